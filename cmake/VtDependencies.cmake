@@ -1,0 +1,26 @@
+# Every outside library is found here once; modules link the imported targets.
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+if(VT_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+find_package(Boost 1.81 EXACT REQUIRED COMPONENTS json url)
+find_package(CURL REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(OpenSSL 3 REQUIRED)
+find_package(ICU REQUIRED COMPONENTS uc i18n)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(LMDB REQUIRED IMPORTED_TARGET lmdb)
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pangocairo pangoft2 fontconfig)
+pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(OPUS REQUIRED IMPORTED_TARGET opus)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+find_package(JPEG REQUIRED)
+
+# Boost.Asio and Beast are header-only; this target carries their flags.
+add_library(vt_asio INTERFACE)
+target_link_libraries(vt_asio INTERFACE Boost::boost Threads::Threads)
+target_compile_definitions(vt_asio INTERFACE BOOST_ASIO_NO_DEPRECATED BOOST_ASIO_HAS_STD_INVOKE_RESULT)
