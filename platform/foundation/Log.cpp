@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-namespace platform {
+namespace Foundation {
 
 struct LogCapture::State {
     mutable std::mutex mutex;
@@ -79,4 +79,4 @@ void LogCapture::clear() {
     state_->lines.clear();
 }
 
-}  // namespace platform
+}  // namespace Foundation

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace Foundation {
 
 enum class LogLevel { debug, info, warning, error };
 
@@ -35,4 +35,4 @@ private:
     State* state_;
 };
 
-}  // namespace platform
+}  // namespace Foundation

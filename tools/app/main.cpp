@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-    platform::print("vantorel 0.1.0: the chat client is being built; nothing to show yet");
+    Foundation::print("vantorel 0.1.0: the chat client is being built; nothing to show yet");
     return 0;
 }
