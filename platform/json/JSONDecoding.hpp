@@ -20,10 +20,10 @@ std::optional<JSONDecodingError> decodeJSONTree(const boost::json::value& value,
 template <class T>
 struct DecodeBox {
     T (*decode)(const JSONNode&);
-    T* out;
+    std::optional<T>* out;
     static void run(const JSONNode& root, void* state) {
         auto* box = static_cast<DecodeBox*>(state);
-        *box->out = box->decode(root);
+        box->out->emplace(box->decode(root));
     }
 };
 }  // namespace detail
@@ -31,23 +31,23 @@ struct DecodeBox {
 // Parses UTF-8 JSON text and decodes its top value; text that is not JSON is a data-corruption error.
 template <class T>
 JSONResult<T> decodeJSON(std::string_view text, T (*decode)(const JSONNode&)) {
-    T result{};
+    std::optional<T> result;
     detail::DecodeBox<T> box{decode, &result};
     if (auto error = detail::decodeJSONText(text, &detail::DecodeBox<T>::run, &box)) {
         return std::unexpected(std::move(*error));
     }
-    return result;
+    return std::move(*result);
 }
 
 // Decodes an already parsed value.
 template <class T>
 JSONResult<T> decodeJSONValue(const boost::json::value& value, T (*decode)(const JSONNode&)) {
-    T result{};
+    std::optional<T> result;
     detail::DecodeBox<T> box{decode, &result};
     if (auto error = detail::decodeJSONTree(value, &detail::DecodeBox<T>::run, &box)) {
         return std::unexpected(std::move(*error));
     }
-    return result;
+    return std::move(*result);
 }
 
 }  // namespace Foundation

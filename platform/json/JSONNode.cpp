@@ -39,10 +39,6 @@ void JSONDecodingContext::fail(Kind kind, const JSONPathLink* path, std::string 
 
 namespace {
 
-const boost::json::value& sharedNull() {
-    static const boost::json::value value;
-    return value;
-}
 
 std::string_view kindName(const boost::json::value& value) {
     switch (value.kind()) {
@@ -89,6 +85,11 @@ void failNumber(const JSONNode& node, std::string_view typeName) {
 void JSONNode::fail(Kind kind, std::string description) const { context_->fail(kind, path_, std::move(description)); }
 
 bool JSONNode::isNull() const { return value_->is_null(); }
+
+const boost::json::value& JSONNode::nullValue() {
+    static const boost::json::value value;
+    return value;
+}
 
 template <>
 std::string JSONNode::as<std::string>() const {
@@ -162,7 +163,7 @@ std::size_t JSONNode::arraySize() const {
 JSONNode JSONNode::element(std::size_t index, JSONPathLink& link) const {
     link = JSONPathLink{path_, {}, index, true};
     if (failed() || !value_->is_array() || index >= value_->get_array().size()) {
-        return JSONNode(sharedNull(), *context_, &link);
+        return JSONNode(nullValue(), *context_, &link);
     }
     return JSONNode(value_->get_array()[index], *context_, &link);
 }

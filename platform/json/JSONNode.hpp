@@ -29,6 +29,8 @@ public:
     void fail(JSONDecodingError::Kind kind, std::string description) const;
 
     bool isNull() const;
+    // A null that outlives every document, for reads after a failure.
+    static const boost::json::value& nullValue();
     const boost::json::value& raw() const { return *value_; }
     JSONDecodingContext& context() const { return *context_; }
     const JSONPathLink* path() const { return path_; }

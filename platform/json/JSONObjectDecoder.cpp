@@ -22,14 +22,15 @@ const boost::json::value* JSONObjectDecoder::find(std::string_view key) const {
     return object_->if_contains(boost::json::string_view(key.data(), key.size()));
 }
 
-const boost::json::value* JSONObjectDecoder::findRequired(std::string_view key) const {
-    if (!object_ || failed()) return nullptr;
+const boost::json::value& JSONObjectDecoder::findRequired(std::string_view key) const {
+    if (!object_ || failed()) return JSONNode::nullValue();
     const boost::json::value* value = find(key);
     if (!value) {
         JSONPathLink link{node_.path(), key};
         node_.context().fail(Kind::keyNotFound, &link, "No value associated with key \"" + std::string(key) + "\".");
+        return JSONNode::nullValue();
     }
-    return value;
+    return *value;
 }
 
 const boost::json::value* JSONObjectDecoder::findOptional(std::string_view key) const {

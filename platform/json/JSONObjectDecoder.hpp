@@ -9,6 +9,8 @@
 namespace Foundation {
 
 // Reads the members of one JSON object by exact key. Keys that a record does not ask for are ignored.
+// Decoding functions are plain functions "T decodeX(const JSONNode&)"; T needs no default value, but a
+// decoding function must return some T even after a failure (the value is then thrown away).
 // A required member must be present and non-null; an optional one gives no value when it is missing or
 // null, while a present value of another kind still fails.
 class JSONObjectDecoder {
@@ -32,10 +34,8 @@ public:
 
     template <class T>
     T required(std::string_view key, T (*decode)(const JSONNode&)) const {
-        const boost::json::value* value = findRequired(key);
-        if (!value) return T{};
         JSONPathLink link{node_.path(), key};
-        return decode(JSONNode(*value, node_.context(), &link));
+        return decode(JSONNode(findRequired(key), node_.context(), &link));
     }
 
     template <class T>
@@ -43,17 +43,15 @@ public:
         const boost::json::value* value = findOptional(key);
         if (!value) return std::nullopt;
         JSONPathLink link{node_.path(), key};
-        T result = decode(JSONNode(*value, node_.context(), &link));
+        std::optional<T> result(decode(JSONNode(*value, node_.context(), &link)));
         if (failed()) return std::nullopt;
         return result;
     }
 
     template <class T>
     std::vector<T> requiredArray(std::string_view key, T (*decodeElement)(const JSONNode&)) const {
-        const boost::json::value* value = findRequired(key);
-        if (!value) return {};
         JSONPathLink link{node_.path(), key};
-        return JSONNode(*value, node_.context(), &link).array(decodeElement);
+        return JSONNode(findRequired(key), node_.context(), &link).array(decodeElement);
     }
 
     template <class T>
@@ -72,8 +70,9 @@ private:
         return node.as<T>();
     }
 
-    // Records keyNotFound when the key is missing; null is left to the value's own decoder.
-    const boost::json::value* findRequired(std::string_view key) const;
+    // Records keyNotFound when the key is missing and then gives a null that the value's decoder skips
+    // (the decoding has failed by then); null itself is left to the value's own decoder.
+    const boost::json::value& findRequired(std::string_view key) const;
     // nullptr for a missing key and for null.
     const boost::json::value* findOptional(std::string_view key) const;
 
