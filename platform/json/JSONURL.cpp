@@ -7,7 +7,7 @@ URL decodeURL(const JSONNode& node) {
     static const URL placeholder = URL::fileURLWithPath("/");
     const std::string text = node.as<std::string>();
     if (node.failed()) return placeholder;
-    if (auto url = URL::string(text)) return std::move(*url);
+    if (auto url = URL::fromString(text)) return std::move(*url);
     node.fail(JSONDecodingError::Kind::dataCorrupted, "Invalid URL string.");
     return placeholder;
 }

@@ -312,8 +312,8 @@ boost::json::value Message::Tip::encode() const {
 }
 
 std::optional<Message::SearchResult> Message::SearchResult::fromServer(const ServerModels::SearchResult& server) {
-    auto url = Foundation::URL::string(server.url);
-    if (!url) url = Foundation::URL::string(Foundation::addingPercentEncoding(server.url, Foundation::URLCharacterSet::queryAllowed));
+    auto url = Foundation::URL::fromString(server.url);
+    if (!url) url = Foundation::URL::fromString(Foundation::addingPercentEncoding(server.url, Foundation::URLCharacterSet::queryAllowed));
     if (!url) return std::nullopt;
     return SearchResult{std::move(*url), server.title,     server.cite_index, server.snippet,
                         server.published_at, server.site_name, server.site_icon};
