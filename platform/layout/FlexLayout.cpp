@@ -187,7 +187,7 @@ FlexJustify contentAlignmentAsJustify(FlexAlign align) {
 
 }  // namespace
 
-FlexSize FlexLayout::compute(FlexNode& node, Limit width, Limit height, bool parentRightToLeft, bool perform) {
+Size FlexLayout::compute(FlexNode& node, Limit width, Limit height, bool parentRightToLeft, bool perform) {
     const bool rightToLeft = resolveRightToLeft(node.style_, parentRightToLeft);
     if (node.dirty_) {
         node.measurements_.clear();
@@ -208,7 +208,7 @@ FlexSize FlexLayout::compute(FlexNode& node, Limit width, Limit height, bool par
 
     bool hasChildren = false;
     for (const auto& child : node.children_) hasChildren = hasChildren || child->included_;
-    const FlexSize size = hasChildren ? layoutChildren(node, width, height, rightToLeft, perform)
+    const Size size = hasChildren ? layoutChildren(node, width, height, rightToLeft, perform)
                                       : measureLeaf(node, width, height, rightToLeft);
 
     const FlexNode::CacheEntry entry{static_cast<int>(width.mode), width.value, static_cast<int>(height.mode),
@@ -224,15 +224,15 @@ FlexSize FlexLayout::compute(FlexNode& node, Limit width, Limit height, bool par
     return size;
 }
 
-FlexSize FlexLayout::measureLeaf(FlexNode& node, Limit width, Limit height, bool rightToLeft) {
+Size FlexLayout::measureLeaf(FlexNode& node, Limit width, Limit height, bool rightToLeft) {
     const Box padding = resolveEdges(node.style_.padding, rightToLeft);
-    FlexSize content;
+    Size content;
     const bool bothExact = width.mode == Mode::exact && height.mode == Mode::exact;
     if (node.measure_ && !bothExact) {
         const auto fitting = [](Limit limit, double padding) {
             return limit.mode == Mode::undefined ? infinity : std::max(0.0, limit.value - padding);
         };
-        const FlexSize measured =
+        const Size measured =
             node.measure_({fitting(width, padding.horizontal()), fitting(height, padding.vertical())});
         content = {sanitized(measured.width), sanitized(measured.height)};
     }
@@ -255,7 +255,7 @@ void FlexLayout::zeroSubtree(FlexNode& node) {
     }
 }
 
-FlexSize FlexLayout::layoutChildren(FlexNode& node, Limit width, Limit height, bool rightToLeft, bool perform) {
+Size FlexLayout::layoutChildren(FlexNode& node, Limit width, Limit height, bool rightToLeft, bool perform) {
     const FlexStyle& style = node.style_;
     const bool isRow = style.direction == FlexDirection::row || style.direction == FlexDirection::rowReverse;
     bool mainReverse = style.direction == FlexDirection::rowReverse || style.direction == FlexDirection::columnReverse;
@@ -314,7 +314,7 @@ FlexSize FlexLayout::layoutChildren(FlexNode& node, Limit width, Limit height, b
 
     // Measures an item; each side that was not given exactly is held to the item's min and max.
     const auto measure = [&](const Item& item, Limit main, Limit cross) {
-        const FlexSize size =
+        const Size size =
             compute(*item.node, isRow ? main : cross, isRow ? cross : main, rightToLeft, false);
         double mainSize = isRow ? size.width : size.height;
         double crossSize = isRow ? size.height : size.width;
@@ -450,7 +450,7 @@ FlexSize FlexLayout::layoutChildren(FlexNode& node, Limit width, Limit height, b
         }
     }
 
-    const FlexSize size{
+    const Size size{
         width.mode == Mode::exact ? width.value : (isRow ? containerMain : containerCross) + padding.horizontal(),
         height.mode == Mode::exact ? height.value : (isRow ? containerCross : containerMain) + padding.vertical()};
     if (!perform) return size;
@@ -511,7 +511,7 @@ void FlexLayout::layoutRoot(FlexNode& root, double width, double height, FlexLay
     const bool rightToLeft = resolveRightToLeft(root.style_, direction == FlexLayoutDirection::rightToLeft);
     RootLimits limits = rootLimits(root.style_, width, height, rightToLeft, false);
     if (limits.width.mode != Mode::exact || limits.height.mode != Mode::exact) {
-        const FlexSize measured = compute(root, limits.width, limits.height, rightToLeft, false);
+        const Size measured = compute(root, limits.width, limits.height, rightToLeft, false);
         if (limits.width.mode != Mode::exact) {
             limits.width = exactly(clamp(measured.width, limits.minWidth, limits.maxWidth));
         }
@@ -524,10 +524,10 @@ void FlexLayout::layoutRoot(FlexNode& root, double width, double height, FlexLay
     root.frame_.y = limits.margin.top;
 }
 
-FlexSize FlexLayout::measureRoot(FlexNode& root, double width, double height, FlexLayoutDirection direction) {
+Size FlexLayout::measureRoot(FlexNode& root, double width, double height, FlexLayoutDirection direction) {
     const bool rightToLeft = resolveRightToLeft(root.style_, direction == FlexLayoutDirection::rightToLeft);
     const RootLimits limits = rootLimits(root.style_, width, height, rightToLeft, true);
-    const FlexSize measured = compute(root, limits.width, limits.height, rightToLeft, false);
+    const Size measured = compute(root, limits.width, limits.height, rightToLeft, false);
     return {clamp(measured.width, limits.minWidth, limits.maxWidth),
             clamp(measured.height, limits.minHeight, limits.maxHeight)};
 }

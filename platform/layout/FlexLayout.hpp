@@ -9,7 +9,7 @@ class FlexLayout {
 public:
     // NaN for a side left to the content.
     static void layoutRoot(FlexNode& root, double width, double height, FlexLayoutDirection direction);
-    static FlexSize measureRoot(FlexNode& root, double width, double height, FlexLayoutDirection direction);
+    static Size measureRoot(FlexNode& root, double width, double height, FlexLayoutDirection direction);
 
     enum class Mode { undefined, exact, atMost };
     struct Limit {
@@ -18,9 +18,9 @@ public:
     };
 
 private:
-    static FlexSize compute(FlexNode& node, Limit width, Limit height, bool parentRightToLeft, bool perform);
-    static FlexSize measureLeaf(FlexNode& node, Limit width, Limit height, bool rightToLeft);
-    static FlexSize layoutChildren(FlexNode& node, Limit width, Limit height, bool rightToLeft, bool perform);
+    static Size compute(FlexNode& node, Limit width, Limit height, bool parentRightToLeft, bool perform);
+    static Size measureLeaf(FlexNode& node, Limit width, Limit height, bool rightToLeft);
+    static Size layoutChildren(FlexNode& node, Limit width, Limit height, bool rightToLeft, bool perform);
     static void zeroSubtree(FlexNode& node);
 };
 

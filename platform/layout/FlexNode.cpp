@@ -175,7 +175,7 @@ void FlexNode::calculateLayout(double width, double height, FlexLayoutDirection 
     FlexLayout::layoutRoot(*this, boundedOrNaN(width), boundedOrNaN(height), direction);
 }
 
-FlexSize FlexNode::layout(FlexLayoutMode mode, FlexSize containerSize, FlexLayoutDirection direction) {
+Size FlexNode::layout(FlexLayoutMode mode, Size containerSize, FlexLayoutDirection direction) {
     constexpr double unbounded = std::numeric_limits<double>::quiet_NaN();
     const double width = mode == FlexLayoutMode::adjustWidth ? unbounded : containerSize.width;
     const double height = mode == FlexLayoutMode::adjustHeight ? unbounded : containerSize.height;
@@ -183,7 +183,7 @@ FlexSize FlexNode::layout(FlexLayoutMode mode, FlexSize containerSize, FlexLayou
     return {frame_.width, frame_.height};
 }
 
-FlexSize FlexNode::sizeThatFits(FlexSize size, FlexLayoutDirection direction) {
+Size FlexNode::sizeThatFits(Size size, FlexLayoutDirection direction) {
     return FlexLayout::measureRoot(*this, boundedOrNaN(size.width), boundedOrNaN(size.height), direction);
 }
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/layout/FlexFrame.hpp"
-#include "platform/layout/FlexSize.hpp"
+#include "platform/layout/Rect.hpp"
+#include "platform/layout/Size.hpp"
 #include "platform/layout/FlexStyle.hpp"
 
 namespace Layout {
@@ -20,7 +20,7 @@ class FlexLayout;
 class FlexNode {
 public:
     // Answers the size that fits in the given one; an unbounded side is infinity.
-    using MeasureFunction = std::function<FlexSize(FlexSize fitting)>;
+    using MeasureFunction = std::function<Size(Size fitting)>;
 
     static std::shared_ptr<FlexNode> make();
 
@@ -108,13 +108,13 @@ public:
     void calculateLayout(double width, double height,
                          FlexLayoutDirection direction = FlexLayoutDirection::leftToRight);
     // Lays out in a container of the given size as the mode says; returns the root's new size.
-    FlexSize layout(FlexLayoutMode mode, FlexSize containerSize,
+    Size layout(FlexLayoutMode mode, Size containerSize,
                     FlexLayoutDirection direction = FlexLayoutDirection::leftToRight);
     // The size this tree takes within at most the given size (infinite sides unbounded), placing nothing.
-    FlexSize sizeThatFits(FlexSize size, FlexLayoutDirection direction = FlexLayoutDirection::leftToRight);
+    Size sizeThatFits(Size size, FlexLayoutDirection direction = FlexLayoutDirection::leftToRight);
 
     // The frame of the last layout: relative to the parent's box, or to the layout's origin for the root.
-    const FlexFrame& frame() const { return frame_; }
+    const Rect& frame() const { return frame_; }
 
 private:
     friend class FlexLayout;
@@ -127,7 +127,7 @@ private:
         int heightMode;
         double height;
         bool rightToLeft;
-        FlexSize size;
+        Size size;
     };
 
     FlexStyle style_;
@@ -136,7 +136,7 @@ private:
     MeasureFunction measure_;
     bool included_ = true;
     bool dirty_ = true;
-    FlexFrame frame_;
+    Rect frame_;
     std::vector<CacheEntry> measurements_;
     std::optional<CacheEntry> lastLayout_;
 };

@@ -22,11 +22,11 @@ Node sized(double width, double height) {
 
 // A text-like leaf: `length` points of text on 20-point lines, wrapped to the width it is offered.
 FlexNode::MeasureFunction text(double length, int* calls = nullptr) {
-    return [length, calls](FlexSize fitting) {
+    return [length, calls](Size fitting) {
         if (calls) ++*calls;
         const double width = std::min(length, fitting.width);
         const double lines = width > 0 ? std::ceil(length / width - 1e-9) : 1;
-        return FlexSize{width, 20 * lines};
+        return Size{width, 20 * lines};
     };
 }
 
@@ -42,14 +42,14 @@ Node with(Node parent, std::vector<Node> children) {
 }
 
 // Frames of every node below the root, depth first.
-void collect(const FlexNode& parent, std::vector<FlexFrame>& frames) {
+void collect(const FlexNode& parent, std::vector<Rect>& frames) {
     for (const auto& child : parent.children()) {
         frames.push_back(child->frame());
         collect(*child, frames);
     }
 }
 
-std::string show(const FlexFrame& f) {
+std::string show(const Rect& f) {
     return "(" + std::to_string(f.x) + ", " + std::to_string(f.y) + ", " + std::to_string(f.width) + ", " +
            std::to_string(f.height) + ")";
 }
@@ -58,10 +58,10 @@ struct Case {
     const char* name;
     std::function<Node()> build;
     FlexLayoutMode mode;
-    FlexSize container;
+    Size container;
     FlexLayoutDirection direction;
-    FlexSize rootSize;
-    std::vector<FlexFrame> frames;
+    Size rootSize;
+    std::vector<Rect> frames;
 };
 
 constexpr auto fit = FlexLayoutMode::fitContainer;
@@ -350,15 +350,15 @@ TEST(FlexLayoutTest, TableOfLayouts) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
         Node root = c.build();
-        const FlexSize size = root->layout(c.mode, c.container, c.direction);
+        const Size size = root->layout(c.mode, c.container, c.direction);
         EXPECT_NEAR(size.width, c.rootSize.width, 1e-9);
         EXPECT_NEAR(size.height, c.rootSize.height, 1e-9);
-        std::vector<FlexFrame> frames;
+        std::vector<Rect> frames;
         collect(*root, frames);
         ASSERT_EQ(frames.size(), c.frames.size());
         for (std::size_t i = 0; i < frames.size(); ++i) {
-            const FlexFrame& actual = frames[i];
-            const FlexFrame& expected = c.frames[i];
+            const Rect& actual = frames[i];
+            const Rect& expected = c.frames[i];
             const bool same = std::fabs(actual.x - expected.x) < 1e-9 && std::fabs(actual.y - expected.y) < 1e-9 &&
                               std::fabs(actual.width - expected.width) < 1e-9 &&
                               std::fabs(actual.height - expected.height) < 1e-9;
@@ -413,18 +413,18 @@ TEST(FlexLayoutTest, StyleChangesTakeEffectAtTheNextLayout) {
     Node a = sized(50, 20), b = sized(50, 20);
     Node root = with(node(), {a, b});
     root->layout(fit, {100, 100});
-    EXPECT_EQ(b->frame(), (FlexFrame{0, 20, 50, 20}));
+    EXPECT_EQ(b->frame(), (Rect{0, 20, 50, 20}));
 
     a->display(FlexDisplay::none);
     root->layout(fit, {100, 100});
-    EXPECT_EQ(a->frame(), FlexFrame{});
-    EXPECT_EQ(b->frame(), (FlexFrame{0, 0, 50, 20}));
+    EXPECT_EQ(a->frame(), Rect{});
+    EXPECT_EQ(b->frame(), (Rect{0, 0, 50, 20}));
 
     a->display(FlexDisplay::flex).height(30).marginBottom(2);
     root->direction(FlexDirection::row).alignItems(FlexAlign::end);
     root->layout(fit, {100, 100});
-    EXPECT_EQ(a->frame(), (FlexFrame{0, 68, 50, 30}));
-    EXPECT_EQ(b->frame(), (FlexFrame{50, 80, 50, 20}));
+    EXPECT_EQ(a->frame(), (Rect{0, 68, 50, 30}));
+    EXPECT_EQ(b->frame(), (Rect{50, 80, 50, 20}));
 }
 
 TEST(FlexLayoutTest, ANodeLeftOutOfTheLayoutIsNeitherMeasuredNorPlaced) {
@@ -434,33 +434,33 @@ TEST(FlexLayoutTest, ANodeLeftOutOfTheLayoutIsNeitherMeasuredNorPlaced) {
     Node label = textNode(80, &calls);
     Node root = with(row(), {label, group});
     root->layout(fit, {300, 30});
-    EXPECT_EQ(group->frame(), (FlexFrame{80, 0, 102, 30}));
+    EXPECT_EQ(group->frame(), (Rect{80, 0, 102, 30}));
 
     group->includedInLayout(false);
     group->layout(adjustWidth, {300, 30});
-    const FlexFrame own = group->frame();
-    EXPECT_EQ(own, (FlexFrame{0, 0, 102, 30}));
+    const Rect own = group->frame();
+    EXPECT_EQ(own, (Rect{0, 0, 102, 30}));
     root->justifyContent(FlexJustify::end);
     root->layout(fit, {300, 30});
-    EXPECT_EQ(label->frame(), (FlexFrame{220, 0, 80, 30}));
+    EXPECT_EQ(label->frame(), (Rect{220, 0, 80, 30}));
     EXPECT_EQ(group->frame(), own);
 
     // With every child left out, the container is measured like a leaf.
     label->includedInLayout(false);
-    root->setMeasureFunction([](FlexSize) { return FlexSize{7, 9}; });
-    EXPECT_EQ(root->sizeThatFits({300, 300}), (FlexSize{7, 9}));
+    root->setMeasureFunction([](Size) { return Size{7, 9}; });
+    EXPECT_EQ(root->sizeThatFits({300, 300}), (Size{7, 9}));
 }
 
 TEST(FlexLayoutTest, SizeThatFitsTreatsTheSizeAsALimit) {
     Node root = node();
     root->padding(10);
     root->addChild(textNode(250));
-    EXPECT_EQ(root->sizeThatFits({100, INFINITY}), (FlexSize{100, 100}));
-    EXPECT_EQ(root->sizeThatFits({1000, INFINITY}), (FlexSize{270, 40}));
+    EXPECT_EQ(root->sizeThatFits({100, INFINITY}), (Size{100, 100}));
+    EXPECT_EQ(root->sizeThatFits({1000, INFINITY}), (Size{270, 40}));
     root->minWidth(300);
-    EXPECT_EQ(root->sizeThatFits({1000, INFINITY}), (FlexSize{300, 40}));
+    EXPECT_EQ(root->sizeThatFits({1000, INFINITY}), (Size{300, 40}));
     // Nothing was placed.
-    EXPECT_EQ(root->children().front()->frame(), FlexFrame{});
+    EXPECT_EQ(root->children().front()->frame(), Rect{});
 }
 
 TEST(FlexLayoutTest, TreeChangesKeepOneParentAndOrder) {
@@ -498,11 +498,11 @@ TEST(FlexLayoutTest, TreeChangesKeepOneParentAndOrder) {
 
 TEST(FlexLayoutTest, BadMeasurementsCountAsZero) {
     Node leaf = node();
-    leaf->setMeasureFunction([](FlexSize) { return FlexSize{NAN, -5}; });
+    leaf->setMeasureFunction([](Size) { return Size{NAN, -5}; });
     Node root = with(node(), {leaf});
     root->alignItems(FlexAlign::start);
-    EXPECT_EQ(root->layout(adjustHeight, {100, 0}), (FlexSize{100, 0}));
-    EXPECT_EQ(leaf->frame(), FlexFrame{});
+    EXPECT_EQ(root->layout(adjustHeight, {100, 0}), (Size{100, 0}));
+    EXPECT_EQ(leaf->frame(), Rect{});
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 
 namespace Layout {
 
-struct FlexSize {
+struct Size {
     double width = 0;
     double height = 0;
 
-    bool operator==(const FlexSize&) const = default;
+    bool operator==(const Size&) const = default;
 };
 
 }  // namespace Layout
