@@ -19,8 +19,10 @@ public:
         friend bool operator==(const Lex& a, const Lex& b) { return a.text == b.text && a.range == b.range; }
     };
 
-    TrimmedLine(std::string_view untrimmedText, std::optional<int64_t> lineNumber,
-                std::optional<std::string> source = std::nullopt, std::size_t parseIndex = 0)
+    TrimmedLine(std::string_view untrimmedText, std::optional<int64_t> lineNumber)
+        : untrimmedText(untrimmedText), lineNumber(lineNumber) {}
+    TrimmedLine(std::string_view untrimmedText, std::optional<int64_t> lineNumber, std::optional<std::string> source,
+                std::size_t parseIndex = 0)
         : untrimmedText(untrimmedText), parseIndex(parseIndex), lineNumber(lineNumber), source(std::move(source)) {}
 
     std::string_view untrimmedText;

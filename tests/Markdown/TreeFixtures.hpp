@@ -2,6 +2,7 @@
 
 // Trees built by hand the way the converter builds parsed ones: raw nodes with source ranges.
 
+#include "src/Markdown/MakeMarkup.hpp"
 #include "src/Markdown/MarkupVisitor.hpp"
 
 #include <vector>
