@@ -254,6 +254,8 @@ std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> KeyValueStore::open
     if (const int code = mdb_env_open(raw, file.c_str(), MDB_NOSUBDIR | MDB_NOTLS, 0600); code != 0) {
         return std::unexpected(errorOf(code, "open"));
     }
+    int staleReaders = 0;
+    mdb_reader_check(raw, &staleReaders);  // frees slots left by a process that died mid-read
     impl->maxKeySize = static_cast<std::size_t>(mdb_env_get_maxkeysize(raw));
     {
         Transaction txn;
