@@ -27,8 +27,10 @@ class KeyValueStore {
 public:
     using Bytes = std::vector<std::uint8_t>;
 
-    // The id of the app-wide store that openDefault() opens.
-    static constexpr std::string_view defaultId = "vt.default";
+    // The id of the app-wide store that openDefault() opens. It begins with a dot so that removing a
+    // user's files (named by the id, or the id and a dot) never takes it: only an id that itself
+    // begins with a dot could match it.
+    static constexpr std::string_view defaultId = ".vt-default";
 
     // Opens (creating when missing) the store with this id under the folder. The id must be a safe
     // file name (see isSafeFileName): "/", "..", NUL and empty ids are refused.
