@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a\n2. x\n", 0, "document\n  paragraph\n    text \"a\"\n    softbreak\n    text \"2. x\"\n"},
         Case{"a\n1. x\n", 0, "document\n  paragraph\n    text \"a\"\n  list ordered 1 tight\n    item\n      paragraph\n        text \"x\"\n"},
         Case{"a\n1) x\n", 0, "document\n  paragraph\n    text \"a\"\n  list ordered 1 tight\n    item\n      paragraph\n        text \"x\"\n"},
-        Case{"a\n- \n", 0, "document\n  paragraph\n    text \"a\"\n    softbreak\n    text \"-\"\n"},
+        Case{"a\n- \n", CMARK_OPT_NO_SETEXT_HEADINGS, "document\n  paragraph\n    text \"a\"\n    softbreak\n    text \"-\"\n"},
         Case{"-     x\n", 0, "document\n  list bullet tight\n    item\n      code_block \"\" \"x\n\" open\n"},
         Case{"1234567890. x\n", 0, "document\n  paragraph\n    text \"1234567890. x\"\n"},
         Case{"7. a\n8. b\n", 0,

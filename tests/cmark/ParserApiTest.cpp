@@ -50,7 +50,7 @@ TEST(Feeding, ExpansionBudgetFollowsTheInputSize) {
     text += "[a] ";
   Tree tree = parse(text);
   int links = 0;
-  for (cmark_node *n = tree->first_child->next->first_child; n; n = n->next)
+  for (cmark_node *n = tree->first_child->first_child; n; n = n->next)
     links += n->type == CMARK_NODE_LINK;
   EXPECT_EQ(links, 50);
 }
@@ -168,6 +168,7 @@ TEST(Registry, RefusedBundleRegistersNothing) {
 }
 
 TEST(Registry, ExtensionContainerWithoutContinuationHookEndsAfterItsFirstLine) {
+  cmark_register_core_extensions();  // keeps the built-in kind numbers whatever the test order
   cmark_syntax_extension *ext = cmark_syntax_extension_create("box");
   static cmark_node_type box_type = cmark_syntax_extension_add_node(0);
   cmark_syntax_extension_set_try_opening_block(
