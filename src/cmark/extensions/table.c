@@ -19,6 +19,8 @@ typedef struct {
   uint8_t *alignments;
   int32_t n_rows;
   int32_t n_nonempty_cells;
+  /* Per column, the cell a ditto mark in the next row joins (null when there is none). */
+  cmark_node **ditto_origin;
 } node_table;
 
 typedef struct {
@@ -322,6 +324,8 @@ static cmark_node *try_opening_table_header(cmark_syntax_extension *self, cmark_
     bool right = t->size > 0 && t->ptr[t->size - 1] == ':';
     table->alignments[i] = left && right ? 'c' : (left ? 'l' : (right ? 'r' : 0));
   }
+  table->ditto_origin = (cmark_node **)mem->calloc(header_row->n_columns ? header_row->n_columns : 1,
+                                                   sizeof(cmark_node *));
   parent_container->as.opaque = table;
 
   cmark_node *header = cmark_parser_add_block(parser, parent_container, CMARK_NODE_TABLE_ROW,
@@ -340,8 +344,10 @@ static cmark_node *try_opening_table_header(cmark_syntax_extension *self, cmark_
     node->start_line = node->end_line = parent_container->start_line;
     node->end_column = parent_container->start_column + cell->end_offset;
     node->internal_offset = cell->internal_offset;
+    bool ditto = cell->span->rowspan == 0;
     set_cell_content(node, cell, i);
     cmark_node_set_extension(node, self);
+    table->ditto_origin[i] = ditto ? NULL : node;
   }
   table->n_rows += 1;
   table->n_nonempty_cells += header_row->n_columns;
@@ -375,32 +381,27 @@ static cmark_node *try_opening_table_row(cmark_syntax_extension *self, cmark_par
   }
 
   int limit = row->n_columns < table->n_columns ? row->n_columns : table->n_columns;
-  if (parser->options & CMARK_OPT_TABLE_SPANS) {
-    for (int i = 0; i < limit; i++) {
-      if (row->cells[i].span->rowspan != 0)
-        continue;
-      for (cmark_node *above = row_node->prev; above; above = above->prev) {
-        cmark_node *cell = cmark_node_child_at(above, i);
-        node_cell_span *span = cell ? (node_cell_span *)cell->as.opaque : NULL;
-        if (span && span->rowspan == 0)
-          continue;
-        if (span)
-          span->rowspan += 1;
-        break;
-      }
-      cmark_strbuf_empty(row->cells[i].buf);
-    }
-  }
-
+  bool spans = (parser->options & CMARK_OPT_TABLE_SPANS) != 0;
   int added = 0;
   for (int i = 0; i < limit; i++) {
     node_cell *cell = &row->cells[i];
+    /* A ditto cell joins the nearest cell above it that is no ditto cell itself; the origin of each
+       column is kept, so a long run of dittos costs no walk up the rows. */
+    bool ditto = spans && cell->span->rowspan == 0;
+    if (ditto) {
+      cmark_node *origin = table->ditto_origin[i];
+      if (origin && origin->as.opaque)
+        ((node_cell_span *)origin->as.opaque)->rowspan += 1;
+      cmark_strbuf_empty(cell->buf);
+    }
     cmark_node *node = cmark_parser_add_block(parser, row_node, CMARK_NODE_TABLE_CELL,
                                               parent_container->start_column + cell->start_offset);
     node->end_column = parent_container->start_column + cell->end_offset;
     node->internal_offset = cell->internal_offset;
     set_cell_content(node, cell, i);
     cmark_node_set_extension(node, self);
+    if (!ditto)
+      table->ditto_origin[i] = node;
     added++;
   }
   table->n_rows += 1;
@@ -408,6 +409,7 @@ static cmark_node *try_opening_table_row(cmark_syntax_extension *self, cmark_par
   for (int i = added; i < table->n_columns; i++) {
     cmark_node *node = cmark_parser_add_block(parser, row_node, CMARK_NODE_TABLE_CELL, 0);
     cmark_node_set_extension(node, self);
+    table->ditto_origin[i] = NULL;
   }
   free_table_row(mem, row);
   cmark_parser_skip(parser, input, len - 1 - cmark_parser_offset(parser), false);
@@ -491,6 +493,7 @@ static void opaque_free(cmark_syntax_extension *self, cmark_mem *mem, cmark_node
   if (node->type == CMARK_NODE_TABLE) {
     node_table *t = table_of(node);
     mem->free(t->alignments);
+    mem->free(t->ditto_origin);
     mem->free(t);
   } else if (node->type == CMARK_NODE_TABLE_ROW || node->type == CMARK_NODE_TABLE_CELL) {
     mem->free(node->as.opaque);
