@@ -18,6 +18,8 @@ namespace Storage {
 // one file pair under its folder, named by the store id ("<id>.mdb" and "<id>.mdb-lock"), and one
 // object per file in the process (opening it again gives the same object).
 //
+// Keys are any text from 1 byte to 1 MiB that does not begin with NUL.
+//
 // Every write goes through the store's one serial writer, so writes land in the order they were
 // made: the asynchronous ones return at once, the synchronous ones wait for their turn. Reads are
 // synchronous and see the latest write made, landed or still queued.

@@ -11,15 +11,15 @@
 
 namespace Storage {
 
-// A handle to one table of R rows (cheap to copy and keep). Writes of several rows are one
-// transaction (a savepoint inside an open one).
+// A handle to one table of R rows (cheap to copy and keep). A write of several rows is one
+// transaction; inside an open transaction it is part of that one, which the caller rolls back.
 template <Row R>
 class Table {
 public:
     Table(Database database, std::string name) : database_(std::move(database)), name_(std::move(name)) {}
 
     const std::string& name() const { return name_; }
-    const Database& database() const { return database_; }
+    Database database() const { return database_; }  // a handle to the same connection
 
     // Creates the table from R's columns when it does not exist.
     std::expected<void, DatabaseError> createIfNotExists() { return database_.createTable(name_, R::declaration()); }
