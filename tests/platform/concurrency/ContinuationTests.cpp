@@ -52,13 +52,17 @@ TEST(Continuation, RacingResumesResumeOnce) {
 TEST(Continuation, ATaskWhoseContinuationIsDroppedIsDestroyed) {
     auto guard = std::make_shared<int>(0);
     std::weak_ptr<int> weak = guard;
+    bool started = false;
     bool after = false;
-    auto handle = spawnOnMainActor([guard = std::move(guard), &after]() -> Task<void> {
+    auto handle = spawnOnMainActor([guard = std::move(guard), &started, &after]() -> Task<void> {
+        started = true;
         co_await withUnsafeContinuation<void>([](UnsafeContinuation<void>) {});
         after = true;
     });
-    ASSERT_TRUE(MainActor::runUntil([&] { return weak.expired() || handle.isFinished(); }, 50ms) || true);
-    handle = TaskHandle<void>();  // the last reference: nothing can resume the task any more
+    ASSERT_TRUE(MainActor::runUntil([&] { return started; }, 5s));
+    MainActor::drain();
+    EXPECT_FALSE(weak.expired());  // the handle still holds the task
+    handle = TaskHandle<void>();   // the last reference: nothing can resume the task any more
     EXPECT_TRUE(weak.expired());
     EXPECT_FALSE(after);
 }
