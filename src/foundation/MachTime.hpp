@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // A stamp on the monotonic clock that keeps counting while the device sleeps, in nanoseconds
-// (Part 1.102). Plain value; ordered by the unsigned comparison of nano.
+// Plain value; ordered by the unsigned comparison of nano.
 struct MachTime {
     std::uint64_t nano = 0;
 

@@ -3,7 +3,7 @@
 #include <compare>
 #include <cstdint>
 
-// A length of time in nanoseconds (Part 1.102), for example the remote-settings fetch interval of
+// A length of time in nanoseconds, for example the remote-settings fetch interval of
 // 300,000,000,000 ns (300 s).
 struct MachTimeDuration {
     std::uint64_t _nano = 0;

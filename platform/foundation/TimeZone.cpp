@@ -1,0 +1,93 @@
+#include "platform/foundation/TimeZone.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+namespace Foundation {
+
+namespace {
+
+struct Override {
+    std::mutex mutex;
+    std::optional<TimeZone> zone;
+};
+
+Override& override_() {
+    static Override o;
+    return o;
+}
+
+std::unique_ptr<icu::TimeZone> makeZone(const std::string& identifier) {
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(identifier)));
+    if (!zone || *zone == icu::TimeZone::getUnknown()) return nullptr;
+    return zone;
+}
+
+std::string utf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+}  // namespace
+
+std::optional<TimeZone> TimeZone::fromIdentifier(std::string_view identifier) {
+    std::string id(identifier);
+    if (id.empty() || !makeZone(id)) return std::nullopt;
+    return TimeZone(std::move(id));
+}
+
+std::optional<TimeZone> TimeZone::fromSecondsFromGMT(int seconds) {
+    if (seconds < -18 * 3600 || seconds > 18 * 3600) return std::nullopt;
+    if (seconds == 0) return gmt();
+    const int minutes = std::abs(seconds) / 60;
+    char name[16];
+    std::snprintf(name, sizeof name, "GMT%c%02d%02d", seconds < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return TimeZone(name);
+}
+
+TimeZone TimeZone::gmt() {
+    return TimeZone("GMT");
+}
+
+int TimeZone::secondsFromGMT(Date date) const {
+    const auto zone = makeZone(identifier_);
+    if (!zone) return 0;
+    int32_t raw = 0;
+    int32_t dst = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    zone->getOffset(date.timeIntervalSince1970() * 1000.0, false, raw, dst, status);
+    if (U_FAILURE(status)) return 0;
+    return (raw + dst) / 1000;
+}
+
+TimeZone TimeZone::current() {
+    {
+        std::lock_guard lock(override_().mutex);
+        if (override_().zone) return *override_().zone;
+    }
+    if (const char* tz = std::getenv("TZ"); tz && *tz) {
+        std::string_view name(tz);
+        if (name.front() == ':') name.remove_prefix(1);
+        if (auto zone = fromIdentifier(name)) return *zone;
+    }
+    std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
+    if (host && *host != icu::TimeZone::getUnknown()) {
+        icu::UnicodeString id;
+        host->getID(id);
+        if (auto zone = fromIdentifier(utf8(id))) return *zone;
+    }
+    return gmt();
+}
+
+void TimeZone::setCurrent(std::optional<TimeZone> zone) {
+    std::lock_guard lock(override_().mutex);
+    override_().zone = std::move(zone);
+}
+
+}  // namespace Foundation

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Layout {
+
+enum class Relation { lessOrEqual, equal, greaterOrEqual };
+
+}  // namespace Layout

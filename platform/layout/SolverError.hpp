@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+namespace Layout {
+
+// What a solver call refused. The solver is left as it was before the call.
+struct SolverError {
+    enum class Kind {
+        unsatisfiableConstraint,  // a required constraint conflicts with the required ones already added
+        duplicateConstraint,      // this constraint (the same object) is already in the solver
+        unknownConstraint,        // removing or changing a constraint the solver does not hold
+        duplicateEditVariable,
+        unknownEditVariable,
+        requiredEditVariable,     // edit variables must have a priority below required
+        internalFailure,          // a numeric breakdown; the system is not changed
+    };
+
+    Kind kind;
+    std::string message;
+};
+
+}  // namespace Layout

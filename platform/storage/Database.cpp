@@ -1,0 +1,506 @@
+#include "platform/storage/Database.hpp"
+
+#include "platform/storage/SqlIdentifier.hpp"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+
+namespace Storage {
+
+namespace {
+
+struct ConnectionCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using ConnectionPtr = std::unique_ptr<sqlite3, ConnectionCloser>;
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// Enough for the fixed statements of a few tables plus the per-conversation ones in use.
+constexpr std::size_t statementCacheCapacity = 128;
+
+DatabaseError::Kind kindOf(int code) {
+    switch (code & 0xff) {
+        case SQLITE_CANTOPEN: return DatabaseError::Kind::cannotOpen;
+        case SQLITE_NOTADB: return DatabaseError::Kind::notADatabase;
+        case SQLITE_CORRUPT: return DatabaseError::Kind::corrupt;
+        case SQLITE_READONLY: return DatabaseError::Kind::readOnly;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return DatabaseError::Kind::busy;
+        case SQLITE_FULL: return DatabaseError::Kind::full;
+        case SQLITE_IOERR: return DatabaseError::Kind::ioError;
+        case SQLITE_CONSTRAINT: return DatabaseError::Kind::constraint;
+        case SQLITE_ERROR:
+        case SQLITE_SCHEMA:
+        case SQLITE_RANGE: return DatabaseError::Kind::sqlError;
+        default: return DatabaseError::Kind::other;
+    }
+}
+
+DatabaseError invalidIdentifier(std::string_view what) {
+    return DatabaseError{DatabaseError::Kind::invalidIdentifier, 0, std::string(what)};
+}
+
+std::expected<std::string, DatabaseError> quotedName(std::string_view name) {
+    auto result = quoteIdentifier(name);
+    if (!result) return std::unexpected(invalidIdentifier("a name holds a NUL character"));
+    return std::move(*result);
+}
+
+std::expected<std::string, DatabaseError> quotedList(std::span<const std::string> names, std::string_view suffix = {}) {
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        auto name = quotedName(names[i]);
+        if (!name) return std::unexpected(std::move(name.error()));
+        if (i > 0) list += ',';
+        list += *name;
+        list += suffix;
+    }
+    return list;
+}
+
+const char* typeName(ColumnType type) {
+    switch (type) {
+        case ColumnType::integer: return " INTEGER";
+        case ColumnType::real: return " REAL";
+        case ColumnType::text: return " TEXT";
+        case ColumnType::blob: return " BLOB";
+    }
+    return "";
+}
+
+}  // namespace
+
+struct Database::Impl {
+    struct CachedStatement {
+        std::string sql;
+        std::string table;  // the table the statement works on, so dropping it can evict the statement
+        StatementPtr statement;
+        bool inUse = false;
+    };
+
+    // A statement taken for one use; resets it and clears its bindings when done.
+    class Lease {
+    public:
+        Lease(CachedStatement* cached, StatementPtr owned)
+            : cached_(cached), owned_(std::move(owned)),
+              statement_(cached ? cached->statement.get() : owned_.get()) {
+            if (cached_) cached_->inUse = true;
+        }
+        Lease(Lease&& other) noexcept
+            : cached_(std::exchange(other.cached_, nullptr)), owned_(std::move(other.owned_)),
+              statement_(std::exchange(other.statement_, nullptr)) {}
+        Lease& operator=(Lease&&) = delete;
+        ~Lease() {
+            if (!statement_) return;
+            sqlite3_reset(statement_);
+            sqlite3_clear_bindings(statement_);
+            if (cached_) cached_->inUse = false;
+        }
+        sqlite3_stmt* get() const { return statement_; }
+
+    private:
+        CachedStatement* cached_;
+        StatementPtr owned_;
+        sqlite3_stmt* statement_;
+    };
+
+    std::filesystem::path path;
+    ConnectionPtr connection;
+    mutable std::recursive_mutex mutex;
+    std::list<CachedStatement> statements;  // most recently used first
+    std::unordered_map<std::string, std::list<CachedStatement>::iterator> statementIndex;
+    int transactionDepth = 0;
+
+    DatabaseError error(int code) const {
+        return DatabaseError{kindOf(code), code, connection ? sqlite3_errmsg(connection.get()) : sqlite3_errstr(code)};
+    }
+
+    std::expected<Lease, DatabaseError> prepare(const std::string& sql, std::string_view table = {}) {
+        if (const auto found = statementIndex.find(sql); found != statementIndex.end()) {
+            statements.splice(statements.begin(), statements, found->second);
+            if (!found->second->inUse) return Lease(&*found->second, nullptr);
+        }
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = nullptr;
+        const int code = sqlite3_prepare_v3(connection.get(), sql.data(), static_cast<int>(sql.size()),
+                                            SQLITE_PREPARE_PERSISTENT, &raw, &tail);
+        StatementPtr statement(raw);
+        if (code != SQLITE_OK) return std::unexpected(error(code));
+        if (!statement) return std::unexpected(DatabaseError{DatabaseError::Kind::sqlError, 0, "empty statement"});
+        if (tail && tail != sql.data() + sql.size()) {
+            return std::unexpected(DatabaseError{DatabaseError::Kind::sqlError, 0, "more than one statement"});
+        }
+        if (statementIndex.contains(sql)) return Lease(nullptr, std::move(statement));  // the cached one is busy
+        evictIfFull();
+        statements.push_front(CachedStatement{sql, std::string(table), std::move(statement)});
+        statementIndex.emplace(sql, statements.begin());
+        return Lease(&statements.front(), nullptr);
+    }
+
+    void evictIfFull() {
+        if (statements.size() < statementCacheCapacity) return;
+        for (auto it = statements.end(); it != statements.begin();) {
+            --it;
+            if (it->inUse) continue;
+            statementIndex.erase(it->sql);
+            statements.erase(it);
+            return;
+        }
+    }
+
+    void evictTable(std::string_view table) {
+        for (auto it = statements.begin(); it != statements.end();) {
+            if (it->table == table && !it->inUse) {
+                statementIndex.erase(it->sql);
+                it = statements.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    std::expected<void, DatabaseError> bind(sqlite3_stmt* statement, int index, const Value& value) {
+        int code = SQLITE_OK;
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, std::monostate>) {
+                    code = sqlite3_bind_null(statement, index);
+                } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                    code = sqlite3_bind_int64(statement, index, v);
+                } else if constexpr (std::is_same_v<T, double>) {
+                    code = sqlite3_bind_double(statement, index, v);
+                } else if constexpr (std::is_same_v<T, std::string>) {
+                    // The value outlives the step, so the engine need not copy it.
+                    code = sqlite3_bind_text64(statement, index, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8);
+                } else {
+                    code = sqlite3_bind_blob64(statement, index, v.data(), v.size(), SQLITE_STATIC);
+                }
+            },
+            value.variant());
+        if (code != SQLITE_OK) return std::unexpected(error(code));
+        return {};
+    }
+
+    std::expected<void, DatabaseError> bindAll(sqlite3_stmt* statement, std::span<const Value> values, int first = 1) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            auto bound = bind(statement, first + static_cast<int>(i), values[i]);
+            if (!bound) return bound;
+        }
+        return {};
+    }
+
+    // Steps a statement that returns no rows; gives the rows it changed.
+    std::expected<std::int64_t, DatabaseError> run(sqlite3_stmt* statement) {
+        int code = sqlite3_step(statement);
+        while (code == SQLITE_ROW) code = sqlite3_step(statement);
+        if (code != SQLITE_DONE) return std::unexpected(error(code));
+        return sqlite3_changes64(connection.get());
+    }
+
+    std::expected<std::int64_t, DatabaseError> execute(const std::string& sql, std::span<const Value> parameters,
+                                                       std::string_view table = {}) {
+        auto lease = prepare(sql, table);
+        if (!lease) return std::unexpected(std::move(lease.error()));
+        if (static_cast<std::size_t>(sqlite3_bind_parameter_count(lease->get())) != parameters.size()) {
+            return std::unexpected(DatabaseError{DatabaseError::Kind::sqlError, 0, "wrong number of parameters"});
+        }
+        auto bound = bindAll(lease->get(), parameters);
+        if (!bound) return std::unexpected(std::move(bound.error()));
+        return run(lease->get());
+    }
+};
+
+std::expected<Database, DatabaseError> Database::open(const std::filesystem::path& path) {
+    auto impl = std::make_shared<Impl>();
+    impl->path = path;
+    sqlite3* raw = nullptr;
+    const int code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                                             SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                                     nullptr);
+    impl->connection.reset(raw);
+    if (code != SQLITE_OK) {
+        auto failure = impl->error(code);
+        if (failure.kind == DatabaseError::Kind::other) failure.kind = DatabaseError::Kind::cannotOpen;
+        return std::unexpected(std::move(failure));
+    }
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, 2000);
+    // A double-quoted name that matches no column must be an error, never a string literal.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // Reading the schema finds a file that is no database, or is damaged, now rather than later.
+    if (auto check = impl->execute("SELECT count(*) FROM sqlite_master", {}); !check) {
+        return std::unexpected(std::move(check.error()));
+    }
+    // Write-ahead logging when the folder allows it; a read-only file keeps its journal mode.
+    (void)impl->execute("PRAGMA journal_mode=WAL", {});
+    (void)impl->execute("PRAGMA synchronous=NORMAL", {});
+    return Database(std::move(impl));
+}
+
+const std::filesystem::path& Database::path() const { return impl_->path; }
+
+std::expected<std::int64_t, DatabaseError> Database::execute(std::string_view sql, std::span<const Value> parameters) {
+    const std::lock_guard lock(impl_->mutex);
+    return impl_->execute(std::string(sql), parameters);
+}
+
+bool Database::inTransaction() const {
+    const std::lock_guard lock(impl_->mutex);
+    return impl_->transactionDepth > 0;
+}
+
+std::expected<void, DatabaseError> Database::transaction(
+    const std::function<std::expected<void, DatabaseError>()>& work) {
+    const std::lock_guard lock(impl_->mutex);
+    Impl& impl = *impl_;
+    const int depth = impl.transactionDepth;
+    const std::string savepoint = "vt_savepoint_" + std::to_string(depth);
+    if (auto begun = impl.execute(depth == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT " + savepoint, {}); !begun) {
+        return std::unexpected(std::move(begun.error()));
+    }
+    const auto rollback = [&] {
+        if (depth == 0) {
+            (void)impl.execute("ROLLBACK", {});
+        } else {
+            (void)impl.execute("ROLLBACK TO " + savepoint, {});
+            (void)impl.execute("RELEASE " + savepoint, {});
+        }
+    };
+    ++impl.transactionDepth;
+    std::expected<void, DatabaseError> result;
+    try {
+        result = work();
+    } catch (...) {
+        --impl.transactionDepth;
+        rollback();
+        throw;
+    }
+    --impl.transactionDepth;
+    if (!result) {
+        rollback();
+        return result;
+    }
+    if (auto committed = impl.execute(depth == 0 ? "COMMIT" : "RELEASE " + savepoint, {}); !committed) {
+        rollback();
+        return std::unexpected(std::move(committed.error()));
+    }
+    return {};
+}
+
+std::expected<void, DatabaseError> Database::createTable(std::string_view table, const TableDeclaration& declaration) {
+    auto name = quotedName(table);
+    if (!name) return std::unexpected(std::move(name.error()));
+    std::string sql = "CREATE TABLE IF NOT EXISTS " + *name + "(";
+    for (std::size_t i = 0; i < declaration.columns().size(); ++i) {
+        const auto& column = declaration.columns()[i];
+        auto columnName = quotedName(column.name);
+        if (!columnName) return std::unexpected(std::move(columnName.error()));
+        if (i > 0) sql += ',';
+        sql += *columnName + typeName(column.type);
+    }
+    if (!declaration.primaryKey().empty()) {
+        auto key = quotedName(declaration.primaryKey());
+        if (!key) return std::unexpected(std::move(key.error()));
+        sql += ",PRIMARY KEY(" + *key + ")";
+    }
+    sql += ")";
+    const std::lock_guard lock(impl_->mutex);
+    auto result = impl_->execute(sql, {}, table);
+    if (!result) return std::unexpected(std::move(result.error()));
+    return {};
+}
+
+std::expected<void, DatabaseError> Database::dropTable(std::string_view table) {
+    auto name = quotedName(table);
+    if (!name) return std::unexpected(std::move(name.error()));
+    const std::lock_guard lock(impl_->mutex);
+    impl_->evictTable(table);
+    // Not cached: the statement is used once per table.
+    sqlite3_stmt* raw = nullptr;
+    const std::string sql = "DROP TABLE IF EXISTS " + *name;
+    const int code = sqlite3_prepare_v2(impl_->connection.get(), sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
+    StatementPtr statement(raw);
+    if (code != SQLITE_OK) return std::unexpected(impl_->error(code));
+    auto result = impl_->run(statement.get());
+    if (!result) return std::unexpected(std::move(result.error()));
+    return {};
+}
+
+std::expected<bool, DatabaseError> Database::tableExists(std::string_view table) {
+    const std::lock_guard lock(impl_->mutex);
+    auto lease = impl_->prepare("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?");
+    if (!lease) return std::unexpected(std::move(lease.error()));
+    const Value name(table);  // bound without a copy, so it must outlive the step
+    if (auto bound = impl_->bind(lease->get(), 1, name); !bound) return std::unexpected(std::move(bound.error()));
+    const int code = sqlite3_step(lease->get());
+    if (code == SQLITE_ROW) return true;
+    if (code == SQLITE_DONE) return false;
+    return std::unexpected(impl_->error(code));
+}
+
+std::expected<void, DatabaseError> Database::writeRows(std::string_view table, const TableDeclaration& declaration,
+                                                       WriteMode mode, std::span<const std::string> columns,
+                                                       std::size_t count, const RowSource& source) {
+    const auto& all = declaration.columns();
+    std::vector<std::size_t> indices;
+    std::vector<std::string> names;
+    if (columns.empty()) {
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            indices.push_back(i);
+            names.push_back(all[i].name);
+        }
+    } else {
+        for (const auto& column : columns) {
+            const auto index = declaration.indexOf(column);
+            if (!index) return std::unexpected(invalidIdentifier("unknown column " + column));
+            indices.push_back(*index);
+            names.push_back(column);
+        }
+    }
+    auto name = quotedName(table);
+    auto list = quotedList(names);
+    if (!name) return std::unexpected(std::move(name.error()));
+    if (!list) return std::unexpected(std::move(list.error()));
+    std::string placeholders;
+    for (std::size_t i = 0; i < names.size(); ++i) placeholders += i == 0 ? "?" : ",?";
+
+    std::string sql;
+    if (mode == WriteMode::insertOrReplace) {
+        sql = "INSERT OR REPLACE INTO " + *name + "(" + *list + ") VALUES(" + placeholders + ")";
+    } else {
+        const auto& key = declaration.primaryKey();
+        if (key.empty() || std::find(names.begin(), names.end(), key) == names.end()) {
+            return std::unexpected(invalidIdentifier("insert-or-update must write the primary key"));
+        }
+        std::string assignments;
+        for (const auto& column : names) {
+            if (column == key) continue;
+            const auto columnName = *quoteIdentifier(column);
+            if (!assignments.empty()) assignments += ',';
+            assignments += columnName + "=excluded." + columnName;
+        }
+        sql = "INSERT INTO " + *name + "(" + *list + ") VALUES(" + placeholders + ") ON CONFLICT(" +
+              *quoteIdentifier(key) + ") DO " + (assignments.empty() ? "NOTHING" : "UPDATE SET " + assignments);
+    }
+    if (count == 0) return {};
+
+    const auto writeAll = [&]() -> std::expected<void, DatabaseError> {
+        Impl& impl = *impl_;
+        auto lease = impl.prepare(sql, table);
+        if (!lease) return std::unexpected(std::move(lease.error()));
+        std::vector<Value> values;
+        values.reserve(all.size());
+        for (std::size_t row = 0; row < count; ++row) {
+            values.clear();
+            RowWriter writer(values);
+            source(row, writer);
+            if (values.size() != all.size()) {
+                return std::unexpected(DatabaseError{DatabaseError::Kind::other, 0,
+                                                     "a row wrote " + std::to_string(values.size()) +
+                                                         " values for " + std::to_string(all.size()) + " columns"});
+            }
+            for (std::size_t i = 0; i < indices.size(); ++i) {
+                if (auto bound = impl.bind(lease->get(), static_cast<int>(i) + 1, values[indices[i]]); !bound) {
+                    return bound;
+                }
+            }
+            auto stepped = impl.run(lease->get());
+            sqlite3_reset(lease->get());
+            if (!stepped) return std::unexpected(std::move(stepped.error()));
+        }
+        return {};
+    };
+    // Inside an open transaction the rows are part of it: a savepoint would make the engine journal
+    // every changed page a second time, and the caller's rollback undoes them all the same.
+    const std::lock_guard lock(impl_->mutex);
+    if (impl_->transactionDepth > 0) return writeAll();
+    return transaction(writeAll);
+}
+
+std::expected<std::int64_t, DatabaseError> Database::updateRows(std::string_view table,
+                                                                std::span<const std::string> columns,
+                                                                std::span<const Value> values, const Condition* where,
+                                                                std::optional<std::int64_t> limit) {
+    if (columns.empty() || columns.size() != values.size()) {
+        return std::unexpected(invalidIdentifier("an update needs one value per listed column"));
+    }
+    if (where && !where->isValid()) return std::unexpected(invalidIdentifier("a condition names an invalid column"));
+    auto name = quotedName(table);
+    auto assignments = quotedList(columns, "=?");
+    if (!name) return std::unexpected(std::move(name.error()));
+    if (!assignments) return std::unexpected(std::move(assignments.error()));
+
+    std::string sql = "UPDATE " + *name + " SET " + *assignments;
+    std::vector<Value> parameters(values.begin(), values.end());
+    const std::string filter = where ? " WHERE " + where->sql() : std::string();
+    if (where) parameters.insert(parameters.end(), where->values().begin(), where->values().end());
+    if (limit) {
+        // The rowid form works whether or not the engine was built with UPDATE ... LIMIT.
+        sql += " WHERE rowid IN(SELECT rowid FROM " + *name + filter + " LIMIT ?)";
+        parameters.emplace_back(*limit);
+    } else {
+        sql += filter;
+    }
+    const std::lock_guard lock(impl_->mutex);
+    return impl_->execute(sql, parameters, table);
+}
+
+std::expected<std::int64_t, DatabaseError> Database::deleteRows(std::string_view table, const Condition* where) {
+    if (where && !where->isValid()) return std::unexpected(invalidIdentifier("a condition names an invalid column"));
+    auto name = quotedName(table);
+    if (!name) return std::unexpected(std::move(name.error()));
+    std::string sql = "DELETE FROM " + *name;
+    if (where) sql += " WHERE " + where->sql();
+    const std::lock_guard lock(impl_->mutex);
+    return impl_->execute(sql, where ? std::span<const Value>(where->values()) : std::span<const Value>(), table);
+}
+
+std::expected<void, DatabaseError> Database::selectRows(std::string_view table, const TableDeclaration& declaration,
+                                                        const Condition* where, std::span<const OrderBy> orderBy,
+                                                        std::optional<std::int64_t> limit, const RowSink& sink) {
+    if (where && !where->isValid()) return std::unexpected(invalidIdentifier("a condition names an invalid column"));
+    auto name = quotedName(table);
+    auto list = quotedList(declaration.columnNames());
+    if (!name) return std::unexpected(std::move(name.error()));
+    if (!list) return std::unexpected(std::move(list.error()));
+    std::string sql = "SELECT " + *list + " FROM " + *name;
+    std::vector<Value> parameters;
+    if (where) {
+        sql += " WHERE " + where->sql();
+        parameters = where->values();
+    }
+    for (std::size_t i = 0; i < orderBy.size(); ++i) {
+        auto column = quotedName(orderBy[i].column);
+        if (!column) return std::unexpected(std::move(column.error()));
+        sql += (i == 0 ? " ORDER BY " : ",") + *column + (orderBy[i].ascending ? " ASC" : " DESC");
+    }
+    if (limit) {
+        sql += " LIMIT ?";
+        parameters.emplace_back(*limit);
+    }
+
+    const std::lock_guard lock(impl_->mutex);
+    auto lease = impl_->prepare(sql, table);
+    if (!lease) return std::unexpected(std::move(lease.error()));
+    if (auto bound = impl_->bindAll(lease->get(), parameters); !bound) return bound;
+    int code = SQLITE_OK;
+    while ((code = sqlite3_step(lease->get())) == SQLITE_ROW) {
+        RowReader reader(lease->get(), declaration);
+        if (auto taken = sink(reader); !taken) return taken;
+    }
+    if (code != SQLITE_DONE) return std::unexpected(impl_->error(code));
+    return {};
+}
+
+}  // namespace Storage

@@ -1,0 +1,16 @@
+#include "platform/storage/FileName.hpp"
+
+namespace Storage {
+
+namespace {
+// NAME_MAX is 255 on the file systems we run on; keep room for suffixes such as ".db-journal".
+constexpr std::size_t maxNameLength = 255 - 16;
+}  // namespace
+
+bool isSafeFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    if (name.size() > maxNameLength) return false;
+    return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+}  // namespace Storage

@@ -1,0 +1,187 @@
+#include "platform/storage/Keychain.hpp"
+
+#include "platform/storage/FileName.hpp"
+
+#include <boost/json.hpp>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+namespace Storage {
+
+namespace {
+
+using Items = std::map<std::string, std::vector<std::uint8_t>, std::less<>>;
+
+std::mutex& keychainMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string toHex(std::span<const std::uint8_t> data) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(data.size() * 2);
+    for (const auto byte : data) {
+        out.push_back(digits[byte >> 4]);
+        out.push_back(digits[byte & 0x0f]);
+    }
+    return out;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::optional<std::vector<std::uint8_t>> fromHex(std::string_view text) {
+    if (text.size() % 2 != 0) return std::nullopt;
+    std::vector<std::uint8_t> out;
+    out.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int high = hexValue(text[i]);
+        const int low = hexValue(text[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    }
+    return out;
+}
+
+std::expected<Items, KeychainError> readItems(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        if (ec) return std::unexpected(KeychainError::ioError);
+        return Items{};
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::unexpected(KeychainError::ioError);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::unexpected(KeychainError::ioError);
+
+    boost::system::error_code parseError;
+    const auto value = boost::json::parse(text.str(), parseError);
+    if (parseError || !value.is_object()) return std::unexpected(KeychainError::corruptFile);
+    Items items;
+    for (const auto& [account, data] : value.as_object()) {
+        if (!data.is_string()) return std::unexpected(KeychainError::corruptFile);
+        auto bytes = fromHex(data.as_string());
+        if (!bytes) return std::unexpected(KeychainError::corruptFile);
+        items.emplace(std::string(account), std::move(*bytes));
+    }
+    return items;
+}
+
+// Writes a sibling temporary file created with mode 0600, syncs it and renames it over the old
+// one, so a crash leaves either the old or the new items, never a torn file.
+std::expected<void, KeychainError> writeItems(const std::filesystem::path& file, const Items& items) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) return std::unexpected(KeychainError::ioError);
+
+    boost::json::object object;
+    for (const auto& [account, data] : items) object[account] = toHex(data);
+    const std::string text = boost::json::serialize(object);
+
+    const std::string temporary = file.string() + ".tmp";
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return std::unexpected(KeychainError::ioError);
+    bool ok = ::fchmod(fd, 0600) == 0;
+    std::size_t written = 0;
+    while (ok && written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return std::unexpected(KeychainError::ioError);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string_view describe(KeychainError error) {
+    switch (error) {
+        case KeychainError::itemNotFound: return "keychain item not found";
+        case KeychainError::duplicateItem: return "keychain item exists already";
+        case KeychainError::invalidArgument: return "invalid keychain service or account";
+        case KeychainError::ioError: return "keychain file could not be read or written";
+        case KeychainError::corruptFile: return "keychain file is corrupt";
+    }
+    return "keychain error";
+}
+
+Keychain::Keychain(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+std::filesystem::path Keychain::fileForService(std::string_view service) const {
+    return folder_ / (std::string(service) + ".keychain");
+}
+
+std::expected<std::vector<std::uint8_t>, KeychainError> Keychain::find(std::string_view service,
+                                                                       std::string_view account) const {
+    if (!isSafeFileName(service) || account.empty()) return std::unexpected(KeychainError::invalidArgument);
+    const std::lock_guard lock(keychainMutex());
+    auto items = readItems(fileForService(service));
+    if (!items) return std::unexpected(items.error());
+    const auto it = items->find(account);
+    if (it == items->end()) return std::unexpected(KeychainError::itemNotFound);
+    return std::move(it->second);
+}
+
+std::expected<void, KeychainError> Keychain::add(std::string_view service, std::string_view account,
+                                                 std::span<const std::uint8_t> data) {
+    if (!isSafeFileName(service) || account.empty()) return std::unexpected(KeychainError::invalidArgument);
+    const std::lock_guard lock(keychainMutex());
+    const auto file = fileForService(service);
+    auto items = readItems(file);
+    if (!items) return std::unexpected(items.error());
+    if (items->contains(account)) return std::unexpected(KeychainError::duplicateItem);
+    items->emplace(std::string(account), std::vector<std::uint8_t>(data.begin(), data.end()));
+    return writeItems(file, *items);
+}
+
+std::expected<void, KeychainError> Keychain::update(std::string_view service, std::string_view account,
+                                                    std::span<const std::uint8_t> data) {
+    if (!isSafeFileName(service) || account.empty()) return std::unexpected(KeychainError::invalidArgument);
+    const std::lock_guard lock(keychainMutex());
+    const auto file = fileForService(service);
+    auto items = readItems(file);
+    if (!items) return std::unexpected(items.error());
+    const auto it = items->find(account);
+    if (it == items->end()) return std::unexpected(KeychainError::itemNotFound);
+    it->second.assign(data.begin(), data.end());
+    return writeItems(file, *items);
+}
+
+std::expected<void, KeychainError> Keychain::remove(std::string_view service, std::string_view account) {
+    if (!isSafeFileName(service) || account.empty()) return std::unexpected(KeychainError::invalidArgument);
+    const std::lock_guard lock(keychainMutex());
+    const auto file = fileForService(service);
+    auto items = readItems(file);
+    if (!items) return std::unexpected(items.error());
+    const auto it = items->find(account);
+    if (it == items->end()) return std::unexpected(KeychainError::itemNotFound);
+    items->erase(it);
+    return writeItems(file, *items);
+}
+
+}  // namespace Storage

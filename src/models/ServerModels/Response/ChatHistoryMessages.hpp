@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/json/RawEnum.hpp"
+#include "src/models/ServerModels/Message.hpp"
+#include "src/models/ServerModels/Session.hpp"
+
+namespace ServerModels::Response {
+
+// The history of one session, the business data of the history endpoint. One message that fails to
+// decode fails the whole record.
+struct ChatHistoryMessages {
+    // How `chat_messages` relates to the client's copy; any other text is `unknown`.
+    enum class CacheControl { merge, replace, unknown };
+
+    CacheControl cache_control = CacheControl::unknown;
+    std::vector<Message> chat_messages;
+    Session chat_session;
+
+    static ChatHistoryMessages decode(const Foundation::JSONNode& node);
+    static Foundation::JSONResult<ChatHistoryMessages> fromJSON(std::string_view text);
+};
+
+}  // namespace ServerModels::Response
+
+template <>
+struct Foundation::RawEnum<ServerModels::Response::ChatHistoryMessages::CacheControl> {
+    static constexpr std::string_view name = "CacheControl";
+    static constexpr std::array<std::string_view, 3> values{"MERGE", "REPLACE", "unknown"};
+};

@@ -1,0 +1,114 @@
+#include "platform/storage/Keychain.hpp"
+
+#include "platform/foundation/Log.hpp"
+#include "tests/platform/storage/TemporaryFolder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Storage::Keychain;
+using Storage::KeychainError;
+
+std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Keychain, AddFindUpdateRemoveFollowItemSemantics) {
+    TemporaryFolder folder;
+    Keychain keychain(folder.path() / "keychain");
+
+    EXPECT_EQ(keychain.find("com.example.app", "deviceId").error(), KeychainError::itemNotFound);
+    ASSERT_TRUE(keychain.add("com.example.app", "deviceId", bytes("ABC-123")));
+    EXPECT_EQ(keychain.add("com.example.app", "deviceId", bytes("other")).error(), KeychainError::duplicateItem);
+    EXPECT_EQ(keychain.find("com.example.app", "deviceId").value(), bytes("ABC-123"));
+
+    ASSERT_TRUE(keychain.update("com.example.app", "deviceId", bytes("XYZ")));
+    EXPECT_EQ(keychain.find("com.example.app", "deviceId").value(), bytes("XYZ"));
+    EXPECT_EQ(keychain.update("com.example.app", "missing", bytes("x")).error(), KeychainError::itemNotFound);
+
+    // Services and accounts are separate namespaces.
+    ASSERT_TRUE(keychain.add("com.example.other", "deviceId", bytes("second")));
+    ASSERT_TRUE(keychain.add("com.example.app", "token-key", std::vector<std::uint8_t>{0, 255, 10, 0}));
+    EXPECT_EQ(keychain.find("com.example.other", "deviceId").value(), bytes("second"));
+    EXPECT_EQ(keychain.find("com.example.app", "token-key").value(), (std::vector<std::uint8_t>{0, 255, 10, 0}));
+
+    ASSERT_TRUE(keychain.remove("com.example.app", "deviceId"));
+    EXPECT_EQ(keychain.find("com.example.app", "deviceId").error(), KeychainError::itemNotFound);
+    EXPECT_EQ(keychain.remove("com.example.app", "deviceId").error(), KeychainError::itemNotFound);
+    EXPECT_TRUE(keychain.find("com.example.app", "token-key"));
+}
+
+TEST(Keychain, ItemsSurviveANewInstanceInOneOwnerOnlyFilePerServiceAndAreNeverLogged) {
+    TemporaryFolder folder;
+    Foundation::LogCapture capture;
+    {
+        Keychain keychain(folder.path());
+        ASSERT_TRUE(keychain.add("svc", "secret", bytes("hunter2-secret")));
+    }
+    Keychain reopened(folder.path());
+    EXPECT_EQ(reopened.find("svc", "secret").value(), bytes("hunter2-secret"));
+
+    const auto file = reopened.fileForService("svc");
+    EXPECT_EQ(file.parent_path(), folder.path());
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+    EXPECT_EQ(fileText(file).find("hunter2"), std::string::npos);
+    for (const auto& line : capture.lines()) EXPECT_EQ(line.find("hunter2"), std::string::npos);
+}
+
+TEST(Keychain, RefusesNamesThatLeaveTheFolderAndKeepsACorruptFileUntouched) {
+    TemporaryFolder folder;
+    Keychain keychain(folder.path() / "kc");
+    using namespace std::string_view_literals;
+    for (const auto service : {""sv, "."sv, ".."sv, "../escape"sv, "a/b"sv, "a\0b"sv}) {
+        EXPECT_EQ(keychain.add(service, "acct", bytes("x")).error(), KeychainError::invalidArgument) << service;
+        EXPECT_EQ(keychain.find(service, "acct").error(), KeychainError::invalidArgument) << service;
+    }
+    EXPECT_EQ(keychain.add("svc", "", bytes("x")).error(), KeychainError::invalidArgument);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "escape.keychain"));
+
+    std::filesystem::create_directories(folder.path() / "kc");
+    for (const std::string_view garbage : std::initializer_list<std::string_view>{"not json", "[1,2]", R"({"acct": 5})", R"({"acct": "zz"})"}) {
+        std::ofstream(keychain.fileForService("svc"), std::ios::trunc) << garbage;
+        EXPECT_EQ(keychain.find("svc", "acct").error(), KeychainError::corruptFile) << garbage;
+        EXPECT_EQ(keychain.add("svc", "other", bytes("y")).error(), KeychainError::corruptFile) << garbage;
+        EXPECT_EQ(fileText(keychain.fileForService("svc")), garbage);
+    }
+}
+
+TEST(Keychain, FolderThatCannotBeMadeGivesIoError) {
+    TemporaryFolder folder;
+    std::ofstream(folder.path() / "plain-file") << "x";
+    Keychain keychain(folder.path() / "plain-file" / "kc");
+    EXPECT_EQ(keychain.add("svc", "acct", bytes("x")).error(), KeychainError::ioError);
+    EXPECT_EQ(keychain.find("svc", "acct").error(), KeychainError::itemNotFound);
+}
+
+TEST(Keychain, ConcurrentAddsOfDifferentAccountsAreAllKept) {
+    TemporaryFolder folder;
+    Keychain keychain(folder.path());
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&keychain, i] {
+            ASSERT_TRUE(keychain.add("svc", "acct" + std::to_string(i), bytes(std::to_string(i))));
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(keychain.find("svc", "acct" + std::to_string(i)).value(), bytes(std::to_string(i)));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "tools/local-service/Server.hpp"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Fetched {
+    long status = 0;
+    std::string body;
+    std::vector<std::string> pieces;
+    CURLcode code = CURLE_OK;
+};
+
+size_t collect(char* data, size_t size, size_t count, void* user) {
+    auto* out = static_cast<Fetched*>(user);
+    out->body.append(data, size * count);
+    out->pieces.emplace_back(data, size * count);
+    return size * count;
+}
+
+Fetched fetch(const std::string& url, const std::string& caPem = "", const std::string& postBody = "") {
+    Fetched out;
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out);
+    curl_slist* headers = curl_slist_append(nullptr, "x-client-platform: linux");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (!postBody.empty()) curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody.c_str());
+    curl_blob blob{const_cast<char*>(caPem.data()), caPem.size(), CURL_BLOB_COPY};
+    if (!caPem.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+    out.code = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return out;
+}
+
+TEST(LocalService, RoutesRecordsAndFallsBack) {
+    LocalService::Server server;
+    server.route("POST", "/api/v0/echo", [](const LocalService::Request& r) {
+        return LocalService::Response::json("{\"got\":" + r.body + "}");
+    });
+    const auto echoed = fetch(server.baseUrl() + "/api/v0/echo?x=1", "", "{\"a\":1}");
+    EXPECT_EQ(echoed.status, 200);
+    EXPECT_EQ(echoed.body, "{\"got\":{\"a\":1}}");
+    const auto missing = fetch(server.baseUrl() + "/nowhere");
+    EXPECT_EQ(missing.status, 404);
+
+    const auto log = server.requestsTo("/api/v0/echo");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].query, "x=1");
+    EXPECT_EQ(log[0].header("X-Client-Platform"), "linux");
+    EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST(LocalService, StreamsChunksAndServesTlsToAVerifyingClient) {
+    const auto identity = LocalService::TlsIdentity::makeSelfSigned();
+    LocalService::Server server(LocalService::Server::Options{identity, 0});
+    server.route("GET", "/stream", [](const LocalService::Request&) {
+        return LocalService::Response::eventStream({{"data: one\n\n", std::chrono::milliseconds(0)},
+                                                    {"data: two\n\n", std::chrono::milliseconds(30)}});
+    });
+    const auto streamed = fetch(server.baseUrl() + "/stream", identity.certificatePem);
+    ASSERT_EQ(streamed.code, CURLE_OK) << curl_easy_strerror(streamed.code);
+    EXPECT_EQ(streamed.body, "data: one\n\ndata: two\n\n");
+    EXPECT_GE(streamed.pieces.size(), 2u);
+
+    // Without the certificate as its CA the client refuses the peer.
+    const auto refused = fetch(server.baseUrl() + "/stream");
+    EXPECT_NE(refused.code, CURLE_OK);
+}
+
+}  // namespace

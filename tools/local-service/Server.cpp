@@ -1,0 +1,249 @@
+#include "tools/local-service/Server.hpp"
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace LocalService {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+Request toRequest(const http::request<http::string_body>& message) {
+    Request r;
+    r.method = std::string(message.method_string());
+    r.target = std::string(message.target());
+    const auto q = r.target.find('?');
+    r.path = r.target.substr(0, q);
+    r.query = q == std::string::npos ? "" : r.target.substr(q + 1);
+    for (const auto& field : message) {
+        r.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    }
+    r.body = message.body();
+    return r;
+}
+
+}  // namespace
+
+std::string Request::header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (equalsIgnoringCase(key, name)) return value;
+    }
+    return {};
+}
+
+bool Request::hasHeader(std::string_view name) const {
+    return std::any_of(headers.begin(), headers.end(),
+                       [&](const auto& h) { return equalsIgnoringCase(h.first, name); });
+}
+
+Response Response::json(std::string body, int status) {
+    return text(std::move(body), status, "application/json");
+}
+
+Response Response::text(std::string body, int status, std::string contentType) {
+    Response r;
+    r.status = status;
+    r.body = std::move(body);
+    r.headers.emplace_back("Content-Type", std::move(contentType));
+    return r;
+}
+
+Response Response::eventStream(std::vector<Chunk> chunks) {
+    Response r;
+    r.streamed = true;
+    r.chunks = std::move(chunks);
+    r.headers.emplace_back("Content-Type", "text/event-stream");
+    r.headers.emplace_back("Cache-Control", "no-cache");
+    return r;
+}
+
+struct Server::Impl {
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+    std::optional<asio::ssl::context> tls;
+    std::thread thread;
+    std::uint16_t port = 0;
+
+    mutable std::mutex mutex;
+    std::map<std::pair<std::string, std::string>, Handler> routes;
+    Handler fallback;
+    std::vector<Request> log;
+
+    Response dispatch(const Request& request) {
+        Handler handler;
+        {
+            std::lock_guard lock(mutex);
+            log.push_back(request);
+            if (auto it = routes.find({request.method, request.path}); it != routes.end()) {
+                handler = it->second;
+            } else {
+                handler = fallback;
+            }
+        }
+        if (!handler) return Response::text("", 404);
+        return handler(request);
+    }
+
+    template <class Stream>
+    asio::awaitable<void> wait(Stream& stream, std::chrono::milliseconds delay) {
+        if (delay.count() <= 0) co_return;
+        asio::steady_timer timer(stream.get_executor());
+        timer.expires_after(delay);
+        co_await timer.async_wait(asio::use_awaitable);
+    }
+
+    template <class Stream>
+    asio::awaitable<bool> answer(Stream& stream, const http::request<http::string_body>& message,
+                                 const Response& response) {
+        co_await wait(stream, response.delay);
+        if (response.dropConnection) co_return false;
+        const auto status = static_cast<http::status>(response.status);
+        if (!response.streamed) {
+            http::response<http::string_body> out{status, message.version()};
+            for (const auto& [k, v] : response.headers) out.set(k, v);
+            out.body() = response.body;
+            out.keep_alive(message.keep_alive());
+            out.prepare_payload();
+            co_await http::async_write(stream, out, asio::use_awaitable);
+            co_return message.keep_alive();
+        }
+        http::response<http::empty_body> head{status, message.version()};
+        for (const auto& [k, v] : response.headers) head.set(k, v);
+        head.chunked(true);
+        head.keep_alive(false);
+        http::response_serializer<http::empty_body> serializer{head};
+        co_await http::async_write_header(stream, serializer, asio::use_awaitable);
+        for (const auto& chunk : response.chunks) {
+            co_await wait(stream, chunk.delayBefore);
+            if (chunk.bytes.empty()) continue;
+            co_await asio::async_write(stream, http::make_chunk(asio::buffer(chunk.bytes)), asio::use_awaitable);
+        }
+        if (response.abortAfterChunks) co_return false;
+        co_await asio::async_write(stream, http::make_chunk_last(), asio::use_awaitable);
+        co_return false;
+    }
+
+    template <class Stream>
+    asio::awaitable<void> serve(Stream stream) {
+        try {
+            beast::flat_buffer buffer;
+            for (;;) {
+                http::request_parser<http::string_body> parser;
+                parser.body_limit(64 * 1024 * 1024);
+                co_await http::async_read(stream, buffer, parser, asio::use_awaitable);
+                const auto message = parser.release();
+                const Response response = dispatch(toRequest(message));
+                if (!co_await answer(stream, message, response)) break;
+            }
+        } catch (const std::exception&) {
+            // The peer went away or sent garbage; the connection just ends.
+        }
+    }
+
+    asio::awaitable<void> acceptLoop() {
+        for (;;) {
+            tcp::socket socket = co_await acceptor.async_accept(asio::use_awaitable);
+            socket.set_option(tcp::no_delay(true));
+            if (tls) {
+                asio::co_spawn(io, serveTls(std::move(socket)), asio::detached);
+            } else {
+                asio::co_spawn(io, serve(std::move(socket)), asio::detached);
+            }
+        }
+    }
+
+    asio::awaitable<void> serveTls(tcp::socket socket) {
+        asio::ssl::stream<tcp::socket> stream(std::move(socket), *tls);
+        try {
+            co_await stream.async_handshake(asio::ssl::stream_base::server, asio::use_awaitable);
+        } catch (const std::exception&) {
+            co_return;
+        }
+        co_await serve(std::move(stream));
+    }
+};
+
+Server::Server() : Server(Options{}) {}
+
+Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
+    if (options.tls) {
+        impl_->tls.emplace(asio::ssl::context::tls_server);
+        impl_->tls->use_certificate_chain(asio::buffer(options.tls->certificatePem));
+        impl_->tls->use_private_key(asio::buffer(options.tls->privateKeyPem), asio::ssl::context::pem);
+    }
+    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), options.port);
+    impl_->acceptor.open(endpoint.protocol());
+    impl_->acceptor.set_option(tcp::acceptor::reuse_address(true));
+    impl_->acceptor.bind(endpoint);
+    impl_->acceptor.listen();
+    impl_->port = impl_->acceptor.local_endpoint().port();
+    asio::co_spawn(impl_->io, impl_->acceptLoop(), asio::detached);
+    impl_->thread = std::thread([this] { impl_->io.run(); });
+}
+
+Server::~Server() { stop(); }
+
+void Server::route(std::string method, std::string path, Handler handler) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->routes[{std::move(method), std::move(path)}] = std::move(handler);
+}
+
+void Server::fallback(Handler handler) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->fallback = std::move(handler);
+}
+
+std::uint16_t Server::port() const { return impl_->port; }
+
+std::string Server::baseUrl() const {
+    return std::string(impl_->tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(impl_->port);
+}
+
+std::vector<Request> Server::requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->log;
+}
+
+std::vector<Request> Server::requestsTo(std::string_view path) const {
+    std::lock_guard lock(impl_->mutex);
+    std::vector<Request> out;
+    for (const auto& r : impl_->log) {
+        if (r.path == path) out.push_back(r);
+    }
+    return out;
+}
+
+void Server::clearRequests() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->log.clear();
+}
+
+void Server::stop() {
+    if (!impl_ || !impl_->thread.joinable()) return;
+    asio::post(impl_->io, [impl = impl_.get()] {
+        boost::system::error_code ignored;
+        impl->acceptor.close(ignored);
+        impl->io.stop();
+    });
+    impl_->thread.join();
+}
+
+}  // namespace LocalService
