@@ -63,7 +63,9 @@ private:
 
 // The usual pattern: suspend, create the holder named after the enclosing function, hand it to an
 // outside client's callbacks:
-//     auto v = co_await withSafeContinuation<int>("fetchPow(api:retry:)", [&](auto c) { client.run([c](int r) { c->resume(r); }); });
+//     auto body = [client](auto c) { client->run([c](int r) { c->resume(r); }); };
+//     auto v = co_await withSafeContinuation<int>("fetchPow(api:retry:)", std::move(body));
+// (A capturing lambda written inside the co_await expression is miscompiled by GCC 12: name it first.)
 template <class T, class Body>
 auto withSafeContinuation(std::string function, Body body) {
     return Concurrency::withUnsafeContinuation<T>(
