@@ -323,6 +323,29 @@ const std::vector<Case>& cases() {
              return with(root, {textNode(250)});
          },
          adjustHeight, {300, 0}, ltr, {120, 60}, {{0, 0, 120, 60}}},
+        {"a negative margin pulls an item up",
+         [] {
+             Node bar = node();
+             bar->height(36).marginTop(-6);
+             return with(node(), {sized(10, 20), bar});
+         },
+         adjustHeight, {100, 0}, ltr, {100, 50}, {{0, 0, 10, 20}, {0, 14, 100, 36}}},
+        {"the root's minimum height lets an item grow",
+         [] {
+             Node root = node();
+             root->minHeight(100).justifyContent(FlexJustify::end);
+             Node filler = node();
+             filler->grow(1);
+             return with(root, {sized(10, 20), filler, sized(10, 10)});
+         },
+         adjustHeight, {50, 0}, ltr, {50, 100}, {{0, 0, 10, 20}, {0, 20, 50, 70}, {0, 90, 10, 10}}},
+        {"the root's maximum height cuts the content, items keep their sizes",
+         [] {
+             Node root = node();
+             root->maxHeight(25).justifyContent(FlexJustify::center);
+             return with(root, {sized(10, 20), sized(10, 20)});
+         },
+         adjustHeight, {50, 0}, ltr, {50, 25}, {{0, -7.5, 10, 20}, {0, 12.5, 10, 20}}},
         {"nested rows and columns",
          [] {
              // A row of a fixed column of bars and a growing wrapper with a text inside.
@@ -494,6 +517,18 @@ TEST(FlexLayoutTest, TreeChangesKeepOneParentAndOrder) {
         temporary->addChild(orphan);
     }
     EXPECT_EQ(orphan->parent(), nullptr);
+}
+
+TEST(FlexLayoutTest, NumbersThatAreNotFiniteAreIgnored) {
+    Node a = node(), b = sized(10, 10);
+    a->width(NAN).height(INFINITY).grow(NAN).shrink(-INFINITY).marginLeft(NAN).padding(INFINITY);
+    Node root = with(row(), {a, b});
+    root->gap(NAN).alignItems(FlexAlign::start);
+    EXPECT_TRUE(a->style().width.isAutomatic());
+    EXPECT_FALSE(a->style().margin.left.has_value());
+    root->layout(fit, {100, 100});
+    EXPECT_EQ(a->frame(), Rect{});
+    EXPECT_EQ(b->frame(), (Rect{0, 0, 10, 10}));
 }
 
 TEST(FlexLayoutTest, BadMeasurementsCountAsZero) {
