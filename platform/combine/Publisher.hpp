@@ -45,6 +45,9 @@ public:
     using SubscriberType = Subscriber<Output, Failure>;
     using SubscribeFunction = std::function<AnyCancellable(SubscriberType)>;
 
+    // A publisher that never sends anything (a placeholder until a real one is assigned).
+    Publisher() : Publisher([](SubscriberType) { return AnyCancellable(); }) {}
+
     explicit Publisher(SubscribeFunction subscribe)
         : subscribe_(std::make_shared<const SubscribeFunction>(std::move(subscribe))) {}
 

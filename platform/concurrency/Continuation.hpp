@@ -84,8 +84,10 @@ private:
     std::optional<detail::Stored<T>> result_;
 };
 
-// `T value = co_await withUnsafeContinuation<T>([](UnsafeContinuation<T> c) { client.start([c](T v) { c.resume(v); }); });`
-// The body runs at once, while the task is suspended.
+//     auto start = [client](UnsafeContinuation<T> c) { client->start([c](T v) { c.resume(v); }); };
+//     T value = co_await withUnsafeContinuation<T>(std::move(start));
+// The body runs at once, while the task is suspended. Name a capturing body first, as above: GCC 12
+// miscompiles a capturing lambda (or any braced temporary) written inside a co_await expression.
 template <class T, class Body>
 ContinuationAwaiter<T, Body> withUnsafeContinuation(Body body) {
     return ContinuationAwaiter<T, Body>(std::move(body));

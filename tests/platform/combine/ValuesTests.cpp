@@ -16,7 +16,7 @@ TEST(Values, ACurrentValueSubjectsValuesStartWithTheCurrentValue) {
         while (auto v = co_await stream.next()) got.push_back(*v);
         co_return got;
     });
-    MainActor::runFor(5ms);
+    ASSERT_TRUE(MainActor::runUntil([&] { return subject.subscriberCount() == 1; }, 5s));
     subject.send(2);
     subject.sendFinished();
     ASSERT_TRUE(runUntilFinished(handle));
@@ -31,8 +31,8 @@ TEST(Values, CancellingTheConsumerEndsTheSubscription) {
         while (co_await stream.next()) ++count;
         co_return count;
     });
-    MainActor::runFor(5ms);
-    EXPECT_EQ(subject.subscriberCount(), 1u);
+    ASSERT_TRUE(MainActor::runUntil([&] { return subject.subscriberCount() == 1; }, 5s));
+    MainActor::drain();
     handle.cancel();
     ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_EQ(*handle.result(), 1);

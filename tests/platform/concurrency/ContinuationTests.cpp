@@ -1,3 +1,4 @@
+#include "platform/concurrency/Cancellation.hpp"
 #include "platform/concurrency/CheckedContinuation.hpp"
 #include "platform/concurrency/Continuation.hpp"
 #include "platform/concurrency/MainActor.hpp"
@@ -5,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using namespace Concurrency;
@@ -52,13 +55,17 @@ TEST(Continuation, RacingResumesResumeOnce) {
 TEST(Continuation, ATaskWhoseContinuationIsDroppedIsDestroyed) {
     auto guard = std::make_shared<int>(0);
     std::weak_ptr<int> weak = guard;
+    bool started = false;
     bool after = false;
-    auto handle = spawnOnMainActor([guard = std::move(guard), &after]() -> Task<void> {
+    auto handle = spawnOnMainActor([guard = std::move(guard), &started, &after]() -> Task<void> {
+        started = true;
         co_await withUnsafeContinuation<void>([](UnsafeContinuation<void>) {});
         after = true;
     });
-    ASSERT_TRUE(MainActor::runUntil([&] { return weak.expired() || handle.isFinished(); }, 50ms) || true);
-    handle = TaskHandle<void>();  // the last reference: nothing can resume the task any more
+    ASSERT_TRUE(MainActor::runUntil([&] { return started; }, 5s));
+    MainActor::drain();
+    EXPECT_FALSE(weak.expired());  // the handle still holds the task
+    handle = TaskHandle<void>();   // the last reference: nothing can resume the task any more
     EXPECT_TRUE(weak.expired());
     EXPECT_FALSE(after);
 }
@@ -80,4 +87,33 @@ TEST(CheckedContinuation, ReportsASecondResumeAndALeak) {
     });
     MainActor::runUntil([&] { return capture.contains("leak() leaked its continuation"); }, 1s);
     EXPECT_TRUE(capture.contains("leak() leaked its continuation"));
+}
+
+TEST(Continuation, CancellationReachesATaskAwaitingAnOutsideCallbackThroughItsHandler) {
+    // The bridging pattern: an outside client's callback resumes the task, and the cancellation
+    // handler cancels the client, whose cancel callback resumes it at once.
+    struct Client {
+        std::function<void(std::optional<int>)> done;
+        void cancel() {
+            if (auto d = std::exchange(done, nullptr)) d(std::nullopt);
+        }
+    };
+    auto client = std::make_shared<Client>();
+    std::atomic<bool> workAfterCancel{false};
+    auto handle = spawnOnMainActor([client, &workAfterCancel]() -> Task<std::optional<int>> {
+        auto body = [client](UnsafeContinuation<std::optional<int>> c) { client->done = [c](std::optional<int> v) { c.resume(v); }; };
+        auto operation = [](auto body) -> Task<std::optional<int>> {
+            co_return co_await withUnsafeContinuation<std::optional<int>>(std::move(body));
+        }(std::move(body));
+        // Named before the co_await: GCC 12 miscompiles capturing lambdas inside a co_await expression.
+        std::function<void()> onCancel = [client] { MainActor::post([client] { client->cancel(); }); };
+        auto result = co_await withTaskCancellationHandler<std::optional<int>>(std::move(operation), std::move(onCancel));
+        if (!isCancelled()) workAfterCancel = true;
+        co_return result;
+    });
+    ASSERT_TRUE(MainActor::runUntil([&] { return static_cast<bool>(client->done); }, 5s));
+    handle.cancel();
+    ASSERT_TRUE(runUntilFinished(handle, 2s));
+    EXPECT_FALSE(handle.result()->has_value());
+    EXPECT_FALSE(workAfterCancel.load());
 }

@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 TEST(TaskGroup, WaitForAllGivesEveryResultInFinishingOrder) {
     auto handle = spawnOnMainActor([]() -> Task<std::vector<int>> {
         TaskGroup<int> group;
-        for (int i : {30, 10, 20}) {
+        for (int i : {200, 10, 100}) {
             group.addTask([i]() -> Task<int> {
                 co_await sleep(std::chrono::milliseconds(i));
                 co_return i;
@@ -24,7 +24,7 @@ TEST(TaskGroup, WaitForAllGivesEveryResultInFinishingOrder) {
         co_return co_await group.collectAll();
     });
     ASSERT_TRUE(runUntilFinished(handle));
-    EXPECT_EQ(*handle.result(), (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(*handle.result(), (std::vector<int>{10, 100, 200}));
 }
 
 TEST(TaskGroup, FirstOfThenCancelTheRest) {

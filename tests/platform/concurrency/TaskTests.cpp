@@ -192,11 +192,13 @@ TEST(Task, CancellationHandlerRunsOnCancelAndNotAfterTheOperation) {
     EXPECT_EQ(calls.load(), 1);
 
     std::atomic<int> laterCalls{0};
+    std::atomic<bool> operationDone{false};
     auto second = spawnOnMainActor([&]() -> Task<void> {
         co_await withTaskCancellationHandler<void>([]() -> Task<void> { co_return; }(), [&] { ++laterCalls; });
+        operationDone = true;
         co_await sleep(10s);
     });
-    MainActor::runFor(10ms);
+    ASSERT_TRUE(MainActor::runUntil([&] { return operationDone.load(); }, 5s));
     second.cancel();
     ASSERT_TRUE(runUntilFinished(second, 2s));
     EXPECT_EQ(laterCalls.load(), 0);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/concurrency/Sleep.hpp"
+#include "src/foundation/AsyncFunction.hpp"
+#include "src/foundation/RetryStrategy.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+// Repeats a failing operation (Part 25.109) and returns its last result: raw runs at most
+// maxRetryCount + 1 times, with a pause before each retry. A cancelled pause ends at once and is
+// ignored, so a cancelled loop makes its remaining runs without pauses.
+// A reference type in the Part; copies here share nothing mutable, so a value serves.
+template <AsyncFunction Raw>
+class RetryAsyncFunction {
+public:
+    using Input = typename Raw::Input;
+    using Output = typename Raw::Output;
+    using Failure = typename Raw::Failure;
+    using Result = std::expected<Output, Failure>;
+
+    RetryAsyncFunction(Raw raw, RetryStrategy retryStrategy = {}) : raw(std::move(raw)), retryStrategy(retryStrategy) {}
+
+    Concurrency::Task<Result> exec(Input input) const {
+        const Raw op = raw;  // the call keeps its own copy
+        const RetryStrategy strategy = retryStrategy;
+        std::int64_t remaining = std::max<std::int64_t>(0, strategy.maxRetryCount);
+        double pause = strategy.firstSleepNanoSeconds;
+        for (;;) {
+            Result result = co_await op.exec(input);
+            if (result.has_value() || remaining == 0) co_return result;
+            (void)co_await Concurrency::sleepNanoseconds(static_cast<std::uint64_t>(std::max(0.0, pause)));
+            --remaining;
+            pause *= strategy.sleepTimeRate;
+        }
+    }
+
+    Raw raw;
+    RetryStrategy retryStrategy;
+};
