@@ -4,7 +4,8 @@
 add_library(vt_build_flags INTERFACE)
 target_compile_options(vt_build_flags INTERFACE
   -Wall -Wextra -Wno-missing-field-initializers
-  $<$<COMPILE_LANGUAGE:CXX>:-Wno-interference-size>
+  # GCC 12 only: a note about a standard constant, and a false -Wrestrict inside libstdc++ at -O2 and above.
+  $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-interference-size -Wno-restrict>
   $<$<BOOL:${VT_WERROR}>:-Werror>)
 if(VT_SANITIZE)
   target_compile_options(vt_build_flags INTERFACE

@@ -7,7 +7,7 @@ namespace Foundation {
 
 namespace {
 
-struct Spec {
+struct Directive {
     std::string flags;
     std::optional<int> width;
     std::optional<int> precision;
@@ -28,16 +28,16 @@ std::optional<int> readNumber(std::string_view text, std::size_t& i) {
     return static_cast<int>(value);
 }
 
-std::string pad(std::string text, const Spec& spec) {
-    if (!spec.width || static_cast<int>(text.size()) >= *spec.width) return text;
-    const std::string padding(static_cast<std::size_t>(*spec.width) - text.size(), ' ');
-    return spec.flags.find('-') != std::string::npos ? text + padding : padding + text;
+std::string pad(std::string text, const Directive& directive) {
+    if (!directive.width || static_cast<int>(text.size()) >= *directive.width) return text;
+    const std::string padding(static_cast<std::size_t>(*directive.width) - text.size(), ' ');
+    return directive.flags.find('-') != std::string::npos ? text + padding : padding + text;
 }
 
-std::string printfNumber(const Spec& spec, const char* length, char conversion, auto value) {
-    std::string format = "%" + spec.flags;
-    if (spec.width) format += std::to_string(*spec.width);
-    if (spec.precision) format += "." + std::to_string(*spec.precision);
+std::string printfNumber(const Directive& directive, const char* length, char conversion, auto value) {
+    std::string format = "%" + directive.flags;
+    if (directive.width) format += std::to_string(*directive.width);
+    if (directive.precision) format += "." + std::to_string(*directive.precision);
     format += length;
     format += conversion;
     const int size = std::snprintf(nullptr, 0, format.c_str(), value);
@@ -48,44 +48,44 @@ std::string printfNumber(const Spec& spec, const char* length, char conversion, 
     return out;
 }
 
-std::string asText(const FormatArgument& argument, const Spec& spec) {
+std::string asText(const FormatArgument& argument, const Directive& directive) {
     std::string text;
     if (const auto* s = std::get_if<std::string>(&argument.value())) {
         text = *s;
-        if (spec.precision && static_cast<std::size_t>(*spec.precision) < text.size()) {
-            text.resize(static_cast<std::size_t>(*spec.precision));
+        if (directive.precision && static_cast<std::size_t>(*directive.precision) < text.size()) {
+            text.resize(static_cast<std::size_t>(*directive.precision));
         }
     } else if (const auto* i = std::get_if<std::int64_t>(&argument.value())) {
         text = std::to_string(*i);
     } else {
-        text = printfNumber(Spec{}, "", 'g', std::get<double>(argument.value()));
+        text = printfNumber(Directive{}, "", 'g', std::get<double>(argument.value()));
     }
-    return pad(std::move(text), spec);
+    return pad(std::move(text), directive);
 }
 
-std::string convert(const FormatArgument& argument, const Spec& spec) {
-    const char c = spec.conversion;
+std::string convert(const FormatArgument& argument, const Directive& directive) {
+    const char c = directive.conversion;
     switch (c) {
         case '@':
         case 's':
         case 'S':
-            return asText(argument, spec);
+            return asText(argument, directive);
         case 'd': case 'i': case 'D': case 'u': case 'U': case 'x': case 'X': case 'o': case 'O': case 'c': {
-            if (std::holds_alternative<std::string>(argument.value())) return asText(argument, spec);
+            if (std::holds_alternative<std::string>(argument.value())) return asText(argument, directive);
             const auto value = std::holds_alternative<double>(argument.value())
                                    ? static_cast<std::int64_t>(std::get<double>(argument.value()))
                                    : std::get<std::int64_t>(argument.value());
-            if (c == 'c') return pad(std::string(1, static_cast<char>(value)), spec);
+            if (c == 'c') return pad(std::string(1, static_cast<char>(value)), directive);
             const char lower = c == 'D' ? 'd' : c == 'U' ? 'u' : c == 'O' ? 'o' : c;
-            if (lower == 'd' || lower == 'i') return printfNumber(spec, "ll", lower, static_cast<long long>(value));
-            return printfNumber(spec, "ll", lower, static_cast<unsigned long long>(value));
+            if (lower == 'd' || lower == 'i') return printfNumber(directive, "ll", lower, static_cast<long long>(value));
+            return printfNumber(directive, "ll", lower, static_cast<unsigned long long>(value));
         }
         case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': {
-            if (std::holds_alternative<std::string>(argument.value())) return asText(argument, spec);
+            if (std::holds_alternative<std::string>(argument.value())) return asText(argument, directive);
             const double value = std::holds_alternative<double>(argument.value())
                                      ? std::get<double>(argument.value())
                                      : static_cast<double>(std::get<std::int64_t>(argument.value()));
-            return printfNumber(spec, "", c, value);
+            return printfNumber(directive, "", c, value);
         }
         default:
             return {};
@@ -150,9 +150,9 @@ std::string stringWithFormat(std::string_view format, std::span<const FormatArgu
                 i = j + 1;
             }
         }
-        Spec spec;
+        Directive directive;
         while (i < format.size() && std::string_view("-+ #0").find(format[i]) != std::string_view::npos) {
-            if (spec.flags.find(format[i]) == std::string::npos) spec.flags += format[i];
+            if (directive.flags.find(format[i]) == std::string::npos) directive.flags += format[i];
             ++i;
         }
         if (i < format.size() && format[i] == '*') {
@@ -163,13 +163,13 @@ std::string stringWithFormat(std::string_view format, std::span<const FormatArgu
                 widthPosition = *n;
                 i = j + 1;
             }
-            spec.width = intArgument(widthPosition);
-            if (spec.width && *spec.width < 0) {
-                spec.flags += '-';
-                spec.width = -*spec.width;
+            directive.width = intArgument(widthPosition);
+            if (directive.width && *directive.width < 0) {
+                directive.flags += '-';
+                directive.width = -*directive.width;
             }
         } else {
-            spec.width = readNumber(format, i);
+            directive.width = readNumber(format, i);
         }
         if (i < format.size() && format[i] == '.') {
             ++i;
@@ -181,10 +181,10 @@ std::string stringWithFormat(std::string_view format, std::span<const FormatArgu
                     precisionPosition = *n;
                     i = j + 1;
                 }
-                spec.precision = intArgument(precisionPosition);
-                if (spec.precision && *spec.precision < 0) spec.precision.reset();
+                directive.precision = intArgument(precisionPosition);
+                if (directive.precision && *directive.precision < 0) directive.precision.reset();
             } else {
-                spec.precision = readNumber(format, i).value_or(0);
+                directive.precision = readNumber(format, i).value_or(0);
             }
         }
         while (i < format.size() && std::string_view("hlqLztj").find(format[i]) != std::string_view::npos) ++i;
@@ -193,8 +193,8 @@ std::string stringWithFormat(std::string_view format, std::span<const FormatArgu
             out.append(format.substr(start, i - start));
             continue;
         }
-        spec.conversion = format[i++];
-        if (const auto* argument = argumentAt(position)) out += convert(*argument, spec);
+        directive.conversion = format[i++];
+        if (const auto* argument = argumentAt(position)) out += convert(*argument, directive);
     }
     return out;
 }

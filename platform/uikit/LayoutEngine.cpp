@@ -17,12 +17,12 @@ using Expr = Layout::Expression;
 
 enum Kind { kUser = 0, kFixX, kFixY, kFixW, kFixH, kHugW, kResistW, kHugH, kResistH, kGuideX, kGuideY, kGuideW, kGuideH, kTargetW, kTargetH };
 
-// Builds the constraint specs of one tree (or one subtree for fitting).
+// Builds the constraint wantedConstraints of one tree (or one subtree for fitting).
 class Collector {
 public:
     Collector(UIView& root, UIView* freeView) : root_(root), freeView_(freeView) {}
 
-    std::map<LayoutEngine::Key, LayoutEngine::Spec> specs;
+    std::map<LayoutEngine::Key, LayoutEngine::Wanted> wantedConstraints;
     std::set<UIView*> views;
     std::set<UILayoutGuide*> guides;
 
@@ -141,13 +141,13 @@ private:
     }
 
     void add(LayoutEngine::Key key, const Expr& e, Layout::Relation rel, double priority, std::string description) {
-        LayoutEngine::Spec s;
+        LayoutEngine::Wanted s;
         s.terms = e.terms();
         s.constant = e.constant();
         s.relation = rel;
         s.priority = priority;
         s.description = std::move(description);
-        specs[key] = std::move(s);
+        wantedConstraints[key] = std::move(s);
     }
 
     void fix(const void* who, int kind, const Layout::Variable& var, double value, const char* what) {
@@ -216,7 +216,7 @@ std::vector<LayoutEngine::Term> shape(const std::vector<Layout::Expression::Term
 int gConstraintGeneration = 0;
 }  // namespace
 
-bool LayoutEngine::Spec::sameShape(const Spec& o) const {
+bool LayoutEngine::Wanted::sameShape(const Wanted& o) const {
     return relation == o.relation && priority == o.priority && shape(terms) == shape(o.terms);
 }
 
@@ -224,41 +224,41 @@ void LayoutEngine::noteConstraintsChanged() { ++gConstraintGeneration; }
 bool LayoutEngine::anyActiveConstraints() { return gConstraintGeneration > 0; }
 int LayoutEngine::generation() { return gConstraintGeneration; }
 
-void LayoutEngine::sync(const std::map<Key, Spec>& desired) {
+void LayoutEngine::sync(const std::map<Key, Wanted>& desired) {
     for (auto it = held_.begin(); it != held_.end();) {
         if (desired.count(it->first)) { ++it; continue; }
         if (it->second.constraint) (void)solver_.removeConstraint(*it->second.constraint);
         it = held_.erase(it);
     }
     // Required constraints go in before optional ones, so a conflict breaks the optional side.
-    std::vector<const std::pair<const Key, Spec>*> order;
+    std::vector<const std::pair<const Key, Wanted>*> order;
     for (const auto& entry : desired) order.push_back(&entry);
     std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->second.priority > b->second.priority; });
     for (const auto* entry : order) {
         const Key& key = entry->first;
-        const Spec& spec = entry->second;
+        const Wanted& wanted = entry->second;
         auto found = held_.find(key);
         if (found != held_.end()) {
             Held& h = found->second;
-            if (h.spec.sameShape(spec)) {
-                if (h.spec.constant == spec.constant) continue;
-                if (h.constraint && solver_.updateConstant(*h.constraint, spec.constant)) {
-                    h.spec = spec;
+            if (h.wanted.sameShape(wanted)) {
+                if (h.wanted.constant == wanted.constant) continue;
+                if (h.constraint && solver_.updateConstant(*h.constraint, wanted.constant)) {
+                    h.wanted = wanted;
                     continue;
                 }
             }
             if (h.constraint) (void)solver_.removeConstraint(*h.constraint);
             held_.erase(found);
         }
-        Layout::Constraint c(Layout::Expression(spec.terms, spec.constant), spec.relation, Layout::Expression(0),
-                             std::clamp(spec.priority, 1.0, 1000.0));
-        Held h{spec, std::nullopt};
+        Layout::Constraint c(Layout::Expression(wanted.terms, wanted.constant), wanted.relation, Layout::Expression(0),
+                             std::clamp(wanted.priority, 1.0, 1000.0));
+        Held h{wanted, std::nullopt};
         if (auto added = solver_.addConstraint(c)) {
             h.constraint = c;
         } else {
             Foundation::log(Foundation::LogLevel::warning,
                             "Unable to simultaneously satisfy constraints. Will attempt to recover by breaking "
-                            "constraint " + spec.description);
+                            "constraint " + wanted.description);
         }
         held_.emplace(key, std::move(h));
     }
@@ -267,7 +267,7 @@ void LayoutEngine::sync(const std::map<Key, Spec>& desired) {
 bool LayoutEngine::update() {
     Collector collector(root_, nullptr);
     collector.collect();
-    sync(collector.specs);
+    sync(collector.wantedConstraints);
     bool changed = false;
     auto write = [&](LayoutItem& item) {
         const auto& v = item.layoutVariables();
@@ -304,19 +304,19 @@ CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, UILayoutPriority h
     collector.collect();
     const auto& vars = view.layoutVariables();
     auto pull = [&](int kind, const Layout::Variable& var, double value, UILayoutPriority p) {
-        LayoutEngine::Spec s;
+        LayoutEngine::Wanted s;
         s.terms = Expr(var).terms();
         s.constant = -value;
         s.relation = Layout::Relation::equal;
         s.priority = p;
         s.description = "fitting";
-        collector.specs[{&view, kind}] = s;
+        collector.wantedConstraints[{&view, kind}] = s;
     };
     // The fitting level pulls toward zero; a view's own intrinsic size already pushes back.
     pull(kTargetW, vars.width, target.width, std::min(horizontal, UILayoutPriorityRequired));
     pull(kTargetH, vars.height, target.height, std::min(vertical, UILayoutPriorityRequired));
     LayoutEngine scratch(view);
-    scratch.sync(collector.specs);
+    scratch.sync(collector.wantedConstraints);
     return {std::max(0.0, scratch.solver_.valueOf(vars.width)), std::max(0.0, scratch.solver_.valueOf(vars.height))};
 }
 

@@ -42,22 +42,22 @@ public:
         double coefficient;
         friend bool operator==(const Term&, const Term&) = default;
     };
-    struct Spec {
+    struct Wanted {
         std::vector<Layout::Expression::Term> terms;
         double constant = 0;
         Layout::Relation relation = Layout::Relation::equal;
         double priority = 1000;
         std::string description;
-        bool sameShape(const Spec& o) const;
+        bool sameShape(const Wanted& o) const;
     };
     using Key = std::pair<const void*, int>;
 
 private:
     struct Held {
-        Spec spec;
+        Wanted wanted;
         std::optional<Layout::Constraint> constraint;  // empty when refused
     };
-    void sync(const std::map<Key, Spec>& desired);
+    void sync(const std::map<Key, Wanted>& desired);
 
     UIView& root_;
     Layout::Solver solver_;

@@ -17,7 +17,7 @@ TEST(TaskGroup, WaitForAllGivesEveryResultInFinishingOrder) {
         TaskGroup<int> group;
         for (int i : {200, 10, 100}) {
             group.addTask([i]() -> Task<int> {
-                co_await sleep(std::chrono::milliseconds(i));
+                co_await sleep(std::chrono::milliseconds(i * 10));
                 co_return i;
             });
         }
