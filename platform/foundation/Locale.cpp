@@ -94,6 +94,10 @@ std::optional<std::string> Locale::languageCode() const {
     return part(identifier_, uloc_getLanguage);
 }
 
+std::string Locale::languageIdentifier() const {
+    return languageTag(identifier_);
+}
+
 std::optional<std::string> Locale::scriptCode() const {
     return part(identifier_, uloc_getScript);
 }

@@ -16,6 +16,9 @@ public:
     std::optional<std::string> languageCode() const;  // "zh"
     std::optional<std::string> scriptCode() const;    // "Hans"
     std::optional<std::string> regionCode() const;    // "CN"
+    // The language tag, with the script where the language is written in several:
+    // "zh_CN" -> "zh-Hans-CN", "zh_TW" -> "zh-Hant-TW", "en_US" -> "en-US".
+    std::string languageIdentifier() const;
 
     // The name of a locale, language or region identifier, written in this locale ("Chinese (China)").
     std::optional<std::string> localizedString(std::string_view identifier) const;

@@ -395,7 +395,7 @@ std::expected<void, DatabaseError> Database::writeRows(std::string_view table, c
     }
     if (count == 0) return {};
 
-    return transaction([&]() -> std::expected<void, DatabaseError> {
+    const auto writeAll = [&]() -> std::expected<void, DatabaseError> {
         Impl& impl = *impl_;
         auto lease = impl.prepare(sql, table);
         if (!lease) return std::unexpected(std::move(lease.error()));
@@ -420,7 +420,12 @@ std::expected<void, DatabaseError> Database::writeRows(std::string_view table, c
             if (!stepped) return std::unexpected(std::move(stepped.error()));
         }
         return {};
-    });
+    };
+    // Inside an open transaction the rows are part of it: a savepoint would make the engine journal
+    // every changed page a second time, and the caller's rollback undoes them all the same.
+    const std::lock_guard lock(impl_->mutex);
+    if (impl_->transactionDepth > 0) return writeAll();
+    return transaction(writeAll);
 }
 
 std::expected<std::int64_t, DatabaseError> Database::updateRows(std::string_view table,

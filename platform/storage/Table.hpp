@@ -11,8 +11,8 @@
 
 namespace Storage {
 
-// A handle to one table of R rows (cheap to copy and keep). Writes of several rows are one
-// transaction (a savepoint inside an open one).
+// A handle to one table of R rows (cheap to copy and keep). A write of several rows is one
+// transaction; inside an open transaction it is part of that one, which the caller rolls back.
 template <Row R>
 class Table {
 public:

@@ -1,0 +1,78 @@
+#include "platform/concurrency/Executor.hpp"
+
+#include "platform/concurrency/detail/AsioRuntime.hpp"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+
+#include <atomic>
+
+namespace Concurrency {
+
+namespace asio = boost::asio;
+
+namespace {
+
+// Asio handlers must be copy-constructible in some paths; a shared box keeps move-only jobs movable.
+struct JobBox {
+    std::shared_ptr<Job> job;
+    void operator()() const { (*job)(); }
+};
+
+JobBox box(Job job) { return JobBox{std::make_shared<Job>(std::move(job))}; }
+
+class PoolExecutor final : public Executor {
+public:
+    void post(Job job) override { asio::post(detail::globalPool(), box(std::move(job))); }
+    bool isCurrent() const override { return detail::globalPool().get_executor().running_in_this_thread(); }
+    const char* name() const override { return "global"; }
+};
+
+class StrandExecutor final : public Executor {
+public:
+    explicit StrandExecutor(const char* name) : strand_(asio::make_strand(detail::globalPool())), name_(name) {}
+    void post(Job job) override { asio::post(strand_, box(std::move(job))); }
+    bool isCurrent() const override { return strand_.running_in_this_thread(); }
+    const char* name() const override { return name_; }
+
+private:
+    asio::strand<asio::thread_pool::executor_type> strand_;
+    const char* name_;
+};
+
+}  // namespace
+
+const ExecutorRef& globalExecutor() {
+    static const ExecutorRef executor = std::make_shared<PoolExecutor>();
+    return executor;
+}
+
+ExecutorRef makeSerialExecutor(const char* name) { return std::make_shared<StrandExecutor>(name); }
+
+struct TimerToken::State {
+    std::atomic<bool> cancelled{false};
+    std::atomic<std::uint64_t> timerId{0};
+};
+
+void TimerToken::cancel() const {
+    if (!state_ || state_->cancelled.exchange(true)) return;
+    if (const auto id = state_->timerId.load()) detail::cancelTimer(id);
+}
+
+bool TimerToken::isCancelled() const { return state_ && state_->cancelled.load(); }
+
+TimerToken scheduleAfter(const ExecutorRef& executor, std::chrono::nanoseconds delay, Job job) {
+    auto state = std::make_shared<TimerToken::State>();
+    auto shared = box(std::move(job));
+    const auto id = detail::startTimer(delay, [state, executor, shared](bool cancelled) {
+        if (cancelled || state->cancelled.load()) return;
+        executor->post([state, shared] {
+            if (!state->cancelled.load()) shared();
+        });
+    });
+    state->timerId.store(id);
+    if (state->cancelled.load()) detail::cancelTimer(id);
+    return TimerToken(state);
+}
+
+}  // namespace Concurrency

@@ -1,0 +1,60 @@
+// The low-level context is a plain struct that copies with memcpy; the provider-based interface
+// would allocate on every copy of a midstate.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include "platform/crypto/Sha256.hpp"
+
+#include <openssl/sha.h>
+
+#include <cstring>
+
+namespace Crypto {
+
+namespace {
+static_assert(sizeof(SHA256_CTX) <= 112 && alignof(SHA256_CTX) <= 8);
+
+SHA256_CTX* context(std::array<unsigned char, 112>& state) { return reinterpret_cast<SHA256_CTX*>(state.data()); }
+}  // namespace
+
+Sha256::Sha256() : state_{} { SHA256_Init(context(state_)); }
+
+Sha256& Sha256::update(std::span<const std::uint8_t> data) {
+    SHA256_Update(context(state_), data.data(), data.size());
+    return *this;
+}
+
+Sha256& Sha256::update(std::string_view text) {
+    SHA256_Update(context(state_), text.data(), text.size());
+    return *this;
+}
+
+Sha256::Digest Sha256::digest() const {
+    auto copy = state_;
+    Digest digest{};
+    SHA256_Final(digest.data(), context(copy));
+    return digest;
+}
+
+Sha256::Digest Sha256::hash(std::span<const std::uint8_t> data) {
+    Digest digest{};
+    SHA256(data.data(), data.size(), digest.data());
+    return digest;
+}
+
+Sha256::Digest Sha256::hash(std::string_view text) {
+    Digest digest{};
+    SHA256(reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest.data());
+    return digest;
+}
+
+std::string Sha256::toHex(const Digest& digest) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(64);
+    for (const auto byte : digest) {
+        hex.push_back(digits[byte >> 4]);
+        hex.push_back(digits[byte & 0x0f]);
+    }
+    return hex;
+}
+
+}  // namespace Crypto

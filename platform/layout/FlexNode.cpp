@@ -1,0 +1,190 @@
+#include "platform/layout/FlexNode.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/layout/FlexLayout.hpp"
+
+namespace Layout {
+
+std::shared_ptr<FlexNode> FlexNode::make() {
+    return std::make_shared<FlexNode>(Key{});
+}
+
+FlexNode::~FlexNode() {
+    for (const auto& child : children_) child->parent_ = nullptr;
+}
+
+FlexNode& FlexNode::addChild(std::shared_ptr<FlexNode> child) {
+    return insertChild(std::move(child), std::numeric_limits<std::size_t>::max());
+}
+
+FlexNode& FlexNode::insertChild(std::shared_ptr<FlexNode> child, std::size_t index) {
+    if (!child || child.get() == this) return *this;
+    for (const FlexNode* ancestor = parent_; ancestor; ancestor = ancestor->parent_) {
+        if (ancestor == child.get()) return *this;  // a node cannot hold its own ancestor
+    }
+    child->removeFromParent();
+    child->parent_ = this;
+    const auto position = std::min(index, children_.size());
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(position), std::move(child));
+    markDirty();
+    return *this;
+}
+
+void FlexNode::detachChild(std::size_t index) {
+    children_[index]->parent_ = nullptr;
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    markDirty();
+}
+
+void FlexNode::removeChild(const FlexNode& child) {
+    for (std::size_t index = 0; index < children_.size(); ++index) {
+        if (children_[index].get() == &child) return detachChild(index);
+    }
+}
+
+void FlexNode::removeAllChildren() {
+    if (children_.empty()) return;
+    for (const auto& child : children_) child->parent_ = nullptr;
+    children_.clear();
+    markDirty();
+}
+
+void FlexNode::removeFromParent() {
+    if (parent_) parent_->removeChild(*this);
+}
+
+FlexNode& FlexNode::includedInLayout(bool included) {
+    if (included_ != included) {
+        included_ = included;
+        markDirty();
+    }
+    return *this;
+}
+
+FlexNode& FlexNode::setMeasureFunction(MeasureFunction measure) {
+    measure_ = std::move(measure);
+    markDirty();
+    return *this;
+}
+
+void FlexNode::markDirty() {
+    for (FlexNode* node = this; node; node = node->parent_) {
+        node->dirty_ = true;
+        node->measurements_.clear();
+        node->lastLayout_.reset();
+    }
+}
+
+FlexNode& FlexNode::updateStyle(const FlexStyle& style) {
+    if (!(style == style_)) {
+        style_ = style;
+        markDirty();
+    }
+    return *this;
+}
+
+FlexNode& FlexNode::setStyle(const FlexStyle& style) { return updateStyle(style); }
+
+namespace {
+template <typename Member, typename Value>
+FlexStyle with(const FlexStyle& style, Member member, Value value) {
+    FlexStyle copy = style;
+    copy.*member = value;
+    return copy;
+}
+}  // namespace
+
+FlexNode& FlexNode::direction(FlexDirection value) { return updateStyle(with(style_, &FlexStyle::direction, value)); }
+FlexNode& FlexNode::wrap(FlexWrap value) { return updateStyle(with(style_, &FlexStyle::wrap, value)); }
+FlexNode& FlexNode::justifyContent(FlexJustify value) {
+    return updateStyle(with(style_, &FlexStyle::justifyContent, value));
+}
+FlexNode& FlexNode::alignItems(FlexAlign value) { return updateStyle(with(style_, &FlexStyle::alignItems, value)); }
+FlexNode& FlexNode::alignSelf(FlexAlign value) { return updateStyle(with(style_, &FlexStyle::alignSelf, value)); }
+FlexNode& FlexNode::alignContent(FlexAlign value) {
+    return updateStyle(with(style_, &FlexStyle::alignContent, value));
+}
+FlexNode& FlexNode::display(FlexDisplay value) { return updateStyle(with(style_, &FlexStyle::display, value)); }
+FlexNode& FlexNode::layoutDirection(FlexLayoutDirection value) {
+    return updateStyle(with(style_, &FlexStyle::layoutDirection, value));
+}
+FlexNode& FlexNode::grow(double value) { return updateStyle(with(style_, &FlexStyle::grow, value)); }
+FlexNode& FlexNode::shrink(double value) { return updateStyle(with(style_, &FlexStyle::shrink, value)); }
+FlexNode& FlexNode::basis(FlexLength value) { return updateStyle(with(style_, &FlexStyle::basis, value)); }
+FlexNode& FlexNode::width(FlexLength value) { return updateStyle(with(style_, &FlexStyle::width, value)); }
+FlexNode& FlexNode::height(FlexLength value) { return updateStyle(with(style_, &FlexStyle::height, value)); }
+FlexNode& FlexNode::size(FlexLength width, FlexLength height) {
+    FlexStyle copy = style_;
+    copy.width = width;
+    copy.height = height;
+    return updateStyle(copy);
+}
+FlexNode& FlexNode::minWidth(FlexLength value) { return updateStyle(with(style_, &FlexStyle::minWidth, value)); }
+FlexNode& FlexNode::minHeight(FlexLength value) { return updateStyle(with(style_, &FlexStyle::minHeight, value)); }
+FlexNode& FlexNode::maxWidth(FlexLength value) { return updateStyle(with(style_, &FlexStyle::maxWidth, value)); }
+FlexNode& FlexNode::maxHeight(FlexLength value) { return updateStyle(with(style_, &FlexStyle::maxHeight, value)); }
+FlexNode& FlexNode::rowGap(double value) { return updateStyle(with(style_, &FlexStyle::rowGap, value)); }
+FlexNode& FlexNode::columnGap(double value) { return updateStyle(with(style_, &FlexStyle::columnGap, value)); }
+FlexNode& FlexNode::gap(double value) {
+    FlexStyle copy = style_;
+    copy.rowGap = value;
+    copy.columnGap = value;
+    return updateStyle(copy);
+}
+
+FlexNode& FlexNode::margin(FlexEdge edge, std::optional<double> value) {
+    FlexStyle copy = style_;
+    copy.margin[edge] = value;
+    return updateStyle(copy);
+}
+FlexNode& FlexNode::margin(double all) { return margin(FlexEdge::all, all); }
+FlexNode& FlexNode::margin(double top, double left, double bottom, double right) {
+    FlexStyle copy = style_;
+    copy.margin.top = top;
+    copy.margin.left = left;
+    copy.margin.bottom = bottom;
+    copy.margin.right = right;
+    return updateStyle(copy);
+}
+
+FlexNode& FlexNode::padding(FlexEdge edge, std::optional<double> value) {
+    FlexStyle copy = style_;
+    copy.padding[edge] = value;
+    return updateStyle(copy);
+}
+FlexNode& FlexNode::padding(double all) { return padding(FlexEdge::all, all); }
+FlexNode& FlexNode::padding(double top, double left, double bottom, double right) {
+    FlexStyle copy = style_;
+    copy.padding.top = top;
+    copy.padding.left = left;
+    copy.padding.bottom = bottom;
+    copy.padding.right = right;
+    return updateStyle(copy);
+}
+
+namespace {
+double boundedOrNaN(double value) {
+    return std::isfinite(value) ? value : std::numeric_limits<double>::quiet_NaN();
+}
+}  // namespace
+
+void FlexNode::calculateLayout(double width, double height, FlexLayoutDirection direction) {
+    FlexLayout::layoutRoot(*this, boundedOrNaN(width), boundedOrNaN(height), direction);
+}
+
+Size FlexNode::layout(FlexLayoutMode mode, Size containerSize, FlexLayoutDirection direction) {
+    constexpr double unbounded = std::numeric_limits<double>::quiet_NaN();
+    const double width = mode == FlexLayoutMode::adjustWidth ? unbounded : containerSize.width;
+    const double height = mode == FlexLayoutMode::adjustHeight ? unbounded : containerSize.height;
+    calculateLayout(width, height, direction);
+    return {frame_.width, frame_.height};
+}
+
+Size FlexNode::sizeThatFits(Size size, FlexLayoutDirection direction) {
+    return FlexLayout::measureRoot(*this, boundedOrNaN(size.width), boundedOrNaN(size.height), direction);
+}
+
+}  // namespace Layout

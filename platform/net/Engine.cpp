@@ -1,0 +1,482 @@
+#include "platform/net/Engine.hpp"
+
+#include "platform/foundation/Log.hpp"
+#include "platform/net/RequestState.hpp"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <list>
+#include <thread>
+
+namespace Net {
+
+namespace {
+
+using Clock = Request::State::Clock;
+
+URLError mapCurlError(CURLcode code, long osErrno, const char* detail) {
+    URLError e;
+    e.description = detail && *detail ? detail : curl_easy_strerror(code);
+    switch (code) {
+        case CURLE_OPERATION_TIMEDOUT: e.code = URLError::timedOut; break;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY: e.code = URLError::cannotFindHost; break;
+        case CURLE_COULDNT_CONNECT:
+            e.code = (osErrno == ENETUNREACH || osErrno == EHOSTUNREACH) ? URLError::notConnectedToInternet
+                                                                          : URLError::cannotConnectToHost;
+            break;
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_PARTIAL_FILE:
+        case CURLE_GOT_NOTHING:
+        case CURLE_HTTP2:
+        case CURLE_HTTP2_STREAM: e.code = URLError::networkConnectionLost; break;
+        case CURLE_SSL_CONNECT_ERROR: e.code = URLError::secureConnectionFailed; break;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE: e.code = URLError::serverCertificateUntrusted; break;
+        case CURLE_URL_MALFORMAT: e.code = URLError::badURL; break;
+        case CURLE_UNSUPPORTED_PROTOCOL: e.code = URLError::unsupportedURL; break;
+        case CURLE_BAD_CONTENT_ENCODING: e.code = URLError::cannotDecodeRawData; break;
+        case CURLE_WEIRD_SERVER_REPLY: e.code = URLError::badServerResponse; break;
+        default: e.code = URLError::unknown; break;
+    }
+    return e;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    return s;
+}
+
+struct Active {
+    std::shared_ptr<Request> request;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    std::string body;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    double timeout = 60;
+
+    ~Active() {
+        if (headers) curl_slist_free_all(headers);
+        if (easy) curl_easy_cleanup(easy);
+    }
+};
+
+struct Waiting {
+    std::shared_ptr<Request> request;
+    Clock::time_point startAt;
+};
+
+}  // namespace
+
+struct Engine::Impl {
+    CURLM* multi = nullptr;
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+
+    std::mutex mutex;  // guards incoming
+    std::vector<Waiting> incoming;
+
+    // Network thread only.
+    std::list<std::unique_ptr<Active>> active;
+    std::vector<Waiting> waiting;
+
+    Impl() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi = curl_multi_init();
+        thread = std::thread([this] { loop(); });
+    }
+
+    ~Impl() {
+        stopping = true;
+        curl_multi_wakeup(multi);
+        thread.join();
+        for (auto& a : active) curl_multi_remove_handle(multi, a->easy);
+        active.clear();
+        curl_multi_cleanup(multi);
+    }
+
+    void submit(std::shared_ptr<Request> request, double delay) {
+        {
+            std::lock_guard lock(mutex);
+            const auto wait = std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(std::isfinite(delay) && delay > 0 ? delay : 0));
+            incoming.push_back({std::move(request), Clock::now() + wait});
+        }
+        curl_multi_wakeup(multi);
+    }
+
+    // ---- callbacks (network thread) ----
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* user) {
+        auto& state = *static_cast<Request::State*>(user);
+        const std::string_view line(data, size * count);
+        state.lastActivity = Clock::now();
+        if (line.starts_with("HTTP/")) {
+            state.parsingHeaders = HTTPHeaders();
+            const auto space = line.find(' ');
+            state.parsingStatus = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
+            return size * count;
+        }
+        const auto trimmed = trim(line);
+        if (trimmed.empty()) {
+            headComplete(state);
+            return size * count;
+        }
+        const auto colon = trimmed.find(':');
+        if (colon != std::string_view::npos) {
+            state.parsingHeaders.add(std::string(trim(trimmed.substr(0, colon))),
+                                     std::string(trim(trimmed.substr(colon + 1))));
+        }
+        return size * count;
+    }
+
+    static void headComplete(Request::State& state) {
+        const long status = state.parsingStatus;
+        if (status < 200) return;  // interim answers
+        if (status >= 300 && status < 400 && state.parsingHeaders.contains("Location")) return;  // followed
+        std::lock_guard lock(state.mutex);
+        HTTPURLResponse head;
+        head.statusCode = status;
+        head.headers = state.parsingHeaders;
+        if (state.urlRequest) head.url = state.urlRequest->url;
+        state.response = head;
+        if (state.kind == Request::Kind::stream && !state.cancelled) {
+            state.emitLocked(DataStreamRequest::Head{head});
+        }
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* user) {
+        auto& state = *static_cast<Request::State*>(user);
+        state.lastActivity = Clock::now();
+        std::lock_guard lock(state.mutex);
+        if (state.cancelled) return 0;  // aborts the transfer; the cancel path finishes it
+        if (state.kind == Request::Kind::stream) {
+            state.emitLocked(DataStreamRequest::Chunk{std::string(data, size * count)});
+        } else {
+            if (!state.data) state.data.emplace();
+            state.data->append(data, size * count);
+        }
+        return size * count;
+    }
+
+    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t uploadTotal, curl_off_t uploaded) {
+        auto& state = *static_cast<Request::State*>(user);
+        if (uploaded != state.lastUploaded) {
+            state.lastActivity = Clock::now();
+            state.lastUploaded = uploaded;
+            std::lock_guard lock(state.mutex);
+            if (state.progressHandler && uploadTotal > 0) {
+                state.progressQueue->post([handler = state.progressHandler, uploaded, uploadTotal] {
+                    handler(static_cast<long long>(uploaded), static_cast<long long>(uploadTotal));
+                });
+            }
+        }
+        return 0;
+    }
+
+    // ---- transfers (network thread) ----
+
+    void start(std::shared_ptr<Request> request) {
+        auto& state = *request->state_;
+        URLRequest urlRequest;
+        std::optional<std::string> pem;
+        {
+            std::lock_guard lock(state.mutex);
+            if (state.cancelled) {
+                finishLocked(request, RequestError::cancelled());
+                return;
+            }
+            urlRequest = *state.urlRequest;
+            pem = state.trustedCertificatesPem;
+            state.response.reset();
+            state.data.reset();
+        }
+        state.parsingHeaders = HTTPHeaders();
+        state.parsingStatus = 0;
+        state.lastActivity = Clock::now();
+        state.lastUploaded = -1;
+
+        auto a = std::make_unique<Active>();
+        a->request = request;
+        a->easy = curl_easy_init();
+        a->timeout = urlRequest.timeoutInterval > 0 ? urlRequest.timeoutInterval : 60;
+        CURL* e = a->easy;
+        curl_easy_setopt(e, CURLOPT_URL, urlRequest.url.c_str());
+        curl_easy_setopt(e, CURLOPT_PRIVATE, a.get());
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, a->errorBuffer);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        if (pem) {
+            curl_blob blob{pem->data(), pem->size(), CURL_BLOB_COPY};
+            curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+        }
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, &state);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onBody);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, &state);
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
+        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &state);
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        const auto connectMs = static_cast<long>(std::min(a->timeout, 3600.0) * 1000);
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+
+        switch (urlRequest.method) {
+            case HTTPMethod::get: curl_easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
+            case HTTPMethod::head: curl_easy_setopt(e, CURLOPT_NOBODY, 1L); break;
+            default:
+                if (urlRequest.method != HTTPMethod::post) {
+                    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, methodName(urlRequest.method));
+                }
+                a->body = urlRequest.body.value_or("");
+                curl_easy_setopt(e, CURLOPT_POST, 1L);
+                curl_easy_setopt(e, CURLOPT_POSTFIELDS, a->body.data());
+                curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(a->body.size()));
+                break;
+        }
+        if (urlRequest.method == HTTPMethod::get && urlRequest.body) {
+            // A body on GET is unusual but allowed; send it as given.
+            a->body = *urlRequest.body;
+            curl_easy_setopt(e, CURLOPT_POSTFIELDS, a->body.data());
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(a->body.size()));
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "GET");
+        }
+        for (const auto& [name, value] : urlRequest.headers.pairs()) {
+            const std::string line = value.empty() ? name + ";" : name + ": " + value;
+            a->headers = curl_slist_append(a->headers, line.c_str());
+        }
+        a->headers = curl_slist_append(a->headers, "Expect:");
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, a->headers);
+
+        curl_multi_add_handle(multi, e);
+        active.push_back(std::move(a));
+    }
+
+    void finishLocked(const std::shared_ptr<Request>& request, std::optional<RequestError> error) {
+        auto& state = *request->state_;
+        if (state.finished) return;
+        state.finished = true;
+        state.error = std::move(error);
+        state.elapsed = std::chrono::duration<double>(Clock::now() - state.created).count();
+        if (state.kind == Request::Kind::stream) {
+            state.emitLocked(DataStreamRequest::Complete{state.urlRequest, state.response, state.error});
+            return;
+        }
+        auto handlers = std::move(state.dataHandlers);
+        state.dataHandlers.clear();
+        for (auto& h : handlers) {
+            h.queue->post([response = state.makeResponse(h.serialize), handler = std::move(h.handler)] {
+                handler(response);
+            });
+        }
+    }
+
+    void finish(const std::shared_ptr<Request>& request, std::optional<RequestError> error) {
+        std::lock_guard lock(request->state_->mutex);
+        finishLocked(request, std::move(error));
+    }
+
+    // A failed attempt: ask the retriers, then retry or finish.
+    void attemptFailed(const std::shared_ptr<Request>& request, RequestError error) {
+        auto& state = *request->state_;
+        std::shared_ptr<Interceptor> interceptor;
+        {
+            std::lock_guard lock(state.mutex);
+            if (state.cancelled) {
+                finishLocked(request, RequestError::cancelled());
+                return;
+            }
+            interceptor = state.interceptor;
+            state.error = error;
+        }
+        if (!interceptor || interceptor->retriers().empty()) {
+            finish(request, std::move(error));
+            return;
+        }
+        askRetrier(request, interceptor, 0, std::move(error));
+    }
+
+    void askRetrier(const std::shared_ptr<Request>& request, std::shared_ptr<Interceptor> interceptor,
+                    std::size_t index, RequestError error) {
+        if (index >= interceptor->retriers().size()) {
+            finish(request, std::move(error));
+            return;
+        }
+        auto once = std::make_shared<std::atomic<bool>>(false);
+        interceptor->retriers()[index]->retry(
+            *request, error, [this, request, interceptor, index, error, once](RetryResult result) {
+                if (once->exchange(true)) return;
+                switch (result.decision) {
+                    case RetryResult::Decision::retry:
+                    case RetryResult::Decision::retryWithDelay: {
+                        {
+                            std::lock_guard lock(request->state_->mutex);
+                            ++request->state_->retryCount;
+                        }
+                        submit(request, result.decision == RetryResult::Decision::retry ? 0 : result.delay);
+                        break;
+                    }
+                    case RetryResult::Decision::doNotRetry:
+                        if (index + 1 < interceptor->retriers().size()) {
+                            askRetrier(request, interceptor, index + 1, error);
+                        } else {
+                            finish(request, error);
+                        }
+                        break;
+                    case RetryResult::Decision::doNotRetryWithError:
+                        finish(request, result.error.value_or(error));
+                        break;
+                }
+            });
+    }
+
+    void completeTransfer(Active* a, CURLcode code) {
+        auto request = a->request;
+        long osErrno = 0;
+        curl_easy_getinfo(a->easy, CURLINFO_OS_ERRNO, &osErrno);
+        bool cancelled;
+        bool hasResponse;
+        {
+            std::lock_guard lock(request->state_->mutex);
+            cancelled = request->state_->cancelled;
+            hasResponse = request->state_->response.has_value();
+        }
+        if (code == CURLE_OK && !hasResponse) {
+            // A body-less answer whose head never reached the blank line (or a redirect loop's end).
+            long status = 0;
+            curl_easy_getinfo(a->easy, CURLINFO_RESPONSE_CODE, &status);
+            request->state_->parsingStatus = status;
+            headComplete(*request->state_);
+        }
+        const URLError urlError = mapCurlError(code, osErrno, a->errorBuffer);
+        remove(a);
+        if (cancelled) {
+            finish(request, RequestError::cancelled());
+        } else if (code == CURLE_OK) {
+            finish(request, std::nullopt);
+        } else {
+            attemptFailed(request, RequestError::sessionTaskFailed(urlError));
+        }
+    }
+
+    void remove(Active* a) {
+        curl_multi_remove_handle(multi, a->easy);
+        active.remove_if([a](const std::unique_ptr<Active>& p) { return p.get() == a; });
+    }
+
+    void checkCancellationsAndTimeouts() {
+        const auto now = Clock::now();
+        std::vector<Active*> cancelled, timedOut;
+        for (auto& a : active) {
+            if (a->request->isCancelled()) {
+                cancelled.push_back(a.get());
+            } else if (std::chrono::duration<double>(now - a->request->state_->lastActivity).count() >= a->timeout) {
+                timedOut.push_back(a.get());
+            }
+        }
+        for (auto* a : cancelled) {
+            auto request = a->request;
+            remove(a);
+            finish(request, RequestError::cancelled());
+        }
+        for (auto* a : timedOut) {
+            auto request = a->request;
+            remove(a);
+            URLError e;
+            e.code = URLError::timedOut;
+            e.description = "The request timed out.";
+            attemptFailed(request, RequestError::sessionTaskFailed(e));
+        }
+        for (auto it = waiting.begin(); it != waiting.end();) {
+            if (it->request->isCancelled()) {
+                finish(it->request, RequestError::cancelled());
+                it = waiting.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    int nextWaitMs() const {
+        auto wait = std::chrono::milliseconds(active.empty() ? 1000 : 100);
+        const auto now = Clock::now();
+        for (const auto& w : waiting) {
+            const auto until = std::chrono::duration_cast<std::chrono::milliseconds>(w.startAt - now);
+            wait = std::min(wait, std::max(until, std::chrono::milliseconds(0)));
+        }
+        return static_cast<int>(wait.count());
+    }
+
+    void loop() {
+        while (!stopping) {
+            {
+                std::lock_guard lock(mutex);
+                for (auto& w : incoming) waiting.push_back(std::move(w));
+                incoming.clear();
+            }
+            const auto now = Clock::now();
+            for (auto it = waiting.begin(); it != waiting.end();) {
+                if (it->startAt <= now) {
+                    auto request = std::move(it->request);
+                    it = waiting.erase(it);
+                    start(std::move(request));
+                } else {
+                    ++it;
+                }
+            }
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int queued = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                Active* a = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &a);
+                if (a) completeTransfer(a, msg->data.result);
+            }
+            checkCancellationsAndTimeouts();
+            curl_multi_poll(multi, nullptr, 0, nextWaitMs(), nullptr);
+        }
+        // Anything left ends cancelled, so every handler still runs once.
+        for (auto& a : active) {
+            curl_multi_remove_handle(multi, a->easy);
+            finish(a->request, RequestError::cancelled());
+        }
+        active.clear();
+        std::lock_guard lock(mutex);
+        for (auto& w : incoming) waiting.push_back(std::move(w));
+        for (auto& w : waiting) finish(w.request, RequestError::cancelled());
+        waiting.clear();
+    }
+};
+
+Engine& Engine::shared() {
+    static Engine engine;
+    return engine;
+}
+
+Engine::Engine() : impl_(std::make_unique<Impl>()) {}
+
+Engine::~Engine() = default;
+
+void Engine::submit(std::shared_ptr<Request> request, double delaySeconds) {
+    impl_->submit(std::move(request), delaySeconds);
+}
+
+void Engine::finishWithoutTransfer(const std::shared_ptr<Request>& request, RequestError error) {
+    impl_->finish(request, std::move(error));
+}
+
+void Engine::wake() { curl_multi_wakeup(impl_->multi); }
+
+}  // namespace Net

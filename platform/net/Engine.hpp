@@ -1,0 +1,31 @@
+#pragma once
+
+// Private to platform/net: the one network thread that drives every transfer through libcurl's multi
+// interface. Transfers are owned here until they finish; handlers are posted to their queues.
+
+#include "platform/net/Request.hpp"
+
+#include <memory>
+
+namespace Net {
+
+class Engine {
+public:
+    static Engine& shared();
+
+    // Hands a request (whose URLRequest is set) to the network thread, optionally after a delay.
+    void submit(std::shared_ptr<Request> request, double delaySeconds = 0);
+    // Finishes a request that never reaches the network (an encoding failure) with its error.
+    void finishWithoutTransfer(const std::shared_ptr<Request>& request, RequestError error);
+    // Makes the network thread look at cancellations now.
+    void wake();
+
+    ~Engine();
+
+private:
+    Engine();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Net

@@ -1,0 +1,95 @@
+#include "platform/net/Session.hpp"
+
+#include "platform/net/Engine.hpp"
+#include "platform/net/RequestState.hpp"
+
+#include <mutex>
+
+namespace Net {
+
+namespace {
+
+std::mutex& defaultsMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::optional<std::string>& defaultPem() {
+    static std::optional<std::string> pem;
+    return pem;
+}
+
+}  // namespace
+
+void Session::setDefaultTrustedCertificatesPem(std::optional<std::string> pem) {
+    std::lock_guard lock(defaultsMutex());
+    defaultPem() = std::move(pem);
+}
+
+std::optional<std::string> Session::defaultTrustedCertificatesPem() {
+    std::lock_guard lock(defaultsMutex());
+    return defaultPem();
+}
+
+Session::Session() : Session(Configuration{}) {}
+
+Session::Session(Configuration configuration) : configuration_(std::move(configuration)) {}
+
+Session::~Session() = default;
+
+void Session::start(const std::shared_ptr<Request>& request, URLRequest urlRequest, const Parameters& parameters,
+                    const ParameterEncoderRef& encoder, std::shared_ptr<Interceptor> interceptor,
+                    const RequestModifier& modifier) {
+    urlRequest.timeoutInterval = configuration_.timeoutIntervalForRequest;
+    if (encoder) {
+        if (auto encoded = encoder->encode(parameters, urlRequest); !encoded) {
+            {
+                std::lock_guard lock(request->state_->mutex);
+                request->state_->urlRequest = urlRequest;
+            }
+            Engine::shared().finishWithoutTransfer(request, encoded.error());
+            return;
+        }
+    }
+    if (modifier) modifier(urlRequest);
+    {
+        std::lock_guard lock(request->state_->mutex);
+        request->state_->urlRequest = std::move(urlRequest);
+        request->state_->interceptor = std::move(interceptor);
+        request->state_->trustedCertificatesPem =
+            configuration_.trustedCertificatesPem ? configuration_.trustedCertificatesPem
+                                                  : defaultTrustedCertificatesPem();
+    }
+    Engine::shared().submit(request);
+}
+
+std::shared_ptr<DataRequest> Session::request(std::string url, HTTPMethod method, Parameters parameters,
+                                              ParameterEncoderRef encoder, HTTPHeaders headers,
+                                              std::shared_ptr<Interceptor> interceptor, RequestModifier modifier) {
+    auto request = std::make_shared<DataRequest>();
+    start(request, URLRequest{std::move(url), method, std::move(headers), std::nullopt, 60}, parameters,
+          encoder ? encoder : URLEncodedFormParameterEncoder::makeDefault(), std::move(interceptor), modifier);
+    return request;
+}
+
+std::shared_ptr<DataStreamRequest> Session::streamRequest(std::string url, HTTPMethod method, Parameters parameters,
+                                                          ParameterEncoderRef encoder, HTTPHeaders headers,
+                                                          std::shared_ptr<Interceptor> interceptor,
+                                                          RequestModifier modifier) {
+    auto request = std::make_shared<DataStreamRequest>();
+    start(request, URLRequest{std::move(url), method, std::move(headers), std::nullopt, 60}, parameters,
+          encoder ? encoder : URLEncodedFormParameterEncoder::makeDefault(), std::move(interceptor), modifier);
+    return request;
+}
+
+std::shared_ptr<UploadRequest> Session::upload(const MultipartFormData& form, std::string url, HTTPMethod method,
+                                               HTTPHeaders headers, std::shared_ptr<Interceptor> interceptor,
+                                               RequestModifier modifier) {
+    auto request = std::make_shared<UploadRequest>();
+    headers.update("Content-Type", form.contentType());
+    start(request, URLRequest{std::move(url), method, std::move(headers), form.encode(), 60}, std::nullopt, nullptr,
+          std::move(interceptor), modifier);
+    return request;
+}
+
+}  // namespace Net

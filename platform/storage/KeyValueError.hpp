@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace Storage {
+
+struct KeyValueError {
+    enum class Kind {
+        invalidId,   // a store id that is not a safe file name
+        invalidKey,  // an empty key, or one longer than the store allows
+        cannotOpen,  // the folder or the store's files could not be opened or made
+        corrupt,     // the store's file is not a store this build can read
+        full,        // the disk is full
+        ioError,     // a read or write failed
+        other,
+    };
+
+    Kind kind = Kind::other;
+    int code = 0;  // the engine's or the system's error code, 0 when found by the store itself
+    std::string message;
+
+    std::string description() const;
+};
+
+}  // namespace Storage

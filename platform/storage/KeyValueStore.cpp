@@ -1,0 +1,358 @@
+#include "platform/storage/KeyValueStore.hpp"
+
+#include "platform/foundation/Log.hpp"
+#include "platform/storage/FileName.hpp"
+
+#include <lmdb.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <map>
+#include <mutex>
+#include <set>
+#include <shared_mutex>
+#include <thread>
+#include <utility>
+
+namespace Storage {
+
+namespace {
+
+constexpr std::size_t initialMapSize = std::size_t{8} << 20;
+
+struct EnvironmentCloser {
+    void operator()(MDB_env* env) const { mdb_env_close(env); }
+};
+using EnvironmentPtr = std::unique_ptr<MDB_env, EnvironmentCloser>;
+
+// A transaction that is aborted unless committed.
+class Transaction {
+public:
+    Transaction() = default;
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction() {
+        if (txn_) mdb_txn_abort(txn_);
+    }
+    int begin(MDB_env* env, unsigned flags) { return mdb_txn_begin(env, nullptr, flags, &txn_); }
+    int commit() { return mdb_txn_commit(std::exchange(txn_, nullptr)); }
+    MDB_txn* get() const { return txn_; }
+
+private:
+    MDB_txn* txn_ = nullptr;
+};
+
+struct CursorCloser {
+    void operator()(MDB_cursor* cursor) const { mdb_cursor_close(cursor); }
+};
+
+KeyValueError errorOf(int code, std::string_view what) {
+    KeyValueError::Kind kind = KeyValueError::Kind::ioError;
+    switch (code) {
+        case MDB_INVALID:
+        case MDB_VERSION_MISMATCH:
+        case MDB_CORRUPTED:
+        case MDB_PAGE_NOTFOUND: kind = KeyValueError::Kind::corrupt; break;
+        case MDB_BAD_VALSIZE: kind = KeyValueError::Kind::invalidKey; break;
+        case ENOSPC:
+        case MDB_MAP_FULL: kind = KeyValueError::Kind::full; break;
+        case ENOENT:
+        case EACCES:
+        case ENOTDIR:
+        case EISDIR: kind = KeyValueError::Kind::cannotOpen; break;
+        default: break;
+    }
+    return KeyValueError{kind, code, std::string(what) + ": " + mdb_strerror(code)};
+}
+
+MDB_val valueOf(std::string_view text) { return MDB_val{text.size(), const_cast<char*>(text.data())}; }
+
+// One object per store file in the process: the engine must not open one file twice. A store is
+// closed under the registry's lock, and an open of the same file waits until that close is done.
+struct Registry {
+    struct Entry {
+        std::weak_ptr<KeyValueStore> store;
+        bool open = false;
+    };
+    std::mutex mutex;
+    std::condition_variable closed;
+    std::map<std::string, Entry> entries;
+};
+
+Registry& registry() {
+    static Registry instance;
+    return instance;
+}
+
+}  // namespace
+
+struct KeyValueStore::Impl {
+    using Result = std::expected<void, KeyValueError>;
+
+    struct Operation {
+        std::uint64_t sequence;
+        std::string key;
+        std::optional<Bytes> value;  // none removes the key
+        std::shared_ptr<std::promise<Result>> waiter;
+    };
+    struct Pending {
+        std::uint64_t sequence;
+        std::optional<Bytes> value;
+    };
+
+    std::string id;
+    std::filesystem::path file;
+    EnvironmentPtr env;
+    MDB_dbi dbi = 0;
+    std::size_t maxKeySize = 511;
+    // Transactions hold it shared; growing the map holds it alone.
+    mutable std::shared_mutex mapLock;
+
+    std::mutex queueMutex;
+    std::condition_variable queueChanged;
+    std::condition_variable landed;
+    std::deque<Operation> queue;
+    std::map<std::string, Pending, std::less<>> pending;  // the newest queued write of each key
+    std::uint64_t nextSequence = 1;
+    std::uint64_t landedSequence = 0;
+    bool stopping = false;
+    std::thread writer;
+
+    std::expected<void, KeyValueError> checkKey(std::string_view key) const {
+        if (key.empty() || key.size() > maxKeySize) {
+            return std::unexpected(KeyValueError{KeyValueError::Kind::invalidKey, 0,
+                                                 "keys hold 1 to " + std::to_string(maxKeySize) + " bytes"});
+        }
+        return {};
+    }
+
+    std::shared_ptr<std::promise<Result>> enqueue(std::string_view key, std::optional<Bytes> value, bool wait) {
+        auto waiter = wait ? std::make_shared<std::promise<Result>>() : nullptr;
+        {
+            const std::lock_guard lock(queueMutex);
+            const std::uint64_t sequence = nextSequence++;
+            pending.insert_or_assign(std::string(key), Pending{sequence, value});
+            queue.push_back(Operation{sequence, std::string(key), std::move(value), waiter});
+        }
+        queueChanged.notify_one();
+        return waiter;
+    }
+
+    void run() {
+        std::unique_lock lock(queueMutex);
+        for (;;) {
+            queueChanged.wait(lock, [&] { return stopping || !queue.empty(); });
+            if (queue.empty()) return;
+            std::deque<Operation> batch;
+            batch.swap(queue);
+            lock.unlock();
+            const Result result = commit(batch);
+            lock.lock();
+            for (const auto& operation : batch) {
+                const auto found = pending.find(operation.key);
+                if (found != pending.end() && found->second.sequence == operation.sequence) pending.erase(found);
+            }
+            landedSequence = batch.back().sequence;
+            lock.unlock();
+            landed.notify_all();
+            for (const auto& operation : batch) {
+                if (operation.waiter) {
+                    operation.waiter->set_value(result);
+                } else if (!result) {
+                    Foundation::log(Foundation::LogLevel::warning, "key-value write of \"" + operation.key +
+                                                                       "\" in store " + id +
+                                                                       " failed: " + result.error().description());
+                }
+            }
+            lock.lock();
+        }
+    }
+
+    // Lands one batch in one transaction, growing the map when it is full.
+    Result commit(const std::deque<Operation>& batch) {
+        for (;;) {
+            int code = 0;
+            {
+                const std::shared_lock shared(mapLock);
+                Transaction txn;
+                code = txn.begin(env.get(), 0);
+                for (auto it = batch.begin(); code == 0 && it != batch.end(); ++it) {
+                    MDB_val key = valueOf(it->key);
+                    if (it->value) {
+                        MDB_val data{it->value->size(), const_cast<std::uint8_t*>(it->value->data())};
+                        code = mdb_put(txn.get(), dbi, &key, &data, 0);
+                    } else {
+                        code = mdb_del(txn.get(), dbi, &key, nullptr);
+                        if (code == MDB_NOTFOUND) code = 0;
+                    }
+                }
+                if (code == 0) code = txn.commit();
+                if (code == 0) return {};
+            }
+            if (code != MDB_MAP_FULL) return std::unexpected(errorOf(code, "write"));
+            const std::unique_lock exclusive(mapLock);
+            MDB_envinfo info{};
+            mdb_env_info(env.get(), &info);
+            if (const int grown = mdb_env_set_mapsize(env.get(), info.me_mapsize * 2); grown != 0) {
+                return std::unexpected(errorOf(grown, "grow"));
+            }
+        }
+    }
+};
+
+KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
+    impl_->writer = std::thread([impl = impl_.get()] { impl->run(); });
+}
+
+KeyValueStore::~KeyValueStore() {
+    {
+        const std::lock_guard lock(impl_->queueMutex);
+        impl_->stopping = true;
+    }
+    impl_->queueChanged.notify_one();
+    impl_->writer.join();
+    auto& stores = registry();
+    {
+        const std::lock_guard lock(stores.mutex);
+        const std::string name = impl_->file.string();
+        impl_.reset();  // closes the file
+        stores.entries.erase(name);
+    }
+    stores.closed.notify_all();
+}
+
+std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> KeyValueStore::open(const std::filesystem::path& folder,
+                                                                                 std::string_view id) {
+    if (!isSafeFileName(id)) {
+        return std::unexpected(KeyValueError{KeyValueError::Kind::invalidId, 0, "not a safe file name"});
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return std::unexpected(KeyValueError{KeyValueError::Kind::cannotOpen, ec.value(), ec.message()});
+    const auto file = std::filesystem::weakly_canonical(folder, ec) / (std::string(id) + ".mdb");
+    if (ec) return std::unexpected(KeyValueError{KeyValueError::Kind::cannotOpen, ec.value(), ec.message()});
+
+    auto& stores = registry();
+    std::unique_lock lock(stores.mutex);
+    const std::string name = file.string();
+    stores.closed.wait(lock, [&] {
+        const auto& entry = stores.entries[name];
+        return !entry.open || !entry.store.expired();
+    });
+    auto& slot = stores.entries[name];
+    if (auto existing = slot.store.lock()) return existing;
+
+    auto impl = std::make_unique<Impl>();
+    impl->id = std::string(id);
+    impl->file = file;
+    MDB_env* raw = nullptr;
+    if (const int code = mdb_env_create(&raw); code != 0) return std::unexpected(errorOf(code, "create"));
+    impl->env.reset(raw);
+    mdb_env_set_mapsize(raw, initialMapSize);
+    if (const int code = mdb_env_open(raw, file.c_str(), MDB_NOSUBDIR | MDB_NOTLS, 0600); code != 0) {
+        return std::unexpected(errorOf(code, "open"));
+    }
+    impl->maxKeySize = static_cast<std::size_t>(mdb_env_get_maxkeysize(raw));
+    {
+        Transaction txn;
+        int code = txn.begin(raw, 0);
+        if (code == 0) code = mdb_dbi_open(txn.get(), nullptr, 0, &impl->dbi);
+        if (code == 0) code = txn.commit();
+        if (code != 0) return std::unexpected(errorOf(code, "open"));
+    }
+    auto store = std::make_shared<KeyValueStore>(std::move(impl));
+    slot = Registry::Entry{store, true};
+    return store;
+}
+
+const std::string& KeyValueStore::id() const { return impl_->id; }
+const std::filesystem::path& KeyValueStore::file() const { return impl_->file; }
+
+std::expected<std::optional<KeyValueStore::Bytes>, KeyValueError> KeyValueStore::get(std::string_view key) const {
+    if (auto valid = impl_->checkKey(key); !valid) return std::unexpected(std::move(valid.error()));
+    {
+        const std::lock_guard lock(impl_->queueMutex);
+        if (const auto found = impl_->pending.find(key); found != impl_->pending.end()) return found->second.value;
+    }
+    const std::shared_lock shared(impl_->mapLock);
+    Transaction txn;
+    if (const int code = txn.begin(impl_->env.get(), MDB_RDONLY); code != 0) {
+        return std::unexpected(errorOf(code, "read"));
+    }
+    MDB_val name = valueOf(key);
+    MDB_val data{};
+    const int code = mdb_get(txn.get(), impl_->dbi, &name, &data);
+    if (code == MDB_NOTFOUND) return std::optional<Bytes>();
+    if (code != 0) return std::unexpected(errorOf(code, "read"));
+    const auto* bytes = static_cast<const std::uint8_t*>(data.mv_data);
+    return std::optional<Bytes>(Bytes(bytes, bytes + data.mv_size));
+}
+
+std::expected<std::vector<std::string>, KeyValueError> KeyValueStore::keys() const {
+    std::map<std::string, Impl::Pending, std::less<>> queued;
+    {
+        const std::lock_guard lock(impl_->queueMutex);
+        queued = impl_->pending;
+    }
+    std::set<std::string> names;
+    {
+        const std::shared_lock shared(impl_->mapLock);
+        Transaction txn;
+        int code = txn.begin(impl_->env.get(), MDB_RDONLY);
+        MDB_cursor* raw = nullptr;
+        if (code == 0) code = mdb_cursor_open(txn.get(), impl_->dbi, &raw);
+        if (code != 0) return std::unexpected(errorOf(code, "list"));
+        const std::unique_ptr<MDB_cursor, CursorCloser> cursor(raw);
+        MDB_val key{};
+        MDB_val data{};
+        for (code = mdb_cursor_get(raw, &key, &data, MDB_FIRST); code == 0;
+             code = mdb_cursor_get(raw, &key, &data, MDB_NEXT)) {
+            names.emplace(static_cast<const char*>(key.mv_data), key.mv_size);
+        }
+        if (code != MDB_NOTFOUND) return std::unexpected(errorOf(code, "list"));
+    }
+    for (const auto& [name, write] : queued) {
+        if (write.value) {
+            names.insert(name);
+        } else {
+            names.erase(name);
+        }
+    }
+    return std::vector<std::string>(names.begin(), names.end());
+}
+
+std::expected<void, KeyValueError> KeyValueStore::set(std::string_view key, std::span<const std::uint8_t> value) {
+    if (auto valid = impl_->checkKey(key); !valid) return valid;
+    return impl_->enqueue(key, Bytes(value.begin(), value.end()), true)->get_future().get();
+}
+
+std::expected<void, KeyValueError> KeyValueStore::remove(std::string_view key) {
+    if (auto valid = impl_->checkKey(key); !valid) return valid;
+    return impl_->enqueue(key, std::nullopt, true)->get_future().get();
+}
+
+void KeyValueStore::setAsync(std::string_view key, std::span<const std::uint8_t> value) {
+    if (auto valid = impl_->checkKey(key); !valid) {
+        Foundation::log(Foundation::LogLevel::warning, "key-value write refused: " + valid.error().description());
+        return;
+    }
+    impl_->enqueue(key, Bytes(value.begin(), value.end()), false);
+}
+
+void KeyValueStore::removeAsync(std::string_view key) {
+    if (auto valid = impl_->checkKey(key); !valid) {
+        Foundation::log(Foundation::LogLevel::warning, "key-value removal refused: " + valid.error().description());
+        return;
+    }
+    impl_->enqueue(key, std::nullopt, false);
+}
+
+void KeyValueStore::flush() {
+    std::unique_lock lock(impl_->queueMutex);
+    const std::uint64_t target = impl_->nextSequence - 1;
+    impl_->landed.wait(lock, [&] { return impl_->landedSequence >= target; });
+}
+
+}  // namespace Storage

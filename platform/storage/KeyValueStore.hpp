@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/storage/KeyValueError.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Storage {
+
+// A memory-mapped key-value store: bytes under text keys, durable across restarts. Each store is
+// one file pair under its folder, named by the store id ("<id>.mdb" and "<id>.mdb-lock"), and one
+// object per file in the process (opening it again gives the same object).
+//
+// Every write goes through the store's one serial writer, so writes land in the order they were
+// made: the asynchronous ones return at once, the synchronous ones wait for their turn. Reads are
+// synchronous and see the latest write made, landed or still queued.
+class KeyValueStore {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+
+    // The id of the app-wide store that openDefault() opens.
+    static constexpr std::string_view defaultId = "vt.default";
+
+    // Opens (creating when missing) the store with this id under the folder. The id must be a safe
+    // file name (see isSafeFileName): "/", "..", NUL and empty ids are refused.
+    static std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> open(const std::filesystem::path& folder,
+                                                                              std::string_view id);
+    static std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> openDefault(
+        const std::filesystem::path& folder) {
+        return open(folder, defaultId);
+    }
+
+    ~KeyValueStore();  // lands every queued write first
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    const std::string& id() const;
+    const std::filesystem::path& file() const;
+
+    // The bytes under the key, or no value when the key holds nothing.
+    std::expected<std::optional<Bytes>, KeyValueError> get(std::string_view key) const;
+    std::expected<std::vector<std::string>, KeyValueError> keys() const;
+
+    std::expected<void, KeyValueError> set(std::string_view key, std::span<const std::uint8_t> value);
+    std::expected<void, KeyValueError> remove(std::string_view key);  // removing an absent key is no error
+
+    // Queued on the writer; a failure is logged (the key, never the value) and the store keeps what
+    // it held before.
+    void setAsync(std::string_view key, std::span<const std::uint8_t> value);
+    void removeAsync(std::string_view key);
+
+    // Waits until every write queued so far has landed.
+    void flush();
+
+    struct Impl;
+    explicit KeyValueStore(std::unique_ptr<Impl> impl);
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Storage

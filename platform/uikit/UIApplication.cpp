@@ -1,0 +1,94 @@
+#include "platform/uikit/UIApplication.hpp"
+
+#include <algorithm>
+
+#include "platform/uikit/UIWindow.hpp"
+
+namespace UIKit {
+
+UIApplication& UIApplication::shared() {
+    static UIApplication app;
+    return app;
+}
+
+bool UIApplication::launch() {
+    const bool ok = delegate ? delegate->didFinishLaunching(*this) : true;
+    state_ = UIApplicationState::active;
+    if (delegate) delegate->didBecomeActive(*this);
+    post({UIApplicationDidBecomeActiveNotification, std::nullopt});
+    return ok;
+}
+
+void UIApplication::enterBackground() {
+    if (state_ == UIApplicationState::background) return;
+    if (state_ == UIApplicationState::active) {
+        state_ = UIApplicationState::inactive;
+        if (delegate) delegate->willResignActive(*this);
+        post({UIApplicationWillResignActiveNotification, std::nullopt});
+    }
+    state_ = UIApplicationState::background;
+    if (delegate) delegate->didEnterBackground(*this);
+    post({UIApplicationDidEnterBackgroundNotification, std::nullopt});
+}
+
+void UIApplication::enterForeground() {
+    if (state_ == UIApplicationState::active) return;
+    if (state_ == UIApplicationState::background) {
+        state_ = UIApplicationState::inactive;
+        if (delegate) delegate->willEnterForeground(*this);
+        post({UIApplicationWillEnterForegroundNotification, std::nullopt});
+    }
+    state_ = UIApplicationState::active;
+    if (delegate) delegate->didBecomeActive(*this);
+    post({UIApplicationDidBecomeActiveNotification, std::nullopt});
+}
+
+void UIApplication::receiveMemoryWarning() {
+    if (delegate) delegate->didReceiveMemoryWarning(*this);
+    post({UIApplicationDidReceiveMemoryWarningNotification, std::nullopt});
+}
+
+bool UIApplication::openURL(const std::string& url) {
+    openedURLs_.push_back(url);
+    return delegate ? delegate->openURL(*this, url) : false;
+}
+
+UIWindow* UIApplication::keyWindow() const {
+    for (auto* w : windows_)
+        if (w->isKeyWindow()) return w;
+    return nullptr;
+}
+
+void UIApplication::traitEnvironmentDidChange() {
+    const auto list = windows_;
+    for (auto* w : list) w->traitEnvironmentDidChange();
+}
+
+std::uint64_t UIApplication::addObserver(const std::string& name, Observer observer) {
+    const auto token = nextToken_++;
+    observers_.emplace(token, std::make_pair(name, std::move(observer)));
+    return token;
+}
+
+void UIApplication::removeObserver(std::uint64_t token) { observers_.erase(token); }
+
+void UIApplication::post(const UIApplicationNotification& notification) {
+    // Copy: an observer may add or remove observers.
+    const auto snapshot = observers_;
+    for (const auto& [token, entry] : snapshot)
+        if (entry.first == notification.name && observers_.count(token)) entry.second(notification);
+}
+
+void UIApplication::reset() {
+    delegate.reset();
+    state_ = UIApplicationState::inactive;
+    openedURLs_.clear();
+    observers_.clear();
+    connectedScenes.clear();
+    isIdleTimerDisabled = false;
+}
+
+void UIApplication::registerWindow(UIWindow* window) { windows_.push_back(window); }
+void UIApplication::unregisterWindow(UIWindow* window) { std::erase(windows_, window); }
+
+}  // namespace UIKit

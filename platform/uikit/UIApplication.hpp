@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/uikit/Geometry.hpp"
+
+namespace UIKit {
+
+class UIWindow;
+class UIWindowScene;
+class UIApplication;
+
+enum class UIApplicationState { active, inactive, background };
+
+// The application's notification names, as the platform spells them.
+inline constexpr const char* UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+inline constexpr const char* UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+inline constexpr const char* UIApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+inline constexpr const char* UIApplicationWillEnterForegroundNotification =
+    "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char* UIApplicationDidReceiveMemoryWarningNotification =
+    "UIApplicationDidReceiveMemoryWarningNotification";
+inline constexpr const char* UIContentSizeCategoryDidChangeNotification = "UIContentSizeCategoryDidChangeNotification";
+inline constexpr const char* UIKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
+inline constexpr const char* UIKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
+inline constexpr const char* UIKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
+inline constexpr const char* UIKeyboardDidHideNotification = "UIKeyboardDidHideNotification";
+
+// What a keyboard notification carries.
+struct UIKeyboardInfo {
+    CGRect frameBegin;
+    CGRect frameEnd;
+    double animationDuration = 0.25;
+};
+
+struct UIApplicationNotification {
+    std::string name;
+    std::optional<UIKeyboardInfo> keyboard;
+};
+
+class UIApplicationDelegate {
+public:
+    virtual ~UIApplicationDelegate() = default;
+    virtual bool didFinishLaunching(UIApplication& /*app*/) { return true; }
+    virtual void didBecomeActive(UIApplication& /*app*/) {}
+    virtual void willResignActive(UIApplication& /*app*/) {}
+    virtual void didEnterBackground(UIApplication& /*app*/) {}
+    virtual void willEnterForeground(UIApplication& /*app*/) {}
+    virtual bool openURL(UIApplication& /*app*/, const std::string& /*url*/) { return false; }
+    virtual void didReceiveMemoryWarning(UIApplication& /*app*/) {}
+};
+
+// The process's application object: its delegate, its state and windows, and the
+// notifications of state changes. Main thread only.
+class UIApplication {
+public:
+    static UIApplication& shared();
+
+    std::shared_ptr<UIApplicationDelegate> delegate;
+    UIApplicationState applicationState() const { return state_; }
+
+    // Launch: the delegate's didFinishLaunching, then becoming active.
+    bool launch();
+    void enterBackground();
+    void enterForeground();
+    void receiveMemoryWarning();
+    // Asks the delegate, and records the address (the stand-in has no other apps to open).
+    bool openURL(const std::string& url);
+    const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+
+    // Every live window, in creation order.
+    const std::vector<UIWindow*>& windows() const { return windows_; }
+    UIWindow* keyWindow() const;
+    std::vector<std::shared_ptr<UIWindowScene>> connectedScenes;
+
+    // Changes of the screen's style or text size reach every window.
+    void traitEnvironmentDidChange();
+
+    // Observers of the notifications above; the token removes one.
+    using Observer = std::function<void(const UIApplicationNotification&)>;
+    std::uint64_t addObserver(const std::string& name, Observer observer);
+    void removeObserver(std::uint64_t token);
+    void post(const UIApplicationNotification& notification);
+
+    bool isIdleTimerDisabled = false;
+
+    // Back to a fresh state (tests).
+    void reset();
+
+private:
+    friend class UIWindow;
+    void registerWindow(UIWindow* window);
+    void unregisterWindow(UIWindow* window);
+
+    UIApplicationState state_ = UIApplicationState::inactive;
+    std::vector<UIWindow*> windows_;
+    std::vector<std::string> openedURLs_;
+    std::map<std::uint64_t, std::pair<std::string, Observer>> observers_;
+    std::uint64_t nextToken_ = 1;
+};
+
+}  // namespace UIKit

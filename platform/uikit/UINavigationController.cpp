@@ -1,0 +1,148 @@
+#include "platform/uikit/UINavigationController.hpp"
+
+#include <algorithm>
+
+namespace UIKit {
+
+namespace {
+class UINavigationBarContentView : public UIView {
+public:
+    std::string_view className() const override { return "_UINavigationBarContentView"; }
+};
+constexpr double kPushDuration = 0.35;
+}  // namespace
+
+UINavigationBar::UINavigationBar() : content_(std::make_shared<UINavigationBarContentView>()) {
+    addSubview(content_);
+    setLayoutMargins({0, 16, 0, 16});
+}
+
+void UINavigationBar::layoutSubviews() { content_->setFrame(bounds()); }
+
+UINavigationController::UINavigationController() : bar_(std::make_shared<UINavigationBar>()) {}
+
+UINavigationController::UINavigationController(const std::shared_ptr<UIViewController>& root)
+    : UINavigationController() {
+    if (root) {
+        addChild(root);
+        stack_.push_back(root);
+        root->didMoveToParent(this);
+    }
+}
+
+void UINavigationController::viewDidLoad() {
+    auto v = view();
+    v->addSubview(bar_);
+    if (auto top = topViewController()) v->insertSubview(top->view(), 0);
+}
+
+CGFloat UINavigationController::barBottom() const {
+    if (barHidden_ || !isViewLoaded()) return 0;
+    return bar_->frame().maxY();
+}
+
+void UINavigationController::viewDidLayoutSubviews() {
+    auto v = viewIfLoaded();
+    if (!v) return;
+    const CGFloat top = v->safeAreaInsets().top;
+    bar_->setFrame({0, top, v->bounds().size.width, 44});
+    bar_->setHidden(barHidden_);
+    if (auto t = topViewController()) t->view()->setFrame(v->bounds());
+}
+
+std::shared_ptr<UIViewController> UINavigationController::topViewController() const {
+    return stack_.empty() ? nullptr : stack_.back();
+}
+
+void UINavigationController::setNavigationBarHidden(bool hidden, bool) {
+    barHidden_ = hidden;
+    if (auto v = viewIfLoaded()) v->setNeedsLayout();
+}
+
+void UINavigationController::transition(const std::shared_ptr<UIViewController>& from,
+                                        const std::shared_ptr<UIViewController>& to, bool animated,
+                                        const std::vector<std::shared_ptr<UIViewController>>& removed) {
+    auto self = std::static_pointer_cast<UINavigationController>(shared_from_this());
+    auto v = viewIfLoaded();
+    if (v && to) to->loadViewIfNeeded();
+    const bool visible = v && v->window() && appearanceState() == AppearanceState::appeared;
+    if (auto d = delegate.lock(); d && to) d->willShow(*this, *to, animated);
+    if (!v) {
+        for (auto& r : removed) r->removeFromParent();
+        return;
+    }
+    withManagedAppearance([&] {
+        if (visible && from) from->beginAppearanceTransition(false, animated);
+        if (visible && to) to->beginAppearanceTransition(true, animated);
+        if (to) {
+            to->view()->setFrame(v->bounds());
+            v->insertSubviewBelow(to->view(), *bar_);
+        }
+        v->setNeedsLayout();
+        v->layoutIfNeeded();
+    });
+    auto finish = [self, from, to, visible, animated, removed] {
+        withManagedAppearance([&] {
+            if (from && from != to && from->isViewLoaded()) from->view()->removeFromSuperview();
+            if (visible && from) from->endAppearanceTransition();
+            if (visible && to) to->endAppearanceTransition();
+        });
+        for (auto& r : removed) {
+            r->willMoveToParent(nullptr);
+            r->removeFromParent();
+        }
+        if (auto d = self->delegate.lock(); d && to) d->didShow(*self, *to, animated);
+    };
+    UIView::animate(animated && visible ? kPushDuration : 0, {}, [finish](bool) { finish(); });
+}
+
+void UINavigationController::pushViewController(const std::shared_ptr<UIViewController>& controller, bool animated) {
+    if (!controller || std::find(stack_.begin(), stack_.end(), controller) != stack_.end()) return;
+    auto from = topViewController();
+    addChild(controller);
+    stack_.push_back(controller);
+    transition(from, controller, animated, {});
+    controller->didMoveToParent(this);
+}
+
+std::shared_ptr<UIViewController> UINavigationController::popViewController(bool animated) {
+    if (stack_.size() < 2) return nullptr;
+    auto from = stack_.back();
+    stack_.pop_back();
+    transition(from, stack_.back(), animated, {from});
+    return from;
+}
+
+std::vector<std::shared_ptr<UIViewController>> UINavigationController::popToRootViewController(bool animated) {
+    if (stack_.size() < 2) return {};
+    return popToViewController(*stack_.front(), animated);
+}
+
+std::vector<std::shared_ptr<UIViewController>> UINavigationController::popToViewController(
+    const UIViewController& controller, bool animated) {
+    auto it = std::find_if(stack_.begin(), stack_.end(), [&](const auto& c) { return c.get() == &controller; });
+    if (it == stack_.end() || it + 1 == stack_.end()) return {};
+    std::vector<std::shared_ptr<UIViewController>> removed(it + 1, stack_.end());
+    auto from = stack_.back();
+    stack_.erase(it + 1, stack_.end());
+    transition(from, stack_.back(), animated, removed);
+    return removed;
+}
+
+void UINavigationController::setViewControllers(std::vector<std::shared_ptr<UIViewController>> controllers,
+                                                bool animated) {
+    auto from = topViewController();
+    std::vector<std::shared_ptr<UIViewController>> removed;
+    for (auto& c : stack_)
+        if (std::find(controllers.begin(), controllers.end(), c) == controllers.end()) removed.push_back(c);
+    for (auto& c : controllers)
+        if (c->parent() != this) addChild(c);
+    stack_ = std::move(controllers);
+    auto to = topViewController();
+    if (from != to) transition(from, to, animated, removed);
+    else
+        for (auto& r : removed) r->removeFromParent();
+    for (auto& c : stack_) c->didMoveToParent(this);
+}
+
+}  // namespace UIKit

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <set>
+
+namespace UIKit {
+
+class UITouch;
+class UIEvent;
+
+// The chain that touches travel along when a view does not handle them.
+class UIResponder {
+public:
+    virtual ~UIResponder();
+
+    virtual UIResponder* nextResponder() const { return nullptr; }
+
+    virtual bool canBecomeFirstResponder() const { return false; }
+    virtual bool becomeFirstResponder();
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const;
+
+    // The default passes the touches to the next responder.
+    virtual void touchesBegan(const std::set<UITouch*>& touches, const UIEvent* event);
+    virtual void touchesMoved(const std::set<UITouch*>& touches, const UIEvent* event);
+    virtual void touchesEnded(const std::set<UITouch*>& touches, const UIEvent* event);
+    virtual void touchesCancelled(const std::set<UITouch*>& touches, const UIEvent* event);
+
+    // The responder that holds the keyboard focus, if any.
+    static UIResponder* currentFirstResponder();
+};
+
+}  // namespace UIKit

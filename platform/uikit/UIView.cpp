@@ -1,0 +1,470 @@
+#include "platform/uikit/UIView.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/uikit/UIGestureRecognizer.hpp"
+#include "platform/uikit/UIKitHooks.hpp"
+#include "platform/uikit/UINavigationController.hpp"
+#include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UIViewController.hpp"
+#include "platform/uikit/UIWindow.hpp"
+
+namespace UIKit {
+
+UIView::UIView(const CGRect& frame) : UIView(frame, std::make_shared<CALayer>()) {}
+
+UIView::UIView(const CGRect& frame, std::shared_ptr<CALayer> layer) : layer_(std::move(layer)) {
+    if (!layer_) layer_ = std::make_shared<CALayer>();
+    layer_->view_ = this;
+    setFrame(frame);
+}
+
+UIView::~UIView() {
+    layer_->view_ = nullptr;
+    for (auto& sub : subviews_) {
+        sub->parent_ = nullptr;
+        sub->setWindowForSubtree(nullptr);
+    }
+    if (isFirstResponder()) resignFirstResponder();
+}
+
+// MARK: geometry
+
+CGRect UIView::frame() const {
+    const CGRect local{-bounds_.size.width / 2, -bounds_.size.height / 2, bounds_.size.width, bounds_.size.height};
+    return transform_.apply(local).offsetBy(center_.x, center_.y);
+}
+
+void UIView::setFrame(const CGRect& frame) {
+    const CGRect f = frame.standardized();
+    center_ = {f.midX(), f.midY()};
+    if (transform_.isIdentity()) setBounds({bounds_.origin, f.size});
+}
+
+void UIView::setBounds(const CGRect& bounds) {
+    const CGSize old = bounds_.size;
+    bounds_ = bounds;
+    if (old != bounds.size) {
+        setNeedsLayout();
+        applyAutoresizing(old);
+    }
+}
+
+void UIView::applyAutoresizing(CGSize old) {
+    if (!autoresizesSubviews) return;
+    const CGFloat dw = bounds_.size.width - old.width, dh = bounds_.size.height - old.height;
+    for (auto& sub : subviews_) {
+        const auto m = sub->autoresizingMask;
+        if (m == UIViewAutoresizing::none || !sub->translatesAutoresizing_) continue;
+        CGRect f = sub->frame();
+        auto distribute = [](CGFloat delta, bool flexLead, bool flexSize, bool flexTrail, CGFloat& origin, CGFloat& size) {
+            const int parts = int(flexLead) + int(flexSize) + int(flexTrail);
+            if (parts == 0) return;
+            const CGFloat share = delta / parts;
+            if (flexLead) origin += share;
+            if (flexSize) size += share;
+        };
+        distribute(dw, contains(m, UIViewAutoresizing::flexibleLeftMargin), contains(m, UIViewAutoresizing::flexibleWidth),
+                   contains(m, UIViewAutoresizing::flexibleRightMargin), f.origin.x, f.size.width);
+        distribute(dh, contains(m, UIViewAutoresizing::flexibleTopMargin), contains(m, UIViewAutoresizing::flexibleHeight),
+                   contains(m, UIViewAutoresizing::flexibleBottomMargin), f.origin.y, f.size.height);
+        f.size.width = std::max(0.0, f.size.width);
+        f.size.height = std::max(0.0, f.size.height);
+        sub->setFrame(f);
+    }
+}
+
+void UIView::setAlpha(CGFloat alpha) { alpha_ = std::clamp(alpha, 0.0, 1.0); }
+
+UIColor UIView::tintColor() const {
+    for (const UIView* v = this; v; v = v->parent_)
+        if (v->tintColor_) return *v->tintColor_;
+    return UIColor::systemBlue();
+}
+
+void UIView::setTintColor(std::optional<UIColor> color) {
+    tintColor_ = std::move(color);
+    std::function<void(UIView&)> notify = [&](UIView& v) {
+        v.tintColorDidChange();
+        for (auto& s : v.subviews_)
+            if (!s->tintColor_) notify(*s);
+    };
+    notify(*this);
+}
+
+std::shared_ptr<UIView> UIView::viewWithTag(int tag) {
+    if (tag_ == tag) return shared_from_this();
+    for (auto& s : subviews_)
+        if (auto found = s->viewWithTag(tag)) return found;
+    return nullptr;
+}
+
+// MARK: tree
+
+void UIView::addSubview(const std::shared_ptr<UIView>& view) { insertSubviewAt(view, subviews_.size()); }
+
+void UIView::insertSubview(const std::shared_ptr<UIView>& view, std::size_t index) { insertSubviewAt(view, index); }
+
+void UIView::insertSubviewBelow(const std::shared_ptr<UIView>& view, const UIView& sibling) {
+    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& s) { return s.get() == &sibling; });
+    if (it == subviews_.end()) return addSubview(view);
+    insertSubviewAt(view, static_cast<std::size_t>(it - subviews_.begin()));
+}
+
+void UIView::insertSubviewAbove(const std::shared_ptr<UIView>& view, const UIView& sibling) {
+    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& s) { return s.get() == &sibling; });
+    if (it == subviews_.end()) return addSubview(view);
+    insertSubviewAt(view, static_cast<std::size_t>(it - subviews_.begin()) + 1);
+}
+
+void UIView::insertSubviewAt(const std::shared_ptr<UIView>& view, std::size_t index) {
+    if (!view || view.get() == this || isDescendant(*view)) return;
+    auto keep = view;  // the view may be owned only by its old superview
+    if (view->parent_ == this) {
+        // Reordering among siblings: no move callbacks.
+        auto it = std::find(subviews_.begin(), subviews_.end(), view);
+        const auto oldIndex = static_cast<std::size_t>(it - subviews_.begin());
+        subviews_.erase(it);
+        if (index > oldIndex) --index;
+        index = std::min(index, subviews_.size());
+        subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
+        return;
+    }
+    view->willMoveToSuperview(this);
+    if (view->window_ != window_) view->notifyWillMoveToWindow(window_);
+    view->detachFromSuperview(false);
+    index = std::min(index, subviews_.size());
+    subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
+    view->parent_ = this;
+    setNeedsLayout();
+    view->setNeedsLayout();
+    view->didMoveToSuperview();
+    didAddSubview(*view);
+    view->setWindowForSubtree(window_);
+    view->updateTraitsIfNeeded();
+}
+
+void UIView::bringSubviewToFront(const UIView& view) {
+    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& s) { return s.get() == &view; });
+    if (it == subviews_.end()) return;
+    std::rotate(it, it + 1, subviews_.end());
+}
+
+void UIView::sendSubviewToBack(const UIView& view) {
+    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& s) { return s.get() == &view; });
+    if (it == subviews_.end()) return;
+    std::rotate(subviews_.begin(), it, it + 1);
+}
+
+void UIView::exchangeSubview(std::size_t a, std::size_t b) {
+    if (a < subviews_.size() && b < subviews_.size()) std::swap(subviews_[a], subviews_[b]);
+}
+
+void UIView::removeFromSuperview() {
+    if (!parent_) return;
+    auto keep = weak_from_this().lock();
+    willMoveToSuperview(nullptr);
+    if (window_) notifyWillMoveToWindow(nullptr);
+    detachFromSuperview(true);
+    didMoveToSuperview();
+    setWindowForSubtree(nullptr);
+}
+
+void UIView::detachFromSuperview(bool notify) {
+    UIView* parent = parent_;
+    if (!parent) return;
+    if (notify) parent->willRemoveSubview(*this);
+    auto& list = parent->subviews_;
+    list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& s) { return s.get() == this; }), list.end());
+    parent_ = nullptr;
+    parent->setNeedsLayout();
+}
+
+bool UIView::isDescendant(const UIView& ancestor) const {
+    for (const UIView* v = this; v; v = v->parent_)
+        if (v == &ancestor) return true;
+    return false;
+}
+
+namespace {
+// While a controller's view moves, the controllers of nested views get their appearance calls
+// forwarded by it instead of from their own views.
+int gControllerMoveDepth = 0;
+
+bool isVisible(const UIWindow* w) { return w && !w->isHidden(); }
+}  // namespace
+
+void UIView::notifyWillMoveToWindow(UIWindow* window) {
+    willMoveToWindow(window);
+    if (viewController_ && gControllerMoveDepth == 0 && !UIViewController::inManagedTransition()) {
+        if (isVisible(window) && !isVisible(window_)) viewController_->beginAppearanceTransition(true, false);
+        else if (!isVisible(window) && isVisible(window_)) viewController_->beginAppearanceTransition(false, false);
+    }
+}
+
+void UIView::setWindowForSubtree(UIWindow* window) {
+    if (window_ == window) return;
+    if (window_ && !window && isFirstResponder()) resignFirstResponder();
+    window_ = window;
+    if (viewController_) ++gControllerMoveDepth;
+    for (auto& s : subviews_) {
+        if (s->window_ != window) s->notifyWillMoveToWindow(window);
+        s->setWindowForSubtree(window);
+    }
+    if (viewController_) --gControllerMoveDepth;
+    didMoveToWindow();
+    if (auto& hook = UIKitHooks::shared().viewDidMoveToWindow) hook(*this);
+    if (viewController_ && gControllerMoveDepth == 0 && !UIViewController::inManagedTransition())
+        viewController_->endAppearanceTransition();
+}
+
+// MARK: hit testing and conversion
+
+std::shared_ptr<UIView> UIView::hitTest(CGPoint point, const UIEvent* event) {
+    if (!userInteractionEnabled_ || hidden_ || alpha_ < 0.01) return nullptr;
+    if (!pointInside(point, event)) return nullptr;
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+        const auto& sub = *it;
+        const CGPoint p = sub->transformToSuperview().inverted().apply(point);
+        if (auto hit = sub->hitTest(p, event)) return hit;
+    }
+    return shared_from_this();
+}
+
+bool UIView::pointInside(CGPoint point, const UIEvent*) const { return bounds_.contains(point); }
+
+// Maps the receiver's bounds coordinates into its superview's.
+CGAffineTransform UIView::transformToSuperview() const {
+    const CGPoint mid{bounds_.origin.x + bounds_.size.width / 2, bounds_.origin.y + bounds_.size.height / 2};
+    return CGAffineTransform::translation(-mid.x, -mid.y).concatenating(transform_).concatenating(
+        CGAffineTransform::translation(center_.x, center_.y));
+}
+
+// Maps into the root of the tree. A window's own frame is not applied: window coordinates
+// are the window's bounds coordinates.
+CGAffineTransform UIView::transformToRoot() const {
+    CGAffineTransform t;
+    for (const UIView* v = this; v; v = v->parent_) {
+        if (!v->parent_) break;
+        t = t.concatenating(v->transformToSuperview());
+    }
+    return t;
+}
+
+CGPoint UIView::convertPointTo(CGPoint point, const UIView* view) const {
+    const CGPoint root = transformToRoot().apply(point);
+    return view ? view->transformToRoot().inverted().apply(root) : root;
+}
+
+CGPoint UIView::convertPointFrom(CGPoint point, const UIView* view) const {
+    const CGPoint root = view ? view->transformToRoot().apply(point) : point;
+    return transformToRoot().inverted().apply(root);
+}
+
+CGRect UIView::convertRectTo(const CGRect& rect, const UIView* view) const {
+    const CGRect root = transformToRoot().apply(rect);
+    return view ? view->transformToRoot().inverted().apply(root) : root;
+}
+
+CGRect UIView::convertRectFrom(const CGRect& rect, const UIView* view) const {
+    const CGRect root = view ? view->transformToRoot().apply(rect) : rect;
+    return transformToRoot().inverted().apply(root);
+}
+
+// MARK: layout
+
+void UIView::layoutSubviews() {}
+
+void UIView::layoutIfNeeded() { layoutSubtree(); }
+
+void UIView::layoutSubtree() {
+    if (needsLayout_) {
+        needsLayout_ = false;
+        if (viewController_) viewController_->viewWillLayoutSubviews();
+        layoutSubviews();
+        if (viewController_) viewController_->viewDidLayoutSubviews();
+    }
+    // Copy: layoutSubviews of a child may change the list.
+    const auto children = subviews_;
+    for (auto& s : children) s->layoutSubtree();
+}
+
+void UIView::invalidateIntrinsicContentSize() {
+    if (parent_) parent_->setNeedsLayout();
+    setNeedsLayout();
+}
+
+CGSize UIView::sizeThatFits(CGSize) const { return bounds_.size; }
+
+void UIView::sizeToFit() {
+    const CGSize s = sizeThatFits(bounds_.size);
+    const CGRect f = frame();
+    setFrame({f.origin, s});
+}
+
+CGSize UIView::systemLayoutSizeFittingSize(CGSize) const {
+    const CGSize s = intrinsicContentSize();
+    return {std::max(0.0, s.width), std::max(0.0, s.height)};
+}
+
+void UIView::setTranslatesAutoresizingMaskIntoConstraints(bool v) {
+    translatesAutoresizing_ = v;
+    if (parent_) parent_->setNeedsLayout();
+}
+
+UILayoutPriority UIView::contentHuggingPriority(UILayoutConstraintAxis axis) const {
+    return hugging_[axis == UILayoutConstraintAxis::vertical];
+}
+void UIView::setContentHuggingPriority(UILayoutPriority p, UILayoutConstraintAxis axis) {
+    hugging_[axis == UILayoutConstraintAxis::vertical] = p;
+    invalidateIntrinsicContentSize();
+}
+UILayoutPriority UIView::contentCompressionResistancePriority(UILayoutConstraintAxis axis) const {
+    return compression_[axis == UILayoutConstraintAxis::vertical];
+}
+void UIView::setContentCompressionResistancePriority(UILayoutPriority p, UILayoutConstraintAxis axis) {
+    compression_[axis == UILayoutConstraintAxis::vertical] = p;
+    invalidateIntrinsicContentSize();
+}
+
+UIEdgeInsets UIView::safeAreaInsets() const {
+    UIEdgeInsets insets;
+    if (window_ && static_cast<const UIView*>(window_) != this) {
+        const UIEdgeInsets w = static_cast<const UIView*>(window_)->safeAreaInsets();
+        const CGRect mine = convertRectTo(bounds_, nullptr);
+        const CGRect win = window_->bounds();
+        insets.top = std::max(0.0, w.top - (mine.minY() - win.minY()));
+        insets.left = std::max(0.0, w.left - (mine.minX() - win.minX()));
+        insets.bottom = std::max(0.0, w.bottom - (win.maxY() - mine.maxY()));
+        insets.right = std::max(0.0, w.right - (win.maxX() - mine.maxX()));
+    }
+    if (viewController_) {
+        // The bar of a navigation controller covers the top of its children's views.
+        if (auto* nav = dynamic_cast<UINavigationController*>(viewController_->parent()); nav && nav->isViewLoaded()) {
+            const CGRect inNav = convertRectTo(bounds_, nav->viewIfLoaded().get());
+            insets.top = std::max(insets.top, nav->barBottom() - inNav.minY());
+        }
+        const auto extra = viewController_->additionalSafeAreaInsets;
+        insets = {insets.top + extra.top, insets.left + extra.left, insets.bottom + extra.bottom,
+                  insets.right + extra.right};
+    }
+    return insets;
+}
+
+UIEdgeInsets UIView::layoutMargins() const {
+    UIEdgeInsets m = layoutMargins_;
+    if (preservesSuperviewLayoutMargins) {
+        if (auto* p = parent_) {
+            const UIEdgeInsets pm = p->layoutMargins();
+            const CGRect mine = convertRectTo(bounds_, p);
+            const CGRect pb = p->bounds();
+            m.top = std::max(m.top, pm.top - (mine.minY() - pb.minY()));
+            m.left = std::max(m.left, pm.left - (mine.minX() - pb.minX()));
+            m.bottom = std::max(m.bottom, pm.bottom - (pb.maxY() - mine.maxY()));
+            m.right = std::max(m.right, pm.right - (pb.maxX() - mine.maxX()));
+        }
+    }
+    if (auto& hook = UIKitHooks::shared().viewLayoutMargins) return hook(*this, m);
+    return m;
+}
+
+void UIView::setLayoutMargins(const UIEdgeInsets& margins) {
+    layoutMargins_ = margins;
+    setNeedsLayout();
+    layoutMarginsDidChange();
+}
+
+NSDirectionalEdgeInsets UIView::directionalLayoutMargins() const {
+    UIEdgeInsets m = layoutMargins_;
+    if (auto& hook = UIKitHooks::shared().viewLayoutMargins) m = hook(*this, m);
+    const NSDirectionalEdgeInsets d = toDirectional(m);
+    if (auto& hook = UIKitHooks::shared().viewDirectionalLayoutMargins) return hook(*this, d);
+    return d;
+}
+
+void UIView::setDirectionalLayoutMargins(const NSDirectionalEdgeInsets& margins) {
+    setLayoutMargins(toEdgeInsets(margins));
+}
+
+CGRect UIView::safeAreaFrame() const { return inset(bounds_, safeAreaInsets()); }
+
+CGRect UIView::layoutMarginsFrame() const {
+    const CGRect base = insetsLayoutMarginsFromSafeArea ? safeAreaFrame() : bounds_;
+    return inset(base, layoutMargins());
+}
+
+// MARK: traits
+
+UITraitCollection UIView::rootTraitCollection() const { return UIScreen::main().traitCollection(); }
+
+UITraitCollection UIView::traitCollection() const {
+    UITraitCollection base;
+    if (parent_) base = parent_->traitCollection();
+    else base = rootTraitCollection();
+    UITraitCollection own;
+    own.userInterfaceStyle = overrideStyle_;
+    if (viewController_) own.userInterfaceStyle = viewController_->effectiveOverrideStyle(overrideStyle_);
+    return own.merged(base);
+}
+
+void UIView::setOverrideUserInterfaceStyle(UIUserInterfaceStyle style) {
+    if (overrideStyle_ == style) return;
+    overrideStyle_ = style;
+    updateTraitsIfNeeded();
+}
+
+void UIView::updateTraitsIfNeeded() {
+    UITraitCollection base;
+    if (parent_) base = parent_->traitCollection();
+    else base = rootTraitCollection();
+    deliverTraitChanges(base);
+}
+
+void UIView::deliverTraitChanges(const UITraitCollection& parentTraits) {
+    UITraitCollection own;
+    own.userInterfaceStyle = overrideStyle_;
+    if (viewController_) own.userInterfaceStyle = viewController_->effectiveOverrideStyle(overrideStyle_);
+    const UITraitCollection mine = own.merged(parentTraits);
+    // Views outside a window get their first collection when they join one.
+    if (window_ || lastTraits_) {
+        if (!lastTraits_ || *lastTraits_ != mine) {
+            const auto previous = lastTraits_;
+            lastTraits_ = mine;
+            UITraitCollectionScope scope(mine);
+            if (viewController_) viewController_->deliverTraitCollectionDidChange(previous);
+            traitCollectionDidChange(previous);
+            if (auto& hook = UIKitHooks::shared().viewTraitCollectionDidChange) hook(*this, previous);
+        }
+    }
+    const auto children = subviews_;
+    for (auto& s : children) s->deliverTraitChanges(mine);
+}
+
+// MARK: gestures and responders
+
+void UIView::addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer) {
+    if (!recognizer) return;
+    if (auto old = recognizer->view()) old->removeGestureRecognizer(*recognizer);
+    recognizers_.push_back(recognizer);
+    recognizer->setView(this);
+}
+
+void UIView::removeGestureRecognizer(const UIGestureRecognizer& recognizer) {
+    auto it = std::find_if(recognizers_.begin(), recognizers_.end(), [&](const auto& r) { return r.get() == &recognizer; });
+    if (it == recognizers_.end()) return;
+    (*it)->setView(nullptr);
+    recognizers_.erase(it);
+}
+
+UIResponder* UIView::nextResponder() const {
+    if (viewController_) return viewController_;
+    return parent_;
+}
+
+void UIView::endEditing() {
+    auto* fr = UIResponder::currentFirstResponder();
+    if (auto* v = dynamic_cast<UIView*>(fr); v && v->isDescendant(*this)) v->resignFirstResponder();
+}
+
+}  // namespace UIKit

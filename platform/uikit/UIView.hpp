@@ -1,0 +1,300 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/uikit/CALayer.hpp"
+#include "platform/uikit/CGAffineTransform.hpp"
+#include "platform/uikit/Geometry.hpp"
+#include "platform/uikit/UIColor.hpp"
+#include "platform/uikit/UIResponder.hpp"
+#include "platform/uikit/UITraitCollection.hpp"
+
+namespace UIKit {
+
+class UIWindow;
+class UIViewController;
+class UIGestureRecognizer;
+class CGContext;
+
+// The length a view reports when it has no intrinsic size along an axis.
+inline constexpr CGFloat UIViewNoIntrinsicMetric = -1;
+
+enum class UIViewContentMode {
+    scaleToFill,
+    scaleAspectFit,
+    scaleAspectFill,
+    redraw,
+    center,
+    top,
+    bottom,
+    left,
+    right,
+    topLeft,
+    topRight,
+    bottomLeft,
+    bottomRight,
+};
+
+enum class UIViewAutoresizing : unsigned {
+    none = 0,
+    flexibleLeftMargin = 1,
+    flexibleWidth = 2,
+    flexibleRightMargin = 4,
+    flexibleTopMargin = 8,
+    flexibleHeight = 16,
+    flexibleBottomMargin = 32,
+};
+inline UIViewAutoresizing operator|(UIViewAutoresizing a, UIViewAutoresizing b) {
+    return static_cast<UIViewAutoresizing>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+inline bool contains(UIViewAutoresizing set, UIViewAutoresizing f) {
+    return (static_cast<unsigned>(set) & static_cast<unsigned>(f)) != 0;
+}
+
+enum class UIViewAnimationOptions : unsigned {
+    none = 0,
+    allowUserInteraction = 1 << 1,
+    beginFromCurrentState = 1 << 2,
+    curveEaseInOut = 0,
+    curveEaseIn = 1 << 16,
+    curveEaseOut = 2 << 16,
+    curveLinear = 3 << 16,
+    transitionCrossDissolve = 5 << 20,
+};
+inline UIViewAnimationOptions operator|(UIViewAnimationOptions a, UIViewAnimationOptions b) {
+    return static_cast<UIViewAnimationOptions>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+
+enum class UILayoutConstraintAxis { horizontal, vertical };
+
+// Priorities of constraints, hugging and compression resistance (1...1000).
+using UILayoutPriority = float;
+inline constexpr UILayoutPriority UILayoutPriorityRequired = 1000;
+inline constexpr UILayoutPriority UILayoutPriorityDefaultHigh = 750;
+inline constexpr UILayoutPriority UILayoutPriorityDefaultLow = 250;
+inline constexpr UILayoutPriority UILayoutPriorityFittingSizeLevel = 50;
+
+// A node of the view tree. Views are shared objects: a superview owns its subviews, and a view
+// knows its superview and window weakly. Geometry follows the platform: the frame is derived
+// from centre, bounds and transform.
+class UIView : public UIResponder, public std::enable_shared_from_this<UIView> {
+public:
+    explicit UIView(const CGRect& frame = {});
+    ~UIView() override;
+    UIView(const UIView&) = delete;
+    UIView& operator=(const UIView&) = delete;
+
+    static std::shared_ptr<UIView> make(const CGRect& frame = {}) { return std::make_shared<UIView>(frame); }
+
+    // The class name the platform would report; subclasses that need to be recognised by name
+    // override it.
+    virtual std::string_view className() const { return "UIView"; }
+
+    // Geometry.
+    CGRect frame() const;
+    void setFrame(const CGRect& frame);
+    const CGRect& bounds() const { return bounds_; }
+    void setBounds(const CGRect& bounds);
+    const CGPoint& center() const { return center_; }
+    void setCenter(CGPoint center) { center_ = center; }
+    const CGAffineTransform& transform() const { return transform_; }
+    void setTransform(const CGAffineTransform& t) { transform_ = t; }
+
+    // Appearance.
+    CGFloat alpha() const { return alpha_; }
+    void setAlpha(CGFloat alpha);
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden) { hidden_ = hidden; }
+    bool clipsToBounds() const { return layer_->masksToBounds; }
+    void setClipsToBounds(bool clips) { layer_->masksToBounds = clips; }
+    const std::optional<UIColor>& backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(std::optional<UIColor> color) { backgroundColor_ = std::move(color); }
+    // The own tint, or the nearest ancestor's, or the system blue.
+    UIColor tintColor() const;
+    void setTintColor(std::optional<UIColor> color);
+    virtual void tintColorDidChange() {}
+    UIViewContentMode contentMode() const { return contentMode_; }
+    void setContentMode(UIViewContentMode mode) { contentMode_ = mode; }
+    const std::shared_ptr<CALayer>& layer() const { return layer_; }
+
+    bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+    void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    // Depth-first, the receiver first.
+    std::shared_ptr<UIView> viewWithTag(int tag);
+    std::string accessibilityIdentifier;
+    std::string accessibilityLabel;
+
+    // The tree.
+    // Empty when the superview is not owned by a shared pointer (a window kept by value).
+    std::shared_ptr<UIView> superview() const { return parent_ ? parent_->weak_from_this().lock() : nullptr; }
+    UIView* superviewPointer() const { return parent_; }
+    const std::vector<std::shared_ptr<UIView>>& subviews() const { return subviews_; }
+    UIWindow* window() const { return window_; }
+    void addSubview(const std::shared_ptr<UIView>& view);
+    void insertSubview(const std::shared_ptr<UIView>& view, std::size_t index);
+    void insertSubviewBelow(const std::shared_ptr<UIView>& view, const UIView& sibling);
+    void insertSubviewAbove(const std::shared_ptr<UIView>& view, const UIView& sibling);
+    void bringSubviewToFront(const UIView& view);
+    void sendSubviewToBack(const UIView& view);
+    void exchangeSubview(std::size_t a, std::size_t b);
+    void removeFromSuperview();
+    bool isDescendant(const UIView& ancestor) const;
+
+    virtual void willMoveToSuperview(UIView* /*newSuperview*/) {}
+    virtual void didMoveToSuperview() {}
+    virtual void willMoveToWindow(UIWindow* /*newWindow*/) {}
+    virtual void didMoveToWindow() {}
+    virtual void didAddSubview(UIView& /*subview*/) {}
+    virtual void willRemoveSubview(UIView& /*subview*/) {}
+
+    // Hit testing, in the receiver's coordinates.
+    virtual std::shared_ptr<UIView> hitTest(CGPoint point, const UIEvent* event);
+    virtual bool pointInside(CGPoint point, const UIEvent* event) const;
+
+    // Conversions; a null view means the window (the root of the tree).
+    CGPoint convertPointTo(CGPoint point, const UIView* view) const;
+    CGPoint convertPointFrom(CGPoint point, const UIView* view) const;
+    CGRect convertRectTo(const CGRect& rect, const UIView* view) const;
+    CGRect convertRectFrom(const CGRect& rect, const UIView* view) const;
+
+    // Layout.
+    virtual void layoutSubviews();
+    void setNeedsLayout() { needsLayout_ = true; }
+    bool needsLayout() const { return needsLayout_; }
+    // Solves pending constraints of the tree and lays out every view of the receiver's subtree
+    // that needs it, parents before children.
+    void layoutIfNeeded();
+    virtual CGSize intrinsicContentSize() const { return {UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric}; }
+    void invalidateIntrinsicContentSize();
+    virtual CGSize sizeThatFits(CGSize size) const;
+    void sizeToFit();
+    // The smallest size that satisfies the constraints of the receiver's subtree.
+    CGSize systemLayoutSizeFittingSize(CGSize target) const;
+    UIViewAutoresizing autoresizingMask = UIViewAutoresizing::none;
+    bool autoresizesSubviews = true;
+    bool translatesAutoresizingMaskIntoConstraints() const { return translatesAutoresizing_; }
+    void setTranslatesAutoresizingMaskIntoConstraints(bool v);
+
+    UILayoutPriority contentHuggingPriority(UILayoutConstraintAxis axis) const;
+    void setContentHuggingPriority(UILayoutPriority p, UILayoutConstraintAxis axis);
+    UILayoutPriority contentCompressionResistancePriority(UILayoutConstraintAxis axis) const;
+    void setContentCompressionResistancePriority(UILayoutPriority p, UILayoutConstraintAxis axis);
+
+    // Safe area: the part of the window's safe area insets that overlaps the receiver, plus the
+    // additional insets of the controller whose view it is.
+    virtual UIEdgeInsets safeAreaInsets() const;
+    virtual void safeAreaInsetsDidChange() {}
+    // Read through the margin hooks (see UIKitHooks).
+    UIEdgeInsets layoutMargins() const;
+    void setLayoutMargins(const UIEdgeInsets& margins);
+    NSDirectionalEdgeInsets directionalLayoutMargins() const;
+    void setDirectionalLayoutMargins(const NSDirectionalEdgeInsets& margins);
+    bool insetsLayoutMarginsFromSafeArea = true;
+    bool preservesSuperviewLayoutMargins = false;
+    virtual void layoutMarginsDidChange() {}
+    // The rectangle inside the margins (and the safe area when the margins are measured from it).
+    CGRect layoutMarginsFrame() const;
+    CGRect safeAreaFrame() const;
+
+    // Traits: the view's own override on top of its superview's (or window's) collection.
+    UITraitCollection traitCollection() const;
+    UIUserInterfaceStyle overrideUserInterfaceStyle() const { return overrideStyle_; }
+    void setOverrideUserInterfaceStyle(UIUserInterfaceStyle style);
+    virtual void traitCollectionDidChange(const std::optional<UITraitCollection>& /*previous*/) {}
+    // Recomputes the collection of the receiver's subtree and tells every view (and the
+    // controller owning it) whose collection changed.
+    void updateTraitsIfNeeded();
+
+    // Custom drawing over the background, in the receiver's bounds coordinates.
+    virtual void draw(CGContext& /*context*/, const CGRect& /*rect*/) const {}
+    void setNeedsDisplay() {}
+
+    // Gesture recognisers attached to this view.
+    void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const UIGestureRecognizer& recognizer);
+    const std::vector<std::shared_ptr<UIGestureRecognizer>>& gestureRecognizers() const { return recognizers_; }
+
+    // The controller whose root view this is.
+    UIViewController* viewController() const { return viewController_; }
+    UIResponder* nextResponder() const override;
+
+    void endEditing();
+
+    // Animations: the body runs at once, so model values take their end state; the completion
+    // runs when the animation would end on the animation clock, always with true.
+    using Animations = std::function<void()>;
+    using Completion = std::function<void(bool finished)>;
+    static void animate(double duration, Animations animations, Completion completion = {});
+    static void animate(double duration, double delay, UIViewAnimationOptions options, Animations animations,
+                        Completion completion = {});
+    static void animateSpring(double duration, double delay, CGFloat dampingRatio, CGFloat initialVelocity,
+                              UIViewAnimationOptions options, Animations animations, Completion completion = {});
+    static void transition(UIView& view, double duration, UIViewAnimationOptions options, Animations animations,
+                           Completion completion = {});
+    static void performWithoutAnimation(const Animations& actions);
+    // Inside an animation body (tests and views that pick a different path when animated).
+    static bool isInAnimationBlock();
+    static bool areAnimationsEnabled();
+    static void setAnimationsEnabled(bool enabled);
+
+protected:
+    // For subclasses with their own layer class (gradient or shape layer).
+    UIView(const CGRect& frame, std::shared_ptr<CALayer> layer);
+    // Windows are roots of their tree.
+    void setWindowForSubtree(UIWindow* window);
+
+private:
+    friend class UIViewController;
+    friend class NSLayoutConstraint;
+    friend class LayoutEngine;
+
+    void insertSubviewAt(const std::shared_ptr<UIView>& view, std::size_t index);
+    void notifyWillMoveToWindow(UIWindow* window);
+    void detachFromSuperview(bool notify);
+    CGAffineTransform transformToSuperview() const;
+    CGAffineTransform transformToRoot() const;
+    void applyAutoresizing(CGSize oldSize);
+    void layoutSubtree();
+    void deliverTraitChanges(const UITraitCollection& parentTraits);
+
+    CGRect bounds_;
+    CGPoint center_;
+    CGAffineTransform transform_;
+    CGFloat alpha_ = 1;
+    bool hidden_ = false;
+    std::optional<UIColor> backgroundColor_;
+    std::optional<UIColor> tintColor_;
+    UIViewContentMode contentMode_ = UIViewContentMode::scaleToFill;
+    std::shared_ptr<CALayer> layer_;
+    bool userInteractionEnabled_ = true;
+    int tag_ = 0;
+
+    UIView* parent_ = nullptr;  // cleared by the superview when it goes
+    std::vector<std::shared_ptr<UIView>> subviews_;
+    UIWindow* window_ = nullptr;
+    UIViewController* viewController_ = nullptr;
+
+    bool needsLayout_ = true;
+    bool translatesAutoresizing_ = true;
+    UILayoutPriority hugging_[2] = {UILayoutPriorityDefaultLow, UILayoutPriorityDefaultLow};
+    UILayoutPriority compression_[2] = {UILayoutPriorityDefaultHigh, UILayoutPriorityDefaultHigh};
+    UIEdgeInsets layoutMargins_{8, 8, 8, 8};
+
+    UIUserInterfaceStyle overrideStyle_ = UIUserInterfaceStyle::unspecified;
+    std::optional<UITraitCollection> lastTraits_;
+
+    std::vector<std::shared_ptr<UIGestureRecognizer>> recognizers_;
+
+protected:
+    // Base traits of a root view (a window answers from its screen and scene).
+    virtual UITraitCollection rootTraitCollection() const;
+};
+
+}  // namespace UIKit

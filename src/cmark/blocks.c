@@ -1,0 +1,1058 @@
+/* Block phase: lines in, open containers kept, block nodes out. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "src/cmark/entities.h"
+#include "src/cmark/inlines.h"
+#include "src/cmark/parser.h"
+#include "src/cmark/scanners.h"
+#include "src/cmark/syntax_extension.h"
+#include "src/cmark/utf8.h"
+
+#define CODE_INDENT 4
+#define TAB_STOP 4
+#define MAX_BLOCK_ATTEMPTS 100
+
+#define WHITESPACE_MODE(p) (((p)->options & (CMARK_OPT_PARAGRAPHS_ONLY | CMARK_OPT_PRESERVE_WHITESPACE)) != 0)
+
+static inline bool S_is_line_end_char(unsigned char c) { return c == '\n' || c == '\r'; }
+static inline bool S_is_space_or_tab(unsigned char c) { return c == ' ' || c == '\t'; }
+static inline unsigned char peek_at(cmark_chunk *input, bufsize_t pos) {
+  return pos < input->len ? input->data[pos] : 0;
+}
+
+static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, size_t len);
+static void S_process_line(cmark_parser *parser, const unsigned char *buffer, bufsize_t bytes, bool has_line_end);
+
+static cmark_node *make_block(cmark_mem *mem, cmark_node_type tag, int start_line, int start_column) {
+  cmark_node *e = cmark_node_create(tag, mem);
+  e->flags = CMARK_NODE__OPEN;
+  e->start_line = start_line;
+  e->start_column = start_column;
+  e->end_line = start_line;
+  cmark_strbuf_grow(&e->content, 32);
+  return e;
+}
+
+static void cmark_parser_reset(cmark_parser *parser) {
+  cmark_llist *saved_exts = parser->syntax_extensions;
+  cmark_llist *saved_inline_exts = parser->inline_syntax_extensions;
+  int saved_options = parser->options;
+  cmark_mem *saved_mem = parser->mem;
+  int8_t *saved_skip = parser->skip_chars;
+  int8_t *saved_special = parser->special_chars;
+
+  if (parser->root)
+    cmark_node_destroy(parser->root);
+  if (parser->refmap)
+    map_free(parser->refmap);
+  cmark_strbuf_release(&parser->curline);
+  cmark_strbuf_release(&parser->linebuf);
+
+  memset(parser, 0, sizeof(cmark_parser));
+  parser->mem = saved_mem;
+  parser->options = saved_options;
+  parser->syntax_extensions = saved_exts;
+  parser->inline_syntax_extensions = saved_inline_exts;
+  parser->skip_chars = saved_skip;
+  parser->special_chars = saved_special;
+  parser->backslash_ispunct = NULL;
+
+  cmark_strbuf_prepare(parser->mem, &parser->curline, 256);
+  cmark_strbuf_prepare(parser->mem, &parser->linebuf, 0);
+
+  cmark_node *document = make_block(parser->mem, CMARK_NODE_DOCUMENT, 1, 1);
+  parser->root = document;
+  parser->current = document;
+  parser->refmap = reference_map_new(parser->mem);
+}
+
+cmark_parser *cmark_parser_create_with_allocator(int options, cmark_mem *mem) {
+  cmark_parser *parser = (cmark_parser *)mem->calloc(1, sizeof(cmark_parser));
+  parser->mem = mem;
+  parser->options = options;
+  set_default_skip_chars(&parser->skip_chars, false);
+  set_default_special_chars(&parser->special_chars, false);
+  cmark_parser_reset(parser);
+  return parser;
+}
+
+cmark_parser *cmark_parser_create(int options) { return cmark_parser_create_with_allocator(options, cmark_default_allocator()); }
+
+void cmark_parser_destroy(cmark_parser *parser) {
+  if (parser == NULL)
+    return;
+  cmark_mem *mem = parser->mem;
+  if (parser->inline_syntax_extensions) {
+    mem->free(parser->skip_chars);
+    mem->free(parser->special_chars);
+  }
+  if (parser->root)
+    cmark_node_destroy(parser->root);
+  if (parser->refmap)
+    map_free(parser->refmap);
+  cmark_strbuf_release(&parser->curline);
+  cmark_strbuf_release(&parser->linebuf);
+  cmark_list_release(mem, parser->syntax_extensions);
+  cmark_list_release(mem, parser->inline_syntax_extensions);
+  mem->free(parser);
+}
+
+int cmark_parser_add_extension(cmark_parser *parser, cmark_syntax_extension *extension) {
+  parser->syntax_extensions = cmark_list_push_back(parser->mem, parser->syntax_extensions, extension);
+  if (extension->match_inline || extension->insert_inline_from_delim) {
+    if (!parser->inline_syntax_extensions) {
+      parser->skip_chars = (int8_t *)parser->mem->calloc(256, 1);
+      parser->special_chars = (int8_t *)parser->mem->calloc(256, 1);
+      set_default_skip_chars(&parser->skip_chars, true);
+      set_default_special_chars(&parser->special_chars, true);
+    }
+    parser->inline_syntax_extensions = cmark_list_push_back(parser->mem, parser->inline_syntax_extensions, extension);
+  }
+  return 1;
+}
+
+/* The first line of ln from pos holds nothing but spaces and tabs. */
+static bool is_blank(cmark_strbuf *s, bufsize_t offset) {
+  while (offset < s->size) {
+    switch (s->ptr[offset]) {
+    case '\r':
+    case '\n':
+      return true;
+    case ' ':
+    case '\t':
+      offset++;
+      break;
+    default:
+      return false;
+    }
+  }
+  return true;
+}
+
+static inline bool accepts_lines(cmark_node_type block_type) {
+  return block_type == CMARK_NODE_PARAGRAPH || block_type == CMARK_NODE_HEADING || block_type == CMARK_NODE_CODE_BLOCK;
+}
+
+static void add_line(cmark_node *node, cmark_chunk *ch, cmark_parser *parser) {
+  CMARK_ASSERT("blocks", node->flags & CMARK_NODE__OPEN);
+  if (parser->partially_consumed_tab) {
+    parser->offset += 1;
+    int chars_to_tab = TAB_STOP - (parser->column % TAB_STOP);
+    for (int i = 0; i < chars_to_tab; i++)
+      cmark_strbuf_append_byte(&node->content, ' ');
+  }
+  if (ch->len > parser->offset)
+    cmark_strbuf_append(&node->content, ch->data + parser->offset, ch->len - parser->offset);
+}
+
+static void remove_trailing_blank_lines(cmark_strbuf *ln) {
+  bufsize_t i;
+  for (i = ln->size - 1; i >= 0; --i) {
+    unsigned char c = ln->ptr[i];
+    if (c != ' ' && c != '\t' && !S_is_line_end_char(c))
+      break;
+  }
+  if (i < 0) {
+    cmark_strbuf_empty(ln);
+    return;
+  }
+  for (; i < ln->size; ++i) {
+    if (S_is_line_end_char(ln->ptr[i])) {
+      cmark_strbuf_cut(ln, i);
+      break;
+    }
+  }
+}
+
+static bool S_ends_with_blank_line(cmark_node *node) {
+  if (node->flags & CMARK_NODE__BLANK_TESTED)
+    return (node->flags & CMARK_NODE__ENDS_BLANK) != 0;
+  node->flags |= CMARK_NODE__BLANK_TESTED;
+  if ((node->type == CMARK_NODE_LIST || node->type == CMARK_NODE_ITEM) && node->last_child) {
+    bool answer = S_ends_with_blank_line(node->last_child);
+    if (answer)
+      node->flags |= CMARK_NODE__ENDS_BLANK;
+    else
+      node->flags &= (uint16_t)~CMARK_NODE__ENDS_BLANK;
+    return answer;
+  }
+  return (node->flags & CMARK_NODE__ENDS_BLANK) != 0;
+}
+
+static inline void S_set_last_line_blank(cmark_node *node, bool is_blank_line) {
+  if (is_blank_line)
+    node->flags |= CMARK_NODE__ENDS_BLANK;
+  else
+    node->flags &= (uint16_t)~CMARK_NODE__ENDS_BLANK;
+}
+
+static bool consume_reference_definitions(cmark_parser *parser, cmark_node *b) {
+  if (!(parser->options & CMARK_OPT_NO_REFERENCE_DEFINITIONS)) {
+    cmark_chunk chunk = {b->content.ptr, b->content.size, 0};
+    bufsize_t pos;
+    for (;;) {
+      if (chunk.len > 0 && chunk.data[0] == '[')
+        pos = parse_reference_definition(parser->mem, &chunk, parser->refmap);
+      else if (chunk.len > 1 && chunk.data[0] == '^' && chunk.data[1] == '[')
+        pos = parse_attribute_definition(parser->mem, &chunk, parser->refmap);
+      else
+        break;
+      if (pos == 0)
+        break;
+      chunk.data += pos;
+      chunk.len -= pos;
+    }
+    cmark_strbuf_drop_front(&b->content, (bufsize_t)(chunk.data - b->content.ptr));
+  }
+  return !is_blank(&b->content, 0);
+}
+
+static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
+  cmark_node *parent = b->parent;
+  CMARK_ASSERT("blocks", b->flags & CMARK_NODE__OPEN);
+  b->flags &= (uint16_t)~CMARK_NODE__OPEN;
+
+  if (parser->curline.size == 0) {
+    b->end_line = parser->line_number;
+    b->end_column = parser->last_line_length;
+  } else if (b->type == CMARK_NODE_DOCUMENT || (b->type == CMARK_NODE_CODE_BLOCK && b->as.code.is_fenced) ||
+             (b->type == CMARK_NODE_HEADING && b->as.heading.is_setext) || b->end_line >= parser->line_number) {
+    b->end_line = parser->line_number;
+    b->end_column = parser->curline.size;
+    if (b->end_column && parser->curline.ptr[b->end_column - 1] == '\n')
+      b->end_column -= 1;
+    if (b->end_column && parser->curline.ptr[b->end_column - 1] == '\r')
+      b->end_column -= 1;
+  } else {
+    b->end_line = parser->line_number - 1;
+    b->end_column = parser->last_line_length;
+  }
+
+  cmark_strbuf *node_content = &b->content;
+  switch (b->type) {
+  case CMARK_NODE_PARAGRAPH: {
+    bool has_content = consume_reference_definitions(parser, b);
+    if (!has_content && !WHITESPACE_MODE(parser))
+      cmark_node_destroy(b);
+    break;
+  }
+  case CMARK_NODE_CODE_BLOCK:
+    if (!b->as.code.is_fenced) {
+      remove_trailing_blank_lines(node_content);
+      cmark_strbuf_append_byte(node_content, '\n');
+    } else {
+      bufsize_t pos = 0;
+      while (pos < node_content->size && !S_is_line_end_char(node_content->ptr[pos]))
+        pos++;
+      CMARK_ASSERT("blocks", pos < node_content->size);
+      cmark_strbuf tmp = CMARK_BUF_INIT(parser->mem);
+      decode_entities_append(&tmp, node_content->ptr, pos);
+      cmark_strbuf_trim_both(&tmp);
+      cmark_strbuf_remove_escapes(&tmp);
+      b->as.code.info_text = cmark_chunk_buf_detach(&tmp);
+      if (node_content->ptr[pos] == '\r')
+        pos += 1;
+      if (pos < node_content->size && node_content->ptr[pos] == '\n')
+        pos += 1;
+      cmark_strbuf_drop_front(node_content, pos);
+    }
+    b->as.code.body_text = cmark_chunk_buf_detach(node_content);
+    break;
+  case CMARK_NODE_HTML_BLOCK:
+    b->as.literal = cmark_chunk_buf_detach(node_content);
+    break;
+  case CMARK_NODE_LIST: {
+    b->as.list.is_tight = true;
+    for (cmark_node *item = b->first_child; item; item = item->next) {
+      if ((item->flags & CMARK_NODE__ENDS_BLANK) && item->next) {
+        b->as.list.is_tight = false;
+        break;
+      }
+      for (cmark_node *subitem = item->first_child; subitem; subitem = subitem->next) {
+        if (S_ends_with_blank_line(subitem) && (item->next || subitem->next)) {
+          b->as.list.is_tight = false;
+          break;
+        }
+      }
+      if (!b->as.list.is_tight)
+        break;
+    }
+    for (cmark_node *item = b->first_child; item; item = item->next)
+      item->as.list.is_tight = b->as.list.is_tight;
+    break;
+  }
+  default:
+    break;
+  }
+  return parent;
+}
+
+cmark_node *add_child(cmark_parser *parser, cmark_node *parent, cmark_node_type block_type, int start_column) {
+  CMARK_ASSERT("blocks", parent);
+  while (!cmark_node_accepts_kind(parent, block_type))
+    parent = finalize(parser, parent);
+  cmark_node *child = make_block(parser->mem, block_type, parser->line_number, start_column);
+  child->parent = parent;
+  if (parent->last_child) {
+    parent->last_child->next = child;
+    child->prev = parent->last_child;
+  } else {
+    parent->first_child = child;
+    child->prev = NULL;
+  }
+  parent->last_child = child;
+  return child;
+}
+
+static void S_advance_offset(cmark_parser *parser, cmark_chunk *input, bufsize_t count, bool columns) {
+  unsigned char c;
+  int chars_to_tab;
+  int chars_to_advance;
+  while (count > 0 && (c = peek_at(input, parser->offset))) {
+    if (c == '\t') {
+      chars_to_tab = TAB_STOP - (parser->column % TAB_STOP);
+      if (columns) {
+        parser->partially_consumed_tab = chars_to_tab > count;
+        chars_to_advance = chars_to_tab < count ? chars_to_tab : count;
+        parser->column += chars_to_advance;
+        parser->offset += (parser->partially_consumed_tab ? 0 : 1);
+        count -= chars_to_advance;
+      } else {
+        parser->partially_consumed_tab = false;
+        parser->column += chars_to_tab;
+        parser->offset += 1;
+        count -= 1;
+      }
+    } else {
+      parser->partially_consumed_tab = false;
+      parser->offset += 1;
+      parser->column += 1;
+      count -= 1;
+    }
+  }
+}
+
+static void S_find_first_nonspace(cmark_parser *parser, cmark_chunk *input) {
+  unsigned char c;
+  int chars_to_tab = TAB_STOP - (parser->column % TAB_STOP);
+  if (parser->first_nonspace <= parser->offset) {
+    parser->first_nonspace = parser->offset;
+    parser->first_nonspace_column = parser->column;
+    while ((c = peek_at(input, parser->first_nonspace))) {
+      if (c == ' ') {
+        parser->first_nonspace += 1;
+        parser->first_nonspace_column += 1;
+        chars_to_tab = chars_to_tab - 1;
+        if (chars_to_tab == 0)
+          chars_to_tab = TAB_STOP;
+      } else if (c == '\t') {
+        parser->first_nonspace += 1;
+        parser->first_nonspace_column += chars_to_tab;
+        chars_to_tab = TAB_STOP;
+      } else {
+        break;
+      }
+    }
+  }
+  parser->indent = parser->first_nonspace_column - parser->column;
+  parser->blank = S_is_line_end_char(peek_at(input, parser->first_nonspace));
+}
+
+static bool S_scan_thematic_break(cmark_parser *parser, cmark_chunk *input, bufsize_t offset) {
+  bufsize_t i;
+  unsigned char c, nextc = '\0';
+  int n;
+  c = peek_at(input, offset);
+  if (!(c == '*' || c == '_' || c == '-')) {
+    parser->thematic_break_kill_pos = offset;
+    return false;
+  }
+  n = 1;
+  i = offset + 1;
+  while ((nextc = peek_at(input, i))) {
+    if (nextc == c) {
+      n++;
+    } else if (nextc != ' ' && nextc != '\t') {
+      break;
+    }
+    i++;
+  }
+  if (n >= 3 && (nextc == '\r' || nextc == '\n'))
+    return true;
+  parser->thematic_break_kill_pos = i;
+  return false;
+}
+
+static bufsize_t parse_list_marker(cmark_chunk *input, bufsize_t pos, bool interrupts_paragraph, cmark_list *data) {
+  unsigned char c;
+  bufsize_t startpos = pos;
+  c = peek_at(input, pos);
+  memset(data, 0, sizeof(*data));
+  if (c == '*' || c == '-' || c == '+') {
+    pos++;
+    if (!is_ascii_space(peek_at(input, pos)))
+      return 0;
+    if (interrupts_paragraph) {
+      bufsize_t i = pos;
+      while (S_is_space_or_tab(peek_at(input, i)))
+        ++i;
+      if (S_is_line_end_char(peek_at(input, i)))
+        return 0;
+    }
+    data->list_kind = CMARK_BULLET_LIST;
+    data->bullet_char = c;
+    data->first_number = 0;
+    data->delimiter = CMARK_NO_DELIM;
+  } else if (is_ascii_digit(c)) {
+    int start = 0;
+    int digits = 0;
+    do {
+      start = (10 * start) + (peek_at(input, pos) - '0');
+      pos++;
+      digits++;
+    } while (digits < 9 && is_ascii_digit(peek_at(input, pos)));
+    if (interrupts_paragraph && start != 1)
+      return 0;
+    c = peek_at(input, pos);
+    if (c != '.' && c != ')')
+      return 0;
+    pos++;
+    if (!is_ascii_space(peek_at(input, pos)))
+      return 0;
+    if (interrupts_paragraph) {
+      bufsize_t i = pos;
+      while (S_is_space_or_tab(peek_at(input, i)))
+        ++i;
+      if (S_is_line_end_char(peek_at(input, i)))
+        return 0;
+    }
+    data->list_kind = CMARK_ORDERED_LIST;
+    data->bullet_char = 0;
+    data->first_number = start;
+    data->delimiter = c == '.' ? CMARK_PERIOD_DELIM : CMARK_PAREN_DELIM;
+  } else {
+    return 0;
+  }
+  return pos - startpos;
+}
+
+static bool lists_match(cmark_list *list_data, cmark_list *item_data) {
+  return list_data->list_kind == item_data->list_kind && list_data->delimiter == item_data->delimiter &&
+         list_data->bullet_char == item_data->bullet_char;
+}
+
+static int block_depth(cmark_node *node) {
+  int depth = 0;
+  for (cmark_node *cur = node; cur && cur->parent; cur = cur->parent)
+    depth++;
+  return depth;
+}
+
+static void chop_trailing_hashtags(cmark_chunk *ch) {
+  bufsize_t n, orig_n;
+  cmark_chunk_rtrim(ch);
+  orig_n = n = ch->len - 1;
+  while (n >= 0 && peek_at(ch, n) == '#')
+    n--;
+  if (n != orig_n && n >= 0 && S_is_space_or_tab(peek_at(ch, n))) {
+    ch->len = n;
+    cmark_chunk_rtrim(ch);
+  }
+}
+
+static bool parse_block_quote_prefix(cmark_parser *parser, cmark_chunk *input) {
+  bufsize_t matched = parser->indent <= 3 && peek_at(input, parser->first_nonspace) == '>';
+  if (matched) {
+    S_advance_offset(parser, input, parser->indent + 1, true);
+    if (S_is_space_or_tab(peek_at(input, parser->offset)))
+      S_advance_offset(parser, input, 1, true);
+    return true;
+  }
+  return false;
+}
+
+static bool parse_footnote_definition_block_prefix(cmark_parser *parser, cmark_chunk *input) {
+  if (parser->indent >= 4) {
+    S_advance_offset(parser, input, CODE_INDENT, true);
+    return true;
+  }
+  if (input->len > 0 && S_is_line_end_char(input->data[0]))
+    return true;
+  return false;
+}
+
+static bool parse_node_item_prefix(cmark_parser *parser, cmark_chunk *input, cmark_node *container) {
+  if (parser->indent >= container->as.list.marker_indent + container->as.list.content_indent) {
+    S_advance_offset(parser, input, container->as.list.marker_indent + container->as.list.content_indent, true);
+    return true;
+  }
+  if (parser->blank && container->first_child != NULL) {
+    S_advance_offset(parser, input, parser->first_nonspace - parser->offset, false);
+    return true;
+  }
+  return false;
+}
+
+/* 1: continues, 0: does not, -1: a closing fence ended the block and the line. */
+static int parse_code_block_prefix(cmark_parser *parser, cmark_chunk *input, cmark_node *container) {
+  if (!container->as.code.is_fenced) {
+    if (parser->indent >= CODE_INDENT) {
+      S_advance_offset(parser, input, CODE_INDENT, true);
+      return 1;
+    }
+    if (parser->blank) {
+      S_advance_offset(parser, input, parser->first_nonspace - parser->offset, false);
+      return 1;
+    }
+    return 0;
+  }
+  bufsize_t matched = 0;
+  if (parser->indent <= 3 && peek_at(input, parser->first_nonspace) == container->as.code.fence_char)
+    matched = scan_close_code_fence(input, parser->first_nonspace);
+  if (matched >= container->as.code.fence_run) {
+    container->as.code.is_closed = 1;
+    S_advance_offset(parser, input, matched, false);
+    parser->current = finalize(parser, container);
+    return -1;
+  }
+  int i = container->as.code.fence_indent;
+  while (i > 0 && S_is_space_or_tab(peek_at(input, parser->offset))) {
+    S_advance_offset(parser, input, 1, true);
+    i--;
+  }
+  return 1;
+}
+
+static bool parse_html_block_prefix(cmark_parser *parser, cmark_node *container) {
+  int html_block_type = container->as.html_block_type;
+  CMARK_ASSERT("blocks", html_block_type >= 1 && html_block_type <= 7);
+  if (html_block_type <= 5)
+    return true;
+  return !parser->blank;
+}
+
+static cmark_node *check_open_blocks(cmark_parser *parser, cmark_chunk *input, bool *all_matched, bool *closed_fence) {
+  cmark_node *container = parser->root;
+  *all_matched = false;
+  *closed_fence = false;
+  while (container->last_child && (container->last_child->flags & CMARK_NODE__OPEN)) {
+    container = container->last_child;
+    S_find_first_nonspace(parser, input);
+    if (container->extension) {
+      if (!container->extension->last_block_matches ||
+          !container->extension->last_block_matches(container->extension, parser, input->data, input->len, container))
+        goto done;
+      continue;
+    }
+    switch (container->type) {
+    case CMARK_NODE_BLOCK_QUOTE:
+      if (!parse_block_quote_prefix(parser, input))
+        goto done;
+      break;
+    case CMARK_NODE_ITEM:
+      if (!parse_node_item_prefix(parser, input, container))
+        goto done;
+      break;
+    case CMARK_NODE_CODE_BLOCK: {
+      int res = parse_code_block_prefix(parser, input, container);
+      if (res < 0) {
+        *closed_fence = true;
+        return NULL;
+      }
+      if (res == 0)
+        goto done;
+      break;
+    }
+    case CMARK_NODE_HEADING:
+      goto done;
+    case CMARK_NODE_HTML_BLOCK:
+      if (!parse_html_block_prefix(parser, container))
+        goto done;
+      break;
+    case CMARK_NODE_PARAGRAPH:
+      if (parser->blank && !WHITESPACE_MODE(parser))
+        goto done;
+      break;
+    case CMARK_NODE_FOOTNOTE_DEFINITION:
+      if (!parse_footnote_definition_block_prefix(parser, input))
+        goto done;
+      break;
+    default:
+      break;
+    }
+  }
+  *all_matched = true;
+  return container;
+done:
+  return container->parent;
+}
+
+static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_chunk *input, bool all_matched) {
+  bool indented;
+  cmark_list data;
+  bool maybe_lazy = parser->current->type == CMARK_NODE_PARAGRAPH;
+  cmark_node_type cont_type = (*container)->type;
+  bufsize_t matched = 0;
+  int lev = 0;
+  int depth = 0;
+  int nesting = block_depth(*container);
+
+  while (cont_type != CMARK_NODE_CODE_BLOCK && cont_type != CMARK_NODE_HTML_BLOCK) {
+    depth++;
+    S_find_first_nonspace(parser, input);
+    indented = parser->indent >= CODE_INDENT;
+    bufsize_t fns = parser->first_nonspace;
+
+    if (!indented && peek_at(input, fns) == '>' && nesting + 1 < CMARK_MAX_BLOCK_DEPTH) {
+      S_advance_offset(parser, input, fns + 1 - parser->offset, false);
+      if (S_is_space_or_tab(peek_at(input, parser->offset)))
+        S_advance_offset(parser, input, 1, true);
+      *container = add_child(parser, *container, CMARK_NODE_BLOCK_QUOTE, fns + 1);
+    } else if (!indented && (matched = scan_atx_heading_start(input, fns))) {
+      bufsize_t hashpos;
+      int level = 0;
+      S_advance_offset(parser, input, fns + matched - parser->offset, false);
+      *container = add_child(parser, *container, CMARK_NODE_HEADING, fns + 1);
+      hashpos = cmark_chunk_strchr(input, '#', fns);
+      while (peek_at(input, hashpos) == '#') {
+        level++;
+        hashpos++;
+      }
+      (*container)->as.heading.level = level;
+      (*container)->as.heading.is_setext = false;
+      (*container)->internal_offset = matched;
+    } else if (!indented && (matched = scan_open_code_fence(input, fns))) {
+      *container = add_child(parser, *container, CMARK_NODE_CODE_BLOCK, fns + 1);
+      (*container)->as.code.is_fenced = 1;
+      (*container)->as.code.is_closed = 0;
+      (*container)->as.code.fence_char = peek_at(input, fns);
+      (*container)->as.code.fence_run = (uint8_t)(matched > 255 ? 255 : matched);
+      (*container)->as.code.fence_indent = (uint8_t)(fns - parser->offset);
+      (*container)->as.code.info_text = cmark_chunk_literal("");
+      S_advance_offset(parser, input, fns + matched - parser->offset, false);
+    } else if (!indented && ((matched = scan_html_block_start(input, fns)) ||
+                             (cont_type != CMARK_NODE_PARAGRAPH && (matched = scan_html_block_start_7(input, fns))))) {
+      *container = add_child(parser, *container, CMARK_NODE_HTML_BLOCK, fns + 1);
+      (*container)->as.html_block_type = matched;
+    } else if (!indented && cont_type == CMARK_NODE_PARAGRAPH && !(parser->options & CMARK_OPT_NO_SETEXT_HEADINGS) &&
+               (lev = scan_setext_heading_line(input, fns))) {
+      if (consume_reference_definitions(parser, *container)) {
+        (*container)->type = CMARK_NODE_HEADING;
+        (*container)->as.heading.level = lev;
+        (*container)->as.heading.is_setext = true;
+        S_advance_offset(parser, input, input->len - 1 - parser->offset, false);
+      }
+    } else if (!indented && !(cont_type == CMARK_NODE_PARAGRAPH && !all_matched) &&
+               parser->thematic_break_kill_pos <= fns && S_scan_thematic_break(parser, input, fns)) {
+      *container = add_child(parser, *container, CMARK_NODE_THEMATIC_BREAK, fns + 1);
+      S_advance_offset(parser, input, input->len - 1 - parser->offset, false);
+    } else if (!indented && (parser->options & CMARK_OPT_FOOTNOTES) && depth < MAX_BLOCK_ATTEMPTS &&
+               nesting + 1 < CMARK_MAX_BLOCK_DEPTH && (matched = scan_footnote_definition(input, fns))) {
+      cmark_chunk c = cmark_chunk_dup(input, fns + 2, matched - 2);
+      while (c.len > 0 && c.data[c.len - 1] != ']')
+        --c.len;
+      --c.len;
+      cmark_node *def = add_child(parser, *container, CMARK_NODE_FOOTNOTE_DEFINITION, fns + matched + 1);
+      def->as.literal.data = (unsigned char *)parser->mem->calloc((size_t)c.len + 1, 1);
+      memcpy(def->as.literal.data, c.data, (size_t)c.len);
+      def->as.literal.len = c.len;
+      def->as.literal.alloc = 1;
+      def->internal_offset = matched;
+      *container = def;
+      S_advance_offset(parser, input, fns + matched - parser->offset, false);
+    } else if (parser->indent < 4 && depth < MAX_BLOCK_ATTEMPTS && nesting + 2 < CMARK_MAX_BLOCK_DEPTH &&
+               (matched = parse_list_marker(input, fns, cont_type == CMARK_NODE_PARAGRAPH, &data))) {
+      S_advance_offset(parser, input, fns + matched - parser->offset, false);
+      bool save_partially_consumed_tab = parser->partially_consumed_tab;
+      bufsize_t save_offset = parser->offset;
+      int save_column = parser->column;
+      while (parser->column - save_column <= 5 && S_is_space_or_tab(peek_at(input, parser->offset)))
+        S_advance_offset(parser, input, 1, true);
+      int i = parser->column - save_column;
+      if (i >= 5 || i < 1 || S_is_line_end_char(peek_at(input, parser->offset))) {
+        data.content_indent = matched + 1;
+        parser->offset = save_offset;
+        parser->column = save_column;
+        parser->partially_consumed_tab = save_partially_consumed_tab;
+        if (i > 0)
+          S_advance_offset(parser, input, 1, true);
+      } else {
+        data.content_indent = matched + i;
+      }
+      data.marker_indent = parser->indent;
+      if (cont_type != CMARK_NODE_LIST || !lists_match(&((*container)->as.list), &data)) {
+        *container = add_child(parser, *container, CMARK_NODE_LIST, fns + 1);
+        (*container)->as.list = data;
+        nesting++;
+      }
+      *container = add_child(parser, *container, CMARK_NODE_ITEM, fns + 1);
+      (*container)->as.list = data;
+    } else if (indented && !maybe_lazy && !parser->blank) {
+      S_advance_offset(parser, input, CODE_INDENT, true);
+      *container = add_child(parser, *container, CMARK_NODE_CODE_BLOCK, parser->offset + 1);
+      (*container)->as.code.is_fenced = 0;
+      (*container)->as.code.is_closed = 0;
+      (*container)->as.code.fence_char = 0;
+      (*container)->as.code.fence_run = 0;
+      (*container)->as.code.fence_indent = 0;
+      (*container)->as.code.info_text = cmark_chunk_literal("");
+    } else {
+      cmark_node *new_container = NULL;
+      for (cmark_llist *tmp = parser->syntax_extensions; tmp; tmp = tmp->next) {
+        cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp->data;
+        if (ext->try_opening_block) {
+          new_container = ext->try_opening_block(ext, indented, parser, *container, input->data, input->len);
+          if (new_container)
+            break;
+        }
+      }
+      if (!new_container)
+        break;
+      *container = new_container;
+    }
+
+    if (accepts_lines((*container)->type))
+      break;
+    cont_type = (*container)->type;
+    maybe_lazy = false;
+    nesting = block_depth(*container);
+  }
+}
+
+static void add_text_to_container(cmark_parser *parser, cmark_node *container, cmark_node *last_matched_container,
+                                  cmark_chunk *input) {
+  cmark_node *tmp;
+  S_find_first_nonspace(parser, input);
+
+  if (parser->blank && container->last_child)
+    S_set_last_line_blank(container->last_child, true);
+
+  const cmark_node_type ctype = container->type;
+  const bool last_line_blank =
+      (parser->blank && ctype != CMARK_NODE_BLOCK_QUOTE && ctype != CMARK_NODE_HEADING &&
+       ctype != CMARK_NODE_THEMATIC_BREAK && !(ctype == CMARK_NODE_CODE_BLOCK && container->as.code.is_fenced) &&
+       !(ctype == CMARK_NODE_ITEM && container->first_child == NULL && container->start_line == parser->line_number));
+  S_set_last_line_blank(container, last_line_blank);
+
+  tmp = container;
+  while (tmp->parent) {
+    S_set_last_line_blank(tmp->parent, false);
+    tmp = tmp->parent;
+  }
+
+  if (parser->current != last_matched_container && container == last_matched_container &&
+      (!parser->blank || WHITESPACE_MODE(parser)) && parser->current->type == CMARK_NODE_PARAGRAPH) {
+    add_line(parser->current, input, parser);
+    return;
+  }
+
+  while (parser->current != last_matched_container) {
+    parser->current = finalize(parser, parser->current);
+    CMARK_ASSERT("blocks", parser->current != NULL);
+  }
+
+  if (container->type == CMARK_NODE_CODE_BLOCK) {
+    add_line(container, input, parser);
+  } else if (container->type == CMARK_NODE_HTML_BLOCK) {
+    add_line(container, input, parser);
+    bool matches_end_condition;
+    switch (container->as.html_block_type) {
+    case 1:
+      matches_end_condition = scan_html_block_end_1(input, parser->first_nonspace);
+      break;
+    case 2:
+      matches_end_condition = scan_html_block_end_2(input, parser->first_nonspace);
+      break;
+    case 3:
+      matches_end_condition = scan_html_block_end_3(input, parser->first_nonspace);
+      break;
+    case 4:
+      matches_end_condition = scan_html_block_end_4(input, parser->first_nonspace);
+      break;
+    case 5:
+      matches_end_condition = scan_html_block_end_5(input, parser->first_nonspace);
+      break;
+    default:
+      matches_end_condition = false;
+      break;
+    }
+    if (matches_end_condition)
+      container = finalize(parser, container);
+  } else if (parser->blank && !WHITESPACE_MODE(parser)) {
+    /* nothing to add */
+  } else if (accepts_lines(container->type)) {
+    if (container->type == CMARK_NODE_HEADING && !container->as.heading.is_setext)
+      chop_trailing_hashtags(input);
+    if (!WHITESPACE_MODE(parser))
+      S_advance_offset(parser, input, parser->first_nonspace - parser->offset, false);
+    add_line(container, input, parser);
+  } else {
+    bufsize_t start = WHITESPACE_MODE(parser) ? parser->offset : parser->first_nonspace;
+    container = add_child(parser, container, CMARK_NODE_PARAGRAPH, start + 1);
+    if (!WHITESPACE_MODE(parser))
+      S_advance_offset(parser, input, parser->first_nonspace - parser->offset, false);
+    add_line(container, input, parser);
+  }
+  parser->current = container;
+}
+
+static void S_process_line(cmark_parser *parser, const unsigned char *buffer, bufsize_t bytes, bool has_line_end) {
+  cmark_node *last_matched_container;
+  bool all_matched = true;
+  bool closed_fence = false;
+  cmark_node *container;
+  cmark_chunk input;
+  cmark_node *current;
+
+  cmark_strbuf_empty(&parser->curline);
+  if (parser->options & CMARK_OPT_VALIDATE_UTF8)
+    utf8_validate_append(&parser->curline, buffer, bytes);
+  else
+    cmark_strbuf_append(&parser->curline, buffer, bytes);
+
+  if (has_line_end &&
+      (parser->curline.size == 0 || !S_is_line_end_char(parser->curline.ptr[parser->curline.size - 1])))
+    cmark_strbuf_append_byte(&parser->curline, '\n');
+
+  parser->offset = 0;
+  parser->column = 0;
+  parser->first_nonspace = 0;
+  parser->first_nonspace_column = 0;
+  parser->thematic_break_kill_pos = 0;
+  parser->indent = 0;
+  parser->blank = false;
+  parser->partially_consumed_tab = false;
+
+  input.data = parser->curline.ptr;
+  input.len = parser->curline.size;
+  input.alloc = 0;
+
+  if (parser->line_number == 0 && input.len >= 3 && memcmp(input.data, "\xef\xbb\xbf", 3) == 0)
+    parser->offset += 3;
+
+  parser->line_number++;
+
+  last_matched_container = check_open_blocks(parser, &input, &all_matched, &closed_fence);
+  if (closed_fence || !last_matched_container)
+    goto finished;
+
+  container = last_matched_container;
+  current = parser->current;
+  if (!(parser->options & CMARK_OPT_PARAGRAPHS_ONLY))
+    open_new_blocks(parser, &container, &input, all_matched);
+  if (current == parser->current)
+    add_text_to_container(parser, container, last_matched_container, &input);
+
+finished:
+  parser->last_line_length = input.len;
+  if (parser->last_line_length && input.data[parser->last_line_length - 1] == '\n')
+    parser->last_line_length -= 1;
+  if (parser->last_line_length && input.data[parser->last_line_length - 1] == '\r')
+    parser->last_line_length -= 1;
+  cmark_strbuf_empty(&parser->curline);
+}
+
+static const unsigned char replacement_char[] = {0xEF, 0xBF, 0xBD};
+
+static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, size_t len) {
+  const unsigned char *end = buffer + len;
+  uint64_t total = parser->total_size + (uint64_t)len;
+  parser->total_size = total > UINT32_MAX ? UINT32_MAX : total;
+
+  if (parser->last_buffer_ended_with_cr && buffer < end && *buffer == '\n')
+    buffer++;
+  parser->last_buffer_ended_with_cr = false;
+
+  while (buffer < end) {
+    const unsigned char *eol = buffer;
+    while (eol < end && *eol != '\n' && *eol != '\r' && *eol != '\0')
+      eol++;
+    if (eol >= end) {
+      cmark_strbuf_append(&parser->linebuf, buffer, (bufsize_t)(end - buffer));
+      break;
+    }
+    if (*eol == '\0') {
+      cmark_strbuf_append(&parser->linebuf, buffer, (bufsize_t)(eol - buffer));
+      cmark_strbuf_append(&parser->linebuf, replacement_char, 3);
+      buffer = eol + 1;
+      continue;
+    }
+    if (parser->linebuf.size > 0) {
+      cmark_strbuf_append(&parser->linebuf, buffer, (bufsize_t)(eol - buffer));
+      S_process_line(parser, parser->linebuf.ptr, parser->linebuf.size, true);
+      cmark_strbuf_empty(&parser->linebuf);
+    } else {
+      S_process_line(parser, buffer, (bufsize_t)(eol - buffer), true);
+    }
+    buffer = eol;
+    if (*buffer == '\r') {
+      buffer++;
+      if (buffer == end) {
+        parser->last_buffer_ended_with_cr = true;
+        break;
+      }
+    }
+    if (buffer < end && *buffer == '\n')
+      buffer++;
+  }
+}
+
+void cmark_parser_push_text(cmark_parser *parser, const char *bytes, size_t length) {
+  /* Lines are bounded by the buffer limit; a single push larger than that is fed in slices. */
+  S_parser_feed(parser, (const unsigned char *)bytes, length);
+}
+
+void cmark_manage_extensions_special_characters(cmark_parser *parser, int add) {
+  for (cmark_llist *tmp_ext = parser->inline_syntax_extensions; tmp_ext; tmp_ext = tmp_ext->next) {
+    cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp_ext->data;
+    for (cmark_llist *tmp_char = ext->special_inline_chars; tmp_char; tmp_char = tmp_char->next) {
+      unsigned char c = (unsigned char)(size_t)tmp_char->data;
+      if (add)
+        add_special_char(parser, c, ext->emphasis);
+      else
+        remove_special_char(parser, c, ext->emphasis);
+    }
+  }
+}
+
+static bool contains_inlines(cmark_node *node) {
+  if (node->extension && node->extension->contains_inlines_func)
+    return node->extension->contains_inlines_func(node->extension, node) != 0;
+  return node->type == CMARK_NODE_PARAGRAPH || node->type == CMARK_NODE_HEADING;
+}
+
+static void process_inlines(cmark_parser *parser, cmark_map *refmap, int options) {
+  cmark_iter *iter = cmark_iter_start(parser->root);
+  cmark_event_type ev_type;
+  cmark_manage_extensions_special_characters(parser, true);
+  while ((ev_type = cmark_iter_next(iter)) != CMARK_EVENT_DONE) {
+    cmark_node *cur = cmark_iter_current(iter);
+    if (ev_type == CMARK_EVENT_ENTER && contains_inlines(cur))
+      parse_block_inlines(parser, cur, refmap, options);
+  }
+  cmark_manage_extensions_special_characters(parser, false);
+  cmark_iter_finish(iter);
+}
+
+static int sort_footnote_by_ix(const void *_a, const void *_b) {
+  cmark_footnote *a = *(cmark_footnote *const *)_a;
+  cmark_footnote *b = *(cmark_footnote *const *)_b;
+  return (a->ix > b->ix) - (a->ix < b->ix);
+}
+
+static void process_footnotes(cmark_parser *parser) {
+  cmark_map *map = footnote_map_new(parser->mem);
+  cmark_iter *iter = cmark_iter_start(parser->root);
+  cmark_event_type ev_type;
+  while ((ev_type = cmark_iter_next(iter)) != CMARK_EVENT_DONE) {
+    cmark_node *cur = cmark_iter_current(iter);
+    if (ev_type == CMARK_EVENT_EXIT && cur->type == CMARK_NODE_FOOTNOTE_DEFINITION)
+      cmark_footnote_create(map, cur);
+  }
+  cmark_iter_finish(iter);
+
+  iter = cmark_iter_start(parser->root);
+  unsigned int ix = 0;
+  bool looked_up = false;
+  while ((ev_type = cmark_iter_next(iter)) != CMARK_EVENT_DONE) {
+    cmark_node *cur = cmark_iter_current(iter);
+    if (ev_type != CMARK_EVENT_EXIT || cur->type != CMARK_NODE_FOOTNOTE_REFERENCE)
+      continue;
+    looked_up = true;
+    cmark_footnote *footnote = (cmark_footnote *)map_lookup(map, &cur->as.literal);
+    if (footnote) {
+      if (!footnote->ix)
+        footnote->ix = ++ix;
+      cur->parent_footnote_def = footnote->node;
+      footnote->node->footnote += 1;
+      cur->footnote = footnote->node->footnote;
+      char n[32];
+      snprintf(n, sizeof n, "%u", footnote->ix);
+      cmark_chunk_free(parser->mem, &cur->as.literal);
+      cmark_strbuf buf = CMARK_BUF_INIT(parser->mem);
+      cmark_strbuf_append_cstr(&buf, n);
+      cur->as.literal = cmark_chunk_buf_detach(&buf);
+    } else {
+      cmark_node *text = cmark_node_create(CMARK_NODE_TEXT, parser->mem);
+      cmark_strbuf buf = CMARK_BUF_INIT(parser->mem);
+      cmark_strbuf_append_cstr(&buf, "[^");
+      cmark_strbuf_append(&buf, cur->as.literal.data, cur->as.literal.len);
+      cmark_strbuf_append_byte(&buf, ']');
+      text->as.literal = cmark_chunk_buf_detach(&buf);
+      cmark_node_put_after(cur, text);
+      /* The walk goes on from the replacement, which is a leaf. */
+      iter->next.ev_type = CMARK_EVENT_ENTER;
+      iter->next.node = text;
+      cmark_node_destroy(cur);
+    }
+  }
+  cmark_iter_finish(iter);
+
+  if (looked_up && map->sorted) {
+    cmark_map_entry **sorted = (cmark_map_entry **)parser->mem->calloc(map->size ? map->size : 1, sizeof(cmark_map_entry *));
+    memcpy(sorted, map->sorted, map->size * sizeof(cmark_map_entry *));
+    qsort(sorted, map->size, sizeof(cmark_map_entry *), sort_footnote_by_ix);
+    for (unsigned int i = 0; i < map->size; i++) {
+      cmark_footnote *footnote = (cmark_footnote *)sorted[i];
+      if (!footnote->ix) {
+        cmark_node_unlink(footnote->node);
+        continue;
+      }
+      cmark_node_unlink(footnote->node);
+      cmark_node_add_last_child(parser->root, footnote->node);
+      footnote->node = NULL;
+    }
+    parser->mem->free(sorted);
+  }
+  footnote_map_unlink_all(map);
+  map_free(map);
+}
+
+cmark_node *cmark_parser_complete(cmark_parser *parser) {
+  if (!parser->root)
+    return NULL;
+  if (parser->linebuf.size) {
+    S_process_line(parser, parser->linebuf.ptr, parser->linebuf.size, !WHITESPACE_MODE(parser));
+    cmark_strbuf_empty(&parser->linebuf);
+  }
+  while (parser->current != parser->root)
+    parser->current = finalize(parser, parser->current);
+  finalize(parser, parser->root);
+
+  parser->refmap->max_ref_size = parser->total_size > 100000 ? (uint32_t)parser->total_size : 100000;
+  process_inlines(parser, parser->refmap, parser->options);
+  if (parser->options & CMARK_OPT_FOOTNOTES)
+    process_footnotes(parser);
+  merge_adjacent_text(parser->root);
+
+  cmark_strbuf_release(&parser->curline);
+  cmark_strbuf_release(&parser->linebuf);
+
+  cmark_node *res = parser->root;
+  for (cmark_llist *extensions = parser->syntax_extensions; extensions; extensions = extensions->next) {
+    cmark_syntax_extension *ext = (cmark_syntax_extension *)extensions->data;
+    if (ext->postprocess_func) {
+      cmark_node *processed = ext->postprocess_func(ext, parser, res);
+      if (processed)
+        res = processed;
+    }
+  }
+  parser->root = NULL;
+  cmark_parser_reset(parser);
+  return res;
+}
+
+int cmark_parser_offset(cmark_parser *parser) { return parser->offset; }
+int cmark_parser_first_nonspace(cmark_parser *parser) { return parser->first_nonspace; }
+int cmark_parser_line_is_blank(cmark_parser *parser) { return parser->blank; }
+
+cmark_node *cmark_parser_add_block(cmark_parser *parser, cmark_node *parent, cmark_node_type kind, int start_column) {
+  return add_child(parser, parent, kind, start_column);
+}
+
+void cmark_parser_skip(cmark_parser *parser, const unsigned char *line, int count, bool columns) {
+  cmark_chunk input = {(unsigned char *)line, (bufsize_t)strlen((const char *)line), 0};
+  S_advance_offset(parser, &input, count, columns);
+}

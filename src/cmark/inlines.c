@@ -1,0 +1,1534 @@
+/* Inline phase: one block's text becomes inline nodes. */
+#include "src/cmark/inlines.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "src/cmark/entities.h"
+#include "src/cmark/scanners.h"
+#include "src/cmark/utf8.h"
+
+static const char *EMDASH = "\xE2\x80\x94";
+static const char *ENDASH = "\xE2\x80\x93";
+static const char *ELLIPSES = "\xE2\x80\xA6";
+static const char *LEFTDOUBLEQUOTE = "\xE2\x80\x9C";
+static const char *RIGHTDOUBLEQUOTE = "\xE2\x80\x9D";
+static const char *LEFTSINGLEQUOTE = "\xE2\x80\x98";
+static const char *RIGHTSINGLEQUOTE = "\xE2\x80\x99";
+
+#define MAX_LINK_LABEL_LENGTH 1000
+#define MAX_PAREN_DEPTH 32
+#define WHITESPACE_OPTS (CMARK_OPT_PARAGRAPHS_ONLY | CMARK_OPT_PRESERVE_WHITESPACE)
+
+typedef struct subject subject;
+
+static int8_t SKIP_CHARS[256];
+static int8_t SPECIAL_CHARS[256];
+static int8_t SMART_PUNCT_CHARS[256];
+static bool tables_ready;
+
+static void init_tables(void) {
+  if (tables_ready)
+    return;
+  static const char special[] = "\n\r!$&*<[\\]^_`";
+  for (const char *p = special; *p; p++)
+    SPECIAL_CHARS[(unsigned char)*p] = 1;
+  static const char smart[] = "\"'-.";
+  for (const char *p = smart; *p; p++)
+    SMART_PUNCT_CHARS[(unsigned char)*p] = 1;
+  tables_ready = true;
+}
+
+__attribute__((constructor)) static void inline_tables_constructor(void) { init_tables(); }
+
+void set_default_special_chars(int8_t **table, bool copy) {
+  init_tables();
+  if (copy)
+    memcpy(*table, SPECIAL_CHARS, 256);
+  else
+    *table = SPECIAL_CHARS;
+}
+
+void set_default_skip_chars(int8_t **table, bool copy) {
+  init_tables();
+  if (copy)
+    memcpy(*table, SKIP_CHARS, 256);
+  else
+    *table = SKIP_CHARS;
+}
+
+void add_special_char(cmark_parser *parser, unsigned char c, bool emphasis) {
+  parser->special_chars[c] = 1;
+  if (emphasis)
+    parser->skip_chars[c] = 1;
+}
+
+void remove_special_char(cmark_parser *parser, unsigned char c, bool emphasis) {
+  parser->special_chars[c] = 0;
+  if (emphasis)
+    parser->skip_chars[c] = 0;
+}
+
+static inline int column_of(subject *subj, bufsize_t i) { return i - subj->line_start + 1 + subj->block_column; }
+
+static inline cmark_node *make_literal(subject *subj, cmark_node_type t, bufsize_t start, bufsize_t end, cmark_chunk s) {
+  cmark_node *e = cmark_node_create(t, subj->mem);
+  e->as.literal = s;
+  e->start_line = e->end_line = subj->line;
+  e->start_column = column_of(subj, start);
+  e->end_column = column_of(subj, end);
+  return e;
+}
+
+static inline cmark_node *make_simple(cmark_mem *mem, cmark_node_type t) { return cmark_node_create(t, mem); }
+
+static inline cmark_node *make_str(subject *subj, bufsize_t sc, bufsize_t ec, cmark_chunk s) {
+  return make_literal(subj, CMARK_NODE_TEXT, sc, ec, s);
+}
+
+static cmark_chunk chunk_from_buf(cmark_strbuf *buf) { return cmark_chunk_buf_detach(buf); }
+
+static inline unsigned char peek_char_n(subject *subj, bufsize_t n) {
+  if (subj->pos + n < subj->input.len) {
+    unsigned char c = subj->input.data[subj->pos + n];
+    CMARK_ASSERT("inlines", c != 0);
+    return c;
+  }
+  return 0;
+}
+
+static inline unsigned char peek_char(subject *subj) { return peek_char_n(subj, 0); }
+
+static inline unsigned char peek_at(subject *subj, bufsize_t pos) {
+  return pos < subj->input.len ? subj->input.data[pos] : 0;
+}
+
+static inline bool is_eof(subject *subj) { return subj->pos >= subj->input.len; }
+static inline void advance(subject *subj) { subj->pos += 1; }
+
+static bool skip_spaces(subject *subj) {
+  bool skipped = false;
+  while (peek_char(subj) == ' ' || peek_char(subj) == '\t') {
+    advance(subj);
+    skipped = true;
+  }
+  return skipped;
+}
+
+static bool skip_line_end(subject *subj) {
+  bool seen_line_end_char = false;
+  if (peek_char(subj) == '\r') {
+    advance(subj);
+    seen_line_end_char = true;
+  }
+  if (peek_char(subj) == '\n') {
+    advance(subj);
+    seen_line_end_char = true;
+  }
+  return seen_line_end_char || is_eof(subj);
+}
+
+static void spnl(subject *subj) {
+  skip_spaces(subj);
+  if (peek_char(subj) == '\r' || peek_char(subj) == '\n') {
+    if (peek_char(subj) == '\r')
+      advance(subj);
+    if (peek_char(subj) == '\n')
+      advance(subj);
+    skip_spaces(subj);
+  }
+}
+
+static void subject_from_buf(cmark_mem *mem, int line_number, int block_column, subject *e, cmark_chunk *chunk,
+                             cmark_map *refmap) {
+  memset(e, 0, sizeof(*e));
+  e->mem = mem;
+  e->input = *chunk;
+  e->input.alloc = 0;
+  e->line = line_number;
+  e->block_column = block_column;
+  e->refmap = refmap;
+  e->link_openers_blocked = true;
+}
+
+static unsigned char *copy_text(cmark_mem *mem, cmark_chunk *c) {
+  unsigned char *s = (unsigned char *)mem->calloc((size_t)c->len + 1, 1);
+  if (c->len > 0)
+    memcpy(s, c->data, (size_t)c->len);
+  return s;
+}
+
+static cmark_chunk owned_cstr(unsigned char *s) {
+  cmark_chunk c = {s, (bufsize_t)strlen((char *)s), 1};
+  return c;
+}
+
+static int max_child_nesting(cmark_node *first, cmark_node *stop) {
+  int depth = 0;
+  for (cmark_node *n = first; n && n != stop; n = n->next)
+    if (n->nesting > depth)
+      depth = n->nesting;
+  return depth;
+}
+
+/* Line ends inside a code span or raw HTML move the line and the node's end (bytes start..end-1). */
+static void adjust_subj_node_newlines(subject *subj, cmark_node *node, bufsize_t start, bufsize_t end, int options) {
+  if (!(options & CMARK_OPT_SOURCEPOS))
+    return;
+  int newlines = 0;
+  bufsize_t after_last = start;
+  for (bufsize_t i = start; i < end; i++) {
+    if (subj->input.data[i] == '\n') {
+      newlines++;
+      after_last = i + 1;
+    }
+  }
+  if (newlines) {
+    subj->line += newlines;
+    node->end_line += newlines;
+    node->end_column = end - after_last;
+    subj->line_start = after_last;
+  }
+}
+
+/* Code spans */
+
+static bufsize_t scan_to_closing_backticks(subject *subj, bufsize_t openticklength) {
+  if (openticklength > MAXBACKTICKS)
+    return 0;
+  if (subj->closers_scanned && subj->closer_positions[openticklength] <= subj->pos)
+    return 0;
+  for (;;) {
+    while (!is_eof(subj) && peek_char(subj) != '`')
+      advance(subj);
+    if (is_eof(subj))
+      break;
+    bufsize_t numticks = 0;
+    while (peek_char(subj) == '`') {
+      advance(subj);
+      numticks++;
+    }
+    if (numticks <= MAXBACKTICKS)
+      subj->closer_positions[numticks] = subj->pos - numticks;
+    if (numticks == openticklength)
+      return subj->pos;
+  }
+  subj->closers_scanned = true;
+  return 0;
+}
+
+static void normalize_code(cmark_strbuf *s) {
+  bufsize_t r, w;
+  bool contains_nonspace = false;
+  for (r = 0, w = 0; r < s->size; ++r) {
+    switch (s->ptr[r]) {
+    case '\r':
+      if (r + 1 < s->size && s->ptr[r + 1] == '\n')
+        break; /* the line feed that follows becomes the space */
+      s->ptr[w++] = ' ';
+      break;
+    case '\n':
+      s->ptr[w++] = ' ';
+      break;
+    default:
+      s->ptr[w++] = s->ptr[r];
+    }
+    if (s->ptr[r] != ' ' && s->ptr[r] != '\r' && s->ptr[r] != '\n')
+      contains_nonspace = true;
+  }
+  cmark_strbuf_cut(s, w);
+  if (contains_nonspace && s->size >= 2 && s->ptr[0] == ' ' && s->ptr[s->size - 1] == ' ') {
+    cmark_strbuf_drop_front(s, 1);
+    cmark_strbuf_cut(s, s->size - 1);
+  }
+}
+
+static cmark_node *handle_backticks(subject *subj, int options) {
+  bufsize_t startpos = subj->pos;
+  while (peek_char(subj) == '`')
+    advance(subj);
+  bufsize_t openlen = subj->pos - startpos;
+  cmark_chunk openticks = cmark_chunk_dup(&subj->input, startpos, openlen);
+  bufsize_t contentstart = subj->pos;
+  bufsize_t endpos = scan_to_closing_backticks(subj, openlen);
+  if (endpos == 0) {
+    subj->pos = contentstart;
+    return make_str(subj, startpos, contentstart - 1, openticks);
+  }
+  cmark_strbuf buf = CMARK_BUF_INIT(subj->mem);
+  cmark_strbuf_append(&buf, subj->input.data + contentstart, endpos - contentstart - openlen);
+  normalize_code(&buf);
+  cmark_node *node = make_literal(subj, CMARK_NODE_CODE, contentstart, endpos - openlen - 1, chunk_from_buf(&buf));
+  node->backtick_count = openlen;
+  adjust_subj_node_newlines(subj, node, contentstart, endpos - openlen, options);
+  return node;
+}
+
+/* Delimiter runs */
+
+static int scan_delims(cmark_parser *parser, subject *subj, unsigned char c, bool *can_open, bool *can_close) {
+  int numdelims = 0;
+  int32_t after_char = 0, before_char = 0;
+  int len;
+  bool left_flanking, right_flanking;
+
+  if (subj->pos == 0) {
+    before_char = 10;
+  } else {
+    bufsize_t before_char_pos = subj->pos - 1;
+    while (before_char_pos > 0 &&
+           ((peek_at(subj, before_char_pos) >> 6) == 2 || parser->skip_chars[peek_at(subj, before_char_pos)]))
+      before_char_pos -= 1;
+    len = utf8_decode_one(subj->input.data + before_char_pos, subj->pos - before_char_pos, &before_char);
+    if (len == -1 || (before_char < 256 && parser->skip_chars[(unsigned char)before_char]))
+      before_char = 10;
+  }
+
+  if (c == '\'' || c == '"') {
+    numdelims++;
+    advance(subj);
+  } else {
+    while (peek_char(subj) == c) {
+      numdelims++;
+      advance(subj);
+    }
+  }
+
+  if (subj->pos >= subj->input.len) {
+    after_char = 10;
+  } else {
+    bufsize_t after_char_pos = subj->pos;
+    while (after_char_pos < subj->input.len && parser->skip_chars[peek_at(subj, after_char_pos)])
+      after_char_pos += 1;
+    if (after_char_pos >= subj->input.len) {
+      after_char = 10;
+    } else {
+      len = utf8_decode_one(subj->input.data + after_char_pos, subj->input.len - after_char_pos, &after_char);
+      if (len == -1 || (after_char < 256 && parser->skip_chars[(unsigned char)after_char]))
+        after_char = 10;
+    }
+  }
+
+  if (c == '*' && (parser->options & CMARK_OPT_RELAXED_STAR_FLANKING)) {
+    left_flanking = numdelims > 0 && !is_unicode_space(after_char);
+    right_flanking = numdelims > 0 && !is_unicode_space(before_char);
+  } else {
+    left_flanking = numdelims > 0 && !is_unicode_space(after_char) &&
+                    (!is_unicode_punct(after_char) || is_unicode_space(before_char) || is_unicode_punct(before_char));
+    right_flanking = numdelims > 0 && !is_unicode_space(before_char) &&
+                     (!is_unicode_punct(before_char) || is_unicode_space(after_char) || is_unicode_punct(after_char));
+  }
+
+  if (c == '_') {
+    *can_open = left_flanking && (!right_flanking || is_unicode_punct(before_char));
+    *can_close = right_flanking && (!left_flanking || is_unicode_punct(after_char));
+  } else if (c == '\'' || c == '"') {
+    *can_open = left_flanking && !right_flanking && before_char != ']' && before_char != ')';
+    *can_close = right_flanking;
+  } else {
+    *can_open = left_flanking;
+    *can_close = right_flanking;
+  }
+  return numdelims;
+}
+
+static void remove_delimiter(subject *subj, delimiter *delim) {
+  if (delim == NULL)
+    return;
+  if (delim->next == NULL) {
+    CMARK_ASSERT("inlines", delim == subj->last_delim);
+    subj->last_delim = delim->previous;
+  } else {
+    delim->next->previous = delim->previous;
+  }
+  if (delim->previous != NULL)
+    delim->previous->next = delim->next;
+  subj->mem->free(delim);
+}
+
+static void pop_bracket(subject *subj) {
+  bracket *b = subj->last_bracket;
+  if (b == NULL)
+    return;
+  subj->last_bracket = b->previous;
+  subj->open_brackets--;
+  subj->mem->free(b);
+}
+
+static void push_delimiter(subject *subj, unsigned char c, bool can_open, bool can_close, cmark_node *inl_text) {
+  delimiter *delim = (delimiter *)subj->mem->calloc(1, sizeof(delimiter));
+  delim->delim_char = c;
+  delim->can_open = can_open;
+  delim->can_close = can_close;
+  delim->inl_text = inl_text;
+  delim->position = subj->pos;
+  delim->length = inl_text->as.literal.len;
+  delim->previous = subj->last_delim;
+  delim->next = NULL;
+  if (delim->previous != NULL)
+    delim->previous->next = delim;
+  subj->last_delim = delim;
+}
+
+static void push_bracket(subject *subj, int kind, cmark_node *inl_text) {
+  bracket *b = (bracket *)subj->mem->calloc(1, sizeof(bracket));
+  if (subj->last_bracket != NULL) {
+    subj->last_bracket->later_bracket = true;
+    b->inside_link = subj->last_bracket->inside_link;
+    b->inside_image = subj->last_bracket->inside_image;
+    b->inside_attribute = subj->last_bracket->inside_attribute;
+  }
+  if (kind == 0)
+    b->inside_link = true;
+  else if (kind == 1)
+    b->inside_image = true;
+  else
+    b->inside_attribute = true;
+  b->kind = kind;
+  b->later_bracket = false;
+  b->inl_text = inl_text;
+  b->previous = subj->last_bracket;
+  b->position = subj->pos;
+  subj->last_bracket = b;
+  subj->open_brackets++;
+  if (kind != 1)
+    subj->link_openers_blocked = false;
+}
+
+static cmark_node *handle_delim(cmark_parser *parser, subject *subj, unsigned char c, bool smart) {
+  bool can_open, can_close;
+  cmark_chunk contents;
+  int numdelims = scan_delims(parser, subj, c, &can_open, &can_close);
+  if (c == '\'' && smart)
+    contents = cmark_chunk_literal(RIGHTSINGLEQUOTE);
+  else if (c == '"' && smart)
+    contents = cmark_chunk_literal(can_close ? RIGHTDOUBLEQUOTE : LEFTDOUBLEQUOTE);
+  else
+    contents = cmark_chunk_dup(&subj->input, subj->pos - numdelims, numdelims);
+  cmark_node *inl_text = make_str(subj, subj->pos - numdelims, subj->pos - 1, contents);
+  if ((can_open || can_close) && (!(c == '\'' || c == '"') || smart))
+    push_delimiter(subj, c, can_open, can_close, inl_text);
+  return inl_text;
+}
+
+static cmark_node *handle_hyphen(subject *subj, bool smart) {
+  bufsize_t startpos = subj->pos;
+  advance(subj);
+  if (!smart || peek_char(subj) != '-')
+    return make_str(subj, startpos, subj->pos - 1, cmark_chunk_literal("-"));
+  while (smart && peek_char(subj) == '-')
+    advance(subj);
+  int numhyphens = subj->pos - startpos;
+  int en_count = 0, em_count = 0;
+  if (numhyphens % 3 == 0) {
+    em_count = numhyphens / 3;
+  } else if (numhyphens % 2 == 0) {
+    en_count = numhyphens / 2;
+  } else if (numhyphens % 3 == 2) {
+    en_count = 1;
+    em_count = (numhyphens - 2) / 3;
+  } else {
+    en_count = 2;
+    em_count = (numhyphens - 4) / 3;
+  }
+  cmark_strbuf buf = CMARK_BUF_INIT(subj->mem);
+  for (int i = em_count; i > 0; i--)
+    cmark_strbuf_append_cstr(&buf, EMDASH);
+  for (int i = en_count; i > 0; i--)
+    cmark_strbuf_append_cstr(&buf, ENDASH);
+  return make_str(subj, startpos, subj->pos - 1, chunk_from_buf(&buf));
+}
+
+static cmark_node *handle_period(subject *subj, bool smart) {
+  advance(subj);
+  if (smart && peek_char(subj) == '.') {
+    advance(subj);
+    if (peek_char(subj) == '.') {
+      advance(subj);
+      return make_str(subj, subj->pos - 3, subj->pos - 1, cmark_chunk_literal(ELLIPSES));
+    }
+    return make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_literal(".."));
+  }
+  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("."));
+}
+
+static cmark_syntax_extension *get_extension_for_special_char(cmark_parser *parser, unsigned char c) {
+  for (cmark_llist *tmp_ext = parser->inline_syntax_extensions; tmp_ext; tmp_ext = tmp_ext->next) {
+    cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp_ext->data;
+    for (cmark_llist *tmp_char = ext->special_inline_chars; tmp_char; tmp_char = tmp_char->next) {
+      if ((unsigned char)(size_t)tmp_char->data == c)
+        return ext;
+    }
+  }
+  return NULL;
+}
+
+static delimiter *S_insert_emph(subject *subj, delimiter *opener, delimiter *closer) {
+  cmark_node *opener_inl = opener->inl_text;
+  cmark_node *closer_inl = closer->inl_text;
+  bufsize_t use_delims = (closer->length >= 2 && opener->length >= 2) ? 2 : 1;
+
+  opener->length -= use_delims;
+  closer->length -= use_delims;
+  opener_inl->as.literal.len -= use_delims;
+  closer_inl->as.literal.len -= use_delims;
+
+  delimiter *delim = closer->previous;
+  while (delim != NULL && delim != opener) {
+    delimiter *tmp_delim = delim->previous;
+    remove_delimiter(subj, delim);
+    delim = tmp_delim;
+  }
+
+  cmark_node *emph = make_simple(subj->mem, use_delims == 1 ? CMARK_NODE_EMPH : CMARK_NODE_STRONG);
+  if (use_delims == 1)
+    emph->as.emph.delimiter_char = opener->delim_char;
+  emph->nesting = 1 + max_child_nesting(opener_inl->next, closer_inl);
+
+  cmark_node *tmp = opener_inl->next;
+  while (tmp && tmp != closer_inl) {
+    cmark_node *tmpnext = tmp->next;
+    cmark_node_unlink(tmp);
+    tmp->parent = emph;
+    tmp->prev = emph->last_child;
+    if (emph->last_child)
+      emph->last_child->next = tmp;
+    else
+      emph->first_child = tmp;
+    emph->last_child = tmp;
+    tmp = tmpnext;
+  }
+  /* insert after the opener's text */
+  emph->parent = opener_inl->parent;
+  emph->prev = opener_inl;
+  emph->next = opener_inl->next;
+  if (opener_inl->next)
+    opener_inl->next->prev = emph;
+  else if (opener_inl->parent)
+    opener_inl->parent->last_child = emph;
+  opener_inl->next = emph;
+
+  emph->start_line = opener_inl->start_line;
+  emph->start_column = opener_inl->start_column;
+  emph->end_line = closer_inl->end_line;
+  emph->end_column = closer_inl->end_column;
+
+  if (opener->length == 0) {
+    cmark_node_destroy(opener_inl);
+    remove_delimiter(subj, opener);
+  }
+  if (closer->length == 0) {
+    cmark_node_destroy(closer_inl);
+    delimiter *tmp_delim = closer->next;
+    remove_delimiter(subj, closer);
+    closer = tmp_delim;
+  }
+  return closer;
+}
+
+static void process_emphasis(cmark_parser *parser, subject *subj, bufsize_t stack_bottom) {
+  delimiter *candidate;
+  delimiter *closer = NULL;
+  delimiter *opener;
+  delimiter *old_closer;
+  bool opener_found;
+  bufsize_t openers_bottom[3][128];
+
+  for (int i = 0; i < 3; i++) {
+    for (int j = 0; j < 128; j++)
+      openers_bottom[i][j] = 0;
+    openers_bottom[i]['*'] = stack_bottom;
+    openers_bottom[i]['_'] = stack_bottom;
+    openers_bottom[i]['\''] = stack_bottom;
+    openers_bottom[i]['"'] = stack_bottom;
+  }
+
+  candidate = subj->last_delim;
+  while (candidate != NULL && candidate->position >= stack_bottom) {
+    closer = candidate;
+    candidate = candidate->previous;
+  }
+
+  while (closer != NULL) {
+    cmark_syntax_extension *extension = get_extension_for_special_char(parser, closer->delim_char);
+    if (!closer->can_close) {
+      closer = closer->next;
+      continue;
+    }
+    unsigned char dc = closer->delim_char & 0x7F;
+    opener = closer->previous;
+    opener_found = false;
+    while (opener != NULL && opener->position >= stack_bottom &&
+           opener->position >= openers_bottom[closer->length % 3][dc]) {
+      if (opener->can_open && opener->delim_char == closer->delim_char) {
+        bool odd_match = (closer->can_open || opener->can_close) && closer->length % 3 != 0 &&
+                         (opener->length + closer->length) % 3 == 0;
+        if (!odd_match) {
+          opener_found = true;
+          break;
+        }
+      }
+      opener = opener->previous;
+    }
+    /* Containers that would nest too deep are not made; their delimiters stay text. */
+    if (opener_found && max_child_nesting(opener->inl_text->next, closer->inl_text) + 1 > CMARK_MAX_INLINE_DEPTH)
+      opener_found = false;
+    old_closer = closer;
+    bufsize_t old_length = closer->length;
+
+    if (extension) {
+      if (opener_found)
+        closer = extension->insert_inline_from_delim(extension, parser, subj, opener, closer);
+      else
+        closer = closer->next;
+    } else if (closer->delim_char == '*' || closer->delim_char == '_') {
+      if (opener_found)
+        closer = S_insert_emph(subj, opener, closer);
+      else
+        closer = closer->next;
+    } else if (closer->delim_char == '\'' || closer->delim_char == '"') {
+      cmark_chunk_free(subj->mem, &closer->inl_text->as.literal);
+      closer->inl_text->as.literal =
+          cmark_chunk_literal(closer->delim_char == '\'' ? RIGHTSINGLEQUOTE : RIGHTDOUBLEQUOTE);
+      if (opener_found) {
+        cmark_chunk_free(subj->mem, &opener->inl_text->as.literal);
+        opener->inl_text->as.literal =
+            cmark_chunk_literal(opener->delim_char == '\'' ? LEFTSINGLEQUOTE : LEFTDOUBLEQUOTE);
+        delimiter *next = closer->next;
+        remove_delimiter(subj, opener);
+        remove_delimiter(subj, closer);
+        closer = next;
+      } else {
+        closer = closer->next;
+      }
+    } else {
+      closer = closer->next;
+    }
+    if (!opener_found) {
+      openers_bottom[old_length % 3][dc] = old_closer->position;
+      if (!old_closer->can_open)
+        remove_delimiter(subj, old_closer);
+    }
+  }
+
+  while (subj->last_delim != NULL && subj->last_delim->position >= stack_bottom)
+    remove_delimiter(subj, subj->last_delim);
+}
+
+/* Backslash, entities, autolinks, raw HTML */
+
+static cmark_node *handle_backslash(cmark_parser *parser, subject *subj) {
+  advance(subj);
+  unsigned char nextchar = peek_char(subj);
+  bool escapable = parser->backslash_ispunct ? parser->backslash_ispunct(nextchar) != 0 : is_ascii_punct(nextchar);
+  if (nextchar && escapable) {
+    advance(subj);
+    return make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
+  }
+  if (!is_eof(subj) && (nextchar == '\r' || nextchar == '\n')) {
+    skip_line_end(subj);
+    subj->line += 1;
+    subj->line_start = subj->pos;
+    skip_spaces(subj);
+    return make_simple(subj->mem, CMARK_NODE_LINEBREAK);
+  }
+  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("\\"));
+}
+
+static cmark_node *handle_entity(subject *subj) {
+  cmark_strbuf ent = CMARK_BUF_INIT(subj->mem);
+  advance(subj);
+  bufsize_t len = decode_entity(&ent, subj->input.data + subj->pos, subj->input.len - subj->pos);
+  if (len <= 0)
+    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("&"));
+  subj->pos += len;
+  return make_str(subj, subj->pos - 1 - len, subj->pos - 1, chunk_from_buf(&ent));
+}
+
+static cmark_node *make_autolink(subject *subj, bufsize_t start, bufsize_t end, cmark_chunk url, bool is_email) {
+  cmark_node *link = make_simple(subj->mem, CMARK_NODE_LINK);
+  cmark_chunk_trim(&url);
+  cmark_strbuf buf = CMARK_BUF_INIT(subj->mem);
+  if (url.len > 0) {
+    if (is_email)
+      cmark_strbuf_append_cstr(&buf, "mailto:");
+    decode_entities_append(&buf, url.data, url.len);
+  }
+  link->as.link.destination = chunk_from_buf(&buf);
+  link->as.link.title = owned_cstr((unsigned char *)subj->mem->calloc(1, 1));
+  link->start_line = link->end_line = subj->line;
+  link->start_column = column_of(subj, start);
+  link->end_column = column_of(subj, end);
+
+  cmark_strbuf text = CMARK_BUF_INIT(subj->mem);
+  decode_entities_append(&text, url.data, url.len);
+  cmark_node *child = make_str(subj, start + 1, end - 1, chunk_from_buf(&text));
+  cmark_node_add_last_child(link, child);
+  link->nesting = 1;
+  return link;
+}
+
+static cmark_node *handle_pointy_brace(subject *subj, int options) {
+  bufsize_t matchlen = 0;
+  bufsize_t start = subj->pos;
+  advance(subj);
+
+  matchlen = scan_autolink_uri(&subj->input, subj->pos);
+  if (matchlen > 0) {
+    cmark_chunk contents = cmark_chunk_dup(&subj->input, subj->pos, matchlen - 1);
+    subj->pos += matchlen;
+    return make_autolink(subj, start, subj->pos - 1, contents, false);
+  }
+  matchlen = scan_autolink_email(&subj->input, subj->pos);
+  if (matchlen > 0) {
+    cmark_chunk contents = cmark_chunk_dup(&subj->input, subj->pos, matchlen - 1);
+    subj->pos += matchlen;
+    return make_autolink(subj, start, subj->pos - 1, contents, true);
+  }
+
+  matchlen = 0;
+  if (subj->pos + 2 <= subj->input.len) {
+    const unsigned char *d = subj->input.data;
+    bufsize_t p = subj->pos;
+    unsigned char c = d[p];
+    bool dashes = d[p + 1] == '-' && p + 2 < subj->input.len && d[p + 2] == '-';
+    if (c == '!' && dashes && !(subj->html_skip & 8)) {
+      if (peek_at(subj, p + 3) == '>') {
+        matchlen = 4;
+      } else if (peek_at(subj, p + 3) == '-' && peek_at(subj, p + 4) == '>') {
+        matchlen = 5;
+      } else {
+        matchlen = scan_html_comment(&subj->input, p + 1);
+        if (matchlen > 0)
+          matchlen += 1;
+        else
+          subj->html_skip |= 8;
+      }
+    } else if (c == '!' && d[p + 1] == '[') {
+      if (!(subj->html_skip & 1)) {
+        bufsize_t n = scan_html_cdata(&subj->input, p + 2);
+        if (n > 0) {
+          bufsize_t end = p + 2 + n;
+          if (end + 3 <= subj->input.len && d[end] == ']' && d[end + 1] == ']' && d[end + 2] == '>')
+            matchlen = 2 + n + 3;
+          else if (end >= subj->input.len)
+            subj->html_skip |= 1;
+        }
+      }
+    } else if (c == '!' && !dashes) {
+      if (!(subj->html_skip & 2)) {
+        bufsize_t n = scan_html_declaration(&subj->input, p + 1);
+        if (n > 0) {
+          if (p + 1 + n < subj->input.len && d[p + 1 + n] == '>')
+            matchlen = n + 2;
+          else
+            subj->html_skip |= 2;
+        }
+      }
+    } else if (c == '?') {
+      if (!(subj->html_skip & 4)) {
+        bufsize_t n = scan_html_pi(&subj->input, p + 1);
+        bufsize_t end = p + 1 + n;
+        if (end + 2 <= subj->input.len && d[end] == '?' && d[end + 1] == '>')
+          matchlen = n + 3;
+        else
+          subj->html_skip |= 4;
+      }
+    } else {
+      matchlen = scan_html_tag(&subj->input, p);
+    }
+  }
+  if (matchlen == 0 && (options & CMARK_OPT_LIBERAL_HTML_TAG))
+    matchlen = scan_liberal_html_tag(&subj->input, subj->pos);
+  if (matchlen > 0) {
+    cmark_chunk contents = cmark_chunk_dup(&subj->input, subj->pos - 1, matchlen + 1);
+    subj->pos += matchlen;
+    cmark_node *node = make_literal(subj, CMARK_NODE_HTML_INLINE, subj->pos - matchlen - 1, subj->pos - 1, contents);
+    adjust_subj_node_newlines(subj, node, subj->pos - matchlen - 1, subj->pos - 1, options);
+    return node;
+  }
+  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("<"));
+}
+
+static cmark_node *handle_newline(subject *subj) {
+  bufsize_t nlpos = subj->pos;
+  if (peek_at(subj, subj->pos) == '\r')
+    advance(subj);
+  if (peek_at(subj, subj->pos) == '\n')
+    advance(subj);
+  ++subj->line;
+  subj->line_start = subj->pos;
+  skip_spaces(subj);
+  if (nlpos > 1 && peek_at(subj, nlpos - 1) == ' ' && peek_at(subj, nlpos - 2) == ' ')
+    return make_simple(subj->mem, CMARK_NODE_LINEBREAK);
+  return make_simple(subj->mem, CMARK_NODE_SOFTBREAK);
+}
+
+/* Added syntaxes: citations, math, boxed math */
+
+static cmark_node *scan_citation(cmark_parser *parser, subject *subj) {
+  const unsigned char *d = subj->input.data;
+  bufsize_t len = subj->input.len, p = subj->pos, i;
+  bool is_reference;
+  if (p + 1 >= len || d[p] != '[')
+    return NULL;
+  if (d[p + 1] == 'c') {
+    static const char word[] = "citation:";
+    size_t wl = sizeof(word) - 1;
+    if ((size_t)(len - p - 1) < wl || memcmp(d + p + 1, word, wl) != 0)
+      return NULL;
+    i = p + 1 + (bufsize_t)wl;
+    if (i >= len || d[i] < '1' || d[i] > '9')
+      return NULL;
+    is_reference = false;
+  } else if (d[p + 1] == 'r') {
+    static const char word[] = "reference:";
+    size_t wl = sizeof(word) - 1;
+    if ((size_t)(len - p - 1) < wl || memcmp(d + p + 1, word, wl) != 0)
+      return NULL;
+    i = p + 1 + (bufsize_t)wl;
+    is_reference = true;
+  } else {
+    return NULL;
+  }
+  uint32_t value = 0;
+  while (i < len && is_ascii_digit(d[i])) {
+    value = value * 10u + (uint32_t)(d[i] - '0');
+    i++;
+  }
+  if (i >= len || d[i] != ']')
+    return NULL;
+  cmark_node *node = cmark_node_create(CMARK_NODE_VANTOREL_CITATION, parser->mem);
+  node->as.citation.citation_index = (int32_t)value;
+  node->as.citation.is_reference = is_reference;
+  subj->pos = i + 1;
+  return node;
+}
+
+static cmark_node *make_latex(cmark_parser *parser, subject *subj, bufsize_t start, bufsize_t end, int is_block) {
+  cmark_node *node = cmark_node_create(CMARK_NODE_VANTOREL_LATEX, parser->mem);
+  node->as.latex.latex_text = cmark_chunk_dup(&subj->input, start, end - start);
+  node->as.latex.is_block = is_block;
+  return node;
+}
+
+static int starts_line(subject *subj, bufsize_t p) { return p == 0 || subj->input.data[p - 1] == '\n'; }
+
+static cmark_node *scan_math(cmark_parser *parser, subject *subj) {
+  const unsigned char *d = subj->input.data;
+  bufsize_t len = subj->input.len, p = subj->pos, i;
+  if (p >= len)
+    return NULL;
+  if (d[p] == '\\') {
+    if (p + 1 >= len || (d[p + 1] != '(' && d[p + 1] != '['))
+      return NULL;
+    unsigned char close = d[p + 1] == '(' ? ')' : ']';
+    if (p + 2 >= len)
+      return NULL;
+    for (i = p + 2; i + 1 < len; i++) {
+      if (d[i] == 0)
+        return NULL;
+      if (d[i] == '\\' && d[i + 1] == close) {
+        int is_block = close == ']' ? starts_line(subj, p) : 0;
+        cmark_node *node = make_latex(parser, subj, p + 2, i, is_block);
+        subj->pos = i + 2;
+        return node;
+      }
+    }
+    return NULL;
+  }
+  if (d[p] != '$')
+    return NULL;
+  if (p + 1 < len && d[p + 1] == '$') {
+    if (p + 2 >= len)
+      return NULL;
+    for (i = p + 2; i < len;) {
+      if (d[i] == 0)
+        return NULL;
+      if (d[i] == '\\') {
+        i += (i + 1 < len && d[i + 1] == '$') ? 2 : 1;
+        continue;
+      }
+      if (d[i] == '$' && i + 1 < len && d[i + 1] == '$') {
+        cmark_node *node = make_latex(parser, subj, p + 2, i, starts_line(subj, p));
+        subj->pos = i + 2;
+        return node;
+      }
+      i++;
+    }
+    return NULL;
+  }
+  if (!(parser->options & CMARK_OPT_LATEX_SINGLE_DOLLAR))
+    return NULL;
+  if (p + 1 >= len || d[p + 1] == ' ')
+    return NULL;
+  for (i = p + 1; i < len;) {
+    if (d[i] == 0)
+      return NULL;
+    if (d[i] == ' ' && i + 1 < len && d[i + 1] == '$')
+      return NULL;
+    if (d[i] == '\\') {
+      i += (i + 1 < len && d[i + 1] == '$') ? 2 : 1;
+      continue;
+    }
+    if (d[i] == '$') {
+      cmark_node *node = make_latex(parser, subj, p + 1, i, 0);
+      subj->pos = i + 1;
+      return node;
+    }
+    i++;
+  }
+  return NULL;
+}
+
+static cmark_node *scan_boxed(cmark_parser *parser, subject *subj) {
+  const unsigned char *d = subj->input.data;
+  bufsize_t len = subj->input.len, p = subj->pos, i;
+  static const char word[] = "\\boxed";
+  if ((size_t)(len - p) < sizeof(word) - 1 || memcmp(d + p, word, sizeof(word) - 1) != 0)
+    return NULL;
+  i = p + (bufsize_t)sizeof(word) - 1;
+  while (i < len && d[i] == ' ')
+    i++;
+  if (i >= len || d[i] != '{')
+    return NULL;
+  bufsize_t open = i;
+  int depth = 1;
+  for (i = open + 1; i < len;) {
+    unsigned char c = d[i];
+    if (c == 0)
+      return NULL;
+    if (c == '\\') {
+      i += (i + 1 < len && (d[i + 1] == '{' || d[i + 1] == '}')) ? 2 : 1;
+      continue;
+    }
+    if (c == '{') {
+      depth++;
+    } else if (c == '}') {
+      if (--depth == 0) {
+        if (i == open + 1)
+          return NULL;
+        cmark_node *node = make_latex(parser, subj, open + 1, i, 0);
+        subj->pos = i + 1;
+        return node;
+      }
+    }
+    i++;
+  }
+  return NULL;
+}
+
+/* Links, images, attribute spans */
+
+static bool link_label(subject *subj, cmark_chunk *raw_label, bool caret) {
+  bufsize_t startpos = subj->pos;
+  int length = 0;
+  unsigned char c;
+  if (caret) {
+    if (peek_char(subj) != '^')
+      return false;
+    advance(subj);
+  }
+  if (peek_char(subj) != '[')
+    goto noMatch;
+  advance(subj);
+  while ((c = peek_char(subj)) && c != '[' && c != ']') {
+    if (c == '\\') {
+      advance(subj);
+      length++;
+      if (is_ascii_punct(peek_char(subj))) {
+        advance(subj);
+        length++;
+      }
+    } else {
+      advance(subj);
+      length++;
+    }
+    if (length > MAX_LINK_LABEL_LENGTH)
+      goto noMatch;
+  }
+  if (c == ']') {
+    bufsize_t begin = startpos + 1 + (caret ? 1 : 0);
+    *raw_label = cmark_chunk_dup(&subj->input, begin, subj->pos - begin);
+    cmark_chunk_trim(raw_label);
+    advance(subj);
+    return true;
+  }
+noMatch:
+  subj->pos = startpos;
+  return false;
+}
+
+static bufsize_t manual_scan_link_url_2(cmark_chunk *input, bufsize_t offset, cmark_chunk *output) {
+  bufsize_t i = offset;
+  int nb_p = 0;
+  while (i < input->len) {
+    if (input->data[i] == '\\' && i + 1 < input->len && is_ascii_punct(input->data[i + 1])) {
+      i += 2;
+    } else if (input->data[i] == '(') {
+      ++nb_p;
+      ++i;
+      if (nb_p > MAX_PAREN_DEPTH)
+        return -1;
+    } else if (input->data[i] == ')') {
+      if (nb_p == 0)
+        break;
+      --nb_p;
+      ++i;
+    } else if (is_ascii_space(input->data[i])) {
+      if (i == offset)
+        return -1;
+      break;
+    } else {
+      ++i;
+    }
+  }
+  if (i >= input->len)
+    return -1;
+  *output = cmark_chunk_dup(input, offset, i - offset);
+  return i - offset;
+}
+
+static bufsize_t manual_scan_link_url(cmark_chunk *input, bufsize_t offset, cmark_chunk *output) {
+  bufsize_t i = offset;
+  if (i < input->len && input->data[i] == '<') {
+    ++i;
+    while (i < input->len) {
+      if (input->data[i] == '>') {
+        ++i;
+        break;
+      } else if (input->data[i] == '\\') {
+        i += 2;
+      } else if (input->data[i] == '\n' || input->data[i] == '<') {
+        return -1;
+      } else {
+        ++i;
+      }
+    }
+  } else {
+    return manual_scan_link_url_2(input, offset, output);
+  }
+  if (i > input->len || input->data[i - 1] != '>')
+    return -1;
+  *output = cmark_chunk_dup(input, offset + 1, i - 2 - offset);
+  return i - offset;
+}
+
+static void move_children_into(cmark_node *container, cmark_node *first) {
+  cmark_node *tmp = first;
+  while (tmp) {
+    cmark_node *tmpnext = tmp->next;
+    cmark_node_unlink(tmp);
+    tmp->parent = container;
+    tmp->prev = container->last_child;
+    if (container->last_child)
+      container->last_child->next = tmp;
+    else
+      container->first_child = tmp;
+    container->last_child = tmp;
+    tmp = tmpnext;
+  }
+}
+
+static void insert_before(cmark_node *node, cmark_node *sibling) {
+  sibling->parent = node->parent;
+  sibling->next = node;
+  sibling->prev = node->prev;
+  if (node->prev)
+    node->prev->next = sibling;
+  else if (node->parent)
+    node->parent->first_child = sibling;
+  node->prev = sibling;
+}
+
+static cmark_node *handle_attribute_close(cmark_parser *parser, subject *subj, bracket *opener) {
+  bufsize_t after_bracket = subj->pos;
+  cmark_chunk attr = {NULL, 0, 0};
+  bool have_attr = false;
+  bool owned = false;
+  unsigned char *owned_text = NULL;
+
+  if (peek_char(subj) == '(') {
+    bufsize_t i = subj->pos + 1;
+    int depth = 0;
+    bool found = false;
+    while (i < subj->input.len) {
+      unsigned char c = subj->input.data[i];
+      if (c == '\\' && i + 1 < subj->input.len && is_ascii_punct(subj->input.data[i + 1])) {
+        i += 2;
+        continue;
+      }
+      if (c == '(') {
+        if (++depth > MAX_PAREN_DEPTH)
+          break;
+      } else if (c == ')') {
+        if (depth == 0) {
+          found = true;
+          break;
+        }
+        depth--;
+      }
+      i++;
+    }
+    if (found) {
+      attr = cmark_chunk_dup(&subj->input, subj->pos + 1, i - subj->pos - 1);
+      have_attr = true;
+      subj->pos = i + 1;
+    }
+  }
+  bufsize_t label_start = subj->pos;
+  cmark_chunk raw_label;
+  if (link_label(subj, &raw_label, false)) {
+    cmark_reference *ref = (cmark_reference *)map_lookup(subj->refmap, &raw_label);
+    if (ref && ref->is_attributes) {
+      owned_text = copy_text(subj->mem, &ref->attributes);
+      owned = true;
+      have_attr = true;
+    } else {
+      subj->pos = label_start;
+    }
+  }
+  if (!have_attr || max_child_nesting(opener->inl_text->next, NULL) + 1 > CMARK_MAX_INLINE_DEPTH) {
+    if (owned_text)
+      subj->mem->free(owned_text);
+    subj->pos = after_bracket;
+    pop_bracket(subj);
+    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("]"));
+  }
+  cmark_node *inl = make_simple(subj->mem, CMARK_NODE_ATTRIBUTE);
+  if (owned) {
+    inl->as.attribute.attribute_text = owned_cstr(owned_text);
+  } else {
+    inl->as.attribute.attribute_text = attr;
+  }
+  inl->start_line = opener->inl_text->start_line;
+  inl->start_column = opener->inl_text->start_column;
+  inl->end_line = subj->line;
+  inl->end_column = column_of(subj, subj->pos - 1);
+  inl->nesting = 1 + max_child_nesting(opener->inl_text->next, NULL);
+  insert_before(opener->inl_text, inl);
+  move_children_into(inl, opener->inl_text->next);
+  cmark_node_destroy(opener->inl_text);
+  process_emphasis(parser, subj, opener->position);
+  pop_bracket(subj);
+  return NULL;
+}
+
+static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
+  bufsize_t initial_pos, after_link_text_pos;
+  bufsize_t endurl, starttitle, endtitle, endall;
+  bufsize_t n;
+  cmark_reference *ref = NULL;
+  cmark_chunk url_chunk, title_chunk;
+  unsigned char *url = NULL, *title = NULL;
+  bracket *opener;
+  cmark_node *inl;
+  cmark_chunk raw_label;
+  bool found_label;
+  bool is_image;
+
+  advance(subj);
+  initial_pos = subj->pos;
+  opener = subj->last_bracket;
+  if (opener == NULL)
+    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("]"));
+
+  if (opener->kind == 2)
+    return handle_attribute_close(parser, subj, opener);
+
+  if (opener->kind == 0 && subj->link_openers_blocked) {
+    pop_bracket(subj);
+    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("]"));
+  }
+
+  is_image = opener->kind == 1;
+  after_link_text_pos = subj->pos;
+
+  if (peek_char(subj) == '(') {
+    bufsize_t sps = scan_spacechars(&subj->input, subj->pos + 1);
+    n = manual_scan_link_url(&subj->input, subj->pos + 1 + sps, &url_chunk);
+    if (n > -1) {
+      endurl = subj->pos + 1 + sps + n;
+      starttitle = endurl + scan_spacechars(&subj->input, endurl);
+      endtitle = (starttitle == endurl) ? starttitle : starttitle + scan_link_title(&subj->input, starttitle);
+      endall = endtitle + scan_spacechars(&subj->input, endtitle);
+      if (peek_at(subj, endall) == ')') {
+        subj->pos = endall + 1;
+        title_chunk = cmark_chunk_dup(&subj->input, starttitle, endtitle - starttitle);
+        url = clean_link_target(subj->mem, &url_chunk);
+        title = clean_link_title(subj->mem, &title_chunk);
+        goto match;
+      }
+      subj->pos = after_link_text_pos;
+    }
+  }
+
+  raw_label = cmark_chunk_literal("");
+  found_label = link_label(subj, &raw_label, false);
+  if (!found_label)
+    subj->pos = initial_pos;
+  if ((!found_label || raw_label.len == 0) && !opener->later_bracket) {
+    raw_label = cmark_chunk_dup(&subj->input, opener->position, initial_pos - opener->position - 1);
+    found_label = true;
+  }
+  if (found_label) {
+    ref = (cmark_reference *)map_lookup(subj->refmap, &raw_label);
+    if (ref && !ref->is_attributes) {
+      url = copy_text(subj->mem, &ref->url);
+      title = copy_text(subj->mem, &ref->title);
+      goto match;
+    }
+  }
+
+  subj->pos = initial_pos;
+  if ((parser->options & CMARK_OPT_FOOTNOTES) && opener->inl_text->next &&
+      opener->inl_text->next->type == CMARK_NODE_TEXT && opener->inl_text->next->as.literal.len > 0 &&
+      opener->inl_text->next->as.literal.data[0] == '^' &&
+      (opener->inl_text->next->as.literal.len > 1 || opener->inl_text->next->next)) {
+    cmark_node *fnref = make_simple(subj->mem, CMARK_NODE_FOOTNOTE_REFERENCE);
+    int end_column = column_of(subj, subj->pos - 1);
+    bufsize_t label_len = end_column - opener->inl_text->start_column - 2;
+    cmark_chunk *literal = &opener->inl_text->next->as.literal;
+    bufsize_t start = (bufsize_t)(literal->data - subj->input.data) + 1;
+    if (label_len < 0)
+      label_len = 0;
+    if (start + label_len > subj->input.len)
+      label_len = subj->input.len - start;
+    cmark_chunk label = cmark_chunk_dup(&subj->input, start, label_len);
+    fnref->as.literal = owned_cstr(copy_text(subj->mem, &label));
+    fnref->start_line = opener->inl_text->start_line;
+    fnref->start_column = opener->inl_text->start_column;
+    fnref->end_line = subj->line;
+    fnref->end_column = end_column;
+    insert_before(opener->inl_text, fnref);
+    process_emphasis(parser, subj, opener->position);
+    cmark_node *tmp = opener->inl_text->next;
+    while (tmp) {
+      cmark_node *next = tmp->next;
+      cmark_node_destroy(tmp);
+      tmp = next;
+    }
+    cmark_node_destroy(opener->inl_text);
+    pop_bracket(subj);
+    return NULL;
+  }
+  pop_bracket(subj);
+  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("]"));
+
+match:
+  if (max_child_nesting(opener->inl_text->next, NULL) + 1 > CMARK_MAX_INLINE_DEPTH) {
+    subj->mem->free(url);
+    subj->mem->free(title);
+    subj->pos = initial_pos;
+    pop_bracket(subj);
+    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("]"));
+  }
+  inl = make_simple(subj->mem, is_image ? CMARK_NODE_IMAGE : CMARK_NODE_LINK);
+  inl->as.link.destination = owned_cstr(url);
+  inl->as.link.title = owned_cstr(title);
+  inl->start_line = opener->inl_text->start_line;
+  inl->start_column = opener->inl_text->start_column;
+  inl->end_line = subj->line;
+  inl->end_column = column_of(subj, subj->pos - 1);
+  inl->nesting = 1 + max_child_nesting(opener->inl_text->next, NULL);
+  insert_before(opener->inl_text, inl);
+  move_children_into(inl, opener->inl_text->next);
+  cmark_node_destroy(opener->inl_text);
+  process_emphasis(parser, subj, opener->position);
+  pop_bracket(subj);
+  if (!is_image)
+    subj->link_openers_blocked = true;
+  return NULL;
+}
+
+static bufsize_t subject_find_special_char(cmark_parser *parser, subject *subj, int options) {
+  bufsize_t n = subj->pos + 1;
+  bool smart = (options & CMARK_OPT_SMART) != 0;
+  while (n < subj->input.len) {
+    unsigned char c = subj->input.data[n];
+    if (parser->special_chars[c] || (smart && SMART_PUNCT_CHARS[c]))
+      return n;
+    n++;
+  }
+  return subj->input.len;
+}
+
+static cmark_node *try_extensions(cmark_parser *parser, cmark_node *parent, unsigned char c, subject *subj) {
+  for (cmark_llist *tmp = parser->inline_syntax_extensions; tmp; tmp = tmp->next) {
+    cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp->data;
+    if (ext->match_inline) {
+      cmark_node *res = ext->match_inline(ext, parser, parent, c, subj);
+      if (res)
+        return res;
+    }
+  }
+  return NULL;
+}
+
+static void append_child(cmark_node *parent, cmark_node *child) {
+  child->parent = parent;
+  child->next = NULL;
+  child->prev = parent->last_child;
+  if (parent->last_child)
+    parent->last_child->next = child;
+  else
+    parent->first_child = child;
+  parent->last_child = child;
+}
+
+static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent, int options) {
+  cmark_node *new_inl = NULL;
+  bufsize_t startpos = subj->pos;
+  unsigned char c = peek_char(subj);
+
+  switch (c) {
+  case '\r':
+  case '\n':
+    if (options & WHITESPACE_OPTS) {
+      advance(subj);
+      new_inl = make_str(subj, startpos, startpos, cmark_chunk_dup(&subj->input, startpos, 1));
+      if (c == '\n' || peek_char(subj) != '\n') {
+        subj->line += 1;
+        subj->line_start = subj->pos;
+      }
+    } else {
+      new_inl = handle_newline(subj);
+    }
+    break;
+  case '`':
+    new_inl = handle_backticks(subj, options);
+    break;
+  case '\\':
+    if (options & CMARK_OPT_LATEX)
+      new_inl = scan_math(parser, subj);
+    if (!new_inl && (options & CMARK_OPT_BOXED_MATH))
+      new_inl = scan_boxed(parser, subj);
+    if (!new_inl)
+      new_inl = handle_backslash(parser, subj);
+    break;
+  case '&':
+    new_inl = handle_entity(subj);
+    break;
+  case '<':
+    new_inl = handle_pointy_brace(subj, options);
+    break;
+  case '*':
+  case '_':
+  case '\'':
+  case '"':
+    new_inl = handle_delim(parser, subj, c, (options & CMARK_OPT_SMART) != 0);
+    break;
+  case '-':
+    new_inl = handle_hyphen(subj, (options & CMARK_OPT_SMART) != 0);
+    break;
+  case '.':
+    new_inl = handle_period(subj, (options & CMARK_OPT_SMART) != 0);
+    break;
+  case '[':
+    if (options & CMARK_OPT_CITATIONS)
+      new_inl = scan_citation(parser, subj);
+    if (!new_inl) {
+      advance(subj);
+      new_inl = make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("["));
+      push_bracket(subj, 0, new_inl);
+    }
+    break;
+  case ']':
+    new_inl = handle_close_bracket(parser, subj);
+    break;
+  case '!':
+    if (peek_char_n(subj, 1) == '[' && peek_char_n(subj, 2) != '^') {
+      subj->pos += 2;
+      new_inl = make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_literal("!["));
+      push_bracket(subj, 1, new_inl);
+    }
+    break;
+  case '^':
+    if (peek_char_n(subj, 1) == '[') {
+      subj->pos += 2;
+      new_inl = make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_literal("^["));
+      push_bracket(subj, 2, new_inl);
+    }
+    break;
+  case '$':
+    if ((options & CMARK_OPT_LATEX) && (options & CMARK_OPT_LATEX_DOUBLE_DOLLAR))
+      new_inl = scan_math(parser, subj);
+    break;
+  default:
+    break;
+  }
+
+  if (new_inl == NULL && subj->pos != startpos)
+    return;
+  if (new_inl == NULL)
+    new_inl = try_extensions(parser, parent, c, subj);
+  if (new_inl == NULL) {
+    bufsize_t endpos = subject_find_special_char(parser, subj, options);
+    cmark_chunk contents = cmark_chunk_dup(&subj->input, subj->pos, endpos - subj->pos);
+    startpos = subj->pos;
+    subj->pos = endpos;
+    if (!(options & WHITESPACE_OPTS) && (peek_at(subj, subj->pos) == '\r' || peek_at(subj, subj->pos) == '\n'))
+      cmark_chunk_rtrim(&contents);
+    new_inl = make_str(subj, startpos, endpos - 1, contents);
+  }
+  append_child(parent, new_inl);
+}
+
+void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *refmap, int options) {
+  subject subj;
+  cmark_chunk content = {parent->content.ptr, parent->content.size, 0};
+  subject_from_buf(parser->mem, parent->start_line, parent->start_column - 1 + parent->internal_offset, &subj, &content,
+                   refmap);
+  if (!(options & WHITESPACE_OPTS))
+    cmark_chunk_rtrim(&subj.input);
+
+  while (!is_eof(&subj)) {
+    bufsize_t before = subj.pos;
+    parse_inline(parser, &subj, parent, options);
+    if (subj.pos == before)
+      subj.pos++; /* never stall, whatever an extension answered */
+  }
+  process_emphasis(parser, &subj, 0);
+  while (subj.last_delim)
+    remove_delimiter(&subj, subj.last_delim);
+  while (subj.last_bracket)
+    pop_bracket(&subj);
+}
+
+/* Reference and attribute definitions */
+
+bufsize_t parse_reference_definition(cmark_mem *mem, cmark_chunk *input, cmark_map *refmap) {
+  subject subj;
+  cmark_chunk lab, url, title;
+  bufsize_t matchlen = 0, beforetitle;
+
+  subject_from_buf(mem, -1, 0, &subj, input, NULL);
+  if (!link_label(&subj, &lab, false) || lab.len == 0)
+    return 0;
+  if (peek_char(&subj) != ':')
+    return 0;
+  advance(&subj);
+  spnl(&subj);
+  matchlen = manual_scan_link_url(&subj.input, subj.pos, &url);
+  if (matchlen <= -1)
+    return 0;
+  subj.pos += matchlen;
+  beforetitle = subj.pos;
+  spnl(&subj);
+  matchlen = subj.pos == beforetitle ? 0 : scan_link_title(&subj.input, subj.pos);
+  if (matchlen) {
+    title = cmark_chunk_dup(&subj.input, subj.pos, matchlen);
+    subj.pos += matchlen;
+  } else {
+    subj.pos = beforetitle;
+    title = cmark_chunk_literal("");
+  }
+  skip_spaces(&subj);
+  if (!skip_line_end(&subj)) {
+    if (matchlen) {
+      subj.pos = beforetitle;
+      skip_spaces(&subj);
+      if (!skip_line_end(&subj))
+        return 0;
+      title = cmark_chunk_literal("");
+    } else {
+      return 0;
+    }
+  }
+  cmark_reference_create(refmap, &lab, &url, &title);
+  return subj.pos;
+}
+
+bufsize_t parse_attribute_definition(cmark_mem *mem, cmark_chunk *input, cmark_map *refmap) {
+  subject subj;
+  cmark_chunk lab;
+  subject_from_buf(mem, -1, 0, &subj, input, NULL);
+  if (!link_label(&subj, &lab, true) || lab.len == 0)
+    return 0;
+  if (peek_char(&subj) != ':')
+    return 0;
+  advance(&subj);
+  spnl(&subj);
+  if (is_eof(&subj))
+    return 0;
+  bufsize_t start = subj.pos;
+  while (!is_eof(&subj) && peek_char(&subj) != '\r' && peek_char(&subj) != '\n')
+    advance(&subj);
+  if (subj.pos == start)
+    return 0;
+  cmark_chunk attributes = cmark_chunk_dup(&subj.input, start, subj.pos - start);
+  skip_line_end(&subj);
+  cmark_reference_create_attributes(refmap, &lab, &attributes);
+  return subj.pos;
+}
+
+/* Services for extensions */
+
+bufsize_t inline_get_offset(cmark_inline_parser *parser) { return parser->pos; }
+void inline_set_offset(cmark_inline_parser *parser, bufsize_t offset) { parser->pos = offset; }
+int inline_get_column(cmark_inline_parser *parser) { return column_of(parser, parser->pos); }
+int inline_get_line(cmark_inline_parser *parser) { return parser->line; }
+cmark_chunk *inline_get_text(cmark_inline_parser *parser) { return &parser->input; }
+
+int inline_in_bracket(cmark_inline_parser *parser, int kind) {
+  bracket *b = parser->last_bracket;
+  if (!b)
+    return 0;
+  if (kind == 0)
+    return b->inside_link;
+  if (kind == 1)
+    return b->inside_image;
+  if (kind == 2)
+    return b->inside_attribute;
+  return 0;
+}
+
+int inline_scan_delimiters(cmark_inline_parser *subj, int max_delims, unsigned char c, int *left_flanking,
+                           int *right_flanking, int *punct_before, int *punct_after) {
+  int numdelims = 0;
+  int32_t before_char = 0, after_char = 0;
+  if (subj->pos == 0) {
+    before_char = 10;
+  } else {
+    bufsize_t before_char_pos = subj->pos - 1;
+    while (before_char_pos > 0 && (peek_at(subj, before_char_pos) >> 6) == 2)
+      before_char_pos -= 1;
+    if (utf8_decode_one(subj->input.data + before_char_pos, subj->pos - before_char_pos, &before_char) == -1)
+      before_char = 10;
+  }
+  while (peek_char(subj) == c && numdelims < max_delims) {
+    numdelims++;
+    advance(subj);
+  }
+  if (subj->pos >= subj->input.len ||
+      utf8_decode_one(subj->input.data + subj->pos, subj->input.len - subj->pos, &after_char) == -1)
+    after_char = 10;
+  *punct_before = is_unicode_punct(before_char);
+  *punct_after = is_unicode_punct(after_char);
+  bool space_before = is_unicode_space(before_char);
+  bool space_after = is_unicode_space(after_char);
+  *left_flanking = numdelims > 0 && !space_after && (!*punct_after || space_before || *punct_before);
+  *right_flanking = numdelims > 0 && !space_before && (!*punct_before || space_after || *punct_after);
+  return numdelims;
+}
+
+void inline_push_delimiter(cmark_inline_parser *parser, unsigned char c, int can_open, int can_close,
+                           cmark_node *inl_text) {
+  push_delimiter(parser, c, can_open != 0, can_close != 0, inl_text);
+}
+
+void inline_remove_delimiter(cmark_inline_parser *parser, delimiter *delim) { remove_delimiter(parser, delim); }
+
+void node_unput(cmark_node *node, int n) {
+  node = node->last_child;
+  while (n > 0 && node && node->type == CMARK_NODE_TEXT) {
+    if (node->as.literal.len < n) {
+      n -= node->as.literal.len;
+      node->as.literal.len = 0;
+    } else {
+      node->as.literal.len -= n;
+      n = 0;
+    }
+    node = node->prev;
+  }
+}

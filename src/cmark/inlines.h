@@ -1,0 +1,80 @@
+#ifndef VT_CMARK_INLINES_H
+#define VT_CMARK_INLINES_H
+
+#include "src/cmark/parser.h"
+#include "src/cmark/syntax_extension.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct delimiter {
+  struct delimiter *previous;
+  struct delimiter *next;
+  cmark_node *inl_text;
+  bufsize_t position;
+  bufsize_t length;
+  unsigned char delim_char;
+  bool can_open;
+  bool can_close;
+};
+
+typedef struct bracket {
+  struct bracket *previous;
+  cmark_node *inl_text;
+  bufsize_t position;
+  int kind; /* 0 link, 1 image, 2 attribute */
+  bool later_bracket;
+  bool inside_link;
+  bool inside_image;
+  bool inside_attribute;
+  int depth; /* inline nesting depth at the opener */
+} bracket;
+
+#define MAXBACKTICKS 80
+
+struct subject {
+  cmark_mem *mem;
+  cmark_chunk input;
+  unsigned html_skip;
+  int line;
+  bufsize_t pos;
+  int block_column;
+  bufsize_t line_start;
+  cmark_map *refmap;
+  delimiter *last_delim;
+  bracket *last_bracket;
+  bufsize_t closer_positions[MAXBACKTICKS + 1];
+  bool closers_scanned;
+  bool link_openers_blocked;
+  int open_brackets;
+};
+
+void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *refmap, int options);
+bufsize_t parse_reference_definition(cmark_mem *mem, cmark_chunk *input, cmark_map *refmap);
+bufsize_t parse_attribute_definition(cmark_mem *mem, cmark_chunk *input, cmark_map *refmap);
+
+/* Services for extensions. */
+bufsize_t inline_get_offset(cmark_inline_parser *parser);
+void inline_set_offset(cmark_inline_parser *parser, bufsize_t offset);
+int inline_get_column(cmark_inline_parser *parser);
+int inline_get_line(cmark_inline_parser *parser);
+cmark_chunk *inline_get_text(cmark_inline_parser *parser);
+int inline_in_bracket(cmark_inline_parser *parser, int kind);
+int inline_scan_delimiters(cmark_inline_parser *parser, int max_delims, unsigned char c, int *left_flanking,
+                           int *right_flanking, int *punct_before, int *punct_after);
+void inline_push_delimiter(cmark_inline_parser *parser, unsigned char c, int can_open, int can_close,
+                           cmark_node *inl_text);
+void inline_remove_delimiter(cmark_inline_parser *parser, delimiter *delim);
+void node_unput(cmark_node *node, int n);
+
+void add_special_char(cmark_parser *parser, unsigned char c, bool emphasis);
+void remove_special_char(cmark_parser *parser, unsigned char c, bool emphasis);
+void set_default_special_chars(int8_t **table, bool copy);
+void set_default_skip_chars(int8_t **table, bool copy);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,102 @@
+#include <stdlib.h>
+#include <string.h>
+
+#include "src/cmark/node.h"
+
+static bool is_leaf(cmark_node *node) {
+  switch (node->type) {
+  case CMARK_NODE_TEXT:
+  case CMARK_NODE_SOFTBREAK:
+  case CMARK_NODE_LINEBREAK:
+  case CMARK_NODE_CODE:
+  case CMARK_NODE_HTML_INLINE:
+  case CMARK_NODE_CODE_BLOCK:
+  case CMARK_NODE_HTML_BLOCK:
+  case CMARK_NODE_THEMATIC_BREAK:
+    return true;
+  default:
+    return false;
+  }
+}
+
+cmark_iter *cmark_iter_start(cmark_node *root) {
+  if (root == NULL)
+    return NULL;
+  cmark_mem *mem = root->content.mem;
+  cmark_iter *iter = (cmark_iter *)mem->calloc(1, sizeof(cmark_iter));
+  iter->mem = mem;
+  iter->root = root;
+  iter->cur.ev_type = CMARK_EVENT_NONE;
+  iter->cur.node = NULL;
+  iter->next.ev_type = CMARK_EVENT_ENTER;
+  iter->next.node = root;
+  return iter;
+}
+
+void cmark_iter_finish(cmark_iter *iter) {
+  if (iter)
+    iter->mem->free(iter);
+}
+
+cmark_event_type cmark_iter_next(cmark_iter *iter) {
+  cmark_event_type ev_type = iter->next.ev_type;
+  cmark_node *node = iter->next.node;
+
+  iter->cur.ev_type = ev_type;
+  iter->cur.node = node;
+
+  if (ev_type == CMARK_EVENT_DONE)
+    return ev_type;
+
+  if (ev_type == CMARK_EVENT_ENTER && !is_leaf(node)) {
+    if (node->first_child == NULL) {
+      iter->next.ev_type = CMARK_EVENT_EXIT;
+    } else {
+      iter->next.ev_type = CMARK_EVENT_ENTER;
+      iter->next.node = node->first_child;
+    }
+  } else if (node == iter->root) {
+    iter->next.ev_type = CMARK_EVENT_DONE;
+    iter->next.node = NULL;
+  } else if (node->next) {
+    iter->next.ev_type = CMARK_EVENT_ENTER;
+    iter->next.node = node->next;
+  } else if (node->parent) {
+    iter->next.ev_type = CMARK_EVENT_EXIT;
+    iter->next.node = node->parent;
+  } else {
+    CMARK_ASSERT("iterator", false);
+  }
+  return ev_type;
+}
+
+cmark_node *cmark_iter_current(cmark_iter *iter) { return iter->cur.node; }
+
+void merge_adjacent_text(cmark_node *root) {
+  if (root == NULL)
+    return;
+  cmark_iter *iter = cmark_iter_start(root);
+  cmark_strbuf buf = CMARK_BUF_INIT(iter->mem);
+  cmark_event_type ev_type;
+  while ((ev_type = cmark_iter_next(iter)) != CMARK_EVENT_DONE) {
+    cmark_node *cur = cmark_iter_current(iter);
+    if (ev_type == CMARK_EVENT_ENTER && cur->type == CMARK_NODE_TEXT && cur->next &&
+        cur->next->type == CMARK_NODE_TEXT) {
+      cmark_strbuf_empty(&buf);
+      cmark_strbuf_append(&buf, cur->as.literal.data, cur->as.literal.len);
+      cmark_node *tmp = cur->next;
+      while (tmp && tmp->type == CMARK_NODE_TEXT) {
+        cmark_iter_next(iter); /* the walk skips the absorbed node */
+        cmark_strbuf_append(&buf, tmp->as.literal.data, tmp->as.literal.len);
+        cur->end_column = tmp->end_column;
+        cmark_node *next = tmp->next;
+        cmark_node_destroy(tmp);
+        tmp = next;
+      }
+      cmark_chunk_free(iter->mem, &cur->as.literal);
+      cur->as.literal = cmark_chunk_buf_detach(&buf);
+    }
+  }
+  cmark_strbuf_release(&buf);
+  cmark_iter_finish(iter);
+}

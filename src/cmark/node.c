@@ -1,0 +1,407 @@
+#include "src/cmark/node.h"
+
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "src/cmark/syntax_extension.h"
+
+static pthread_once_t flag_once = PTHREAD_ONCE_INIT;
+static pthread_mutex_t flag_mutex;
+static uint16_t next_flag = 0x8;
+
+static void flag_init(void) { pthread_mutex_init(&flag_mutex, NULL); }
+
+void cmark_register_node_flag(uint16_t *flag) {
+  pthread_once(&flag_once, flag_init);
+  pthread_mutex_lock(&flag_mutex);
+  if (*flag != 0) {
+    fprintf(stderr, "flag initialization error in cmark_register_node_flag\n");
+    abort();
+  }
+  if (next_flag == 0) {
+    fprintf(stderr, "too many flags in cmark_register_node_flag\n");
+    abort();
+  }
+  *flag = next_flag;
+  next_flag = (uint16_t)(next_flag << 1);
+  pthread_mutex_unlock(&flag_mutex);
+}
+
+cmark_node *cmark_node_create_ext(cmark_node_type kind, cmark_mem *mem, cmark_syntax_extension *extension) {
+  cmark_node *node = (cmark_node *)mem->calloc(1, sizeof(*node));
+  cmark_strbuf_prepare(mem, &node->content, 0);
+  node->type = kind;
+  node->extension = extension;
+  switch (kind) {
+  case CMARK_NODE_HEADING:
+    node->as.heading.level = 1;
+    break;
+  case CMARK_NODE_LIST:
+    node->as.list.list_kind = CMARK_BULLET_LIST;
+    node->as.list.first_number = 0;
+    node->as.list.is_tight = false;
+    break;
+  default:
+    break;
+  }
+  if (extension && extension->opaque_alloc_func)
+    extension->opaque_alloc_func(extension, mem, node);
+  return node;
+}
+
+cmark_node *cmark_node_create(cmark_node_type kind, cmark_mem *mem) { return cmark_node_create_ext(kind, mem, NULL); }
+
+void cmark_node_free_payload(cmark_node *e) {
+  cmark_mem *mem = NODE_MEM(e);
+  switch (e->type) {
+  case CMARK_NODE_CODE_BLOCK:
+    cmark_chunk_free(mem, &e->as.code.info_text);
+    cmark_chunk_free(mem, &e->as.code.body_text);
+    break;
+  case CMARK_NODE_TEXT:
+  case CMARK_NODE_CODE:
+  case CMARK_NODE_HTML_INLINE:
+  case CMARK_NODE_HTML_BLOCK:
+  case CMARK_NODE_FOOTNOTE_REFERENCE:
+  case CMARK_NODE_FOOTNOTE_DEFINITION:
+  case CMARK_NODE_VANTOREL_LATEX:
+    cmark_chunk_free(mem, &e->as.literal);
+    break;
+  case CMARK_NODE_ATTRIBUTE:
+    cmark_chunk_free(mem, &e->as.attribute.attribute_text);
+    break;
+  case CMARK_NODE_LINK:
+  case CMARK_NODE_IMAGE:
+    cmark_chunk_free(mem, &e->as.link.destination);
+    cmark_chunk_free(mem, &e->as.link.title);
+    break;
+  case CMARK_NODE_CUSTOM_BLOCK:
+  case CMARK_NODE_CUSTOM_INLINE:
+    cmark_chunk_free(mem, &e->as.custom.on_enter_text);
+    cmark_chunk_free(mem, &e->as.custom.on_exit_text);
+    break;
+  default:
+    break;
+  }
+}
+
+static void free_node_record(cmark_node *e) {
+  cmark_mem *mem = NODE_MEM(e);
+  cmark_strbuf_release(&e->content);
+  if (e->user_data && e->user_data_free_func)
+    e->user_data_free_func(mem, e->user_data);
+  if (e->as.opaque && e->extension && e->extension->opaque_free_func)
+    e->extension->opaque_free_func(e->extension, mem, e);
+  cmark_node_free_payload(e);
+  mem->free(e);
+}
+
+void cmark_node_destroy(cmark_node *e) {
+  if (e == NULL)
+    return;
+  cmark_node_unlink(e);
+  cmark_node *next;
+  /* The detached root has no siblings: each node's children are spliced in front of its
+     successor so the whole subtree is released without recursion. */
+  while (e != NULL) {
+    if (e->first_child) {
+      cmark_node *last = e->last_child;
+      last->next = e->next;
+      e->next = e->first_child;
+    }
+    next = e->next;
+    free_node_record(e);
+    e = next;
+  }
+}
+
+void cmark_node_unlink(cmark_node *node) {
+  if (node->prev)
+    node->prev->next = node->next;
+  if (node->next)
+    node->next->prev = node->prev;
+  if (node->parent) {
+    if (node->parent->first_child == node)
+      node->parent->first_child = node->next;
+    if (node->parent->last_child == node)
+      node->parent->last_child = node->prev;
+  }
+  node->next = NULL;
+  node->prev = NULL;
+  node->parent = NULL;
+}
+
+void cmark_node_detach(cmark_node *node) {
+  if (node)
+    cmark_node_unlink(node);
+}
+
+int cmark_node_accepts_kind(cmark_node *node, cmark_node_type child) {
+  if (node == NULL)
+    return 0;
+  if (child == CMARK_NODE_DOCUMENT)
+    return 0;
+  if (node->extension && node->extension->can_contain_func)
+    return node->extension->can_contain_func(node->extension, node, child) != 0;
+  switch (node->type) {
+  case CMARK_NODE_DOCUMENT:
+  case CMARK_NODE_BLOCK_QUOTE:
+  case CMARK_NODE_FOOTNOTE_DEFINITION:
+  case CMARK_NODE_ITEM:
+    return CMARK_NODE_TYPE_BLOCK_P(child) && child != CMARK_NODE_ITEM;
+  case CMARK_NODE_LIST:
+    return child == CMARK_NODE_ITEM;
+  case CMARK_NODE_CUSTOM_BLOCK:
+    return 1;
+  case CMARK_NODE_PARAGRAPH:
+  case CMARK_NODE_HEADING:
+  case CMARK_NODE_EMPH:
+  case CMARK_NODE_STRONG:
+  case CMARK_NODE_LINK:
+  case CMARK_NODE_IMAGE:
+  case CMARK_NODE_CUSTOM_INLINE:
+  case CMARK_NODE_ATTRIBUTE:
+    return CMARK_NODE_TYPE_INLINE_P(child);
+  default:
+    return 0;
+  }
+}
+
+static bool can_adopt(cmark_node *parent, cmark_node *child) {
+  if (parent == NULL || child == NULL)
+    return false;
+  if (NODE_MEM(parent) != NODE_MEM(child))
+    return false;
+  /* A node never becomes its own descendant. */
+  for (cmark_node *cur = parent; cur; cur = cur->parent)
+    if (cur == child)
+      return false;
+  return cmark_node_accepts_kind(parent, child->type);
+}
+
+int cmark_node_add_last_child(cmark_node *node, cmark_node *child) {
+  if (!can_adopt(node, child))
+    return 0;
+  cmark_node_unlink(child);
+  cmark_node *old_last = node->last_child;
+  child->next = NULL;
+  child->prev = old_last;
+  child->parent = node;
+  node->last_child = child;
+  if (old_last)
+    old_last->next = child;
+  else
+    node->first_child = child;
+  return 1;
+}
+
+int cmark_node_put_before(cmark_node *node, cmark_node *sibling) {
+  if (node == NULL || sibling == NULL || !node->parent || !can_adopt(node->parent, sibling))
+    return 0;
+  cmark_node_unlink(sibling);
+  cmark_node *old_prev = node->prev;
+  if (old_prev)
+    old_prev->next = sibling;
+  sibling->prev = old_prev;
+  sibling->next = node;
+  node->prev = sibling;
+  cmark_node *parent = node->parent;
+  sibling->parent = parent;
+  if (parent && !old_prev)
+    parent->first_child = sibling;
+  return 1;
+}
+
+int cmark_node_put_after(cmark_node *node, cmark_node *sibling) {
+  if (node == NULL || sibling == NULL || !node->parent || !can_adopt(node->parent, sibling))
+    return 0;
+  cmark_node_unlink(sibling);
+  cmark_node *old_next = node->next;
+  if (old_next)
+    old_next->prev = sibling;
+  sibling->next = old_next;
+  sibling->prev = node;
+  node->next = sibling;
+  cmark_node *parent = node->parent;
+  sibling->parent = parent;
+  if (parent && !old_next)
+    parent->last_child = sibling;
+  return 1;
+}
+
+cmark_node_type cmark_node_kind(cmark_node *node) { return node ? node->type : CMARK_NODE_NONE; }
+
+int cmark_node_change_kind(cmark_node *node, cmark_node_type kind) {
+  if (node == NULL)
+    return 0;
+  if (node->type == kind)
+    return 1;
+  if (!node->parent || !cmark_node_accepts_kind(node->parent, kind))
+    return 0;
+  cmark_node_free_payload(node);
+  node->type = kind;
+  return 1;
+}
+
+const char *cmark_node_kind_name(cmark_node *node) {
+  if (node == NULL)
+    return "NONE";
+  if (node->extension && node->extension->get_type_string_func)
+    return node->extension->get_type_string_func(node->extension, node);
+  switch (node->type) {
+  case CMARK_NODE_NONE: return "none";
+  case CMARK_NODE_DOCUMENT: return "document";
+  case CMARK_NODE_BLOCK_QUOTE: return "block_quote";
+  case CMARK_NODE_LIST: return "list";
+  case CMARK_NODE_ITEM: return "item";
+  case CMARK_NODE_CODE_BLOCK: return "code_block";
+  case CMARK_NODE_HTML_BLOCK: return "html_block";
+  case CMARK_NODE_CUSTOM_BLOCK: return "custom_block";
+  case CMARK_NODE_PARAGRAPH: return "paragraph";
+  case CMARK_NODE_HEADING: return "heading";
+  case CMARK_NODE_THEMATIC_BREAK: return "thematic_break";
+  case CMARK_NODE_TEXT: return "text";
+  case CMARK_NODE_SOFTBREAK: return "softbreak";
+  case CMARK_NODE_LINEBREAK: return "linebreak";
+  case CMARK_NODE_CODE: return "code";
+  case CMARK_NODE_HTML_INLINE: return "html_inline";
+  case CMARK_NODE_CUSTOM_INLINE: return "custom_inline";
+  case CMARK_NODE_EMPH: return "emph";
+  case CMARK_NODE_STRONG: return "strong";
+  case CMARK_NODE_LINK: return "link";
+  case CMARK_NODE_IMAGE: return "image";
+  case CMARK_NODE_ATTRIBUTE: return "attribute";
+  case CMARK_NODE_VANTOREL_CITATION: return "vantorel_citation";
+  case CMARK_NODE_VANTOREL_LATEX: return "vantorel_latex";
+  default: return "<unknown>";
+  }
+}
+
+cmark_node *cmark_node_next_sibling(cmark_node *node) { return node ? node->next : NULL; }
+
+cmark_node *cmark_node_child_at(cmark_node *node, int index) {
+  if (node == NULL)
+    return NULL;
+  cmark_node *cur = node->first_child;
+  for (int i = 0; cur && i < index; i++)
+    cur = cur->next;
+  return cur;
+}
+
+int cmark_node_set_extension(cmark_node *node, cmark_syntax_extension *extension) {
+  if (node == NULL)
+    return 0;
+  node->extension = extension;
+  return 1;
+}
+
+const char *cmark_node_literal_text(cmark_node *node) {
+  if (node == NULL)
+    return NULL;
+  switch (node->type) {
+  case CMARK_NODE_CODE_BLOCK:
+    return cmark_chunk_to_cstr(NODE_MEM(node), &node->as.code.body_text);
+  case CMARK_NODE_HTML_BLOCK:
+  case CMARK_NODE_FOOTNOTE_DEFINITION:
+  case CMARK_NODE_TEXT:
+  case CMARK_NODE_CODE:
+  case CMARK_NODE_HTML_INLINE:
+  case CMARK_NODE_FOOTNOTE_REFERENCE:
+  case CMARK_NODE_VANTOREL_LATEX:
+    return cmark_chunk_to_cstr(NODE_MEM(node), &node->as.literal);
+  default:
+    return NULL;
+  }
+}
+
+int cmark_node_set_literal_text(cmark_node *node, const char *text) {
+  if (node == NULL)
+    return 0;
+  switch (node->type) {
+  case CMARK_NODE_TEXT:
+  case CMARK_NODE_CODE:
+  case CMARK_NODE_HTML_INLINE:
+  case CMARK_NODE_FOOTNOTE_REFERENCE:
+  case CMARK_NODE_HTML_BLOCK:
+    cmark_chunk_set_cstr(NODE_MEM(node), &node->as.literal, text);
+    return 1;
+  case CMARK_NODE_CODE_BLOCK:
+    cmark_chunk_set_cstr(NODE_MEM(node), &node->as.code.body_text, text);
+    return 1;
+  default:
+    return 0;
+  }
+}
+
+const char *cmark_node_fence_info_text(cmark_node *node) {
+  if (node == NULL || node->type != CMARK_NODE_CODE_BLOCK)
+    return NULL;
+  return cmark_chunk_to_cstr(NODE_MEM(node), &node->as.code.info_text);
+}
+
+int cmark_node_fence_closed(cmark_node *node) {
+  return (node && node->type == CMARK_NODE_CODE_BLOCK) ? node->as.code.is_closed : 0;
+}
+
+int cmark_node_heading_level(cmark_node *node) {
+  return (node && node->type == CMARK_NODE_HEADING) ? node->as.heading.level : 0;
+}
+
+int cmark_node_list_kind(cmark_node *node) {
+  return (node && node->type == CMARK_NODE_LIST) ? node->as.list.list_kind : 0;
+}
+
+int cmark_node_list_first_number(cmark_node *node) {
+  return (node && node->type == CMARK_NODE_LIST) ? node->as.list.first_number : 0;
+}
+
+const char *cmark_node_link_destination(cmark_node *node) {
+  if (node == NULL || (node->type != CMARK_NODE_LINK && node->type != CMARK_NODE_IMAGE))
+    return NULL;
+  return cmark_chunk_to_cstr(NODE_MEM(node), &node->as.link.destination);
+}
+
+const char *cmark_node_link_title(cmark_node *node) {
+  if (node == NULL || (node->type != CMARK_NODE_LINK && node->type != CMARK_NODE_IMAGE))
+    return NULL;
+  return cmark_chunk_to_cstr(NODE_MEM(node), &node->as.link.title);
+}
+
+const char *cmark_node_attribute_text(cmark_node *node) {
+  if (node == NULL || node->type != CMARK_NODE_ATTRIBUTE)
+    return NULL;
+  return cmark_chunk_to_cstr(NODE_MEM(node), &node->as.attribute.attribute_text);
+}
+
+int cmark_node_citation_index(cmark_node *node) {
+  return (node && node->type == CMARK_NODE_VANTOREL_CITATION) ? node->as.citation.citation_index : -1;
+}
+
+int cmark_node_citation_is_reference(cmark_node *node) {
+  return (node && node->type == CMARK_NODE_VANTOREL_CITATION) ? (node->as.citation.is_reference ? 1 : 0) : 0;
+}
+
+int cmark_node_latex_is_block(cmark_node *node) {
+  return (node && node->type == CMARK_NODE_VANTOREL_LATEX) ? node->as.latex.is_block : 0;
+}
+
+int cmark_node_emphasis_char(cmark_node *node) {
+  return (node && node->type == CMARK_NODE_EMPH) ? node->as.emph.delimiter_char : 0;
+}
+
+int cmark_node_backticks(cmark_node *node) { return node ? node->backtick_count : 0; }
+int cmark_node_first_line(cmark_node *node) { return node ? node->start_line : 0; }
+int cmark_node_first_column(cmark_node *node) { return node ? node->start_column : 0; }
+int cmark_node_last_line(cmark_node *node) { return node ? node->end_line : 0; }
+int cmark_node_last_column(cmark_node *node) { return node ? node->end_column : 0; }
+
+const char *cmark_node_content_bytes(cmark_node *node) { return node ? (const char *)node->content.ptr : NULL; }
+
+int cmark_node_set_content_text(cmark_node *node, const char *text) {
+  if (node == NULL)
+    return 0;
+  cmark_strbuf_assign_cstr(&node->content, text);
+  return 1;
+}

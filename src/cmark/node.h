@@ -1,0 +1,25 @@
+#ifndef VT_CMARK_NODE_H
+#define VT_CMARK_NODE_H
+
+#include "src/cmark/chunk.h"
+#include "src/cmark/cmark.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define NODE_MEM(node) ((node)->content.mem)
+
+static inline bool CMARK_NODE_TYPE_BLOCK_P(cmark_node_type t) { return (t & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK; }
+static inline bool CMARK_NODE_TYPE_INLINE_P(cmark_node_type t) { return (t & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_INLINE; }
+
+/* Releases the owned payload slices of the node's current kind. */
+void cmark_node_free_payload(cmark_node *node);
+void cmark_node_unlink(cmark_node *node);
+void merge_adjacent_text(cmark_node *root);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

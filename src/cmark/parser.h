@@ -1,0 +1,45 @@
+#ifndef VT_CMARK_PARSER_H
+#define VT_CMARK_PARSER_H
+
+#include "src/cmark/map.h"
+#include "src/cmark/node.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct cmark_parser {
+  cmark_mem *mem;
+  cmark_map *refmap;
+  cmark_node *root;
+  cmark_node *current;
+  int32_t line_number;
+  int32_t offset;
+  int32_t column;
+  int32_t first_nonspace;
+  int32_t first_nonspace_column;
+  int32_t thematic_break_kill_pos;
+  int32_t indent;
+  bool blank;
+  bool partially_consumed_tab;
+  cmark_strbuf curline;
+  int32_t last_line_length;
+  cmark_strbuf linebuf;
+  int32_t options;
+  bool last_buffer_ended_with_cr;
+  uint64_t total_size;
+  cmark_llist *syntax_extensions;
+  cmark_llist *inline_syntax_extensions;
+  int32_t (*backslash_ispunct)(unsigned char c);
+  int8_t *skip_chars;
+  int8_t *special_chars;
+};
+
+cmark_node *add_child(cmark_parser *parser, cmark_node *parent, cmark_node_type block_type, int start_column);
+void cmark_manage_extensions_special_characters(cmark_parser *parser, int add);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,57 @@
+// Every example of the CommonMark 0.30 suite, parsed with the plain option word and no extensions.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/cmark/SpecExamples.hpp"
+#include "tools/md2html/HtmlRenderer.hpp"
+
+namespace {
+
+// Examples whose output knowingly differs, each with the parser rule that makes it differ.
+const std::map<int, const char *> &expectedDeviations() {
+  static const std::map<int, const char *> table = {
+      {28, "numeric references take 1 to 8 digits in both forms, so an 8-digit decimal one decodes (to U+FFFD)"},
+      {625, "a comment is \"<!--\", pieces that may hold \"--\" not followed by \">\", then \"-->\""},
+      {626, "\"<!-->\" and \"<!--->\" are complete comments"},
+  };
+  return table;
+}
+
+class Conformance : public ::testing::Test {
+protected:
+  static std::vector<SpecExample> examples;
+  static void SetUpTestSuite() { examples = loadSpecExamples(VT_SOURCE_ROOT "/tests/cmark/data/commonmark-0.30.txt"); }
+};
+
+std::vector<SpecExample> Conformance::examples;
+
+TEST_F(Conformance, EveryExampleMatchesOrIsAListedDeviation) {
+  ASSERT_EQ(examples.size(), 652u);
+  int passed = 0;
+  std::vector<int> unexpectedFailures, unexpectedPasses;
+  for (const SpecExample &ex : examples) {
+    std::string html = CmarkHtml::markdownToHtml(ex.markdown, CmarkHtml::Flavor::plain);
+    bool same = normalizeHtml(html) == normalizeHtml(ex.html);
+    bool listed = expectedDeviations().count(ex.number) != 0;
+    if (same && !listed)
+      passed++;
+    else if (!same && !listed)
+      unexpectedFailures.push_back(ex.number);
+    else if (same && listed)
+      unexpectedPasses.push_back(ex.number);
+    if (!same && !listed)
+      ADD_FAILURE() << "example " << ex.number << " (" << ex.section << ")\n--- markdown\n"
+                    << ex.markdown << "--- expected\n"
+                    << ex.html << "--- got\n"
+                    << html;
+  }
+  EXPECT_TRUE(unexpectedPasses.empty()) << "listed deviations that now pass: " << ::testing::PrintToString(unexpectedPasses);
+  EXPECT_EQ(passed + expectedDeviations().size(), examples.size());
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct SpecExample {
+  int number = 0;
+  std::string section;
+  std::string markdown;
+  std::string html;
+};
+
+// Reads the examples of a CommonMark-style specification text ("→" stands for a tab).
+std::vector<SpecExample> loadSpecExamples(const std::string &path);
+
+// The usual comparison form: whitespace between tags dropped, line ends unified.
+std::string normalizeHtml(const std::string &html);

@@ -1,0 +1,81 @@
+#include "platform/concurrency/MainActor.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace Concurrency;
+using namespace std::chrono_literals;
+
+TEST(MainActor, RunsPostedJobsInPostingOrder) {
+    std::vector<int> order;
+    for (int i = 0; i < 100; ++i) MainActor::post([&order, i] { order.push_back(i); });
+    ASSERT_TRUE(MainActor::runUntil([&] { return order.size() == 100; }, 2s));
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
+}
+
+TEST(MainActor, JobsPostedFromOtherThreadsRunOnTheMainThread) {
+    std::atomic<int> onMain{0};
+    std::atomic<int> done{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 50; ++i) {
+                MainActor::post([&] {
+                    if (MainActor::isCurrent()) ++onMain;
+                    ++done;
+                });
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    ASSERT_TRUE(MainActor::runUntil([&] { return done.load() == 200; }, 2s));
+    EXPECT_EQ(onMain.load(), 200);
+}
+
+TEST(MainActor, IsCurrentOnlyOnTheMainThread) {
+    EXPECT_TRUE(MainActor::isCurrent());
+    bool other = true;
+    std::thread([&] { other = MainActor::isCurrent(); }).join();
+    EXPECT_FALSE(other);
+}
+
+TEST(MainActor, RunUntilGivesUpAtTheLimit) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(MainActor::runUntil([] { return false; }, 50ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 50ms);
+}
+
+TEST(MainActor, PostAfterRunsLaterAndCancelStopsIt) {
+    bool fired = false;
+    bool cancelledFired = false;
+    const auto start = std::chrono::steady_clock::now();
+    MainActor::postAfter(30ms, [&] { fired = true; });
+    auto token = MainActor::postAfter(30ms, [&] { cancelledFired = true; });
+    token.cancel();
+    ASSERT_TRUE(MainActor::runUntil([&] { return fired; }, 2s));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+    MainActor::runFor(50ms);
+    EXPECT_FALSE(cancelledFired);
+}
+
+TEST(MainActor, CancelAfterTheTimerFiredButBeforeTheJobRanStillStopsIt) {
+    bool fired = false;
+    auto token = MainActor::postAfter(1ms, [&] { fired = true; });
+    std::this_thread::sleep_for(30ms);  // the job is queued on the main loop by now
+    token.cancel();
+    MainActor::drain();
+    EXPECT_FALSE(fired);
+}
+
+TEST(MainActor, DrainRunsReadyJobsAndTheJobsTheyPost) {
+    int count = 0;
+    MainActor::post([&] {
+        ++count;
+        MainActor::post([&] { ++count; });
+    });
+    EXPECT_GE(MainActor::drain(), 2u);
+    EXPECT_EQ(count, 2);
+}

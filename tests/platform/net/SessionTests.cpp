@@ -1,0 +1,259 @@
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/net/Session.hpp"
+#include "tools/local-service/Server.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using Concurrency::MainActor;
+using namespace std::chrono_literals;
+
+struct Collected {
+    int calls = 0;
+    Net::DataResponse response;
+};
+
+Net::DataRequest::Handler collect(Collected& into) {
+    return [&into](const Net::DataResponse& r) {
+        EXPECT_TRUE(MainActor::isCurrent());
+        ++into.calls;
+        into.response = r;
+    };
+}
+
+class BackOff final : public Net::RequestRetrier {
+public:
+    explicit BackOff(int times) : times_(times) {}
+    void retry(Net::Request&, const Net::RequestError&, std::function<void(Net::RetryResult)> done) override {
+        ++asked;
+        if (times_-- > 0) {
+            done(Net::RetryResult::retryAfter(0.05));
+        } else {
+            done(Net::RetryResult::doNotRetry());
+        }
+    }
+    std::atomic<int> asked{0};
+
+private:
+    int times_;
+};
+
+TEST(NetSession, QueryAndJsonBodiesHeadersAndOneCallPerHandler) {
+    LocalService::Server server;
+    server.route("GET", "/api/v0/get", [](const auto&) { return LocalService::Response::json("{\"ok\":1}"); });
+    server.route("POST", "/api/v0/post", [](const auto& r) { return LocalService::Response::json(r.body); });
+    Net::Session session;
+
+    Collected got, late;
+    auto get = session.request(server.baseUrl() + "/api/v0/get", Net::HTTPMethod::get,
+                               R"({"b":"x y","a":1,"flag":true,"skip":null})", nullptr,
+                               Net::HTTPHeaders{{"x-client-platform", "ios"}});
+    get->response(MainActor::executor(), collect(got));
+    ASSERT_TRUE(MainActor::runUntil([&] { return got.calls == 1; }));
+    EXPECT_EQ(got.response.response->statusCode, 200);
+    EXPECT_EQ(got.response.data.value_or(""), "{\"ok\":1}");
+    EXPECT_FALSE(got.response.error);
+    // A handler added after completion still runs, once.
+    get->response(MainActor::executor(), collect(late));
+    ASSERT_TRUE(MainActor::runUntil([&] { return late.calls == 1; }));
+    MainActor::runFor(50ms);
+    EXPECT_EQ(got.calls, 1);
+
+    const auto seen = server.requestsTo("/api/v0/get");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].query, "a=1&b=x%20y&flag=1");
+    EXPECT_EQ(seen[0].header("x-client-platform"), "ios");
+
+    Collected posted;
+    session.request(server.baseUrl() + "/api/v0/post", Net::HTTPMethod::post, R"({"k":"v"})",
+                    Net::JSONParameterEncoder::makeDefault())
+        ->response(MainActor::executor(), collect(posted));
+    ASSERT_TRUE(MainActor::runUntil([&] { return posted.calls == 1; }));
+    EXPECT_EQ(posted.response.data.value_or(""), R"({"k":"v"})");
+    EXPECT_EQ(server.requestsTo("/api/v0/post").at(0).header("Content-Type"), "application/json");
+}
+
+TEST(NetSession, BodyLessAnswersAndValidation) {
+    LocalService::Server server;
+    server.route("GET", "/empty", [](const auto&) { return LocalService::Response::text("", 200); });
+    server.route("GET", "/nocontent", [](const auto&) { return LocalService::Response::text("", 204); });
+    server.route("GET", "/fail", [](const auto&) { return LocalService::Response::json("{}", 500); });
+    Net::Session session;
+
+    Collected empty, noContent, failed, validated;
+    session.request(server.baseUrl() + "/empty", Net::HTTPMethod::get)
+        ->responseData(MainActor::executor(), collect(empty));
+    session.request(server.baseUrl() + "/nocontent", Net::HTTPMethod::get)
+        ->responseData(MainActor::executor(), collect(noContent));
+    session.request(server.baseUrl() + "/fail", Net::HTTPMethod::get)->response(MainActor::executor(), collect(failed));
+    session.request(server.baseUrl() + "/fail", Net::HTTPMethod::get)
+        ->validate()
+        .response(MainActor::executor(), collect(validated));
+    ASSERT_TRUE(MainActor::runUntil(
+        [&] { return empty.calls + noContent.calls + failed.calls + validated.calls == 4; }));
+
+    ASSERT_TRUE(empty.response.error);
+    EXPECT_TRUE(empty.response.error->isEmptyInputSerializationError());
+    EXPECT_FALSE(empty.response.data);
+    EXPECT_FALSE(noContent.response.error);
+    EXPECT_EQ(noContent.response.response->statusCode, 204);
+    EXPECT_FALSE(failed.response.error);  // a status is not an error unless validated
+    EXPECT_EQ(failed.response.response->statusCode, 500);
+    ASSERT_TRUE(validated.response.error);
+    EXPECT_EQ(validated.response.error->kind, Net::RequestError::Kind::responseValidationFailed);
+    EXPECT_EQ(validated.response.error->unacceptableStatusCode, 500);
+}
+
+TEST(NetSession, StreamDeliversHeadChunksThenCompletionInOrder) {
+    LocalService::Server server;
+    server.route("POST", "/stream", [](const auto&) {
+        auto r = LocalService::Response::eventStream(
+            {{"event: ready\n", 0ms}, {"data: {}\n\n", 40ms}, {"data: [DONE]\n\n", 40ms}});
+        r.headers.emplace_back("x-vt-sse-heartbeat-timeout-secs", "30");
+        return r;
+    });
+    Net::Session session;
+    std::vector<std::string> order;
+    std::string body;
+    bool done = false;
+    auto stream = session.streamRequest(server.baseUrl() + "/stream", Net::HTTPMethod::post, "{}",
+                                        Net::JSONParameterEncoder::makeDefault());
+    stream->responseStream(MainActor::executor(), [&](const Net::DataStreamRequest::Event& event) {
+        if (auto* head = std::get_if<Net::DataStreamRequest::Head>(&event)) {
+            order.push_back("head");
+            EXPECT_EQ(head->response.value("X-VT-SSE-Heartbeat-Timeout-Secs").value_or(""), "30");
+        } else if (auto* chunk = std::get_if<Net::DataStreamRequest::Chunk>(&event)) {
+            if (order.empty() || order.back() != "chunk") order.push_back("chunk");
+            body += chunk->bytes;
+        } else {
+            order.push_back("complete");
+            EXPECT_FALSE(std::get<Net::DataStreamRequest::Complete>(event).error);
+            done = true;
+        }
+    });
+    ASSERT_TRUE(MainActor::runUntil([&] { return done; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"head", "chunk", "complete"}));
+    EXPECT_EQ(body, "event: ready\ndata: {}\n\ndata: [DONE]\n\n");
+}
+
+TEST(NetSession, TimeOutAndCancellationEachEndTheRequestOnce) {
+    LocalService::Server server;
+    server.route("GET", "/slow", [](const auto&) {
+        auto r = LocalService::Response::json("{}");
+        r.delay = 3s;
+        return r;
+    });
+    Net::Session session;
+
+    Collected timedOut;
+    session
+        .request(server.baseUrl() + "/slow", Net::HTTPMethod::get, std::nullopt, nullptr, {}, nullptr,
+                 [](Net::URLRequest& r) { r.timeoutInterval = 0.3; })
+        ->response(MainActor::executor(), collect(timedOut));
+
+    Collected cancelled, cancelledEarly;
+    auto slow = session.request(server.baseUrl() + "/slow", Net::HTTPMethod::get);
+    slow->response(MainActor::executor(), collect(cancelled));
+    auto early = session.request(server.baseUrl() + "/slow", Net::HTTPMethod::get);
+    early->cancel();  // before any handler is registered
+    std::thread([slow] {
+        std::this_thread::sleep_for(100ms);
+        slow->cancel();
+    }).detach();
+    early->response(MainActor::executor(), collect(cancelledEarly));
+
+    ASSERT_TRUE(MainActor::runUntil([&] { return timedOut.calls && cancelled.calls && cancelledEarly.calls; }, 2s));
+    ASSERT_TRUE(timedOut.response.error);
+    EXPECT_EQ(timedOut.response.error->underlyingCode(), Net::URLError::timedOut);
+    EXPECT_TRUE(cancelled.response.error && cancelled.response.error->isExplicitlyCancelledError());
+    EXPECT_TRUE(cancelledEarly.response.error && cancelledEarly.response.error->isExplicitlyCancelledError());
+    EXPECT_TRUE(slow->isCancelled());
+    MainActor::runFor(50ms);
+    EXPECT_EQ(cancelled.calls + cancelledEarly.calls + timedOut.calls, 3);
+}
+
+TEST(NetSession, RetriersAreAskedOnlyForTransportFailures) {
+    // A port with nobody listening: connection refused on every attempt.
+    std::uint16_t closedPort;
+    {
+        LocalService::Server probe;
+        closedPort = probe.port();
+    }
+    Net::Session session;
+    auto backOff = std::make_shared<BackOff>(2);
+    Collected refused;
+    session
+        .request("http://127.0.0.1:" + std::to_string(closedPort) + "/x", Net::HTTPMethod::get, std::nullopt,
+                 nullptr, {}, std::make_shared<Net::Interceptor>(std::vector<std::shared_ptr<Net::RequestRetrier>>{backOff}))
+        ->response(MainActor::executor(), collect(refused));
+    ASSERT_TRUE(MainActor::runUntil([&] { return refused.calls == 1; }));
+    EXPECT_EQ(backOff->asked, 3);
+    EXPECT_EQ(refused.response.retryCount, 2u);
+    EXPECT_EQ(refused.response.error->underlyingCode(), Net::URLError::cannotConnectToHost);
+
+    LocalService::Server server;
+    server.route("GET", "/500", [](const auto&) { return LocalService::Response::json("{}", 500); });
+    auto never = std::make_shared<BackOff>(5);
+    Collected answered;
+    session
+        .request(server.baseUrl() + "/500", Net::HTTPMethod::get, std::nullopt, nullptr, {},
+                 std::make_shared<Net::Interceptor>(std::vector<std::shared_ptr<Net::RequestRetrier>>{never}))
+        ->response(MainActor::executor(), collect(answered));
+    ASSERT_TRUE(MainActor::runUntil([&] { return answered.calls == 1; }));
+    EXPECT_EQ(never->asked, 0);
+    EXPECT_EQ(server.requestsTo("/500").size(), 1u);
+}
+
+TEST(NetSession, TlsTrustsOnlyTheConfiguredCertificates) {
+    const auto identity = LocalService::TlsIdentity::makeSelfSigned();
+    LocalService::Server server(LocalService::Server::Options{identity, 0});
+    server.route("GET", "/hello", [](const auto&) { return LocalService::Response::json("{}"); });
+
+    Net::Session trusting(Net::Session::Configuration{60, identity.certificatePem});
+    Net::Session strict;
+    Collected ok, refused;
+    trusting.request(server.baseUrl() + "/hello", Net::HTTPMethod::get)->response(MainActor::executor(), collect(ok));
+    strict.request(server.baseUrl() + "/hello", Net::HTTPMethod::get)->response(MainActor::executor(), collect(refused));
+    ASSERT_TRUE(MainActor::runUntil([&] { return ok.calls && refused.calls; }));
+    EXPECT_FALSE(ok.response.error);
+    ASSERT_TRUE(refused.response.error);
+    EXPECT_EQ(refused.response.error->underlyingCode(), Net::URLError::serverCertificateUntrusted);
+}
+
+TEST(NetSession, MultipartUploadReportsProgressAndArrivesWhole) {
+    LocalService::Server server;
+    server.route("POST", "/upload", [](const LocalService::Request& r) {
+        return LocalService::Response::json("{\"size\":" + std::to_string(r.body.size()) + "}");
+    });
+    Net::Session session;
+    Net::MultipartFormData form("b0undary");
+    form.append(std::string(300000, 'x'), "file", "a \"b\".txt", "text/plain");
+    Collected uploaded;
+    long long lastSent = 0;
+    auto upload = session.upload(form, server.baseUrl() + "/upload");
+    upload->uploadProgress(MainActor::executor(), [&](long long sent, long long) { lastSent = sent; });
+    upload->response(MainActor::executor(), collect(uploaded));
+    ASSERT_TRUE(MainActor::runUntil([&] { return uploaded.calls == 1; }));
+    EXPECT_EQ(uploaded.response.data.value_or(""), "{\"size\":" + std::to_string(form.contentLength()) + "}");
+    const auto received = server.requestsTo("/upload").at(0);
+    EXPECT_EQ(received.header("Content-Type"), "multipart/form-data; boundary=b0undary");
+    EXPECT_NE(received.body.find("filename=\"a %22b%22.txt\""), std::string::npos);
+    EXPECT_GT(lastSent, 0);
+}
+
+TEST(NetSession, EncoderFailureFailsTheRequestWithoutSendingIt) {
+    LocalService::Server server;
+    Net::Session session;
+    Collected failed;
+    session.request(server.baseUrl() + "/x", Net::HTTPMethod::get, "[1,2]")
+        ->response(MainActor::executor(), collect(failed));
+    ASSERT_TRUE(MainActor::runUntil([&] { return failed.calls == 1; }));
+    EXPECT_EQ(failed.response.error->kind, Net::RequestError::Kind::parameterEncoderFailed);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include "platform/storage/KeyValueStore.hpp"
+
+#include "platform/foundation/Log.hpp"
+#include "tests/platform/storage/TemporaryFolder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using Storage::KeyValueError;
+using Storage::KeyValueStore;
+using Bytes = KeyValueStore::Bytes;
+
+Bytes bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+std::shared_ptr<KeyValueStore> openStore(const std::filesystem::path& folder, std::string_view id) {
+    auto store = KeyValueStore::open(folder, id);
+    EXPECT_TRUE(store) << store.error().description();
+    return store ? *store : nullptr;
+}
+
+TEST(KeyValueStore, GetSetRemoveAndListKeys) {
+    TemporaryFolder folder;
+    auto store = openStore(folder.path(), "user-1");
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(store->keys()->empty());
+    EXPECT_FALSE(store->get("missing").value().has_value());
+
+    const Bytes binary{0, 1, 0, 255};
+    ASSERT_TRUE(store->set("binary", binary));
+    ASSERT_TRUE(store->set("empty", Bytes{}));
+    ASSERT_TRUE(store->set("text", bytes("\"dark\"")));
+    ASSERT_TRUE(store->set("text", bytes("\"light\"")));
+    EXPECT_EQ(store->get("binary").value(), binary);
+    EXPECT_EQ(store->get("empty").value(), Bytes{});  // present, unlike a missing key
+    EXPECT_EQ(store->get("text").value(), bytes("\"light\""));
+    EXPECT_EQ(store->keys().value(), (std::vector<std::string>{"binary", "empty", "text"}));
+
+    ASSERT_TRUE(store->remove("binary"));
+    ASSERT_TRUE(store->remove("never-set"));
+    EXPECT_FALSE(store->get("binary").value().has_value());
+    EXPECT_EQ(store->keys().value(), (std::vector<std::string>{"empty", "text"}));
+
+    for (const auto& key : {std::string(), std::string(600, 'k')}) {
+        EXPECT_EQ(store->set(key, binary).error().kind, KeyValueError::Kind::invalidKey);
+        EXPECT_EQ(store->get(key).error().kind, KeyValueError::Kind::invalidKey);
+    }
+}
+
+TEST(KeyValueStore, ValuesSurviveClosingAndReopeningIncludingQueuedWrites) {
+    TemporaryFolder folder;
+    {
+        auto store = openStore(folder.path(), "durable");
+        ASSERT_TRUE(store->set("sync", bytes("1")));
+        for (int i = 0; i < 50; ++i) store->setAsync("async", bytes(std::to_string(i)));
+        store->removeAsync("sync");
+        store->setAsync("last", bytes("x"));
+    }  // closing lands what was queued
+    auto reopened = openStore(folder.path(), "durable");
+    EXPECT_EQ(reopened->get("async").value(), bytes("49"));
+    EXPECT_FALSE(reopened->get("sync").value().has_value());
+    EXPECT_EQ(reopened->keys().value(), (std::vector<std::string>{"async", "last"}));
+}
+
+TEST(KeyValueStore, OneObjectPerStoreAndStoresAreSeparateFilesNamedById) {
+    TemporaryFolder folder;
+    auto first = openStore(folder.path(), "12");
+    auto again = openStore(folder.path(), "12");
+    auto other = openStore(folder.path(), "123");
+    auto fallback = KeyValueStore::openDefault(folder.path());
+    ASSERT_TRUE(first && other && fallback);
+    EXPECT_EQ(first.get(), again.get());
+    EXPECT_NE(first.get(), other.get());
+
+    ASSERT_TRUE(first->set("k", bytes("twelve")));
+    ASSERT_TRUE(other->set("k", bytes("one-two-three")));
+    EXPECT_EQ(again->get("k").value(), bytes("twelve"));
+    EXPECT_FALSE((*fallback)->get("k").value().has_value());
+    EXPECT_EQ(first->file(), std::filesystem::weakly_canonical(folder.path()) / "12.mdb");
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        const auto name = entry.path().filename().string();
+        EXPECT_TRUE(name.starts_with("12.") || name.starts_with("123.") ||
+                    name.starts_with(std::string(KeyValueStore::defaultId) + "."))
+            << name;
+    }
+}
+
+TEST(KeyValueStore, IdsThatWouldLeaveTheFolderAreRefused) {
+    TemporaryFolder folder;
+    const auto inner = folder.path() / "stores";
+    using namespace std::string_view_literals;
+    for (const auto id : {""sv, "."sv, ".."sv, "../outside"sv, "a/b"sv, "/tmp/abs"sv, "a\0b"sv}) {
+        auto store = KeyValueStore::open(inner, id);
+        ASSERT_FALSE(store) << id;
+        EXPECT_EQ(store.error().kind, KeyValueError::Kind::invalidId) << id;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "outside.mdb"));
+    for (const auto id : {"a b"sv, ".hidden"sv, "..x"sv, "id;with'quotes\""sv}) {
+        auto store = KeyValueStore::open(inner, id);
+        ASSERT_TRUE(store) << id;
+        EXPECT_EQ((*store)->file().parent_path(), std::filesystem::weakly_canonical(inner)) << id;
+    }
+}
+
+TEST(KeyValueStore, WritesLandInTheOrderMadeAndReadsSeeTheLatest) {
+    TemporaryFolder folder;
+    auto store = openStore(folder.path(), "ordered");
+    for (int i = 0; i < 2000; ++i) {
+        store->setAsync("counter", bytes(std::to_string(i)));
+        if (i % 3 == 0) store->setAsync("other", bytes(std::to_string(i)));
+        ASSERT_EQ(store->get("counter").value(), bytes(std::to_string(i)));
+    }
+    ASSERT_TRUE(store->set("counter", bytes("sync")));  // waits behind the queued ones
+    EXPECT_EQ(store->get("counter").value(), bytes("sync"));
+    store->setAsync("counter", bytes("after"));
+    store->removeAsync("other");
+    EXPECT_EQ(store->keys().value(), (std::vector<std::string>{"counter"}));
+    store->flush();
+    store.reset();
+    auto reopened = openStore(folder.path(), "ordered");
+    EXPECT_EQ(reopened->get("counter").value(), bytes("after"));
+    EXPECT_FALSE(reopened->get("other").value().has_value());
+}
+
+TEST(KeyValueStore, ConcurrentWritersEachKeepTheirOwnOrder) {
+    TemporaryFolder folder;
+    auto store = openStore(folder.path(), "threads");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&store, t] {
+            const std::string key = "key" + std::to_string(t);
+            for (int i = 0; i <= 300; ++i) {
+                if (i % 2) {
+                    store->setAsync(key, bytes(std::to_string(i)));
+                } else {
+                    ASSERT_TRUE(store->set(key, bytes(std::to_string(i))));
+                }
+                ASSERT_EQ(store->get(key).value(), bytes(std::to_string(i)));
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    store->flush();
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(store->get("key" + std::to_string(t)).value(), bytes("300"));
+}
+
+TEST(KeyValueStore, GrowsPastItsFirstMapSize) {
+    TemporaryFolder folder;
+    auto store = openStore(folder.path(), "big");
+    const Bytes megabyte(1 << 20, 7);
+    for (int i = 0; i < 24; ++i) ASSERT_TRUE(store->set("blob" + std::to_string(i), megabyte)) << i;
+    EXPECT_EQ(store->keys()->size(), 24u);
+    EXPECT_EQ(store->get("blob23").value(), megabyte);
+}
+
+TEST(KeyValueStore, AForeignFileIsAnErrorAndIsKept) {
+    TemporaryFolder folder;
+    const std::string garbage(16384, 'g');
+    std::ofstream(folder.path() / "broken.mdb", std::ios::binary) << garbage;
+    auto store = KeyValueStore::open(folder.path(), "broken");
+    ASSERT_FALSE(store);
+    EXPECT_EQ(store.error().kind, KeyValueError::Kind::corrupt) << store.error().description();
+    EXPECT_EQ(std::filesystem::file_size(folder.path() / "broken.mdb"), garbage.size());
+
+    std::ofstream(folder.path() / "file-not-folder") << "x";
+    auto underFile = KeyValueStore::open(folder.path() / "file-not-folder", "x");
+    ASSERT_FALSE(underFile);
+    EXPECT_EQ(underFile.error().kind, KeyValueError::Kind::cannotOpen);
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Log.hpp"
+#include "platform/uikit/UIAnimationClock.hpp"
+#include "platform/uikit/UINavigationController.hpp"
+#include "platform/uikit/UIPresentationController.hpp"
+#include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UIView.hpp"
+#include "platform/uikit/UIViewControllerTransitioning.hpp"
+#include "platform/uikit/UIWindow.hpp"
+
+using namespace UIKit;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class Recorder : public UIViewController {
+public:
+    Recorder(Log& log, std::string name) : log_(log), name_(std::move(name)) {}
+    void viewDidLoad() override { log_.push_back(name_ + ".viewDidLoad"); }
+    void viewWillAppear(bool) override { log_.push_back(name_ + ".viewWillAppear"); }
+    void viewDidAppear(bool) override { log_.push_back(name_ + ".viewDidAppear"); }
+    void viewWillDisappear(bool) override { log_.push_back(name_ + ".viewWillDisappear"); }
+    void viewDidDisappear(bool) override { log_.push_back(name_ + ".viewDidDisappear"); }
+
+private:
+    Log& log_;
+    std::string name_;
+};
+
+class ControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<UIWindow>(UIScreen::main().bounds());
+        root = std::make_shared<Recorder>(log, "A");
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        log.clear();
+    }
+    void TearDown() override { UIAnimationClock::setMode(UIAnimationClock::Mode::immediate); }
+
+    Log log;
+    std::unique_ptr<UIWindow> window;
+    std::shared_ptr<Recorder> root;
+};
+
+}  // namespace
+
+TEST(ControllerLifecycle, ViewLoadsLazilyOnce) {
+    Log log;
+    auto vc = std::make_shared<Recorder>(log, "A");
+    EXPECT_FALSE(vc->isViewLoaded());
+    auto v = vc->view();
+    EXPECT_TRUE(vc->isViewLoaded());
+    EXPECT_EQ(vc->view(), v);
+    EXPECT_EQ(log, Log{"A.viewDidLoad"});
+    EXPECT_EQ(v->viewController(), vc.get());
+}
+
+TEST(ControllerLifecycle, ShowingAndHidingTheWindowDrivesTheRoot) {
+    Log log;
+    UIWindow window(UIScreen::main().bounds());
+    auto vc = std::make_shared<Recorder>(log, "A");
+    window.setRootViewController(vc);
+    EXPECT_TRUE(log.empty());  // hidden windows load nothing
+    window.makeKeyAndVisible();
+    EXPECT_EQ(log, (Log{"A.viewDidLoad", "A.viewWillAppear", "A.viewDidAppear"}));
+    EXPECT_TRUE(window.isKeyWindow());
+    EXPECT_EQ(vc->view()->frame(), window.bounds());
+    log.clear();
+    window.setHidden(true);
+    EXPECT_EQ(log, (Log{"A.viewWillDisappear", "A.viewDidDisappear"}));
+    EXPECT_FALSE(window.isKeyWindow());
+}
+
+TEST_F(ControllerTest, ChildControllersAppearWithTheirViews) {
+    auto child = std::make_shared<Recorder>(log, "C");
+    root->addChild(child);
+    root->view()->addSubview(child->view());
+    child->didMoveToParent(root.get());
+    EXPECT_EQ(log, (Log{"C.viewDidLoad", "C.viewWillAppear", "C.viewDidAppear"}));
+    EXPECT_EQ(child->parent(), root.get());
+    log.clear();
+    window->setHidden(true);
+    EXPECT_EQ(log, (Log{"A.viewWillDisappear", "C.viewWillDisappear", "A.viewDidDisappear", "C.viewDidDisappear"}));
+    log.clear();
+    window->setHidden(false);
+    child->willMoveToParent(nullptr);
+    child->view()->removeFromSuperview();
+    child->removeFromParent();
+    EXPECT_EQ(log, (Log{"A.viewWillAppear", "C.viewWillAppear", "A.viewDidAppear", "C.viewDidAppear",
+                        "C.viewWillDisappear", "C.viewDidDisappear"}));
+    EXPECT_TRUE(root->children().empty());
+}
+
+TEST_F(ControllerTest, FullScreenPresentationOrderAndDismissal) {
+    auto b = std::make_shared<Recorder>(log, "B");
+    b->modalPresentationStyle = UIModalPresentationStyle::fullScreen;
+    bool presented = false;
+    root->present(b, true, [&] { presented = true; log.push_back("completion"); });
+    EXPECT_TRUE(presented);
+    EXPECT_EQ(log, (Log{"B.viewDidLoad", "B.viewWillAppear", "A.viewWillDisappear", "B.viewDidAppear",
+                        "A.viewDidDisappear", "completion"}));
+    EXPECT_EQ(root->presentedViewController(), b);
+    EXPECT_EQ(b->presentingViewController(), root.get());
+    EXPECT_EQ(root->view()->window(), nullptr);  // the presenter's view leaves the window
+    EXPECT_EQ(b->view()->frame(), window->bounds());
+    EXPECT_EQ(window->topPresentedViewController(), b);
+
+    log.clear();
+    b->dismiss(true, [&] { log.push_back("dismissed"); });
+    EXPECT_EQ(log, (Log{"B.viewWillDisappear", "A.viewWillAppear", "B.viewDidDisappear", "A.viewDidAppear",
+                        "dismissed"}));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(b->presentingViewController(), nullptr);
+    EXPECT_EQ(root->view()->window(), window.get());
+    EXPECT_EQ(b->view()->window(), nullptr);
+}
+
+TEST_F(ControllerTest, SheetsKeepThePresenterVisibleAndSitBelowTheSafeArea) {
+    auto b = std::make_shared<Recorder>(log, "B");
+    root->present(b, false);
+    EXPECT_EQ(log, (Log{"B.viewDidLoad", "B.viewWillAppear", "B.viewDidAppear"}));
+    EXPECT_EQ(root->view()->window(), window.get());
+    EXPECT_EQ(b->view()->frame(), (CGRect{0, 69, 393, 852 - 69}));
+    EXPECT_EQ(b->presentationController()->presentationStyle(), UIModalPresentationStyle::pageSheet);
+}
+
+TEST_F(ControllerTest, PresentingTwiceOrOffWindowLogsAndSkipsTheCompletion) {
+    Foundation::LogCapture capture;
+    auto b = std::make_shared<Recorder>(log, "B");
+    auto c = std::make_shared<Recorder>(log, "C");
+    root->present(b, false);
+    bool ran = false;
+    root->present(c, false, [&] { ran = true; });
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(capture.contains("which is already presenting"));
+    auto offscreen = std::make_shared<Recorder>(log, "D");
+    offscreen->present(std::make_shared<Recorder>(log, "E"), false, [&] { ran = true; });
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(capture.contains("not in the window hierarchy"));
+    // A chain is dismissed from its bottom.
+    b->present(c, false);
+    EXPECT_EQ(window->topPresentedViewController(), c);
+    root->dismiss(false);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(b->presentedViewController(), nullptr);
+    EXPECT_EQ(c->view()->window(), nullptr);
+}
+
+TEST_F(ControllerTest, AnimatedPresentationCompletesOnTheClock) {
+    UIAnimationClock::setMode(UIAnimationClock::Mode::stepped);
+    auto b = std::make_shared<Recorder>(log, "B");
+    bool done = false;
+    root->present(b, true, [&] { done = true; });
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(b->isBeingPresented());
+    UIAnimationClock::advance(0.2);
+    EXPECT_FALSE(done);
+    UIAnimationClock::advance(0.2);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(b->isBeingPresented());
+    EXPECT_EQ(log.back(), "B.viewDidAppear");
+}
+
+namespace {
+
+class HalfSheet : public UIPresentationController {
+public:
+    using UIPresentationController::UIPresentationController;
+    CGRect frameOfPresentedViewInContainerView() const override {
+        const CGRect b = containerView()->bounds();
+        return {0, b.size.height / 2, b.size.width, b.size.height / 2};
+    }
+    std::vector<std::string> calls;
+    void presentationTransitionWillBegin() override { calls.push_back("willBegin"); }
+    void presentationTransitionDidEnd(bool c) override { calls.push_back(c ? "didEnd" : "didEnd:cancelled"); }
+    void dismissalTransitionWillBegin() override { calls.push_back("dismissWillBegin"); }
+    void dismissalTransitionDidEnd(bool) override { calls.push_back("dismissDidEnd"); }
+};
+
+class SlowAnimator : public UIViewControllerAnimatedTransitioning {
+public:
+    double transitionDuration(const UIViewControllerContextTransitioning*) const override { return 1; }
+    void animateTransition(UIViewControllerContextTransitioning& context) override { pending = &context; }
+    UIViewControllerContextTransitioning* pending = nullptr;
+};
+
+class SheetDelegate : public UIViewControllerTransitioningDelegate {
+public:
+    std::shared_ptr<UIPresentationController> presentationControllerFor(
+        const std::shared_ptr<UIViewController>& presented, const std::shared_ptr<UIViewController>& presenting) override {
+        sheet = std::make_shared<HalfSheet>(presented, presenting);
+        return sheet;
+    }
+    std::shared_ptr<UIViewControllerAnimatedTransitioning> animationControllerForPresented(
+        const std::shared_ptr<UIViewController>&, const std::shared_ptr<UIViewController>&) override {
+        return animator;
+    }
+    std::shared_ptr<HalfSheet> sheet;
+    std::shared_ptr<SlowAnimator> animator = std::make_shared<SlowAnimator>();
+};
+
+}  // namespace
+
+TEST_F(ControllerTest, CustomPresentationUsesTheDelegatesControllerAndAnimator) {
+    auto delegate = std::make_shared<SheetDelegate>();
+    auto b = std::make_shared<Recorder>(log, "B");
+    b->modalPresentationStyle = UIModalPresentationStyle::custom;
+    b->transitioningDelegate = delegate;
+    int completions = 0;
+    root->present(b, true, [&] { ++completions; });
+    ASSERT_NE(delegate->animator->pending, nullptr);
+    EXPECT_EQ(completions, 0);
+    auto& context = *delegate->animator->pending;
+    EXPECT_EQ(context.viewForKey(UITransitionContextKey::to), b->view());
+    EXPECT_EQ(context.finalFrameFor(*b), (CGRect{0, 426, 393, 426}));
+    context.completeTransition(true);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(delegate->sheet->calls, (std::vector<std::string>{"willBegin", "didEnd"}));
+    EXPECT_EQ(root->view()->window(), window.get());  // custom keeps the presenter
+    b->dismiss(false);
+    EXPECT_EQ(delegate->sheet->calls.back(), "dismissDidEnd");
+}
+
+TEST_F(ControllerTest, NavigationPushAndPopOrder) {
+    auto first = std::make_shared<Recorder>(log, "N1");
+    auto nav = std::make_shared<UINavigationController>(first);
+    window->setRootViewController(nav);
+    log.clear();
+    auto second = std::make_shared<Recorder>(log, "N2");
+    nav->pushViewController(second, true);
+    EXPECT_EQ(log, (Log{"N2.viewDidLoad", "N1.viewWillDisappear", "N2.viewWillAppear", "N1.viewDidDisappear",
+                        "N2.viewDidAppear"}));
+    EXPECT_EQ(nav->topViewController(), second);
+    EXPECT_EQ(second->navigationController(), nav.get());
+    EXPECT_EQ(first->view()->superview(), nullptr);
+    // The bar sits under the status area; the child's safe area includes it.
+    window->layoutIfNeeded();
+    EXPECT_EQ(nav->navigationBar()->frame(), (CGRect{0, 59, 393, 44}));
+    EXPECT_EQ(second->view()->safeAreaInsets().top, 103);
+
+    log.clear();
+    auto popped = nav->popViewController(true);
+    EXPECT_EQ(popped, second);
+    EXPECT_EQ(log, (Log{"N2.viewWillDisappear", "N1.viewWillAppear", "N2.viewDidDisappear", "N1.viewDidAppear"}));
+    EXPECT_EQ(second->parent(), nullptr);
+    EXPECT_EQ(nav->popViewController(false), nullptr);  // the root stays
+}
