@@ -114,6 +114,7 @@ public:
     Size sizeThatFits(Size size, FlexLayoutDirection direction = FlexLayoutDirection::leftToRight);
 
     // The frame of the last layout: relative to the parent's box, or to the layout's origin for the root.
+    // A layout leaves the frames of nodes left out of it, and of their subtrees, as they were.
     const Rect& frame() const { return frame_; }
 
 private:

@@ -3,7 +3,9 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/layout/ObjectiveRow.hpp"
@@ -48,12 +50,48 @@ struct Solver::Impl {
     std::unordered_map<std::uint64_t, VariableEntry> variables;
     std::unordered_map<std::uint64_t, Constraint> edits;
     std::map<Symbol, Row> rows;
+    // For each column, the basics whose rows may hold it: entries are added as rows gain cells and are
+    // dropped lazily once found stale, so every lookup checks the row itself.
+    std::unordered_map<std::uint64_t, std::unordered_set<std::uint64_t>> columns;
     ObjectiveRow objective;
     std::optional<ObjectiveRow> artificial;
     std::vector<Symbol> infeasible;
     std::uint64_t nextSymbolId = 1;
 
     Symbol makeSymbol(Symbol::Kind kind) { return Symbol{nextSymbolId++, kind}; }
+
+    void indexRow(Symbol basic, const Row& row) {
+        for (const auto& [symbol, coefficient] : row.cells()) columns[symbol.id].insert(basic.id);
+    }
+
+    void insertRow(Symbol basic, Row row) {
+        indexRow(basic, row);
+        rows.insert_or_assign(basic, std::move(row));
+    }
+
+    Row takeRow(Symbol basic) {
+        auto node = rows.extract(basic);
+        return std::move(node.mapped());
+    }
+
+    // The basics whose rows hold `column`, in symbol order.
+    std::vector<Symbol> rowsWith(Symbol column) {
+        std::vector<Symbol> found;
+        const auto entry = columns.find(column.id);
+        if (entry == columns.end()) return found;
+        for (auto it = entry->second.begin(); it != entry->second.end();) {
+            const auto row = rows.find(Symbol{*it, Symbol::Kind::invalid});
+            if (row == rows.end() || row->second.coefficientFor(column) == 0) {
+                it = entry->second.erase(it);
+            } else {
+                found.push_back(row->first);
+                ++it;
+            }
+        }
+        if (entry->second.empty()) columns.erase(entry);
+        std::sort(found.begin(), found.end());
+        return found;
+    }
 
     Symbol symbolFor(const Variable& variable) {
         auto [position, inserted] = variables.try_emplace(variable.id(), VariableEntry{variable, {}});
@@ -136,20 +174,24 @@ struct Solver::Impl {
     }
 
     void substitute(Symbol symbol, const Row& row) {
-        for (auto& [basic, other] : rows) {
-            other.substitute(symbol, row);
+        std::vector<Symbol> added;
+        for (const Symbol basic : rowsWith(symbol)) {
+            Row& other = rows.find(basic)->second;
+            added.clear();
+            other.substitute(symbol, row, &added);
+            for (const Symbol column : added) columns[column.id].insert(basic.id);
             if (basic.isRestricted() && other.constant() < 0) infeasible.push_back(basic);
         }
+        columns.erase(symbol.id);
         objective.substitute(symbol, row);
         if (artificial) artificial->substitute(symbol, row);
     }
 
     void pivot(Symbol leaving, Symbol entering) {
-        auto node = rows.extract(leaving);
-        Row row = std::move(node.mapped());
+        Row row = takeRow(leaving);
         row.solveFor(leaving, entering);
         substitute(entering, row);
-        rows.emplace(entering, std::move(row));
+        insertRow(entering, std::move(row));
     }
 
     // Primal simplex: pivots until no column can lower the objective.
@@ -165,8 +207,9 @@ struct Solver::Impl {
             if (!entering.isValid()) return {};
             Symbol leaving;
             double smallestRatio = std::numeric_limits<double>::infinity();
-            for (const auto& [basic, row] : rows) {
+            for (const Symbol basic : rowsWith(entering)) {
                 if (!basic.isRestricted()) continue;
+                const Row& row = rows.find(basic)->second;
                 const double coefficient = row.coefficientFor(entering);
                 if (coefficient >= 0) continue;
                 const double ratio = -row.constant() / coefficient;
@@ -216,7 +259,7 @@ struct Solver::Impl {
     // Returns whether the row could be satisfied; if not, the tableau is as it was.
     std::expected<bool, SolverError> addWithArtificialVariable(const Row& row) {
         const Symbol artificialSymbol = makeSymbol(Symbol::Kind::slack);
-        rows.emplace(artificialSymbol, row);
+        insertRow(artificialSymbol, row);
         artificial.emplace();
         artificial->insert(row, SymbolicWeight::at(artificialLevel, 1.0));
         const Result optimized = optimize(*artificial);
@@ -228,15 +271,14 @@ struct Solver::Impl {
             return std::unexpected(optimized.error());
         }
 
-        if (const auto found = rows.find(artificialSymbol); found != rows.end()) {
-            auto node = rows.extract(found);
-            Row basicRow = std::move(node.mapped());
+        if (rows.contains(artificialSymbol)) {
+            Row basicRow = takeRow(artificialSymbol);
             if (!satisfied) return false;
             if (basicRow.cells().empty()) return true;
             const Symbol entering = pivotableSymbol(basicRow);
             basicRow.solveFor(artificialSymbol, entering);
             substitute(entering, basicRow);
-            rows.emplace(entering, std::move(basicRow));
+            insertRow(entering, std::move(basicRow));
         }
         removeColumn(artificialSymbol);
         return satisfied;
@@ -252,20 +294,21 @@ struct Solver::Impl {
     }
 
     void removeColumn(Symbol symbol) {
-        for (auto& [basic, row] : rows) row.remove(symbol);
+        for (const Symbol basic : rowsWith(symbol)) rows.find(basic)->second.remove(symbol);
+        columns.erase(symbol.id);
         objective.remove(symbol);
     }
 
     // The row to pivot a constraint's marker into before the row is dropped: the one whose restriction
     // binds first, so the rest stays feasible.
-    std::optional<Symbol> markerLeavingRow(Symbol marker) const {
+    std::optional<Symbol> markerLeavingRow(Symbol marker) {
         constexpr double infinity = std::numeric_limits<double>::infinity();
         double firstRatio = infinity;
         double secondRatio = infinity;
         std::optional<Symbol> first, second, third;
-        for (const auto& [basic, row] : rows) {
+        for (const Symbol basic : rowsWith(marker)) {
+            const Row& row = rows.find(basic)->second;
             const double coefficient = row.coefficientFor(marker);
-            if (coefficient == 0) continue;
             if (basic.kind == Symbol::Kind::external) {
                 if (!third) third = basic;
             } else if (coefficient < 0) {
@@ -316,7 +359,7 @@ struct Solver::Impl {
         if (subject.isValid()) {
             row.solveFor(subject);
             substitute(subject, row);
-            rows.emplace(subject, std::move(row));
+            insertRow(subject, std::move(row));
         } else {
             const auto added = addWithArtificialVariable(row);
             if (!added) return std::unexpected(added.error());
@@ -341,8 +384,7 @@ struct Solver::Impl {
         removeErrorFromObjective(record.other, constraint.priority());
         if (!rows.erase(record.marker)) {
             if (const auto leaving = markerLeavingRow(record.marker)) {
-                auto rowNode = rows.extract(*leaving);
-                Row row = std::move(rowNode.mapped());
+                Row row = takeRow(*leaving);
                 row.solveFor(*leaving, record.marker);
                 substitute(record.marker, row);
             }
@@ -357,10 +399,9 @@ struct Solver::Impl {
             found->second.addToConstant(-shift);
             if (found->second.constant() < 0) infeasible.push_back(record.marker);
         } else {
-            for (auto& [basic, row] : rows) {
-                const double coefficient = row.coefficientFor(record.marker);
-                if (coefficient == 0) continue;
-                row.addToConstant(coefficient * shift);
+            for (const Symbol basic : rowsWith(record.marker)) {
+                Row& row = rows.find(basic)->second;
+                row.addToConstant(row.coefficientFor(record.marker) * shift);
                 if (basic.isRestricted() && row.constant() < 0) infeasible.push_back(basic);
             }
         }
@@ -394,6 +435,7 @@ struct Solver::Impl {
         variables.clear();
         edits.clear();
         rows.clear();
+        columns.clear();
         objective = ObjectiveRow{};
         artificial.reset();
         infeasible.clear();

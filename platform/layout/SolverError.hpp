@@ -4,7 +4,8 @@
 
 namespace Layout {
 
-// What a solver call refused. The solver is left as it was before the call.
+// What a solver call refused. The solver is left as it was before the call, except after
+// `internalFailure`, when the solution may be stale until the next successful call.
 struct SolverError {
     enum class Kind {
         unsatisfiableConstraint,  // a required constraint conflicts with the required ones already added
@@ -13,7 +14,7 @@ struct SolverError {
         duplicateEditVariable,
         unknownEditVariable,
         requiredEditVariable,     // edit variables must have a priority below required
-        internalFailure,          // a numeric breakdown; the system is not changed
+        internalFailure,          // a numeric breakdown of the simplex
     };
 
     Kind kind;

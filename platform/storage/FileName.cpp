@@ -13,4 +13,10 @@ bool isSafeFileName(std::string_view name) {
     return name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
+std::optional<std::filesystem::path> fileInFolder(const std::filesystem::path& folder, std::string_view id,
+                                                  std::string_view suffix) {
+    if (!isSafeFileName(id)) return std::nullopt;
+    return folder / (std::string(id) + std::string(suffix));
+}
+
 }  // namespace Storage

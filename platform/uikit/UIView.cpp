@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/uikit/LayoutEngine.hpp"
+#include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIGestureRecognizer.hpp"
+#include "platform/uikit/UILayoutGuide.hpp"
 #include "platform/uikit/UIKitHooks.hpp"
 #include "platform/uikit/UINavigationController.hpp"
 #include "platform/uikit/UIScreen.hpp"
@@ -22,6 +25,8 @@ UIView::UIView(const CGRect& frame, std::shared_ptr<CALayer> layer) : layer_(std
 
 UIView::~UIView() {
     layer_->view_ = nullptr;
+    for (auto& c : constraints_) c->installedOn_ = nullptr;
+    for (auto& g : guides_) g->owner_ = nullptr;
     for (auto& sub : subviews_) {
         sub->parent_ = nullptr;
         sub->setWindowForSubtree(nullptr);
@@ -161,9 +166,44 @@ void UIView::exchangeSubview(std::size_t a, std::size_t b) {
     if (a < subviews_.size() && b < subviews_.size()) std::swap(subviews_[a], subviews_[b]);
 }
 
+namespace {
+bool itemInside(LayoutItem* item, const UIView& subtree) {
+    if (!item) return false;
+    UIView* v = item->asView() ? item->asView() : item->layoutContainer();
+    return v && v->isDescendant(subtree);
+}
+}  // namespace
+
+void UIView::deactivateConstraintsCrossing() {
+    std::vector<NSLayoutConstraintPtr> crossing;
+    for (UIView* a = parent_; a; a = a->parent_)
+        for (auto& c : a->constraints_) {
+            const bool first = itemInside(c->firstItem(), *this), second = itemInside(c->secondItem(), *this);
+            if (first != second || (first && !c->secondItem())) {
+                if (first || second) crossing.push_back(c);
+            }
+        }
+    std::function<void(UIView&)> inner = [&](UIView& v) {
+        for (auto& c : v.constraints_) {
+            const bool first = !c->firstItem() || itemInside(c->firstItem(), *this);
+            const bool second = !c->secondItem() || itemInside(c->secondItem(), *this);
+            if (!first || !second) crossing.push_back(c);
+        }
+        for (auto& s : v.subviews_) inner(*s);
+    };
+    inner(*this);
+    // Constraints of the removed subtree that only involve it stay (their items are all inside).
+    std::erase_if(crossing, [&](const NSLayoutConstraintPtr& c) {
+        return itemInside(c->firstItem(), *this) && (!c->secondItem() || itemInside(c->secondItem(), *this)) &&
+               c->installedOn_ && c->installedOn_->isDescendant(*this);
+    });
+    NSLayoutConstraint::deactivate(crossing);
+}
+
 void UIView::removeFromSuperview() {
     if (!parent_) return;
     auto keep = weak_from_this().lock();
+    deactivateConstraintsCrossing();
     willMoveToSuperview(nullptr);
     if (window_) notifyWillMoveToWindow(nullptr);
     detachFromSuperview(true);
@@ -274,9 +314,106 @@ CGRect UIView::convertRectFrom(const CGRect& rect, const UIView* view) const {
 
 // MARK: layout
 
-void UIView::layoutSubviews() {}
+void UIView::layoutSubviews() {
+    for (auto& s : subviews_) {
+        if (s->translatesAutoresizing_ || !s->solvedFrame()) continue;
+        s->setFrame(*s->solvedFrame());
+    }
+}
 
-void UIView::layoutIfNeeded() { layoutSubtree(); }
+void UIView::layoutIfNeeded() {
+    UIView* root = this;
+    while (root->parent_) root = root->parent_;
+    if (root->inLayoutPass_ || !LayoutEngine::anyActiveConstraints()) {
+        layoutSubtree();
+        return;
+    }
+    root->inLayoutPass_ = true;
+    if (!root->engine_) root->engine_ = std::make_unique<LayoutEngine>(*root);
+    // Solving can change intrinsic sizes (wrapping text at its new width) and safe areas;
+    // a few rounds settle them.
+    for (int round = 0; round < 4; ++round) {
+        root->updateConstraintsIfNeeded();
+        const bool changed = root->engine_->update();
+        root->layoutSubtree();
+        if (!changed) break;
+    }
+    root->inLayoutPass_ = false;
+    if (root != this) layoutSubtree();
+}
+
+void UIView::addConstraint(const NSLayoutConstraintPtr& constraint) {
+    if (!constraint || constraint->installedOn_ == this) return;
+    if (constraint->isActive()) constraint->setActive(false);
+    constraints_.push_back(constraint);
+    constraint->installedOn_ = this;
+    constraint->markDirty();
+}
+
+void UIView::addConstraints(const std::vector<NSLayoutConstraintPtr>& constraints) {
+    for (auto& c : constraints) addConstraint(c);
+}
+
+void UIView::removeConstraint(const NSLayoutConstraintPtr& constraint) {
+    if (constraint && constraint->installedOn_ == this) constraint->setActive(false);
+}
+
+void UIView::removeConstraints(const std::vector<NSLayoutConstraintPtr>& constraints) {
+    for (auto& c : constraints) removeConstraint(c);
+}
+
+void UIView::addLayoutGuide(const std::shared_ptr<UILayoutGuide>& guide) {
+    if (!guide || guide->owner_ == this) return;
+    if (guide->owner_) guide->owner_->removeLayoutGuide(*guide);
+    guide->owner_ = this;
+    guides_.push_back(guide);
+}
+
+void UIView::removeLayoutGuide(const UILayoutGuide& guide) {
+    auto it = std::find_if(guides_.begin(), guides_.end(), [&](const auto& g) { return g.get() == &guide; });
+    if (it == guides_.end()) return;
+    (*it)->owner_ = nullptr;
+    guides_.erase(it);
+}
+
+UILayoutGuide& UIView::layoutMarginsGuide() {
+    if (!marginsGuide_) {
+        marginsGuide_ = std::make_shared<UILayoutGuide>(UILayoutGuide::Kind::layoutMargins);
+        marginsGuide_->identifier = "UIViewLayoutMarginsGuide";
+        addLayoutGuide(marginsGuide_);
+    }
+    return *marginsGuide_;
+}
+
+UILayoutGuide& UIView::safeAreaLayoutGuide() {
+    if (!safeAreaGuide_) {
+        safeAreaGuide_ = std::make_shared<UILayoutGuide>(UILayoutGuide::Kind::safeArea);
+        safeAreaGuide_->identifier = "UIViewSafeAreaLayoutGuide";
+        addLayoutGuide(safeAreaGuide_);
+    }
+    return *safeAreaGuide_;
+}
+
+void UIView::setNeedsUpdateConstraints() {
+    needsUpdateConstraints_ = true;
+    setNeedsLayout();
+}
+
+void UIView::updateConstraintsIfNeeded() {
+    // Children first, as the platform does.
+    const auto children = subviews_;
+    for (auto& s : children) s->updateConstraintsIfNeeded();
+    if (!needsUpdateConstraints_) return;
+    needsUpdateConstraints_ = false;
+    updateConstraints();
+}
+
+CGSize UIView::systemLayoutSizeFittingSize(CGSize target, UILayoutPriority horizontal,
+                                           UILayoutPriority vertical) const {
+    auto* self = const_cast<UIView*>(this);
+    self->updateConstraintsIfNeeded();
+    return LayoutEngine::fittingSize(*self, target, horizontal, vertical);
+}
 
 void UIView::layoutSubtree() {
     if (needsLayout_) {
@@ -293,6 +430,7 @@ void UIView::layoutSubtree() {
 void UIView::invalidateIntrinsicContentSize() {
     if (parent_) parent_->setNeedsLayout();
     setNeedsLayout();
+    if (!translatesAutoresizing_) LayoutEngine::noteConstraintsChanged();
 }
 
 CGSize UIView::sizeThatFits(CGSize) const { return bounds_.size; }
@@ -303,10 +441,6 @@ void UIView::sizeToFit() {
     setFrame({f.origin, s});
 }
 
-CGSize UIView::systemLayoutSizeFittingSize(CGSize) const {
-    const CGSize s = intrinsicContentSize();
-    return {std::max(0.0, s.width), std::max(0.0, s.height)};
-}
 
 void UIView::setTranslatesAutoresizingMaskIntoConstraints(bool v) {
     translatesAutoresizing_ = v;

@@ -10,6 +10,9 @@
 #include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/CGAffineTransform.hpp"
 #include "platform/uikit/Geometry.hpp"
+#include "platform/uikit/LayoutItem.hpp"
+#include "platform/uikit/UILayoutPriority.hpp"
+#include "platform/uikit/NSLayoutAnchor.hpp"
 #include "platform/uikit/UIColor.hpp"
 #include "platform/uikit/UIResponder.hpp"
 #include "platform/uikit/UITraitCollection.hpp"
@@ -20,6 +23,8 @@ class UIWindow;
 class UIViewController;
 class UIGestureRecognizer;
 class CGContext;
+class UILayoutGuide;
+class LayoutEngine;
 
 // The length a view reports when it has no intrinsic size along an axis.
 inline constexpr CGFloat UIViewNoIntrinsicMetric = -1;
@@ -70,19 +75,11 @@ inline UIViewAnimationOptions operator|(UIViewAnimationOptions a, UIViewAnimatio
     return static_cast<UIViewAnimationOptions>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }
 
-enum class UILayoutConstraintAxis { horizontal, vertical };
-
-// Priorities of constraints, hugging and compression resistance (1...1000).
-using UILayoutPriority = float;
-inline constexpr UILayoutPriority UILayoutPriorityRequired = 1000;
-inline constexpr UILayoutPriority UILayoutPriorityDefaultHigh = 750;
-inline constexpr UILayoutPriority UILayoutPriorityDefaultLow = 250;
-inline constexpr UILayoutPriority UILayoutPriorityFittingSizeLevel = 50;
 
 // A node of the view tree. Views are shared objects: a superview owns its subviews, and a view
 // knows its superview and window weakly. Geometry follows the platform: the frame is derived
 // from centre, bounds and transform.
-class UIView : public UIResponder, public std::enable_shared_from_this<UIView> {
+class UIView : public UIResponder, public LayoutItem, public std::enable_shared_from_this<UIView> {
 public:
     explicit UIView(const CGRect& frame = {});
     ~UIView() override;
@@ -175,12 +172,57 @@ public:
     void invalidateIntrinsicContentSize();
     virtual CGSize sizeThatFits(CGSize size) const;
     void sizeToFit();
-    // The smallest size that satisfies the constraints of the receiver's subtree.
-    CGSize systemLayoutSizeFittingSize(CGSize target) const;
     UIViewAutoresizing autoresizingMask = UIViewAutoresizing::none;
     bool autoresizesSubviews = true;
     bool translatesAutoresizingMaskIntoConstraints() const { return translatesAutoresizing_; }
     void setTranslatesAutoresizingMaskIntoConstraints(bool v);
+
+    // Auto layout. Constraints are solved when the tree is laid out; the default layoutSubviews
+    // moves the subviews that do not translate their autoresizing mask to the solved frames.
+    NSLayoutXAxisAnchor leadingAnchor() { return LayoutAnchors::leading(this); }
+    NSLayoutXAxisAnchor trailingAnchor() { return LayoutAnchors::trailing(this); }
+    NSLayoutXAxisAnchor leftAnchor() { return LayoutAnchors::left(this); }
+    NSLayoutXAxisAnchor rightAnchor() { return LayoutAnchors::right(this); }
+    NSLayoutXAxisAnchor centerXAnchor() { return LayoutAnchors::centerX(this); }
+    NSLayoutYAxisAnchor topAnchor() { return LayoutAnchors::top(this); }
+    NSLayoutYAxisAnchor bottomAnchor() { return LayoutAnchors::bottom(this); }
+    NSLayoutYAxisAnchor centerYAnchor() { return LayoutAnchors::centerY(this); }
+    NSLayoutYAxisAnchor firstBaselineAnchor() { return LayoutAnchors::firstBaseline(this); }
+    NSLayoutYAxisAnchor lastBaselineAnchor() { return LayoutAnchors::lastBaseline(this); }
+    NSLayoutDimension widthAnchor() { return LayoutAnchors::width(this); }
+    NSLayoutDimension heightAnchor() { return LayoutAnchors::height(this); }
+    // Distances of the text baselines from the top and bottom edges (0 for views without text).
+    virtual CGFloat firstBaselineOffsetFromTop() const { return 0; }
+    virtual CGFloat lastBaselineOffsetFromBottom() const { return 0; }
+    // Views whose intrinsic height follows their width (wrapping text) are measured again at the
+    // width the engine gave them.
+    virtual bool intrinsicContentSizeDependsOnWidth() const { return false; }
+    CGFloat layoutWidthHint() const { return layoutWidthHint_; }
+
+    const std::vector<NSLayoutConstraintPtr>& constraints() const { return constraints_; }
+    void addConstraint(const NSLayoutConstraintPtr& constraint);
+    void addConstraints(const std::vector<NSLayoutConstraintPtr>& constraints);
+    void removeConstraint(const NSLayoutConstraintPtr& constraint);
+    void removeConstraints(const std::vector<NSLayoutConstraintPtr>& constraints);
+
+    const std::vector<std::shared_ptr<UILayoutGuide>>& layoutGuides() const { return guides_; }
+    void addLayoutGuide(const std::shared_ptr<UILayoutGuide>& guide);
+    void removeLayoutGuide(const UILayoutGuide& guide);
+    UILayoutGuide& layoutMarginsGuide();
+    UILayoutGuide& safeAreaLayoutGuide();
+
+    virtual void updateConstraints() {}
+    void setNeedsUpdateConstraints();
+    bool needsUpdateConstraints() const { return needsUpdateConstraints_; }
+    void updateConstraintsIfNeeded();
+
+    // The size the subtree's constraints give when the receiver's size is pulled toward target
+    // at the given priorities (fitting level: as small as possible).
+    CGSize systemLayoutSizeFittingSize(CGSize target, UILayoutPriority horizontal, UILayoutPriority vertical) const;
+
+    UIView* layoutContainer() const override { return parent_; }
+    UIView* asView() override { return this; }
+    std::weak_ptr<LayoutItem> weakLayoutItem() override { return weak_from_this(); }
 
     UILayoutPriority contentHuggingPriority(UILayoutConstraintAxis axis) const;
     void setContentHuggingPriority(UILayoutPriority p, UILayoutConstraintAxis axis);
@@ -257,6 +299,7 @@ private:
 
     void insertSubviewAt(const std::shared_ptr<UIView>& view, std::size_t index);
     void notifyWillMoveToWindow(UIWindow* window);
+    void deactivateConstraintsCrossing();
     void detachFromSuperview(bool notify);
     CGAffineTransform transformToSuperview() const;
     CGAffineTransform transformToRoot() const;
@@ -291,6 +334,15 @@ private:
     std::optional<UITraitCollection> lastTraits_;
 
     std::vector<std::shared_ptr<UIGestureRecognizer>> recognizers_;
+
+    std::vector<NSLayoutConstraintPtr> constraints_;
+    std::vector<std::shared_ptr<UILayoutGuide>> guides_;
+    std::shared_ptr<UILayoutGuide> marginsGuide_;
+    std::shared_ptr<UILayoutGuide> safeAreaGuide_;
+    bool needsUpdateConstraints_ = true;
+    CGFloat layoutWidthHint_ = 0;
+    std::unique_ptr<LayoutEngine> engine_;
+    bool inLayoutPass_ = false;
 
 protected:
     // Base traits of a root view (a window answers from its screen and scene).

@@ -323,6 +323,29 @@ const std::vector<Case>& cases() {
              return with(root, {textNode(250)});
          },
          adjustHeight, {300, 0}, ltr, {120, 60}, {{0, 0, 120, 60}}},
+        {"a negative margin pulls an item up",
+         [] {
+             Node bar = node();
+             bar->height(36).marginTop(-6);
+             return with(node(), {sized(10, 20), bar});
+         },
+         adjustHeight, {100, 0}, ltr, {100, 50}, {{0, 0, 10, 20}, {0, 14, 100, 36}}},
+        {"the root's minimum height lets an item grow",
+         [] {
+             Node root = node();
+             root->minHeight(100).justifyContent(FlexJustify::end);
+             Node filler = node();
+             filler->grow(1);
+             return with(root, {sized(10, 20), filler, sized(10, 10)});
+         },
+         adjustHeight, {50, 0}, ltr, {50, 100}, {{0, 0, 10, 20}, {0, 20, 50, 70}, {0, 90, 10, 10}}},
+        {"the root's maximum height cuts the content, items keep their sizes",
+         [] {
+             Node root = node();
+             root->maxHeight(25).justifyContent(FlexJustify::center);
+             return with(root, {sized(10, 20), sized(10, 20)});
+         },
+         adjustHeight, {50, 0}, ltr, {50, 25}, {{0, -7.5, 10, 20}, {0, 12.5, 10, 20}}},
         {"nested rows and columns",
          [] {
              // A row of a fixed column of bars and a growing wrapper with a text inside.

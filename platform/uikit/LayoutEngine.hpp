@@ -1,0 +1,66 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/layout/Solver.hpp"
+#include "platform/uikit/Geometry.hpp"
+#include "platform/uikit/UILayoutPriority.hpp"
+
+namespace UIKit {
+
+class UIView;
+class LayoutItem;
+
+// Solves the constraints of one view tree. Each pass collects what the tree asks for (active
+// constraints, intrinsic sizes, fixed frames of views that translate their autoresizing mask,
+// margin and safe-area guides) and brings the incremental solver in line with it: unchanged
+// constraints stay, changed constants are updated in place, the rest is removed or added. A
+// required constraint that cannot hold is logged once and left out.
+class LayoutEngine {
+public:
+    explicit LayoutEngine(UIView& root) : root_(root) {}
+
+    // One pass; returns whether any solved frame changed.
+    bool update();
+
+    // The size of view's subtree when its size is pulled toward target at the given priorities.
+    static CGSize fittingSize(UIView& view, CGSize target, UILayoutPriority horizontal, UILayoutPriority vertical);
+
+    // Constraints anywhere changed (cheap global flag read by layout passes).
+    static void noteConstraintsChanged();
+    static bool anyActiveConstraints();
+
+    struct Term {
+        std::uint64_t variable;
+        double coefficient;
+        friend bool operator==(const Term&, const Term&) = default;
+    };
+    struct Spec {
+        std::vector<Layout::Expression::Term> terms;
+        double constant = 0;
+        Layout::Relation relation = Layout::Relation::equal;
+        double priority = 1000;
+        std::string description;
+        bool sameShape(const Spec& o) const;
+    };
+    using Key = std::pair<const void*, int>;
+
+private:
+    struct Held {
+        Spec spec;
+        std::optional<Layout::Constraint> constraint;  // empty when refused
+    };
+    void sync(const std::map<Key, Spec>& desired);
+
+    UIView& root_;
+    Layout::Solver solver_;
+    std::map<Key, Held> held_;
+};
+
+}  // namespace UIKit

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/uikit/LayoutItem.hpp"
+#include "platform/uikit/NSLayoutAnchor.hpp"
+
+namespace UIKit {
+
+// A rectangle in a view's coordinate space that takes part in layout without being a view.
+// The margins and safe-area guides of a view follow its margins and safe area.
+class UILayoutGuide : public LayoutItem, public std::enable_shared_from_this<UILayoutGuide> {
+public:
+    enum class Kind { plain, layoutMargins, safeArea };
+    explicit UILayoutGuide(Kind kind = Kind::plain) : kind_(kind) {}
+    static std::shared_ptr<UILayoutGuide> make() { return std::make_shared<UILayoutGuide>(); }
+
+    UIView* owningView() const { return owner_; }
+    UIView* layoutContainer() const override { return owner_; }
+    std::weak_ptr<LayoutItem> weakLayoutItem() override { return weak_from_this(); }
+    Kind kind() const { return kind_; }
+    // The solved frame in the owning view's coordinates.
+    CGRect layoutFrame() const;
+    std::string identifier;
+
+    NSLayoutXAxisAnchor leadingAnchor() { return LayoutAnchors::leading(this); }
+    NSLayoutXAxisAnchor trailingAnchor() { return LayoutAnchors::trailing(this); }
+    NSLayoutXAxisAnchor leftAnchor() { return LayoutAnchors::left(this); }
+    NSLayoutXAxisAnchor rightAnchor() { return LayoutAnchors::right(this); }
+    NSLayoutXAxisAnchor centerXAnchor() { return LayoutAnchors::centerX(this); }
+    NSLayoutYAxisAnchor topAnchor() { return LayoutAnchors::top(this); }
+    NSLayoutYAxisAnchor bottomAnchor() { return LayoutAnchors::bottom(this); }
+    NSLayoutYAxisAnchor centerYAnchor() { return LayoutAnchors::centerY(this); }
+    NSLayoutDimension widthAnchor() { return LayoutAnchors::width(this); }
+    NSLayoutDimension heightAnchor() { return LayoutAnchors::height(this); }
+
+private:
+    friend class UIView;
+    Kind kind_;
+    UIView* owner_ = nullptr;
+};
+
+}  // namespace UIKit

@@ -1,0 +1,7 @@
+#pragma once
+
+// A block-level node; the children of a block container.
+class BlockMarkup {
+public:
+    virtual ~BlockMarkup() = default;
+};

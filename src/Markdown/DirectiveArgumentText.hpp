@@ -1,0 +1,69 @@
+#pragma once
+
+#include "src/Markdown/DirectiveArgument.hpp"
+#include "src/Markdown/SourceRange.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+// The raw argument text of a block directive, one segment per line, parsed only on request.
+class DirectiveArgumentText {
+public:
+    struct ParseError {
+        struct duplicateArgument {
+            std::string name;
+            SourceLocation firstLocation;
+            SourceLocation duplicateLocation;
+            friend bool operator==(const duplicateArgument&, const duplicateArgument&) = default;
+        };
+        struct missingExpectedCharacter {
+            std::string character;
+            SourceLocation location;
+            friend bool operator==(const missingExpectedCharacter&, const missingExpectedCharacter&) = default;
+        };
+        struct unexpectedCharacter {
+            std::string character;
+            SourceLocation location;
+            friend bool operator==(const unexpectedCharacter&, const unexpectedCharacter&) = default;
+        };
+
+        std::variant<duplicateArgument, missingExpectedCharacter, unexpectedCharacter> value;
+
+        friend bool operator==(const ParseError&, const ParseError&) = default;
+    };
+
+    struct LineSegment {
+        std::string untrimmedText;
+        std::size_t parseIndex = 0;  // byte offset where this line's argument text begins
+        std::optional<SourceRange> range;
+
+        LineSegment(std::string untrimmedText, std::size_t parseIndex = 0,
+                    std::optional<SourceRange> range = std::nullopt)
+            : untrimmedText(std::move(untrimmedText)), parseIndex(parseIndex), range(std::move(range)) {}
+
+        std::string_view trimmedText() const { return std::string_view(untrimmedText).substr(parseIndex); }
+
+        friend bool operator==(const LineSegment&, const LineSegment&) = default;
+
+        // The arguments of this one line; problems are appended to `parseErrors`.
+        std::vector<DirectiveArgument> parseNameAndValueArguments(std::vector<ParseError>& parseErrors) const;
+    };
+
+    DirectiveArgumentText() = default;
+    explicit DirectiveArgumentText(std::vector<LineSegment> segments) : segments(std::move(segments)) {}
+    // One segment holding the whole text, read from its start, without a range.
+    static DirectiveArgumentText fromText(std::string text);
+
+    std::vector<LineSegment> segments;
+
+    // No segments, or every segment's whole text is only spaces and tabs.
+    bool isEmpty() const;
+
+    std::vector<DirectiveArgument> parseNameValueArguments(std::vector<ParseError>& parseErrors) const;
+    std::vector<DirectiveArgument> parseNameValueArguments() const;
+
+    friend bool operator==(const DirectiveArgumentText&, const DirectiveArgumentText&) = default;
+};

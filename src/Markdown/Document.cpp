@@ -1,0 +1,41 @@
+#include "src/Markdown/Document.hpp"
+
+#include "src/Markdown/DocumentParsers.hpp"
+#include "src/Markdown/MarkupStop.hpp"
+
+#include <boost/url/url.hpp>
+
+#include <fstream>
+#include <sstream>
+
+Document::Document(std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren)
+    : TypedMarkup(rootData(RawMarkupData::document{},
+                           rangeFromChildren ? RawMarkup::spanningRange(children) : std::nullopt, children)) {}
+
+Document Document::parsing(std::string_view text, const std::optional<std::string>& source, ParseOptions options) {
+    auto parsers = DocumentParsers::installed();
+    const auto& parse =
+        options.contains(ParseOptions::parseBlockDirectives) ? parsers.blockDirectives : parsers.commonMark;
+    if (!parse) markupStop("Markdown/Document", "No Markdown parser is installed");
+    return parse(text, source, options);
+}
+
+std::expected<Document, std::error_code> Document::parsingFile(const std::filesystem::path& file,
+                                                               ParseOptions options) {
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(file, error);
+    if (error) return std::unexpected(error);
+    if (std::filesystem::is_directory(absolute, error))
+        return std::unexpected(std::make_error_code(std::errc::is_a_directory));
+    std::ifstream stream(absolute, std::ios::binary);
+    if (!stream) return std::unexpected(std::make_error_code(std::errc::no_such_file_or_directory));
+    std::ostringstream contents;
+    contents << stream.rdbuf();
+    if (stream.bad()) return std::unexpected(std::make_error_code(std::errc::io_error));
+
+    boost::urls::url url;
+    url.set_scheme("file");
+    url.set_encoded_host("");
+    url.set_path(absolute.generic_string());
+    return parsing(contents.str(), std::string(url.buffer()), options);
+}

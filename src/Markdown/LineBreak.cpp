@@ -1,0 +1,3 @@
+#include "src/Markdown/LineBreak.hpp"
+
+LineBreak::LineBreak() : TypedMarkup(rootData(RawMarkupData::lineBreak{}, std::nullopt, {})) {}

@@ -1,0 +1,7 @@
+#pragma once
+
+// A node made from one literal string.
+class LiteralMarkup {
+public:
+    virtual ~LiteralMarkup() = default;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "src/Markdown/RawMarkupHeader.hpp"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class RawMarkup;
+void intrusive_ptr_add_ref(const RawMarkup* markup) noexcept;
+void intrusive_ptr_release(const RawMarkup* markup) noexcept;
+
+// A shared, immutable raw node. Reference counting is atomic, so trees may be read from any thread.
+using RawMarkupPtr = boost::intrusive_ptr<const RawMarkup>;
+
+// The storage of one syntax-tree node: header and child references in one allocation, no parent, no identity.
+// Never changed after it is made, so one raw subtree can belong to many trees.
+class RawMarkup final {
+public:
+    // The one error of the tree layer: a typed node was offered a raw node of another kind.
+    struct Error {
+        RawMarkupPtr from;  // concreteConversionError(from:to:)
+        std::string to;     // the unqualified name of the node type
+
+        // "Can't wrap a paragraph in a Heading"
+        std::string errorDescription() const;
+    };
+
+    static RawMarkupPtr make(RawMarkupData data, std::optional<SourceRange> parsedRange,
+                             std::span<const RawMarkupPtr> children);
+
+    const RawMarkupHeader& header() const { return header_; }
+    const RawMarkupData& data() const { return header_.data; }
+    int64_t childCount() const { return header_.childCount; }
+    int64_t subtreeCount() const { return header_.subtreeCount; }
+    const std::optional<SourceRange>& parsedRange() const { return header_.parsedRange; }
+
+    // The child reference at `index`, which must lie in 0 ..< childCount.
+    const RawMarkupPtr& child(int64_t index) const;
+    std::span<const RawMarkupPtr> childSpan() const { return {childStorage(), static_cast<std::size_t>(childCount())}; }
+    std::vector<RawMarkupPtr> children() const { return {childSpan().begin(), childSpan().end()}; }
+
+    // From the first node's lower bound to the last node's upper bound; absent when either end has no range.
+    static std::optional<SourceRange> spanningRange(std::span<const RawMarkupPtr> nodes);
+
+    // A copy with `newChild` at `index`: it keeps this node's range with `preserveRange`, else takes the child's.
+    RawMarkupPtr replacingChild(int64_t index, RawMarkupPtr newChild, bool preserveRange) const;
+
+    // Same kinds and payloads in the same shape; ranges are not compared.
+    bool isStructurallyEqual(const RawMarkup& other) const;
+
+    // Only for a freshly built tree that nothing else shares yet: moves its range to document positions.
+    void overwriteParsedRangeOfUnsharedNode(std::optional<SourceRange> range) const;
+
+    RawMarkup(const RawMarkup&) = delete;
+    RawMarkup& operator=(const RawMarkup&) = delete;
+
+private:
+    explicit RawMarkup(RawMarkupHeader header) : header_(std::move(header)) {}
+    ~RawMarkup() = default;
+
+    const RawMarkupPtr* childStorage() const;
+    RawMarkupPtr* childStorage();
+    static void destroy(const RawMarkup* markup) noexcept;
+
+    friend void intrusive_ptr_add_ref(const RawMarkup* markup) noexcept;
+    friend void intrusive_ptr_release(const RawMarkup* markup) noexcept;
+
+    mutable std::atomic<int64_t> referenceCount_{0};
+    mutable RawMarkupHeader header_;
+};

@@ -1,0 +1,3 @@
+#include "src/Markdown/SoftBreak.hpp"
+
+SoftBreak::SoftBreak() : TypedMarkup(rootData(RawMarkupData::softBreak{}, std::nullopt, {})) {}

@@ -1,0 +1,3 @@
+#include "src/Markdown/ThematicBreak.hpp"
+
+ThematicBreak::ThematicBreak() : TypedMarkup(rootData(RawMarkupData::thematicBreak{}, std::nullopt, {})) {}

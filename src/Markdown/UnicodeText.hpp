@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// Text helpers of the syntax tree: user-perceived characters (extended grapheme clusters)
+// over UTF-8, and comparison under canonical equivalence.
+namespace UnicodeText {
+
+// The byte offset where the character starting at `offset` ends; `text.size()` at the end.
+std::size_t nextCharacterEnd(std::string_view text, std::size_t offset);
+
+// The character that starts at `offset` (empty at the end).
+inline std::string_view characterAt(std::string_view text, std::size_t offset) {
+    return text.substr(offset, nextCharacterEnd(text, offset) - offset);
+}
+
+// True when the two texts are canonically equivalent (equal after NFC normalisation).
+bool canonicallyEqual(std::string_view a, std::string_view b);
+
+}  // namespace UnicodeText

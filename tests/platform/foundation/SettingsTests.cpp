@@ -1,0 +1,62 @@
+#include "platform/foundation/Settings.hpp"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Data.hpp"
+#include "platform/foundation/FileLocations.hpp"
+#include "platform/foundation/Log.hpp"
+
+using Foundation::Settings;
+
+namespace {
+
+struct SettingsTest : ::testing::Test {
+    SettingsTest() {
+        char pattern[] = "/tmp/vt-settings-XXXXXX";
+        folder = ::mkdtemp(pattern);
+        std::filesystem::create_directories(folder / "resources");
+        std::filesystem::create_directories(folder / "data");
+        Foundation::Bundle::main().setResourcePath(folder / "resources");
+        Foundation::FileLocations::setApplicationDataDirectory(folder / "data");
+        write("resources/Settings.strings", "\"api_host\" = \"shipped.example\";\n\"guest_id\" = \"shipped-id\";\n");
+    }
+    ~SettingsTest() override {
+        Settings::shared().removeAllOverrides();
+        Foundation::Bundle::main().setResourcePath(VT_RESOURCES_DIR);
+        Foundation::FileLocations::setApplicationDataDirectory(std::nullopt);
+        std::filesystem::remove_all(folder);
+    }
+    void write(const char* name, std::string_view text) {
+        ASSERT_TRUE(Foundation::Data::fromString(text).write(folder / name));
+    }
+    std::filesystem::path folder;
+};
+
+}  // namespace
+
+TEST_F(SettingsTest, CodeThenDeploymentFileThenShippedDefaults) {
+    auto& settings = Settings::shared();
+    EXPECT_EQ(settings.string("api_host"), "shipped.example");
+    EXPECT_FALSE(settings.string("missing"));
+    EXPECT_EQ(settings.string("missing", "fallback"), "fallback");
+
+    write("data/Settings.strings", "\"api_host\" = \"deployed.example\";\n");
+    EXPECT_EQ(settings.string("api_host"), "deployed.example");
+    EXPECT_EQ(settings.string("guest_id"), "shipped-id");
+
+    settings.set("api_host", "127.0.0.1:8443");
+    EXPECT_EQ(settings.string("api_host"), "127.0.0.1:8443");
+    settings.set("api_host", std::nullopt);
+    EXPECT_EQ(settings.string("api_host"), "deployed.example");
+}
+
+TEST_F(SettingsTest, AMalformedFileIsIgnoredWithoutLoggingItsValues) {
+    write("data/Settings.strings", "\"api_host\" = \"secret-value\"");  // no semicolon
+    Foundation::LogCapture capture;
+    EXPECT_EQ(Settings::shared().string("api_host"), "shipped.example");
+    EXPECT_TRUE(capture.contains("malformed"));
+    for (const auto& line : capture.lines()) EXPECT_EQ(line.find("secret-value"), std::string::npos);
+}

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Log.hpp"
+#include "platform/uikit/NSLayoutConstraint.hpp"
+#include "platform/uikit/UILayoutGuide.hpp"
+#include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UIView.hpp"
+#include "platform/uikit/UIWindow.hpp"
+
+using namespace UIKit;
+
+namespace {
+
+struct SizedView : UIView {
+    explicit SizedView(CGSize s) : size(s) { setTranslatesAutoresizingMaskIntoConstraints(false); }
+    CGSize intrinsicContentSize() const override { return size; }
+    CGSize size;
+};
+
+std::shared_ptr<UIView> autoView() {
+    auto v = UIView::make();
+    v->setTranslatesAutoresizingMaskIntoConstraints(false);
+    return v;
+}
+
+}  // namespace
+
+TEST(AutoLayout, EdgesCentresAndFixedSizes) {
+    auto root = UIView::make({0, 0, 300, 200});
+    auto fill = autoView(), box = autoView();
+    root->addSubview(fill);
+    fill->addSubview(box);
+    NSLayoutConstraint::activate({
+        fill->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 10),
+        fill->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -10),
+        fill->topAnchor().constraintEqualTo(root->topAnchor(), 20),
+        fill->bottomAnchor().constraintEqualTo(root->bottomAnchor(), -20),
+        box->widthAnchor().constraintEqualToConstant(50),
+        box->heightAnchor().constraintEqualTo(box->widthAnchor(), 10),
+        box->centerXAnchor().constraintEqualTo(fill->centerXAnchor()),
+        box->centerYAnchor().constraintEqualTo(fill->centerYAnchor()),
+    });
+    root->layoutIfNeeded();
+    EXPECT_EQ(fill->frame(), (CGRect{10, 20, 280, 160}));
+    EXPECT_EQ(box->frame(), (CGRect{115, 50, 50, 60}));
+
+    // The root grows; its children follow at the next pass.
+    root->setFrame({0, 0, 400, 200});
+    root->layoutIfNeeded();
+    EXPECT_EQ(fill->frame(), (CGRect{10, 20, 380, 160}));
+    EXPECT_EQ(box->frame().origin.x, 165);
+}
+
+TEST(AutoLayout, InequalitiesAndPrioritiesDecideBetweenWishes) {
+    auto root = UIView::make({0, 0, 300, 300});
+    auto v = autoView();
+    root->addSubview(v);
+    auto wish = v->widthAnchor().constraintEqualToConstant(250)->withPriority(UILayoutPriorityDefaultHigh);
+    auto cap = v->widthAnchor().constraintLessThanOrEqualToConstant(200);
+    auto half = v->heightAnchor().constraintEqualToMultiplier(root->heightAnchor(), 0.5);
+    NSLayoutConstraint::activate({v->leadingAnchor().constraintEqualTo(root->leadingAnchor()),
+                                  v->topAnchor().constraintGreaterThanOrEqualTo(root->topAnchor(), 30), wish, cap,
+                                  half});
+    root->layoutIfNeeded();
+    EXPECT_EQ(v->frame(), (CGRect{0, 30, 200, 150}));
+    // Deactivating the cap lets the wish through; a new constant moves it.
+    cap->setActive(false);
+    root->layoutIfNeeded();
+    EXPECT_EQ(v->frame().size.width, 250);
+    wish->setConstant(120);
+    root->layoutIfNeeded();
+    EXPECT_EQ(v->frame().size.width, 120);
+    // Two optional wishes: the higher priority wins.
+    auto weak = v->widthAnchor().constraintEqualToConstant(80)->withPriority(UILayoutPriorityDefaultLow);
+    weak->setActive(true);
+    root->layoutIfNeeded();
+    EXPECT_EQ(v->frame().size.width, 120);
+    wish->setActive(false);
+    root->layoutIfNeeded();
+    EXPECT_EQ(v->frame().size.width, 80);
+}
+
+TEST(AutoLayout, HuggingAndCompressionResistanceShareARow) {
+    auto root = UIView::make({0, 0, 200, 50});
+    auto left = std::make_shared<SizedView>(CGSize{120, 20});
+    auto right = std::make_shared<SizedView>(CGSize{100, 20});
+    root->addSubview(left);
+    root->addSubview(right);
+    NSLayoutConstraint::activate({
+        left->leadingAnchor().constraintEqualTo(root->leadingAnchor()),
+        right->leadingAnchor().constraintEqualTo(left->trailingAnchor(), 10),
+        right->trailingAnchor().constraintEqualTo(root->trailingAnchor()),
+        left->topAnchor().constraintEqualTo(root->topAnchor()),
+        right->topAnchor().constraintEqualTo(root->topAnchor()),
+    });
+    // Too narrow: the view with the lower resistance gives way.
+    right->setContentCompressionResistancePriority(700, UILayoutConstraintAxis::horizontal);
+    root->layoutIfNeeded();
+    EXPECT_EQ(left->frame(), (CGRect{0, 0, 120, 20}));
+    EXPECT_EQ(right->frame(), (CGRect{130, 0, 70, 20}));
+    // Room to spare: the view with the lower hugging grows.
+    root->setFrame({0, 0, 300, 50});
+    left->setContentHuggingPriority(200, UILayoutConstraintAxis::horizontal);
+    root->layoutIfNeeded();
+    EXPECT_EQ(left->frame().size.width, 190);
+    EXPECT_EQ(right->frame().size.width, 100);
+    // A new intrinsic size is picked up after invalidation.
+    right->size = {60, 20};
+    right->invalidateIntrinsicContentSize();
+    root->layoutIfNeeded();
+    EXPECT_EQ(right->frame(), (CGRect{240, 0, 60, 20}));
+}
+
+TEST(AutoLayout, ConflictingRequiredConstraintsAreLoggedAndBroken) {
+    Foundation::LogCapture capture;
+    auto root = UIView::make({0, 0, 300, 300});
+    auto v = autoView();
+    root->addSubview(v);
+    NSLayoutConstraint::activate({v->widthAnchor().constraintEqualToConstant(100),
+                                  v->widthAnchor().constraintEqualToConstant(150),
+                                  v->heightAnchor().constraintEqualToConstant(40)});
+    root->layoutIfNeeded();
+    EXPECT_TRUE(capture.contains("Unable to simultaneously satisfy constraints"));
+    EXPECT_EQ(v->frame().size, (CGSize{100, 40}));
+    // Logged once, not at every pass.
+    capture.clear();
+    root->setNeedsLayout();
+    root->layoutIfNeeded();
+    EXPECT_FALSE(capture.contains("Unable to simultaneously"));
+}
+
+TEST(AutoLayout, ActivationNeedsACommonAncestorAndRemovalDropsCrossingConstraints) {
+    Foundation::LogCapture capture;
+    auto a = autoView(), b = autoView();
+    auto c = a->leadingAnchor().constraintEqualTo(b->leadingAnchor());
+    c->setActive(true);
+    EXPECT_FALSE(c->isActive());
+    EXPECT_TRUE(capture.contains("no common ancestor"));
+
+    auto root = UIView::make({0, 0, 100, 100});
+    root->addSubview(a);
+    root->addSubview(b);
+    c->setActive(true);
+    EXPECT_TRUE(c->isActive());
+    EXPECT_EQ(root->constraints().size(), 1u);
+    auto own = a->widthAnchor().constraintEqualToConstant(10);
+    own->setActive(true);
+    EXPECT_EQ(a->constraints().size(), 1u);
+    a->removeFromSuperview();
+    EXPECT_FALSE(c->isActive());
+    EXPECT_TRUE(own->isActive());  // only involves the removed view
+}
+
+TEST(AutoLayout, SafeAreaAndMarginGuides) {
+    auto window = std::make_shared<UIWindow>(UIScreen::main().bounds());
+    auto content = UIView::make(window->bounds());
+    window->addSubview(content);
+    content->setLayoutMargins({0, 16, 0, 16});
+    auto bar = autoView(), body = autoView();
+    content->addSubview(bar);
+    content->addSubview(body);
+    auto& safe = content->safeAreaLayoutGuide();
+    auto& margins = content->layoutMarginsGuide();
+    NSLayoutConstraint::activate({
+        bar->topAnchor().constraintEqualTo(safe.topAnchor()),
+        bar->leadingAnchor().constraintEqualTo(margins.leadingAnchor()),
+        bar->trailingAnchor().constraintEqualTo(margins.trailingAnchor()),
+        bar->heightAnchor().constraintEqualToConstant(44),
+        body->topAnchor().constraintEqualTo(bar->bottomAnchor()),
+        body->leadingAnchor().constraintEqualTo(content->leadingAnchor()),
+        body->trailingAnchor().constraintEqualTo(content->trailingAnchor()),
+        body->bottomAnchor().constraintEqualTo(safe.bottomAnchor()),
+    });
+    window->layoutIfNeeded();
+    EXPECT_EQ(bar->frame(), (CGRect{16, 59, 361, 44}));
+    EXPECT_EQ(body->frame(), (CGRect{0, 103, 393, 852 - 34 - 103}));
+    EXPECT_EQ(safe.layoutFrame(), (CGRect{0, 59, 393, 852 - 59 - 34}));
+}
+
+TEST(AutoLayout, PlainGuidesAndNestedCoordinateSpaces) {
+    auto root = UIView::make({0, 0, 300, 300});
+    auto panel = UIView::make({50, 50, 200, 200});  // placed by frame
+    auto inner = autoView();
+    auto outside = autoView();
+    root->addSubview(panel);
+    panel->addSubview(inner);
+    root->addSubview(outside);
+    auto spacer = UILayoutGuide::make();
+    panel->addLayoutGuide(spacer);
+    NSLayoutConstraint::activate({
+        spacer->leadingAnchor().constraintEqualTo(panel->leadingAnchor()),
+        spacer->widthAnchor().constraintEqualToConstant(30),
+        spacer->topAnchor().constraintEqualTo(panel->topAnchor()),
+        spacer->heightAnchor().constraintEqualToConstant(1),
+        inner->leadingAnchor().constraintEqualTo(spacer->trailingAnchor()),
+        inner->topAnchor().constraintEqualTo(panel->topAnchor(), 10),
+        inner->widthAnchor().constraintEqualToConstant(20),
+        inner->heightAnchor().constraintEqualToConstant(20),
+        // A view outside the panel lines up with the inner one: across coordinate spaces.
+        outside->leadingAnchor().constraintEqualTo(inner->trailingAnchor()),
+        outside->topAnchor().constraintEqualTo(inner->bottomAnchor()),
+        outside->widthAnchor().constraintEqualToConstant(5),
+        outside->heightAnchor().constraintEqualToConstant(5),
+    });
+    root->layoutIfNeeded();
+    EXPECT_EQ(spacer->layoutFrame(), (CGRect{0, 0, 30, 1}));
+    EXPECT_EQ(inner->frame(), (CGRect{30, 10, 20, 20}));
+    EXPECT_EQ(outside->frame(), (CGRect{100, 80, 5, 5}));
+}
+
+TEST(AutoLayout, FittingSizeOfAPaddedContainer) {
+    auto card = UIView::make();
+    auto title = std::make_shared<SizedView>(CGSize{80, 20});
+    auto detail = std::make_shared<SizedView>(CGSize{120, 16});
+    card->addSubview(title);
+    card->addSubview(detail);
+    NSLayoutConstraint::activate({
+        title->topAnchor().constraintEqualTo(card->topAnchor(), 12),
+        title->leadingAnchor().constraintEqualTo(card->leadingAnchor(), 16),
+        title->trailingAnchor().constraintLessThanOrEqualTo(card->trailingAnchor(), -16),
+        detail->topAnchor().constraintEqualTo(title->bottomAnchor(), 4),
+        detail->leadingAnchor().constraintEqualTo(title->leadingAnchor()),
+        detail->trailingAnchor().constraintLessThanOrEqualTo(card->trailingAnchor(), -16),
+        detail->bottomAnchor().constraintEqualTo(card->bottomAnchor(), -12),
+    });
+    const CGSize compressed = card->systemLayoutSizeFittingSize({0, 0}, UILayoutPriorityFittingSizeLevel,
+                                                                UILayoutPriorityFittingSizeLevel);
+    EXPECT_EQ(compressed, (CGSize{152, 64}));
+    // A required width stays; the height still fits the content.
+    const CGSize atWidth = card->systemLayoutSizeFittingSize({300, 0}, UILayoutPriorityRequired,
+                                                             UILayoutPriorityFittingSizeLevel);
+    EXPECT_EQ(atWidth, (CGSize{300, 64}));
+}
