@@ -6,18 +6,10 @@
 #include <string>
 
 #include "platform/combine/CurrentValueSubject.hpp"
+#include "src/models/AppModels/FileUploadTask.hpp"
 #include "src/models/DBModel/Message.hpp"
 #include "src/models/ServerModels/File.hpp"
 
-namespace Api {
-// The running upload of a file; built by the upload endpoint. Only its cancellation is needed here.
-class FileUploadTask {
-public:
-    virtual ~FileUploadTask() = default;
-    // Cancels the task that runs the upload and, when it exists, the upload request.
-    virtual void cancel() = 0;
-};
-}  // namespace Api
 
 namespace AppModels::MessageParts {
 

@@ -189,7 +189,6 @@ Fragment Fragment::fromServer(const S::Message::Fragment& server) {
                     M::ToolOpenFragment, M::ToolFindFragment, M::ReadLinkFragment, M::TipFragment,
                     M::TemplateResponseFragment, decltype(convertResults), decltype(convertResult)>
         converter{convertResults, convertResult};
-    if (const auto* unknown = std::get_if<M::Fragment::Unknown>(&server.value)) return Fragment(Unknown{unknown->id});
     return std::visit(
         [&](const auto& f) -> Fragment {
             if constexpr (std::is_same_v<std::decay_t<decltype(f)>, M::Fragment::Unknown>) {

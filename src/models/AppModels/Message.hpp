@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "src/models/AppModels/File.hpp"
+#include "src/models/AppModels/Feedback.hpp"
 #include "src/models/AppModels/Fragment.hpp"
 #include "src/models/AppModels/Hint.hpp"
 #include "src/models/AppModels/MessageChild.hpp"
 #include "src/models/AppModels/MessageStatus.hpp"
 #include "src/models/AppModels/PromptEditable.hpp"
 #include "src/models/AppModels/Tip.hpp"
+#include "src/models/AppModels/UserReloadScope.hpp"
 #include "src/models/DBModel/Message.hpp"
 #include "src/models/ServerModels/Message.hpp"
 
