@@ -900,7 +900,6 @@ static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, siz
 }
 
 void cmark_parser_push_text(cmark_parser *parser, const char *bytes, size_t length) {
-  /* Lines are bounded by the buffer limit; a single push larger than that is fed in slices. */
   S_parser_feed(parser, (const unsigned char *)bytes, length);
 }
 

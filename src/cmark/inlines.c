@@ -149,6 +149,10 @@ static void subject_from_buf(cmark_mem *mem, int line_number, int block_column, 
   e->block_column = block_column;
   e->refmap = refmap;
   e->link_openers_blocked = true;
+  for (int i = 0; i < 4; i++) {
+    e->math_from[i] = -1;
+    e->math_found[i] = -1;
+  }
 }
 
 static unsigned char *copy_text(cmark_mem *mem, cmark_chunk *c) {
@@ -571,7 +575,8 @@ static void process_emphasis(cmark_parser *parser, subject *subj, bufsize_t stac
       opener = opener->previous;
     }
     /* Containers that would nest too deep are not made; their delimiters stay text. */
-    if (opener_found && max_child_nesting(opener->inl_text->next, closer->inl_text) + 1 > CMARK_MAX_INLINE_DEPTH)
+    if (opener_found && closer->delim_char != '\'' && closer->delim_char != '"' &&
+        max_child_nesting(opener->inl_text->next, closer->inl_text) + 1 > CMARK_MAX_INLINE_DEPTH)
       opener_found = false;
     old_closer = closer;
     bufsize_t old_length = closer->length;
@@ -814,71 +819,112 @@ static cmark_node *make_latex(cmark_parser *parser, subject *subj, bufsize_t sta
 
 static int starts_line(subject *subj, bufsize_t p) { return p == 0 || subj->input.data[p - 1] == '\n'; }
 
+enum { MATH_PAREN, MATH_BRACKET, MATH_DOUBLE_DOLLAR, MATH_DOLLAR };
+
+/* First closer of the form at or after `from`, or -1. A backslash only ever pairs with the byte after it
+   when that byte is "$", so the answer does not depend on where a search starts and one search serves
+   every later start up to the closer it found. */
+static bufsize_t find_math_closer(subject *subj, int form, bufsize_t from) {
+  if (subj->math_from[form] >= 0 && from >= subj->math_from[form] &&
+      (subj->math_found[form] < 0 || from <= subj->math_found[form]))
+    return subj->math_found[form];
+  const unsigned char *d = subj->input.data;
+  bufsize_t len = subj->input.len, i = from, found = -1;
+  while (i < len) {
+    unsigned char c = d[i];
+    if (c == 0)
+      break;
+    if (form == MATH_PAREN || form == MATH_BRACKET) {
+      if (c == '\\' && i + 1 < len && d[i + 1] == (form == MATH_PAREN ? ')' : ']')) {
+        found = i;
+        break;
+      }
+      i++;
+      continue;
+    }
+    if (c == '\\') {
+      i += (i + 1 < len && d[i + 1] == '$') ? 2 : 1;
+      continue;
+    }
+    if (c == '$' && (form == MATH_DOLLAR || (i + 1 < len && d[i + 1] == '$'))) {
+      found = i;
+      break;
+    }
+    i++;
+  }
+  /* A NUL byte ends every search there; it never occurs in parsed text. */
+  subj->math_from[form] = from;
+  subj->math_found[form] = found;
+  return found;
+}
+
 static cmark_node *scan_math(cmark_parser *parser, subject *subj) {
   const unsigned char *d = subj->input.data;
-  bufsize_t len = subj->input.len, p = subj->pos, i;
+  bufsize_t len = subj->input.len, p = subj->pos;
   if (p >= len)
     return NULL;
   if (d[p] == '\\') {
     if (p + 1 >= len || (d[p + 1] != '(' && d[p + 1] != '['))
       return NULL;
-    unsigned char close = d[p + 1] == '(' ? ')' : ']';
     if (p + 2 >= len)
       return NULL;
-    for (i = p + 2; i + 1 < len; i++) {
-      if (d[i] == 0)
-        return NULL;
-      if (d[i] == '\\' && d[i + 1] == close) {
-        int is_block = close == ']' ? starts_line(subj, p) : 0;
-        cmark_node *node = make_latex(parser, subj, p + 2, i, is_block);
-        subj->pos = i + 2;
-        return node;
-      }
-    }
-    return NULL;
+    int form = d[p + 1] == '(' ? MATH_PAREN : MATH_BRACKET;
+    bufsize_t closer = find_math_closer(subj, form, p + 2);
+    if (closer < 0)
+      return NULL;
+    int is_block = form == MATH_BRACKET ? starts_line(subj, p) : 0;
+    cmark_node *node = make_latex(parser, subj, p + 2, closer, is_block);
+    subj->pos = closer + 2;
+    return node;
   }
   if (d[p] != '$')
     return NULL;
   if (p + 1 < len && d[p + 1] == '$') {
     if (p + 2 >= len)
       return NULL;
-    for (i = p + 2; i < len;) {
-      if (d[i] == 0)
-        return NULL;
-      if (d[i] == '\\') {
-        i += (i + 1 < len && d[i + 1] == '$') ? 2 : 1;
-        continue;
-      }
-      if (d[i] == '$' && i + 1 < len && d[i + 1] == '$') {
-        cmark_node *node = make_latex(parser, subj, p + 2, i, starts_line(subj, p));
-        subj->pos = i + 2;
-        return node;
-      }
-      i++;
-    }
-    return NULL;
+    bufsize_t closer = find_math_closer(subj, MATH_DOUBLE_DOLLAR, p + 2);
+    if (closer < 0)
+      return NULL;
+    cmark_node *node = make_latex(parser, subj, p + 2, closer, starts_line(subj, p));
+    subj->pos = closer + 2;
+    return node;
   }
   if (!(parser->options & CMARK_OPT_LATEX_SINGLE_DOLLAR))
     return NULL;
   if (p + 1 >= len || d[p + 1] == ' ')
     return NULL;
-  for (i = p + 1; i < len;) {
-    if (d[i] == 0)
-      return NULL;
-    if (d[i] == ' ' && i + 1 < len && d[i + 1] == '$')
-      return NULL;
-    if (d[i] == '\\') {
-      i += (i + 1 < len && d[i + 1] == '$') ? 2 : 1;
-      continue;
+  bufsize_t closer = find_math_closer(subj, MATH_DOLLAR, p + 1);
+  /* A space right before the first "$" fails the whole attempt. */
+  if (closer < 0 || d[closer - 1] == ' ')
+    return NULL;
+  cmark_node *node = make_latex(parser, subj, p + 1, closer, 0);
+  subj->pos = closer + 1;
+  return node;
+}
+
+/* Matches every opening brace of the text with its closing brace once (-1 when unclosed); a backslash
+   followed by a brace hides that brace, any other backslash stands alone. */
+static void match_braces(subject *subj) {
+  bufsize_t len = subj->input.len;
+  const unsigned char *d = subj->input.data;
+  subj->brace_match = (bufsize_t *)subj->mem->calloc((size_t)len + 1, sizeof(bufsize_t));
+  bufsize_t *stack = (bufsize_t *)subj->mem->calloc((size_t)len + 1, sizeof(bufsize_t));
+  bufsize_t top = 0;
+  for (bufsize_t i = 0; i < len; i++) {
+    subj->brace_match[i] = -1;
+    unsigned char c = d[i];
+    if (c == '\\') {
+      if (i + 1 < len && (d[i + 1] == '{' || d[i + 1] == '}')) {
+        subj->brace_match[i + 1] = -1;
+        i++;
+      }
+    } else if (c == '{') {
+      stack[top++] = i;
+    } else if (c == '}' && top > 0) {
+      subj->brace_match[stack[--top]] = i;
     }
-    if (d[i] == '$') {
-      cmark_node *node = make_latex(parser, subj, p + 1, i, 0);
-      subj->pos = i + 1;
-      return node;
-    }
-    i++;
   }
-  return NULL;
+  subj->mem->free(stack);
 }
 
 static cmark_node *scan_boxed(cmark_parser *parser, subject *subj) {
@@ -892,30 +938,14 @@ static cmark_node *scan_boxed(cmark_parser *parser, subject *subj) {
     i++;
   if (i >= len || d[i] != '{')
     return NULL;
-  bufsize_t open = i;
-  int depth = 1;
-  for (i = open + 1; i < len;) {
-    unsigned char c = d[i];
-    if (c == 0)
-      return NULL;
-    if (c == '\\') {
-      i += (i + 1 < len && (d[i + 1] == '{' || d[i + 1] == '}')) ? 2 : 1;
-      continue;
-    }
-    if (c == '{') {
-      depth++;
-    } else if (c == '}') {
-      if (--depth == 0) {
-        if (i == open + 1)
-          return NULL;
-        cmark_node *node = make_latex(parser, subj, open + 1, i, 0);
-        subj->pos = i + 1;
-        return node;
-      }
-    }
-    i++;
-  }
-  return NULL;
+  if (!subj->brace_match)
+    match_braces(subj);
+  bufsize_t open = i, close = subj->brace_match[open];
+  if (close < 0 || close == open + 1)
+    return NULL;
+  cmark_node *node = make_latex(parser, subj, open + 1, close, 0);
+  subj->pos = close + 1;
+  return node;
 }
 
 /* Links, images, attribute spans */
@@ -1014,9 +1044,13 @@ static bufsize_t manual_scan_link_url(cmark_chunk *input, bufsize_t offset, cmar
   return i - offset;
 }
 
+/* Moves `first` and its later siblings into the container; the container's nesting follows them. */
 static void move_children_into(cmark_node *container, cmark_node *first) {
   cmark_node *tmp = first;
+  int depth = 0;
   while (tmp) {
+    if (tmp->nesting > depth)
+      depth = tmp->nesting;
     cmark_node *tmpnext = tmp->next;
     cmark_node_unlink(tmp);
     tmp->parent = container;
@@ -1028,6 +1062,7 @@ static void move_children_into(cmark_node *container, cmark_node *first) {
     container->last_child = tmp;
     tmp = tmpnext;
   }
+  container->nesting = depth + 1;
 }
 
 static void insert_before(cmark_node *node, cmark_node *sibling) {
@@ -1088,7 +1123,7 @@ static cmark_node *handle_attribute_close(cmark_parser *parser, subject *subj, b
       subj->pos = label_start;
     }
   }
-  if (!have_attr || max_child_nesting(opener->inl_text->next, NULL) + 1 > CMARK_MAX_INLINE_DEPTH) {
+  if (!have_attr) {
     if (owned_text)
       subj->mem->free(owned_text);
     subj->pos = after_bracket;
@@ -1105,7 +1140,6 @@ static cmark_node *handle_attribute_close(cmark_parser *parser, subject *subj, b
   inl->start_column = opener->inl_text->start_column;
   inl->end_line = subj->line;
   inl->end_column = column_of(subj, subj->pos - 1);
-  inl->nesting = 1 + max_child_nesting(opener->inl_text->next, NULL);
   insert_before(opener->inl_text, inl);
   move_children_into(inl, opener->inl_text->next);
   cmark_node_destroy(opener->inl_text);
@@ -1216,13 +1250,6 @@ static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
   return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("]"));
 
 match:
-  if (max_child_nesting(opener->inl_text->next, NULL) + 1 > CMARK_MAX_INLINE_DEPTH) {
-    subj->mem->free(url);
-    subj->mem->free(title);
-    subj->pos = initial_pos;
-    pop_bracket(subj);
-    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("]"));
-  }
   inl = make_simple(subj->mem, is_image ? CMARK_NODE_IMAGE : CMARK_NODE_LINK);
   inl->as.link.destination = owned_cstr(url);
   inl->as.link.title = owned_cstr(title);
@@ -1230,7 +1257,6 @@ match:
   inl->start_column = opener->inl_text->start_column;
   inl->end_line = subj->line;
   inl->end_column = column_of(subj, subj->pos - 1);
-  inl->nesting = 1 + max_child_nesting(opener->inl_text->next, NULL);
   insert_before(opener->inl_text, inl);
   move_children_into(inl, opener->inl_text->next);
   cmark_node_destroy(opener->inl_text);
@@ -1330,7 +1356,8 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
     if (!new_inl) {
       advance(subj);
       new_inl = make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("["));
-      push_bracket(subj, 0, new_inl);
+      if (subj->open_brackets < MAX_OPEN_BRACKETS)
+        push_bracket(subj, 0, new_inl);
     }
     break;
   case ']':
@@ -1340,14 +1367,16 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
     if (peek_char_n(subj, 1) == '[' && peek_char_n(subj, 2) != '^') {
       subj->pos += 2;
       new_inl = make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_literal("!["));
-      push_bracket(subj, 1, new_inl);
+      if (subj->open_brackets < MAX_OPEN_BRACKETS)
+        push_bracket(subj, 1, new_inl);
     }
     break;
   case '^':
     if (peek_char_n(subj, 1) == '[') {
       subj->pos += 2;
       new_inl = make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_literal("^["));
-      push_bracket(subj, 2, new_inl);
+      if (subj->open_brackets < MAX_OPEN_BRACKETS)
+        push_bracket(subj, 2, new_inl);
     }
     break;
   case '$':
@@ -1393,6 +1422,7 @@ void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *re
     remove_delimiter(&subj, subj.last_delim);
   while (subj.last_bracket)
     pop_bracket(&subj);
+  parser->mem->free(subj.brace_match);
 }
 
 /* Reference and attribute definitions */

@@ -48,7 +48,16 @@ struct subject {
   bool closers_scanned;
   bool link_openers_blocked;
   int open_brackets;
+  /* Closer searches of the math forms, so that unclosed openers are not rescanned: for each form the
+     start of the last search and where its closer was found (-1: none up to the end). */
+  bufsize_t math_from[4];
+  bufsize_t math_found[4];
+  /* Matching closing brace of each opening brace, computed once when boxed math is first tried. */
+  bufsize_t *brace_match;
 };
+
+/* Most brackets open at once; a further "[", "![" or "^[" is plain text. */
+#define MAX_OPEN_BRACKETS 32
 
 void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *refmap, int options);
 bufsize_t parse_reference_definition(cmark_mem *mem, cmark_chunk *input, cmark_map *refmap);

@@ -1,2 +1,358 @@
+/* Bare web and e-mail addresses become links. */
+#include <string.h>
+#include <strings.h>
+
 #include "src/cmark/extensions/core_extensions.h"
-cmark_syntax_extension *cmark_autolink_extension_create(void) { return cmark_syntax_extension_create("autolink"); }
+#include "src/cmark/inlines.h"
+#include "src/cmark/parser.h"
+#include "src/cmark/utf8.h"
+
+static int is_valid_hostchar(const unsigned char *link, size_t link_len) {
+  int32_t ch;
+  int r = utf8_decode_one(link, (bufsize_t)link_len, &ch);
+  if (r < 0)
+    return 0;
+  return !is_unicode_space(ch) && !is_unicode_punct(ch);
+}
+
+static bool is_stop_char(int32_t c) {
+  switch (c) {
+  case 0x3001: case 0x3002: case 0x300A: case 0x300B: case 0x3010: case 0x3011:
+  case 0x2018: case 0x2019: case 0x201C: case 0x201D:
+  case 0xFF01: case 0xFF08: case 0xFF09: case 0xFF0C: case 0xFF1A: case 0xFF1B: case 0xFF1F: case 0xFF5C:
+  case 0xFF5E:
+  case 0x22: case 0x27: case 0x2A:
+    return true;
+  default:
+    return false;
+  }
+}
+
+static size_t autolink_delim(const unsigned char *data, size_t link_end, bool stop_at_cjk) {
+  size_t i;
+  size_t closing = 0, opening = 0;
+  for (i = 0; i < link_end; ++i) {
+    const unsigned char c = data[i];
+    if (c == '<') {
+      link_end = i;
+      break;
+    }
+    if (stop_at_cjk) {
+      int32_t cp;
+      if (utf8_decode_one(data + i, (bufsize_t)(link_end - i), &cp) > 0 && is_stop_char(cp)) {
+        link_end = i;
+        break;
+      }
+    }
+    if (c == '(')
+      opening++;
+    else if (c == ')')
+      closing++;
+  }
+  while (link_end > 0) {
+    unsigned char c = data[link_end - 1];
+    if (c == ')') {
+      if (closing <= opening)
+        break;
+      link_end--;
+      closing--;
+    } else if (strchr("?!.,:*_~'\"", c) != NULL) {
+      link_end--;
+    } else if (c == ';') {
+      size_t new_end = link_end - 2;
+      if (link_end >= 2) {
+        while (new_end > 0 && is_ascii_alpha(data[new_end]))
+          new_end--;
+        if (new_end < link_end - 2 && data[new_end] == '&') {
+          link_end = new_end;
+          continue;
+        }
+      }
+      link_end--;
+    } else {
+      break;
+    }
+  }
+  return link_end;
+}
+
+static size_t check_domain(const unsigned char *data, size_t size, int allow_short) {
+  size_t np = 0, uscore1 = 0, uscore2 = 0;
+  size_t i = 1;
+  if (size >= 3) {
+    for (i = 1; i < size - 1; i++) {
+      if (data[i] == '\\' && i < size - 2)
+        i++;
+      if (data[i] == '_') {
+        uscore2++;
+      } else if (data[i] == '.') {
+        uscore1 = uscore2;
+        uscore2 = 0;
+        np++;
+      } else if (!is_valid_hostchar(data + i, size - i) && data[i] != '-') {
+        break;
+      }
+    }
+  }
+  if ((uscore1 > 0 || uscore2 > 0) && np <= 10)
+    return 0;
+  if (allow_short)
+    return i;
+  return np ? i : 0;
+}
+
+static cmark_node *make_link(cmark_mem *mem, const char *prefix, const unsigned char *bytes, size_t len,
+                             cmark_chunk text) {
+  cmark_node *node = cmark_node_create(CMARK_NODE_LINK, mem);
+  cmark_strbuf buf = CMARK_BUF_INIT(mem);
+  cmark_strbuf_append_cstr(&buf, prefix);
+  cmark_strbuf_append(&buf, bytes, (bufsize_t)len);
+  node->as.link.destination = cmark_chunk_buf_detach(&buf);
+  cmark_strbuf empty = CMARK_BUF_INIT(mem);
+  node->as.link.title = cmark_chunk_buf_detach(&empty);
+  cmark_node *child = cmark_node_create(CMARK_NODE_TEXT, mem);
+  child->as.literal = text;
+  cmark_node_add_last_child(node, child);
+  node->nesting = 1;
+  return node;
+}
+
+static void set_positions(cmark_node *link, int line, int start_column, int end_column) {
+  link->start_line = link->end_line = line;
+  link->start_column = start_column;
+  link->end_column = end_column;
+  cmark_node *child = link->first_child;
+  child->start_line = child->end_line = line;
+  child->start_column = start_column;
+  child->end_column = end_column;
+}
+
+static cmark_node *www_match(cmark_parser *parser, cmark_inline_parser *inline_parser) {
+  cmark_chunk *chunk = inline_get_text(inline_parser);
+  size_t max_rewind = (size_t)inline_get_offset(inline_parser);
+  const unsigned char *data = chunk->data + max_rewind;
+  size_t size = (size_t)chunk->len - max_rewind;
+  int start_column = inline_get_column(inline_parser);
+  bool cjk = (parser->options & CMARK_OPT_CJK_AUTOLINK) != 0;
+
+  if (max_rewind > 0 && strchr("*_~(", data[-1]) == NULL && !is_ascii_space(data[-1]))
+    return NULL;
+  if (size < 4 || memcmp(data, "www.", 4) != 0)
+    return NULL;
+  size_t link_end = check_domain(data, size, 0);
+  if (link_end == 0)
+    return NULL;
+  while (link_end < size && !is_ascii_space(data[link_end]) && data[link_end] != '<')
+    link_end++;
+  link_end = autolink_delim(data, link_end, cjk);
+  if (link_end == 0)
+    return NULL;
+  inline_set_offset(inline_parser, (bufsize_t)(max_rewind + link_end));
+  cmark_chunk text = cmark_chunk_dup(chunk, (bufsize_t)max_rewind, (bufsize_t)link_end);
+  cmark_node *node = make_link(parser->mem, cjk ? "https://" : "http://", data, link_end, text);
+  set_positions(node, inline_get_line(inline_parser), start_column, inline_get_column(inline_parser) - 1);
+  return node;
+}
+
+static const char *const schemes[] = {"http://", "https://", "ftp://"};
+
+static cmark_node *url_match(cmark_parser *parser, cmark_node *parent, cmark_inline_parser *inline_parser) {
+  cmark_chunk *chunk = inline_get_text(inline_parser);
+  size_t max_rewind = (size_t)inline_get_offset(inline_parser);
+  const unsigned char *data = chunk->data + max_rewind;
+  size_t size = (size_t)chunk->len - max_rewind;
+  bool cjk = (parser->options & CMARK_OPT_CJK_AUTOLINK) != 0;
+
+  if (size < 4 || data[1] != '/' || data[2] != '/')
+    return NULL;
+  size_t rewind = 0;
+  while (rewind < max_rewind && is_ascii_alpha(data[-(ptrdiff_t)rewind - 1]))
+    rewind++;
+  bool scheme_ok = false;
+  for (size_t i = 0; i < sizeof(schemes) / sizeof(schemes[0]); i++) {
+    size_t len = strlen(schemes[i]);
+    if (size + rewind > len && strncasecmp((const char *)data - rewind, schemes[i], len) == 0 &&
+        is_valid_hostchar(data - rewind + len, size + rewind - len)) {
+      scheme_ok = true;
+      break;
+    }
+  }
+  if (!scheme_ok)
+    return NULL;
+  size_t domain = check_domain(data + 3, size - 3, 1);
+  if (domain == 0)
+    return NULL;
+  size_t link_end = domain + 3;
+  while (link_end < size && !is_ascii_space(data[link_end]) && data[link_end] != '<')
+    link_end++;
+  link_end = autolink_delim(data, link_end, cjk);
+  if (link_end == 0)
+    return NULL;
+  int start_column = inline_get_column(inline_parser) - (int)rewind;
+  inline_set_offset(inline_parser, (bufsize_t)(max_rewind + link_end));
+  node_unput(parent, (int)rewind);
+  cmark_chunk text = cmark_chunk_dup(chunk, (bufsize_t)(max_rewind - rewind), (bufsize_t)(link_end + rewind));
+  cmark_node *node = make_link(parser->mem, "", data - rewind, link_end + rewind, text);
+  set_positions(node, inline_get_line(inline_parser), start_column, inline_get_column(inline_parser) - 1);
+  return node;
+}
+
+static cmark_node *match(cmark_syntax_extension *ext, cmark_parser *parser, cmark_node *parent, unsigned char c,
+                         cmark_inline_parser *inline_parser) {
+  (void)ext;
+  if (inline_in_bracket(inline_parser, 0) || inline_in_bracket(inline_parser, 1))
+    return NULL;
+  if (c == ':')
+    return url_match(parser, parent, inline_parser);
+  if (c == 'w')
+    return www_match(parser, inline_parser);
+  return NULL;
+}
+
+static bool validate_protocol(const char *protocol, const unsigned char *data, size_t rewind, size_t max_rewind) {
+  size_t len = strlen(protocol);
+  if (len > max_rewind - rewind)
+    return false;
+  if (memcmp(data + max_rewind - rewind - len, protocol, len) != 0)
+    return false;
+  if (len == max_rewind - rewind)
+    return true;
+  return !is_ascii_alnum(data[max_rewind - rewind - len - 1]);
+}
+
+static cmark_chunk owned_copy(cmark_mem *mem, const unsigned char *bytes, size_t len) {
+  cmark_strbuf buf = CMARK_BUF_INIT(mem);
+  cmark_strbuf_append(&buf, bytes, (bufsize_t)len);
+  return cmark_chunk_buf_detach(&buf);
+}
+
+static void postprocess_text(cmark_parser *parser, cmark_node *text) {
+  cmark_mem *mem = parser->mem;
+  bool cjk = (parser->options & CMARK_OPT_CJK_AUTOLINK) != 0;
+  cmark_chunk source = text->as.literal;
+  const unsigned char *data = source.data;
+  size_t start = 0, offset = 0, remaining = (size_t)source.len;
+  bool taken = false;
+  int auto_mailto = 1;
+  bool is_xmpp = false;
+  int np = 0;
+
+  while (offset < remaining) {
+    const unsigned char *at = (const unsigned char *)memchr(data + start + offset, '@', remaining - offset);
+    if (!at)
+      break;
+    size_t max_rewind = (size_t)(at - (data + start + offset));
+    size_t rewind, link_end;
+  found_at:
+    for (rewind = 0; rewind < max_rewind; ++rewind) {
+      unsigned char c = data[start + offset + max_rewind - rewind - 1];
+      if (is_ascii_alnum(c) || strchr(".+-_", c) != NULL)
+        continue;
+      if (c == ':') {
+        if (validate_protocol("mailto:", data + start + offset, rewind, max_rewind)) {
+          auto_mailto = 0;
+          continue;
+        }
+        if (validate_protocol("xmpp:", data + start + offset, rewind, max_rewind)) {
+          auto_mailto = 0;
+          is_xmpp = true;
+          continue;
+        }
+      }
+      break;
+    }
+    if (rewind == 0) {
+      offset += max_rewind + 1;
+      continue;
+    }
+    CMARK_ASSERT("autolink", data[start + offset + max_rewind] == '@');
+    size_t left = remaining - offset - max_rewind;
+    for (link_end = 1; link_end < left; ++link_end) {
+      unsigned char c = data[start + offset + max_rewind + link_end];
+      if (is_ascii_alnum(c)) {
+        /* part of the domain */
+      } else if (c == '@') {
+        offset += max_rewind + 1;
+        max_rewind = link_end - 1;
+        goto found_at;
+      } else if (c == '.' && link_end < left - 1 && is_ascii_alnum(data[start + offset + max_rewind + link_end + 1])) {
+        np++;
+      } else if (c == '/' && is_xmpp) {
+        /* resource part */
+      } else if (c != '-' && c != '_') {
+        break;
+      }
+    }
+    unsigned char last = data[start + offset + max_rewind + link_end - 1];
+    if (link_end < 2 || np == 0 || (!is_ascii_alpha(last) && last != '.')) {
+      offset += max_rewind + link_end;
+      continue;
+    }
+    link_end = autolink_delim(data + start + offset + max_rewind, link_end, cjk);
+    if (link_end == 0) {
+      offset += max_rewind + 1;
+      continue;
+    }
+    const unsigned char *address = data + start + offset + max_rewind - rewind;
+    size_t address_len = rewind + link_end;
+    cmark_node *link =
+        make_link(mem, auto_mailto ? "mailto:" : "", address, address_len, owned_copy(mem, address, address_len));
+    cmark_node_put_after(text, link);
+    cmark_node *post = cmark_node_create(CMARK_NODE_TEXT, mem);
+    size_t consumed = offset + max_rewind + link_end;
+    post->as.literal.data = (unsigned char *)data + start + consumed;
+    post->as.literal.len = (bufsize_t)(remaining - consumed);
+    post->as.literal.alloc = 0;
+    cmark_node_put_after(link, post);
+    if (!taken) {
+      text->as.literal.alloc = 0; /* the source stays alive until the end of the pass */
+      taken = true;
+    }
+    text->as.literal = owned_copy(mem, data + start, offset + max_rewind - rewind);
+    text = post;
+    start += consumed;
+    remaining -= consumed;
+    offset = 0;
+  }
+  if (taken) {
+    text->as.literal = owned_copy(mem, data + start, remaining);
+    if (source.alloc)
+      mem->free(source.data);
+  }
+}
+
+static cmark_node *postprocess(cmark_syntax_extension *ext, cmark_parser *parser, cmark_node *root) {
+  (void)ext;
+  merge_adjacent_text(root);
+  cmark_iter *iter = cmark_iter_start(root);
+  cmark_event_type ev;
+  bool in_link = false;
+  while ((ev = cmark_iter_next(iter)) != CMARK_EVENT_DONE) {
+    cmark_node *node = cmark_iter_current(iter);
+    if (in_link) {
+      if (ev == CMARK_EVENT_EXIT && node->type == CMARK_NODE_LINK)
+        in_link = false;
+      continue;
+    }
+    if (ev == CMARK_EVENT_ENTER && node->type == CMARK_NODE_LINK) {
+      in_link = true;
+      continue;
+    }
+    if (ev == CMARK_EVENT_ENTER && node->type == CMARK_NODE_TEXT)
+      postprocess_text(parser, node);
+  }
+  cmark_iter_finish(iter);
+  return root;
+}
+
+cmark_syntax_extension *cmark_autolink_extension_create(void) {
+  cmark_syntax_extension *ext = cmark_syntax_extension_create("autolink");
+  cmark_llist *special_chars = NULL;
+  cmark_mem *mem = cmark_default_allocator();
+  cmark_syntax_extension_set_match_inline(ext, match);
+  cmark_syntax_extension_set_postprocess_func(ext, postprocess);
+  special_chars = cmark_list_push_back(mem, special_chars, (void *)(size_t)':');
+  special_chars = cmark_list_push_back(mem, special_chars, (void *)(size_t)'w');
+  cmark_syntax_extension_set_special_inline_chars(ext, special_chars);
+  return ext;
+}

@@ -1,0 +1,253 @@
+// Tables with spans, bare autolinks, strikethrough, task lists and the tag filter.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "src/cmark/extensions/core_extensions.h"
+#include "src/cmark/syntax_extension.h"
+#include "tests/cmark/ParseHelpers.hpp"
+
+using namespace CmarkTest;
+
+namespace {
+
+constexpr int kSpans = CMARK_OPT_TABLE_SPANS;
+
+TEST(Table, PadsAndCutsRowsToTheHeaderColumns) {
+  Tree tree = parse("| a | b |\n| --- | :-: |\n| 1 | 2 | 3 |\n| 4 |\n", kSpans, gfm);
+  EXPECT_EQ(dump(tree.get()),
+            "document\n"
+            "  table\n"
+            "    table_header\n"
+            "      table_cell\n        text \"a\"\n"
+            "      table_cell\n        text \"b\"\n"
+            "    table_row\n"
+            "      table_cell\n        text \"1\"\n"
+            "      table_cell\n        text \"2\"\n"
+            "    table_row\n"
+            "      table_cell\n        text \"4\"\n"
+            "      table_cell\n");
+  cmark_node *table = tree->first_child;
+  ASSERT_EQ(cmark_table_get_columns(table), 2);
+  EXPECT_EQ(cmark_table_get_alignments(table)[0], 0);
+  EXPECT_EQ(cmark_table_get_alignments(table)[1], 'c');
+  cmark_node *padded = table->last_child->last_child;
+  EXPECT_EQ(padded->as.opaque, nullptr);
+  EXPECT_EQ(cmark_table_cell_get_colspan(padded), 1);
+  EXPECT_EQ(cmark_table_cell_get_rowspan(padded), 1);
+  EXPECT_EQ(cmark_table_cell_get_colspan(table), -1);
+  EXPECT_EQ(cmark_table_cell_get_rowspan(nullptr), -1);
+  EXPECT_EQ(cmark_table_get_columns(tree.get()), 0);
+  EXPECT_EQ(cmark_table_get_alignments(tree.get()), nullptr);
+}
+
+TEST(Table, AlignmentsFromColons) {
+  Tree tree = parse("a|b|c|d\n:--|--:|:-:|---\n", kSpans, gfm);
+  const uint8_t *al = cmark_table_get_alignments(tree->first_child);
+  ASSERT_NE(al, nullptr);
+  EXPECT_EQ(al[0], 'l');
+  EXPECT_EQ(al[1], 'r');
+  EXPECT_EQ(al[2], 'c');
+  EXPECT_EQ(al[3], 0);
+}
+
+struct ShapeCase {
+  const char *markdown;
+  int options;
+  const char *expected;
+};
+
+class TableShape : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(TableShape, Parses) {
+  const ShapeCase &c = GetParam();
+  EXPECT_EQ(dump(parse(c.markdown, c.options, gfm).get()), c.expected) << c.markdown;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneColumnRule, TableShape,
+    ::testing::Values(
+        ShapeCase{"x\n--\n", kSpans | CMARK_OPT_NO_SETEXT_HEADINGS | CMARK_OPT_TABLE_ONE_COLUMN_PIPE,
+                  "document\n  paragraph\n    text \"x\"\n    softbreak\n    text \"--\"\n"},
+        ShapeCase{"x\n--\n", kSpans | CMARK_OPT_NO_SETEXT_HEADINGS,
+                  "document\n  table\n    table_header\n      table_cell\n        text \"x\"\n"},
+        ShapeCase{"x\n--\n", kSpans, "document\n  heading 2\n    text \"x\"\n"},
+        ShapeCase{"|x\n|--\n", kSpans | CMARK_OPT_TABLE_ONE_COLUMN_PIPE,
+                  "document\n  table\n    table_header\n      table_cell\n        text \"x\"\n"},
+        ShapeCase{"x\n|--\n", kSpans | CMARK_OPT_TABLE_ONE_COLUMN_PIPE,
+                  "document\n  table\n    table_header\n      table_cell\n        text \"x\"\n"},
+        ShapeCase{"> x\n> |--\n", kSpans | CMARK_OPT_TABLE_ONE_COLUMN_PIPE,
+                  "document\n  block_quote\n    table\n      table_header\n        table_cell\n          text \"x\"\n"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, TableShape,
+    ::testing::Values(
+        ShapeCase{"intro\n| a |\n| - |\n", kSpans,
+                  "document\n  paragraph\n    text \"intro\"\n  table\n    table_header\n      table_cell\n"
+                  "        text \"a\"\n"},
+        ShapeCase{"| a | b |\n| - |\n| c |\n", kSpans,
+                  "document\n  paragraph\n    text \"| a | b |\"\n    softbreak\n    text \"| - |\"\n    softbreak\n"
+                  "    text \"| c |\"\n"},
+        ShapeCase{"| a |\n| - |\n| b |\n\n| c |\n", kSpans,
+                  "document\n  table\n    table_header\n      table_cell\n        text \"a\"\n    table_row\n"
+                  "      table_cell\n        text \"b\"\n  paragraph\n    text \"| c |\"\n"},
+        ShapeCase{"| a |\n| - |\n# h\n", kSpans,
+                  "document\n  table\n    table_header\n      table_cell\n        text \"a\"\n  heading 1\n"
+                  "    text \"h\"\n"},
+        ShapeCase{"| a \\| b |\n| - |\n", kSpans,
+                  "document\n  table\n    table_header\n      table_cell\n        text \"a | b\"\n"},
+        ShapeCase{"| a \\\\| b |\n| - |\n", kSpans,
+                  "document\n  table\n    table_header\n      table_cell\n        text \"a | b\"\n"}));
+
+TEST(Table, EscapedPipeAfterABackslashStaysEscaped) {
+  Tree tree = parse("| a \\\\| b |\n| - |\n", kSpans, gfm);
+  cmark_node *cell = tree->first_child->first_child->first_child;
+  EXPECT_STREQ(cmark_node_content_bytes(cell), "a \\| b");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spans, TableShape,
+    ::testing::Values(
+        ShapeCase{"| x | y | z |\n|---|---|---|\n| a || b |\n", kSpans,
+                  "document\n  table\n    table_header\n      table_cell\n        text \"x\"\n      table_cell\n"
+                  "        text \"y\"\n      table_cell\n        text \"z\"\n    table_row\n      table_cell span 2x1\n"
+                  "        text \"a\"\n      table_cell span 0x1\n      table_cell\n        text \"b\"\n"},
+        ShapeCase{"| x | y |\n|---|---|\n| a | |\n", kSpans,
+                  "document\n  table\n    table_header\n      table_cell\n        text \"x\"\n      table_cell\n"
+                  "        text \"y\"\n    table_row\n      table_cell\n        text \"a\"\n      table_cell\n"},
+        ShapeCase{"| h |\n|---|\n| ^ |\n| ^ |\n", kSpans,
+                  "document\n  table\n    table_header\n      table_cell span 1x3\n        text \"h\"\n    table_row\n"
+                  "      table_cell span 1x0\n    table_row\n      table_cell span 1x0\n"},
+        ShapeCase{"| h |\n|---|\n| \" |\n| ^ |\n", kSpans | CMARK_OPT_TABLE_DITTO_QUOTE,
+                  "document\n  table\n    table_header\n      table_cell span 1x2\n        text \"h\"\n    table_row\n"
+                  "      table_cell span 1x0\n    table_row\n      table_cell\n        text \"^\"\n"},
+        ShapeCase{"| h |\n|---|\n| ^^ |\n| ^ x |\n", kSpans,
+                  "document\n  table\n    table_header\n      table_cell\n        text \"h\"\n    table_row\n"
+                  "      table_cell\n        text \"^^\"\n    table_row\n      table_cell\n        text \"^ x\"\n"},
+        ShapeCase{"| ^ |\n|---|\n", kSpans,
+                  "document\n  table\n    table_header\n      table_cell span 1x0\n        text \"^\"\n"},
+        ShapeCase{"| x | y | z |\n|---|---|---|\n| a || b |\n", 0,
+                  "document\n  table\n    table_header\n      table_cell\n        text \"x\"\n      table_cell\n"
+                  "        text \"y\"\n      table_cell\n        text \"z\"\n    table_row\n      table_cell\n"
+                  "        text \"a\"\n      table_cell\n      table_cell\n        text \"b\"\n"}));
+
+TEST(Table, HeaderFailureMarksTheParagraph) {
+  // The column counts differ: the paragraph stays one and later delimiter rows are not retried.
+  Tree tree = parse("| a | b |\n| - |\n| - | - |\n", kSpans, gfm);
+  EXPECT_EQ(cmark_node_kind(tree->first_child), CMARK_NODE_PARAGRAPH);
+  EXPECT_EQ(tree->first_child->next, nullptr);
+}
+
+TEST(Table, KindsAndPositions) {
+  cmark_register_core_extensions();
+  EXPECT_EQ(CMARK_NODE_TABLE, 0x800C);
+  EXPECT_EQ(CMARK_NODE_TABLE_ROW, 0x800D);
+  EXPECT_EQ(CMARK_NODE_TABLE_CELL, 0x800E);
+  EXPECT_EQ(CMARK_NODE_STRIKETHROUGH, 0xC00F);
+  Tree tree = parse("| ab | c |\n|---|---|\n| d | e |\n", kSpans, gfm);
+  cmark_node *table = tree->first_child;
+  EXPECT_EQ(cmark_node_first_line(table), 1);
+  cmark_node *body_cell = table->last_child->first_child;
+  EXPECT_EQ(cmark_node_first_line(body_cell), 3);
+  EXPECT_EQ(cmark_node_first_column(body_cell), 2);
+  cmark_node *text = body_cell->first_child;
+  EXPECT_EQ(cmark_node_first_column(text), 3);
+}
+
+struct InlineCase {
+  const char *markdown;
+  int options;
+  unsigned extensions;
+  const char *expected;
+};
+
+class ExtensionInlines : public ::testing::TestWithParam<InlineCase> {};
+
+TEST_P(ExtensionInlines, Parse) {
+  const InlineCase &c = GetParam();
+  EXPECT_EQ(inlines(c.markdown, c.options, c.extensions), c.expected) << c.markdown;
+}
+
+constexpr int kCjk = static_cast<int>(CMARK_OPT_CJK_AUTOLINK);
+
+// Scheme letters taken back from the text before a link, and the text around an e-mail address, stay as
+// (possibly empty) text nodes.
+INSTANTIATE_TEST_SUITE_P(
+    Autolink, ExtensionInlines,
+    ::testing::Values(
+        InlineCase{"www.example.com.", 0, gfm, "link \"http://www.example.com\"(text \"www.example.com\") | text \".\""},
+        InlineCase{"www.example.com.", kCjk, chat,
+                   "link \"https://www.example.com\"(text \"www.example.com\") | text \".\""},
+        InlineCase{"见www.example.com。好", kCjk, chat, "text \"见www.example.com。好\""},
+        InlineCase{"见 www.a.com。好", kCjk, chat,
+                   "text \"见 \" | link \"https://www.a.com\"(text \"www.a.com\") | text \"。好\""},
+        InlineCase{"see www.a.com。好", 0, gfm,
+                   "text \"see \" | link \"http://www.a.com。好\"(text \"www.a.com。好\")"},
+        InlineCase{"http://a.com/x：y", kCjk, chat,
+                   "text \"\" | link \"http://a.com/x\"(text \"http://a.com/x\") | text \"：y\""},
+        InlineCase{"http://a.com/x：y", 0, gfm, "text \"\" | link \"http://a.com/x：y\"(text \"http://a.com/x：y\")"},
+        InlineCase{"http://a.com/x？", kCjk, chat,
+                   "text \"\" | link \"http://a.com/x\"(text \"http://a.com/x\") | text \"？\""},
+        InlineCase{"(http://a.com/b)", 0, gfm, "text \"(\" | link \"http://a.com/b\"(text \"http://a.com/b\") | text \")\""},
+        InlineCase{"http://a.com/b(c)", 0, gfm, "text \"\" | link \"http://a.com/b(c)\"(text \"http://a.com/b(c)\")"},
+        InlineCase{"http://a.com/b&amp;", 0, gfm, "text \"\" | link \"http://a.com/b\"(text \"http://a.com/b\") | text \"&\""},
+        InlineCase{"xhttp://a.com", 0, gfm, "text \"xhttp://a.com\""},
+        InlineCase{"HTTP://a.com", 0, gfm, "text \"\" | link \"HTTP://a.com\"(text \"HTTP://a.com\")"},
+        InlineCase{"www.a_b.c_d.com", 0, gfm, "text \"www.a_b.c_d.com\""},
+        InlineCase{"www.a.b.c.d.e.f.g.h.i.j.k_l", 0, gfm,
+                   "link \"http://www.a.b.c.d.e.f.g.h.i.j.k_l\"(text \"www.a.b.c.d.e.f.g.h.i.j.k_l\")"},
+        InlineCase{"mail a.b@c.d now", 0, gfm, "text \"mail \" | link \"mailto:a.b@c.d\"(text \"a.b@c.d\") | text \" now\""},
+        InlineCase{"mailto:a@b.c", 0, gfm, "text \"\" | link \"mailto:a@b.c\"(text \"mailto:a@b.c\") | text \"\""},
+        InlineCase{"xmpp:a@b.c/r", 0, gfm, "text \"\" | link \"xmpp:a@b.c/r\"(text \"xmpp:a@b.c/r\") | text \"\""},
+        InlineCase{"a@b", 0, gfm, "text \"a@b\""},
+        InlineCase{"a@b.c1", 0, gfm, "text \"a@b.c1\""},
+        InlineCase{"a@@b.c", 0, gfm, "text \"a@@b.c\""},
+        InlineCase{"[www.a.com](x) `www.b.com` <span a=\"www.c.com\">", 0, gfm,
+                   "link \"x\"(text \"www.a.com\") | text \" \" | code \"www.b.com\" | text \" \" | "
+                   "html_inline \"<span a=\"www.c.com\">\""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Strikethrough, ExtensionInlines,
+    ::testing::Values(InlineCase{"~~a~~", 0, gfm, "strikethrough(text \"a\")"},
+                      InlineCase{"~a~", 0, gfm, "strikethrough(text \"a\")"},
+                      InlineCase{"~a~", CMARK_OPT_STRIKETHROUGH_DOUBLE_TILDE, gfm, "text \"~a~\""},
+                      InlineCase{"x ~~~a~~~", 0, gfm, "text \"x ~~~a~~~\""},
+                      InlineCase{"~a~~", 0, gfm, "text \"~a~~\""},
+                      InlineCase{"a ~~ b ~~ c", 0, gfm, "text \"a ~~ b ~~ c\""},
+                      InlineCase{"*x ~~a~~ y*", 0, gfm, "emph *(text \"x \" | strikethrough(text \"a\") | text \" y\")"},
+                      InlineCase{"~~a~~", kChatOptions, chat, "text \"~~a~~\""}));
+
+TEST(Tasklist, ItemsAndTheirBoxes) {
+  EXPECT_EQ(dump(parse("- [x] a\n- [ ] b\n- [X] c\n- [x]b\n> - [x] q\n", 0, gfm).get()),
+            "document\n"
+            "  list bullet tight\n"
+            "    tasklist [x]\n      paragraph\n        text \"a\"\n"
+            "    tasklist [ ]\n      paragraph\n        text \"b\"\n"
+            "    tasklist [x]\n      paragraph\n        text \"c\"\n"
+            "    item\n      paragraph\n        text \"[x]b\"\n"
+            "  block_quote\n    list bullet tight\n      item\n        paragraph\n          text \"[x] q\"\n");
+  Tree tree = parse("- [ ] a [x] b\n", 0, gfm);
+  cmark_node *item = tree->first_child->first_child;
+  EXPECT_FALSE(cmark_tasklist_item_is_checked(item));
+  EXPECT_STREQ(cmark_node_kind_name(item), "tasklist");
+  Tree plain = parse("- a\n", 0, gfm);
+  EXPECT_FALSE(cmark_tasklist_item_is_checked(plain->first_child->first_child));
+  EXPECT_FALSE(cmark_tasklist_item_is_checked(nullptr));
+}
+
+TEST(TagFilter, MatchesDisallowedTagsOnly) {
+  cmark_register_core_extensions();
+  cmark_syntax_extension *ext = cmark_find_extension("tagfilter");
+  ASSERT_NE(ext, nullptr);
+  auto allowed = [&](const char *tag) {
+    return ext->html_filter_func(ext, reinterpret_cast<const unsigned char *>(tag), std::strlen(tag));
+  };
+  EXPECT_EQ(allowed("<SCRIPT>"), 0);
+  EXPECT_EQ(allowed("</style >"), 0);
+  EXPECT_EQ(allowed("<textarea/>"), 0);
+  EXPECT_EQ(allowed("<scripts>"), 1);
+  EXPECT_EQ(allowed("<title"), 1);
+  EXPECT_EQ(allowed("<b>"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The parser object, the node tree interface and the extension registry.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "src/cmark/inlines.h"
+#include "src/cmark/map.h"
+#include "src/cmark/parser.h"
+#include "src/cmark/syntax_extension.h"
+#include "tests/cmark/ParseHelpers.hpp"
+
+using namespace CmarkTest;
+
+namespace {
+
+std::string pushed(std::initializer_list<std::string> chunks, int options = 0) {
+  cmark_parser *parser = cmark_parser_create(options);
+  for (const std::string &c : chunks)
+    cmark_parser_push_text(parser, c.data(), c.size());
+  Tree tree(cmark_parser_complete(parser));
+  cmark_parser_destroy(parser);
+  return dump(tree.get());
+}
+
+TEST(Feeding, ChunksAndLineEnds) {
+  EXPECT_EQ(pushed({"a\r", "\nb"}), pushed({"a\r\nb"}));
+  EXPECT_EQ(pushed({"a\r\nb"}), "document\n  paragraph\n    text \"a\"\n    softbreak\n    text \"b\"\n");
+  EXPECT_EQ(pushed({"par", "tial", " line"}), "document\n  paragraph\n    text \"partial line\"\n");
+  EXPECT_EQ(pushed({std::string("a\0b", 3)}), "document\n  paragraph\n    text \"a\xEF\xBF\xBD" "b\"\n");
+  EXPECT_EQ(pushed({"a"}, CMARK_OPT_PRESERVE_WHITESPACE), "document\n  paragraph\n    text \"a\"\n");
+}
+
+TEST(Feeding, CompletingTwiceGivesAnEmptySecondDocument) {
+  cmark_parser *parser = cmark_parser_create(0);
+  cmark_parser_push_text(parser, "x", 1);
+  Tree first(cmark_parser_complete(parser));
+  Tree second(cmark_parser_complete(parser));
+  EXPECT_EQ(dump(first.get()), "document\n  paragraph\n    text \"x\"\n");
+  EXPECT_EQ(dump(second.get()), "document\n");
+  cmark_parser_destroy(parser);
+}
+
+TEST(Feeding, ExpansionBudgetFollowsTheInputSize) {
+  // A 2000-byte target referenced many times: the budget of 100000 bytes stops resolution after 50 links.
+  std::string text = "[a]: /" + std::string(1994, 'x') + "\n\n";
+  for (int i = 0; i < 60; i++)
+    text += "[a] ";
+  Tree tree = parse(text);
+  int links = 0;
+  for (cmark_node *n = tree->first_child->first_child; n; n = n->next)
+    links += n->type == CMARK_NODE_LINK;
+  EXPECT_EQ(links, 50);
+}
+
+TEST(Feeding, SharedTablesUntilAnInlineExtensionIsAttached) {
+  cmark_register_core_extensions();
+  cmark_parser *a = cmark_parser_create(0);
+  cmark_parser *b = cmark_parser_create(0);
+  EXPECT_EQ(a->special_chars, b->special_chars);
+  cmark_parser_add_extension(a, cmark_find_extension("table"));
+  EXPECT_EQ(a->special_chars, b->special_chars);
+  cmark_parser_add_extension(a, cmark_find_extension("strikethrough"));
+  EXPECT_NE(a->special_chars, b->special_chars);
+  cmark_manage_extensions_special_characters(a, 1);
+  EXPECT_TRUE(a->special_chars['~']);
+  EXPECT_FALSE(b->special_chars['~']);
+  cmark_manage_extensions_special_characters(a, 0);
+  cmark_parser_destroy(a);
+  cmark_parser_destroy(b);
+}
+
+TEST(Nodes, KindNamesAndNeutralAccessors) {
+  cmark_mem *mem = cmark_default_allocator();
+  cmark_node *text = cmark_node_create(CMARK_NODE_TEXT, mem);
+  cmark_node *none = cmark_node_create(CMARK_NODE_NONE, mem);
+  cmark_node *ref = cmark_node_create(CMARK_NODE_FOOTNOTE_REFERENCE, mem);
+  cmark_node *def = cmark_node_create(CMARK_NODE_FOOTNOTE_DEFINITION, mem);
+  cmark_node *para = cmark_node_create(CMARK_NODE_PARAGRAPH, mem);
+  EXPECT_STREQ(cmark_node_kind_name(ref), "<unknown>");
+  EXPECT_STREQ(cmark_node_kind_name(def), "<unknown>");
+  EXPECT_STREQ(cmark_node_kind_name(none), "none");
+  EXPECT_STREQ(cmark_node_kind_name(nullptr), "NONE");
+  EXPECT_EQ(cmark_node_citation_index(text), -1);
+  EXPECT_EQ(cmark_node_citation_index(nullptr), -1);
+  EXPECT_EQ(cmark_node_fence_closed(para), 0);
+  EXPECT_EQ(cmark_node_heading_level(text), 0);
+  EXPECT_EQ(cmark_node_link_destination(text), nullptr);
+  EXPECT_EQ(cmark_node_add_last_child(text, para), 0);
+  EXPECT_EQ(cmark_node_change_kind(para, CMARK_NODE_TEXT), 0);  // no parent
+  EXPECT_EQ(cmark_node_set_literal_text(text, "hi"), 1);
+  EXPECT_STREQ(cmark_node_literal_text(text), "hi");
+  for (cmark_node *n : {text, none, ref, def, para})
+    cmark_node_destroy(n);
+}
+
+TEST(Nodes, ContainmentRules) {
+  Tree tree = parse("- a\n- b\n");
+  cmark_node *list = tree->first_child;
+  cmark_node *item = cmark_node_child_at(list, 0);
+  EXPECT_EQ(item, list->first_child);
+  EXPECT_EQ(cmark_node_child_at(list, 2), nullptr);
+  EXPECT_EQ(cmark_node_change_kind(item->first_child, CMARK_NODE_TEXT), 0);
+  EXPECT_EQ(cmark_node_kind(item->first_child), CMARK_NODE_PARAGRAPH);
+
+  cmark_mem other = *cmark_default_allocator();
+  cmark_node *foreign = cmark_node_create(CMARK_NODE_PARAGRAPH, &other);
+  EXPECT_EQ(cmark_node_add_last_child(item, foreign), 0);
+  cmark_node_destroy(foreign);
+  cmark_node *doc_child = cmark_node_create(CMARK_NODE_DOCUMENT, cmark_default_allocator());
+  EXPECT_EQ(cmark_node_add_last_child(item, doc_child), 0);
+  cmark_node_destroy(doc_child);
+}
+
+TEST(Nodes, AdjacentTextsMerge) {
+  cmark_mem *mem = cmark_default_allocator();
+  Tree doc(cmark_node_create(CMARK_NODE_DOCUMENT, mem));
+  cmark_node *para = cmark_node_create(CMARK_NODE_PARAGRAPH, mem);
+  cmark_node_add_last_child(doc.get(), para);
+  for (const char *s : {"a", "b"}) {
+    cmark_node *t = cmark_node_create(CMARK_NODE_TEXT, mem);
+    cmark_node_set_literal_text(t, s);
+    t->end_column = s[0] == 'a' ? 1 : 2;
+    cmark_node_add_last_child(para, t);
+  }
+  merge_adjacent_text(doc.get());
+  ASSERT_EQ(para->first_child, para->last_child);
+  EXPECT_STREQ(cmark_node_literal_text(para->first_child), "ab");
+  EXPECT_EQ(para->first_child->end_column, 2);
+}
+
+TEST(Nodes, FlagRegistryHandsOutDistinctBits) {
+  uint16_t a = 0, b = 0;
+  cmark_register_node_flag(&a);
+  cmark_register_node_flag(&b);
+  EXPECT_NE(a, 0);
+  EXPECT_NE(b, 0);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a & 0x7, 0);
+}
+
+TEST(Registry, CoreExtensionsRegisterOnce) {
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; i++)
+    threads.emplace_back([] { cmark_register_core_extensions(); });
+  for (auto &t : threads)
+    t.join();
+  cmark_register_core_extensions();
+  for (const char *name : {"table", "strikethrough", "autolink", "tagfilter", "tasklist"})
+    EXPECT_NE(cmark_find_extension(name), nullptr) << name;
+  EXPECT_EQ(cmark_find_extension("Table"), nullptr);
+  cmark_syntax_extension *ext = cmark_syntax_extension_create("probe");
+  cmark_syntax_extension_set_emphasis(ext, 2);
+  EXPECT_FALSE(ext->emphasis);
+  cmark_syntax_extension_set_emphasis(ext, 1);
+  EXPECT_TRUE(ext->emphasis);
+  cmark_syntax_extension_destroy(cmark_default_allocator(), ext);
+}
+
+TEST(Registry, RefusedBundleRegistersNothing) {
+  cmark_register_extension_plugin([](cmark_extension_plugin *plugin) {
+    cmark_extension_plugin_add(plugin, cmark_syntax_extension_create("refused"));
+    return 0;
+  });
+  EXPECT_EQ(cmark_find_extension("refused"), nullptr);
+}
+
+TEST(Registry, ExtensionContainerWithoutContinuationHookEndsAfterItsFirstLine) {
+  cmark_register_core_extensions();  // keeps the built-in kind numbers whatever the test order
+  cmark_syntax_extension *ext = cmark_syntax_extension_create("box");
+  static cmark_node_type box_type = cmark_syntax_extension_add_node(0);
+  cmark_syntax_extension_set_try_opening_block(
+      ext, [](cmark_syntax_extension *self, int, cmark_parser *parser, cmark_node *container, unsigned char *line,
+              int) -> cmark_node * {
+        if (line[cmark_parser_first_nonspace(parser)] != '%' || container->type != CMARK_NODE_DOCUMENT)
+          return nullptr;
+        cmark_node *box = cmark_parser_add_block(parser, container, box_type, cmark_parser_first_nonspace(parser) + 1);
+        cmark_node_set_extension(box, self);
+        cmark_parser_skip(parser, line, 1, false);
+        return box;
+      });
+  cmark_syntax_extension_set_can_contain_func(ext, [](cmark_syntax_extension *, cmark_node *, cmark_node_type t) {
+    return t == CMARK_NODE_PARAGRAPH ? 1 : 0;
+  });
+  cmark_parser *parser = cmark_parser_create(0);
+  cmark_parser_add_extension(parser, ext);
+  cmark_parser_push_text(parser, "% a\nb\n", 6);
+  Tree tree(cmark_parser_complete(parser));
+  cmark_parser_destroy(parser);
+  ASSERT_EQ(tree->first_child->type, box_type);
+  EXPECT_EQ(tree->first_child->first_child->type, CMARK_NODE_PARAGRAPH);
+  // Lazy continuation keeps "b" in the box's paragraph; a blank line after it ends the box.
+  EXPECT_EQ(tree->first_child->next, nullptr);
+  cmark_syntax_extension_destroy(cmark_default_allocator(), ext);
+}
+
+TEST(InlineServices, ScanDelimitersAndUnput) {
+  cmark_mem *mem = cmark_default_allocator();
+  struct subject subj;
+  std::memset(&subj, 0, sizeof subj);
+  std::string text = "~~a";
+  subj.mem = mem;
+  subj.input = {reinterpret_cast<unsigned char *>(text.data()), 3, 0};
+  int left, right, pb, pa;
+  EXPECT_EQ(inline_scan_delimiters(&subj, 2, '~', &left, &right, &pb, &pa), 2);
+  EXPECT_TRUE(left);
+  EXPECT_FALSE(right);
+  subj.pos = 0;
+  EXPECT_EQ(inline_scan_delimiters(&subj, 1, '~', &left, &right, &pb, &pa), 1);
+  EXPECT_EQ(inline_get_offset(&subj), 1);
+
+  Tree para(cmark_node_create(CMARK_NODE_PARAGRAPH, mem));
+  for (const char *s : {"ab", "cdef"}) {
+    cmark_node *t = cmark_node_create(CMARK_NODE_TEXT, mem);
+    t->as.literal = {reinterpret_cast<unsigned char *>(const_cast<char *>(s)), static_cast<bufsize_t>(std::strlen(s)), 0};
+    cmark_node_add_last_child(para.get(), t);
+  }
+  node_unput(para.get(), 5);
+  EXPECT_EQ(para->first_child->as.literal.len, 1);
+  EXPECT_EQ(para->last_child->as.literal.len, 0);
+}
+
+}  // namespace
