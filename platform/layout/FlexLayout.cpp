@@ -148,6 +148,7 @@ void resolveFlexibleLengths(std::vector<Item>& items, const Line& line, double i
 void distribute(double free, std::size_t count, FlexJustify justify, double& lead, double& between) {
     lead = 0;
     between = 0;
+    if (count == 0) return;
     switch (justify) {
         case FlexJustify::start: break;
         case FlexJustify::end: lead = free; break;

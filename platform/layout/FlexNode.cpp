@@ -78,9 +78,34 @@ void FlexNode::markDirty() {
     }
 }
 
+namespace {
+// Numbers that are not finite (a NaN from a bad measurement, say) would spread through the whole tree:
+// lengths become automatic, factors and gaps 0, edges unset.
+void sanitize(FlexLength& length) {
+    if (!std::isfinite(length.value)) length = FlexLength::automatic();
+}
+void sanitize(double& value) {
+    if (!std::isfinite(value)) value = 0;
+}
+void sanitize(FlexEdges& edges) {
+    for (auto* side : {&edges.left, &edges.top, &edges.right, &edges.bottom, &edges.start, &edges.end,
+                       &edges.horizontal, &edges.vertical, &edges.all}) {
+        if (*side && !std::isfinite(**side)) side->reset();
+    }
+}
+}  // namespace
+
 FlexNode& FlexNode::updateStyle(const FlexStyle& style) {
-    if (!(style == style_)) {
-        style_ = style;
+    FlexStyle clean = style;
+    for (auto* length : {&clean.basis, &clean.width, &clean.height, &clean.minWidth, &clean.minHeight,
+                         &clean.maxWidth, &clean.maxHeight}) {
+        sanitize(*length);
+    }
+    for (auto* number : {&clean.grow, &clean.shrink, &clean.rowGap, &clean.columnGap}) sanitize(*number);
+    sanitize(clean.margin);
+    sanitize(clean.padding);
+    if (!(clean == style_)) {
+        style_ = clean;
         markDirty();
     }
     return *this;

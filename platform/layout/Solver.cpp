@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -340,7 +341,17 @@ struct Solver::Impl {
         }
     }
 
+    static bool isFinite(const Expression& expression) {
+        if (!std::isfinite(expression.constant())) return false;
+        return std::all_of(expression.terms().begin(), expression.terms().end(),
+                           [](const Expression::Term& term) { return std::isfinite(term.coefficient); });
+    }
+
     Result add(const Constraint& constraint) {
+        if (!isFinite(constraint.expression())) {
+            return failure(SolverError::Kind::invalidValue, "constraint with a value that is not finite: " +
+                                                                constraint.description());
+        }
         if (constraints.contains(constraint.identity())) {
             return failure(SolverError::Kind::duplicateConstraint,
                            "constraint already added: " + constraint.description());
@@ -412,6 +423,10 @@ struct Solver::Impl {
         const auto found = constraints.find(constraint.identity());
         if (found == constraints.end()) {
             return failure(SolverError::Kind::unknownConstraint, "unknown constraint: " + constraint.description());
+        }
+        if (!std::isfinite(constant)) {
+            return failure(SolverError::Kind::invalidValue, "constant that is not finite for: " +
+                                                                constraint.description());
         }
         const double old = constraint.expression().constant();
         if (old == constant) return {};

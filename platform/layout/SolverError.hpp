@@ -14,6 +14,7 @@ struct SolverError {
         duplicateEditVariable,
         unknownEditVariable,
         requiredEditVariable,     // edit variables must have a priority below required
+        invalidValue,             // a coefficient, constant or suggested value that is not a finite number
         internalFailure,          // a numeric breakdown of the simplex
     };
 

@@ -7,7 +7,7 @@ namespace Storage {
 struct KeyValueError {
     enum class Kind {
         invalidId,   // a store id that is not a safe file name
-        invalidKey,  // an empty key, or one longer than the store allows
+        invalidKey,  // an empty key, one beginning with NUL, or one past 1 MiB
         cannotOpen,  // the folder or the store's files could not be opened or made
         corrupt,     // the store's file is not a store this build can read
         full,        // the disk is full

@@ -4,6 +4,7 @@
 #include "platform/storage/FileName.hpp"
 
 #include <lmdb.h>
+#include <openssl/sha.h>
 
 #include <cerrno>
 #include <condition_variable>
@@ -69,6 +70,46 @@ KeyValueError errorOf(int code, std::string_view what) {
 
 MDB_val valueOf(std::string_view text) { return MDB_val{text.size(), const_cast<char*>(text.data())}; }
 
+// The engine limits keys to a few hundred bytes; a longer key (an image URL, say) is stored under
+// this prefix and its SHA-256, with the whole key kept at the front of the value. Keys of callers
+// never begin with NUL, so the two forms cannot meet.
+constexpr std::string_view longKeyPrefix{"\0long:", 6};
+constexpr std::size_t longKeySize = longKeyPrefix.size() + SHA256_DIGEST_LENGTH;
+constexpr std::size_t maxLongKeySize = std::size_t{1} << 20;
+
+std::string hashedKey(std::string_view key) {
+    std::string stored(longKeyPrefix);
+    stored.resize(longKeySize);
+    SHA256(reinterpret_cast<const unsigned char*>(key.data()), key.size(),
+           reinterpret_cast<unsigned char*>(stored.data() + longKeyPrefix.size()));
+    return stored;
+}
+
+bool isHashedKey(const MDB_val& key) {
+    return key.mv_size == longKeySize &&
+           std::string_view(static_cast<const char*>(key.mv_data), longKeyPrefix.size()) == longKeyPrefix;
+}
+
+// A long key's value: the key's length (4 bytes, little-endian), the key, then the value.
+KeyValueStore::Bytes longValue(std::string_view key, const KeyValueStore::Bytes& value) {
+    KeyValueStore::Bytes stored(4 + key.size() + value.size());
+    for (int i = 0; i < 4; ++i) stored[i] = static_cast<std::uint8_t>(key.size() >> (8 * i));
+    std::copy(key.begin(), key.end(), stored.begin() + 4);
+    std::copy(value.begin(), value.end(), stored.begin() + 4 + static_cast<std::ptrdiff_t>(key.size()));
+    return stored;
+}
+
+// The key and the value held in a long key's value; no value when it does not parse.
+std::optional<std::pair<std::string_view, std::span<const std::uint8_t>>> splitLongValue(const MDB_val& data) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data.mv_data);
+    if (data.mv_size < 4) return std::nullopt;
+    std::size_t length = 0;
+    for (int i = 0; i < 4; ++i) length |= std::size_t{bytes[i]} << (8 * i);
+    if (length > data.mv_size - 4) return std::nullopt;
+    return std::pair(std::string_view(reinterpret_cast<const char*>(bytes + 4), length),
+                     std::span<const std::uint8_t>(bytes + 4 + length, data.mv_size - 4 - length));
+}
+
 // One object per store file in the process: the engine must not open one file twice. A store is
 // closed under the registry's lock, and an open of the same file waits until that close is done.
 struct Registry {
@@ -121,9 +162,9 @@ struct KeyValueStore::Impl {
     std::thread writer;
 
     std::expected<void, KeyValueError> checkKey(std::string_view key) const {
-        if (key.empty() || key.size() > maxKeySize) {
-            return std::unexpected(KeyValueError{KeyValueError::Kind::invalidKey, 0,
-                                                 "keys hold 1 to " + std::to_string(maxKeySize) + " bytes"});
+        if (key.empty() || key.front() == '\0' || key.size() > maxLongKeySize) {
+            return std::unexpected(
+                KeyValueError{KeyValueError::Kind::invalidKey, 0, "keys hold 1 byte to 1 MiB and do not begin with NUL"});
         }
         return {};
     }
@@ -179,9 +220,13 @@ struct KeyValueStore::Impl {
                 Transaction txn;
                 code = txn.begin(env.get(), 0);
                 for (auto it = batch.begin(); code == 0 && it != batch.end(); ++it) {
-                    MDB_val key = valueOf(it->key);
+                    const bool isLong = it->key.size() > maxKeySize;
+                    const std::string stored = isLong ? hashedKey(it->key) : std::string();
+                    MDB_val key = valueOf(isLong ? std::string_view(stored) : std::string_view(it->key));
                     if (it->value) {
-                        MDB_val data{it->value->size(), const_cast<std::uint8_t*>(it->value->data())};
+                        const Bytes wrapped = isLong ? longValue(it->key, *it->value) : Bytes();
+                        const Bytes& value = isLong ? wrapped : *it->value;
+                        MDB_val data{value.size(), const_cast<std::uint8_t*>(value.data())};
                         code = mdb_put(txn.get(), dbi, &key, &data, 0);
                     } else {
                         code = mdb_del(txn.get(), dbi, &key, nullptr);
@@ -254,6 +299,8 @@ std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> KeyValueStore::open
     if (const int code = mdb_env_open(raw, file.c_str(), MDB_NOSUBDIR | MDB_NOTLS, 0600); code != 0) {
         return std::unexpected(errorOf(code, "open"));
     }
+    int staleReaders = 0;
+    mdb_reader_check(raw, &staleReaders);  // frees slots left by a process that died mid-read
     impl->maxKeySize = static_cast<std::size_t>(mdb_env_get_maxkeysize(raw));
     {
         Transaction txn;
@@ -281,11 +328,18 @@ std::expected<std::optional<KeyValueStore::Bytes>, KeyValueError> KeyValueStore:
     if (const int code = txn.begin(impl_->env.get(), MDB_RDONLY); code != 0) {
         return std::unexpected(errorOf(code, "read"));
     }
-    MDB_val name = valueOf(key);
+    const bool isLong = key.size() > impl_->maxKeySize;
+    const std::string stored = isLong ? hashedKey(key) : std::string();
+    MDB_val name = valueOf(isLong ? std::string_view(stored) : key);
     MDB_val data{};
     const int code = mdb_get(txn.get(), impl_->dbi, &name, &data);
     if (code == MDB_NOTFOUND) return std::optional<Bytes>();
     if (code != 0) return std::unexpected(errorOf(code, "read"));
+    if (isLong) {
+        const auto parts = splitLongValue(data);
+        if (!parts || parts->first != key) return std::optional<Bytes>();
+        return std::optional<Bytes>(Bytes(parts->second.begin(), parts->second.end()));
+    }
     const auto* bytes = static_cast<const std::uint8_t*>(data.mv_data);
     return std::optional<Bytes>(Bytes(bytes, bytes + data.mv_size));
 }
@@ -309,7 +363,11 @@ std::expected<std::vector<std::string>, KeyValueError> KeyValueStore::keys() con
         MDB_val data{};
         for (code = mdb_cursor_get(raw, &key, &data, MDB_FIRST); code == 0;
              code = mdb_cursor_get(raw, &key, &data, MDB_NEXT)) {
-            names.emplace(static_cast<const char*>(key.mv_data), key.mv_size);
+            if (!isHashedKey(key)) {
+                names.emplace(static_cast<const char*>(key.mv_data), key.mv_size);
+            } else if (const auto parts = splitLongValue(data)) {
+                names.emplace(parts->first);
+            }
         }
         if (code != MDB_NOTFOUND) return std::unexpected(errorOf(code, "list"));
     }

@@ -18,6 +18,8 @@ namespace Storage {
 // one file pair under its folder, named by the store id ("<id>.mdb" and "<id>.mdb-lock"), and one
 // object per file in the process (opening it again gives the same object).
 //
+// Keys are any text from 1 byte to 1 MiB that does not begin with NUL.
+//
 // Every write goes through the store's one serial writer, so writes land in the order they were
 // made: the asynchronous ones return at once, the synchronous ones wait for their turn. Reads are
 // synchronous and see the latest write made, landed or still queued.
@@ -25,8 +27,10 @@ class KeyValueStore {
 public:
     using Bytes = std::vector<std::uint8_t>;
 
-    // The id of the app-wide store that openDefault() opens.
-    static constexpr std::string_view defaultId = "vt.default";
+    // The id of the app-wide store that openDefault() opens. It begins with a dot so that removing a
+    // user's files (named by the id, or the id and a dot) never takes it: only an id that itself
+    // begins with a dot could match it.
+    static constexpr std::string_view defaultId = ".vt-default";
 
     // Opens (creating when missing) the store with this id under the folder. The id must be a safe
     // file name (see isSafeFileName): "/", "..", NUL and empty ids are refused.

@@ -19,7 +19,7 @@ public:
     Table(Database database, std::string name) : database_(std::move(database)), name_(std::move(name)) {}
 
     const std::string& name() const { return name_; }
-    const Database& database() const { return database_; }
+    Database database() const { return database_; }  // a handle to the same connection
 
     // Creates the table from R's columns when it does not exist.
     std::expected<void, DatabaseError> createIfNotExists() { return database_.createTable(name_, R::declaration()); }

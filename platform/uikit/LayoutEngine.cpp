@@ -222,6 +222,7 @@ bool LayoutEngine::Spec::sameShape(const Spec& o) const {
 
 void LayoutEngine::noteConstraintsChanged() { ++gConstraintGeneration; }
 bool LayoutEngine::anyActiveConstraints() { return gConstraintGeneration > 0; }
+int LayoutEngine::generation() { return gConstraintGeneration; }
 
 void LayoutEngine::sync(const std::map<Key, Spec>& desired) {
     for (auto it = held_.begin(); it != held_.end();) {

@@ -35,6 +35,7 @@ public:
     // Constraints anywhere changed (cheap global flag read by layout passes).
     static void noteConstraintsChanged();
     static bool anyActiveConstraints();
+    static int generation();
 
     struct Term {
         std::uint64_t variable;

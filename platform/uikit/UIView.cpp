@@ -335,8 +335,10 @@ void UIView::layoutIfNeeded() {
     for (int round = 0; round < 4; ++round) {
         root->updateConstraintsIfNeeded();
         const bool changed = root->engine_->update();
+        const int generation = LayoutEngine::generation();
         root->layoutSubtree();
-        if (!changed) break;
+        // Layout itself may change constraints (a stack view whose arranged views were hidden).
+        if (!changed && generation == LayoutEngine::generation()) break;
     }
     root->inLayoutPass_ = false;
     if (root != this) layoutSubtree();

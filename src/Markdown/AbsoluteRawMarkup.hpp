@@ -11,8 +11,9 @@ struct AbsoluteRawMarkup {
     MarkupMetadata metadata;
 
     std::string description() const {
-        return "AbsoluteRawMarkup(" + markup->data().description() + ", rootId: " +
-               std::to_string(metadata.id.rootId) + ", childId: " + std::to_string(metadata.id.childId) +
+        return "AbsoluteRawMarkup(" + markup->data().description() +
+               ", rootId: " + std::to_string(metadata.id.rootId) +
+               ", childId: " + std::to_string(metadata.id.childId) +
                ", indexInParent: " + std::to_string(metadata.indexInParent) + ")";
     }
 };

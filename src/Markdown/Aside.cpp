@@ -25,10 +25,30 @@ std::string Aside::Kind::displayName() const {
 const std::vector<Aside::Kind>& Aside::Kind::allCases() {
     static const std::vector<Kind> cases = [] {
         std::vector<Kind> kinds;
-        for (const char* raw : {"Note", "Tip", "Important", "Experiment", "Warning", "Attention", "Author", "Authors",
-                                "Bug", "Complexity", "Copyright", "Date", "Invariant", "MutatingVariant",
-                                "NonMutatingVariant", "Postcondition", "Precondition", "Remark", "Requires", "Since",
-                                "ToDo", "Version", "Throws", "SeeAlso"})
+        for (const char* raw : {"Note",
+                                "Tip",
+                                "Important",
+                                "Experiment",
+                                "Warning",
+                                "Attention",
+                                "Author",
+                                "Authors",
+                                "Bug",
+                                "Complexity",
+                                "Copyright",
+                                "Date",
+                                "Invariant",
+                                "MutatingVariant",
+                                "NonMutatingVariant",
+                                "Postcondition",
+                                "Precondition",
+                                "Remark",
+                                "Requires",
+                                "Since",
+                                "ToDo",
+                                "Version",
+                                "Throws",
+                                "SeeAlso"})
             kinds.emplace_back(raw);
         return kinds;
     }();
@@ -36,7 +56,7 @@ const std::vector<Aside::Kind>& Aside::Kind::allCases() {
 }
 
 std::optional<std::pair<std::string, BlockQuote>> Aside::extractTag(const BlockQuote& blockQuote,
-                                                                   bool requireSingleWord) {
+                                                                    bool requireSingleWord) {
     auto first = blockQuote.childThrough(TypedChildIndexPath{{0, Paragraph::kind}, {0, Text::kind}});
     if (!first) return std::nullopt;
     const auto& text = *first->as<Text>();

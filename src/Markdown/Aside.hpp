@@ -11,7 +11,7 @@
 // A block quote read as a callout: a tag such as "Note:" at the start of its first paragraph gives the kind,
 // and is cut from the text. Not a node of the tree; made on demand.
 class Aside {
-public:
+  public:
     // Any raw value is a kind; equal when the raw values are equal, case-sensitive.
     struct Kind {
         std::string rawValue;
@@ -43,7 +43,7 @@ public:
     Kind kind;
     std::vector<MarkupPtr> content;  // block nodes
 
-private:
+  private:
     Aside(Kind kind, std::vector<MarkupPtr> content) : kind(std::move(kind)), content(std::move(content)) {}
     static Aside fromTag(std::pair<std::string, BlockQuote> tagged);
 };

@@ -4,6 +4,6 @@
 
 // A block container without payload, made from block children, with or without taking its range from them.
 class BasicBlockContainer : public virtual BlockContainer {
-public:
+  public:
     virtual ~BasicBlockContainer() = default;
 };

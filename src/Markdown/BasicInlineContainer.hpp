@@ -4,6 +4,6 @@
 
 // An inline container made from inline children alone, with or without taking its range from them.
 class BasicInlineContainer : public virtual InlineContainer {
-public:
+  public:
     virtual ~BasicInlineContainer() = default;
 };

@@ -4,6 +4,6 @@
 
 // A block whose children are blocks.
 class BlockContainer : public virtual BlockMarkup {
-public:
+  public:
     virtual ~BlockContainer() = default;
 };

@@ -15,10 +15,13 @@ DirectiveArgumentText segmentsOf(const std::optional<std::string>& argumentText)
 
 BlockDirective::BlockDirective(std::string name, const std::optional<std::string>& argumentText,
                                std::vector<RawMarkupPtr> children, RawChildren)
-    : TypedMarkup(rootData(RawMarkupData::blockDirective{std::move(name), std::nullopt, segmentsOf(argumentText)},
-                           std::nullopt, children)) {}
+    : TypedMarkup(
+          rootData(RawMarkupData::blockDirective{std::move(name), std::nullopt, segmentsOf(argumentText)},
+                   std::nullopt, children)) {}
 
-const std::string& BlockDirective::name() const { return payload<RawMarkupData::blockDirective>(file).name; }
+const std::string& BlockDirective::name() const {
+    return payload<RawMarkupData::blockDirective>(file).name;
+}
 
 const DirectiveArgumentText& BlockDirective::argumentText() const {
     return payload<RawMarkupData::blockDirective>(file).arguments;
@@ -31,7 +34,8 @@ const std::optional<SourceLocation>& BlockDirective::nameLocation() const {
 std::optional<SourceRange> BlockDirective::nameRange() const {
     const auto& location = nameLocation();
     if (!location) return std::nullopt;
-    SourceLocation end(location->line, location->column + static_cast<int64_t>(name().size()), location->source);
+    SourceLocation end(location->line, location->column + static_cast<int64_t>(name().size()),
+                       location->source);
     return SourceRange(*location, end);
 }
 

@@ -11,15 +11,17 @@
 // A named block with a raw argument text and block children.
 class BlockDirective final : public TypedMarkup<BlockDirective, RawMarkupKind::blockDirective>,
                              public virtual BlockContainer {
-public:
+  public:
     explicit BlockDirective(MarkupData data) : TypedMarkup(std::move(data)) {}
     // The argument text is split into lines, one segment each, read from its start, without a range.
     template <MarkupChildRange<BlockMarkup> Children>
     BlockDirective(std::string name, std::optional<std::string> argumentText, const Children& children)
-        : BlockDirective(std::move(name), argumentText, MarkupChildSupport::rawNodes(children), RawChildren{}) {}
+        : BlockDirective(std::move(name), argumentText, MarkupChildSupport::rawNodes(children),
+                         RawChildren{}) {}
     template <MarkupChildOf<BlockMarkup>... Children>
     BlockDirective(std::string name, std::optional<std::string> argumentText, const Children&... children)
-        : BlockDirective(std::move(name), argumentText, MarkupChildSupport::rawNodesOf(children...), RawChildren{}) {}
+        : BlockDirective(std::move(name), argumentText, MarkupChildSupport::rawNodesOf(children...),
+                         RawChildren{}) {}
 
     const std::string& name() const;
     // Clears `nameLocation` and the range; keeps the argument text and children.
@@ -31,8 +33,8 @@ public:
     // From `nameLocation` over the name's UTF-8 bytes on the same line.
     std::optional<SourceRange> nameRange() const;
 
-private:
+  private:
     struct RawChildren {};
-    BlockDirective(std::string name, const std::optional<std::string>& argumentText, std::vector<RawMarkupPtr> children,
-                   RawChildren);
+    BlockDirective(std::string name, const std::optional<std::string>& argumentText,
+                   std::vector<RawMarkupPtr> children, RawChildren);
 };

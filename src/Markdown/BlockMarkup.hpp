@@ -2,6 +2,6 @@
 
 // A block-level node; the children of a block container.
 class BlockMarkup {
-public:
+  public:
     virtual ~BlockMarkup() = default;
 };

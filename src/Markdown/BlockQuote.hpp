@@ -7,8 +7,9 @@
 #include <vector>
 
 // A block quote: block children.
-class BlockQuote final : public TypedMarkup<BlockQuote, RawMarkupKind::blockQuote>, public virtual BasicBlockContainer {
-public:
+class BlockQuote final : public TypedMarkup<BlockQuote, RawMarkupKind::blockQuote>,
+                         public virtual BasicBlockContainer {
+  public:
     explicit BlockQuote(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<BlockMarkup> Children>
     explicit BlockQuote(const Children& children, bool rangeFromChildren = false)
@@ -17,8 +18,7 @@ public:
     explicit BlockQuote(const Children&... children)
         : BlockQuote(MarkupChildSupport::rawNodesOf(children...), false, RawChildren{}) {}
 
-
-private:
+  private:
     struct RawChildren {};
     BlockQuote(std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren);
 };

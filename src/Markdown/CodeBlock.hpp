@@ -8,7 +8,7 @@
 
 // A fenced or indented code block; `closed` tells whether its closing fence was seen.
 class CodeBlock final : public TypedMarkup<CodeBlock, RawMarkupKind::codeBlock>, public virtual BlockMarkup {
-public:
+  public:
     explicit CodeBlock(MarkupData data) : TypedMarkup(std::move(data)) {}
     // Closed, without a range.
     CodeBlock(std::optional<std::string> language, std::string code);

@@ -7,8 +7,9 @@
 #include <vector>
 
 // A custom block: block children.
-class CustomBlock final : public TypedMarkup<CustomBlock, RawMarkupKind::customBlock>, public virtual BasicBlockContainer {
-public:
+class CustomBlock final : public TypedMarkup<CustomBlock, RawMarkupKind::customBlock>,
+                          public virtual BasicBlockContainer {
+  public:
     explicit CustomBlock(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<BlockMarkup> Children>
     explicit CustomBlock(const Children& children, bool rangeFromChildren = false)
@@ -17,8 +18,7 @@ public:
     explicit CustomBlock(const Children&... children)
         : CustomBlock(MarkupChildSupport::rawNodesOf(children...), false, RawChildren{}) {}
 
-
-private:
+  private:
     struct RawChildren {};
     CustomBlock(std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren);
 };

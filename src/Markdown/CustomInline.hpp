@@ -7,8 +7,9 @@
 #include <string>
 
 // A custom inline element holding a text.
-class CustomInline final : public TypedMarkup<CustomInline, RawMarkupKind::customInline>, public virtual RecurringInlineMarkup {
-public:
+class CustomInline final : public TypedMarkup<CustomInline, RawMarkupKind::customInline>,
+                           public virtual RecurringInlineMarkup {
+  public:
     explicit CustomInline(MarkupData data) : TypedMarkup(std::move(data)) {}
     explicit CustomInline(std::string text);
 

@@ -1,5 +1,6 @@
 #include "src/Markdown/DirectiveArgumentText.hpp"
 
+#include "src/Markdown/MarkupStop.hpp"
 #include "src/Markdown/TrimmedLine.hpp"
 #include "src/Markdown/UnicodeText.hpp"
 
@@ -7,7 +8,9 @@ namespace {
 
 using ParseError = DirectiveArgumentText::ParseError;
 
-bool isOnlySpacesAndTabs(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+bool isOnlySpacesAndTabs(std::string_view text) {
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
 
 std::string_view nextCharacter(const TrimmedLine& line) {
     return UnicodeText::characterAt(line.untrimmedText, line.parseIndex);
@@ -68,7 +71,8 @@ std::optional<TrimmedLine::Lex> readToken(TrimmedLine& line, std::vector<ParseEr
 void recover(TrimmedLine& line, std::vector<ParseError>& errors) {
     while (nextCharacter(line) == ",") {
         line.lex(1);
-        if (line.lineNumber) errors.push_back(ParseError{ParseError::unexpectedCharacter{",", *line.location()}});
+        if (line.lineNumber)
+            errors.push_back(ParseError{ParseError::unexpectedCharacter{",", *line.location()}});
     }
     line.lexUntil(",");
 }
@@ -87,6 +91,8 @@ bool DirectiveArgumentText::isEmpty() const {
 
 std::vector<DirectiveArgument> DirectiveArgumentText::LineSegment::parseNameAndValueArguments(
     std::vector<ParseError>& parseErrors) const {
+    if (parseIndex > untrimmedText.size())
+        markupStop("Markdown/DirectiveArgumentText", "A segment's parse index lies outside its text");
     std::optional<int64_t> lineNumber;
     std::optional<std::string> source;
     if (range) {

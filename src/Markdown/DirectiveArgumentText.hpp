@@ -3,6 +3,7 @@
 #include "src/Markdown/DirectiveArgument.hpp"
 #include "src/Markdown/SourceRange.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +12,7 @@
 
 // The raw argument text of a block directive, one segment per line, parsed only on request.
 class DirectiveArgumentText {
-public:
+  public:
     struct ParseError {
         struct duplicateArgument {
             std::string name;
@@ -22,7 +23,8 @@ public:
         struct missingExpectedCharacter {
             std::string character;
             SourceLocation location;
-            friend bool operator==(const missingExpectedCharacter&, const missingExpectedCharacter&) = default;
+            friend bool operator==(const missingExpectedCharacter&,
+                                   const missingExpectedCharacter&) = default;
         };
         struct unexpectedCharacter {
             std::string character;
@@ -44,7 +46,9 @@ public:
                     std::optional<SourceRange> range = std::nullopt)
             : untrimmedText(std::move(untrimmedText)), parseIndex(parseIndex), range(std::move(range)) {}
 
-        std::string_view trimmedText() const { return std::string_view(untrimmedText).substr(parseIndex); }
+        std::string_view trimmedText() const {
+            return std::string_view(untrimmedText).substr(std::min(parseIndex, untrimmedText.size()));
+        }
 
         friend bool operator==(const LineSegment&, const LineSegment&) = default;
 

@@ -10,9 +10,11 @@
 
 Document::Document(std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren)
     : TypedMarkup(rootData(RawMarkupData::document{},
-                           rangeFromChildren ? RawMarkup::spanningRange(children) : std::nullopt, children)) {}
+                           rangeFromChildren ? RawMarkup::spanningRange(children) : std::nullopt, children)) {
+}
 
-Document Document::parsing(std::string_view text, const std::optional<std::string>& source, ParseOptions options) {
+Document Document::parsing(std::string_view text, const std::optional<std::string>& source,
+                           ParseOptions options) {
     auto parsers = DocumentParsers::installed();
     const auto& parse =
         options.contains(ParseOptions::parseBlockDirectives) ? parsers.blockDirectives : parsers.commonMark;

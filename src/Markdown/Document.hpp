@@ -13,8 +13,9 @@
 #include <vector>
 
 // The root of every parsed Markdown text.
-class Document final : public TypedMarkup<Document, RawMarkupKind::document>, public virtual BasicBlockContainer {
-public:
+class Document final : public TypedMarkup<Document, RawMarkupKind::document>,
+                       public virtual BasicBlockContainer {
+  public:
     explicit Document(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<BlockMarkup> Children>
     explicit Document(const Children& children, bool rangeFromChildren = false)
@@ -32,7 +33,7 @@ public:
     static std::expected<Document, std::error_code> parsingFile(const std::filesystem::path& file,
                                                                 ParseOptions options = {});
 
-private:
+  private:
     struct RawChildren {};
     Document(std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren);
 };

@@ -12,8 +12,8 @@ class Document;
 // The parsing engine's two entries, plugged into `Document::parsing` when the engine starts up, so that the
 // document model does not depend on the engine.
 struct DocumentParsers {
-    using Parse =
-        std::function<Document(std::string_view text, const std::optional<std::string>& source, ParseOptions options)>;
+    using Parse = std::function<Document(std::string_view text, const std::optional<std::string>& source,
+                                         ParseOptions options)>;
 
     Parse commonMark;       // the CommonMark converter
     Parse blockDirectives;  // the block-directive pre-parser followed by the converter

@@ -4,5 +4,6 @@
 #include "src/Markdown/MarkupStop.hpp"
 
 DoxygenAbstract::DoxygenAbstract(std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren)
-    : TypedMarkup(rootData(RawMarkupData::doxygenAbstract{}, rangeFromChildren ? RawMarkup::spanningRange(children) : std::nullopt,
-                           children)) {}
+    : TypedMarkup(rootData(RawMarkupData::doxygenAbstract{},
+                           rangeFromChildren ? RawMarkup::spanningRange(children) : std::nullopt, children)) {
+}

@@ -7,8 +7,9 @@
 #include <vector>
 
 // A Doxygen abstract command block.
-class DoxygenAbstract final : public TypedMarkup<DoxygenAbstract, RawMarkupKind::doxygenAbstract>, public virtual BlockContainer {
-public:
+class DoxygenAbstract final : public TypedMarkup<DoxygenAbstract, RawMarkupKind::doxygenAbstract>,
+                              public virtual BlockContainer {
+  public:
     explicit DoxygenAbstract(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<BlockMarkup> Children>
     explicit DoxygenAbstract(const Children& children)
@@ -17,8 +18,7 @@ public:
     explicit DoxygenAbstract(const Children&... children)
         : DoxygenAbstract(MarkupChildSupport::rawNodesOf(children...), false, RawChildren{}) {}
 
-
-private:
+  private:
     struct RawChildren {};
     DoxygenAbstract(std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren);
 };

@@ -4,5 +4,6 @@
 #include "src/Markdown/MarkupStop.hpp"
 
 DoxygenDiscussion::DoxygenDiscussion(std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren)
-    : TypedMarkup(rootData(RawMarkupData::doxygenDiscussion{}, rangeFromChildren ? RawMarkup::spanningRange(children) : std::nullopt,
-                           children)) {}
+    : TypedMarkup(rootData(RawMarkupData::doxygenDiscussion{},
+                           rangeFromChildren ? RawMarkup::spanningRange(children) : std::nullopt, children)) {
+}

@@ -7,8 +7,9 @@
 #include <vector>
 
 // A Doxygen discussion command block.
-class DoxygenDiscussion final : public TypedMarkup<DoxygenDiscussion, RawMarkupKind::doxygenDiscussion>, public virtual BlockContainer {
-public:
+class DoxygenDiscussion final : public TypedMarkup<DoxygenDiscussion, RawMarkupKind::doxygenDiscussion>,
+                                public virtual BlockContainer {
+  public:
     explicit DoxygenDiscussion(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<BlockMarkup> Children>
     explicit DoxygenDiscussion(const Children& children)
@@ -17,8 +18,7 @@ public:
     explicit DoxygenDiscussion(const Children&... children)
         : DoxygenDiscussion(MarkupChildSupport::rawNodesOf(children...), false, RawChildren{}) {}
 
-
-private:
+  private:
     struct RawChildren {};
     DoxygenDiscussion(std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren);
 };

@@ -7,8 +7,9 @@
 #include <vector>
 
 // A Doxygen note command block.
-class DoxygenNote final : public TypedMarkup<DoxygenNote, RawMarkupKind::doxygenNote>, public virtual BlockContainer {
-public:
+class DoxygenNote final : public TypedMarkup<DoxygenNote, RawMarkupKind::doxygenNote>,
+                          public virtual BlockContainer {
+  public:
     explicit DoxygenNote(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<BlockMarkup> Children>
     explicit DoxygenNote(const Children& children)
@@ -17,8 +18,7 @@ public:
     explicit DoxygenNote(const Children&... children)
         : DoxygenNote(MarkupChildSupport::rawNodesOf(children...), false, RawChildren{}) {}
 
-
-private:
+  private:
     struct RawChildren {};
     DoxygenNote(std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren);
 };

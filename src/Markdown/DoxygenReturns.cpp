@@ -4,5 +4,6 @@
 #include "src/Markdown/MarkupStop.hpp"
 
 DoxygenReturns::DoxygenReturns(std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren)
-    : TypedMarkup(rootData(RawMarkupData::doxygenReturns{}, rangeFromChildren ? RawMarkup::spanningRange(children) : std::nullopt,
-                           children)) {}
+    : TypedMarkup(rootData(RawMarkupData::doxygenReturns{},
+                           rangeFromChildren ? RawMarkup::spanningRange(children) : std::nullopt, children)) {
+}

@@ -7,8 +7,9 @@
 #include <vector>
 
 // A Doxygen returns command block.
-class DoxygenReturns final : public TypedMarkup<DoxygenReturns, RawMarkupKind::doxygenReturns>, public virtual BlockContainer {
-public:
+class DoxygenReturns final : public TypedMarkup<DoxygenReturns, RawMarkupKind::doxygenReturns>,
+                             public virtual BlockContainer {
+  public:
     explicit DoxygenReturns(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<BlockMarkup> Children>
     explicit DoxygenReturns(const Children& children)
@@ -17,8 +18,7 @@ public:
     explicit DoxygenReturns(const Children&... children)
         : DoxygenReturns(MarkupChildSupport::rawNodesOf(children...), false, RawChildren{}) {}
 
-
-private:
+  private:
     struct RawChildren {};
     DoxygenReturns(std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren);
 };

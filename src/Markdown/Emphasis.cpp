@@ -3,8 +3,13 @@
 Emphasis::Emphasis(std::vector<RawMarkupPtr> children, bool inheritSourceRange, std::optional<char> delimChar,
                    RawChildren)
     : TypedMarkup(rootData(RawMarkupData::emphasis{delimChar.value_or('*')},
-                           inheritSourceRange ? RawMarkup::spanningRange(children) : std::nullopt, children)) {}
+                           inheritSourceRange ? RawMarkup::spanningRange(children) : std::nullopt,
+                           children)) {}
 
-char Emphasis::delimChar() const { return payload<RawMarkupData::emphasis>("Markdown/Emphasis").delimChar; }
+char Emphasis::delimChar() const {
+    return payload<RawMarkupData::emphasis>("Markdown/Emphasis").delimChar;
+}
 
-std::string Emphasis::plainText() const { return InlineContainer::childPlainTexts(*this); }
+std::string Emphasis::plainText() const {
+    return InlineContainer::childPlainTexts(*this);
+}

@@ -12,7 +12,7 @@
 class Emphasis final : public TypedMarkup<Emphasis, RawMarkupKind::emphasis>,
                        public virtual RecurringInlineMarkup,
                        public virtual BasicInlineContainer {
-public:
+  public:
     explicit Emphasis(MarkupData data) : TypedMarkup(std::move(data)) {}
     // The range flag is honoured on every route, the protocol's two-argument form included.
     template <MarkupChildRange<InlineMarkup> Children>
@@ -27,7 +27,8 @@ public:
 
     std::string plainText() const override;
 
-private:
+  private:
     struct RawChildren {};
-    Emphasis(std::vector<RawMarkupPtr> children, bool inheritSourceRange, std::optional<char> delimChar, RawChildren);
+    Emphasis(std::vector<RawMarkupPtr> children, bool inheritSourceRange, std::optional<char> delimChar,
+             RawChildren);
 };

@@ -8,8 +8,10 @@
 #include <string>
 
 // A raw HTML block.
-class HTMLBlock final : public TypedMarkup<HTMLBlock, RawMarkupKind::htmlBlock>, public virtual BlockMarkup, public virtual LiteralMarkup {
-public:
+class HTMLBlock final : public TypedMarkup<HTMLBlock, RawMarkupKind::htmlBlock>,
+                        public virtual BlockMarkup,
+                        public virtual LiteralMarkup {
+  public:
     explicit HTMLBlock(MarkupData data) : TypedMarkup(std::move(data)) {}
     explicit HTMLBlock(std::string rawHTML);
 

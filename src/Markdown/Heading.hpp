@@ -9,8 +9,10 @@
 #include <vector>
 
 // A heading: a level (from 1, no upper bound) and inline children.
-class Heading final : public TypedMarkup<Heading, RawMarkupKind::heading>, public virtual BlockMarkup, public virtual InlineContainer {
-public:
+class Heading final : public TypedMarkup<Heading, RawMarkupKind::heading>,
+                      public virtual BlockMarkup,
+                      public virtual InlineContainer {
+  public:
     explicit Heading(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<InlineMarkup> Children>
     explicit Heading(int64_t level, const Children& children)
@@ -24,7 +26,7 @@ public:
     // The level must be at least 1; the current value changes nothing.
     void setLevel(int64_t level);
 
-private:
+  private:
     struct RawChildren {};
     Heading(int64_t level, std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren);
 };

@@ -16,14 +16,19 @@ bool sameText(const std::optional<std::string>& a, const std::optional<std::stri
 }
 }  // namespace
 
-Image::Image(std::optional<std::string> source, std::optional<std::string> title, std::vector<RawMarkupPtr> children,
-             RawChildren)
-    : TypedMarkup(rootData(RawMarkupData::image{noneIfEmpty(std::move(source)), noneIfEmpty(std::move(title))},
-                           std::nullopt, children)) {}
+Image::Image(std::optional<std::string> source, std::optional<std::string> title,
+             std::vector<RawMarkupPtr> children, RawChildren)
+    : TypedMarkup(
+          rootData(RawMarkupData::image{noneIfEmpty(std::move(source)), noneIfEmpty(std::move(title))},
+                   std::nullopt, children)) {}
 
-const std::optional<std::string>& Image::source() const { return payload<RawMarkupData::image>(file).source; }
+const std::optional<std::string>& Image::source() const {
+    return payload<RawMarkupData::image>(file).source;
+}
 
-const std::optional<std::string>& Image::title() const { return payload<RawMarkupData::image>(file).title; }
+const std::optional<std::string>& Image::title() const {
+    return payload<RawMarkupData::image>(file).title;
+}
 
 void Image::setSource(std::optional<std::string> source) {
     auto current = payload<RawMarkupData::image>(file);
@@ -39,4 +44,6 @@ void Image::setTitle(std::optional<std::string> title) {
     replaceRawData(std::move(current));
 }
 
-std::string Image::plainText() const { return InlineContainer::childPlainTexts(*this); }
+std::string Image::plainText() const {
+    return InlineContainer::childPlainTexts(*this);
+}

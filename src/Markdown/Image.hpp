@@ -12,14 +12,15 @@
 class Image final : public TypedMarkup<Image, RawMarkupKind::image>,
                     public virtual InlineMarkup,
                     public virtual InlineContainer {
-public:
+  public:
     explicit Image(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<RecurringInlineMarkup> Children>
     Image(std::optional<std::string> source, std::optional<std::string> title, const Children& children)
         : Image(std::move(source), std::move(title), MarkupChildSupport::rawNodes(children), RawChildren{}) {}
     template <MarkupChildOf<RecurringInlineMarkup>... Children>
     Image(std::optional<std::string> source, std::optional<std::string> title, const Children&... children)
-        : Image(std::move(source), std::move(title), MarkupChildSupport::rawNodesOf(children...), RawChildren{}) {}
+        : Image(std::move(source), std::move(title), MarkupChildSupport::rawNodesOf(children...),
+                RawChildren{}) {}
 
     const std::optional<std::string>& source() const;
     // The current value (under canonical equivalence) changes nothing; the empty string is stored as absent.
@@ -30,8 +31,8 @@ public:
 
     std::string plainText() const override;
 
-private:
+  private:
     struct RawChildren {};
-    Image(std::optional<std::string> source, std::optional<std::string> title, std::vector<RawMarkupPtr> children,
-          RawChildren);
+    Image(std::optional<std::string> source, std::optional<std::string> title,
+          std::vector<RawMarkupPtr> children, RawChildren);
 };

@@ -3,11 +3,15 @@
 #include "src/Markdown/InlineContainer.hpp"
 #include "src/Markdown/MarkupStop.hpp"
 
-InlineAttributes::InlineAttributes(std::string attributes, std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren)
-    : TypedMarkup(rootData(RawMarkupData::inlineAttributes{std::move(attributes)}, rangeFromChildren ? RawMarkup::spanningRange(children) : std::nullopt,
-                           children)) {}
+InlineAttributes::InlineAttributes(std::string attributes, std::vector<RawMarkupPtr> children,
+                                   bool rangeFromChildren, RawChildren)
+    : TypedMarkup(rootData(RawMarkupData::inlineAttributes{std::move(attributes)},
+                           rangeFromChildren ? RawMarkup::spanningRange(children) : std::nullopt, children)) {
+}
 
-std::string InlineAttributes::plainText() const { return InlineContainer::childPlainTexts(*this); }
+std::string InlineAttributes::plainText() const {
+    return InlineContainer::childPlainTexts(*this);
+}
 
 const std::string& InlineAttributes::attributes() const {
     return payload<RawMarkupData::inlineAttributes>("Markdown/InlineAttributes").attributes;

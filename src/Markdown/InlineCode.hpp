@@ -7,8 +7,9 @@
 #include <string>
 
 // An inline code span.
-class InlineCode final : public TypedMarkup<InlineCode, RawMarkupKind::inlineCode>, public virtual RecurringInlineMarkup {
-public:
+class InlineCode final : public TypedMarkup<InlineCode, RawMarkupKind::inlineCode>,
+                         public virtual RecurringInlineMarkup {
+  public:
     explicit InlineCode(MarkupData data) : TypedMarkup(std::move(data)) {}
     explicit InlineCode(std::string code);
 

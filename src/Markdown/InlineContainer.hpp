@@ -8,9 +8,10 @@ class Markup;
 
 // A node whose children are inline nodes.
 class InlineContainer : public virtual PlainTextConvertibleMarkup {
-public:
+  public:
     ~InlineContainer() override = default;
 
-    // The plain texts of the inline children in order, joined with nothing between; other children add nothing.
+    // The plain texts of the inline children in order, joined with nothing between; other children add
+    // nothing.
     static std::string childPlainTexts(const Markup& container);
 };

@@ -1,15 +1,17 @@
 #pragma once
 
-#include "src/Markdown/RecurringInlineMarkup.hpp"
 #include "src/Markdown/LiteralMarkup.hpp"
+#include "src/Markdown/RecurringInlineMarkup.hpp"
 #include "src/Markdown/TypedMarkup.hpp"
 
 #include <optional>
 #include <string>
 
 // Raw inline HTML, kept unchanged.
-class InlineHTML final : public TypedMarkup<InlineHTML, RawMarkupKind::inlineHTML>, public virtual RecurringInlineMarkup, public virtual LiteralMarkup {
-public:
+class InlineHTML final : public TypedMarkup<InlineHTML, RawMarkupKind::inlineHTML>,
+                         public virtual RecurringInlineMarkup,
+                         public virtual LiteralMarkup {
+  public:
     explicit InlineHTML(MarkupData data) : TypedMarkup(std::move(data)) {}
     explicit InlineHTML(std::string rawHTML);
 

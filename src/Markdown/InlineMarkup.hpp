@@ -4,6 +4,6 @@
 
 // An inline node: the children of paragraphs and headings.
 class InlineMarkup : public virtual PlainTextConvertibleMarkup {
-public:
+  public:
     virtual ~InlineMarkup() = default;
 };

@@ -14,7 +14,8 @@ std::size_t lineBreakLength(std::string_view text, std::size_t at) {
         case 0xC2:  // U+0085
             return at + 1 < text.size() && byte(at + 1) == 0x85 ? 2 : 0;
         case 0xE2:  // U+2028, U+2029
-            return at + 2 < text.size() && byte(at + 1) == 0x80 && (byte(at + 2) == 0xA8 || byte(at + 2) == 0xA9)
+            return at + 2 < text.size() && byte(at + 1) == 0x80 &&
+                           (byte(at + 2) == 0xA8 || byte(at + 2) == 0xA9)
                        ? 3
                        : 0;
         default:
@@ -46,7 +47,8 @@ std::optional<TrimmedLine> LazySplitLines::Iterator::next() {
     if (index == rawLines.size()) return std::nullopt;
     TrimmedLine line(rawLines[index], static_cast<int64_t>(index) + 1, source);
     ++index;
-    precedingConsecutiveEmptyLineCount = line.untrimmedText.empty() ? precedingConsecutiveEmptyLineCount + 1 : 0;
+    precedingConsecutiveEmptyLineCount =
+        line.untrimmedText.empty() ? precedingConsecutiveEmptyLineCount + 1 : 0;
     return line;
 }
 

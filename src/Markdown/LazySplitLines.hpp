@@ -10,9 +10,9 @@
 // The lines of a text, cut at U+000A, U+000B, U+000C, U+000D (CR LF counts once), U+0085, U+2028 and U+2029.
 // An empty text is one empty line; a text ending in a break ends with an empty line.
 class LazySplitLines {
-public:
+  public:
     class Iterator {
-    public:
+      public:
         Iterator(std::string_view input, std::optional<std::string> source);
         std::optional<TrimmedLine> next();
 

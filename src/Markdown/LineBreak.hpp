@@ -7,8 +7,9 @@
 #include <string>
 
 // A hard line break; reads as one line feed.
-class LineBreak final : public TypedMarkup<LineBreak, RawMarkupKind::lineBreak>, public virtual RecurringInlineMarkup {
-public:
+class LineBreak final : public TypedMarkup<LineBreak, RawMarkupKind::lineBreak>,
+                        public virtual RecurringInlineMarkup {
+  public:
     explicit LineBreak(MarkupData data) : TypedMarkup(std::move(data)) {}
     LineBreak();
 

@@ -12,14 +12,19 @@ std::optional<std::string> noneIfEmpty(std::optional<std::string> text) {
 }
 }  // namespace
 
-Link::Link(std::optional<std::string> destination, std::optional<std::string> title, std::vector<RawMarkupPtr> children,
-           RawChildren)
-    : TypedMarkup(rootData(RawMarkupData::link{noneIfEmpty(std::move(destination)), noneIfEmpty(std::move(title))},
-                           std::nullopt, children)) {}
+Link::Link(std::optional<std::string> destination, std::optional<std::string> title,
+           std::vector<RawMarkupPtr> children, RawChildren)
+    : TypedMarkup(
+          rootData(RawMarkupData::link{noneIfEmpty(std::move(destination)), noneIfEmpty(std::move(title))},
+                   std::nullopt, children)) {}
 
-const std::optional<std::string>& Link::destination() const { return payload<RawMarkupData::link>(file).destination; }
+const std::optional<std::string>& Link::destination() const {
+    return payload<RawMarkupData::link>(file).destination;
+}
 
-const std::optional<std::string>& Link::title() const { return payload<RawMarkupData::link>(file).title; }
+const std::optional<std::string>& Link::title() const {
+    return payload<RawMarkupData::link>(file).title;
+}
 
 void Link::setDestination(std::optional<std::string> destination) {
     auto current = payload<RawMarkupData::link>(file);
@@ -41,4 +46,6 @@ bool Link::isAutolink() const {
     return text && UnicodeText::canonicallyEqual(text->string(), *target);
 }
 
-std::string Link::plainText() const { return InlineContainer::childPlainTexts(*this); }
+std::string Link::plainText() const {
+    return InlineContainer::childPlainTexts(*this);
+}

@@ -13,14 +13,16 @@
 class Link final : public TypedMarkup<Link, RawMarkupKind::link>,
                    public virtual InlineMarkup,
                    public virtual InlineContainer {
-public:
+  public:
     explicit Link(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<RecurringInlineMarkup> Children>
     Link(std::optional<std::string> destination, std::optional<std::string> title, const Children& children)
-        : Link(std::move(destination), std::move(title), MarkupChildSupport::rawNodes(children), RawChildren{}) {}
+        : Link(std::move(destination), std::move(title), MarkupChildSupport::rawNodes(children),
+               RawChildren{}) {}
     template <MarkupChildOf<RecurringInlineMarkup>... Children>
     explicit Link(std::string destination, const Children&... children)
-        : Link(std::move(destination), std::nullopt, MarkupChildSupport::rawNodesOf(children...), RawChildren{}) {}
+        : Link(std::move(destination), std::nullopt, MarkupChildSupport::rawNodesOf(children...),
+               RawChildren{}) {}
 
     const std::optional<std::string>& destination() const;
     // Always rebuilds; the empty string is stored as absent.
@@ -34,8 +36,8 @@ public:
 
     std::string plainText() const override;
 
-private:
+  private:
     struct RawChildren {};
-    Link(std::optional<std::string> destination, std::optional<std::string> title, std::vector<RawMarkupPtr> children,
-         RawChildren);
+    Link(std::optional<std::string> destination, std::optional<std::string> title,
+         std::vector<RawMarkupPtr> children, RawChildren);
 };

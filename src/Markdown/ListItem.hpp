@@ -9,7 +9,7 @@
 
 // A list item: an optional task-list checkbox and block children.
 class ListItem final : public TypedMarkup<ListItem, RawMarkupKind::listItem>, public virtual BlockContainer {
-public:
+  public:
     explicit ListItem(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<BlockMarkup> Children>
     explicit ListItem(std::optional<Checkbox> checkbox, const Children& children)
@@ -22,7 +22,8 @@ public:
     // Always rebuilds, also with the current value.
     void setCheckbox(std::optional<Checkbox> checkbox);
 
-private:
+  private:
     struct RawChildren {};
-    ListItem(std::optional<Checkbox> checkbox, std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren);
+    ListItem(std::optional<Checkbox> checkbox, std::vector<RawMarkupPtr> children, bool rangeFromChildren,
+             RawChildren);
 };

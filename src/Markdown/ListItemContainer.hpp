@@ -4,6 +4,6 @@
 
 // A list: its children are list items.
 class ListItemContainer : public virtual BlockMarkup {
-public:
+  public:
     virtual ~ListItemContainer() = default;
 };

@@ -2,6 +2,6 @@
 
 // A node made from one literal string.
 class LiteralMarkup {
-public:
+  public:
     virtual ~LiteralMarkup() = default;
 };

@@ -47,7 +47,9 @@ MarkupPtr Markup::childThrough(std::initializer_list<int64_t> indices) const {
     return childThrough(std::span<const int64_t>(indices.begin(), indices.size()));
 }
 
-MarkupChildren Markup::children() const { return MarkupChildren(boxed()); }
+MarkupChildren Markup::children() const {
+    return MarkupChildren(boxed());
+}
 
 bool Markup::isLastChild() const {
     if (!parent()) return true;
@@ -66,7 +68,8 @@ MarkupPtr Markup::withUncheckedRawChildren(std::span<const RawMarkupPtr> childre
     return makeMarkup(_data.replacingSelf(std::move(newRaw), false));
 }
 
-MarkupPtr Markup::replacingDescendant(std::span<const int64_t> path, RawMarkupPtr newRaw, bool preserveRange) const {
+MarkupPtr Markup::replacingDescendant(std::span<const int64_t> path, RawMarkupPtr newRaw,
+                                      bool preserveRange) const {
     if (path.empty()) return nullptr;
     std::vector<const RawMarkup*> chain{raw().markup.get()};
     for (std::size_t depth = 0; depth < path.size(); ++depth) {
@@ -76,7 +79,8 @@ MarkupPtr Markup::replacingDescendant(std::span<const int64_t> path, RawMarkupPt
     }
     RawMarkupPtr replacement = std::move(newRaw);
     for (std::size_t depth = path.size(); depth > 0; --depth)
-        replacement = chain[depth - 1]->replacingChild(path[depth - 1], std::move(replacement), preserveRange);
+        replacement =
+            chain[depth - 1]->replacingChild(path[depth - 1], std::move(replacement), preserveRange);
     return makeMarkup(_data.replacingSelf(std::move(replacement), preserveRange));
 }
 
@@ -100,7 +104,9 @@ void Markup::replaceRawChildren(std::vector<RawMarkupPtr> children) {
     _data = _data.replacingSelf(std::move(newRaw), false);
 }
 
-MarkupPtr MarkupChildren::Iterator::operator*() const { return makeChild(parent, childMetadata); }
+MarkupPtr MarkupChildren::Iterator::operator*() const {
+    return makeChild(parent, childMetadata);
+}
 
 MarkupChildren::Iterator& MarkupChildren::Iterator::operator++() {
     childMetadata.id.childId += parent->raw().markup->child(childMetadata.indexInParent)->subtreeCount();
@@ -109,10 +115,13 @@ MarkupChildren::Iterator& MarkupChildren::Iterator::operator++() {
 }
 
 MarkupChildren::Iterator MarkupChildren::begin() const {
-    return Iterator(parent, MarkupMetadata{{parent->identifier().rootId, parent->identifier().childId + 1}, 0});
+    return Iterator(parent,
+                    MarkupMetadata{{parent->identifier().rootId, parent->identifier().childId + 1}, 0});
 }
 
-MarkupPtr ReversedMarkupChildren::Iterator::operator*() const { return makeChild(parent, childMetadata); }
+MarkupPtr ReversedMarkupChildren::Iterator::operator*() const {
+    return makeChild(parent, childMetadata);
+}
 
 ReversedMarkupChildren::Iterator& ReversedMarkupChildren::Iterator::operator++() {
     childMetadata.indexInParent -= 1;

@@ -28,7 +28,7 @@ using MarkupPtr = std::shared_ptr<const Markup>;
 // Node values are immutable apart from their own `_data`; a write rebuilds the path to the root in a new
 // tree and leaves every other value, and the old tree, as they were.
 class Markup {
-public:
+  public:
     virtual ~Markup() = default;
 
     MarkupData _data;
@@ -63,8 +63,8 @@ public:
     MarkupPtr childThrough(const TypedChildIndexPath& path) const;
     MarkupPtr childThrough(std::initializer_list<int64_t> indices) const;
     template <std::ranges::input_range Indices>
-        requires std::integral<std::ranges::range_value_t<Indices>>
-    MarkupPtr childThrough(const Indices& indices) const {
+    requires std::integral<std::ranges::range_value_t<Indices>> MarkupPtr childThrough(const Indices& indices)
+    const {
         TypedChildIndexPath path;
         for (auto index : indices) path.elements.emplace_back(static_cast<int64_t>(index), std::nullopt);
         return childThrough(path);
@@ -86,9 +86,11 @@ public:
     MarkupPtr withUncheckedChildren(const Children& children) const;
     MarkupPtr withUncheckedRawChildren(std::span<const RawMarkupPtr> children) const;
 
-    // Puts `newRaw` at the child index path below this node, copying every raw node on the way (each keeping its
-    // own range with `preserveRange`) and rebuilding the tree above; null for an empty or impossible path.
-    MarkupPtr replacingDescendant(std::span<const int64_t> path, RawMarkupPtr newRaw, bool preserveRange) const;
+    // Puts `newRaw` at the child index path below this node, copying every raw node on the way (each keeping
+    // its own range with `preserveRange`) and rebuilding the tree above; null for an empty or impossible
+    // path.
+    MarkupPtr replacingDescendant(std::span<const int64_t> path, RawMarkupPtr newRaw,
+                                  bool preserveRange) const;
 
     // This value viewed as a node type or protocol, or null.
     template <class T>
@@ -99,7 +101,7 @@ public:
     // "Paragraph(rootId: 3, childId: 1, indexInParent: 0)"
     std::string description() const;
 
-protected:
+  protected:
     explicit Markup(MarkupData data) : _data(std::move(data)) {}
     Markup(const Markup&) = default;
     Markup(Markup&&) = default;
@@ -123,15 +125,19 @@ protected:
 // Children handed to node constructors: node values of a protocol, or boxed nodes (unchecked).
 template <class Element, class Protocol>
 concept MarkupChildOf = std::same_as<std::remove_cvref_t<Element>, MarkupPtr> ||
-                        (std::derived_from<Element, Markup> && std::derived_from<Element, Protocol>);
+    (std::derived_from<Element, Markup>&& std::derived_from<Element, Protocol>);
 
 template <class Range, class Protocol>
 concept MarkupChildRange = std::ranges::input_range<Range> &&
-                           MarkupChildOf<std::remove_cvref_t<std::ranges::range_value_t<Range>>, Protocol>;
+    MarkupChildOf<std::remove_cvref_t<std::ranges::range_value_t<Range>>, Protocol>;
 
 namespace MarkupChildSupport {
-inline const Markup& node(const Markup& markup) { return markup; }
-inline const Markup& node(const MarkupPtr& markup) { return *markup; }
+inline const Markup& node(const Markup& markup) {
+    return markup;
+}
+inline const Markup& node(const MarkupPtr& markup) {
+    return *markup;
+}
 
 template <class Range>
 std::vector<RawMarkupPtr> rawNodes(const Range& children) {

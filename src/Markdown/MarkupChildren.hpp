@@ -7,9 +7,9 @@
 
 // The children of a node, first to last. Each step costs constant work; child values are made on demand.
 class MarkupChildren {
-public:
+  public:
     class Iterator {
-    public:
+      public:
         using value_type = MarkupPtr;
         using difference_type = std::ptrdiff_t;
 
@@ -42,9 +42,9 @@ public:
 
 // The children of a node, last to first, with the same identifiers as forward iteration.
 class ReversedMarkupChildren {
-public:
+  public:
     class Iterator {
-    public:
+      public:
         using value_type = MarkupPtr;
         using difference_type = std::ptrdiff_t;
 

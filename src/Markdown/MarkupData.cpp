@@ -5,8 +5,9 @@
 #include "src/Markdown/MarkupRootId.hpp"
 
 MarkupData MarkupData::newRoot(RawMarkupPtr markup) {
-    return MarkupData{AbsoluteRawMarkup{std::move(markup), MarkupMetadata{{cmarkup_increment_and_get_unique_id(), 0}, 0}},
-                      nullptr};
+    return MarkupData{
+        AbsoluteRawMarkup{std::move(markup), MarkupMetadata{{cmarkup_increment_and_get_unique_id(), 0}, 0}},
+        nullptr};
 }
 
 MarkupData MarkupData::replacingSelf(RawMarkupPtr newRaw, bool preserveRange) const {

@@ -15,8 +15,8 @@ struct MarkupData {
     // A root over `markup` with a fresh root id.
     static MarkupData newRoot(RawMarkupPtr markup);
 
-    // Puts `newRaw` in this node's place, rebuilding every ancestor up to a new root; the old tree is untouched.
-    // The rebuilt parent keeps its own range with `preserveRange`, else takes `newRaw`'s; higher ancestors
-    // take the range of their rebuilt child.
+    // Puts `newRaw` in this node's place, rebuilding every ancestor up to a new root; the old tree is
+    // untouched. The rebuilt parent keeps its own range with `preserveRange`, else takes `newRaw`'s; higher
+    // ancestors take the range of their rebuilt child.
     MarkupData replacingSelf(RawMarkupPtr newRaw, bool preserveRange) const;
 };

@@ -21,6 +21,8 @@
 #include "src/Markdown/LineBreak.hpp"
 #include "src/Markdown/Link.hpp"
 #include "src/Markdown/ListItem.hpp"
+#include "src/Markdown/Markup.hpp"
+#include "src/Markdown/MarkupStop.hpp"
 #include "src/Markdown/OrderedList.hpp"
 #include "src/Markdown/Paragraph.hpp"
 #include "src/Markdown/SoftBreak.hpp"
@@ -38,14 +40,12 @@
 #include "src/Markdown/VantorelCitation.hpp"
 #include "src/Markdown/VantorelLatex.hpp"
 #include "src/Markdown/VantorelMermaid.hpp"
-#include "src/Markdown/Markup.hpp"
-#include "src/Markdown/MarkupStop.hpp"
 
 // The visitor of the syntax tree: one operation per node type, each falling back to `defaultVisit`.
 // A visitor is used by one thread at a time and may change its own state while it visits.
 template <class Result>
 class MarkupVisitor {
-public:
+  public:
     using ResultType = Result;
 
     virtual ~MarkupVisitor() = default;

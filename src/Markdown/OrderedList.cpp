@@ -4,8 +4,9 @@
 #include "src/Markdown/MarkupStop.hpp"
 
 OrderedList::OrderedList(std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren)
-    : TypedMarkup(rootData(RawMarkupData::orderedList{1}, rangeFromChildren ? RawMarkup::spanningRange(children) : std::nullopt,
-                           children)) {}
+    : TypedMarkup(rootData(RawMarkupData::orderedList{1},
+                           rangeFromChildren ? RawMarkup::spanningRange(children) : std::nullopt, children)) {
+}
 
 uint64_t OrderedList::startIndex() const {
     return payload<RawMarkupData::orderedList>("Markdown/OrderedList").startIndex;

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "src/Markdown/ListItemContainer.hpp"
 #include "src/Markdown/ListItem.hpp"
+#include "src/Markdown/ListItemContainer.hpp"
 #include "src/Markdown/TypedMarkup.hpp"
 
 #include <string>
 #include <vector>
 
 // An ordered list: list items, numbered from `startIndex` (1 when made in code).
-class OrderedList final : public TypedMarkup<OrderedList, RawMarkupKind::orderedList>, public virtual ListItemContainer {
-public:
+class OrderedList final : public TypedMarkup<OrderedList, RawMarkupKind::orderedList>,
+                          public virtual ListItemContainer {
+  public:
     explicit OrderedList(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<ListItem> Children>
     explicit OrderedList(const Children& children)
@@ -22,7 +23,7 @@ public:
     // Does nothing when the value is the current one.
     void setStartIndex(uint64_t startIndex);
 
-private:
+  private:
     struct RawChildren {};
     OrderedList(std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren);
 };

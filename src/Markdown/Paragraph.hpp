@@ -1,7 +1,7 @@
 #pragma once
 
-#include "src/Markdown/BlockMarkup.hpp"
 #include "src/Markdown/BasicInlineContainer.hpp"
+#include "src/Markdown/BlockMarkup.hpp"
 #include "src/Markdown/InlineMarkup.hpp"
 #include "src/Markdown/TypedMarkup.hpp"
 
@@ -9,8 +9,10 @@
 #include <vector>
 
 // A paragraph: inline children.
-class Paragraph final : public TypedMarkup<Paragraph, RawMarkupKind::paragraph>, public virtual BlockMarkup, public virtual BasicInlineContainer {
-public:
+class Paragraph final : public TypedMarkup<Paragraph, RawMarkupKind::paragraph>,
+                        public virtual BlockMarkup,
+                        public virtual BasicInlineContainer {
+  public:
     explicit Paragraph(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<InlineMarkup> Children>
     explicit Paragraph(const Children& children, bool rangeFromChildren = false)
@@ -21,7 +23,7 @@ public:
 
     std::string plainText() const override;
 
-private:
+  private:
     struct RawChildren {};
     Paragraph(std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren);
 };

@@ -9,8 +9,12 @@ struct ParseOptions {
 
     static const ParseOptions parseBlockDirectives;
 
-    constexpr bool contains(ParseOptions other) const { return (rawValue & other.rawValue) == other.rawValue; }
-    friend constexpr ParseOptions operator|(ParseOptions a, ParseOptions b) { return {a.rawValue | b.rawValue}; }
+    constexpr bool contains(ParseOptions other) const {
+        return (rawValue & other.rawValue) == other.rawValue;
+    }
+    friend constexpr ParseOptions operator|(ParseOptions a, ParseOptions b) {
+        return {a.rawValue | b.rawValue};
+    }
     friend constexpr bool operator==(ParseOptions, ParseOptions) = default;
 };
 

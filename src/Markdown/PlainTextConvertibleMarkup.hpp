@@ -4,7 +4,7 @@
 
 // A node with a plain-text form.
 class PlainTextConvertibleMarkup {
-public:
+  public:
     virtual ~PlainTextConvertibleMarkup() = default;
     virtual std::string plainText() const = 0;
 };

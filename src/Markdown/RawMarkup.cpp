@@ -19,7 +19,8 @@ void intrusive_ptr_release(const RawMarkup* markup) noexcept {
 }
 
 const RawMarkupPtr* RawMarkup::childStorage() const {
-    return std::launder(reinterpret_cast<const RawMarkupPtr*>(reinterpret_cast<const char*>(this) + childOffset()));
+    return std::launder(
+        reinterpret_cast<const RawMarkupPtr*>(reinterpret_cast<const char*>(this) + childOffset()));
 }
 
 RawMarkupPtr* RawMarkup::childStorage() {

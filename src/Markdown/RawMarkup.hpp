@@ -21,7 +21,7 @@ using RawMarkupPtr = boost::intrusive_ptr<const RawMarkup>;
 // The storage of one syntax-tree node: header and child references in one allocation, no parent, no identity.
 // Never changed after it is made, so one raw subtree can belong to many trees.
 class RawMarkup final {
-public:
+  public:
     // The one error of the tree layer: a typed node was offered a raw node of another kind.
     struct Error {
         RawMarkupPtr from;  // concreteConversionError(from:to:)
@@ -42,13 +42,16 @@ public:
 
     // The child reference at `index`, which must lie in 0 ..< childCount.
     const RawMarkupPtr& child(int64_t index) const;
-    std::span<const RawMarkupPtr> childSpan() const { return {childStorage(), static_cast<std::size_t>(childCount())}; }
+    std::span<const RawMarkupPtr> childSpan() const {
+        return {childStorage(), static_cast<std::size_t>(childCount())};
+    }
     std::vector<RawMarkupPtr> children() const { return {childSpan().begin(), childSpan().end()}; }
 
     // From the first node's lower bound to the last node's upper bound; absent when either end has no range.
     static std::optional<SourceRange> spanningRange(std::span<const RawMarkupPtr> nodes);
 
-    // A copy with `newChild` at `index`: it keeps this node's range with `preserveRange`, else takes the child's.
+    // A copy with `newChild` at `index`: it keeps this node's range with `preserveRange`, else takes the
+    // child's.
     RawMarkupPtr replacingChild(int64_t index, RawMarkupPtr newChild, bool preserveRange) const;
 
     // Same kinds and payloads in the same shape; ranges are not compared.
@@ -60,7 +63,7 @@ public:
     RawMarkup(const RawMarkup&) = delete;
     RawMarkup& operator=(const RawMarkup&) = delete;
 
-private:
+  private:
     explicit RawMarkup(RawMarkupHeader header) : header_(std::move(header)) {}
     ~RawMarkup() = default;
 

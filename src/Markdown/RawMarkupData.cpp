@@ -4,11 +4,17 @@
 
 namespace {
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
 
-std::string optionalText(const std::optional<std::string>& text) { return text ? quoted(*text) : "nil"; }
+std::string optionalText(const std::optional<std::string>& text) {
+    return text ? quoted(*text) : "nil";
+}
 
-std::string boolText(bool value) { return value ? "true" : "false"; }
+std::string boolText(bool value) {
+    return value ? "true" : "false";
+}
 
 std::string alignmentText(const std::optional<TableColumnAlignment>& alignment) {
     if (!alignment) return "nil";
@@ -25,9 +31,12 @@ std::string alignmentText(const std::optional<TableColumnAlignment>& alignment) 
 
 struct PayloadText {
     std::string operator()(const RawMarkupData::codeBlock& p) const {
-        return "code: " + quoted(p.code) + ", language: " + optionalText(p.language) + ", closed: " + boolText(p.closed);
+        return "code: " + quoted(p.code) + ", language: " + optionalText(p.language) +
+               ", closed: " + boolText(p.closed);
     }
-    std::string operator()(const RawMarkupData::heading& p) const { return "level: " + std::to_string(p.level); }
+    std::string operator()(const RawMarkupData::heading& p) const {
+        return "level: " + std::to_string(p.level);
+    }
     std::string operator()(const RawMarkupData::htmlBlock& p) const { return quoted(p.html); }
     std::string operator()(const RawMarkupData::listItem& p) const {
         if (!p.checkbox) return "checkbox: nil";
@@ -84,7 +93,8 @@ struct PayloadText {
         return "latex: " + quoted(p.latex) + ", isBlock: " + boolText(p.isBlock);
     }
     std::string operator()(const RawMarkupData::vantorelMermaid& p) const {
-        return "code: " + quoted(p.code) + ", id: " + std::to_string(p.id) + ", closed: " + boolText(p.closed);
+        return "code: " + quoted(p.code) + ", id: " + std::to_string(p.id) +
+               ", closed: " + boolText(p.closed);
     }
     template <class Empty>
     std::string operator()(const Empty&) const {

@@ -14,7 +14,7 @@
 
 // What a node is: its kind and payload. Children never live in a payload.
 class RawMarkupData {
-public:
+  public:
     struct codeBlock {
         std::string code;
         std::optional<std::string> language;
@@ -111,9 +111,9 @@ public:
         friend bool operator==(const vantorelMermaid&, const vantorelMermaid&) = default;
     };
 
-#define VT_MARKDOWN_EMPTY_KIND(name)                                             \
-    struct name {                                                                \
-        friend bool operator==(const name&, const name&) = default;              \
+#define VT_MARKDOWN_EMPTY_KIND(name)                                \
+    struct name {                                                   \
+        friend bool operator==(const name&, const name&) = default; \
     };
     VT_MARKDOWN_EMPTY_KIND(blockQuote)
     VT_MARKDOWN_EMPTY_KIND(customBlock)
@@ -135,20 +135,23 @@ public:
 #undef VT_MARKDOWN_EMPTY_KIND
 
     // Alternatives in the order of RawMarkupKind.
-    using Value = std::variant<codeBlock, heading, htmlBlock, listItem, orderedList, blockDirective, inlineCode,
-                               customInline, emphasis, image, inlineHTML, link, text, symbolLink, inlineAttributes,
-                               table, tableCell, doxygenParam, vantorelCitation, vantorelLatex, vantorelMermaid,
-                               blockQuote, customBlock, document, thematicBreak, unorderedList, paragraph, lineBreak,
-                               softBreak, strong, strikethrough, tableHead, tableBody, tableRow, doxygenDiscussion,
-                               doxygenNote, doxygenAbstract, doxygenReturns>;
+    using Value =
+        std::variant<codeBlock, heading, htmlBlock, listItem, orderedList, blockDirective, inlineCode,
+                     customInline, emphasis, image, inlineHTML, link, text, symbolLink, inlineAttributes,
+                     table, tableCell, doxygenParam, vantorelCitation, vantorelLatex, vantorelMermaid,
+                     blockQuote, customBlock, document, thematicBreak, unorderedList, paragraph, lineBreak,
+                     softBreak, strong, strikethrough, tableHead, tableBody, tableRow, doxygenDiscussion,
+                     doxygenNote, doxygenAbstract, doxygenReturns>;
 
     template <class Payload>
-        requires std::is_constructible_v<Value, Payload>
-    RawMarkupData(Payload payload) : value(std::move(payload)) {}
+    requires std::is_constructible_v<Value, Payload> RawMarkupData(Payload payload)
+        : value(std::move(payload)) {}
 
     Value value;
 
-    RawMarkupKind kind() const { return static_cast<RawMarkupKind>(value.index()); }
+    RawMarkupKind kind() const {
+        return static_cast<RawMarkupKind>(value.index());
+    }
 
     template <class Payload>
     const Payload* getIf() const {

@@ -10,6 +10,6 @@
 struct RawMarkupHeader {
     RawMarkupData data;
     int64_t childCount = 0;
-    int64_t subtreeCount = 1;  // this node and all its descendants
+    int64_t subtreeCount = 1;                // this node and all its descendants
     std::optional<SourceRange> parsedRange;  // absent for nodes made in code
 };

@@ -50,6 +50,10 @@ constexpr std::array<KindNames, rawMarkupKindCount> kindNames{{
 }};
 }  // namespace
 
-std::string_view rawMarkupKindName(RawMarkupKind kind) { return kindNames[static_cast<std::size_t>(kind)].caseName; }
+std::string_view rawMarkupKindName(RawMarkupKind kind) {
+    return kindNames[static_cast<std::size_t>(kind)].caseName;
+}
 
-std::string_view markupTypeName(RawMarkupKind kind) { return kindNames[static_cast<std::size_t>(kind)].typeName; }
+std::string_view markupTypeName(RawMarkupKind kind) {
+    return kindNames[static_cast<std::size_t>(kind)].typeName;
+}

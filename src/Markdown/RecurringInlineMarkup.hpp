@@ -4,6 +4,6 @@
 
 // The inline kinds that links, images and attribute spans accept as children when built in code.
 class RecurringInlineMarkup : public virtual InlineMarkup {
-public:
+  public:
     virtual ~RecurringInlineMarkup() = default;
 };

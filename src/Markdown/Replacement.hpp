@@ -13,6 +13,8 @@ struct Replacement {
         : range(std::move(range)), replacementText(std::move(replacementText)) {}
 
     // "3:14-3:20: fixit: abc"
-    std::string description() const { return range.diagnosticDescription(true) + ": fixit: " + replacementText; }
+    std::string description() const {
+        return range.diagnosticDescription(true) + ": fixit: " + replacementText;
+    }
     std::string debugDescription() const { return description(); }
 };

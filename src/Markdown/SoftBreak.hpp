@@ -7,8 +7,9 @@
 #include <string>
 
 // A line end inside a paragraph; reads as one space.
-class SoftBreak final : public TypedMarkup<SoftBreak, RawMarkupKind::softBreak>, public virtual RecurringInlineMarkup {
-public:
+class SoftBreak final : public TypedMarkup<SoftBreak, RawMarkupKind::softBreak>,
+                        public virtual RecurringInlineMarkup {
+  public:
     explicit SoftBreak(MarkupData data) : TypedMarkup(std::move(data)) {}
     SoftBreak();
 

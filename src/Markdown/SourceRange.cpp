@@ -12,7 +12,8 @@ std::string lineAndColumn(const SourceLocation& location) {
 }
 }  // namespace
 
-SourceRange::SourceRange(SourceLocation start, SourceLocation end) : start_(std::move(start)), end_(std::move(end)) {
+SourceRange::SourceRange(SourceLocation start, SourceLocation end)
+    : start_(std::move(start)), end_(std::move(end)) {
     checkBounds(start_, end_);
 }
 

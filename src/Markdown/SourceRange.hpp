@@ -6,7 +6,7 @@
 
 // A half-open range of source locations: `start` included, `end` excluded, `start` not after `end`.
 class SourceRange {
-public:
+  public:
     SourceRange(SourceLocation start, SourceLocation end);
 
     const SourceLocation& start() const { return start_; }
@@ -19,7 +19,7 @@ public:
     // "3:14-3:20", or "3:14" for an empty range; with `includePath` the lower bound's path leads, once.
     std::string diagnosticDescription(bool includePath) const;
 
-private:
+  private:
     SourceLocation start_;
     SourceLocation end_;
 };

@@ -4,7 +4,10 @@
 #include "src/Markdown/MarkupStop.hpp"
 
 Strikethrough::Strikethrough(std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren)
-    : TypedMarkup(rootData(RawMarkupData::strikethrough{}, rangeFromChildren ? RawMarkup::spanningRange(children) : std::nullopt,
-                           children)) {}
+    : TypedMarkup(rootData(RawMarkupData::strikethrough{},
+                           rangeFromChildren ? RawMarkup::spanningRange(children) : std::nullopt, children)) {
+}
 
-std::string Strikethrough::plainText() const { return "~" + InlineContainer::childPlainTexts(*this) + "~"; }
+std::string Strikethrough::plainText() const {
+    return "~" + InlineContainer::childPlainTexts(*this) + "~";
+}

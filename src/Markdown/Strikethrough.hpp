@@ -1,15 +1,17 @@
 #pragma once
 
-#include "src/Markdown/RecurringInlineMarkup.hpp"
 #include "src/Markdown/BasicInlineContainer.hpp"
+#include "src/Markdown/RecurringInlineMarkup.hpp"
 #include "src/Markdown/TypedMarkup.hpp"
 
 #include <string>
 #include <vector>
 
 // Struck-through text: inline children.
-class Strikethrough final : public TypedMarkup<Strikethrough, RawMarkupKind::strikethrough>, public virtual RecurringInlineMarkup, public virtual BasicInlineContainer {
-public:
+class Strikethrough final : public TypedMarkup<Strikethrough, RawMarkupKind::strikethrough>,
+                            public virtual RecurringInlineMarkup,
+                            public virtual BasicInlineContainer {
+  public:
     explicit Strikethrough(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<InlineMarkup> Children>
     explicit Strikethrough(const Children& children, bool rangeFromChildren = false)
@@ -20,7 +22,7 @@ public:
 
     std::string plainText() const override;
 
-private:
+  private:
     struct RawChildren {};
     Strikethrough(std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren);
 };

@@ -7,8 +7,9 @@
 #include <string>
 
 // A double-backtick symbol reference.
-class SymbolLink final : public TypedMarkup<SymbolLink, RawMarkupKind::symbolLink>, public virtual InlineMarkup {
-public:
+class SymbolLink final : public TypedMarkup<SymbolLink, RawMarkupKind::symbolLink>,
+                         public virtual InlineMarkup {
+  public:
     explicit SymbolLink(MarkupData data) : TypedMarkup(std::move(data)) {}
     // An absent destination is stored as the empty string.
     explicit SymbolLink(std::optional<std::string> destination = std::nullopt);

@@ -10,7 +10,7 @@
 // A table: one optional alignment per column and exactly two children, its head and its body.
 // Built or written through the table, the alignment list is padded with absent entries to the column count.
 class Table final : public TypedMarkup<Table, RawMarkupKind::table>, public virtual BlockMarkup {
-public:
+  public:
     using ColumnAlignment = TableColumnAlignment;
     using ColumnAlignments = std::vector<std::optional<ColumnAlignment>>;
     class Head;
@@ -33,7 +33,7 @@ public:
     // No head cells and no body rows.
     bool isEmpty() const;
 
-private:
+  private:
     void rebuild(ColumnAlignments columnAlignments, const RawMarkupPtr& head, const RawMarkupPtr& body);
 };
 

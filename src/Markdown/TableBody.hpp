@@ -7,7 +7,7 @@
 
 // The body of a table: its rows.
 class Table::Body final : public TypedMarkup<Table::Body, RawMarkupKind::tableBody> {
-public:
+  public:
     explicit Body(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<Markup> Rows>
     explicit Body(const Rows& rows) : Body(MarkupChildSupport::rawNodes(rows), RawChildren{}) {}
@@ -21,7 +21,7 @@ public:
     void setRows(const std::vector<Table::Row>& rows);
     void appendRow(const Table::Row& row);
 
-private:
+  private:
     struct RawChildren {};
     Body(std::vector<RawMarkupPtr> rows, RawChildren);
 };

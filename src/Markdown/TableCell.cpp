@@ -4,14 +4,19 @@ namespace {
 constexpr std::string_view file = "Markdown/TableCell";
 }
 
-Table::Cell::Cell(uint64_t colspan, uint64_t rowspan, std::vector<RawMarkupPtr> children, bool inheritSourceRange,
-                  RawChildren)
+Table::Cell::Cell(uint64_t colspan, uint64_t rowspan, std::vector<RawMarkupPtr> children,
+                  bool inheritSourceRange, RawChildren)
     : TypedMarkup(rootData(RawMarkupData::tableCell{colspan, rowspan},
-                           inheritSourceRange ? RawMarkup::spanningRange(children) : std::nullopt, children)) {}
+                           inheritSourceRange ? RawMarkup::spanningRange(children) : std::nullopt,
+                           children)) {}
 
-uint64_t Table::Cell::colspan() const { return payload<RawMarkupData::tableCell>(file).colspan; }
+uint64_t Table::Cell::colspan() const {
+    return payload<RawMarkupData::tableCell>(file).colspan;
+}
 
-uint64_t Table::Cell::rowspan() const { return payload<RawMarkupData::tableCell>(file).rowspan; }
+uint64_t Table::Cell::rowspan() const {
+    return payload<RawMarkupData::tableCell>(file).rowspan;
+}
 
 void Table::Cell::setColspan(uint64_t colspan) {
     replaceRawData(RawMarkupData::tableCell{colspan, rowspan()});
@@ -21,4 +26,6 @@ void Table::Cell::setRowspan(uint64_t rowspan) {
     replaceRawData(RawMarkupData::tableCell{colspan(), rowspan});
 }
 
-std::string Table::Cell::plainText() const { return InlineContainer::childPlainTexts(*this); }
+std::string Table::Cell::plainText() const {
+    return InlineContainer::childPlainTexts(*this);
+}

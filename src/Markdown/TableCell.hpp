@@ -12,7 +12,7 @@
 // another cell's span covers).
 class Table::Cell final : public TypedMarkup<Table::Cell, RawMarkupKind::tableCell>,
                           public virtual BasicInlineContainer {
-public:
+  public:
     explicit Cell(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<InlineMarkup> Children>
     Cell(uint64_t colspan, uint64_t rowspan, const Children& children, bool inheritSourceRange = false)
@@ -31,7 +31,8 @@ public:
 
     std::string plainText() const override;
 
-private:
+  private:
     struct RawChildren {};
-    Cell(uint64_t colspan, uint64_t rowspan, std::vector<RawMarkupPtr> children, bool inheritSourceRange, RawChildren);
+    Cell(uint64_t colspan, uint64_t rowspan, std::vector<RawMarkupPtr> children, bool inheritSourceRange,
+         RawChildren);
 };

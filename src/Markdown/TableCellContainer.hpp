@@ -2,6 +2,6 @@
 
 // A row-like table node (the head or a body row): its children are cells.
 class TableCellContainer {
-public:
+  public:
     virtual ~TableCellContainer() = default;
 };

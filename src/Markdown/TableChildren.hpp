@@ -10,7 +10,8 @@
 namespace TableChildren {
 
 // The children, stopping unless each is of `kind` (typed arguments always are).
-inline std::vector<RawMarkupPtr> checked(std::vector<RawMarkupPtr> children, RawMarkupKind kind, std::string_view file) {
+inline std::vector<RawMarkupPtr> checked(std::vector<RawMarkupPtr> children, RawMarkupKind kind,
+                                         std::string_view file) {
     for (const auto& child : children)
         if (child->data().kind() != kind)
             markupStop(file, "Expected a " + std::string(rawMarkupKindName(kind)) + " child but got " +
@@ -29,7 +30,8 @@ std::vector<Node> childrenAs(const Markup& parent) {
 template <class Node>
 std::vector<RawMarkupPtr> replacing(const Markup& parent, int64_t lower, int64_t upper,
                                     const std::vector<Node>& incoming, std::string_view file) {
-    if (lower < 0 || lower > upper || upper > parent.childCount()) markupStop(file, "Child range out of bounds");
+    if (lower < 0 || lower > upper || upper > parent.childCount())
+        markupStop(file, "Child range out of bounds");
     auto current = parent.raw().markup->children();
     std::vector<RawMarkupPtr> result(current.begin(), current.begin() + lower);
     for (const auto& node : incoming) result.push_back(node.raw().markup);

@@ -7,8 +7,9 @@
 #include <vector>
 
 // The header row of a table: a sequence of cells.
-class Table::Head final : public TypedMarkup<Table::Head, RawMarkupKind::tableHead>, public virtual TableRowProtocol {
-public:
+class Table::Head final : public TypedMarkup<Table::Head, RawMarkupKind::tableHead>,
+                          public virtual TableRowProtocol {
+  public:
     explicit Head(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<Markup> Cells>
     explicit Head(const Cells& cells) : Head(MarkupChildSupport::rawNodes(cells), RawChildren{}) {}
@@ -22,7 +23,7 @@ public:
     void setCells(const std::vector<Table::Cell>& cells);
     void appendCell(const Table::Cell& cell);
 
-private:
+  private:
     struct RawChildren {};
     Head(std::vector<RawMarkupPtr> cells, RawChildren);
 };

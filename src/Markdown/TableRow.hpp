@@ -7,8 +7,9 @@
 #include <vector>
 
 // One body row of a table: a sequence of cells.
-class Table::Row final : public TypedMarkup<Table::Row, RawMarkupKind::tableRow>, public virtual TableRowProtocol {
-public:
+class Table::Row final : public TypedMarkup<Table::Row, RawMarkupKind::tableRow>,
+                         public virtual TableRowProtocol {
+  public:
     explicit Row(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<Markup> Cells>
     explicit Row(const Cells& cells) : Row(MarkupChildSupport::rawNodes(cells), RawChildren{}) {}
@@ -22,7 +23,7 @@ public:
     void setCells(const std::vector<Table::Cell>& cells);
     void appendCell(const Table::Cell& cell);
 
-private:
+  private:
     struct RawChildren {};
     Row(std::vector<RawMarkupPtr> cells, RawChildren);
 };

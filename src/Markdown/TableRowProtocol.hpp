@@ -4,6 +4,6 @@
 
 // The row-like table nodes (the design's _TableRowProtocol).
 class TableRowProtocol : public virtual TableCellContainer {
-public:
+  public:
     virtual ~TableRowProtocol() = default;
 };

@@ -1,7 +1,12 @@
 #include "src/Markdown/Text.hpp"
 
-Text::Text(std::string string) : TypedMarkup(rootData(RawMarkupData::text{std::move(string)}, std::nullopt, {})) {}
+Text::Text(std::string string)
+    : TypedMarkup(rootData(RawMarkupData::text{std::move(string)}, std::nullopt, {})) {}
 
-const std::string& Text::string() const { return payload<RawMarkupData::text>("Markdown/Text").string; }
+const std::string& Text::string() const {
+    return payload<RawMarkupData::text>("Markdown/Text").string;
+}
 
-void Text::setString(std::string string) { replaceRawData(RawMarkupData::text{std::move(string)}); }
+void Text::setString(std::string string) {
+    replaceRawData(RawMarkupData::text{std::move(string)});
+}

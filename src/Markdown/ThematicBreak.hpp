@@ -7,8 +7,9 @@
 #include <string>
 
 // A thematic break.
-class ThematicBreak final : public TypedMarkup<ThematicBreak, RawMarkupKind::thematicBreak>, public virtual BlockMarkup {
-public:
+class ThematicBreak final : public TypedMarkup<ThematicBreak, RawMarkupKind::thematicBreak>,
+                            public virtual BlockMarkup {
+  public:
     explicit ThematicBreak(MarkupData data) : TypedMarkup(std::move(data)) {}
     ThematicBreak();
 };

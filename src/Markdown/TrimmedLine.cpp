@@ -4,7 +4,9 @@
 #include "src/Markdown/UnicodeText.hpp"
 
 namespace {
-bool isSpaceOrTab(std::string_view character) { return character == " " || character == "\t"; }
+bool isSpaceOrTab(std::string_view character) {
+    return character == " " || character == "\t";
+}
 }  // namespace
 
 std::optional<SourceLocation> TrimmedLine::location() const {

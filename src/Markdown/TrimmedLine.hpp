@@ -10,7 +10,7 @@
 // One line of text being read from the front: a view of the line and a read position that only moves forward.
 // Characters are user-perceived characters; columns are UTF-8 bytes from the start of the line plus 1.
 class TrimmedLine {
-public:
+  public:
     // A piece taken off the line, with its source range when the line has a line number.
     struct Lex {
         std::string_view text;
@@ -21,9 +21,12 @@ public:
 
     TrimmedLine(std::string_view untrimmedText, std::optional<int64_t> lineNumber)
         : untrimmedText(untrimmedText), lineNumber(lineNumber) {}
-    TrimmedLine(std::string_view untrimmedText, std::optional<int64_t> lineNumber, std::optional<std::string> source,
-                std::size_t parseIndex = 0)
-        : untrimmedText(untrimmedText), parseIndex(parseIndex), lineNumber(lineNumber), source(std::move(source)) {}
+    TrimmedLine(std::string_view untrimmedText, std::optional<int64_t> lineNumber,
+                std::optional<std::string> source, std::size_t parseIndex = 0)
+        : untrimmedText(untrimmedText),
+          parseIndex(parseIndex),
+          lineNumber(lineNumber),
+          source(std::move(source)) {}
 
     std::string_view untrimmedText;
     std::size_t parseIndex = 0;  // byte offset into untrimmedText

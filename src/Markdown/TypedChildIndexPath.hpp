@@ -10,9 +10,10 @@
 // A descendant named by child positions; each step may also name the node type expected there
 // (by the kind of that type, e.g. `Paragraph::kind`).
 class TypedChildIndexPath {
-public:
+  public:
     struct Element {
-        Element(int64_t index, std::optional<RawMarkupKind> expectedType) : index(index), expectedType(expectedType) {}
+        Element(int64_t index, std::optional<RawMarkupKind> expectedType)
+            : index(index), expectedType(expectedType) {}
 
         int64_t index;
         std::optional<RawMarkupKind> expectedType;  // absent: any node is accepted
@@ -36,7 +37,8 @@ public:
     int64_t indexAfter(int64_t position) const { return position + 1; }
     int64_t indexBefore(int64_t position) const { return position - 1; }
     int64_t indexOffsetBy(int64_t position, int64_t distance) const { return position + distance; }
-    // None when the move would pass `limit`: in the direction of travel, at or after the start and before the target.
+    // None when the move would pass `limit`: in the direction of travel, at or after the start and before the
+    // target.
     std::optional<int64_t> indexOffsetBy(int64_t position, int64_t distance, int64_t limit) const;
     int64_t distance(int64_t from, int64_t to) const { return to - from; }
     auto begin() const { return elements.begin(); }

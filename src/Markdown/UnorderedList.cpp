@@ -4,5 +4,6 @@
 #include "src/Markdown/MarkupStop.hpp"
 
 UnorderedList::UnorderedList(std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren)
-    : TypedMarkup(rootData(RawMarkupData::unorderedList{}, rangeFromChildren ? RawMarkup::spanningRange(children) : std::nullopt,
-                           children)) {}
+    : TypedMarkup(rootData(RawMarkupData::unorderedList{},
+                           rangeFromChildren ? RawMarkup::spanningRange(children) : std::nullopt, children)) {
+}

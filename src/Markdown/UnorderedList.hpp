@@ -1,15 +1,16 @@
 #pragma once
 
-#include "src/Markdown/ListItemContainer.hpp"
 #include "src/Markdown/ListItem.hpp"
+#include "src/Markdown/ListItemContainer.hpp"
 #include "src/Markdown/TypedMarkup.hpp"
 
 #include <string>
 #include <vector>
 
 // An unordered list: list items.
-class UnorderedList final : public TypedMarkup<UnorderedList, RawMarkupKind::unorderedList>, public virtual ListItemContainer {
-public:
+class UnorderedList final : public TypedMarkup<UnorderedList, RawMarkupKind::unorderedList>,
+                            public virtual ListItemContainer {
+  public:
     explicit UnorderedList(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<ListItem> Children>
     explicit UnorderedList(const Children& children)
@@ -18,8 +19,7 @@ public:
     explicit UnorderedList(const Children&... children)
         : UnorderedList(MarkupChildSupport::rawNodesOf(children...), false, RawChildren{}) {}
 
-
-private:
+  private:
     struct RawChildren {};
     UnorderedList(std::vector<RawMarkupPtr> children, bool rangeFromChildren, RawChildren);
 };

@@ -7,8 +7,9 @@
 #include <string>
 
 // A piece of LaTeX math, inline or display; only the parse makes one.
-class VantorelLatex final : public TypedMarkup<VantorelLatex, RawMarkupKind::vantorelLatex>, public virtual RecurringInlineMarkup {
-public:
+class VantorelLatex final : public TypedMarkup<VantorelLatex, RawMarkupKind::vantorelLatex>,
+                            public virtual RecurringInlineMarkup {
+  public:
     explicit VantorelLatex(MarkupData data) : TypedMarkup(std::move(data)) {}
     bool isBlock() const;
 

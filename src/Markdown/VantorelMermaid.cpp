@@ -7,8 +7,14 @@ constexpr std::string_view file = "Markdown/VantorelMermaid";
 VantorelMermaid::VantorelMermaid(std::string code, int64_t id)
     : TypedMarkup(rootData(RawMarkupData::vantorelMermaid{std::move(code), id, true}, std::nullopt, {})) {}
 
-const std::string& VantorelMermaid::code() const { return payload<RawMarkupData::vantorelMermaid>(file).code; }
+const std::string& VantorelMermaid::code() const {
+    return payload<RawMarkupData::vantorelMermaid>(file).code;
+}
 
-int64_t VantorelMermaid::id() const { return payload<RawMarkupData::vantorelMermaid>(file).id; }
+int64_t VantorelMermaid::id() const {
+    return payload<RawMarkupData::vantorelMermaid>(file).id;
+}
 
-bool VantorelMermaid::closed() const { return payload<RawMarkupData::vantorelMermaid>(file).closed; }
+bool VantorelMermaid::closed() const {
+    return payload<RawMarkupData::vantorelMermaid>(file).closed;
+}

@@ -17,7 +17,9 @@ BlockQuote quote(const std::string& line) {
     return as<BlockQuote>(doc.childAt(0));
 }
 
-Text firstText(const Aside& aside) { return as<Text>(aside.content.at(0)->childAt(0)); }
+Text firstText(const Aside& aside) {
+    return as<Text>(aside.content.at(0)->childAt(0));
+}
 }  // namespace
 
 TEST(Asides, TagsByRequirement) {

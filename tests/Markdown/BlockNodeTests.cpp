@@ -7,21 +7,31 @@ using namespace TreeFixtures;
 namespace {
 // Records which operation a node reached.
 struct KindRecorder final : MarkupVisitor<std::string> {
-    std::string defaultVisit(const Markup& markup) override { return "default:" + std::string(markupTypeName(markup.markupKind())); }
-    std::string visitDoxygenParameter(const DoxygenParameter& node) override { return "param:" + node.name(); }
-    std::string visitVantorelMermaid(const VantorelMermaid& node) override { return "mermaid:" + std::to_string(node.id()); }
-    std::string visitCodeBlock(const CodeBlock& node) override { return "code:" + node.language().value_or("-"); }
+    std::string defaultVisit(const Markup& markup) override {
+        return "default:" + std::string(markupTypeName(markup.markupKind()));
+    }
+    std::string visitDoxygenParameter(const DoxygenParameter& node) override {
+        return "param:" + node.name();
+    }
+    std::string visitVantorelMermaid(const VantorelMermaid& node) override {
+        return "mermaid:" + std::to_string(node.id());
+    }
+    std::string visitCodeBlock(const CodeBlock& node) override {
+        return "code:" + node.language().value_or("-");
+    }
 };
 
 Document parsedListDocument() {
-    auto item = raw(RawMarkupData::listItem{}, range(2, 1, 2, 4), {paragraph({text("x", range(2, 3, 2, 4))}, range(2, 3, 2, 4))});
+    auto item = raw(RawMarkupData::listItem{}, range(2, 1, 2, 4),
+                    {paragraph({text("x", range(2, 3, 2, 4))}, range(2, 3, 2, 4))});
     auto list = raw(RawMarkupData::orderedList{3}, range(2, 1, 2, 4), {item});
     return document({paragraph({text("a", range(1, 1, 1, 2))}, range(1, 1, 1, 2)), list}, range(1, 1, 2, 4));
 }
 }  // namespace
 
 TEST(BlockNodes, ConstructorsMakeOneNodeRoots) {
-    OrderedList list(ListItem(std::nullopt, Paragraph(Text("1"))), ListItem(std::nullopt), ListItem(Checkbox::checked));
+    OrderedList list(ListItem(std::nullopt, Paragraph(Text("1"))), ListItem(std::nullopt),
+                     ListItem(Checkbox::checked));
     EXPECT_EQ(list.startIndex(), 1u);
     EXPECT_EQ(list.childCount(), 3);
     EXPECT_FALSE(list.range());
@@ -52,7 +62,8 @@ TEST(BlockNodes, ConstructorsMakeOneNodeRoots) {
 }
 
 TEST(BlockNodes, RangeFromChildrenSpansFirstToLast) {
-    auto doc = document({paragraph({text("a")}, range(1, 1, 2, 3)), paragraph({text("b")}, range(4, 1, 5, 7))});
+    auto doc =
+        document({paragraph({text("a")}, range(1, 1, 2, 3)), paragraph({text("b")}, range(4, 1, 5, 7))});
     auto paragraphs = childrenOf(doc);
     EXPECT_EQ(BlockQuote(paragraphs, true).range(), range(1, 1, 5, 7));
     EXPECT_FALSE(BlockQuote(paragraphs, false).range());
@@ -168,10 +179,7 @@ TEST(BlockDirectives, ConstructionAndArgumentSegments) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"a: 1\nb: 2", {"a: 1", "b: 2"}},
-        {"a: 1\r\nb: 2", {"a: 1", "b: 2"}},
-        {"", {""}},
-        {"x\n", {"x", ""}},
+        {"a: 1\nb: 2", {"a: 1", "b: 2"}}, {"a: 1\r\nb: 2", {"a: 1", "b: 2"}}, {"", {""}}, {"x\n", {"x", ""}},
         {"x\u2028y", {"x", "y"}},
     };
     for (const auto& c : cases) {
@@ -188,7 +196,8 @@ TEST(BlockDirectives, ConstructionAndArgumentSegments) {
 }
 
 TEST(BlockDirectives, WritesClearTheNameLocation) {
-    auto parsed = raw(RawMarkupData::blockDirective{"Ünïcode", SourceLocation(3, 2), DirectiveArgumentText::fromText("a: 1")},
+    auto parsed = raw(RawMarkupData::blockDirective{"Ünïcode", SourceLocation(3, 2),
+                                                    DirectiveArgumentText::fromText("a: 1")},
                       range(3, 1, 5, 2), {paragraph({text("p")})});
     auto doc = document({parsed}, range(3, 1, 5, 2));
     auto directive = as<BlockDirective>(doc.childAt(0));

@@ -12,9 +12,9 @@ namespace {
 Document wideDocument(int count) {
     std::vector<RawMarkupPtr> paragraphs;
     for (int i = 0; i < count; ++i)
-        paragraphs.push_back(paragraph({text("p" + std::to_string(i)),
-                                        raw(RawMarkupData::emphasis{'_'}, std::nullopt, {text("e")})},
-                                       range(i + 1, 1, i + 1, 5)));
+        paragraphs.push_back(paragraph(
+            {text("p" + std::to_string(i)), raw(RawMarkupData::emphasis{'_'}, std::nullopt, {text("e")})},
+            range(i + 1, 1, i + 1, 5)));
     return document(std::move(paragraphs));
 }
 
@@ -25,7 +25,8 @@ struct Reading {
 
 void read(const MarkupPtr& node, Reading& reading) {
     ++reading.nodes;
-    if (const auto* plain = node->as<PlainTextConvertibleMarkup>(); plain && node->markupKind() == RawMarkupKind::paragraph)
+    if (const auto* plain = node->as<PlainTextConvertibleMarkup>();
+        plain && node->markupKind() == RawMarkupKind::paragraph)
         reading.text += plain->plainText();
     for (const auto& child : node->children()) read(child, reading);
 }

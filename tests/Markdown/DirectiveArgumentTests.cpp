@@ -18,7 +18,8 @@ Segment positioned(std::string line, int64_t lineNumber = 1, std::size_t parseIn
 }
 
 ParseError missing(std::string character, int64_t line, int64_t column) {
-    return ParseError{ParseError::missingExpectedCharacter{std::move(character), SourceLocation(line, column)}};
+    return ParseError{
+        ParseError::missingExpectedCharacter{std::move(character), SourceLocation(line, column)}};
 }
 ParseError unexpected(int64_t line, int64_t column) {
     return ParseError{ParseError::unexpectedCharacter{",", SourceLocation(line, column)}};

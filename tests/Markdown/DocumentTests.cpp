@@ -21,15 +21,13 @@ Document fakeParse(std::string route, std::string_view text, const std::optional
 }
 
 class DocumentParsing : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        DocumentParsers::install(DocumentParsers{
-            [](std::string_view text, const std::optional<std::string>& source, ParseOptions) {
-                return fakeParse("commonMark", text, source);
-            },
-            [](std::string_view text, const std::optional<std::string>& source, ParseOptions) {
-                return fakeParse("blockDirectives", text, source);
-            }});
+        DocumentParsers::install(
+            DocumentParsers{[](std::string_view text, const std::optional<std::string>& source,
+                               ParseOptions) { return fakeParse("commonMark", text, source); },
+                            [](std::string_view text, const std::optional<std::string>& source,
+                               ParseOptions) { return fakeParse("blockDirectives", text, source); }});
     }
     void TearDown() override { DocumentParsers::install({}); }
 
@@ -40,7 +38,8 @@ protected:
 TEST_F(DocumentParsing, TheDirectiveBitChoosesTheRoute) {
     EXPECT_EQ(route(Document::parsing("x")), "commonMark");
     EXPECT_EQ(route(Document::parsing("x", std::nullopt, ParseOptions{0x24})), "commonMark");
-    EXPECT_EQ(route(Document::parsing("x", std::nullopt, ParseOptions::parseBlockDirectives)), "blockDirectives");
+    EXPECT_EQ(route(Document::parsing("x", std::nullopt, ParseOptions::parseBlockDirectives)),
+              "blockDirectives");
     EXPECT_EQ(route(Document::parsing("x", std::nullopt, ParseOptions{0x25})), "blockDirectives");
 
     auto first = Document::parsing("same");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace TreeFixtures;
 
 namespace {
@@ -23,13 +25,26 @@ void collectPreOrder(const MarkupPtr& node, std::vector<int64_t>& ids) {
 }
 }  // namespace
 
-TEST(MarkupIdentity, FirstTreeHasRootIdOneAndTheNextTwo) {
+// Checked in a fresh process: the root-id counter is process-wide.
+TEST(MarkupIdentityDeathTest, FirstTreesOfAProcessHaveRootIdsOneAndTwo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Text first("a");
+            auto doc = twoParagraphs();  // built from raw nodes, so one root id for the whole tree
+            std::exit(first.identifier().rootId == 1 && doc.identifier().rootId == 2 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(MarkupIdentity, ConstructedNodesAreRoots) {
     Text first("a");
     Document second(Paragraph(Text("x"), Text("y")), Paragraph());
     // The children given to the document took root ids of their own before it.
-    EXPECT_EQ(first.identifier().rootId, 1u);
     EXPECT_EQ(first.identifier().childId, 0);
     EXPECT_GT(second.identifier().rootId, first.identifier().rootId);
+    EXPECT_EQ(second.identifier().childId, 0);
+    EXPECT_EQ(second.indexInParent(), 0);
     EXPECT_FALSE(second.parent());
 }
 
@@ -47,13 +62,15 @@ TEST(MarkupIdentity, ChildIdsNumberTheTreeInPreOrder) {
     EXPECT_EQ(ids, (std::vector<int64_t>{0, 1, 2, 3, 4}));
 
     // A nested tree: ids keep counting whole subtrees of earlier siblings.
-    auto nested = document({paragraph({text("a"), raw(RawMarkupData::strong{}, std::nullopt, {text("b"), text("c")})}),
-                            paragraph({text("d")})});
+    auto nested =
+        document({paragraph({text("a"), raw(RawMarkupData::strong{}, std::nullopt, {text("b"), text("c")})}),
+                  paragraph({text("d")})});
     ids.clear();
     collectPreOrder(nested.boxed(), ids);
     EXPECT_EQ(ids, (std::vector<int64_t>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(nested.childAt(1)->identifier().childId, 6);
-    for (const auto& child : nested.children()) EXPECT_EQ(child->identifier().rootId, nested.identifier().rootId);
+    for (const auto& child : nested.children())
+        EXPECT_EQ(child->identifier().rootId, nested.identifier().rootId);
 }
 
 TEST(MarkupIdentity, SameChildTwiceIsTheSameNode) {
@@ -110,8 +127,10 @@ TEST(MarkupIdentity, WithUncheckedChildrenRebuildsTheTree) {
 
 TEST(MarkupIdentity, DeepWriteLeavesTheOldTreeUntouched) {
     auto code = raw(RawMarkupData::codeBlock{"print(1)", "py", true}, range(3, 1, 5, 4));
-    auto quote = raw(RawMarkupData::blockQuote{}, range(2, 1, 5, 4), {paragraph({text("q", range(2, 3, 2, 4))}, range(2, 3, 2, 4)), code});
-    auto doc = document({paragraph({text("a", range(1, 1, 1, 2))}, range(1, 1, 1, 2)), quote}, range(1, 1, 5, 4));
+    auto quote = raw(RawMarkupData::blockQuote{}, range(2, 1, 5, 4),
+                     {paragraph({text("q", range(2, 3, 2, 4))}, range(2, 3, 2, 4)), code});
+    auto doc =
+        document({paragraph({text("a", range(1, 1, 1, 2))}, range(1, 1, 1, 2)), quote}, range(1, 1, 5, 4));
 
     auto block = as<CodeBlock>(doc.childThrough({1, 1}));
     auto before = block.identifier();

@@ -5,14 +5,20 @@
 using namespace TreeFixtures;
 
 namespace {
-MarkupPtr leaf(RawMarkupData data) { return makeMarkup(MarkupData::newRoot(raw(std::move(data)))); }
+MarkupPtr leaf(RawMarkupData data) {
+    return makeMarkup(MarkupData::newRoot(raw(std::move(data))));
+}
 
-std::string plainTextOf(const MarkupPtr& node) { return node->as<PlainTextConvertibleMarkup>()->plainText(); }
+std::string plainTextOf(const MarkupPtr& node) {
+    return node->as<PlainTextConvertibleMarkup>()->plainText();
+}
 
 // "see [link](https://x.y) now": a parsed paragraph with ranges.
 Document parsedLinkDocument() {
-    auto link = raw(RawMarkupData::link{"https://x.y", std::nullopt}, range(1, 5, 1, 24), {text("link", range(1, 6, 1, 10))});
-    return document({paragraph({text("see ", range(1, 1, 1, 5)), link, text(" now", range(1, 24, 1, 28))}, range(1, 1, 1, 28))},
+    auto link = raw(RawMarkupData::link{"https://x.y", std::nullopt}, range(1, 5, 1, 24),
+                    {text("link", range(1, 6, 1, 10))});
+    return document({paragraph({text("see ", range(1, 1, 1, 5)), link, text(" now", range(1, 24, 1, 28))},
+                               range(1, 1, 1, 28))},
                     range(1, 1, 1, 28));
 }
 }  // namespace
@@ -45,8 +51,10 @@ TEST(InlinePlainText, EveryKind) {
         {Image("a.png", "title").boxed(), ""},
         {Image("a.png", "title", Text("alt")).boxed(), "alt"},
         {InlineAttributes("rainbow", Text("x"), Text("y")).boxed(), "xy"},
-        {Paragraph(Emphasis(Text("a")), Text(" "), InlineCode("b"), Text(" "), Link("u", Text("c"))).boxed(), "a `b` c"},
-        {Paragraph(Text("a"), leaf(RawMarkupData::vantorelLatex{"\\frac{1}{2}", false}), Text("b")).boxed(), "a\\frac{1}{2}b"},
+        {Paragraph(Emphasis(Text("a")), Text(" "), InlineCode("b"), Text(" "), Link("u", Text("c"))).boxed(),
+         "a `b` c"},
+        {Paragraph(Text("a"), leaf(RawMarkupData::vantorelLatex{"\\frac{1}{2}", false}), Text("b")).boxed(),
+         "a\\frac{1}{2}b"},
         {Paragraph().boxed(), ""},
         {Heading(1, Text("T"), SoftBreak(), Text("U")).boxed(), "T U"},
         {Table::Cell(Text("c"), LineBreak()).boxed(), "c\n"},
@@ -56,7 +64,8 @@ TEST(InlinePlainText, EveryKind) {
 
 TEST(InlinePlainText, ContainersSkipChildrenThatAreNotInline) {
     // Only a tree assembled without the typed constructors can put a block under an inline container.
-    auto odd = makeMarkup(MarkupData::newRoot(paragraph({text("a"), raw(RawMarkupData::thematicBreak{}), text("b")})));
+    auto odd = makeMarkup(
+        MarkupData::newRoot(paragraph({text("a"), raw(RawMarkupData::thematicBreak{}), text("b")})));
     EXPECT_EQ(plainTextOf(odd), "ab");
 }
 
@@ -103,7 +112,8 @@ TEST(InlineLeaves, CitationLatexAndCustomReads) {
     EXPECT_TRUE(leaf(RawMarkupData::vantorelLatex{"x", true})->as<VantorelLatex>()->isBlock());
     EXPECT_FALSE(leaf(RawMarkupData::vantorelLatex{"x", false})->as<VantorelLatex>()->isBlock());
     // Leaves of the parse can sit inside links built in code.
-    EXPECT_EQ(Link("u", *leaf(RawMarkupData::vantorelCitation{1, false})->as<VantorelCitation>()).plainText(), "[citation:1]");
+    EXPECT_EQ(Link("u", *leaf(RawMarkupData::vantorelCitation{1, false})->as<VantorelCitation>()).plainText(),
+              "[citation:1]");
 }
 
 TEST(InlineContainers, ConstructorsAndRanges) {
@@ -132,7 +142,9 @@ TEST(InlineContainers, ConstructorsAndRanges) {
 }
 
 TEST(InlineContainers, ImageWritesSkipTheCurrentValue) {
-    auto doc = document({paragraph({raw(RawMarkupData::image{"a.png", std::nullopt}, range(1, 1, 1, 12), {text("alt")})}, range(1, 1, 1, 12))});
+    auto doc = document(
+        {paragraph({raw(RawMarkupData::image{"a.png", std::nullopt}, range(1, 1, 1, 12), {text("alt")})},
+                   range(1, 1, 1, 12))});
     auto image = as<Image>(doc.childThrough({0, 0}));
     auto before = image.identifier();
     image.setSource("a.png");

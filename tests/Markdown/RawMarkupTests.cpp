@@ -24,19 +24,22 @@ TEST(RawMarkup, KindEqualityComparesEveryPayloadField) {
     };
     const Case cases[] = {
         {RawMarkupData::codeBlock{"x", "json", true}, RawMarkupData::codeBlock{"x", "json", false}, false},
-        {RawMarkupData::codeBlock{"x", std::nullopt, true}, RawMarkupData::codeBlock{"x", std::nullopt, true}, true},
+        {RawMarkupData::codeBlock{"x", std::nullopt, true}, RawMarkupData::codeBlock{"x", std::nullopt, true},
+         true},
         {RawMarkupData::vantorelMermaid{"g", 0, true}, RawMarkupData::vantorelMermaid{"g", 1, true}, false},
         {RawMarkupData::listItem{std::nullopt}, RawMarkupData::listItem{Checkbox::unchecked}, false},
         {RawMarkupData::table{{TableColumnAlignment::left, std::nullopt}},
          RawMarkupData::table{{TableColumnAlignment::left, std::nullopt}}, true},
-        {RawMarkupData::table{{TableColumnAlignment::left}}, RawMarkupData::table{{TableColumnAlignment::right}}, false},
+        {RawMarkupData::table{{TableColumnAlignment::left}},
+         RawMarkupData::table{{TableColumnAlignment::right}}, false},
         {RawMarkupData::blockDirective{"Note", SourceLocation(1, 1), {}},
          RawMarkupData::blockDirective{"Note", std::nullopt, {}}, false},
         {RawMarkupData::strong{}, RawMarkupData::strong{}, true},
         {RawMarkupData::strong{}, RawMarkupData::emphasis{}, false},
         {RawMarkupData::tableCell{1, 2}, RawMarkupData::tableCell{2, 1}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.a == c.b, c.equal) << c.a.description() << " vs " << c.b.description();
+    for (const auto& c : cases)
+        EXPECT_EQ(c.a == c.b, c.equal) << c.a.description() << " vs " << c.b.description();
 }
 
 TEST(RawMarkup, StructuralEqualityIgnoresRanges) {
@@ -46,11 +49,13 @@ TEST(RawMarkup, StructuralEqualityIgnoresRanges) {
     EXPECT_TRUE(first->isStructurallyEqual(*first));
     EXPECT_FALSE(first->isStructurallyEqual(*paragraph({text("b")})));
     EXPECT_FALSE(first->isStructurallyEqual(*paragraph({text("a"), text("a")})));
-    EXPECT_FALSE(first->isStructurallyEqual(*paragraph({raw(RawMarkupData::strong{}, std::nullopt, {text("a")})})));
+    EXPECT_FALSE(
+        first->isStructurallyEqual(*paragraph({raw(RawMarkupData::strong{}, std::nullopt, {text("a")})})));
 }
 
 TEST(RawMarkup, ReplacingChildTakesOrKeepsRanges) {
-    auto original = paragraph({text("a", range(1, 1, 1, 2)), text("b", range(1, 2, 1, 3))}, range(1, 1, 1, 3));
+    auto original =
+        paragraph({text("a", range(1, 1, 1, 2)), text("b", range(1, 2, 1, 3))}, range(1, 1, 1, 3));
     auto replaced = original->replacingChild(1, text("ccc"), false);
     EXPECT_FALSE(replaced->parsedRange());
     EXPECT_EQ(replaced->subtreeCount(), 3);
@@ -72,7 +77,8 @@ TEST(RawMarkup, SpanningRangeLooksAtBothEnds) {
     EXPECT_EQ(RawMarkup::spanningRange(one), range(2, 3, 2, 9));
     std::vector<RawMarkupPtr> lastMissing{text("a", range(1, 1, 1, 2)), text("b")};
     EXPECT_FALSE(RawMarkup::spanningRange(lastMissing));
-    std::vector<RawMarkupPtr> middleMissing{text("a", range(1, 1, 1, 2)), text("b"), text("c", range(4, 1, 5, 3))};
+    std::vector<RawMarkupPtr> middleMissing{text("a", range(1, 1, 1, 2)), text("b"),
+                                            text("c", range(4, 1, 5, 3))};
     EXPECT_EQ(RawMarkup::spanningRange(middleMissing), range(1, 1, 5, 3));
     std::vector<RawMarkupPtr> outOfOrder{text("a", range(4, 1, 4, 2)), text("b", range(1, 1, 1, 2))};
     EXPECT_FALSE(RawMarkup::spanningRange(outOfOrder));
@@ -84,5 +90,6 @@ TEST(RawMarkup, ErrorAndKindTextForms) {
     EXPECT_EQ(RawMarkupData(RawMarkupData::heading{2}).description(), "heading(level: 2)");
     EXPECT_EQ(RawMarkupData(RawMarkupData::codeBlock{"x", std::nullopt, false}).description(),
               "codeBlock(code: \"x\", language: nil, closed: false)");
-    EXPECT_EQ(Table::Cell::fromRaw(text("t")).error().errorDescription(), "Can't wrap a text(\"t\") in a Cell");
+    EXPECT_EQ(Table::Cell::fromRaw(text("t")).error().errorDescription(),
+              "Can't wrap a text(\"t\") in a Cell");
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <set>
 #include <thread>
 #include <unordered_set>
@@ -26,7 +28,8 @@ TEST(SourceLocation, SourceTakesPartInEqualityButNotOrder) {
     EXPECT_FALSE(b < a);
     EXPECT_EQ(none, SourceLocation(4, 2));
     EXPECT_NE(std::hash<SourceLocation>{}(a), std::hash<SourceLocation>{}(none));
-    EXPECT_EQ(std::hash<SourceLocation>{}(a), std::hash<SourceLocation>{}(SourceLocation(4, 2, "file:///tmp/a.md")));
+    EXPECT_EQ(std::hash<SourceLocation>{}(a),
+              std::hash<SourceLocation>{}(SourceLocation(4, 2, "file:///tmp/a.md")));
 }
 
 TEST(SourceLocation, TextForms) {
@@ -52,10 +55,19 @@ TEST(SourceLocationDeathTest, RangeNeedsOrderedBounds) {
     EXPECT_DEATH(SourceRange(SourceLocation(3, 1), SourceLocation(2, 9)), "lowerBound <= upperBound");
 }
 
-TEST(RootIdCounter, StartsAtOneAndNeverRepeatsAcrossThreads) {
-    EXPECT_EQ(cmarkup_increment_and_get_unique_id(), 1u);
-    EXPECT_EQ(cmarkup_increment_and_get_unique_id(), 2u);
+// Checked in a fresh process: the counter is process-wide.
+TEST(RootIdCounterDeathTest, FirstValuesOfAProcessAreOneAndTwo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto first = cmarkup_increment_and_get_unique_id();
+            auto second = cmarkup_increment_and_get_unique_id();
+            std::exit(first == 1 && second == 2 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
+TEST(RootIdCounter, NeverRepeatsAcrossThreads) {
     constexpr int perThread = 2000;
     std::vector<std::vector<uint64_t>> seen(4);
     std::vector<std::thread> threads;
@@ -70,6 +82,5 @@ TEST(RootIdCounter, StartsAtOneAndNeverRepeatsAcrossThreads) {
         all.insert(ids.begin(), ids.end());
     }
     EXPECT_EQ(all.size(), 4u * perThread);
-    EXPECT_EQ(*all.begin(), 3u);
-    EXPECT_EQ(*all.rbegin(), 2u + 4u * perThread);
+    EXPECT_EQ(*all.rbegin() - *all.begin() + 1, 4u * perThread);  // no value skipped
 }

@@ -15,12 +15,15 @@ Table::Row rowOf(int cells) {
     return Table::Row(list);
 }
 
-Table::Head headOf(int cells) { return Table::Head(rowOf(cells).cells()); }
+Table::Head headOf(int cells) {
+    return Table::Head(rowOf(cells).cells());
+}
 
 // A parsed 2-column table: head "a | b", one row "1 | 2", alignments [left, center].
 Document parsedTableDocument() {
     auto cell = [](std::string s, int line, int column) {
-        return raw(RawMarkupData::tableCell{1, 1}, range(line, column, line, column + 1), {text(s, range(line, column, line, column + 1))});
+        return raw(RawMarkupData::tableCell{1, 1}, range(line, column, line, column + 1),
+                   {text(s, range(line, column, line, column + 1))});
     };
     auto head = raw(RawMarkupData::tableHead{}, range(1, 1, 1, 6), {cell("a", 1, 1), cell("b", 1, 5)});
     auto row = raw(RawMarkupData::tableRow{}, range(3, 1, 3, 6), {cell("1", 3, 1), cell("2", 3, 5)});
@@ -71,7 +74,8 @@ TEST(Tables, ChildIdentifiersFollowSubtreeCounts) {
     EXPECT_EQ(head.identifier().childId, 1);
     EXPECT_EQ(body.identifier().childId, 1 + head.subtreeCount());
     EXPECT_EQ(body.rows().size(), 2u);
-    EXPECT_EQ(body.rows()[1].identifier().childId, body.identifier().childId + 1 + body.rows()[0].subtreeCount());
+    EXPECT_EQ(body.rows()[1].identifier().childId,
+              body.identifier().childId + 1 + body.rows()[0].subtreeCount());
     EXPECT_EQ(head.cells()[1].plainText(), "c1");
     EXPECT_EQ(head.identifier().rootId, table.identifier().rootId);
 }

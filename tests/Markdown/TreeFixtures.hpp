@@ -9,8 +9,12 @@
 
 #include <ostream>
 
-inline void PrintTo(const SourceLocation& location, std::ostream* out) { *out << location.description(); }
-inline void PrintTo(const SourceRange& range, std::ostream* out) { *out << range.diagnosticDescription(true); }
+inline void PrintTo(const SourceLocation& location, std::ostream* out) {
+    *out << location.description();
+}
+inline void PrintTo(const SourceRange& range, std::ostream* out) {
+    *out << range.diagnosticDescription(true);
+}
 
 namespace TreeFixtures {
 
@@ -27,11 +31,13 @@ inline RawMarkupPtr text(std::string string, std::optional<SourceRange> parsedRa
     return raw(RawMarkupData::text{std::move(string)}, std::move(parsedRange));
 }
 
-inline RawMarkupPtr paragraph(std::vector<RawMarkupPtr> children, std::optional<SourceRange> parsedRange = std::nullopt) {
+inline RawMarkupPtr paragraph(std::vector<RawMarkupPtr> children,
+                              std::optional<SourceRange> parsedRange = std::nullopt) {
     return raw(RawMarkupData::paragraph{}, std::move(parsedRange), std::move(children));
 }
 
-inline Document document(std::vector<RawMarkupPtr> children, std::optional<SourceRange> parsedRange = std::nullopt) {
+inline Document document(std::vector<RawMarkupPtr> children,
+                         std::optional<SourceRange> parsedRange = std::nullopt) {
     return *Document::fromRaw(raw(RawMarkupData::document{}, std::move(parsedRange), std::move(children)));
 }
 

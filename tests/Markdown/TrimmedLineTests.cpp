@@ -35,7 +35,8 @@ TEST(TrimmedLine, IndentationAndFences) {
         std::string line;
         int64_t columns;
     };
-    for (const auto& c : {Case{"\t", 4}, Case{" \t", 4}, Case{"  \t x", 5}, Case{"    x", 4}, Case{"x", 0}, Case{"   ", 3}})
+    for (const auto& c :
+         {Case{"\t", 4}, Case{" \t", 4}, Case{"  \t x", 5}, Case{"    x", 4}, Case{"x", 0}, Case{"   ", 3}})
         EXPECT_EQ(TrimmedLine(c.line, 1).indentationColumnCount(), c.columns) << c.line;
     EXPECT_TRUE(TrimmedLine("   ```swift", 1).isProbablyCodeFence());
     EXPECT_TRUE(TrimmedLine("\t~~~", 1).isProbablyCodeFence());

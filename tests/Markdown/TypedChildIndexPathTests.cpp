@@ -18,7 +18,8 @@ TEST(TypedChildIndexPath, FollowsTypedSteps) {
     EXPECT_EQ(found->identifier().childId, 2);
     EXPECT_EQ(found->parent()->markupKind(), RawMarkupKind::paragraph);
 
-    EXPECT_FALSE(quoteOf({paragraph({raw(RawMarkupData::emphasis{}, std::nullopt, {text("x")})})}).childThrough(asideTag));
+    EXPECT_FALSE(quoteOf({paragraph({raw(RawMarkupData::emphasis{}, std::nullopt, {text("x")})})})
+                     .childThrough(asideTag));
     EXPECT_FALSE(quoteOf({raw(RawMarkupData::unorderedList{})}).childThrough(asideTag));
     EXPECT_FALSE(quoteOf({}).childThrough(asideTag));
 }
@@ -29,8 +30,8 @@ TEST(TypedChildIndexPath, UntypedStepsAndBounds) {
     EXPECT_EQ(as<Text>(doc.childThrough({1, 0})).string(), "b");
     std::vector<int> plain{1, 0};
     EXPECT_EQ(as<Text>(doc.childThrough(plain)).string(), "b");
-    EXPECT_EQ(doc.childThrough({2}), nullptr);   // equal to the child count
-    EXPECT_EQ(doc.childThrough({7}), nullptr);   // beyond it
+    EXPECT_EQ(doc.childThrough({2}), nullptr);  // equal to the child count
+    EXPECT_EQ(doc.childThrough({7}), nullptr);  // beyond it
     EXPECT_EQ(doc.childThrough({0, 0, 0}), nullptr);
     EXPECT_TRUE(doc.childThrough(TypedChildIndexPath{{0, std::nullopt}, {0, std::nullopt}}));
     EXPECT_FALSE(doc.childThrough(TypedChildIndexPath{{0, Heading::kind}}));

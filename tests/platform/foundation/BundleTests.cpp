@@ -1,8 +1,6 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Data.hpp"
-#include "platform/foundation/FileLocations.hpp"
 #include "platform/foundation/Log.hpp"
-#include "platform/foundation/StringsFile.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -49,20 +47,6 @@ struct BundleTest : ::testing::Test {
 
 }  // namespace
 
-TEST(StringsFile, ParsesEntriesEscapesAndComments) {
-    const auto table = Foundation::parseStringsFile(
-        "\xEF\xBB\xBF/* c */ \"a\" = \"1\"; // c\n\"b\\\"\" = \"x\\ty\\\\\";\nbare = word;\n\"e\" = \"\\U00e9\\UD83D\\UDE00\";\n\"self\";");
-    ASSERT_TRUE(table);
-    EXPECT_EQ(table->at("a"), "1");
-    EXPECT_EQ(table->at("b\""), "x\ty\\");
-    EXPECT_EQ(table->at("bare"), "word");
-    EXPECT_EQ(table->at("e"), "é😀");
-    EXPECT_EQ(table->at("self"), "self");
-    for (const char* bad : {"\"a\" = \"1\"", "\"a\" \"1\";", "\"a\" = \"1;", "/* open", "\"a\" = \"\\UD800\";"}) {
-        EXPECT_FALSE(Foundation::parseStringsFile(bad)) << bad;
-    }
-}
-
 TEST_F(BundleTest, LooksUpTheCurrentLocalesTableAtEachCall) {
     Bundle bundle(folder.path());
     EXPECT_EQ(bundle.localizations(), (std::vector<std::string>{"en", "zh-Hans"}));
@@ -105,19 +89,4 @@ TEST_F(BundleTest, PreferredLocalizationsAndInfoDictionary) {
     EXPECT_EQ(Bundle(folder.path() / "none").shortVersionString(), "");
     EXPECT_EQ(bundle.path("Info", "strings"), folder.path() / "Info.strings");
     EXPECT_FALSE(bundle.path("Missing", "png"));
-}
-
-TEST(FileLocations, FollowTheSetFolderAndCreateIt) {
-    TemporaryFolder folder;
-    Foundation::FileLocations::setApplicationDataDirectory(folder.path() / "data");
-    EXPECT_EQ(Foundation::FileLocations::applicationDataDirectory(), folder.path() / "data");
-    EXPECT_EQ(Foundation::FileLocations::documentDirectory(), folder.path() / "data" / "Documents");
-    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "data" / "Documents"));
-    const auto permissions = std::filesystem::status(folder.path() / "data").permissions();
-    EXPECT_EQ(permissions & std::filesystem::perms::all, std::filesystem::perms::owner_all);
-    // Without a set folder the environment decides.
-    ::setenv("VANTOREL_DATA_DIR", (folder.path() / "env").c_str(), 1);
-    Foundation::FileLocations::setApplicationDataDirectory(std::nullopt);
-    EXPECT_EQ(Foundation::FileLocations::cachesDirectory(), folder.path() / "env" / "Caches");
-    ::unsetenv("VANTOREL_DATA_DIR");
 }

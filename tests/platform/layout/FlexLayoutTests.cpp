@@ -519,6 +519,18 @@ TEST(FlexLayoutTest, TreeChangesKeepOneParentAndOrder) {
     EXPECT_EQ(orphan->parent(), nullptr);
 }
 
+TEST(FlexLayoutTest, NumbersThatAreNotFiniteAreIgnored) {
+    Node a = node(), b = sized(10, 10);
+    a->width(NAN).height(INFINITY).grow(NAN).shrink(-INFINITY).marginLeft(NAN).padding(INFINITY);
+    Node root = with(row(), {a, b});
+    root->gap(NAN).alignItems(FlexAlign::start);
+    EXPECT_TRUE(a->style().width.isAutomatic());
+    EXPECT_FALSE(a->style().margin.left.has_value());
+    root->layout(fit, {100, 100});
+    EXPECT_EQ(a->frame(), Rect{});
+    EXPECT_EQ(b->frame(), (Rect{0, 0, 10, 10}));
+}
+
 TEST(FlexLayoutTest, BadMeasurementsCountAsZero) {
     Node leaf = node();
     leaf->setMeasureFunction([](Size) { return Size{NAN, -5}; });

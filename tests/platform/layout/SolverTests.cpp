@@ -313,6 +313,26 @@ TEST(SolverTest, UpdatingAConstantResolvesInPlace) {
     EXPECT_EQ(solver.updateConstant(eq(view.left, 1), 0).error().kind, Kind::unknownConstraint);
 }
 
+TEST(SolverTest, ValuesThatAreNotFiniteAreRefused) {
+    Solver solver;
+    const Variable x("x");
+    const Constraint held = eq(x, 10, 500);
+    require(solver, held);
+    for (const Constraint& bad : {eq(x, NAN), le(x * INFINITY, 3), ge(x, -INFINITY, 10)}) {
+        const auto added = solver.addConstraint(bad);
+        ASSERT_FALSE(added);
+        EXPECT_EQ(added.error().kind, Kind::invalidValue);
+    }
+    EXPECT_EQ(solver.updateConstant(held, NAN).error().kind, Kind::invalidValue);
+    ASSERT_TRUE(solver.addEditVariable(x, 800));
+    EXPECT_EQ(solver.suggestValue(x, INFINITY).error().kind, Kind::invalidValue);
+    solver.updateVariables();
+    EXPECT_NEAR(x.value(), 0, 1e-9);  // the edit holds it at its last good suggestion
+    ASSERT_TRUE(solver.removeEditVariable(x));
+    solver.updateVariables();
+    EXPECT_NEAR(x.value(), 10, 1e-9);
+}
+
 TEST(SolverTest, PrioritiesOutsideTheRangeAreClamped) {
     EXPECT_DOUBLE_EQ(eq(Variable(), 0, 5000).priority(), requiredPriority);
     EXPECT_DOUBLE_EQ(eq(Variable(), 0, 0).priority(), 1);

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -369,6 +370,56 @@ TEST_F(DatabaseTest, DamagedPagesGiveErrorsNotCrashes) {
         return {};
     });
     EXPECT_FALSE(removed && notes.select());
+}
+
+TEST_F(DatabaseTest, ThreadsSharingOneConnectionRunOneOperationOrTransactionAtATime) {
+    auto table = [&] {
+        auto db = open();  // the table handle keeps the connection open
+        auto entries = db.table<Entry>("entries");
+        EXPECT_TRUE(entries.createIfNotExists());
+        return entries;
+    }();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&table, t] {
+            for (int i = 0; i < 50; ++i) {
+                const std::string id = std::to_string(t) + "-" + std::to_string(i);
+                auto done = table.database().transaction([&]() -> std::expected<void, DatabaseError> {
+                    if (auto r = table.insertOrReplace(Entry{id, "first", 1}); !r) return r;
+                    const std::vector<std::string> title{"title"};
+                    const std::vector<Value> second{Value("second")};
+                    if (auto r = table.update(title, second, Condition::equal("id", id), 1); !r) {
+                        return std::unexpected(r.error());
+                    }
+                    return {};
+                });
+                ASSERT_TRUE(done) << done.error().description();
+                ASSERT_EQ(table.selectOne(Condition::equal("id", id))->value().title, "second");
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(table.select()->size(), 200u);
+    EXPECT_EQ(table.select(Condition::equal("title", "first"))->size(), 0u);
+}
+
+// A row type whose write() forgets a column.
+struct ShortRow {
+    std::string id;
+    static const TableDeclaration& declaration() { return Entry::declaration(); }
+    void write(RowWriter& writer) const { writer.add(id); }
+    static std::expected<ShortRow, DatabaseError> read(RowReader& reader) {
+        ShortRow row{reader.text()};
+        return reader.finish(std::move(row));
+    }
+};
+
+TEST_F(DatabaseTest, ARowThatWritesTooFewValuesIsRefusedAndNothingIsWritten) {
+    auto db = open();
+    ASSERT_TRUE(db.table<Entry>("entries").createIfNotExists());
+    const std::vector<ShortRow> rows{{"a"}, {"b"}};
+    EXPECT_EQ(db.table<ShortRow>("entries").insertOrReplace(rows).error().kind, DatabaseError::Kind::other);
+    EXPECT_TRUE(db.table<Entry>("entries").select()->empty());
 }
 
 }  // namespace

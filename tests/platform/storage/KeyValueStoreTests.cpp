@@ -44,7 +44,7 @@ TEST(KeyValueStore, GetSetRemoveAndListKeys) {
     EXPECT_FALSE(store->get("binary").value().has_value());
     EXPECT_EQ(store->keys().value(), (std::vector<std::string>{"empty", "text"}));
 
-    for (const auto& key : {std::string(), std::string(600, 'k')}) {
+    for (const auto& key : {std::string(), std::string("\0lead", 5), std::string((1 << 20) + 1, 'k')}) {
         EXPECT_EQ(store->set(key, binary).error().kind, KeyValueError::Kind::invalidKey);
         EXPECT_EQ(store->get(key).error().kind, KeyValueError::Kind::invalidKey);
     }
@@ -169,6 +169,27 @@ TEST(KeyValueStore, AForeignFileIsAnErrorAndIsKept) {
     auto underFile = KeyValueStore::open(folder.path() / "file-not-folder", "x");
     ASSERT_FALSE(underFile);
     EXPECT_EQ(underFile.error().kind, KeyValueError::Kind::cannotOpen);
+}
+
+TEST(KeyValueStore, KeysLongerThanTheEngineAllowsWorkLikeAnyOther) {
+    TemporaryFolder folder;
+    const std::string base = "etag-cache-key-https://images.example.com/" + std::string(700, 'p');
+    const std::string longer = base + "?v=2";  // shares a long prefix with `base`
+    {
+        auto store = openStore(folder.path(), "long");
+        ASSERT_TRUE(store->set(base, bytes("W/\"1\"")));
+        store->setAsync(longer, bytes("W/\"2\""));
+        EXPECT_EQ(store->get(longer).value(), bytes("W/\"2\""));
+        ASSERT_TRUE(store->set("short", bytes("s")));
+    }
+    auto store = openStore(folder.path(), "long");
+    EXPECT_EQ(store->get(base).value(), bytes("W/\"1\""));
+    EXPECT_EQ(store->get(longer).value(), bytes("W/\"2\""));
+    EXPECT_FALSE(store->get(base + "x").value().has_value());
+    EXPECT_EQ(store->keys().value(), (std::vector<std::string>{base, longer, "short"}));
+    ASSERT_TRUE(store->remove(base));
+    EXPECT_FALSE(store->get(base).value().has_value());
+    EXPECT_EQ(store->keys().value(), (std::vector<std::string>{longer, "short"}));
 }
 
 }  // namespace

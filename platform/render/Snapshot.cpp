@@ -1,0 +1,90 @@
+#include "platform/render/Snapshot.hpp"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <fstream>
+#include <cstring>
+
+#include "platform/render/ViewPainter.hpp"
+#include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UIWindow.hpp"
+#include "platform/uikit/UIWindowScene.hpp"
+
+namespace Render {
+
+using namespace UIKit;
+
+namespace {
+
+std::shared_ptr<const UIImage> toImage(cairo_surface_t* s, CGFloat scale) {
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) std::memcpy(&pixels[static_cast<std::size_t>(y) * w], data + y * stride, w * 4);
+    return std::make_shared<UIImage>(w, h, scale, std::move(pixels));
+}
+
+CGFloat effectiveScale(CGFloat scale) { return scale > 0 ? scale : UIScreen::main().scale(); }
+
+}  // namespace
+
+std::shared_ptr<const UIImage> Snapshot::ofView(UIView& view, CGFloat scale, std::optional<CGColor> background) {
+    scale = effectiveScale(scale);
+    view.layoutIfNeeded();
+    const CGRect b = view.bounds();
+    const int w = std::max(1, static_cast<int>(std::lround(b.width() * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(b.height() * scale)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    if (background) {
+        cairo_set_source_rgba(cr, background->red, background->green, background->blue, background->alpha);
+        cairo_paint(cr);
+    }
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -b.origin.x, -b.origin.y);
+    ViewPainter(cr, scale).paintViewContents(view);
+    cairo_destroy(cr);
+    auto image = toImage(surface, scale);
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+std::shared_ptr<const UIImage> Snapshot::ofWindows(const std::vector<UIWindow*>& windows, CGFloat scale) {
+    scale = effectiveScale(scale);
+    const CGSize size = UIScreen::main().size;
+    const int w = static_cast<int>(std::lround(size.width * scale)), h = static_cast<int>(std::lround(size.height * scale));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_scale(cr, scale, scale);
+    for (auto* window : windows) {
+        if (!window || window->isHidden()) continue;
+        window->layoutIfNeeded();
+        // Windows sit in screen coordinates.
+        ViewPainter(cr, scale).paintView(*window);
+    }
+    cairo_destroy(cr);
+    auto image = toImage(surface, scale);
+    cairo_surface_destroy(surface);
+    return image;
+}
+
+std::shared_ptr<const UIImage> Snapshot::ofScene(const UIWindowScene& scene, CGFloat scale) {
+    return ofWindows(scene.windowsByLevel(), scale);
+}
+
+bool Snapshot::writePNG(const UIImage& image, const std::string& path) {
+    const auto bytes = image.pngData();
+    if (bytes.empty()) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+}  // namespace Render

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/uikit/UIImage.hpp"
+#include "platform/uikit/UIView.hpp"
+
+namespace UIKit {
+class UIWindow;
+class UIWindowScene;
+}
+
+namespace Render {
+
+// Pictures of view trees: a view (and everything in it) as drawn in its bounds, or the screen
+// with every visible window of a scene in level order. Layout runs first; animations are at
+// their end state.
+class Snapshot {
+public:
+    // scale 0: the screen's scale. The background shows through transparent parts (clear when
+    // absent).
+    static std::shared_ptr<const UIKit::UIImage> ofView(UIKit::UIView& view, UIKit::CGFloat scale = 0,
+                                                        std::optional<UIKit::CGColor> background = std::nullopt);
+    static std::shared_ptr<const UIKit::UIImage> ofWindows(const std::vector<UIKit::UIWindow*>& windows,
+                                                           UIKit::CGFloat scale = 0);
+    static std::shared_ptr<const UIKit::UIImage> ofScene(const UIKit::UIWindowScene& scene, UIKit::CGFloat scale = 0);
+
+    // Writes PNG bytes; false when the file cannot be written.
+    static bool writePNG(const UIKit::UIImage& image, const std::string& path);
+};
+
+}  // namespace Render

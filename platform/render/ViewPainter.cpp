@@ -1,0 +1,291 @@
+#include "platform/render/ViewPainter.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/uikit/CALayer.hpp"
+#include "platform/uikit/CGContext.hpp"
+#include "platform/uikit/UIImage.hpp"
+#include "platform/uikit/UIView.hpp"
+#include "platform/uikit/detail/CGContextAccess.hpp"
+#include "platform/uikit/detail/CairoImage.hpp"
+
+namespace Render {
+
+using namespace UIKit;
+
+namespace {
+
+void setSource(cairo_t* cr, const CGColor& c, double alpha = 1) {
+    cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha);
+}
+
+void addPath(cairo_t* cr, const UIBezierPath& path) {
+    cairo_new_path(cr);
+    for (const auto& e : path.elements()) {
+        switch (e.op) {
+            case UIBezierPath::Op::move: cairo_move_to(cr, e.points[0].x, e.points[0].y); break;
+            case UIBezierPath::Op::line: cairo_line_to(cr, e.points[0].x, e.points[0].y); break;
+            case UIBezierPath::Op::curve:
+                cairo_curve_to(cr, e.points[1].x, e.points[1].y, e.points[2].x, e.points[2].y, e.points[0].x, e.points[0].y);
+                break;
+            case UIBezierPath::Op::close: cairo_close_path(cr); break;
+        }
+    }
+}
+
+// Continuous corners start earlier and bend more gently than circular ones: a longer run-in
+// with control points pulled toward the corner.
+void addContinuousRoundedRect(cairo_t* cr, const CGRect& r, CGFloat radius, CACornerMask mask) {
+    const double limit = std::min(r.width(), r.height()) / 2;
+    const unsigned m = static_cast<unsigned>(mask);
+    auto ext = [&](unsigned bit) { return (m & bit) ? std::min(radius * 1.528665, limit) : 0.0; };
+    const double tl = ext(1), tr = ext(2), bl = ext(4), br = ext(8);
+    const double k = 0.36;  // control distance as a share of the run-in, smaller than a circle's
+    const double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_new_path(cr);
+    cairo_move_to(cr, x0 + tl, y0);
+    cairo_line_to(cr, x1 - tr, y0);
+    if (tr > 0) cairo_curve_to(cr, x1 - tr * k, y0, x1, y0 + tr * k, x1, y0 + tr);
+    cairo_line_to(cr, x1, y1 - br);
+    if (br > 0) cairo_curve_to(cr, x1, y1 - br * k, x1 - br * k, y1, x1 - br, y1);
+    cairo_line_to(cr, x0 + bl, y1);
+    if (bl > 0) cairo_curve_to(cr, x0 + bl * k, y1, x0, y1 - bl * k, x0, y1 - bl);
+    cairo_line_to(cr, x0, y0 + tl);
+    if (tl > 0) cairo_curve_to(cr, x0, y0 + tl * k, x0 + tl * k, y0, x0 + tl, y0);
+    cairo_close_path(cr);
+}
+
+void addBoundsShape(cairo_t* cr, const CALayer& layer, const CGRect& bounds) {
+    if (layer.cornerRadius > 0 && layer.cornerCurve == CALayerCornerCurve::continuous) {
+        addContinuousRoundedRect(cr, bounds, layer.cornerRadius, layer.maskedCorners);
+        return;
+    }
+    if (layer.cornerRadius > 0 && layer.maskedCorners != CACornerMask::none) {
+        addPath(cr, UIBezierPath::roundedRect(bounds, toRectCorner(layer.maskedCorners),
+                                              {layer.cornerRadius, layer.cornerRadius}));
+        return;
+    }
+    cairo_new_path(cr);
+    cairo_rectangle(cr, bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
+}
+
+// Three box blurs in each direction approximate a gaussian of the given pixel radius.
+void blurAlpha(cairo_surface_t* s, int radius) {
+    if (radius < 1) return;
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    std::vector<unsigned char> line(static_cast<std::size_t>(std::max(w, h)));
+    const int box = std::max(1, radius / 2);
+    auto pass = [&](bool horizontal) {
+        const int outer = horizontal ? h : w, inner = horizontal ? w : h;
+        for (int o = 0; o < outer; ++o) {
+            auto at = [&](int i) -> unsigned char& {
+                return horizontal ? data[o * stride + i] : data[i * stride + o];
+            };
+            for (int i = 0; i < inner; ++i) line[i] = at(i);
+            int sum = 0;
+            for (int i = -box; i <= box; ++i) sum += line[std::clamp(i, 0, inner - 1)];
+            for (int i = 0; i < inner; ++i) {
+                at(i) = static_cast<unsigned char>(sum / (2 * box + 1));
+                sum += line[std::clamp(i + box + 1, 0, inner - 1)] - line[std::clamp(i - box, 0, inner - 1)];
+            }
+        }
+    };
+    for (int i = 0; i < 3; ++i) { pass(true); pass(false); }
+    cairo_surface_mark_dirty(s);
+}
+
+void paintShadow(cairo_t* cr, const CALayer& layer, const CGRect& bounds, double scale) {
+    if (layer.shadowOpacity <= 0 || !layer.shadowColor) return;
+    const double radius = std::max(0.0, static_cast<double>(layer.shadowRadius));
+    // The shape in points, drawn into an alpha mask at device resolution with room for the blur.
+    double x1 = bounds.minX(), y1 = bounds.minY(), x2 = bounds.maxX(), y2 = bounds.maxY();
+    if (layer.shadowPath) {
+        const CGRect pb = layer.shadowPath->bounds();
+        x1 = pb.minX(); y1 = pb.minY(); x2 = pb.maxX(); y2 = pb.maxY();
+    }
+    const double margin = radius * 2 + 2;
+    const int pw = static_cast<int>(std::ceil((x2 - x1 + 2 * margin) * scale));
+    const int ph = static_cast<int>(std::ceil((y2 - y1 + 2 * margin) * scale));
+    if (pw <= 0 || ph <= 0 || pw > 8192 || ph > 8192) return;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, pw, ph);
+    cairo_t* m = cairo_create(mask);
+    cairo_scale(m, scale, scale);
+    cairo_translate(m, margin - x1, margin - y1);
+    if (layer.shadowPath) addPath(m, *layer.shadowPath);
+    else addBoundsShape(m, layer, bounds);
+    cairo_set_source_rgba(m, 0, 0, 0, 1);
+    cairo_fill(m);
+    cairo_destroy(m);
+    blurAlpha(mask, static_cast<int>(std::lround(radius * scale)));
+    cairo_save(cr);
+    cairo_translate(cr, x1 - margin + layer.shadowOffset.width, y1 - margin + layer.shadowOffset.height);
+    cairo_scale(cr, 1 / scale, 1 / scale);
+    setSource(cr, *layer.shadowColor, layer.shadowOpacity);
+    cairo_mask_surface(cr, mask, 0, 0);
+    cairo_restore(cr);
+    cairo_surface_destroy(mask);
+}
+
+void paintGradient(cairo_t* cr, const CAGradientLayer& g, const CGRect& b) {
+    if (g.colors.empty()) return;
+    cairo_pattern_t* p = nullptr;
+    const double sx = b.minX() + g.startPoint.x * b.width(), sy = b.minY() + g.startPoint.y * b.height();
+    const double ex = b.minX() + g.endPoint.x * b.width(), ey = b.minY() + g.endPoint.y * b.height();
+    if (g.type == CAGradientLayerType::radial) {
+        p = cairo_pattern_create_radial(sx, sy, 0, sx, sy, std::hypot(ex - sx, ey - sy));
+    } else {
+        p = cairo_pattern_create_linear(sx, sy, ex, ey);
+    }
+    const auto stops = g.effectiveLocations();
+    for (std::size_t i = 0; i < g.colors.size(); ++i) {
+        const CGColor& c = g.colors[i];
+        cairo_pattern_add_color_stop_rgba(p, std::clamp(stops[i], 0.0, 1.0), c.red, c.green, c.blue, c.alpha);
+    }
+    cairo_set_source(cr, p);
+    cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+void paintShape(cairo_t* cr, const CAShapeLayer& s) {
+    if (!s.path) return;
+    if (s.fillColor) {
+        addPath(cr, *s.path);
+        setSource(cr, *s.fillColor);
+        cairo_fill(cr);
+    }
+    if (s.strokeColor && s.lineWidth > 0) {
+        addPath(cr, *s.path);
+        setSource(cr, *s.strokeColor);
+        cairo_set_line_width(cr, s.lineWidth);
+        cairo_set_line_cap(cr, s.lineCap == CAShapeLayerLineCap::round    ? CAIRO_LINE_CAP_ROUND
+                               : s.lineCap == CAShapeLayerLineCap::square ? CAIRO_LINE_CAP_SQUARE
+                                                                          : CAIRO_LINE_CAP_BUTT);
+        if (!s.lineDashPattern.empty()) {
+            std::vector<double> dashes(s.lineDashPattern.begin(), s.lineDashPattern.end());
+            cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
+        }
+        cairo_stroke(cr);
+    }
+}
+
+void paintContents(cairo_t* cr, const UIImage& image, const CGRect& b) {
+    if (image.pixelWidth() == 0 || image.pixelHeight() == 0) return;
+    cairo_surface_t* s = UIKit::detail::surfaceForImage(image);
+    cairo_save(cr);
+    cairo_translate(cr, b.minX(), b.minY());
+    cairo_scale(cr, b.width() / image.pixelWidth(), b.height() / image.pixelHeight());
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(s);
+}
+
+}  // namespace
+
+// A layer's own painting in its bounds: shadow, background, kind-specific content, then
+// (clipped when it masks) the view's drawing, sublayers and subviews, then the border.
+void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view) {
+    const CGRect bounds = view ? view->bounds() : layer.bounds();
+    paintShadow(cr_, layer, bounds, scale_);
+
+    std::optional<CGColor> background = layer.backgroundColor;
+    if (view && view->backgroundColor()) background = view->backgroundColor()->cgColor();
+    if (background && background->alpha > 0) {
+        addBoundsShape(cr_, layer, bounds);
+        setSource(cr_, *background);
+        cairo_fill(cr_);
+    }
+
+    cairo_save(cr_);
+    if (layer.masksToBounds) {
+        addBoundsShape(cr_, layer, bounds);
+        cairo_clip(cr_);
+    }
+    if (auto* g = dynamic_cast<const CAGradientLayer*>(&layer)) paintGradient(cr_, *g, bounds);
+    if (auto* s = dynamic_cast<const CAShapeLayer*>(&layer)) paintShape(cr_, *s);
+    if (layer.contents) paintContents(cr_, *layer.contents, bounds);
+    if (view) {
+        auto context = UIKit::detail::CGContextAccess::wrap(cr_, scale_);
+        cairo_save(cr_);
+        view->draw(*context, bounds);
+        cairo_restore(cr_);
+    }
+    for (const auto& sub : layer.sublayers()) paintLayer(*sub);
+    if (view)
+        for (const auto& sub : view->subviews()) paintView(*sub);
+    cairo_restore(cr_);
+
+    if (layer.borderWidth > 0 && layer.borderColor.alpha > 0) {
+        // The border lies inside the bounds.
+        const double w = layer.borderWidth;
+        const CGRect inner{bounds.minX() + w / 2, bounds.minY() + w / 2, bounds.width() - w, bounds.height() - w};
+        if (inner.width() > 0 && inner.height() > 0) {
+            CALayer shape;
+            shape.cornerRadius = std::max(0.0, layer.cornerRadius - w / 2);
+            shape.cornerCurve = layer.cornerCurve;
+            shape.maskedCorners = layer.maskedCorners;
+            addBoundsShape(cr_, shape, inner);
+            setSource(cr_, layer.borderColor);
+            cairo_set_line_width(cr_, w);
+            cairo_stroke(cr_);
+        }
+    }
+}
+
+void ViewPainter::paintLayer(const CALayer& layer) {
+    if (layer.isHidden || layer.opacity <= 0) return;
+    const CGRect f = layer.frame();
+    cairo_save(cr_);
+    cairo_translate(cr_, f.minX() + f.width() / 2, f.minY() + f.height() / 2);
+    const auto& t = layer.affineTransform;
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_transform(cr_, &m);
+    cairo_translate(cr_, -f.width() / 2, -f.height() / 2);
+    const bool group = layer.opacity < 1;
+    if (group) cairo_push_group(cr_);
+    paintLayerBody(layer, nullptr);
+    if (group) {
+        cairo_pop_group_to_source(cr_);
+        cairo_paint_with_alpha(cr_, layer.opacity);
+    }
+    cairo_restore(cr_);
+}
+
+void ViewPainter::paintView(const UIView& view) {
+    const double alpha = view.alpha() * view.layer()->opacity;
+    if (view.isHidden() || view.layer()->isHidden || alpha <= 0) return;
+    const CGRect b = view.bounds();
+    const CGPoint c = view.center();
+    cairo_save(cr_);
+    cairo_translate(cr_, c.x, c.y);
+    const auto& t = view.transform();
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_transform(cr_, &m);
+    cairo_translate(cr_, -(b.origin.x + b.size.width / 2), -(b.origin.y + b.size.height / 2));
+    const bool group = alpha < 1;
+    if (group) cairo_push_group(cr_);
+    paintViewContents(view);
+    if (group) {
+        cairo_pop_group_to_source(cr_);
+        cairo_paint_with_alpha(cr_, alpha);
+    }
+    cairo_restore(cr_);
+}
+
+void ViewPainter::paintViewContents(const UIView& view) {
+    UITraitCollectionScope traits(view.traitCollection());
+    paintLayerBody(*view.layer(), &view);
+}
+
+}  // namespace Render

@@ -1,0 +1,29 @@
+#pragma once
+
+typedef struct _cairo cairo_t;
+
+namespace UIKit {
+class UIView;
+class CALayer;
+}
+
+namespace Render {
+
+// Paints a view tree with cairo: shadows, backgrounds with rounded or continuous corners,
+// gradient and shape layers, contents, the views' own drawing, clipping, borders, opacity and
+// transforms. The context is in the superview's coordinates.
+class ViewPainter {
+public:
+    ViewPainter(cairo_t* cr, double scale) : cr_(cr), scale_(scale) {}
+    void paintView(const UIKit::UIView& view);
+    // The view's own content and subviews in its bounds coordinates (for snapshots of one view).
+    void paintViewContents(const UIKit::UIView& view);
+
+private:
+    void paintLayer(const UIKit::CALayer& layer);
+    void paintLayerBody(const UIKit::CALayer& layer, const UIKit::UIView* view);
+    cairo_t* cr_;
+    double scale_;
+};
+
+}  // namespace Render

@@ -1,0 +1,121 @@
+#include "platform/uikit/NSLayoutManager.hpp"
+
+#include <algorithm>
+
+#include "platform/uikit/detail/TextLayout.hpp"
+
+namespace UIKit {
+
+NSLayoutManager::NSLayoutManager() = default;
+NSLayoutManager::~NSLayoutManager() = default;
+
+void NSLayoutManager::invalidateLayout() { layout_.reset(); }
+
+void NSLayoutManager::addTextContainer(std::shared_ptr<NSTextContainer> container) {
+    container_ = std::move(container);
+    invalidateLayout();
+}
+
+void NSLayoutManager::ensureLayout() {
+    if (layout_) return;
+    detail::TextLayout::Options o;
+    if (container_) {
+        o.size = container_->size;
+        o.maximumNumberOfLines = container_->maximumNumberOfLines;
+        o.lineFragmentPadding = container_->lineFragmentPadding;
+        if (container_->lineBreakMode != NSLineBreakMode::byWordWrapping) o.lineBreakMode = container_->lineBreakMode;
+    }
+    static const NSAttributedString empty;
+    layout_ = std::make_unique<detail::TextLayout>(storage_ ? static_cast<const NSAttributedString&>(*storage_) : empty, o);
+}
+
+CGRect NSLayoutManager::usedRectForTextContainer() {
+    ensureLayout();
+    return layout_->usedRect();
+}
+
+std::size_t NSLayoutManager::numberOfLines() {
+    ensureLayout();
+    return layout_->lines().size();
+}
+
+std::vector<CGRect> NSLayoutManager::lineFragmentRects() {
+    ensureLayout();
+    std::vector<CGRect> r;
+    for (const auto& l : layout_->lines()) r.push_back(l.rect);
+    return r;
+}
+
+std::vector<CGRect> NSLayoutManager::lineFragmentUsedRects() {
+    ensureLayout();
+    std::vector<CGRect> r;
+    for (const auto& l : layout_->lines()) r.push_back(l.usedRect);
+    return r;
+}
+
+std::vector<NSRange> NSLayoutManager::lineCharacterRanges() {
+    ensureLayout();
+    std::vector<NSRange> r;
+    for (const auto& l : layout_->lines()) r.push_back(l.range);
+    return r;
+}
+
+std::optional<std::size_t> NSLayoutManager::characterIndexForPoint(CGPoint point) {
+    ensureLayout();
+    return layout_->characterIndexAt(point);
+}
+
+CGRect NSLayoutManager::boundingRectForCharacterRange(NSRange range) {
+    ensureLayout();
+    return layout_->boundingRectForRange(range);
+}
+
+bool NSLayoutManager::isTruncated() {
+    ensureLayout();
+    return layout_->isTruncated();
+}
+
+CGPoint NSLayoutManager::originForLine(std::size_t, const CGRect&, CGPoint origin) const { return origin; }
+
+void NSLayoutManager::drawGlyphs(CGContext& context, CGPoint origin) {
+    ensureLayout();
+    const auto& lines = layout_->lines();
+    for (std::size_t i = 0; i < lines.size(); ++i) layout_->drawLine(context, i, originForLine(i, lines[i].rect, origin));
+}
+
+NSTextStorage::~NSTextStorage() {
+    for (auto& m : managers_) m->storage_ = nullptr;
+}
+
+void NSTextStorage::addLayoutManager(const std::shared_ptr<NSLayoutManager>& manager) {
+    if (!manager) return;
+    manager->storage_ = this;
+    manager->invalidateLayout();
+    managers_.push_back(manager);
+}
+
+void NSTextStorage::setAttributedString(const NSAttributedString& text) {
+    static_cast<NSAttributedString&>(*this) = text;
+    edited();
+}
+
+void NSTextStorage::edited() {
+    for (auto& m : managers_) m->invalidateLayout();
+}
+
+CGRect usedRect(const NSAttributedString& text, CGSize containerSize) {
+    detail::TextLayout::Options o;
+    o.size = containerSize;
+    o.lineBreakMode = NSLineBreakMode::byTruncatingTail;
+    return detail::TextLayout(text, o).usedRect();
+}
+
+CGRect boundingRect(const NSAttributedString& text, CGSize size, int maximumNumberOfLines) {
+    detail::TextLayout::Options o;
+    o.size = {size.width, 0};
+    o.maximumNumberOfLines = maximumNumberOfLines;
+    const CGRect r = detail::TextLayout(text, o).usedRect();
+    return {0, 0, r.size.width, r.size.height};
+}
+
+}  // namespace UIKit

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/uikit/NSAttributedString.hpp"
+#include "platform/uikit/NSTextContainer.hpp"
+
+namespace UIKit {
+
+class CGContext;
+class NSTextStorage;
+namespace detail { class TextLayout; }
+
+// Lays out a text storage into its container and draws it. Subclasses can move lines when
+// they are drawn (centring glyphs in a fixed line height, for example).
+class NSLayoutManager {
+public:
+    NSLayoutManager();
+    virtual ~NSLayoutManager();
+    NSLayoutManager(const NSLayoutManager&) = delete;
+    NSLayoutManager& operator=(const NSLayoutManager&) = delete;
+
+    void addTextContainer(std::shared_ptr<NSTextContainer> container);
+    const std::shared_ptr<NSTextContainer>& textContainer() const { return container_; }
+    NSTextStorage* textStorage() const { return storage_; }
+
+    // Lays out again when the text or container changed.
+    void ensureLayout();
+    void invalidateLayout();
+
+    CGRect usedRectForTextContainer();
+    std::size_t numberOfLines();
+    std::vector<CGRect> lineFragmentRects();
+    std::vector<CGRect> lineFragmentUsedRects();
+    std::vector<NSRange> lineCharacterRanges();
+    std::optional<std::size_t> characterIndexForPoint(CGPoint point);
+    CGRect boundingRectForCharacterRange(NSRange range);
+    bool isTruncated();
+
+    // Draws every line at origin (the container's top-left).
+    void drawGlyphs(CGContext& context, CGPoint origin);
+    // Where a line is drawn: by default its place in the layout.
+    virtual CGPoint originForLine(std::size_t index, const CGRect& lineRect, CGPoint origin) const;
+
+private:
+    friend class NSTextStorage;
+    std::shared_ptr<NSTextContainer> container_;
+    NSTextStorage* storage_ = nullptr;
+    std::unique_ptr<detail::TextLayout> layout_;
+};
+
+// An attributed string that tells its layout managers when it changes.
+class NSTextStorage : public NSAttributedString {
+public:
+    NSTextStorage() = default;
+    explicit NSTextStorage(const NSAttributedString& text) : NSAttributedString(text) {}
+    ~NSTextStorage();
+    NSTextStorage(const NSTextStorage&) = delete;
+    NSTextStorage& operator=(const NSTextStorage&) = delete;
+
+    void addLayoutManager(const std::shared_ptr<NSLayoutManager>& manager);
+    const std::vector<std::shared_ptr<NSLayoutManager>>& layoutManagers() const { return managers_; }
+    void setAttributedString(const NSAttributedString& text);
+    // Call after changing the text through the NSAttributedString interface.
+    void edited();
+
+private:
+    std::vector<std::shared_ptr<NSLayoutManager>> managers_;
+};
+
+// The used rectangle of a string in a fresh text system (no line padding, tail truncation).
+CGRect usedRect(const NSAttributedString& text, CGSize containerSize);
+// The bounding box of the string's lines at a width (0: unlimited), as drawn from the origin.
+CGRect boundingRect(const NSAttributedString& text, CGSize size, int maximumNumberOfLines = 0);
+
+}  // namespace UIKit

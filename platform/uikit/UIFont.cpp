@@ -1,0 +1,103 @@
+#include "platform/uikit/UIFont.hpp"
+
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "platform/uikit/detail/PangoContext.hpp"
+
+namespace UIKit {
+
+UIFont::UIFont(std::string family, CGFloat size, UIFontWeight weight, bool italic)
+    : family_(std::move(family)), size_(size > 0 ? size : 1), weight_(weight), italic_(italic) {}
+
+namespace {
+// Fonts are immutable; equal requests share one object (and its metrics).
+UIFontPtr intern(const std::string& family, CGFloat size, UIFontWeight weight, bool italic) {
+    static std::map<std::tuple<std::string, CGFloat, UIFontWeight, bool>, UIFontPtr> cache;
+    auto key = std::make_tuple(family, size, weight, italic);
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    auto font = std::make_shared<const UIFont>(family, size, weight, italic);
+    cache.emplace(key, font);
+    return font;
+}
+}  // namespace
+
+UIFontPtr UIFont::systemFont(CGFloat size, UIFontWeight weight) { return intern(systemFamily, size, weight, false); }
+UIFontPtr UIFont::italicSystemFont(CGFloat size) { return intern(systemFamily, size, UIFontWeightRegular, true); }
+UIFontPtr UIFont::monospacedSystemFont(CGFloat size, UIFontWeight weight) {
+    return intern(monospacedFamily, size, weight, false);
+}
+
+UIFontPtr UIFont::named(const std::string& family, CGFloat size, UIFontWeight weight) {
+    PangoFontFamily** families = nullptr;
+    int count = 0;
+    pango_font_map_list_families(pango_context_get_font_map(detail::pangoContext()), &families, &count);
+    bool found = false;
+    for (int i = 0; i < count && !found; ++i) found = g_ascii_strcasecmp(pango_font_family_get_name(families[i]), family.c_str()) == 0;
+    g_free(families);
+    if (!found) return nullptr;
+    return intern(family, size, weight, false);
+}
+
+UIFontPtr UIFont::withSize(CGFloat size) const { return intern(family_, size, weight_, italic_); }
+UIFontPtr UIFont::withWeight(UIFontWeight weight) const { return intern(family_, size_, weight, italic_); }
+UIFontPtr UIFont::withItalic(bool italic) const { return intern(family_, size_, weight_, italic); }
+
+int UIFont::cssWeight() const {
+    struct Step { UIFontWeight w; int css; };
+    static constexpr Step steps[] = {{UIFontWeightUltraLight, 200}, {UIFontWeightThin, 100}, {UIFontWeightLight, 300},
+                                     {UIFontWeightRegular, 400},    {UIFontWeightMedium, 500}, {UIFontWeightSemibold, 600},
+                                     {UIFontWeightBold, 700},       {UIFontWeightHeavy, 800},  {UIFontWeightBlack, 900}};
+    int best = 400;
+    double distance = 1e9;
+    for (const auto& s : steps)
+        if (std::abs(s.w - weight_) < distance) { distance = std::abs(s.w - weight_); best = s.css; }
+    return best;
+}
+
+const UIFont::Metrics& UIFont::metrics() const {
+    if (metrics_) return *metrics_;
+    PangoFontDescription* d = detail::fontDescription(*this);
+    PangoFontMetrics* m = pango_context_get_metrics(detail::pangoContext(), d, nullptr);
+    const double scale = PANGO_SCALE;
+    Metrics r{pango_font_metrics_get_ascent(m) / scale, -pango_font_metrics_get_descent(m) / scale, 0};
+    // Pango 1.44+ reports the cap height through the font's own table when it has one.
+    PangoFont* font = pango_context_load_font(detail::pangoContext(), d);
+    r.capHeight = r.ascender * 0.7;
+    if (font) {
+        PangoRectangle ink{}, logical{};
+        PangoGlyphString* glyphs = pango_glyph_string_new();
+        PangoLayout* layout = pango_layout_new(detail::pangoContext());
+        pango_layout_set_font_description(layout, d);
+        pango_layout_set_text(layout, "H", 1);
+        pango_layout_get_extents(layout, &ink, &logical);
+        const double baseline = pango_layout_get_baseline(layout) / scale;
+        r.capHeight = baseline - ink.y / scale;
+        g_object_unref(layout);
+        pango_glyph_string_free(glyphs);
+        g_object_unref(font);
+    }
+    pango_font_metrics_unref(m);
+    pango_font_description_free(d);
+    metrics_ = r;
+    return *metrics_;
+}
+
+CGFloat UIFont::ascender() const { return metrics().ascender; }
+CGFloat UIFont::descender() const { return metrics().descender; }
+CGFloat UIFont::capHeight() const { return metrics().capHeight; }
+
+std::string UIFont::description() const {
+    PangoFontDescription* d = detail::fontDescription(*this);
+    char* text = pango_font_description_to_string(d);
+    std::string r = text;
+    g_free(text);
+    pango_font_description_free(d);
+    return r;
+}
+
+}  // namespace UIKit

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/uikit/Geometry.hpp"
+
+namespace UIKit {
+
+// Weights on the platform's scale (-1 ... 1).
+using UIFontWeight = double;
+inline constexpr UIFontWeight UIFontWeightUltraLight = -0.8;
+inline constexpr UIFontWeight UIFontWeightThin = -0.6;
+inline constexpr UIFontWeight UIFontWeightLight = -0.4;
+inline constexpr UIFontWeight UIFontWeightRegular = 0;
+inline constexpr UIFontWeight UIFontWeightMedium = 0.23;
+inline constexpr UIFontWeight UIFontWeightSemibold = 0.3;
+inline constexpr UIFontWeight UIFontWeightBold = 0.4;
+inline constexpr UIFontWeight UIFontWeightHeavy = 0.56;
+inline constexpr UIFontWeight UIFontWeightBlack = 0.62;
+
+// A font: family, size in points, weight and slant, matched to installed fonts through
+// fontconfig. The system font is Noto Sans. Metrics come from the matched face.
+class UIFont {
+public:
+    static std::shared_ptr<const UIFont> systemFont(CGFloat size, UIFontWeight weight = UIFontWeightRegular);
+    static std::shared_ptr<const UIFont> boldSystemFont(CGFloat size) { return systemFont(size, UIFontWeightBold); }
+    static std::shared_ptr<const UIFont> italicSystemFont(CGFloat size);
+    static std::shared_ptr<const UIFont> monospacedSystemFont(CGFloat size, UIFontWeight weight = UIFontWeightRegular);
+    // A named family; absent when fontconfig knows no such family.
+    static std::shared_ptr<const UIFont> named(const std::string& family, CGFloat size,
+                                               UIFontWeight weight = UIFontWeightRegular);
+
+    static constexpr const char* systemFamily = "Noto Sans";
+    static constexpr const char* monospacedFamily = "Noto Sans Mono";
+
+    const std::string& familyName() const { return family_; }
+    CGFloat pointSize() const { return size_; }
+    UIFontWeight weight() const { return weight_; }
+    bool isItalic() const { return italic_; }
+    bool isBold() const { return weight_ >= UIFontWeightSemibold; }
+
+    std::shared_ptr<const UIFont> withSize(CGFloat size) const;
+    std::shared_ptr<const UIFont> withWeight(UIFontWeight weight) const;
+    std::shared_ptr<const UIFont> withItalic(bool italic) const;
+
+    // Positive above the baseline; the descender is negative, as on the platform.
+    CGFloat ascender() const;
+    CGFloat descender() const;
+    CGFloat lineHeight() const { return ascender() - descender(); }
+    CGFloat capHeight() const;
+
+    // The fontconfig/pango description, such as "Noto Sans Semi-Bold 15".
+    std::string description() const;
+    // 100...900.
+    int cssWeight() const;
+
+    friend bool operator==(const UIFont& a, const UIFont& b) {
+        return a.family_ == b.family_ && a.size_ == b.size_ && a.weight_ == b.weight_ && a.italic_ == b.italic_;
+    }
+
+    UIFont(std::string family, CGFloat size, UIFontWeight weight, bool italic);
+
+private:
+    struct Metrics {
+        CGFloat ascender, descender, capHeight;
+    };
+    const Metrics& metrics() const;
+
+    std::string family_;
+    CGFloat size_;
+    UIFontWeight weight_;
+    bool italic_;
+    mutable std::optional<Metrics> metrics_;
+};
+
+using UIFontPtr = std::shared_ptr<const UIFont>;
+
+}  // namespace UIKit

@@ -1,0 +1,310 @@
+#include "platform/uikit/UIImage.hpp"
+
+#include <cairo.h>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <jpeglib.h>
+#include <librsvg/rsvg.h>
+
+#include <csetjmp>
+#include <filesystem>
+
+#include "platform/foundation/Log.hpp"
+#include "platform/uikit/detail/CairoImage.hpp"
+
+namespace UIKit {
+
+namespace detail {
+cairo_surface_t* surfaceForImage(const UIImage& image) {
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.pixels().data()));
+    return cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, image.pixelWidth(), image.pixelHeight(),
+                                               image.pixelWidth() * 4);
+}
+}  // namespace detail
+
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+struct ContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+
+// Copies an ARGB32 surface into an image.
+std::shared_ptr<UIImage> fromSurface(cairo_surface_t* s, CGFloat scale) {
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y) std::memcpy(&pixels[static_cast<std::size_t>(y) * w], data + y * stride, w * 4);
+    return std::make_shared<UIImage>(w, h, scale, std::move(pixels));
+}
+
+struct PngReader {
+    const std::vector<std::uint8_t>& data;
+    std::size_t offset = 0;
+};
+
+cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length) {
+    auto* r = static_cast<PngReader*>(closure);
+    if (r->offset + length > r->data.size()) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(out, r->data.data() + r->offset, length);
+    r->offset += length;
+    return CAIRO_STATUS_SUCCESS;
+}
+
+UIImagePtr decodePng(const std::vector<std::uint8_t>& data, CGFloat scale) {
+    PngReader reader{data};
+    Surface s(cairo_image_surface_create_from_png_stream(readPng, &reader));
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    if (cairo_image_surface_get_format(s.get()) == CAIRO_FORMAT_ARGB32) return fromSurface(s.get(), scale);
+    // Other formats (RGB24, A8) are drawn into ARGB32.
+    const int w = cairo_image_surface_get_width(s.get()), h = cairo_image_surface_get_height(s.get());
+    Surface target(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    Context cr(cairo_create(target.get()));
+    cairo_set_source_surface(cr.get(), s.get(), 0, 0);
+    cairo_paint(cr.get());
+    return fromSurface(target.get(), scale);
+}
+
+struct JpegError {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void jpegFail(j_common_ptr info) {
+    auto* e = reinterpret_cast<JpegError*>(info->err);
+    std::longjmp(e->jump, 1);
+}
+
+// libjpeg reports errors by longjmp, so the frame with setjmp holds nothing with a destructor:
+// the buffers belong to the caller.
+bool decodeJpegInto(const std::vector<std::uint8_t>& data, std::vector<std::uint32_t>& pixels,
+                    std::vector<unsigned char>& row, int& width, int& height) {
+    jpeg_decompress_struct info;
+    JpegError error;
+    info.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = jpegFail;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    width = static_cast<int>(info.output_width);
+    height = static_cast<int>(info.output_height);
+    pixels.resize(static_cast<std::size_t>(width) * height);
+    row.resize(static_cast<std::size_t>(width) * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[1] = {row.data()};
+        const auto y = info.output_scanline;
+        jpeg_read_scanlines(&info, rows, 1);
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* p = row.data() + x * 3;
+            pixels[static_cast<std::size_t>(y) * width + x] =
+                0xff000000u | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+UIImagePtr decodeJpeg(const std::vector<std::uint8_t>& data, CGFloat scale) {
+    std::vector<std::uint32_t> pixels;
+    std::vector<unsigned char> row;
+    int width = 0, height = 0;
+    if (!decodeJpegInto(data, pixels, row, width, height)) return nullptr;
+    return std::make_shared<UIImage>(width, height, scale, std::move(pixels));
+}
+
+UIImagePtr decodeSvg(const std::vector<std::uint8_t>& data, CGFloat scale, std::optional<CGSize> size) {
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_data(data.data(), data.size(), &error);
+    if (!handle) {
+        if (error) g_error_free(error);
+        return nullptr;
+    }
+    double w = 0, h = 0;
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h) || w <= 0 || h <= 0) {
+        RsvgRectangle viewport{0, 0, 100, 100}, ink{}, logical{};
+        rsvg_handle_get_geometry_for_layer(handle, nullptr, &viewport, &ink, &logical, nullptr);
+        w = logical.width > 0 ? logical.width : 24;
+        h = logical.height > 0 ? logical.height : 24;
+    }
+    if (size) { w = size->width; h = size->height; }
+    const int pw = std::max(1, static_cast<int>(std::lround(w * scale)));
+    const int ph = std::max(1, static_cast<int>(std::lround(h * scale)));
+    Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph));
+    Context cr(cairo_create(s.get()));
+    RsvgRectangle viewport{0, 0, static_cast<double>(pw), static_cast<double>(ph)};
+    const bool ok = rsvg_handle_render_document(handle, cr.get(), &viewport, &error);
+    g_object_unref(handle);
+    if (!ok) {
+        if (error) g_error_free(error);
+        return nullptr;
+    }
+    return fromSurface(s.get(), scale);
+}
+
+bool startsWith(const std::vector<std::uint8_t>& d, std::initializer_list<std::uint8_t> sig) {
+    return d.size() >= sig.size() && std::equal(sig.begin(), sig.end(), d.begin());
+}
+
+bool looksLikeSvg(const std::vector<std::uint8_t>& d) {
+    const std::string head(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(d.size(), 512)));
+    return head.find("<svg") != std::string::npos;
+}
+
+}  // namespace
+
+UIImage::UIImage(int w, int h, CGFloat scale, std::vector<std::uint32_t> pixels)
+    : pixelWidth_(std::max(0, w)), pixelHeight_(std::max(0, h)), scale_(scale > 0 ? scale : 1), pixels_(std::move(pixels)) {
+    pixels_.resize(static_cast<std::size_t>(pixelWidth_) * pixelHeight_);
+}
+
+UIImagePtr UIImage::fromData(const std::vector<std::uint8_t>& data, CGFloat scale, std::optional<CGSize> svgSize) {
+    if (startsWith(data, {0x89, 'P', 'N', 'G'})) return decodePng(data, scale);
+    if (startsWith(data, {0xFF, 0xD8, 0xFF})) return decodeJpeg(data, scale);
+    if (looksLikeSvg(data)) return decodeSvg(data, scale, svgSize);
+    return nullptr;
+}
+
+UIImagePtr UIImage::fromFile(const std::string& path, CGFloat scale) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return fromData(data, scale);
+}
+
+UIImagePtr UIImage::named(const std::string& name) {
+    // Names are asset names, never paths.
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return nullptr;
+    const std::filesystem::path dir = std::filesystem::path(VT_RESOURCES_DIR) / "images";
+    for (const auto& [suffix, scale] : {std::pair{"@3x.png", 3.0}, {"@2x.png", 2.0}, {".png", 1.0}}) {
+        const auto p = dir / (name + suffix);
+        if (std::filesystem::exists(p)) return fromFile(p.string(), scale);
+    }
+    const auto svg = dir / (name + ".svg");
+    if (std::filesystem::exists(svg)) return fromFile(svg.string(), 3);
+    return nullptr;
+}
+
+UIImagePtr UIImage::filled(CGSize size, const UIColor& color, CGFloat scale) {
+    const CGColor c = color.cgColor();
+    const int w = std::max(1, static_cast<int>(std::lround(size.width * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(size.height * scale)));
+    const auto a = static_cast<std::uint32_t>(std::lround(c.alpha * 255));
+    auto channel = [&](double v) { return static_cast<std::uint32_t>(std::lround(v * c.alpha * 255)); };
+    const std::uint32_t px = (a << 24) | (channel(c.red) << 16) | (channel(c.green) << 8) | channel(c.blue);
+    return std::make_shared<UIImage>(w, h, scale, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, px));
+}
+
+CGColor UIImage::pixelColor(int x, int y) const {
+    if (x < 0 || y < 0 || x >= pixelWidth_ || y >= pixelHeight_) return {};
+    const std::uint32_t p = pixels_[static_cast<std::size_t>(y) * pixelWidth_ + x];
+    const double a = (p >> 24) / 255.0;
+    if (a == 0) return {};
+    auto un = [&](int shift) { return ((p >> shift) & 0xff) / 255.0 / a; };
+    return {un(16), un(8), un(0), a};
+}
+
+UIImagePtr UIImage::withRenderingMode(UIImageRenderingMode mode) const {
+    auto copy = std::make_shared<UIImage>(*this);
+    copy->mode_ = mode;
+    return copy;
+}
+
+UIImagePtr UIImage::withTintColor(const UIColor& color) const {
+    const CGColor c = color.cgColor();
+    auto copy = std::make_shared<UIImage>(*this);
+    for (auto& p : copy->pixels_) {
+        const double a = (p >> 24) / 255.0 * c.alpha;
+        auto ch = [&](double v) { return static_cast<std::uint32_t>(std::lround(v * a * 255)); };
+        p = (static_cast<std::uint32_t>(std::lround(a * 255)) << 24) | (ch(c.red) << 16) | (ch(c.green) << 8) | ch(c.blue);
+    }
+    copy->mode_ = UIImageRenderingMode::alwaysOriginal;
+    return copy;
+}
+
+UIImagePtr UIImage::resized(CGSize size) const {
+    const int w = std::max(1, static_cast<int>(std::lround(size.width * scale_)));
+    const int h = std::max(1, static_cast<int>(std::lround(size.height * scale_)));
+    Surface target(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    Surface source(detail::surfaceForImage(*this));
+    Context cr(cairo_create(target.get()));
+    if (pixelWidth_ > 0 && pixelHeight_ > 0) {
+        cairo_scale(cr.get(), static_cast<double>(w) / pixelWidth_, static_cast<double>(h) / pixelHeight_);
+        cairo_set_source_surface(cr.get(), source.get(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
+        cairo_paint(cr.get());
+    }
+    auto image = fromSurface(target.get(), scale_);
+    image->mode_ = mode_;
+    return image;
+}
+
+namespace {
+cairo_status_t writeBytes(void* closure, const unsigned char* data, unsigned int length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+}  // namespace
+
+std::vector<std::uint8_t> UIImage::pngData() const {
+    std::vector<std::uint8_t> out;
+    if (pixelWidth_ == 0 || pixelHeight_ == 0) return out;
+    Surface s(detail::surfaceForImage(*this));
+    if (cairo_surface_write_to_png_stream(s.get(), writeBytes, &out) != CAIRO_STATUS_SUCCESS) out.clear();
+    return out;
+}
+
+std::vector<std::uint8_t> UIImage::jpegData(double quality) const {
+    std::vector<std::uint8_t> result;
+    if (pixelWidth_ == 0 || pixelHeight_ == 0) return result;
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(pixelWidth_);
+    info.image_height = static_cast<JDIMENSION>(pixelHeight_);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, static_cast<int>(std::clamp(quality, 0.0, 1.0) * 100), TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(static_cast<std::size_t>(pixelWidth_) * 3);
+    while (info.next_scanline < info.image_height) {
+        const auto y = info.next_scanline;
+        for (int x = 0; x < pixelWidth_; ++x) {
+            // Over white, as the format has no transparency.
+            const CGColor c = pixelColor(x, static_cast<int>(y));
+            auto mix = [&](double v) { return static_cast<unsigned char>(std::lround((v * c.alpha + (1 - c.alpha)) * 255)); };
+            row[x * 3] = mix(c.red);
+            row[x * 3 + 1] = mix(c.green);
+            row[x * 3 + 2] = mix(c.blue);
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    result.assign(buffer, buffer + size);
+    std::free(buffer);
+    return result;
+}
+
+}  // namespace UIKit

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/uikit/Geometry.hpp"
+#include "platform/uikit/UIColor.hpp"
+
+namespace UIKit {
+
+enum class UIImageRenderingMode { automatic, alwaysOriginal, alwaysTemplate };
+
+// A decoded bitmap (premultiplied 32-bit ARGB, native byte order) with its scale. Images are
+// immutable and shared; variants (tinted, resized) are new images.
+class UIImage {
+public:
+    UIImage(int pixelWidth, int pixelHeight, CGFloat scale, std::vector<std::uint32_t> pixels);
+
+    // PNG, JPEG or SVG bytes, recognised by their content; absent for anything else or for
+    // damaged data. SVGs are drawn at their own size (or at size when given) at the scale.
+    static std::shared_ptr<const UIImage> fromData(const std::vector<std::uint8_t>& data, CGFloat scale = 1,
+                                                   std::optional<CGSize> svgSize = std::nullopt);
+    static std::shared_ptr<const UIImage> fromFile(const std::string& path, CGFloat scale = 1);
+    // An asset of the app's resources: images/<name>@3x.png, images/<name>.png or images/<name>.svg.
+    static std::shared_ptr<const UIImage> named(const std::string& name);
+    // A single-colour image (placeholders, backgrounds).
+    static std::shared_ptr<const UIImage> filled(CGSize size, const UIColor& color, CGFloat scale = 1);
+
+    CGSize size() const { return {pixelWidth_ / scale_, pixelHeight_ / scale_}; }
+    CGFloat scale() const { return scale_; }
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+    const std::vector<std::uint32_t>& pixels() const { return pixels_; }
+    // Straight RGBA of one pixel (tests and hit checks).
+    CGColor pixelColor(int x, int y) const;
+
+    UIImageRenderingMode renderingMode() const { return mode_; }
+    std::shared_ptr<const UIImage> withRenderingMode(UIImageRenderingMode mode) const;
+    // The image's shape filled with the colour (resolved against the current traits).
+    std::shared_ptr<const UIImage> withTintColor(const UIColor& color) const;
+    std::shared_ptr<const UIImage> resized(CGSize size) const;
+
+    std::vector<std::uint8_t> pngData() const;
+    std::vector<std::uint8_t> jpegData(double quality) const;
+
+private:
+    int pixelWidth_;
+    int pixelHeight_;
+    CGFloat scale_;
+    std::vector<std::uint32_t> pixels_;
+    UIImageRenderingMode mode_ = UIImageRenderingMode::automatic;
+};
+
+using UIImagePtr = std::shared_ptr<const UIImage>;
+
+}  // namespace UIKit

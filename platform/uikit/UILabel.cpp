@@ -1,0 +1,122 @@
+#include "platform/uikit/UILabel.hpp"
+
+#include <cmath>
+
+#include "platform/uikit/CGContext.hpp"
+#include "platform/uikit/detail/TextLayout.hpp"
+
+namespace UIKit {
+
+namespace {
+// The platform rounds label sizes up to whole points.
+CGSize ceilSize(CGSize s) { return {std::ceil(s.width - 1e-6), std::ceil(s.height - 1e-6)}; }
+}  // namespace
+
+UILabel::UILabel(const CGRect& frame) : UIView(frame), font_(UIFont::systemFont(17)) {
+    setUserInteractionEnabled(false);
+}
+
+void UILabel::changed() {
+    invalidateIntrinsicContentSize();
+    setNeedsDisplay();
+}
+
+void UILabel::setText(std::string_view text) {
+    text_ = NSAttributedString(text);
+    attributed_ = false;
+    changed();
+}
+
+void UILabel::setAttributedText(const NSAttributedString& text) {
+    text_ = text;
+    attributed_ = true;
+    changed();
+}
+
+void UILabel::setFont(UIFontPtr font) {
+    font_ = font ? std::move(font) : UIFont::systemFont(17);
+    changed();
+}
+
+void UILabel::setTextColor(UIColor color) { textColor_ = std::move(color); }
+void UILabel::setTextAlignment(NSTextAlignment a) { alignment_ = a; }
+void UILabel::setNumberOfLines(int lines) { numberOfLines_ = std::max(0, lines); changed(); }
+void UILabel::setLineBreakMode(NSLineBreakMode mode) { lineBreakMode_ = mode; changed(); }
+void UILabel::setPreferredMaxLayoutWidth(CGFloat w) { preferredMaxLayoutWidth_ = w; changed(); }
+
+NSAttributedString UILabel::effectiveText() const {
+    if (!attributed_) {
+        NSAttributes a;
+        a.font = font_;
+        a.foregroundColor = isEnabled ? textColor_ : UIColor::gray();
+        return NSAttributedString(text_.string(), a);
+    }
+    return text_;
+}
+
+namespace {
+detail::TextLayout::Options optionsFor(const UILabel& label, CGSize size, int lines) {
+    detail::TextLayout::Options o;
+    o.size = size;
+    o.maximumNumberOfLines = lines;
+    o.defaultFont = label.font();
+    o.defaultColor = label.isEnabled ? label.textColor() : UIColor::gray();
+    o.defaultAlignment = label.textAlignment();
+    // The label's own mode wraps words on every line but the last, which it truncates.
+    o.lineBreakMode = label.lineBreakMode();
+    return o;
+}
+}  // namespace
+
+CGSize UILabel::sizeThatFits(CGSize size) const {
+    if (text_.empty()) return {0, 0};
+    const CGFloat width = size.width > 0 && numberOfLines_ != 1 ? size.width : 0;
+    detail::TextLayout layout(effectiveText(), optionsFor(*this, {width, 0}, numberOfLines_));
+    const CGRect used = layout.usedRect();
+    return ceilSize({used.maxX() > 0 ? used.size.width : 0, used.size.height});
+}
+
+CGSize UILabel::intrinsicContentSize() const {
+    if (text_.empty()) return {0, 0};
+    CGFloat width = 0;
+    if (numberOfLines_ != 1) width = preferredMaxLayoutWidth_ > 0 ? preferredMaxLayoutWidth_ : layoutWidthHint();
+    return sizeThatFits({width, 0});
+}
+
+CGRect UILabel::textRectForBounds(const CGRect& bounds, int lines) const {
+    detail::TextLayout layout(effectiveText(), optionsFor(*this, {bounds.size.width, bounds.size.height}, lines));
+    const CGFloat h = std::min(layout.usedRect().size.height, bounds.size.height);
+    return {bounds.origin.x, bounds.origin.y + (bounds.size.height - h) / 2, bounds.size.width, h};
+}
+
+bool UILabel::isTruncated() const {
+    detail::TextLayout layout(effectiveText(), optionsFor(*this, bounds().size, numberOfLines_));
+    return layout.isTruncated();
+}
+
+CGFloat UILabel::firstBaselineOffsetFromTop() const {
+    detail::TextLayout layout(effectiveText(), optionsFor(*this, {bounds().size.width, 0}, numberOfLines_));
+    if (layout.lines().empty()) return font_->ascender();
+    const CGRect r = textRectForBounds(bounds(), numberOfLines_);
+    return r.minY() - bounds().minY() + layout.lines().front().baseline;
+}
+
+CGFloat UILabel::lastBaselineOffsetFromBottom() const {
+    detail::TextLayout layout(effectiveText(), optionsFor(*this, {bounds().size.width, 0}, numberOfLines_));
+    if (layout.lines().empty()) return -font_->descender();
+    const CGRect r = textRectForBounds(bounds(), numberOfLines_);
+    const auto& last = layout.lines().back();
+    return bounds().maxY() - (r.minY() + last.baseline);
+}
+
+void UILabel::draw(CGContext& context, const CGRect&) const {
+    if (text_.empty()) return;
+    const CGRect b = bounds();
+    detail::TextLayout layout(effectiveText(), optionsFor(*this, {b.size.width, b.size.height}, numberOfLines_));
+    const CGFloat h = layout.usedRect().size.height;
+    // Text taller than the bounds starts at the top; shorter text is centred.
+    const CGFloat y = h > b.size.height ? b.origin.y : b.origin.y + (b.size.height - h) / 2;
+    layout.draw(context, {b.origin.x, y});
+}
+
+}  // namespace UIKit

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/uikit/NSAttributedString.hpp"
+#include "platform/uikit/UIView.hpp"
+
+namespace UIKit {
+
+// Text in one or more lines. Plain text takes the label's font, colour and alignment; attributed
+// text keeps its own attributes and takes those for the runs that lack them. The text is
+// centred vertically in the bounds, as the platform does.
+class UILabel : public UIView {
+public:
+    explicit UILabel(const CGRect& frame = {});
+    static std::shared_ptr<UILabel> make(const CGRect& frame = {}) { return std::make_shared<UILabel>(frame); }
+    std::string_view className() const override { return "UILabel"; }
+
+    const std::string& text() const { return text_.string(); }
+    void setText(std::string_view text);
+    const NSAttributedString& attributedText() const { return text_; }
+    void setAttributedText(const NSAttributedString& text);
+
+    const UIFontPtr& font() const { return font_; }
+    void setFont(UIFontPtr font);
+    const UIColor& textColor() const { return textColor_; }
+    void setTextColor(UIColor color);
+    NSTextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(NSTextAlignment alignment);
+    int numberOfLines() const { return numberOfLines_; }
+    void setNumberOfLines(int lines);
+    NSLineBreakMode lineBreakMode() const { return lineBreakMode_; }
+    void setLineBreakMode(NSLineBreakMode mode);
+    CGFloat preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
+    void setPreferredMaxLayoutWidth(CGFloat width);
+    bool isEnabled = true;
+
+    CGSize intrinsicContentSize() const override;
+    CGSize sizeThatFits(CGSize size) const override;
+    bool intrinsicContentSizeDependsOnWidth() const override { return numberOfLines_ != 1; }
+    CGFloat firstBaselineOffsetFromTop() const override;
+    CGFloat lastBaselineOffsetFromBottom() const override;
+    // Where the text goes inside bounds, with the lines it may use.
+    virtual CGRect textRectForBounds(const CGRect& bounds, int numberOfLines) const;
+    // The text is cut short at the current bounds.
+    bool isTruncated() const;
+    void draw(CGContext& context, const CGRect& rect) const override;
+
+protected:
+    // What is laid out: the text with the label's defaults applied where runs have none.
+    NSAttributedString effectiveText() const;
+
+private:
+    void changed();
+
+    NSAttributedString text_;
+    UIFontPtr font_;
+    UIColor textColor_ = UIColor::label();
+    NSTextAlignment alignment_ = NSTextAlignment::natural;
+    int numberOfLines_ = 1;
+    NSLineBreakMode lineBreakMode_ = NSLineBreakMode::byTruncatingTail;
+    CGFloat preferredMaxLayoutWidth_ = 0;
+    bool attributed_ = false;
+};
+
+}  // namespace UIKit

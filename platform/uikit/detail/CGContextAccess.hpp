@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+// Private: the cairo side of CGContext, for the stand-in's text drawing and the renderer.
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace UIKit {
+class CGContext;
+namespace detail {
+
+struct CGContextAccess {
+    // A context drawing into cr (not owned; cr must outlive the context).
+    static std::unique_ptr<CGContext> wrap(cairo_t* cr, double scale);
+    static cairo_t* cairo(CGContext& context);
+    static double scale(const CGContext& context);
+};
+
+}  // namespace detail
+}  // namespace UIKit

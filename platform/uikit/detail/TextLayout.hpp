@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/uikit/NSAttributedString.hpp"
+
+namespace UIKit {
+class CGContext;
+namespace detail {
+
+// Lays out attributed text with pango the way the platform's text system sets it: lines broken
+// at the width, line boxes from the fonts' ascent and descent (or the paragraph's fixed line
+// heights, extra room above the glyphs), baseline offsets raising glyphs within their line.
+class TextLayout {
+public:
+    struct Options {
+        CGSize size{0, 0};        // 0 or less: unlimited in that direction
+        int maximumNumberOfLines = 0;
+        std::optional<NSLineBreakMode> lineBreakMode;  // overrides the paragraph's
+        CGFloat lineFragmentPadding = 0;
+        UIFontPtr defaultFont;
+        UIColor defaultColor = UIColor::black();
+        std::optional<NSTextAlignment> defaultAlignment;
+    };
+    struct Line {
+        CGRect rect;          // the line box, in layout coordinates
+        CGRect usedRect;      // the glyphs' extent within the box
+        CGFloat baseline;     // from the layout's top
+        NSRange range;
+    };
+
+    TextLayout(const NSAttributedString& text, const Options& options);
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    const std::vector<Line>& lines() const;
+    // The union of the used line rects (widths include the padding on both sides).
+    CGRect usedRect() const;
+    bool isTruncated() const;
+    // The character under a point, absent outside every line.
+    std::optional<std::size_t> characterIndexAt(CGPoint point) const;
+    CGRect boundingRectForRange(NSRange range) const;
+
+    // Draws at origin; each line can be shifted by lineOffset(line index).
+    void draw(CGContext& context, CGPoint origin) const;
+    void drawLine(CGContext& context, std::size_t index, CGPoint origin) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace detail
+}  // namespace UIKit

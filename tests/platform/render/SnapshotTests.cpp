@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/render/Snapshot.hpp"
+#include "platform/uikit/CALayer.hpp"
+#include "platform/uikit/UIImageView.hpp"
+#include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UIView.hpp"
+#include "platform/uikit/UIWindow.hpp"
+
+using namespace UIKit;
+
+namespace {
+void expectColor(const UIImage& image, int x, int y, CGColor expected, double tolerance = 0.02) {
+    const CGColor c = image.pixelColor(x, y);
+    EXPECT_NEAR(c.red, expected.red, tolerance) << x << "," << y;
+    EXPECT_NEAR(c.green, expected.green, tolerance) << x << "," << y;
+    EXPECT_NEAR(c.blue, expected.blue, tolerance) << x << "," << y;
+    EXPECT_NEAR(c.alpha, expected.alpha, tolerance) << x << "," << y;
+}
+}  // namespace
+
+TEST(Snapshot, BackgroundsCornersClippingAndAlpha) {
+    auto root = UIView::make({0, 0, 100, 100});
+    root->setBackgroundColor(UIColor::white());
+    auto card = UIView::make({10, 10, 80, 80});
+    card->setBackgroundColor(UIColor::red());
+    card->layer()->cornerRadius = 20;
+    card->setClipsToBounds(true);
+    auto overflow = UIView::make({60, 60, 60, 60});
+    overflow->setBackgroundColor(UIColor::blue());
+    card->addSubview(overflow);
+    auto faded = UIView::make({0, 0, 10, 10});
+    faded->setBackgroundColor(UIColor::black());
+    faded->setAlpha(0.5);
+    root->addSubview(card);
+    root->addSubview(faded);
+
+    const auto image = Render::Snapshot::ofView(*root, 2);
+    ASSERT_EQ(image->pixelWidth(), 200);
+    expectColor(*image, 100, 100, {1, 0, 0, 1});      // card middle
+    expectColor(*image, 22, 22, {1, 1, 1, 1});        // cut corner shows the root
+    expectColor(*image, 170, 170, {1, 1, 1, 1});      // blue clipped by the rounded card
+    expectColor(*image, 150, 150, {0, 0, 1, 1});      // blue inside the card
+    expectColor(*image, 10, 10, {0.5, 0.5, 0.5, 1});  // half black over white
+}
+
+TEST(Snapshot, DynamicColoursFollowTheViewsStyleAndGradientsPaint) {
+    auto root = UIView::make({0, 0, 40, 20});
+    root->setBackgroundColor(UIColor::dynamic(UIColor::white(), UIColor::black()));
+    auto gradient = CAGradientLayer::make();
+    gradient->setFrame({20, 0, 20, 20});
+    gradient->colors = {{1, 0, 0, 1}, {0, 0, 1, 1}};
+    gradient->startPoint = {0, 0.5};
+    gradient->endPoint = {1, 0.5};
+    root->layer()->addSublayer(gradient);
+    auto light = Render::Snapshot::ofView(*root, 1);
+    expectColor(*light, 5, 10, {1, 1, 1, 1});
+    root->setOverrideUserInterfaceStyle(UIUserInterfaceStyle::dark);
+    auto dark = Render::Snapshot::ofView(*root, 1);
+    expectColor(*dark, 5, 10, {0, 0, 0, 1});
+    const CGColor left = dark->pixelColor(20, 10), right = dark->pixelColor(39, 10);
+    EXPECT_GT(left.red, 0.9);
+    EXPECT_GT(right.blue, 0.9);
+}
+
+TEST(Snapshot, ShadowsBordersTextAndImages) {
+    auto root = UIView::make({0, 0, 200, 120});
+    root->setBackgroundColor(UIColor::white());
+    auto card = UIView::make({40, 20, 120, 60});
+    card->setBackgroundColor(UIColor::white());
+    card->layer()->cornerRadius = 12;
+    card->layer()->cornerCurve = CALayerCornerCurve::continuous;
+    card->layer()->shadowOpacity = 0.5;
+    card->layer()->shadowRadius = 8;
+    card->layer()->shadowOffset = {0, 6};
+    card->layer()->borderWidth = 2;
+    card->layer()->borderColor = {0, 0.5, 0, 1};
+    auto label = UILabel::make({10, 10, 100, 40});
+    label->setText("Hello");
+    label->setTextColor(UIColor::black());
+    label->setFont(UIFont::systemFont(24, UIFontWeightBold));
+    card->addSubview(label);
+    root->addSubview(card);
+    auto icon = UIImageView::make(UIImage::filled({10, 10}, UIColor::black())->withRenderingMode(UIImageRenderingMode::alwaysTemplate));
+    icon->setFrame({5, 5, 10, 10});
+    icon->setTintColor(UIColor::blue());
+    root->addSubview(icon);
+
+    const auto image = Render::Snapshot::ofView(*root, 1);
+    // The shadow darkens below the card but not far away.
+    EXPECT_LT(image->pixelColor(100, 84).red, 0.95);
+    expectColor(*image, 100, 118, {1, 1, 1, 1}, 0.05);
+    expectColor(*image, 100, 21, {0, 0.5, 0, 1}, 0.1);  // border at the top edge
+    expectColor(*image, 10, 10, {0, 0, 1, 1});          // tinted template image
+    // Some text pixels are dark inside the label.
+    int dark = 0;
+    for (int y = 30; y < 70; ++y)
+        for (int x = 50; x < 150; ++x) dark += image->pixelColor(x, y).red < 0.3;
+    EXPECT_GT(dark, 50);
+
+    const auto path = std::filesystem::temp_directory_path() / "vt_snapshot_test.png";
+    ASSERT_TRUE(Render::Snapshot::writePNG(*image, path.string()));
+    auto back = UIImage::fromFile(path.string());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->pixelWidth(), 200);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(Render::Snapshot::writePNG(*image, "/nonexistent-dir/x.png"));
+}
+
+TEST(Images, DecodeRejectsGarbageAndReadsSvgAndJpeg) {
+    EXPECT_EQ(UIImage::fromData({1, 2, 3}), nullptr);
+    EXPECT_EQ(UIImage::fromData({0x89, 'P', 'N', 'G', 0, 0}), nullptr);
+    EXPECT_EQ(UIImage::fromData({0xFF, 0xD8, 0xFF, 0xE0, 1}), nullptr);
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="20"><rect width="10" height="20" fill="#00ff00"/></svg>)";
+    auto image = UIImage::fromData(std::vector<std::uint8_t>(svg.begin(), svg.end()), 3);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->size(), (CGSize{10, 20}));
+    EXPECT_EQ(image->pixelWidth(), 30);
+    expectColor(*image, 15, 30, {0, 1, 0, 1});
+    const auto jpeg = image->jpegData(0.9);
+    auto decoded = UIImage::fromData(jpeg);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->pixelHeight(), 60);
+    expectColor(*decoded, 15, 30, {0, 1, 0, 1}, 0.05);
+    auto small = image->resized({5, 5});
+    EXPECT_EQ(small->pixelWidth(), 15);
+    EXPECT_EQ(UIImage::named("../etc/passwd"), nullptr);
+}

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "platform/uikit/NSAttributedString.hpp"
+#include "platform/uikit/NSLayoutManager.hpp"
+#include "platform/uikit/UIFont.hpp"
+#include "platform/uikit/UILabel.hpp"
+
+using namespace UIKit;
+
+TEST(AttributedString, RunsSplitMergeAndCountUtf16) {
+    NSAttributes bold;
+    bold.font = UIFont::boldSystemFont(15);
+    NSAttributedString s("héllo 😀 world");
+    EXPECT_EQ(s.length(), 14u);  // the emoji is two UTF-16 units
+    s.addAttributes(bold, {6, 2});
+    ASSERT_EQ(s.runs().size(), 3u);
+    NSRange range;
+    EXPECT_EQ(s.attributesAt(7, &range).font, bold.font);
+    EXPECT_EQ(range, (NSRange{6, 2}));
+    EXPECT_EQ(s.attributedSubstring({6, 2}).string(), "😀");
+    s.removeAttribute(NSAttributedStringKey::font, s.fullRange());
+    EXPECT_EQ(s.runs().size(), 1u);
+    s.replaceCharacters({0, 5}, "hi");
+    EXPECT_EQ(s.string(), "hi 😀 world");
+    EXPECT_EQ(s.length(), 11u);
+    NSAttributedString tail(" !", bold);
+    s.append(tail);
+    EXPECT_EQ(s.runs().back().range, (NSRange{11, 2}));
+    // Ranges past the end are clamped, never a crash.
+    s.addAttributes(bold, {100, 5});
+    EXPECT_EQ(s.attributedSubstring({9, 50}).string(), "ld !");
+}
+
+TEST(Fonts, SystemFontsMapToNotoWithSaneMetrics) {
+    const auto f = UIFont::systemFont(17, UIFontWeightSemibold);
+    EXPECT_EQ(f->familyName(), "Noto Sans");
+    EXPECT_EQ(f->cssWeight(), 600);
+    EXPECT_EQ(f, UIFont::systemFont(17, UIFontWeightSemibold));  // shared
+    EXPECT_GT(f->ascender(), 15);
+    EXPECT_LT(f->descender(), -3);
+    EXPECT_NEAR(f->lineHeight(), 17 * 1.362, 0.6);
+    EXPECT_GT(f->capHeight(), 10);
+    EXPECT_LT(f->capHeight(), f->ascender());
+    EXPECT_EQ(UIFont::named("No Such Family 12345", 12), nullptr);
+}
+
+TEST(TextMeasure, LinesWrapAtTheWidthAndHonourFixedLineHeights) {
+    NSAttributes a;
+    a.font = UIFont::systemFont(16);
+    const NSAttributedString text("The quick brown fox jumps over the lazy dog again and again", a);
+    const CGRect one = boundingRect(text, {0, 0});
+    EXPECT_NEAR(one.size.height, a.font->lineHeight(), 0.01);
+    const CGRect wrapped = boundingRect(text, {150, 0});
+    EXPECT_LE(wrapped.size.width, 150);
+    const int lines = static_cast<int>(std::lround(wrapped.size.height / a.font->lineHeight()));
+    EXPECT_GE(lines, 3);
+
+    NSParagraphStyle fixed;
+    fixed.minimumLineHeight = fixed.maximumLineHeight = 24;
+    a.paragraphStyle = fixed;
+    const NSAttributedString styled("The quick brown fox jumps over the lazy dog again and again", a);
+    EXPECT_DOUBLE_EQ(boundingRect(styled, {150, 0}).size.height, 24.0 * lines);
+    EXPECT_DOUBLE_EQ(boundingRect(styled, {150, 0}, 2).size.height, 48);
+}
+
+TEST(TextMeasure, LayoutManagerGivesLinesIndicesAndTruncation) {
+    NSAttributes a;
+    a.font = UIFont::systemFont(14);
+    NSParagraphStyle p;
+    p.minimumLineHeight = p.maximumLineHeight = 20;
+    a.paragraphStyle = p;
+    auto storage = std::make_shared<NSTextStorage>(NSAttributedString("first line\nsecond line\nthird", a));
+    auto manager = std::make_shared<NSLayoutManager>();
+    auto container = NSTextContainer::make({300, 0});
+    container->lineFragmentPadding = 0;
+    manager->addTextContainer(container);
+    storage->addLayoutManager(manager);
+    EXPECT_EQ(manager->numberOfLines(), 3u);
+    const auto ranges = manager->lineCharacterRanges();
+    EXPECT_EQ(ranges[1].location, 11u);
+    EXPECT_EQ(manager->usedRectForTextContainer().size.height, 60);
+    EXPECT_EQ(manager->characterIndexForPoint({1, 25}), std::optional<std::size_t>(11));
+    EXPECT_EQ(manager->characterIndexForPoint({1, 100}), std::nullopt);
+    EXPECT_FALSE(manager->isTruncated());
+    container->maximumNumberOfLines = 2;
+    manager->invalidateLayout();
+    EXPECT_EQ(manager->numberOfLines(), 2u);
+    EXPECT_TRUE(manager->isTruncated());
+    storage->setAttributedString(NSAttributedString("x", a));
+    EXPECT_EQ(manager->numberOfLines(), 1u);
+}
+
+TEST(Label, IntrinsicSizeFollowsLinesAndWidth) {
+    auto label = UILabel::make();
+    EXPECT_EQ(label->intrinsicContentSize(), (CGSize{0, 0}));
+    label->setFont(UIFont::systemFont(15));
+    label->setText("A fairly long label that will need more than one line at a narrow width");
+    const CGSize single = label->intrinsicContentSize();
+    EXPECT_EQ(single.height, std::ceil(label->font()->lineHeight()));
+    EXPECT_GT(single.width, 300);
+    label->setNumberOfLines(0);
+    const CGSize narrow = label->sizeThatFits({120, 0});
+    EXPECT_LE(narrow.width, 120);
+    EXPECT_GT(narrow.height, 3 * label->font()->lineHeight());
+    label->setNumberOfLines(2);
+    EXPECT_EQ(label->sizeThatFits({120, 0}).height, std::ceil(2 * label->font()->lineHeight() - 1e-6));
+    label->setFrame({0, 0, 120, 60});
+    EXPECT_TRUE(label->isTruncated());
+}
