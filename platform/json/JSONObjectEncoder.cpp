@@ -1,5 +1,7 @@
 #include "platform/json/JSONObjectEncoder.hpp"
 
+#include <cmath>
+
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
@@ -14,7 +16,15 @@ void JSONObjectEncoder::setString(std::string_view key, std::string_view value) 
 }
 void JSONObjectEncoder::setInt(std::string_view key, std::int64_t value) { (*object_)[jsonKey(key)] = value; }
 void JSONObjectEncoder::setUInt(std::string_view key, std::uint64_t value) { (*object_)[jsonKey(key)] = value; }
-void JSONObjectEncoder::setNumber(std::string_view key, double value) { (*object_)[jsonKey(key)] = value; }
+// Whole numbers that a double holds exactly are written without a fraction or exponent, the way the
+// service writes its time stamps; readers of number fields take integers and fractions alike.
+void JSONObjectEncoder::setNumber(std::string_view key, double value) {
+    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) <= 9007199254740992.0) {
+        (*object_)[jsonKey(key)] = static_cast<std::int64_t>(value);
+    } else {
+        (*object_)[jsonKey(key)] = value;
+    }
+}
 void JSONObjectEncoder::setBool(std::string_view key, bool value) { (*object_)[jsonKey(key)] = value; }
 void JSONObjectEncoder::setNull(std::string_view key) { (*object_)[jsonKey(key)] = nullptr; }
 void JSONObjectEncoder::setValue(std::string_view key, boost::json::value&& value) {

@@ -119,7 +119,8 @@ enum {
 
 /* Deepest block nesting the block parser opens; deeper container markers stay paragraph text. */
 #define CMARK_MAX_BLOCK_DEPTH 64
-/* Deepest inline nesting (emphasis, links, images, attribute spans, strikethrough). */
+/* Deepest nesting of emphasis and strikethrough containers; links, images and attribute spans add at most
+   32 more (no more brackets are open at once), so inline nesting stays within 96 levels. */
 #define CMARK_MAX_INLINE_DEPTH 64
 
 typedef struct cmark_list {

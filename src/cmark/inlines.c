@@ -538,6 +538,8 @@ static void process_emphasis(cmark_parser *parser, subject *subj, bufsize_t stac
   bool opener_found;
   bufsize_t openers_bottom[3][128];
 
+  if (subj->last_delim == NULL || subj->last_delim->position < stack_bottom)
+    return;
   for (int i = 0; i < 3; i++) {
     for (int j = 0; j < 128; j++)
       openers_bottom[i][j] = 0;

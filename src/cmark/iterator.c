@@ -80,19 +80,32 @@ void merge_adjacent_text(cmark_node *root) {
   cmark_event_type ev_type;
   while ((ev_type = cmark_iter_next(iter)) != CMARK_EVENT_DONE) {
     cmark_node *cur = cmark_iter_current(iter);
-    if (ev_type == CMARK_EVENT_ENTER && cur->type == CMARK_NODE_TEXT && cur->next &&
-        cur->next->type == CMARK_NODE_TEXT) {
-      cmark_strbuf_empty(&buf);
+    if (ev_type != CMARK_EVENT_ENTER || cur->type != CMARK_NODE_TEXT || !cur->next ||
+        cur->next->type != CMARK_NODE_TEXT)
+      continue;
+    /* Neighbours that are consecutive views of one buffer join without a copy. */
+    bool contiguous = !cur->as.literal.alloc;
+    for (cmark_node *tmp = cur, *next = cur->next; contiguous && next && next->type == CMARK_NODE_TEXT;
+         tmp = next, next = next->next)
+      contiguous = !next->as.literal.alloc && next->as.literal.data == tmp->as.literal.data + tmp->as.literal.len;
+    cmark_strbuf_empty(&buf);
+    if (!contiguous)
       cmark_strbuf_append(&buf, cur->as.literal.data, cur->as.literal.len);
-      cmark_node *tmp = cur->next;
-      while (tmp && tmp->type == CMARK_NODE_TEXT) {
-        cmark_iter_next(iter); /* the walk skips the absorbed node */
+    bufsize_t joined = cur->as.literal.len;
+    cmark_node *tmp = cur->next;
+    while (tmp && tmp->type == CMARK_NODE_TEXT) {
+      cmark_iter_next(iter); /* the walk skips the absorbed node */
+      if (!contiguous)
         cmark_strbuf_append(&buf, tmp->as.literal.data, tmp->as.literal.len);
-        cur->end_column = tmp->end_column;
-        cmark_node *next = tmp->next;
-        cmark_node_destroy(tmp);
-        tmp = next;
-      }
+      joined += tmp->as.literal.len;
+      cur->end_column = tmp->end_column;
+      cmark_node *next = tmp->next;
+      cmark_node_destroy(tmp);
+      tmp = next;
+    }
+    if (contiguous) {
+      cur->as.literal.len = joined;
+    } else {
       cmark_chunk_free(iter->mem, &cur->as.literal);
       cur->as.literal = cmark_chunk_buf_detach(&buf);
     }

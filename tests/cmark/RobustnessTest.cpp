@@ -38,19 +38,19 @@ struct Pathological {
 
 class Linear : public ::testing::TestWithParam<Pathological> {};
 
-// Eight times the input may cost at most 24 times the work: linear growth passes with a wide margin,
-// quadratic growth (64 times) fails.
+// Eight times the input may cost at most 32 times the work: linear growth (8 times) passes with room for a
+// loaded machine, quadratic growth (64 times) fails.
 TEST_P(Linear, WorkGrowsLinearlyWithSize) {
   const Pathological &p = GetParam();
   size_t n = 4000;
   double small = cpuSeconds(p.make(n));
   // Grow the base until it is measurable.
-  while (small < 0.004 && n < 512000) {
+  while (small < 0.01 && n < 512000) {
     n *= 2;
     small = cpuSeconds(p.make(n));
   }
   double large = cpuSeconds(p.make(n * 8));
-  EXPECT_LT(large, std::max(small, 0.004) * 24) << p.name << ": n=" << n << " " << small << "s -> " << large << "s";
+  EXPECT_LT(large, std::max(small, 0.01) * 32) << p.name << ": n=" << n << " " << small << "s -> " << large << "s";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,7 +2,6 @@
 
 #include <boost/json/value.hpp>
 
-#include "platform/foundation/PercentEncoding.hpp"
 #include "platform/json/JSONDecoding.hpp"
 #include "platform/json/JSONObjectDecoder.hpp"
 #include "platform/json/JSONObjectEncoder.hpp"
@@ -312,8 +311,7 @@ boost::json::value Message::Tip::encode() const {
 }
 
 std::optional<Message::SearchResult> Message::SearchResult::fromServer(const ServerModels::SearchResult& server) {
-    auto url = Foundation::URL::fromString(server.url);
-    if (!url) url = Foundation::URL::fromString(Foundation::addingPercentEncoding(server.url, Foundation::URLCharacterSet::queryAllowed));
+    auto url = server.parsedURL();
     if (!url) return std::nullopt;
     return SearchResult{std::move(*url), server.title,     server.cite_index, server.snippet,
                         server.published_at, server.site_name, server.site_icon};

@@ -1,5 +1,6 @@
 #include "src/models/ServerModels/SearchResult.hpp"
 
+#include "platform/foundation/PercentEncoding.hpp"
 #include "platform/json/JSONObjectDecoder.hpp"
 #include "platform/json/JSONURL.hpp"
 
@@ -16,6 +17,11 @@ SearchResult SearchResult::decode(const Foundation::JSONNode& node) {
     r.site_name = o.optional<std::string>("site_name");
     r.site_icon = o.optional("site_icon", &Foundation::decodeURL);
     return r;
+}
+
+std::optional<Foundation::URL> SearchResult::parsedURL() const {
+    if (auto parsed = Foundation::URL::fromString(url)) return parsed;
+    return Foundation::URL::fromString(Foundation::addingPercentEncoding(url, Foundation::URLCharacterSet::queryAllowed));
 }
 
 }  // namespace ServerModels

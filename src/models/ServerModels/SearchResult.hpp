@@ -20,6 +20,10 @@ struct SearchResult {
     std::optional<Foundation::URL> site_icon;
 
     static SearchResult decode(const Foundation::JSONNode& node);
+
+    // `url` parsed as it is, else once more after percent-encoding every character outside the URL
+    // query characters; nullopt when neither parses. Stored and app results both use it.
+    std::optional<Foundation::URL> parsedURL() const;
 };
 
 }  // namespace ServerModels

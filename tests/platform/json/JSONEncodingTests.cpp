@@ -15,8 +15,10 @@ TEST(JSONObjectEncoder, AbsentOptionalsAreLeftOut) {
     e.setBoolIfPresent("flag", false);
     e.setUInt("size", 18446744073709551615ull);
     e.setNull("none");
+    e.setNumber("whole", 1700000000.0);
+    e.setNumber("half", 0.5);
     EXPECT_EQ(Foundation::serializeJSON(object),
-              R"({"id":-1,"type":"RESPONSE","flag":false,"size":18446744073709551615,"none":null})");
+              R"({"id":-1,"type":"RESPONSE","flag":false,"size":18446744073709551615,"none":null,"whole":1700000000,"half":5E-1})");
 }
 
 TEST(KeyCase, ConvertsBetweenCamelAndSnakeCase) {

@@ -1,0 +1,129 @@
+// Decoding a long history answer: bare parse, wire records, and the whole way into app models,
+// each reported in MB/s of the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <boost/json/monotonic_resource.hpp>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <boost/json/value.hpp>
+
+#include "src/models/AppModels/Session.hpp"
+#include "src/models/ServerModels/Response/ChatHistoryMessages.hpp"
+
+namespace {
+
+std::string paragraph(int seed, std::size_t length) {
+    static const char* words[] = {"the", "model", "answers", "with", "a", "table", "of", "results", "and", "citations",
+                                  "为了", "比较", "数据", "**bold**", "`code`", "[1]"};
+    std::string text;
+    for (int i = 0; text.size() < length; ++i) {
+        text += words[(seed * 7 + i * 13) % 16];
+        text += (i % 11 == 10) ? "\n\n" : " ";
+    }
+    return text;
+}
+
+// 1,000 messages: user prompts with a request fragment, answers with think, search, tool and response
+// fragments, about 2 MB in all.
+std::string historyAnswer() {
+    boost::json::array messages;
+    for (int i = 1; i <= 1000; ++i) {
+        boost::json::object m;
+        m["message_id"] = i;
+        if (i > 1) m["parent_id"] = i - 1;
+        const bool user = i % 2 == 1;
+        m["role"] = user ? "USER" : "ASSISTANT";
+        m["status"] = "FINISHED";
+        m["accumulated_token_usage"] = i * 37;
+        m["thinking_enabled"] = true;
+        m["search_enabled"] = !user;
+        boost::json::array fragments;
+        if (user) {
+            fragments.push_back({{"id", 1}, {"type", "REQUEST"}, {"content", paragraph(i, 180)}});
+        } else {
+            fragments.push_back({{"id", 1}, {"type", "THINK"}, {"content", paragraph(i, 700)}, {"elapsed_secs", 3.5}});
+            boost::json::array results;
+            for (int r = 0; r < 3; ++r) {
+                results.push_back({{"url", "https://site" + std::to_string(r) + ".test/article/" + std::to_string(i)},
+                                   {"title", paragraph(i + r, 40)},
+                                   {"cite_index", r + 1},
+                                   {"snippet", paragraph(i * r, 120)},
+                                   {"published_at", 1700000000 + i},
+                                   {"site_name", "Site " + std::to_string(r)},
+                                   {"site_icon", "https://site" + std::to_string(r) + ".test/favicon.ico"}});
+            }
+            fragments.push_back({{"id", 2},
+                                 {"type", "TOOL_SEARCH"},
+                                 {"status", "FINISHED"},
+                                 {"results", results},
+                                 {"queries", boost::json::array{{{"query", paragraph(i, 20)}}}},
+                                 {"stage_id", 1}});
+            fragments.push_back({{"id", 3}, {"type", "TOOL_OPEN"}, {"status", "FINISHED"}, {"result", results[0]},
+                                 {"reference", {{"id", 2}, {"type", "TOOL_SEARCH"}}}, {"stage_id", 1}});
+            fragments.push_back({{"id", 4},
+                                 {"type", "RESPONSE"},
+                                 {"content", paragraph(i, 1200)},
+                                 {"references", boost::json::array{{{"id", 2}, {"type", "TOOL_SEARCH"}}}}});
+        }
+        m["fragments"] = std::move(fragments);
+        messages.push_back(std::move(m));
+    }
+    boost::json::object history{{"cache_control", "REPLACE"},
+                                {"chat_session", {{"id", "c0ffee"}, {"title", "Bench"}, {"pinned", false},
+                                                  {"version", 9}, {"current_message_id", 1000},
+                                                  {"updated_at", 1700000000.25}, {"inserted_at", 1690000000}}},
+                                {"chat_messages", std::move(messages)}};
+    return boost::json::serialize(history);
+}
+
+const std::string& answer() {
+    static const std::string text = historyAnswer();
+    return text;
+}
+
+void report(benchmark::State& state) {
+    const double megabytes = static_cast<double>(answer().size()) / 1e6;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * answer().size()));
+    // Printed as "MB=<n>/s": decimal megabytes of the answer per second.
+    state.counters["MB"] = benchmark::Counter(megabytes, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["answer_MB"] = megabytes;
+}
+
+void BM_BareParse(benchmark::State& state) {
+    for (auto _ : state) {
+        boost::json::monotonic_resource arena;
+        auto value = boost::json::parse(answer(), &arena);
+        benchmark::DoNotOptimize(value);
+    }
+    report(state);
+}
+
+void BM_DecodeWireRecords(benchmark::State& state) {
+    for (auto _ : state) {
+        auto history = ServerModels::Response::ChatHistoryMessages::fromJSON(answer());
+        if (!history) state.SkipWithError(history.error().description().c_str());
+        benchmark::DoNotOptimize(history);
+    }
+    report(state);
+}
+
+void BM_DecodeIntoAppModels(benchmark::State& state) {
+    for (auto _ : state) {
+        auto history = ServerModels::Response::ChatHistoryMessages::fromJSON(answer());
+        if (!history) {
+            state.SkipWithError(history.error().description().c_str());
+            break;
+        }
+        auto session = AppModels::Session::fromServerHistory(*history);
+        if (session->currentPath.size() != 1000) state.SkipWithError("unexpected path");
+        benchmark::DoNotOptimize(session);
+    }
+    report(state);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeWireRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeIntoAppModels)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

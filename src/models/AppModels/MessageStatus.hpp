@@ -1,0 +1,16 @@
+#pragma once
+
+#include "src/models/DBModel/Message.hpp"
+#include "src/models/ServerModels/MessageStatus.hpp"
+
+namespace AppModels {
+
+// The client's own status of a message.
+enum class MessageStatus { wip, finished, incomplete, contentFilter, contextLengthExceeded, interrupted };
+
+MessageStatus messageStatus(ServerModels::MessageStatus server);
+MessageStatus messageStatus(DBModel::Message::Status stored);
+// `timeout` reads as finished.
+ServerModels::MessageStatus serverMessageStatus(DBModel::Message::Status stored);
+
+}  // namespace AppModels

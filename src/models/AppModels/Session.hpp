@@ -1,0 +1,139 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/combine/CurrentValueSubject.hpp"
+#include "platform/combine/PassthroughSubject.hpp"
+#include "platform/foundation/Date.hpp"
+#include "src/models/AppModels/Message.hpp"
+#include "src/models/AppModels/PromptEditable.hpp"
+#include "src/models/AppModels/SessionTransactionModifier.hpp"
+#include "src/models/DBModel/Session.hpp"
+#include "src/models/ServerModels/Message.hpp"
+#include "src/models/ServerModels/Response/ChatHistoryMessages.hpp"
+#include "src/models/ServerModels/Session.hpp"
+
+namespace Sse {
+class PreSendStream;
+class SessionStream;
+}  // namespace Sse
+
+namespace AppModels {
+
+enum class SessionType { normal, new_, sharePreview };
+enum class SessionTitleType { wip, user, system };
+
+// One conversation as the client holds it: its message tree, the displayed path, and the published
+// state the screens observe. Sessions are shared objects compared by identity. Main actor only.
+class Session : public PromptEditable, public std::enable_shared_from_this<Session> {
+public:
+    enum class HistoryState { idle, fetching, fetchError };
+    enum class ChatState { idle, creating };
+    // Where an edit was started.
+    enum class EditSource { menu, footer, userBubble };
+
+    struct ClientStatus {
+        bool createFromCurrentClient = false;
+        bool didLoadedFromDB = false;
+        std::string draftPrompt;
+        Combine::CurrentValueSubject<bool> isInShareMode{false};
+        bool banHistory = false;
+    };
+
+    struct EditingInfo {
+        std::shared_ptr<Message> editMessage;
+        EditSource editSource = EditSource::menu;
+        std::optional<MessageId> preferParentId;
+    };
+
+    // The streams of the conversation, owned by the stream engine; empty tables at first.
+    class Streams {
+    public:
+        Combine::CurrentValueSubject<std::map<std::string, std::shared_ptr<Sse::PreSendStream>>> _preSending{
+            std::map<std::string, std::shared_ptr<Sse::PreSendStream>>()};
+        Combine::CurrentValueSubject<std::map<std::string, std::shared_ptr<Sse::SessionStream>>> _stream{
+            std::map<std::string, std::shared_ptr<Sse::SessionStream>>()};
+    };
+
+    using MessageStore = std::unordered_map<MessageId, std::shared_ptr<Message>>;
+
+    Session(std::string id, std::string shareId, SessionType type, std::optional<std::string> title,
+            SessionTitleType titleType);
+
+    static std::shared_ptr<Session> makeNewSession();
+    static std::shared_ptr<Session> fromServer(const ServerModels::Session& server);
+    static std::shared_ptr<Session> fromDB(const DBModel::Session& row);
+    static std::shared_ptr<Session> makeSharePreview(const std::string& shareId,
+                                                     const std::vector<ServerModels::Message>& content);
+    // The whole tree; the resolved path is committed before the session is returned.
+    static std::shared_ptr<Session> fromServerHistory(const ServerModels::Response::ChatHistoryMessages& history);
+
+    // Rows read from the local database: merged into the store (a held message keeps its identity and
+    // takes the loaded fields), branches merged, and the branches to the stored current message chosen.
+    void mergeLoadedMessages(const std::optional<DBModel::Session>& row, const std::vector<DBModel::Message>& rows);
+
+    void merge(const Session& other);
+    std::vector<std::shared_ptr<Message>> currentPathMessages() const;
+    void updateCurrentTokenUsage();
+    void clearUploading();
+    bool isLatestRound(const Message& message) const;
+
+    // Tree operations over the store; none assigns `currentPath`.
+    void insertMessage(const std::shared_ptr<Message>& message);
+    void removeMessage(const std::shared_ptr<Message>& message);
+    void reassignMessageId(const std::shared_ptr<Message>& message, MessageId newId);
+    std::vector<MessageId> resolveCurrentPath() const;
+    std::vector<MessageId> selectBranch(MessageId leafId, bool onlyResolve = false);
+    // 1-based position among the parent's branches, and their count.
+    std::optional<std::pair<std::size_t, std::size_t>> branchIndex(const Message& message) const;
+    static std::map<MessageId, std::vector<MessageId>> childIdsByParent(const MessageStore& store, bool sorted);
+    static std::map<MessageId, std::vector<MessageId>> childIdsByParent(const std::vector<ServerModels::Message>& messages,
+                                                                        bool sorted);
+
+    // Assigns the path and publishes a modified transaction; queues its follow-up.
+    void commit(const std::shared_ptr<SessionTransactionModifier>& transaction);
+
+    void setPromptText(std::string text) override { clientStatus.draftPrompt = std::move(text); }
+    std::string promptText() const override { return clientStatus.draftPrompt; }
+
+    std::string id;
+    const std::string shareId;
+    const SessionType type;
+    MessageStore messageStore;
+    Combine::CurrentValueSubject<std::optional<std::string>> title;
+    Combine::CurrentValueSubject<SessionTitleType> titleType;
+    std::optional<MessageId> currentMessageId;
+    std::optional<std::int64_t> version;
+    bool pinned = false;
+    std::vector<MessageId> currentPath;
+    Foundation::Date createdAt;
+    Foundation::Date updatedAt;
+    Combine::CurrentValueSubject<std::optional<std::int64_t>> currentTokenUsage{std::nullopt};
+    Combine::CurrentValueSubject<HistoryState> historyState{HistoryState::idle};
+    Combine::CurrentValueSubject<ChatState> chatState{ChatState::idle};
+    Combine::CurrentValueSubject<bool> reachMaxMessages{false};
+    Combine::CurrentValueSubject<std::optional<std::int64_t>> exceededInputCharacters{std::nullopt};
+    const Combine::PassthroughSubject<std::shared_ptr<SessionTransactionModifier>> transactionCommitNotifier;
+    Combine::CurrentValueSubject<std::vector<std::shared_ptr<Message::File>>> uploading{
+        std::vector<std::shared_ptr<Message::File>>()};
+    bool isPolling = false;
+    Combine::CurrentValueSubject<std::optional<EditingInfo>> editingInfo{std::nullopt};
+    ClientStatus clientStatus;
+    const std::shared_ptr<Streams> streams = std::make_shared<Streams>();
+
+private:
+    // Parents choose the child on the way up from the leaf; stops at the first missing parent or at a
+    // cycle in the parent links.
+    void chooseBranchesUpFrom(MessageId leafId);
+    void buildTree(const std::vector<ServerModels::Message>& messages);
+};
+
+// Keeps the first occurrence of each id, in order.
+std::vector<MessageId> uniqued(const std::vector<MessageId>& ids);
+
+}  // namespace AppModels
