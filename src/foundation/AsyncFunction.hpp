@@ -5,7 +5,7 @@
 #include <concepts>
 #include <expected>
 
-// An asynchronous operation that returns a result value instead of throwing (Parts 1.102, 25.109):
+// An asynchronous operation that returns a result value instead of throwing:
 // a type with Input, Output and Failure and `Task<std::expected<Output, Failure>> exec(Input) const`.
 // Implementations must be cheap to copy: the timed wrapper copies the operation into its work task.
 template <class F>

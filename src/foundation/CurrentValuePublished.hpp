@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-// The published property holder (Part 1.101): a reference type over a current-value subject that never
+// The published property holder: a reference type over a current-value subject that never
 // fails. Reading gives the subject's current value; every assignment sends through the subject, which
 // delivers synchronously on the assigning thread, also a value equal to the current one; a new
 // subscriber of projectedValue() gets the current value at once. Copies share one holder.

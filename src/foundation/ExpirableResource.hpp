@@ -4,7 +4,7 @@
 
 #include <concepts>
 
-// A resource with an expiry (Parts 1.104, 6.113): after expiredAt it must not be handed out.
+// A resource with an expiry: after expiredAt it must not be handed out.
 // AppModels::ChallengResponse and AccountContext::PrefetchedSession conform through their field.
 template <class R>
 concept ExpirableResource = requires(const R& r) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 // A small pool that keeps expiring resources (proof-of-work answers, prefetched sessions) fetched
-// ahead of need (Parts 1.104 and 6.113, one class; 6.113's names). Every slot fetches at creation,
+// ahead of need. Every slot fetches at creation,
 // drops its resource at expiry and fetches again; get() takes the fresh resource that expires first
 // and refills that slot, or, when none is ready, awaits fallbackFetch. Main actor only.
 // Destroying the pool cancels its pending tasks (cancelAll()): the tasks of a released pool change

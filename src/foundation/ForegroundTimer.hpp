@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-// A stopwatch that counts only while the application is in the foreground (Part 1.102). Start and
+// A stopwatch that counts only while the application is in the foreground. Start and
 // stop it on the main thread; the lifecycle notifications arrive there.
 class ForegroundTimer {
 public:

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-// A value guarded by a lock (Part 1.102); usable from any thread. The lock is not recursive: the
+// A value guarded by a lock; usable from any thread. The lock is not recursive: the
 // closure given to withLock must not touch the same LockedVariable again.
 template <class T>
 class LockedVariable {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-// Turns a closure into an AsyncFunction (Part 25.109): exec(input) returns what block returns.
+// Turns a closure into an AsyncFunction: exec(input) returns what block returns.
 // The block is shared by copies, so a task started from it stays valid while any copy lives.
 template <class InputT, class OutputT, class FailureT>
 struct NormalAsyncFunction {

@@ -1,6 +1,6 @@
 #pragma once
 
-// A stream that can hold back what it receives (Part 1.101). Holders keep a
+// A stream that can hold back what it receives. Holders keep a
 // std::shared_ptr<PauseablePublisher>, so that they can pause and resume a stream without knowing its types.
 class PauseablePublisher {
 public:

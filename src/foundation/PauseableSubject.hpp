@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-// A relay that can hold back what it receives (Part 1.101). It is a publisher (subscribers attach to
+// A relay that can hold back what it receives. It is a publisher (subscribers attach to
 // its passthrough subject), a subscriber (subscribe it to an upstream with subscribeTo) and a
 // PauseablePublisher. While paused it buffers values and keeps the last completion; resume() replays
 // them in order. It takes no lock: pause, resume and the subscriber side must not run concurrently.

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-// The published variant of Ref (Part 1.101): the value is read and assigned with the semantics of
+// The published variant of Ref: the value is read and assigned with the semantics of
 // CurrentValuePublished, and its subject is that holder's projectedValue. Held through std::shared_ptr.
 template <class T>
 class PublishedRef {

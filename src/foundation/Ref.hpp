@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-// A shared mutable box (Part 1.101). Held through std::shared_ptr<Ref<T>> (makeRef), so that every
+// A shared mutable box. Held through std::shared_ptr<Ref<T>> (makeRef), so that every
 // closure or task that captures the same box sees the others' assignments.
 template <class T>
 class Ref {

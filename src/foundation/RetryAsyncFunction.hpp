@@ -8,7 +8,7 @@
 #include <cmath>
 #include <memory>
 
-// Repeats a failing operation (Part 25.109) and returns its last result: raw runs at most
+// Repeats a failing operation and returns its last result: raw runs at most
 // maxRetryCount + 1 times, with a pause before each retry. A cancelled pause ends at once and is
 // ignored, so a cancelled loop makes its remaining runs without pauses.
 // A reference type in the Part; copies here share nothing mutable, so a value serves.

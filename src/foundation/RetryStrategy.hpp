@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// How RetryAsyncFunction repeats a failing operation (Part 25.109): at most maxRetryCount retries, the
+// How RetryAsyncFunction repeats a failing operation: at most maxRetryCount retries, the
 // first after firstSleepNanoSeconds, each later pause sleepTimeRate times the one before.
 // The defaults are those of the system's one user: 5 retries, 1 second apart.
 struct RetryStrategy {

@@ -12,7 +12,7 @@ void printResumeMoreThanOnce(const std::string& function);
 void printNoResume(const std::string& function);
 }  // namespace detail_safeContinuation
 
-// A one-shot bridge from callbacks to a suspended task (Part 1.102). The first resume resumes the
+// A one-shot bridge from callbacks to a suspended task. The first resume resumes the
 // task; a later one prints "warning: resume more than once <function>" and drops its value; releasing
 // the holder without a resume prints "warning: no resume <function>" (the task, which nothing can
 // resume any more, is then destroyed without going on). Resuming is safe from any thread.

@@ -12,7 +12,7 @@
 #include <optional>
 #include <variant>
 
-// One slot of an ExpirableResourcePreFetcher (Part 6.113): holds at most one resource, drops it at its
+// One slot of an ExpirableResourcePreFetcher: holds at most one resource, drops it at its
 // expiry and fetches a replacement. Main actor only. Its tasks hold it weakly: once its pool is gone
 // they change nothing.
 template <ExpirableResource Resource, class Error>

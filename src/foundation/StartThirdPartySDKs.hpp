@@ -11,8 +11,8 @@
 using AppLaunchOptions = std::map<std::string, std::string>;
 
 // What startThirdPartySDKsWhenAllowed needs of later work, filled in at start-up:
-// - canCollectData: the APPKVStorage.canCollectData subject (Part 0.4);
-// - startThirdPartySDKs: starts the outside clients (Part 0.25).
+// - canCollectData: the APPKVStorage.canCollectData subject;
+// - startThirdPartySDKs: starts the outside clients.
 // Both empty until that work sets them.
 struct ThirdPartySDKStartup {
     std::function<Combine::Publisher<bool, Combine::Never>()> canCollectData;
@@ -21,7 +21,7 @@ struct ThirdPartySDKStartup {
     static ThirdPartySDKStartup& shared();
 };
 
-// startThirdPartySDKsWhenAllowed(launchOptions:) (Part 1.101), on the main actor: waits with waitFor
+// startThirdPartySDKsWhenAllowed(launchOptions:), on the main actor: waits with waitFor
 // for canCollectData to be true, then starts the outside clients with the launch options.
 // Deliberate difference from the Part: when the wait fails (its task was cancelled, or the flag's
 // stream ended) the clients are NOT started, since starting them anyway would bypass the privacy

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <optional>
 
-// Puts a time limit on an operation (Part 25.109). exec(input) starts a work task and a timer task on
+// Puts a time limit on an operation. exec(input) starts a work task and a timer task on
 // the shared pool and returns the result of whichever ends first: raw's success, internalError with
 // raw's failure, or timeout. The loser is cancelled and runs to its end; its result is dropped (the
 // wrapped operation stops early only if it observes cancellation).

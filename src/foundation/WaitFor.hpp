@@ -16,7 +16,7 @@ struct WaitForError {
     friend bool operator==(const WaitForError&, const WaitForError&) = default;
 };
 
-// CurrentValueSubject.waitFor(_:) and Published.Publisher.waitFor(_:) (Part 1.101): runs inside the
+// CurrentValueSubject.waitFor(_:) and Published.Publisher.waitFor(_:): runs inside the
 // caller's task, on the caller's executor. Takes the publisher's values as an asynchronous sequence
 // (for a current-value subject the current value comes first) and returns the wanted value once it
 // comes; never throws.

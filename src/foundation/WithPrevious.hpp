@@ -28,7 +28,7 @@ struct WithPreviousPair {
     friend bool operator==(const WithPreviousPair&, const WithPreviousPair&) = default;
 };
 
-// Publisher.withPrevious() (Part 1.101): pairs (old, new). The remembered value belongs to the
+// Publisher.withPrevious(): pairs (old, new). The remembered value belongs to the
 // returned publisher, not to a subscription: two subscribers share it, so each sees the other's last
 // value as old.
 template <class T, class F>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/cmark/SpecExamples.hpp"
+#include "tests/cmark/ConformanceExamples.hpp"
 #include "tools/md2html/HtmlRenderer.hpp"
 
 namespace {
@@ -24,17 +24,17 @@ const std::map<int, const char *> &expectedDeviations() {
 
 class Conformance : public ::testing::Test {
 protected:
-  static std::vector<SpecExample> examples;
-  static void SetUpTestSuite() { examples = loadSpecExamples(VT_SOURCE_ROOT "/tests/cmark/data/commonmark-0.30.txt"); }
+  static std::vector<ConformanceExample> examples;
+  static void SetUpTestSuite() { examples = loadConformanceExamples(VT_SOURCE_ROOT "/tests/cmark/data/commonmark-0.30.txt"); }
 };
 
-std::vector<SpecExample> Conformance::examples;
+std::vector<ConformanceExample> Conformance::examples;
 
 TEST_F(Conformance, EveryExampleMatchesOrIsAListedDeviation) {
   ASSERT_EQ(examples.size(), 652u);
   int passed = 0;
   std::vector<int> unexpectedFailures, unexpectedPasses;
-  for (const SpecExample &ex : examples) {
+  for (const ConformanceExample &ex : examples) {
     std::string html = CmarkHtml::markdownToHtml(ex.markdown, CmarkHtml::Flavor::plain);
     bool same = normalizeHtml(html) == normalizeHtml(ex.html);
     bool listed = expectedDeviations().count(ex.number) != 0;

@@ -1,4 +1,4 @@
-#include "tests/cmark/SpecExamples.hpp"
+#include "tests/cmark/ConformanceExamples.hpp"
 
 #include <fstream>
 #include <sstream>
@@ -17,18 +17,18 @@ std::string untab(std::string s) {
 
 }  // namespace
 
-std::vector<SpecExample> loadSpecExamples(const std::string &path) {
+std::vector<ConformanceExample> loadConformanceExamples(const std::string &path) {
   std::ifstream in(path);
-  std::vector<SpecExample> out;
+  std::vector<ConformanceExample> out;
   std::string line, section;
   const std::string fence = "````````````````````````````````";
   int state = 0;  // 0 text, 1 markdown, 2 html
-  SpecExample cur;
+  ConformanceExample cur;
   while (std::getline(in, line)) {
     if (state == 0) {
       if (line.rfind(fence + " example", 0) == 0) {
         state = 1;
-        cur = SpecExample{};
+        cur = ConformanceExample{};
         cur.section = section;
       } else if (line.rfind("#", 0) == 0) {
         size_t start = line.find_first_not_of("# ");

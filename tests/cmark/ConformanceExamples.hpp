@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-struct SpecExample {
+struct ConformanceExample {
   int number = 0;
   std::string section;
   std::string markdown;
   std::string html;
 };
 
-// Reads the examples of a CommonMark-style specification text ("→" stands for a tab).
-std::vector<SpecExample> loadSpecExamples(const std::string &path);
+// Reads the examples of a CommonMark-style conformance text ("→" stands for a tab).
+std::vector<ConformanceExample> loadConformanceExamples(const std::string &path);
 
 // The usual comparison form: whitespace between tags dropped, line ends unified.
 std::string normalizeHtml(const std::string &html);
