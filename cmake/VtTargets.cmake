@@ -15,6 +15,9 @@ endif()
 
 set(VT_SOURCE_ROOT ${PROJECT_SOURCE_DIR})
 set(VT_RESOURCES_DIR ${PROJECT_SOURCE_DIR}/resources)
+# Public conformance data lives beside the checkout, not in it.
+get_filename_component(vt_default_conformance ${PROJECT_SOURCE_DIR}/../shared/conformance ABSOLUTE)
+set(VT_CONFORMANCE_DIR ${vt_default_conformance} CACHE PATH "Folder holding commonmark-0.30.txt")
 
 # vt_add_subdirectories(<dir>): add every immediate subfolder of <dir> holding a CMakeLists.txt.
 function(vt_add_subdirectories dir)
@@ -49,6 +52,7 @@ function(vt_test name)
   target_compile_definitions(${name} PRIVATE
     VT_RESOURCES_DIR="${VT_RESOURCES_DIR}"
     VT_SOURCE_ROOT="${VT_SOURCE_ROOT}"
+    VT_CONFORMANCE_DIR="${VT_CONFORMANCE_DIR}"
     VT_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(labels unit)
   if(ARG_LABELS)
@@ -67,5 +71,6 @@ function(vt_bench name)
   target_include_directories(${name} PRIVATE ${VT_SOURCE_ROOT})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vt_build_flags benchmark::benchmark)
   target_compile_definitions(${name} PRIVATE
-    VT_RESOURCES_DIR="${VT_RESOURCES_DIR}" VT_SOURCE_ROOT="${VT_SOURCE_ROOT}")
+    VT_RESOURCES_DIR="${VT_RESOURCES_DIR}" VT_SOURCE_ROOT="${VT_SOURCE_ROOT}"
+    VT_CONFORMANCE_DIR="${VT_CONFORMANCE_DIR}")
 endfunction()

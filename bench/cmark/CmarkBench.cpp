@@ -16,7 +16,7 @@ namespace {
 
 const std::string &specCorpus() {
   static const std::string text = [] {
-    std::ifstream in(VT_SOURCE_ROOT "/tests/cmark/data/commonmark-0.30.txt");
+    std::ifstream in(VT_CONFORMANCE_DIR "/commonmark-0.30.txt");
     std::stringstream ss;
     ss << in.rdbuf();
     std::string one = ss.str(), all;

@@ -25,7 +25,7 @@ const std::map<int, const char *> &expectedDeviations() {
 class Conformance : public ::testing::Test {
 protected:
   static std::vector<ConformanceExample> examples;
-  static void SetUpTestSuite() { examples = loadConformanceExamples(VT_SOURCE_ROOT "/tests/cmark/data/commonmark-0.30.txt"); }
+  static void SetUpTestSuite() { examples = loadConformanceExamples(VT_CONFORMANCE_DIR "/commonmark-0.30.txt"); }
 };
 
 std::vector<ConformanceExample> Conformance::examples;
