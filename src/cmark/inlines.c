@@ -175,6 +175,25 @@ static int max_child_nesting(cmark_node *first, cmark_node *stop) {
   return depth;
 }
 
+/* Moves `first` and its later siblings, up to `stop` (excluded; null for all), into the container, whose nesting
+   then follows theirs. */
+static void move_children_into(cmark_node *container, cmark_node *first, cmark_node *stop) {
+  container->nesting = 1 + max_child_nesting(first, stop);
+  cmark_node *tmp = first;
+  while (tmp && tmp != stop) {
+    cmark_node *tmpnext = tmp->next;
+    cmark_node_unlink(tmp);
+    tmp->parent = container;
+    tmp->prev = container->last_child;
+    if (container->last_child)
+      container->last_child->next = tmp;
+    else
+      container->first_child = tmp;
+    container->last_child = tmp;
+    tmp = tmpnext;
+  }
+}
+
 /* Line ends inside a code span or raw HTML move the line and the node's end (bytes start..end-1). */
 static void adjust_subj_node_newlines(subject *subj, cmark_node *node, bufsize_t start, bufsize_t end, int options) {
   if (!(options & CMARK_OPT_SOURCEPOS))
@@ -487,21 +506,7 @@ static delimiter *S_insert_emph(subject *subj, delimiter *opener, delimiter *clo
   cmark_node *emph = make_simple(subj->mem, use_delims == 1 ? CMARK_NODE_EMPH : CMARK_NODE_STRONG);
   if (use_delims == 1)
     emph->as.emph.delimiter_char = opener->delim_char;
-  emph->nesting = 1 + max_child_nesting(opener_inl->next, closer_inl);
-
-  cmark_node *tmp = opener_inl->next;
-  while (tmp && tmp != closer_inl) {
-    cmark_node *tmpnext = tmp->next;
-    cmark_node_unlink(tmp);
-    tmp->parent = emph;
-    tmp->prev = emph->last_child;
-    if (emph->last_child)
-      emph->last_child->next = tmp;
-    else
-      emph->first_child = tmp;
-    emph->last_child = tmp;
-    tmp = tmpnext;
-  }
+  move_children_into(emph, opener_inl->next, closer_inl);
   /* insert after the opener's text */
   emph->parent = opener_inl->parent;
   emph->prev = opener_inl;
@@ -1046,26 +1051,6 @@ static bufsize_t manual_scan_link_url(cmark_chunk *input, bufsize_t offset, cmar
   return i - offset;
 }
 
-/* Moves `first` and its later siblings into the container; the container's nesting follows them. */
-static void move_children_into(cmark_node *container, cmark_node *first) {
-  cmark_node *tmp = first;
-  int depth = 0;
-  while (tmp) {
-    if (tmp->nesting > depth)
-      depth = tmp->nesting;
-    cmark_node *tmpnext = tmp->next;
-    cmark_node_unlink(tmp);
-    tmp->parent = container;
-    tmp->prev = container->last_child;
-    if (container->last_child)
-      container->last_child->next = tmp;
-    else
-      container->first_child = tmp;
-    container->last_child = tmp;
-    tmp = tmpnext;
-  }
-  container->nesting = depth + 1;
-}
 
 static void insert_before(cmark_node *node, cmark_node *sibling) {
   sibling->parent = node->parent;
@@ -1143,7 +1128,7 @@ static cmark_node *handle_attribute_close(cmark_parser *parser, subject *subj, b
   inl->end_line = subj->line;
   inl->end_column = column_of(subj, subj->pos - 1);
   insert_before(opener->inl_text, inl);
-  move_children_into(inl, opener->inl_text->next);
+  move_children_into(inl, opener->inl_text->next, NULL);
   cmark_node_destroy(opener->inl_text);
   process_emphasis(parser, subj, opener->position);
   pop_bracket(subj);
@@ -1260,7 +1245,7 @@ match:
   inl->end_line = subj->line;
   inl->end_column = column_of(subj, subj->pos - 1);
   insert_before(opener->inl_text, inl);
-  move_children_into(inl, opener->inl_text->next);
+  move_children_into(inl, opener->inl_text->next, NULL);
   cmark_node_destroy(opener->inl_text);
   process_emphasis(parser, subj, opener->position);
   pop_bracket(subj);
