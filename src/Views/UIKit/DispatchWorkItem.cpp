@@ -3,8 +3,11 @@
 #include "platform/uikit/UIAnimationClock.hpp"
 
 void DispatchWorkItem::perform() {
-    if (cancelled_ || !body_) return;
-    body_();
+    // The body goes once it has had its turn, so what it captured does not outlive it.
+    auto body = std::move(body_);
+    body_ = nullptr;
+    if (cancelled_ || !body) return;
+    body();
 }
 
 void DispatchWorkItem::scheduleOnMainQueue() { scheduleOnMainQueue(nextTurn); }

@@ -1,4 +1,3 @@
-#include "platform/uikit/UILayoutGuide.hpp"
 #include "src/Views/UIKit/VTToastContainerView.hpp"
 
 using namespace UIKit;
@@ -9,8 +8,8 @@ VTToastContainerView::VTToastContainerView() : UIView(CGRect{}), toastView_(make
     NSLayoutConstraint::activate({
         toastView_->centerXAnchor().constraintEqualTo(centerXAnchor()),
         toastView_->centerYAnchor().constraintEqualTo(centerYAnchor()),
-        toastView_->leadingAnchor().constraintGreaterThanOrEqualTo(layoutMarginsGuide().leadingAnchor()),
-        toastView_->trailingAnchor().constraintLessThanOrEqualTo(layoutMarginsGuide().trailingAnchor()),
+        toastView_->leadingAnchor().constraintGreaterThanOrEqualTo(leadingAnchor(), layoutMargins().left),
+        toastView_->trailingAnchor().constraintLessThanOrEqualTo(trailingAnchor(), -layoutMargins().right),
     });
     toastView_->setAlpha(0);
     toastView_->setTransform(CGAffineTransform::scale(0.9, 0.9));

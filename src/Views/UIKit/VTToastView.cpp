@@ -1,4 +1,3 @@
-#include "platform/uikit/UILayoutGuide.hpp"
 #include "src/Views/UIKit/VTToastView.hpp"
 
 #include "src/Views/UIKit/Palette.hpp"
@@ -82,13 +81,15 @@ void VTToastView::setUp() {
     const CGFloat vertical =
         (layout.defaultHeight - Typography::FontStyle::callout.lineHeightFor(UIContentSizeCategory::large)) / 2;
     setLayoutMargins({vertical, layout.horizontalPadding, vertical, layout.horizontalPadding});
+    // Pinned by the margins' values: the same place as the margins guide, without depending on
+    // the guide's measure of a view that has no size yet.
     vStack_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    auto& margins = layoutMarginsGuide();
+    const UIEdgeInsets m = layoutMargins();
     NSLayoutConstraint::activate({
-        vStack_->topAnchor().constraintEqualTo(margins.topAnchor()),
-        vStack_->leadingAnchor().constraintEqualTo(margins.leadingAnchor()),
-        vStack_->bottomAnchor().constraintEqualTo(margins.bottomAnchor()),
-        vStack_->trailingAnchor().constraintEqualTo(margins.trailingAnchor()),
+        vStack_->topAnchor().constraintEqualTo(topAnchor(), m.top),
+        vStack_->leadingAnchor().constraintEqualTo(leadingAnchor(), m.left),
+        vStack_->bottomAnchor().constraintEqualTo(bottomAnchor(), -m.bottom),
+        vStack_->trailingAnchor().constraintEqualTo(trailingAnchor(), -m.right),
     });
     updateIcon();
     updateContent();
