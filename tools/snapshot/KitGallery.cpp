@@ -158,13 +158,22 @@ bool write(const UIWindowScene& scene, const std::filesystem::path& folder, cons
     return true;
 }
 
-std::shared_ptr<UIWindow> mainWindow(const std::shared_ptr<UIWindowScene>& scene, std::shared_ptr<UIViewController> root) {
-    auto window = std::make_shared<UIWindow>(scene);
-    window->setRootViewController(std::move(root));
-    window->makeKeyAndVisible();
-    window->layoutIfNeeded();
-    return window;
-}
+// The page's window, taken down (hidden, without its root) before it is released.
+struct MainWindow {
+    MainWindow(const std::shared_ptr<UIWindowScene>& scene, std::shared_ptr<UIViewController> root)
+        : window(std::make_shared<UIWindow>(scene)) {
+        window->setRootViewController(std::move(root));
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+    }
+    ~MainWindow() {
+        window->setHidden(true);
+        window->setRootViewController(nullptr);
+    }
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+    std::shared_ptr<UIWindow> window;
+};
 
 }  // namespace
 
@@ -175,17 +184,17 @@ bool writeKitGallery(const std::filesystem::path& folder) {
         UIApplication::shared().traitEnvironmentDidChange();
         {
             auto scene = UIWindowScene::make();
-            auto window = mainWindow(scene, makeControlsPage());
+            MainWindow page(scene, makeControlsPage());
             ok = write(*scene, folder, "kit-controls", dark) && ok;
         }
         {
             auto scene = UIWindowScene::make();
-            auto window = mainWindow(scene, makeOverlayPage());
+            MainWindow page(scene, makeOverlayPage());
             ok = write(*scene, folder, "kit-toast-loading", dark) && ok;
         }
         {
             auto scene = UIWindowScene::make();
-            auto window = mainWindow(scene, makeControlsPage());
+            MainWindow page(scene, makeControlsPage());
             AlertManager::shared().windowScene = scene;
             AlertManager::AlertConfig config;
             config.title = "Delete all chats?";
@@ -204,15 +213,16 @@ bool writeKitGallery(const std::filesystem::path& folder) {
         }
         {
             auto scene = UIWindowScene::make();
-            auto page = makeOverlayPage();
-            auto window = mainWindow(scene, page);
+            auto overlay = makeOverlayPage();
+            MainWindow page(scene, overlay);
             auto delegate = std::make_shared<FlexiblePresentedTransitioningDelegate>(true);
             auto sheet = std::make_shared<SheetPage>();
             sheet->modalPresentationStyle = UIModalPresentationStyle::custom;
             sheet->transitioningDelegate = delegate;
-            page->present(sheet, false);
-            window->layoutIfNeeded();
+            overlay->present(sheet, false);
+            page.window->layoutIfNeeded();
             ok = write(*scene, folder, "kit-sheet", dark) && ok;
+            overlay->dismiss(false);
         }
     }
     return ok;
