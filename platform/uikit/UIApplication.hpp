@@ -32,6 +32,11 @@ inline constexpr const char* UIKeyboardDidShowNotification = "UIKeyboardDidShowN
 inline constexpr const char* UIKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
 inline constexpr const char* UIKeyboardDidHideNotification = "UIKeyboardDidHideNotification";
 
+// Keys of a keyboard notification's details on the default centre (CGRect, CGRect, double).
+inline constexpr const char* UIKeyboardFrameBeginUserInfoKey = "UIKeyboardFrameBeginUserInfoKey";
+inline constexpr const char* UIKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
+inline constexpr const char* UIKeyboardAnimationDurationUserInfoKey = "UIKeyboardAnimationDurationUserInfoKey";
+
 // What a keyboard notification carries.
 struct UIKeyboardInfo {
     CGRect frameBegin;
