@@ -96,6 +96,7 @@ void UIApplication::reset() {
     observers_.clear();
     connectedScenes.clear();
     isIdleTimerDisabled = false;
+    userInterfaceLayoutDirection = UIUserInterfaceLayoutDirection::leftToRight;
 }
 
 void UIApplication::registerWindow(UIWindow* window) { windows_.push_back(window); }

@@ -17,6 +17,7 @@ class UIWindowScene;
 class UIApplication;
 
 enum class UIApplicationState { active, inactive, background };
+enum class UIUserInterfaceLayoutDirection { leftToRight, rightToLeft };
 
 // The application's notification names, as the platform spells them.
 inline constexpr const char* UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
@@ -94,6 +95,8 @@ public:
     void post(const UIApplicationNotification& notification);
 
     bool isIdleTimerDisabled = false;
+    // Left-to-right unless the app runs in a right-to-left language.
+    UIUserInterfaceLayoutDirection userInterfaceLayoutDirection = UIUserInterfaceLayoutDirection::leftToRight;
 
     // Back to a fresh state (tests).
     void reset();
