@@ -9,3 +9,7 @@ enum class StreamErrorStage { send, waitReady, waitFirstDelta, wip };
 namespace VTEvent::Properties {
 enum class HttpBadResponseDataType { missingExpectedData, decodeError };
 }  // namespace VTEvent::Properties
+
+namespace VTEvent::Properties {
+enum class StreamScenario { completion, edit, regenerate, continue_, resume, autoResume };
+}  // namespace VTEvent::Properties
