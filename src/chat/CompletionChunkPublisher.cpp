@@ -14,6 +14,11 @@
 #include <cmath>
 #include <mutex>
 
+// GCC 12 at -O3 wrongly sees the moved-from members of the error variant as uninitialised.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace {
 
 using ServerModels::Completion::Chunk;
