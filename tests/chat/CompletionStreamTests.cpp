@@ -98,6 +98,10 @@ protected:
             },
             [&](const CompletionChunkStream::Batch& batch) { outcome.batches.push_back(batch); });
         EXPECT_TRUE(MainActor::runUntil([&] { return outcome.ended(); }, 15s));
+        // A cancelled transfer reports its end a little later; the test waits for it so that nothing
+        // is left running when the process exits.
+        EXPECT_TRUE(MainActor::runUntil([&] { return request->isFinished(); }, 15s));
+        MainActor::runFor(20ms);
         return outcome;
     }
 
