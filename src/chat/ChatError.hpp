@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Data.hpp"
 #include "src/chat/BizResponseErrorShim.hpp"
-#include "src/chat/ChunkProcessErrorTypeShim.hpp"
+#include "src/app/VTEventProperties.hpp"
 
 #include <cstdint>
 #include <functional>

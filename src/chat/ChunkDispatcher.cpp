@@ -1,6 +1,6 @@
 #include "src/chat/ChunkDispatcher.hpp"
 
-#include "platform/foundation/Log.hpp"
+#include "src/app/VTEvent.hpp"
 
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>
@@ -15,18 +15,6 @@ using namespace ServerModels::Completion;
 using AppModels::MessageUpdateType;
 using ErrorType = VTEvent::Properties::ChunkProcessErrorType;
 using Stage = VTEvent::Properties::StreamErrorStage;
-
-constexpr std::string_view rawName(ErrorType type) {
-    switch (type) {
-        case ErrorType::unknownEvent: return "unknown_event";
-        case ErrorType::parseError: return "parse_error";
-        case ErrorType::semanticError: return "semantic_error";
-        case ErrorType::typeError: return "type_error";
-        case ErrorType::operationError: return "operation_error";
-        case ErrorType::pathError: return "path_error";
-    }
-    return "parse_error";
-}
 
 ErrorType errorType(POVErrorKind kind) {
     switch (kind) {
@@ -67,6 +55,9 @@ MessagePOVRoot::MergeMessage mergeServerAnswer(std::shared_ptr<AppModels::Sessio
                                             const std::shared_ptr<AppModels::Message>& server) {
         if (server->id == -1) return;
         if (server->id == server->parentId) {
+            boost::json::object extra{{"sessionId", session->id}};
+            VTEvent::send("client_monitor", {{"event_name", std::string("fatal_parentId_same_with_msgId")},
+                                             {"extra_data", boost::json::serialize(extra)}});
             if (const auto d = delegate.lock()) d->reportParentIdSameAsMessageId(session->id);
             return;
         }
@@ -249,8 +240,12 @@ void ChunkDispatcher::reportChunkProcessError(std::string_view eventType, int si
     if (raw && drawPercent && drawPercent() == 0) extra["r"] = raw->base64EncodedString();
     ChunkProcessErrorReport report{session->id, "", std::string(eventType), type, agent->id,
                                    boost::json::serialize(extra)};
-    Foundation::log(Foundation::LogLevel::warning, "chunk_process_error " + std::string(rawName(type)) + " at " +
-                                                       std::to_string(site) + " (" + report.chunkEventType + ")");
+    VTEvent::send("chunk_process_error", {{"chat_session_id", report.chatSessionId},
+                                          {"http_trace_id", report.httpTraceId},
+                                          {"chunk_event_type", report.chunkEventType},
+                                          {"chunk_process_error_type", VTEvent::Properties::text(type)},
+                                          {"chat_message_id", std::int64_t{report.chatMessageId}},
+                                          {"extra_data", report.extraData}});
     delegate->reportChunkProcessError(report);
 }
 

@@ -3,10 +3,9 @@
 #include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/MainActor.hpp"
 #include "src/chat/SseMessage.hpp"
-#include "src/chat/StreamEvents.hpp"
+#include "src/app/VTEvent.hpp"
 #include "src/foundation/LockedVariable.hpp"
 
-#include <boost/json/object.hpp>
 #include <boost/json/parse.hpp>
 
 #include <atomic>
@@ -147,10 +146,10 @@ void reportHttpResponse(const std::shared_ptr<CompletionStreamState>& state) {
         reported = true;
     });
     if (!first) return;
-    boost::json::object p;
+    VTEvent::PropertyMap p;
     p["http_request_path"] = state->path;
     p["http_trace_id"] = state->traceId.value();
-    p["http_status_code"] = state->statusCode.value();
+    p["http_status_code"] = std::int64_t{state->statusCode.value()};
     p["cf_ray_id"] = state->cfRayId.value();
     p["hwc_ray"] = state->hwcRay.value();
     p["http_client_trace_id"] = state->clientTraceId;
@@ -161,19 +160,19 @@ void reportHttpResponse(const std::shared_ptr<CompletionStreamState>& state) {
     p["http_response_error_custom_key"] = "";
     p["http_response_error_custom_description"] = "";
     p["time_elapsed"] = elapsedMilliseconds(state->startTime);
-    trackStreamEvent("http_response", p);
+    VTEvent::send("http_response", p);
 }
 
 void reportBizFailure(const CompletionStreamState& state, std::int64_t bizCode) {
-    boost::json::object p;
+    VTEvent::PropertyMap p;
     p["http_request_path"] = state.path;
     p["http_biz_code"] = bizCode;
     p["http_trace_id"] = state.traceId.value();
     p["cf_ray_id"] = state.cfRayId.value();
     p["hwc_ray"] = state.hwcRay.value();
-    p["http_status_code"] = state.statusCode.value();
+    p["http_status_code"] = std::int64_t{state.statusCode.value()};
     p["http_client_trace_id"] = state.clientTraceId;
-    trackStreamEvent("http_request_biz_failure", p);
+    VTEvent::send("http_request_biz_failure", p);
 }
 
 // The first 512 characters of the body as UTF-8, "[EncodingError]" when it is not UTF-8.
@@ -192,20 +191,18 @@ std::string bodyExcerpt(const std::optional<Foundation::Data>& body) {
 Http::ReportBadResponseData badResponseReporter(const std::shared_ptr<CompletionStreamState>& state) {
     return [state](const std::optional<Foundation::Data>& body, VTEvent::Properties::HttpBadResponseDataType type,
                    const std::string& description) {
-        boost::json::object p;
+        VTEvent::PropertyMap p;
         p["http_request_path"] = state->path;
         p["http_trace_id"] = state->traceId.value();
-        p["http_status_code"] = state->statusCode.value();
+        p["http_status_code"] = std::int64_t{state->statusCode.value()};
         p["cf_ray_id"] = state->cfRayId.value();
         p["hwc_ray"] = state->hwcRay.value();
         p["http_client_trace_id"] = state->clientTraceId;
         p["http_response_body"] = bodyExcerpt(body);
         p["http_served_by"] = state->servedBy.value();
-        p["http_bad_response_data_type"] =
-            type == VTEvent::Properties::HttpBadResponseDataType::missingExpectedData ? "missingExpectedData"
-                                                                                      : "decodeError";
+        p["http_bad_response_data_type"] = VTEvent::Properties::text(type);
         p["description"] = description;
-        trackStreamEvent("http_bad_response_data", p);
+        VTEvent::send("http_bad_response_data", p);
     };
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/chat/ChunkProcessErrorTypeShim.hpp"
+#include "src/app/VTEventProperties.hpp"
 #include "src/chat/SseTransaction.hpp"
 #include "src/models/AppModels/Message.hpp"
 #include "src/models/AppModels/Session.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "src/chat/ChatError.hpp"
-#include "src/chat/ChunkProcessErrorTypeShim.hpp"
+#include "src/app/VTEventProperties.hpp"
 #include "src/models/AppModels/Message.hpp"
 
 #include <memory>

@@ -1,7 +1,8 @@
 // The completion stream pipeline over real HTTP from the local service on loopback.
 
 #include "src/chat/CompletionChunkPublisher.hpp"
-#include "src/chat/StreamEvents.hpp"
+#include "src/app/ProductAnalyticsClient.hpp"
+#include "src/app/TelemetryClients.hpp"
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/net/ParameterEncoder.hpp"
@@ -9,7 +10,6 @@
 #include "tools/local-service/Server.hpp"
 #include "tools/sse-replay/StreamReplay.hpp"
 
-#include <boost/json.hpp>
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -39,26 +39,38 @@ private:
     std::vector<std::shared_ptr<std::function<void()>>> slots_;
 };
 
-struct Events {
-    std::mutex mutex;
-    std::vector<std::pair<std::string, boost::json::object>> sent;
+// Records what goes to the product-analytics client while a test runs.
+class Events {
+public:
+    Events() : client_(std::make_shared<Client>()) { TelemetryClients::setProductAnalytics(client_); }
+    ~Events() { TelemetryClients::setProductAnalytics(nullptr); }
+    std::vector<VTEvent::PropertyMap> named(std::string_view name) { return client_->named(name); }
 
-    Events() {
-        setStreamEventSinkForTesting([this](std::string_view name, const boost::json::object& p) {
-            std::lock_guard lock(mutex);
-            sent.emplace_back(std::string(name), p);
-        });
-    }
-    ~Events() { setStreamEventSinkForTesting(nullptr); }
-    std::vector<boost::json::object> named(std::string_view name) {
-        std::lock_guard lock(mutex);
-        std::vector<boost::json::object> out;
-        for (const auto& [n, p] : sent) {
-            if (n == name) out.push_back(p);
+private:
+    class Client final : public ProductAnalyticsClient {
+    public:
+        void logEvent(const std::string& name, const VTEvent::PropertyMap& properties) override {
+            std::lock_guard lock(mutex_);
+            sent_.emplace_back(name, properties);
         }
-        return out;
-    }
+        std::vector<VTEvent::PropertyMap> named(std::string_view name) {
+            std::lock_guard lock(mutex_);
+            std::vector<VTEvent::PropertyMap> out;
+            for (const auto& [n, p] : sent_) {
+                if (n == name) out.push_back(p);
+            }
+            return out;
+        }
+
+    private:
+        std::mutex mutex_;
+        std::vector<std::pair<std::string, VTEvent::PropertyMap>> sent_;
+    };
+    std::shared_ptr<Client> client_;
 };
+
+std::string text(const VTEvent::PropertyMap& p, const std::string& key) { return std::get<std::string>(p.at(key)); }
+std::int64_t number(const VTEvent::PropertyMap& p, const std::string& key) { return std::get<std::int64_t>(p.at(key)); }
 
 struct Outcome {
     std::vector<CompletionChunkStream::Batch> batches;
@@ -159,10 +171,10 @@ TEST_F(CompletionStreamTest, AStreamOverHttpBuildsTheAnswerInTheSession) {
 
     const auto responses = events.named("http_response");
     ASSERT_EQ(responses.size(), 1u);
-    EXPECT_EQ(responses[0].at("http_trace_id").as_string(), "trace-1");
-    EXPECT_EQ(responses[0].at("cf_ray_id").as_string(), "ray7");
-    EXPECT_EQ(responses[0].at("http_request_path").as_string(), "/api/v0/chat/completion");
-    EXPECT_EQ(responses[0].at("http_response_error_type").as_string(), "none");
+    EXPECT_EQ(text(responses[0], "http_trace_id"), "trace-1");
+    EXPECT_EQ(text(responses[0], "cf_ray_id"), "ray7");
+    EXPECT_EQ(text(responses[0], "http_request_path"), "/api/v0/chat/completion");
+    EXPECT_EQ(text(responses[0], "http_response_error_type"), "none");
 }
 
 TEST_F(CompletionStreamTest, ChunksOfOneFrameArriveAsOneBatch) {
@@ -247,6 +259,13 @@ TEST_F(CompletionStreamTest, JsonAnswers) {
         if (const auto* json = outcome.error->get<Http::ChatError::ResponseIsJson>()) {
             EXPECT_EQ(json->bizCode, row.bizCode);
             EXPECT_EQ(json->responseData->view(), row.body);
+            json->reportBadResponseData(std::nullopt, VTEvent::Properties::HttpBadResponseDataType::missingExpectedData,
+                                        "no data");
+            const auto bad = events.named("http_bad_response_data");
+            ASSERT_FALSE(bad.empty());
+            EXPECT_EQ(text(bad.back(), "http_response_body"), "");
+            EXPECT_EQ(text(bad.back(), "http_bad_response_data_type"), "missingExpectedData");
+            EXPECT_EQ(text(bad.back(), "description"), "no data");
         }
         if (const auto* other = outcome.error->get<Http::ChatError::OtherError>()) {
             if (row.status == 500) {
@@ -281,7 +300,7 @@ TEST_F(CompletionStreamTest, NoHeadWithinTheTimeout) {
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->kind(), Http::ChatError::Case::responseTimeout);
     ASSERT_EQ(events.named("http_response").size(), 1u);
-    EXPECT_EQ(events.named("http_response")[0].at("http_status_code").as_int64(), 200);
+    EXPECT_EQ(number(events.named("http_response")[0], "http_status_code"), 200);
 }
 
 TEST_F(CompletionStreamTest, SilenceLongerThanTheHeartbeatLimit) {
@@ -330,6 +349,25 @@ TEST_F(CompletionStreamTest, ATransportFailureMidStream) {
     ASSERT_TRUE(other);
     EXPECT_EQ(other->error.kind, Http::BizResponseError::Case::afError);
     EXPECT_EQ(outcome.chunks().size(), 2u);  // the unterminated tail is dropped
+}
+
+TEST(ChunkProcessError, GoesToTheEventChannel) {
+    Events events;
+    SseReplay::StreamReplay replay;
+    replay.dispatcher->drawPercent = [] { return 0; };  // the raw sample goes along
+    replay.replay(
+        "data: {\"v\":{\"response\":{\"message_id\":12,\"parent_id\":11,\"role\":\"ASSISTANT\",\"status\":\"WIP\"}}}\n\n"
+        "data: {\"p\":\"response/fragments/0/content\",\"o\":\"SET\",\"v\":\"x\"}\n\n");
+    const auto sent = events.named("chunk_process_error");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(text(sent[0], "chunk_event_type"), "delta");
+    EXPECT_EQ(text(sent[0], "chunk_process_error_type"), "path_error");
+    EXPECT_EQ(text(sent[0], "chat_session_id"), "local-session");
+    EXPECT_EQ(number(sent[0], "chat_message_id"), 12);
+    // The data as received: the blank after "data:" included.
+    const std::string raw = R"( {"p":"response/fragments/0/content","o":"SET","v":"x"})";
+    EXPECT_EQ(text(sent[0], "extra_data"),
+              "{\"l\":422,\"r\":\"" + Foundation::Data::fromString(raw).base64EncodedString() + "\"}");
 }
 
 TEST(HeartbeatLimit, ReadsAPlainNumberOfSeconds) {

@@ -64,18 +64,7 @@ std::string_view toolStatusName(Status s) {
     }
 }
 
-std::string_view errorTypeName(VTEvent::Properties::ChunkProcessErrorType t) {
-    using T = VTEvent::Properties::ChunkProcessErrorType;
-    switch (t) {
-        case T::unknownEvent: return "unknown_event";
-        case T::parseError: return "parse_error";
-        case T::semanticError: return "semantic_error";
-        case T::typeError: return "type_error";
-        case T::operationError: return "operation_error";
-        case T::pathError: return "path_error";
-    }
-    return "parse_error";
-}
+std::string errorTypeName(VTEvent::Properties::ChunkProcessErrorType t) { return VTEvent::Properties::text(t); }
 
 value referenceJson(const std::shared_ptr<P::FragmentReference>& r) {
     if (!r) return nullptr;
