@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string &specCorpus() {
+const std::string &commonMarkCorpus() {
   static const std::string text = [] {
     std::ifstream in(VT_CONFORMANCE_DIR "/commonmark-0.30.txt");
     std::stringstream ss;
@@ -80,8 +80,8 @@ void parseOnce(const std::string &text, int options, bool chat) {
   cmark_parser_destroy(parser);
 }
 
-void BM_Cmark_Spec(benchmark::State &state) {
-  const std::string &text = specCorpus();
+void BM_Cmark_CommonMark(benchmark::State &state) {
+  const std::string &text = commonMarkCorpus();
   for (auto _ : state)
     parseOnce(text, 0x100002, false);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -94,7 +94,7 @@ void BM_Cmark_ChatAnswer(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-BENCHMARK(BM_Cmark_Spec)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cmark_CommonMark)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Cmark_ChatAnswer)->Unit(benchmark::kMillisecond);
 
 #if VT_HAVE_MD4C
@@ -119,8 +119,8 @@ void md4cOnce(const std::string &text) {
   benchmark::DoNotOptimize(bytes);
 }
 
-void BM_Md4c_Spec(benchmark::State &state) {
-  const std::string &text = specCorpus();
+void BM_Md4c_CommonMark(benchmark::State &state) {
+  const std::string &text = commonMarkCorpus();
   for (auto _ : state)
     md4cOnce(text);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
@@ -133,7 +133,7 @@ void BM_Md4c_ChatAnswer(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-BENCHMARK(BM_Md4c_Spec)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Md4c_CommonMark)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Md4c_ChatAnswer)->Unit(benchmark::kMillisecond);
 #endif
 

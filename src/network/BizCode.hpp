@@ -40,29 +40,29 @@ struct BizCodeToastTable {
     void show(std::int64_t code) const;
 };
 
-// One business-code type, described by `Spec`: `nonFailure` (span of codes), optionally `toasts`
+// One business-code type, described by `Traits`: `nonFailure` (span of codes), optionally `toasts`
 // (a BizCodeToastTable) and `known` (the endpoint's known set, for the known-code split).
-template <class Spec>
+template <class Traits>
 struct BizCodeType {
     std::int64_t rawValue = 0;
 
     constexpr BizCodeType() = default;
     constexpr explicit BizCodeType(std::int64_t raw) : rawValue(raw) {}
 
-    static std::span<const std::int64_t> nonFailureCodes() { return Spec::nonFailure; }
+    static std::span<const std::int64_t> nonFailureCodes() { return Traits::nonFailure; }
     static BizCodeType decode(const Foundation::JSONNode& node) {
         return BizCodeType(node.as<std::int64_t>());
     }
 
-    void showToast() const requires requires { Spec::toasts; }
-    { Spec::toasts.show(rawValue); }
-    std::optional<std::string> toastText() const requires requires { Spec::toasts; }
-    { return Spec::toasts.text(rawValue); }
+    void showToast() const requires requires { Traits::toasts; }
+    { Traits::toasts.show(rawValue); }
+    std::optional<std::string> toastText() const requires requires { Traits::toasts; }
+    { return Traits::toasts.text(rawValue); }
 
     // Whether the endpoint knows this code; compared as unsigned, so a negative code is never known.
-    static bool isKnown(std::int64_t code) requires requires { Spec::known; }
+    static bool isKnown(std::int64_t code) requires requires { Traits::known; }
     {
-        for (const auto known : Spec::known) {
+        for (const auto known : Traits::known) {
             if (static_cast<std::uint64_t>(known) == static_cast<std::uint64_t>(code)) return true;
         }
         return false;

@@ -6,7 +6,7 @@
 // endpoints that split codes, their known sets. Code 0 never shows a toast.
 namespace BizCodes {
 
-namespace Specs {
+namespace Traits {
 
 using Form = BizCodeToastTable::Form;
 
@@ -350,35 +350,35 @@ struct AsrFetchCached {
     static constexpr std::span<const std::int64_t> nonFailure{nonFailureList};
 };
 
-}  // namespace Specs
+}  // namespace Traits
 
-using CreateSmsVerificationCode = BizCodeType<Specs::CreateSmsVerificationCode>;
-using CreateEmailVerificationCode = BizCodeType<Specs::CreateEmailVerificationCode>;
-using CheckSmsCode = BizCodeType<Specs::CheckSmsCode>;
-using CheckEmailCode = BizCodeType<Specs::CheckEmailCode>;
-using MobileResetPassword = BizCodeType<Specs::MobileResetPassword>;
-using EmailResetPassword = BizCodeType<Specs::EmailResetPassword>;
-using Register = BizCodeType<Specs::Register>;
-using Login = BizCodeType<Specs::Login>;
-using LoginByMobileSms = BizCodeType<Specs::LoginByMobileSms>;
-using OneTapLogin = BizCodeType<Specs::OneTapLogin>;
-using OauthGoogleLogin = BizCodeType<Specs::OauthGoogleLogin>;
-using OauthAppleLogin = BizCodeType<Specs::OauthAppleLogin>;
-using OauthWechatLogin = BizCodeType<Specs::OauthWechatLogin>;
-using OauthAppleMobileVerification = BizCodeType<Specs::OauthAppleMobileVerification>;
-using OauthWechatMobileVerification = BizCodeType<Specs::OauthWechatMobileVerification>;
-using RebindMobileStart = BizCodeType<Specs::RebindMobileStart>;
-using RebindMobileFinish = BizCodeType<Specs::RebindMobileFinish>;
-using OauthWechatBind = BizCodeType<Specs::OauthWechatBind>;
-using OauthWechatUnbind = BizCodeType<Specs::OauthWechatUnbind>;
-using Unregister = BizCodeType<Specs::Unregister>;
-using ChatSessionDelete = BizCodeType<Specs::ChatSessionDelete>;
-using ChatSessionUpdateTitle = BizCodeType<Specs::ChatSessionUpdateTitle>;
-using ChatSessionUpdatePinned = BizCodeType<Specs::ChatSessionUpdatePinned>;
-using ShareCreate = BizCodeType<Specs::ShareCreate>;
-using ShareContent = BizCodeType<Specs::ShareContent>;
-using ShareFork = BizCodeType<Specs::ShareFork>;
-using ShareDelete = BizCodeType<Specs::ShareDelete>;
-using AsrFetchCached = BizCodeType<Specs::AsrFetchCached>;
+using CreateSmsVerificationCode = BizCodeType<Traits::CreateSmsVerificationCode>;
+using CreateEmailVerificationCode = BizCodeType<Traits::CreateEmailVerificationCode>;
+using CheckSmsCode = BizCodeType<Traits::CheckSmsCode>;
+using CheckEmailCode = BizCodeType<Traits::CheckEmailCode>;
+using MobileResetPassword = BizCodeType<Traits::MobileResetPassword>;
+using EmailResetPassword = BizCodeType<Traits::EmailResetPassword>;
+using Register = BizCodeType<Traits::Register>;
+using Login = BizCodeType<Traits::Login>;
+using LoginByMobileSms = BizCodeType<Traits::LoginByMobileSms>;
+using OneTapLogin = BizCodeType<Traits::OneTapLogin>;
+using OauthGoogleLogin = BizCodeType<Traits::OauthGoogleLogin>;
+using OauthAppleLogin = BizCodeType<Traits::OauthAppleLogin>;
+using OauthWechatLogin = BizCodeType<Traits::OauthWechatLogin>;
+using OauthAppleMobileVerification = BizCodeType<Traits::OauthAppleMobileVerification>;
+using OauthWechatMobileVerification = BizCodeType<Traits::OauthWechatMobileVerification>;
+using RebindMobileStart = BizCodeType<Traits::RebindMobileStart>;
+using RebindMobileFinish = BizCodeType<Traits::RebindMobileFinish>;
+using OauthWechatBind = BizCodeType<Traits::OauthWechatBind>;
+using OauthWechatUnbind = BizCodeType<Traits::OauthWechatUnbind>;
+using Unregister = BizCodeType<Traits::Unregister>;
+using ChatSessionDelete = BizCodeType<Traits::ChatSessionDelete>;
+using ChatSessionUpdateTitle = BizCodeType<Traits::ChatSessionUpdateTitle>;
+using ChatSessionUpdatePinned = BizCodeType<Traits::ChatSessionUpdatePinned>;
+using ShareCreate = BizCodeType<Traits::ShareCreate>;
+using ShareContent = BizCodeType<Traits::ShareContent>;
+using ShareFork = BizCodeType<Traits::ShareFork>;
+using ShareDelete = BizCodeType<Traits::ShareDelete>;
+using AsrFetchCached = BizCodeType<Traits::AsrFetchCached>;
 
 }  // namespace BizCodes
