@@ -62,6 +62,16 @@ Request::~Request() = default;
 
 const std::string& Request::id() const { return state_->id; }
 
+void Request::setContext(std::any context) {
+    std::lock_guard lock(state_->mutex);
+    state_->context = std::move(context);
+}
+
+std::any Request::context() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->context;
+}
+
 Request::Kind Request::kind() const { return state_->kind; }
 
 void Request::cancel() {

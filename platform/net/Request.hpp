@@ -5,6 +5,7 @@
 #include "platform/net/RequestError.hpp"
 #include "platform/net/URLRequest.hpp"
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +48,10 @@ public:
     std::optional<HTTPURLResponse> response() const;
     std::optional<RequestError> error() const;
     std::size_t retryCount() const;
+
+    // Whatever the maker of the request wants to carry with it (who asked for it, for example).
+    void setContext(std::any context);
+    std::any context() const;
 
     struct State;  // shared with the engine
 

@@ -5,6 +5,7 @@
 #include "platform/net/Request.hpp"
 #include "platform/net/RequestInterceptor.hpp"
 
+#include <any>
 #include <chrono>
 #include <mutex>
 #include <vector>
@@ -28,6 +29,7 @@ struct Request::State {
     std::optional<RequestError> error;
     std::size_t retryCount = 0;
     double elapsed = 0;
+    std::any context;
 
     struct DataHandler {
         Concurrency::ExecutorRef queue;

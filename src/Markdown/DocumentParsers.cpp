@@ -1,5 +1,7 @@
 #include "src/Markdown/DocumentParsers.hpp"
 
+#include "src/Markdown/CommonMarkConverter.hpp"
+
 #include <mutex>
 
 namespace {
@@ -8,8 +10,8 @@ std::mutex& parsersMutex() {
     return mutex;
 }
 
-DocumentParsers& installedParsers() {
-    static DocumentParsers parsers;
+std::optional<DocumentParsers>& installedParsers() {
+    static std::optional<DocumentParsers> parsers;
     return parsers;
 }
 }  // namespace
@@ -20,6 +22,13 @@ void DocumentParsers::install(DocumentParsers parsers) {
 }
 
 DocumentParsers DocumentParsers::installed() {
-    std::lock_guard lock(parsersMutex());
-    return installedParsers();
+    {
+        std::lock_guard lock(parsersMutex());
+        if (installedParsers()) return *installedParsers();
+    }
+    return engine();
+}
+
+DocumentParsers DocumentParsers::engine() {
+    return DocumentParsers{&CommonMarkConverter::parse, {}};
 }

@@ -9,8 +9,8 @@
 
 class Document;
 
-// The parsing engine's two entries, plugged into `Document::parsing` when the engine starts up, so that the
-// document model does not depend on the engine.
+// The two parse entries behind `Document::parsing`. The parsing engine's own entries serve until someone
+// installs others (tests do, to see which route a parse takes).
 struct DocumentParsers {
     using Parse = std::function<Document(std::string_view text, const std::optional<std::string>& source,
                                          ParseOptions options)>;
@@ -20,6 +20,8 @@ struct DocumentParsers {
 
     // Installs the entries for the whole process (safe from any thread); replaces earlier ones.
     static void install(DocumentParsers parsers);
-    // The installed entries; empty functions when none were installed.
+    // The installed entries; the engine's own when none were installed.
     static DocumentParsers installed();
+    // The parsing engine's entries.
+    static DocumentParsers engine();
 };

@@ -86,6 +86,10 @@ class Markup {
     MarkupPtr withUncheckedChildren(const Children& children) const;
     MarkupPtr withUncheckedRawChildren(std::span<const RawMarkupPtr> children) const;
 
+    // This node with every soft break rewritten as a text of one space (defined with `SoftBreakDeleter`);
+    // null when the rewrite is not of this node's own type, as for a soft break itself.
+    MarkupPtr removingSoftBreaks() const;
+
     // Puts `newRaw` at the child index path below this node, copying every raw node on the way (each keeping
     // its own range with `preserveRange`) and rebuilding the tree above; null for an empty or impossible
     // path.

@@ -13,6 +13,8 @@
 class Table::Cell final : public TypedMarkup<Table::Cell, RawMarkupKind::tableCell>,
                           public virtual BasicInlineContainer {
   public:
+    class BreakDeleter;
+
     explicit Cell(MarkupData data) : TypedMarkup(std::move(data)) {}
     template <MarkupChildRange<InlineMarkup> Children>
     Cell(uint64_t colspan, uint64_t rowspan, const Children& children, bool inheritSourceRange = false)

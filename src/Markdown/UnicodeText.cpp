@@ -54,4 +54,53 @@ bool canonicallyEqual(std::string_view a, std::string_view b) {
     return left == right;
 }
 
+std::string repairedUTF8(std::string_view bytes) {
+    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(bytes.size());
+    auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        unsigned char lead = at(i);
+        if (lead < 0x80) {
+            out.push_back(static_cast<char>(lead));
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        }
+        if (length == 0) {
+            out += replacement;
+            ++i;
+            continue;
+        }
+        // Take continuation bytes while they fit; a sequence cut short is one replacement.
+        std::size_t taken = 1;
+        while (taken < length && i + taken < bytes.size()) {
+            unsigned char next = at(i + taken);
+            bool fits = taken == 1 ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
+            if (!fits) break;
+            ++taken;
+        }
+        if (taken == length) {
+            out.append(bytes.substr(i, length));
+        } else {
+            out += replacement;
+        }
+        i += taken;
+    }
+    return out;
+}
+
 }  // namespace UnicodeText

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Text helpers of the syntax tree: user-perceived characters (extended grapheme clusters)
@@ -14,6 +15,9 @@ std::size_t nextCharacterEnd(std::string_view text, std::size_t offset);
 inline std::string_view characterAt(std::string_view text, std::size_t offset) {
     return text.substr(offset, nextCharacterEnd(text, offset) - offset);
 }
+
+// `bytes` read as UTF-8, each maximal ill-formed subsequence replaced by U+FFFD.
+std::string repairedUTF8(std::string_view bytes);
 
 // True when the two texts are canonically equivalent (equal after NFC normalisation).
 bool canonicallyEqual(std::string_view a, std::string_view b);

@@ -29,7 +29,7 @@ class DocumentParsing : public ::testing::Test {
                             [](std::string_view text, const std::optional<std::string>& source,
                                ParseOptions) { return fakeParse("blockDirectives", text, source); }});
     }
-    void TearDown() override { DocumentParsers::install({}); }
+    void TearDown() override { DocumentParsers::install(DocumentParsers::engine()); }
 
     static std::string route(const Document& doc) { return as<HTMLBlock>(doc.childAt(1)).rawHTML(); }
 };
@@ -68,6 +68,10 @@ TEST_F(DocumentParsing, FilesParseWithTheirUrlAsSource) {
 }
 
 TEST(DocumentParsingDeathTest, WithoutAnEngineParsingStops) {
-    DocumentParsers::install({});
-    EXPECT_DEATH(Document::parsing("x"), "No Markdown parser is installed");
+    EXPECT_DEATH(
+        {
+            DocumentParsers::install({});
+            Document::parsing("x");
+        },
+        "No Markdown parser is installed");
 }

@@ -1,0 +1,353 @@
+#include "src/Markdown/CommonMarkConverter.hpp"
+
+#include "src/Markdown/MarkupConverterState.hpp"
+#include "src/Markdown/MarkupStop.hpp"
+#include "src/Markdown/RawMarkup.hpp"
+#include "src/Markdown/UnicodeText.hpp"
+#include "src/cmark/cmark.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view here = "Markdown/CommonMarkConverter";
+using Event = MarkupConverterState::Event;
+
+struct ParserDestroyer {
+    void operator()(cmark_parser* parser) const { cmark_parser_destroy(parser); }
+};
+struct TreeDestroyer {
+    void operator()(cmark_node* node) const { cmark_node_destroy(node); }
+};
+struct IteratorFinisher {
+    void operator()(cmark_iter* iterator) const { cmark_iter_finish(iterator); }
+};
+
+bool isVantorel(ParseOptions options) {
+    return options.contains(ParseOptions::vantorel);
+}
+
+// Texts leave the parser as copies, decoded as UTF-8.
+std::string copied(const char* text) {
+    if (!text) markupStop(here, "Expected literal content for cmark node but got null pointer");
+    return UnicodeText::repairedUTF8(text);
+}
+
+std::optional<std::string> copiedUnlessEmpty(const char* text) {
+    auto value = copied(text);
+    if (value.empty()) return std::nullopt;
+    return value;
+}
+
+// One parser container whose children are being converted. The conversion keeps its own stack of these,
+// so deep input costs heap, not call depth.
+struct OpenNode {
+    cmark_node* node;
+    ParserNodeType type;
+    std::optional<SourceRange> range;
+    std::vector<RawMarkupPtr> children;
+};
+
+bool isLeaf(ParserNodeType type) {
+    switch (type) {
+        case ParserNodeType::text:
+        case ParserNodeType::softbreak:
+        case ParserNodeType::linebreak:
+        case ParserNodeType::code:
+        case ParserNodeType::html_inline:
+        case ParserNodeType::code_block:
+        case ParserNodeType::html_block:
+        case ParserNodeType::thematic_break:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void requireKind(const std::vector<RawMarkupPtr>& children, RawMarkupKind kind, std::string_view message) {
+    for (const auto& child : children)
+        if (child->data().kind() != kind) markupStop(here, message);
+}
+
+std::optional<TableColumnAlignment> tableColumnAlignment(uint8_t byte) {
+    switch (byte) {
+        case 'l':
+            return TableColumnAlignment::left;
+        case 'c':
+            return TableColumnAlignment::center;
+        case 'r':
+            return TableColumnAlignment::right;
+        case 0:
+            return std::nullopt;
+        default: {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(byte));
+            markupStop(here, "Unexpected table column character for cmark table: " +
+                                 std::string(1, static_cast<char>(byte)) + " (0x" + hex + ")");
+        }
+    }
+}
+
+class Conversion {
+  public:
+    explicit Conversion(MarkupConverterState state) : state_(std::move(state)) {}
+
+    // Converts the node the state stands on (the enter event of the document) and everything below it;
+    // afterwards the state stands on the document's exit event.
+    RawMarkupPtr run() {
+        std::vector<OpenNode> open;
+        for (;;) {
+            if (state_.event == Event::enter) {
+                auto type = state_.nodeType();
+                if (type == ParserNodeType::NONE || type == ParserNodeType::unknown)
+                    markupStop(here, "Unknown cmark node type '" + std::string(parserNodeTypeName(type)) +
+                                         "' encountered during conversion");
+                if (isLeaf(type)) {
+                    auto leaf = convertLeaf(type);
+                    if (open.empty()) return leaf;
+                    open.back().children.push_back(std::move(leaf));
+                    continue;
+                }
+                open.push_back(OpenNode{state_.node, type, state_.range(state_.node), {}});
+                state_ = state_.advance();
+                continue;
+            }
+            if (state_.event != Event::exit || open.empty() || state_.node != open.back().node)
+                markupStop(here, "Conversion met an event out of the parser's order");
+            auto finished = std::move(open.back());
+            open.pop_back();
+            auto built = convertContainer(finished);
+            if (open.empty()) return built;
+            open.back().children.push_back(std::move(built));
+        }
+    }
+
+    const MarkupConverterState& state() const { return state_; }
+
+  private:
+    // A leaf stands on its enter event; the state moves past it.
+    RawMarkupPtr convertLeaf(ParserNodeType type) {
+        cmark_node* node = state_.node;
+        auto range = state_.range(node);
+        switch (type) {
+            case ParserNodeType::text:
+                return leaf(RawMarkupData::text{copied(cmark_node_literal_text(node))}, range);
+            case ParserNodeType::softbreak:
+                return leaf(RawMarkupData::softBreak{}, range);
+            case ParserNodeType::linebreak:
+                return leaf(RawMarkupData::lineBreak{}, range);
+            case ParserNodeType::code: {
+                auto code = copied(cmark_node_literal_text(node));
+                if (state_.options.contains(ParseOptions::parseSymbolLinks) && cmark_node_backticks(node) >= 2)
+                    return leaf(RawMarkupData::symbolLink{std::move(code)}, range);
+                return leaf(RawMarkupData::inlineCode{std::move(code)}, range);
+            }
+            case ParserNodeType::html_inline:
+                return leaf(RawMarkupData::inlineHTML{copied(cmark_node_literal_text(node))}, range);
+            case ParserNodeType::html_block:
+                return leaf(RawMarkupData::htmlBlock{copied(cmark_node_literal_text(node))}, range);
+            case ParserNodeType::thematic_break:
+                return leaf(RawMarkupData::thematicBreak{}, range);
+            case ParserNodeType::code_block:
+                return convertCodeBlock(node, range);
+            default:
+                markupStop(here, "Not a leaf of the parser's tree");
+        }
+    }
+
+    RawMarkupPtr convertCodeBlock(cmark_node* node, const std::optional<SourceRange>& range) {
+        auto info = copied(cmark_node_fence_info_text(node));
+        auto code = copied(cmark_node_literal_text(node));
+        bool closed = cmark_node_fence_closed(node) == 1;
+        if (info == "mermaid" && !state_.options.contains(ParseOptions::convertMermaidToCodeBlock)) {
+            auto id = state_.mermaidId;
+            state_ = state_.advance(false, true);
+            return RawMarkup::make(RawMarkupData::vantorelMermaid{std::move(code), id, closed}, range, {});
+        }
+        std::optional<std::string> language;
+        if (!info.empty()) language = std::move(info);
+        return leaf(RawMarkupData::codeBlock{std::move(code), std::move(language), closed}, range);
+    }
+
+    RawMarkupPtr leaf(RawMarkupData data, const std::optional<SourceRange>& range) {
+        state_ = state_.advance();
+        return RawMarkup::make(std::move(data), range, {});
+    }
+
+    // The state stands on the container's exit event; the state moves past it.
+    RawMarkupPtr convertContainer(OpenNode& open) {
+        cmark_node* node = open.node;
+        auto& children = open.children;
+        auto make = [&](RawMarkupData data) {
+            state_ = state_.advance();
+            return RawMarkup::make(std::move(data), open.range, children);
+        };
+        auto makeWithoutChildren = [&](RawMarkupData data) {
+            state_ = state_.advance();
+            return RawMarkup::make(std::move(data), open.range, {});
+        };
+        switch (open.type) {
+            case ParserNodeType::document:
+                return make(RawMarkupData::document{});
+            case ParserNodeType::block_quote:
+                return make(RawMarkupData::blockQuote{});
+            case ParserNodeType::list:
+                return make(listData(node, children));
+            case ParserNodeType::item:
+                return make(RawMarkupData::listItem{std::nullopt});
+            case ParserNodeType::tasklist:
+                return make(RawMarkupData::listItem{cmark_tasklist_item_is_checked(node) ? Checkbox::checked
+                                                                                         : Checkbox::unchecked});
+            case ParserNodeType::custom_block:
+                return make(RawMarkupData::customBlock{});
+            case ParserNodeType::paragraph:
+                return make(RawMarkupData::paragraph{});
+            case ParserNodeType::heading:
+                return make(RawMarkupData::heading{cmark_node_heading_level(node)});
+            case ParserNodeType::emph:
+                return make(RawMarkupData::emphasis{static_cast<char>(cmark_node_emphasis_char(node))});
+            case ParserNodeType::strong:
+                return make(RawMarkupData::strong{});
+            case ParserNodeType::link:
+                return make(RawMarkupData::link{copiedUnlessEmpty(cmark_node_link_destination(node)),
+                                                copiedUnlessEmpty(cmark_node_link_title(node))});
+            case ParserNodeType::image:
+                return make(RawMarkupData::image{copiedUnlessEmpty(cmark_node_link_destination(node)),
+                                                 copiedUnlessEmpty(cmark_node_link_title(node))});
+            case ParserNodeType::strikethrough:
+                return make(RawMarkupData::strikethrough{});
+            case ParserNodeType::attribute:
+                return make(RawMarkupData::inlineAttributes{copied(cmark_node_attribute_text(node))});
+            case ParserNodeType::vantorel_citation:
+                return makeWithoutChildren(RawMarkupData::vantorelCitation{
+                    cmark_node_citation_index(node), cmark_node_citation_is_reference(node) == 1});
+            case ParserNodeType::vantorel_latex:
+                return makeWithoutChildren(RawMarkupData::vantorelLatex{copied(cmark_node_literal_text(node)),
+                                                                        cmark_node_latex_is_block(node) == 1});
+            case ParserNodeType::custom_inline: {
+                // Only made through the parser's editing interface, which gives it no literal of its own.
+                const char* literal = cmark_node_literal_text(node);
+                return makeWithoutChildren(RawMarkupData::customInline{literal ? copied(literal) : std::string()});
+            }
+            case ParserNodeType::table:
+                return convertTable(open);
+            case ParserNodeType::table_header:
+                requireKind(children, RawMarkupKind::tableCell, "Converted cmark table header had a non-cell child");
+                return make(RawMarkupData::tableHead{});
+            case ParserNodeType::table_row:
+                requireKind(children, RawMarkupKind::tableCell, "Converted cmark table row had a non-cell child");
+                return make(RawMarkupData::tableRow{});
+            case ParserNodeType::table_cell: {
+                auto span = [](int32_t value) { return static_cast<uint64_t>(std::max<int32_t>(value, 0)); };
+                return make(RawMarkupData::tableCell{span(cmark_table_cell_get_colspan(node)),
+                                                     span(cmark_table_cell_get_rowspan(node))});
+            }
+            default:
+                markupStop(here, "Not a container of the parser's tree");
+        }
+    }
+
+    static RawMarkupData listData(cmark_node* node, const std::vector<RawMarkupPtr>& children) {
+        requireKind(children, RawMarkupKind::listItem,
+                    "Converted cmark list had a node other than RawMarkup.listItem");
+        switch (cmark_node_list_kind(node)) {
+            case CMARK_ORDERED_LIST:
+                return RawMarkupData::orderedList{
+                    static_cast<uint64_t>(std::max(cmark_node_list_first_number(node), 0))};
+            case CMARK_BULLET_LIST:
+                return RawMarkupData::unorderedList{};
+            default:
+                markupStop(here, "cmark reported a list node but said its list type is CMARK_NO_LIST?");
+        }
+    }
+
+    RawMarkupPtr convertTable(OpenNode& open) {
+        cmark_node* node = open.node;
+        std::vector<std::optional<TableColumnAlignment>> alignments;
+        const uint16_t columns = cmark_table_get_columns(node);
+        const uint8_t* bytes = cmark_table_get_alignments(node);
+        for (uint16_t column = 0; column < columns; ++column)
+            alignments.push_back(tableColumnAlignment(bytes ? bytes[column] : 0));
+
+        auto& children = open.children;
+        std::size_t first = 0;
+        RawMarkupPtr head;
+        if (!children.empty() && children.front()->data().kind() == RawMarkupKind::tableHead) {
+            head = children.front();
+            first = 1;
+        } else {
+            head = RawMarkup::make(RawMarkupData::tableHead{}, std::nullopt, {});
+        }
+        std::vector<RawMarkupPtr> rows(children.begin() + static_cast<std::ptrdiff_t>(first), children.end());
+        RawMarkupPtr body;
+        if (!rows.empty()) {
+            if (!state_.pendingTableBody) markupStop(here, "Table body rows were seen without a pending body");
+            requireKind(rows, RawMarkupKind::tableRow, "Converted cmark table had a body child that is no row");
+            body = RawMarkup::make(RawMarkupData::tableBody{}, state_.pendingTableBody->range, rows);
+        } else {
+            if (state_.pendingTableBody) markupStop(here, "A table without body rows had a pending body");
+            body = RawMarkup::make(RawMarkupData::tableBody{}, std::nullopt, {});
+        }
+        state_ = state_.advance(true);
+
+        int64_t widest = head->childCount();
+        for (const auto& row : rows) widest = std::max(widest, row->childCount());
+        if (widest > static_cast<int64_t>(alignments.size()))
+            alignments.resize(static_cast<std::size_t>(widest), std::nullopt);
+
+        const RawMarkupPtr parts[] = {head, body};
+        return RawMarkup::make(RawMarkupData::table{std::move(alignments)}, open.range, parts);
+    }
+
+    MarkupConverterState state_;
+};
+
+}  // namespace
+
+uint32_t CommonMarkConverter::parserOptionWord(ParseOptions options) {
+    uint32_t word = 0x100002;
+    if (options.contains(ParseOptions::disableSourcePosOpts)) word &= ~uint32_t{0x2};
+    if (!options.contains(ParseOptions::disableSmartOpts)) word |= 0x400;
+    if (isVantorel(options)) {
+        word |= 0xB3C00000;
+        if (options.contains(ParseOptions::vantorelDoubleDollarLatex)) word |= 0x4000000;
+        if (options.contains(ParseOptions::vantorelSingleDollarLatex)) word |= 0x8000000;
+        if (options.contains(ParseOptions::vantorelInlineBoxFence)) word |= 0x40000000;
+    }
+    return word;
+}
+
+Document CommonMarkConverter::parse(std::string_view text, const std::optional<std::string>& source,
+                                    ParseOptions options) {
+    cmark_register_core_extensions();
+    std::unique_ptr<cmark_parser, ParserDestroyer> parser(
+        cmark_parser_create(static_cast<int>(parserOptionWord(options))));
+    for (const char* name : {"table", "strikethrough", "tasklist", "autolink"}) {
+        if (std::string_view(name) == "strikethrough" && isVantorel(options)) continue;
+        cmark_parser_add_extension(parser.get(), cmark_find_extension(name));
+    }
+    cmark_parser_push_text(parser.get(), text.data(), text.size());
+    std::unique_ptr<cmark_node, TreeDestroyer> tree(cmark_parser_complete(parser.get()));
+    std::unique_ptr<cmark_iter, IteratorFinisher> iterator(cmark_iter_start(tree.get()));
+
+    MarkupConverterState initial{source, iterator.get(), Event::none, nullptr, options, 0, false, std::nullopt};
+    auto start = initial.advance();
+    if (start.event != Event::enter || start.nodeType() != ParserNodeType::document)
+        markupStop(here, "cmark conversion did not start on the document");
+    Conversion conversion(start);
+    auto root = conversion.run();
+    if (root->data().kind() != RawMarkupKind::document)
+        markupStop(here, "cmark top-level conversion didn't produce a RawMarkup.document");
+    auto end = conversion.state();
+    if (end.event != Event::done || end.node != nullptr || end.iterator != start.iterator)
+        markupStop(here, "cmark conversion did not end with the iterator");
+
+    // The parser's tree goes first, then the iterator, then the parser: nothing of them is kept.
+    tree.reset();
+    iterator.reset();
+    parser.reset();
+    return Document(MarkupData::newRoot(std::move(root)));
+}

@@ -1,0 +1,65 @@
+#include "src/app/RecordedTelemetry.hpp"
+
+#include "platform/foundation/FileLocations.hpp"
+
+#include <boost/json.hpp>
+
+#include <fstream>
+#include <system_error>
+
+namespace RecordedTelemetry {
+
+namespace {
+
+std::filesystem::path telemetryDirectory() {
+    return Foundation::FileLocations::applicationDataDirectory() / "Telemetry";
+}
+
+}  // namespace
+
+std::filesystem::path analyticsFile() {
+    return telemetryDirectory() / "analytics.jsonl";
+}
+std::filesystem::path realUserMonitoringFile() {
+    return telemetryDirectory() / "rum.jsonl";
+}
+
+std::vector<Entry> read(const std::filesystem::path& file) {
+    std::vector<Entry> entries;
+    std::ifstream input(file);
+    std::string line;
+    while (std::getline(input, line)) {
+        boost::system::error_code error;
+        const auto parsed = boost::json::parse(line, error);
+        if (error || !parsed.is_object()) continue;
+        const auto& object = parsed.as_object();
+        Entry entry;
+        const auto text = [&](const char* key) -> std::string {
+            const auto* value = object.if_contains(key);
+            return value && value->is_string() ? std::string(value->as_string()) : std::string();
+        };
+        entry.kind = text("kind");
+        entry.name = text("name");
+        entry.actionType = text("action_type");
+        if (const auto* properties = object.if_contains("properties");
+            properties && properties->is_object()) {
+            for (const auto& [key, value] : properties->as_object()) {
+                if (value.is_string()) {
+                    entry.properties[std::string(key)] = std::string(value.as_string());
+                } else if (value.is_int64()) {
+                    entry.properties[std::string(key)] = value.as_int64();
+                }
+            }
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+void clear() {
+    std::error_code ignored;
+    std::filesystem::remove(analyticsFile(), ignored);
+    std::filesystem::remove(realUserMonitoringFile(), ignored);
+}
+
+}  // namespace RecordedTelemetry

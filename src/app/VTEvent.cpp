@@ -1,0 +1,46 @@
+#include "src/app/VTEvent.hpp"
+
+#include "src/app/GCYManager.hpp"
+#include "src/app/TelemetryClients.hpp"
+
+namespace VTEvent {
+
+namespace {
+
+std::function<std::string()>& chatSessionIdSource() {
+    static std::function<std::string()> source;
+    return source;
+}
+
+}  // namespace
+
+void send(const std::string& name, const PropertyMap& properties) {
+    TelemetryClients::productAnalytics()->logEvent(name, properties);
+    if (GCYManager::shared().started()) {
+        TelemetryClients::realUserMonitoring()->addAction(name, "custom_event", properties);
+    }
+}
+
+std::string currentChatSessionId() {
+    const auto& source = chatSessionIdSource();
+    return source ? source() : std::string();
+}
+
+void setCurrentChatSessionIdSource(std::function<std::string()> source) {
+    chatSessionIdSource() = std::move(source);
+}
+
+void trackHttpRequest(const std::string& path, const std::string& clientTraceId) {
+    send("http_request", {{"http_request_path", path}, {"http_client_trace_id", clientTraceId}});
+}
+
+void trackCreatePowError(bool isResponseError, const std::string& traceId, const std::string& cfRayId,
+                         const std::string& hwcRay) {
+    send("create_pow_error",
+         {{"create_pow_error_type", std::string(isResponseError ? "response_error" : "encode_error")},
+          {"http_trace_id", traceId},
+          {"cf_ray_id", cfRayId},
+          {"hwc_ray", hwcRay}});
+}
+
+}  // namespace VTEvent

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "src/app/VTEventProperties.hpp"
+#include "src/app/VTEventValue.hpp"
+
+#include <functional>
+#include <string>
+
+// The one channel through which every analytics event leaves the app.
+namespace VTEvent {
+
+// Hands the event to the product-analytics client and, once the real-user-monitoring client has
+// started, to that client as a "custom_event" action with the same map. Synchronous on the caller's
+// thread, from any thread; nothing is queued, retried or reported back.
+void send(const std::string& name, const PropertyMap& properties = {});
+
+// The current conversation's id for "chat_session_id": empty when nobody is signed in and while the
+// current conversation is the new, empty one. Called on the main actor.
+std::string currentChatSessionId();
+
+// The account layer installs how the current conversation id is read; until then it is empty.
+void setCurrentChatSessionIdSource(std::function<std::string()> source);
+
+// "http_request": the request path without scheme, host and query, and the request's id.
+void trackHttpRequest(const std::string& path, const std::string& clientTraceId);
+
+// "create_pow_error".
+void trackCreatePowError(bool isResponseError, const std::string& traceId, const std::string& cfRayId,
+                         const std::string& hwcRay);
+
+}  // namespace VTEvent

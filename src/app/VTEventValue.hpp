@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace VTEvent {
+
+// An event property value: text or a signed integer, nothing else (booleans go out as 1 and 0).
+using PropertyValue = std::variant<std::string, std::int64_t>;
+
+// Keys are snake_case; the outside clients receive an unordered dictionary.
+using PropertyMap = std::map<std::string, PropertyValue>;
+
+inline PropertyValue boolValue(bool value) {
+    return std::int64_t{value ? 1 : 0};
+}
+
+// The JSON text of a property map ({"key":"text","n":1}), as the recording clients store it.
+std::string propertyMapJSON(const PropertyMap& properties);
+
+}  // namespace VTEvent
