@@ -20,6 +20,7 @@ struct Column {
 class TableDeclaration {
 public:
     TableDeclaration(std::initializer_list<Column> columns, std::string primaryKey);
+    TableDeclaration(std::vector<Column> columns, std::string primaryKey);
 
     const std::vector<Column>& columns() const { return columns_; }
     const std::string& primaryKey() const { return primaryKey_; }

@@ -1,0 +1,6 @@
+#include "src/network/GuestManager.hpp"
+
+GuestManager& GuestManager::shared() {
+    static GuestManager manager;
+    return manager;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/storage/KeyValueStore.hpp"
+#include "src/storage/PersistEngine.hpp"
+
+// The app-wide default key-value store, opened once per process. Besides the JSON values of the
+// settings it keeps plain bytes (the image loader's entity tags).
+class AppMMKVEngine final : public PersistEngine {
+public:
+    // Opens the default store in the key-value folder of the documents folder on first use.
+    static AppMMKVEngine& shared();
+
+    // The default store in the given folder; a store that fails to open leaves the engine without
+    // one: it then reads nothing and drops every write.
+    explicit AppMMKVEngine(const std::filesystem::path& folder);
+
+    // The store, or null when it could not be opened.
+    const std::shared_ptr<Storage::KeyValueStore>& mmkv() const { return mmkv_; }
+
+    std::optional<Bytes> data(std::string_view key) const override;
+    // Returns at once; a read made afterwards sees the new bytes.
+    void set(std::string_view key, std::span<const std::uint8_t> data) override;
+    void remove(std::string_view key) override;
+
+private:
+    std::shared_ptr<Storage::KeyValueStore> mmkv_;
+};

@@ -1,0 +1,6 @@
+#include "src/storage/PersistEngine.hpp"
+
+const Concurrency::ExecutorRef& persistWriteQueue() {
+    static const Concurrency::ExecutorRef queue = Concurrency::makeSerialExecutor("PersistWrite");
+    return queue;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/crypto/CredentialProtector.hpp"
+#include "platform/storage/KeyValueStore.hpp"
+#include "src/models/AppModels/User.hpp"
+#include "src/storage/KVCoding.hpp"
+#include "src/storage/MMKVWrapper.hpp"
+
+// The account's access token lies on the device only in protected form: in the persisted current
+// user and in the app-wide user table. Without the protecting key nothing is written at all.
+namespace TokenProtection {
+
+inline constexpr std::string_view currentUserKey = "currentUser";
+
+// The protector whose key lives in the app's keychain (the application data folder's "Keychain").
+std::shared_ptr<Crypto::CredentialProtector> shared();
+
+// The user's JSON object with its token protected; null for no user. Encoding gives nothing when the
+// token cannot be protected. Decoding gives nothing when the token is not in protected form or does
+// not open.
+KVCoding::Codec<std::optional<AppModels::User>> userCodec(std::shared_ptr<Crypto::CredentialProtector> protector);
+
+// The persisted current user: "currentUser" on the app-wide default store, no user by default.
+MMKVWrapper<std::optional<AppModels::User>> persistedUser(
+    std::shared_ptr<Storage::KeyValueStore> store,
+    std::shared_ptr<Crypto::CredentialProtector> protector = shared());
+
+}  // namespace TokenProtection

@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <fstream>
+#include <limits>
+
+#include "platform/foundation/Log.hpp"
+#include "platform/json/JSONDecoding.hpp"
+#include "src/storage/SingleUserDatabase.hpp"
+#include "src/storage/StoredRows.hpp"
+#include "tests/storage/StorageTestSupport.hpp"
+#include "tests/storage/TemporaryFolder.hpp"
+
+namespace {
+
+using DBModel::Message;
+using DBModel::Session;
+
+ServerModels::Message wireMessage(const std::string& json) {
+    auto decoded = Foundation::decodeJSON(json, &ServerModels::Message::decode);
+    if (!decoded) throw std::runtime_error(decoded.error().description());
+    return std::move(*decoded);
+}
+
+ServerModels::Session wireSession(const std::string& id, std::optional<std::int64_t> version = 7,
+                                  std::optional<std::int64_t> current = 2) {
+    ServerModels::Session s;
+    s.id = id;
+    s.title = "Title of " + id;
+    s.pinned = false;
+    s.updated_at = 1700000100.25;
+    s.inserted_at = 1700000000.5;
+    s.version = version;
+    s.current_message_id = current;
+    return s;
+}
+
+Session listRow(const std::string& id, const std::string& title, bool pinned = false) {
+    Session row;
+    row.id = id;
+    row.title = title;
+    row.pinned = pinned;
+    row.createdAt = 10;
+    row.updatedAt = 20;
+    row.seqId = -1;
+    return row;
+}
+
+// A history whose answer holds one fragment of every kind.
+std::vector<ServerModels::Message> everyKindHistory() {
+    return {
+        wireMessage(R"({"message_id":1,"role":"USER","status":"FINISHED","files":[{"id":"f1","file_name":"a.pdf",
+            "file_size":12,"inserted_at":1.5,"updated_at":2.5,"status":"SUCCESS"}],
+            "fragments":[{"id":1,"type":"REQUEST","content":"hello"}]})"),
+        wireMessage(R"({"message_id":2,"parent_id":1,"role":"ASSISTANT","status":"INCOMPLETE","thinking_enabled":true,
+            "search_enabled":true,"accumulated_token_usage":99,"ban_edit":true,"ban_regenerate":false,
+            "conversation_mode":"AGENT","tips":[{"type":"warning","content":"careful","position":"bottom"},
+            {"type":"error","content":"top one"}],
+            "fragments":[
+            {"id":1,"type":"THINK","content":"hmm","elapsed_secs":1.5,"stage_id":3,"references":[{"id":2,"type":"SEARCH"}]},
+            {"id":2,"type":"SEARCH","status":"FINISHED","queries":[{"query":"q"}],"results":[
+                {"url":"https://a.test/x","title":"A","cite_index":1,"snippet":"s","published_at":5.5,"site_name":"A",
+                 "site_icon":"https://a.test/i.png"},{"url":"","title":"no address"}]},
+            {"id":3,"type":"TOOL_SEARCH","status":"WIP","stage_id":4,"content":"c"},
+            {"id":4,"type":"TOOL_OPEN","status":"FINISHED","result":{"url":"https://b.test/a b","title":"B"},
+                "reference":{"id":3,"type":"TOOL_SEARCH"},"stage_id":4},
+            {"id":5,"type":"TOOL_OPEN","status":"FAILED","result":{"url":"","title":"gone"}},
+            {"id":6,"type":"TOOL_FIND","status":"NO_RESULT","pattern":"p","reference":{"id":4,"type":"TOOL_OPEN"}},
+            {"id":7,"type":"READ_LINK","status":"WIP","content":"reading"},
+            {"id":8,"type":"TIP","content":"tip","style":"WARNING","hide_on_wip":true,"is_group_delimeter":false},
+            {"id":9,"type":"TEMPLATE_RESPONSE","content":"templated"},
+            {"id":10,"type":"RESPONSE","content":"answer","references":[{"id":2,"type":"SEARCH"}],"stage_id":3},
+            {"id":11,"type":"FUTURE_KIND","payload":{"deep":[1,2,{"x":null}]}}]})"),
+    };
+}
+
+std::vector<DBModel::ColumnValue> columnsOf(const Message& m) { return m.columnValues(); }
+bool isNothing(const SingleUserDatabase::LoadedSession& loaded) { return !loaded.first && !loaded.second; }
+
+class SingleUserDatabaseTest : public ::testing::Test {
+protected:
+    std::shared_ptr<SingleUserDatabase> open(const std::string& userId = "user-1") {
+        return SingleUserDatabase::make(userId, folder.path());
+    }
+    static std::optional<Session> sessionRow(SingleUserDatabase& db, const std::string& id) {
+        for (auto& row : runTask(db.loadSessionList())) {
+            if (row.id == id) return row;
+        }
+        return std::nullopt;
+    }
+    bool tableExists(const std::string& userId, const std::string& table) const {
+        auto db = Storage::Database::open(folder.path() / (userId + ".db"));
+        return db && db->tableExists(table).value_or(false);
+    }
+
+    TemporaryFolder folder;
+};
+
+TEST_F(SingleUserDatabaseTest, AFetchedHistoryLoadsBackWithEveryFragmentKind) {
+    auto db = open();
+    const auto history = everyKindHistory();
+    runTask(db->saveSession(wireSession("s1"), history, true));
+
+    const auto [row, messages] = runTask(db->loadSession("s1"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->cacheVersion, 7);
+    EXPECT_EQ(row->currentMessageId, 2);
+    EXPECT_EQ(row->schemaVersion, 2);
+    EXPECT_EQ(row->seqId, -1);
+    EXPECT_EQ(row->title, "Title of s1");
+    EXPECT_DOUBLE_EQ(row->createdAt, 1700000000.5);
+    ASSERT_TRUE(messages);
+    ASSERT_EQ(messages->size(), 2u);
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        const auto& loaded = (*messages)[i].id == history[i].message_id ? (*messages)[i] : (*messages)[1 - i];
+        EXPECT_EQ(columnsOf(loaded), columnsOf(StoredRows::messageRow(history[i])));
+    }
+    const auto& answer = (*messages)[0].id == 2 ? (*messages)[0] : (*messages)[1];
+    ASSERT_TRUE(answer.fragments);
+    ASSERT_EQ(answer.fragments->size(), 11u);
+    using Kind = Message::Fragment::Case;
+    const std::vector<Kind> kinds{Kind::think,    Kind::search, Kind::toolSearch, Kind::toolOpen,
+                                  Kind::toolOpen, Kind::toolFind, Kind::readLink, Kind::tip,
+                                  Kind::templateResponse, Kind::response, Kind::unknown};
+    for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ((*answer.fragments)[i].kind(), kinds[i]) << i;
+    const auto& openRow = std::get<Message::ToolOpenFragment>((*answer.fragments)[3].value);
+    ASSERT_TRUE(openRow.result);
+    EXPECT_EQ(openRow.result->url.absoluteString(), "https://b.test/a%20b");
+    EXPECT_FALSE(std::get<Message::ToolOpenFragment>((*answer.fragments)[4].value).result);
+    const auto& unknown = std::get<Message::Fragment::Unknown>((*answer.fragments)[10].value);
+    EXPECT_EQ(unknown.raw.serialized(), R"({"id":11,"type":"FUTURE_KIND","payload":{"deep":[1,2,{"x":null}]}})");
+}
+
+TEST(StoredRows, WireMessageDefaults) {
+    const auto row = StoredRows::messageRow(wireMessage(R"({"message_id":5,"role":"SYSTEM","status":"WHATEVER",
+        "files":[{"id":"f","file_name":"n","file_size":1,"inserted_at":0,"updated_at":0,"status":"PENDING"}]})"));
+    EXPECT_EQ(row.parentId, std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(row.conversationMode, "DEFAULT");
+    EXPECT_EQ(row.role, Message::MessageRole::user);
+    EXPECT_EQ(row.status, Message::Status::ok);
+    EXPECT_FALSE(row.fragments);
+    EXPECT_FALSE(row.tips);
+    ASSERT_TRUE(row.files);
+    EXPECT_EQ(row.files->front().previewable, true);
+    EXPECT_FALSE(row.thinkEnable || row.banEdit || row.banRegenerate || row.searchEnable);
+    const auto session = StoredRows::sessionRow(ServerModels::Session{"s", std::nullopt, std::nullopt, true});
+    EXPECT_EQ(session.title, "");
+    EXPECT_EQ(session.createdAt, 0);
+    EXPECT_FALSE(session.cacheVersion);
+    EXPECT_FALSE(session.currentMessageId);
+    EXPECT_EQ(session.schemaVersion, 2);
+}
+
+TEST_F(SingleUserDatabaseTest, MergeKeepsOtherMessagesAndReplaceKeepsOnlyTheFetchedOnes) {
+    auto db = open();
+    runTask(db->saveSession(wireSession("s"), everyKindHistory(), true));
+    const auto third = wireMessage(R"({"message_id":3,"parent_id":2,"role":"USER","status":"FINISHED","fragments":[]})");
+    auto changedFirst = wireMessage(R"({"message_id":1,"role":"USER","status":"WIP","fragments":[{"id":1,"type":"REQUEST","content":"edited"}]})");
+    runTask(db->saveSession(wireSession("s"), {changedFirst, third}, false));
+    auto loaded = runTask(db->loadSession("s")).second;
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->size(), 3u);
+    for (const auto& m : *loaded) {
+        if (m.id == 1) {
+            EXPECT_EQ(columnsOf(m), columnsOf(StoredRows::messageRow(changedFirst)));
+        }
+    }
+    runTask(db->saveSession(wireSession("s"), {third}, true));
+    loaded = runTask(db->loadSession("s")).second;
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->size(), 1u);
+    EXPECT_EQ(loaded->front().id, 3);
+}
+
+TEST_F(SingleUserDatabaseTest, SyncKeepsCacheOfKeptSessionsAddsNewOnesAndDropsVanishedOnes) {
+    auto db = open();
+    runTask(db->saveSession(wireSession("kept"), everyKindHistory(), true));
+    runTask(db->saveSession(wireSession("gone"), everyKindHistory(), true));
+    ASSERT_TRUE(tableExists("user-1", "`session_gone`"));
+
+    auto kept = listRow("kept", "Renamed", true);
+    kept.seqId = 4;
+    runTask(db->syncSessionList({listRow("new", "New one"), kept}));
+
+    const auto list = runTask(db->loadSessionList());
+    ASSERT_EQ(list.size(), 2u);
+    const auto keptRow = sessionRow(*db, "kept");
+    ASSERT_TRUE(keptRow);
+    EXPECT_EQ(keptRow->title, "Renamed");
+    EXPECT_TRUE(keptRow->pinned);
+    EXPECT_EQ(keptRow->seqId, 4);
+    EXPECT_EQ(keptRow->cacheVersion, 7);
+    EXPECT_EQ(keptRow->schemaVersion, 2);
+    EXPECT_EQ(runTask(db->loadSession("kept")).second->size(), 2u);
+
+    const auto newRow = sessionRow(*db, "new");
+    ASSERT_TRUE(newRow);
+    EXPECT_FALSE(newRow->cacheVersion || newRow->currentMessageId || newRow->schemaVersion);
+    EXPECT_FALSE(runTask(db->loadSession("new")).first);
+    EXPECT_FALSE(sessionRow(*db, "gone"));
+    EXPECT_FALSE(tableExists("user-1", "`session_gone`"));
+
+    runTask(db->syncSessionList({}));
+    EXPECT_TRUE(runTask(db->loadSessionList()).empty());
+    EXPECT_FALSE(tableExists("user-1", "`session_kept`"));
+    // A session whose table was dropped can be saved again.
+    runTask(db->saveSession(wireSession("kept"), everyKindHistory(), true));
+    EXPECT_EQ(runTask(db->loadSession("kept")).second->size(), 2u);
+}
+
+TEST_F(SingleUserDatabaseTest, SavingAPageUpdatesListedColumnsAndKeepsTheCache) {
+    auto db = open();
+    runTask(db->saveSession(wireSession("a"), everyKindHistory(), true));
+    runTask(db->saveSessionList({listRow("a", "New title"), listRow("b", "Other")}));
+    const auto a = sessionRow(*db, "a");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->title, "New title");
+    EXPECT_EQ(a->cacheVersion, 7);
+    EXPECT_EQ(a->schemaVersion, 2);
+    EXPECT_TRUE(runTask(db->loadSession("a")).first);
+    EXPECT_TRUE(sessionRow(*db, "b"));
+}
+
+TEST_F(SingleUserDatabaseTest, RowsOfAnotherMessageFormatAreListedButNotLoaded) {
+    auto db = open();
+    runTask(db->saveSession(wireSession("old"), everyKindHistory(), true));
+    {
+        auto raw = *Storage::Database::open(folder.path() / "user-1.db");
+        ASSERT_TRUE(raw.execute("UPDATE chat_session_list SET schemaVersion=1"));
+    }
+    EXPECT_TRUE(isNothing(runTask(db->loadSession("old"))));
+    EXPECT_EQ(runTask(db->loadSessionList()).size(), 1u);
+}
+
+TEST_F(SingleUserDatabaseTest, TitleAndPinUpdatesTouchOnlyTheirRow) {
+    auto db = open();
+    runTask(db->saveSessionList({listRow("a", "A"), listRow("b", "B")}));
+    EXPECT_TRUE(runTask(db->updateSessionTitle("a", "A2", 99.5)));
+    EXPECT_TRUE(runTask(db->updateSessionPinned("b", true, 77)));
+    EXPECT_TRUE(runTask(db->updateSessionTitle("missing", "x", 1)));  // no row, no error
+    const auto a = sessionRow(*db, "a");
+    const auto b = sessionRow(*db, "b");
+    EXPECT_EQ(a->title, "A2");
+    EXPECT_DOUBLE_EQ(a->updatedAt, 99.5);
+    EXPECT_FALSE(a->pinned);
+    EXPECT_TRUE(b->pinned);
+    EXPECT_DOUBLE_EQ(b->updatedAt, 77);
+    EXPECT_EQ(b->title, "B");
+}
+
+TEST_F(SingleUserDatabaseTest, DeletingOneAndDeletingAll) {
+    auto db = open();
+    runTask(db->saveSession(wireSession("a"), everyKindHistory(), true));
+    runTask(db->saveSession(wireSession("b"), everyKindHistory(), true));
+    runTask(db->saveSession(wireSession("c"), everyKindHistory(), true));
+    EXPECT_TRUE(runTask(db->deleteSession("a")));
+    EXPECT_FALSE(sessionRow(*db, "a"));
+    EXPECT_FALSE(tableExists("user-1", "`session_a`"));
+    EXPECT_TRUE(runTask(db->deleteSession("a")));  // neither row nor table: no error
+
+    {  // a table without its row is still dropped
+        auto raw = *Storage::Database::open(folder.path() / "user-1.db");
+        ASSERT_TRUE(raw.execute("DELETE FROM chat_session_list WHERE id='b'"));
+    }
+    EXPECT_TRUE(runTask(db->deleteSession("b")));
+    EXPECT_FALSE(tableExists("user-1", "`session_b`"));
+
+    EXPECT_TRUE(runTask(db->deleteAllSessions()));
+    EXPECT_TRUE(runTask(db->loadSessionList()).empty());
+    EXPECT_FALSE(tableExists("user-1", "`session_c`"));
+    EXPECT_TRUE(tableExists("user-1", "chat_session_list"));
+}
+
+TEST_F(SingleUserDatabaseTest, EverythingSurvivesAReopen) {
+    {
+        auto db = open();
+        runTask(db->saveSession(wireSession("s"), everyKindHistory(), true));
+        runTask(db->saveSessionList({listRow("t", "T")}));
+    }
+    auto db = open();
+    EXPECT_EQ(runTask(db->loadSessionList()).size(), 2u);
+    const auto [row, messages] = runTask(db->loadSession("s"));
+    ASSERT_TRUE(row && messages);
+    EXPECT_EQ(messages->size(), 2u);
+}
+
+TEST_F(SingleUserDatabaseTest, ConversationIdsNeverChangeWhatTheSQLDoes) {
+    auto db = open();
+    const std::vector<std::string> ids{"a`b",          "x`; DROP TABLE chat_session_list; --", "q\"uote",
+                                       "it's",         "semi;colon",                            "with space",
+                                       "``",           "\"); DELETE FROM chat_session_list; --", "session_`",
+                                       "ünï cødé 会话"};
+    for (const auto& id : ids) {
+        SCOPED_TRACE(id);
+        runTask(db->saveSession(wireSession(id), everyKindHistory(), true));
+        const auto [row, messages] = runTask(db->loadSession(id));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->id, id);
+        ASSERT_TRUE(messages);
+        EXPECT_EQ(messages->size(), 2u);
+    }
+    EXPECT_EQ(runTask(db->loadSessionList()).size(), ids.size());
+    EXPECT_TRUE(runTask(db->deleteSession(ids[1])));
+    EXPECT_EQ(runTask(db->loadSessionList()).size(), ids.size() - 1);
+    runTask(db->syncSessionList({listRow(ids[0], "only")}));
+    const auto list = runTask(db->loadSessionList());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.front().id, ids[0]);
+    EXPECT_EQ(runTask(db->loadSession(ids[0])).second->size(), 2u);
+
+    // An id holding NUL cannot name a table: the save fails softly and nothing else changes.
+    Foundation::LogCapture log;
+    runTask(db->saveSession(wireSession(std::string("nul\0id", 6)), everyKindHistory(), true));
+    EXPECT_TRUE(log.contains("SingleUserDatabase.saveSession"));
+    EXPECT_EQ(runTask(db->loadSessionList()).size(), 1u);
+}
+
+TEST_F(SingleUserDatabaseTest, UserIdsThatWouldLeaveTheFolderOpenNothing) {
+    const auto inner = folder.path() / "Documents";
+    for (const std::string id : {"../evil", "", "..", "a/b", ".hidden"}) {
+        SCOPED_TRACE(id);
+        Foundation::LogCapture log;
+        auto db = SingleUserDatabase::make(id, inner);
+        EXPECT_FALSE(db->file());
+        runTask(db->saveSessionList({listRow("a", "A")}));
+        EXPECT_TRUE(runTask(db->loadSessionList()).empty());
+        EXPECT_FALSE(runTask(db->deleteAllSessions()));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "evil.db"));
+    EXPECT_FALSE(std::filesystem::exists(inner / ".db"));
+}
+
+TEST_F(SingleUserDatabaseTest, ACorruptFileFailsEveryOperationSoftly) {
+    {
+        std::ofstream out(folder.path() / "user-1.db", std::ios::binary);
+        out << std::string(4096, '\x5a') << "definitely not a database";
+    }
+    const auto before = std::filesystem::file_size(folder.path() / "user-1.db");
+    Foundation::LogCapture log;
+    auto db = open();
+    runTask(db->syncSessionList({listRow("a", "A")}));
+    runTask(db->saveSessionList({listRow("a", "A")}));
+    runTask(db->saveSession(wireSession("a"), everyKindHistory(), true));
+    EXPECT_TRUE(runTask(db->loadSessionList()).empty());
+    EXPECT_TRUE(isNothing(runTask(db->loadSession("a"))));
+    EXPECT_FALSE(runTask(db->updateSessionTitle("a", "t", 1)));
+    EXPECT_FALSE(runTask(db->updateSessionPinned("a", true, 1)));
+    EXPECT_FALSE(runTask(db->deleteSession("a")));
+    EXPECT_FALSE(runTask(db->deleteAllSessions()));
+    EXPECT_TRUE(log.contains("SingleUserDatabase.syncSessionList"));
+    EXPECT_TRUE(log.contains("SingleUserDatabase.loadSession"));
+    EXPECT_EQ(std::filesystem::file_size(folder.path() / "user-1.db"), before);  // left as it was
+}
+
+TEST_F(SingleUserDatabaseTest, RowsThatNoLongerDecodeAreLeftOut) {
+    auto db = open();
+    runTask(db->saveSession(wireSession("s"), everyKindHistory(), true));
+    runTask(db->saveSessionList({listRow("t", "T")}));
+    {
+        auto raw = *Storage::Database::open(folder.path() / "user-1.db");
+        ASSERT_TRUE(raw.execute("UPDATE chat_session_list SET title=NULL WHERE id='t'"));
+        ASSERT_TRUE(raw.execute("UPDATE \"`session_s`\" SET fragments='{not json' WHERE id=1"));
+    }
+    const auto list = runTask(db->loadSessionList());
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.front().id, "s");
+    const auto messages = runTask(db->loadSession("s")).second;
+    ASSERT_TRUE(messages);
+    ASSERT_EQ(messages->size(), 1u);
+    EXPECT_EQ(messages->front().id, 2);
+    // The undecodable session still takes part in a sync: it vanishes here.
+    runTask(db->syncSessionList({listRow("s", "S")}));
+    auto raw = *Storage::Database::open(folder.path() / "user-1.db");
+    EXPECT_EQ(raw.execute("DELETE FROM chat_session_list WHERE id='t'").value_or(-1), 0);
+}
+
+}  // namespace
