@@ -1,4 +1,11 @@
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "KitTestSupport.hpp"
+#include "platform/concurrency/MainActor.hpp"
+#include "src/storage/APPKVStorage.hpp"
+#include "src/storage/AppMMKVEngine.hpp"
 #include "src/Views/UIKit/ColorHelpers.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/ThemeAdapter.hpp"
@@ -70,4 +77,23 @@ TEST_F(PaletteTheme, SetBorderResolvesForTheGivenStyle) {
     setBorder(*view, Palette::accent(), UIUserInterfaceStyle::dark, 1);
     EXPECT_EQ(view->layer()->borderColor, Palette::accent().cgColor(traits(UIUserInterfaceStyle::dark)));
     EXPECT_EQ(view->layer()->borderWidth, 1);
+}
+
+TEST_F(PaletteTheme, StoredThemeComesFromTheAppWideStore) {
+    const auto folder = std::filesystem::temp_directory_path() / ("vt-kit-theme-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        auto engine = std::make_shared<AppMMKVEngine>(folder);
+        auto storage = APPKVStorage::make(engine, [] { return APPKVStorage::RegionPublisher(); });
+        storage->setAppColorScheme(VTColorTheme::dark);
+        VTColorThemeStore::install(std::make_shared<APPKVStorageColorThemeStore>(*storage));
+        applyStoredColorTheme(*window);
+        EXPECT_EQ(window->overrideUserInterfaceStyle(), UIUserInterfaceStyle::dark);
+        VTColorThemeStore::current().setAppColorScheme(VTColorTheme::light);
+        EXPECT_EQ(storage->appColorScheme(), VTColorTheme::light);
+        VTColorThemeStore::install(nullptr);
+        Concurrency::MainActor::drain();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
 }

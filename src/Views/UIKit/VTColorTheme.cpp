@@ -2,20 +2,9 @@
 
 #include "platform/foundation/Bundle.hpp"
 
-std::string_view toRaw(VTColorTheme theme) {
-    switch (theme) {
-        case VTColorTheme::system: return "system";
-        case VTColorTheme::dark: return "dark";
-        case VTColorTheme::light: return "light";
-    }
-    return "system";
-}
+std::string_view toRaw(VTColorTheme theme) { return Foundation::toRaw(theme); }
 
-std::optional<VTColorTheme> colorThemeFromRaw(std::string_view raw) {
-    for (auto theme : allColorThemes)
-        if (toRaw(theme) == raw) return theme;
-    return std::nullopt;
-}
+std::optional<VTColorTheme> colorThemeFromRaw(std::string_view raw) { return Foundation::fromRaw<VTColorTheme>(raw); }
 
 std::string localizedName(VTColorTheme theme) {
     switch (theme) {

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "platform/uikit/UITraitCollection.hpp"
+#include "src/storage/VTColorTheme.hpp"
 
-// The stored colour theme: follow the system, always dark, always light (in this order).
-enum class VTColorTheme { system, dark, light };
+// The kit's side of the stored colour theme (the type itself lives with the store).
 
 std::string_view toRaw(VTColorTheme theme);
 // Exactly "system", "dark" or "light"; anything else gives no theme.

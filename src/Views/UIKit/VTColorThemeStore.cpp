@@ -1,5 +1,7 @@
 #include "src/Views/UIKit/VTColorThemeStore.hpp"
 
+#include "src/storage/APPKVStorage.hpp"
+
 namespace {
 
 class InMemoryColorThemeStore final : public VTColorThemeStore {
@@ -23,3 +25,7 @@ VTColorThemeStore& VTColorThemeStore::current() { return *installed(); }
 void VTColorThemeStore::install(std::shared_ptr<VTColorThemeStore> store) {
     installed() = store ? std::move(store) : std::make_shared<InMemoryColorThemeStore>();
 }
+
+VTColorTheme APPKVStorageColorThemeStore::appColorScheme() const { return storage_.appColorScheme(); }
+
+void APPKVStorageColorThemeStore::setAppColorScheme(VTColorTheme theme) { storage_.setAppColorScheme(theme); }

@@ -5,7 +5,8 @@
 #include "src/Views/UIKit/VTColorTheme.hpp"
 
 // Where the kit reads the stored colour theme: the app-wide key-value store's "app.colorScheme"
-// once the app installs it, an in-memory value (system) until then.
+// once the app installs APPKVStorageColorThemeStore at start, an in-memory value (system) until
+// then (and in tests, which keep away from the real store).
 class VTColorThemeStore {
 public:
     virtual ~VTColorThemeStore() = default;
@@ -15,4 +16,17 @@ public:
     static VTColorThemeStore& current();
     // Null restores the in-memory store.
     static void install(std::shared_ptr<VTColorThemeStore> store);
+};
+
+class APPKVStorage;
+
+// The stored theme of the app-wide key-value store.
+class APPKVStorageColorThemeStore final : public VTColorThemeStore {
+public:
+    explicit APPKVStorageColorThemeStore(APPKVStorage& storage) : storage_(storage) {}
+    VTColorTheme appColorScheme() const override;
+    void setAppColorScheme(VTColorTheme theme) override;
+
+private:
+    APPKVStorage& storage_;
 };

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/json/JSONDecoding.hpp"
+#include "platform/json/JSONObjectDecoder.hpp"
+#include "platform/json/JSONValue.hpp"
+#include "src/network/BizCode.hpp"
+#include "src/network/BizDataBase.hpp"
+#include "src/network/BizResponseError.hpp"
+#include "src/network/UnknownBizCodeError.hpp"
+
+#include <type_traits>
+
+// How a payload type is read from "biz_data": records through their `decode`, an optional record
+// accepts null, and any JSON value is kept as it is.
+template <class T>
+struct BizDataDecoding {
+    static T decode(const Foundation::JSONNode& node) { return T::decode(node); }
+    static constexpr bool acceptsNull = false;
+};
+template <class T>
+struct BizDataDecoding<std::optional<T>> {
+    static std::optional<T> decode(const Foundation::JSONNode& node) {
+        if (node.isNull()) return std::nullopt;
+        return BizDataDecoding<T>::decode(node);
+    }
+    static constexpr bool acceptsNull = true;
+};
+template <>
+struct BizDataDecoding<Foundation::JSONValue> {
+    static Foundation::JSONValue decode(const Foundation::JSONNode& node) { return node.anyValue(); }
+    static constexpr bool acceptsNull = true;
+};
+
+namespace BizDataDetail {
+// The shared part of the payload decoding: the failure report (a bounded, secret-free excerpt of
+// the body), and the error.
+Http::BizResponseError decodeFailure(const Http::BizDataBase& data, Foundation::JSONDecodingError error);
+// {"data": {"biz_data": <value>}}: the node of "biz_data", present (null allowed) and required.
+const boost::json::value* bizDataValue(const Foundation::JSONNode& root);
+}  // namespace BizDataDetail
+
+// A handled response whose payload is a T and whose business codes are of type C.
+template <class T, class C>
+class Http::BizData : public Http::BizDataBase {
+  public:
+    BizData() = default;
+    explicit BizData(BizDataBase base) : BizDataBase(std::move(base)) {}
+
+    // The payload. On failure the body is reported once ("http_bad_response_data", decodeError) and
+    // the error is bizDecodeError with this response's trace ids.
+    std::expected<T, BizResponseError> decodeBizData() const {
+        auto decoded = Foundation::decodeJSON<T>(responseData, &decodeEnvelope);
+        if (decoded) return std::move(*decoded);
+        return std::unexpected(BizDataDetail::decodeFailure(*this, std::move(decoded.error())));
+    }
+
+    // The business code as the endpoint's typed code when the endpoint knows it, else an
+    // UnknownBizCodeError carrying it.
+    std::expected<C, UnknownBizCodeError<C>> knownBizCode() const requires requires(std::int64_t code) {
+        C::isKnown(code);
+    }
+    {
+        if (C::isKnown(bizCode)) return C(bizCode);
+        return std::unexpected(UnknownBizCodeError<C>{bizCode, C(bizCode), traceId});
+    }
+
+  private:
+    static T decodeEnvelope(const Foundation::JSONNode& root) {
+        const auto* value = BizDataDetail::bizDataValue(root);
+        if (!value) return T{};
+        const Foundation::JSONPathLink data{root.path(), "data"};
+        const Foundation::JSONPathLink link{&data, "biz_data"};
+        const Foundation::JSONNode node(*value, root.context(), &link);
+        if (node.isNull() && !BizDataDecoding<T>::acceptsNull) {
+            node.fail(Foundation::JSONDecodingError::Kind::valueNotFound, "biz_data is null");
+            return T{};
+        }
+        return BizDataDecoding<T>::decode(node);
+    }
+};

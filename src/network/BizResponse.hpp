@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/concurrency/Cancellation.hpp"
+#include "src/foundation/SafeContinuation.hpp"
+#include "src/network/BizData.hpp"
+#include "src/network/BizResponseHandler.hpp"
+
+// The typed await of one enveloped request, for a payload type T and a business-code type C. The
+// payload is not decoded here: the caller decodes it from the result (BizData::decodeBizData).
+template <class T, class C>
+using BizResult = std::expected<Http::BizData<T, C>, Http::BizResponseError>;
+
+// Suspends until the response has been handled and returns the handler's result. Does not react to
+// cancellation itself. Main actor.
+template <class T, class C>
+requires VTBizCode<C> Concurrency::Task<BizResult<T, C>> bizResponseDecodable(
+    std::shared_ptr<Net::DataRequest> request, Http::BizResponseOptions options) {
+    auto body = [request,
+                 options](std::shared_ptr<SafeContinuation<BizResponseHandler::Result>> continuation) {
+        BizResponseHandler::registerBizResponseHandler(
+            request, options, C::nonFailureCodes(),
+            [continuation](BizResponseHandler::Result result) { continuation->resume(std::move(result)); });
+    };
+    auto result = co_await withSafeContinuation<BizResponseHandler::Result>(
+        "bizResponseDecodable(of:code:options:)", std::move(body));
+    if (!result) co_return std::unexpected(std::move(result.error()));
+    co_return Http::BizData<T, C>(std::move(*result));
+}
+
+// bizResponse(options:): cancelling the awaiting task cancels the request (held weakly); the await
+// still ends through the handler, with the cancellation as afError.
+template <class T, class C>
+requires VTBizCode<C> Concurrency::Task<BizResult<T, C>> bizResponse(
+    std::shared_ptr<Net::DataRequest> request, Http::BizResponseOptions options) {
+    const std::weak_ptr<Net::DataRequest> weak = request;
+    std::function<void()> onCancel = [weak] {
+        if (const auto alive = weak.lock()) alive->cancel();
+    };
+    auto operation = bizResponseDecodable<T, C>(std::move(request), options);
+    co_return co_await Concurrency::withTaskCancellationHandler(std::move(operation), std::move(onCancel));
+}

@@ -1,0 +1,178 @@
+#include "src/network/Http.hpp"
+
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Settings.hpp"
+#include "platform/foundation/TimeZone.hpp"
+#include "src/app/VTEvent.hpp"
+#include "src/network/BackOffRetry.hpp"
+#include "src/network/HttpHooks.hpp"
+
+#include <sys/utsname.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+std::atomic<std::uint64_t> nextIdentity{1};
+
+std::string systemVersion() {
+    struct utsname name {};
+    if (::uname(&name) != 0) return {};
+    return name.release;
+}
+
+std::string urlPath(std::string_view url) {
+    const auto scheme = url.find("://");
+    if (scheme == std::string_view::npos) return std::string(url);
+    const auto start = url.find('/', scheme + 3);
+    if (start == std::string_view::npos) return {};
+    const auto end = url.find_first_of("?#", start);
+    return std::string(
+        url.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+Net::RequestModifier timeoutModifier(const std::optional<double>& timeout) {
+    if (!timeout) return nullptr;
+    return [seconds = *timeout](Net::URLRequest& request) { request.timeoutInterval = seconds; };
+}
+
+}  // namespace
+
+Http::Http(std::optional<std::string> token, std::optional<std::string> guestToken)
+    : token_(std::move(token)),
+      guestToken_(std::move(guestToken)),
+      session_(std::make_unique<Net::Session>(Net::Session::Configuration{60, std::nullopt})),
+      identity_(nextIdentity.fetch_add(1)) {
+    const auto& bundle = Foundation::Bundle::main();
+    const std::string version = bundle.shortVersionString();
+    defaultHeader_ = Net::HTTPHeaders{
+        {"x-client-platform", "ios"},
+        {"x-client-version", version},
+        {"x-client-locale", Foundation::localizedString("locale")},
+        {"user-agent", "Vantorel/" + version + " iOS/" + systemVersion()},
+        {"x-client-bundle-id", bundle.infoDictionaryValue("CFBundleIdentifier").value_or("")},
+    };
+    if (token_) defaultHeader_.update("Authorization", "Bearer " + *token_);
+    if (guestToken_) defaultHeader_.update("x-guest-token", *guestToken_);
+}
+
+Http::~Http() = default;
+
+std::string Http::apiBaseURL() {
+    return Foundation::Settings::shared().string("api.baseURL", "");
+}
+
+Net::HTTPHeaders Http::requestHeaders() const {
+    auto headers = defaultHeader_;
+    const auto& hooks = HttpHooks::shared();
+    if (hooks.ipLocLeim) {
+        if (auto value = hooks.ipLocLeim()) headers.update("x-hif-leim", std::move(*value));
+    }
+    if (hooks.ipLocDliq) {
+        if (auto value = hooks.ipLocDliq()) headers.update("x-hif-dliq", std::move(*value));
+    }
+    headers.update("x-client-timezone-offset",
+                   std::to_string(Foundation::TimeZone::current().secondsFromGMT()));
+    headers.update("x-rangers-id", hooks.monitoringDeviceId ? hooks.monitoringDeviceId() : std::string());
+    return headers;
+}
+
+Net::ParameterEncoderRef Http::defaultParameterEncoder(ApiEndpoint endpoint) {
+    if (isPost(endpoint)) return Net::JSONParameterEncoder::makeDefault();
+    return Net::URLEncodedFormParameterEncoder::makeDefault();
+}
+
+Concurrency::Task<Net::HTTPHeaders> Http::headersFor(ApiEndpoint endpoint, const RequestOptions& options) {
+    auto headers = requestHeaders();
+    for (const auto& [name, value] : options.extraHeaders) headers.update(name, value);
+    const auto& hooks = HttpHooks::shared();
+    if (guestToken_ && endpoint != ApiEndpoint::guestChallenge && hooks.guestPowResponse) {
+        const auto paths = hooks.powHeaderPaths ? hooks.powHeaderPaths() : HttpHooks::defaultPowHeaderPaths();
+        const std::string path(rawValue(endpoint));
+        if (std::find(paths.begin(), paths.end(), path) != paths.end()) {
+            auto fetch = hooks.guestPowResponse(endpoint);
+            auto answer = co_await std::move(fetch);
+            if (answer) headers.update("X-VT-Guest-PoW-Response", std::move(*answer));
+        }
+    }
+    co_return headers;
+}
+
+std::shared_ptr<Net::Interceptor> Http::interceptorFor(ApiEndpoint endpoint,
+                                                       const RequestOptions& options) const {
+    if (!options.retry) return nullptr;
+    const auto& retry = *options.retry;
+    return std::make_shared<Net::Interceptor>(std::vector<std::shared_ptr<Net::RequestRetrier>>{
+        std::make_shared<BackOffRetry>(endpoint, retry.delay, retry.scale, retry.maxDelay, retry.times)});
+}
+
+void Http::tag(Net::Request& request) const {
+    request.setContext(requestContext());
+}
+
+Http::RequestContext Http::requestContext() const {
+    return {identity_, token_.has_value()};
+}
+
+std::optional<Http::RequestContext> Http::requestContext(const Net::Request& request) {
+    const auto context = request.context();
+    if (const auto* value = std::any_cast<RequestContext>(&context)) return *value;
+    return std::nullopt;
+}
+
+Concurrency::Task<std::shared_ptr<Net::DataRequest>> Http::request(ApiEndpoint endpoint,
+                                                                   Net::Parameters parameters,
+                                                                   RequestOptions options) {
+    auto headersTask = headersFor(endpoint, options);
+    auto headers = co_await std::move(headersTask);
+    auto encoder = options.encoder ? options.encoder : defaultParameterEncoder(endpoint);
+    const auto& hooks = HttpHooks::shared();
+    if (hasEncryptedBody(endpoint) && hooks.bodyEncryptor) encoder = hooks.bodyEncryptor(endpoint, encoder);
+    auto request = session_->request(apiBaseURL() + std::string(rawValue(endpoint)),
+                                     isPost(endpoint) ? Net::HTTPMethod::post : Net::HTTPMethod::get,
+                                     std::move(parameters), std::move(encoder), std::move(headers),
+                                     interceptorFor(endpoint, options), timeoutModifier(options.timeout));
+    tag(*request);
+    VTEvent::trackHttpRequest(std::string(rawValue(endpoint)), request->id());
+    co_return request;
+}
+
+Concurrency::Task<std::shared_ptr<Net::DataStreamRequest>> Http::streamRequest(ApiEndpoint endpoint,
+                                                                               Net::Parameters parameters,
+                                                                               RequestOptions options) {
+    auto headersTask = headersFor(endpoint, options);
+    auto headers = co_await std::move(headersTask);
+    auto encoder = options.encoder ? options.encoder : defaultParameterEncoder(endpoint);
+    const auto& hooks = HttpHooks::shared();
+    if (hasEncryptedBody(endpoint) && hooks.bodyEncryptor) encoder = hooks.bodyEncryptor(endpoint, encoder);
+    auto request =
+        session_->streamRequest(apiBaseURL() + std::string(rawValue(endpoint)),
+                                isPost(endpoint) ? Net::HTTPMethod::post : Net::HTTPMethod::get,
+                                std::move(parameters), std::move(encoder), std::move(headers),
+                                interceptorFor(endpoint, options), timeoutModifier(options.timeout));
+    tag(*request);
+    VTEvent::trackHttpRequest(std::string(rawValue(endpoint)), request->id());
+    co_return request;
+}
+
+std::shared_ptr<Net::UploadRequest> Http::upload(ApiEndpoint endpoint, const Net::MultipartFormData& form,
+                                                 RequestOptions options) {
+    auto headers = requestHeaders();
+    for (const auto& [name, value] : options.extraHeaders) headers.update(name, value);
+    auto request = session_->upload(form, apiBaseURL() + std::string(rawValue(endpoint)),
+                                    Net::HTTPMethod::post, std::move(headers),
+                                    interceptorFor(endpoint, options), timeoutModifier(options.timeout));
+    tag(*request);
+    VTEvent::trackHttpRequest(std::string(rawValue(endpoint)), request->id());
+    return request;
+}
+
+std::shared_ptr<Net::DataRequest> Http::plainGet(const std::string& url, double timeout) {
+    auto request = session_->request(url, Net::HTTPMethod::get, std::nullopt,
+                                     Net::URLEncodedFormParameterEncoder::makeDefault(), Net::HTTPHeaders{},
+                                     nullptr, timeoutModifier(timeout));
+    tag(*request);
+    VTEvent::trackHttpRequest(urlPath(url), request->id());
+    return request;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/concurrency/Task.hpp"
+#include "platform/net/ParameterEncoder.hpp"
+#include "src/network/ApiEndpoint.hpp"
+#include "src/network/AppModels/Response/UpdateCheck.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the HTTP client core asks of later parts of the app. Each is filled in by the part that owns
+// it at start-up; until then the stated fallback holds. Set on the main thread before requests run.
+struct HttpHooks {
+    // The guest proof-of-work answer for an endpoint (the header value), or none.
+    // Fallback: none, so the request goes without the header.
+    std::function<Concurrency::Task<std::optional<std::string>>(ApiEndpoint)> guestPowResponse;
+    // Wraps the encoder of an endpoint whose body travels encrypted. Fallback: the encoder unchanged.
+    std::function<Net::ParameterEncoderRef(ApiEndpoint, Net::ParameterEncoderRef)> bodyEncryptor;
+    // The remote setting "pow_header_paths". Fallback: its default list.
+    std::function<std::vector<std::string>()> powHeaderPaths;
+    // The two IP-location hints ("x-hif-leim", "x-hif-dliq") once known. Fallback: none.
+    std::function<std::optional<std::string>()> ipLocLeim;
+    std::function<std::optional<std::string>()> ipLocDliq;
+    // The crash and performance monitoring client's device id ("x-rangers-id"). Fallback: "".
+    std::function<std::string()> monitoringDeviceId;
+    // Signs out the account whose client has this identity, when it is the signed-in one; returns
+    // whether an account was signed out. Fallback: nobody is signed in.
+    std::function<bool(std::uint64_t identity)> signOutAccount;
+    // The forced-update prompt. Fallback: nothing.
+    std::function<void(const std::optional<AppModels::Response::UpdateCheck::AltApp>&)> presentForceUpdate;
+    // The device id for the client-settings request and its report. Fallback: none.
+    std::function<std::optional<std::string>()> deviceId;
+
+    static HttpHooks& shared();
+    static const std::vector<std::string>& defaultPowHeaderPaths();
+};

@@ -1,0 +1,35 @@
+#include "src/network/ResponseMeta.hpp"
+
+#include "platform/json/JSONDecoding.hpp"
+#include "platform/json/JSONObjectDecoder.hpp"
+
+namespace {
+
+struct ResponseData {
+    std::optional<std::int64_t> bizCode;
+    std::optional<std::string> bizMsg;
+};
+
+ResponseData decodeResponseData(const Foundation::JSONNode& node) {
+    const Foundation::JSONObjectDecoder object(node);
+    return {object.optional<std::int64_t>("biz_code"), object.optional<std::string>("biz_msg")};
+}
+
+Http::ResponseMeta decodeMeta(const Foundation::JSONNode& node) {
+    const Foundation::JSONObjectDecoder object(node);
+    Http::ResponseMeta meta;
+    meta.code = object.required<std::int64_t>("code");
+    meta.msg = object.optional<std::string>("msg");
+    if (const auto data = object.optional<ResponseData>("data", &decodeResponseData)) {
+        meta.bizCode = data->bizCode;
+        meta.bizMsg = data->bizMsg;
+    }
+    return meta;
+}
+
+}  // namespace
+
+std::expected<Http::ResponseMeta, Foundation::JSONDecodingError> Http::decodeResponseMeta(
+    std::string_view body) {
+    return Foundation::decodeJSON<ResponseMeta>(body, &decodeMeta);
+}

@@ -1,0 +1,114 @@
+#include "tests/network/HttpFixture.hpp"
+
+#include "src/network/BizCodes.hpp"
+#include "src/network/BizData.hpp"
+#include "src/network/RequestFacts.hpp"
+#include "src/network/ServerModels/Response/UpdateCheck.hpp"
+
+namespace {
+
+struct Record {
+    std::string name;
+    static Record decode(const Foundation::JSONNode& node) {
+        return {Foundation::JSONObjectDecoder(node).required<std::string>("name")};
+    }
+};
+
+template <class T, class C = Http::DefaultVTBizCode>
+Http::BizData<T, C> dataWith(std::string body, std::string path = "/api/v0/client/span",
+                             std::int64_t bizCode = 0) {
+    Http::BizDataBase base;
+    base.responseData = std::move(body);
+    base.bizCode = bizCode;
+    base.traceId = "trace-9";
+    Http::RequestFacts facts;
+    facts.path = std::move(path);
+    facts.status = 200;
+    facts.traceId = "trace-9";
+    facts.clientTraceId = "00000000-0000-4000-8000-000000000001";
+    base.reportBadResponseDataError =
+        [facts](const std::string& b, VTEvent::Properties::HttpBadResponseDataType t, const std::string& d) {
+            Http::reportBadResponseData(b, t, d, facts);
+        };
+    return Http::BizData<T, C>(std::move(base));
+}
+
+}  // namespace
+
+class BizDataTests : public TelemetryFixture {};
+
+TEST_F(BizDataTests, DecodesThePayloadOrReportsOnce) {
+    const auto good =
+        dataWith<Record>(R"({"code":0,"data":{"biz_code":0,"biz_data":{"name":"n"}}})").decodeBizData();
+    ASSERT_TRUE(good);
+    EXPECT_EQ(good->name, "n");
+    EXPECT_TRUE(eventsNamed("http_bad_response_data").empty());
+
+    const auto missing = dataWith<Record>(R"({"code":0,"data":{"biz_code":0}})").decodeBizData();
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().as<Http::BizResponseError::BizDecodeError>());
+    EXPECT_EQ(missing.error().traceId(), "trace-9");
+    auto reports = eventsNamed("http_bad_response_data");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(textOf(reports[0], "http_bad_response_data_type"), "decodeError");
+    EXPECT_EQ(textOf(reports[0], "description"), "");
+    EXPECT_EQ(textOf(reports[0], "http_response_body"), R"({"code":0,"data":{"biz_code":0}})");
+    EXPECT_EQ(integerOf(reports[0], "http_status_code"), 200);
+    EXPECT_EQ(reports[0].properties.size(), 10u);
+
+    // Null: no value for an optional payload, a failure otherwise.
+    const std::string nullBody = R"({"code":0,"data":{"biz_code":0,"biz_data":null}})";
+    const auto optional =
+        dataWith<std::optional<ServerModels::Response::UpdateCheck>>(nullBody).decodeBizData();
+    ASSERT_TRUE(optional);
+    EXPECT_FALSE(*optional);
+    EXPECT_FALSE(dataWith<Record>(nullBody).decodeBizData());
+    EXPECT_TRUE(dataWith<Foundation::JSONValue>(nullBody).decodeBizData());
+}
+
+TEST_F(BizDataTests, ReportedBodiesAreCutRedactedAndBlankForHistory) {
+    const std::string body =
+        R"({"code":0,"data":{"biz_data":{"access_token":"abc123","x":")" + std::string(2000, 'y') + "\"}}}";
+    ASSERT_FALSE(dataWith<Record>(body).decodeBizData());
+    const auto report = eventsNamed("http_bad_response_data").at(0);
+    const auto excerpt = textOf(report, "http_response_body");
+    EXPECT_EQ(excerpt.size(), 512u);
+    EXPECT_EQ(excerpt.find("abc123"), std::string::npos);
+
+    ASSERT_FALSE(dataWith<Record>(std::string("\xff\xfe{", 3)).decodeBizData());
+    EXPECT_EQ(textOf(eventsNamed("http_bad_response_data").at(1), "http_response_body"), "[EncodingError]");
+
+    ASSERT_FALSE(dataWith<Record>(R"({"code":0})", "/api/v0/chat/history_messages").decodeBizData());
+    EXPECT_EQ(textOf(eventsNamed("http_bad_response_data").at(2), "http_response_body"), "");
+}
+
+TEST_F(BizDataTests, KnownBizCodeSplitsByTheEndpointsSet) {
+    const std::string body = R"({"code":0,"data":{"biz_code":0,"biz_data":{}}})";
+    const auto known = [&](std::int64_t code) {
+        return dataWith<Foundation::JSONValue, BizCodes::OauthAppleLogin>(body, "/x", code).knownBizCode();
+    };
+    EXPECT_TRUE(known(40004));
+    EXPECT_EQ(known(40004)->rawValue, 40004);
+    const auto unknown = known(4);
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().code, 4);
+    EXPECT_EQ(unknown.error().bizCode.rawValue, 4);
+    EXPECT_EQ(unknown.error().traceId, "trace-9");
+    EXPECT_FALSE(known(-1));
+
+    EXPECT_TRUE(BizCodes::CreateSmsVerificationCode::isKnown(99));
+    EXPECT_FALSE(BizCodes::CreateSmsVerificationCode::isKnown(6));
+    EXPECT_TRUE(BizCodes::CreateEmailVerificationCode::isKnown(4));
+    EXPECT_FALSE(BizCodes::CreateEmailVerificationCode::isKnown(5));
+    for (const auto code : {1000, 1001}) {
+        EXPECT_TRUE(BizCodes::OauthWechatMobileVerification::isKnown(code));
+        EXPECT_TRUE(BizCodes::OauthAppleMobileVerification::isKnown(code));
+    }
+    for (const auto code : {3, 7, 1002}) EXPECT_FALSE(BizCodes::OauthAppleMobileVerification::isKnown(code));
+    EXPECT_TRUE(BizCodes::ShareCreate::isKnown(10));
+    EXPECT_FALSE(BizCodes::ShareCreate::isKnown(11));
+    EXPECT_TRUE(BizCodes::Register::isKnown(11));
+    EXPECT_FALSE(BizCodes::Register::isKnown(2));
+    EXPECT_TRUE(BizCodes::RebindMobileFinish::isKnown(7));
+    EXPECT_FALSE(BizCodes::OauthGoogleLogin::isKnown(4));
+}

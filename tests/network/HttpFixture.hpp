@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/concurrency/Task.hpp"
+#include "platform/foundation/Settings.hpp"
+#include "src/network/Http.hpp"
+#include "src/network/HttpHooks.hpp"
+#include "src/network/ToastSink.hpp"
+#include "tests/app/TelemetryFixture.hpp"
+#include "tools/local-service/ServiceRoutes.hpp"
+
+#include <mutex>
+
+// Toasts as the app's toast window would get them.
+class RecordingToastSink final : public ToastSink {
+  public:
+    void show(const Toast& toast) override {
+        const std::lock_guard lock(mutex_);
+        toasts_.push_back(toast);
+    }
+    std::vector<Toast> toasts() const {
+        const std::lock_guard lock(mutex_);
+        return toasts_;
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<Toast> toasts_;
+};
+
+// A local service on loopback as the API host, a fresh data folder, recorded toasts and events.
+class HttpFixture : public TelemetryFixture {
+  protected:
+    void SetUp() override {
+        TelemetryFixture::SetUp();
+        LocalService::installDefaultRoutes(server);
+        Foundation::Settings::shared().set("api.baseURL", server.baseUrl());
+        HttpHooks::shared() = HttpHooks{};
+        toasts = std::make_shared<RecordingToastSink>();
+        ToastSink::setShared(toasts);
+    }
+    void TearDown() override {
+        Concurrency::MainActor::drain();
+        ToastSink::setShared(nullptr);
+        HttpHooks::shared() = HttpHooks{};
+        Foundation::Settings::shared().set("api.baseURL", std::nullopt);
+        TelemetryFixture::TearDown();
+    }
+
+    // Runs a coroutine on the main actor to its end and gives its result.
+    template <class Fn>
+    auto run(Fn body, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        auto handle = Concurrency::spawnOnMainActor(std::move(body));
+        const bool finished = Concurrency::runUntilFinished(handle, limit);
+        EXPECT_TRUE(finished);
+        using T = std::decay_t<decltype(*handle.result())>;
+        if (!finished || !handle.result()) {
+            ADD_FAILURE() << "task did not finish";
+            std::abort();
+        }
+        return T(*handle.result());
+    }
+
+    std::vector<RecordedTelemetry::Entry> responseEvents() { return eventsNamed("http_response"); }
+
+    LocalService::Server server;
+    std::shared_ptr<RecordingToastSink> toasts;
+};

@@ -1,0 +1,60 @@
+#include "tools/local-service/ServiceRoutes.hpp"
+
+namespace LocalService {
+
+namespace {
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+std::string envelope(std::int64_t code, std::optional<std::int64_t> bizCode, const std::string& bizDataJson,
+                     std::optional<std::string> msg, std::optional<std::string> bizMsg) {
+    std::string body = "{\"code\":" + std::to_string(code);
+    if (msg) body += ",\"msg\":" + quoted(*msg);
+    if (bizCode) {
+        body += ",\"data\":{\"biz_code\":" + std::to_string(*bizCode);
+        if (bizMsg) body += ",\"biz_msg\":" + quoted(*bizMsg);
+        body += ",\"biz_data\":" + bizDataJson + "}";
+    }
+    return body + "}";
+}
+
+Response envelopeResponse(std::string body, int status, const std::string& traceId) {
+    auto response = Response::json(std::move(body), status);
+    response.headers.emplace_back("x-vt-trace-id", traceId);
+    response.headers.emplace_back("cf-ray", "8f00aa11bb22-LHR");
+    response.headers.emplace_back("hwc-ray", "hwc-local");
+    response.headers.emplace_back("x-vt-served-by", "local-service");
+    return response;
+}
+
+void installDefaultRoutes(Server& server) {
+    server.route("GET", "/api/v0/client/settings", [](const Request&) {
+        return envelopeResponse(
+            envelope(0, 0, R"({"version":1,"settings":{"gcy_enabled":{"id":7,"value":true}}})"));
+    });
+    server.route("GET", "/api/v0/check_client_update",
+                 [](const Request&) { return envelopeResponse(envelope(0, 0, "null")); });
+    server.route("GET", "/api/v0/ip_to_country_code", [](const Request&) {
+        return envelopeResponse(envelope(0, 0, R"({"ip":"127.0.0.1","code":"GB"})"));
+    });
+    server.route("GET", "/query", [](const Request&) {
+        auto response = envelopeResponse(envelope(0, 0, R"({"value":"local-hint"})"));
+        response.headers.emplace_back("X-hif-ttl", "3600");
+        return response;
+    });
+    for (const char* path : {"/api/v0/client/span", "/api/v0/chat/stop_stream",
+                             "/api/v0/chat_session/delete_all", "/api/v0/users/update_settings"}) {
+        server.route("POST", path, [](const Request&) { return envelopeResponse(envelope(0, 0, "{}")); });
+    }
+}
+
+}  // namespace LocalService
