@@ -172,3 +172,11 @@ std::vector<DirectiveArgument> DirectiveArgumentText::parseNameValueArguments() 
     std::vector<ParseError> ignored;
     return parseNameValueArguments(ignored);
 }
+
+DirectiveArgumentText::LineSegment DirectiveArgumentText::LineSegment::fromLex(const TrimmedLine::Lex& lex) {
+    if (!lex.range) return LineSegment(std::string(lex.text), 0, std::nullopt);
+    // The piece is a view into its line, which starts (column - 1) bytes before it.
+    auto offset = static_cast<std::size_t>(std::max<int64_t>(lex.range->start().column - 1, 0));
+    const char* lineStart = lex.text.data() - offset;
+    return LineSegment(std::string(lineStart, offset + lex.text.size()), offset, lex.range);
+}

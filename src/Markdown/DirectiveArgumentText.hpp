@@ -2,6 +2,7 @@
 
 #include "src/Markdown/DirectiveArgument.hpp"
 #include "src/Markdown/SourceRange.hpp"
+#include "src/Markdown/TrimmedLine.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -45,6 +46,10 @@ class DirectiveArgumentText {
         LineSegment(std::string untrimmedText, std::size_t parseIndex = 0,
                     std::optional<SourceRange> range = std::nullopt)
             : untrimmedText(std::move(untrimmedText)), parseIndex(parseIndex), range(std::move(range)) {}
+
+        // The segment of a lexed piece of a line: the line from its first character to the piece's end, read
+        // from where the piece begins. A piece without a range counts as the start of its line.
+        static LineSegment fromLex(const TrimmedLine::Lex& lex);
 
         std::string_view trimmedText() const {
             return std::string_view(untrimmedText).substr(std::min(parseIndex, untrimmedText.size()));

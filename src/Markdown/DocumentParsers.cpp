@@ -1,5 +1,6 @@
 #include "src/Markdown/DocumentParsers.hpp"
 
+#include "src/Markdown/BlockDirectiveParser.hpp"
 #include "src/Markdown/CommonMarkConverter.hpp"
 
 #include <mutex>
@@ -30,5 +31,5 @@ DocumentParsers DocumentParsers::installed() {
 }
 
 DocumentParsers DocumentParsers::engine() {
-    return DocumentParsers{&CommonMarkConverter::parse, {}};
+    return DocumentParsers{&CommonMarkConverter::parse, &BlockDirectiveParser::parseDocument};
 }

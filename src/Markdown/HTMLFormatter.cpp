@@ -18,10 +18,6 @@ std::string HTMLFormatter::format(const Markup& markup, HTMLFormatterOptions opt
     return std::move(formatter.result);
 }
 
-void HTMLFormatter::descendInto(const Markup& markup) {
-    for (auto child : markup.children()) visit(*child);
-}
-
 void HTMLFormatter::attribute(std::string_view name, std::string_view value) {
     result += ' ';
     result += name;
@@ -34,10 +30,6 @@ void HTMLFormatter::wrapped(std::string_view open, const Markup& node, std::stri
     result += open;
     descendInto(node);
     result += close;
-}
-
-void HTMLFormatter::defaultVisit(const Markup& markup) {
-    descendInto(markup);
 }
 
 void HTMLFormatter::visitBlockQuote(const BlockQuote& node) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "src/Markdown/HTMLFormatterOptions.hpp"
-#include "src/Markdown/MarkupVisitor.hpp"
+#include "src/Markdown/MarkupWalker.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -11,7 +11,7 @@
 
 // Writes a syntax tree as an HTML fragment. Text, code, raw HTML and attribute values are written as they
 // stand; citations, formulas and Mermaid diagrams write nothing. Made fresh for each output.
-class HTMLFormatter : public MarkupVisitor<void> {
+class HTMLFormatter : public MarkupWalker {
   public:
     explicit HTMLFormatter(HTMLFormatterOptions options) : options(options) {}
 
@@ -26,9 +26,6 @@ class HTMLFormatter : public MarkupVisitor<void> {
     std::optional<std::vector<std::optional<Table::ColumnAlignment>>> tableColumnAlignments;
     int64_t currentTableColumn = 0;
 
-    void descendInto(const Markup& markup);
-
-    void defaultVisit(const Markup& markup) override;
     void visitBlockQuote(const BlockQuote& node) override;
     void visitCodeBlock(const CodeBlock& node) override;
     void visitHeading(const Heading& node) override;

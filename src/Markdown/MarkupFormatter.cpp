@@ -1,8 +1,9 @@
 #include "src/Markdown/MarkupFormatter.hpp"
 
 #include "src/Markdown/CharacterCount.hpp"
-#include "src/Markdown/MakeMarkup.hpp"
 #include "src/Markdown/MarkupStop.hpp"
+#include "src/Markdown/SoftBreakDeleter.hpp"
+#include "src/Markdown/TableCellBreakDeleter.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -52,25 +53,6 @@ std::vector<std::string_view> nonEmptyLineSpan(std::string_view text) {
     if (first == lines.end()) return {};
     auto last = std::find_if(lines.rbegin(), lines.rend(), [](auto line) { return !line.empty(); }).base();
     return {first, last};
-}
-
-// Soft breaks of a raw subtree turned into one-space texts; hard breaks stay.
-RawMarkupPtr rawWithSoftBreaksAsSpaces(const RawMarkupPtr& raw) {
-    if (raw->data().kind() == RawMarkupKind::softBreak)
-        return RawMarkup::make(RawMarkupData::text{" "}, std::nullopt, {});
-    std::vector<RawMarkupPtr> children;
-    children.reserve(static_cast<std::size_t>(raw->childCount()));
-    for (const auto& child : raw->childSpan()) children.push_back(rawWithSoftBreaksAsSpaces(child));
-    return RawMarkup::make(raw->data(), raw->parsedRange(), children);
-}
-
-// The node rewritten with its soft breaks as spaces, in its place in a rebuilt tree; null for a soft break.
-MarkupPtr removingSoftBreaks(const Markup& markup) {
-    if (markup.markupKind() == RawMarkupKind::softBreak) return nullptr;
-    std::vector<RawMarkupPtr> children;
-    for (const auto& child : markup.raw().markup->childSpan())
-        children.push_back(rawWithSoftBreaksAsSpaces(child));
-    return markup.withUncheckedRawChildren(children);
 }
 
 bool isKind(const MarkupPtr& markup, RawMarkupKind kind) {
@@ -171,10 +153,6 @@ void MarkupFormatter::restoreState(const State& saved) {
     state = saved;
 }
 
-void MarkupFormatter::descendInto(const Markup& markup) {
-    for (auto child : markup.children()) visit(*child);
-}
-
 void MarkupFormatter::softWrapPrint(std::string_view text, const Markup& element) {
     const auto& limit = formattingOptions.preferredLineLimit;
     if (!limit) return print(text, element);
@@ -195,7 +173,10 @@ void MarkupFormatter::softWrapPrint(std::string_view text, const Markup& element
             text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         auto wordLength = lengthOf(word);
         if (first) {
-            if (state.lastLineLength + wordLength >= limit->maxLength) queueNewline();
+            // A newline already queued (after a hard break, or for a node reprinted on a fresh line) starts
+            // the line; a second one would split the paragraph.
+            if (state.queuedNewlines == 0 && state.lastLineLength + wordLength >= limit->maxLength)
+                queueNewline();
             print(word, element);
             wordsThisLine = 1;
             first = false;
@@ -561,7 +542,8 @@ void MarkupFormatter::visitTableCell(const Table::Cell&) {
 
 std::string MarkupFormatter::formattedAlone(const Table::Cell& cell, const Options& options) {
     auto detached = cell.detached();
-    auto rewritten = makeMarkup(MarkupData::newRoot(rawWithSoftBreaksAsSpaces(detached->raw().markup)));
+    Table::Cell::BreakDeleter deleter;
+    auto rewritten = deleter.visit(*detached);
     MarkupFormatter formatter(options);
     formatter.descendInto(*rewritten);
     return formatter.result_;
@@ -668,8 +650,8 @@ std::string formatted(const Markup& markup, const MarkupFormatter::Options& opti
         formatter.visit(markup);
         return formatter.result();
     }
-    auto rewritten = removingSoftBreaks(markup);
-    if (!rewritten || rewritten->markupKind() != markup.markupKind()) return "";
+    auto rewritten = markup.removingSoftBreaks();
+    if (!rewritten) return "";
     formatter.visit(*rewritten);
     return formatter.result();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "src/Markdown/MarkupFormatterOptions.hpp"
-#include "src/Markdown/MarkupVisitor.hpp"
+#include "src/Markdown/MarkupWalker.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -11,7 +11,7 @@
 // Prints a syntax tree back as Markdown. Every text reaches `result()` through `print`, which writes the
 // queued newlines and the line prefixes of quotes, lists, directives and the custom prefix, and keeps the
 // counters that line wrapping and tables rely on. Made fresh for each run; nothing is escaped.
-class MarkupFormatter : public MarkupVisitor<void> {
+class MarkupFormatter : public MarkupWalker {
   public:
     using Options = MarkupFormatterOptions;
 
@@ -42,7 +42,6 @@ class MarkupFormatter : public MarkupVisitor<void> {
     std::string linePrefix(const Markup& element) const;
     std::optional<std::string> numeralPrefix(const ListItem& item) const;
     void restoreState(const State& saved);
-    void descendInto(const Markup& markup);
 
     // The Markdown of one table cell's content alone, with no prefix from the blocks around its table.
     static std::string formattedAlone(const Table::Cell& cell, const Options& options);

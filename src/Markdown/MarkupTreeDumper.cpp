@@ -104,10 +104,6 @@ void MarkupTreeDumper::dump(const Markup& node, const std::optional<std::string>
     path.pop_back();
 }
 
-void MarkupTreeDumper::descendInto(const Markup& markup) {
-    for (auto child : markup.children()) visit(*child);
-}
-
 void MarkupTreeDumper::defaultVisit(const Markup& markup) {
     dump(markup);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "src/Markdown/MarkupDumpOptions.hpp"
-#include "src/Markdown/MarkupVisitor.hpp"
+#include "src/Markdown/MarkupWalker.hpp"
 
 #include <optional>
 #include <string>
@@ -10,7 +10,7 @@
 
 // Writes a node and its subtree as an indented text tree for debugging, one line a node, linked by
 // box-drawing branches.
-class MarkupTreeDumper : public MarkupVisitor<void> {
+class MarkupTreeDumper : public MarkupWalker {
   public:
     explicit MarkupTreeDumper(MarkupDumpOptions options) : options(options) {}
 
@@ -19,8 +19,6 @@ class MarkupTreeDumper : public MarkupVisitor<void> {
     std::vector<MarkupPtr> path;  // ancestors of the node being written, root first
 
     void dump(const Markup& node, const std::optional<std::string>& description = std::nullopt);
-    void descendInto(const Markup& markup);
-
     void defaultVisit(const Markup& markup) override;
     void visitCodeBlock(const CodeBlock& node) override;
     void visitHeading(const Heading& node) override;

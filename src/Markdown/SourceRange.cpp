@@ -27,6 +27,11 @@ void SourceRange::setEnd(SourceLocation end) {
     end_ = std::move(end);
 }
 
+void SourceRange::extendToCover(const SourceRange& other) {
+    if (other.start_ < start_) start_ = other.start_;
+    if (!(other.end_ < end_)) end_ = other.end_;
+}
+
 std::string SourceRange::diagnosticDescription(bool includePath) const {
     std::string text;
     // The path is written once, in front, rather than again inside each bound.

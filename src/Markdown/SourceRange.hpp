@@ -14,6 +14,10 @@ class SourceRange {
     void setStart(SourceLocation start);
     void setEnd(SourceLocation end);
 
+    // Widens this range to cover `other` too: the earlier lower and the later upper bound (by line, then
+    // column); on a tie this range's lower and the other's upper bound are kept.
+    void extendToCover(const SourceRange& other);
+
     friend bool operator==(const SourceRange&, const SourceRange&) = default;
 
     // "3:14-3:20", or "3:14" for an empty range; with `includePath` the lower bound's path leads, once.

@@ -9,6 +9,14 @@ bool isSpaceOrTab(std::string_view character) {
 }
 }  // namespace
 
+TrimmedLine TrimmedLine::owning(std::string text, std::optional<int64_t> lineNumber,
+                                std::optional<std::string> source) {
+    auto owned = std::make_shared<const std::string>(std::move(text));
+    TrimmedLine line(*owned, lineNumber, std::move(source));
+    line.ownedText = std::move(owned);
+    return line;
+}
+
 std::optional<SourceLocation> TrimmedLine::location() const {
     if (!lineNumber) return std::nullopt;
     return SourceLocation(*lineNumber, static_cast<int64_t>(parseIndex) + 1, source);

@@ -3,6 +3,7 @@
 #include "src/Markdown/SourceRange.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,10 +29,15 @@ class TrimmedLine {
           lineNumber(lineNumber),
           source(std::move(source)) {}
 
+    // A line over a text of its own, which the line (and every copy of it) keeps alive.
+    static TrimmedLine owning(std::string text, std::optional<int64_t> lineNumber,
+                              std::optional<std::string> source);
+
     std::string_view untrimmedText;
     std::size_t parseIndex = 0;  // byte offset into untrimmedText
     std::optional<int64_t> lineNumber;
     std::optional<std::string> source;
+    std::shared_ptr<const std::string> ownedText;  // set only for a line over a text of its own
 
     std::string_view text() const { return untrimmedText.substr(parseIndex); }
 

@@ -145,14 +145,6 @@ void MarkupTextGenerator::childrenMarkedReady(const Markup& node) {
     markInlineLeadingIndentReady_ = saved;
 }
 
-void MarkupTextGenerator::descendInto(const Markup& markup) {
-    for (auto child : markup.children()) visit(*child);
-}
-
-void MarkupTextGenerator::defaultVisit(const Markup& markup) {
-    descendInto(markup);
-}
-
 void MarkupTextGenerator::visitParagraph(const Paragraph& node) {
     descendInto(node);
     blockEnd(node);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/Markdown/MarkupVisitor.hpp"
+#include "src/Markdown/MarkupWalker.hpp"
 
 #include <cstdint>
 #include <string>
@@ -11,7 +11,7 @@ namespace MarkdownToText {
 // Renders a syntax tree as plain text without Markdown syntax, for copying and text selection: markers of
 // emphasis, links, headings and citations vanish; list items get "· " or their number and an indentation
 // of spaces; table cells are joined by a space; code blocks keep their fences and language.
-class MarkupTextGenerator : public MarkupVisitor<void> {
+class MarkupTextGenerator : public MarkupWalker {
   public:
     // The text of `markup` (callers pass a whole document). Pure; any thread.
     static std::string generateText(const Markup& markup);
@@ -20,9 +20,6 @@ class MarkupTextGenerator : public MarkupVisitor<void> {
 
     const std::string& text() const { return text_; }
 
-    void descendInto(const Markup& markup);
-
-    void defaultVisit(const Markup& markup) override;
     void visitBlockQuote(const BlockQuote& node) override;
     void visitCodeBlock(const CodeBlock& node) override;
     void visitHeading(const Heading& node) override;

@@ -159,6 +159,17 @@ TEST(MarkupFormatter, LineLimit) {
     EXPECT_EQ(format(doc({p({text("see "), linkTo("u", {text("ab cd")})})}), withLimit(10)),
               "see \n[ab cd](u)");
     EXPECT_EQ(formatted(*root(soft()), withLimit(10)), "");
+    // Lengths count characters, not bytes; a rolled-back link with multibyte text is cut whole.
+    EXPECT_EQ(format(doc({p({text("\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9\xC3\xA9")})}), withLimit(8)),
+              "\xC3\xA9\xC3\xA9\xC3\xA9 \xC3\xA9\xC3\xA9\xC3\xA9");
+    EXPECT_EQ(
+        format(
+            doc({p({text("ab "), linkTo("u", {text("\xE4\xB8\xAD\xE6\x96\x87 \xE5\xAD\x97\xE5\xAD\x97")})})}),
+            withLimit(8)),
+        "ab \n[\xE4\xB8\xAD\xE6\x96\x87 \xE5\xAD\x97\xE5\xAD\x97](u)");
+    // A line already ended (a hard break, or inline code moved to a fresh line) is not ended twice.
+    EXPECT_EQ(format(doc({p({text("aaaaaaaa"), hard(), text("bb")})}), withLimit(10)), "aaaaaaaa  \nbb");
+    EXPECT_EQ(format(doc({p({text("aaaaaaa "), code("c")})}), withLimit(10)), "aaaaaaa \n`c`");
     // Wrapped lines carry the quote's prefix.
     EXPECT_EQ(format(doc({quote({p({text("aaaa bbbb cccc")})})}), withLimit(10)), "> aaaa\n> bbbb\n> cccc");
 }
