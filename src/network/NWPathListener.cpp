@@ -2,6 +2,7 @@
 
 #include "platform/concurrency/Executor.hpp"
 #include "platform/concurrency/MainActor.hpp"
+#include "src/network/ClientMonitorEvent.hpp"
 
 #include <boost/json/array.hpp>
 
@@ -68,7 +69,7 @@ struct NWPathListener::State {
 };
 
 NWPathListener& NWPathListener::shared() {
-    static NWPathListener instance(Net::makeSystemPathSource(), nullptr);
+    static NWPathListener instance(Net::makeSystemPathSource(), &sendClientMonitorEvent);
     return instance;
 }
 
