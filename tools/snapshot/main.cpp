@@ -10,6 +10,7 @@
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
 #include "tools/snapshot/DemoScreen.hpp"
+#include "tools/snapshot/KitGallery.hpp"
 
 using namespace UIKit;
 
@@ -37,5 +38,5 @@ int main(int argc, char** argv) {
         }
         Foundation::print("wrote " + path.string());
     }
-    return 0;
+    return writeKitGallery(folder) ? 0 : 1;
 }

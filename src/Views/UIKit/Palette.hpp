@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/uikit/UIColor.hpp"
+
+// The app's palette: each colour holds a light and a dark value and resolves to one of them from
+// the interface style it is drawn in (unspecified gives light). Created once, shared.
+namespace Palette {
+
+#define VT_PALETTE_COLOR(name) const UIKit::UIColor& name();
+VT_PALETTE_COLOR(textSecondary)
+VT_PALETTE_COLOR(textTertiary)
+VT_PALETTE_COLOR(iconChevron)
+VT_PALETTE_COLOR(textSecondaryStrong)
+VT_PALETTE_COLOR(textCaption)
+VT_PALETTE_COLOR(textPrimary)
+VT_PALETTE_COLOR(fillPlaceholder)
+VT_PALETTE_COLOR(iconOnAccent)
+VT_PALETTE_COLOR(borderPrimary)
+VT_PALETTE_COLOR(borderInput)
+VT_PALETTE_COLOR(tableSeparator)
+VT_PALETTE_COLOR(fillCapsule)
+VT_PALETTE_COLOR(borderToggle)
+VT_PALETTE_COLOR(fillButtonSecondary)
+VT_PALETTE_COLOR(divider)
+VT_PALETTE_COLOR(dialogSeparator)
+VT_PALETTE_COLOR(overlayMask)
+VT_PALETTE_COLOR(fillTranslucent)
+VT_PALETTE_COLOR(fillSecondary)
+VT_PALETTE_COLOR(backgroundElevated)
+VT_PALETTE_COLOR(backgroundPrimary)
+VT_PALETTE_COLOR(backgroundFloating)
+VT_PALETTE_COLOR(backgroundGrouped)
+VT_PALETTE_COLOR(backgroundCard)
+VT_PALETTE_COLOR(fillButtonTertiary)
+VT_PALETTE_COLOR(fillInput)
+VT_PALETTE_COLOR(accent)
+VT_PALETTE_COLOR(textLink)
+VT_PALETTE_COLOR(voiceMaskBackground)
+VT_PALETTE_COLOR(destructive)
+VT_PALETTE_COLOR(wechatGreen)
+VT_PALETTE_COLOR(warning)
+VT_PALETTE_COLOR(warningBorder)
+VT_PALETTE_COLOR(warningBackground)
+VT_PALETTE_COLOR(citationBackground)
+VT_PALETTE_COLOR(codeBlockBackground)
+VT_PALETTE_COLOR(borderMarkdown)
+VT_PALETTE_COLOR(blockquoteBar)
+VT_PALETTE_COLOR(switchTrack)
+VT_PALETTE_COLOR(switchSlider)
+VT_PALETTE_COLOR(fillNeutral)
+VT_PALETTE_COLOR(buttonPrimaryBackground)
+VT_PALETTE_COLOR(floatingButtonBackground)
+VT_PALETTE_COLOR(buttonInvertedBackground)
+VT_PALETTE_COLOR(fillTertiary)
+VT_PALETTE_COLOR(fillSelected)
+VT_PALETTE_COLOR(borderSelected)
+VT_PALETTE_COLOR(userBubble)
+VT_PALETTE_COLOR(toastBackground)
+VT_PALETTE_COLOR(dialogBackground)
+VT_PALETTE_COLOR(inputAreaBackground)
+VT_PALETTE_COLOR(inputAreaBorder)
+VT_PALETTE_COLOR(voiceCancelLight)
+VT_PALETTE_COLOR(voiceCancelDark)
+VT_PALETTE_COLOR(captchaButtonTint)
+VT_PALETTE_COLOR(textOnAccent)
+#undef VT_PALETTE_COLOR
+
+}  // namespace Palette

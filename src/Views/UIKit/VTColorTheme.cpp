@@ -1,0 +1,36 @@
+#include "src/Views/UIKit/VTColorTheme.hpp"
+
+#include "platform/foundation/Bundle.hpp"
+
+std::string_view toRaw(VTColorTheme theme) {
+    switch (theme) {
+        case VTColorTheme::system: return "system";
+        case VTColorTheme::dark: return "dark";
+        case VTColorTheme::light: return "light";
+    }
+    return "system";
+}
+
+std::optional<VTColorTheme> colorThemeFromRaw(std::string_view raw) {
+    for (auto theme : allColorThemes)
+        if (toRaw(theme) == raw) return theme;
+    return std::nullopt;
+}
+
+std::string localizedName(VTColorTheme theme) {
+    switch (theme) {
+        case VTColorTheme::system: return Foundation::localizedString("app_color_scheme_system");
+        case VTColorTheme::dark: return Foundation::localizedString("app_color_scheme_dark");
+        case VTColorTheme::light: return Foundation::localizedString("app_color_scheme_light");
+    }
+    return {};
+}
+
+UIKit::UIUserInterfaceStyle interfaceStyle(VTColorTheme theme) {
+    switch (theme) {
+        case VTColorTheme::system: return UIKit::UIUserInterfaceStyle::unspecified;
+        case VTColorTheme::dark: return UIKit::UIUserInterfaceStyle::dark;
+        case VTColorTheme::light: return UIKit::UIUserInterfaceStyle::light;
+    }
+    return UIKit::UIUserInterfaceStyle::unspecified;
+}

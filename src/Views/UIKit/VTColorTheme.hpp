@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/uikit/UITraitCollection.hpp"
+
+// The stored colour theme: follow the system, always dark, always light (in this order).
+enum class VTColorTheme { system, dark, light };
+
+std::string_view toRaw(VTColorTheme theme);
+// Exactly "system", "dark" or "light"; anything else gives no theme.
+std::optional<VTColorTheme> colorThemeFromRaw(std::string_view raw);
+// The localised display name.
+std::string localizedName(VTColorTheme theme);
+// The window override the theme asks for.
+UIKit::UIUserInterfaceStyle interfaceStyle(VTColorTheme theme);
+
+inline constexpr VTColorTheme allColorThemes[] = {VTColorTheme::system, VTColorTheme::dark, VTColorTheme::light};

@@ -1,0 +1,166 @@
+#include "platform/uikit/UILayoutGuide.hpp"
+#include "src/Views/UIKit/VTModalViewController.hpp"
+
+#include "platform/concurrency/MainActor.hpp"
+#include "src/Views/UIKit/Palette.hpp"
+
+using namespace UIKit;
+
+namespace {
+void animateEaseOut(UIView::Animations animations, UIView::Completion completion = {}) {
+    UIView::animate(VTModalViewController::animationDuration, 0, UIViewAnimationOptions::curveEaseOut,
+                    std::move(animations), std::move(completion));
+}
+}  // namespace
+
+VTModalViewController::VTModalViewController(const AlertManagerTypes::AlertConfig& config, std::function<void()> teardown)
+    : config_(config), teardown_(std::move(teardown)), maskView_(UIView::make()) {
+    struct Shadow {
+        float opacity;
+        CGSize offset;
+        CGFloat radius, maxOffset;
+    };
+    for (const Shadow& s : {Shadow{0.08f, {0, 12}, 18, 12}, Shadow{0.04f, {0, 0}, 2, 0}})
+        shadows_.push_back(std::make_shared<ShadowView>(CACornerMask::all, CGColor{0, 0, 0, 1}, s.opacity, s.offset,
+                                                        s.radius, 20, 0, false, s.maxOffset));
+    modalView_ = std::make_shared<VTLoginModal2>(config.title, config.body(), config.onLinkClick, config.okButtonTitle,
+                                                 isOkBlockExecuting_, config.cancelButtonTitle, config.tintColor);
+}
+
+std::shared_ptr<VTModalViewController> VTModalViewController::make(const AlertManagerTypes::AlertConfig& config,
+                                                                   std::function<void()> teardown) {
+    auto controller = std::make_shared<VTModalViewController>(config, std::move(teardown));
+    std::weak_ptr<UIViewController> weak = controller;
+    // The buttons hold the controller weakly.
+    if (auto& ok = controller->modalView_->okButton())
+        ok->setOnTap([weak] {
+            if (auto c = weak.lock()) static_cast<VTModalViewController&>(*c).confirm();
+        });
+    if (auto& cancel = controller->modalView_->cancelButton())
+        cancel->setOnTap([weak] {
+            if (auto c = weak.lock()) static_cast<VTModalViewController&>(*c).cancel();
+        });
+    return controller;
+}
+
+void VTModalViewController::viewDidLoad() {
+    auto& root = *view();
+    root.addSubview(maskView_);
+    maskView_->setBackgroundColor(Palette::overlayMask());
+    maskView_->setAlpha(0);
+    maskView_->setTranslatesAutoresizingMaskIntoConstraints(false);
+    NSLayoutConstraint::activate({
+        maskView_->topAnchor().constraintEqualTo(root.topAnchor()),
+        maskView_->leadingAnchor().constraintEqualTo(root.leadingAnchor()),
+        maskView_->bottomAnchor().constraintEqualTo(root.bottomAnchor()),
+        maskView_->trailingAnchor().constraintEqualTo(root.trailingAnchor()),
+    });
+    for (const auto& shadow : shadows_) root.addSubview(shadow);
+    auto& card = *modalView_;
+    root.addSubview(modalView_);
+    card.setTranslatesAutoresizingMaskIntoConstraints(false);
+    auto& safe = root.safeAreaLayoutGuide();
+    widthConstraint_ = card.widthAnchor().constraintEqualToConstant(cardWidth(root.bounds().width()));
+    NSLayoutConstraint::activate({
+        card.centerXAnchor().constraintEqualTo(root.centerXAnchor()),
+        card.centerYAnchor().constraintEqualTo(root.centerYAnchor()),
+        card.topAnchor().constraintGreaterThanOrEqualTo(safe.topAnchor())->withPriority(750),
+        card.bottomAnchor().constraintLessThanOrEqualTo(safe.bottomAnchor())->withPriority(750),
+        widthConstraint_,
+    });
+    for (const auto& shadow : shadows_) {
+        shadow->setTranslatesAutoresizingMaskIntoConstraints(false);
+        NSLayoutConstraint::activate({
+            shadow->topAnchor().constraintEqualTo(card.topAnchor()),
+            shadow->leadingAnchor().constraintEqualTo(card.leadingAnchor()),
+            shadow->bottomAnchor().constraintEqualTo(card.bottomAnchor()),
+            shadow->trailingAnchor().constraintEqualTo(card.trailingAnchor()),
+        });
+    }
+}
+
+void VTModalViewController::applyWidthRule() {
+    if (!widthConstraint_ || !isViewLoaded()) return;
+    const CGFloat wanted = cardWidth(view()->bounds().width());
+    if (widthConstraint_->constant() != wanted) widthConstraint_->setConstant(wanted);
+}
+
+// Size changes reach the card through the next layout pass.
+void VTModalViewController::viewDidLayoutSubviews() { applyWidthRule(); }
+
+void VTModalViewController::animateIn() {
+    if (isDestroying_) return;
+    view()->layoutIfNeeded();
+    applyWidthRule();
+    std::vector<std::shared_ptr<UIView>> views(shadows_.begin(), shadows_.end());
+    views.push_back(modalView_);
+    for (const auto& v : views) {
+        v->setAlpha(0);
+        v->setTransform(CGAffineTransform::scale(1.1, 1.1));
+        animateEaseOut([v] {
+            v->setAlpha(1);
+            v->setTransform(CGAffineTransform::identity());
+        });
+    }
+    maskView_->setAlpha(0);
+    auto mask = maskView_;
+    animateEaseOut([mask] { mask->setAlpha(1); });
+}
+
+void VTModalViewController::hide(std::function<void()> completion) {
+    if (isHidding_ || isDestroying_) return;
+    isHidding_ = true;
+    auto mask = maskView_;
+    animateEaseOut([mask] { mask->setAlpha(0); });
+    for (const auto& shadow : shadows_) {
+        std::shared_ptr<UIView> s = shadow;
+        animateEaseOut([s] { s->setAlpha(0); });
+    }
+    auto self = std::static_pointer_cast<VTModalViewController>(shared_from_this());
+    auto card = modalView_;
+    animateEaseOut([card] { card->setAlpha(0); },
+                   [self, completion = std::move(completion)](bool) {
+                       if (completion) completion();
+                       if (self->isDestroying_) self->removeFromWindow();
+                       self->isHidding_ = false;
+                   });
+}
+
+void VTModalViewController::destroy(std::function<void()> completion) {
+    if (isDestroying_) return;
+    isDestroying_ = true;
+    if (isHidding_) return;
+    auto self = std::static_pointer_cast<VTModalViewController>(shared_from_this());
+    auto root = view();
+    animateEaseOut([root] { root->setAlpha(0); },
+                   [self, completion = std::move(completion)](bool) {
+                       self->removeFromWindow();
+                       if (completion) completion();
+                   });
+}
+
+void VTModalViewController::removeFromWindow() {
+    if (auto v = viewIfLoaded()) v->removeFromSuperview();
+    removeFromParent();
+}
+
+void VTModalViewController::confirm() {
+    if (isOkBlockExecuting_.wrappedValue()) return;
+    isOkBlockExecuting_ = true;
+    std::weak_ptr<UIViewController> weak = weak_from_this();
+    auto onOk = config_.onOk;
+    const bool dismissAfterOk = config_.dismissAfterOk;
+    auto teardown = teardown_;
+    auto body = [weak, onOk, dismissAfterOk, teardown]() -> Concurrency::Task<void> {
+        if (onOk) co_await onOk();
+        auto strong = std::static_pointer_cast<VTModalViewController>(weak.lock());
+        if (dismissAfterOk && strong) strong->destroy(teardown);
+        if (strong) strong->isOkBlockExecuting_ = false;
+    };
+    Concurrency::spawnOnMainActor(std::move(body));
+}
+
+void VTModalViewController::cancel() {
+    if (config_.dismissAfterCancel) destroy(teardown_);
+    if (config_.onCancel) config_.onCancel();
+}

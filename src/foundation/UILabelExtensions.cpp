@@ -1,0 +1,28 @@
+#include "src/foundation/UILabelExtensions.hpp"
+
+using namespace UIKit;
+
+NSAttributes fixedLineHeightAttributes(const UIFontPtr& font, CGFloat lineHeight, NSTextAlignment alignment,
+                                       NSLineBreakMode lineBreakMode) {
+    NSParagraphStyle style;
+    style.minimumLineHeight = lineHeight;
+    style.maximumLineHeight = lineHeight;
+    const CGFloat fontLineHeight = font ? font->lineHeight() : lineHeight;
+    style.lineHeightMultiple = fontLineHeight > 0 ? lineHeight / fontLineHeight : 1;
+    style.alignment = alignment;
+    style.lineBreakMode = lineBreakMode;
+    NSAttributes attributes;
+    attributes.font = font;
+    attributes.paragraphStyle = style;
+    attributes.baselineOffset = (lineHeight - fontLineHeight) / 2;
+    return attributes;
+}
+
+UILabel& setText(UILabel& label, std::string_view text, const UIColor& color, const UIFontPtr& font,
+                 CGFloat lineHeight, NSTextAlignment alignment) {
+    auto attributes = fixedLineHeightAttributes(font, lineHeight, alignment, label.lineBreakMode());
+    attributes.foregroundColor = color;
+    label.setFont(font);
+    label.setAttributedText(NSAttributedString(text, attributes));
+    return label;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/uikit/UILabel.hpp"
+
+// Sets the label's font and a text whose lines are exactly lineHeight high, with the glyphs
+// centred in the taller line by half the extra height. Returns the label.
+UIKit::UILabel& setText(UIKit::UILabel& label, std::string_view text, const UIKit::UIColor& color,
+                        const UIKit::UIFontPtr& font, UIKit::CGFloat lineHeight, UIKit::NSTextAlignment alignment);
+
+// The paragraph style and baseline offset of a fixed line height for a font.
+UIKit::NSAttributes fixedLineHeightAttributes(const UIKit::UIFontPtr& font, UIKit::CGFloat lineHeight,
+                                              UIKit::NSTextAlignment alignment, UIKit::NSLineBreakMode lineBreakMode);
+
+// A label of the given class without a line limit.
+template <class Label = UIKit::UILabel>
+std::shared_ptr<Label> multiline() {
+    auto label = std::make_shared<Label>();
+    label->setNumberOfLines(0);
+    return label;
+}

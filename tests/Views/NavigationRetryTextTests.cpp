@@ -1,0 +1,111 @@
+#include "KitTestSupport.hpp"
+#include "platform/uikit/UILabel.hpp"
+#include "src/Views/UIKit/Navigation/VTNavigationBarBackView.hpp"
+#include "src/Views/UIKit/Navigation/VTNavigationBarView.hpp"
+#include "src/Views/UIKit/Palette.hpp"
+#include "src/Views/UIKit/RetryView.hpp"
+#include "src/Views/UIKit/VTDynamicTextLabel.hpp"
+#include "src/Views/UIKit/VTDynamicTextView.hpp"
+#include "src/foundation/Typography.hpp"
+
+using namespace UIKit;
+
+using Kit = KitTest;
+
+TEST_F(Kit, NavigationButtonsAreFilledCircles) {
+    auto back = std::make_shared<VTNavigationBarBackView>(VTNavigationBarButtonStyle::fillTertiary);
+    auto close = std::make_shared<VTNavigationBarCloseView>(VTNavigationBarButtonStyle::backgroundFloating, true);
+    host(*root->view(), back, {0, 0, 0, 0});
+    host(*root->view(), close, {0, 0, 0, 0});
+    root->view()->layoutIfNeeded();
+    for (UIView* button : {static_cast<UIView*>(back.get()), static_cast<UIView*>(close.get())}) {
+        EXPECT_EQ(button->frame().size, (CGSize{30, 30}));
+    }
+    EXPECT_EQ(back->backgroundView()->layer()->cornerRadius, 15);
+    EXPECT_EQ(back->backgroundView()->backgroundColor(), Palette::fillTertiary());
+    EXPECT_EQ(close->imageView()->frame().size, (CGSize{15, 15}));
+}
+
+TEST_F(Kit, SheetBarTitleKeepsItsSizeAndCloses) {
+    auto& category = Typography::shared().contentSizeCategory;
+    const auto start = category.wrappedValue();
+    category = UIContentSizeCategory::accessibilityLarge;
+    int closes = 0;
+    auto bar = VTNavigationBarView::make("Feedback", [&] { ++closes; });
+    category = start;
+    host(*root->view(), bar, {0, 0, 393, 0});
+    bar->setTranslatesAutoresizingMaskIntoConstraints(false);
+    NSLayoutConstraint::activate({bar->widthAnchor().constraintEqualToConstant(393),
+                                  bar->topAnchor().constraintEqualTo(root->view()->topAnchor()),
+                                  bar->leadingAnchor().constraintEqualTo(root->view()->leadingAnchor())});
+    root->view()->layoutIfNeeded();
+    EXPECT_EQ(bar->frame().height(), 56);
+    EXPECT_EQ(bar->titleLabel()->font()->pointSize(), 17);
+    EXPECT_EQ(bar->closeView()->frame().maxX(), 393 - 12);
+    const CGRect close = bar->closeView()->convertRectTo(bar->closeView()->bounds(), nullptr);
+    tap(*window, {close.midX(), close.midY()});
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(Kit, RetryViewWrapsItsMessageAndCallsBackOnEveryTap) {
+    int retries = 0;
+    auto retry = makeRetryView(std::string(30, 'a') + " " + std::string(30, 'b') + " " + std::string(30, 'c'),
+                               [&] { ++retries; });
+    retry->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->view()->addSubview(retry);
+    NSLayoutConstraint::activate({retry->widthAnchor().constraintEqualToConstant(300),
+                                  retry->centerXAnchor().constraintEqualTo(root->view()->centerXAnchor()),
+                                  retry->centerYAnchor().constraintEqualTo(root->view()->centerYAnchor())});
+    root->view()->layoutIfNeeded();
+    root->view()->layoutIfNeeded();
+    const auto& label = *retry->stackSubviews()[0];
+    const auto& button = *retry->stackSubviews()[1];
+    EXPECT_EQ(label.frame().minX(), 16);
+    EXPECT_EQ(label.frame().maxX(), 284);
+    EXPECT_GT(label.frame().height(), 40);
+    EXPECT_EQ(button.frame().minY(), label.frame().maxY() + 16);
+    EXPECT_EQ(button.layer()->cornerRadius, button.frame().height() / 2);
+    const CGRect b = button.convertRectTo(button.bounds(), nullptr);
+    tap(*window, {b.midX(), b.midY()});
+    tap(*window, {b.midX(), b.midY()}, 1);
+    EXPECT_EQ(retries, 2);
+}
+
+TEST_F(Kit, DynamicTextLabelLineHeight) {
+    auto label = VTDynamicTextLabel::make(UIFont::systemFont(14));
+    label->setRawText("Hello");
+    EXPECT_FALSE(label->attributedText().attributesAt(0).paragraphStyle);
+    label->setLineHeight(LineHeight::scale(1.4));
+    const auto style = label->attributedText().attributesAt(0).paragraphStyle;
+    ASSERT_TRUE(style);
+    EXPECT_NEAR(style->minimumLineHeight, 19.6, 1e-9);
+    EXPECT_NEAR(style->maximumLineHeight, 19.6, 1e-9);
+}
+
+TEST_F(Kit, DynamicTextViewKeepsRunFontsAndTapsLinks) {
+    std::vector<std::string> opened;
+    auto view = std::make_shared<VTDynamicTextView>(UIFont::systemFont(14), LineHeight::scale(1.4),
+                                                    [&](const Foundation::URL& url) { opened.push_back(url.absoluteString()); });
+    NSAttributes bold, link;
+    bold.font = UIFont::systemFont(20, UIFontWeightBold);
+    link.link = "https://example.com/terms";
+    NSAttributedString text("Read ");
+    text.append("the terms", link);
+    text.append(" now", bold);
+    view->setRawText(text);
+    const auto& shown = view->attributedText();
+    EXPECT_EQ(shown.attributesAt(0).font->pointSize(), 14);
+    EXPECT_EQ(shown.attributesAt(shown.length() - 1).font->pointSize(), 20);
+    EXPECT_EQ(shown.attributesAt(0).paragraphStyle, shown.attributesAt(shown.length() - 1).paragraphStyle);
+    EXPECT_NEAR(*shown.attributesAt(0).baselineOffset, (19.6 - UIFont::systemFont(14)->lineHeight()) * 0.5, 1e-9);
+
+    view->textContainerInset = {};
+    host(*root->view(), view, {0, 0, 300, 60});
+    auto& manager = view->layoutManager();
+    const CGRect linkRect = manager.boundingRectForCharacterRange({7, 1});
+    tap(*window, {linkRect.midX(), linkRect.midY()});
+    const CGRect plainRect = manager.boundingRectForCharacterRange({1, 1});
+    tap(*window, {plainRect.midX(), plainRect.midY()}, 1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "https://example.com/terms");
+}

@@ -1,0 +1,195 @@
+#include "KitTestSupport.hpp"
+#include "src/Views/UIKit/Loading.hpp"
+#include "src/Views/UIKit/Palette.hpp"
+#include "src/Views/UIKit/Toast.hpp"
+#include "src/Views/UIKit/VTLoadingToastWindow.hpp"
+#include "src/Views/UIKit/VTToastWindow.hpp"
+
+using namespace UIKit;
+
+namespace {
+
+class Toasts : public KitTest {
+protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        toastWindow = std::make_shared<VTToastWindow>(scene);
+        Toast::shared().window = toastWindow;
+        toastWindow->layoutIfNeeded();
+    }
+    void TearDown() override {
+        Toast::shared().window.reset();
+        UIAnimationClock::finishAll();
+        KitTest::TearDown();
+    }
+    VTToastView& bubble() { return *toastWindow->toastViewController()->toastContainerView()->toastView(); }
+    std::shared_ptr<VTToastWindow> toastWindow;
+};
+
+class Overlay : public KitTest {
+protected:
+    void SetUp() override {
+        KitTest::SetUp();
+        loadingWindow = makeLoadingToastWindow(scene);
+        Loading::shared().window = loadingWindow;
+        loadingWindow->layoutIfNeeded();
+    }
+    void TearDown() override {
+        Loading::shared().window.reset();
+        UIAnimationClock::finishAll();
+        KitTest::TearDown();
+    }
+    VTLoadinToastWindowViewController& vc() { return *loadingWindow->vc(); }
+    bool blocks() { return loadingWindow->hitTest({100, 100}, nullptr) != nullptr; }
+    bool visible() { return vc().maskView()->alpha() == 1 && vc().loadingView()->alpha() == 1; }
+    std::shared_ptr<VTLoadingToastWindow> loadingWindow;
+};
+
+}  // namespace
+
+TEST_F(Toasts, ANewerToastRestartsTheTwoSecondTimer) {
+    Toast::shared().show("first");
+    EXPECT_EQ(bubble().alpha(), 1);
+    advance(1.5);
+    Toast::shared().show("second");
+    EXPECT_EQ(*bubble().text, "second");
+    advance(1.9);
+    EXPECT_EQ(bubble().alpha(), 1);
+    advance(0.2);
+    EXPECT_EQ(bubble().alpha(), 0);
+    EXPECT_FALSE(toastWindow->toastViewController()->toastContainerView()->hideToastDispatchWorkItem());
+}
+
+TEST_F(Toasts, AToastDuringTheFadeComesBack) {
+    Toast::shared().show("first");
+    advance(2.05);
+    EXPECT_EQ(bubble().alpha(), 0);
+    Toast::shared().show("again");
+    EXPECT_EQ(bubble().alpha(), 1);
+    EXPECT_TRUE(bubble().transform().isIdentity());
+}
+
+TEST_F(Toasts, SecondLineFromTraceIdAndDetail) {
+    using T = std::optional<std::optional<std::string>>;
+    struct Case {
+        T traceId;
+        std::optional<std::string> detail;
+        std::optional<std::string> line;
+    };
+    const Case cases[] = {
+        {std::nullopt, "SAVE_FAILED", std::nullopt},
+        {T{std::optional<std::string>{}}, std::nullopt, std::nullopt},
+        {T{std::optional<std::string>{""}}, std::nullopt, std::nullopt},
+        {T{std::optional<std::string>{}}, "SAVE_FAILED", "SAVE_FAILED"},
+        {T{"abc"}, std::nullopt, "ID: abc"},
+        {T{"abc"}, "D", "D, ID: abc"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(toastSecondLine(c.traceId, c.detail), c.line);
+
+    Toast::shared().show("Failed", T{"abc"}, std::nullopt);
+    EXPECT_FALSE(bubble().secondaryContentView()->isHidden());
+    EXPECT_EQ(bubble().secondaryContentView()->text(), "ID: abc");
+    EXPECT_EQ(bubble().level, VTToastConfig::Level::info);
+    toastWindow->toastViewController()->toastContainerView()->show({VTToastConfig::Level::error, "x", ""});
+    EXPECT_TRUE(bubble().secondaryContentView()->isHidden());
+}
+
+TEST_F(Toasts, TouchesPassOutsideTheBubbleAndWhileItFades) {
+    Toast::shared().show("Copied");
+    toastWindow->layoutIfNeeded();
+    const CGRect frame = bubble().convertRectTo(bubble().bounds(), nullptr);
+    EXPECT_TRUE(toastWindow->hitTest({frame.midX(), frame.midY()}, nullptr));
+    EXPECT_FALSE(toastWindow->hitTest({5, 5}, nullptr));
+    advance(2.01);
+    EXPECT_FALSE(toastWindow->hitTest({frame.midX(), frame.midY()}, nullptr));
+}
+
+TEST_F(Toasts, BubbleHugsShortTextAndWrapsLongText) {
+    Toast::shared().show("Copied");
+    toastWindow->layoutIfNeeded();
+    const CGRect shortFrame = bubble().frame();
+    EXPECT_EQ(shortFrame.height(), 50);  // one callout line at Large in the default height
+    EXPECT_NEAR(shortFrame.midX(), toastWindow->bounds().midX(), 0.5);
+    Toast::shared().show(std::string(400, 'w') + " end");
+    toastWindow->layoutIfNeeded();
+    const auto container = toastWindow->toastViewController()->toastContainerView();
+    EXPECT_LE(bubble().frame().maxX(), container->bounds().width() - 8 + 0.5);
+    EXPECT_GT(bubble().frame().height(), 50);
+}
+
+TEST_F(Toasts, NoWindowNoToast) {
+    Toast::shared().window.reset();
+    Toast::shared().show("nothing");
+    EXPECT_EQ(bubble().alpha(), 0);
+}
+
+TEST_F(Overlay, ShowAndHideInOneTurnShowsNothingButBlocksUntilTheFadeEnds) {
+    EXPECT_FALSE(blocks());
+    Loading::shared().show();
+    Loading::shared().hide();
+    EXPECT_TRUE(blocks());
+    advance(0.1);
+    EXPECT_EQ(vc().loadingView()->alpha(), 0);
+    EXPECT_TRUE(blocks());
+    advance(0.15);
+    EXPECT_FALSE(blocks());
+}
+
+TEST_F(Overlay, DelayedShowCancelledByAnEarlierHide) {
+    Loading::shared().show(std::nullopt, {VTLoadingToastOptions::delay(0.3)});
+    advance(0.2);
+    Loading::shared().hide();
+    advance(1);
+    EXPECT_EQ(vc().maskView()->alpha(), 0);
+    EXPECT_FALSE(blocks());
+}
+
+TEST_F(Overlay, AShowWithinTheHideFadeEndsVisibleAndBlocking) {
+    Loading::shared().show("Working");
+    advance(0.5);
+    EXPECT_TRUE(visible());
+    Loading::shared().hide();
+    advance(0.1);
+    Loading::shared().show("Again");
+    advance(0.5);  // past the hide fade's end
+    EXPECT_TRUE(visible());
+    EXPECT_TRUE(blocks());
+    Loading::shared().hide();
+    advance(0.3);
+    EXPECT_FALSE(blocks());
+}
+
+TEST_F(Overlay, OptionsFoldLastOneWins) {
+    Loading::shared().show(std::nullopt, {VTLoadingToastOptions::delay(10), VTLoadingToastOptions::delay(0.1),
+                                          VTLoadingToastOptions::backgroundColor(UIColor::clear())});
+    advance(0.05);
+    EXPECT_EQ(vc().loadingView()->alpha(), 0);
+    advance(0.06);
+    EXPECT_EQ(vc().loadingView()->alpha(), 1);
+    EXPECT_EQ(vc().maskView()->backgroundColor(), UIColor::clear());
+    EXPECT_TRUE(blocks());
+    // A show without a delay after a long-delayed one fades in on the next turn.
+    Loading::shared().show(std::nullopt, {VTLoadingToastOptions::delay(30)});
+    Loading::shared().show();
+    advance(0.001);
+    EXPECT_TRUE(visible());
+    EXPECT_EQ(vc().maskView()->backgroundColor(), UIColor(0, 0, 0, 0.36));
+}
+
+TEST_F(Overlay, CardSizes) {
+    auto& card = *vc().loadingView();
+    card.content.reset();
+    card.updateContent();
+    loadingWindow->layoutIfNeeded();
+    EXPECT_EQ(card.frame().size, (CGSize{56, 56}));
+    card.content = "OK";
+    card.updateContent();
+    loadingWindow->layoutIfNeeded();
+    EXPECT_GE(card.frame().width(), 100);
+    card.content = std::string(60, 'x') + " " + std::string(60, 'y');
+    card.updateContent();
+    loadingWindow->layoutIfNeeded();
+    EXPECT_LE(card.frame().width(), 300);
+    EXPECT_GT(card.contentLabelView()->frame().height(), 30);
+    EXPECT_TRUE(card.indicatorView()->isAnimating());
+}

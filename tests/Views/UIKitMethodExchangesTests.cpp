@@ -1,0 +1,125 @@
+#include "KitTestSupport.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/uikit/UIKitHooks.hpp"
+#include "src/foundation/DynamicTextSize.hpp"
+#include "src/foundation/Themable.hpp"
+#include "src/foundation/Typography.hpp"
+#include "src/foundation/UIKitMethodExchanges.hpp"
+
+using namespace UIKit;
+
+namespace {
+
+struct SizedView : UIView, DynamicTextSize {
+    int calls = 0;
+    void contentSizeCategoryDidChange() override { ++calls; }
+};
+struct SizedController : UIViewController, DynamicTextSize {
+    int calls = 0;
+    void contentSizeCategoryDidChange() override { ++calls; }
+};
+struct ThemedView : UIView, Themable {
+    int calls = 0;
+    void themeDidChange() override { ++calls; }
+};
+struct ThemedController : UIViewController, Themable {
+    int calls = 0;
+    void themeDidChange() override { ++calls; }
+};
+struct BarContentView : UIView {
+    std::string_view className() const override { return "_UINavigationBarContentView"; }
+};
+
+void setCategory(UIContentSizeCategory c) {
+    Foundation::Notification n{{Typography::contentSizeCategoryDidChangeNotification}, nullptr, {}};
+    n.userInfo[Typography::contentSizeCategoryNewValueKey] = c;
+    Foundation::NotificationCenter::defaultCenter().post(n);
+}
+
+class Exchanges : public KitTest {
+protected:
+    void SetUp() override {
+        UIKitMethodExchanges::install();
+        KitTest::SetUp();
+        setCategory(UIContentSizeCategory::large);
+    }
+    void TearDown() override {
+        setCategory(UIContentSizeCategory::large);
+        KitTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(Exchanges, ControllerHearsOfLaterSizeChangesOnly) {
+    auto controller = std::make_shared<SizedController>();
+    controller->loadViewIfNeeded();
+    EXPECT_EQ(controller->calls, 0);
+    setCategory(UIContentSizeCategory::extraLarge);
+    EXPECT_EQ(controller->calls, 1);
+}
+
+TEST_F(Exchanges, ViewMovedInAndOutKeepsOneSubscription) {
+    auto view = std::make_shared<SizedView>();
+    window->addSubview(view);
+    view->removeFromSuperview();
+    window->addSubview(view);
+    setCategory(UIContentSizeCategory::extraLarge);
+    EXPECT_EQ(view->calls, 1);
+    setCategory(UIContentSizeCategory::small);
+    EXPECT_EQ(view->calls, 2);
+    const auto live = UIKitMethodExchanges::liveSubscriptionCount();
+    view->removeFromSuperview();
+    view.reset();
+    EXPECT_EQ(UIKitMethodExchanges::liveSubscriptionCount(), live - 1);
+}
+
+TEST_F(Exchanges, ThemableViewHearsOnlyOfStyleChangesControllerOfEvery) {
+    auto view = std::make_shared<ThemedView>();
+    window->addSubview(view);
+    const int afterJoin = view->calls;  // the first collection counts as a change
+    setStyle(UIUserInterfaceStyle::dark);
+    EXPECT_EQ(view->calls, afterJoin + 1);
+    UIScreen::main().preferredContentSizeCategory = UIContentSizeCategory::extraLarge;
+    UIApplication::shared().traitEnvironmentDidChange();
+    EXPECT_EQ(view->calls, afterJoin + 1);
+
+    auto controller = std::make_shared<ThemedController>();
+    window->setRootViewController(controller);
+    const int before = controller->calls;
+    UIScreen::main().preferredContentSizeCategory = UIContentSizeCategory::small;
+    UIApplication::shared().traitEnvironmentDidChange();
+    EXPECT_EQ(controller->calls, before + 1);
+}
+
+TEST_F(Exchanges, MarkedBarContentViewTakesTheBarsMargins) {
+    for (int tag : {UIKitMethodExchanges::navigationBarMarginsTag, 0}) {
+        auto bar = UIView::make();
+        bar->setTag(tag);
+        bar->setDirectionalLayoutMargins({0, 12, 0, 12});
+        auto content = std::make_shared<BarContentView>();
+        content->setLayoutMargins({1, 2, 3, 4});
+        bar->addSubview(content);
+        if (tag != 0) {
+            EXPECT_EQ(content->directionalLayoutMargins(), (NSDirectionalEdgeInsets{0, 12, 0, 12}));
+            EXPECT_EQ(content->layoutMargins(), (UIEdgeInsets{0, 12, 0, 12}));
+        } else {
+            EXPECT_EQ(content->layoutMargins(), (UIEdgeInsets{1, 2, 3, 4}));
+        }
+    }
+}
+
+TEST_F(Exchanges, InstallingTwiceChangesNothing) {
+    auto& hooks = UIKitHooks::shared();
+    const auto installed = hooks.controllerTraitCollectionDidChange;
+    bool marker = false;
+    hooks.controllerTraitCollectionDidChange = [&](UIViewController&, const std::optional<UITraitCollection>&) {
+        marker = true;
+    };
+    UIKitMethodExchanges::install();
+    ASSERT_TRUE(hooks.controllerTraitCollectionDidChange);
+    UIViewController controller;
+    hooks.controllerTraitCollectionDidChange(controller, std::nullopt);
+    EXPECT_TRUE(marker);
+    hooks.controllerTraitCollectionDidChange = installed;
+}
