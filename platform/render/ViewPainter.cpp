@@ -10,6 +10,7 @@
 #include "platform/uikit/CGContext.hpp"
 #include "platform/uikit/UIImage.hpp"
 #include "platform/uikit/UIView.hpp"
+#include "platform/uikit/UIViewPresentation.hpp"
 #include "platform/uikit/detail/CGContextAccess.hpp"
 #include "platform/uikit/detail/CairoImage.hpp"
 
@@ -262,13 +263,15 @@ void ViewPainter::paintLayer(const CALayer& layer) {
 }
 
 void ViewPainter::paintView(const UIView& view) {
-    const double alpha = view.alpha() * view.layer()->opacity;
+    // Animations in flight show their current values.
+    const UIViewPresentationState shown = presentationState(view);
+    const double alpha = shown.alpha * view.layer()->opacity;
     if (view.isHidden() || view.layer()->isHidden || alpha <= 0) return;
     const CGRect b = view.bounds();
-    const CGPoint c = view.center();
+    const CGPoint c = shown.center;
     cairo_save(cr_);
     cairo_translate(cr_, c.x, c.y);
-    const auto& t = view.transform();
+    const auto& t = shown.transform;
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
     cairo_transform(cr_, &m);

@@ -73,6 +73,11 @@ struct CGRect {
                r.maxY() <= maxY();
     }
     bool intersects(const CGRect& r) const { return !intersection(r).isNull(); }
+    // Sharing some area, not just an edge (what lists use to decide what is in view).
+    bool overlaps(const CGRect& r) const {
+        return !isNull() && !r.isNull() && r.minX() < maxX() && r.maxX() > minX() && r.minY() < maxY() &&
+               r.maxY() > minY();
+    }
 
     CGRect intersection(const CGRect& r) const {
         if (isNull() || r.isNull()) return null();

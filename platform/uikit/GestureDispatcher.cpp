@@ -110,6 +110,10 @@ void GestureDispatcher::requestState(UIGestureRecognizer& r, UIGestureRecognizer
     if (old == state && state != UIGestureRecognizerState::changed) return;
     if (old == UIGestureRecognizerState::possible &&
         (state == UIGestureRecognizerState::began || state == UIGestureRecognizerState::ended)) {
+        if (r.view() && !r.view()->gestureRecognizerShouldBegin(r)) {
+            apply(r, UIGestureRecognizerState::failed);
+            return;
+        }
         if (auto d = r.delegate.lock(); d && !d->gestureRecognizerShouldBegin(r)) {
             apply(r, UIGestureRecognizerState::failed);
             return;

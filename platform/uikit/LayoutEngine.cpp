@@ -181,9 +181,15 @@ private:
         }
         for (const auto& g : v.layoutGuides()) {
             if (g->kind() == UILayoutGuide::Kind::plain || !guides.count(g.get())) continue;
-            const UIEdgeInsets in = g->kind() == UILayoutGuide::Kind::safeArea
-                                        ? v.safeAreaInsets()
-                                        : [&] {
+            if (g->kind() == UILayoutGuide::Kind::scrollContent) {
+                // Content starts at the origin of the content space; its size is the content's.
+                fix(g.get(), kGuideX, g->layoutVariables().x, 0, "content guide x");
+                fix(g.get(), kGuideY, g->layoutVariables().y, 0, "content guide y");
+                continue;
+            }
+            const UIEdgeInsets in = g->kind() == UILayoutGuide::Kind::safeArea       ? v.safeAreaInsets()
+                                    : g->kind() == UILayoutGuide::Kind::scrollFrame ? UIEdgeInsets{}
+                                                                                     : [&] {
                                               const CGRect m = v.layoutMarginsFrame();
                                               const CGRect b = v.bounds();
                                               return UIEdgeInsets{m.minY() - b.minY(), m.minX() - b.minX(),

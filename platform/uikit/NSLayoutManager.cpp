@@ -7,19 +7,32 @@
 namespace UIKit {
 
 NSLayoutManager::NSLayoutManager() = default;
-NSLayoutManager::~NSLayoutManager() = default;
+NSLayoutManager::~NSLayoutManager() {
+    if (container_ && container_->layoutManager_ == this) container_->layoutManager_ = nullptr;
+}
 
 void NSLayoutManager::invalidateLayout() { layout_.reset(); }
 
 void NSLayoutManager::addTextContainer(std::shared_ptr<NSTextContainer> container) {
+    if (container_ && container_->layoutManager_ == this) container_->layoutManager_ = nullptr;
     container_ = std::move(container);
+    if (container_) container_->layoutManager_ = this;
     invalidateLayout();
 }
 
 void NSLayoutManager::ensureLayout() {
+    // A container changed since the last layout (a text view resized) lays out again.
+    if (layout_ && container_ &&
+        (container_->size != laidOutSize_ || container_->lineFragmentPadding != laidOutPadding_ ||
+         container_->maximumNumberOfLines != laidOutLines_ || container_->lineBreakMode != laidOutBreak_))
+        layout_.reset();
     if (layout_) return;
     detail::TextLayout::Options o;
     if (container_) {
+        laidOutSize_ = container_->size;
+        laidOutPadding_ = container_->lineFragmentPadding;
+        laidOutLines_ = container_->maximumNumberOfLines;
+        laidOutBreak_ = container_->lineBreakMode;
         o.size = container_->size;
         o.maximumNumberOfLines = container_->maximumNumberOfLines;
         o.lineFragmentPadding = container_->lineFragmentPadding;

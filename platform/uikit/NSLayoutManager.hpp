@@ -49,10 +49,14 @@ private:
     std::shared_ptr<NSTextContainer> container_;
     NSTextStorage* storage_ = nullptr;
     std::unique_ptr<detail::TextLayout> layout_;
+    CGSize laidOutSize_;
+    CGFloat laidOutPadding_ = 0;
+    int laidOutLines_ = 0;
+    NSLineBreakMode laidOutBreak_ = NSLineBreakMode::byWordWrapping;
 };
 
 // An attributed string that tells its layout managers when it changes.
-class NSTextStorage : public NSAttributedString {
+class NSTextStorage : public NSAttributedString, public std::enable_shared_from_this<NSTextStorage> {
 public:
     NSTextStorage() = default;
     explicit NSTextStorage(const NSAttributedString& text) : NSAttributedString(text) {}

@@ -6,6 +6,8 @@
 
 namespace UIKit {
 
+class NSLayoutManager;
+
 // The region text is laid out in. A zero width or height means unlimited.
 class NSTextContainer {
 public:
@@ -16,6 +18,13 @@ public:
     CGFloat lineFragmentPadding = 5;
     int maximumNumberOfLines = 0;
     NSLineBreakMode lineBreakMode = NSLineBreakMode::byWordWrapping;
+
+    // The layout manager the container was added to (it owns the container).
+    NSLayoutManager* layoutManager() const { return layoutManager_; }
+
+private:
+    friend class NSLayoutManager;
+    NSLayoutManager* layoutManager_ = nullptr;
 };
 
 }  // namespace UIKit

@@ -1,5 +1,7 @@
 #include "platform/uikit/UIApplication.hpp"
 
+#include "platform/foundation/NotificationCenter.hpp"
+
 #include <algorithm>
 
 #include "platform/uikit/UIWindow.hpp"
@@ -77,6 +79,14 @@ void UIApplication::post(const UIApplicationNotification& notification) {
     const auto snapshot = observers_;
     for (const auto& [token, entry] : snapshot)
         if (entry.first == notification.name && observers_.count(token)) entry.second(notification);
+    // The same notification on the default centre, where most observers listen.
+    Foundation::Notification n{{notification.name}, this, {}};
+    if (notification.keyboard) {
+        n.userInfo[UIKeyboardFrameBeginUserInfoKey] = notification.keyboard->frameBegin;
+        n.userInfo[UIKeyboardFrameEndUserInfoKey] = notification.keyboard->frameEnd;
+        n.userInfo[UIKeyboardAnimationDurationUserInfoKey] = notification.keyboard->animationDuration;
+    }
+    Foundation::NotificationCenter::defaultCenter().post(n);
 }
 
 void UIApplication::reset() {
@@ -86,6 +96,7 @@ void UIApplication::reset() {
     observers_.clear();
     connectedScenes.clear();
     isIdleTimerDisabled = false;
+    userInterfaceLayoutDirection = UIUserInterfaceLayoutDirection::leftToRight;
 }
 
 void UIApplication::registerWindow(UIWindow* window) { windows_.push_back(window); }

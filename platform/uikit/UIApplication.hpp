@@ -17,6 +17,7 @@ class UIWindowScene;
 class UIApplication;
 
 enum class UIApplicationState { active, inactive, background };
+enum class UIUserInterfaceLayoutDirection { leftToRight, rightToLeft };
 
 // The application's notification names, as the platform spells them.
 inline constexpr const char* UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
@@ -31,6 +32,11 @@ inline constexpr const char* UIKeyboardWillShowNotification = "UIKeyboardWillSho
 inline constexpr const char* UIKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
 inline constexpr const char* UIKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
 inline constexpr const char* UIKeyboardDidHideNotification = "UIKeyboardDidHideNotification";
+
+// Keys of a keyboard notification's details on the default centre (CGRect, CGRect, double).
+inline constexpr const char* UIKeyboardFrameBeginUserInfoKey = "UIKeyboardFrameBeginUserInfoKey";
+inline constexpr const char* UIKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
+inline constexpr const char* UIKeyboardAnimationDurationUserInfoKey = "UIKeyboardAnimationDurationUserInfoKey";
 
 // What a keyboard notification carries.
 struct UIKeyboardInfo {
@@ -89,6 +95,8 @@ public:
     void post(const UIApplicationNotification& notification);
 
     bool isIdleTimerDisabled = false;
+    // Left-to-right unless the app runs in a right-to-left language.
+    UIUserInterfaceLayoutDirection userInterfaceLayoutDirection = UIUserInterfaceLayoutDirection::leftToRight;
 
     // Back to a fresh state (tests).
     void reset();

@@ -28,7 +28,10 @@ enum class UIControlEvents : std::uint32_t {
     touchCancel = 1 << 8,
     valueChanged = 1 << 12,
     primaryActionTriggered = 1 << 13,
+    editingDidBegin = 1 << 16,
     editingChanged = 1 << 17,
+    editingDidEnd = 1 << 18,
+    editingDidEndOnExit = 1 << 19,
     allTouchEvents = 0x0FFF,
     allEvents = 0xFFFFFFFF,
 };

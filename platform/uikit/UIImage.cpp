@@ -1,5 +1,8 @@
 #include "platform/uikit/UIImage.hpp"
 
+#include <algorithm>
+#include <cctype>
+
 #include <cairo.h>
 #include <cstdio>
 #include <cstring>
@@ -187,8 +190,19 @@ UIImagePtr UIImage::fromFile(const std::string& path, CGFloat scale) {
 }
 
 UIImagePtr UIImage::named(const std::string& name) {
-    // Names are asset names, never paths.
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return nullptr;
+    // Names are asset names ("folder/image"), never free paths: every segment is plain.
+    if (name.empty()) return nullptr;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = name.find('/', start);
+        const std::string segment = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (segment.empty() || segment == "." || segment == ".." ||
+            !std::all_of(segment.begin(), segment.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
+            }))
+            return nullptr;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
     const std::filesystem::path dir = std::filesystem::path(VT_RESOURCES_DIR) / "images";
     for (const auto& [suffix, scale] : {std::pair{"@3x.png", 3.0}, {"@2x.png", 2.0}, {".png", 1.0}}) {
         const auto p = dir / (name + suffix);
@@ -236,9 +250,10 @@ UIImagePtr UIImage::withTintColor(const UIColor& color) const {
     return copy;
 }
 
-UIImagePtr UIImage::resized(CGSize size) const {
-    const int w = std::max(1, static_cast<int>(std::lround(size.width * scale_)));
-    const int h = std::max(1, static_cast<int>(std::lround(size.height * scale_)));
+UIImagePtr UIImage::resized(CGSize size, CGFloat scale) const {
+    const CGFloat s = scale > 0 ? scale : scale_;
+    const int w = std::max(1, static_cast<int>(std::lround(size.width * s)));
+    const int h = std::max(1, static_cast<int>(std::lround(size.height * s)));
     Surface target(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
     Surface source(detail::surfaceForImage(*this));
     Context cr(cairo_create(target.get()));
@@ -248,7 +263,7 @@ UIImagePtr UIImage::resized(CGSize size) const {
         cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
         cairo_paint(cr.get());
     }
-    auto image = fromSurface(target.get(), scale_);
+    auto image = fromSurface(target.get(), s);
     image->mode_ = mode_;
     return image;
 }

@@ -41,7 +41,8 @@ public:
     std::shared_ptr<const UIImage> withRenderingMode(UIImageRenderingMode mode) const;
     // The image's shape filled with the colour (resolved against the current traits).
     std::shared_ptr<const UIImage> withTintColor(const UIColor& color) const;
-    std::shared_ptr<const UIImage> resized(CGSize size) const;
+    // At the given scale (0: the image's own).
+    std::shared_ptr<const UIImage> resized(CGSize size, CGFloat scale = 0) const;
 
     std::vector<std::uint8_t> pngData() const;
     std::vector<std::uint8_t> jpegData(double quality) const;

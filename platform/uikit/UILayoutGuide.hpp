@@ -12,7 +12,9 @@ namespace UIKit {
 // The margins and safe-area guides of a view follow its margins and safe area.
 class UILayoutGuide : public LayoutItem, public std::enable_shared_from_this<UILayoutGuide> {
 public:
-    enum class Kind { plain, layoutMargins, safeArea };
+    // A scroll view's content guide spans its content (its size gives the content size); its
+    // frame guide follows the visible bounds.
+    enum class Kind { plain, layoutMargins, safeArea, scrollContent, scrollFrame };
     explicit UILayoutGuide(Kind kind = Kind::plain) : kind_(kind) {}
     static std::shared_ptr<UILayoutGuide> make() { return std::make_shared<UILayoutGuide>(); }
 

@@ -6,19 +6,28 @@ namespace {
 // Main thread only; a responder resigns in its destructor path through the owners (views
 // clear it when they leave their window).
 UIResponder* gFirstResponder = nullptr;
+UIResponder* gIncoming = nullptr;
 }  // namespace
 
 UIResponder::~UIResponder() {
     if (gFirstResponder == this) gFirstResponder = nullptr;
+    if (gIncoming == this) gIncoming = nullptr;
 }
 
 bool UIResponder::becomeFirstResponder() {
     if (!canBecomeFirstResponder()) return false;
     if (gFirstResponder == this) return true;
-    if (gFirstResponder && !gFirstResponder->resignFirstResponder()) return false;
+    if (gFirstResponder) {
+        gIncoming = this;
+        const bool resigned = gFirstResponder->resignFirstResponder();
+        gIncoming = nullptr;
+        if (!resigned) return false;
+    }
     gFirstResponder = this;
     return true;
 }
+
+UIResponder* UIResponder::incomingFirstResponder() { return gIncoming; }
 
 bool UIResponder::resignFirstResponder() {
     if (gFirstResponder == this) gFirstResponder = nullptr;

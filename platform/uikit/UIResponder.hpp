@@ -27,6 +27,8 @@ public:
 
     // The responder that holds the keyboard focus, if any.
     static UIResponder* currentFirstResponder();
+    // While focus moves, the responder taking it (the old one resigns first); otherwise null.
+    static UIResponder* incomingFirstResponder();
 };
 
 }  // namespace UIKit

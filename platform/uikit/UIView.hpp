@@ -258,6 +258,9 @@ public:
     virtual void draw(CGContext& /*context*/, const CGRect& /*rect*/) const {}
     void setNeedsDisplay() {}
 
+    // Asked before a recogniser attached to this view leaves the possible state.
+    virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer& /*recognizer*/) { return true; }
+
     // Gesture recognisers attached to this view.
     void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
     void removeGestureRecognizer(const UIGestureRecognizer& recognizer);

@@ -10,6 +10,7 @@
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UILayoutGuide.hpp"
 #include "platform/uikit/UIStackView.hpp"
+#include "platform/uikit/UITableView.hpp"
 #include "platform/uikit/UIVisualEffectView.hpp"
 
 using namespace UIKit;
@@ -47,6 +48,19 @@ std::shared_ptr<UIButton> button(UIButton::Configuration config, const std::stri
     b->setTintColor(kAccent);
     return b;
 }
+
+// Rows of the demo list.
+class Conversations : public UITableViewDataSource {
+public:
+    int numberOfRowsInSection(UITableView&, int) override { return 40; }
+    std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& view, IndexPath p) override {
+        auto cell = view.dequeueReusableCell("Row", p);
+        cell->setBackgroundColor(UIColor::dynamic(UIColor::fromHex(0xF4F5F7), UIColor::fromHex(0x24262B)));
+        cell->textLabel().setText("Conversation " + std::to_string(p.row() + 1));
+        cell->textLabel().setFont(UIFont::systemFont(15));
+        return cell;
+    }
+};
 
 class DemoController : public UIViewController {
 public:
@@ -141,6 +155,18 @@ public:
         barLabel->setTextAlignment(NSTextAlignment::center);
         bar->contentView()->addSubview(barLabel);
 
+        // A scrolling list of recent conversations.
+        auto table = UITableView::make();
+        table->setTranslatesAutoresizingMaskIntoConstraints(false);
+        table->rowHeight = 44;
+        table->setBackgroundColor(UIColor::clear());
+        table->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior::never);
+        table->registerClass<UITableViewCell>("Row");
+        rows_ = std::make_shared<Conversations>();
+        table->dataSource = rows_;
+        table->layer()->cornerRadius = 12;
+        root->addSubview(table);
+
         auto& safe = root->safeAreaLayoutGuide();
         NSLayoutConstraint::activate({
             title->topAnchor().constraintEqualTo(safe.topAnchor(), 24),
@@ -173,6 +199,11 @@ public:
             swatches->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 32),
             swatches->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -32),
 
+            table->topAnchor().constraintEqualTo(swatches->bottomAnchor(), 24),
+            table->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 20),
+            table->trailingAnchor().constraintEqualTo(root->trailingAnchor(), -20),
+            table->bottomAnchor().constraintEqualTo(bar->topAnchor(), -8),
+
             bar->leadingAnchor().constraintEqualTo(root->leadingAnchor()),
             bar->trailingAnchor().constraintEqualTo(root->trailingAnchor()),
             bar->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
@@ -184,6 +215,9 @@ public:
             barLabel->topAnchor().constraintEqualTo(bar->contentView()->topAnchor(), 14),
         });
     }
+
+private:
+    std::shared_ptr<Conversations> rows_;
 };
 
 }  // namespace

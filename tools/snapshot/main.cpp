@@ -1,9 +1,11 @@
 // Writes PNG snapshots of the demo screen in light and dark: vt_snapshot [output-folder]
+// With --window it shows the screen in the desktop window instead (until the window closes).
 
 #include <filesystem>
 #include <string>
 
 #include "platform/foundation/Log.hpp"
+#include "platform/host/WindowHost.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIScreen.hpp"
@@ -14,8 +16,27 @@
 
 using namespace UIKit;
 
+namespace {
+int showWindow(const std::shared_ptr<UIWindowScene>& scene) {
+    auto window = std::make_shared<UIWindow>(scene);
+    window->setRootViewController(makeDemoScreen());
+    window->makeKeyAndVisible();
+    auto host = Render::WindowHost::open({});
+    if (!host) {
+        Foundation::log(Foundation::LogLevel::error, "cannot open a window: " + host.error());
+        return 1;
+    }
+    (*host)->run();
+    return 0;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
-    const std::filesystem::path folder = argc > 1 ? argv[1] : "snapshots";
+    std::filesystem::path folder = "snapshots";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--window") return showWindow(UIWindowScene::make());
+        folder = argv[i];
+    }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {

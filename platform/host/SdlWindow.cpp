@@ -1,0 +1,98 @@
+#include "platform/host/SdlWindow.hpp"
+
+#include <SDL.h>
+
+namespace Render::detail {
+
+struct SdlWindow::Handles {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    ~Handles() {
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_StopTextInput();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+std::expected<std::unique_ptr<SdlWindow>, std::string> SdlWindow::open(const std::string& title, int width, int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::unexpected(std::string(SDL_GetError()));
+    auto h = std::make_unique<Handles>();
+    h->width = width;
+    h->height = height;
+    h->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+    if (!h->window) return std::unexpected(std::string(SDL_GetError()));
+    h->renderer = SDL_CreateRenderer(h->window, -1, 0);
+    if (!h->renderer) return std::unexpected(std::string(SDL_GetError()));
+    h->texture = SDL_CreateTexture(h->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!h->texture) return std::unexpected(std::string(SDL_GetError()));
+    SDL_StartTextInput();
+    return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(h)));
+}
+
+SdlWindow::SdlWindow(std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {}
+SdlWindow::~SdlWindow() = default;
+
+std::vector<HostEvent> SdlWindow::poll() {
+    std::vector<HostEvent> events;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        HostEvent h;
+        switch (e.type) {
+            case SDL_QUIT: h.kind = HostEvent::Kind::quit; break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT) continue;
+                h.kind = e.type == SDL_MOUSEBUTTONDOWN ? HostEvent::Kind::mouseDown : HostEvent::Kind::mouseUp;
+                h.x = e.button.x;
+                h.y = e.button.y;
+                break;
+            case SDL_MOUSEMOTION:
+                h.kind = HostEvent::Kind::mouseMove;
+                h.x = e.motion.x;
+                h.y = e.motion.y;
+                break;
+            case SDL_MOUSEWHEEL:
+                h.kind = HostEvent::Kind::wheel;
+                h.x = e.wheel.preciseX;
+                h.y = e.wheel.preciseY;
+                break;
+            case SDL_TEXTINPUT:
+                h.kind = HostEvent::Kind::text;
+                h.text = e.text.text;
+                break;
+            case SDL_KEYDOWN:
+                h.kind = HostEvent::Kind::key;
+                switch (e.key.keysym.sym) {
+                    case SDLK_BACKSPACE: h.key = HostEvent::Key::backspace; break;
+                    case SDLK_RETURN:
+                    case SDLK_KP_ENTER: h.key = HostEvent::Key::enter; break;
+                    case SDLK_LEFT: h.key = HostEvent::Key::left; break;
+                    case SDLK_RIGHT: h.key = HostEvent::Key::right; break;
+                    case SDLK_ESCAPE: h.key = HostEvent::Key::escape; break;
+                    default: continue;
+                }
+                break;
+            default: continue;
+        }
+        events.push_back(std::move(h));
+    }
+    return events;
+}
+
+void SdlWindow::present(const std::uint32_t* pixels, int width, int height) {
+    if (width != handles_->width || height != handles_->height) return;
+    SDL_UpdateTexture(handles_->texture, nullptr, pixels, width * 4);
+    SDL_RenderClear(handles_->renderer);
+    SDL_RenderCopy(handles_->renderer, handles_->texture, nullptr, nullptr);
+    SDL_RenderPresent(handles_->renderer);
+}
+
+void SdlWindow::delay(double seconds) {
+    if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000));
+}
+
+}  // namespace Render::detail

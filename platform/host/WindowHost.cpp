@@ -1,0 +1,114 @@
+#include "platform/host/WindowHost.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/concurrency/Clock.hpp"
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/host/HostInput.hpp"
+#include "platform/host/SdlWindow.hpp"
+#include "platform/render/Snapshot.hpp"
+#include "platform/uikit/CADisplayLink.hpp"
+#include "platform/uikit/CGContext.hpp"
+#include "platform/uikit/UIAnimationClock.hpp"
+#include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIKeyboard.hpp"
+#include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UIWindow.hpp"
+
+namespace Render {
+
+struct WindowHost::Impl {
+    Options options;
+    std::unique_ptr<detail::SdlWindow> window;
+    detail::HostInput input;
+    int width = 0, height = 0;
+    double last = -1;
+    double started = 0;
+    bool stopping = false;
+    int frames = 0;
+
+    Impl(const Options& o, std::unique_ptr<detail::SdlWindow> w, int wpx, int hpx)
+        : options(o), window(std::move(w)), input(1 / o.windowScale), width(wpx), height(hpx) {}
+};
+
+namespace {
+// Visible windows from back to front (level, then creation order).
+std::vector<UIKit::UIWindow*> windowsByLevel() {
+    std::vector<UIKit::UIWindow*> list;
+    for (auto* w : UIKit::UIApplication::shared().windows())
+        if (!w->isHidden()) list.push_back(w);
+    std::stable_sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->windowLevel < b->windowLevel; });
+    return list;
+}
+
+// The stand-in keyboard: a plain panel where the keyboard would be.
+void drawKeyboard(std::vector<std::uint32_t>& pixels, int width, int height, double scale) {
+    if (!UIKit::UIKeyboard::isVisible()) return;
+    const UIKit::CGRect f = UIKit::UIKeyboard::frame();
+    const int top = std::clamp(static_cast<int>(std::lround(f.minY() * scale)), 0, height);
+    for (int y = top; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = 0xFFD1D3D9;
+}
+}  // namespace
+
+std::expected<std::unique_ptr<WindowHost>, std::string> WindowHost::open(const Options& options) {
+    const UIKit::CGSize size = UIKit::UIScreen::main().size;
+    const double scale = options.windowScale > 0 ? options.windowScale : 1;
+    const int w = static_cast<int>(std::lround(size.width * scale));
+    const int h = static_cast<int>(std::lround(size.height * scale));
+    auto window = detail::SdlWindow::open(options.title, w, h);
+    if (!window) return std::unexpected(window.error());
+    Options o = options;
+    o.windowScale = scale;
+    auto impl = std::make_unique<Impl>(o, std::move(*window), w, h);
+    // In the window, animations take their time.
+    UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
+    return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));
+}
+
+WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+WindowHost::~WindowHost() {
+    // Back to headless timing: whatever still waits completes now.
+    UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
+}
+
+void WindowHost::stop() { impl_->stopping = true; }
+
+void WindowHost::frame(double now) {
+    auto& m = *impl_;
+    const auto windows = windowsByLevel();
+    for (const auto& e : m.window->poll()) m.input.handle(e, windows, now);
+    if (m.input.quitRequested()) m.stopping = true;
+    Concurrency::MainActor::drain();
+    const double dt = m.last < 0 ? 0 : std::max(0.0, now - m.last);
+    m.last = now;
+    UIKit::UIAnimationClock::advance(dt);
+    UIKit::CADisplayLink::frame(now);
+    for (auto* w : windowsByLevel()) w->advanceTouchTime(now);
+    const auto image = Snapshot::ofWindows(windowsByLevel(), m.options.windowScale);
+    if (!image) return;
+    std::vector<std::uint32_t> pixels = image->pixels();
+    if (image->pixelWidth() != m.width || image->pixelHeight() != m.height) return;
+    drawKeyboard(pixels, m.width, m.height, m.options.windowScale);
+    m.window->present(pixels.data(), m.width, m.height);
+    ++m.frames;
+}
+
+int WindowHost::run() {
+    auto& m = *impl_;
+    m.started = Concurrency::currentMediaTime();
+    const double interval = 1.0 / std::max(1, UIKit::UIScreen::main().maximumFramesPerSecond());
+    while (!m.stopping) {
+        const double start = Concurrency::currentMediaTime();
+        frame(start);
+        if (m.options.runSeconds && start - m.started >= *m.options.runSeconds) break;
+        const double spent = Concurrency::currentMediaTime() - start;
+        detail::SdlWindow::delay(interval - spent);
+    }
+    return m.frames;
+}
+
+}  // namespace Render

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Render {
+
+// Shows the application's windows in a phone-sized desktop window: the visible windows in level
+// order, redrawn at the screen's rate. The mouse acts as one finger, the wheel scrolls the scroll
+// view under the pointer, typed text goes to the focused text input, and the on-screen keyboard is
+// drawn while it is up. While the host runs, animations take real time: the animation clock is
+// stepped each frame and display links fire on the frames. Main thread only.
+class WindowHost {
+public:
+    struct Options {
+        std::string title = "Vantorel";
+        // Pixels per point of the desktop window (the screen's own scale is far too big for it).
+        double windowScale = 1;
+        // Stop after this long (smoke tests); run until the window closes otherwise.
+        std::optional<double> runSeconds;
+    };
+
+    // Fails (with SDL's reason) when no window can be opened.
+    static std::expected<std::unique_ptr<WindowHost>, std::string> open(const Options& options);
+    ~WindowHost();
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+
+    // The main loop: events, main-actor jobs, frames. Returns when the window closes, stop() is
+    // called or the run time is over; the number of frames drawn.
+    int run();
+    void stop();
+    // One turn of the loop at the given media time (tests drive it).
+    void frame(double now);
+
+private:
+    struct Impl;
+    explicit WindowHost(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Render

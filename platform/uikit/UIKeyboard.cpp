@@ -1,0 +1,56 @@
+#include "platform/uikit/UIKeyboard.hpp"
+
+#include "platform/uikit/UIAnimationClock.hpp"
+#include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIScreen.hpp"
+
+namespace UIKit {
+
+namespace {
+bool gVisible = false;
+// Each change gets a number so a did- notification of a reversed slide is not sent.
+unsigned gChange = 0;
+
+CGRect shownFrame() {
+    const CGRect s = UIScreen::main().bounds();
+    const CGFloat h = UIKeyboard::height();
+    return {0, s.size.height - h, s.size.width, h};
+}
+CGRect hiddenFrame() {
+    const CGRect s = UIScreen::main().bounds();
+    return {0, s.size.height, s.size.width, UIKeyboard::height()};
+}
+
+void announce(const char* will, const char* did, CGRect from, CGRect to) {
+    const unsigned change = ++gChange;
+    const UIKeyboardInfo info{from, to, UIKeyboard::animationDuration};
+    UIApplication::shared().post({will, info});
+    UIAnimationClock::schedule(UIKeyboard::animationDuration, [change, did, info] {
+        if (change == gChange) UIApplication::shared().post({did, info});
+    });
+}
+}  // namespace
+
+bool UIKeyboard::isVisible() { return gVisible; }
+CGRect UIKeyboard::frame() { return gVisible ? shownFrame() : hiddenFrame(); }
+// A phone keyboard with its suggestion bar, above the home indicator.
+CGFloat UIKeyboard::height() { return 291 + UIScreen::main().safeAreaInsets.bottom; }
+
+void UIKeyboard::show() {
+    if (gVisible) return;
+    gVisible = true;
+    announce(UIKeyboardWillShowNotification, UIKeyboardDidShowNotification, hiddenFrame(), shownFrame());
+}
+
+void UIKeyboard::hide() {
+    if (!gVisible) return;
+    gVisible = false;
+    announce(UIKeyboardWillHideNotification, UIKeyboardDidHideNotification, shownFrame(), hiddenFrame());
+}
+
+void UIKeyboard::reset() {
+    gVisible = false;
+    ++gChange;
+}
+
+}  // namespace UIKit

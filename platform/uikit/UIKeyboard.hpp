@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/uikit/Geometry.hpp"
+
+namespace UIKit {
+
+// The on-screen keyboard of the stand-in. It rises when a text input begins editing and falls
+// when editing ends with no other input taking over; each change is announced with the
+// will-show/did-show (will-hide/did-hide) notifications and their frames, the did- ones once the
+// slide has run on the animation clock. The window host draws it and feeds it keys. Main thread
+// only.
+class UIKeyboard {
+public:
+    static bool isVisible();
+    // In screen coordinates; off the bottom of the screen while hidden.
+    static CGRect frame();
+    static CGFloat height();
+    static constexpr double animationDuration = 0.25;
+
+    static void show();
+    static void hide();
+    // Hidden again, without notifications (tests).
+    static void reset();
+};
+
+}  // namespace UIKit

@@ -1,0 +1,544 @@
+#include "platform/uikit/UITableView.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/Log.hpp"
+#include "platform/uikit/UIAnimationClock.hpp"
+#include "platform/uikit/UITouch.hpp"
+
+namespace UIKit {
+
+namespace {
+bool hasConstraints(const UIView& v) {
+    if (!v.constraints().empty()) return true;
+    for (const auto& s : v.subviews())
+        if (hasConstraints(*s)) return true;
+    return false;
+}
+}  // namespace
+
+UITableView::UITableView(const CGRect& frame, UITableViewStyle style) : UIScrollView(frame), style_(style) {
+    alwaysBounceVertical = true;
+    setBackgroundColor(style == UITableViewStyle::plain
+                           ? UIColor::systemBackground()
+                           : UIColor::dynamic(UIColor::fromHex(0xF2F2F7), UIColor::fromHex(0x000000)));
+}
+
+UITableView::~UITableView() = default;
+
+std::shared_ptr<UIScrollViewDelegate> UITableView::scrollDelegate() const {
+    if (auto d = delegate.lock()) return d;
+    return UIScrollView::scrollDelegate();
+}
+
+void UITableView::setTableHeaderView(std::shared_ptr<UIView> view) {
+    if (headerView_) headerView_->removeFromSuperview();
+    headerView_ = std::move(view);
+    if (headerView_) addSubview(headerView_);
+    setNeedsLayout();
+}
+
+void UITableView::setTableFooterView(std::shared_ptr<UIView> view) {
+    if (footerView_) footerView_->removeFromSuperview();
+    footerView_ = std::move(view);
+    if (footerView_) addSubview(footerView_);
+    setNeedsLayout();
+}
+
+void UITableView::registerCell(const std::string& id, CellFactory factory) { cellFactories_[id] = std::move(factory); }
+
+void UITableView::registerHeaderFooter(const std::string& id, HeaderFooterFactory factory) {
+    headerFooterFactories_[id] = std::move(factory);
+}
+
+std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(const std::string& id, IndexPath) {
+    auto& queue = queues_[id];
+    if (!queue.empty()) {
+        auto cell = queue.back();
+        queue.pop_back();
+        cell->setSelected(false, false);
+        cell->setHighlighted(false, false);
+        cell->prepareForReuse();
+        return cell;
+    }
+    std::shared_ptr<UITableViewCell> cell;
+    if (auto f = cellFactories_.find(id); f != cellFactories_.end() && f->second) cell = f->second();
+    if (!cell) {
+        Foundation::log(Foundation::LogLevel::error, "table view: no cell registered as \"" + id + "\"");
+        cell = std::make_shared<UITableViewCell>();
+    }
+    cell->reuseIdentifier_ = id;
+    return cell;
+}
+
+std::shared_ptr<UITableViewHeaderFooterView> UITableView::dequeueReusableHeaderFooterView(const std::string& id) {
+    auto& queue = headerFooterQueues_[id];
+    if (!queue.empty()) {
+        auto view = queue.back();
+        queue.pop_back();
+        view->prepareForReuse();
+        return view;
+    }
+    auto f = headerFooterFactories_.find(id);
+    if (f == headerFooterFactories_.end() || !f->second) return nullptr;
+    auto view = f->second();
+    if (view) view->reuseIdentifier_ = id;
+    return view;
+}
+
+void UITableView::refreshCounts() {
+    counts_.clear();
+    if (auto source = dataSource.lock()) {
+        const int sections = std::max(0, source->numberOfSections(*this));
+        for (int s = 0; s < sections; ++s) counts_.push_back(std::max(0, source->numberOfRowsInSection(*this, s)));
+    }
+    countsValid_ = true;
+}
+
+int UITableView::numberOfSections() {
+    if (!countsValid_) refreshCounts();
+    return static_cast<int>(counts_.size());
+}
+
+int UITableView::numberOfRowsInSection(int section) {
+    if (!countsValid_) refreshCounts();
+    if (section < 0 || section >= static_cast<int>(counts_.size())) return 0;
+    return counts_[static_cast<std::size_t>(section)];
+}
+
+void UITableView::recycle(const std::shared_ptr<UITableViewCell>& cell) {
+    cell->removeFromSuperview();
+    queues_[cell->reuseIdentifier()].push_back(cell);
+}
+
+void UITableView::dropAllVisible() {
+    auto d = delegate.lock();
+    for (auto& [p, cell] : cells_) {
+        if (d) d->didEndDisplayingCell(*this, *cell, p);
+        recycle(cell);
+    }
+    cells_.clear();
+    for (auto& [key, view] : headerFooters_) {
+        view->removeFromSuperview();
+        if (auto hf = std::dynamic_pointer_cast<UITableViewHeaderFooterView>(view); hf && !hf->reuseIdentifier().empty())
+            headerFooterQueues_[hf->reuseIdentifier()].push_back(hf);
+    }
+    headerFooters_.clear();
+}
+
+void UITableView::reloadData() {
+    dropAllVisible();
+    measured_.clear();
+    selected_.clear();
+    countsValid_ = false;
+    setNeedsLayout();
+}
+
+void UITableView::reloadKeeping(const std::map<IndexPath, IndexPath>& kept, const std::set<IndexPath>& reconfigured) {
+    auto d = delegate.lock();
+    std::map<IndexPath, std::shared_ptr<UITableViewCell>> moved;
+    for (auto& [p, cell] : cells_) {
+        auto it = kept.find(p);
+        if (it != kept.end() && !reconfigured.count(it->second)) {
+            moved[it->second] = cell;
+            continue;
+        }
+        if (d) d->didEndDisplayingCell(*this, *cell, p);
+        recycle(cell);
+    }
+    cells_ = std::move(moved);
+    std::map<IndexPath, CGFloat> heights;
+    for (const auto& [p, h] : measured_)
+        if (auto it = kept.find(p); it != kept.end() && !reconfigured.count(it->second)) heights[it->second] = h;
+    measured_ = std::move(heights);
+    std::set<IndexPath> selected;
+    for (const auto& p : selected_)
+        if (auto it = kept.find(p); it != kept.end()) selected.insert(it->second);
+    selected_ = std::move(selected);
+    for (auto& [key, view] : headerFooters_) view->removeFromSuperview();
+    headerFooters_.clear();
+    countsValid_ = false;
+    setNeedsLayout();
+}
+
+void UITableView::reloadRows(const std::vector<IndexPath>& paths, UITableViewRowAnimation) {
+    std::map<IndexPath, IndexPath> kept;
+    for (int s = 0; s < numberOfSections(); ++s)
+        for (int r = 0; r < numberOfRowsInSection(s); ++r) kept[{s, r}] = {s, r};
+    reloadKeeping(kept, {paths.begin(), paths.end()});
+}
+
+void UITableView::insertRows(const std::vector<IndexPath>&, UITableViewRowAnimation) {
+    if (updateDepth_ == 0) reloadData();
+}
+
+void UITableView::deleteRows(const std::vector<IndexPath>&, UITableViewRowAnimation) {
+    if (updateDepth_ == 0) reloadData();
+}
+
+void UITableView::reloadSections(const std::vector<int>&, UITableViewRowAnimation) {
+    if (updateDepth_ == 0) reloadData();
+}
+
+void UITableView::performBatchUpdates(const std::function<void()>& updates, const std::function<void(bool)>& completion) {
+    beginUpdates();
+    if (updates) updates();
+    endUpdates();
+    if (completion) UIAnimationClock::schedule(0.3, [completion] { completion(true); });
+}
+
+void UITableView::beginUpdates() { ++updateDepth_; }
+
+void UITableView::endUpdates() {
+    if (updateDepth_ > 0) --updateDepth_;
+    if (updateDepth_ > 0) return;
+    // Counts and heights are taken again; cells that stay keep their views.
+    std::map<IndexPath, IndexPath> kept;
+    for (const auto& [p, c] : cells_) kept[p] = p;
+    reloadKeeping(kept, {});
+    // Heights are asked again, as the rows may have changed size.
+    measured_.clear();
+    layoutIfNeeded();
+}
+
+void UITableView::setEditing(bool editing, bool) {
+    editing_ = editing;
+    setNeedsLayout();
+}
+
+CGFloat UITableView::measure(UITableViewCell& cell) const {
+    const CGFloat width = bounds().size.width;
+    cell.setFrame({0, 0, width, cell.bounds().size.height});
+    CGFloat h = 0;
+    if (hasConstraints(cell)) {
+        h = cell.contentView().systemLayoutSizeFittingSize({width, 0}, UILayoutPriorityRequired,
+                                                           UILayoutPriorityFittingSizeLevel).height;
+    } else {
+        h = cell.sizeThatFits({width, 0}).height;
+    }
+    return h > 0 ? std::ceil(h) : 44;
+}
+
+CGFloat UITableView::heightForRow(IndexPath p, const std::shared_ptr<UITableViewDelegate>& d) const {
+    if (d)
+        if (auto h = d->heightForRowAt(const_cast<UITableView&>(*this), p); h && *h >= 0) return *h;
+    if (rowHeight >= 0) return rowHeight;
+    if (auto it = measured_.find(p); it != measured_.end()) return it->second;
+    return estimatedRowHeight > 0 ? estimatedRowHeight : 44;
+}
+
+std::shared_ptr<UIView> UITableView::makeHeaderFooter(int section, bool header, const std::shared_ptr<UITableViewDelegate>& d) {
+    if (d)
+        if (auto v = header ? d->viewForHeaderInSection(*this, section) : d->viewForFooterInSection(*this, section))
+            return v;
+    auto source = dataSource.lock();
+    if (!source) return nullptr;
+    const auto title = header ? source->titleForHeaderInSection(*this, section) : source->titleForFooterInSection(*this, section);
+    if (!title) return nullptr;
+    auto v = std::make_shared<UITableViewHeaderFooterView>();
+    v->textLabel().setText(*title);
+    return v;
+}
+
+CGFloat UITableView::headerFooterHeight(int section, bool header, const std::shared_ptr<UITableViewDelegate>& d) {
+    if (d)
+        if (auto h = header ? d->heightForHeaderInSection(*this, section) : d->heightForFooterInSection(*this, section);
+            h && *h >= 0)
+            return *h;
+    const CGFloat fixed = header ? sectionHeaderHeight : sectionFooterHeight;
+    if (fixed >= 0) return fixed;
+    const bool hasView = d && (header ? d->viewForHeaderInSection(*this, section) : d->viewForFooterInSection(*this, section));
+    auto source = dataSource.lock();
+    const bool hasTitle = source && (header ? source->titleForHeaderInSection(*this, section).has_value()
+                                            : source->titleForFooterInSection(*this, section).has_value());
+    if (hasView) {
+        auto v = header ? d->viewForHeaderInSection(*this, section) : d->viewForFooterInSection(*this, section);
+        const CGFloat h = hasConstraints(*v) ? v->systemLayoutSizeFittingSize({bounds().size.width, 0}, UILayoutPriorityRequired,
+                                                                               UILayoutPriorityFittingSizeLevel)
+                                                   .height
+                                             : v->sizeThatFits({bounds().size.width, 0}).height;
+        return std::max<CGFloat>(0, h);
+    }
+    if (hasTitle) return style_ == UITableViewStyle::plain ? 28 : 38;
+    return style_ == UITableViewStyle::plain ? 0 : 18;
+}
+
+void UITableView::computeLayout() {
+    if (!countsValid_) refreshCounts();
+    auto d = delegate.lock();
+    layout_.clear();
+    CGFloat y = 0;
+    if (headerView_) y += headerView_->frame().size.height;
+    contentTop_ = y;
+    for (int s = 0; s < static_cast<int>(counts_.size()); ++s) {
+        SectionLayout sec;
+        sec.headerY = y;
+        sec.headerHeight = headerFooterHeight(s, true, d);
+        if (sec.headerHeight > 0) y += sec.headerHeight + sectionHeaderTopPadding;
+        for (int r = 0; r < counts_[static_cast<std::size_t>(s)]; ++r) {
+            const CGFloat h = heightForRow({s, r}, d);
+            sec.rowY.push_back(y);
+            sec.rowHeight.push_back(h);
+            y += h;
+        }
+        sec.footerY = y;
+        sec.footerHeight = headerFooterHeight(s, false, d);
+        y += sec.footerHeight;
+        layout_.push_back(std::move(sec));
+    }
+    if (footerView_) {
+        CGRect f = footerView_->frame();
+        footerView_->setFrame({0, y, bounds().size.width, f.size.height});
+        y += f.size.height;
+    }
+    if (headerView_) headerView_->setFrame({0, 0, bounds().size.width, headerView_->frame().size.height});
+    setContentSize({bounds().size.width, y});
+}
+
+void UITableView::updateVisible() {
+    auto source = dataSource.lock();
+    auto d = delegate.lock();
+    const CGFloat width = bounds().size.width;
+    for (int round = 0; round < 4; ++round) {
+        computeLayout();
+        if (!source || rowHeight >= 0) break;
+        bool changed = false;
+        const CGRect visible = bounds();
+        for (std::size_t s = 0; s < layout_.size(); ++s) {
+            const auto& sec = layout_[s];
+            for (std::size_t r = 0; r < sec.rowY.size(); ++r) {
+                const IndexPath p{static_cast<int>(s), static_cast<int>(r)};
+                const CGRect rect{0, sec.rowY[r], width, sec.rowHeight[r]};
+                if (!rect.overlaps(visible) || measured_.count(p)) continue;
+                if (d && d->heightForRowAt(*this, p)) continue;
+                auto& cell = cells_[p];
+                if (!cell) cell = source->cellForRowAt(*this, p);
+                if (!cell) {
+                    cells_.erase(p);
+                    continue;
+                }
+                const CGFloat h = measure(*cell);
+                measured_[p] = h;
+                if (h != sec.rowHeight[r]) changed = true;
+            }
+        }
+        if (!changed) break;
+    }
+    // Cells out of view go back to their queues.
+    const CGRect visible = bounds();
+    auto rectOf = [&](const IndexPath& p) -> std::optional<CGRect> {
+        if (p.section < 0 || p.section >= static_cast<int>(layout_.size())) return std::nullopt;
+        const auto& sec = layout_[static_cast<std::size_t>(p.section)];
+        if (p.item < 0 || p.item >= static_cast<int>(sec.rowY.size())) return std::nullopt;
+        return CGRect{0, sec.rowY[static_cast<std::size_t>(p.item)], width, sec.rowHeight[static_cast<std::size_t>(p.item)]};
+    };
+    for (auto it = cells_.begin(); it != cells_.end();) {
+        const auto r = rectOf(it->first);
+        if (r && r->overlaps(visible)) { ++it; continue; }
+        if (it->second->superviewPointer() == this && d) d->didEndDisplayingCell(*this, *it->second, it->first);
+        recycle(it->second);
+        it = cells_.erase(it);
+    }
+    if (!source) return;
+    for (std::size_t s = 0; s < layout_.size(); ++s) {
+        const auto& sec = layout_[s];
+        for (std::size_t r = 0; r < sec.rowY.size(); ++r) {
+            const IndexPath p{static_cast<int>(s), static_cast<int>(r)};
+            const CGRect rect{0, sec.rowY[r], width, sec.rowHeight[r]};
+            if (!rect.overlaps(visible)) continue;
+            auto& cell = cells_[p];
+            if (!cell) cell = source->cellForRowAt(*this, p);
+            if (!cell) {
+                cells_.erase(p);
+                continue;
+            }
+            cell->setFrame(rect);
+            cell->drawsSeparator_ = separatorStyle != UITableViewCellSeparatorStyle::none;
+            if (cell->superviewPointer() != this) {
+                cell->setSelected(selected_.count(p) > 0, false);
+                if (d) d->willDisplayCell(*this, *cell, p);
+                insertSubview(cell, 0);
+            }
+        }
+        // Section headers and footers in view.
+        for (bool header : {true, false}) {
+            const CGFloat y = header ? sec.headerY : sec.footerY;
+            const CGFloat h = header ? sec.headerHeight : sec.footerHeight;
+            const auto key = std::make_pair(static_cast<int>(s), header);
+            const CGRect rect{0, y, width, h};
+            auto found = headerFooters_.find(key);
+            if (h <= 0 || !rect.overlaps(visible)) {
+                if (found != headerFooters_.end()) {
+                    found->second->removeFromSuperview();
+                    headerFooters_.erase(found);
+                }
+                continue;
+            }
+            if (found == headerFooters_.end()) {
+                auto v = makeHeaderFooter(static_cast<int>(s), header, d);
+                if (!v) continue;
+                found = headerFooters_.emplace(key, v).first;
+                addSubview(v);
+            }
+            found->second->setFrame(rect);
+        }
+    }
+}
+
+void UITableView::layoutSubviews() {
+    UIScrollView::layoutSubviews();
+    updateVisible();
+}
+
+void UITableView::ensureLaidOut() {
+    if (needsLayout() || !countsValid_) {
+        setNeedsLayout();
+        layoutIfNeeded();
+    }
+}
+
+std::shared_ptr<UITableViewCell> UITableView::cellForRowAt(IndexPath p) {
+    ensureLaidOut();
+    auto it = cells_.find(p);
+    return it == cells_.end() || it->second->superviewPointer() != this ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<UITableViewCell>> UITableView::visibleCells() {
+    ensureLaidOut();
+    std::vector<std::shared_ptr<UITableViewCell>> r;
+    for (auto& [p, c] : cells_) r.push_back(c);
+    return r;
+}
+
+std::vector<IndexPath> UITableView::indexPathsForVisibleRows() {
+    ensureLaidOut();
+    std::vector<IndexPath> r;
+    for (auto& [p, c] : cells_) r.push_back(p);
+    return r;
+}
+
+std::optional<IndexPath> UITableView::indexPathForCell(const UITableViewCell& cell) const {
+    for (const auto& [p, c] : cells_)
+        if (c.get() == &cell) return p;
+    return std::nullopt;
+}
+
+std::optional<IndexPath> UITableView::indexPathForRowAtPoint(CGPoint point) {
+    ensureLaidOut();
+    for (std::size_t s = 0; s < layout_.size(); ++s) {
+        const auto& sec = layout_[s];
+        for (std::size_t r = 0; r < sec.rowY.size(); ++r)
+            if (point.y >= sec.rowY[r] && point.y < sec.rowY[r] + sec.rowHeight[r])
+                return IndexPath{static_cast<int>(s), static_cast<int>(r)};
+    }
+    return std::nullopt;
+}
+
+CGRect UITableView::rectForRowAt(IndexPath p) {
+    ensureLaidOut();
+    if (p.section < 0 || p.section >= static_cast<int>(layout_.size())) return CGRect::zero();
+    const auto& sec = layout_[static_cast<std::size_t>(p.section)];
+    if (p.item < 0 || p.item >= static_cast<int>(sec.rowY.size())) return CGRect::zero();
+    return {0, sec.rowY[static_cast<std::size_t>(p.item)], bounds().size.width, sec.rowHeight[static_cast<std::size_t>(p.item)]};
+}
+
+CGRect UITableView::rectForSection(int section) {
+    ensureLaidOut();
+    if (section < 0 || section >= static_cast<int>(layout_.size())) return CGRect::zero();
+    const auto& sec = layout_[static_cast<std::size_t>(section)];
+    return {0, sec.headerY, bounds().size.width, sec.footerY + sec.footerHeight - sec.headerY};
+}
+
+std::shared_ptr<UIView> UITableView::headerViewForSection(int section) {
+    ensureLaidOut();
+    auto it = headerFooters_.find({section, true});
+    return it == headerFooters_.end() ? nullptr : it->second;
+}
+
+void UITableView::scrollToRow(IndexPath p, UITableViewScrollPosition position, bool animated) {
+    const CGRect r = rectForRowAt(p);
+    if (r.isEmpty() && r.origin == CGPoint{}) return;
+    const UIEdgeInsets in = adjustedContentInset();
+    const CGFloat visibleHeight = bounds().size.height - in.top - in.bottom;
+    CGFloat y = contentOffset().y;
+    switch (position) {
+        case UITableViewScrollPosition::top: y = r.minY() - in.top; break;
+        case UITableViewScrollPosition::middle: y = r.midY() - in.top - visibleHeight / 2; break;
+        case UITableViewScrollPosition::bottom: y = r.maxY() - in.top - visibleHeight; break;
+        case UITableViewScrollPosition::none:
+            if (r.minY() < y + in.top) y = r.minY() - in.top;
+            else if (r.maxY() > y + in.top + visibleHeight) y = r.maxY() - in.top - visibleHeight;
+            break;
+    }
+    const CGPoint lo = minimumContentOffset(), hi = maximumContentOffset();
+    setContentOffset({contentOffset().x, std::clamp(y, lo.y, hi.y)}, animated);
+    layoutIfNeeded();
+}
+
+void UITableView::selectRow(std::optional<IndexPath> p, bool animated, UITableViewScrollPosition position) {
+    if (!allowsMultipleSelection) {
+        for (const auto& old : selected_)
+            if (auto c = cells_.find(old); c != cells_.end()) c->second->setSelected(false, animated);
+        selected_.clear();
+    }
+    if (!p) return;
+    selected_.insert(*p);
+    if (auto c = cells_.find(*p); c != cells_.end()) c->second->setSelected(true, animated);
+    if (position != UITableViewScrollPosition::none) scrollToRow(*p, position, animated);
+}
+
+void UITableView::deselectRow(IndexPath p, bool animated) {
+    selected_.erase(p);
+    if (auto c = cells_.find(p); c != cells_.end()) c->second->setSelected(false, animated);
+}
+
+std::optional<IndexPath> UITableView::indexPathForSelectedRow() const {
+    if (selected_.empty()) return std::nullopt;
+    return *selected_.begin();
+}
+
+void UITableView::touchesBegan(const std::set<UITouch*>& touches, const UIEvent*) {
+    touched_.reset();
+    if (!allowsSelection || touches.empty()) return;
+    touched_ = indexPathForRowAtPoint((*touches.begin())->locationInView(this));
+    if (!touched_) return;
+    auto d = delegate.lock();
+    if (d && !d->shouldHighlightRowAt(*this, *touched_)) {
+        touched_.reset();
+        return;
+    }
+    if (auto c = cells_.find(*touched_); c != cells_.end()) c->second->setHighlighted(true, false);
+}
+
+void UITableView::touchesCancelled(const std::set<UITouch*>&, const UIEvent*) {
+    if (touched_)
+        if (auto c = cells_.find(*touched_); c != cells_.end()) c->second->setHighlighted(false, false);
+    touched_.reset();
+}
+
+void UITableView::touchesEnded(const std::set<UITouch*>& touches, const UIEvent* event) {
+    const auto started = touched_;
+    touchesCancelled(touches, event);
+    if (!started || touches.empty() || isDragging()) return;
+    if (indexPathForRowAtPoint((*touches.begin())->locationInView(this)) != started) return;
+    auto d = delegate.lock();
+    std::optional<IndexPath> target = started;
+    if (d) target = d->willSelectRowAt(*this, *started);
+    if (!target) return;
+    if (allowsMultipleSelection && selected_.count(*target)) {
+        deselectRow(*target, false);
+        if (d) d->didDeselectRowAt(*this, *target);
+        return;
+    }
+    if (!allowsMultipleSelection)
+        for (auto old : std::vector<IndexPath>(selected_.begin(), selected_.end()))
+            if (old != *target) {
+                deselectRow(old, false);
+                if (d) d->didDeselectRowAt(*this, old);
+            }
+    selectRow(*target, false, UITableViewScrollPosition::none);
+    if (d) d->didSelectRowAt(*this, *target);
+}
+
+}  // namespace UIKit

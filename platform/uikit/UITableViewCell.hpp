@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UIView.hpp"
+
+namespace UIKit {
+
+enum class UITableViewCellStyle { defaultStyle, value1, value2, subtitle };
+enum class UITableViewCellSelectionStyle { none, blue, gray, defaultStyle };
+enum class UITableViewCellAccessoryType { none, disclosureIndicator, detailDisclosureButton, checkmark, detailButton };
+
+// A row of a table view: content goes into contentView, which the standard label fills.
+class UITableViewCell : public UIView {
+public:
+    explicit UITableViewCell(UITableViewCellStyle style = UITableViewCellStyle::defaultStyle,
+                             std::string reuseIdentifier = {});
+    std::string_view className() const override { return "UITableViewCell"; }
+
+    const std::string& reuseIdentifier() const { return reuseIdentifier_; }
+    virtual void prepareForReuse() {}
+
+    UIView& contentView() const { return *contentView_; }
+    std::shared_ptr<UIView> contentViewPointer() const { return contentView_; }
+    // Made on first use.
+    UILabel& textLabel();
+    std::shared_ptr<UIView> backgroundView() const { return backgroundView_; }
+    void setBackgroundView(std::shared_ptr<UIView> view);
+    std::shared_ptr<UIView> selectedBackgroundView() const { return selectedBackgroundView_; }
+    void setSelectedBackgroundView(std::shared_ptr<UIView> view);
+
+    UITableViewCellSelectionStyle selectionStyle = UITableViewCellSelectionStyle::defaultStyle;
+    UITableViewCellAccessoryType accessoryType = UITableViewCellAccessoryType::none;
+    UIEdgeInsets separatorInset{0, 16, 0, 0};
+
+    bool isSelected() const { return selected_; }
+    virtual void setSelected(bool selected, bool animated);
+    bool isHighlighted() const { return highlighted_; }
+    virtual void setHighlighted(bool highlighted, bool animated);
+
+    void layoutSubviews() override;
+    CGSize sizeThatFits(CGSize size) const override;
+    void draw(CGContext& context, const CGRect& rect) const override;
+
+private:
+    friend class UITableView;
+    void updateBackgrounds();
+    std::string reuseIdentifier_;
+    std::shared_ptr<UIView> contentView_;
+    std::shared_ptr<UILabel> textLabel_;
+    std::shared_ptr<UIView> backgroundView_;
+    std::shared_ptr<UIView> selectedBackgroundView_;
+    std::shared_ptr<UIView> defaultSelectedBackground_;
+    bool selected_ = false;
+    bool highlighted_ = false;
+    bool drawsSeparator_ = false;
+};
+
+}  // namespace UIKit

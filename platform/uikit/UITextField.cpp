@@ -1,0 +1,346 @@
+#include "platform/uikit/UITextField.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/uikit/CGContext.hpp"
+#include "platform/uikit/UIBezierPath.hpp"
+#include "platform/uikit/UIKeyboard.hpp"
+#include "platform/uikit/UITouch.hpp"
+#include "platform/uikit/detail/TextLayout.hpp"
+
+namespace UIKit {
+
+namespace {
+constexpr CGFloat kClearButtonSize = 19;
+constexpr CGFloat kBorderPadding = 7;
+
+std::size_t previousCharacter(const NSAttributedString& s, std::size_t location) {
+    if (location == 0) return 0;
+    const std::string& text = s.string();
+    std::size_t byte = s.byteOffset(location);
+    if (byte == 0) return 0;
+    --byte;
+    while (byte > 0 && (static_cast<unsigned char>(text[byte]) & 0xC0) == 0x80) --byte;
+    return s.utf16Offset(byte);
+}
+std::size_t nextCharacter(const NSAttributedString& s, std::size_t location) {
+    if (location >= s.length()) return s.length();
+    const std::string& text = s.string();
+    std::size_t byte = s.byteOffset(location) + 1;
+    while (byte < text.size() && (static_cast<unsigned char>(text[byte]) & 0xC0) == 0x80) ++byte;
+    return s.utf16Offset(byte);
+}
+
+// One line, cut at the end when it does not fit.
+detail::TextLayout::Options lineOptions(const UIFontPtr& font, const UIColor& color, NSTextAlignment alignment,
+                                        CGFloat width) {
+    detail::TextLayout::Options o;
+    o.size = {width, 0};
+    o.maximumNumberOfLines = 1;
+    o.lineBreakMode = NSLineBreakMode::byClipping;
+    o.defaultFont = font;
+    o.defaultColor = color;
+    o.defaultAlignment = alignment;
+    return o;
+}
+}  // namespace
+
+UITextField::UITextField(const CGRect& frame) : UIControl(frame), font_(UIFont::systemFont(17)) {}
+
+UITextField::~UITextField() {
+    if (isFirstResponder()) UIKeyboard::hide();
+}
+
+NSAttributes UITextField::baseAttributes() const {
+    NSAttributes a;
+    a.font = font_;
+    a.foregroundColor = textColor_;
+    return a;
+}
+
+void UITextField::changed(bool byUser) {
+    invalidateIntrinsicContentSize();
+    setNeedsLayout();
+    if (byUser) sendActions(UIControlEvents::editingChanged);
+}
+
+void UITextField::setText(std::string_view text) {
+    text_ = NSAttributedString(text, baseAttributes());
+    selection_ = {text_.length(), 0};
+    changed(false);
+}
+
+void UITextField::setAttributedText(const NSAttributedString& text) {
+    text_ = text;
+    selection_ = {text_.length(), 0};
+    changed(false);
+}
+
+void UITextField::setPlaceholder(std::string_view placeholder) {
+    NSAttributes a;
+    a.font = font_;
+    a.foregroundColor = UIColor::fromHex(0x3C3C43, 0.3);
+    placeholder_ = NSAttributedString(placeholder, a);
+    changed(false);
+}
+
+void UITextField::setAttributedPlaceholder(const NSAttributedString& placeholder) {
+    placeholder_ = placeholder;
+    changed(false);
+}
+
+void UITextField::setFont(UIFontPtr font) {
+    font_ = font ? std::move(font) : UIFont::systemFont(17);
+    NSAttributes a;
+    a.font = font_;
+    if (!text_.empty()) text_.addAttributes(a, text_.fullRange());
+    if (!placeholder_.empty()) placeholder_.addAttributes(a, placeholder_.fullRange());
+    changed(false);
+}
+
+void UITextField::setTextColor(UIColor color) {
+    textColor_ = std::move(color);
+    NSAttributes a;
+    a.foregroundColor = textColor_;
+    if (!text_.empty()) text_.addAttributes(a, text_.fullRange());
+}
+
+void UITextField::setLeftView(std::shared_ptr<UIView> view) {
+    if (leftView_) leftView_->removeFromSuperview();
+    leftView_ = std::move(view);
+    if (leftView_) addSubview(leftView_);
+    setNeedsLayout();
+}
+
+void UITextField::setRightView(std::shared_ptr<UIView> view) {
+    if (rightView_) rightView_->removeFromSuperview();
+    rightView_ = std::move(view);
+    if (rightView_) addSubview(rightView_);
+    setNeedsLayout();
+}
+
+void UITextField::setSelectedRange(NSRange range) {
+    const std::size_t len = text_.length();
+    range.location = std::min(range.location, len);
+    range.length = std::min(range.length, len - range.location);
+    if (range == selection_) return;
+    selection_ = range;
+    if (auto d = delegate.lock()) d->textFieldDidChangeSelection(*this);
+}
+
+bool UITextField::replace(NSRange range, std::string_view text) {
+    const std::size_t len = text_.length();
+    range.location = std::min(range.location, len);
+    range.length = std::min(range.length, len - range.location);
+    if (auto d = delegate.lock(); d && !d->textFieldShouldChangeCharactersIn(*this, range, text)) return false;
+    // One line: line breaks typed or pasted become spaces.
+    std::string clean(text);
+    std::replace(clean.begin(), clean.end(), '\n', ' ');
+    const std::size_t inserted = utf16Length(clean);
+    text_.replaceCharacters(range, clean);
+    if (inserted > 0) text_.setAttributes(baseAttributes(), {range.location, inserted});
+    selection_ = {range.location + inserted, 0};
+    changed(true);
+    if (auto d = delegate.lock()) d->textFieldDidChangeSelection(*this);
+    return true;
+}
+
+void UITextField::insertText(std::string_view text) {
+    if (!isFirstResponder()) return;
+    (void)replace(selection_, text);
+}
+
+void UITextField::deleteBackward() {
+    if (!isFirstResponder()) return;
+    if (selection_.length > 0) {
+        (void)replace(selection_, "");
+        return;
+    }
+    if (selection_.location == 0) return;
+    const std::size_t start = previousCharacter(text_, selection_.location);
+    (void)replace({start, selection_.location - start}, "");
+}
+
+void UITextField::insertNewline() {
+    if (auto d = delegate.lock(); d && !d->textFieldShouldReturn(*this)) return;
+    sendActions(UIControlEvents::editingDidEndOnExit);
+}
+
+void UITextField::moveCaret(int by) {
+    std::size_t at = by < 0 ? selection_.location : selection_.end();
+    for (int i = 0; i < std::abs(by); ++i) at = by < 0 ? previousCharacter(text_, at) : nextCharacter(text_, at);
+    setSelectedRange({at, 0});
+}
+
+void UITextField::clear() {
+    if (auto d = delegate.lock(); d && !d->textFieldShouldClear(*this)) return;
+    if (text_.empty()) return;
+    text_ = NSAttributedString();
+    selection_ = {};
+    changed(true);
+}
+
+bool UITextField::becomeFirstResponder() {
+    if (!canBecomeFirstResponder()) return false;
+    if (isFirstResponder()) return true;
+    if (auto d = delegate.lock(); d && !d->textFieldShouldBeginEditing(*this)) return false;
+    if (!UIControl::becomeFirstResponder()) return false;
+    if (clearsOnBeginEditing && !text_.empty()) {
+        text_ = NSAttributedString();
+        selection_ = {};
+        changed(true);
+    }
+    UIKeyboard::show();
+    if (auto d = delegate.lock()) d->textFieldDidBeginEditing(*this);
+    sendActions(UIControlEvents::editingDidBegin);
+    setNeedsLayout();
+    return true;
+}
+
+bool UITextField::resignFirstResponder() {
+    if (!isFirstResponder()) return true;
+    if (auto d = delegate.lock(); d && !d->textFieldShouldEndEditing(*this)) return false;
+    UIControl::resignFirstResponder();
+    if (!dynamic_cast<UIKeyInput*>(UIResponder::incomingFirstResponder())) UIKeyboard::hide();
+    if (auto d = delegate.lock()) d->textFieldDidEndEditing(*this);
+    sendActions(UIControlEvents::editingDidEnd);
+    setNeedsLayout();
+    return true;
+}
+
+bool UITextField::shows(UITextFieldViewMode mode) const {
+    switch (mode) {
+        case UITextFieldViewMode::never: return false;
+        case UITextFieldViewMode::whileEditing: return isEditing();
+        case UITextFieldViewMode::unlessEditing: return !isEditing();
+        case UITextFieldViewMode::always: return true;
+    }
+    return false;
+}
+
+bool UITextField::showsClearButton() const { return shows(clearButtonMode) && hasText(); }
+
+CGRect UITextField::leftViewRectForBounds(const CGRect& b) const {
+    if (!leftView_ || !shows(leftViewMode)) return {b.origin.x, b.origin.y, 0, 0};
+    const CGSize s = leftView_->intrinsicContentSize().width >= 0 ? leftView_->intrinsicContentSize()
+                                                                   : leftView_->bounds().size;
+    return {b.minX(), b.minY() + (b.height() - s.height) / 2, s.width, s.height};
+}
+
+CGRect UITextField::rightViewRectForBounds(const CGRect& b) const {
+    if (!rightView_ || !shows(rightViewMode)) return {b.maxX(), b.origin.y, 0, 0};
+    const CGSize s = rightView_->intrinsicContentSize().width >= 0 ? rightView_->intrinsicContentSize()
+                                                                    : rightView_->bounds().size;
+    return {b.maxX() - s.width, b.minY() + (b.height() - s.height) / 2, s.width, s.height};
+}
+
+CGRect UITextField::clearButtonRectForBounds(const CGRect& b) const {
+    if (!showsClearButton()) return {rightViewRectForBounds(b).minX(), b.origin.y, 0, 0};
+    const CGFloat right = rightViewRectForBounds(b).minX() - 5;
+    return {right - kClearButtonSize, b.minY() + (b.height() - kClearButtonSize) / 2, kClearButtonSize,
+            kClearButtonSize};
+}
+
+CGRect UITextField::textRectForBounds(const CGRect& b) const {
+    const CGFloat pad = borderStyle == UITextBorderStyle::none ? 0 : kBorderPadding;
+    const CGFloat left = std::max(leftViewRectForBounds(b).maxX(), b.minX() + pad);
+    const CGFloat right = std::min(clearButtonRectForBounds(b).minX(), b.maxX() - pad);
+    return {left, b.minY(), std::max<CGFloat>(0, right - left), b.height()};
+}
+
+CGSize UITextField::sizeThatFits(CGSize) const {
+    const NSAttributedString& shown = text_.empty() ? placeholder_ : text_;
+    detail::TextLayout layout(shown.empty() ? NSAttributedString(" ", baseAttributes()) : shown,
+                              lineOptions(font_, textColor_, textAlignment, 0));
+    CGFloat width = shown.empty() ? 0 : layout.usedRect().size.width;
+    CGFloat height = std::max(layout.usedRect().size.height, font_->lineHeight());
+    if (leftView_ && shows(leftViewMode)) width += leftViewRectForBounds({}).width();
+    if (rightView_ && shows(rightViewMode)) {
+        width += rightViewRectForBounds({}).width();
+        height = std::max(height, rightViewRectForBounds({}).height());
+    }
+    if (borderStyle != UITextBorderStyle::none) {
+        width += 2 * kBorderPadding;
+        height += 8;
+    }
+    return {std::ceil(width), std::ceil(height)};
+}
+
+CGSize UITextField::intrinsicContentSize() const { return sizeThatFits({}); }
+
+void UITextField::layoutSubviews() {
+    UIControl::layoutSubviews();
+    const CGRect b = bounds();
+    if (leftView_) {
+        leftView_->setHidden(!shows(leftViewMode));
+        leftView_->setFrame(leftViewRectForBounds(b));
+    }
+    if (rightView_) {
+        rightView_->setHidden(!shows(rightViewMode));
+        rightView_->setFrame(rightViewRectForBounds(b));
+    }
+}
+
+std::string UITextField::displayedText() const {
+    if (!traits.isSecureTextEntry) return text_.string();
+    std::string dots;
+    for (std::size_t i = 0; i < text_.length(); ++i) dots += "\u2022";
+    return dots;
+}
+
+void UITextField::draw(CGContext& context, const CGRect&) const {
+    const CGRect b = bounds();
+    const auto traitsNow = traitCollection();
+    if (borderStyle == UITextBorderStyle::line || borderStyle == UITextBorderStyle::bezel) {
+        context.setStrokeColor(UIColor::separator().cgColor(traitsNow));
+        context.setLineWidth(1);
+        context.strokePath(UIBezierPath::rect({b.minX() + 0.5, b.minY() + 0.5, b.width() - 1, b.height() - 1}));
+    } else if (borderStyle == UITextBorderStyle::roundedRect) {
+        context.setStrokeColor(UIColor::separator().cgColor(traitsNow));
+        context.setLineWidth(1);
+        context.strokePath(
+            UIBezierPath::roundedRect({b.minX() + 0.5, b.minY() + 0.5, b.width() - 1, b.height() - 1}, 5));
+    }
+    const CGRect r = isEditing() ? editingRectForBounds(b) : textRectForBounds(b);
+    const bool placeholder = text_.empty();
+    NSAttributedString shown = placeholder ? placeholder_ : text_;
+    if (!placeholder && traits.isSecureTextEntry) shown = NSAttributedString(displayedText(), baseAttributes());
+    CGFloat caretX = r.minX();
+    const CGFloat lineHeight = font_->lineHeight();
+    const CGFloat lineTop = r.minY() + (r.height() - lineHeight) / 2;
+    if (!shown.empty()) {
+        detail::TextLayout layout(shown, lineOptions(font_, textColor_, textAlignment, r.width()));
+        const CGFloat h = layout.usedRect().size.height;
+        context.saveGState();
+        context.clip(r);
+        layout.draw(context, {r.minX(), r.minY() + (r.height() - h) / 2});
+        context.restoreGState();
+        if (!placeholder && selection_.location > 0) {
+            const NSRange before{0, std::min(selection_.location, shown.length())};
+            caretX = r.minX() + layout.boundingRectForRange(before).maxX();
+        }
+    }
+    if (showsClearButton()) {
+        const CGRect c = clearButtonRectForBounds(b);
+        context.setFillColor(UIColor::fromHex(0xC7C7CC).cgColor(traitsNow));
+        context.fillPath(UIBezierPath::ovalIn(c));
+    }
+    if (isEditing() && selection_.length == 0) {
+        context.setFillColor(tintColor().cgColor(traitsNow));
+        context.fill({std::min(caretX, r.maxX() - 2), lineTop, 2, lineHeight});
+    }
+}
+
+void UITextField::touchesEnded(const std::set<UITouch*>& touches, const UIEvent* event) {
+    UIControl::touchesEnded(touches, event);
+    if (!isEnabled() || touches.empty()) return;
+    const CGPoint p = (*touches.begin())->locationInView(this);
+    if (showsClearButton() && clearButtonRectForBounds(bounds()).contains(p)) {
+        clear();
+        return;
+    }
+    if (becomeFirstResponder()) setSelectedRange({text_.length(), 0});
+}
+
+}  // namespace UIKit

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/uikit/NSAttributedString.hpp"
+#include "platform/uikit/UIControl.hpp"
+#include "platform/uikit/UIKeyInput.hpp"
+#include "platform/uikit/UITextFieldDelegate.hpp"
+#include "platform/uikit/UITextInputTraits.hpp"
+
+namespace UIKit {
+
+enum class UITextBorderStyle { none, line, bezel, roundedRect };
+enum class UITextFieldViewMode { never, whileEditing, unlessEditing, always };
+
+// One line of editable text with a placeholder, optional side views and a clear button.
+// Typing sends editingChanged; focus sends editingDidBegin and editingDidEnd, Return
+// editingDidEndOnExit after the delegate agrees.
+class UITextField : public UIControl, public UIKeyInput {
+public:
+    explicit UITextField(const CGRect& frame = {});
+    ~UITextField() override;
+    static std::shared_ptr<UITextField> make(const CGRect& frame = {}) { return std::make_shared<UITextField>(frame); }
+    std::string_view className() const override { return "UITextField"; }
+
+    std::weak_ptr<UITextFieldDelegate> delegate;
+
+    const std::string& text() const { return text_.string(); }
+    void setText(std::string_view text);
+    const NSAttributedString& attributedText() const { return text_; }
+    void setAttributedText(const NSAttributedString& text);
+    const std::string& placeholder() const { return placeholder_.string(); }
+    void setPlaceholder(std::string_view placeholder);
+    const NSAttributedString& attributedPlaceholder() const { return placeholder_; }
+    void setAttributedPlaceholder(const NSAttributedString& placeholder);
+    const UIFontPtr& font() const { return font_; }
+    void setFont(UIFontPtr font);
+    const UIColor& textColor() const { return textColor_; }
+    void setTextColor(UIColor color);
+    NSTextAlignment textAlignment = NSTextAlignment::natural;
+    UITextBorderStyle borderStyle = UITextBorderStyle::none;
+    UITextFieldViewMode clearButtonMode = UITextFieldViewMode::never;
+    UITextInputTraits traits;
+    bool clearsOnBeginEditing = false;
+
+    std::shared_ptr<UIView> leftView() const { return leftView_; }
+    void setLeftView(std::shared_ptr<UIView> view);
+    UITextFieldViewMode leftViewMode = UITextFieldViewMode::never;
+    std::shared_ptr<UIView> rightView() const { return rightView_; }
+    void setRightView(std::shared_ptr<UIView> view);
+    UITextFieldViewMode rightViewMode = UITextFieldViewMode::never;
+
+    bool isEditing() const { return isFirstResponder(); }
+    NSRange selectedRange() const { return selection_; }
+    void setSelectedRange(NSRange range);
+
+    // Editing.
+    bool hasText() const override { return !text_.empty(); }
+    void insertText(std::string_view text) override;
+    void deleteBackward() override;
+    void insertNewline() override;
+    void moveCaret(int by) override;
+    bool replace(NSRange range, std::string_view text);
+    // The clear button's action.
+    void clear();
+
+    bool canBecomeFirstResponder() const override { return isEnabled(); }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    // The rectangles of the pieces, in bounds coordinates.
+    virtual CGRect textRectForBounds(const CGRect& bounds) const;
+    virtual CGRect editingRectForBounds(const CGRect& bounds) const { return textRectForBounds(bounds); }
+    virtual CGRect leftViewRectForBounds(const CGRect& bounds) const;
+    virtual CGRect rightViewRectForBounds(const CGRect& bounds) const;
+    virtual CGRect clearButtonRectForBounds(const CGRect& bounds) const;
+
+    CGSize intrinsicContentSize() const override;
+    CGSize sizeThatFits(CGSize size) const override;
+    void layoutSubviews() override;
+    void draw(CGContext& context, const CGRect& rect) const override;
+    void touchesEnded(const std::set<UITouch*>& touches, const UIEvent* event) override;
+
+private:
+    bool shows(UITextFieldViewMode mode) const;
+    bool showsClearButton() const;
+    NSAttributes baseAttributes() const;
+    std::string displayedText() const;
+    void changed(bool byUser);
+
+    NSAttributedString text_;
+    NSAttributedString placeholder_;
+    UIFontPtr font_;
+    UIColor textColor_ = UIColor::label();
+    std::shared_ptr<UIView> leftView_;
+    std::shared_ptr<UIView> rightView_;
+    NSRange selection_;
+};
+
+}  // namespace UIKit

@@ -1,0 +1,328 @@
+#include "platform/uikit/UITextView.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/uikit/CGContext.hpp"
+#include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIKeyboard.hpp"
+#include "platform/uikit/UITouch.hpp"
+
+namespace UIKit {
+
+namespace {
+// The start of the code point before a UTF-16 position.
+std::size_t previousCharacter(const NSAttributedString& s, std::size_t location) {
+    if (location == 0) return 0;
+    const std::string& text = s.string();
+    std::size_t byte = s.byteOffset(location);
+    if (byte == 0) return 0;
+    --byte;
+    while (byte > 0 && (static_cast<unsigned char>(text[byte]) & 0xC0) == 0x80) --byte;
+    return s.utf16Offset(byte);
+}
+std::size_t nextCharacter(const NSAttributedString& s, std::size_t location) {
+    if (location >= s.length()) return s.length();
+    const std::string& text = s.string();
+    std::size_t byte = s.byteOffset(location) + 1;
+    while (byte < text.size() && (static_cast<unsigned char>(text[byte]) & 0xC0) == 0x80) ++byte;
+    return s.utf16Offset(byte);
+}
+}  // namespace
+
+UITextView::UITextView(const CGRect& frame, std::shared_ptr<NSTextContainer> textContainer)
+    : UIScrollView(frame), font_(UIFont::systemFont(12)) {
+    container_ = textContainer ? std::move(textContainer) : NSTextContainer::make();
+    if (NSLayoutManager* lm = container_->layoutManager()) {
+        if (NSTextStorage* storage = lm->textStorage()) {
+            storage_ = storage->weak_from_this().lock();
+            for (const auto& m : storage->layoutManagers())
+                if (m.get() == lm) layoutManager_ = m;
+        }
+    }
+    // Pieces the caller did not set up are made here.
+    if (!layoutManager_) {
+        layoutManager_ = std::make_shared<NSLayoutManager>();
+        layoutManager_->addTextContainer(container_);
+    }
+    if (!storage_) {
+        storage_ = std::make_shared<NSTextStorage>();
+        storage_->addLayoutManager(layoutManager_);
+    }
+    setBackgroundColor(UIColor::systemBackground());
+    alwaysBounceVertical = false;
+}
+
+UITextView::~UITextView() {
+    if (isFirstResponder()) UIKeyboard::hide();
+}
+
+std::shared_ptr<UIScrollViewDelegate> UITextView::scrollDelegate() const {
+    if (auto d = delegate.lock()) return d;
+    return UIScrollView::scrollDelegate();
+}
+
+NSAttributes UITextView::attributesForTyping() const {
+    NSAttributes a;
+    a.font = font_;
+    a.foregroundColor = textColor_;
+    if (alignment_ != NSTextAlignment::natural) {
+        NSParagraphStyle p;
+        p.alignment = alignment_;
+        a.paragraphStyle = p;
+    }
+    a.merge(typingAttributes);
+    return a;
+}
+
+void UITextView::setText(std::string_view text) {
+    attributed_ = false;
+    storage_->setAttributedString(NSAttributedString(text, attributesForTyping()));
+    selection_ = {storage_->length(), 0};
+    textDidChange(false);
+}
+
+void UITextView::setAttributedText(const NSAttributedString& text) {
+    attributed_ = true;
+    storage_->setAttributedString(text);
+    selection_ = {storage_->length(), 0};
+    textDidChange(false);
+}
+
+void UITextView::restyle() {
+    if (storage_->empty()) return;
+    NSAttributes a;
+    a.font = font_;
+    a.foregroundColor = textColor_;
+    storage_->addAttributes(a, storage_->fullRange());
+    storage_->edited();
+    textDidChange(false);
+}
+
+void UITextView::setFont(UIFontPtr font) {
+    font_ = font ? std::move(font) : UIFont::systemFont(12);
+    restyle();
+}
+
+void UITextView::setTextColor(UIColor color) {
+    textColor_ = std::move(color);
+    restyle();
+}
+
+void UITextView::setTextAlignment(NSTextAlignment alignment) {
+    alignment_ = alignment;
+    if (storage_->empty()) return;
+    storage_->enumerateAttribute(NSAttributedStringKey::paragraphStyle, storage_->fullRange(),
+                                 [&](const NSAttributes& at, NSRange r) {
+                                     NSAttributes a;
+                                     NSParagraphStyle p = at.paragraphStyle.value_or(NSParagraphStyle{});
+                                     p.alignment = alignment;
+                                     a.paragraphStyle = p;
+                                     storage_->addAttributes(a, r);
+                                 });
+    storage_->edited();
+    textDidChange(false);
+}
+
+void UITextView::setEditable(bool editable) {
+    editable_ = editable;
+    if (!editable && isFirstResponder()) resignFirstResponder();
+}
+
+void UITextView::setTextContainerInset(const UIEdgeInsets& inset) {
+    inset_ = inset;
+    setNeedsLayout();
+    invalidateIntrinsicContentSize();
+    updateContentSize();
+}
+
+void UITextView::setSelectedRange(NSRange range) {
+    const std::size_t len = storage_->length();
+    range.location = std::min(range.location, len);
+    range.length = std::min(range.length, len - range.location);
+    if (range == selection_) return;
+    selection_ = range;
+    if (auto d = textDelegate()) d->textViewDidChangeSelection(*this);
+}
+
+void UITextView::updateContainerSize(CGFloat width) const {
+    // Lines wrap at the width inside the insets; the height is open, the content size follows.
+    const CGSize size{std::max<CGFloat>(0, width - inset_.left - inset_.right), 0};
+    if (container_->size != size) container_->size = size;
+}
+
+void UITextView::updateContentSize() {
+    updateContainerSize(bounds().size.width);
+    const CGRect used = layoutManager_->usedRectForTextContainer();
+    const CGFloat lineHeight = font_ ? font_->lineHeight() : 0;
+    const CGFloat textHeight = std::max(used.maxY(), storage_->empty() ? lineHeight : 0.0);
+    setContentSize({bounds().size.width, std::ceil(textHeight + inset_.top + inset_.bottom)});
+}
+
+void UITextView::textDidChange(bool byUser) {
+    layoutManager_->invalidateLayout();
+    updateContentSize();
+    invalidateIntrinsicContentSize();
+    setNeedsDisplay();
+    if (!byUser) return;
+    if (auto d = textDelegate()) d->textViewDidChange(*this);
+}
+
+bool UITextView::replace(NSRange range, std::string_view text) {
+    const std::size_t len = storage_->length();
+    range.location = std::min(range.location, len);
+    range.length = std::min(range.length, len - range.location);
+    if (auto d = textDelegate(); d && !d->textViewShouldChangeTextIn(*this, range, text)) return false;
+    NSAttributedString inserted(text, attributesForTyping());
+    storage_->replaceCharacters(range, text);
+    if (!text.empty()) storage_->setAttributes(attributesForTyping(), {range.location, inserted.length()});
+    storage_->edited();
+    selection_ = {range.location + inserted.length(), 0};
+    textDidChange(true);
+    if (auto d = textDelegate()) d->textViewDidChangeSelection(*this);
+    scrollRangeToVisible(selection_);
+    return true;
+}
+
+void UITextView::insertText(std::string_view text) {
+    if (!editable_) return;
+    (void)replace(selection_, text);
+}
+
+void UITextView::deleteBackward() {
+    if (!editable_) return;
+    if (selection_.length > 0) {
+        (void)replace(selection_, "");
+        return;
+    }
+    if (selection_.location == 0) return;
+    const std::size_t start = previousCharacter(*storage_, selection_.location);
+    (void)replace({start, selection_.location - start}, "");
+}
+
+void UITextView::moveCaret(int by) {
+    std::size_t at = by < 0 ? selection_.location : selection_.end();
+    for (int i = 0; i < std::abs(by); ++i)
+        at = by < 0 ? previousCharacter(*storage_, at) : nextCharacter(*storage_, at);
+    setSelectedRange({at, 0});
+    scrollRangeToVisible(selection_);
+}
+
+CGRect UITextView::caretRect() const {
+    const CGFloat lineHeight = font_ ? font_->lineHeight() : 12;
+    const CGFloat padding = container_->lineFragmentPadding;
+    CGRect r{inset_.left + padding, inset_.top, 2, lineHeight};
+    const std::size_t at = selection_.location;
+    if (storage_->empty()) return r;
+    if (at > 0) {
+        const std::size_t start = previousCharacter(*storage_, at);
+        const CGRect g = layoutManager_->boundingRectForCharacterRange({start, at - start});
+        const bool newline = storage_->string()[storage_->byteOffset(start)] == '\n';
+        if (newline) return {inset_.left + padding, inset_.top + g.maxY(), 2, g.height() > 0 ? g.height() : lineHeight};
+        return {inset_.left + g.maxX(), inset_.top + g.minY(), 2, g.height()};
+    }
+    const CGRect g = layoutManager_->boundingRectForCharacterRange({0, nextCharacter(*storage_, 0)});
+    return {inset_.left + g.minX(), inset_.top + g.minY(), 2, g.height()};
+}
+
+void UITextView::scrollRangeToVisible(NSRange range) {
+    if (!isScrollEnabled()) return;
+    CGRect target = caretRect();
+    if (range.length > 0) {
+        const CGRect g = layoutManager_->boundingRectForCharacterRange(range);
+        target = {inset_.left + g.minX(), inset_.top + g.minY(), g.width(), g.height()};
+    }
+    if (bounds().size.height <= 0) return;
+    target.size.height += inset_.bottom;
+    scrollRectToVisible(target, false);
+}
+
+bool UITextView::becomeFirstResponder() {
+    if (!canBecomeFirstResponder()) return false;
+    if (isFirstResponder()) return true;
+    if (auto d = textDelegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
+    if (!UIScrollView::becomeFirstResponder()) return false;
+    UIKeyboard::show();
+    if (auto d = textDelegate()) d->textViewDidBeginEditing(*this);
+    return true;
+}
+
+bool UITextView::resignFirstResponder() {
+    if (!isFirstResponder()) return true;
+    if (auto d = textDelegate(); d && !d->textViewShouldEndEditing(*this)) return false;
+    UIScrollView::resignFirstResponder();
+    // The keyboard stays when another input took over the focus.
+    if (!dynamic_cast<UIKeyInput*>(UIResponder::incomingFirstResponder())) UIKeyboard::hide();
+    if (auto d = textDelegate()) d->textViewDidEndEditing(*this);
+    return true;
+}
+
+CGSize UITextView::sizeThatFits(CGSize size) const {
+    const CGFloat width = size.width > 0 ? size.width : bounds().size.width;
+    // Measured on a fresh stack so the view's own layout stays as it is.
+    auto c = NSTextContainer::make({std::max<CGFloat>(0, width - inset_.left - inset_.right), 0});
+    c->lineFragmentPadding = container_->lineFragmentPadding;
+    c->lineBreakMode = container_->lineBreakMode;
+    c->maximumNumberOfLines = container_->maximumNumberOfLines;
+    NSTextStorage storage(static_cast<const NSAttributedString&>(*storage_));
+    auto lm = std::make_shared<NSLayoutManager>();
+    lm->addTextContainer(c);
+    storage.addLayoutManager(lm);
+    const CGRect used = lm->usedRectForTextContainer();
+    const CGFloat lineHeight = font_ ? font_->lineHeight() : 0;
+    const CGFloat h = std::max(used.maxY(), storage_->empty() ? lineHeight : 0.0);
+    return {width, std::ceil(h + inset_.top + inset_.bottom)};
+}
+
+CGSize UITextView::intrinsicContentSize() const {
+    if (isScrollEnabled()) return {UIViewNoIntrinsicMetric, UIViewNoIntrinsicMetric};
+    const CGFloat width = layoutWidthHint() > 0 ? layoutWidthHint() : bounds().size.width;
+    return {UIViewNoIntrinsicMetric, sizeThatFits({width, 0}).height};
+}
+
+void UITextView::layoutSubviews() {
+    UIScrollView::layoutSubviews();
+    updateContentSize();
+}
+
+void UITextView::draw(CGContext& context, const CGRect&) const {
+    updateContainerSize(bounds().size.width);
+    const CGPoint origin{inset_.left, inset_.top};
+    if (isFirstResponder() && selection_.length > 0) {
+        context.setFillColor(tintColor().withAlphaComponent(0.25).cgColor(traitCollection()));
+        const CGRect g = layoutManager_->boundingRectForCharacterRange(selection_);
+        context.fill({origin.x + g.minX(), origin.y + g.minY(), g.width(), g.height()});
+    }
+    layoutManager_->drawGlyphs(context, origin);
+    if (isFirstResponder() && editable_ && selection_.length == 0) {
+        context.setFillColor(tintColor().cgColor(traitCollection()));
+        context.fill(caretRect());
+    }
+}
+
+void UITextView::touchesEnded(const std::set<UITouch*>& touches, const UIEvent* event) {
+    if (touches.empty()) return UIScrollView::touchesEnded(touches, event);
+    const CGPoint p = (*touches.begin())->locationInView(this);
+    const CGPoint inText{p.x - inset_.left, p.y - inset_.top};
+    const auto index = layoutManager_->characterIndexForPoint(inText);
+    if (!editable_) {
+        if (!selectable_ || !index) return;
+        NSRange range;
+        const NSAttributes a = storage_->attributesAt(*index, &range);
+        if (!a.link) return;
+        if (auto d = textDelegate(); d && !d->textViewShouldInteractWithURL(*this, *a.link, range)) return;
+        UIApplication::shared().openURL(*a.link);
+        return;
+    }
+    if (!becomeFirstResponder()) return;
+    if (index) {
+        // A tap on the right half of a character puts the caret after it.
+        const std::size_t next = nextCharacter(*storage_, *index);
+        const CGRect g = layoutManager_->boundingRectForCharacterRange({*index, next - *index});
+        setSelectedRange({inText.x > g.midX() ? next : *index, 0});
+    } else {
+        setSelectedRange({storage_->length(), 0});
+    }
+}
+
+}  // namespace UIKit

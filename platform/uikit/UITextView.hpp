@@ -1,0 +1,108 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/uikit/NSLayoutManager.hpp"
+#include "platform/uikit/UIKeyInput.hpp"
+#include "platform/uikit/UIScrollView.hpp"
+#include "platform/uikit/UITextInputTraits.hpp"
+#include "platform/uikit/UITextViewDelegate.hpp"
+
+namespace UIKit {
+
+// Scrollable, editable multi-line text on a text storage, layout manager and text container.
+// Created on a container that already sits in a layout manager and storage, it uses that stack
+// (and its layout manager's drawing); otherwise it makes its own. Text is laid out at the width
+// inside the container inset and drawn in content coordinates, with the caret and selection
+// while it is first responder.
+class UITextView : public UIScrollView, public UIKeyInput {
+public:
+    explicit UITextView(const CGRect& frame = {}, std::shared_ptr<NSTextContainer> textContainer = nullptr);
+    ~UITextView() override;
+    static std::shared_ptr<UITextView> make(const CGRect& frame = {},
+                                            std::shared_ptr<NSTextContainer> textContainer = nullptr) {
+        return std::make_shared<UITextView>(frame, std::move(textContainer));
+    }
+    std::string_view className() const override { return "UITextView"; }
+
+    // The text view's delegate also gets the scroll calls.
+    std::weak_ptr<UITextViewDelegate> delegate;
+
+    const std::string& text() const { return storage_->string(); }
+    void setText(std::string_view text);
+    const NSAttributedString& attributedText() const { return *storage_; }
+    void setAttributedText(const NSAttributedString& text);
+    const UIFontPtr& font() const { return font_; }
+    void setFont(UIFontPtr font);
+    const UIColor& textColor() const { return textColor_; }
+    void setTextColor(UIColor color);
+    NSTextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(NSTextAlignment alignment);
+    // Attributes given to typed text.
+    NSAttributes typingAttributes;
+    NSAttributes linkTextAttributes;
+
+    bool isEditable() const { return editable_; }
+    void setEditable(bool editable);
+    bool isSelectable() const { return selectable_; }
+    void setSelectable(bool selectable) { selectable_ = selectable; }
+    const UIEdgeInsets& textContainerInset() const { return inset_; }
+    void setTextContainerInset(const UIEdgeInsets& inset);
+    UITextInputTraits traits;
+
+    NSTextStorage& textStorage() const { return *storage_; }
+    NSLayoutManager& layoutManager() const { return *layoutManager_; }
+    NSTextContainer& textContainer() const { return *container_; }
+
+    NSRange selectedRange() const { return selection_; }
+    void setSelectedRange(NSRange range);
+    void scrollRangeToVisible(NSRange range);
+    // In the view's bounds coordinates.
+    CGRect caretRect() const;
+
+    // Editing.
+    bool hasText() const override { return !storage_->empty(); }
+    void insertText(std::string_view text) override;
+    void deleteBackward() override;
+    void moveCaret(int by) override;
+    // Replaces a range as typing would (asking the delegate), keeping the caret after it.
+    bool replace(NSRange range, std::string_view text);
+
+    bool canBecomeFirstResponder() const override { return editable_; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    CGSize sizeThatFits(CGSize size) const override;
+    CGSize intrinsicContentSize() const override;
+    bool intrinsicContentSizeDependsOnWidth() const override { return !isScrollEnabled(); }
+    void layoutSubviews() override;
+    void draw(CGContext& context, const CGRect& rect) const override;
+
+    void touchesEnded(const std::set<UITouch*>& touches, const UIEvent* event) override;
+
+protected:
+    std::shared_ptr<UIScrollViewDelegate> scrollDelegate() const override;
+
+private:
+    void textDidChange(bool byUser);
+    void updateContainerSize(CGFloat width) const;
+    void updateContentSize();
+    std::shared_ptr<UITextViewDelegate> textDelegate() const { return delegate.lock(); }
+    NSAttributes attributesForTyping() const;
+    void restyle();
+
+    std::shared_ptr<NSTextStorage> storage_;
+    std::shared_ptr<NSLayoutManager> layoutManager_;
+    std::shared_ptr<NSTextContainer> container_;
+    UIFontPtr font_;
+    UIColor textColor_ = UIColor::label();
+    NSTextAlignment alignment_ = NSTextAlignment::natural;
+    bool editable_ = true;
+    bool selectable_ = true;
+    bool attributed_ = false;
+    UIEdgeInsets inset_{8, 0, 8, 0};
+    NSRange selection_;
+};
+
+}  // namespace UIKit

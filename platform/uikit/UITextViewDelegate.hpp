@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/uikit/NSAttributedString.hpp"
+#include "platform/uikit/UIScrollViewDelegate.hpp"
+
+namespace UIKit {
+
+class UITextView;
+
+class UITextViewDelegate : public UIScrollViewDelegate {
+public:
+    virtual bool textViewShouldBeginEditing(UITextView& /*textView*/) { return true; }
+    virtual bool textViewShouldEndEditing(UITextView& /*textView*/) { return true; }
+    virtual void textViewDidBeginEditing(UITextView& /*textView*/) {}
+    virtual void textViewDidEndEditing(UITextView& /*textView*/) {}
+    // Asked before typed or pasted text replaces range; false keeps the text.
+    virtual bool textViewShouldChangeTextIn(UITextView& /*textView*/, NSRange /*range*/,
+                                            std::string_view /*replacement*/) {
+        return true;
+    }
+    virtual void textViewDidChange(UITextView& /*textView*/) {}
+    virtual void textViewDidChangeSelection(UITextView& /*textView*/) {}
+    // A tapped link; true lets the application open it.
+    virtual bool textViewShouldInteractWithURL(UITextView& /*textView*/, const std::string& /*url*/,
+                                               NSRange /*range*/) {
+        return true;
+    }
+};
+
+}  // namespace UIKit

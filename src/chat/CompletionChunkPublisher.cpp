@@ -1,0 +1,453 @@
+#include "src/chat/CompletionChunkPublisher.hpp"
+
+#include "platform/concurrency/Clock.hpp"
+#include "platform/concurrency/MainActor.hpp"
+#include "src/chat/SseMessage.hpp"
+#include "src/app/VTEvent.hpp"
+#include "src/foundation/LockedVariable.hpp"
+
+#include <boost/json/parse.hpp>
+
+#include <atomic>
+#include <charconv>
+#include <cmath>
+#include <mutex>
+
+// GCC 12 at -O3 wrongly sees the moved-from members of the error variant as uninitialised.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+namespace {
+
+using ServerModels::Completion::Chunk;
+using Batch = CompletionChunkStream::Batch;
+using Subject = CompletionChunkStream::Subject;
+using Completion = Combine::Completion<Http::ChatError>;
+
+// The values one request's handlers, timers and reports share.
+struct CompletionStreamState {
+    // Written by the head handler, read later by the queue, the timers and the reports.
+    LockedVariable<std::optional<Http::ContentType>> contentType{std::nullopt};
+    LockedVariable<long> statusCode{200};
+    Foundation::Data body;  // the "vtrl.sse" queue only
+    LockedVariable<std::string> traceId{""};
+    LockedVariable<std::string> cfRayId{""};
+    LockedVariable<std::string> servedBy{""};
+    LockedVariable<std::string> hwcRay{""};
+    const double startTime = Concurrency::currentMediaTime();
+    LockedVariable<double> lastDataTime{startTime};
+    std::optional<LockedVariable<bool>> responseReceived;
+    LockedVariable<std::int64_t> globalCode{0};
+    LockedVariable<bool> responseReported{false};
+
+    std::string path;
+    std::string clientTraceId;
+    std::weak_ptr<Subject> subject;
+    std::weak_ptr<Net::DataStreamRequest> request;
+    std::chrono::milliseconds heartbeatCheckInterval{2000};
+
+    Http::BizResponseError withIds(Http::BizResponseError error) const {
+        error.traceId = traceId.value();
+        error.cfRayId = cfRayId.value();
+        error.hwcRay = hwcRay.value();
+        return error;
+    }
+};
+
+std::string urlPath(const std::optional<Net::URLRequest>& request) {
+    if (!request) return "";
+    const auto url = Foundation::URL::fromString(request->url);
+    return url ? url->percentEncodedPath() : "";
+}
+
+// Chunks and completions reach the subject on the main actor, in the order they were sent.
+void send(const std::shared_ptr<CompletionStreamState>& state, std::vector<Chunk> chunks) {
+    if (chunks.empty()) return;
+    Concurrency::MainActor::post([subject = state->subject, chunks = std::move(chunks)] {
+        const auto held = subject.lock();
+        if (!held) return;
+        for (const auto& chunk : chunks) held->receive(chunk);
+    });
+}
+
+void complete(const std::shared_ptr<CompletionStreamState>& state, Completion completion) {
+    Concurrency::MainActor::post([subject = state->subject, completion = std::move(completion)] {
+        if (const auto held = subject.lock()) held->receive(completion);
+    });
+}
+
+void fail(const std::shared_ptr<CompletionStreamState>& state, Http::ChatError error) {
+    complete(state, Completion::failure(std::move(error)));
+}
+
+Http::BizResponseError afError(Net::RequestError error) {
+    Http::BizResponseError e;
+    e.kind = Http::BizResponseError::Case::afError;
+    e.afError = std::move(error);
+    return e;
+}
+
+Http::BizResponseError httpError(long status) {
+    Http::BizResponseError e;
+    e.kind = Http::BizResponseError::Case::httpError;
+    e.httpStatus = status;
+    return e;
+}
+
+// Whole seconds, the fraction dropped; bounded so that any header value converts.
+std::int64_t wholeSeconds(double seconds) {
+    if (!(seconds > 0)) return 0;
+    return seconds >= 1e12 ? std::int64_t{1'000'000'000'000} : static_cast<std::int64_t>(seconds);
+}
+
+bool isSuccess(long status) { return status >= 200 && status <= 299; }
+
+// Neither JSON nor an event stream: an HTTP error when the status says so, else the client's
+// validation failure for a missing content type.
+Http::ChatError unusableResponseError(const CompletionStreamState& state) {
+    const long status = state.statusCode.value();
+    if (!isSuccess(status)) return Http::ChatError::otherError(state.withIds(httpError(status)));
+    Net::RequestError validation;
+    validation.kind = Net::RequestError::Kind::responseValidationFailed;
+    validation.reason = R"(missingContentType(acceptableContentTypes: ["application/json", "text/event-stream"]))";
+    return Http::ChatError::otherError(state.withIds(afError(std::move(validation))));
+}
+
+std::string firstRayPiece(const std::optional<std::string>& header) {
+    if (!header) return "";
+    std::string_view text = *header;
+    while (!text.empty()) {
+        const auto dash = text.find('-');
+        const auto piece = text.substr(0, dash);
+        if (!piece.empty()) return std::string(piece);
+        if (dash == std::string_view::npos) break;
+        text.remove_prefix(dash + 1);
+    }
+    return "";
+}
+
+std::vector<Chunk> chunksOf(std::vector<SseMessage> messages) {
+    std::vector<Chunk> chunks;
+    chunks.reserve(messages.size());
+    for (auto& message : messages) chunks.push_back(Chunk::fromSseMessage(std::move(message)));
+    return chunks;
+}
+
+std::int64_t elapsedMilliseconds(double since) {
+    const double ms = (Concurrency::currentMediaTime() - since) * 1000.0;
+    return ms > 0 ? static_cast<std::int64_t>(ms) : 0;
+}
+
+void reportHttpResponse(const std::shared_ptr<CompletionStreamState>& state) {
+    bool first = false;
+    state->responseReported.withLock([&](bool& reported) {
+        first = !reported;
+        reported = true;
+    });
+    if (!first) return;
+    VTEvent::PropertyMap p;
+    p["http_request_path"] = state->path;
+    p["http_trace_id"] = state->traceId.value();
+    p["http_status_code"] = std::int64_t{state->statusCode.value()};
+    p["cf_ray_id"] = state->cfRayId.value();
+    p["hwc_ray"] = state->hwcRay.value();
+    p["http_client_trace_id"] = state->clientTraceId;
+    p["http_response_body"] = "";
+    p["http_served_by"] = state->servedBy.value();
+    p["http_response_error_type"] = "none";
+    p["http_response_error_custom_code"] = state->globalCode.value();
+    p["http_response_error_custom_key"] = "";
+    p["http_response_error_custom_description"] = "";
+    p["time_elapsed"] = elapsedMilliseconds(state->startTime);
+    VTEvent::send("http_response", p);
+}
+
+void reportBizFailure(const CompletionStreamState& state, std::int64_t bizCode) {
+    VTEvent::PropertyMap p;
+    p["http_request_path"] = state.path;
+    p["http_biz_code"] = bizCode;
+    p["http_trace_id"] = state.traceId.value();
+    p["cf_ray_id"] = state.cfRayId.value();
+    p["hwc_ray"] = state.hwcRay.value();
+    p["http_status_code"] = std::int64_t{state.statusCode.value()};
+    p["http_client_trace_id"] = state.clientTraceId;
+    VTEvent::send("http_request_biz_failure", p);
+}
+
+// The first 512 characters of the body as UTF-8, "[EncodingError]" when it is not UTF-8.
+std::string bodyExcerpt(const std::optional<Foundation::Data>& body) {
+    if (!body) return "";
+    if (!Foundation::isValidUTF8(body->view())) return "[EncodingError]";
+    const std::string_view text = body->view();
+    std::size_t end = 0;
+    for (int characters = 0; end < text.size() && characters < 512; ++characters) {
+        const auto lead = static_cast<unsigned char>(text[end]);
+        end += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    }
+    return std::string(text.substr(0, std::min(end, text.size())));
+}
+
+Http::ReportBadResponseData badResponseReporter(const std::shared_ptr<CompletionStreamState>& state) {
+    return [state](const std::optional<Foundation::Data>& body, VTEvent::Properties::HttpBadResponseDataType type,
+                   const std::string& description) {
+        VTEvent::PropertyMap p;
+        p["http_request_path"] = state->path;
+        p["http_trace_id"] = state->traceId.value();
+        p["http_status_code"] = std::int64_t{state->statusCode.value()};
+        p["cf_ray_id"] = state->cfRayId.value();
+        p["hwc_ray"] = state->hwcRay.value();
+        p["http_client_trace_id"] = state->clientTraceId;
+        p["http_response_body"] = bodyExcerpt(body);
+        p["http_served_by"] = state->servedBy.value();
+        p["http_bad_response_data_type"] = VTEvent::Properties::text(type);
+        p["description"] = description;
+        VTEvent::send("http_bad_response_data", p);
+    };
+}
+
+// The envelope head of a JSON answer: {"code", "msg", "data": {"biz_code", "biz_msg"}}.
+std::optional<Http::ResponseMeta> decodeResponseMeta(const Foundation::Data& body, std::string& error) {
+    boost::system::error_code ec;
+    const auto value = boost::json::parse(body.view(), ec);
+    if (ec || !value.is_object()) {
+        error = ec ? ec.message() : "the envelope is not an object";
+        return std::nullopt;
+    }
+    const auto& object = value.get_object();
+    Http::ResponseMeta meta;
+    const auto* code = object.if_contains("code");
+    if (!code || !code->is_int64()) {
+        error = "the envelope has no integer \"code\"";
+        return std::nullopt;
+    }
+    meta.code = code->get_int64();
+    if (const auto* msg = object.if_contains("msg"); msg && msg->is_string()) meta.msg = std::string(msg->get_string());
+    if (const auto* data = object.if_contains("data"); data && data->is_object()) {
+        const auto& d = data->get_object();
+        if (const auto* b = d.if_contains("biz_code"); b && b->is_int64()) meta.bizCode = b->get_int64();
+        if (const auto* m = d.if_contains("biz_msg"); m && m->is_string()) meta.bizMsg = std::string(m->get_string());
+    }
+    return meta;
+}
+
+void startHeartbeatWatchdog(const std::shared_ptr<CompletionStreamState>& state, double limit) {
+    Concurrency::scheduleAfter(Concurrency::globalExecutor(), state->heartbeatCheckInterval, [state, limit] {
+        const auto request = state->request.lock();
+        if (!request) return;
+        if (Concurrency::currentMediaTime() - state->lastDataTime.value() > limit) {
+            fail(state, Http::ChatError::heartbeatTimeout(state->traceId.value(), wholeSeconds(limit)));
+            request->cancel();
+            return;
+        }
+        startHeartbeatWatchdog(state, limit);
+    });
+}
+
+void startResponseTimeout(const std::shared_ptr<CompletionStreamState>& state, double timeout) {
+    const auto seconds = std::chrono::seconds(std::min<std::int64_t>(wholeSeconds(timeout), 1'000'000'000));
+    Concurrency::MainActor::postAfter(seconds, [state] {
+        const auto request = state->request.lock();
+        if (!request) return;
+        if (!state->responseReceived->value()) {
+            fail(state, Http::ChatError::responseTimeout());
+            request->cancel();
+        }
+    });
+}
+
+void handleHead(const std::shared_ptr<CompletionStreamState>& state, const Net::HTTPURLResponse& head) {
+    if (state->responseReceived) state->responseReceived->setValue(true);
+    state->statusCode.setValue(head.statusCode);
+    state->traceId.setValue(head.value("x-vt-trace-id").value_or(""));
+    state->cfRayId.setValue(firstRayPiece(head.value("cf-ray")));
+    state->servedBy.setValue(head.value("x-vt-served-by").value_or(""));
+    state->hwcRay.setValue(head.value("hwc-ray").value_or(""));
+    const std::string type = head.value("Content-Type").value_or("");
+    const auto responseChunk = [&](Http::ContentType kind) {
+        return Chunk(ServerModels::Completion::HttpResponseChunk{kind, state->traceId.value(), state->startTime});
+    };
+    if (type.find("application/json") != std::string::npos) {
+        state->contentType.setValue(Http::ContentType::json);
+        send(state, {responseChunk(Http::ContentType::json)});
+    } else if (type.find("text/event-stream") != std::string::npos) {
+        state->contentType.setValue(Http::ContentType::stream);
+        send(state, {responseChunk(Http::ContentType::stream)});
+        startHeartbeatWatchdog(state, heartbeatLimit(head.value("x-vt-sse-heartbeat-timeout-secs")));
+        reportHttpResponse(state);
+    } else {
+        state->contentType.setValue(Http::ContentType::invalid);
+        fail(state, unusableResponseError(*state));
+        if (const auto request = state->request.lock()) request->cancel();
+    }
+}
+
+void handleBytes(const std::shared_ptr<CompletionStreamState>& state, const std::string& bytes) {
+    if (!bytes.empty()) state->lastDataTime.setValue(Concurrency::currentMediaTime());
+    switch (state->contentType.value().value_or(Http::ContentType::json)) {
+        case Http::ContentType::stream: {
+            if (state->subject.expired()) return;
+            auto messages = SseMessage::parse(Foundation::Data(bytes.data(), bytes.size()), false, state->body);
+            send(state, chunksOf(std::move(messages)));
+            return;
+        }
+        case Http::ContentType::invalid:
+            if (!state->subject.expired()) fail(state, unusableResponseError(*state));
+            return;
+        case Http::ContentType::json: state->body.append(std::string_view(bytes)); return;
+    }
+}
+
+void handleJsonEnd(const std::shared_ptr<CompletionStreamState>& state) {
+    const long status = state->statusCode.value();
+    if (!isSuccess(status)) return fail(state, Http::ChatError::otherError(state->withIds(httpError(status))));
+    std::string decodingError;
+    const auto meta = decodeResponseMeta(state->body, decodingError);
+    if (!meta) {
+        Http::BizResponseError e;
+        e.kind = Http::BizResponseError::Case::bizDecodeError;
+        e.decodingError = decodingError;
+        return fail(state, Http::ChatError::otherError(state->withIds(std::move(e))));
+    }
+    state->globalCode.setValue(meta->code);
+    if (meta->code != 0) {
+        Http::BizResponseError e;
+        e.kind = Http::BizResponseError::Case::globalCodeError;
+        e.globalCode = meta->code;
+        e.globalMessage = meta->msg;
+        e.globalData = state->body;
+        return fail(state, Http::ChatError::otherError(state->withIds(std::move(e))));
+    }
+    if (meta->bizCode && *meta->bizCode != 0 && *meta->bizCode != 22) reportBizFailure(*state, *meta->bizCode);
+    fail(state, Http::ChatError::responseIsJson(status, meta->bizCode, state->body, state->traceId.value(),
+                                                badResponseReporter(state)));
+}
+
+void handleEnd(const std::shared_ptr<CompletionStreamState>& state, const Net::DataStreamRequest::Complete& end) {
+    if (end.error) return fail(state, Http::ChatError::otherError(state->withIds(afError(*end.error))));
+    const auto type = state->contentType.value();
+    if (type == Http::ContentType::stream) {
+        if (state->subject.expired()) return;
+        const Foundation::Data rest = std::move(state->body);
+        state->body = Foundation::Data();
+        std::vector<SseMessage> messages;
+        for (const auto& piece : split(rest, "\n\n")) {
+            if (auto message = SseMessage::fromBlock(piece)) messages.push_back(std::move(*message));
+        }
+        send(state, chunksOf(std::move(messages)));
+        complete(state, Completion::finished());
+        return;
+    }
+    if (type == Http::ContentType::json) return handleJsonEnd(state);
+    fail(state, unusableResponseError(*state));
+}
+
+// Collects the chunks of one frame and hands them on as one batch. A completion first hands on
+// what is left, so no chunk is lost to it.
+class ChunkBatcher : public std::enable_shared_from_this<ChunkBatcher> {
+public:
+    ChunkBatcher(Combine::Subscriber<Batch, Http::ChatError> downstream, std::shared_ptr<FrameClock> clock)
+        : downstream_(std::move(downstream)), clock_(std::move(clock)) {}
+
+    void add(const Chunk& chunk) {
+        if (done_) return;
+        pending_.push_back(chunk);
+        if (!frames_.isActive()) {
+            frames_ = clock_->onEachFrame([weak = weak_from_this()] {
+                if (const auto self = weak.lock()) self->frame();
+            });
+        }
+    }
+
+    void complete(const Completion& completion) {
+        if (done_) return;
+        done_ = true;
+        frames_.cancel();
+        flush();
+        if (downstream_.receiveCompletion) downstream_.receiveCompletion(completion);
+    }
+
+    void cancel() {
+        done_ = true;
+        frames_.cancel();
+        pending_.clear();
+    }
+
+private:
+    void frame() {
+        if (pending_.empty()) {
+            frames_.cancel();  // idle: the next chunk starts the frames again
+            return;
+        }
+        flush();
+    }
+
+    void flush() {
+        if (pending_.empty()) return;
+        Batch batch;
+        batch.swap(pending_);
+        if (downstream_.receiveValue) downstream_.receiveValue(batch);
+    }
+
+    Combine::Subscriber<Batch, Http::ChatError> downstream_;
+    std::shared_ptr<FrameClock> clock_;
+    Combine::AnyCancellable frames_;
+    Batch pending_;
+    bool done_ = false;
+};
+
+}  // namespace
+
+double heartbeatLimit(const std::optional<std::string>& headerValue) {
+    if (!headerValue || headerValue->empty()) return 10.0;
+    const std::string& text = *headerValue;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return 10.0;
+    return value;
+}
+
+CompletionChunkStream completionChunkPublisher(const std::shared_ptr<Net::DataStreamRequest>& request,
+                                               std::optional<double> responseTimeout,
+                                               CompletionStreamOptions options) {
+    auto subject = Subject::make();
+    auto state = std::make_shared<CompletionStreamState>();
+    state->subject = subject;
+    state->request = request;
+    state->heartbeatCheckInterval = options.heartbeatCheckInterval;
+    state->path = urlPath(request->request());
+    state->clientTraceId = request->id();
+    if (responseTimeout) {
+        state->responseReceived.emplace(false);
+        startResponseTimeout(state, *responseTimeout);
+    }
+
+    request->responseStream(Concurrency::makeSerialExecutor("vtrl.sse"),
+                            [state](const Net::DataStreamRequest::Event& event) {
+                                if (const auto* head = std::get_if<Net::DataStreamRequest::Head>(&event)) {
+                                    handleHead(state, head->response);
+                                } else if (const auto* chunk = std::get_if<Net::DataStreamRequest::Chunk>(&event)) {
+                                    handleBytes(state, chunk->bytes);
+                                } else {
+                                    handleEnd(state, std::get<Net::DataStreamRequest::Complete>(event));
+                                }
+                            });
+
+    auto clock = options.frameClock ? options.frameClock : FrameClock::mainScreen();
+    Combine::AnyPublisher<Batch, Http::ChatError> publisher(
+        [subject, state, clock](Combine::Subscriber<Batch, Http::ChatError> downstream) {
+            auto batcher = std::make_shared<ChunkBatcher>(std::move(downstream), clock);
+            auto upstream = subject->subscribe(Combine::Subscriber<Chunk, Http::ChatError>{
+                [batcher](const Chunk& chunk) { batcher->add(chunk); },
+                [batcher, state](const Completion& completion) {
+                    reportHttpResponse(state);
+                    batcher->complete(completion);
+                }});
+            auto link = std::make_shared<Combine::AnyCancellable>(std::move(upstream));
+            return Combine::AnyCancellable([link, batcher] {
+                link->cancel();
+                batcher->cancel();
+            });
+        });
+    return CompletionChunkStream{std::move(publisher), std::move(subject)};
+}

@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include "src/foundation/ImageAssets.hpp"
+
+TEST(ImageAssets, EveryNameResolvesToAnImage) {
+    const auto& names = allImageAssetNames();
+    EXPECT_EQ(names.size(), 102u);
+    for (const auto& name : names) {
+        const ImageAsset asset{name, &resourceBundle()};
+        const auto image = asset.image();
+        ASSERT_TRUE(image) << name;
+        EXPECT_GT(image->size().width, 0) << name;
+    }
+}
+
+TEST(ImageAssets, AccessorsKeepOneRecordAndOneBundleLookup) {
+    const auto& a = Asset::ChatBottomBar::add();
+    const auto& b = Asset::ChatBottomBar::add();
+    EXPECT_EQ(&a, &b);
+    EXPECT_EQ(a.name, "chat/bottom_bar/add");
+    EXPECT_EQ(Asset::NavigationBar::close24pt().name, "navigationBar/close_24pt");
+    EXPECT_EQ(Asset::MultiModal::photoRotate().name, "MultiModal/photo_rotate");
+    EXPECT_EQ(Asset::ChatTopBar::chatNewRegular().name, "chat/top_bar/chat.new.regular");
+    EXPECT_EQ(Asset::TopLevel::splash().name, "splash");
+    EXPECT_EQ(a.bundle, Asset::Mermaid::close().bundle);
+    EXPECT_EQ(resourceBundleLookups(), 1);
+}
+
+TEST(ImageAssets, NamesNeverLeaveTheCatalogue) {
+    for (const char* bad : {"../secrets", "/etc/passwd", "chat//add", "chat/../Auth/apple", "a\\b", ""})
+        EXPECT_FALSE(UIKit::UIImage::named(bad)) << bad;
+}

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/host/HostInput.hpp"
+#include "platform/host/WindowHost.hpp"
+#include "platform/uikit/CADisplayLink.hpp"
+#include "platform/uikit/UIAnimationClock.hpp"
+#include "platform/uikit/UIButton.hpp"
+#include "platform/uikit/UIKeyboard.hpp"
+#include "platform/uikit/UIScrollView.hpp"
+#include "platform/uikit/UITextField.hpp"
+#include "platform/uikit/UIWindow.hpp"
+
+using namespace UIKit;
+using Render::detail::HostEvent;
+
+namespace {
+class HostTest : public ::testing::Test {
+protected:
+    HostTest() : window({0, 0, 393, 852}) {
+        window.setHidden(false);
+        scroll = UIScrollView::make({0, 0, 393, 400});
+        scroll->setContentSize({393, 2000});
+        scroll->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior::never);
+        field = UITextField::make({20, 500, 300, 40});
+        window.addSubview(scroll);
+        window.addSubview(field);
+    }
+    void TearDown() override {
+        if (auto* r = UIResponder::currentFirstResponder()) r->resignFirstResponder();
+        UIKeyboard::reset();
+        CADisplayLink::reset();
+    }
+    static HostEvent event(HostEvent::Kind kind, double x = 0, double y = 0) {
+        HostEvent e;
+        e.kind = kind;
+        e.x = x;
+        e.y = y;
+        return e;
+    }
+    UIWindow window;
+    std::shared_ptr<UIScrollView> scroll;
+    std::shared_ptr<UITextField> field;
+};
+}  // namespace
+
+TEST_F(HostTest, MouseWheelAndKeysReachTheViews) {
+    // A window at twice the points: pixels are halved into points.
+    Render::detail::HostInput input(0.5);
+    const std::vector<UIWindow*> windows{&window};
+    input.handle(event(HostEvent::Kind::mouseMove, 200, 200), windows, 1);
+    input.handle(event(HostEvent::Kind::wheel, 0, -3), windows, 1);
+    EXPECT_EQ(scroll->contentOffset().y, 120) << "three notches toward the user scroll down";
+
+    // A click on the field focuses it; text and editing keys go to it.
+    input.handle(event(HostEvent::Kind::mouseDown, 100, 1040), windows, 2);
+    input.handle(event(HostEvent::Kind::mouseUp, 100, 1040), windows, 2.05);
+    ASSERT_TRUE(field->isEditing());
+    HostEvent text = event(HostEvent::Kind::text);
+    text.text = "hé";
+    input.handle(text, windows, 3);
+    HostEvent key = event(HostEvent::Kind::key);
+    key.key = HostEvent::Key::backspace;
+    input.handle(key, windows, 3);
+    input.handle(text, windows, 3);
+    EXPECT_EQ(field->text(), "hhé");
+    key.key = HostEvent::Key::escape;
+    input.handle(key, windows, 4);
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_FALSE(UIKeyboard::isVisible());
+
+    input.handle(event(HostEvent::Kind::quit), windows, 5);
+    EXPECT_TRUE(input.quitRequested());
+}
+
+TEST_F(HostTest, OpensOnTheDummyDriverAndRunsFramesWithRealTiming) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto host = Render::WindowHost::open({});
+    ASSERT_TRUE(host) << host.error();
+    EXPECT_EQ(UIAnimationClock::mode(), UIAnimationClock::Mode::stepped);
+    int ticks = 0;
+    auto link = CADisplayLink::make([&](CADisplayLink&) { ++ticks; });
+    link->addToMainRunLoop();
+    bool completed = false;
+    UIView::animate(0.05, [] {}, [&](bool) { completed = true; });
+    (*host)->frame(10.0);
+    EXPECT_FALSE(completed);
+    (*host)->frame(10.1);
+    EXPECT_TRUE(completed) << "completions wait for real time in the window";
+    EXPECT_EQ(ticks, 2);
+    link->invalidate();
+    host->reset();
+    EXPECT_EQ(UIAnimationClock::mode(), UIAnimationClock::Mode::immediate);
+}
