@@ -37,7 +37,7 @@ TEST(MessageConversion, FromServerDefaults) {
     EXPECT_EQ(m->tips[1].position, Message::Tip::TipPosition::bottom);
     ASSERT_TRUE(m->files);
     EXPECT_TRUE(m->files->front()->previewable);
-    EXPECT_EQ(m->files->front()->status.value().description(), "failed");
+    EXPECT_EQ(m->files->front()->status.wrappedValue().description(), "failed");
     EXPECT_TRUE(m->fragments.empty());
     EXPECT_FALSE(m->thinkEnable || m->banEdit || m->banRegenerate || m->searchEnable);
 
@@ -60,7 +60,7 @@ TEST(MessageConversion, FromDatabaseRow) {
     EXPECT_EQ(m->quasiStatus, ServerModels::MessageStatus::FINISHED);
     EXPECT_FALSE(m->feedback);
     EXPECT_EQ(m->conversationMode, "AGENT");
-    EXPECT_EQ(m->files->front()->status.value().kind(), Message::File::Status::Case::success);
+    EXPECT_EQ(m->files->front()->status.wrappedValue().kind(), Message::File::Status::Case::success);
     EXPECT_FALSE(m->files->front()->previewable);
     EXPECT_TRUE(m->child.branchIds.empty());
 }
@@ -192,7 +192,7 @@ TEST(SessionConversion, SharePreviewChoosesTheHighestLeaf) {
                                wireMessage(wire(13, 11, "ASSISTANT"))};
     const auto preview = Session::makeSharePreview("abc", messages);
     EXPECT_EQ(preview->id, "share-abc");
-    EXPECT_EQ(preview->title.value(), " ");
+    EXPECT_EQ(preview->title.wrappedValue(), " ");
     EXPECT_EQ(preview->type, SessionType::sharePreview);
     EXPECT_EQ(preview->currentMessageId, 13);
     EXPECT_TRUE(preview->currentPath.empty());
@@ -215,7 +215,7 @@ TEST(SessionConversion, HistoryAndPageEntries) {
     const auto session = Session::fromServerHistory(*history);
     EXPECT_EQ(session->currentPath, (std::vector<MessageId>{1, 3}));
     EXPECT_EQ(session->version, 4);
-    EXPECT_EQ(session->titleType.value(), SessionTitleType::wip);
+    EXPECT_EQ(session->titleType.wrappedValue(), SessionTitleType::wip);
     EXPECT_EQ(session->createdAt.timeIntervalSince1970(), 10);
 
     const auto entry = Session::fromServer(history->chat_session);
@@ -225,8 +225,8 @@ TEST(SessionConversion, HistoryAndPageEntries) {
     EXPECT_EQ(Session::fromServerHistory(*history)->version, 0);
 
     const auto row = Session::fromDB(DBModel::Session{"d", "", false, 1, 2, 5, 3, std::nullopt, 0});
-    EXPECT_EQ(row->title.value(), std::optional<std::string>(""));
-    EXPECT_EQ(row->titleType.value(), SessionTitleType::system);
+    EXPECT_EQ(row->title.wrappedValue(), std::optional<std::string>(""));
+    EXPECT_EQ(row->titleType.wrappedValue(), SessionTitleType::system);
     EXPECT_EQ(row->version, 5);
 
     const auto fresh = Session::makeNewSession();
@@ -271,7 +271,7 @@ TEST(SessionMerge, TakesWhatTheFetchedCopyKnowsBetter) {
     fetched->updatedAt = Foundation::Date(50);
     fetched->createdAt = Foundation::Date(10);
     fetched->pinned = true;
-    fetched->title.send("T");
+    fetched->title = std::string("T");
     int titles = 0;
     auto subscription = mine->title.sink([&](const auto&) { ++titles; });
     mine->merge(*fetched);
@@ -307,9 +307,9 @@ TEST(SearchResultDisplay, SiteNameAndDate) {
 
 TEST(AttachedFile, UpdatePublishesStatusFirstAndReleaseCancelsTheUpload) {
     auto file = std::make_shared<Message::File>("local-1", "a.pdf");
-    EXPECT_EQ(file->status.value(), Message::File::Status(Message::File::Status::Case::uploading));
+    EXPECT_EQ(file->status.wrappedValue(), Message::File::Status(Message::File::Status::Case::uploading));
     std::vector<std::string> seen;
-    auto s1 = file->status.sink([&](const auto& status) { seen.push_back(status.description() + "/" + file->fileName.value()); });
+    auto s1 = file->status.sink([&](const auto& status) { seen.push_back(status.description() + "/" + file->fileName.wrappedValue()); });
     ServerModels::File record{"f9", "b.pdf", 7, 1, 2, false, ServerModels::File::Status::CONTENT_TOO_LONG, 5, 3};
     file->update(record);
     EXPECT_EQ(seen.back(), "contentTooLong/a.pdf");

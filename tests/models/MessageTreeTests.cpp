@@ -80,7 +80,7 @@ TEST_F(TreeFixture, ANewBranchIsChosenUnlessAnEditIsOpenOnThePath) {
 
     session->removeMessage(session->messageStore.at(-5));
     session->messageStore.at(2)->child._current = 10;
-    session->editingInfo.send(Session::EditingInfo{session->messageStore.at(10)});
+    session->editingInfo = Session::EditingInfo{session->messageStore.at(10)};
     add(-5, 2, MessageRole::user);
     EXPECT_EQ(session->messageStore.at(2)->child._current, 10);
     EXPECT_EQ(session->branchIndex(*session->messageStore.at(-5)), (std::pair<std::size_t, std::size_t>{3, 3}));

@@ -72,7 +72,7 @@ TEST_F(TransactionFixture, TokenUsageSkipsAContentFilteredAnswer) {
     session->insertMessage(filtered);
     session->currentPath = session->resolveCurrentPath();
     session->updateCurrentTokenUsage();
-    EXPECT_EQ(session->currentTokenUsage.value(), 33);
+    EXPECT_EQ(session->currentTokenUsage.wrappedValue(), 33);
 }
 
 TEST_F(TransactionFixture, Descriptions) {

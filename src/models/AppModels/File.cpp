@@ -84,9 +84,9 @@ File::~File() {
 
 void File::update(const ServerModels::File& s) {
     id = s.id;
-    status.send(mapStatus(s.status));
-    fileName.send(s.file_name);
-    fileSize.send(s.file_size);
+    status = mapStatus(s.status);
+    fileName = s.file_name;
+    fileSize = s.file_size;
     tokenUsage = s.token_usage.value_or(0);
     errorCode = s.error_code;
     insertedAt = s.inserted_at;

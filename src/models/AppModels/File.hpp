@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/combine/CurrentValueSubject.hpp"
+#include "src/foundation/CurrentValuePublished.hpp"
 #include "src/models/AppModels/FileUploadTask.hpp"
 #include "src/models/DBModel/Message.hpp"
 #include "src/models/ServerModels/File.hpp"
@@ -53,9 +53,9 @@ public:
     void update(const ServerModels::File& server);
 
     std::string id;
-    Combine::CurrentValueSubject<Status> status;
-    Combine::CurrentValueSubject<std::string> fileName;
-    Combine::CurrentValueSubject<std::uint64_t> fileSize;
+    CurrentValuePublished<Status> status;
+    CurrentValuePublished<std::string> fileName;
+    CurrentValuePublished<std::uint64_t> fileSize;
     std::uint64_t tokenUsage = 0;
     std::optional<std::int64_t> errorCode;
     double insertedAt = 0;

@@ -165,9 +165,16 @@ void Session::mergeLoadedMessages(const std::optional<DBModel::Session>& row, co
     chooseBranchesUpFrom(leaf);
 }
 
+Concurrency::Task<void> Session::loadMessagesFromDatabase(std::shared_ptr<StoredSessionSource> database) {
+    const auto self = shared_from_this();
+    auto loaded = co_await database->loadSession(id);
+    const std::vector<DBModel::Message> none;
+    mergeLoadedMessages(loaded.first, loaded.second ? *loaded.second : none);
+}
+
 void Session::merge(const Session& other) {
     pinned = other.pinned;
-    title.send(other.title.value());
+    title = other.title.wrappedValue();
     version = other.version;
     createdAt = other.createdAt;
     if (other.updatedAt > updatedAt) updatedAt = other.updatedAt;
@@ -189,10 +196,10 @@ void Session::updateCurrentTokenUsage() {
             usage = m->accumulatedTokenUsage;
         }
     }
-    currentTokenUsage.send(usage);
+    currentTokenUsage = usage;
 }
 
-void Session::clearUploading() { uploading.send(std::vector<std::shared_ptr<Message::File>>()); }
+void Session::clearUploading() { uploading = std::vector<std::shared_ptr<Message::File>>(); }
 
 bool Session::isLatestRound(const Message& message) const {
     if (message.role == MessageRole::assistant) return message.child.branchIds.empty();
@@ -204,7 +211,7 @@ bool Session::isLatestRound(const Message& message) const {
 }
 
 void Session::insertMessage(const std::shared_ptr<Message>& message) {
-    const bool editingOrSharing = editingInfo.value().has_value() || clientStatus.isInShareMode.value();
+    const bool editingOrSharing = editingInfo.wrappedValue().has_value() || clientStatus.isInShareMode.wrappedValue();
     const bool keepCurrent = editingOrSharing && std::find(currentPath.begin(), currentPath.end(), message->parentId) !=
                                                      currentPath.end();
     messageStore[message->id] = message;

@@ -7,12 +7,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/combine/CurrentValueSubject.hpp"
+#include "platform/concurrency/Task.hpp"
 #include "platform/combine/PassthroughSubject.hpp"
 #include "platform/foundation/Date.hpp"
+#include "src/foundation/CurrentValuePublished.hpp"
 #include "src/models/AppModels/Message.hpp"
 #include "src/models/AppModels/PromptEditable.hpp"
 #include "src/models/AppModels/SessionTransactionModifier.hpp"
+#include "src/models/AppModels/StoredSessionSource.hpp"
 #include "src/models/DBModel/Session.hpp"
 #include "src/models/ServerModels/Message.hpp"
 #include "src/models/ServerModels/Response/ChatHistoryMessages.hpp"
@@ -41,7 +43,7 @@ public:
         bool createFromCurrentClient = false;
         bool didLoadedFromDB = false;
         std::string draftPrompt;
-        Combine::CurrentValueSubject<bool> isInShareMode{false};
+        CurrentValuePublished<bool> isInShareMode{false};
         bool banHistory = false;
     };
 
@@ -54,9 +56,9 @@ public:
     // The streams of the conversation, owned by the stream engine; empty tables at first.
     class Streams {
     public:
-        Combine::CurrentValueSubject<std::map<std::string, std::shared_ptr<Sse::PreSendStream>>> _preSending{
+        CurrentValuePublished<std::map<std::string, std::shared_ptr<Sse::PreSendStream>>> _preSending{
             std::map<std::string, std::shared_ptr<Sse::PreSendStream>>()};
-        Combine::CurrentValueSubject<std::map<std::string, std::shared_ptr<Sse::SessionStream>>> _stream{
+        CurrentValuePublished<std::map<std::string, std::shared_ptr<Sse::SessionStream>>> _stream{
             std::map<std::string, std::shared_ptr<Sse::SessionStream>>()};
     };
 
@@ -76,6 +78,10 @@ public:
     // Rows read from the local database: merged into the store (a held message keeps its identity and
     // takes the loaded fields), branches merged, and the branches to the stored current message chosen.
     void mergeLoadedMessages(const std::optional<DBModel::Session>& row, const std::vector<DBModel::Message>& rows);
+    // Reads this session's row and messages from the user's database (on its executor) and merges them
+    // as above, back on the caller's. Never fails: a database error reads as nothing stored. Neither
+    // resolves nor assigns the path.
+    Concurrency::Task<void> loadMessagesFromDatabase(std::shared_ptr<StoredSessionSource> database);
 
     void merge(const Session& other);
     std::vector<std::shared_ptr<Message>> currentPathMessages() const;
@@ -105,24 +111,24 @@ public:
     const std::string shareId;
     const SessionType type;
     MessageStore messageStore;
-    Combine::CurrentValueSubject<std::optional<std::string>> title;
-    Combine::CurrentValueSubject<SessionTitleType> titleType;
+    CurrentValuePublished<std::optional<std::string>> title;
+    CurrentValuePublished<SessionTitleType> titleType;
     std::optional<MessageId> currentMessageId;
     std::optional<std::int64_t> version;
     bool pinned = false;
     std::vector<MessageId> currentPath;
     Foundation::Date createdAt;
     Foundation::Date updatedAt;
-    Combine::CurrentValueSubject<std::optional<std::int64_t>> currentTokenUsage{std::nullopt};
-    Combine::CurrentValueSubject<HistoryState> historyState{HistoryState::idle};
-    Combine::CurrentValueSubject<ChatState> chatState{ChatState::idle};
-    Combine::CurrentValueSubject<bool> reachMaxMessages{false};
-    Combine::CurrentValueSubject<std::optional<std::int64_t>> exceededInputCharacters{std::nullopt};
+    CurrentValuePublished<std::optional<std::int64_t>> currentTokenUsage{std::nullopt};
+    CurrentValuePublished<HistoryState> historyState{HistoryState::idle};
+    CurrentValuePublished<ChatState> chatState{ChatState::idle};
+    CurrentValuePublished<bool> reachMaxMessages{false};
+    CurrentValuePublished<std::optional<std::int64_t>> exceededInputCharacters{std::nullopt};
     const Combine::PassthroughSubject<std::shared_ptr<SessionTransactionModifier>> transactionCommitNotifier;
-    Combine::CurrentValueSubject<std::vector<std::shared_ptr<Message::File>>> uploading{
+    CurrentValuePublished<std::vector<std::shared_ptr<Message::File>>> uploading{
         std::vector<std::shared_ptr<Message::File>>()};
     bool isPolling = false;
-    Combine::CurrentValueSubject<std::optional<EditingInfo>> editingInfo{std::nullopt};
+    CurrentValuePublished<std::optional<EditingInfo>> editingInfo{std::nullopt};
     ClientStatus clientStatus;
     const std::shared_ptr<Streams> streams = std::make_shared<Streams>();
 
