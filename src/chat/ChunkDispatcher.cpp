@@ -128,7 +128,7 @@ void ChunkDispatcher::handleChunk(const Chunk& chunk,
         }
         case Chunk::Case::title:
             delegate->reportEvent("title");
-            session->title.send(chunk.get<TitleChunk>()->content);
+            session->title.setWrappedValue(chunk.get<TitleChunk>()->content);
             return;
         case Chunk::Case::delta: return handleDelta(*chunk.get<DeltaChunk>(), modifier);
         case Chunk::Case::toast: {
@@ -182,7 +182,7 @@ void ChunkDispatcher::handleDelta(const DeltaChunk& delta,
         delegate->installStopBlock(nullptr);
         blockNextMessagePublisher.send(false);
         answerSettled = true;
-        session->chatState.send(AppModels::Session::ChatState::idle);
+        session->chatState.setWrappedValue(AppModels::Session::ChatState::idle);
     }
     if (result.errorKind) reportChunkProcessError("delta", result.errorSite, errorType(*result.errorKind), delta.raw);
     if (result.contentChanged || result.fragmentCountChanged || result.searchChanged) {

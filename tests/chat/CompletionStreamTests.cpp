@@ -164,7 +164,7 @@ TEST_F(CompletionStreamTest, AStreamOverHttpBuildsTheAnswerInTheSession) {
     EXPECT_EQ(replay.round.user->id, 11);
     EXPECT_EQ(answer.fragments[0].response()->content, "Hello there");
     EXPECT_EQ(answer.status, AppModels::MessageStatus::finished);
-    EXPECT_EQ(replay.round.session->title.value(), "Greeting");
+    EXPECT_EQ(replay.round.session->title.wrappedValue(), "Greeting");
     EXPECT_EQ(replay.dispatcher->streamStage, VTEvent::Properties::StreamErrorStage::wip);
     EXPECT_LE(commits, batches + 1);  // the merge commits on its own
     EXPECT_GE(commits, 2u);

@@ -87,7 +87,7 @@ void expectFullAnswer(const StreamReplay& r) {
     EXPECT_EQ(a.fragments[5].tip()->hideOnWip, true);
     EXPECT_EQ(a.fragments[6].response()->content, "It will rain.");
     EXPECT_EQ(a.fragments[6].response()->references.size(), 1u);
-    EXPECT_EQ(r.round.session->title.value(), "Weather");
+    EXPECT_EQ(r.round.session->title.wrappedValue(), "Weather");
     EXPECT_EQ(r.round.session->updatedAt.timeIntervalSince1970(), 1700000100.5);
     EXPECT_TRUE(r.rejections.empty());
     EXPECT_TRUE(r.errorChunks.empty());
@@ -130,7 +130,7 @@ TEST(RecordedStream, OneTransactionPerFrameBatch) {
     ASSERT_EQ(committed.size(), 1u);
     EXPECT_EQ(committed[0]->messageUpdate.size(), 1u);
     EXPECT_EQ(committed[0]->messageUpdate.at(12).rawValue, MessageUpdateType::content);
-    EXPECT_EQ(replay.round.session->title.value(), "T");
+    EXPECT_EQ(replay.round.session->title.wrappedValue(), "T");
     EXPECT_EQ(replay.dispatcher->agent->fragments[0].response()->content, "abc");
 }
 

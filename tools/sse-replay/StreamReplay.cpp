@@ -213,7 +213,7 @@ std::string StreamReplay::summaryJson() const {
     for (const auto& e : errorChunks) {
         errors.push_back(object{{"event", e.eventName}, {"error_type", errorTypeName(e.errorType)}, {"data", rawData(e.data)}});
     }
-    const auto title = round.session->title.value();
+    const auto title = round.session->title.wrappedValue();
     object summary{
         {"answer",
          object{{"id", answer.id},
