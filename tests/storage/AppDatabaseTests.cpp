@@ -6,7 +6,7 @@
 #include "src/storage/AppDatabase.hpp"
 #include "src/storage/LocalFiles.hpp"
 #include "tests/storage/StorageTestSupport.hpp"
-#include "tests/storage/TemporaryFolder.hpp"
+#include "tests/platform/storage/TemporaryFolder.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "src/storage/SingleUserKV.hpp"
 #include "src/storage/TokenProtection.hpp"
 #include "tests/storage/StorageTestSupport.hpp"
-#include "tests/storage/TemporaryFolder.hpp"
+#include "tests/platform/storage/TemporaryFolder.hpp"
 
 namespace {
 

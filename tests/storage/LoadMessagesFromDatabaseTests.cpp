@@ -4,7 +4,7 @@
 #include "src/models/AppModels/Session.hpp"
 #include "src/storage/SingleUserDatabase.hpp"
 #include "tests/storage/StorageTestSupport.hpp"
-#include "tests/storage/TemporaryFolder.hpp"
+#include "tests/platform/storage/TemporaryFolder.hpp"
 
 namespace {
 

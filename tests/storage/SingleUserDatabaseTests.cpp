@@ -10,7 +10,7 @@
 #include "src/storage/SingleUserDatabase.hpp"
 #include "src/storage/StoredRows.hpp"
 #include "tests/storage/StorageTestSupport.hpp"
-#include "tests/storage/TemporaryFolder.hpp"
+#include "tests/platform/storage/TemporaryFolder.hpp"
 
 namespace {
 
