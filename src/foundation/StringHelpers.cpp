@@ -18,7 +18,8 @@ std::optional<std::string> lastDotComponent(std::string_view text) {
 }
 
 Concurrency::Task<std::int64_t> asyncCount(std::string text) {
-    auto body = [text = std::move(text)](Concurrency::CheckedContinuation<std::int64_t> continuation) mutable {
+    using Continuation = Concurrency::CheckedContinuation<std::int64_t>;
+    auto body = [text = std::move(text)](Continuation continuation) mutable {
         Concurrency::globalExecutor()->post([text = std::move(text), continuation] {
             continuation.resume(static_cast<std::int64_t>(CharacterCount::count(text)));
         });
