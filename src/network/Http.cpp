@@ -5,6 +5,7 @@
 #include "platform/foundation/TimeZone.hpp"
 #include "src/app/VTEvent.hpp"
 #include "src/network/BackOffRetry.hpp"
+#include "src/network/ChallengResponse.hpp"
 #include "src/network/HttpHooks.hpp"
 
 #include <sys/utsname.h>
@@ -143,6 +144,21 @@ Concurrency::Task<std::shared_ptr<Net::DataStreamRequest>> Http::streamRequest(A
                                                                                RequestOptions options) {
     auto headersTask = headersFor(endpoint, options);
     auto headers = co_await std::move(headersTask);
+    co_return makeStreamRequest(endpoint, std::move(parameters), std::move(headers), options);
+}
+
+std::shared_ptr<Net::DataStreamRequest> Http::completionStreamRequest(
+    ApiEndpoint endpoint, Net::Parameters parameters, const AppModels::ChallengResponse* challenge) {
+    auto headers = requestHeaders();
+    if (challenge)
+        headers.update(std::string(AppModels::ChallengResponse::headerName), challenge->headerValue());
+    return makeStreamRequest(endpoint, std::move(parameters), std::move(headers), RequestOptions{});
+}
+
+std::shared_ptr<Net::DataStreamRequest> Http::makeStreamRequest(ApiEndpoint endpoint,
+                                                                Net::Parameters parameters,
+                                                                Net::HTTPHeaders headers,
+                                                                const RequestOptions& options) {
     auto encoder = options.encoder ? options.encoder : defaultParameterEncoder(endpoint);
     const auto& hooks = HttpHooks::shared();
     if (hasEncryptedBody(endpoint) && hooks.bodyEncryptor) encoder = hooks.bodyEncryptor(endpoint, encoder);
@@ -153,7 +169,7 @@ Concurrency::Task<std::shared_ptr<Net::DataStreamRequest>> Http::streamRequest(A
                                 interceptorFor(endpoint, options), timeoutModifier(options.timeout));
     tag(*request);
     VTEvent::trackHttpRequest(std::string(rawValue(endpoint)), request->id());
-    co_return request;
+    return request;
 }
 
 std::shared_ptr<Net::UploadRequest> Http::upload(ApiEndpoint endpoint, const Net::MultipartFormData& form,
