@@ -15,6 +15,7 @@
 #include <boost/json.hpp>
 
 #include <cctype>
+#include <cmath>
 #include <map>
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "src/network/HttpHooks.hpp"
 
+#include <cmath>
+
 namespace AppModels::Request {
 
 namespace {
@@ -49,12 +51,18 @@ std::string SharedCompletion::jsonText() const {
 }
 
 double SharedCompletion::responseTimeout() const {
-    if (const auto* resume = as<ResumeStreamCase>(); resume && resume->waitHttpResponseTimeout) {
-        return *resume->waitHttpResponseTimeout;
+    // The wait is counted in whole seconds: a negative or non-number wait would refuse every answer
+    // at once, so it counts as none.
+    const auto usable = [](std::optional<double> seconds) {
+        return seconds && std::isfinite(*seconds) && *seconds >= 0 ? seconds : std::nullopt;
+    };
+    if (const auto* resume = as<ResumeStreamCase>()) {
+        if (const auto wait = usable(resume->waitHttpResponseTimeout)) return *wait;
     }
     const auto& read = HttpHooks::shared().doubleSetting;
     const auto milliseconds = read ? read(timeoutSettingKey()) : std::nullopt;
-    return milliseconds.value_or(defaultTimeoutMilliseconds) / 1000.0;
+    const auto seconds = usable(milliseconds ? std::optional(*milliseconds / 1000.0) : std::nullopt);
+    return seconds.value_or(defaultTimeoutMilliseconds / 1000.0);
 }
 
 }  // namespace AppModels::Request

@@ -76,7 +76,8 @@ class SharedCompletion {
     // The remote setting of the kind's response time-out, in milliseconds (default 60000).
     std::string_view timeoutSettingKey() const;
     // Seconds to wait for the response head: a resume's own wait as it is, otherwise the kind's
-    // setting divided by 1000.
+    // setting divided by 1000. A wait or setting that is negative or not a finite number counts as
+    // absent.
     double responseTimeout() const;
 
   private:
