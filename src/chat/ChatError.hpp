@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/foundation/Data.hpp"
-#include "src/chat/BizResponseErrorShim.hpp"
 #include "src/app/VTEventProperties.hpp"
+#include "src/network/BizResponseError.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -10,17 +10,15 @@
 #include <string>
 #include <variant>
 
-namespace Http {
-
-// Reports a JSON body that lacks the data its business code promises, or whose data does not
-// decode. Safe to call from any thread.
-using ReportBadResponseData = std::function<void(const std::optional<Foundation::Data>& body,
-                                                 VTEvent::Properties::HttpBadResponseDataType type,
-                                                 const std::string& description)>;
-
 // The one error with which a completion stream fails. A plain value without equality.
-class ChatError {
-public:
+class Http::ChatError {
+  public:
+    // Reports a JSON body that lacks the data its business code promises, or whose data does not
+    // decode. Safe to call from any thread.
+    using ReportBadResponseData = std::function<void(const std::optional<Foundation::Data>& body,
+                                                     VTEvent::Properties::HttpBadResponseDataType type,
+                                                     const std::string& description)>;
+
     enum class Case { responseIsJson, otherError, heartbeatTimeout, responseTimeout };
 
     struct ResponseIsJson {
@@ -44,7 +42,8 @@ public:
     static ChatError responseIsJson(long httpCode, std::optional<std::int64_t> bizCode,
                                     std::optional<Foundation::Data> responseData, std::string traceId,
                                     ReportBadResponseData report) {
-        return ChatError{ResponseIsJson{httpCode, bizCode, std::move(responseData), std::move(traceId), std::move(report)}};
+        return ChatError{ResponseIsJson{httpCode, bizCode, std::move(responseData), std::move(traceId),
+                                        std::move(report)}};
     }
     static ChatError otherError(BizResponseError error) { return ChatError{OtherError{std::move(error)}}; }
     static ChatError heartbeatTimeout(std::string traceId, std::int64_t time) {
@@ -60,5 +59,3 @@ public:
 
     Value value;
 };
-
-}  // namespace Http

@@ -2,11 +2,11 @@
 
 #include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/MainActor.hpp"
-#include "src/chat/SseMessage.hpp"
 #include "src/app/VTEvent.hpp"
+#include "src/chat/SseMessage.hpp"
 #include "src/foundation/LockedVariable.hpp"
-
-#include <boost/json/parse.hpp>
+#include "src/network/RequestFacts.hpp"
+#include "src/network/ResponseMeta.hpp"
 
 #include <atomic>
 #include <charconv>
@@ -47,11 +47,19 @@ struct CompletionStreamState {
     std::weak_ptr<Net::DataStreamRequest> request;
     std::chrono::milliseconds heartbeatCheckInterval{2000};
 
-    Http::BizResponseError withIds(Http::BizResponseError error) const {
-        error.traceId = traceId.value();
-        error.cfRayId = cfRayId.value();
-        error.hwcRay = hwcRay.value();
-        return error;
+    Http::BizResponseError::Ids ids() const { return {traceId.value(), cfRayId.value(), hwcRay.value()}; }
+
+    // What the reports say about the request now.
+    Http::RequestFacts facts() const {
+        Http::RequestFacts f;
+        f.path = path;
+        f.status = statusCode.value();
+        f.traceId = traceId.value();
+        f.cfRayId = cfRayId.value();
+        f.hwcRay = hwcRay.value();
+        f.servedBy = servedBy.value();
+        f.clientTraceId = clientTraceId;
+        return f;
     }
 };
 
@@ -81,20 +89,6 @@ void fail(const std::shared_ptr<CompletionStreamState>& state, Http::ChatError e
     complete(state, Completion::failure(std::move(error)));
 }
 
-Http::BizResponseError afError(Net::RequestError error) {
-    Http::BizResponseError e;
-    e.kind = Http::BizResponseError::Case::afError;
-    e.afError = std::move(error);
-    return e;
-}
-
-Http::BizResponseError httpError(long status) {
-    Http::BizResponseError e;
-    e.kind = Http::BizResponseError::Case::httpError;
-    e.httpStatus = status;
-    return e;
-}
-
 // Whole seconds, the fraction dropped; bounded so that any header value converts.
 std::int64_t wholeSeconds(double seconds) {
     if (!(seconds > 0)) return 0;
@@ -107,11 +101,13 @@ bool isSuccess(long status) { return status >= 200 && status <= 299; }
 // validation failure for a missing content type.
 Http::ChatError unusableResponseError(const CompletionStreamState& state) {
     const long status = state.statusCode.value();
-    if (!isSuccess(status)) return Http::ChatError::otherError(state.withIds(httpError(status)));
+    if (!isSuccess(status)) {
+        return Http::ChatError::otherError(Http::BizResponseError::HttpError{status, state.ids()});
+    }
     Net::RequestError validation;
     validation.kind = Net::RequestError::Kind::responseValidationFailed;
     validation.reason = R"(missingContentType(acceptableContentTypes: ["application/json", "text/event-stream"]))";
-    return Http::ChatError::otherError(state.withIds(afError(std::move(validation))));
+    return Http::ChatError::otherError(Http::BizResponseError::AfError{std::move(validation), state.ids()});
 }
 
 std::string firstRayPiece(const std::optional<std::string>& header) {
@@ -175,60 +171,14 @@ void reportBizFailure(const CompletionStreamState& state, std::int64_t bizCode) 
     VTEvent::send("http_request_biz_failure", p);
 }
 
-// The first 512 characters of the body as UTF-8, "[EncodingError]" when it is not UTF-8.
-std::string bodyExcerpt(const std::optional<Foundation::Data>& body) {
-    if (!body) return "";
-    if (!Foundation::isValidUTF8(body->view())) return "[EncodingError]";
-    const std::string_view text = body->view();
-    std::size_t end = 0;
-    for (int characters = 0; end < text.size() && characters < 512; ++characters) {
-        const auto lead = static_cast<unsigned char>(text[end]);
-        end += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    }
-    return std::string(text.substr(0, std::min(end, text.size())));
-}
-
-Http::ReportBadResponseData badResponseReporter(const std::shared_ptr<CompletionStreamState>& state) {
-    return [state](const std::optional<Foundation::Data>& body, VTEvent::Properties::HttpBadResponseDataType type,
-                   const std::string& description) {
-        VTEvent::PropertyMap p;
-        p["http_request_path"] = state->path;
-        p["http_trace_id"] = state->traceId.value();
-        p["http_status_code"] = std::int64_t{state->statusCode.value()};
-        p["cf_ray_id"] = state->cfRayId.value();
-        p["hwc_ray"] = state->hwcRay.value();
-        p["http_client_trace_id"] = state->clientTraceId;
-        p["http_response_body"] = bodyExcerpt(body);
-        p["http_served_by"] = state->servedBy.value();
-        p["http_bad_response_data_type"] = VTEvent::Properties::text(type);
-        p["description"] = description;
-        VTEvent::send("http_bad_response_data", p);
+// The body goes through the reports' excerpt: cut, and cleared of token-like values.
+Http::ChatError::ReportBadResponseData badResponseReporter(
+    const std::shared_ptr<CompletionStreamState>& state) {
+    return [state](const std::optional<Foundation::Data>& body,
+                   VTEvent::Properties::HttpBadResponseDataType type, const std::string& description) {
+        Http::reportBadResponseData(body ? std::string(body->view()) : std::string(), type, description,
+                                    state->facts());
     };
-}
-
-// The envelope head of a JSON answer: {"code", "msg", "data": {"biz_code", "biz_msg"}}.
-std::optional<Http::ResponseMeta> decodeResponseMeta(const Foundation::Data& body, std::string& error) {
-    boost::system::error_code ec;
-    const auto value = boost::json::parse(body.view(), ec);
-    if (ec || !value.is_object()) {
-        error = ec ? ec.message() : "the envelope is not an object";
-        return std::nullopt;
-    }
-    const auto& object = value.get_object();
-    Http::ResponseMeta meta;
-    const auto* code = object.if_contains("code");
-    if (!code || !code->is_int64()) {
-        error = "the envelope has no integer \"code\"";
-        return std::nullopt;
-    }
-    meta.code = code->get_int64();
-    if (const auto* msg = object.if_contains("msg"); msg && msg->is_string()) meta.msg = std::string(msg->get_string());
-    if (const auto* data = object.if_contains("data"); data && data->is_object()) {
-        const auto& d = data->get_object();
-        if (const auto* b = d.if_contains("biz_code"); b && b->is_int64()) meta.bizCode = b->get_int64();
-        if (const auto* m = d.if_contains("biz_msg"); m && m->is_string()) meta.bizMsg = std::string(m->get_string());
-    }
-    return meta;
 }
 
 void startHeartbeatWatchdog(const std::shared_ptr<CompletionStreamState>& state, double limit) {
@@ -299,24 +249,20 @@ void handleBytes(const std::shared_ptr<CompletionStreamState>& state, const std:
 }
 
 void handleJsonEnd(const std::shared_ptr<CompletionStreamState>& state) {
+    using Error = Http::BizResponseError;
     const long status = state->statusCode.value();
-    if (!isSuccess(status)) return fail(state, Http::ChatError::otherError(state->withIds(httpError(status))));
-    std::string decodingError;
-    const auto meta = decodeResponseMeta(state->body, decodingError);
+    if (!isSuccess(status)) {
+        return fail(state, Http::ChatError::otherError(Error::HttpError{status, state->ids()}));
+    }
+    const auto meta = Http::decodeResponseMeta(state->body.view());
     if (!meta) {
-        Http::BizResponseError e;
-        e.kind = Http::BizResponseError::Case::bizDecodeError;
-        e.decodingError = decodingError;
-        return fail(state, Http::ChatError::otherError(state->withIds(std::move(e))));
+        return fail(state, Http::ChatError::otherError(Error::BizDecodeError{meta.error(), state->ids()}));
     }
     state->globalCode.setValue(meta->code);
     if (meta->code != 0) {
-        Http::BizResponseError e;
-        e.kind = Http::BizResponseError::Case::globalCodeError;
-        e.globalCode = meta->code;
-        e.globalMessage = meta->msg;
-        e.globalData = state->body;
-        return fail(state, Http::ChatError::otherError(state->withIds(std::move(e))));
+        return fail(state, Http::ChatError::otherError(Error::GlobalCodeError{
+                               meta->code, meta->msg, Http::GlobalErrorData{std::string(state->body.view())},
+                               state->ids()}));
     }
     if (meta->bizCode && *meta->bizCode != 0 && *meta->bizCode != 22) reportBizFailure(*state, *meta->bizCode);
     fail(state, Http::ChatError::responseIsJson(status, meta->bizCode, state->body, state->traceId.value(),
@@ -324,7 +270,10 @@ void handleJsonEnd(const std::shared_ptr<CompletionStreamState>& state) {
 }
 
 void handleEnd(const std::shared_ptr<CompletionStreamState>& state, const Net::DataStreamRequest::Complete& end) {
-    if (end.error) return fail(state, Http::ChatError::otherError(state->withIds(afError(*end.error))));
+    if (end.error) {
+        return fail(state,
+                    Http::ChatError::otherError(Http::BizResponseError::AfError{*end.error, state->ids()}));
+    }
     const auto type = state->contentType.value();
     if (type == Http::ContentType::stream) {
         if (state->subject.expired()) return;
@@ -449,5 +398,5 @@ CompletionChunkStream completionChunkPublisher(const std::shared_ptr<Net::DataSt
                 batcher->cancel();
             });
         });
-    return CompletionChunkStream{std::move(publisher), std::move(subject)};
+    return CompletionChunkStream{std::move(publisher), request, std::move(subject)};
 }

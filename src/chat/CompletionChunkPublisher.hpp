@@ -19,12 +19,14 @@ struct CompletionChunkStream {
     using Subject = PauseableSubject<ServerModels::Completion::Chunk, Http::ChatError>;
 
     Combine::AnyPublisher<Batch, Http::ChatError> publisher;
+    // Cancelling it ends the transfer; letting go of the subscription does not.
+    std::shared_ptr<Net::DataStreamRequest> request;
     // Every chunk and the completion pass through it; pausing holds them back.
     std::shared_ptr<Subject> pauseable;
 };
 
 struct CompletionStreamOptions {
-    // Paces the batches; the main screen's frame interval when absent.
+    // Paces the batches; the main screen's display frames when absent.
     std::shared_ptr<FrameClock> frameClock;
     // How often the heartbeat watchdog looks at the silence.
     std::chrono::milliseconds heartbeatCheckInterval{2000};

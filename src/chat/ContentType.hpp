@@ -1,8 +1,6 @@
 #pragma once
 
-namespace Http {
+#include "src/network/Http.hpp"
 
 // What kind of body a streamed response has, by its content type; only `stream` bodies are framed.
-enum class ContentType { json, stream, invalid };
-
-}  // namespace Http
+enum class Http::ContentType : int { json, stream, invalid };

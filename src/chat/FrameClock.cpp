@@ -1,45 +1,21 @@
 #include "src/chat/FrameClock.hpp"
 
-#include "platform/concurrency/MainActor.hpp"
+#include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIScreen.hpp"
-
-#include <atomic>
 
 namespace {
 
-class IntervalFrameClock final : public FrameClock {
-public:
-    explicit IntervalFrameClock(std::chrono::milliseconds interval) : interval_(interval) {}
-
+class DisplayLinkFrameClock final : public FrameClock {
+  public:
     Combine::AnyCancellable onEachFrame(std::function<void()> onFrame) override {
-        auto state = std::make_shared<Ticking>();
-        state->onFrame = std::move(onFrame);
-        state->interval = interval_;
-        schedule(state);
-        return Combine::AnyCancellable([state] {
-            state->stopped = true;
-            state->timer.cancel();
+        auto link =
+            UIKit::CADisplayLink::make([onFrame = std::move(onFrame)](UIKit::CADisplayLink&) { onFrame(); });
+        link->addToMainRunLoop();
+        // The run loop holds the link until it is invalidated.
+        return Combine::AnyCancellable([weak = std::weak_ptr(link)] {
+            if (const auto held = weak.lock()) held->invalidate();
         });
     }
-
-private:
-    struct Ticking {
-        std::function<void()> onFrame;
-        std::chrono::milliseconds interval{16};
-        Concurrency::TimerToken timer;
-        bool stopped = false;  // main actor only
-    };
-
-    static void schedule(const std::shared_ptr<Ticking>& state) {
-        state->timer = Concurrency::MainActor::postAfter(state->interval, [weak = std::weak_ptr(state)] {
-            const auto held = weak.lock();
-            if (!held || held->stopped) return;
-            schedule(held);
-            held->onFrame();
-        });
-    }
-
-    std::chrono::milliseconds interval_;
 };
 
 }  // namespace
@@ -50,5 +26,6 @@ std::chrono::milliseconds FrameClock::mainScreenInterval() {
 }
 
 std::shared_ptr<FrameClock> FrameClock::mainScreen() {
-    return std::make_shared<IntervalFrameClock>(mainScreenInterval());
+    static const auto clock = std::make_shared<DisplayLinkFrameClock>();
+    return clock;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/models/AppModels/FileUploadTask.hpp"
 #include "src/models/ServerModels/Response/Challenge.hpp"
 #include "src/network/AsyncSemaphore.hpp"
 #include "src/network/WithClientSettingsApi.hpp"
@@ -7,10 +8,16 @@
 #include <memory>
 #include <optional>
 
+struct CompletionChunkStream;
+namespace AppModels::Request {
+class SharedCompletion;
+}
+
 // The facade of a signed-in account. Its endpoint methods come with their endpoints.
 class Api final : public WithClientSettingsApi {
   public:
     static constexpr int uploadPermits = 5;
+    using FileUploadTask = ::FileUploadTask;
 
     explicit Api(std::shared_ptr<Http> http)
         : http_(std::move(http)), uploadingFileSemaphore_(std::make_shared<AsyncSemaphore>(uploadPermits)) {}
@@ -28,6 +35,11 @@ class Api final : public WithClientSettingsApi {
     // answer goes with a request to `targetPath`. The business code is not looked at. Main actor.
     Concurrency::Task<std::expected<ServerModels::Response::Challenge, Http::BizResponseError>>
     createPowChallenge(ApiEndpoint targetPath, std::optional<Http::RetrySetting> retry = std::nullopt);
+
+    // Sends a streamed request and reads it through the completion pipeline: the chunk batches,
+    // the request handle and the pausable subject. Returns at once and never fails here; failures
+    // end the publisher. Main actor. Defined with the pipeline, in the stream engine's library.
+    CompletionChunkStream startCompletionStream(const AppModels::Request::SharedCompletion& request) const;
 
   private:
     std::shared_ptr<Http> http_;

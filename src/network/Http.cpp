@@ -5,6 +5,7 @@
 #include "platform/foundation/TimeZone.hpp"
 #include "src/app/VTEvent.hpp"
 #include "src/network/BackOffRetry.hpp"
+#include "src/network/ChallengResponse.hpp"
 #include "src/network/HttpHooks.hpp"
 #include "src/network/PowGuestAnswer.hpp"
 #include "src/network/SingleIpLoc.hpp"
@@ -148,6 +149,21 @@ Concurrency::Task<std::shared_ptr<Net::DataStreamRequest>> Http::streamRequest(A
                                                                                RequestOptions options) {
     auto headersTask = headersFor(endpoint, options);
     auto headers = co_await std::move(headersTask);
+    co_return makeStreamRequest(endpoint, std::move(parameters), std::move(headers), options);
+}
+
+std::shared_ptr<Net::DataStreamRequest> Http::completionStreamRequest(
+    ApiEndpoint endpoint, Net::Parameters parameters, const AppModels::ChallengResponse* challenge) {
+    auto headers = requestHeaders();
+    if (challenge)
+        headers.update(std::string(AppModels::ChallengResponse::headerName), challenge->headerValue());
+    return makeStreamRequest(endpoint, std::move(parameters), std::move(headers), RequestOptions{});
+}
+
+std::shared_ptr<Net::DataStreamRequest> Http::makeStreamRequest(ApiEndpoint endpoint,
+                                                                Net::Parameters parameters,
+                                                                Net::HTTPHeaders headers,
+                                                                const RequestOptions& options) {
     auto encoder = encoderFor(endpoint, options);
     auto request =
         session_->streamRequest(apiBaseURL() + std::string(rawValue(endpoint)),
@@ -156,7 +172,7 @@ Concurrency::Task<std::shared_ptr<Net::DataStreamRequest>> Http::streamRequest(A
                                 interceptorFor(endpoint, options), timeoutModifier(options.timeout));
     tag(*request);
     VTEvent::trackHttpRequest(std::string(rawValue(endpoint)), request->id());
-    co_return request;
+    return request;
 }
 
 std::shared_ptr<Net::UploadRequest> Http::upload(ApiEndpoint endpoint, const Net::MultipartFormData& form,

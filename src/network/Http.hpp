@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+namespace AppModels {
+struct ChallengResponse;
+}
+
 // The HTTP client of one identity (a signed-in account, or the guest). Every request to the service's
 // API goes out through its one session, with the default headers fixed at creation and the
 // per-request headers computed for each request. Its nested types are the envelope, the results
@@ -35,6 +39,9 @@ class Http {
     struct DefaultVTBizCode;
     struct GlobalResponseErrorClientTooOldData;
     struct RequestFacts;
+    // The error and the body kinds of a completion stream; defined with the stream engine.
+    class ChatError;
+    enum class ContentType : int;
 
     // The empty request body: encodes as "{}".
     static constexpr std::string_view EmptyEncodable = "{}";
@@ -87,10 +94,15 @@ class Http {
     Concurrency::Task<std::shared_ptr<Net::DataRequest>> request(ApiEndpoint endpoint,
                                                                  Net::Parameters parameters,
                                                                  RequestOptions options = {});
-    // The same road for a streamed response (completion streams).
+    // The same road for a streamed response.
     Concurrency::Task<std::shared_ptr<Net::DataStreamRequest>> streamRequest(ApiEndpoint endpoint,
                                                                              Net::Parameters parameters,
                                                                              RequestOptions options = {});
+    // A completion stream's request, built at once on the road of streamRequest: the request
+    // headers, "X-VT-PoW-Response" from the solved challenge when there is one (never a guest
+    // answer), no retrier and no time-out of its own, reported with "http_request". Main actor.
+    std::shared_ptr<Net::DataStreamRequest> completionStreamRequest(
+        ApiEndpoint endpoint, Net::Parameters parameters, const AppModels::ChallengResponse* challenge);
     // A multipart upload to an endpoint, with the request headers and any extra headers.
     std::shared_ptr<Net::UploadRequest> upload(ApiEndpoint endpoint, const Net::MultipartFormData& form,
                                                RequestOptions options = {});
@@ -141,6 +153,10 @@ class Http {
                                       const std::string& description, const RequestFacts& facts);
 
   private:
+    std::shared_ptr<Net::DataStreamRequest> makeStreamRequest(ApiEndpoint endpoint,
+                                                              Net::Parameters parameters,
+                                                              Net::HTTPHeaders headers,
+                                                              const RequestOptions& options);
     Concurrency::Task<Net::HTTPHeaders> headersFor(ApiEndpoint endpoint, const RequestOptions& options);
     static Net::ParameterEncoderRef encoderFor(ApiEndpoint endpoint, const RequestOptions& options);
     std::shared_ptr<Net::Interceptor> interceptorFor(ApiEndpoint endpoint,

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Http;
@@ -44,6 +45,9 @@ struct HttpHooks {
     std::function<void(const std::optional<AppModels::Response::UpdateCheck::AltApp>&)> presentForceUpdate;
     // The device id for the client-settings request and its report. Fallback: none.
     std::function<std::optional<std::string>()> deviceId;
+    // A remote setting of type Double by key, through its reader (the streamed requests' time-outs).
+    // None when missing or of another type. Fallback: none, so each key's default holds.
+    std::function<std::optional<double>(std::string_view key)> doubleSetting;
 
     static HttpHooks& shared();
     static const std::vector<std::string>& defaultPowHeaderPaths();

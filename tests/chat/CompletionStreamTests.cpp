@@ -1,18 +1,11 @@
 // The completion stream pipeline over real HTTP from the local service on loopback.
 
-#include "src/chat/CompletionChunkPublisher.hpp"
-#include "src/app/ProductAnalyticsClient.hpp"
-#include "src/app/TelemetryClients.hpp"
+#include "tests/chat/LoopbackStreamFixture.hpp"
 
-#include "platform/concurrency/MainActor.hpp"
-#include "platform/net/ParameterEncoder.hpp"
-#include "platform/net/Session.hpp"
-#include "tools/local-service/Server.hpp"
+#include "src/network/ApiEndpoint.hpp"
 #include "tools/sse-replay/StreamReplay.hpp"
 
 #include <gtest/gtest.h>
-
-#include <mutex>
 
 namespace {
 
@@ -20,107 +13,32 @@ using namespace std::chrono_literals;
 using Concurrency::MainActor;
 using ServerModels::Completion::Chunk;
 
-// Frames that the test steps by hand.
-class ManualFrameClock final : public FrameClock {
-public:
-    Combine::AnyCancellable onEachFrame(std::function<void()> onFrame) override {
-        auto slot = std::make_shared<std::function<void()>>(std::move(onFrame));
-        slots_.push_back(slot);
-        return Combine::AnyCancellable([slot] { *slot = nullptr; });
-    }
-    void step() {
-        const auto slots = slots_;
-        for (const auto& slot : slots) {
-            if (*slot) (*slot)();
-        }
-    }
+std::string text(const VTEvent::PropertyMap& p, const std::string& key) {
+    return RecordedEvents::text(p, key);
+}
+std::int64_t number(const VTEvent::PropertyMap& p, const std::string& key) {
+    return RecordedEvents::number(p, key);
+}
 
-private:
-    std::vector<std::shared_ptr<std::function<void()>>> slots_;
-};
-
-// Records what goes to the product-analytics client while a test runs.
-class Events {
-public:
-    Events() : client_(std::make_shared<Client>()) { TelemetryClients::setProductAnalytics(client_); }
-    ~Events() { TelemetryClients::setProductAnalytics(nullptr); }
-    std::vector<VTEvent::PropertyMap> named(std::string_view name) { return client_->named(name); }
-
-private:
-    class Client final : public ProductAnalyticsClient {
-    public:
-        void logEvent(const std::string& name, const VTEvent::PropertyMap& properties) override {
-            std::lock_guard lock(mutex_);
-            sent_.emplace_back(name, properties);
-        }
-        std::vector<VTEvent::PropertyMap> named(std::string_view name) {
-            std::lock_guard lock(mutex_);
-            std::vector<VTEvent::PropertyMap> out;
-            for (const auto& [n, p] : sent_) {
-                if (n == name) out.push_back(p);
-            }
-            return out;
-        }
-
-    private:
-        std::mutex mutex_;
-        std::vector<std::pair<std::string, VTEvent::PropertyMap>> sent_;
-    };
-    std::shared_ptr<Client> client_;
-};
-
-std::string text(const VTEvent::PropertyMap& p, const std::string& key) { return std::get<std::string>(p.at(key)); }
-std::int64_t number(const VTEvent::PropertyMap& p, const std::string& key) { return std::get<std::int64_t>(p.at(key)); }
-
-struct Outcome {
-    std::vector<CompletionChunkStream::Batch> batches;
-    bool finished = false;
-    std::optional<Http::ChatError> error;
-    bool ended() const { return finished || error.has_value(); }
-    std::vector<Chunk> chunks() const {
-        std::vector<Chunk> all;
-        for (const auto& b : batches) all.insert(all.end(), b.begin(), b.end());
-        return all;
-    }
-};
-
-class CompletionStreamTest : public ::testing::Test {
-protected:
-    LocalService::Server server;
-    Net::Session session;
-    Events events;
-
+class CompletionStreamTest : public LoopbackStreamTest {
+  protected:
     std::shared_ptr<Net::DataStreamRequest> start() {
-        return session.streamRequest(server.baseUrl() + "/api/v0/chat/completion", Net::HTTPMethod::post, "{}",
-                                     Net::JSONParameterEncoder::makeDefault());
+        return http->completionStreamRequest(ApiEndpoint::chatCompletion, "{}", nullptr);
     }
 
-    // Runs one request to its end with the screen's frame clock.
-    Outcome run(std::optional<double> timeout = 30, CompletionStreamOptions options = {}) {
-        auto request = start();
-        auto stream = completionChunkPublisher(request, timeout, options);
-        Outcome outcome;
-        auto subscription = stream.publisher.sink(
-            [&](const Combine::Completion<Http::ChatError>& c) {
-                if (c.error) {
-                    outcome.error = *c.error;
-                } else {
-                    outcome.finished = true;
-                }
-            },
-            [&](const CompletionChunkStream::Batch& batch) { outcome.batches.push_back(batch); });
-        EXPECT_TRUE(MainActor::runUntil([&] { return outcome.ended(); }, 15s));
-        // A cancelled transfer reports its end a little later; the test waits for it so that nothing
-        // is left running when the process exits.
-        EXPECT_TRUE(MainActor::runUntil([&] { return request->isFinished(); }, 15s));
-        MainActor::runFor(20ms);
-        return outcome;
+    // Runs one request to its end on the display frames.
+    StreamOutcome run(std::optional<double> timeout = 30, CompletionStreamOptions options = {}) {
+        return follow(completionChunkPublisher(start(), timeout, options));
     }
 
-    void serveJson(std::string body, int status = 200) {
-        server.route("POST", "/api/v0/chat/completion", [body, status](const LocalService::Request&) {
-            return LocalService::Response::json(body, status);
-        });
+    void serveJson(std::string body, int status = 200,
+                   std::vector<std::pair<std::string, std::string>> headers = {}) {
+        server.route("POST", "/api/v0/chat/completion",
+                     [body, status, headers](const LocalService::Request&) {
+                         auto r = LocalService::Response::json(body, status);
+                         r.headers.insert(r.headers.end(), headers.begin(), headers.end());
+                         return r;
+                     });
     }
 };
 
@@ -157,7 +75,7 @@ TEST_F(CompletionStreamTest, AStreamOverHttpBuildsTheAnswerInTheSession) {
             ++batches;
             replay.dispatcher->handleChunkBatch(batch);
         });
-    ASSERT_TRUE(MainActor::runUntil([&] { return finished; }, 15s));
+    ASSERT_TRUE(runFramesUntil([&] { return finished; }));
 
     const auto& answer = *replay.round.agent;
     EXPECT_EQ(answer.id, 12);
@@ -177,31 +95,32 @@ TEST_F(CompletionStreamTest, AStreamOverHttpBuildsTheAnswerInTheSession) {
     EXPECT_EQ(text(responses[0], "http_response_error_type"), "none");
 }
 
-TEST_F(CompletionStreamTest, ChunksOfOneFrameArriveAsOneBatch) {
+TEST_F(CompletionStreamTest, ChunksOfOneDisplayFrameArriveAsOneBatch) {
     server.route("POST", "/api/v0/chat/completion", [](const LocalService::Request&) {
         return LocalService::Response::eventStream({{"data: {\"v\":\"a\"}\n\ndata: {\"v\":\"b\"}\n\n", 0ms},
                                                     {"data: {\"v\":\"c\"}\n\n", 0ms},
                                                     {"event: finish\ndata: {}\n\n", 300ms}});
     });
-    auto clock = std::make_shared<ManualFrameClock>();
     auto request = start();
-    auto stream = completionChunkPublisher(request, 30, {clock});
-    Outcome outcome;
+    auto stream = completionChunkPublisher(request, 30);
+    StreamOutcome outcome;
     auto subscription = stream.publisher.sink(
         [&](const Combine::Completion<Http::ChatError>& c) { outcome.finished = c.isFinished(); },
         [&](const CompletionChunkStream::Batch& batch) { outcome.batches.push_back(batch); });
-    // The head's chunk and the three deltas wait for the next frame.
-    ASSERT_TRUE(MainActor::runUntil([&] { return stream.pauseable && request->response(); }, 5s));
+    // The head's chunk and the three deltas wait for the next display frame.
+    ASSERT_TRUE(MainActor::runUntil([&] { return request->response().has_value(); }, 5s));
     MainActor::runFor(150ms);
     EXPECT_TRUE(outcome.batches.empty());
-    clock->step();
+    EXPECT_EQ(UIKit::CADisplayLink::activeCount(), 1u);
+    UIKit::CADisplayLink::step(1.0 / UIKit::UIScreen::main().maximumFramesPerSecond());
     ASSERT_EQ(outcome.batches.size(), 1u);
     EXPECT_EQ(outcome.batches[0].size(), 4u);
     EXPECT_EQ(outcome.batches[0][0].kind(), Chunk::Case::httpResponse);
     // The finish arrives with the end of the body and is handed on before the completion.
-    ASSERT_TRUE(MainActor::runUntil([&] { return outcome.finished; }, 5s));
+    ASSERT_TRUE(runFramesUntil([&] { return outcome.finished; }));
     ASSERT_EQ(outcome.batches.size(), 2u);
     EXPECT_EQ(outcome.batches[1][0].kind(), Chunk::Case::finish);
+    EXPECT_EQ(UIKit::CADisplayLink::activeCount(), 0u);  // no frames are asked for once it ended
 }
 
 TEST_F(CompletionStreamTest, PausedOutputHoldsChunksAndTheCompletion) {
@@ -211,7 +130,7 @@ TEST_F(CompletionStreamTest, PausedOutputHoldsChunksAndTheCompletion) {
     auto request = start();
     auto stream = completionChunkPublisher(request, 30);
     stream.pauseable->pause();
-    Outcome outcome;
+    StreamOutcome outcome;
     auto subscription = stream.publisher.sink(
         [&](const Combine::Completion<Http::ChatError>& c) { outcome.finished = c.isFinished(); },
         [&](const CompletionChunkStream::Batch& batch) { outcome.batches.push_back(batch); });
@@ -220,7 +139,7 @@ TEST_F(CompletionStreamTest, PausedOutputHoldsChunksAndTheCompletion) {
     EXPECT_TRUE(outcome.batches.empty());
     EXPECT_FALSE(outcome.ended());
     stream.pauseable->resume();
-    ASSERT_TRUE(MainActor::runUntil([&] { return outcome.finished; }, 5s));
+    ASSERT_TRUE(runFramesUntil([&] { return outcome.finished; }));
     EXPECT_EQ(outcome.chunks().size(), 2u);
 }
 
@@ -232,6 +151,7 @@ TEST_F(CompletionStreamTest, JsonAnswers) {
         Http::ChatError::Case kind;
         std::optional<std::int64_t> bizCode;
         bool bizFailureReported;
+        int requestErrorKind = -1;  // the case of the request error of an otherError
     };
     const std::vector<Row> rows = {
         {"business code 22", R"({"code":0,"msg":"","data":{"biz_code":22,"biz_msg":""}})", 200,
@@ -241,14 +161,16 @@ TEST_F(CompletionStreamTest, JsonAnswers) {
         {"no business code", R"({"code":0,"msg":"","data":null})", 200, Http::ChatError::Case::responseIsJson,
          std::nullopt, false},
         {"status 500 with a valid envelope", R"({"code":0,"data":{"biz_code":0}})", 500,
-         Http::ChatError::Case::otherError, std::nullopt, false},
-        {"global code", R"({"code":40003,"msg":"expired","data":null})", 200, Http::ChatError::Case::otherError,
-         std::nullopt, false},
-        {"envelope that does not decode", R"([1])", 200, Http::ChatError::Case::otherError, std::nullopt, false},
+         Http::ChatError::Case::otherError, std::nullopt, false, 1},
+        {"global code", R"({"code":40003,"msg":"expired","data":null})", 200,
+         Http::ChatError::Case::otherError, std::nullopt, false, 3},
+        {"envelope that does not decode", R"([1])", 200, Http::ChatError::Case::otherError, std::nullopt,
+         false, 2},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        serveJson(row.body, row.status);
+        serveJson(row.body, row.status,
+                  {{"x-vt-trace-id", "t-json"}, {"cf-ray", "ray1-LHR"}, {"hwc-ray", "hwc1"}});
         const auto before = events.named("http_request_biz_failure").size();
         const auto outcome = run();
         ASSERT_TRUE(outcome.error);
@@ -268,12 +190,55 @@ TEST_F(CompletionStreamTest, JsonAnswers) {
             EXPECT_EQ(text(bad.back(), "description"), "no data");
         }
         if (const auto* other = outcome.error->get<Http::ChatError::OtherError>()) {
-            if (row.status == 500) {
-                EXPECT_EQ(other->error.kind, Http::BizResponseError::Case::httpError);
-                EXPECT_EQ(other->error.httpStatus, 500);
+            EXPECT_EQ(other->error.kind(), row.requestErrorKind);
+            if (const auto* http = other->error.as<Http::BizResponseError::HttpError>()) {
+                EXPECT_EQ(http->code, 500);
             }
+            if (const auto* global = other->error.as<Http::BizResponseError::GlobalCodeError>()) {
+                EXPECT_EQ(global->code, 40003);
+                EXPECT_EQ(global->msg, "expired");
+                EXPECT_EQ(global->data.data, row.body);
+            }
+            EXPECT_EQ(other->error.traceId(), "t-json");
+            EXPECT_EQ(other->error.cfRayId(), "ray1");
+            EXPECT_EQ(other->error.hwcRay(), "hwc1");
         }
         EXPECT_EQ(events.named("http_request_biz_failure").size() - before, row.bizFailureReported ? 1u : 0u);
+    }
+}
+
+TEST_F(CompletionStreamTest, BadResponseDataCarriesTheRedactedExcerptOfTheBody) {
+    const std::string body =
+        R"({"code":0,"data":{"biz_code":5,"biz_data":{"token":"s3cr3t","mute_until":"soon"}}})";
+    serveJson(body, 200, {{"x-vt-trace-id", "t-bad"}, {"x-vt-served-by", "edge-2"}});
+    const auto outcome = run();
+    ASSERT_TRUE(outcome.error);
+    const auto* json = outcome.error->get<Http::ChatError::ResponseIsJson>();
+    ASSERT_TRUE(json);
+    struct Row {
+        const char* name;
+        std::optional<Foundation::Data> bytes;
+        std::string excerpt;
+    };
+    const std::string redacted =
+        R"({"code":0,"data":{"biz_code":5,"biz_data":{"token":"[REDACTED]","mute_until":"soon"}}})";
+    const Row rows[] = {
+        {"the body", json->responseData, redacted},
+        {"bytes that are not UTF-8", Foundation::Data::fromString("\xff\xfe{"), "[EncodingError]"},
+        {"no bytes", std::nullopt, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        json->reportBadResponseData(row.bytes, VTEvent::Properties::HttpBadResponseDataType::decodeError,
+                                    "mute data");
+        const auto sent = events.named("http_bad_response_data");
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(text(sent.back(), "http_response_body"), row.excerpt);
+        EXPECT_EQ(text(sent.back(), "http_trace_id"), "t-bad");
+        EXPECT_EQ(text(sent.back(), "http_served_by"), "edge-2");
+        EXPECT_EQ(text(sent.back(), "http_request_path"), "/api/v0/chat/completion");
+        EXPECT_EQ(number(sent.back(), "http_status_code"), 200);
+        EXPECT_EQ(text(sent.back(), "http_bad_response_data_type"), "decodeError");
     }
 }
 
@@ -285,8 +250,9 @@ TEST_F(CompletionStreamTest, AnUnusableContentTypeFailsAndCancels) {
     ASSERT_TRUE(outcome.error);
     const auto* other = outcome.error->get<Http::ChatError::OtherError>();
     ASSERT_TRUE(other);
-    EXPECT_EQ(other->error.kind, Http::BizResponseError::Case::afError);
-    EXPECT_EQ(other->error.afError->kind, Net::RequestError::Kind::responseValidationFailed);
+    const auto* validation = other->error.as<Http::BizResponseError::AfError>();
+    ASSERT_TRUE(validation);
+    EXPECT_EQ(validation->error.kind, Net::RequestError::Kind::responseValidationFailed);
     EXPECT_TRUE(outcome.chunks().empty());
 }
 
@@ -347,12 +313,12 @@ TEST_F(CompletionStreamTest, ATransportFailureMidStream) {
     ASSERT_TRUE(outcome.error);
     const auto* other = outcome.error->get<Http::ChatError::OtherError>();
     ASSERT_TRUE(other);
-    EXPECT_EQ(other->error.kind, Http::BizResponseError::Case::afError);
+    EXPECT_TRUE(other->error.as<Http::BizResponseError::AfError>());
     EXPECT_EQ(outcome.chunks().size(), 2u);  // the unterminated tail is dropped
 }
 
 TEST(ChunkProcessError, GoesToTheEventChannel) {
-    Events events;
+    RecordedEvents events;
     SseReplay::StreamReplay replay;
     replay.dispatcher->drawPercent = [] { return 0; };  // the raw sample goes along
     replay.replay(

@@ -319,7 +319,7 @@ TEST(AttachedFile, UpdatePublishesStatusFirstAndReleaseCancelsTheUpload) {
     EXPECT_EQ(Message::File::Status::uploadError(7).description(), "uploadError(7)");
     EXPECT_NE(Message::File::Status::uploadError(7), Message::File::Status::uploadError(8));
 
-    struct Upload : Api::FileUploadTask {
+    struct Upload : FileUploadTask {
         bool* cancelled;
         explicit Upload(bool* c) : cancelled(c) {}
         void cancel() override { *cancelled = true; }

@@ -60,7 +60,7 @@ public:
     std::optional<std::int64_t> errorCode;
     double insertedAt = 0;
     double updatedAt = 0;
-    std::shared_ptr<Api::FileUploadTask> uploadTask;
+    std::shared_ptr<::FileUploadTask> uploadTask;
     const bool previewable;
     UploadSource uploadSource = UploadSource::canNotBeDetermined;
     double localCreatedAt;

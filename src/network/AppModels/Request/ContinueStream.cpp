@@ -1,0 +1,23 @@
+#include "src/network/AppModels/Request/ContinueStream.hpp"
+
+#include "platform/json/JSONObjectEncoder.hpp"
+#include "src/network/AppModels/Request/CodingKeyLookup.hpp"
+
+#include <boost/json/object.hpp>
+
+namespace AppModels::Request {
+
+std::optional<ContinueStream::CodingKeys> ContinueStream::codingKey(std::string_view name) {
+    return codingKeyNamed<CodingKeys>(codingKeyNames, name);
+}
+
+std::string ContinueStream::jsonText() const {
+    boost::json::object object;
+    Foundation::JSONObjectEncoder e(object);
+    e.setString("chat_session_id", chat_session_id);
+    e.setInt("message_id", message_id);
+    e.setBool("fallback_to_resume", fallback_to_resume);
+    return Foundation::serializeJSON(object);
+}
+
+}  // namespace AppModels::Request

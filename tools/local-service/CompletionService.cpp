@@ -1,0 +1,141 @@
+#include "tools/local-service/CompletionService.hpp"
+
+#include "tools/local-service/ServiceRoutes.hpp"
+
+#include <boost/json.hpp>
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace LocalService {
+
+namespace {
+
+namespace json = boost::json;
+
+// The keys each kind's body must carry (null counts as present), by path.
+const std::map<std::string_view, std::vector<std::string_view>>& requiredKeys() {
+    static const std::map<std::string_view, std::vector<std::string_view>> keys{
+        {"/api/v0/chat/completion",
+         {"chat_session_id", "audio_id", "parent_message_id", "prompt", "ref_file_ids", "thinking_enabled",
+          "search_enabled", "preempt"}},
+        {"/api/v0/chat/regenerate",
+         {"chat_session_id", "child_message_id", "search_enabled", "thinking_enabled"}},
+        {"/api/v0/chat/edit_message",
+         {"chat_session_id", "message_id", "prompt", "search_enabled", "thinking_enabled"}},
+        {"/api/v0/chat/continue", {"chat_session_id", "message_id", "fallback_to_resume"}},
+        {"/api/v0/chat/resume_stream", {"chat_session_id", "message_id"}},
+    };
+    return keys;
+}
+
+std::optional<json::object> bodyOf(const Request& request) {
+    boost::system::error_code ec;
+    auto body = json::parse(request.body, ec);
+    if (ec || !body.is_object()) return std::nullopt;
+    auto& object = body.as_object();
+    for (const auto key : requiredKeys().at(request.path)) {
+        if (!object.contains(key)) return std::nullopt;
+    }
+    return std::move(object);
+}
+
+std::optional<std::int64_t> intOf(const json::object& body, std::string_view key) {
+    const auto* value = body.if_contains(key);
+    return value && value->is_int64() ? std::optional(value->as_int64()) : std::nullopt;
+}
+
+std::string event(std::string_view name, const json::value& data) {
+    std::string text;
+    if (!name.empty()) text += "event: " + std::string(name) + "\n";
+    return text + "data: " + json::serialize(data) + "\n\n";
+}
+
+}  // namespace
+
+struct CompletionService::State {
+    std::mutex mutex;
+    std::int64_t nextId = 100;
+    std::map<std::string, std::pair<std::int64_t, std::string>, std::less<>> refusals;
+    int streams = 0;
+
+    Response answer(const Request& request) {
+        std::unique_lock lock(mutex);
+        if (const auto refusal = refusals.find(request.path); refusal != refusals.end()) {
+            return envelopeResponse(envelope(0, refusal->second.first, refusal->second.second));
+        }
+        const auto body = bodyOf(request);
+        if (!body) return envelopeResponse(envelope(0, 2, "null"));
+        const int number = ++streams;
+        const bool newPrompt =
+            request.path == "/api/v0/chat/completion" || request.path == "/api/v0/chat/edit_message";
+        const bool sameAnswer =
+            request.path == "/api/v0/chat/continue" || request.path == "/api/v0/chat/resume_stream";
+        std::optional<std::int64_t> promptId;
+        std::int64_t answerId = 0;
+        if (sameAnswer) {
+            answerId = intOf(*body, "message_id").value_or(0);
+        } else {
+            if (newPrompt) promptId = nextId++;
+            answerId = nextId++;
+        }
+        lock.unlock();
+
+        const auto* prompt = body->if_contains("prompt");
+        const std::string text = newPrompt && prompt && prompt->is_string()
+                                     ? "You said: " + std::string(prompt->as_string())
+                                     : "Answer " + std::to_string(answerId);
+        const auto half = text.size() / 2;
+        json::object ready{{"response_message_id", answerId}};
+        if (promptId) ready["request_message_id"] = *promptId;
+        json::object message{
+            {"message_id", answerId},
+            {"role", "ASSISTANT"},
+            {"status", "WIP"},
+            {"fragments", json::array{json::object{{"id", 1}, {"type", "RESPONSE"}, {"content", ""}}}}};
+        if (promptId) message["parent_id"] = *promptId;
+        std::vector<Chunk> chunks{
+            {event("ready", ready), std::chrono::milliseconds(0)},
+            {event("", json::object{{"v", json::object{{"response", message}}}}),
+             std::chrono::milliseconds(0)},
+            {event("",
+                   json::object{
+                       {"p", "response/fragments/-1/content"}, {"o", "APPEND"}, {"v", text.substr(0, half)}}),
+             std::chrono::milliseconds(5)},
+            {event("", json::object{{"v", text.substr(half)}}), std::chrono::milliseconds(5)},
+            {event("", json::object{{"p", "response/status"}, {"o", "SET"}, {"v", "FINISHED"}}),
+             std::chrono::milliseconds(0)},
+            {event("finish", json::object{}), std::chrono::milliseconds(0)},
+        };
+        auto response = Response::eventStream(std::move(chunks));
+        response.headers.emplace_back("x-vt-trace-id", "local-stream-" + std::to_string(number));
+        return response;
+    }
+};
+
+CompletionService::CompletionService(Server& server, std::int64_t firstMessageId)
+    : state_(std::make_shared<State>()) {
+    state_->nextId = firstMessageId;
+    std::weak_ptr<State> weak = state_;
+    for (const auto path : paths) {
+        server.route("POST", std::string(path), [weak](const Request& request) {
+            const auto state = weak.lock();
+            return state ? state->answer(request) : Response::json("{}", 503);
+        });
+    }
+}
+
+CompletionService::~CompletionService() = default;
+
+void CompletionService::refuse(std::string_view path, std::optional<std::int64_t> bizCode,
+                               std::string bizDataJson) {
+    std::lock_guard lock(state_->mutex);
+    if (bizCode) {
+        state_->refusals.insert_or_assign(std::string(path), std::pair(*bizCode, std::move(bizDataJson)));
+    } else if (const auto it = state_->refusals.find(path); it != state_->refusals.end()) {
+        state_->refusals.erase(it);
+    }
+}
+
+}  // namespace LocalService
