@@ -59,12 +59,6 @@ std::vector<std::string> kinds(const Markup& container) {
     return out;
 }
 
-std::vector<std::string> rangesOf(const Markup& root) {
-    std::vector<std::string> ranges;
-    forEachNode(root, [&](const Markup& node) { ranges.push_back(rangeText(node.range())); });
-    return ranges;
-}
-
 }  // namespace
 
 TEST(ContainerItems, EachContainerHandsOutItsChildrenWithTheirIdentities) {
