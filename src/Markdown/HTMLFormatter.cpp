@@ -162,10 +162,7 @@ void HTMLFormatter::visitInlineAttributes(const InlineAttributes& node) {
     wrapped(">", node, "</span>");
 }
 
-void HTMLFormatter::visitCustomInline(const CustomInline&) {}
-void HTMLFormatter::visitVantorelCitation(const VantorelCitation&) {}
-void HTMLFormatter::visitVantorelLatex(const VantorelLatex&) {}
-void HTMLFormatter::visitVantorelMermaid(const VantorelMermaid&) {}
+VT_MARKUP_WALKER_SKIPS(HTMLFormatter, CustomInline, VantorelCitation, VantorelLatex, VantorelMermaid)
 
 void HTMLFormatter::visitTable(const Table& node) {
     result += "<table>\n";

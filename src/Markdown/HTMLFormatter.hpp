@@ -26,36 +26,12 @@ class HTMLFormatter : public MarkupWalker {
     std::optional<std::vector<std::optional<Table::ColumnAlignment>>> tableColumnAlignments;
     int64_t currentTableColumn = 0;
 
-    void visitBlockQuote(const BlockQuote& node) override;
-    void visitCodeBlock(const CodeBlock& node) override;
-    void visitHeading(const Heading& node) override;
-    void visitThematicBreak(const ThematicBreak& node) override;
-    void visitHTMLBlock(const HTMLBlock& node) override;
-    void visitListItem(const ListItem& node) override;
-    void visitOrderedList(const OrderedList& node) override;
-    void visitUnorderedList(const UnorderedList& node) override;
-    void visitParagraph(const Paragraph& node) override;
-    void visitInlineCode(const InlineCode& node) override;
-    void visitEmphasis(const Emphasis& node) override;
-    void visitImage(const Image& node) override;
-    void visitInlineHTML(const InlineHTML& node) override;
-    void visitLineBreak(const LineBreak& node) override;
-    void visitLink(const Link& node) override;
-    void visitSoftBreak(const SoftBreak& node) override;
-    void visitStrong(const Strong& node) override;
-    void visitText(const Text& node) override;
-    void visitStrikethrough(const Strikethrough& node) override;
-    void visitTable(const Table& node) override;
-    void visitTableHead(const Table::Head& node) override;
-    void visitTableBody(const Table::Body& node) override;
-    void visitTableRow(const Table::Row& node) override;
-    void visitTableCell(const Table::Cell& node) override;
-    void visitSymbolLink(const SymbolLink& node) override;
-    void visitInlineAttributes(const InlineAttributes& node) override;
-    void visitCustomInline(const CustomInline& node) override;
-    void visitVantorelCitation(const VantorelCitation& node) override;
-    void visitVantorelLatex(const VantorelLatex& node) override;
-    void visitVantorelMermaid(const VantorelMermaid& node) override;
+    // The kinds with rules of their own; the others descend into their children.
+    VT_MARKUP_WALKER_VISITS(BlockQuote, CodeBlock, Heading, ThematicBreak, HTMLBlock, ListItem, OrderedList,
+                            UnorderedList, Paragraph, InlineCode, Emphasis, Image, InlineHTML, LineBreak,
+                            Link, SoftBreak, Strong, Text, Strikethrough, Table, TableHead, TableBody,
+                            TableRow, TableCell, SymbolLink, InlineAttributes, CustomInline, VantorelCitation,
+                            VantorelLatex, VantorelMermaid)
 
   private:
     void attribute(std::string_view name, std::string_view value);

@@ -244,16 +244,18 @@ void MarkupFormatter::visitBlockQuote(const BlockQuote& node) {
     descendInto(node);
 }
 
-void MarkupFormatter::visitUnorderedList(const UnorderedList& node) {
+void MarkupFormatter::printList(const Markup& node) {
     const auto& parent = node.parent();
     if (node.indexInParent() > 0 && !(parent && isList(parent->parent()))) ensurePrecedingNewlineCount(2);
     descendInto(node);
 }
 
+void MarkupFormatter::visitUnorderedList(const UnorderedList& node) {
+    printList(node);
+}
+
 void MarkupFormatter::visitOrderedList(const OrderedList& node) {
-    const auto& parent = node.parent();
-    if (node.indexInParent() > 0 && !(parent && isList(parent->parent()))) ensurePrecedingNewlineCount(2);
-    descendInto(node);
+    printList(node);
 }
 
 void MarkupFormatter::visitListItem(const ListItem& node) {
@@ -366,35 +368,32 @@ void MarkupFormatter::visitBlockDirective(const BlockDirective& node) {
     }
 }
 
-void MarkupFormatter::printDoxygenCommand(std::string_view name, const Markup& node) {
+void MarkupFormatter::printDoxygenCommand(std::string_view name, const Markup& node,
+                                          const std::optional<std::string>& argument) {
     print(std::string(Options::rawValue(formattingOptions.doxygenCommandPrefix)) + std::string(name) + " ",
           node);
+    if (argument) print(*argument + " ", node);
+    descendInto(node);
 }
 
 void MarkupFormatter::visitDoxygenDiscussion(const DoxygenDiscussion& node) {
     printDoxygenCommand("discussion", node);
-    descendInto(node);
 }
 
 void MarkupFormatter::visitDoxygenNote(const DoxygenNote& node) {
     printDoxygenCommand("note", node);
-    descendInto(node);
 }
 
 void MarkupFormatter::visitDoxygenAbstract(const DoxygenAbstract& node) {
     printDoxygenCommand("abstract", node);
-    descendInto(node);
 }
 
 void MarkupFormatter::visitDoxygenReturns(const DoxygenReturns& node) {
     printDoxygenCommand("returns", node);
-    descendInto(node);
 }
 
 void MarkupFormatter::visitDoxygenParameter(const DoxygenParameter& node) {
-    printDoxygenCommand("param", node);
-    print(node.name() + " ", node);
-    descendInto(node);
+    printDoxygenCommand("param", node, node.name());
 }
 
 // Inline rules.
@@ -412,25 +411,23 @@ void MarkupFormatter::visitLineBreak(const LineBreak& node) {
     queueNewline();
 }
 
-void MarkupFormatter::visitEmphasis(const Emphasis& node) {
-    auto marker = Options::rawValue(formattingOptions.emphasisMarker);
+void MarkupFormatter::printBetween(std::string_view marker, const Markup& node) {
     print(marker, node);
     descendInto(node);
     print(marker, node);
+}
+
+void MarkupFormatter::visitEmphasis(const Emphasis& node) {
+    printBetween(Options::rawValue(formattingOptions.emphasisMarker), node);
 }
 
 void MarkupFormatter::visitStrong(const Strong& node) {
-    auto marker = std::string(Options::rawValue(formattingOptions.emphasisMarker)) +
-                  std::string(Options::rawValue(formattingOptions.emphasisMarker));
-    print(marker, node);
-    descendInto(node);
-    print(marker, node);
+    auto marker = std::string(Options::rawValue(formattingOptions.emphasisMarker));
+    printBetween(marker + marker, node);
 }
 
 void MarkupFormatter::visitStrikethrough(const Strikethrough& node) {
-    print("~", node);
-    descendInto(node);
-    print("~", node);
+    printBetween("~", node);
 }
 
 void MarkupFormatter::visitInlineCode(const InlineCode& node) {

@@ -47,43 +47,14 @@ class MarkupFormatter : public MarkupWalker {
     static std::string formattedAlone(const Table::Cell& cell, const Options& options);
 
     void defaultVisit(const Markup& markup) override;
-    void visitBlockQuote(const BlockQuote& node) override;
-    void visitCodeBlock(const CodeBlock& node) override;
-    void visitDocument(const Document& node) override;
-    void visitHeading(const Heading& node) override;
-    void visitThematicBreak(const ThematicBreak& node) override;
-    void visitHTMLBlock(const HTMLBlock& node) override;
-    void visitListItem(const ListItem& node) override;
-    void visitOrderedList(const OrderedList& node) override;
-    void visitUnorderedList(const UnorderedList& node) override;
-    void visitParagraph(const Paragraph& node) override;
-    void visitBlockDirective(const BlockDirective& node) override;
-    void visitInlineCode(const InlineCode& node) override;
-    void visitCustomInline(const CustomInline& node) override;
-    void visitEmphasis(const Emphasis& node) override;
-    void visitImage(const Image& node) override;
-    void visitInlineHTML(const InlineHTML& node) override;
-    void visitLineBreak(const LineBreak& node) override;
-    void visitLink(const Link& node) override;
-    void visitSoftBreak(const SoftBreak& node) override;
-    void visitStrong(const Strong& node) override;
-    void visitText(const Text& node) override;
-    void visitStrikethrough(const Strikethrough& node) override;
-    void visitTable(const Table& node) override;
-    void visitTableHead(const Table::Head& node) override;
-    void visitTableBody(const Table::Body& node) override;
-    void visitTableRow(const Table::Row& node) override;
-    void visitTableCell(const Table::Cell& node) override;
-    void visitSymbolLink(const SymbolLink& node) override;
-    void visitInlineAttributes(const InlineAttributes& node) override;
-    void visitDoxygenDiscussion(const DoxygenDiscussion& node) override;
-    void visitDoxygenNote(const DoxygenNote& node) override;
-    void visitDoxygenAbstract(const DoxygenAbstract& node) override;
-    void visitDoxygenParameter(const DoxygenParameter& node) override;
-    void visitDoxygenReturns(const DoxygenReturns& node) override;
-    void visitVantorelCitation(const VantorelCitation& node) override;
-    void visitVantorelLatex(const VantorelLatex& node) override;
-    void visitVantorelMermaid(const VantorelMermaid& node) override;
+    // The kinds with rules of their own; the others reach `defaultVisit`.
+    VT_MARKUP_WALKER_VISITS(BlockQuote, CodeBlock, Document, Heading, ThematicBreak, HTMLBlock, ListItem,
+                            OrderedList, UnorderedList, Paragraph, BlockDirective, InlineCode, CustomInline,
+                            Emphasis, Image, InlineHTML, LineBreak, Link, SoftBreak, Strong, Text,
+                            Strikethrough, Table, TableHead, TableBody, TableRow, TableCell, SymbolLink,
+                            InlineAttributes, DoxygenDiscussion, DoxygenNote, DoxygenAbstract,
+                            DoxygenParameter, DoxygenReturns, VantorelCitation, VantorelLatex,
+                            VantorelMermaid)
 
   private:
     std::string result_;
@@ -95,7 +66,13 @@ class MarkupFormatter : public MarkupWalker {
     // rolled back and printed again on a fresh line.
     template <class PrintNode>
     void keepWhole(const Markup& node, PrintNode&& printNode);
-    void printDoxygenCommand(std::string_view name, const Markup& node);
+    // The command with its argument, if any, then the node's children.
+    void printDoxygenCommand(std::string_view name, const Markup& node,
+                             const std::optional<std::string>& argument = std::nullopt);
+    // The list's children, after a blank line unless it comes first in its parent or sits in a list's item.
+    void printList(const Markup& node);
+    // The marker, the node's children and the marker again.
+    void printBetween(std::string_view marker, const Markup& node);
 };
 
 // The node printed as Markdown. With a line limit, soft breaks become spaces first (and a lone soft break

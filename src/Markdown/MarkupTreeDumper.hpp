@@ -20,27 +20,11 @@ class MarkupTreeDumper : public MarkupWalker {
 
     void dump(const Markup& node, const std::optional<std::string>& description = std::nullopt);
     void defaultVisit(const Markup& markup) override;
-    void visitCodeBlock(const CodeBlock& node) override;
-    void visitHeading(const Heading& node) override;
-    void visitHTMLBlock(const HTMLBlock& node) override;
-    void visitListItem(const ListItem& node) override;
-    void visitOrderedList(const OrderedList& node) override;
-    void visitBlockDirective(const BlockDirective& node) override;
-    void visitInlineCode(const InlineCode& node) override;
-    void visitCustomInline(const CustomInline& node) override;
-    void visitEmphasis(const Emphasis& node) override;
-    void visitImage(const Image& node) override;
-    void visitInlineHTML(const InlineHTML& node) override;
-    void visitLink(const Link& node) override;
-    void visitText(const Text& node) override;
-    void visitTable(const Table& node) override;
-    void visitTableCell(const Table::Cell& node) override;
-    void visitSymbolLink(const SymbolLink& node) override;
-    void visitInlineAttributes(const InlineAttributes& node) override;
-    void visitDoxygenParameter(const DoxygenParameter& node) override;
-    void visitVantorelCitation(const VantorelCitation& node) override;
-    void visitVantorelLatex(const VantorelLatex& node) override;
-    void visitVantorelMermaid(const VantorelMermaid& node) override;
+    // The kinds with details; the others reach `defaultVisit`, which writes the line alone.
+    VT_MARKUP_WALKER_VISITS(CodeBlock, Heading, HTMLBlock, ListItem, OrderedList, BlockDirective, InlineCode,
+                            CustomInline, Emphasis, Image, InlineHTML, Link, Text, Table, TableCell,
+                            SymbolLink, InlineAttributes, DoxygenParameter, VantorelCitation, VantorelLatex,
+                            VantorelMermaid)
 
   private:
     std::string linePrefix() const;

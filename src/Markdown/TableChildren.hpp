@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/Markdown/ContainerChildren.hpp"
 #include "src/Markdown/Markup.hpp"
 #include "src/Markdown/MarkupStop.hpp"
 
@@ -26,17 +27,15 @@ std::vector<Node> childrenAs(const Markup& parent) {
     return nodes;
 }
 
-// The raw children with those at [lower, upper) replaced by `incoming`.
+// The raw children with those at [lower, upper) replaced by `incoming`; a range outside 0 ... childCount
+// breaks the caller's precondition.
 template <class Node>
 std::vector<RawMarkupPtr> replacing(const Markup& parent, int64_t lower, int64_t upper,
                                     const std::vector<Node>& incoming, std::string_view file) {
-    if (lower < 0 || lower > upper || upper > parent.childCount())
-        markupStop(file, "Child range out of bounds");
-    auto current = parent.raw().markup->children();
-    std::vector<RawMarkupPtr> result(current.begin(), current.begin() + lower);
-    for (const auto& node : incoming) result.push_back(node.raw().markup);
-    result.insert(result.end(), current.begin() + upper, current.end());
-    return result;
+    auto children =
+        ContainerChildren::replacingRange(parent, lower, upper, MarkupChildSupport::rawNodes(incoming));
+    if (!children) markupStop(file, "Child range out of bounds");
+    return std::move(*children);
 }
 
 }  // namespace TableChildren

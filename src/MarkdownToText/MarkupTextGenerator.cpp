@@ -138,6 +138,11 @@ void MarkupTextGenerator::inlineStart(const Markup& node) {
     if (beginsLine) writeIndent();
 }
 
+void MarkupTextGenerator::inlineChildrenMarkedReady(const Markup& node) {
+    inlineStart(node);
+    childrenMarkedReady(node);
+}
+
 void MarkupTextGenerator::childrenMarkedReady(const Markup& node) {
     bool saved = markInlineLeadingIndentReady_;
     markInlineLeadingIndentReady_ = true;
@@ -145,14 +150,17 @@ void MarkupTextGenerator::childrenMarkedReady(const Markup& node) {
     markInlineLeadingIndentReady_ = saved;
 }
 
-void MarkupTextGenerator::visitParagraph(const Paragraph& node) {
+void MarkupTextGenerator::blockChildren(const Markup& node) {
     descendInto(node);
     blockEnd(node);
 }
 
+void MarkupTextGenerator::visitParagraph(const Paragraph& node) {
+    blockChildren(node);
+}
+
 void MarkupTextGenerator::visitBlockQuote(const BlockQuote& node) {
-    descendInto(node);
-    blockEnd(node);
+    blockChildren(node);
 }
 
 void MarkupTextGenerator::visitHeading(const Heading& node) {
@@ -286,13 +294,11 @@ void MarkupTextGenerator::visitInlineCode(const InlineCode& node) {
 }
 
 void MarkupTextGenerator::visitEmphasis(const Emphasis& node) {
-    inlineStart(node);
-    childrenMarkedReady(node);
+    inlineChildrenMarkedReady(node);
 }
 
 void MarkupTextGenerator::visitStrong(const Strong& node) {
-    inlineStart(node);
-    childrenMarkedReady(node);
+    inlineChildrenMarkedReady(node);
 }
 
 void MarkupTextGenerator::visitLink(const Link& node) {
@@ -348,13 +354,7 @@ void MarkupTextGenerator::visitVantorelLatex(const VantorelLatex& node) {
 }
 
 // Kinds whose content is left out, children included.
-void MarkupTextGenerator::visitVantorelCitation(const VantorelCitation&) {}
-void MarkupTextGenerator::visitStrikethrough(const Strikethrough&) {}
-void MarkupTextGenerator::visitSymbolLink(const SymbolLink&) {}
-void MarkupTextGenerator::visitInlineAttributes(const InlineAttributes&) {}
-void MarkupTextGenerator::visitDoxygenDiscussion(const DoxygenDiscussion&) {}
-void MarkupTextGenerator::visitDoxygenNote(const DoxygenNote&) {}
-void MarkupTextGenerator::visitDoxygenParameter(const DoxygenParameter&) {}
-void MarkupTextGenerator::visitDoxygenReturns(const DoxygenReturns&) {}
+VT_MARKUP_WALKER_SKIPS(MarkupTextGenerator, VantorelCitation, Strikethrough, SymbolLink, InlineAttributes,
+                       DoxygenDiscussion, DoxygenNote, DoxygenParameter, DoxygenReturns)
 
 }  // namespace MarkdownToText

@@ -20,37 +20,12 @@ class MarkupTextGenerator : public MarkupWalker {
 
     const std::string& text() const { return text_; }
 
-    void visitBlockQuote(const BlockQuote& node) override;
-    void visitCodeBlock(const CodeBlock& node) override;
-    void visitHeading(const Heading& node) override;
-    void visitThematicBreak(const ThematicBreak& node) override;
-    void visitHTMLBlock(const HTMLBlock& node) override;
-    void visitListItem(const ListItem& node) override;
-    void visitOrderedList(const OrderedList& node) override;
-    void visitUnorderedList(const UnorderedList& node) override;
-    void visitParagraph(const Paragraph& node) override;
-    void visitInlineCode(const InlineCode& node) override;
-    void visitEmphasis(const Emphasis& node) override;
-    void visitImage(const Image& node) override;
-    void visitInlineHTML(const InlineHTML& node) override;
-    void visitLineBreak(const LineBreak& node) override;
-    void visitLink(const Link& node) override;
-    void visitSoftBreak(const SoftBreak& node) override;
-    void visitStrong(const Strong& node) override;
-    void visitText(const Text& node) override;
-    void visitStrikethrough(const Strikethrough& node) override;
-    void visitTable(const Table& node) override;
-    void visitTableRow(const Table::Row& node) override;
-    void visitTableCell(const Table::Cell& node) override;
-    void visitSymbolLink(const SymbolLink& node) override;
-    void visitInlineAttributes(const InlineAttributes& node) override;
-    void visitDoxygenDiscussion(const DoxygenDiscussion& node) override;
-    void visitDoxygenNote(const DoxygenNote& node) override;
-    void visitDoxygenParameter(const DoxygenParameter& node) override;
-    void visitDoxygenReturns(const DoxygenReturns& node) override;
-    void visitVantorelCitation(const VantorelCitation& node) override;
-    void visitVantorelLatex(const VantorelLatex& node) override;
-    void visitVantorelMermaid(const VantorelMermaid& node) override;
+    // The kinds with rules of their own; the others descend into their children.
+    VT_MARKUP_WALKER_VISITS(BlockQuote, CodeBlock, Heading, ThematicBreak, HTMLBlock, ListItem, OrderedList,
+                            UnorderedList, Paragraph, InlineCode, Emphasis, Image, InlineHTML, LineBreak,
+                            Link, SoftBreak, Strong, Text, Strikethrough, Table, TableRow, TableCell,
+                            SymbolLink, InlineAttributes, DoxygenDiscussion, DoxygenNote, DoxygenParameter,
+                            DoxygenReturns, VantorelCitation, VantorelLatex, VantorelMermaid)
 
   private:
     // The kind of the innermost list being visited; `digits` counts the decimal digits of its item count.
@@ -82,6 +57,10 @@ class MarkupTextGenerator : public MarkupWalker {
     void blockEnd(const Markup& node);
     void inlineStart(const Markup& node);
     void childrenMarkedReady(const Markup& node);
+    // The inline's start, then its children marked ready.
+    void inlineChildrenMarkedReady(const Markup& node);
+    // The block's children, then its end.
+    void blockChildren(const Markup& node);
     void writeCode(std::string_view language, std::string_view code, const Markup& node);
     void visitListItemInList(const ListItem& node);
 };

@@ -59,4 +59,11 @@ inline std::string rangeText(const std::optional<SourceRange>& range) {
     return range ? range->diagnosticDescription(false) : "none";
 }
 
+// Ranges of every node in pre-order, to compare two trees position by position.
+inline std::vector<std::string> rangesOf(const Markup& root) {
+    std::vector<std::string> ranges;
+    forEachNode(root, [&](const Markup& node) { ranges.push_back(rangeText(node.range())); });
+    return ranges;
+}
+
 }  // namespace ParseFixtures

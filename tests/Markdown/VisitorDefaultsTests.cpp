@@ -25,13 +25,6 @@ struct PlainRewriter final : MarkupRewriter {};
 struct TextDropper final : MarkupRewriter {
     MarkupPtr visitText(const Text&) override { return nullptr; }
 };
-
-// Ranges of every node in pre-order, to compare two trees position by position.
-std::vector<std::string> rangesOf(const Markup& root) {
-    std::vector<std::string> ranges;
-    forEachNode(root, [&](const Markup& node) { ranges.push_back(rangeText(node.range())); });
-    return ranges;
-}
 }  // namespace
 
 TEST(VisitorDefaults, AWalkerVisitsEveryNodeOnceInPreOrder) {
