@@ -35,6 +35,7 @@ public:
     std::vector<CGRect> lineFragmentRects();
     std::vector<CGRect> lineFragmentUsedRects();
     std::vector<NSRange> lineCharacterRanges();
+    // The nearest character of the line at that height; absent above or below the text.
     std::optional<std::size_t> characterIndexForPoint(CGPoint point);
     CGRect boundingRectForCharacterRange(NSRange range);
     bool isTruncated();
