@@ -99,7 +99,8 @@ TEST_F(Kit, DynamicTextViewKeepsRunFontsAndTapsLinks) {
     EXPECT_EQ(shown.attributesAt(0).paragraphStyle, shown.attributesAt(shown.length() - 1).paragraphStyle);
     EXPECT_NEAR(*shown.attributesAt(0).baselineOffset, (19.6 - UIFont::systemFont(14)->lineHeight()) * 0.5, 1e-9);
 
-    view->textContainerInset = {};
+    view->setTextContainerInset({});
+    view->setScrollEnabled(false);
     host(*root->view(), view, {0, 0, 300, 60});
     auto& manager = view->layoutManager();
     const CGRect linkRect = manager.boundingRectForCharacterRange({7, 1});

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include "platform/uikit/UIImage.hpp"
+#include "src/foundation/ImageAsset.hpp"
 
-// An image asset of the app by its catalogue name ("navigationBar/back"), redrawn at a size and
-// tinted; null while the asset is not available.
-UIKit::UIImagePtr kitImage(const std::string& name, UIKit::CGSize size, const UIKit::UIColor& tint);
+// An image asset of the app redrawn at a fixed size and tinted; null when the catalogue lacks it.
+UIKit::UIImagePtr kitImage(const ImageAsset& asset, UIKit::CGSize size, const UIKit::UIColor& tint);
