@@ -2,8 +2,12 @@
 
 #include "src/foundation/ImageResizing.hpp"
 
-UIKit::UIImagePtr kitImage(const ImageAsset& asset, UIKit::CGSize size, const UIKit::UIColor& tint) {
+using namespace UIKit;
+
+std::shared_ptr<UIImageView> makeKitIcon(const ImageAsset& asset, CGSize size, const UIColor& tint) {
     const auto image = asset.image();
-    if (!image) return nullptr;
-    return resized(*image, size)->withTintColor(tint);
+    auto view = UIImageView::make(
+        image ? resized(*image, size)->withRenderingMode(UIImageRenderingMode::alwaysTemplate) : nullptr);
+    view->setTintColor(tint);
+    return view;
 }

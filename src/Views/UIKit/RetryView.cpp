@@ -26,8 +26,7 @@ std::shared_ptr<AutoStackLayout> makeRetryView(const std::string& message, std::
     const auto font = UIFont::systemFont(15, UIFontWeightMedium);
     auto config = std::make_shared<VTButton::IconTitleConfig>(Foundation::localizedString("retryButton"),
                                                               Palette::textPrimary(), font);
-    auto icon =
-        UIImageView::make(kitImage(Asset::ChatMessage::regenerateAction(), {20, 20}, Palette::textPrimary()));
+    auto icon = makeKitIcon(Asset::ChatMessage::regenerateAction(), {20, 20}, Palette::textPrimary());
     config->image = std::make_pair(icon, CGSize{20, 20});
     config->lb()->setNumberOfLines(1);
     config->lb()->setContentCompressionResistancePriority(1000, UILayoutConstraintAxis::horizontal);

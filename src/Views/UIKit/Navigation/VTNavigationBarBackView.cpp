@@ -8,7 +8,7 @@ using namespace UIKit;
 
 VTNavigationBarBackView::VTNavigationBarBackView(VTNavigationBarButtonStyle style)
     : UIView(CGRect{}),
-      imageView_(UIImageView::make(kitImage(Asset::NavigationBar::back(), {10, 24}, Palette::textPrimary()))),
+      imageView_(makeKitIcon(Asset::NavigationBar::back(), {10, 24}, Palette::textPrimary())),
       backgroundView_(makeRoundButtonFill(style)) {
     layoutRoundButton(*this, backgroundView_, imageView_, {10, 24}, true);
 }

@@ -9,8 +9,7 @@ using namespace UIKit;
 // This look is the legacy one, so legacy changes nothing here.
 VTNavigationBarCloseView::VTNavigationBarCloseView(VTNavigationBarButtonStyle style, bool /*legacy*/)
     : UIView(CGRect{}),
-      imageView_(
-          UIImageView::make(kitImage(Asset::NavigationBar::close(), {15, 15}, Palette::textPrimary()))),
+      imageView_(makeKitIcon(Asset::NavigationBar::close(), {15, 15}, Palette::textPrimary())),
       backgroundView_(makeRoundButtonFill(style)) {
     layoutRoundButton(*this, backgroundView_, imageView_, {15, 15}, false);
 }
