@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/UIImageView.hpp"
 #include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UITextView.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
@@ -159,6 +161,29 @@ TEST(Snapshot, GradientStopsBeyondTheEdgesShowTheirPartBetween) {
     EXPECT_NEAR(image->pixelColor(0, 0).red, 0.5, 0.03);
     EXPECT_NEAR(image->pixelColor(50, 0).red, 0.25, 0.03);
     EXPECT_NEAR(image->pixelColor(100, 0).red, 0.0, 0.03);
+}
+
+TEST(Snapshot, TextLaidOutBeforeAStyleChangeDrawsInTheNewColours) {
+    auto view = UITextView::make({0, 0, 120, 60});
+    view->setBackgroundColor(UIColor::white());
+    NSAttributes a;
+    a.font = UIFont::systemFont(40, UIFontWeightBlack);
+    a.foregroundColor = UIColor::dynamic(UIColor::red(), UIColor::blue());
+    view->setAttributedText(NSAttributedString("MM", a));
+    (void)view->layoutManager().usedRectForTextContainer();  // measured outside drawing
+    const auto strongest = [&](bool blue) {
+        const auto image = Render::Snapshot::ofView(*view, 1);
+        double best = 0;
+        for (int y = 0; y < image->pixelHeight(); ++y)
+            for (int x = 0; x < image->pixelWidth(); ++x) {
+                const CGColor c = image->pixelColor(x, y);
+                best = std::max(best, blue ? c.blue - c.red : c.red - c.blue);
+            }
+        return best;
+    };
+    EXPECT_GT(strongest(false), 0.9);
+    view->setOverrideUserInterfaceStyle(UIUserInterfaceStyle::dark);
+    EXPECT_GT(strongest(true), 0.9);
 }
 
 TEST(Images, DecodeRejectsGarbageAndReadsSvgAndJpeg) {
