@@ -144,7 +144,7 @@ void VTFixedLineHeightTextView::applyContentSizeCategory() {
     setFont(font);
     lineHeight_ = fontStyle_->lineHeightFor(category);
     layoutManager_->baselineOffset = centringOffset(lineHeight_, *font);
-    if (!attributedText().empty() && color_ && alignment_ && attributes_)
+    if (color_ && alignment_ && attributes_)
         setText(std::string(text()), *color_, *alignment_, *attributes_);
     updatePlaceholder();
 }
