@@ -136,18 +136,27 @@ void paintShadow(cairo_t* cr, const CALayer& layer, const CGRect& bounds, double
 
 void paintGradient(cairo_t* cr, const CAGradientLayer& g, const CGRect& b) {
     if (g.colors.empty()) return;
-    cairo_pattern_t* p = nullptr;
     const double sx = b.minX() + g.startPoint.x * b.width(), sy = b.minY() + g.startPoint.y * b.height();
     const double ex = b.minX() + g.endPoint.x * b.width(), ey = b.minY() + g.endPoint.y * b.height();
+    const auto stops = g.presentationLocations();
+    cairo_pattern_t* p = nullptr;
+    std::vector<double> offsets(stops.size());
     if (g.type == CAGradientLayerType::radial) {
         p = cairo_pattern_create_radial(sx, sy, 0, sx, sy, std::hypot(ex - sx, ey - sy));
+        for (std::size_t i = 0; i < stops.size(); ++i) offsets[i] = std::clamp(stops[i], 0.0, 1.0);
     } else {
-        p = cairo_pattern_create_linear(sx, sy, ex, ey);
+        // Stops may lie beyond 0...1 (a band sliding in from outside an edge): the pattern spans
+        // all of them, and the bounds show the stretch between 0 and 1.
+        const auto [low, high] = std::minmax_element(stops.begin(), stops.end());
+        const double lo = *low, span = *high - *low > 1e-9 ? *high - *low : 1.0;
+        const double dx = ex - sx, dy = ey - sy;
+        p = cairo_pattern_create_linear(sx + lo * dx, sy + lo * dy, sx + (lo + span) * dx,
+                                        sy + (lo + span) * dy);
+        for (std::size_t i = 0; i < stops.size(); ++i) offsets[i] = (stops[i] - lo) / span;
     }
-    const auto stops = g.effectiveLocations();
     for (std::size_t i = 0; i < g.colors.size(); ++i) {
         const CGColor& c = g.colors[i];
-        cairo_pattern_add_color_stop_rgba(p, std::clamp(stops[i], 0.0, 1.0), c.red, c.green, c.blue, c.alpha);
+        cairo_pattern_add_color_stop_rgba(p, offsets[i], c.red, c.green, c.blue, c.alpha);
     }
     cairo_set_source(cr, p);
     cairo_rectangle(cr, b.minX(), b.minY(), b.width(), b.height());
@@ -242,6 +251,22 @@ void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view) {
     }
 }
 
+// The layer's painting, kept only where its mask layer (painted in the layer's coordinates) has
+// alpha.
+void ViewPainter::paintMasked(const CALayer& layer, const UIView* view) {
+    if (!layer.mask || layer.mask.get() == &layer) return paintLayerBody(layer, view);
+    cairo_push_group(cr_);
+    paintLayerBody(layer, view);
+    cairo_pattern_t* content = cairo_pop_group(cr_);
+    cairo_push_group(cr_);
+    paintLayer(*layer.mask);
+    cairo_pattern_t* mask = cairo_pop_group(cr_);
+    cairo_set_source(cr_, content);
+    cairo_mask(cr_, mask);
+    cairo_pattern_destroy(mask);
+    cairo_pattern_destroy(content);
+}
+
 void ViewPainter::paintLayer(const CALayer& layer) {
     if (layer.isHidden || layer.opacity <= 0) return;
     const CGRect f = layer.frame();
@@ -254,7 +279,7 @@ void ViewPainter::paintLayer(const CALayer& layer) {
     cairo_translate(cr_, -f.width() / 2, -f.height() / 2);
     const bool group = layer.opacity < 1;
     if (group) cairo_push_group(cr_);
-    paintLayerBody(layer, nullptr);
+    paintMasked(layer, nullptr);
     if (group) {
         cairo_pop_group_to_source(cr_);
         cairo_paint_with_alpha(cr_, layer.opacity);
@@ -288,7 +313,7 @@ void ViewPainter::paintView(const UIView& view) {
 
 void ViewPainter::paintViewContents(const UIView& view) {
     UITraitCollectionScope traits(view.traitCollection());
-    paintLayerBody(*view.layer(), &view);
+    paintMasked(*view.layer(), &view);
 }
 
 }  // namespace Render

@@ -10,7 +10,7 @@ class CALayer;
 namespace Render {
 
 // Paints a view tree with cairo: shadows, backgrounds with rounded or continuous corners,
-// gradient and shape layers, contents, the views' own drawing, clipping, borders, opacity and
+// gradient and shape layers, masks, contents, the views' own drawing, clipping, borders, opacity and
 // transforms. The context is in the superview's coordinates.
 class ViewPainter {
 public:
@@ -21,6 +21,7 @@ public:
 
 private:
     void paintLayer(const UIKit::CALayer& layer);
+    void paintMasked(const UIKit::CALayer& layer, const UIKit::UIView* view);
     void paintLayerBody(const UIKit::CALayer& layer, const UIKit::UIView* view);
     cairo_t* cr_;
     double scale_;

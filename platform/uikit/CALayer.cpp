@@ -1,7 +1,9 @@
 #include "platform/uikit/CALayer.hpp"
 
 #include <algorithm>
+#include <limits>
 
+#include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIView.hpp"
 
 namespace UIKit {
@@ -40,6 +42,62 @@ void CALayer::removeFromSuperlayer() {
     auto& list = parent->sublayers_;
     list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& l) { return l.get() == this; }), list.end());
     superlayer_.reset();
+}
+
+void CALayer::addAnimation(const CABasicAnimation& animation, const std::string& key) {
+    static std::uint64_t nextId = 0;
+    removeAnimationForKey(key);
+    AddedAnimation added{key, animation, ++nextId};
+    added.animation.beginTime = UIAnimationClock::now();
+    const double end = added.animation.activeDuration();
+    const bool finite = end < std::numeric_limits<double>::infinity();
+    const bool removes = added.animation.isRemovedOnCompletion;
+    const std::uint64_t id = added.id;
+    animations_.push_back(std::move(added));
+    if (!finite || !removes) return;
+    UIAnimationClock::schedule(end, [weak = weak_from_this(), id] {
+        auto layer = weak.lock();
+        if (!layer) return;
+        std::erase_if(layer->animations_, [id](const AddedAnimation& a) { return a.id == id; });
+    });
+}
+
+const CABasicAnimation* CALayer::animationForKey(const std::string& key) const {
+    for (const auto& a : animations_)
+        if (a.key == key) return &a.animation;
+    return nullptr;
+}
+
+std::vector<std::string> CALayer::animationKeys() const {
+    std::vector<std::string> keys;
+    for (const auto& a : animations_) keys.push_back(a.key);
+    return keys;
+}
+
+void CALayer::removeAnimationForKey(const std::string& key) {
+    std::erase_if(animations_, [&key](const AddedAnimation& a) { return a.key == key; });
+}
+
+void CALayer::removeAllAnimations() {
+    animations_.clear();
+}
+
+std::optional<CAAnimationValue> CALayer::presentationValue(const std::string& keyPath) const {
+    const double now = UIAnimationClock::now();
+    // The animation added last wins.
+    for (auto it = animations_.rbegin(); it != animations_.rend(); ++it) {
+        if (it->animation.keyPath != keyPath) continue;
+        if (auto value = it->animation.valueAt(now)) return value;
+    }
+    return std::nullopt;
+}
+
+std::vector<double> CAGradientLayer::presentationLocations() const {
+    if (const auto value = presentationValue("locations")) {
+        const auto* list = std::get_if<std::vector<double>>(&*value);
+        if (list && list->size() == colors.size()) return *list;
+    }
+    return effectiveLocations();
 }
 
 std::vector<double> CAGradientLayer::effectiveLocations() const {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/uikit/CABasicAnimation.hpp"
 #include "platform/uikit/CGAffineTransform.hpp"
 #include "platform/uikit/UIBezierPath.hpp"
 #include "platform/uikit/UIColor.hpp"
@@ -64,6 +66,9 @@ public:
     CGAffineTransform affineTransform;
     std::shared_ptr<const UIImage> contents;
     std::string name;
+    // Only where this layer's alpha is opaque does the masked layer show, in the masked layer's
+    // coordinates. A mask belongs to no superlayer.
+    std::shared_ptr<CALayer> mask;
 
     // The path the corner settings give for the bounds (a plain rectangle without a radius).
     UIBezierPath roundedBoundsPath() const;
@@ -77,8 +82,24 @@ public:
     // The view this layer backs, if any.
     UIView* delegateView() const { return view_; }
 
+    // Animations, by key: a copy starts now, replacing one under the same key. A finite one that
+    // is removed on completion leaves when the clock passes its end.
+    void addAnimation(const CABasicAnimation& animation, const std::string& key);
+    const CABasicAnimation* animationForKey(const std::string& key) const;
+    std::vector<std::string> animationKeys() const;
+    void removeAnimationForKey(const std::string& key);
+    void removeAllAnimations();
+    // What an animation in flight shows for the key path now; absent when the model value shows.
+    std::optional<CAAnimationValue> presentationValue(const std::string& keyPath) const;
+
 private:
     friend class UIView;
+    struct AddedAnimation {
+        std::string key;
+        CABasicAnimation animation;
+        std::uint64_t id;
+    };
+    std::vector<AddedAnimation> animations_;
     CGRect frame_;
     std::vector<std::shared_ptr<CALayer>> sublayers_;
     std::weak_ptr<CALayer> superlayer_;
@@ -100,6 +121,8 @@ public:
     CAGradientLayerType type = CAGradientLayerType::axial;
 
     std::vector<double> effectiveLocations() const;
+    // The locations an animation of "locations" shows now, or the effective ones.
+    std::vector<double> presentationLocations() const;
 };
 
 enum class CAShapeLayerLineCap { butt, round, square };

@@ -27,6 +27,7 @@ void NSLayoutManager::ensureLayout() {
          container_->maximumNumberOfLines != laidOutLines_ || container_->lineBreakMode != laidOutBreak_))
         layout_.reset();
     if (layout_) return;
+    laidOutStyle_ = UITraitCollection::current().userInterfaceStyle;
     detail::TextLayout::Options o;
     if (container_) {
         laidOutSize_ = container_->size;
@@ -91,6 +92,8 @@ bool NSLayoutManager::isTruncated() {
 CGPoint NSLayoutManager::originForLine(std::size_t, const CGRect&, CGPoint origin) const { return origin; }
 
 void NSLayoutManager::drawGlyphs(CGContext& context, CGPoint origin) {
+    // Text laid out under other traits (a measure outside drawing) takes this style's colours.
+    if (layout_ && laidOutStyle_ != UITraitCollection::current().userInterfaceStyle) layout_.reset();
     ensureLayout();
     const auto& lines = layout_->lines();
     for (std::size_t i = 0; i < lines.size(); ++i) layout_->drawLine(context, i, originForLine(i, lines[i].rect, origin));

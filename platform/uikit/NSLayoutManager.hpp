@@ -6,6 +6,7 @@
 
 #include "platform/uikit/NSAttributedString.hpp"
 #include "platform/uikit/NSTextContainer.hpp"
+#include "platform/uikit/UITraitCollection.hpp"
 
 namespace UIKit {
 
@@ -35,11 +36,13 @@ public:
     std::vector<CGRect> lineFragmentRects();
     std::vector<CGRect> lineFragmentUsedRects();
     std::vector<NSRange> lineCharacterRanges();
+    // The nearest character of the line at that height; absent above or below the text.
     std::optional<std::size_t> characterIndexForPoint(CGPoint point);
     CGRect boundingRectForCharacterRange(NSRange range);
     bool isTruncated();
 
-    // Draws every line at origin (the container's top-left).
+    // Draws every line at origin (the container's top-left), in the colours of the current
+    // traits.
     void drawGlyphs(CGContext& context, CGPoint origin);
     // Where a line is drawn: by default its place in the layout.
     virtual CGPoint originForLine(std::size_t index, const CGRect& lineRect, CGPoint origin) const;
@@ -53,6 +56,8 @@ private:
     CGFloat laidOutPadding_ = 0;
     int laidOutLines_ = 0;
     NSLineBreakMode laidOutBreak_ = NSLineBreakMode::byWordWrapping;
+    // Colours are resolved when the text is laid out.
+    UIUserInterfaceStyle laidOutStyle_ = UIUserInterfaceStyle::unspecified;
 };
 
 // An attributed string that tells its layout managers when it changes.

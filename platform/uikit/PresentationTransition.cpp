@@ -6,6 +6,7 @@
 #include "platform/foundation/Log.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIPresentationController.hpp"
+#include "platform/uikit/UISheetPresentationController.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIViewControllerTransitioning.hpp"
@@ -196,7 +197,14 @@ void PresentationTransition::present(const std::shared_ptr<UIViewController>& so
     auto delegate = presented->transitioningDelegate.lock();
     std::shared_ptr<UIPresentationController> pc;
     if (style == UIModalPresentationStyle::custom && delegate) pc = delegate->presentationControllerFor(presented, presenting);
+    if (!pc &&
+        (style == UIModalPresentationStyle::pageSheet || style == UIModalPresentationStyle::formSheet)) {
+        // A sheet set up before the presentation is the one that presents.
+        pc = presented->sheetPresentationController();
+        if (!pc) pc = std::make_shared<UISheetPresentationController>(presented, presenting);
+    }
     if (!pc) pc = std::make_shared<UIPresentationController>(presented, presenting);
+    pc->presenting_ = presenting;
     pc->style_ = style;
 
     presenting->presented_ = presented;

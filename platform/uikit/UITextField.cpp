@@ -7,6 +7,7 @@
 #include "platform/uikit/UIBezierPath.hpp"
 #include "platform/uikit/UIKeyboard.hpp"
 #include "platform/uikit/UITouch.hpp"
+#include "platform/uikit/detail/CharacterSteps.hpp"
 #include "platform/uikit/detail/TextLayout.hpp"
 
 namespace UIKit {
@@ -14,23 +15,6 @@ namespace UIKit {
 namespace {
 constexpr CGFloat kClearButtonSize = 19;
 constexpr CGFloat kBorderPadding = 7;
-
-std::size_t previousCharacter(const NSAttributedString& s, std::size_t location) {
-    if (location == 0) return 0;
-    const std::string& text = s.string();
-    std::size_t byte = s.byteOffset(location);
-    if (byte == 0) return 0;
-    --byte;
-    while (byte > 0 && (static_cast<unsigned char>(text[byte]) & 0xC0) == 0x80) --byte;
-    return s.utf16Offset(byte);
-}
-std::size_t nextCharacter(const NSAttributedString& s, std::size_t location) {
-    if (location >= s.length()) return s.length();
-    const std::string& text = s.string();
-    std::size_t byte = s.byteOffset(location) + 1;
-    while (byte < text.size() && (static_cast<unsigned char>(text[byte]) & 0xC0) == 0x80) ++byte;
-    return s.utf16Offset(byte);
-}
 
 // One line, cut at the end when it does not fit.
 detail::TextLayout::Options lineOptions(const UIFontPtr& font, const UIColor& color, NSTextAlignment alignment,
@@ -53,7 +37,7 @@ UITextField::~UITextField() {
 }
 
 NSAttributes UITextField::baseAttributes() const {
-    NSAttributes a;
+    NSAttributes a = defaultAttributes_;
     a.font = font_;
     a.foregroundColor = textColor_;
     return a;
@@ -106,6 +90,15 @@ void UITextField::setTextColor(UIColor color) {
     if (!text_.empty()) text_.addAttributes(a, text_.fullRange());
 }
 
+void UITextField::setDefaultTextAttributes(const NSAttributes& attributes) {
+    defaultAttributes_ = attributes;
+    if (attributes.font) font_ = attributes.font;
+    if (attributes.foregroundColor) textColor_ = *attributes.foregroundColor;
+    if (attributes.paragraphStyle) textAlignment = attributes.paragraphStyle->alignment;
+    if (!text_.empty()) text_.addAttributes(baseAttributes(), text_.fullRange());
+    changed(false);
+}
+
 void UITextField::setLeftView(std::shared_ptr<UIView> view) {
     if (leftView_) leftView_->removeFromSuperview();
     leftView_ = std::move(view);
@@ -139,7 +132,11 @@ bool UITextField::replace(NSRange range, std::string_view text) {
     std::replace(clean.begin(), clean.end(), '\n', ' ');
     const std::size_t inserted = utf16Length(clean);
     text_.replaceCharacters(range, clean);
-    if (inserted > 0) text_.setAttributes(baseAttributes(), {range.location, inserted});
+    if (inserted > 0) {
+        NSAttributes typed = baseAttributes();
+        typed.merge(typingAttributes);
+        text_.setAttributes(typed, {range.location, inserted});
+    }
     selection_ = {range.location + inserted, 0};
     changed(true);
     if (auto d = delegate.lock()) d->textFieldDidChangeSelection(*this);
@@ -153,13 +150,8 @@ void UITextField::insertText(std::string_view text) {
 
 void UITextField::deleteBackward() {
     if (!isFirstResponder()) return;
-    if (selection_.length > 0) {
-        (void)replace(selection_, "");
-        return;
-    }
-    if (selection_.location == 0) return;
-    const std::size_t start = previousCharacter(text_, selection_.location);
-    (void)replace({start, selection_.location - start}, "");
+    const NSRange range = detail::backwardDeletionRange(text_, selection_);
+    if (range.length > 0) (void)replace(range, "");
 }
 
 void UITextField::insertNewline() {
@@ -168,9 +160,7 @@ void UITextField::insertNewline() {
 }
 
 void UITextField::moveCaret(int by) {
-    std::size_t at = by < 0 ? selection_.location : selection_.end();
-    for (int i = 0; i < std::abs(by); ++i) at = by < 0 ? previousCharacter(text_, at) : nextCharacter(text_, at);
-    setSelectedRange({at, 0});
+    setSelectedRange({detail::caretAfterMoving(text_, selection_, by), 0});
 }
 
 void UITextField::clear() {

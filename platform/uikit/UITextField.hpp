@@ -39,6 +39,12 @@ public:
     void setFont(UIFontPtr font);
     const UIColor& textColor() const { return textColor_; }
     void setTextColor(UIColor color);
+    // The attributes of the whole text, with the field's font and colour: setting them restyles
+    // the text and takes the font and colour from them.
+    NSAttributes defaultTextAttributes() const { return baseAttributes(); }
+    void setDefaultTextAttributes(const NSAttributes& attributes);
+    // Laid over the default attributes of typed text.
+    NSAttributes typingAttributes;
     NSTextAlignment textAlignment = NSTextAlignment::natural;
     UITextBorderStyle borderStyle = UITextBorderStyle::none;
     UITextFieldViewMode clearButtonMode = UITextFieldViewMode::never;
@@ -94,6 +100,7 @@ private:
     NSAttributedString placeholder_;
     UIFontPtr font_;
     UIColor textColor_ = UIColor::label();
+    NSAttributes defaultAttributes_;
     std::shared_ptr<UIView> leftView_;
     std::shared_ptr<UIView> rightView_;
     NSRange selection_;

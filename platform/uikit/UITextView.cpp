@@ -7,28 +7,12 @@
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIKeyboard.hpp"
 #include "platform/uikit/UITouch.hpp"
+#include "platform/uikit/detail/CharacterSteps.hpp"
 
 namespace UIKit {
 
-namespace {
-// The start of the code point before a UTF-16 position.
-std::size_t previousCharacter(const NSAttributedString& s, std::size_t location) {
-    if (location == 0) return 0;
-    const std::string& text = s.string();
-    std::size_t byte = s.byteOffset(location);
-    if (byte == 0) return 0;
-    --byte;
-    while (byte > 0 && (static_cast<unsigned char>(text[byte]) & 0xC0) == 0x80) --byte;
-    return s.utf16Offset(byte);
-}
-std::size_t nextCharacter(const NSAttributedString& s, std::size_t location) {
-    if (location >= s.length()) return s.length();
-    const std::string& text = s.string();
-    std::size_t byte = s.byteOffset(location) + 1;
-    while (byte < text.size() && (static_cast<unsigned char>(text[byte]) & 0xC0) == 0x80) ++byte;
-    return s.utf16Offset(byte);
-}
-}  // namespace
+using detail::nextCharacter;
+using detail::previousCharacter;
 
 UITextView::UITextView(const CGRect& frame, std::shared_ptr<NSTextContainer> textContainer)
     : UIScrollView(frame), font_(UIFont::systemFont(12)) {
@@ -75,6 +59,14 @@ NSAttributes UITextView::attributesForTyping() const {
     return a;
 }
 
+NSAttributedString UITextView::withLinkAttributes(const NSAttributedString& text) const {
+    if (linkTextAttributes == NSAttributes{}) return text;
+    NSAttributedString shown = text;
+    for (const auto& run : text.runs())
+        if (run.attributes.link) shown.addAttributes(linkTextAttributes, run.range);
+    return shown;
+}
+
 void UITextView::setText(std::string_view text) {
     attributed_ = false;
     storage_->setAttributedString(NSAttributedString(text, attributesForTyping()));
@@ -84,29 +76,31 @@ void UITextView::setText(std::string_view text) {
 
 void UITextView::setAttributedText(const NSAttributedString& text) {
     attributed_ = true;
-    storage_->setAttributedString(text);
+    storage_->setAttributedString(withLinkAttributes(text));
     selection_ = {storage_->length(), 0};
     textDidChange(false);
 }
 
-void UITextView::restyle() {
+// Font and colour changes reach the whole text, each on its own: the other attributes stay.
+void UITextView::restyle(const NSAttributes& attributes) {
     if (storage_->empty()) return;
-    NSAttributes a;
-    a.font = font_;
-    a.foregroundColor = textColor_;
-    storage_->addAttributes(a, storage_->fullRange());
+    storage_->addAttributes(attributes, storage_->fullRange());
     storage_->edited();
     textDidChange(false);
 }
 
 void UITextView::setFont(UIFontPtr font) {
     font_ = font ? std::move(font) : UIFont::systemFont(12);
-    restyle();
+    NSAttributes a;
+    a.font = font_;
+    restyle(a);
 }
 
 void UITextView::setTextColor(UIColor color) {
     textColor_ = std::move(color);
-    restyle();
+    NSAttributes a;
+    a.foregroundColor = textColor_;
+    restyle(a);
 }
 
 void UITextView::setTextAlignment(NSTextAlignment alignment) {
@@ -191,20 +185,12 @@ void UITextView::insertText(std::string_view text) {
 
 void UITextView::deleteBackward() {
     if (!editable_) return;
-    if (selection_.length > 0) {
-        (void)replace(selection_, "");
-        return;
-    }
-    if (selection_.location == 0) return;
-    const std::size_t start = previousCharacter(*storage_, selection_.location);
-    (void)replace({start, selection_.location - start}, "");
+    const NSRange range = detail::backwardDeletionRange(*storage_, selection_);
+    if (range.length > 0) (void)replace(range, "");
 }
 
 void UITextView::moveCaret(int by) {
-    std::size_t at = by < 0 ? selection_.location : selection_.end();
-    for (int i = 0; i < std::abs(by); ++i)
-        at = by < 0 ? previousCharacter(*storage_, at) : nextCharacter(*storage_, at);
-    setSelectedRange({at, 0});
+    setSelectedRange({detail::caretAfterMoving(*storage_, selection_, by), 0});
     scrollRangeToVisible(selection_);
 }
 

@@ -41,6 +41,7 @@ public:
     void setTextAlignment(NSTextAlignment alignment);
     // Attributes given to typed text.
     NSAttributes typingAttributes;
+    // Laid over the link runs of attributed text set after them.
     NSAttributes linkTextAttributes;
 
     bool isEditable() const { return editable_; }
@@ -90,7 +91,8 @@ private:
     void updateContentSize();
     std::shared_ptr<UITextViewDelegate> textDelegate() const { return delegate.lock(); }
     NSAttributes attributesForTyping() const;
-    void restyle();
+    void restyle(const NSAttributes& attributes);
+    NSAttributedString withLinkAttributes(const NSAttributedString& text) const;
 
     std::shared_ptr<NSTextStorage> storage_;
     std::shared_ptr<NSLayoutManager> layoutManager_;

@@ -47,12 +47,42 @@ void UIView::setFrame(const CGRect& frame) {
     if (transform_.isIdentity()) setBounds({bounds_.origin, f.size});
 }
 
+struct UIView::BoundsObservers {
+    std::uint64_t nextId = 0;
+    std::vector<std::pair<std::uint64_t, std::function<void(const CGRect&)>>> handlers;
+};
+
+NSKeyValueObservation UIView::observeBounds(std::function<void(const CGRect&)> handler) {
+    if (!handler) return {};
+    if (!boundsObservers_) boundsObservers_ = std::make_shared<BoundsObservers>();
+    const std::uint64_t id = ++boundsObservers_->nextId;
+    boundsObservers_->handlers.emplace_back(id, handler);
+    std::weak_ptr<BoundsObservers> weak = boundsObservers_;
+    handler(bounds_);
+    return NSKeyValueObservation([weak, id] {
+        if (auto observers = weak.lock())
+            std::erase_if(observers->handlers, [id](const auto& h) { return h.first == id; });
+    });
+}
+
 void UIView::setBounds(const CGRect& bounds) {
-    const CGSize old = bounds_.size;
+    const CGRect old = bounds_;
     bounds_ = bounds;
-    if (old != bounds.size) {
+    if (old.size != bounds.size) {
         setNeedsLayout();
-        applyAutoresizing(old);
+        applyAutoresizing(old.size);
+    }
+    if (!boundsObservers_ || old == bounds) return;
+    // A handler may end observations (its own too) while the others are told.
+    auto observers = boundsObservers_;
+    std::vector<std::uint64_t> ids;
+    for (const auto& h : observers->handlers) ids.push_back(h.first);
+    for (const auto id : ids) {
+        auto it = std::find_if(observers->handlers.begin(), observers->handlers.end(),
+                               [id](const auto& h) { return h.first == id; });
+        if (it == observers->handlers.end()) continue;
+        auto handler = it->second;
+        handler(bounds_);
     }
 }
 

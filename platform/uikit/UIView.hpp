@@ -11,9 +11,10 @@
 #include "platform/uikit/CGAffineTransform.hpp"
 #include "platform/uikit/Geometry.hpp"
 #include "platform/uikit/LayoutItem.hpp"
-#include "platform/uikit/UILayoutPriority.hpp"
+#include "platform/uikit/NSKeyValueObservation.hpp"
 #include "platform/uikit/NSLayoutAnchor.hpp"
 #include "platform/uikit/UIColor.hpp"
+#include "platform/uikit/UILayoutPriority.hpp"
 #include "platform/uikit/UIResponder.hpp"
 #include "platform/uikit/UITraitCollection.hpp"
 
@@ -101,6 +102,9 @@ public:
     void setCenter(CGPoint center) { center_ = center; }
     const CGAffineTransform& transform() const { return transform_; }
     void setTransform(const CGAffineTransform& t) { transform_ = t; }
+    // Calls the handler with the bounds now and after every change of them (a frame of a new size
+    // changes them) until the observation ends. A move alone leaves the bounds as they are.
+    [[nodiscard]] NSKeyValueObservation observeBounds(std::function<void(const CGRect&)> handler);
 
     // Appearance.
     CGFloat alpha() const { return alpha_; }
@@ -310,6 +314,8 @@ private:
     void layoutSubtree();
     void deliverTraitChanges(const UITraitCollection& parentTraits);
 
+    struct BoundsObservers;
+    std::shared_ptr<BoundsObservers> boundsObservers_;
     CGRect bounds_;
     CGPoint center_;
     CGAffineTransform transform_;

@@ -16,6 +16,7 @@ class UIView;
 class UIWindow;
 class UINavigationController;
 class UIPresentationController;
+class UISheetPresentationController;
 class UIViewControllerTransitioningDelegate;
 
 enum class UIModalPresentationStyle {
@@ -98,6 +99,9 @@ public:
     bool definesPresentationContext = false;
     std::weak_ptr<UIViewControllerTransitioningDelegate> transitioningDelegate;
     std::shared_ptr<UIPresentationController> presentationController() const { return presentationController_; }
+    // The presentation of a sheet style (automatic is one), made on first use ahead of the
+    // presentation so that it can be set up; absent for other styles.
+    std::shared_ptr<UISheetPresentationController> sheetPresentationController();
     bool isBeingPresented() const { return beingPresented_; }
     bool isBeingDismissed() const { return beingDismissed_; }
 

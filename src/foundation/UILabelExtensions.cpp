@@ -1,5 +1,7 @@
 #include "src/foundation/UILabelExtensions.hpp"
 
+#include "src/foundation/SweepAnimationLayer.hpp"
+
 using namespace UIKit;
 
 NSAttributes fixedLineHeightAttributes(const UIFontPtr& font, CGFloat lineHeight, NSTextAlignment alignment,
@@ -25,4 +27,15 @@ UILabel& setText(UILabel& label, std::string_view text, const UIColor& color, co
     label.setFont(font);
     label.setAttributedText(NSAttributedString(text, attributes));
     return label;
+}
+
+void setSweepAnimation(UILabel& label, bool on) {
+    auto& mask = label.layer()->mask;
+    if (!on) {
+        if (dynamic_cast<SweepAnimationLayer*>(mask.get())) mask = nullptr;
+        return;
+    }
+    auto sweep = std::make_shared<SweepAnimationLayer>(0.5);
+    mask = sweep;
+    sweep->start(label);
 }

@@ -14,6 +14,10 @@ UIKit::UILabel& setText(UIKit::UILabel& label, std::string_view text, const UIKi
 UIKit::NSAttributes fixedLineHeightAttributes(const UIKit::UIFontPtr& font, UIKit::CGFloat lineHeight,
                                               UIKit::NSTextAlignment alignment, UIKit::NSLineBreakMode lineBreakMode);
 
+// Switches the sweep shimmer on (a new sweep mask on the label's layer) or off (only a sweep
+// mask is taken away; any other mask stays).
+void setSweepAnimation(UIKit::UILabel& label, bool on);
+
 // A label of the given class without a line limit.
 template <class Label = UIKit::UILabel>
 std::shared_ptr<Label> multiline() {

@@ -1,9 +1,12 @@
 #include "KitTestSupport.hpp"
+#include "platform/render/Snapshot.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationBarBackView.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationBarView.hpp"
+#include "src/Views/UIKit/Navigation/VTNavigationController.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/RetryView.hpp"
+#include "src/Views/UIKit/VTButtonIconTitleConfig.hpp"
 #include "src/Views/UIKit/VTDynamicTextLabel.hpp"
 #include "src/Views/UIKit/VTDynamicTextView.hpp"
 #include "src/foundation/Typography.hpp"
@@ -24,6 +27,81 @@ TEST_F(Kit, NavigationButtonsAreFilledCircles) {
     EXPECT_EQ(back->backgroundView()->layer()->cornerRadius, 15);
     EXPECT_EQ(back->backgroundView()->backgroundColor(), Palette::fillTertiary());
     EXPECT_EQ(close->imageView()->frame().size, (CGSize{15, 15}));
+}
+
+namespace {
+// The colour of the most opaque pixel of a picture.
+CGColor inkOf(const UIImage& image) {
+    CGColor best{0, 0, 0, 0};
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        for (int x = 0; x < image.pixelWidth(); ++x)
+            if (const CGColor c = image.pixelColor(x, y); c.alpha > best.alpha) best = c;
+    return best;
+}
+}  // namespace
+
+TEST_F(Kit, NavigationAndRetryIconsAreTheCataloguesAtTheirSizeInTextPrimary) {
+    auto back = std::make_shared<VTNavigationBarBackView>(VTNavigationBarButtonStyle::fillButtonTertiary);
+    auto close =
+        std::make_shared<VTNavigationBarCloseView>(VTNavigationBarButtonStyle::fillButtonTertiary, false);
+    auto retry = makeRetryView("x", {});
+    const auto& button = static_cast<const VTButton&>(*retry->stackSubviews()[1]);
+    const auto& config = dynamic_cast<const VTButton::IconTitleConfig&>(*button.configs()[0]);
+    struct Icon {
+        std::shared_ptr<UIImageView> view;
+        CGSize size;
+    } icons[] = {
+        {back->imageView(), {10, 24}}, {close->imageView(), {15, 15}}, {config.image->first, {20, 20}}};
+    for (const auto& icon : icons) {
+        ASSERT_TRUE(icon.view->image());
+        EXPECT_EQ(icon.view->image()->size(), icon.size);
+        icon.view->setFrame({{0, 0}, icon.size});
+    }
+    // Drawn, each takes the light or dark value of the palette colour.
+    for (const auto style : {UIUserInterfaceStyle::light, UIUserInterfaceStyle::dark}) {
+        setStyle(style);
+        const CGColor ink = Palette::textPrimary().cgColor(window->traitCollection());
+        for (const auto& icon : icons) {
+            const CGColor c = inkOf(*Render::Snapshot::ofView(*icon.view, 3));
+            EXPECT_GT(c.alpha, 0.9);
+            EXPECT_NEAR(c.red, ink.red, 0.02);
+            EXPECT_NEAR(c.blue, ink.blue, 0.02);
+        }
+    }
+}
+
+TEST_F(Kit, SheetNavigationKeepsFullHeightOncePulledUpOnAPhoneOnly) {
+    using Detent = UISheetPresentationController::Detent;
+    for (const auto idiom : {UIUserInterfaceIdiom::phone, UIUserInterfaceIdiom::pad}) {
+        UIScreen::main().idiom = idiom;
+        UIApplication::shared().traitEnvironmentDidChange();
+        auto nav = VTNavigationController::make(std::make_shared<UIViewController>());
+        auto sheet = nav->sheetPresentationController();
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->delegate.lock().get(), nav.get());
+        sheet->setDetents({Detent::medium(), Detent::large()});
+        root->present(nav, false);
+        UIAnimationClock::finishAll();
+        const auto pull = [&](CGFloat from, CGFloat to) {
+            window->sendTouch(1, UITouchPhase::began, {200, from}, 0);
+            for (int i = 1; i <= 10; ++i)
+                window->sendTouch(1, UITouchPhase::moved, {200, from + (to - from) * i / 10}, i * 0.2);
+            window->sendTouch(1, UITouchPhase::ended, {200, to}, 2.01);
+            advance(1);
+        };
+        pull(700, 650);  // a short pull stays at medium: nothing changes
+        EXPECT_EQ(sheet->detents().size(), 2u);
+        pull(700, 150);
+        EXPECT_EQ(sheet->selectedDetentIdentifier(), Detent::largeIdentifier);
+        if (idiom == UIUserInterfaceIdiom::phone) {
+            EXPECT_EQ(sheet->detents(), std::vector<Detent>{Detent::large()});
+            EXPECT_EQ(nav->view()->frame().minY(), 69);
+        } else {
+            EXPECT_EQ(sheet->detents(), (std::vector<Detent>{Detent::medium(), Detent::large()}));
+        }
+        root->dismiss(false);
+        UIAnimationClock::finishAll();
+    }
 }
 
 TEST_F(Kit, SheetBarTitleKeepsItsSizeAndCloses) {
@@ -99,7 +177,8 @@ TEST_F(Kit, DynamicTextViewKeepsRunFontsAndTapsLinks) {
     EXPECT_EQ(shown.attributesAt(0).paragraphStyle, shown.attributesAt(shown.length() - 1).paragraphStyle);
     EXPECT_NEAR(*shown.attributesAt(0).baselineOffset, (19.6 - UIFont::systemFont(14)->lineHeight()) * 0.5, 1e-9);
 
-    view->textContainerInset = {};
+    view->setTextContainerInset({});
+    view->setScrollEnabled(false);
     host(*root->view(), view, {0, 0, 300, 60});
     auto& manager = view->layoutManager();
     const CGRect linkRect = manager.boundingRectForCharacterRange({7, 1});

@@ -224,7 +224,7 @@ std::optional<std::size_t> TextLayout::characterIndexAt(CGPoint p) const {
     for (std::size_t i = 0; i < impl_->lines.size(); ++i) {
         const Line& l = impl_->lines[i];
         if (p.y < l.rect.minY() || p.y >= l.rect.maxY()) continue;
-        if (p.x < l.usedRect.minX() || p.x >= l.usedRect.maxX()) return std::nullopt;
+        // Beside the text the nearest character of the line counts, as on the platform.
         PangoLayoutLine* line = pango_layout_get_line_readonly(impl_->layout, impl_->pangoLine[i]);
         int index = 0, trailing = 0;
         pango_layout_line_x_to_index(line, static_cast<int>((p.x - impl_->lineShiftX[i]) * kScale), &index, &trailing);

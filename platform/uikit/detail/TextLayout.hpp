@@ -40,7 +40,7 @@ public:
     // The union of the used line rects (widths include the padding on both sides).
     CGRect usedRect() const;
     bool isTruncated() const;
-    // The character under a point, absent outside every line.
+    // The character nearest to a point within a line, absent above or below every line.
     std::optional<std::size_t> characterIndexAt(CGPoint point) const;
     CGRect boundingRectForRange(NSRange range) const;
 

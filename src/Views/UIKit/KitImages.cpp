@@ -1,13 +1,13 @@
 #include "src/Views/UIKit/KitImages.hpp"
 
-#include <algorithm>
+#include "src/foundation/ImageResizing.hpp"
 
-UIKit::UIImagePtr kitImage(const std::string& name, UIKit::CGSize size, const UIKit::UIColor& tint) {
-    // Catalogue folders are flattened in the resources folder ("navigationBar/back" is
-    // "navigationBar_back").
-    std::string flat = name;
-    std::replace(flat.begin(), flat.end(), '/', '_');
-    auto image = UIKit::UIImage::named(flat);
-    if (!image) return nullptr;
-    return image->resized(size)->withTintColor(tint);
+using namespace UIKit;
+
+std::shared_ptr<UIImageView> makeKitIcon(const ImageAsset& asset, CGSize size, const UIColor& tint) {
+    const auto image = asset.image();
+    auto view = UIImageView::make(
+        image ? resized(*image, size)->withRenderingMode(UIImageRenderingMode::alwaysTemplate) : nullptr);
+    view->setTintColor(tint);
+    return view;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
-#include <string>
+#include <memory>
 
-#include "platform/uikit/UIImage.hpp"
+#include "platform/uikit/UIImageView.hpp"
+#include "src/foundation/ImageAsset.hpp"
 
-// An image asset of the app by its catalogue name ("navigationBar/back"), redrawn at a size and
-// tinted; null while the asset is not available.
-UIKit::UIImagePtr kitImage(const std::string& name, UIKit::CGSize size, const UIKit::UIColor& tint);
+// An icon of the app's catalogue redrawn at a fixed size, in an image view that tints it with a
+// palette colour; the tint is resolved when drawn, so the icon follows light and dark. The view
+// is empty when the catalogue lacks the asset.
+std::shared_ptr<UIKit::UIImageView> makeKitIcon(const ImageAsset& asset, UIKit::CGSize size,
+                                                const UIKit::UIColor& tint);

@@ -9,6 +9,7 @@
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/VTButtonBorderConfig.hpp"
 #include "src/Views/UIKit/VTButtonIconTitleConfig.hpp"
+#include "src/foundation/ImageAssets.hpp"
 
 using namespace UIKit;
 
@@ -25,7 +26,7 @@ std::shared_ptr<AutoStackLayout> makeRetryView(const std::string& message, std::
     const auto font = UIFont::systemFont(15, UIFontWeightMedium);
     auto config = std::make_shared<VTButton::IconTitleConfig>(Foundation::localizedString("retryButton"),
                                                               Palette::textPrimary(), font);
-    auto icon = UIImageView::make(kitImage("chat/message/regenerateAction", {20, 20}, Palette::textPrimary()));
+    auto icon = makeKitIcon(Asset::ChatMessage::regenerateAction(), {20, 20}, Palette::textPrimary());
     config->image = std::make_pair(icon, CGSize{20, 20});
     config->lb()->setNumberOfLines(1);
     config->lb()->setContentCompressionResistancePriority(1000, UILayoutConstraintAxis::horizontal);

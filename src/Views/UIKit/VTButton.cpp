@@ -2,6 +2,7 @@
 
 #include "platform/uikit/UIImageView.hpp"
 #include "platform/uikit/UIVisualEffectView.hpp"
+#include "src/Views/UIKit/KitLayout.hpp"
 
 using namespace UIKit;
 
@@ -145,14 +146,8 @@ VTButton& VTButton::addBlurBackground(UIImagePtr image, CGFloat backgroundAlpha)
             imageView->centerYAnchor().constraintEqualTo(effect->contentView()->centerYAnchor()),
         });
     }
-    effect->setTranslatesAutoresizingMaskIntoConstraints(false);
     insertSubview(effect, 0);
-    NSLayoutConstraint::activate({
-        effect->topAnchor().constraintEqualTo(topAnchor()),
-        effect->leadingAnchor().constraintEqualTo(leadingAnchor()),
-        effect->bottomAnchor().constraintEqualTo(bottomAnchor()),
-        effect->trailingAnchor().constraintEqualTo(trailingAnchor()),
-    });
+    pinEdges(*effect, *this);
     return *this;
 }
 

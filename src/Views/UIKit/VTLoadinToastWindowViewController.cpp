@@ -1,5 +1,7 @@
 #include "src/Views/UIKit/VTLoadinToastWindowViewController.hpp"
 
+#include "src/Views/UIKit/KitLayout.hpp"
+
 using namespace UIKit;
 
 namespace {
@@ -25,13 +27,9 @@ void VTLoadinToastWindowViewController::viewDidLoad() {
     maskView_->setBackgroundColor(defaultMaskColor());
     maskView_->setAlpha(0);
     loadingView_->setAlpha(0);
-    maskView_->setTranslatesAutoresizingMaskIntoConstraints(false);
+    pinEdges(*maskView_, root);
     loadingView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     NSLayoutConstraint::activate({
-        maskView_->topAnchor().constraintEqualTo(root.topAnchor()),
-        maskView_->leadingAnchor().constraintEqualTo(root.leadingAnchor()),
-        maskView_->bottomAnchor().constraintEqualTo(root.bottomAnchor()),
-        maskView_->trailingAnchor().constraintEqualTo(root.trailingAnchor()),
         loadingView_->centerXAnchor().constraintEqualTo(root.centerXAnchor()),
         loadingView_->centerYAnchor().constraintEqualTo(root.centerYAnchor()),
     });

@@ -1,8 +1,9 @@
 #include "src/Views/UIKit/VTLoadingToastView.hpp"
 
+#include "src/Views/UIKit/CalloutText.hpp"
+#include "src/Views/UIKit/CardShadow.hpp"
+#include "src/Views/UIKit/KitLayout.hpp"
 #include "src/Views/UIKit/Palette.hpp"
-#include "src/foundation/Typography.hpp"
-#include "src/foundation/UILabelExtensions.hpp"
 
 using namespace UIKit;
 
@@ -16,28 +17,14 @@ VTLoadingToastView::VTLoadingToastView()
 }
 
 void VTLoadingToastView::setupViews() {
-    struct Shadow {
-        CGFloat alpha;
-        CGSize offset;
-        CGFloat radius, maxOffset;
-    };
-    for (const Shadow& s : {Shadow{0.06, {0, 4}, 64, 4}, Shadow{0.08, {0, 0}, 0.5, 0}, Shadow{0.02, {0, 4}, 4, 4},
-                            Shadow{0.14, {0, 6}, 24, 6}}) {
-        auto shadow = std::make_shared<ShadowView>(CACornerMask::all, CGColor{0, 0, 0, s.alpha}, 1.0f, s.offset,
-                                                   s.radius, layout.cornerRadius, 0, false, s.maxOffset);
-        shadows_.push_back(shadow);
-        addSubview(shadow);
-    }
+    shadows_ = makeCardShadows({{0.06, 1.0f, {0, 4}, 64, 4},
+                                {0.08, 1.0f, {0, 0}, 0.5, 0},
+                                {0.02, 1.0f, {0, 4}, 4, 4},
+                                {0.14, 1.0f, {0, 6}, 24, 6}},
+                               layout.cornerRadius);
+    for (const auto& shadow : shadows_) addSubview(shadow);
     addSubview(containerView_);
-    for (const auto& shadow : shadows_) {
-        shadow->setTranslatesAutoresizingMaskIntoConstraints(false);
-        NSLayoutConstraint::activate({
-            shadow->topAnchor().constraintEqualTo(topAnchor()),
-            shadow->leadingAnchor().constraintEqualTo(leadingAnchor()),
-            shadow->bottomAnchor().constraintEqualTo(bottomAnchor()),
-            shadow->trailingAnchor().constraintEqualTo(trailingAnchor()),
-        });
-    }
+    for (const auto& shadow : shadows_) pinEdges(*shadow, *this);
     containerView_->addArrangedSubview(indicatorContainerView_);
     containerView_->addArrangedSubview(contentLabelView_);
     containerView_->setSpacing(layout.contentLoadingSpacing);
@@ -59,16 +46,8 @@ void VTLoadingToastView::setupViews() {
     });
 
     indicatorContainerView_->addSubview(indicatorView_);
-    indicatorContainerView_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    indicatorView_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    NSLayoutConstraint::activate({
-        indicatorContainerView_->widthAnchor().constraintEqualToConstant(layout.indicatorContainerSize),
-        indicatorContainerView_->heightAnchor().constraintEqualToConstant(layout.indicatorContainerSize),
-        indicatorView_->centerXAnchor().constraintEqualTo(indicatorContainerView_->centerXAnchor()),
-        indicatorView_->centerYAnchor().constraintEqualTo(indicatorContainerView_->centerYAnchor()),
-        indicatorView_->widthAnchor().constraintEqualToConstant(layout.indicatorSize),
-        indicatorView_->heightAnchor().constraintEqualToConstant(layout.indicatorSize),
-    });
+    centreInSquare(*indicatorContainerView_, layout.indicatorContainerSize, *indicatorView_,
+                   layout.indicatorSize);
     contentLabelView_->setNumberOfLines(0);
     updateContent();
 }
@@ -78,11 +57,7 @@ void VTLoadingToastView::updateContent() {
         contentLabelView_->setHidden(false);
         containerView_->setLayoutMargins({layout.paddingVerticalWithContent, layout.paddingHorizontalWithContent,
                                           layout.paddingVerticalWithContent, layout.paddingHorizontalWithContent});
-        const auto category = Typography::shared().contentSizeCategory.wrappedValue();
-        const auto& style = Typography::FontStyle::callout;
-        setText(*contentLabelView_, *content, Palette::textPrimary(),
-                UIFont::systemFont(style.fontSize(category), UIFontWeightMedium), style.lineHeightFor(category),
-                NSTextAlignment::center);
+        setCalloutText(*contentLabelView_, *content, Palette::textPrimary());
         minWidthConstraint_->setConstant(layout.minWidth);
     } else {
         contentLabelView_->setHidden(true);

@@ -33,9 +33,11 @@ VTLoginModal2::VTLoginModal2(const std::string& title, std::optional<NSAttribute
     titleLb_->setRawText(title);
 
     subTitleLb_ = std::make_shared<VTDynamicTextView>(UIFont::systemFont(14), LineHeight::scale(1.4), onLinkClick_);
-    subTitleLb_->setLineFragmentPadding(0);
-    subTitleLb_->textContainerInset = {};
+    subTitleLb_->textContainer().lineFragmentPadding = 0;
+    subTitleLb_->setTextContainerInset({});
     subTitleLb_->setBackgroundColor(UIColor::clear());
+    subTitleLb_->setScrollEnabled(false);
+    subTitleLb_->setEditable(false);
     subTitleLb_->setContentHuggingPriority(250, UILayoutConstraintAxis::vertical);
     subTitleLb_->setContentCompressionResistancePriority(1000, UILayoutConstraintAxis::vertical);
     subTitleLb_->linkTextAttributes.foregroundColor = Palette::textPrimary();

@@ -1,7 +1,9 @@
-#include "platform/uikit/UILayoutGuide.hpp"
 #include "src/Views/UIKit/VTModalViewController.hpp"
 
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/uikit/UILayoutGuide.hpp"
+#include "src/Views/UIKit/CardShadow.hpp"
+#include "src/Views/UIKit/KitLayout.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 
 using namespace UIKit;
@@ -15,14 +17,7 @@ void animateEaseOut(UIView::Animations animations, UIView::Completion completion
 
 VTModalViewController::VTModalViewController(const AlertManagerTypes::AlertConfig& config, std::function<void()> teardown)
     : config_(config), teardown_(std::move(teardown)), maskView_(UIView::make()) {
-    struct Shadow {
-        float opacity;
-        CGSize offset;
-        CGFloat radius, maxOffset;
-    };
-    for (const Shadow& s : {Shadow{0.08f, {0, 12}, 18, 12}, Shadow{0.04f, {0, 0}, 2, 0}})
-        shadows_.push_back(std::make_shared<ShadowView>(CACornerMask::all, CGColor{0, 0, 0, 1}, s.opacity, s.offset,
-                                                        s.radius, 20, 0, false, s.maxOffset));
+    shadows_ = makeCardShadows({{1, 0.08f, {0, 12}, 18, 12}, {1, 0.04f, {0, 0}, 2, 0}}, 20);
     modalView_ = std::make_shared<VTLoginModal2>(config.title, config.body(), config.onLinkClick, config.okButtonTitle,
                                                  isOkBlockExecuting_, config.cancelButtonTitle, config.tintColor);
 }
@@ -48,13 +43,7 @@ void VTModalViewController::viewDidLoad() {
     root.addSubview(maskView_);
     maskView_->setBackgroundColor(Palette::overlayMask());
     maskView_->setAlpha(0);
-    maskView_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    NSLayoutConstraint::activate({
-        maskView_->topAnchor().constraintEqualTo(root.topAnchor()),
-        maskView_->leadingAnchor().constraintEqualTo(root.leadingAnchor()),
-        maskView_->bottomAnchor().constraintEqualTo(root.bottomAnchor()),
-        maskView_->trailingAnchor().constraintEqualTo(root.trailingAnchor()),
-    });
+    pinEdges(*maskView_, root);
     for (const auto& shadow : shadows_) root.addSubview(shadow);
     auto& card = *modalView_;
     root.addSubview(modalView_);
@@ -68,15 +57,7 @@ void VTModalViewController::viewDidLoad() {
         card.bottomAnchor().constraintLessThanOrEqualTo(safe.bottomAnchor())->withPriority(750),
         widthConstraint_,
     });
-    for (const auto& shadow : shadows_) {
-        shadow->setTranslatesAutoresizingMaskIntoConstraints(false);
-        NSLayoutConstraint::activate({
-            shadow->topAnchor().constraintEqualTo(card.topAnchor()),
-            shadow->leadingAnchor().constraintEqualTo(card.leadingAnchor()),
-            shadow->bottomAnchor().constraintEqualTo(card.bottomAnchor()),
-            shadow->trailingAnchor().constraintEqualTo(card.trailingAnchor()),
-        });
-    }
+    for (const auto& shadow : shadows_) pinEdges(*shadow, card);
 }
 
 void VTModalViewController::applyWidthRule() {

@@ -1,22 +1,13 @@
 #include "src/Views/UIKit/VTToastView.hpp"
 
+#include "src/Views/UIKit/CalloutText.hpp"
+#include "src/Views/UIKit/CardShadow.hpp"
+#include "src/Views/UIKit/KitLayout.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/foundation/Typography.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
 
 using namespace UIKit;
-
-namespace {
-void pinEdges(UIView& view, UIView& to) {
-    view.setTranslatesAutoresizingMaskIntoConstraints(false);
-    NSLayoutConstraint::activate({
-        view.topAnchor().constraintEqualTo(to.topAnchor()),
-        view.leadingAnchor().constraintEqualTo(to.leadingAnchor()),
-        view.bottomAnchor().constraintEqualTo(to.bottomAnchor()),
-        view.trailingAnchor().constraintEqualTo(to.trailingAnchor()),
-    });
-}
-}  // namespace
 
 std::shared_ptr<VTToastView> makeToastView() {
     return std::make_shared<VTToastView>();
@@ -33,15 +24,8 @@ VTToastView::VTToastView()
     setClipsToBounds(false);
     contentView_->setNumberOfLines(0);
     secondaryContentView_->setNumberOfLines(0);
-    struct Shadow {
-        float opacity;
-        CGSize offset;
-        CGFloat radius, maxOffset;
-    };
-    for (const Shadow& s : {Shadow{0.04f, {0, 0}, 2, 0}, Shadow{0.06f, {0, 2}, 4, 2}, Shadow{0.1f, {0, 4}, 16, 4}}) {
-        shadowViews_.push_back(std::make_shared<ShadowView>(CACornerMask::all, CGColor{0, 0, 0, 1}, s.opacity, s.offset,
-                                                            s.radius, layout.cornerRadius, 0, false, s.maxOffset));
-    }
+    shadowViews_ = makeCardShadows(
+        {{1, 0.04f, {0, 0}, 2, 0}, {1, 0.06f, {0, 2}, 4, 2}, {1, 0.1f, {0, 4}, 16, 4}}, layout.cornerRadius);
     setUp();
 }
 
@@ -60,16 +44,7 @@ void VTToastView::setUp() {
     iconAndContentView_->setSpacing(layout.iconContentSpacing);
     iconAndContentView_->setAlignment(UIStackViewAlignment::center);
     iconContainerView_->addSubview(iconView_);
-    iconView_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    iconContainerView_->setTranslatesAutoresizingMaskIntoConstraints(false);
-    NSLayoutConstraint::activate({
-        iconContainerView_->widthAnchor().constraintEqualToConstant(layout.iconContainerSize),
-        iconContainerView_->heightAnchor().constraintEqualToConstant(layout.iconContainerSize),
-        iconView_->widthAnchor().constraintEqualToConstant(layout.iconSize),
-        iconView_->heightAnchor().constraintEqualToConstant(layout.iconSize),
-        iconView_->centerXAnchor().constraintEqualTo(iconContainerView_->centerXAnchor()),
-        iconView_->centerYAnchor().constraintEqualTo(iconContainerView_->centerYAnchor()),
-    });
+    centreInSquare(*iconContainerView_, layout.iconContainerSize, *iconView_, layout.iconSize);
     iconAndContentView_->addArrangedSubview(iconContainerView_);
     iconAndContentView_->addArrangedSubview(contentView_);
     vStack_->addArrangedSubview(iconAndContentView_);
@@ -101,11 +76,7 @@ void VTToastView::updateIcon() {
 }
 
 void VTToastView::updateContent() {
-    const auto category = Typography::shared().contentSizeCategory.wrappedValue();
-    const auto& style = Typography::FontStyle::callout;
-    setText(*contentView_, text.value_or(""), UIColor::white(),
-            UIFont::systemFont(style.fontSize(category), UIFontWeightMedium), style.lineHeightFor(category),
-            NSTextAlignment::center);
+    setCalloutText(*contentView_, text.value_or(""), UIColor::white());
     if (secondaryContent && !secondaryContent->empty()) {
         secondaryContentView_->setHidden(false);
         setText(*secondaryContentView_, *secondaryContent, Palette::textCaption(), UIFont::systemFont(12), 12,

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/UIImageView.hpp"
 #include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UITextView.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
@@ -107,6 +109,81 @@ TEST(Snapshot, ShadowsBordersTextAndImages) {
     EXPECT_EQ(back->pixelWidth(), 200);
     std::filesystem::remove(path);
     EXPECT_FALSE(Render::Snapshot::writePNG(*image, "/nonexistent-dir/x.png"));
+}
+
+TEST(Snapshot, MasksKeepOnlyWhereTheirAlphaIs) {
+    // A red card masked by a gradient from opaque to clear, with a blue subview the mask covers
+    // too, over white. A second card's mask is a plain layer at half opacity.
+    auto root = UIView::make({0, 0, 100, 40});
+    root->setBackgroundColor(UIColor::white());
+    auto card = UIView::make({0, 0, 100, 20});
+    card->setBackgroundColor(UIColor::red());
+    auto inner = UIView::make({80, 0, 20, 20});
+    inner->setBackgroundColor(UIColor::blue());
+    card->addSubview(inner);
+    auto fade = CAGradientLayer::make();
+    fade->setFrame({0, 0, 100, 20});
+    fade->colors = {{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 0}};
+    fade->locations = std::vector<double>{0, 0.5, 1};
+    fade->startPoint = {0, 0.5};
+    fade->endPoint = {1, 0.5};
+    card->layer()->mask = fade;
+    auto half = UIView::make({0, 20, 100, 20});
+    half->setBackgroundColor(UIColor::black());
+    auto shade = CALayer::make();
+    shade->setFrame({50, 0, 50, 20});
+    shade->backgroundColor = CGColor{0, 0, 0, 0.5};
+    half->layer()->mask = shade;
+    root->addSubview(card);
+    root->addSubview(half);
+
+    const auto image = Render::Snapshot::ofView(*root, 1);
+    expectColor(*image, 20, 10, {1, 0, 0, 1});
+    expectColor(*image, 75, 10, {1, 0.5, 0.5, 1}, 0.04);  // half way to clear: red over white
+    expectColor(*image, 99, 10, {1, 1, 1, 1}, 0.04);      // the subview fades out with its superview
+    expectColor(*image, 85, 10, {0.7, 0.7, 1, 1}, 0.06);
+    expectColor(*image, 20, 30, {1, 1, 1, 1});  // outside the mask's frame nothing shows
+    expectColor(*image, 75, 30, {0.5, 0.5, 0.5, 1});
+}
+
+TEST(Snapshot, GradientStopsBeyondTheEdgesShowTheirPartBetween) {
+    // Stops at -1 and 1, white to black: the left edge is already half way, and the band keeps its
+    // place instead of being squeezed into the bounds.
+    auto root = UIView::make({0, 0, 101, 1});
+    auto gradient = CAGradientLayer::make();
+    gradient->setFrame({0, 0, 101, 1});
+    gradient->colors = {{1, 1, 1, 1}, {0, 0, 0, 1}};
+    gradient->locations = std::vector<double>{-1, 1};
+    gradient->startPoint = {0, 0.5};
+    gradient->endPoint = {1, 0.5};
+    root->layer()->addSublayer(gradient);
+    const auto image = Render::Snapshot::ofView(*root, 1);
+    EXPECT_NEAR(image->pixelColor(0, 0).red, 0.5, 0.03);
+    EXPECT_NEAR(image->pixelColor(50, 0).red, 0.25, 0.03);
+    EXPECT_NEAR(image->pixelColor(100, 0).red, 0.0, 0.03);
+}
+
+TEST(Snapshot, TextLaidOutBeforeAStyleChangeDrawsInTheNewColours) {
+    auto view = UITextView::make({0, 0, 120, 60});
+    view->setBackgroundColor(UIColor::white());
+    NSAttributes a;
+    a.font = UIFont::systemFont(40, UIFontWeightBlack);
+    a.foregroundColor = UIColor::dynamic(UIColor::red(), UIColor::blue());
+    view->setAttributedText(NSAttributedString("MM", a));
+    (void)view->layoutManager().usedRectForTextContainer();  // measured outside drawing
+    const auto strongest = [&](bool blue) {
+        const auto image = Render::Snapshot::ofView(*view, 1);
+        double best = 0;
+        for (int y = 0; y < image->pixelHeight(); ++y)
+            for (int x = 0; x < image->pixelWidth(); ++x) {
+                const CGColor c = image->pixelColor(x, y);
+                best = std::max(best, blue ? c.blue - c.red : c.red - c.blue);
+            }
+        return best;
+    };
+    EXPECT_GT(strongest(false), 0.9);
+    view->setOverrideUserInterfaceStyle(UIUserInterfaceStyle::dark);
+    EXPECT_GT(strongest(true), 0.9);
 }
 
 TEST(Images, DecodeRejectsGarbageAndReadsSvgAndJpeg) {

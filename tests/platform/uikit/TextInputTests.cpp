@@ -203,3 +203,46 @@ TEST_F(TextInputTest, FieldSizeAndPlaceholder) {
     field->setFrame({0, 0, 200, 40});
     EXPECT_LT(field->textRectForBounds(field->bounds()).width(), 200 - 19);
 }
+
+TEST_F(TextInputTest, FieldDefaultAttributesRestyleTheTextAndTypingAttributesMarkNewText) {
+    auto field = UITextField::make({0, 0, 200, 40});
+    window.addSubview(field);
+    field->setText("ab");
+    NSAttributes style;
+    style.font = UIFont::systemFont(20);
+    style.foregroundColor = UIColor::red();
+    style.kern = 1;
+    field->setDefaultTextAttributes(style);
+    EXPECT_EQ(field->font(), style.font);
+    EXPECT_EQ(field->textColor(), UIColor::red());
+    EXPECT_EQ(field->attributedText().attributesAt(0), field->defaultTextAttributes());
+    EXPECT_EQ(field->defaultTextAttributes().kern, 1);
+
+    field->typingAttributes.underlineStyle = NSUnderlineStyle::single;
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->insertText("c");
+    EXPECT_FALSE(field->attributedText().attributesAt(0).underlineStyle);
+    const auto typed = field->attributedText().attributesAt(2);
+    EXPECT_EQ(typed.underlineStyle, NSUnderlineStyle::single);
+    EXPECT_EQ(typed.foregroundColor, UIColor::red());
+}
+
+TEST_F(TextInputTest, ViewFontAndColourChangesKeepTheOtherAttributesAndLinksTakeTheLinkStyle) {
+    auto tv = UITextView::make({0, 0, 300, 100});
+    NSAttributes blue, link;
+    blue.foregroundColor = UIColor::blue();
+    link.link = "https://example.com";
+    tv->linkTextAttributes.foregroundColor = UIColor::green();
+    NSAttributedString text("blue ", blue);
+    text.append("link", link);
+    tv->setAttributedText(text);
+    EXPECT_EQ(tv->attributedText().attributesAt(6).foregroundColor, UIColor::green());
+    EXPECT_EQ(tv->attributedText().attributesAt(6).link, "https://example.com");
+    tv->setFont(UIFont::systemFont(30));
+    EXPECT_EQ(tv->attributedText().attributesAt(0).foregroundColor, UIColor::blue())
+        << "a font change is no colour change";
+    EXPECT_EQ(tv->attributedText().attributesAt(0).font->pointSize(), 30);
+    tv->setTextColor(UIColor::black());
+    EXPECT_EQ(tv->attributedText().attributesAt(0).font->pointSize(), 30);
+    EXPECT_EQ(tv->attributedText().attributesAt(6).foregroundColor, UIColor::black());
+}

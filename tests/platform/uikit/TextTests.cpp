@@ -81,6 +81,9 @@ TEST(TextMeasure, LayoutManagerGivesLinesIndicesAndTruncation) {
     EXPECT_EQ(manager->usedRectForTextContainer().size.height, 60);
     EXPECT_EQ(manager->characterIndexForPoint({1, 25}), std::optional<std::size_t>(11));
     EXPECT_EQ(manager->characterIndexForPoint({1, 100}), std::nullopt);
+    // Beside a line its nearest character counts: the last of "first line" (before the break).
+    EXPECT_EQ(manager->characterIndexForPoint({290, 5}), std::optional<std::size_t>(9));
+    EXPECT_EQ(manager->characterIndexForPoint({-5, 45}), std::optional<std::size_t>(23));
     EXPECT_FALSE(manager->isTruncated());
     container->maximumNumberOfLines = 2;
     manager->invalidateLayout();

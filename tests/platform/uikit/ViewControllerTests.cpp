@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "platform/uikit/UINavigationController.hpp"
 #include "platform/uikit/UIPresentationController.hpp"
 #include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UISheetPresentationController.hpp"
+#include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIViewControllerTransitioning.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -250,4 +253,81 @@ TEST_F(ControllerTest, NavigationPushAndPopOrder) {
     EXPECT_EQ(log, (Log{"N2.viewWillDisappear", "N1.viewWillAppear", "N2.viewDidDisappear", "N1.viewDidAppear"}));
     EXPECT_EQ(second->parent(), nullptr);
     EXPECT_EQ(nav->popViewController(false), nullptr);  // the root stays
+}
+
+namespace {
+
+struct DetentRecorder : UISheetPresentationControllerDelegate {
+    std::vector<std::optional<std::string>> changes;
+    void sheetPresentationControllerDidChangeSelectedDetentIdentifier(
+        UISheetPresentationController& sheet) override {
+        changes.push_back(sheet.selectedDetentIdentifier());
+    }
+};
+
+using Detent = UISheetPresentationController::Detent;
+
+}  // namespace
+
+TEST_F(ControllerTest, SheetsAreSetUpBeforeThePresentationAndRestAtTheirDetent) {
+    auto b = std::make_shared<Recorder>(log, "B");
+    auto sheet = b->sheetPresentationController();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(b->sheetPresentationController(), sheet) << "made once";
+    EXPECT_EQ(sheet->detents(), std::vector<Detent>{Detent::large()});
+    sheet->setDetents({Detent::medium(), Detent::large()});
+    root->present(b, false);
+    EXPECT_EQ(b->presentationController(), sheet) << "the sheet that was set up presents";
+    EXPECT_EQ(b->view()->frame(), (CGRect{0, 852 - 426, 393, 426}))
+        << "nothing selected: the smallest detent";
+    sheet->setSelectedDetentIdentifier(Detent::largeIdentifier);
+    EXPECT_EQ(b->view()->frame(), (CGRect{0, 69, 393, 852 - 69}));
+    sheet->setDetents({Detent::medium()});
+    EXPECT_EQ(b->view()->frame().minY(), 852 - 426)
+        << "a selection outside the detents falls to the smallest";
+
+    for (auto style : {UIModalPresentationStyle::fullScreen, UIModalPresentationStyle::custom,
+                       UIModalPresentationStyle::overFullScreen}) {
+        auto other = std::make_shared<UIViewController>();
+        other->modalPresentationStyle = style;
+        EXPECT_FALSE(other->sheetPresentationController());
+    }
+}
+
+TEST_F(ControllerTest, DraggingASheetSettlesAtTheNearestDetentAndTellsTheDelegateOfChanges) {
+    UIAnimationClock::setMode(UIAnimationClock::Mode::stepped);
+    auto b = std::make_shared<UIViewController>();
+    auto sheet = b->sheetPresentationController();
+    auto recorder = std::make_shared<DetentRecorder>();
+    sheet->delegate = recorder;
+    sheet->setDetents({Detent::medium(), Detent::large()});
+    root->present(b, false);
+    UIAnimationClock::finishAll();
+    ASSERT_TRUE(sheet->panGestureRecognizer());
+    EXPECT_TRUE(sheet->panGestureRecognizer()->isEnabled());
+    const auto drag = [&](CGFloat fromY, CGFloat toY, double seconds) {
+        window->sendTouch(1, UITouchPhase::began, {200, fromY}, 0);
+        for (int i = 1; i <= 10; ++i)
+            window->sendTouch(1, UITouchPhase::moved, {200, fromY + (toY - fromY) * i / 10},
+                              seconds * i / 10);
+        window->sendTouch(1, UITouchPhase::ended, {200, toY}, seconds + 0.01);
+        UIAnimationClock::advance(1);
+    };
+
+    drag(500, 440, 2);  // a slow pull of 60 points
+    EXPECT_TRUE(recorder->changes.empty());
+    EXPECT_EQ(b->view()->frame().minY(), 426) << "back at medium";
+
+    drag(500, 200, 2);
+    EXPECT_EQ(recorder->changes, (std::vector<std::optional<std::string>>{Detent::largeIdentifier}));
+    EXPECT_EQ(b->view()->frame(), (CGRect{0, 69, 393, 852 - 69}));
+
+    drag(100, 160, 0.05);  // a short flick down heads for medium
+    EXPECT_EQ(recorder->changes.size(), 2u);
+    EXPECT_EQ(sheet->currentDetent(), Detent::medium());
+
+    sheet->setSelectedDetentIdentifier(Detent::largeIdentifier);
+    sheet->setDetents({Detent::large()});
+    EXPECT_EQ(recorder->changes.size(), 2u) << "changes made in code tell nobody";
+    EXPECT_FALSE(sheet->panGestureRecognizer()->isEnabled()) << "one detent: nothing to drag between";
 }

@@ -1,0 +1,141 @@
+#include "platform/uikit/UISheetPresentationController.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/uikit/UIView.hpp"
+
+namespace UIKit {
+
+namespace {
+constexpr double kSettleDuration = 0.3;
+// How far ahead of the finger a release looks, in seconds of its speed.
+constexpr double kProjection = 0.2;
+// The top of the large detent lies this far below the top safe area.
+constexpr CGFloat kLargeTopGap = 10;
+
+bool isSheet(UIModalPresentationStyle style) {
+    return style == UIModalPresentationStyle::automatic || style == UIModalPresentationStyle::popover ||
+           style == UIModalPresentationStyle::pageSheet || style == UIModalPresentationStyle::formSheet;
+}
+}  // namespace
+
+std::shared_ptr<UISheetPresentationController> UIViewController::sheetPresentationController() {
+    if (presentationController_)
+        return std::dynamic_pointer_cast<UISheetPresentationController>(presentationController_);
+    if (!isSheet(modalPresentationStyle)) return nullptr;
+    auto sheet = std::make_shared<UISheetPresentationController>(shared_from_this(), nullptr);
+    presentationController_ = sheet;
+    return sheet;
+}
+
+void UISheetPresentationController::setDetents(std::vector<Detent> detents) {
+    detents_ = detents.empty() ? std::vector<Detent>{Detent::large()} : std::move(detents);
+    if (pan_) pan_->setEnabled(detents_.size() > 1);
+    settle(false);
+}
+
+void UISheetPresentationController::setSelectedDetentIdentifier(
+    std::optional<Detent::Identifier> identifier) {
+    selected_ = std::move(identifier);
+    settle(false);
+}
+
+const UISheetPresentationController::Detent& UISheetPresentationController::currentDetent() const {
+    if (selected_)
+        for (const auto& d : detents_)
+            if (d.identifier() == *selected_) return d;
+    return *std::min_element(detents_.begin(), detents_.end(),
+                             [this](const Detent& a, const Detent& b) { return heightOf(a) < heightOf(b); });
+}
+
+CGFloat UISheetPresentationController::heightOf(const Detent& detent) const {
+    const UIView* container = containerView();
+    if (!container) return 0;
+    const CGFloat height = container->bounds().height();
+    const CGFloat large = height - container->safeAreaInsets().top - kLargeTopGap;
+    if (detent.identifier() == Detent::mediumIdentifier) return std::min(large, std::round(height / 2));
+    return large;
+}
+
+CGRect UISheetPresentationController::frameOfPresentedViewInContainerView() const {
+    const UIView* container = containerView();
+    if (!container) return {};
+    const CGRect b = container->bounds();
+    const CGFloat h = heightOf(currentDetent());
+    return {0, b.height() - h, b.width(), h};
+}
+
+void UISheetPresentationController::presentationTransitionDidEnd(bool completed) {
+    if (!completed || pan_) return;
+    auto view = presentedView();
+    if (!view) return;
+    // The presented controller owns this presentation; the drag reaches it through that one.
+    std::weak_ptr<UIViewController> presented = presentedViewController();
+    pan_ = UIPanGestureRecognizer::make([presented](UIGestureRecognizer& r) {
+        auto vc = presented.lock();
+        auto self =
+            vc ? std::dynamic_pointer_cast<UISheetPresentationController>(vc->presentationController())
+               : nullptr;
+        if (self) self->onPan(static_cast<UIPanGestureRecognizer&>(r));
+    });
+    pan_->setEnabled(detents_.size() > 1);
+    view->addGestureRecognizer(pan_);
+}
+
+void UISheetPresentationController::onPan(UIPanGestureRecognizer& pan) {
+    auto view = presentedView();
+    UIView* container = containerView();
+    if (!view || !container) return;
+    const CGFloat height = container->bounds().height();
+    const auto topOf = [&](const Detent& d) { return height - heightOf(d); };
+    switch (pan.state()) {
+        case UIGestureRecognizerState::began:
+            dragStartTop_ = view->frame().minY();
+            break;
+        case UIGestureRecognizerState::changed: {
+            CGFloat highest = height;
+            for (const auto& d : detents_) highest = std::min(highest, topOf(d));
+            const CGFloat top =
+                std::clamp(dragStartTop_ + pan.translationInView(container).y, highest, height);
+            view->setFrame({0, top, container->bounds().width(), height - top});
+            view->layoutIfNeeded();
+            break;
+        }
+        case UIGestureRecognizerState::ended: {
+            const CGFloat projected = view->frame().minY() + pan.velocityInView(container).y * kProjection;
+            const Detent* nearest = &detents_.front();
+            for (const auto& d : detents_)
+                if (std::abs(topOf(d) - projected) < std::abs(topOf(*nearest) - projected)) nearest = &d;
+            const bool changed = nearest->identifier() != currentDetent().identifier();
+            selected_ = nearest->identifier();
+            settle(true);
+            if (!changed) break;
+            if (auto d = delegate.lock())
+                d->sheetPresentationControllerDidChangeSelectedDetentIdentifier(*this);
+            break;
+        }
+        case UIGestureRecognizerState::cancelled:
+            settle(true);
+            break;
+        default:
+            break;
+    }
+}
+
+void UISheetPresentationController::settle(bool animated) {
+    auto view = presentedView();
+    if (!view || !containerView() || view->superviewPointer() != containerView()) return;
+    const CGRect target = frameOfPresentedViewInContainerView();
+    if (!animated) {
+        view->setFrame(target);
+        view->layoutIfNeeded();
+        return;
+    }
+    UIView::animate(kSettleDuration, [view, target] {
+        view->setFrame(target);
+        view->layoutIfNeeded();
+    });
+}
+
+}  // namespace UIKit

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/uikit/UIPanGestureRecognizer.hpp"
+#include "platform/uikit/UIPresentationController.hpp"
+#include "platform/uikit/UISheetPresentationControllerDelegate.hpp"
+
+namespace UIKit {
+
+// The presentation of page and form sheets: the sheet rests on the bottom edge at one of its
+// detents, the selected one or else the smallest. With more than one detent the user drags it
+// between them; on release it settles at the detent nearest to where the drag was heading, and
+// the delegate hears of a change.
+class UISheetPresentationController : public UIPresentationController {
+public:
+    // A height the sheet can rest at: about half the container (medium) or up to just below the
+    // top safe area (large).
+    class Detent {
+    public:
+        using Identifier = std::string;
+        static inline const Identifier mediumIdentifier = "medium";
+        static inline const Identifier largeIdentifier = "large";
+        static Detent medium() { return Detent(mediumIdentifier); }
+        static Detent large() { return Detent(largeIdentifier); }
+
+        const Identifier& identifier() const { return identifier_; }
+        friend bool operator==(const Detent&, const Detent&) = default;
+
+    private:
+        explicit Detent(Identifier identifier) : identifier_(std::move(identifier)) {}
+        Identifier identifier_;
+    };
+
+    using UIPresentationController::UIPresentationController;
+
+    std::weak_ptr<UISheetPresentationControllerDelegate> delegate;
+
+    const std::vector<Detent>& detents() const { return detents_; }
+    // No detents means the large one alone. The sheet moves to its resting height at once.
+    void setDetents(std::vector<Detent> detents);
+    const std::optional<Detent::Identifier>& selectedDetentIdentifier() const { return selected_; }
+    void setSelectedDetentIdentifier(std::optional<Detent::Identifier> identifier);
+    // The detent the sheet rests at.
+    const Detent& currentDetent() const;
+
+    CGRect frameOfPresentedViewInContainerView() const override;
+    void presentationTransitionDidEnd(bool completed) override;
+
+    const std::shared_ptr<UIPanGestureRecognizer>& panGestureRecognizer() const { return pan_; }
+
+private:
+    CGFloat heightOf(const Detent& detent) const;
+    void onPan(UIPanGestureRecognizer& pan);
+    void settle(bool animated);
+
+    std::vector<Detent> detents_{Detent::large()};
+    std::optional<Detent::Identifier> selected_;
+    std::shared_ptr<UIPanGestureRecognizer> pan_;
+    CGFloat dragStartTop_ = 0;
+};
+
+}  // namespace UIKit
