@@ -5,12 +5,14 @@
 
 namespace ImageLoading {
 
-std::chrono::seconds StorageExpiration::lifetime() const {
+std::chrono::milliseconds StorageExpiration::lifetime() const {
     constexpr double century = 100.0 * 365 * 86400;
-    if (kind_ == Kind::never) return std::chrono::seconds(static_cast<long long>(century));
-    if (isExpired()) return std::chrono::seconds(0);
-    const double bounded = std::isfinite(seconds_) ? std::min(seconds_, century) : century;
-    return std::chrono::seconds(static_cast<long long>(std::ceil(bounded)));
+    const auto milliseconds = [](double seconds) {
+        return std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000)));
+    };
+    if (kind_ == Kind::never) return milliseconds(century);
+    if (isExpired()) return std::chrono::milliseconds(0);
+    return milliseconds(std::isfinite(seconds_) ? std::min(seconds_, century) : century);
 }
 
 }  // namespace ImageLoading

@@ -16,7 +16,7 @@ public:
     bool isExpired() const { return kind_ == Kind::expired || (kind_ == Kind::lifetime && seconds_ <= 0); }
     bool isNever() const { return kind_ == Kind::never; }
     // The lifetime; zero when expired, and a century for never (dates stay representable).
-    std::chrono::seconds lifetime() const;
+    std::chrono::milliseconds lifetime() const;
 
 private:
     enum class Kind { never, lifetime, expired };
