@@ -11,7 +11,7 @@ namespace ImageLoading {
 
 // Changes an image request before it goes out, asynchronously, off the main thread.
 class AsyncRequestModifier {
-public:
+  public:
     using DownloadTaskStarted = std::function<void(std::optional<DownloadTask>)>;
 
     virtual ~AsyncRequestModifier() = default;

@@ -9,7 +9,7 @@ namespace ImageLoading {
 
 // How an image goes to disk and comes back.
 class CacheSerializer {
-public:
+  public:
     virtual ~CacheSerializer() = default;
     // The bytes to write; nothing when the image cannot be written.
     virtual std::optional<Foundation::Data> data(const UIKit::UIImage& image,

@@ -3,12 +3,13 @@
 namespace ImageLoading {
 
 const std::shared_ptr<const DefaultCacheSerializer>& DefaultCacheSerializer::shared() {
-    static const std::shared_ptr<const DefaultCacheSerializer> serializer = std::make_shared<DefaultCacheSerializer>();
+    static const std::shared_ptr<const DefaultCacheSerializer> serializer =
+        std::make_shared<DefaultCacheSerializer>();
     return serializer;
 }
 
-std::optional<Foundation::Data> DefaultCacheSerializer::data(const UIKit::UIImage& image,
-                                                             const std::optional<Foundation::Data>& original) const {
+std::optional<Foundation::Data> DefaultCacheSerializer::data(
+    const UIKit::UIImage& image, const std::optional<Foundation::Data>& original) const {
     if (original && !original->isEmpty()) return original;
     auto png = image.pngData();
     if (png.empty()) return std::nullopt;

@@ -8,7 +8,7 @@ namespace ImageLoading {
 
 // Writes the downloaded bytes as they came (PNG for an image without them) and decodes them back.
 class DefaultCacheSerializer final : public CacheSerializer {
-public:
+  public:
     static const std::shared_ptr<const DefaultCacheSerializer>& shared();
 
     std::optional<Foundation::Data> data(const UIKit::UIImage& image,

@@ -3,7 +3,8 @@
 namespace ImageLoading {
 
 const std::shared_ptr<const DefaultImageProcessor>& DefaultImageProcessor::shared() {
-    static const std::shared_ptr<const DefaultImageProcessor> processor = std::make_shared<DefaultImageProcessor>();
+    static const std::shared_ptr<const DefaultImageProcessor> processor =
+        std::make_shared<DefaultImageProcessor>();
     return processor;
 }
 
@@ -12,7 +13,8 @@ const std::string& DefaultImageProcessor::identifier() const {
     return none;
 }
 
-UIKit::UIImagePtr DefaultImageProcessor::process(const ImageProcessItem& item, const ImageLoadOptions&) const {
+UIKit::UIImagePtr DefaultImageProcessor::process(const ImageProcessItem& item,
+                                                 const ImageLoadOptions&) const {
     if (const auto* image = std::get_if<UIKit::UIImagePtr>(&item)) return *image;
     return UIKit::UIImage::fromData(std::get<Foundation::Data>(item).vector());
 }

@@ -8,7 +8,7 @@ namespace ImageLoading {
 
 // Decodes the bytes as they are (PNG, JPEG, SVG); an image passes unchanged.
 class DefaultImageProcessor final : public ImageProcessor {
-public:
+  public:
     static const std::shared_ptr<const DefaultImageProcessor>& shared();
 
     const std::string& identifier() const override;

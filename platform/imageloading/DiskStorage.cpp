@@ -15,9 +15,8 @@ using Kind = ImageLoadingError::Kind;
 
 bool isPlainExtension(const std::string& extension) {
     return !extension.empty() && extension.size() <= 16 &&
-           std::all_of(extension.begin(), extension.end(), [](char c) {
-               return std::isalnum(static_cast<unsigned char>(c)) != 0;
-           });
+           std::all_of(extension.begin(), extension.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 fs::file_time_type expiryFromNow(const StorageExpiration& expiration) {
@@ -47,7 +46,8 @@ std::expected<void, ImageLoadingError> DiskStorage::prepareDirectory() const {
     return {};
 }
 
-std::expected<void, ImageLoadingError> DiskStorage::store(const Foundation::Data& data, const std::string& key,
+std::expected<void, ImageLoadingError> DiskStorage::store(const Foundation::Data& data,
+                                                          const std::string& key,
                                                           const std::optional<std::string>& forcedExtension,
                                                           std::optional<StorageExpiration> expiration) {
     const auto lifetime = expiration.value_or(config_.expiration);
@@ -70,7 +70,8 @@ std::expected<void, ImageLoadingError> DiskStorage::store(const Foundation::Data
 }
 
 std::expected<std::optional<Foundation::Data>, ImageLoadingError> DiskStorage::value(
-    const std::string& key, const std::optional<std::string>& forcedExtension, ExpirationExtending extending) {
+    const std::string& key, const std::optional<std::string>& forcedExtension,
+    ExpirationExtending extending) {
     auto file = cacheFileURL(key, forcedExtension);
     if (!file) return std::unexpected(file.error());
     const std::lock_guard lock(mutex_);
@@ -85,7 +86,8 @@ std::expected<std::optional<Foundation::Data>, ImageLoadingError> DiskStorage::v
         return std::optional<Foundation::Data>();
     }
     auto data = Foundation::Data::contentsOfFile(*file);
-    if (!data) return std::unexpected(ImageLoadingError::make(Kind::cannotReadFromFile, file->filename().string()));
+    if (!data)
+        return std::unexpected(ImageLoadingError::make(Kind::cannotReadFromFile, file->filename().string()));
     if (extending == ExpirationExtending::cacheTime) {
         fs::last_write_time(*file, expiryFromNow(config_.expiration), error);
     }
@@ -101,8 +103,8 @@ bool DiskStorage::isCached(const std::string& key, const std::optional<std::stri
     return !error && expiry > fs::file_time_type::clock::now();
 }
 
-std::expected<void, ImageLoadingError> DiskStorage::remove(const std::string& key,
-                                                           const std::optional<std::string>& forcedExtension) {
+std::expected<void, ImageLoadingError> DiskStorage::remove(
+    const std::string& key, const std::optional<std::string>& forcedExtension) {
     auto file = cacheFileURL(key, forcedExtension);
     if (!file) return std::unexpected(file.error());
     const std::lock_guard lock(mutex_);

@@ -8,6 +8,8 @@ void DownloadTask::cancel() const {
     if (request_) request_->cancel();
 }
 
-bool DownloadTask::isCancelled() const { return request_ && request_->isCancelled(); }
+bool DownloadTask::isCancelled() const {
+    return request_ && request_->isCancelled();
+}
 
 }  // namespace ImageLoading

@@ -13,7 +13,7 @@ namespace ImageLoading {
 
 // The running request of one image download. Copies share it; cancel() works from any thread.
 class DownloadTask {
-public:
+  public:
     DownloadTask(Foundation::URL url, std::shared_ptr<Net::Request> request)
         : url_(std::move(url)), request_(std::move(request)) {}
 
@@ -22,7 +22,7 @@ public:
     void cancel() const;
     bool isCancelled() const;
 
-private:
+  private:
     Foundation::URL url_;
     std::shared_ptr<Net::Request> request_;
 };

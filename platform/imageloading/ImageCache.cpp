@@ -54,34 +54,39 @@ const std::shared_ptr<ImageCache>& ImageCache::defaultCache() {
     return cache;
 }
 
-Concurrency::Task<CacheStoreResult> ImageCache::store(UIKit::UIImagePtr image, std::optional<Foundation::Data> original,
-                                                      std::string key, ImageLoadOptions options, bool toDisk) {
+Concurrency::Task<CacheStoreResult> ImageCache::store(UIKit::UIImagePtr image,
+                                                      std::optional<Foundation::Data> original,
+                                                      std::string key, ImageLoadOptions options,
+                                                      bool toDisk) {
     auto body = [&](Concurrency::UnsafeContinuation<CacheStoreResult> done) {
-        storeImage(std::move(image), std::move(original), key, processorOf(options).identifier(), std::nullopt,
-                   DefaultCacheSerializer::shared(), options.memoryCacheExpiration, toDisk, ioQueue_,
-                   [done](CacheStoreResult result) { done.resume(std::move(result)); });
+        storeImage(std::move(image), std::move(original), key, processorOf(options).identifier(),
+                   std::nullopt, DefaultCacheSerializer::shared(), options.memoryCacheExpiration, toDisk,
+                   ioQueue_, [done](CacheStoreResult result) { done.resume(std::move(result)); });
     };
     co_return co_await Concurrency::withUnsafeContinuation<CacheStoreResult>(std::move(body));
 }
 
 Concurrency::Task<std::expected<void, ImageLoadingError>> ImageCache::storeToDisk(
-    Foundation::Data data, std::string key, std::string processorIdentifier, std::optional<std::string> forcedExtension,
-    std::optional<StorageExpiration> expiration) {
+    Foundation::Data data, std::string key, std::string processorIdentifier,
+    std::optional<std::string> forcedExtension, std::optional<StorageExpiration> expiration) {
     using Written = std::expected<void, ImageLoadingError>;
     auto body = [&](Concurrency::UnsafeContinuation<Written> done) {
-        writeToDisk(std::move(data), Write{processedCacheKey(key, processorIdentifier), forcedExtension, expiration},
-                    ioQueue_, [done](Written result) { done.resume(std::move(result)); });
+        writeToDisk(std::move(data),
+                    Write{processedCacheKey(key, processorIdentifier), forcedExtension, expiration}, ioQueue_,
+                    [done](Written result) { done.resume(std::move(result)); });
     };
     co_return co_await Concurrency::withUnsafeContinuation<Written>(std::move(body));
 }
 
-Concurrency::Task<CacheStoreResult> ImageCache::store(UIKit::UIImagePtr image, std::optional<Foundation::Data> original,
+Concurrency::Task<CacheStoreResult> ImageCache::store(UIKit::UIImagePtr image,
+                                                      std::optional<Foundation::Data> original,
                                                       std::string key, std::string processorIdentifier,
                                                       std::optional<std::string> forcedExtension,
-                                                      std::shared_ptr<const CacheSerializer> serializer, bool toDisk) {
+                                                      std::shared_ptr<const CacheSerializer> serializer,
+                                                      bool toDisk) {
     auto body = [&](Concurrency::UnsafeContinuation<CacheStoreResult> done) {
-        storeImage(std::move(image), std::move(original), key, processorIdentifier, std::move(forcedExtension),
-                   std::move(serializer), std::nullopt, toDisk, ioQueue_,
+        storeImage(std::move(image), std::move(original), key, processorIdentifier,
+                   std::move(forcedExtension), std::move(serializer), std::nullopt, toDisk, ioQueue_,
                    [done](CacheStoreResult result) { done.resume(std::move(result)); });
     };
     co_return co_await Concurrency::withUnsafeContinuation<CacheStoreResult>(std::move(body));
@@ -103,14 +108,17 @@ void ImageCache::store(UIKit::UIImagePtr image, std::optional<Foundation::Data> 
 }
 
 void ImageCache::storeToDisk(Foundation::Data data, std::string key, std::string processorIdentifier,
-                             std::optional<std::string> forcedExtension, std::optional<StorageExpiration> expiration,
+                             std::optional<std::string> forcedExtension,
+                             std::optional<StorageExpiration> expiration,
                              Concurrency::ExecutorRef callbackQueue, DiskStoreCompletion completion) {
-    writeToDisk(std::move(data), Write{processedCacheKey(key, processorIdentifier), std::move(forcedExtension), expiration},
+    writeToDisk(std::move(data),
+                Write{processedCacheKey(key, processorIdentifier), std::move(forcedExtension), expiration},
                 std::move(callbackQueue), std::move(completion));
 }
 
-void ImageCache::storeImage(UIKit::UIImagePtr image, std::optional<Foundation::Data> original, const std::string& key,
-                            const std::string& processorIdentifier, std::optional<std::string> forcedExtension,
+void ImageCache::storeImage(UIKit::UIImagePtr image, std::optional<Foundation::Data> original,
+                            const std::string& key, const std::string& processorIdentifier,
+                            std::optional<std::string> forcedExtension,
                             std::shared_ptr<const CacheSerializer> serializer,
                             std::optional<StorageExpiration> memoryExpiration, bool toDisk,
                             Concurrency::ExecutorRef callbackQueue, StoreCompletion completion) {
@@ -132,7 +140,8 @@ void ImageCache::storeImage(UIKit::UIImagePtr image, std::optional<Foundation::D
         if (auto data = serializer->data(*image, original)) {
             written = disk->store(*data, write.key, write.forcedExtension, write.expiration);
         } else {
-            written = std::unexpected(ImageLoadingError::make(Kind::cannotWriteToFile, "the image has no bytes to write"));
+            written = std::unexpected(
+                ImageLoadingError::make(Kind::cannotWriteToFile, "the image has no bytes to write"));
         }
         queue->post([completion = std::move(completion), written = std::move(written)]() mutable {
             if (completion) completion(CacheStoreResult{std::move(written)});
@@ -152,7 +161,8 @@ void ImageCache::writeToDisk(Foundation::Data data, Write write, Concurrency::Ex
     });
 }
 
-Concurrency::Task<ImageCache::Retrieved> ImageCache::retrieveImage(std::string key, ImageLoadOptions options) {
+Concurrency::Task<ImageCache::Retrieved> ImageCache::retrieveImage(std::string key,
+                                                                   ImageLoadOptions options) {
     const std::string computed = processedCacheKey(key, processorOf(options).identifier());
     if (auto image = memoryStorage_->value(computed)) co_return image;
     auto reading = readImage(diskStorage_, computed);
@@ -167,8 +177,12 @@ void ImageCache::removeImage(const std::string& key, const std::string& processo
     (void)diskStorage_->remove(computed);
 }
 
-void ImageCache::clearMemoryCache() { memoryStorage_->removeAll(); }
+void ImageCache::clearMemoryCache() {
+    memoryStorage_->removeAll();
+}
 
-std::expected<void, ImageLoadingError> ImageCache::clearDiskCache() { return diskStorage_->removeAll(); }
+std::expected<void, ImageLoadingError> ImageCache::clearDiskCache() {
+    return diskStorage_->removeAll();
+}
 
 }  // namespace ImageLoading

@@ -23,7 +23,7 @@ namespace ImageLoading {
 // Subclasses may override every store path; the base versions share one body, so an override of
 // one path does not change the others.
 class ImageCache {
-public:
+  public:
     using StoreCompletion = std::function<void(CacheStoreResult)>;
     using DiskStoreCompletion = std::function<void(std::expected<void, ImageLoadingError>)>;
     using Retrieved = std::expected<UIKit::UIImagePtr, ImageLoadingError>;
@@ -43,15 +43,18 @@ public:
 
     // Store paths. The processor identifier and the memory expiration come from the options; the
     // bytes written are the original ones (PNG of the image without them).
-    virtual Concurrency::Task<CacheStoreResult> store(UIKit::UIImagePtr image, std::optional<Foundation::Data> original,
-                                                     std::string key, ImageLoadOptions options, bool toDisk);
+    virtual Concurrency::Task<CacheStoreResult> store(UIKit::UIImagePtr image,
+                                                      std::optional<Foundation::Data> original,
+                                                      std::string key, ImageLoadOptions options, bool toDisk);
     virtual Concurrency::Task<std::expected<void, ImageLoadingError>> storeToDisk(
         Foundation::Data data, std::string key, std::string processorIdentifier,
         std::optional<std::string> forcedExtension, std::optional<StorageExpiration> expiration);
-    virtual Concurrency::Task<CacheStoreResult> store(UIKit::UIImagePtr image, std::optional<Foundation::Data> original,
-                                                     std::string key, std::string processorIdentifier,
-                                                     std::optional<std::string> forcedExtension,
-                                                     std::shared_ptr<const CacheSerializer> serializer, bool toDisk);
+    virtual Concurrency::Task<CacheStoreResult> store(UIKit::UIImagePtr image,
+                                                      std::optional<Foundation::Data> original,
+                                                      std::string key, std::string processorIdentifier,
+                                                      std::optional<std::string> forcedExtension,
+                                                      std::shared_ptr<const CacheSerializer> serializer,
+                                                      bool toDisk);
     // The completion runs on the main actor.
     virtual void store(UIKit::UIImagePtr image, std::optional<Foundation::Data> original, std::string key,
                        const ImageLoadOptions& options, bool toDisk, StoreCompletion completion);
@@ -61,7 +64,8 @@ public:
                        std::shared_ptr<const CacheSerializer> serializer, bool toDisk,
                        Concurrency::ExecutorRef callbackQueue, StoreCompletion completion);
     virtual void storeToDisk(Foundation::Data data, std::string key, std::string processorIdentifier,
-                             std::optional<std::string> forcedExtension, std::optional<StorageExpiration> expiration,
+                             std::optional<std::string> forcedExtension,
+                             std::optional<StorageExpiration> expiration,
                              Concurrency::ExecutorRef callbackQueue, DiskStoreCompletion completion);
 
     // The processed image of the options' processor: from memory, else from disk (and then kept in
@@ -72,7 +76,7 @@ public:
     void clearMemoryCache();
     std::expected<void, ImageLoadingError> clearDiskCache();
 
-private:
+  private:
     struct Write {
         std::string key;
         std::optional<std::string> forcedExtension;
@@ -81,8 +85,9 @@ private:
 
     void storeImage(UIKit::UIImagePtr image, std::optional<Foundation::Data> original, const std::string& key,
                     const std::string& processorIdentifier, std::optional<std::string> forcedExtension,
-                    std::shared_ptr<const CacheSerializer> serializer, std::optional<StorageExpiration> memoryExpiration,
-                    bool toDisk, Concurrency::ExecutorRef callbackQueue, StoreCompletion completion);
+                    std::shared_ptr<const CacheSerializer> serializer,
+                    std::optional<StorageExpiration> memoryExpiration, bool toDisk,
+                    Concurrency::ExecutorRef callbackQueue, StoreCompletion completion);
     void writeToDisk(Foundation::Data data, Write write, Concurrency::ExecutorRef callbackQueue,
                      DiskStoreCompletion completion);
 

@@ -23,7 +23,9 @@ const std::shared_ptr<ImageDownloaderDelegate>& defaultDelegate() {
     return hooks;
 }
 
-ImageLoadingError failure(Kind kind) { return ImageLoadingError::make(kind); }
+ImageLoadingError failure(Kind kind) {
+    return ImageLoadingError::make(kind);
+}
 
 ImageLoadingError transportFailure(const Net::RequestError& error) {
     if (error.isExplicitlyCancelledError()) return failure(Kind::cancelled);
@@ -94,12 +96,13 @@ const std::shared_ptr<ImageDownloader>& ImageDownloader::defaultDownloader() {
 }
 
 Concurrency::Task<ImageDownloader::Result> ImageDownloader::downloadImage(Foundation::URL url,
-                                                                         ImageLoadOptions options) {
+                                                                          ImageLoadOptions options) {
     auto work = download(std::move(url), std::move(options));
     co_return co_await Concurrency::runOn(queue_, std::move(work));
 }
 
-Concurrency::Task<ImageDownloader::Result> ImageDownloader::download(Foundation::URL url, ImageLoadOptions options) {
+Concurrency::Task<ImageDownloader::Result> ImageDownloader::download(Foundation::URL url,
+                                                                     ImageLoadOptions options) {
     if (Concurrency::isCancelled()) co_return std::unexpected(failure(Kind::cancelled));
     const auto held = delegate.lock();
     const auto hooks = held ? held : defaultDelegate();
@@ -112,9 +115,11 @@ Concurrency::Task<ImageDownloader::Result> ImageDownloader::download(Foundation:
     if (Concurrency::isCancelled()) co_return std::unexpected(failure(Kind::cancelled));
 
     auto [stream, continuation] = Concurrency::AsyncStream<Event>::makeStream();
-    auto keepTimeout = [timeout = request.timeoutInterval](Net::URLRequest& sent) { sent.timeoutInterval = timeout; };
-    auto netRequest = session_->streamRequest(request.url, request.method, std::nullopt, nullptr, request.headers,
-                                              nullptr, std::move(keepTimeout));
+    auto keepTimeout = [timeout = request.timeoutInterval](Net::URLRequest& sent) {
+        sent.timeoutInterval = timeout;
+    };
+    auto netRequest = session_->streamRequest(request.url, request.method, std::nullopt, nullptr,
+                                              request.headers, nullptr, std::move(keepTimeout));
     auto forward = [continuation](const Event& event) {
         continuation.yield(event);
         if (std::holds_alternative<Net::DataStreamRequest::Complete>(event)) continuation.finish();

@@ -22,7 +22,7 @@ namespace ImageLoading {
 // run on the downloader's own serial queue, where the delegate hooks, the request modifier and the
 // processor are called.
 class ImageDownloader {
-public:
+  public:
     using Result = std::expected<ImageLoadingResult, ImageLoadingError>;
 
     explicit ImageDownloader(std::string name);
@@ -44,7 +44,7 @@ public:
     // caller's executor; the downloader must outlive the call.
     Concurrency::Task<Result> downloadImage(Foundation::URL url, ImageLoadOptions options);
 
-private:
+  private:
     Concurrency::Task<Result> download(Foundation::URL url, ImageLoadOptions options);
 
     std::string name_;

@@ -7,9 +7,12 @@ Concurrency::Task<ImageDownloaderDelegate::ResponseDisposition> ImageDownloaderD
     co_return ResponseDisposition::allow;
 }
 
-bool ImageDownloaderDelegate::isValidStatusCode(long code, ImageDownloader&) { return code >= 200 && code < 300; }
+bool ImageDownloaderDelegate::isValidStatusCode(long code, ImageDownloader&) {
+    return code >= 200 && code < 300;
+}
 
-std::optional<Foundation::Data> ImageDownloaderDelegate::didDownloadForURL(ImageDownloader&, const Foundation::Data& data,
+std::optional<Foundation::Data> ImageDownloaderDelegate::didDownloadForURL(ImageDownloader&,
+                                                                           const Foundation::Data& data,
                                                                            const Foundation::URL&) {
     return data;
 }

@@ -10,8 +10,10 @@ namespace ImageLoading {
 // Where an image comes from and the key it is cached under.
 struct ImageResource {
     // The cache key is the URL's absolute string.
-    explicit ImageResource(Foundation::URL url) : downloadURL(std::move(url)), cacheKey(downloadURL.absoluteString()) {}
-    ImageResource(Foundation::URL url, std::string key) : downloadURL(std::move(url)), cacheKey(std::move(key)) {}
+    explicit ImageResource(Foundation::URL url)
+        : downloadURL(std::move(url)), cacheKey(downloadURL.absoluteString()) {}
+    ImageResource(Foundation::URL url, std::string key)
+        : downloadURL(std::move(url)), cacheKey(std::move(key)) {}
 
     Foundation::URL downloadURL;
     std::string cacheKey;

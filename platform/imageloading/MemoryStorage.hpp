@@ -13,7 +13,7 @@ namespace ImageLoading {
 
 // Decoded images in memory by cache key, each until its expiry. Safe from any thread.
 class MemoryStorage {
-public:
+  public:
     struct Config {
         StorageExpiration expiration = StorageExpiration::seconds(300);
     };
@@ -24,7 +24,8 @@ public:
     const Config& config() const { return config_; }
 
     // With an expired expiration nothing is kept (and an earlier entry under the key stays).
-    void store(UIKit::UIImagePtr image, const std::string& key, std::optional<StorageExpiration> expiration = std::nullopt);
+    void store(UIKit::UIImagePtr image, const std::string& key,
+               std::optional<StorageExpiration> expiration = std::nullopt);
     // The image while it has not expired; a read renews the entry by the configured lifetime.
     UIKit::UIImagePtr value(const std::string& key);
     bool isCached(const std::string& key) const;
@@ -32,7 +33,7 @@ public:
     void removeAll();
     void removeExpired();
 
-private:
+  private:
     using Clock = std::chrono::steady_clock;
     struct Entry {
         UIKit::UIImagePtr image;

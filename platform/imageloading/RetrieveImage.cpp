@@ -6,8 +6,8 @@
 
 namespace ImageLoading {
 
-Concurrency::Task<std::expected<UIKit::UIImagePtr, ImageLoadingError>> retrieveImage(ImageResource resource,
-                                                                                     ImageLoadOptions options) {
+Concurrency::Task<std::expected<UIKit::UIImagePtr, ImageLoadingError>> retrieveImage(
+    ImageResource resource, ImageLoadOptions options) {
     const auto cache = options.targetCache ? options.targetCache : ImageCache::defaultCache();
     const auto downloader = options.downloader ? options.downloader : ImageDownloader::defaultDownloader();
     if (!options.forceRefresh) {

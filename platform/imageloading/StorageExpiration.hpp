@@ -6,7 +6,7 @@ namespace ImageLoading {
 
 // How long a cached entry lives from the moment it is stored or renewed.
 class StorageExpiration {
-public:
+  public:
     static StorageExpiration never() { return StorageExpiration(Kind::never, 0); }
     static StorageExpiration seconds(double seconds) { return StorageExpiration(Kind::lifetime, seconds); }
     static StorageExpiration days(int days) { return StorageExpiration(Kind::lifetime, days * 86400.0); }
@@ -18,7 +18,7 @@ public:
     // The lifetime; zero when expired, and a century for never (dates stay representable).
     std::chrono::milliseconds lifetime() const;
 
-private:
+  private:
     enum class Kind { never, lifetime, expired };
     StorageExpiration(Kind kind, double seconds) : kind_(kind), seconds_(seconds) {}
     Kind kind_;

@@ -142,7 +142,7 @@ std::string takeMessage(GError* error, const char* fallback) {
     return message;
 }
 
-// A side in pixels: at least one, and NaN or huge drawing sizes never reach the allocation.
+// A side in pixels: at least one, also for a NaN size.
 double pixelSide(double points, CGFloat scale) {
     const double side = points * scale;
     return side >= 1 ? side : 1;
@@ -160,8 +160,12 @@ std::expected<UIImagePtr, std::string> decodeSvg(const std::vector<std::uint8_t>
         w = logical.width > 0 ? logical.width : 24;
         h = logical.height > 0 ? logical.height : 24;
     }
-    if (size) { w = size->width; h = size->height; }
+    if (size) {
+        w = size->width;
+        h = size->height;
+    }
     double pw = pixelSide(w, scale), ph = pixelSide(h, scale);
+    // The drawing's size comes from the document: a huge one is scaled down before any allocation.
     const double largest = std::max(pw, ph);
     if (!(largest <= UIImage::maxSVGPixels)) {
         const double fit = largest > 0 ? UIImage::maxSVGPixels / largest : 0;
@@ -170,7 +174,8 @@ std::expected<UIImagePtr, std::string> decodeSvg(const std::vector<std::uint8_t>
     }
     const int width = static_cast<int>(std::lround(pw)), height = static_cast<int>(std::lround(ph));
     Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return std::unexpected("no memory for the drawing");
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
+        return std::unexpected("no memory for the drawing");
     Context cr(cairo_create(s.get()));
     RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
     if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error)) {
@@ -196,8 +201,9 @@ UIImage::UIImage(int w, int h, CGFloat scale, std::vector<std::uint32_t> pixels)
 }
 
 UIImagePtr UIImage::fromData(const std::vector<std::uint8_t>& data, CGFloat scale, std::optional<CGSize> svgSize) {
-    if (startsWith(data, {0x89, 'P', 'N', 'G'})) return decodePng(data, scale);
-    if (startsWith(data, {0xFF, 0xD8, 0xFF})) return decodeJpeg(data, scale);
+    if (startsWith(data, {0x89, 'P', 'N', 'G'}) || startsWith(data, {0xFF, 0xD8, 0xFF})) {
+        return fromRasterData(data, scale);
+    }
     if (looksLikeSvg(data)) return decodeSvg(data, scale, svgSize).value_or(nullptr);
     return nullptr;
 }
@@ -208,8 +214,8 @@ UIImagePtr UIImage::fromRasterData(const std::vector<std::uint8_t>& data, CGFloa
     return nullptr;
 }
 
-std::expected<UIImagePtr, std::string> UIImage::fromSVGData(const std::vector<std::uint8_t>& data, CGFloat scale,
-                                                            std::optional<CGSize> size) {
+std::expected<UIImagePtr, std::string> UIImage::fromSVGData(const std::vector<std::uint8_t>& data,
+                                                            CGFloat scale, std::optional<CGSize> size) {
     if (data.empty()) return std::unexpected("no data");
     return decodeSvg(data, scale, size);
 }

@@ -25,7 +25,8 @@ public:
     static std::shared_ptr<const UIImage> fromData(const std::vector<std::uint8_t>& data, CGFloat scale = 1,
                                                    std::optional<CGSize> svgSize = std::nullopt);
     // PNG or JPEG bytes only; absent for anything else.
-    static std::shared_ptr<const UIImage> fromRasterData(const std::vector<std::uint8_t>& data, CGFloat scale = 1);
+    static std::shared_ptr<const UIImage> fromRasterData(const std::vector<std::uint8_t>& data,
+                                                         CGFloat scale = 1);
     // SVG bytes through the SVG renderer, whatever they start with; the renderer's message when they
     // do not render. Drawings larger than maxSVGPixels on a side are scaled down to fit.
     static std::expected<std::shared_ptr<const UIImage>, std::string> fromSVGData(

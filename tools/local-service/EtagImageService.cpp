@@ -14,7 +14,8 @@ struct EtagImageService::State {
         const auto found = images.find(request.path);
         if (found == images.end()) return Response::text("", 404);
         const Image& image = found->second;
-        if (image.etag && request.hasHeader("If-None-Match") && request.header("If-None-Match") == *image.etag) {
+        if (image.etag && request.hasHeader("If-None-Match") &&
+            request.header("If-None-Match") == *image.etag) {
             Response notModified;
             notModified.status = 304;
             notModified.headers.emplace_back(image.etagHeaderName, *image.etag);

@@ -12,7 +12,7 @@ namespace LocalService {
 // the current tag gets 304 Not Modified with no body; any other gets 200 with the bytes and the tag
 // (under the header name configured, "Etag" by default).
 class EtagImageService {
-public:
+  public:
     struct Image {
         std::string body;
         std::string contentType = "image/png";
@@ -30,7 +30,7 @@ public:
 
     struct State;
 
-private:
+  private:
     Server& server_;
     std::shared_ptr<State> state_;
 };

@@ -21,8 +21,8 @@ std::optional<Foundation::Data> ETagDownloaderDelegate::didDownloadForURL(ImageL
     return data;
 }
 
-std::optional<Foundation::Data> ETagDownloaderDelegate::didDownloadWithTask(ImageLoading::ImageDownloader& downloader,
-                                                                            const Foundation::Data& data,
-                                                                            const ImageLoading::DownloadTask& task) {
+std::optional<Foundation::Data> ETagDownloaderDelegate::didDownloadWithTask(
+    ImageLoading::ImageDownloader& downloader, const Foundation::Data& data,
+    const ImageLoading::DownloadTask& task) {
     return didDownloadForURL(downloader, data, task.url());
 }

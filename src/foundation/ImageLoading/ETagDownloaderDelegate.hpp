@@ -12,7 +12,7 @@
 // cached bytes in place of the empty 304 body. The fields are plain: one download writes and reads
 // them in that order, on the downloader's queue.
 class ETagDownloaderDelegate final : public ImageLoading::ImageDownloaderDelegate {
-public:
+  public:
     ETagDownloaderDelegate(std::function<void(const std::string&)> onGetEtag, std::string cacheKey)
         : onGetEtag(std::move(onGetEtag)), cacheKey(std::move(cacheKey)) {}
 

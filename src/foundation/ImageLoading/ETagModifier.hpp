@@ -11,7 +11,7 @@
 // default cache's disk storage, it hands the bytes to the downloader's delegate and sends a copy of
 // the request with "If-None-Match". Otherwise the request goes out unchanged.
 class ETagModifier final : public ImageLoading::AsyncRequestModifier {
-public:
+  public:
     ETagModifier(std::optional<std::string> etag, std::string imageCacheKey,
                  std::function<void(Foundation::Data)> setImageCacheToDownloader)
         : etag(std::move(etag)),

@@ -7,7 +7,7 @@
 // Decodes site icons: raster formats first, SVG second. SVG bytes that do not render are reported
 // to monitoring as "ios_svg_error" with the bytes in Base64, and give no image.
 class SVGImageProcessor final : public ImageLoading::ImageProcessor {
-public:
+  public:
     // What every caller names it, so that its images have their own cache entries.
     static constexpr const char* standardIdentifier = "com.vantorel.svgprocessor";
 
@@ -17,6 +17,6 @@ public:
     UIKit::UIImagePtr process(const ImageLoading::ImageProcessItem& item,
                               const ImageLoading::ImageLoadOptions& options) const override;
 
-private:
+  private:
     std::string identifier_;
 };

@@ -13,12 +13,15 @@ namespace {
 std::optional<std::string> storedEtag(const std::string& etagKey) {
     const auto bytes = AppMMKVEngine::shared().data(etagKey);
     if (!bytes) return std::nullopt;
-    return UnicodeText::repairedUTF8(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    return UnicodeText::repairedUTF8(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 }  // namespace
 
-std::string etagCacheKey(const Foundation::URL& url) { return "etag-cache-key-" + url.absoluteString(); }
+std::string etagCacheKey(const Foundation::URL& url) {
+    return "etag-cache-key-" + url.absoluteString();
+}
 
 void setEtagImage(const std::shared_ptr<UIKit::UIImageView>& imageView, const Foundation::URL& url,
                   UIKit::UIImagePtr placeholder) {
@@ -46,9 +49,19 @@ void setEtagImage(const std::shared_ptr<UIKit::UIImageView>& imageView, const Fo
     ImageLoading::ImageLoadOptions options;
     options.forceRefresh = true;
     options.downloader = downloader;
-    options.requestModifier =
-        std::make_shared<ETagModifier>(std::move(etag), resource.cacheKey, std::move(setImageCacheToDownloader));
-    options.targetCache = std::make_shared<EtagImageCache>(std::move(shouldStore));
+    options.requestModifier = std::make_shared<ETagModifier>(std::move(etag), resource.cacheKey,
+                                                             std::move(setImageCacheToDownloader));
+    const auto cache = std::make_shared<EtagImageCache>(std::move(shouldStore));
+    options.targetCache = cache;
     options.memoryCacheExpiration = ImageLoading::StorageExpiration::expired();
-    ImageLoading::setImage(imageView, resource, std::move(placeholder), std::move(options), std::move(completion));
+    // Runs once the image is stored: a new tag is kept only beside the bytes it belongs to.
+    auto finished = [weakDownloader, weakCache = std::weak_ptr(cache), completion = std::move(completion)](
+                        std::expected<UIKit::UIImagePtr, ImageLoading::ImageLoadingError> result) {
+        const auto held = weakDownloader.lock();
+        const auto target = weakCache.lock();
+        if (held && target && result && !target->diskStoreFailed()) held->storeReceivedEtag();
+        if (completion) completion(std::move(result));
+    };
+    ImageLoading::setImage(imageView, resource, std::move(placeholder), std::move(options),
+                           std::move(finished));
 }

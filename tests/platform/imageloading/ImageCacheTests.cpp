@@ -16,7 +16,7 @@ using namespace ImageLoadingTests;
 using Concurrency::MainActor;
 
 class NamedProcessor final : public ImageProcessor {
-public:
+  public:
     explicit NamedProcessor(std::string name) : name_(std::move(name)) {}
     const std::string& identifier() const override { return name_; }
     UIKit::UIImagePtr process(const ImageProcessItem& item, const ImageLoadOptions&) const override {
@@ -24,12 +24,12 @@ public:
         return UIKit::UIImage::fromData(std::get<Foundation::Data>(item).vector());
     }
 
-private:
+  private:
     std::string name_;
 };
 
 class ImageCacheTest : public ::testing::Test {
-protected:
+  protected:
     ImageCacheTest()
         : memory(std::make_shared<MemoryStorage>()),
           disk(std::make_shared<DiskStorage>(DiskStorage::Config{folder.path() / "cache"})),
@@ -93,13 +93,15 @@ TEST_F(ImageCacheTest, EveryStorePathWritesWhereItSays) {
     EXPECT_TRUE(disk->isCached("a"));
 
     // Asynchronous raw bytes: disk only, under the processor's key.
-    ASSERT_TRUE(runOnMain(cache->storeToDisk(Foundation::Data::fromString("raw"), "b", "p", std::nullopt, std::nullopt)));
+    ASSERT_TRUE(runOnMain(
+        cache->storeToDisk(Foundation::Data::fromString("raw"), "b", "p", std::nullopt, std::nullopt)));
     EXPECT_EQ(bodyOf(**disk->value("b@p")), "raw");
     EXPECT_FALSE(memory->isCached("b@p"));
 
     // Asynchronous with processor identifier, forced extension and serializer.
-    ASSERT_TRUE(runOnMain(cache->store(image, std::nullopt, "c", "p", "png", DefaultCacheSerializer::shared(), true))
-                    .diskCacheResult);
+    ASSERT_TRUE(
+        runOnMain(cache->store(image, std::nullopt, "c", "p", "png", DefaultCacheSerializer::shared(), true))
+            .diskCacheResult);
     EXPECT_TRUE(memory->isCached("c@p"));
     const auto encoded = disk->value("c@p", "png");
     ASSERT_TRUE(encoded && *encoded);
@@ -118,7 +120,8 @@ TEST_F(ImageCacheTest, EveryStorePathWritesWhereItSays) {
 
     // Raw bytes with an expired expiration: a success that writes nothing.
     std::optional<std::expected<void, ImageLoadingError>> written;
-    cache->storeToDisk(Foundation::Data::fromString("raw"), "e", "", std::nullopt, StorageExpiration::expired(), nullptr,
+    cache->storeToDisk(Foundation::Data::fromString("raw"), "e", "", std::nullopt,
+                       StorageExpiration::expired(), nullptr,
                        [&](std::expected<void, ImageLoadingError> result) { written = result; });
     ASSERT_TRUE(MainActor::runUntil([&] { return written.has_value(); }));
     EXPECT_TRUE(*written);

@@ -16,9 +16,11 @@ using namespace std::chrono_literals;
 
 // Notes every hook it is asked; its answers are set per test.
 class RecordingDelegate final : public ImageDownloaderDelegate {
-public:
-    Concurrency::Task<ResponseDisposition> didReceiveResponse(ImageDownloader&, Net::HTTPURLResponse response) override {
-        note("response " + std::to_string(response.statusCode) + " " + response.value("X-Served").value_or(""));
+  public:
+    Concurrency::Task<ResponseDisposition> didReceiveResponse(ImageDownloader&,
+                                                              Net::HTTPURLResponse response) override {
+        note("response " + std::to_string(response.statusCode) + " " +
+             response.value("X-Served").value_or(""));
         co_return disposition;
     }
     bool isValidStatusCode(long code, ImageDownloader& downloader) override {
@@ -41,7 +43,7 @@ public:
     bool dropData = false;
     std::optional<Foundation::Data> replacement;
 
-private:
+  private:
     void note(std::string call) {
         const std::lock_guard lock(mutex_);
         calls_.push_back(std::move(call));
@@ -52,7 +54,7 @@ private:
 
 // Adds a header and notes the task it is told about.
 class HeaderModifier final : public AsyncRequestModifier {
-public:
+  public:
     HeaderModifier() {
         onDownloadTaskStarted = [this](std::optional<DownloadTask> task) {
             startedWith = task ? task->url().path() : "<none>";
@@ -69,7 +71,7 @@ public:
 };
 
 class ImageDownloaderTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         downloader->delegate = delegate;
         server.route("GET", "/red.png", [body = bodyOf(redPng)](const LocalService::Request&) {
@@ -112,8 +114,10 @@ TEST_F(ImageDownloaderTest, HooksRunInOrderAndTheDataHookGivesWhatIsProcessed) {
 
 TEST_F(ImageDownloaderTest, FailuresAreTypedAndNamed) {
     server.route("GET", "/missing.png", [](const auto&) { return LocalService::Response::text("", 404); });
-    server.route("GET", "/not-modified.png", [](const auto&) { return LocalService::Response::text("", 304); });
-    server.route("GET", "/garbage.png", [](const auto&) { return LocalService::Response::text("garbage", 200); });
+    server.route("GET", "/not-modified.png",
+                 [](const auto&) { return LocalService::Response::text("", 304); });
+    server.route("GET", "/garbage.png",
+                 [](const auto&) { return LocalService::Response::text("garbage", 200); });
     using Kind = ImageLoadingError::Kind;
     struct Case {
         std::string path;
@@ -127,8 +131,9 @@ TEST_F(ImageDownloaderTest, FailuresAreTypedAndNamed) {
         {"/not-modified.png", nullptr, Kind::invalidHTTPStatusCode, 304},
         {"/garbage.png", nullptr, Kind::processingFailed, 0},
         {"/red.png", [](RecordingDelegate& d) { d.dropData = true; }, Kind::dataModifyingFailed, 0},
-        {"/red.png", [](RecordingDelegate& d) { d.disposition = ImageDownloaderDelegate::ResponseDisposition::cancel; }, Kind::responseCancelled,
-         0},
+        {"/red.png",
+         [](RecordingDelegate& d) { d.disposition = ImageDownloaderDelegate::ResponseDisposition::cancel; },
+         Kind::responseCancelled, 0},
     };
     for (const auto& c : cases) {
         delegate = std::make_shared<RecordingDelegate>();
@@ -144,8 +149,8 @@ TEST_F(ImageDownloaderTest, FailuresAreTypedAndNamed) {
     LocalService::Server gone;
     const auto port = gone.port();
     gone.stop();
-    const auto refused =
-        runOnMain(downloader->downloadImage(*Foundation::URL::fromString("http://127.0.0.1:" + std::to_string(port) + "/x"), {}));
+    const auto refused = runOnMain(downloader->downloadImage(
+        *Foundation::URL::fromString("http://127.0.0.1:" + std::to_string(port) + "/x"), {}));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, Kind::requestFailed);
     EXPECT_TRUE(refused.error().request.has_value());

@@ -20,7 +20,9 @@ inline Foundation::Data pngOf(const UIKit::UIColor& color, int side = 4) {
     return Foundation::Data(UIKit::UIImage::filled({points, points}, color)->pngData());
 }
 
-inline std::string bodyOf(const Foundation::Data& data) { return std::string(data.view()); }
+inline std::string bodyOf(const Foundation::Data& data) {
+    return std::string(data.view());
+}
 
 inline UIKit::CGColor centreOf(const UIKit::UIImagePtr& image) {
     if (!image) return {};

@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 using Outcome = std::expected<UIKit::UIImagePtr, ImageLoadingError>;
 
 class ImageViewLoadingTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         serveImage("/red.png", pngOf(UIKit::UIColor(1, 0, 0)));
         serveImage("/blue.png", pngOf(UIKit::UIColor(0, 0, 1)));
@@ -24,7 +24,8 @@ protected:
         options.targetCache = cache;
     }
 
-    void serveImage(const std::string& path, const Foundation::Data& bytes, std::chrono::milliseconds delay = {}) {
+    void serveImage(const std::string& path, const Foundation::Data& bytes,
+                    std::chrono::milliseconds delay = {}) {
         server.route("GET", path, [body = bodyOf(bytes), delay](const LocalService::Request&) {
             auto response = LocalService::Response::text(body, 200, "image/png");
             response.delay = delay;
@@ -38,7 +39,8 @@ protected:
 
     // Starts a load and gives the slot its completion fills.
     std::shared_ptr<std::optional<Outcome>> load(const std::shared_ptr<UIKit::UIImageView>& view,
-                                                 std::optional<ImageResource> source, ImageLoadOptions loadOptions) {
+                                                 std::optional<ImageResource> source,
+                                                 ImageLoadOptions loadOptions) {
         auto outcome = std::make_shared<std::optional<Outcome>>();
         setImage(view, std::move(source), placeholder, std::move(loadOptions), [outcome](Outcome result) {
             EXPECT_TRUE(MainActor::isCurrent());
@@ -55,7 +57,8 @@ protected:
     LocalService::Server server;
     TemporaryFolder folder;
     std::shared_ptr<ImageCache> cache = std::make_shared<ImageCache>(
-        std::make_shared<MemoryStorage>(), std::make_shared<DiskStorage>(DiskStorage::Config{folder.path() / "cache"}));
+        std::make_shared<MemoryStorage>(),
+        std::make_shared<DiskStorage>(DiskStorage::Config{folder.path() / "cache"}));
     ImageLoadOptions options;
     UIKit::UIImagePtr placeholder = UIKit::UIImage::filled({1, 1}, UIKit::UIColor(0, 1, 0));
     std::shared_ptr<UIKit::UIImageView> view = UIKit::UIImageView::make();

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 // How far a file's expiry lies from now.
 std::chrono::seconds expiresIn(const fs::path& file) {
-    return std::chrono::duration_cast<std::chrono::seconds>(fs::last_write_time(file) - fs::file_time_type::clock::now());
+    return std::chrono::duration_cast<std::chrono::seconds>(fs::last_write_time(file) -
+                                                            fs::file_time_type::clock::now());
 }
 
 TEST(DiskStorage, HostileKeysStayInsideTheFolderAndReadBackTheirOwnBytes) {
@@ -24,8 +25,18 @@ TEST(DiskStorage, HostileKeysStayInsideTheFolderAndReadBackTheirOwnBytes) {
     const auto folder = root.path() / "cache";
     DiskStorage disk({folder});
     const std::vector<std::string> keys = {
-        "../../escape", "/etc/passwd", "a/b/c", "..", ".", "", std::string("nul\0byte", 8), std::string(5000, 'k'),
-        "https://example.com/a.png?size=2#x", "..\\..\\windows", "\xFF\xFE not text", "-rf *",
+        "../../escape",
+        "/etc/passwd",
+        "a/b/c",
+        "..",
+        ".",
+        "",
+        std::string("nul\0byte", 8),
+        std::string(5000, 'k'),
+        "https://example.com/a.png?size=2#x",
+        "..\\..\\windows",
+        "\xFF\xFE not text",
+        "-rf *",
     };
     for (std::size_t i = 0; i < keys.size(); ++i) {
         ASSERT_TRUE(disk.store(Foundation::Data::fromString("value " + std::to_string(i)), keys[i])) << i;
@@ -47,7 +58,8 @@ TEST(DiskStorage, ForcedExtensionsArePlainNamesOnly) {
     EXPECT_EQ(disk.cacheFileURL("k", "png")->extension(), ".png");
     EXPECT_TRUE(disk.isCached("k", "png"));
     EXPECT_FALSE(disk.isCached("k"));
-    for (const std::string& extension : std::vector<std::string>{"../x", "a/b", "", "png\n", std::string(17, 'a')}) {
+    for (const std::string& extension :
+         std::vector<std::string>{"../x", "a/b", "", "png\n", std::string(17, 'a')}) {
         const auto stored = disk.store(Foundation::Data::fromString("x"), "other", extension);
         ASSERT_FALSE(stored) << extension;
         EXPECT_EQ(stored.error().kind, ImageLoadingError::Kind::invalidFileExtension);
@@ -79,9 +91,11 @@ TEST(DiskStorage, ReadsRenewTheExpiryAndExpiredEntriesAreGone) {
     EXPECT_FALSE(fs::exists(file));
 
     // An own lifetime; and an already-expired one writes nothing, keeping the earlier entry.
-    ASSERT_TRUE(disk.store(Foundation::Data::fromString("b"), "k", std::nullopt, StorageExpiration::seconds(60)));
+    ASSERT_TRUE(
+        disk.store(Foundation::Data::fromString("b"), "k", std::nullopt, StorageExpiration::seconds(60)));
     EXPECT_NEAR(expiresIn(file).count(), 60, 5);
-    ASSERT_TRUE(disk.store(Foundation::Data::fromString("c"), "k", std::nullopt, StorageExpiration::expired()));
+    ASSERT_TRUE(
+        disk.store(Foundation::Data::fromString("c"), "k", std::nullopt, StorageExpiration::expired()));
     EXPECT_EQ(bodyOf(**disk.value("k")), "b");
 
     ASSERT_TRUE(disk.removeAll());
@@ -96,7 +110,8 @@ TEST(DiskStorage, AMissingFolderIsMadeOnTheFirstWrite) {
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->has_value());
     ASSERT_TRUE(disk.store(Foundation::Data::fromString("a"), "k"));
-    EXPECT_EQ(fs::status(root.path() / "deep" / "cache").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(root.path() / "deep" / "cache").permissions() & fs::perms::all,
+              fs::perms::owner_all);
 }
 
 TEST(MemoryStorage, KeepsImagesUntilTheirExpiry) {
@@ -110,7 +125,8 @@ TEST(MemoryStorage, KeepsImagesUntilTheirExpiry) {
     EXPECT_FALSE(memory.isCached("zero"));
 
     // An expired store leaves an earlier entry under the key.
-    memory.store(UIKit::UIImage::filled({2, 2}, UIKit::UIColor(0, 0, 1)), "kept", StorageExpiration::expired());
+    memory.store(UIKit::UIImage::filled({2, 2}, UIKit::UIColor(0, 0, 1)), "kept",
+                 StorageExpiration::expired());
     EXPECT_EQ(memory.value("kept"), image);
 
     memory.store(image, "short", StorageExpiration::seconds(0.05));
