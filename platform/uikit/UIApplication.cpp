@@ -1,6 +1,7 @@
 #include "platform/uikit/UIApplication.hpp"
 
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/URL.hpp"
 
 #include <algorithm>
 
@@ -52,7 +53,15 @@ void UIApplication::receiveMemoryWarning() {
 
 bool UIApplication::openURL(const std::string& url) {
     openedURLs_.push_back(url);
+    if (url == openSettingsURLString) return true;
     return delegate ? delegate->openURL(*this, url) : false;
+}
+
+bool UIApplication::canOpenURL(const std::string& url) {
+    canOpenURLQueries_.push_back(url);
+    const auto parsed = Foundation::URL::fromString(url);
+    const auto scheme = parsed ? parsed->scheme() : std::nullopt;
+    return scheme && openableSchemes.count(*scheme) > 0;
 }
 
 UIWindow* UIApplication::keyWindow() const {
@@ -93,6 +102,8 @@ void UIApplication::reset() {
     delegate.reset();
     state_ = UIApplicationState::inactive;
     openedURLs_.clear();
+    canOpenURLQueries_.clear();
+    openableSchemes = defaultOpenableSchemes();
     observers_.clear();
     connectedScenes.clear();
     isIdleTimerDisabled = false;

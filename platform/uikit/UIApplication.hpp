@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,9 +77,20 @@ public:
     void enterBackground();
     void enterForeground();
     void receiveMemoryWarning();
-    // Asks the delegate, and records the address (the stand-in has no other apps to open).
+    // Asks the delegate, and records the address (the stand-in has no other apps to open). The
+    // settings address only opens the system settings.
     bool openURL(const std::string& url);
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+
+    // The address of the app's own page in the system settings.
+    static constexpr const char* openSettingsURLString = "app-settings:";
+    // Whether the device has an app for the address: its scheme (lower case) is one of
+    // openableSchemes. Every question is recorded.
+    bool canOpenURL(const std::string& url);
+    const std::vector<std::string>& canOpenURLQueries() const { return canOpenURLQueries_; }
+    // The settings and the web browser at first; tests change it.
+    std::set<std::string> openableSchemes = defaultOpenableSchemes();
+    static std::set<std::string> defaultOpenableSchemes() { return {"app-settings", "http", "https"}; }
 
     // Every live window, in creation order.
     const std::vector<UIWindow*>& windows() const { return windows_; }
@@ -109,6 +121,7 @@ private:
     UIApplicationState state_ = UIApplicationState::inactive;
     std::vector<UIWindow*> windows_;
     std::vector<std::string> openedURLs_;
+    std::vector<std::string> canOpenURLQueries_;
     std::map<std::uint64_t, std::pair<std::string, Observer>> observers_;
     std::uint64_t nextToken_ = 1;
 };

@@ -2,12 +2,10 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "platform/uikit/NSDiffableDataSourceSnapshot.hpp"
-#include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UICollectionView.hpp"
+#include "platform/uikit/detail/DiffableDataSourceCore.hpp"
 
 namespace UIKit {
 
@@ -16,19 +14,22 @@ namespace UIKit {
 // reloading get cells from the cell provider. Holds its view weakly; make() wires it up as the
 // view's data source.
 template <class SectionId, class ItemId>
-class UICollectionViewDiffableDataSource : public UICollectionViewDataSource {
-public:
-    using Snapshot = NSDiffableDataSourceSnapshot<SectionId, ItemId>;
-    using CellProvider =
-        std::function<std::shared_ptr<UICollectionViewCell>(UICollectionView&, IndexPath, const ItemId&)>;
-    using SupplementaryViewProvider =
-        std::function<std::shared_ptr<UICollectionReusableView>(UICollectionView&, const std::string&, IndexPath)>;
+class UICollectionViewDiffableDataSource
+    : public UICollectionViewDataSource,
+      public detail::DiffableDataSourceCore<UICollectionView, UICollectionViewCell, SectionId, ItemId> {
+    using Core = detail::DiffableDataSourceCore<UICollectionView, UICollectionViewCell, SectionId, ItemId>;
+
+  public:
+    using typename Core::CellProvider;
+    using typename Core::Snapshot;
+    using SupplementaryViewProvider = std::function<std::shared_ptr<UICollectionReusableView>(
+        UICollectionView&, const std::string&, IndexPath)>;
 
     UICollectionViewDiffableDataSource(const std::shared_ptr<UICollectionView>& view, CellProvider provider)
-        : view_(view), provider_(std::move(provider)) {}
+        : Core(view, std::move(provider)) {}
 
-    static std::shared_ptr<UICollectionViewDiffableDataSource> make(const std::shared_ptr<UICollectionView>& view,
-                                                                    CellProvider provider) {
+    static std::shared_ptr<UICollectionViewDiffableDataSource> make(
+        const std::shared_ptr<UICollectionView>& view, CellProvider provider) {
         auto source = std::make_shared<UICollectionViewDiffableDataSource>(view, std::move(provider));
         if (view) view->dataSource = source;
         return source;
@@ -36,61 +37,16 @@ public:
 
     SupplementaryViewProvider supplementaryViewProvider;
 
-    Snapshot snapshot() const { return snapshot_; }
-    void apply(Snapshot snapshot, bool animatingDifferences = true, std::function<void()> completion = {}) {
-        auto [kept, reloaded] = diffableChanges(snapshot_, snapshot);
-        snapshot.clearReloads();
-        snapshot_ = std::move(snapshot);
-        if (auto view = view_.lock()) {
-            view->reloadKeeping(kept, reloaded);
-            view->layoutIfNeeded();
-        }
-        finish(animatingDifferences, std::move(completion));
-    }
-    void applySnapshotUsingReloadData(Snapshot snapshot, std::function<void()> completion = {}) {
-        snapshot.clearReloads();
-        snapshot_ = std::move(snapshot);
-        if (auto view = view_.lock()) {
-            view->reloadData();
-            view->layoutIfNeeded();
-        }
-        finish(false, std::move(completion));
-    }
-
-    std::optional<ItemId> itemIdentifierForIndexPath(IndexPath p) const { return snapshot_.itemIdentifierAt(p); }
-    std::optional<IndexPath> indexPathForItemIdentifier(const ItemId& item) const {
-        return snapshot_.indexPathForItem(item);
-    }
-    std::optional<SectionId> sectionIdentifierForIndex(int index) const {
-        const auto sections = snapshot_.sectionIdentifiers();
-        if (index < 0 || index >= static_cast<int>(sections.size())) return std::nullopt;
-        return sections[static_cast<std::size_t>(index)];
-    }
-
-    int numberOfSections(UICollectionView&) override { return snapshot_.numberOfSections(); }
-    int numberOfItemsInSection(UICollectionView&, int section) override {
-        const auto s = sectionIdentifierForIndex(section);
-        return s ? snapshot_.numberOfItemsInSection(*s) : 0;
-    }
+    int numberOfSections(UICollectionView&) override { return this->sectionCount(); }
+    int numberOfItemsInSection(UICollectionView&, int section) override { return this->itemCount(section); }
     std::shared_ptr<UICollectionViewCell> cellForItemAt(UICollectionView& view, IndexPath p) override {
-        const auto item = snapshot_.itemIdentifierAt(p);
-        if (!item || !provider_) return nullptr;
-        return provider_(view, p, *item);
+        return this->provideCell(view, p);
     }
-    std::shared_ptr<UICollectionReusableView> viewForSupplementaryElement(UICollectionView& view, const std::string& kind,
-                                                                         IndexPath p) override {
+    std::shared_ptr<UICollectionReusableView> viewForSupplementaryElement(UICollectionView& view,
+                                                                          const std::string& kind,
+                                                                          IndexPath p) override {
         return supplementaryViewProvider ? supplementaryViewProvider(view, kind, p) : nullptr;
     }
-
-private:
-    static void finish(bool animated, std::function<void()> completion) {
-        if (!completion) return;
-        UIAnimationClock::schedule(animated ? 0.3 : 0, std::move(completion));
-    }
-
-    std::weak_ptr<UICollectionView> view_;
-    CellProvider provider_;
-    Snapshot snapshot_;
 };
 
 }  // namespace UIKit

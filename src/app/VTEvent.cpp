@@ -43,4 +43,8 @@ void trackCreatePowError(bool isResponseError, const std::string& traceId, const
           {"hwc_ray", hwcRay}});
 }
 
+void trackFeedbackPageOpen(Properties::PageName pageName) {
+    send("feedback_page_open", {{"page_name", Properties::text(pageName)}});
+}
+
 }  // namespace VTEvent

@@ -28,4 +28,7 @@ void trackHttpRequest(const std::string& path, const std::string& clientTraceId)
 void trackCreatePowError(bool isResponseError, const std::string& traceId, const std::string& cfRayId,
                          const std::string& hwcRay);
 
+// "feedback_page_open": the page from which the help centre was opened.
+void trackFeedbackPageOpen(Properties::PageName pageName);
+
 }  // namespace VTEvent

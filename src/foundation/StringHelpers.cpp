@@ -1,5 +1,9 @@
 #include "src/foundation/StringHelpers.hpp"
 
+#include "platform/concurrency/CheckedContinuation.hpp"
+#include "platform/concurrency/Executor.hpp"
+#include "src/Markdown/CharacterCount.hpp"
+
 std::optional<std::string> lastDotComponent(std::string_view text) {
     std::optional<std::string> last;
     std::size_t start = 0;
@@ -11,4 +15,14 @@ std::optional<std::string> lastDotComponent(std::string_view text) {
         start = dot + 1;
     }
     return last;
+}
+
+Concurrency::Task<std::int64_t> asyncCount(std::string text) {
+    using Continuation = Concurrency::CheckedContinuation<std::int64_t>;
+    auto body = [text = std::move(text)](Continuation continuation) mutable {
+        Concurrency::globalExecutor()->post([text = std::move(text), continuation] {
+            continuation.resume(static_cast<std::int64_t>(CharacterCount::count(text)));
+        });
+    };
+    co_return co_await Concurrency::withCheckedContinuation<std::int64_t>("asyncCount()", std::move(body));
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "src/models/ServerModels/Response/Challenge.hpp"
 #include "src/network/AsyncSemaphore.hpp"
 #include "src/network/WithClientSettingsApi.hpp"
 
 #include <memory>
+#include <optional>
 
 // The facade of a signed-in account. Its endpoint methods come with their endpoints.
 class Api final : public WithClientSettingsApi {
@@ -21,6 +23,11 @@ class Api final : public WithClientSettingsApi {
 
     Http& http() const override { return *http_; }
     const std::shared_ptr<AsyncSemaphore>& uploadingFileSemaphore() const { return uploadingFileSemaphore_; }
+
+    // POST "/api/v0/chat/create_pow_challenge" {"target_path": the target's path}: a challenge whose
+    // answer goes with a request to `targetPath`. The business code is not looked at. Main actor.
+    Concurrency::Task<std::expected<ServerModels::Response::Challenge, Http::BizResponseError>>
+    createPowChallenge(ApiEndpoint targetPath, std::optional<Http::RetrySetting> retry = std::nullopt);
 
   private:
     std::shared_ptr<Http> http_;

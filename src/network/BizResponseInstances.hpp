@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/json/JSONValue.hpp"
+#include "src/models/ServerModels/Response/ChallengeResponse.hpp"
 #include "src/models/ServerModels/Session.hpp"
 #include "src/models/ServerModels/User.hpp"
 #include "src/network/BizCodes.hpp"
 #include "src/network/BizResponse.hpp"
 #include "src/network/DefaultVTBizCode.hpp"
 #include "src/network/GuestApi.hpp"
+#include "src/network/GuestChallengeResponse.hpp"
 #include "src/network/ServerModels/Response/ClientSettings.hpp"
 #include "src/network/ServerModels/Response/IpToRegion.hpp"
 #include "src/network/ServerModels/Response/UpdateCheck.hpp"
@@ -29,7 +31,9 @@
     X(ServerModels::Response::IpToRegion, Http::DefaultVTBizCode)                 \
     X(Foundation::JSONValue, BizCodes::ShareDelete)                               \
     X(ServerModels::User, Http::DefaultVTBizCode)                                 \
-    X(Foundation::JSONValue, BizCodes::Unregister)
+    X(Foundation::JSONValue, BizCodes::Unregister)                                \
+    X(GuestChallengeResponse, Http::DefaultVTBizCode)                             \
+    X(ServerModels::Response::ChallengeResponse, Http::DefaultVTBizCode)
 
 #define VT_DECLARE_BIZ_RESPONSE(T, C)                                                                       \
     extern template Concurrency::Task<BizResult<T, C>> bizResponse<T, C>(std::shared_ptr<Net::DataRequest>, \

@@ -6,10 +6,11 @@
 #include "src/app/VTEvent.hpp"
 #include "src/network/BackOffRetry.hpp"
 #include "src/network/HttpHooks.hpp"
+#include "src/network/PowGuestAnswer.hpp"
+#include "src/network/SingleIpLoc.hpp"
 
 #include <sys/utsname.h>
 
-#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -66,12 +67,14 @@ std::string Http::apiBaseURL() {
 Net::HTTPHeaders Http::requestHeaders() const {
     auto headers = defaultHeader_;
     const auto& hooks = HttpHooks::shared();
-    if (hooks.ipLocLeim) {
-        if (auto value = hooks.ipLocLeim()) headers.update("x-hif-leim", std::move(*value));
-    }
-    if (hooks.ipLocDliq) {
-        if (auto value = hooks.ipLocDliq()) headers.update("x-hif-dliq", std::move(*value));
-    }
+    // A hint is outside text: one that could break the header block is left out.
+    const auto addHint = [&headers](const char* name, const std::function<std::optional<std::string>()>& hint) {
+        if (!hint) return;
+        auto value = hint();
+        if (value && SingleIpLoc::isValidHeaderValue(*value)) headers.update(name, std::move(*value));
+    };
+    addHint("x-hif-leim", hooks.ipLocLeim);
+    addHint("x-hif-dliq", hooks.ipLocDliq);
     headers.update("x-client-timezone-offset",
                    std::to_string(Foundation::TimeZone::current().secondsFromGMT()));
     headers.update("x-rangers-id", hooks.monitoringDeviceId ? hooks.monitoringDeviceId() : std::string());
@@ -87,16 +90,20 @@ Concurrency::Task<Net::HTTPHeaders> Http::headersFor(ApiEndpoint endpoint, const
     auto headers = requestHeaders();
     for (const auto& [name, value] : options.extraHeaders) headers.update(name, value);
     const auto& hooks = HttpHooks::shared();
-    if (guestToken_ && endpoint != ApiEndpoint::guestChallenge && hooks.guestPowResponse) {
-        const auto paths = hooks.powHeaderPaths ? hooks.powHeaderPaths() : HttpHooks::defaultPowHeaderPaths();
-        const std::string path(rawValue(endpoint));
-        if (std::find(paths.begin(), paths.end(), path) != paths.end()) {
-            auto fetch = hooks.guestPowResponse(endpoint);
-            auto answer = co_await std::move(fetch);
-            if (answer) headers.update("X-VT-Guest-PoW-Response", std::move(*answer));
-        }
+    if (hooks.guestPowResponse &&
+        PowGuestAnswer::needsAnswer(guestToken_.has_value(), endpoint, hooks.currentPowHeaderPaths())) {
+        auto fetch = hooks.guestPowResponse(*this, endpoint);
+        auto answer = co_await std::move(fetch);
+        if (answer) headers.update(std::string(PowGuestAnswer::headerName), std::move(*answer));
     }
     co_return headers;
+}
+
+Net::ParameterEncoderRef Http::encoderFor(ApiEndpoint endpoint, const RequestOptions& options) {
+    auto encoder = options.encoder ? options.encoder : defaultParameterEncoder(endpoint);
+    const auto& hooks = HttpHooks::shared();
+    if (hasEncryptedBody(endpoint) && hooks.bodyEncryptor) encoder = hooks.bodyEncryptor(endpoint, encoder);
+    return encoder;
 }
 
 std::shared_ptr<Net::Interceptor> Http::interceptorFor(ApiEndpoint endpoint,
@@ -126,9 +133,7 @@ Concurrency::Task<std::shared_ptr<Net::DataRequest>> Http::request(ApiEndpoint e
                                                                    RequestOptions options) {
     auto headersTask = headersFor(endpoint, options);
     auto headers = co_await std::move(headersTask);
-    auto encoder = options.encoder ? options.encoder : defaultParameterEncoder(endpoint);
-    const auto& hooks = HttpHooks::shared();
-    if (hasEncryptedBody(endpoint) && hooks.bodyEncryptor) encoder = hooks.bodyEncryptor(endpoint, encoder);
+    auto encoder = encoderFor(endpoint, options);
     auto request = session_->request(apiBaseURL() + std::string(rawValue(endpoint)),
                                      isPost(endpoint) ? Net::HTTPMethod::post : Net::HTTPMethod::get,
                                      std::move(parameters), std::move(encoder), std::move(headers),
@@ -143,9 +148,7 @@ Concurrency::Task<std::shared_ptr<Net::DataStreamRequest>> Http::streamRequest(A
                                                                                RequestOptions options) {
     auto headersTask = headersFor(endpoint, options);
     auto headers = co_await std::move(headersTask);
-    auto encoder = options.encoder ? options.encoder : defaultParameterEncoder(endpoint);
-    const auto& hooks = HttpHooks::shared();
-    if (hasEncryptedBody(endpoint) && hooks.bodyEncryptor) encoder = hooks.bodyEncryptor(endpoint, encoder);
+    auto encoder = encoderFor(endpoint, options);
     auto request =
         session_->streamRequest(apiBaseURL() + std::string(rawValue(endpoint)),
                                 isPost(endpoint) ? Net::HTTPMethod::post : Net::HTTPMethod::get,

@@ -74,8 +74,8 @@ class Http {
     const Net::HTTPHeaders& defaultHeaders() const { return defaultHeader_; }
     Net::Session& session() { return *session_; }
 
-    // The default headers plus "x-hif-leim", "x-hif-dliq" (when known), "x-client-timezone-offset"
-    // and "x-rangers-id", computed now.
+    // The default headers plus "x-hif-leim", "x-hif-dliq" (when known and valid header text),
+    // "x-client-timezone-offset" and "x-rangers-id", computed now.
     Net::HTTPHeaders requestHeaders() const;
 
     static Net::ParameterEncoderRef defaultParameterEncoder(ApiEndpoint endpoint);
@@ -96,6 +96,16 @@ class Http {
                                                RequestOptions options = {});
     // A plain GET of any URL on this client's session: no headers of the client at all.
     std::shared_ptr<Net::DataRequest> plainGet(const std::string& url, double timeout);
+
+    // The value of "X-VT-Guest-PoW-Response" for a request to `endpoint`: up to three attempts one
+    // second apart, each with a fresh challenge for the endpoint's path. Nothing after the third
+    // failure, which is reported ("create_pow_error"). Never fails otherwise. Main actor.
+    Concurrency::Task<std::optional<std::string>> guestPowResponse(ApiEndpoint endpoint);
+    // One attempt: POST "/api/v0/users/create_guest_challenge" with the request headers (outside
+    // the generic request, so without an answer, encryption or retrier of its own), then the
+    // challenge solved off the main thread and encoded as {"salt", "answer"}. Main actor.
+    Concurrency::Task<std::expected<std::string, BizResponseError>> fetchGuestChallengeAnswer(
+        ApiEndpoint endpoint);
 
     // The context that this client's requests carry, and the one a request carries (none for
     // requests made elsewhere).
@@ -132,6 +142,7 @@ class Http {
 
   private:
     Concurrency::Task<Net::HTTPHeaders> headersFor(ApiEndpoint endpoint, const RequestOptions& options);
+    static Net::ParameterEncoderRef encoderFor(ApiEndpoint endpoint, const RequestOptions& options);
     std::shared_ptr<Net::Interceptor> interceptorFor(ApiEndpoint endpoint,
                                                      const RequestOptions& options) const;
     void tag(Net::Request& request) const;

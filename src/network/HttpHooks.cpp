@@ -1,5 +1,18 @@
 #include "src/network/HttpHooks.hpp"
 
+#include "src/network/Http.hpp"
+#include "src/network/IpLoc.hpp"
+#include "src/network/RSABodyEncryptor.hpp"
+#include "src/network/SingleIpLoc.hpp"
+
+HttpHooks::HttpHooks()
+    : guestPowResponse([](Http& http, ApiEndpoint endpoint) { return http.guestPowResponse(endpoint); }),
+      bodyEncryptor([](ApiEndpoint, Net::ParameterEncoderRef inner) -> Net::ParameterEncoderRef {
+          return std::make_shared<RSABodyEncryptor>(std::move(inner));
+      }),
+      ipLocLeim([] { return IpLoc::shared().leim(); }),
+      ipLocDliq([] { return IpLoc::shared().dliq(); }) {}
+
 HttpHooks& HttpHooks::shared() {
     static HttpHooks hooks;
     return hooks;
@@ -15,4 +28,12 @@ const std::vector<std::string>& HttpHooks::defaultPowHeaderPaths() {
         "/api/v0/users/create_email_verification_code",
     };
     return paths;
+}
+
+std::vector<std::string> HttpHooks::currentPowHeaderPaths() const {
+    return powHeaderPaths ? powHeaderPaths() : defaultPowHeaderPaths();
+}
+
+std::uint64_t HttpHooks::currentHifMaxRetryIntervalSecs() const {
+    return hifMaxRetryIntervalSecs ? hifMaxRetryIntervalSecs() : SingleIpLoc::defaultMaxRetryIntervalSecs;
 }

@@ -11,17 +11,28 @@
 #include <string>
 #include <vector>
 
-// What the HTTP client core asks of later parts of the app. Each is filled in by the part that owns
-// it at start-up; until then the stated fallback holds. Set on the main thread before requests run.
+class Http;
+
+// The steps of a request that come from outside the client itself. The core's own steps (the
+// guest proof-of-work answer, body encryption, the location hints) start installed; the others are
+// filled in at start-up by the part that owns them, and until then the stated fallback holds. Tests
+// may replace any of them. Set on the main thread before requests run.
 struct HttpHooks {
-    // The guest proof-of-work answer for an endpoint (the header value), or none.
-    // Fallback: none, so the request goes without the header.
-    std::function<Concurrency::Task<std::optional<std::string>>(ApiEndpoint)> guestPowResponse;
-    // Wraps the encoder of an endpoint whose body travels encrypted. Fallback: the encoder unchanged.
+    HttpHooks();
+
+    // The guest proof-of-work answer of a guest client's request (the header value), or none.
+    // Installed: Http::guestPowResponse. Unset: none, so the request goes without the header.
+    std::function<Concurrency::Task<std::optional<std::string>>(Http&, ApiEndpoint)> guestPowResponse;
+    // Wraps the encoder of an endpoint whose body travels encrypted. Installed: RSABodyEncryptor
+    // with the service's key. Unset: the encoder unchanged.
     std::function<Net::ParameterEncoderRef(ApiEndpoint, Net::ParameterEncoderRef)> bodyEncryptor;
     // The remote setting "pow_header_paths". Fallback: its default list.
     std::function<std::vector<std::string>()> powHeaderPaths;
-    // The two IP-location hints ("x-hif-leim", "x-hif-dliq") once known. Fallback: none.
+    // The remote setting "hif_max_retry_interval_secs", the longest pause of the location hints.
+    // Fallback: 600.
+    std::function<std::uint64_t()> hifMaxRetryIntervalSecs;
+    // The two IP-location hints ("x-hif-leim", "x-hif-dliq") once known. Installed: IpLoc::shared().
+    // Unset: none.
     std::function<std::optional<std::string>()> ipLocLeim;
     std::function<std::optional<std::string>()> ipLocDliq;
     // The crash and performance monitoring client's device id ("x-rangers-id"). Fallback: "".
@@ -36,4 +47,8 @@ struct HttpHooks {
 
     static HttpHooks& shared();
     static const std::vector<std::string>& defaultPowHeaderPaths();
+
+    // The settings as the hooks give them, their fallbacks included.
+    std::vector<std::string> currentPowHeaderPaths() const;
+    std::uint64_t currentHifMaxRetryIntervalSecs() const;
 };

@@ -5,6 +5,7 @@
 #include "platform/concurrency/Sleep.hpp"
 #include "src/foundation/WaitFor.hpp"
 #include "src/network/ClientMonitorEvent.hpp"
+#include "src/network/GuestApi.hpp"
 #include "src/network/LocaleManager.hpp"
 #include "src/network/NetworkManager.hpp"
 
@@ -102,7 +103,20 @@ RegionManager::Environment defaultEnvironment() {
     return environment;
 }
 
+Concurrency::Task<std::optional<std::string>> countryCode(std::shared_ptr<GuestApi> api) {
+    auto asking = api->ipToRegion();
+    auto answer = co_await std::move(asking);
+    if (!answer) co_return std::nullopt;
+    co_return std::move(answer->code);
+}
+
 }  // namespace
+
+RegionManager::Environment RegionManager::guestEnvironment(std::shared_ptr<GuestApi> api) {
+    auto environment = defaultEnvironment();
+    environment.ipToCountryCode = [api = std::move(api)] { return countryCode(api); };
+    return environment;
+}
 
 RegionManager& RegionManager::shared() {
     static RegionManager manager([] {

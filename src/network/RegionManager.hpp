@@ -10,9 +10,12 @@
 #include <chrono>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+class GuestApi;
 
 // Resolves the user's country or region once per launch: the service's answer for the device's IP
 // address, else the region of the device's locale. Everything runs on the main actor.
@@ -52,6 +55,9 @@ public:
     static RegionManager& shared();
     // The shared instance's environment; set before its first use (the launch sequence does).
     static void setSharedEnvironment(Environment environment);
+    // The lookup on the guest client (GuestApi::ipToRegion) with the app's network state, locale,
+    // clock and client monitor.
+    static Environment guestEnvironment(std::shared_ptr<GuestApi> api);
 
     explicit RegionManager(Environment environment);
 

@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/concurrency/Task.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Log.hpp"
 #include "platform/layout/FlexNode.hpp"
 #include "platform/uikit/NSLayoutManager.hpp"
 #include "platform/uikit/SFSafariViewController.hpp"
@@ -120,6 +123,34 @@ TEST(Extensions, StringsNilsAndVersions) {
     EXPECT_TRUE(logicalOr(false, true));
     EXPECT_FALSE(logicalOr(false, false));
     EXPECT_EQ(NotificationName::themeChange.rawValue, "themeChange");
+}
+
+TEST(Extensions, AsyncCountCountsGraphemesAndAnswersOnTheCallersActor) {
+    struct Case {
+        std::string text;
+        std::int64_t expected;
+    };
+    const std::vector<Case> cases{{"", 0},
+                                  {"abc", 3},
+                                  {"e\u0301", 1},                                    // letter and combining accent
+                                  {"\r\n", 1},                                       // one line break
+                                  {"\U0001F468\u200D\U0001F469\u200D\U0001F467", 1},  // joined family
+                                  {"\U0001F1E8\U0001F1F3\U0001F1EF\U0001F1F5", 2},    // two flags
+                                  {"\u4F60\u597D!", 3}};
+    Foundation::LogCapture capture;
+    std::vector<std::int64_t> counts;
+    bool answeredOnMain = true;
+    auto handle = Concurrency::spawnOnMainActor([&]() -> Concurrency::Task<void> {
+        for (const auto& c : cases) {
+            counts.push_back(co_await asyncCount(c.text));
+            answeredOnMain = answeredOnMain && Concurrency::MainActor::isCurrent();
+        }
+    });
+    ASSERT_TRUE(Concurrency::runUntilFinished(handle));
+    ASSERT_EQ(counts.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(counts[i], cases[i].expected) << i;
+    EXPECT_TRUE(answeredOnMain);
+    EXPECT_FALSE(capture.contains("MISUSE")) << "the continuation resumes exactly once";
 }
 
 TEST(Extensions, DirectionalSpacingFollowsTheLayoutDirection) {

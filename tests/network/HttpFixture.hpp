@@ -5,8 +5,10 @@
 #include "platform/foundation/Settings.hpp"
 #include "src/network/Http.hpp"
 #include "src/network/HttpHooks.hpp"
+#include "src/network/RSABodyEncryptor.hpp"
 #include "src/network/ToastSink.hpp"
 #include "tests/app/TelemetryFixture.hpp"
+#include "tests/network/TestEncryptionKey.hpp"
 #include "tools/local-service/ServiceRoutes.hpp"
 
 #include <mutex>
@@ -28,13 +30,17 @@ class RecordingToastSink final : public ToastSink {
     std::vector<Toast> toasts_;
 };
 
-// A local service on loopback as the API host, a fresh data folder, recorded toasts and events.
+// A local service on loopback as the API host, the test key pair as the service's encryption key, a
+// fresh data folder, recorded toasts and events.
 class HttpFixture : public TelemetryFixture {
   protected:
     void SetUp() override {
         TelemetryFixture::SetUp();
         LocalService::installDefaultRoutes(server);
         Foundation::Settings::shared().set("api.baseURL", server.baseUrl());
+        // The client reads its key once per process: every test sets the same one.
+        Foundation::Settings::shared().set(RSABodyEncryptor::publicKeySetting,
+                                           testBodyDecryptor().publicKeyBase64());
         HttpHooks::shared() = HttpHooks{};
         toasts = std::make_shared<RecordingToastSink>();
         ToastSink::setShared(toasts);

@@ -109,7 +109,7 @@ TEST_F(HttpRequestTests, GetPutsParametersInTheQueryAndPostInAJsonBody) {
 
 TEST_F(HttpRequestTests, GuestProofOfWorkOnlyForListedPathsOfGuestClients) {
     std::vector<ApiEndpoint> asked;
-    HttpHooks::shared().guestPowResponse = [&](ApiEndpoint endpoint) -> Task<std::optional<std::string>> {
+    HttpHooks::shared().guestPowResponse = [&](Http&, ApiEndpoint endpoint) -> Task<std::optional<std::string>> {
         asked.push_back(endpoint);
         co_return std::string("answer-b64");
     };

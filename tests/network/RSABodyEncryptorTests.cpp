@@ -2,11 +2,9 @@
 #include "platform/net/ParameterEncoder.hpp"
 #include "src/network/ApiEndpoint.hpp"
 #include "src/network/RSABodyEncryptor.hpp"
+#include "tests/network/TestEncryptionKey.hpp"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/rsa.h>
-#include <openssl/x509.h>
 
 #include <memory>
 #include <string>
@@ -14,62 +12,8 @@
 
 namespace {
 
-// A throw-away key pair; the encryptor sees only the public half, the test decrypts with OpenSSL.
-class TestKeyPair {
-public:
-    TestKeyPair() : key_(EVP_RSA_gen(2048)) {}
-    ~TestKeyPair() { EVP_PKEY_free(key_); }
-
-    std::string publicKeyBase64() const {
-        unsigned char* der = nullptr;
-        const int length = i2d_PUBKEY(key_, &der);
-        Foundation::Data data(der, static_cast<std::size_t>(length));
-        OPENSSL_free(der);
-        return data.base64EncodedString();
-    }
-
-    std::vector<unsigned char> decryptOaep(const std::vector<std::uint8_t>& cipher) const {
-        EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key_, nullptr);
-        EVP_PKEY_decrypt_init(ctx);
-        EVP_PKEY_CTX_set_rsa_padding(ctx, RSA_PKCS1_OAEP_PADDING);
-        EVP_PKEY_CTX_set_rsa_oaep_md(ctx, EVP_sha256());
-        EVP_PKEY_CTX_set_rsa_mgf1_md(ctx, EVP_sha256());
-        std::size_t length = 0;
-        EVP_PKEY_decrypt(ctx, nullptr, &length, cipher.data(), cipher.size());
-        std::vector<unsigned char> plain(length);
-        const bool ok = EVP_PKEY_decrypt(ctx, plain.data(), &length, cipher.data(), cipher.size()) == 1;
-        EVP_PKEY_CTX_free(ctx);
-        if (!ok) return {};
-        plain.resize(length);
-        return plain;
-    }
-
-private:
-    EVP_PKEY* key_;
-};
-
-std::optional<std::string> aes128CbcDecrypt(const unsigned char* key, const unsigned char* iv, const std::string& cipher) {
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    std::string plain(cipher.size() + 16, '\0');
-    int written = 0, last = 0;
-    const bool ok =
-        EVP_DecryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, key, iv) == 1 &&
-        EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &written,
-                          reinterpret_cast<const unsigned char*>(cipher.data()), static_cast<int>(cipher.size())) == 1 &&
-        EVP_DecryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(plain.data()) + written, &last) == 1;
-    EVP_CIPHER_CTX_free(ctx);
-    if (!ok) return std::nullopt;
-    plain.resize(static_cast<std::size_t>(written + last));
-    return plain;
-}
-
-const TestKeyPair& keyPair() {
-    static const TestKeyPair pair;
-    return pair;
-}
-
 RSABodyEncryptor::PublicKeySource testKey() {
-    return [] { return std::optional(*Crypto::RsaPublicKey::fromText(keyPair().publicKeyBase64())); };
+    return [] { return std::optional(*Crypto::RsaPublicKey::fromText(testBodyDecryptor().publicKeyBase64())); };
 }
 
 Net::URLRequest postRequest() {
@@ -87,10 +31,10 @@ std::optional<std::string> openLikeTheService(const Net::URLRequest& request) {
     const auto sealed = Foundation::Data::base64Encoded(*header);
     if (!sealed) return std::nullopt;
     EXPECT_EQ(sealed->count(), 256u);
-    const auto keyAndIv = keyPair().decryptOaep(sealed->vector());
-    EXPECT_EQ(keyAndIv.size(), 32u);
-    if (keyAndIv.size() != 32) return std::nullopt;
-    return aes128CbcDecrypt(keyAndIv.data(), keyAndIv.data() + 16, *request.body);
+    const auto keyAndIv = testBodyDecryptor().openKey(*header);
+    EXPECT_EQ(keyAndIv ? keyAndIv->size() : 0, 32u);
+    if (!keyAndIv) return std::nullopt;
+    return LocalService::BodyDecryptor::openBody(*keyAndIv, *request.body);
 }
 
 TEST(RSABodyEncryptor, BodiesRoundTripThroughAnOpenSslDecryption) {

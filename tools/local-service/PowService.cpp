@@ -1,5 +1,8 @@
 #include "tools/local-service/PowService.hpp"
 
+#include "tools/local-service/Base64.hpp"
+#include "tools/local-service/ServiceRoutes.hpp"
+
 #include <boost/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -69,19 +72,6 @@ std::string sponge23(std::string_view text) {
     return hex(out, 32);
 }
 
-std::optional<std::string> base64Decode(std::string_view text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    std::string out(text.size() / 4 * 3 + 1, '\0');
-    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-    if (n < 0) return std::nullopt;
-    std::size_t length = static_cast<std::size_t>(n);
-    if (text.ends_with("==")) length -= 2;
-    else if (text.ends_with("=")) length -= 1;
-    out.resize(length);
-    return out;
-}
-
 std::optional<boost::json::object> decodeHeader(std::string_view header) {
     const auto json = base64Decode(header);
     if (!json) return std::nullopt;
@@ -103,6 +93,19 @@ struct PowService::State {
     mutable std::mutex mutex;
     std::vector<Issued> issued;
     int guestRequests = 0;
+    int dropped = 0;
+
+    bool drop() {
+        std::lock_guard lock(mutex);
+        if (dropped >= options.drops) return false;
+        ++dropped;
+        return true;
+    }
+    static Response unanswered() {
+        Response response;
+        response.dropConnection = true;
+        return response;
+    }
 
     Issued issue(const std::string& targetPath) {
         unsigned char random[8];
@@ -146,9 +149,14 @@ PowService::PowService(Server& server, Options options) : state_(std::make_share
     server.route("POST", "/api/v0/users/create_guest_challenge", [weak](const Request& request) {
         auto state = weak.lock();
         if (!state) return Response::json("{}", 503);
+        if (state->drop()) return State::unanswered();
         {
             std::lock_guard lock(state->mutex);
-            if (state->guestRequests++ < state->options.failures) return Response::json("{}", state->options.failureStatus);
+            if (state->guestRequests < state->options.failures) {
+                const int failure = ++state->guestRequests;
+                return envelopeResponse("{}", state->options.failureStatus, "pow-failure-" + std::to_string(failure));
+            }
+            ++state->guestRequests;
         }
         const auto c = state->issue(State::targetPathOf(request));
         return Response::json(envelope(boost::json::object{{"guest_challenge", state->challengeJson(c)}}));
@@ -156,6 +164,7 @@ PowService::PowService(Server& server, Options options) : state_(std::make_share
     server.route("POST", "/api/v0/chat/create_pow_challenge", [weak](const Request& request) {
         auto state = weak.lock();
         if (!state) return Response::json("{}", 503);
+        if (state->drop()) return State::unanswered();
         const auto c = state->issue(State::targetPathOf(request));
         return Response::json(envelope(boost::json::object{{"challenge", state->challengeJson(c)}}));
     });

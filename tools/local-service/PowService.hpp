@@ -20,9 +20,12 @@ public:
         std::int64_t difficulty = 5000;
         std::int64_t answer = 1234;  // the counter that solves each challenge
         double expireAfterMilliseconds = 65000;
-        // Envelope and HTTP status of the guest route's first `failures` answers (tests of retries).
+        // The HTTP status of the guest route's first `failures` answers (tests of retries); the n-th
+        // carries the trace id "pow-failure-n".
         int failures = 0;
         int failureStatus = 500;
+        // The first `drops` challenge requests, on either route, close the connection unanswered.
+        int drops = 0;
     };
 
     struct Issued {

@@ -11,12 +11,9 @@
 namespace AppModels::Response {
 
 // The app's copy of the remote settings, stored as JSON between launches: {"settings", "version"?}.
+// Its entries are the wire's, read and written with the same keys.
 struct ClientSettings {
-    struct Setting {
-        std::int64_t id = 0;
-        Foundation::JSONValue value;
-        friend bool operator==(const Setting&, const Setting&) = default;
-    };
+    using Setting = ServerModels::Response::ClientSettings::Setting;
 
     std::map<std::string, Setting> settings;
     std::optional<std::int64_t> version;

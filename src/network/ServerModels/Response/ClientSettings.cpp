@@ -6,26 +6,6 @@
 
 namespace ServerModels::Response {
 
-namespace {
-
-std::map<std::string, ClientSettings::Setting> decodeSettings(const Foundation::JSONNode& node) {
-    std::map<std::string, ClientSettings::Setting> settings;
-    const auto* object = node.raw().if_object();
-    if (!object) {
-        node.fail(Foundation::JSONDecodingError::Kind::typeMismatch, "expected an object of settings");
-        return settings;
-    }
-    for (const auto& [key, value] : *object) {
-        const Foundation::JSONPathLink link{node.path(), std::string_view(key.data(), key.size())};
-        auto setting = ClientSettings::Setting::decode(Foundation::JSONNode(value, node.context(), &link));
-        if (node.failed()) return {};
-        settings.emplace(std::string(key), std::move(setting));
-    }
-    return settings;
-}
-
-}  // namespace
-
 ClientSettings::Setting ClientSettings::Setting::decode(const Foundation::JSONNode& node) {
     const Foundation::JSONObjectDecoder object(node);
     Setting setting;
@@ -39,11 +19,27 @@ ClientSettings::Setting ClientSettings::Setting::decode(const Foundation::JSONNo
     return setting;
 }
 
+ClientSettings::Settings ClientSettings::decodeSettings(const Foundation::JSONNode& node) {
+    Settings settings;
+    const auto* object = node.raw().if_object();
+    if (!object) {
+        node.fail(Foundation::JSONDecodingError::Kind::typeMismatch, "expected an object of settings");
+        return settings;
+    }
+    for (const auto& [key, value] : *object) {
+        const Foundation::JSONPathLink link{node.path(), std::string_view(key.data(), key.size())};
+        auto setting = Setting::decode(Foundation::JSONNode(value, node.context(), &link));
+        if (node.failed()) return {};
+        settings.emplace(std::string(key), std::move(setting));
+    }
+    return settings;
+}
+
 ClientSettings ClientSettings::decode(const Foundation::JSONNode& node) {
     const Foundation::JSONObjectDecoder object(node);
     ClientSettings settings;
     settings.version = object.required<std::int64_t>("version");
-    settings.settings = object.required<std::map<std::string, Setting>>("settings", &decodeSettings);
+    settings.settings = object.required<Settings>("settings", &decodeSettings);
     return settings;
 }
 

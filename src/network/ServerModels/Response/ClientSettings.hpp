@@ -15,12 +15,16 @@ struct ClientSettings {
         std::int64_t id = 0;
         Foundation::JSONValue value;
         static Setting decode(const Foundation::JSONNode& node);
+        friend bool operator==(const Setting&, const Setting&) = default;
     };
+    using Settings = std::map<std::string, Setting>;
 
     std::int64_t version = 0;
-    std::map<std::string, Setting> settings;
+    Settings settings;
 
     static ClientSettings decode(const Foundation::JSONNode& node);
+    // The object of settings, key by key; one bad entry fails the whole object.
+    static Settings decodeSettings(const Foundation::JSONNode& node);
 };
 
 }  // namespace ServerModels::Response

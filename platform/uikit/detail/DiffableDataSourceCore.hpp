@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/uikit/IndexPath.hpp"
+#include "platform/uikit/NSDiffableDataSourceSnapshot.hpp"
+#include "platform/uikit/UIAnimationClock.hpp"
+
+namespace UIKit::detail {
+
+// What the table's and the collection's diffable data sources share: the current snapshot, applying
+// a new one to the view (keeping the cells of items that stay), the identifier lookups and the cell
+// provider. View is UITableView or UICollectionView, Cell the matching cell type.
+template <class View, class Cell, class SectionId, class ItemId>
+class DiffableDataSourceCore {
+  public:
+    using Snapshot = NSDiffableDataSourceSnapshot<SectionId, ItemId>;
+    using CellProvider = std::function<std::shared_ptr<Cell>(View&, IndexPath, const ItemId&)>;
+
+    Snapshot snapshot() const { return snapshot_; }
+    void apply(Snapshot snapshot, bool animatingDifferences = true, std::function<void()> completion = {}) {
+        auto [kept, reloaded] = diffableChanges(snapshot_, snapshot);
+        snapshot.clearReloads();
+        snapshot_ = std::move(snapshot);
+        if (auto view = view_.lock()) {
+            view->reloadKeeping(kept, reloaded);
+            view->layoutIfNeeded();
+        }
+        finish(animatingDifferences, std::move(completion));
+    }
+    void applySnapshotUsingReloadData(Snapshot snapshot, std::function<void()> completion = {}) {
+        snapshot.clearReloads();
+        snapshot_ = std::move(snapshot);
+        if (auto view = view_.lock()) {
+            view->reloadData();
+            view->layoutIfNeeded();
+        }
+        finish(false, std::move(completion));
+    }
+
+    std::optional<ItemId> itemIdentifierForIndexPath(IndexPath p) const {
+        return snapshot_.itemIdentifierAt(p);
+    }
+    std::optional<IndexPath> indexPathForItemIdentifier(const ItemId& item) const {
+        return snapshot_.indexPathForItem(item);
+    }
+    std::optional<SectionId> sectionIdentifierForIndex(int index) const {
+        const auto sections = snapshot_.sectionIdentifiers();
+        if (index < 0 || index >= static_cast<int>(sections.size())) return std::nullopt;
+        return sections[static_cast<std::size_t>(index)];
+    }
+
+  protected:
+    DiffableDataSourceCore(const std::shared_ptr<View>& view, CellProvider provider)
+        : view_(view), provider_(std::move(provider)) {}
+
+    int sectionCount() const { return snapshot_.numberOfSections(); }
+    int itemCount(int section) const {
+        const auto s = sectionIdentifierForIndex(section);
+        return s ? snapshot_.numberOfItemsInSection(*s) : 0;
+    }
+    std::shared_ptr<Cell> provideCell(View& view, IndexPath p) const {
+        const auto item = snapshot_.itemIdentifierAt(p);
+        if (!item || !provider_) return nullptr;
+        return provider_(view, p, *item);
+    }
+
+  private:
+    static void finish(bool animated, std::function<void()> completion) {
+        if (!completion) return;
+        UIAnimationClock::schedule(animated ? 0.3 : 0, std::move(completion));
+    }
+
+    std::weak_ptr<View> view_;
+    CellProvider provider_;
+    Snapshot snapshot_;
+};
+
+}  // namespace UIKit::detail

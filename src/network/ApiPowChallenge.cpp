@@ -1,0 +1,23 @@
+// The proof-of-work challenge endpoint of Api.
+#include "src/network/Api.hpp"
+#include "src/network/BizResponseInstances.hpp"
+
+#include <boost/json.hpp>
+
+Concurrency::Task<std::expected<ServerModels::Response::Challenge, Http::BizResponseError>>
+Api::createPowChallenge(ApiEndpoint targetPath, std::optional<Http::RetrySetting> retry) {
+    boost::json::object parameters;
+    parameters["target_path"] = rawValue(targetPath);
+    Http::RequestOptions options;
+    options.retry = retry;
+    auto make = http_->request(ApiEndpoint::fetchChallenge, boost::json::serialize(parameters),
+                               std::move(options));
+    auto request = co_await std::move(make);
+    auto await = bizResponse<ServerModels::Response::ChallengeResponse, Http::DefaultVTBizCode>(
+        std::move(request), Http::BizResponseOptions::none());
+    auto result = co_await std::move(await);
+    if (!result) co_return std::unexpected(std::move(result.error()));
+    auto decoded = result->decodeBizData();
+    if (!decoded) co_return std::unexpected(std::move(decoded.error()));
+    co_return std::move(decoded->challenge);
+}
