@@ -130,31 +130,56 @@ UIImagePtr decodeJpeg(const std::vector<std::uint8_t>& data, CGFloat scale) {
     return std::make_shared<UIImage>(width, height, scale, std::move(pixels));
 }
 
-UIImagePtr decodeSvg(const std::vector<std::uint8_t>& data, CGFloat scale, std::optional<CGSize> size) {
+struct HandleDeleter {
+    void operator()(RsvgHandle* h) const { g_object_unref(h); }
+};
+using Handle = std::unique_ptr<RsvgHandle, HandleDeleter>;
+
+std::string takeMessage(GError* error, const char* fallback) {
+    if (!error) return fallback;
+    std::string message = error->message ? error->message : fallback;
+    g_error_free(error);
+    return message;
+}
+
+// A side in pixels: at least one, also for a NaN size.
+double pixelSide(double points, CGFloat scale) {
+    const double side = points * scale;
+    return side >= 1 ? side : 1;
+}
+
+std::expected<UIImagePtr, std::string> decodeSvg(const std::vector<std::uint8_t>& data, CGFloat scale,
+                                                 std::optional<CGSize> size) {
     GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(data.data(), data.size(), &error);
-    if (!handle) {
-        if (error) g_error_free(error);
-        return nullptr;
-    }
+    Handle handle(rsvg_handle_new_from_data(data.data(), data.size(), &error));
+    if (!handle) return std::unexpected(takeMessage(error, "not an SVG document"));
     double w = 0, h = 0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h) || w <= 0 || h <= 0) {
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &w, &h) || w <= 0 || h <= 0) {
         RsvgRectangle viewport{0, 0, 100, 100}, ink{}, logical{};
-        rsvg_handle_get_geometry_for_layer(handle, nullptr, &viewport, &ink, &logical, nullptr);
+        rsvg_handle_get_geometry_for_layer(handle.get(), nullptr, &viewport, &ink, &logical, nullptr);
         w = logical.width > 0 ? logical.width : 24;
         h = logical.height > 0 ? logical.height : 24;
     }
-    if (size) { w = size->width; h = size->height; }
-    const int pw = std::max(1, static_cast<int>(std::lround(w * scale)));
-    const int ph = std::max(1, static_cast<int>(std::lround(h * scale)));
-    Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph));
+    if (size) {
+        w = size->width;
+        h = size->height;
+    }
+    double pw = pixelSide(w, scale), ph = pixelSide(h, scale);
+    // The drawing's size comes from the document: a huge one is scaled down before any allocation.
+    const double largest = std::max(pw, ph);
+    if (!(largest <= UIImage::maxSVGPixels)) {
+        const double fit = largest > 0 ? UIImage::maxSVGPixels / largest : 0;
+        pw = fit > 0 ? std::max(1.0, pw * fit) : 1;
+        ph = fit > 0 ? std::max(1.0, ph * fit) : 1;
+    }
+    const int width = static_cast<int>(std::lround(pw)), height = static_cast<int>(std::lround(ph));
+    Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
+        return std::unexpected("no memory for the drawing");
     Context cr(cairo_create(s.get()));
-    RsvgRectangle viewport{0, 0, static_cast<double>(pw), static_cast<double>(ph)};
-    const bool ok = rsvg_handle_render_document(handle, cr.get(), &viewport, &error);
-    g_object_unref(handle);
-    if (!ok) {
-        if (error) g_error_free(error);
-        return nullptr;
+    RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+    if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error)) {
+        return std::unexpected(takeMessage(error, "the drawing did not render"));
     }
     return fromSurface(s.get(), scale);
 }
@@ -176,10 +201,23 @@ UIImage::UIImage(int w, int h, CGFloat scale, std::vector<std::uint32_t> pixels)
 }
 
 UIImagePtr UIImage::fromData(const std::vector<std::uint8_t>& data, CGFloat scale, std::optional<CGSize> svgSize) {
+    if (startsWith(data, {0x89, 'P', 'N', 'G'}) || startsWith(data, {0xFF, 0xD8, 0xFF})) {
+        return fromRasterData(data, scale);
+    }
+    if (looksLikeSvg(data)) return decodeSvg(data, scale, svgSize).value_or(nullptr);
+    return nullptr;
+}
+
+UIImagePtr UIImage::fromRasterData(const std::vector<std::uint8_t>& data, CGFloat scale) {
     if (startsWith(data, {0x89, 'P', 'N', 'G'})) return decodePng(data, scale);
     if (startsWith(data, {0xFF, 0xD8, 0xFF})) return decodeJpeg(data, scale);
-    if (looksLikeSvg(data)) return decodeSvg(data, scale, svgSize);
     return nullptr;
+}
+
+std::expected<UIImagePtr, std::string> UIImage::fromSVGData(const std::vector<std::uint8_t>& data,
+                                                            CGFloat scale, std::optional<CGSize> size) {
+    if (data.empty()) return std::unexpected("no data");
+    return decodeSvg(data, scale, size);
 }
 
 UIImagePtr UIImage::fromFile(const std::string& path, CGFloat scale) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,14 @@ public:
     // damaged data. SVGs are drawn at their own size (or at size when given) at the scale.
     static std::shared_ptr<const UIImage> fromData(const std::vector<std::uint8_t>& data, CGFloat scale = 1,
                                                    std::optional<CGSize> svgSize = std::nullopt);
+    // PNG or JPEG bytes only; absent for anything else.
+    static std::shared_ptr<const UIImage> fromRasterData(const std::vector<std::uint8_t>& data,
+                                                         CGFloat scale = 1);
+    // SVG bytes through the SVG renderer, whatever they start with; the renderer's message when they
+    // do not render. Drawings larger than maxSVGPixels on a side are scaled down to fit.
+    static std::expected<std::shared_ptr<const UIImage>, std::string> fromSVGData(
+        const std::vector<std::uint8_t>& data, CGFloat scale = 1, std::optional<CGSize> size = std::nullopt);
+    static constexpr int maxSVGPixels = 4096;
     static std::shared_ptr<const UIImage> fromFile(const std::string& path, CGFloat scale = 1);
     // An asset of the app's resources: images/<name>@3x.png, images/<name>.png or images/<name>.svg.
     static std::shared_ptr<const UIImage> named(const std::string& name);

@@ -1,0 +1,56 @@
+#include "platform/uikit/UIImage.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using UIKit::UIImage;
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+const std::string greenSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="20"><rect width="10" height="20" fill="#00ff00"/></svg>)";
+
+TEST(ImageDecoding, RasterDecodingLeavesSvgAlone) {
+    const auto png = UIImage::filled({3, 3}, UIKit::UIColor(1, 0, 0))->pngData();
+    const auto raster = UIImage::fromRasterData(png);
+    ASSERT_NE(raster, nullptr);
+    EXPECT_EQ(raster->pixelWidth(), 3);
+    EXPECT_NE(UIImage::fromRasterData(raster->jpegData(0.9)), nullptr);
+    EXPECT_EQ(UIImage::fromRasterData(bytesOf(greenSvg)), nullptr);
+    EXPECT_EQ(UIImage::fromRasterData({}), nullptr);
+}
+
+TEST(ImageDecoding, SvgDecodingRendersWhatTheSnifferMissesAndNamesFailures) {
+    // An SVG whose element comes late (a long comment first) is still an SVG for the renderer.
+    const std::string late = "<?xml version=\"1.0\"?><!--" + std::string(600, ' ') + "-->" + greenSvg;
+    EXPECT_EQ(UIImage::fromData(bytesOf(late)), nullptr);
+    const auto rendered = UIImage::fromSVGData(bytesOf(late), 2);
+    ASSERT_TRUE(rendered && *rendered);
+    EXPECT_EQ((*rendered)->pixelWidth(), 20);
+    EXPECT_EQ((*rendered)->pixelColor(10, 20), (UIKit::CGColor{0, 1, 0, 1}));
+
+    for (const std::string bad : {"", "not svg at all", "<svg", "\x89PNG\r\n"}) {
+        const auto failed = UIImage::fromSVGData(bytesOf(bad));
+        ASSERT_FALSE(failed) << bad;
+        EXPECT_FALSE(failed.error().empty()) << bad;
+    }
+}
+
+TEST(ImageDecoding, HugeSvgDrawingsAreScaledDownToTheLimit) {
+    for (const std::string size : {R"(width="100000" height="50000")", R"(width="1e30" height="10")"}) {
+        const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" )" + size +
+                                R"(><rect width="100%" height="100%" fill="#0000ff"/></svg>)";
+        const auto image = UIImage::fromSVGData(bytesOf(svg));
+        ASSERT_TRUE(image && *image) << size;
+        EXPECT_LE((*image)->pixelWidth(), UIImage::maxSVGPixels) << size;
+        EXPECT_LE((*image)->pixelHeight(), UIImage::maxSVGPixels) << size;
+        EXPECT_GE((*image)->pixelHeight(), 1) << size;
+    }
+}
+
+}  // namespace
