@@ -43,8 +43,8 @@ struct NetworkManagerFixture : ::testing::Test {
 TEST_F(NetworkManagerFixture, WaitersParkUntilAReachableReportAndResumeInOrder) {
     std::vector<int> order;
     auto a = wait(order, 1), b = wait(order, 2), c = wait(order, 3);
-    Concurrency::MainActor::runFor(std::chrono::milliseconds(20));
-    EXPECT_EQ(manager.waiterCount(), 3u);  // the status starts as not reachable
+    // The status starts as not reachable, so all three park.
+    EXPECT_TRUE(Concurrency::MainActor::runUntil([&] { return manager.waiterCount() == 3u; }));
 
     source->push(offline);
     Concurrency::MainActor::runFor(std::chrono::milliseconds(20));
@@ -59,7 +59,8 @@ TEST_F(NetworkManagerFixture, WaitersParkUntilAReachableReportAndResumeInOrder) 
     auto d = wait(order, 4);
     ASSERT_TRUE(Concurrency::runUntilFinished(d));
     source->push(offline);
-    Concurrency::MainActor::runFor(std::chrono::milliseconds(20));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return manager.status() == NetworkManager::Status::notReachable; }));
     auto e = wait(order, 5);
     Concurrency::MainActor::runFor(std::chrono::milliseconds(20));
     EXPECT_FALSE(e.isFinished());
