@@ -207,7 +207,8 @@ UIViewPresentationState layerState(const CALayer& layer) {
 
 // A layer's own painting in its bounds: shadow, background, kind-specific content, then
 // (clipped when it masks) the view's drawing, sublayers and subviews, then the border.
-void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view, const UIViewPresentationState& shown) {
+void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view,
+                                 const UIViewPresentationState& shown) {
     const CGRect bounds = shown.bounds;
     paintShadow(cr_, layer, shown, scale_);
 

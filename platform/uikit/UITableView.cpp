@@ -139,8 +139,8 @@ void UITableView::reloadData() {
     setNeedsLayout();
 }
 
-void UITableView::reloadKeeping(const std::map<IndexPath, IndexPath>& kept, const std::set<IndexPath>& reconfigured,
-                                UITableViewRowAnimation animation) {
+void UITableView::reloadKeeping(const std::map<IndexPath, IndexPath>& kept,
+                                const std::set<IndexPath>& reconfigured, UITableViewRowAnimation animation) {
     const bool animated = animation != UITableViewRowAnimation::none && UIView::areAnimationsEnabled();
     const bool fades = animated && (animation == UITableViewRowAnimation::fade ||
                                     animation == UITableViewRowAnimation::automatic);
@@ -186,12 +186,13 @@ void UITableView::animateRows(std::vector<std::shared_ptr<UITableViewCell>> leav
     const auto serial = ++leavingSerial_;
     for (auto& cell : leaving) leaving_.push_back({cell, cell->alpha(), serial});
     // Gone rows fade where they were while the rows that stay slide to their places.
+    const auto done = [weak, serial](bool) {
+        if (auto self = weak.lock()) self->finishLeaving(serial);
+    };
     UIView::animate(kRowAnimationDuration, [&] {
         for (auto& cell : leaving) cell->setAlpha(0);
         layoutIfNeeded();
-    }, [weak, serial](bool) {
-        if (auto self = weak.lock()) self->finishLeaving(serial);
-    });
+    }, done);
     if (weak.expired()) finishLeaving(serial);  // nothing could come back to it later
     if (!fades) return;
     std::vector<std::pair<std::shared_ptr<UITableViewCell>, CGFloat>> shown;
@@ -219,7 +220,8 @@ void UITableView::finishLeaving(std::uint64_t serial) {
     }
 }
 
-void UITableView::note(const std::vector<IndexPath>& paths, std::set<IndexPath>& into, UITableViewRowAnimation animation) {
+void UITableView::note(const std::vector<IndexPath>& paths, std::set<IndexPath>& into,
+                       UITableViewRowAnimation animation) {
     into.insert(paths.begin(), paths.end());
     if (animation != UITableViewRowAnimation::none) pending_.animation = animation;
     if (updateDepth_ == 0) applyUpdates();

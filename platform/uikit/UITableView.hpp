@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -148,11 +148,12 @@ private:
     void recycle(const std::shared_ptr<UITableViewCell>& cell);
     void dropAllVisible();
     void ensureLaidOut();
-    void note(const std::vector<IndexPath>& paths, std::set<IndexPath>& into, UITableViewRowAnimation animation);
+    void note(const std::vector<IndexPath>& paths, std::set<IndexPath>& into,
+              UITableViewRowAnimation animation);
     void applyUpdates();
     std::optional<std::map<IndexPath, IndexPath>> rowsKept(const PendingUpdates& updates);
-    void animateRows(std::vector<std::shared_ptr<UITableViewCell>> leaving, const std::set<IndexPath>& appearing,
-                     bool fades);
+    void animateRows(std::vector<std::shared_ptr<UITableViewCell>> leaving,
+                     const std::set<IndexPath>& appearing, bool fades);
     void finishLeaving(std::uint64_t serial);
 
     UITableViewStyle style_;

@@ -40,8 +40,8 @@ class UITableViewDiffableDataSource
     }
 
   protected:
-    void update(UITableView& view, const std::map<IndexPath, IndexPath>& kept, const std::set<IndexPath>& reloaded,
-                bool animated) override {
+    void update(UITableView& view, const std::map<IndexPath, IndexPath>& kept,
+                const std::set<IndexPath>& reloaded, bool animated) override {
         view.reloadKeeping(kept, reloaded, animated ? defaultRowAnimation : UITableViewRowAnimation::none);
         view.layoutIfNeeded();
     }

@@ -44,7 +44,8 @@ void UIView::animate(double duration, double delay, UIViewAnimationOptions optio
 
 void UIView::animateSpring(double duration, double delay, CGFloat dampingRatio, CGFloat initialVelocity,
                            UIViewAnimationOptions, Animations animations, Completion completion) {
-    run(duration, delay, animations, std::move(completion), AnimationTiming::spring(dampingRatio, initialVelocity, duration));
+    run(duration, delay, animations, std::move(completion),
+        AnimationTiming::spring(dampingRatio, initialVelocity, duration));
 }
 
 void UIView::transition(UIView&, double duration, UIViewAnimationOptions, Animations animations,

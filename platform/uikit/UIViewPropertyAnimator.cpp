@@ -7,14 +7,16 @@
 
 namespace UIKit {
 
-UIViewPropertyAnimator::UIViewPropertyAnimator(double duration, UIView::Animations animations, CGFloat dampingRatio)
+UIViewPropertyAnimator::UIViewPropertyAnimator(double duration, UIView::Animations animations,
+                                               CGFloat dampingRatio)
     : duration_(std::max(0.0, duration)), dampingRatio_(dampingRatio) {
     if (animations) animations_.push_back(std::move(animations));
 }
 
 void UIViewPropertyAnimator::addAnimations(UIView::Animations animations) {
     if (!animations) return;
-    if (applied_) show(animations, fractionComplete());  // joins for the rest of the run: its end state applies now
+    // Joining a running animation, its end state applies now and shows over the rest of the run.
+    if (applied_) show(animations, fractionComplete());
     else animations_.push_back(std::move(animations));
 }
 
@@ -28,8 +30,8 @@ void UIViewPropertyAnimator::show(const UIView::Animations& animations, CGFloat 
         if (!self || self->state_ == UIViewAnimatingState::inactive) return std::nullopt;
         return self->fractionComplete();
     };
-    detail::RunningAnimations::animate(animations, detail::AnimationTiming::spring(dampingRatio_, 0, duration_),
-                                       progress);
+    const auto timing = detail::AnimationTiming::spring(dampingRatio_, 0, duration_);
+    detail::RunningAnimations::animate(animations, timing, progress);
 }
 
 void UIViewPropertyAnimator::applyAnimations() {

@@ -57,8 +57,8 @@ class DiffableDataSourceCore {
     virtual ~DiffableDataSourceCore() = default;
 
     // Hands the changes to the view; a source whose view animates its rows overrides it.
-    virtual void update(View& view, const std::map<IndexPath, IndexPath>& kept, const std::set<IndexPath>& reloaded,
-                        bool /*animated*/) {
+    virtual void update(View& view, const std::map<IndexPath, IndexPath>& kept,
+                        const std::set<IndexPath>& reloaded, bool /*animated*/) {
         view.reloadKeeping(kept, reloaded);
         view.layoutIfNeeded();
     }

@@ -29,8 +29,8 @@ enum class Property {
     shadowOpacity,
 };
 constexpr Property kProperties[] = {
-    Property::alpha,      Property::center,       Property::transform,   Property::boundsOrigin,
-    Property::boundsSize, Property::background,   Property::cornerRadius, Property::borderWidth,
+    Property::alpha,       Property::center,        Property::transform,    Property::boundsOrigin,
+    Property::boundsSize,  Property::background,    Property::cornerRadius, Property::borderWidth,
     Property::borderColor, Property::shadowOpacity,
 };
 
@@ -88,7 +88,7 @@ void limit(Property p, Components& c) {
         case Property::shadowOpacity: unit(c[0]); break;
         case Property::background:
         case Property::borderColor:
-            for (int i = 0; i < 4; ++i) unit(c[static_cast<std::size_t>(i)]);
+            for (std::size_t i = 0; i < 4; ++i) unit(c[i]);
             break;
         case Property::boundsSize:
             c[0] = std::max(0.0, c[0]);
@@ -121,8 +121,10 @@ UIViewPresentationState modelState(const UIView& v) {
     s.transform = v.transform();
     s.bounds = v.bounds();
     const CALayer& layer = *v.layer();
-    if (const auto& c = v.backgroundColor()) s.backgroundColor = c->isDynamic() ? c->cgColor(v.traitCollection()) : c->cgColor();
-    else s.backgroundColor = layer.backgroundColor;
+    if (const auto& c = v.backgroundColor())
+        s.backgroundColor = c->isDynamic() ? c->cgColor(v.traitCollection()) : c->cgColor();
+    else
+        s.backgroundColor = layer.backgroundColor;
     s.cornerRadius = layer.cornerRadius;
     s.borderWidth = layer.borderWidth;
     s.borderColor = layer.borderColor;
@@ -195,7 +197,9 @@ Capture take() {
 }
 
 // Calls changed(view, property, new value) for what differs from the capture now.
-void forEachChange(const Capture& before, const std::function<void(UIView&, const Capture::Held&, Property, const Components&)>& changed) {
+using Change = std::function<void(UIView&, const Capture::Held&, Property, const Components&)>;
+
+void forEachChange(const Capture& before, const Change& changed) {
     forEachWindowView([&](UIView& v) {
         auto it = before.views.find(&v);
         if (it == before.views.end()) return;
@@ -233,6 +237,7 @@ void RunningAnimations::animate(const std::function<void()>& body, const Animati
         body();
         return;
     }
+    count();  // drops what has ended, so views that were never shown again do not pile up
     Capture before = take();
     openCaptures().push_back(&before);
     body();
@@ -243,7 +248,8 @@ void RunningAnimations::animate(const std::function<void()>& body, const Animati
         auto& entry = entries()[&v];
         if (entry.view.lock().get() != &v) entry = Entry{weak, {}};
         Track track{p, read(held.shown, p), value, timing, progress};
-        auto same = std::find_if(entry.tracks.begin(), entry.tracks.end(), [p](const Track& t) { return t.property == p; });
+        auto same = std::find_if(entry.tracks.begin(), entry.tracks.end(),
+                                 [p](const Track& t) { return t.property == p; });
         if (same != entry.tracks.end()) *same = std::move(track);
         else entry.tracks.push_back(std::move(track));
     });

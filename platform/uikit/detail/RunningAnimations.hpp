@@ -26,7 +26,8 @@ public:
     };
 
     // Runs body; when animations are shown over time, what it changed animates.
-    static void animate(const std::function<void()>& body, const AnimationTiming& timing, const Progress& progress);
+    static void animate(const std::function<void()>& body, const AnimationTiming& timing,
+                        const Progress& progress);
     // Runs body; what it changes shows at once, also inside an animated body.
     static void withoutAnimation(const std::function<void()>& body);
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UICollectionViewDelegateFlowLayout.hpp"
 #include "platform/uikit/UICollectionViewDiffableDataSource.hpp"
 #include "platform/uikit/UICollectionViewFlowLayout.hpp"
 #include "platform/uikit/UITableViewDiffableDataSource.hpp"
-#include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIViewPresentation.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -372,8 +372,9 @@ TEST_F(ListTest, InTheWindowRowsFadeInAndOutWhileTheOthersSlide) {
 
     int completions = 0;
     items->items = {"a", "c"};
-    table->performBatchUpdates([&] { table->deleteRows({IndexPath::forRow(1, 0)}, UITableViewRowAnimation::fade); },
-                               [&](bool) { ++completions; });
+    table->performBatchUpdates(
+        [&] { table->deleteRows({IndexPath::forRow(1, 0)}, UITableViewRowAnimation::fade); },
+        [&](bool) { ++completions; });
     EXPECT_EQ(cellC->frame().origin.y, 44) << "the model is at the end";
     UIAnimationClock::advance(0.15);
     EXPECT_EQ(cellB->superviewPointer(), table.get()) << "the gone row stays while it fades";

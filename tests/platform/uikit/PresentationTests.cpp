@@ -54,7 +54,8 @@ protected:
     }
     ~WindowAnimation() override { UIAnimationClock::setMode(UIAnimationClock::Mode::immediate); }
 
-    void animateLinearly(double duration, const std::function<void()>& body, UIView::Completion completion = {}) {
+    void animateLinearly(double duration, const std::function<void()>& body,
+                         UIView::Completion completion = {}) {
         UIView::animate(duration, 0, UIViewAnimationOptions::curveLinear, body, std::move(completion));
     }
 
@@ -71,35 +72,54 @@ struct PropertyCase {
 };
 
 std::vector<PropertyCase> propertyCases() {
+    using State = UIViewPresentationState;
     auto colour = [](const std::optional<CGColor>& c) {
         return c ? std::vector{c->red, c->green, c->blue, c->alpha} : std::vector<double>{};
     };
     return {
-        {"bounds size", [](UIView& v) { v.setBounds({0, 0, 100, 100}); },
+        {"bounds size",
+         [](UIView& v) { v.setBounds({0, 0, 100, 100}); },
          [](UIView& v) { v.setBounds({0, 0, 300, 20}); },
-         [](const UIViewPresentationState& s) { return std::vector{s.bounds.width(), s.bounds.height()}; },
-         {100, 100}, {300, 20}},
-        {"frame", [](UIView& v) { v.setFrame({0, 0, 100, 100}); }, [](UIView& v) { v.setFrame({100, 200, 200, 50}); },
-         [](const UIViewPresentationState& s) {
+         [](const State& s) { return std::vector{s.bounds.width(), s.bounds.height()}; },
+         {100, 100},
+         {300, 20}},
+        {"frame",
+         [](UIView& v) { v.setFrame({0, 0, 100, 100}); },
+         [](UIView& v) { v.setFrame({100, 200, 200, 50}); },
+         [](const State& s) {
              return std::vector{s.center.x, s.center.y, s.bounds.width(), s.bounds.height()};
          },
-         {50, 50, 100, 100}, {200, 225, 200, 50}},
-        {"background colour", [](UIView& v) { v.setBackgroundColor(UIColor::red()); },
+         {50, 50, 100, 100},
+         {200, 225, 200, 50}},
+        {"background colour",
+         [](UIView& v) { v.setBackgroundColor(UIColor::red()); },
          [](UIView& v) { v.setBackgroundColor(UIColor(0, 0, 1, 0.5)); },
-         [=](const UIViewPresentationState& s) { return colour(s.backgroundColor); }, {1, 0, 0, 1}, {0, 0, 1, 0.5}},
-        {"background appearing", [](UIView& v) { v.setBackgroundColor(std::nullopt); },
+         [=](const State& s) { return colour(s.backgroundColor); },
+         {1, 0, 0, 1},
+         {0, 0, 1, 0.5}},
+        {"background appearing",
+         [](UIView& v) { v.setBackgroundColor(std::nullopt); },
          [](UIView& v) { v.setBackgroundColor(UIColor::green()); },
-         [=](const UIViewPresentationState& s) { return colour(s.backgroundColor); }, {0, 1, 0, 0}, {0, 1, 0, 1}},
+         [=](const State& s) { return colour(s.backgroundColor); },
+         {0, 1, 0, 0},
+         {0, 1, 0, 1}},
         {"layer background",
          [](UIView& v) {
              v.setBackgroundColor(std::nullopt);
              v.layer()->backgroundColor = CGColor{1, 1, 1, 1};
          },
          [](UIView& v) { v.layer()->backgroundColor = CGColor{0, 0, 0, 1}; },
-         [=](const UIViewPresentationState& s) { return colour(s.backgroundColor); }, {1, 1, 1, 1}, {0, 0, 0, 1}},
-        {"corner radius", [](UIView& v) { v.layer()->cornerRadius = 0; }, [](UIView& v) { v.layer()->cornerRadius = 40; },
-         [](const UIViewPresentationState& s) { return std::vector{s.cornerRadius}; }, {0}, {40}},
-        {"border", [](UIView& v) {
+         [=](const State& s) { return colour(s.backgroundColor); },
+         {1, 1, 1, 1},
+         {0, 0, 0, 1}},
+        {"corner radius",
+         [](UIView& v) { v.layer()->cornerRadius = 0; },
+         [](UIView& v) { v.layer()->cornerRadius = 40; },
+         [](const State& s) { return std::vector{s.cornerRadius}; },
+         {0},
+         {40}},
+        {"border",
+         [](UIView& v) {
              v.layer()->borderWidth = 0;
              v.layer()->borderColor = {0, 0, 0, 1};
          },
@@ -107,20 +127,27 @@ std::vector<PropertyCase> propertyCases() {
              v.layer()->borderWidth = 8;
              v.layer()->borderColor = {1, 1, 0, 1};
          },
-         [=](const UIViewPresentationState& s) {
+         [=](const State& s) {
              auto r = colour(s.borderColor);
              r.push_back(s.borderWidth);
              return r;
          },
-         {0, 0, 0, 1, 0}, {1, 1, 0, 1, 8}},
-        {"shadow opacity", [](UIView& v) { v.layer()->shadowOpacity = 0; }, [](UIView& v) { v.layer()->shadowOpacity = 0.8f; },
-         [](const UIViewPresentationState& s) { return std::vector<double>{s.shadowOpacity}; }, {0}, {0.8}},
+         {0, 0, 0, 1, 0},
+         {1, 1, 0, 1, 8}},
+        {"shadow opacity",
+         [](UIView& v) { v.layer()->shadowOpacity = 0; },
+         [](UIView& v) { v.layer()->shadowOpacity = 0.8f; },
+         [](const State& s) { return std::vector<double>{s.shadowOpacity}; },
+         {0},
+         {0.8}},
     };
 }
 
-void expectNear(const std::vector<double>& actual, const std::vector<double>& expected, const std::string& what) {
+void expectNear(const std::vector<double>& actual, const std::vector<double>& expected,
+                const std::string& what) {
     ASSERT_EQ(actual.size(), expected.size()) << what;
-    for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6) << what << " [" << i << "]";
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-6) << what << " [" << i << "]";
 }
 
 }  // namespace
@@ -142,7 +169,8 @@ TEST_F(WindowAnimation, PropertiesMoveAlongTheCurveWhileTheModelHoldsTheEndValue
         animateLinearly(1, [&] { c.end(*view); }, [&](bool finished) { completions += finished ? 1 : 100; });
         UIAnimationClock::advance(0.25);
         std::vector<double> quarter;
-        for (std::size_t i = 0; i < c.from.size(); ++i) quarter.push_back(c.from[i] + (c.to[i] - c.from[i]) * 0.25);
+        for (std::size_t i = 0; i < c.from.size(); ++i)
+            quarter.push_back(c.from[i] + (c.to[i] - c.from[i]) * 0.25);
         expectNear(c.read(presentationState(*view)), quarter, c.name + " at a quarter");
         UIAnimationClock::finishAll();
         expectNear(c.read(presentationState(*view)), c.to, c.name + " at the end");
@@ -175,7 +203,8 @@ TEST_F(WindowAnimation, LayoutInTheBodyAnimatesTheFramesItChangesOnly) {
     const auto shown = presentationState(*child);
     EXPECT_NEAR(shown.bounds.width(), 50, 1e-9);
     EXPECT_NEAR(shown.center.x, 25, 1e-9);
-    EXPECT_EQ(presentationState(*added).center, (CGPoint{25, 25})) << "a view that joins shows where it is put";
+    EXPECT_EQ(presentationState(*added).center, (CGPoint{25, 25}))
+        << "a view that joins shows where it is put";
     EXPECT_EQ(presentationState(*view).alpha, 0.5) << "a change without animation in the body shows at once";
     EXPECT_EQ(runningPresentationCount(), 1u);
 }
@@ -216,7 +245,8 @@ TEST_F(WindowAnimation, SpringsOvershootByTheirDampingAndLandOnTheModel) {
 
 TEST_F(WindowAnimation, AnInterruptedAnimationGoesOnFromWhereItIsShownAndEveryCompletionRunsOnce) {
     std::vector<std::string> completed;
-    animateLinearly(1, [&] { view->setAlpha(0); }, [&](bool finished) { completed.push_back(finished ? "out" : "out?"); });
+    animateLinearly(1, [&] { view->setAlpha(0); },
+                    [&](bool finished) { completed.push_back(finished ? "out" : "out?"); });
     UIAnimationClock::advance(0.5);
     ASSERT_NEAR(presentationState(*view).alpha, 0.5, 1e-9);
     animateLinearly(1, [&] {
