@@ -16,8 +16,8 @@ class UIWindowScene;
 namespace Render {
 
 // Pictures of view trees: a view (and everything in it) as drawn in its bounds, or the screen
-// with every visible window of a scene in level order. Layout runs first; animations are at
-// their end state.
+// with every visible window of a scene in level order. Layout runs first; animations show as
+// they stand on the animation clock (at their end state headless).
 class Snapshot {
 public:
     // scale 0: the screen's scale. The background shows through transparent parts (clear when

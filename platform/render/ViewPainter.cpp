@@ -60,14 +60,14 @@ void addContinuousRoundedRect(cairo_t* cr, const CGRect& r, CGFloat radius, CACo
     cairo_close_path(cr);
 }
 
-void addBoundsShape(cairo_t* cr, const CALayer& layer, const CGRect& bounds) {
-    if (layer.cornerRadius > 0 && layer.cornerCurve == CALayerCornerCurve::continuous) {
-        addContinuousRoundedRect(cr, bounds, layer.cornerRadius, layer.maskedCorners);
+// The layer's corner curve and corners with the radius shown.
+void addBoundsShape(cairo_t* cr, const CALayer& layer, const CGRect& bounds, CGFloat radius) {
+    if (radius > 0 && layer.cornerCurve == CALayerCornerCurve::continuous) {
+        addContinuousRoundedRect(cr, bounds, radius, layer.maskedCorners);
         return;
     }
-    if (layer.cornerRadius > 0 && layer.maskedCorners != CACornerMask::none) {
-        addPath(cr, UIBezierPath::roundedRect(bounds, toRectCorner(layer.maskedCorners),
-                                              {layer.cornerRadius, layer.cornerRadius}));
+    if (radius > 0 && layer.maskedCorners != CACornerMask::none) {
+        addPath(cr, UIBezierPath::roundedRect(bounds, toRectCorner(layer.maskedCorners), {radius, radius}));
         return;
     }
     cairo_new_path(cr);
@@ -102,8 +102,9 @@ void blurAlpha(cairo_surface_t* s, int radius) {
     cairo_surface_mark_dirty(s);
 }
 
-void paintShadow(cairo_t* cr, const CALayer& layer, const CGRect& bounds, double scale) {
-    if (layer.shadowOpacity <= 0 || !layer.shadowColor) return;
+void paintShadow(cairo_t* cr, const CALayer& layer, const UIViewPresentationState& shown, double scale) {
+    if (shown.shadowOpacity <= 0 || !layer.shadowColor) return;
+    const CGRect& bounds = shown.bounds;
     const double radius = std::max(0.0, static_cast<double>(layer.shadowRadius));
     // The shape in points, drawn into an alpha mask at device resolution with room for the blur.
     double x1 = bounds.minX(), y1 = bounds.minY(), x2 = bounds.maxX(), y2 = bounds.maxY();
@@ -120,7 +121,7 @@ void paintShadow(cairo_t* cr, const CALayer& layer, const CGRect& bounds, double
     cairo_scale(m, scale, scale);
     cairo_translate(m, margin - x1, margin - y1);
     if (layer.shadowPath) addPath(m, *layer.shadowPath);
-    else addBoundsShape(m, layer, bounds);
+    else addBoundsShape(m, layer, bounds, shown.cornerRadius);
     cairo_set_source_rgba(m, 0, 0, 0, 1);
     cairo_fill(m);
     cairo_destroy(m);
@@ -128,7 +129,7 @@ void paintShadow(cairo_t* cr, const CALayer& layer, const CGRect& bounds, double
     cairo_save(cr);
     cairo_translate(cr, x1 - margin + layer.shadowOffset.width, y1 - margin + layer.shadowOffset.height);
     cairo_scale(cr, 1 / scale, 1 / scale);
-    setSource(cr, *layer.shadowColor, layer.shadowOpacity);
+    setSource(cr, *layer.shadowColor, shown.shadowOpacity);
     cairo_mask_surface(cr, mask, 0, 0);
     cairo_restore(cr);
     cairo_surface_destroy(mask);
@@ -199,25 +200,37 @@ void paintContents(cairo_t* cr, const UIImage& image, const CGRect& b) {
     cairo_surface_destroy(s);
 }
 
+// A layer on its own shows its model values.
+UIViewPresentationState layerState(const CALayer& layer) {
+    UIViewPresentationState s;
+    s.bounds = layer.bounds();
+    s.backgroundColor = layer.backgroundColor;
+    s.cornerRadius = layer.cornerRadius;
+    s.borderWidth = layer.borderWidth;
+    s.borderColor = layer.borderColor;
+    s.shadowOpacity = layer.shadowOpacity;
+    return s;
+}
+
 }  // namespace
 
 // A layer's own painting in its bounds: shadow, background, kind-specific content, then
 // (clipped when it masks) the view's drawing, sublayers and subviews, then the border.
-void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view) {
-    const CGRect bounds = view ? view->bounds() : layer.bounds();
-    paintShadow(cr_, layer, bounds, scale_);
+void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view,
+                                 const UIViewPresentationState& shown) {
+    const CGRect bounds = shown.bounds;
+    paintShadow(cr_, layer, shown, scale_);
 
-    std::optional<CGColor> background = layer.backgroundColor;
-    if (view && view->backgroundColor()) background = view->backgroundColor()->cgColor();
+    const std::optional<CGColor>& background = shown.backgroundColor;
     if (background && background->alpha > 0) {
-        addBoundsShape(cr_, layer, bounds);
+        addBoundsShape(cr_, layer, bounds, shown.cornerRadius);
         setSource(cr_, *background);
         cairo_fill(cr_);
     }
 
     cairo_save(cr_);
     if (layer.masksToBounds) {
-        addBoundsShape(cr_, layer, bounds);
+        addBoundsShape(cr_, layer, bounds, shown.cornerRadius);
         cairo_clip(cr_);
     }
     if (auto* g = dynamic_cast<const CAGradientLayer*>(&layer)) paintGradient(cr_, *g, bounds);
@@ -234,17 +247,13 @@ void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view) {
         for (const auto& sub : view->subviews()) paintView(*sub);
     cairo_restore(cr_);
 
-    if (layer.borderWidth > 0 && layer.borderColor.alpha > 0) {
+    if (shown.borderWidth > 0 && shown.borderColor.alpha > 0) {
         // The border lies inside the bounds.
-        const double w = layer.borderWidth;
+        const double w = shown.borderWidth;
         const CGRect inner{bounds.minX() + w / 2, bounds.minY() + w / 2, bounds.width() - w, bounds.height() - w};
         if (inner.width() > 0 && inner.height() > 0) {
-            CALayer shape;
-            shape.cornerRadius = std::max(0.0, layer.cornerRadius - w / 2);
-            shape.cornerCurve = layer.cornerCurve;
-            shape.maskedCorners = layer.maskedCorners;
-            addBoundsShape(cr_, shape, inner);
-            setSource(cr_, layer.borderColor);
+            addBoundsShape(cr_, layer, inner, std::max(0.0, shown.cornerRadius - w / 2));
+            setSource(cr_, shown.borderColor);
             cairo_set_line_width(cr_, w);
             cairo_stroke(cr_);
         }
@@ -253,10 +262,10 @@ void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view) {
 
 // The layer's painting, kept only where its mask layer (painted in the layer's coordinates) has
 // alpha.
-void ViewPainter::paintMasked(const CALayer& layer, const UIView* view) {
-    if (!layer.mask || layer.mask.get() == &layer) return paintLayerBody(layer, view);
+void ViewPainter::paintMasked(const CALayer& layer, const UIView* view, const UIViewPresentationState& shown) {
+    if (!layer.mask || layer.mask.get() == &layer) return paintLayerBody(layer, view, shown);
     cairo_push_group(cr_);
-    paintLayerBody(layer, view);
+    paintLayerBody(layer, view, shown);
     cairo_pattern_t* content = cairo_pop_group(cr_);
     cairo_push_group(cr_);
     paintLayer(*layer.mask);
@@ -279,7 +288,7 @@ void ViewPainter::paintLayer(const CALayer& layer) {
     cairo_translate(cr_, -f.width() / 2, -f.height() / 2);
     const bool group = layer.opacity < 1;
     if (group) cairo_push_group(cr_);
-    paintMasked(layer, nullptr);
+    paintMasked(layer, nullptr, layerState(layer));
     if (group) {
         cairo_pop_group_to_source(cr_);
         cairo_paint_with_alpha(cr_, layer.opacity);
@@ -292,7 +301,7 @@ void ViewPainter::paintView(const UIView& view) {
     const UIViewPresentationState shown = presentationState(view);
     const double alpha = shown.alpha * view.layer()->opacity;
     if (view.isHidden() || view.layer()->isHidden || alpha <= 0) return;
-    const CGRect b = view.bounds();
+    const CGRect b = shown.bounds;
     const CGPoint c = shown.center;
     cairo_save(cr_);
     cairo_translate(cr_, c.x, c.y);
@@ -303,7 +312,7 @@ void ViewPainter::paintView(const UIView& view) {
     cairo_translate(cr_, -(b.origin.x + b.size.width / 2), -(b.origin.y + b.size.height / 2));
     const bool group = alpha < 1;
     if (group) cairo_push_group(cr_);
-    paintViewContents(view);
+    paintViewBody(view, shown);
     if (group) {
         cairo_pop_group_to_source(cr_);
         cairo_paint_with_alpha(cr_, alpha);
@@ -311,9 +320,11 @@ void ViewPainter::paintView(const UIView& view) {
     cairo_restore(cr_);
 }
 
-void ViewPainter::paintViewContents(const UIView& view) {
+void ViewPainter::paintViewContents(const UIView& view) { paintViewBody(view, presentationState(view)); }
+
+void ViewPainter::paintViewBody(const UIView& view, const UIViewPresentationState& shown) {
     UITraitCollectionScope traits(view.traitCollection());
-    paintMasked(*view.layer(), &view);
+    paintMasked(*view.layer(), &view, shown);
 }
 
 }  // namespace Render

@@ -5,13 +5,15 @@ typedef struct _cairo cairo_t;
 namespace UIKit {
 class UIView;
 class CALayer;
+struct UIViewPresentationState;
 }
 
 namespace Render {
 
 // Paints a view tree with cairo: shadows, backgrounds with rounded or continuous corners,
 // gradient and shape layers, masks, contents, the views' own drawing, clipping, borders, opacity and
-// transforms. The context is in the superview's coordinates.
+// transforms. The context is in the superview's coordinates. Views show their presentation
+// values: animations in flight paint as they stand on the animation clock.
 class ViewPainter {
 public:
     ViewPainter(cairo_t* cr, double scale) : cr_(cr), scale_(scale) {}
@@ -21,8 +23,11 @@ public:
 
 private:
     void paintLayer(const UIKit::CALayer& layer);
-    void paintMasked(const UIKit::CALayer& layer, const UIKit::UIView* view);
-    void paintLayerBody(const UIKit::CALayer& layer, const UIKit::UIView* view);
+    void paintViewBody(const UIKit::UIView& view, const UIKit::UIViewPresentationState& shown);
+    void paintMasked(const UIKit::CALayer& layer, const UIKit::UIView* view,
+                     const UIKit::UIViewPresentationState& shown);
+    void paintLayerBody(const UIKit::CALayer& layer, const UIKit::UIView* view,
+                        const UIKit::UIViewPresentationState& shown);
     cairo_t* cr_;
     double scale_;
 };

@@ -6,8 +6,9 @@ namespace UIKit {
 
 // The time base of view animations. Headless, animations finish at once; tests may switch to
 // stepped mode and move time by hand; the window host advances it every frame. Model values
-// always take their final values when an animation is set up, so layout and snapshots see the
-// end state; only the completions wait for the clock. Main thread only.
+// always take their final values when an animation is set up, so layout and hit testing see the
+// end state; in a window the way there shows on the clock (UIViewPresentation), and the
+// completions wait for it. Main thread only.
 class UIAnimationClock {
 public:
     enum class Mode { immediate, stepped };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/foundation/Log.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
@@ -10,6 +11,8 @@
 namespace UIKit {
 
 namespace {
+constexpr double kRowAnimationDuration = 0.3;
+
 bool hasConstraints(const UIView& v) {
     if (!v.constraints().empty()) return true;
     for (const auto& s : v.subviews())
@@ -113,6 +116,7 @@ void UITableView::recycle(const std::shared_ptr<UITableViewCell>& cell) {
 }
 
 void UITableView::dropAllVisible() {
+    finishLeaving(0);
     auto d = delegate.lock();
     for (auto& [p, cell] : cells_) {
         if (d) d->didEndDisplayingCell(*this, *cell, p);
@@ -135,9 +139,14 @@ void UITableView::reloadData() {
     setNeedsLayout();
 }
 
-void UITableView::reloadKeeping(const std::map<IndexPath, IndexPath>& kept, const std::set<IndexPath>& reconfigured) {
+void UITableView::reloadKeeping(const std::map<IndexPath, IndexPath>& kept,
+                                const std::set<IndexPath>& reconfigured, UITableViewRowAnimation animation) {
+    const bool animated = animation != UITableViewRowAnimation::none && UIView::areAnimationsEnabled();
+    const bool fades = animated && (animation == UITableViewRowAnimation::fade ||
+                                    animation == UITableViewRowAnimation::automatic);
     auto d = delegate.lock();
     std::map<IndexPath, std::shared_ptr<UITableViewCell>> moved;
+    std::vector<std::shared_ptr<UITableViewCell>> leaving;
     for (auto& [p, cell] : cells_) {
         auto it = kept.find(p);
         if (it != kept.end() && !reconfigured.count(it->second)) {
@@ -145,7 +154,8 @@ void UITableView::reloadKeeping(const std::map<IndexPath, IndexPath>& kept, cons
             continue;
         }
         if (d) d->didEndDisplayingCell(*this, *cell, p);
-        recycle(cell);
+        if (fades) leaving.push_back(cell);
+        else recycle(cell);
     }
     cells_ = std::move(moved);
     std::map<IndexPath, CGFloat> heights;
@@ -160,32 +170,85 @@ void UITableView::reloadKeeping(const std::map<IndexPath, IndexPath>& kept, cons
     headerFooters_.clear();
     countsValid_ = false;
     setNeedsLayout();
-}
-
-void UITableView::reloadRows(const std::vector<IndexPath>& paths, UITableViewRowAnimation) {
-    std::map<IndexPath, IndexPath> kept;
+    if (!animated) return;
+    std::set<IndexPath> appearing = reconfigured;
+    std::set<IndexPath> stays;
+    for (const auto& [from, to] : kept) stays.insert(to);
     for (int s = 0; s < numberOfSections(); ++s)
-        for (int r = 0; r < numberOfRowsInSection(s); ++r) kept[{s, r}] = {s, r};
-    reloadKeeping(kept, {paths.begin(), paths.end()});
+        for (int r = 0; r < numberOfRowsInSection(s); ++r)
+            if (!stays.count({s, r})) appearing.insert({s, r});
+    animateRows(std::move(leaving), appearing, fades);
 }
 
-void UITableView::insertRows(const std::vector<IndexPath>&, UITableViewRowAnimation) {
-    if (updateDepth_ == 0) reloadData();
+void UITableView::animateRows(std::vector<std::shared_ptr<UITableViewCell>> leaving,
+                              const std::set<IndexPath>& appearing, bool fades) {
+    std::weak_ptr<UITableView> weak = std::static_pointer_cast<UITableView>(weak_from_this().lock());
+    const auto serial = ++leavingSerial_;
+    for (auto& cell : leaving) leaving_.push_back({cell, cell->alpha(), serial});
+    // Gone rows fade where they were while the rows that stay slide to their places.
+    const auto done = [weak, serial](bool) {
+        if (auto self = weak.lock()) self->finishLeaving(serial);
+    };
+    UIView::animate(kRowAnimationDuration, [&] {
+        for (auto& cell : leaving) cell->setAlpha(0);
+        layoutIfNeeded();
+    }, done);
+    if (weak.expired()) finishLeaving(serial);  // nothing could come back to it later
+    if (!fades) return;
+    std::vector<std::pair<std::shared_ptr<UITableViewCell>, CGFloat>> shown;
+    for (const auto& [p, cell] : cells_)
+        if (appearing.count(p)) shown.emplace_back(cell, cell->alpha());
+    if (shown.empty()) return;
+    UIView::performWithoutAnimation([&] {
+        for (auto& [cell, alpha] : shown) cell->setAlpha(0);
+    });
+    UIView::animate(kRowAnimationDuration, [&] {
+        for (auto& [cell, alpha] : shown) cell->setAlpha(alpha);
+    });
 }
 
-void UITableView::deleteRows(const std::vector<IndexPath>&, UITableViewRowAnimation) {
-    if (updateDepth_ == 0) reloadData();
+void UITableView::finishLeaving(std::uint64_t serial) {
+    std::vector<LeavingCell> done;
+    std::erase_if(leaving_, [&](const LeavingCell& l) {
+        if (serial != 0 && l.serial != serial) return false;
+        done.push_back(l);
+        return true;
+    });
+    for (auto& l : done) {
+        l.cell->setAlpha(l.alpha);
+        recycle(l.cell);
+    }
 }
 
-void UITableView::reloadSections(const std::vector<int>&, UITableViewRowAnimation) {
-    if (updateDepth_ == 0) reloadData();
+void UITableView::note(const std::vector<IndexPath>& paths, std::set<IndexPath>& into,
+                       UITableViewRowAnimation animation) {
+    into.insert(paths.begin(), paths.end());
+    if (animation != UITableViewRowAnimation::none) pending_.animation = animation;
+    if (updateDepth_ == 0) applyUpdates();
+}
+
+void UITableView::reloadRows(const std::vector<IndexPath>& paths, UITableViewRowAnimation animation) {
+    note(paths, pending_.reloaded, animation);
+}
+
+void UITableView::insertRows(const std::vector<IndexPath>& paths, UITableViewRowAnimation animation) {
+    note(paths, pending_.inserted, animation);
+}
+
+void UITableView::deleteRows(const std::vector<IndexPath>& paths, UITableViewRowAnimation animation) {
+    note(paths, pending_.deleted, animation);
+}
+
+void UITableView::reloadSections(const std::vector<int>& sections, UITableViewRowAnimation animation) {
+    pending_.reloadedSections.insert(sections.begin(), sections.end());
+    note({}, pending_.reloaded, animation);
 }
 
 void UITableView::performBatchUpdates(const std::function<void()>& updates, const std::function<void(bool)>& completion) {
     beginUpdates();
     if (updates) updates();
     endUpdates();
-    if (completion) UIAnimationClock::schedule(0.3, [completion] { completion(true); });
+    if (completion) UIAnimationClock::schedule(kRowAnimationDuration, [completion] { completion(true); });
 }
 
 void UITableView::beginUpdates() { ++updateDepth_; }
@@ -193,12 +256,45 @@ void UITableView::beginUpdates() { ++updateDepth_; }
 void UITableView::endUpdates() {
     if (updateDepth_ > 0) --updateDepth_;
     if (updateDepth_ > 0) return;
-    // Counts and heights are taken again; cells that stay keep their views.
+    applyUpdates();
+}
+
+// Old index paths of every row that stays, to their new ones; absent when the counts before are
+// not known or the data source's new counts do not match the changes.
+std::optional<std::map<IndexPath, IndexPath>> UITableView::rowsKept(const PendingUpdates& u) {
+    auto source = dataSource.lock();
+    if (!source || !countsValid_) return std::nullopt;
+    const int sections = source->numberOfSections(*this);
+    if (sections != static_cast<int>(counts_.size())) return std::nullopt;
     std::map<IndexPath, IndexPath> kept;
-    for (const auto& [p, c] : cells_) kept[p] = p;
-    reloadKeeping(kept, {});
+    for (int s = 0; s < sections; ++s) {
+        if (u.reloadedSections.count(s)) continue;
+        std::vector<int> stay, places;
+        for (int r = 0; r < counts_[static_cast<std::size_t>(s)]; ++r)
+            if (!u.deleted.count({s, r})) stay.push_back(r);
+        const int count = source->numberOfRowsInSection(*this, s);
+        for (int r = 0; r < count; ++r)
+            if (!u.inserted.count({s, r})) places.push_back(r);
+        if (stay.size() != places.size()) return std::nullopt;
+        for (std::size_t i = 0; i < stay.size(); ++i) kept[{s, stay[i]}] = {s, places[i]};
+    }
+    return kept;
+}
+
+void UITableView::applyUpdates() {
+    const PendingUpdates updates = std::exchange(pending_, {});
+    const auto kept = rowsKept(updates);
+    if (!kept) {
+        reloadData();
+        layoutIfNeeded();
+        return;
+    }
+    std::set<IndexPath> reconfigured;
+    for (const auto& p : updates.reloaded)
+        if (auto it = kept->find(p); it != kept->end()) reconfigured.insert(it->second);
     // Heights are asked again, as the rows may have changed size.
     measured_.clear();
+    reloadKeeping(*kept, reconfigured, updates.animation);
     layoutIfNeeded();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,7 +28,8 @@ inline constexpr CGFloat UITableViewAutomaticDimension = -1;
 // A vertical list of rows in sections. Only the rows in the visible bounds exist as cells; rows
 // that scroll out go back to a reuse queue per identifier. Rows of automatic height are measured
 // when they first show (by their constraints, or their size-that-fits without any) and estimated
-// until then.
+// until then. Row changes animate: rows that stay slide to their new places, and with the fade
+// (or automatic) style new rows fade in and removed ones fade out; other styles only slide.
 class UITableView : public UIScrollView {
 public:
     using CellFactory = std::function<std::shared_ptr<UITableViewCell>()>;
@@ -84,8 +87,10 @@ public:
     void beginUpdates();
     void endUpdates();
     // New counts; visible cells of rows that stay (old index to new) keep their views and their
-    // measured heights.
-    void reloadKeeping(const std::map<IndexPath, IndexPath>& kept, const std::set<IndexPath>& reconfigured);
+    // measured heights. Without an animation the rows are laid out on the next pass; with one, at
+    // once in an animation.
+    void reloadKeeping(const std::map<IndexPath, IndexPath>& kept, const std::set<IndexPath>& reconfigured,
+                       UITableViewRowAnimation animation = UITableViewRowAnimation::none);
 
     std::shared_ptr<UITableViewCell> cellForRowAt(IndexPath indexPath);
     std::vector<std::shared_ptr<UITableViewCell>> visibleCells();
@@ -116,6 +121,18 @@ protected:
     void contentOffsetDidChange() override { setNeedsLayout(); }
 
 private:
+    // Changes named since the last update, in old index paths (inserted rows: new ones).
+    struct PendingUpdates {
+        std::set<IndexPath> inserted, deleted, reloaded;
+        std::set<int> reloadedSections;
+        UITableViewRowAnimation animation = UITableViewRowAnimation::none;
+    };
+    // A cell of a removed row, fading out before it goes back to its queue.
+    struct LeavingCell {
+        std::shared_ptr<UITableViewCell> cell;
+        CGFloat alpha = 1;
+        std::uint64_t serial = 0;
+    };
     struct SectionLayout {
         CGFloat headerY = 0, headerHeight = 0;
         std::vector<CGFloat> rowY, rowHeight;
@@ -131,6 +148,13 @@ private:
     void recycle(const std::shared_ptr<UITableViewCell>& cell);
     void dropAllVisible();
     void ensureLaidOut();
+    void note(const std::vector<IndexPath>& paths, std::set<IndexPath>& into,
+              UITableViewRowAnimation animation);
+    void applyUpdates();
+    std::optional<std::map<IndexPath, IndexPath>> rowsKept(const PendingUpdates& updates);
+    void animateRows(std::vector<std::shared_ptr<UITableViewCell>> leaving,
+                     const std::set<IndexPath>& appearing, bool fades);
+    void finishLeaving(std::uint64_t serial);
 
     UITableViewStyle style_;
     std::map<std::string, CellFactory> cellFactories_;
@@ -150,6 +174,9 @@ private:
     std::set<IndexPath> selected_;
     std::optional<IndexPath> touched_;
     int updateDepth_ = 0;
+    PendingUpdates pending_;
+    std::vector<LeavingCell> leaving_;
+    std::uint64_t leavingSerial_ = 0;
     bool editing_ = false;
 };
 

@@ -8,8 +8,9 @@
 namespace UIKit {
 
 // Feeds a table view from snapshots. Applying keeps the cells (and measured heights) of rows that
-// stay; new rows and those marked for reloading get cells from the cell provider. Holds its view
-// weakly; make() wires it up as the view's data source.
+// stay; new rows and those marked for reloading get cells from the cell provider. Animated, the
+// rows change with the default row animation. Holds its view weakly; make() wires it up as the
+// view's data source.
 template <class SectionId, class ItemId>
 class UITableViewDiffableDataSource
     : public UITableViewDataSource,
@@ -36,6 +37,13 @@ class UITableViewDiffableDataSource
     int numberOfRowsInSection(UITableView&, int section) override { return this->itemCount(section); }
     std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& view, IndexPath p) override {
         return this->provideCell(view, p);
+    }
+
+  protected:
+    void update(UITableView& view, const std::map<IndexPath, IndexPath>& kept,
+                const std::set<IndexPath>& reloaded, bool animated) override {
+        view.reloadKeeping(kept, reloaded, animated ? defaultRowAnimation : UITableViewRowAnimation::none);
+        view.layoutIfNeeded();
     }
 };
 

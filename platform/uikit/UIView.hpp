@@ -277,7 +277,8 @@ public:
     void endEditing();
 
     // Animations: the body runs at once, so model values take their end state; the completion
-    // runs when the animation would end on the animation clock, always with true.
+    // runs when the animation would end on the animation clock, always with true. In a window on
+    // the stepped clock, what the body changed moves there on screen (UIViewPresentation).
     using Animations = std::function<void()>;
     using Completion = std::function<void(bool finished)>;
     static void animate(double duration, Animations animations, Completion completion = {});

@@ -3,18 +3,40 @@
 #include <algorithm>
 
 #include "platform/uikit/UIAnimationClock.hpp"
+#include "platform/uikit/detail/RunningAnimations.hpp"
 
 namespace UIKit {
 
-UIViewPropertyAnimator::UIViewPropertyAnimator(double duration, UIView::Animations animations, CGFloat)
-    : duration_(std::max(0.0, duration)) {
+UIViewPropertyAnimator::UIViewPropertyAnimator(double duration, UIView::Animations animations,
+                                               CGFloat dampingRatio)
+    : duration_(std::max(0.0, duration)), dampingRatio_(dampingRatio) {
     if (animations) animations_.push_back(std::move(animations));
 }
 
 void UIViewPropertyAnimator::addAnimations(UIView::Animations animations) {
     if (!animations) return;
-    if (applied_) animations();  // joins a running animation: its end state applies now
+    // Joining a running animation, its end state applies now and shows over the rest of the run.
+    if (applied_) show(animations, fractionComplete());
     else animations_.push_back(std::move(animations));
+}
+
+// In the window the changes follow the animator's fraction.
+void UIViewPropertyAnimator::show(const UIView::Animations& animations, CGFloat fromFraction) {
+    detail::RunningAnimations::Progress progress;
+    progress.duration = duration_;
+    progress.fractionAtStart = fromFraction;
+    progress.fraction = [weak = weak_from_this()]() -> std::optional<double> {
+        auto self = weak.lock();
+        if (!self || self->state_ == UIViewAnimatingState::inactive) return std::nullopt;
+        return self->fractionComplete();
+    };
+    const auto timing = detail::AnimationTiming::spring(dampingRatio_, 0, duration_);
+    detail::RunningAnimations::animate(animations, timing, progress);
+}
+
+void UIViewPropertyAnimator::applyAnimations() {
+    applied_ = true;
+    for (auto& a : animations_) show(a, 0);
 }
 
 void UIViewPropertyAnimator::addCompletion(Completion completion) {
@@ -27,10 +49,7 @@ void UIViewPropertyAnimator::startAnimationAfterDelay(double delay) {
     if (state_ == UIViewAnimatingState::stopped || running_) return;
     state_ = UIViewAnimatingState::active;
     running_ = true;
-    if (!applied_) {
-        applied_ = true;
-        for (auto& a : animations_) a();
-    }
+    if (!applied_) applyAnimations();
     const double remaining = duration_ * (1 - fraction_) + std::max(0.0, delay);
     startedAt_ = UIAnimationClock::now() + std::max(0.0, delay);
     const auto run = ++run_;
@@ -50,10 +69,7 @@ void UIViewPropertyAnimator::startAnimationAfterDelay(double delay) {
 
 void UIViewPropertyAnimator::pauseAnimation() {
     if (state_ == UIViewAnimatingState::stopped) return;
-    if (!applied_) {
-        applied_ = true;
-        for (auto& a : animations_) a();
-    }
+    if (!applied_) applyAnimations();
     fraction_ = fractionComplete();
     state_ = UIViewAnimatingState::active;
     running_ = false;
@@ -68,8 +84,7 @@ CGFloat UIViewPropertyAnimator::fractionComplete() const {
 void UIViewPropertyAnimator::setFractionComplete(CGFloat fraction) {
     if (running_) return;
     if (!applied_) {
-        applied_ = true;
-        for (auto& a : animations_) a();
+        applyAnimations();
         state_ = UIViewAnimatingState::active;
     }
     fraction_ = std::clamp(fraction, 0.0, 1.0);

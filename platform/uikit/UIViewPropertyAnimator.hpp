@@ -11,9 +11,10 @@ namespace UIKit {
 enum class UIViewAnimatingPosition { end, start, current };
 enum class UIViewAnimatingState { inactive, active, stopped };
 
-// An interruptible animation. Headless, the bodies apply at once when it starts; the progress
-// runs on the animation clock, and the completions run once it reaches its end (or when it is
-// finished early), with the position reached.
+// An interruptible spring animation. The bodies apply at once when it starts, as everywhere; the
+// progress runs on the animation clock, and the completions run once it reaches its end (or when
+// it is finished early), with the position reached. In the window the changes show along the
+// progress: they stand still while it is paused or stopped.
 class UIViewPropertyAnimator : public std::enable_shared_from_this<UIViewPropertyAnimator> {
 public:
     using Completion = std::function<void(UIViewAnimatingPosition)>;
@@ -43,7 +44,10 @@ public:
 
 private:
     void complete(UIViewAnimatingPosition position);
+    void applyAnimations();
+    void show(const UIView::Animations& animations, CGFloat fromFraction);
     double duration_;
+    CGFloat dampingRatio_;
     std::vector<UIView::Animations> animations_;
     std::vector<Completion> completions_;
     UIViewAnimatingState state_ = UIViewAnimatingState::inactive;

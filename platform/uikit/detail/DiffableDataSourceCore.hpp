@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "platform/uikit/IndexPath.hpp"
 #include "platform/uikit/NSDiffableDataSourceSnapshot.hpp"
@@ -24,10 +26,7 @@ class DiffableDataSourceCore {
         auto [kept, reloaded] = diffableChanges(snapshot_, snapshot);
         snapshot.clearReloads();
         snapshot_ = std::move(snapshot);
-        if (auto view = view_.lock()) {
-            view->reloadKeeping(kept, reloaded);
-            view->layoutIfNeeded();
-        }
+        if (auto view = view_.lock()) update(*view, kept, reloaded, animatingDifferences);
         finish(animatingDifferences, std::move(completion));
     }
     void applySnapshotUsingReloadData(Snapshot snapshot, std::function<void()> completion = {}) {
@@ -55,6 +54,14 @@ class DiffableDataSourceCore {
   protected:
     DiffableDataSourceCore(const std::shared_ptr<View>& view, CellProvider provider)
         : view_(view), provider_(std::move(provider)) {}
+    virtual ~DiffableDataSourceCore() = default;
+
+    // Hands the changes to the view; a source whose view animates its rows overrides it.
+    virtual void update(View& view, const std::map<IndexPath, IndexPath>& kept,
+                        const std::set<IndexPath>& reloaded, bool /*animated*/) {
+        view.reloadKeeping(kept, reloaded);
+        view.layoutIfNeeded();
+    }
 
     int sectionCount() const { return snapshot_.numberOfSections(); }
     int itemCount(int section) const {

@@ -5,6 +5,7 @@
 
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CALayer.hpp"
+#include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIImageView.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UITextView.hpp"
@@ -204,4 +205,32 @@ TEST(Images, DecodeRejectsGarbageAndReadsSvgAndJpeg) {
     auto small = image->resized({5, 5});
     EXPECT_EQ(small->pixelWidth(), 15);
     EXPECT_EQ(UIImage::named("../etc/passwd"), nullptr);
+}
+
+TEST(Snapshot, AnimationsInFlightPaintTheirPresentationValues) {
+    auto window = std::make_shared<UIWindow>(CGRect{0, 0, 100, 100});
+    window->setHidden(false);
+    window->setBackgroundColor(UIColor::white());
+    auto card = UIView::make({10, 10, 20, 20});
+    card->setBackgroundColor(UIColor::red());
+    window->addSubview(card);
+    UIAnimationClock::setMode(UIAnimationClock::Mode::stepped);
+    UIView::animate(1, 0, UIViewAnimationOptions::curveLinear, [&] {
+        card->setFrame({10, 10, 60, 60});
+        card->setBackgroundColor(UIColor::blue());
+        card->layer()->cornerRadius = 30;
+    });
+    UIAnimationClock::advance(0.5);
+    // Half way: 40 points wide, half red and half blue, corners of 15.
+    const auto half = Render::Snapshot::ofView(*window, 1);
+    expectColor(*half, 30, 30, {0.5, 0, 0.5, 1});
+    expectColor(*half, 47, 30, {0.5, 0, 0.5, 1});
+    expectColor(*half, 55, 30, {1, 1, 1, 1});
+    expectColor(*half, 12, 12, {1, 1, 1, 1});
+    expectColor(*half, 12, 30, {0.5, 0, 0.5, 1});
+    UIAnimationClock::advance(0.5);
+    const auto end = Render::Snapshot::ofView(*window, 1);
+    expectColor(*end, 55, 40, {0, 0, 1, 1});
+    expectColor(*end, 16, 16, {1, 1, 1, 1});  // a circle at the end
+    UIAnimationClock::setMode(UIAnimationClock::Mode::immediate);
 }

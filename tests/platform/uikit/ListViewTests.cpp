@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UICollectionViewDelegateFlowLayout.hpp"
 #include "platform/uikit/UICollectionViewDiffableDataSource.hpp"
 #include "platform/uikit/UICollectionViewFlowLayout.hpp"
 #include "platform/uikit/UITableViewDiffableDataSource.hpp"
 #include "platform/uikit/UITouch.hpp"
+#include "platform/uikit/UIViewPresentation.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
 using namespace UIKit;
@@ -297,4 +299,141 @@ TEST_F(ListTest, DiffableCollectionAppliesAndCompletes) {
     source->apply(snap);
     EXPECT_EQ(provided, 2);
     EXPECT_EQ(strip->numberOfItemsInSection(0), 1);
+}
+
+namespace {
+// Rows that show their item; the test edits the items and names the change.
+struct Items : UITableViewDataSource {
+    std::vector<std::string> items;
+    int numberOfSections(UITableView&) override { return 1; }
+    int numberOfRowsInSection(UITableView&, int) override { return static_cast<int>(items.size()); }
+    std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& view, IndexPath p) override {
+        auto cell = view.dequeue<CountingCell>("Row", p);
+        cell->value = items[static_cast<std::size_t>(p.row())];
+        return cell;
+    }
+};
+
+std::vector<std::string> shownValues(UITableView& table) {
+    std::vector<std::string> r;
+    for (const auto& p : table.indexPathsForVisibleRows())
+        r.push_back(std::dynamic_pointer_cast<CountingCell>(table.cellForRowAt(p))->value);
+    return r;
+}
+}  // namespace
+
+TEST_F(ListTest, RowChangesKeepEachCellWithItsRow) {
+    auto table = UITableView::make({0, 0, 320, 440});
+    table->rowHeight = 44;
+    table->registerClass<CountingCell>("Row");
+    auto items = std::make_shared<Items>();
+    items->items = {"a", "b", "c", "d"};
+    table->dataSource = items;
+    window.addSubview(table);
+    window.layoutIfNeeded();
+    const auto cellC = table->cellForRowAt(IndexPath::forRow(2, 0));
+    table->selectRow(IndexPath::forRow(3, 0), false, UITableViewScrollPosition::none);
+
+    // Deletes and reloads name old rows, inserts new ones.
+    table->beginUpdates();
+    items->items = {"new", "a", "c", "d*"};
+    table->insertRows({IndexPath::forRow(0, 0)}, UITableViewRowAnimation::automatic);
+    table->deleteRows({IndexPath::forRow(1, 0)}, UITableViewRowAnimation::fade);
+    table->reloadRows({IndexPath::forRow(3, 0)}, UITableViewRowAnimation::none);
+    table->endUpdates();
+    EXPECT_EQ(shownValues(*table), (std::vector<std::string>{"new", "a", "c", "d*"}));
+    EXPECT_EQ(table->cellForRowAt(IndexPath::forRow(2, 0)), cellC) << "the row that stays keeps its cell";
+    EXPECT_EQ(table->indexPathForSelectedRow(), IndexPath::forRow(3, 0));
+    EXPECT_EQ(table->subviews().size(), 4u) << "headless, nothing is left fading";
+
+    items->items = {"a", "c", "d*"};
+    table->deleteRows({IndexPath::forRow(0, 0)}, UITableViewRowAnimation::fade);
+    EXPECT_EQ(shownValues(*table), (std::vector<std::string>{"a", "c", "d*"}));
+    EXPECT_EQ(table->cellForRowAt(IndexPath::forRow(1, 0)), cellC);
+
+    // Changes that do not add up to the data source's counts reload everything.
+    items->items = {"x", "y"};
+    table->insertRows({IndexPath::forRow(0, 0)}, UITableViewRowAnimation::fade);
+    EXPECT_EQ(shownValues(*table), (std::vector<std::string>{"x", "y"}));
+}
+
+TEST_F(ListTest, InTheWindowRowsFadeInAndOutWhileTheOthersSlide) {
+    auto table = UITableView::make({0, 0, 320, 440});
+    table->rowHeight = 44;
+    table->registerClass<CountingCell>("Row");
+    auto items = std::make_shared<Items>();
+    items->items = {"a", "b", "c"};
+    table->dataSource = items;
+    window.addSubview(table);
+    window.layoutIfNeeded();
+    UIAnimationClock::setMode(UIAnimationClock::Mode::stepped);
+    const auto cellB = table->cellForRowAt(IndexPath::forRow(1, 0));
+    const auto cellC = table->cellForRowAt(IndexPath::forRow(2, 0));
+
+    int completions = 0;
+    items->items = {"a", "c"};
+    table->performBatchUpdates(
+        [&] { table->deleteRows({IndexPath::forRow(1, 0)}, UITableViewRowAnimation::fade); },
+        [&](bool) { ++completions; });
+    EXPECT_EQ(cellC->frame().origin.y, 44) << "the model is at the end";
+    UIAnimationClock::advance(0.15);
+    EXPECT_EQ(cellB->superviewPointer(), table.get()) << "the gone row stays while it fades";
+    EXPECT_NEAR(presentationState(*cellB).alpha, 0.5, 1e-9);
+    EXPECT_NEAR(presentationState(*cellC).center.y, (110 + 66) / 2.0, 1e-9);
+    const auto touched = table->hitTest({10, 50}, nullptr);
+    EXPECT_TRUE(touched && touched->isDescendant(*cellC)) << "touches go to the row's new place";
+    UIAnimationClock::advance(0.2);
+    EXPECT_EQ(cellB->superviewPointer(), nullptr);
+    EXPECT_EQ(cellB->alpha(), 1) << "back in the queue as it was";
+    EXPECT_EQ(completions, 1);
+
+    // The automatic style fades a new row in.
+    items->items = {"new", "a", "c"};
+    table->insertRows({IndexPath::forRow(0, 0)}, UITableViewRowAnimation::automatic);
+    const auto fresh = table->cellForRowAt(IndexPath::forRow(0, 0));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->alpha(), 1);
+    UIAnimationClock::advance(0.15);
+    EXPECT_NEAR(presentationState(*fresh).alpha, 0.5, 1e-9);
+    EXPECT_NEAR(presentationState(*cellC).center.y, (66 + 110) / 2.0, 1e-9);
+
+    // Reloading everything mid-fade leaves no row behind.
+    items->items = {"c"};
+    table->deleteRows({IndexPath::forRow(0, 0), IndexPath::forRow(1, 0)}, UITableViewRowAnimation::fade);
+    table->reloadData();
+    window.layoutIfNeeded();
+    EXPECT_EQ(table->subviews().size(), 1u);
+    UIAnimationClock::setMode(UIAnimationClock::Mode::immediate);
+    EXPECT_EQ(shownValues(*table), (std::vector<std::string>{"c"}));
+}
+
+TEST_F(ListTest, AnAnimatedSnapshotChangesRowsWithTheDefaultRowAnimation) {
+    auto table = UITableView::make({0, 0, 320, 440});
+    table->rowHeight = 44;
+    table->registerClass<CountingCell>("Row");
+    auto source = UITableViewDiffableDataSource<int, std::string>::make(
+        table, [](UITableView& view, IndexPath p, const std::string& item) {
+            auto cell = view.dequeue<CountingCell>("Row", p);
+            cell->value = item;
+            return cell;
+        });
+    window.addSubview(table);
+    NSDiffableDataSourceSnapshot<int, std::string> snap;
+    snap.appendSections({0});
+    snap.appendItems({"a"});
+    source->apply(snap, false);
+    UIAnimationClock::setMode(UIAnimationClock::Mode::stepped);
+    for (auto style : {UITableViewRowAnimation::automatic, UITableViewRowAnimation::none}) {
+        source->defaultRowAnimation = style;
+        snap.insertItemsBefore({"new"}, "a");
+        source->apply(snap, true);
+        UIAnimationClock::advance(0.15);
+        const auto fresh = table->cellForRowAt(IndexPath::forRow(0, 0));
+        ASSERT_TRUE(fresh);
+        EXPECT_NEAR(presentationState(*fresh).alpha, style == UITableViewRowAnimation::none ? 1 : 0.5, 1e-9);
+        UIAnimationClock::advance(0.2);
+        snap.deleteItems({"new"});
+        source->apply(snap, false);
+    }
+    UIAnimationClock::setMode(UIAnimationClock::Mode::immediate);
 }
