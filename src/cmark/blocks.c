@@ -25,8 +25,8 @@ static inline unsigned char peek_at(cmark_chunk *input, bufsize_t pos) {
 static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, size_t len);
 static void S_process_line(cmark_parser *parser, const unsigned char *buffer, bufsize_t bytes, bool has_line_end);
 
-static cmark_node *make_block(cmark_mem *mem, cmark_node_type tag, int start_line, int start_column) {
-  cmark_node *e = cmark_node_create(tag, mem);
+static cmark_node *make_block(cmark_parser *parser, cmark_node_type tag, int start_line, int start_column) {
+  cmark_node *e = cmark_node_make(parser->arena, parser->mem, tag, 0);
   e->flags = CMARK_NODE__OPEN;
   e->start_line = start_line;
   e->start_column = start_column;
@@ -49,6 +49,7 @@ static void cmark_parser_reset(cmark_parser *parser) {
     map_free(parser->refmap);
   cmark_strbuf_release(&parser->curline);
   cmark_strbuf_release(&parser->linebuf);
+  cmark_arena_close(parser->arena);
 
   memset(parser, 0, sizeof(cmark_parser));
   parser->mem = saved_mem;
@@ -62,7 +63,8 @@ static void cmark_parser_reset(cmark_parser *parser) {
   cmark_strbuf_prepare(parser->mem, &parser->curline, 256);
   cmark_strbuf_prepare(parser->mem, &parser->linebuf, 0);
 
-  cmark_node *document = make_block(parser->mem, CMARK_NODE_DOCUMENT, 1, 1);
+  parser->arena = cmark_arena_new(parser->mem);
+  cmark_node *document = make_block(parser, CMARK_NODE_DOCUMENT, 1, 1);
   parser->root = document;
   parser->current = document;
   parser->refmap = reference_map_new(parser->mem);
@@ -92,6 +94,7 @@ void cmark_parser_destroy(cmark_parser *parser) {
     cmark_node_destroy(parser->root);
   if (parser->refmap)
     map_free(parser->refmap);
+  cmark_arena_close(parser->arena);
   cmark_strbuf_release(&parser->curline);
   cmark_strbuf_release(&parser->linebuf);
   cmark_list_release(mem, parser->syntax_extensions);
@@ -293,7 +296,7 @@ cmark_node *add_child(cmark_parser *parser, cmark_node *parent, cmark_node_type 
   CMARK_ASSERT("blocks", parent);
   while (!cmark_node_accepts_kind(parent, block_type))
     parent = finalize(parser, parent);
-  cmark_node *child = make_block(parser->mem, block_type, parser->line_number, start_column);
+  cmark_node *child = make_block(parser, block_type, parser->line_number, start_column);
   child->parent = parent;
   if (parent->last_child) {
     parent->last_child->next = child;
@@ -974,7 +977,7 @@ static void process_footnotes(cmark_parser *parser) {
       cmark_strbuf_append_cstr(&buf, n);
       cur->as.literal = cmark_chunk_buf_detach(&buf);
     } else {
-      cmark_node *text = cmark_node_create(CMARK_NODE_TEXT, parser->mem);
+      cmark_node *text = cmark_node_make(parser->arena, parser->mem, CMARK_NODE_TEXT, 0);
       cmark_strbuf buf = CMARK_BUF_INIT(parser->mem);
       cmark_strbuf_append_cstr(&buf, "[^");
       cmark_strbuf_append(&buf, cur->as.literal.data, cur->as.literal.len);

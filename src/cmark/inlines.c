@@ -72,7 +72,7 @@ void remove_special_char(cmark_parser *parser, unsigned char c, bool emphasis) {
 static inline int column_of(subject *subj, bufsize_t i) { return i - subj->line_start + 1 + subj->block_column; }
 
 static inline cmark_node *make_literal(subject *subj, cmark_node_type t, bufsize_t start, bufsize_t end, cmark_chunk s) {
-  cmark_node *e = cmark_node_create(t, subj->mem);
+  cmark_node *e = cmark_node_make(subj->arena, subj->mem, t, 0);
   e->as.literal = s;
   e->start_line = e->end_line = subj->line;
   e->start_column = column_of(subj, start);
@@ -80,7 +80,9 @@ static inline cmark_node *make_literal(subject *subj, cmark_node_type t, bufsize
   return e;
 }
 
-static inline cmark_node *make_simple(cmark_mem *mem, cmark_node_type t) { return cmark_node_create(t, mem); }
+static inline cmark_node *make_simple(subject *subj, cmark_node_type t) {
+  return cmark_node_make(subj->arena, subj->mem, t, 0);
+}
 
 static inline cmark_node *make_str(subject *subj, bufsize_t sc, bufsize_t ec, cmark_chunk s) {
   return make_literal(subj, CMARK_NODE_TEXT, sc, ec, s);
@@ -355,6 +357,25 @@ static int scan_delims(cmark_parser *parser, subject *subj, unsigned char c, boo
   return numdelims;
 }
 
+/* Delimiter and bracket records, zeroed. */
+static void *take_record(subject *subj, size_t size) {
+  if (subj->arena == NULL)
+    return subj->mem->calloc(1, size);
+  void *p = cmark_arena_take_small(subj->arena);
+  memset(p, 0, size);
+  return p;
+}
+
+static void give_record(subject *subj, void *p) {
+  if (subj->arena == NULL)
+    subj->mem->free(p);
+  else
+    cmark_arena_give_small(subj->arena, p);
+}
+
+_Static_assert(sizeof(delimiter) <= CMARK_ARENA_SMALL && sizeof(bracket) <= CMARK_ARENA_SMALL,
+               "inline records fit the arena's small slots");
+
 static void remove_delimiter(subject *subj, delimiter *delim) {
   if (delim == NULL)
     return;
@@ -366,7 +387,7 @@ static void remove_delimiter(subject *subj, delimiter *delim) {
   }
   if (delim->previous != NULL)
     delim->previous->next = delim->next;
-  subj->mem->free(delim);
+  give_record(subj, delim);
 }
 
 static void pop_bracket(subject *subj) {
@@ -375,11 +396,11 @@ static void pop_bracket(subject *subj) {
     return;
   subj->last_bracket = b->previous;
   subj->open_brackets--;
-  subj->mem->free(b);
+  give_record(subj, b);
 }
 
 static void push_delimiter(subject *subj, unsigned char c, bool can_open, bool can_close, cmark_node *inl_text) {
-  delimiter *delim = (delimiter *)subj->mem->calloc(1, sizeof(delimiter));
+  delimiter *delim = (delimiter *)take_record(subj, sizeof(delimiter));
   delim->delim_char = c;
   delim->can_open = can_open;
   delim->can_close = can_close;
@@ -394,7 +415,7 @@ static void push_delimiter(subject *subj, unsigned char c, bool can_open, bool c
 }
 
 static void push_bracket(subject *subj, int kind, cmark_node *inl_text) {
-  bracket *b = (bracket *)subj->mem->calloc(1, sizeof(bracket));
+  bracket *b = (bracket *)take_record(subj, sizeof(bracket));
   if (subj->last_bracket != NULL) {
     subj->last_bracket->later_bracket = true;
     b->inside_link = subj->last_bracket->inside_link;
@@ -503,7 +524,7 @@ static delimiter *S_insert_emph(subject *subj, delimiter *opener, delimiter *clo
     delim = tmp_delim;
   }
 
-  cmark_node *emph = make_simple(subj->mem, use_delims == 1 ? CMARK_NODE_EMPH : CMARK_NODE_STRONG);
+  cmark_node *emph = make_simple(subj, use_delims == 1 ? CMARK_NODE_EMPH : CMARK_NODE_STRONG);
   if (use_delims == 1)
     emph->as.emph.delimiter_char = opener->delim_char;
   move_children_into(emph, opener_inl->next, closer_inl);
@@ -642,7 +663,7 @@ static cmark_node *handle_backslash(cmark_parser *parser, subject *subj) {
     subj->line += 1;
     subj->line_start = subj->pos;
     skip_spaces(subj);
-    return make_simple(subj->mem, CMARK_NODE_LINEBREAK);
+    return make_simple(subj, CMARK_NODE_LINEBREAK);
   }
   return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("\\"));
 }
@@ -658,7 +679,7 @@ static cmark_node *handle_entity(subject *subj) {
 }
 
 static cmark_node *make_autolink(subject *subj, bufsize_t start, bufsize_t end, cmark_chunk url, bool is_email) {
-  cmark_node *link = make_simple(subj->mem, CMARK_NODE_LINK);
+  cmark_node *link = make_simple(subj, CMARK_NODE_LINK);
   cmark_chunk_trim(&url);
   cmark_strbuf buf = CMARK_BUF_INIT(subj->mem);
   if (url.len > 0) {
@@ -772,13 +793,13 @@ static cmark_node *handle_newline(subject *subj) {
   subj->line_start = subj->pos;
   skip_spaces(subj);
   if (nlpos > 1 && peek_at(subj, nlpos - 1) == ' ' && peek_at(subj, nlpos - 2) == ' ')
-    return make_simple(subj->mem, CMARK_NODE_LINEBREAK);
-  return make_simple(subj->mem, CMARK_NODE_SOFTBREAK);
+    return make_simple(subj, CMARK_NODE_LINEBREAK);
+  return make_simple(subj, CMARK_NODE_SOFTBREAK);
 }
 
 /* Added syntaxes: citations, math, boxed math */
 
-static cmark_node *scan_citation(cmark_parser *parser, subject *subj) {
+static cmark_node *scan_citation(subject *subj) {
   const unsigned char *d = subj->input.data;
   bufsize_t len = subj->input.len, p = subj->pos, i;
   bool is_reference;
@@ -810,15 +831,15 @@ static cmark_node *scan_citation(cmark_parser *parser, subject *subj) {
   }
   if (i >= len || d[i] != ']')
     return NULL;
-  cmark_node *node = cmark_node_create(CMARK_NODE_VANTOREL_CITATION, parser->mem);
+  cmark_node *node = make_simple(subj, CMARK_NODE_VANTOREL_CITATION);
   node->as.citation.citation_index = (int32_t)value;
   node->as.citation.is_reference = is_reference;
   subj->pos = i + 1;
   return node;
 }
 
-static cmark_node *make_latex(cmark_parser *parser, subject *subj, bufsize_t start, bufsize_t end, int is_block) {
-  cmark_node *node = cmark_node_create(CMARK_NODE_VANTOREL_LATEX, parser->mem);
+static cmark_node *make_latex(subject *subj, bufsize_t start, bufsize_t end, int is_block) {
+  cmark_node *node = make_simple(subj, CMARK_NODE_VANTOREL_LATEX);
   node->as.latex.latex_text = cmark_chunk_dup(&subj->input, start, end - start);
   node->as.latex.is_block = is_block;
   return node;
@@ -880,7 +901,7 @@ static cmark_node *scan_math(cmark_parser *parser, subject *subj) {
     if (closer < 0)
       return NULL;
     int is_block = form == MATH_BRACKET ? starts_line(subj, p) : 0;
-    cmark_node *node = make_latex(parser, subj, p + 2, closer, is_block);
+    cmark_node *node = make_latex(subj, p + 2, closer, is_block);
     subj->pos = closer + 2;
     return node;
   }
@@ -892,7 +913,7 @@ static cmark_node *scan_math(cmark_parser *parser, subject *subj) {
     bufsize_t closer = find_math_closer(subj, MATH_DOUBLE_DOLLAR, p + 2);
     if (closer < 0)
       return NULL;
-    cmark_node *node = make_latex(parser, subj, p + 2, closer, starts_line(subj, p));
+    cmark_node *node = make_latex(subj, p + 2, closer, starts_line(subj, p));
     subj->pos = closer + 2;
     return node;
   }
@@ -904,7 +925,7 @@ static cmark_node *scan_math(cmark_parser *parser, subject *subj) {
   /* A space right before the first "$" fails the whole attempt. */
   if (closer < 0 || d[closer - 1] == ' ')
     return NULL;
-  cmark_node *node = make_latex(parser, subj, p + 1, closer, 0);
+  cmark_node *node = make_latex(subj, p + 1, closer, 0);
   subj->pos = closer + 1;
   return node;
 }
@@ -934,7 +955,7 @@ static void match_braces(subject *subj) {
   subj->mem->free(stack);
 }
 
-static cmark_node *scan_boxed(cmark_parser *parser, subject *subj) {
+static cmark_node *scan_boxed(subject *subj) {
   const unsigned char *d = subj->input.data;
   bufsize_t len = subj->input.len, p = subj->pos, i;
   static const char word[] = "\\boxed";
@@ -950,7 +971,7 @@ static cmark_node *scan_boxed(cmark_parser *parser, subject *subj) {
   bufsize_t open = i, close = subj->brace_match[open];
   if (close < 0 || close == open + 1)
     return NULL;
-  cmark_node *node = make_latex(parser, subj, open + 1, close, 0);
+  cmark_node *node = make_latex(subj, open + 1, close, 0);
   subj->pos = close + 1;
   return node;
 }
@@ -1117,7 +1138,7 @@ static cmark_node *handle_attribute_close(cmark_parser *parser, subject *subj, b
     pop_bracket(subj);
     return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("]"));
   }
-  cmark_node *inl = make_simple(subj->mem, CMARK_NODE_ATTRIBUTE);
+  cmark_node *inl = make_simple(subj, CMARK_NODE_ATTRIBUTE);
   if (owned) {
     inl->as.attribute.attribute_text = owned_cstr(owned_text);
   } else {
@@ -1206,7 +1227,7 @@ static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
       opener->inl_text->next->type == CMARK_NODE_TEXT && opener->inl_text->next->as.literal.len > 0 &&
       opener->inl_text->next->as.literal.data[0] == '^' &&
       (opener->inl_text->next->as.literal.len > 1 || opener->inl_text->next->next)) {
-    cmark_node *fnref = make_simple(subj->mem, CMARK_NODE_FOOTNOTE_REFERENCE);
+    cmark_node *fnref = make_simple(subj, CMARK_NODE_FOOTNOTE_REFERENCE);
     int end_column = column_of(subj, subj->pos - 1);
     bufsize_t label_len = end_column - opener->inl_text->start_column - 2;
     cmark_chunk *literal = &opener->inl_text->next->as.literal;
@@ -1237,7 +1258,7 @@ static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
   return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("]"));
 
 match:
-  inl = make_simple(subj->mem, is_image ? CMARK_NODE_IMAGE : CMARK_NODE_LINK);
+  inl = make_simple(subj, is_image ? CMARK_NODE_IMAGE : CMARK_NODE_LINK);
   inl->as.link.destination = owned_cstr(url);
   inl->as.link.title = owned_cstr(title);
   inl->start_line = opener->inl_text->start_line;
@@ -1315,7 +1336,7 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
     if (options & CMARK_OPT_LATEX)
       new_inl = scan_math(parser, subj);
     if (!new_inl && (options & CMARK_OPT_BOXED_MATH))
-      new_inl = scan_boxed(parser, subj);
+      new_inl = scan_boxed(subj);
     if (!new_inl)
       new_inl = handle_backslash(parser, subj);
     break;
@@ -1339,7 +1360,7 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
     break;
   case '[':
     if (options & CMARK_OPT_CITATIONS)
-      new_inl = scan_citation(parser, subj);
+      new_inl = scan_citation(subj);
     if (!new_inl) {
       advance(subj);
       new_inl = make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("["));
@@ -1395,6 +1416,7 @@ void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *re
   cmark_chunk content = {parent->content.ptr, parent->content.size, 0};
   subject_from_buf(parser->mem, parent->start_line, parent->start_column - 1 + parent->internal_offset, &subj, &content,
                    refmap);
+  subj.arena = parser->arena;
   if (!(options & WHITESPACE_OPTS))
     cmark_chunk_rtrim(&subj.input);
 

@@ -35,6 +35,8 @@ typedef struct bracket {
 
 struct subject {
   cmark_mem *mem;
+  /* Nodes and delimiter records come from here; null: from mem. */
+  cmark_arena *arena;
   cmark_chunk input;
   unsigned html_skip;
   int line;

@@ -33,6 +33,8 @@ struct cmark_parser {
   int32_t (*backslash_ispunct)(unsigned char c);
   int8_t *skip_chars;
   int8_t *special_chars;
+  /* Where the nodes of the document being parsed come from. */
+  cmark_arena *arena;
 };
 
 cmark_node *add_child(cmark_parser *parser, cmark_node *parent, cmark_node_type block_type, int start_column);

@@ -101,16 +101,17 @@ static size_t check_domain(const unsigned char *data, size_t size, int allow_sho
   return np ? i : 0;
 }
 
-static cmark_node *make_link(cmark_mem *mem, const char *prefix, const unsigned char *bytes, size_t len,
+static cmark_node *make_link(cmark_parser *parser, const char *prefix, const unsigned char *bytes, size_t len,
                              cmark_chunk text) {
-  cmark_node *node = cmark_node_create(CMARK_NODE_LINK, mem);
+  cmark_mem *mem = parser->mem;
+  cmark_node *node = cmark_node_make(parser->arena, mem, CMARK_NODE_LINK, 0);
   cmark_strbuf buf = CMARK_BUF_INIT(mem);
   cmark_strbuf_append_cstr(&buf, prefix);
   cmark_strbuf_append(&buf, bytes, (bufsize_t)len);
   node->as.link.destination = cmark_chunk_buf_detach(&buf);
   cmark_strbuf empty = CMARK_BUF_INIT(mem);
   node->as.link.title = cmark_chunk_buf_detach(&empty);
-  cmark_node *child = cmark_node_create(CMARK_NODE_TEXT, mem);
+  cmark_node *child = cmark_node_make(parser->arena, mem, CMARK_NODE_TEXT, 0);
   child->as.literal = text;
   cmark_node_add_last_child(node, child);
   node->nesting = 1;
@@ -149,7 +150,7 @@ static cmark_node *www_match(cmark_parser *parser, cmark_inline_parser *inline_p
     return NULL;
   inline_set_offset(inline_parser, (bufsize_t)(max_rewind + link_end));
   cmark_chunk text = cmark_chunk_dup(chunk, (bufsize_t)max_rewind, (bufsize_t)link_end);
-  cmark_node *node = make_link(parser->mem, cjk ? "https://" : "http://", data, link_end, text);
+  cmark_node *node = make_link(parser, cjk ? "https://" : "http://", data, link_end, text);
   set_positions(node, inline_get_line(inline_parser), start_column, inline_get_column(inline_parser) - 1);
   return node;
 }
@@ -192,7 +193,7 @@ static cmark_node *url_match(cmark_parser *parser, cmark_node *parent, cmark_inl
   inline_set_offset(inline_parser, (bufsize_t)(max_rewind + link_end));
   node_unput(parent, (int)rewind);
   cmark_chunk text = cmark_chunk_dup(chunk, (bufsize_t)(max_rewind - rewind), (bufsize_t)(link_end + rewind));
-  cmark_node *node = make_link(parser->mem, "", data - rewind, link_end + rewind, text);
+  cmark_node *node = make_link(parser, "", data - rewind, link_end + rewind, text);
   set_positions(node, inline_get_line(inline_parser), start_column, inline_get_column(inline_parser) - 1);
   return node;
 }
@@ -296,9 +297,9 @@ static void postprocess_text(cmark_parser *parser, cmark_node *text) {
     const unsigned char *address = data + start + offset + max_rewind - rewind;
     size_t address_len = rewind + link_end;
     cmark_node *link =
-        make_link(mem, auto_mailto ? "mailto:" : "", address, address_len, owned_copy(mem, address, address_len));
+        make_link(parser, auto_mailto ? "mailto:" : "", address, address_len, owned_copy(mem, address, address_len));
     cmark_node_put_after(text, link);
-    cmark_node *post = cmark_node_create(CMARK_NODE_TEXT, mem);
+    cmark_node *post = cmark_node_make(parser->arena, mem, CMARK_NODE_TEXT, 0);
     size_t consumed = offset + max_rewind + link_end;
     post->as.literal.data = (unsigned char *)data + start + consumed;
     post->as.literal.len = (bufsize_t)(remaining - consumed);

@@ -306,7 +306,7 @@ static cmark_node *try_opening_table_header(cmark_syntax_extension *self, cmark_
   if (header_row->paragraph_offset) {
     cmark_strbuf *text = unescape_pipes(mem, parent_container->content.ptr, header_row->paragraph_offset);
     cmark_strbuf_trim_both(text);
-    cmark_node *paragraph = cmark_node_create(CMARK_NODE_PARAGRAPH, mem);
+    cmark_node *paragraph = cmark_node_make(parser->arena, mem, CMARK_NODE_PARAGRAPH, 0);
     cmark_strbuf_assign(&paragraph->content, text->ptr, text->size);
     cmark_strbuf_release(text);
     mem->free(text);
