@@ -2,6 +2,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "src/cmark/entities.h"
 #include "src/cmark/inlines.h"
@@ -25,13 +28,13 @@ static inline unsigned char peek_at(cmark_chunk *input, bufsize_t pos) {
 static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, size_t len);
 static void S_process_line(cmark_parser *parser, const unsigned char *buffer, bufsize_t bytes, bool has_line_end);
 
-static cmark_node *make_block(cmark_parser *parser, cmark_node_type tag, int start_line, int start_column) {
-  cmark_node *e = cmark_node_make(parser->arena, parser->mem, tag, 0);
+static cmark_node *make_block(cmark_parser *parser, cmark_node_type tag, int start_line, int start_column,
+                              size_t extra) {
+  cmark_node *e = cmark_node_make(parser->arena, parser->mem, tag, extra);
   e->flags = CMARK_NODE__OPEN;
   e->start_line = start_line;
   e->start_column = start_column;
   e->end_line = start_line;
-  cmark_strbuf_grow(&e->content, 32);
   return e;
 }
 
@@ -42,6 +45,8 @@ static void cmark_parser_reset(cmark_parser *parser) {
   cmark_mem *saved_mem = parser->mem;
   int8_t *saved_skip = parser->skip_chars;
   int8_t *saved_special = parser->special_chars;
+  unsigned char *saved_spare = parser->spare;
+  bufsize_t saved_spare_size = parser->spare_size;
 
   if (parser->root)
     cmark_node_destroy(parser->root);
@@ -58,13 +63,15 @@ static void cmark_parser_reset(cmark_parser *parser) {
   parser->inline_syntax_extensions = saved_inline_exts;
   parser->skip_chars = saved_skip;
   parser->special_chars = saved_special;
+  parser->spare = saved_spare;
+  parser->spare_size = saved_spare_size;
   parser->backslash_ispunct = NULL;
 
   cmark_strbuf_prepare(parser->mem, &parser->curline, 256);
   cmark_strbuf_prepare(parser->mem, &parser->linebuf, 0);
 
   parser->arena = cmark_arena_new(parser->mem);
-  cmark_node *document = make_block(parser, CMARK_NODE_DOCUMENT, 1, 1);
+  cmark_node *document = make_block(parser, CMARK_NODE_DOCUMENT, 1, 1, 0);
   parser->root = document;
   parser->current = document;
   parser->refmap = reference_map_new(parser->mem);
@@ -95,6 +102,7 @@ void cmark_parser_destroy(cmark_parser *parser) {
   if (parser->refmap)
     map_free(parser->refmap);
   cmark_arena_close(parser->arena);
+  mem->free(parser->spare);
   cmark_strbuf_release(&parser->curline);
   cmark_strbuf_release(&parser->linebuf);
   cmark_list_release(mem, parser->syntax_extensions);
@@ -138,8 +146,44 @@ static inline bool accepts_lines(cmark_node_type block_type) {
   return block_type == CMARK_NODE_PARAGRAPH || block_type == CMARK_NODE_HEADING || block_type == CMARK_NODE_CODE_BLOCK;
 }
 
+#define FIRST_SPARE 4096
+
+/* A block's first line goes into the parser's spare buffer, which the block then owns. */
+static void take_spare(cmark_parser *parser, cmark_strbuf *content) {
+  if (parser->spare == NULL) {
+    cmark_strbuf_grow(content, FIRST_SPARE);
+    return;
+  }
+  content->ptr = parser->spare;
+  content->asize = parser->spare_size;
+  content->ptr[content->size] = 0;
+  parser->spare = NULL;
+  parser->spare_size = 0;
+}
+
+/* A finished block keeps an exact copy of its content and hands a roomy buffer back as the spare. */
+static void settle_content(cmark_parser *parser, cmark_strbuf *content) {
+  if (content->asize == 0 || content->asize - content->size <= 64)
+    return;
+  unsigned char *roomy = content->ptr;
+  bufsize_t roomy_size = content->asize;
+  unsigned char *exact = (unsigned char *)parser->mem->realloc(NULL, (size_t)content->size + 1);
+  memcpy(exact, roomy, (size_t)content->size + 1);
+  content->ptr = exact;
+  content->asize = content->size + 1;
+  if (parser->spare == NULL || parser->spare_size < roomy_size) {
+    parser->mem->free(parser->spare);
+    parser->spare = roomy;
+    parser->spare_size = roomy_size;
+  } else {
+    parser->mem->free(roomy);
+  }
+}
+
 static void add_line(cmark_node *node, cmark_chunk *ch, cmark_parser *parser) {
   CMARK_ASSERT("blocks", node->flags & CMARK_NODE__OPEN);
+  if (node->content.asize == 0)
+    take_spare(parser, &node->content);
   if (parser->partially_consumed_tab) {
     parser->offset += 1;
     int chars_to_tab = TAB_STOP - (parser->column % TAB_STOP);
@@ -237,6 +281,7 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
   switch (b->type) {
   case CMARK_NODE_PARAGRAPH: {
     bool has_content = consume_reference_definitions(parser, b);
+    settle_content(parser, node_content);
     if (!has_content && !WHITESPACE_MODE(parser))
       cmark_node_destroy(b);
     break;
@@ -261,9 +306,11 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
         pos += 1;
       cmark_strbuf_drop_front(node_content, pos);
     }
+    settle_content(parser, node_content);
     b->as.code.body_text = cmark_chunk_buf_detach(node_content);
     break;
   case CMARK_NODE_HTML_BLOCK:
+    settle_content(parser, node_content);
     b->as.literal = cmark_chunk_buf_detach(node_content);
     break;
   case CMARK_NODE_LIST: {
@@ -287,16 +334,22 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
     break;
   }
   default:
+    settle_content(parser, node_content);
     break;
   }
   return parent;
 }
 
 cmark_node *add_child(cmark_parser *parser, cmark_node *parent, cmark_node_type block_type, int start_column) {
+  return add_child_sized(parser, parent, block_type, start_column, 0);
+}
+
+cmark_node *add_child_sized(cmark_parser *parser, cmark_node *parent, cmark_node_type block_type, int start_column,
+                            size_t extra) {
   CMARK_ASSERT("blocks", parent);
   while (!cmark_node_accepts_kind(parent, block_type))
     parent = finalize(parser, parent);
-  cmark_node *child = make_block(parser, block_type, parser->line_number, start_column);
+  cmark_node *child = make_block(parser, block_type, parser->line_number, start_column, extra);
   child->parent = parent;
   if (parent->last_child) {
     parent->last_child->next = child;
@@ -310,54 +363,66 @@ cmark_node *add_child(cmark_parser *parser, cmark_node *parent, cmark_node_type 
 }
 
 static void S_advance_offset(cmark_parser *parser, cmark_chunk *input, bufsize_t count, bool columns) {
-  unsigned char c;
-  int chars_to_tab;
-  int chars_to_advance;
-  while (count > 0 && (c = peek_at(input, parser->offset))) {
+  const unsigned char *d = input->data;
+  bufsize_t len = input->len;
+  bufsize_t offset = parser->offset;
+  int column = parser->column;
+  bool partial = parser->partially_consumed_tab;
+  while (count > 0 && offset < len) {
+    unsigned char c = d[offset];
     if (c == '\t') {
-      chars_to_tab = TAB_STOP - (parser->column % TAB_STOP);
+      int chars_to_tab = TAB_STOP - (column % TAB_STOP);
       if (columns) {
-        parser->partially_consumed_tab = chars_to_tab > count;
-        chars_to_advance = chars_to_tab < count ? chars_to_tab : count;
-        parser->column += chars_to_advance;
-        parser->offset += (parser->partially_consumed_tab ? 0 : 1);
+        partial = chars_to_tab > count;
+        int chars_to_advance = chars_to_tab < count ? chars_to_tab : count;
+        column += chars_to_advance;
+        offset += partial ? 0 : 1;
         count -= chars_to_advance;
       } else {
-        parser->partially_consumed_tab = false;
-        parser->column += chars_to_tab;
-        parser->offset += 1;
+        partial = false;
+        column += chars_to_tab;
+        offset += 1;
         count -= 1;
       }
+    } else if (c == 0) {
+      break;
     } else {
-      parser->partially_consumed_tab = false;
-      parser->offset += 1;
-      parser->column += 1;
+      partial = false;
+      offset += 1;
+      column += 1;
       count -= 1;
     }
   }
+  parser->offset = offset;
+  parser->column = column;
+  parser->partially_consumed_tab = partial;
 }
 
 static void S_find_first_nonspace(cmark_parser *parser, cmark_chunk *input) {
-  unsigned char c;
-  int chars_to_tab = TAB_STOP - (parser->column % TAB_STOP);
   if (parser->first_nonspace <= parser->offset) {
-    parser->first_nonspace = parser->offset;
-    parser->first_nonspace_column = parser->column;
-    while ((c = peek_at(input, parser->first_nonspace))) {
+    const unsigned char *d = input->data;
+    bufsize_t len = input->len;
+    bufsize_t pos = parser->offset;
+    int column = parser->column;
+    int chars_to_tab = TAB_STOP - (column % TAB_STOP);
+    while (pos < len) {
+      unsigned char c = d[pos];
       if (c == ' ') {
-        parser->first_nonspace += 1;
-        parser->first_nonspace_column += 1;
+        pos += 1;
+        column += 1;
         chars_to_tab = chars_to_tab - 1;
         if (chars_to_tab == 0)
           chars_to_tab = TAB_STOP;
       } else if (c == '\t') {
-        parser->first_nonspace += 1;
-        parser->first_nonspace_column += chars_to_tab;
+        pos += 1;
+        column += chars_to_tab;
         chars_to_tab = TAB_STOP;
       } else {
         break;
       }
     }
+    parser->first_nonspace = pos;
+    parser->first_nonspace_column = column;
   }
   parser->indent = parser->first_nonspace_column - parser->column;
   parser->blank = S_is_line_end_char(peek_at(input, parser->first_nonspace));
@@ -607,13 +672,15 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
     S_find_first_nonspace(parser, input);
     indented = parser->indent >= CODE_INDENT;
     bufsize_t fns = parser->first_nonspace;
+    /* Every block start is known by its first byte; the scanners run only where one can match. */
+    unsigned char c = peek_at(input, fns);
 
-    if (!indented && peek_at(input, fns) == '>' && nesting + 1 < CMARK_MAX_BLOCK_DEPTH) {
+    if (!indented && c == '>' && nesting + 1 < CMARK_MAX_BLOCK_DEPTH) {
       S_advance_offset(parser, input, fns + 1 - parser->offset, false);
       if (S_is_space_or_tab(peek_at(input, parser->offset)))
         S_advance_offset(parser, input, 1, true);
       *container = add_child(parser, *container, CMARK_NODE_BLOCK_QUOTE, fns + 1);
-    } else if (!indented && (matched = scan_atx_heading_start(input, fns))) {
+    } else if (!indented && c == '#' && (matched = scan_atx_heading_start(input, fns))) {
       bufsize_t hashpos;
       int level = 0;
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
@@ -626,7 +693,7 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       (*container)->as.heading.level = level;
       (*container)->as.heading.is_setext = false;
       (*container)->internal_offset = matched;
-    } else if (!indented && (matched = scan_open_code_fence(input, fns))) {
+    } else if (!indented && (c == '`' || c == '~') && (matched = scan_open_code_fence(input, fns))) {
       *container = add_child(parser, *container, CMARK_NODE_CODE_BLOCK, fns + 1);
       (*container)->as.code.is_fenced = 1;
       (*container)->as.code.is_closed = 0;
@@ -635,23 +702,23 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       (*container)->as.code.fence_indent = (uint8_t)(fns - parser->offset);
       (*container)->as.code.info_text = cmark_chunk_literal("");
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
-    } else if (!indented && ((matched = scan_html_block_start(input, fns)) ||
+    } else if (!indented && c == '<' && ((matched = scan_html_block_start(input, fns)) ||
                              (cont_type != CMARK_NODE_PARAGRAPH && (matched = scan_html_block_start_7(input, fns))))) {
       *container = add_child(parser, *container, CMARK_NODE_HTML_BLOCK, fns + 1);
       (*container)->as.html_block_type = matched;
-    } else if (!indented && cont_type == CMARK_NODE_PARAGRAPH && !(parser->options & CMARK_OPT_NO_SETEXT_HEADINGS) &&
-               (lev = scan_setext_heading_line(input, fns))) {
+    } else if (!indented && (c == '=' || c == '-') && cont_type == CMARK_NODE_PARAGRAPH &&
+               !(parser->options & CMARK_OPT_NO_SETEXT_HEADINGS) && (lev = scan_setext_heading_line(input, fns))) {
       if (consume_reference_definitions(parser, *container)) {
         (*container)->type = CMARK_NODE_HEADING;
         (*container)->as.heading.level = lev;
         (*container)->as.heading.is_setext = true;
         S_advance_offset(parser, input, input->len - 1 - parser->offset, false);
       }
-    } else if (!indented && !(cont_type == CMARK_NODE_PARAGRAPH && !all_matched) &&
+    } else if (!indented && (c == '*' || c == '-' || c == '_') && !(cont_type == CMARK_NODE_PARAGRAPH && !all_matched) &&
                parser->thematic_break_kill_pos <= fns && S_scan_thematic_break(parser, input, fns)) {
       *container = add_child(parser, *container, CMARK_NODE_THEMATIC_BREAK, fns + 1);
       S_advance_offset(parser, input, input->len - 1 - parser->offset, false);
-    } else if (!indented && (parser->options & CMARK_OPT_FOOTNOTES) && depth < MAX_BLOCK_ATTEMPTS &&
+    } else if (!indented && c == '[' && (parser->options & CMARK_OPT_FOOTNOTES) && depth < MAX_BLOCK_ATTEMPTS &&
                nesting + 1 < CMARK_MAX_BLOCK_DEPTH && (matched = scan_footnote_definition(input, fns))) {
       cmark_chunk c = cmark_chunk_dup(input, fns + 2, matched - 2);
       while (c.len > 0 && c.data[c.len - 1] != ']')
@@ -809,15 +876,21 @@ static void S_process_line(cmark_parser *parser, const unsigned char *buffer, bu
   cmark_chunk input;
   cmark_node *current;
 
-  cmark_strbuf_empty(&parser->curline);
-  if (parser->options & CMARK_OPT_VALIDATE_UTF8)
-    utf8_validate_append(&parser->curline, buffer, bytes);
-  else
-    cmark_strbuf_append(&parser->curline, buffer, bytes);
-
-  if (has_line_end &&
-      (parser->curline.size == 0 || !S_is_line_end_char(parser->curline.ptr[parser->curline.size - 1])))
-    cmark_strbuf_append_byte(&parser->curline, '\n');
+  cmark_strbuf *line = &parser->curline;
+  if (parser->options & CMARK_OPT_VALIDATE_UTF8) {
+    cmark_strbuf_empty(line);
+    utf8_validate_append(line, buffer, bytes);
+  } else {
+    /* Room for the bytes, a line feed and the terminating NUL. */
+    if (bytes + 2 > line->asize)
+      cmark_strbuf_grow(line, bytes + 2);
+    if (bytes > 0)
+      memcpy(line->ptr, buffer, (size_t)bytes);
+    line->size = bytes;
+    line->ptr[bytes] = 0;
+  }
+  if (has_line_end && (line->size == 0 || !S_is_line_end_char(line->ptr[line->size - 1])))
+    cmark_strbuf_append_byte(line, '\n');
 
   parser->offset = 0;
   parser->column = 0;
@@ -859,6 +932,24 @@ finished:
 
 static const unsigned char replacement_char[] = {0xEF, 0xBF, 0xBD};
 
+/* The first line feed, carriage return or NUL byte at or after p, or end. */
+static inline const unsigned char *find_line_end(const unsigned char *p, const unsigned char *end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), nul = _mm_setzero_si128();
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128((const __m128i *)p);
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, nul));
+    int mask = _mm_movemask_epi8(hit);
+    if (mask)
+      return p + __builtin_ctz((unsigned)mask);
+    p += 16;
+  }
+#endif
+  while (p < end && *p != '\n' && *p != '\r' && *p != '\0')
+    p++;
+  return p;
+}
+
 static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, size_t len) {
   const unsigned char *end = buffer + len;
   uint64_t total = parser->total_size + (uint64_t)len;
@@ -869,9 +960,7 @@ static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, siz
   parser->last_buffer_ended_with_cr = false;
 
   while (buffer < end) {
-    const unsigned char *eol = buffer;
-    while (eol < end && *eol != '\n' && *eol != '\r' && *eol != '\0')
-      eol++;
+    const unsigned char *eol = find_line_end(buffer, end);
     if (eol >= end) {
       cmark_strbuf_append(&parser->linebuf, buffer, (bufsize_t)(end - buffer));
       break;
@@ -1025,9 +1114,11 @@ cmark_node *cmark_parser_complete(cmark_parser *parser) {
 
   parser->refmap->max_ref_size = parser->total_size > 100000 ? (uint32_t)parser->total_size : 100000;
   process_inlines(parser, parser->refmap, parser->options);
-  if (parser->options & CMARK_OPT_FOOTNOTES)
+  /* The inline phase merged the text of every block; only footnotes add text after it. */
+  if (parser->options & CMARK_OPT_FOOTNOTES) {
     process_footnotes(parser);
-  merge_adjacent_text(parser->root);
+    merge_adjacent_text(parser->root);
+  }
 
   cmark_strbuf_release(&parser->curline);
   cmark_strbuf_release(&parser->linebuf);

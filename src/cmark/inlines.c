@@ -459,7 +459,7 @@ static cmark_node *handle_hyphen(subject *subj, bool smart) {
   bufsize_t startpos = subj->pos;
   advance(subj);
   if (!smart || peek_char(subj) != '-')
-    return make_str(subj, startpos, subj->pos - 1, cmark_chunk_literal("-"));
+    return make_str(subj, startpos, subj->pos - 1, cmark_chunk_dup(&subj->input, startpos, 1));
   while (smart && peek_char(subj) == '-')
     advance(subj);
   int numhyphens = subj->pos - startpos;
@@ -491,9 +491,9 @@ static cmark_node *handle_period(subject *subj, bool smart) {
       advance(subj);
       return make_str(subj, subj->pos - 3, subj->pos - 1, cmark_chunk_literal(ELLIPSES));
     }
-    return make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_literal(".."));
+    return make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 2, 2));
   }
-  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("."));
+  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
 }
 
 static cmark_syntax_extension *get_extension_for_special_char(cmark_parser *parser, unsigned char c) {
@@ -665,7 +665,7 @@ static cmark_node *handle_backslash(cmark_parser *parser, subject *subj) {
     skip_spaces(subj);
     return make_simple(subj, CMARK_NODE_LINEBREAK);
   }
-  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("\\"));
+  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
 }
 
 static cmark_node *handle_entity(subject *subj) {
@@ -673,7 +673,7 @@ static cmark_node *handle_entity(subject *subj) {
   advance(subj);
   bufsize_t len = decode_entity(&ent, subj->input.data + subj->pos, subj->input.len - subj->pos);
   if (len <= 0)
-    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("&"));
+    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
   subj->pos += len;
   return make_str(subj, subj->pos - 1 - len, subj->pos - 1, chunk_from_buf(&ent));
 }
@@ -780,7 +780,7 @@ static cmark_node *handle_pointy_brace(subject *subj, int options) {
     adjust_subj_node_newlines(subj, node, subj->pos - matchlen - 1, subj->pos - 1, options);
     return node;
   }
-  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("<"));
+  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
 }
 
 static cmark_node *handle_newline(subject *subj) {
@@ -1136,7 +1136,7 @@ static cmark_node *handle_attribute_close(cmark_parser *parser, subject *subj, b
       subj->mem->free(owned_text);
     subj->pos = after_bracket;
     pop_bracket(subj);
-    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("]"));
+    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
   }
   cmark_node *inl = make_simple(subj, CMARK_NODE_ATTRIBUTE);
   if (owned) {
@@ -1173,14 +1173,14 @@ static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
   initial_pos = subj->pos;
   opener = subj->last_bracket;
   if (opener == NULL)
-    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("]"));
+    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
 
   if (opener->kind == 2)
     return handle_attribute_close(parser, subj, opener);
 
   if (opener->kind == 0 && subj->link_openers_blocked) {
     pop_bracket(subj);
-    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("]"));
+    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
   }
 
   is_image = opener->kind == 1;
@@ -1255,7 +1255,7 @@ static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
     return NULL;
   }
   pop_bracket(subj);
-  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("]"));
+  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
 
 match:
   inl = make_simple(subj, is_image ? CMARK_NODE_IMAGE : CMARK_NODE_LINK);
@@ -1276,15 +1276,29 @@ match:
 }
 
 static bufsize_t subject_find_special_char(cmark_parser *parser, subject *subj, int options) {
-  bufsize_t n = subj->pos + 1;
-  bool smart = (options & CMARK_OPT_SMART) != 0;
-  while (n < subj->input.len) {
-    unsigned char c = subj->input.data[n];
-    if (parser->special_chars[c] || (smart && SMART_PUNCT_CHARS[c]))
-      return n;
-    n++;
+  const unsigned char *d = subj->input.data;
+  const int8_t *special = parser->special_chars;
+  bufsize_t n = subj->pos + 1, len = subj->input.len;
+  if (options & CMARK_OPT_SMART) {
+    while (n < len && !special[d[n]] && !SMART_PUNCT_CHARS[d[n]])
+      n++;
+    return n < len ? n : len;
   }
-  return subj->input.len;
+  /* Plain text is most of the input: four bytes per step. */
+  while (n + 4 <= len) {
+    if (special[d[n]])
+      return n;
+    if (special[d[n + 1]])
+      return n + 1;
+    if (special[d[n + 2]])
+      return n + 2;
+    if (special[d[n + 3]])
+      return n + 3;
+    n += 4;
+  }
+  while (n < len && !special[d[n]])
+    n++;
+  return n < len ? n : len;
 }
 
 static cmark_node *try_extensions(cmark_parser *parser, cmark_node *parent, unsigned char c, subject *subj) {
@@ -1363,7 +1377,7 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
       new_inl = scan_citation(subj);
     if (!new_inl) {
       advance(subj);
-      new_inl = make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("["));
+      new_inl = make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
       if (subj->open_brackets < MAX_OPEN_BRACKETS)
         push_bracket(subj, 0, new_inl);
     }
@@ -1374,7 +1388,7 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
   case '!':
     if (peek_char_n(subj, 1) == '[' && peek_char_n(subj, 2) != '^') {
       subj->pos += 2;
-      new_inl = make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_literal("!["));
+      new_inl = make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 2, 2));
       if (subj->open_brackets < MAX_OPEN_BRACKETS)
         push_bracket(subj, 1, new_inl);
     }
@@ -1382,7 +1396,7 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
   case '^':
     if (peek_char_n(subj, 1) == '[') {
       subj->pos += 2;
-      new_inl = make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_literal("^["));
+      new_inl = make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 2, 2));
       if (subj->open_brackets < MAX_OPEN_BRACKETS)
         push_bracket(subj, 2, new_inl);
     }
@@ -1395,18 +1409,30 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
     break;
   }
 
-  if (new_inl == NULL && subj->pos != startpos)
+  if (new_inl == NULL && subj->pos != startpos) {
+    subj->last_run = NULL;
     return;
+  }
   if (new_inl == NULL)
     new_inl = try_extensions(parser, parent, c, subj);
-  if (new_inl == NULL) {
+  if (new_inl != NULL) {
+    subj->last_run = NULL;
+  } else {
     bufsize_t endpos = subject_find_special_char(parser, subj, options);
     cmark_chunk contents = cmark_chunk_dup(&subj->input, subj->pos, endpos - subj->pos);
     startpos = subj->pos;
     subj->pos = endpos;
     if (!(options & WHITESPACE_OPTS) && (peek_at(subj, subj->pos) == '\r' || peek_at(subj, subj->pos) == '\n'))
       cmark_chunk_rtrim(&contents);
+    /* Merging would join the two runs anyway; joining them now saves the node. */
+    cmark_node *last = subj->last_run;
+    if (last && last == parent->last_child && last->as.literal.data + last->as.literal.len == contents.data) {
+      last->as.literal.len += contents.len;
+      last->end_column = column_of(subj, endpos - 1);
+      return;
+    }
     new_inl = make_str(subj, startpos, endpos - 1, contents);
+    subj->last_run = new_inl;
   }
   append_child(parent, new_inl);
 }
@@ -1432,6 +1458,7 @@ void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *re
   while (subj.last_bracket)
     pop_bracket(&subj);
   parser->mem->free(subj.brace_match);
+  merge_inline_text(parent);
 }
 
 /* Reference and attribute definitions */

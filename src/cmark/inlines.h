@@ -56,6 +56,8 @@ struct subject {
   bufsize_t math_found[4];
   /* Matching closing brace of each opening brace, computed once when boxed math is first tried. */
   bufsize_t *brace_match;
+  /* The last plain text run appended; a run that follows it directly in the text extends it. */
+  cmark_node *last_run;
 };
 
 /* Most brackets open at once; a further "[", "![" or "^[" is plain text. */

@@ -23,6 +23,8 @@ void *cmark_node_trailer(cmark_node *node);
 void cmark_node_free_payload(cmark_node *node);
 void cmark_node_unlink(cmark_node *node);
 void merge_adjacent_text(cmark_node *root);
+/* merge_adjacent_text over the inline content of one block, which is not walked as a whole tree. */
+void merge_inline_text(cmark_node *block);
 
 #ifdef __cplusplus
 }

@@ -35,9 +35,16 @@ struct cmark_parser {
   int8_t *special_chars;
   /* Where the nodes of the document being parsed come from. */
   cmark_arena *arena;
+  /* Storage for the content of the next block that takes lines: a leaf gathers its lines in a roomy buffer
+     and keeps an exact copy when it is finalized, so its lines cost no repeated growth. */
+  unsigned char *spare;
+  bufsize_t spare_size;
 };
 
 cmark_node *add_child(cmark_parser *parser, cmark_node *parent, cmark_node_type block_type, int start_column);
+/* add_child for a block whose owner keeps `extra` bytes after the record (cmark_node_trailer). */
+cmark_node *add_child_sized(cmark_parser *parser, cmark_node *parent, cmark_node_type block_type, int start_column,
+                            size_t extra);
 void cmark_manage_extensions_special_characters(cmark_parser *parser, int add);
 
 #ifdef __cplusplus

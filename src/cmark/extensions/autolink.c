@@ -4,6 +4,7 @@
 
 #include "src/cmark/extensions/core_extensions.h"
 #include "src/cmark/inlines.h"
+#include "src/cmark/node.h"
 #include "src/cmark/parser.h"
 #include "src/cmark/utf8.h"
 
@@ -322,27 +323,53 @@ static void postprocess_text(cmark_parser *parser, cmark_node *text) {
   }
 }
 
+/* The text nodes of one block's inline content, links skipped, in document order. The nodes that a text
+   node's processing puts after it are not visited. */
+static void link_addresses(cmark_parser *parser, cmark_node *block) {
+  merge_inline_text(block);
+  cmark_node *cur = block->first_child;
+  while (cur) {
+    cmark_node *next = cur->next;
+    if (cur->type == CMARK_NODE_TEXT) {
+      postprocess_text(parser, cur);
+    } else if (cur->first_child && cur->type != CMARK_NODE_LINK) {
+      cur = cur->first_child;
+      continue;
+    }
+    while (next == NULL) {
+      cur = cur->parent;
+      if (cur == block)
+        return;
+      next = cur->next;
+    }
+    cur = next;
+  }
+}
+
+/* Every text byte of a block's inline content comes from the block's own text, but for decoded character
+   references: a block whose text holds neither '@' nor '&' has no address to link. */
+static bool may_hold_address(cmark_node *block) {
+  const cmark_strbuf *text = &block->content;
+  return text->size > 0 && (memchr(text->ptr, '@', (size_t)text->size) || memchr(text->ptr, '&', (size_t)text->size));
+}
+
 static cmark_node *postprocess(cmark_syntax_extension *ext, cmark_parser *parser, cmark_node *root) {
   (void)ext;
-  merge_adjacent_text(root);
-  cmark_iter *iter = cmark_iter_start(root);
-  cmark_event_type ev;
-  bool in_link = false;
-  while ((ev = cmark_iter_next(iter)) != CMARK_EVENT_DONE) {
-    cmark_node *node = cmark_iter_current(iter);
-    if (in_link) {
-      if (ev == CMARK_EVENT_EXIT && node->type == CMARK_NODE_LINK)
-        in_link = false;
+  /* The finish step has merged the tree's text already; only the blocks that are searched merge again. */
+  cmark_node *cur = root;
+  while (cur) {
+    cmark_node *child = cur->first_child;
+    if (child && CMARK_NODE_TYPE_INLINE_P(child->type)) {
+      if (may_hold_address(cur))
+        link_addresses(parser, cur);
+    } else if (child && cur->type != CMARK_NODE_LINK) {
+      cur = child;
       continue;
     }
-    if (ev == CMARK_EVENT_ENTER && node->type == CMARK_NODE_LINK) {
-      in_link = true;
-      continue;
-    }
-    if (ev == CMARK_EVENT_ENTER && node->type == CMARK_NODE_TEXT)
-      postprocess_text(parser, node);
+    while (cur != root && cur->next == NULL)
+      cur = cur->parent;
+    cur = cur == root ? NULL : cur->next;
   }
-  cmark_iter_finish(iter);
   return root;
 }
 
