@@ -1,25 +1,65 @@
 #include "src/cmark/arena.h"
 
-#define FIRST_BLOCK 16384
-#define LARGEST_BLOCK (512 * 1024)
+#include <pthread.h>
+
+#define BLOCK_SIZE (32 * 1024)
+/* Blocks of the default allocator kept for the next parse: giving megabytes back to the system after every
+   document only to fault them in again on the next one costs more than the parse itself. */
+#define POOL_LIMIT 256
 
 struct cmark_arena_block {
   cmark_arena_block *next;
-  size_t pad; /* keeps the bytes 16-byte aligned */
+  size_t size; /* of the bytes after the header; also keeps them 16-byte aligned */
 };
+
+static pthread_mutex_t pool_mutex = PTHREAD_MUTEX_INITIALIZER;
+static cmark_arena_block *pool;
+static int pool_count;
+
+static cmark_arena_block *block_from_pool(void) {
+  pthread_mutex_lock(&pool_mutex);
+  cmark_arena_block *b = pool;
+  if (b) {
+    pool = b->next;
+    pool_count--;
+  }
+  pthread_mutex_unlock(&pool_mutex);
+  return b;
+}
+
+/* Returns the blocks the pool does not take. */
+static cmark_arena_block *blocks_to_pool(cmark_arena_block *b) {
+  cmark_arena_block *rest = NULL;
+  pthread_mutex_lock(&pool_mutex);
+  while (b) {
+    cmark_arena_block *next = b->next;
+    if (b->size == BLOCK_SIZE && pool_count < POOL_LIMIT) {
+      b->next = pool;
+      pool = b;
+      pool_count++;
+    } else {
+      b->next = rest;
+      rest = b;
+    }
+    b = next;
+  }
+  pthread_mutex_unlock(&pool_mutex);
+  return rest;
+}
 
 cmark_arena *cmark_arena_new(cmark_mem *mem) {
   cmark_arena *arena = (cmark_arena *)mem->calloc(1, sizeof(cmark_arena));
   arena->mem = mem;
-  arena->next_size = FIRST_BLOCK;
   arena->refs = 1;
   arena->open = true;
   return arena;
 }
 
-static void free_arena(cmark_arena *arena) {
+void cmark_arena_free(cmark_arena *arena) {
   cmark_mem *mem = arena->mem;
   cmark_arena_block *b = arena->blocks;
+  if (mem == cmark_default_allocator())
+    b = blocks_to_pool(b);
   while (b) {
     cmark_arena_block *next = b->next;
     mem->free(b);
@@ -37,24 +77,23 @@ void cmark_arena_close(cmark_arena *arena) {
   cmark_arena_release(arena);
 }
 
-void cmark_arena_release(cmark_arena *arena) {
-  if (--arena->refs == 0)
-    free_arena(arena);
-}
-
 void *cmark_arena_grow(cmark_arena *arena, size_t size) {
   /* A request larger than a quarter block gets a block of its own and leaves the current one in use. */
-  bool alone = size > arena->next_size / 4;
-  size_t bytes = sizeof(cmark_arena_block) + (alone ? size : arena->next_size);
-  cmark_arena_block *b = (cmark_arena_block *)arena->mem->realloc(NULL, bytes);
+  bool alone = size > BLOCK_SIZE / 4;
+  cmark_arena_block *b = NULL;
+  if (!alone && arena->mem == cmark_default_allocator())
+    b = block_from_pool();
+  if (b == NULL) {
+    size_t bytes = alone ? size : BLOCK_SIZE;
+    b = (cmark_arena_block *)arena->mem->realloc(NULL, sizeof(cmark_arena_block) + bytes);
+    b->size = bytes;
+  }
   b->next = arena->blocks;
   arena->blocks = b;
   unsigned char *start = (unsigned char *)(b + 1);
   if (alone)
     return start;
   arena->cursor = start + size;
-  arena->limit = start + arena->next_size;
-  if (arena->next_size < LARGEST_BLOCK)
-    arena->next_size *= 2;
+  arena->limit = start + BLOCK_SIZE;
   return start;
 }

@@ -21,7 +21,6 @@ typedef struct cmark_arena {
   cmark_arena_block *blocks;
   unsigned char *cursor;
   unsigned char *limit;
-  size_t next_size;
   size_t refs;
   /* Still the maker's arena: freed records are kept for reuse. */
   bool open;
@@ -35,8 +34,13 @@ typedef struct cmark_arena {
 cmark_arena *cmark_arena_new(cmark_mem *mem);
 /* The maker lets go: no more records are reused, and its reference is dropped. */
 void cmark_arena_close(cmark_arena *arena);
-void cmark_arena_release(cmark_arena *arena);
+void cmark_arena_free(cmark_arena *arena);
 void *cmark_arena_grow(cmark_arena *arena, size_t size);
+
+static inline void cmark_arena_release(cmark_arena *arena) {
+  if (--arena->refs == 0)
+    cmark_arena_free(arena);
+}
 
 /* Uninitialised bytes, 16-byte aligned, valid as long as the arena lives. */
 static inline void *cmark_arena_take(cmark_arena *arena, size_t size) {

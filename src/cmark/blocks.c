@@ -161,16 +161,7 @@ static void take_spare(cmark_parser *parser, cmark_strbuf *content) {
   parser->spare_size = 0;
 }
 
-/* A finished block keeps an exact copy of its content and hands a roomy buffer back as the spare. */
-static void settle_content(cmark_parser *parser, cmark_strbuf *content) {
-  if (content->asize == 0 || content->asize - content->size <= 64)
-    return;
-  unsigned char *roomy = content->ptr;
-  bufsize_t roomy_size = content->asize;
-  unsigned char *exact = (unsigned char *)parser->mem->realloc(NULL, (size_t)content->size + 1);
-  memcpy(exact, roomy, (size_t)content->size + 1);
-  content->ptr = exact;
-  content->asize = content->size + 1;
+static void give_back_roomy(cmark_parser *parser, unsigned char *roomy, bufsize_t roomy_size) {
   if (parser->spare == NULL || parser->spare_size < roomy_size) {
     parser->mem->free(parser->spare);
     parser->spare = roomy;
@@ -180,18 +171,50 @@ static void settle_content(cmark_parser *parser, cmark_strbuf *content) {
   }
 }
 
+/* A finished block keeps an exact copy of its content and hands a roomy buffer back as the spare. The copy
+   lives in the document's arena, borrowed by the buffer; detach wants storage of the buffer's own. */
+static void settle_content(cmark_parser *parser, cmark_strbuf *content, bool will_detach) {
+  if (content->asize == 0)
+    return;
+  if (will_detach && content->asize - content->size <= 64)
+    return;
+  unsigned char *roomy = content->ptr;
+  bufsize_t roomy_size = content->asize;
+  if (will_detach) {
+    unsigned char *exact = (unsigned char *)parser->mem->realloc(NULL, (size_t)content->size + 1);
+    memcpy(exact, roomy, (size_t)content->size + 1);
+    content->ptr = exact;
+    content->asize = content->size + 1;
+  } else {
+    unsigned char *copy = (unsigned char *)cmark_arena_take(parser->arena, (size_t)content->size + 1);
+    memcpy(copy, roomy, (size_t)content->size + 1);
+    content->ptr = copy;
+    content->asize = 0;
+  }
+  give_back_roomy(parser, roomy, roomy_size);
+}
+
 static void add_line(cmark_node *node, cmark_chunk *ch, cmark_parser *parser) {
   CMARK_ASSERT("blocks", node->flags & CMARK_NODE__OPEN);
-  if (node->content.asize == 0)
-    take_spare(parser, &node->content);
+  cmark_strbuf *content = &node->content;
+  if (content->asize == 0 && content->size == 0)
+    take_spare(parser, content);
   if (parser->partially_consumed_tab) {
     parser->offset += 1;
     int chars_to_tab = TAB_STOP - (parser->column % TAB_STOP);
     for (int i = 0; i < chars_to_tab; i++)
       cmark_strbuf_append_byte(&node->content, ' ');
   }
-  if (ch->len > parser->offset)
-    cmark_strbuf_append(&node->content, ch->data + parser->offset, ch->len - parser->offset);
+  bufsize_t len = ch->len - parser->offset;
+  if (len <= 0)
+    return;
+  if (content->size + len < content->asize) {
+    memcpy(content->ptr + content->size, ch->data + parser->offset, (size_t)len);
+    content->size += len;
+    content->ptr[content->size] = 0;
+  } else {
+    cmark_strbuf_append(content, ch->data + parser->offset, len);
+  }
 }
 
 static void remove_trailing_blank_lines(cmark_strbuf *ln) {
@@ -281,7 +304,7 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
   switch (b->type) {
   case CMARK_NODE_PARAGRAPH: {
     bool has_content = consume_reference_definitions(parser, b);
-    settle_content(parser, node_content);
+    settle_content(parser, node_content, false);
     if (!has_content && !WHITESPACE_MODE(parser))
       cmark_node_destroy(b);
     break;
@@ -306,11 +329,11 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
         pos += 1;
       cmark_strbuf_drop_front(node_content, pos);
     }
-    settle_content(parser, node_content);
+    settle_content(parser, node_content, true);
     b->as.code.body_text = cmark_chunk_buf_detach(node_content);
     break;
   case CMARK_NODE_HTML_BLOCK:
-    settle_content(parser, node_content);
+    settle_content(parser, node_content, true);
     b->as.literal = cmark_chunk_buf_detach(node_content);
     break;
   case CMARK_NODE_LIST: {
@@ -334,7 +357,7 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
     break;
   }
   default:
-    settle_content(parser, node_content);
+    settle_content(parser, node_content, false);
     break;
   }
   return parent;
@@ -369,6 +392,26 @@ static void S_advance_offset(cmark_parser *parser, cmark_chunk *input, bufsize_t
   int column = parser->column;
   bool partial = parser->partially_consumed_tab;
   while (count > 0 && offset < len) {
+    /* Bytes above the tab (most of them) each take one column. */
+    bufsize_t stop = len - offset < count ? len : offset + count;
+    bufsize_t i = offset;
+    if (stop - offset >= 16) {
+      /* A long stretch, such as the rest of a line: up to its first tab or NUL byte at once. */
+      const unsigned char *tab = (const unsigned char *)memchr(d + offset, '\t', (size_t)(stop - offset));
+      bufsize_t end = tab ? (bufsize_t)(tab - d) : stop;
+      const unsigned char *nul = (const unsigned char *)memchr(d + offset, 0, (size_t)(end - offset));
+      i = nul ? (bufsize_t)(nul - d) : end;
+    } else {
+      while (i < stop && d[i] > '\t')
+        i++;
+    }
+    if (i > offset) {
+      column += i - offset;
+      count -= i - offset;
+      offset = i;
+      partial = false;
+      continue;
+    }
     unsigned char c = d[offset];
     if (c == '\t') {
       int chars_to_tab = TAB_STOP - (column % TAB_STOP);
@@ -404,6 +447,13 @@ static void S_find_first_nonspace(cmark_parser *parser, cmark_chunk *input) {
     bufsize_t len = input->len;
     bufsize_t pos = parser->offset;
     int column = parser->column;
+    if (pos >= len || (d[pos] != ' ' && d[pos] != '\t')) {
+      parser->first_nonspace = pos;
+      parser->first_nonspace_column = column;
+      parser->indent = 0;
+      parser->blank = pos < len && S_is_line_end_char(d[pos]);
+      return;
+    }
     int chars_to_tab = TAB_STOP - (column % TAB_STOP);
     while (pos < len) {
       unsigned char c = d[pos];
@@ -516,6 +566,12 @@ static int block_depth(cmark_node *node) {
   for (cmark_node *cur = node; cur && cur->parent; cur = cur->parent)
     depth++;
   return depth;
+}
+
+static inline int known_depth(int *nesting, cmark_node *container) {
+  if (*nesting < 0)
+    *nesting = block_depth(container);
+  return *nesting;
 }
 
 static void chop_trailing_hashtags(cmark_chunk *ch) {
@@ -665,7 +721,8 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
   bufsize_t matched = 0;
   int lev = 0;
   int depth = 0;
-  int nesting = block_depth(*container);
+  /* Depth of the container, found only when a container start needs it. */
+  int nesting = -1;
 
   while (cont_type != CMARK_NODE_CODE_BLOCK && cont_type != CMARK_NODE_HTML_BLOCK) {
     depth++;
@@ -675,7 +732,7 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
     /* Every block start is known by its first byte; the scanners run only where one can match. */
     unsigned char c = peek_at(input, fns);
 
-    if (!indented && c == '>' && nesting + 1 < CMARK_MAX_BLOCK_DEPTH) {
+    if (!indented && c == '>' && known_depth(&nesting, *container) + 1 < CMARK_MAX_BLOCK_DEPTH) {
       S_advance_offset(parser, input, fns + 1 - parser->offset, false);
       if (S_is_space_or_tab(peek_at(input, parser->offset)))
         S_advance_offset(parser, input, 1, true);
@@ -719,7 +776,8 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       *container = add_child(parser, *container, CMARK_NODE_THEMATIC_BREAK, fns + 1);
       S_advance_offset(parser, input, input->len - 1 - parser->offset, false);
     } else if (!indented && c == '[' && (parser->options & CMARK_OPT_FOOTNOTES) && depth < MAX_BLOCK_ATTEMPTS &&
-               nesting + 1 < CMARK_MAX_BLOCK_DEPTH && (matched = scan_footnote_definition(input, fns))) {
+               known_depth(&nesting, *container) + 1 < CMARK_MAX_BLOCK_DEPTH &&
+               (matched = scan_footnote_definition(input, fns))) {
       cmark_chunk c = cmark_chunk_dup(input, fns + 2, matched - 2);
       while (c.len > 0 && c.data[c.len - 1] != ']')
         --c.len;
@@ -732,7 +790,7 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       def->internal_offset = matched;
       *container = def;
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
-    } else if (parser->indent < 4 && depth < MAX_BLOCK_ATTEMPTS && nesting + 2 < CMARK_MAX_BLOCK_DEPTH &&
+    } else if (parser->indent < 4 && depth < MAX_BLOCK_ATTEMPTS && known_depth(&nesting, *container) + 2 < CMARK_MAX_BLOCK_DEPTH &&
                (matched = parse_list_marker(input, fns, cont_type == CMARK_NODE_PARAGRAPH, &data))) {
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
       bool save_partially_consumed_tab = parser->partially_consumed_tab;
@@ -755,7 +813,6 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       if (cont_type != CMARK_NODE_LIST || !lists_match(&((*container)->as.list), &data)) {
         *container = add_child(parser, *container, CMARK_NODE_LIST, fns + 1);
         (*container)->as.list = data;
-        nesting++;
       }
       *container = add_child(parser, *container, CMARK_NODE_ITEM, fns + 1);
       (*container)->as.list = data;
@@ -787,7 +844,7 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       break;
     cont_type = (*container)->type;
     maybe_lazy = false;
-    nesting = block_depth(*container);
+    nesting = -1;
   }
 }
 
@@ -889,8 +946,14 @@ static void S_process_line(cmark_parser *parser, const unsigned char *buffer, bu
     line->size = bytes;
     line->ptr[bytes] = 0;
   }
-  if (has_line_end && (line->size == 0 || !S_is_line_end_char(line->ptr[line->size - 1])))
-    cmark_strbuf_append_byte(line, '\n');
+  if (has_line_end && (line->size == 0 || !S_is_line_end_char(line->ptr[line->size - 1]))) {
+    if (line->size + 1 < line->asize) {
+      line->ptr[line->size++] = '\n';
+      line->ptr[line->size] = 0;
+    } else {
+      cmark_strbuf_append_byte(line, '\n');
+    }
+  }
 
   parser->offset = 0;
   parser->column = 0;

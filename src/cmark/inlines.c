@@ -1,6 +1,7 @@
 /* Inline phase: one block's text becomes inline nodes. */
 #include "src/cmark/inlines.h"
 
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -143,7 +144,7 @@ static void spnl(subject *subj) {
 
 static void subject_from_buf(cmark_mem *mem, int line_number, int block_column, subject *e, cmark_chunk *chunk,
                              cmark_map *refmap) {
-  memset(e, 0, sizeof(*e));
+  memset(e, 0, offsetof(subject, closer_positions));
   e->mem = mem;
   e->input = *chunk;
   e->input.alloc = 0;
@@ -223,6 +224,10 @@ static bufsize_t scan_to_closing_backticks(subject *subj, bufsize_t opentickleng
     return 0;
   if (subj->closers_scanned && subj->closer_positions[openticklength] <= subj->pos)
     return 0;
+  if (!subj->closers_cleared) {
+    memset(subj->closer_positions, 0, sizeof(subj->closer_positions));
+    subj->closers_cleared = true;
+  }
   for (;;) {
     while (!is_eof(subj) && peek_char(subj) != '`')
       advance(subj);
@@ -566,17 +571,14 @@ static void process_emphasis(cmark_parser *parser, subject *subj, bufsize_t stac
 
   if (subj->last_delim == NULL || subj->last_delim->position < stack_bottom)
     return;
-  for (int i = 0; i < 3; i++) {
-    for (int j = 0; j < 128; j++)
-      openers_bottom[i][j] = 0;
-    openers_bottom[i]['*'] = stack_bottom;
-    openers_bottom[i]['_'] = stack_bottom;
-    openers_bottom[i]['\''] = stack_bottom;
-    openers_bottom[i]['"'] = stack_bottom;
-  }
 
+  /* Only the characters of the delimiters above the stack bottom are ever looked up. */
   candidate = subj->last_delim;
   while (candidate != NULL && candidate->position >= stack_bottom) {
+    unsigned char dc = candidate->delim_char & 0x7F;
+    bool core = dc == '*' || dc == '_' || dc == '\'' || dc == '"';
+    for (int i = 0; i < 3; i++)
+      openers_bottom[i][dc] = core ? stack_bottom : 0;
     closer = candidate;
     candidate = candidate->previous;
   }

@@ -127,7 +127,8 @@ void cmark_node_free_payload(cmark_node *e) {
 
 static void free_node_record(cmark_node *e) {
   cmark_mem *mem = NODE_MEM(e);
-  cmark_strbuf_release(&e->content);
+  if (e->content.asize)
+    mem->free(e->content.ptr);
   if (e->user_data && e->user_data_free_func)
     e->user_data_free_func(mem, e->user_data);
   if (e->as.opaque && e->extension && e->extension->opaque_free_func)

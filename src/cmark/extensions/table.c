@@ -110,22 +110,32 @@ static bufsize_t scan_table_start(const unsigned char *p, bufsize_t len, bufsize
   return nl ? i + nl - offset : 0;
 }
 
+/* Bytes at which the cell scanner must look closer: the pipe, line ends, the backslash and every byte of a
+   multi-byte character. */
+static const unsigned char cell_stop[256] = {
+    ['|'] = 1, ['\r'] = 1, ['\n'] = 1, ['\\'] = 1,
+    [0x80] = 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+};
+
 static bufsize_t scan_table_cell(const unsigned char *p, bufsize_t len, bufsize_t offset) {
   if (offset >= len)
     return 0;
   bufsize_t i = offset;
-  while (i < len) {
-    unsigned char c = p[i];
-    if (c < 0x80) {
-      if (c == '\\' && i + 1 < len && p[i + 1] == '|') {
-        i += 2;
-        continue;
-      }
-      if (c == '|' || c == '\r' || c == '\n')
-        break;
+  for (;;) {
+    while (i < len && !cell_stop[p[i]])
       i++;
+    if (i >= len)
+      break;
+    unsigned char c = p[i];
+    if (c == '\\') {
+      i += (i + 1 < len && p[i + 1] == '|') ? 2 : 1;
       continue;
     }
+    if (c < 0x80)
+      break; /* a pipe or a line end */
     int32_t cp;
     int n = utf8_decode_one(p + i, len - i, &cp);
     if (n < 0)
@@ -293,11 +303,28 @@ static void *record_of(cmark_node *node, cmark_mem *mem, size_t size) {
   return record ? record : mem->calloc(1, size);
 }
 
-static void set_cell_content(cmark_node *node, const unsigned char *string, row_cell *cell, int column,
-                             bool with_text, cmark_mem *mem) {
+/* The cell's text, kept in the document's arena (the buffer borrows it, see buffer.h). */
+static void set_cell_text(cmark_parser *parser, cmark_node *node, const unsigned char *string, bufsize_t len) {
+  if (len <= 0)
+    return;
+  unsigned char *out = (unsigned char *)cmark_arena_take(parser->arena, (size_t)len + 1);
+  bufsize_t w = 0;
+  for (bufsize_t r = 0; r < len; ++r) {
+    if (string[r] == '\\' && r + 1 < len && string[r + 1] == '|')
+      r++;
+    out[w++] = string[r];
+  }
+  out[w] = 0;
+  cmark_strbuf_release(&node->content);
+  node->content.ptr = out;
+  node->content.size = w;
+}
+
+static void set_cell_content(cmark_parser *parser, cmark_node *node, const unsigned char *string, row_cell *cell,
+                             int column, bool with_text) {
   if (with_text)
-    append_unescaped(&node->content, string + cell->text_start, cell->text_len);
-  node_cell_span *span = (node_cell_span *)record_of(node, mem, sizeof(node_cell_span));
+    set_cell_text(parser, node, string + cell->text_start, cell->text_len);
+  node_cell_span *span = (node_cell_span *)record_of(node, parser->mem, sizeof(node_cell_span));
   *span = cell->span;
   span->column = column;
   node->as.opaque = span;
@@ -376,7 +403,7 @@ static cmark_node *try_opening_table_header(cmark_syntax_extension *self, cmark_
     node->end_column = parent_container->start_column + cell->end_offset;
     node->internal_offset = cell->internal_offset;
     bool ditto = cell->span.rowspan == 0;
-    set_cell_content(node, header_text, cell, i, true, mem);
+    set_cell_content(parser, node, header_text, cell, i, true);
     cmark_node_set_extension(node, self);
     table->ditto_origin[i] = ditto ? NULL : node;
   }
@@ -408,7 +435,6 @@ static table_row *split_line(cmark_parser *parser, node_table *table, const unsi
 
 static cmark_node *try_opening_table_row(cmark_syntax_extension *self, cmark_parser *parser,
                                          cmark_node *parent_container, unsigned char *input, int len) {
-  cmark_mem *mem = parser->mem;
   if (cmark_parser_line_is_blank(parser))
     return NULL;
   node_table *table = table_of(parent_container);
@@ -441,7 +467,7 @@ static cmark_node *try_opening_table_row(cmark_syntax_extension *self, cmark_par
     cmark_node *node = add_cell(parser, row_node, parent_container->start_column + cell->start_offset);
     node->end_column = parent_container->start_column + cell->end_offset;
     node->internal_offset = cell->internal_offset;
-    set_cell_content(node, text, cell, i, !ditto, mem);
+    set_cell_content(parser, node, text, cell, i, !ditto);
     cmark_node_set_extension(node, self);
     if (!ditto)
       table->ditto_origin[i] = node;
