@@ -318,11 +318,26 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
       while (pos < node_content->size && !S_is_line_end_char(node_content->ptr[pos]))
         pos++;
       CMARK_ASSERT("blocks", pos < node_content->size);
-      cmark_strbuf tmp = CMARK_BUF_INIT(parser->mem);
-      decode_entities_append(&tmp, node_content->ptr, pos);
-      cmark_strbuf_trim_both(&tmp);
-      cmark_strbuf_remove_escapes(&tmp);
-      b->as.code.info_text = cmark_chunk_buf_detach(&tmp);
+      const unsigned char *info = node_content->ptr;
+      if (memchr(info, '&', (size_t)pos) == NULL && memchr(info, '\\', (size_t)pos) == NULL) {
+        /* Nothing to decode: the trimmed bytes as they are. */
+        bufsize_t start = 0, end = pos;
+        while (start < end && is_ascii_space(info[start]))
+          start++;
+        while (end > start && is_ascii_space(info[end - 1]))
+          end--;
+        unsigned char *text = (unsigned char *)parser->mem->calloc((size_t)(end - start) + 1, 1);
+        memcpy(text, info + start, (size_t)(end - start));
+        b->as.code.info_text.data = text;
+        b->as.code.info_text.len = end - start;
+        b->as.code.info_text.alloc = 1;
+      } else {
+        cmark_strbuf tmp = CMARK_BUF_INIT(parser->mem);
+        decode_entities_append(&tmp, info, pos);
+        cmark_strbuf_trim_both(&tmp);
+        cmark_strbuf_remove_escapes(&tmp);
+        b->as.code.info_text = cmark_chunk_buf_detach(&tmp);
+      }
       if (node_content->ptr[pos] == '\r')
         pos += 1;
       if (pos < node_content->size && node_content->ptr[pos] == '\n')
@@ -1058,6 +1073,28 @@ void cmark_parser_push_text(cmark_parser *parser, const char *bytes, size_t leng
   S_parser_feed(parser, (const unsigned char *)bytes, length);
 }
 
+static bool in_list(cmark_llist *list, unsigned char c) {
+  for (; list; list = list->next)
+    if ((unsigned char)(size_t)list->data == c)
+      return true;
+  return false;
+}
+
+/* A special character that every extension naming it calls a word-start character, and that the core does
+   not handle, is marked 2 in the special table: text runs stop at it only where a word starts. */
+static bool word_start_only(cmark_parser *parser, unsigned char c) {
+  int8_t *core;
+  set_default_special_chars(&core, false);
+  if (core[c])
+    return false;
+  for (cmark_llist *tmp_ext = parser->inline_syntax_extensions; tmp_ext; tmp_ext = tmp_ext->next) {
+    cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp_ext->data;
+    if (in_list(ext->special_inline_chars, c) && !in_list(ext->word_start_chars, c))
+      return false;
+  }
+  return true;
+}
+
 void cmark_manage_extensions_special_characters(cmark_parser *parser, int add) {
   for (cmark_llist *tmp_ext = parser->inline_syntax_extensions; tmp_ext; tmp_ext = tmp_ext->next) {
     cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp_ext->data;
@@ -1067,6 +1104,16 @@ void cmark_manage_extensions_special_characters(cmark_parser *parser, int add) {
         add_special_char(parser, c, ext->emphasis);
       else
         remove_special_char(parser, c, ext->emphasis);
+    }
+  }
+  if (!add)
+    return;
+  for (cmark_llist *tmp_ext = parser->inline_syntax_extensions; tmp_ext; tmp_ext = tmp_ext->next) {
+    cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp_ext->data;
+    for (cmark_llist *tmp_char = ext->word_start_chars; tmp_char; tmp_char = tmp_char->next) {
+      unsigned char c = (unsigned char)(size_t)tmp_char->data;
+      if (parser->special_chars[c] && word_start_only(parser, c))
+        parser->special_chars[c] = 2;
     }
   }
 }

@@ -1282,25 +1282,29 @@ static bufsize_t subject_find_special_char(cmark_parser *parser, subject *subj, 
   const int8_t *special = parser->special_chars;
   bufsize_t n = subj->pos + 1, len = subj->input.len;
   if (options & CMARK_OPT_SMART) {
-    while (n < len && !special[d[n]] && !SMART_PUNCT_CHARS[d[n]])
+    for (;;) {
+      while (n < len && !special[d[n]] && !SMART_PUNCT_CHARS[d[n]])
+        n++;
+      if (n >= len)
+        return len;
+      if (special[d[n]] != 2 || SMART_PUNCT_CHARS[d[n]] || !is_ascii_alnum(d[n - 1]))
+        return n;
       n++;
-    return n < len ? n : len;
+    }
   }
-  /* Plain text is most of the input: four bytes per step. */
-  while (n + 4 <= len) {
-    if (special[d[n]])
+  for (;;) {
+    /* Plain text is most of the input: four bytes per step. */
+    while (n + 4 <= len && !(special[d[n]] | special[d[n + 1]] | special[d[n + 2]] | special[d[n + 3]]))
+      n += 4;
+    while (n < len && !special[d[n]])
+      n++;
+    if (n >= len)
+      return len;
+    /* A word-start character inside a word does not end the run. */
+    if (special[d[n]] != 2 || !is_ascii_alnum(d[n - 1]))
       return n;
-    if (special[d[n + 1]])
-      return n + 1;
-    if (special[d[n + 2]])
-      return n + 2;
-    if (special[d[n + 3]])
-      return n + 3;
-    n += 4;
-  }
-  while (n < len && !special[d[n]])
     n++;
-  return n < len ? n : len;
+  }
 }
 
 static cmark_node *try_extensions(cmark_parser *parser, cmark_node *parent, unsigned char c, subject *subj) {

@@ -61,6 +61,9 @@ struct cmark_syntax_extension {
   cmark_opaque_alloc_func opaque_alloc_func;
   cmark_opaque_free_func opaque_free_func;
   cmark_commonmark_escape_func commonmark_escape_func;
+  /* Those of the special characters that can only matter where a word starts: after an ASCII letter or
+     digit a text run goes on over them without asking the extension. */
+  cmark_llist *word_start_chars;
 };
 
 typedef struct cmark_extension_plugin {
@@ -79,6 +82,7 @@ void cmark_syntax_extension_set_match_inline(cmark_syntax_extension *e, cmark_ma
 void cmark_syntax_extension_set_inline_from_delim(cmark_syntax_extension *e, cmark_inline_from_delim_func f);
 void cmark_syntax_extension_set_special_inline_chars(cmark_syntax_extension *e, cmark_llist *chars);
 void cmark_syntax_extension_set_emphasis(cmark_syntax_extension *e, int emphasis);
+void cmark_syntax_extension_set_word_start_chars(cmark_syntax_extension *e, cmark_llist *chars);
 void cmark_syntax_extension_set_get_type_string_func(cmark_syntax_extension *e, cmark_get_type_string_func f);
 void cmark_syntax_extension_set_can_contain_func(cmark_syntax_extension *e, cmark_can_contain_func f);
 void cmark_syntax_extension_set_contains_inlines_func(cmark_syntax_extension *e, cmark_contains_inlines_func f);

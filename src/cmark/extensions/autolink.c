@@ -9,6 +9,8 @@
 #include "src/cmark/utf8.h"
 
 static int is_valid_hostchar(const unsigned char *link, size_t link_len) {
+  if (link_len > 0 && link[0] < 0x80)
+    return !is_unicode_space(link[0]) && !is_ascii_punct(link[0]);
   int32_t ch;
   int r = utf8_decode_one(link, (bufsize_t)link_len, &ch);
   if (r < 0)
@@ -39,8 +41,8 @@ static size_t autolink_delim(const unsigned char *data, size_t link_end, bool st
       break;
     }
     if (stop_at_cjk) {
-      int32_t cp;
-      if (utf8_decode_one(data + i, (bufsize_t)(link_end - i), &cp) > 0 && is_stop_char(cp)) {
+      int32_t cp = c;
+      if ((c < 0x80 || utf8_decode_one(data + i, (bufsize_t)(link_end - i), &cp) > 0) && is_stop_char(cp)) {
         link_end = i;
         break;
       }
@@ -199,16 +201,29 @@ static cmark_node *url_match(cmark_parser *parser, cmark_node *parent, cmark_inl
   return node;
 }
 
+/* The first tests of both forms, which most candidates fail; they only read the text. */
+static bool may_start_link(unsigned char c, cmark_inline_parser *inline_parser) {
+  cmark_chunk *chunk = inline_get_text(inline_parser);
+  bufsize_t pos = inline_get_offset(inline_parser);
+  const unsigned char *data = chunk->data + pos;
+  bufsize_t size = chunk->len - pos;
+  if (c == ':')
+    return size >= 4 && data[1] == '/' && data[2] == '/';
+  if (pos > 0 && strchr("*_~(", data[-1]) == NULL && !is_ascii_space(data[-1]))
+    return false;
+  return size >= 4 && memcmp(data, "www.", 4) == 0;
+}
+
 static cmark_node *match(cmark_syntax_extension *ext, cmark_parser *parser, cmark_node *parent, unsigned char c,
                          cmark_inline_parser *inline_parser) {
   (void)ext;
+  if ((c != ':' && c != 'w') || !may_start_link(c, inline_parser))
+    return NULL;
   if (inline_in_bracket(inline_parser, 0) || inline_in_bracket(inline_parser, 1))
     return NULL;
   if (c == ':')
     return url_match(parser, parent, inline_parser);
-  if (c == 'w')
-    return www_match(parser, inline_parser);
-  return NULL;
+  return www_match(parser, inline_parser);
 }
 
 static bool validate_protocol(const char *protocol, const unsigned char *data, size_t rewind, size_t max_rewind) {
@@ -382,5 +397,7 @@ cmark_syntax_extension *cmark_autolink_extension_create(void) {
   special_chars = cmark_list_push_back(mem, special_chars, (void *)(size_t)':');
   special_chars = cmark_list_push_back(mem, special_chars, (void *)(size_t)'w');
   cmark_syntax_extension_set_special_inline_chars(ext, special_chars);
+  /* "www." is only tried at the start of a word. */
+  cmark_syntax_extension_set_word_start_chars(ext, cmark_list_push_back(mem, NULL, (void *)(size_t)'w'));
   return ext;
 }

@@ -309,10 +309,15 @@ static void set_cell_text(cmark_parser *parser, cmark_node *node, const unsigned
     return;
   unsigned char *out = (unsigned char *)cmark_arena_take(parser->arena, (size_t)len + 1);
   bufsize_t w = 0;
-  for (bufsize_t r = 0; r < len; ++r) {
-    if (string[r] == '\\' && r + 1 < len && string[r + 1] == '|')
-      r++;
-    out[w++] = string[r];
+  if (memchr(string, '\\', (size_t)len) == NULL) {
+    memcpy(out, string, (size_t)len);
+    w = len;
+  } else {
+    for (bufsize_t r = 0; r < len; ++r) {
+      if (string[r] == '\\' && r + 1 < len && string[r + 1] == '|')
+        r++;
+      out[w++] = string[r];
+    }
   }
   out[w] = 0;
   cmark_strbuf_release(&node->content);
