@@ -54,6 +54,7 @@ static void cmark_parser_reset(cmark_parser *parser) {
     map_free(parser->refmap);
   cmark_strbuf_release(&parser->curline);
   cmark_strbuf_release(&parser->linebuf);
+  cmark_strbuf_release(&parser->feed);
   cmark_arena_close(parser->arena);
 
   memset(parser, 0, sizeof(cmark_parser));
@@ -69,6 +70,7 @@ static void cmark_parser_reset(cmark_parser *parser) {
 
   cmark_strbuf_prepare(parser->mem, &parser->curline, 256);
   cmark_strbuf_prepare(parser->mem, &parser->linebuf, 0);
+  cmark_strbuf_prepare(parser->mem, &parser->feed, 0);
 
   parser->arena = cmark_arena_new(parser->mem);
   cmark_node *document = make_block(parser, CMARK_NODE_DOCUMENT, 1, 1, 0);
@@ -105,6 +107,7 @@ void cmark_parser_destroy(cmark_parser *parser) {
   mem->free(parser->spare);
   cmark_strbuf_release(&parser->curline);
   cmark_strbuf_release(&parser->linebuf);
+  cmark_strbuf_release(&parser->feed);
   cmark_list_release(mem, parser->syntax_extensions);
   cmark_list_release(mem, parser->inline_syntax_extensions);
   mem->free(parser);
@@ -284,16 +287,16 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
   CMARK_ASSERT("blocks", b->flags & CMARK_NODE__OPEN);
   b->flags &= (uint16_t)~CMARK_NODE__OPEN;
 
-  if (parser->curline.size == 0) {
+  if (parser->line.len == 0) {
     b->end_line = parser->line_number;
     b->end_column = parser->last_line_length;
   } else if (b->type == CMARK_NODE_DOCUMENT || (b->type == CMARK_NODE_CODE_BLOCK && b->as.code.is_fenced) ||
              (b->type == CMARK_NODE_HEADING && b->as.heading.is_setext) || b->end_line >= parser->line_number) {
     b->end_line = parser->line_number;
-    b->end_column = parser->curline.size;
-    if (b->end_column && parser->curline.ptr[b->end_column - 1] == '\n')
+    b->end_column = parser->line.len;
+    if (b->end_column && parser->line.data[b->end_column - 1] == '\n')
       b->end_column -= 1;
-    if (b->end_column && parser->curline.ptr[b->end_column - 1] == '\r')
+    if (b->end_column && parser->line.data[b->end_column - 1] == '\r')
       b->end_column -= 1;
   } else {
     b->end_line = parser->line_number - 1;
@@ -522,6 +525,8 @@ static bufsize_t parse_list_marker(cmark_chunk *input, bufsize_t pos, bool inter
   unsigned char c;
   bufsize_t startpos = pos;
   c = peek_at(input, pos);
+  if (c != '*' && c != '-' && c != '+' && !is_ascii_digit(c))
+    return 0;
   memset(data, 0, sizeof(*data));
   if (c == '*' || c == '-' || c == '+') {
     pos++;
@@ -805,7 +810,8 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       def->internal_offset = matched;
       *container = def;
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
-    } else if (parser->indent < 4 && depth < MAX_BLOCK_ATTEMPTS && known_depth(&nesting, *container) + 2 < CMARK_MAX_BLOCK_DEPTH &&
+    } else if (parser->indent < 4 && (c == '*' || c == '-' || c == '+' || is_ascii_digit(c)) && depth < MAX_BLOCK_ATTEMPTS &&
+               known_depth(&nesting, *container) + 2 < CMARK_MAX_BLOCK_DEPTH &&
                (matched = parse_list_marker(input, fns, cont_type == CMARK_NODE_PARAGRAPH, &data))) {
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
       bool save_partially_consumed_tab = parser->partially_consumed_tab;
@@ -940,14 +946,51 @@ static void add_text_to_container(cmark_parser *parser, cmark_node *container, c
   parser->current = container;
 }
 
-static void S_process_line(cmark_parser *parser, const unsigned char *buffer, bufsize_t bytes, bool has_line_end) {
+/* The line ends in its line feed, except an unterminated last line in whitespace mode, and the byte after
+   it is a NUL. */
+static void process_line(cmark_parser *parser, cmark_chunk *input) {
   cmark_node *last_matched_container;
   bool all_matched = true;
   bool closed_fence = false;
   cmark_node *container;
-  cmark_chunk input;
   cmark_node *current;
 
+  parser->line = *input;
+  parser->offset = 0;
+  parser->column = 0;
+  parser->first_nonspace = 0;
+  parser->first_nonspace_column = 0;
+  parser->thematic_break_kill_pos = 0;
+  parser->indent = 0;
+  parser->blank = false;
+  parser->partially_consumed_tab = false;
+
+  if (parser->line_number == 0 && input->len >= 3 && memcmp(input->data, "\xef\xbb\xbf", 3) == 0)
+    parser->offset += 3;
+
+  parser->line_number++;
+
+  last_matched_container = check_open_blocks(parser, input, &all_matched, &closed_fence);
+  if (closed_fence || !last_matched_container)
+    goto finished;
+
+  container = last_matched_container;
+  current = parser->current;
+  if (!(parser->options & CMARK_OPT_PARAGRAPHS_ONLY))
+    open_new_blocks(parser, &container, input, all_matched);
+  if (current == parser->current)
+    add_text_to_container(parser, container, last_matched_container, input);
+
+finished:
+  parser->last_line_length = input->len;
+  if (parser->last_line_length && input->data[parser->last_line_length - 1] == '\n')
+    parser->last_line_length -= 1;
+  if (parser->last_line_length && input->data[parser->last_line_length - 1] == '\r')
+    parser->last_line_length -= 1;
+  parser->line.len = 0;
+}
+
+static void S_process_line(cmark_parser *parser, const unsigned char *buffer, bufsize_t bytes, bool has_line_end) {
   cmark_strbuf *line = &parser->curline;
   if (parser->options & CMARK_OPT_VALIDATE_UTF8) {
     cmark_strbuf_empty(line);
@@ -969,43 +1012,19 @@ static void S_process_line(cmark_parser *parser, const unsigned char *buffer, bu
       cmark_strbuf_append_byte(line, '\n');
     }
   }
+  cmark_chunk input = {line->ptr, line->size, 0};
+  process_line(parser, &input);
+  cmark_strbuf_empty(line);
+}
 
-  parser->offset = 0;
-  parser->column = 0;
-  parser->first_nonspace = 0;
-  parser->first_nonspace_column = 0;
-  parser->thematic_break_kill_pos = 0;
-  parser->indent = 0;
-  parser->blank = false;
-  parser->partially_consumed_tab = false;
-
-  input.data = parser->curline.ptr;
-  input.len = parser->curline.size;
-  input.alloc = 0;
-
-  if (parser->line_number == 0 && input.len >= 3 && memcmp(input.data, "\xef\xbb\xbf", 3) == 0)
-    parser->offset += 3;
-
-  parser->line_number++;
-
-  last_matched_container = check_open_blocks(parser, &input, &all_matched, &closed_fence);
-  if (closed_fence || !last_matched_container)
-    goto finished;
-
-  container = last_matched_container;
-  current = parser->current;
-  if (!(parser->options & CMARK_OPT_PARAGRAPHS_ONLY))
-    open_new_blocks(parser, &container, &input, all_matched);
-  if (current == parser->current)
-    add_text_to_container(parser, container, last_matched_container, &input);
-
-finished:
-  parser->last_line_length = input.len;
-  if (parser->last_line_length && input.data[parser->last_line_length - 1] == '\n')
-    parser->last_line_length -= 1;
-  if (parser->last_line_length && input.data[parser->last_line_length - 1] == '\r')
-    parser->last_line_length -= 1;
-  cmark_strbuf_empty(&parser->curline);
+/* A line of the writable feed copy that ends in a line feed is the same as its copy with a line feed
+   appended: it is processed where it stands, the byte after it made a NUL meanwhile. */
+static void S_process_line_in_place(cmark_parser *parser, unsigned char *bytes, bufsize_t len_with_lf) {
+  unsigned char after = bytes[len_with_lf];
+  bytes[len_with_lf] = 0;
+  cmark_chunk input = {bytes, len_with_lf, 0};
+  process_line(parser, &input);
+  bytes[len_with_lf] = after;
 }
 
 static const unsigned char replacement_char[] = {0xEF, 0xBF, 0xBD};
@@ -1028,10 +1047,24 @@ static inline const unsigned char *find_line_end(const unsigned char *p, const u
   return p;
 }
 
+#define IN_PLACE_MIN 256
+
 static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, size_t len) {
-  const unsigned char *end = buffer + len;
   uint64_t total = parser->total_size + (uint64_t)len;
   parser->total_size = total > UINT32_MAX ? UINT32_MAX : total;
+
+  /* Lines of a copy of the text need no copy of their own. */
+  bool in_place = len >= IN_PLACE_MIN && len < CMARK_BUFSIZE_MAX && !(parser->options & CMARK_OPT_VALIDATE_UTF8);
+  if (in_place) {
+    cmark_strbuf *feed = &parser->feed;
+    if ((bufsize_t)len + 1 > feed->asize)
+      cmark_strbuf_grow(feed, (bufsize_t)len + 1);
+    memcpy(feed->ptr, buffer, len);
+    feed->ptr[len] = 0;
+    feed->size = (bufsize_t)len;
+    buffer = feed->ptr;
+  }
+  const unsigned char *end = buffer + len;
 
   if (parser->last_buffer_ended_with_cr && buffer < end && *buffer == '\n')
     buffer++;
@@ -1053,6 +1086,8 @@ static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, siz
       cmark_strbuf_append(&parser->linebuf, buffer, (bufsize_t)(eol - buffer));
       S_process_line(parser, parser->linebuf.ptr, parser->linebuf.size, true);
       cmark_strbuf_empty(&parser->linebuf);
+    } else if (in_place && *eol == '\n') {
+      S_process_line_in_place(parser, (unsigned char *)buffer, (bufsize_t)(eol - buffer) + 1);
     } else {
       S_process_line(parser, buffer, (bufsize_t)(eol - buffer), true);
     }
@@ -1232,6 +1267,7 @@ cmark_node *cmark_parser_complete(cmark_parser *parser) {
 
   cmark_strbuf_release(&parser->curline);
   cmark_strbuf_release(&parser->linebuf);
+  cmark_strbuf_release(&parser->feed);
 
   cmark_node *res = parser->root;
   for (cmark_llist *extensions = parser->syntax_extensions; extensions; extensions = extensions->next) {

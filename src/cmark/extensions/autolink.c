@@ -1,6 +1,9 @@
 /* Bare web and e-mail addresses become links. */
 #include <string.h>
 #include <strings.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "src/cmark/extensions/core_extensions.h"
 #include "src/cmark/inlines.h"
@@ -364,8 +367,20 @@ static void link_addresses(cmark_parser *parser, cmark_node *block) {
 /* Every text byte of a block's inline content comes from the block's own text, but for decoded character
    references: a block whose text holds neither '@' nor '&' has no address to link. */
 static bool may_hold_address(cmark_node *block) {
-  const cmark_strbuf *text = &block->content;
-  return text->size > 0 && (memchr(text->ptr, '@', (size_t)text->size) || memchr(text->ptr, '&', (size_t)text->size));
+  const unsigned char *p = block->content.ptr;
+  const unsigned char *end = p + block->content.size;
+#if defined(__SSE2__)
+  const __m128i at = _mm_set1_epi8('@'), amp = _mm_set1_epi8('&');
+  for (; end - p >= 16; p += 16) {
+    __m128i v = _mm_loadu_si128((const __m128i *)p);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, amp))))
+      return true;
+  }
+#endif
+  for (; p < end; p++)
+    if (*p == '@' || *p == '&')
+      return true;
+  return false;
 }
 
 static cmark_node *postprocess(cmark_syntax_extension *ext, cmark_parser *parser, cmark_node *root) {
