@@ -459,41 +459,49 @@ static void S_advance_offset(cmark_parser *parser, cmark_chunk *input, bufsize_t
   parser->partially_consumed_tab = partial;
 }
 
-static void S_find_first_nonspace(cmark_parser *parser, cmark_chunk *input) {
-  if (parser->first_nonspace <= parser->offset) {
-    const unsigned char *d = input->data;
-    bufsize_t len = input->len;
-    bufsize_t pos = parser->offset;
-    int column = parser->column;
-    if (pos >= len || (d[pos] != ' ' && d[pos] != '\t')) {
-      parser->first_nonspace = pos;
-      parser->first_nonspace_column = column;
-      parser->indent = 0;
-      parser->blank = pos < len && S_is_line_end_char(d[pos]);
-      return;
-    }
-    int chars_to_tab = TAB_STOP - (column % TAB_STOP);
-    while (pos < len) {
-      unsigned char c = d[pos];
-      if (c == ' ') {
-        pos += 1;
-        column += 1;
-        chars_to_tab = chars_to_tab - 1;
-        if (chars_to_tab == 0)
-          chars_to_tab = TAB_STOP;
-      } else if (c == '\t') {
-        pos += 1;
-        column += chars_to_tab;
+static void measure_leading_blanks(cmark_parser *parser, cmark_chunk *input) {
+  const unsigned char *d = input->data;
+  bufsize_t len = input->len;
+  bufsize_t pos = parser->offset;
+  int column = parser->column;
+  int chars_to_tab = TAB_STOP - (column % TAB_STOP);
+  while (pos < len) {
+    unsigned char c = d[pos];
+    if (c == ' ') {
+      pos += 1;
+      column += 1;
+      chars_to_tab = chars_to_tab - 1;
+      if (chars_to_tab == 0)
         chars_to_tab = TAB_STOP;
-      } else {
-        break;
-      }
+    } else if (c == '\t') {
+      pos += 1;
+      column += chars_to_tab;
+      chars_to_tab = TAB_STOP;
+    } else {
+      break;
     }
-    parser->first_nonspace = pos;
-    parser->first_nonspace_column = column;
   }
-  parser->indent = parser->first_nonspace_column - parser->column;
-  parser->blank = S_is_line_end_char(peek_at(input, parser->first_nonspace));
+  parser->first_nonspace = pos;
+  parser->first_nonspace_column = column;
+  parser->indent = column - parser->column;
+  parser->blank = pos < len && S_is_line_end_char(d[pos]);
+}
+
+static inline void S_find_first_nonspace(cmark_parser *parser, cmark_chunk *input) {
+  if (parser->first_nonspace > parser->offset) {
+    parser->indent = parser->first_nonspace_column - parser->column;
+    parser->blank = S_is_line_end_char(peek_at(input, parser->first_nonspace));
+    return;
+  }
+  bufsize_t pos = parser->offset;
+  if (pos < input->len && (input->data[pos] == ' ' || input->data[pos] == '\t')) {
+    measure_leading_blanks(parser, input);
+    return;
+  }
+  parser->first_nonspace = pos;
+  parser->first_nonspace_column = parser->column;
+  parser->indent = 0;
+  parser->blank = pos < input->len && S_is_line_end_char(input->data[pos]);
 }
 
 static bool S_scan_thematic_break(cmark_parser *parser, cmark_chunk *input, bufsize_t offset) {
