@@ -1465,6 +1465,11 @@ void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *re
     pop_bracket(&subj);
   parser->mem->free(subj.brace_match);
   merge_inline_text(parent);
+  for (cmark_llist *tmp = parser->syntax_extensions; tmp; tmp = tmp->next) {
+    cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp->data;
+    if (ext->inlines_done_func)
+      ext->inlines_done_func(ext, parser, parent);
+  }
 }
 
 /* Reference and attribute definitions */

@@ -202,6 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
         InlineCase{"a@b", 0, gfm, "text \"a@b\""},
         InlineCase{"a@b.c1", 0, gfm, "text \"a@b.c1\""},
         InlineCase{"a@@b.c", 0, gfm, "text \"a@@b.c\""},
+        // With footnotes the pass runs over the finished tree, after the unknown reference became text.
+        InlineCase{"mail a.b@c.d [^x]", CMARK_OPT_FOOTNOTES, gfm,
+                   "text \"mail \" | link \"mailto:a.b@c.d\"(text \"a.b@c.d\") | text \" [^x]\""},
         // The at sign may come from a character reference only.
         InlineCase{"a&#64;b.cd", 0, gfm, "text \"\" | link \"mailto:a@b.cd\"(text \"a@b.cd\") | text \"\""},
         // "www." inside a word is no address; after a blank it is.

@@ -383,8 +383,26 @@ static bool may_hold_address(cmark_node *block) {
   return false;
 }
 
+/* The e-mail pass over the finished tree gives the same links block by block, right after each block's
+   inline content is parsed, when nothing changes text in between: no footnotes are numbered, and no
+   extension attached before this one post-processes the tree. */
+static bool links_addresses_per_block(cmark_syntax_extension *self, cmark_parser *parser) {
+  if (parser->options & CMARK_OPT_FOOTNOTES)
+    return false;
+  for (cmark_llist *tmp = parser->syntax_extensions; tmp && tmp->data != self; tmp = tmp->next)
+    if (((cmark_syntax_extension *)tmp->data)->postprocess_func)
+      return false;
+  return true;
+}
+
+static void inlines_done(cmark_syntax_extension *ext, cmark_parser *parser, cmark_node *block) {
+  if (links_addresses_per_block(ext, parser) && may_hold_address(block))
+    link_addresses(parser, block);
+}
+
 static cmark_node *postprocess(cmark_syntax_extension *ext, cmark_parser *parser, cmark_node *root) {
-  (void)ext;
+  if (links_addresses_per_block(ext, parser))
+    return root;
   /* The finish step has merged the tree's text already; only the blocks that are searched merge again. */
   cmark_node *cur = root;
   while (cur) {
@@ -409,6 +427,7 @@ cmark_syntax_extension *cmark_autolink_extension_create(void) {
   cmark_mem *mem = cmark_default_allocator();
   cmark_syntax_extension_set_match_inline(ext, match);
   cmark_syntax_extension_set_postprocess_func(ext, postprocess);
+  cmark_syntax_extension_set_inlines_done_func(ext, inlines_done);
   special_chars = cmark_list_push_back(mem, special_chars, (void *)(size_t)':');
   special_chars = cmark_list_push_back(mem, special_chars, (void *)(size_t)'w');
   cmark_syntax_extension_set_special_inline_chars(ext, special_chars);
