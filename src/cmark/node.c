@@ -131,7 +131,7 @@ static void free_node_record(cmark_node *e) {
     mem->free(e->content.ptr);
   if (e->user_data && e->user_data_free_func)
     e->user_data_free_func(mem, e->user_data);
-  if (e->as.opaque && e->extension && e->extension->opaque_free_func)
+  if (e->extension && e->as.opaque && e->extension->opaque_free_func)
     e->extension->opaque_free_func(e->extension, mem, e);
   cmark_node_free_payload(e);
   node_header *header = header_of(e);
