@@ -3,9 +3,11 @@
 #include <pthread.h>
 
 #define BLOCK_SIZE (32 * 1024)
-/* Blocks of the default allocator kept for the next parse: giving megabytes back to the system after every
-   document only to fault them in again on the next one costs more than the parse itself. */
-#define POOL_LIMIT 256
+/* Blocks of the default allocator are kept for the next parses: giving megabytes back to the system after
+   every document only to fault them in again on the next one costs more than the parse itself. The pool
+   keeps what the largest of the last few documents needed, and never less than 8 MB. */
+#define POOL_FLOOR 256
+#define RECENT_DOCUMENTS 4
 
 struct cmark_arena_block {
   cmark_arena_block *next;
@@ -15,6 +17,8 @@ struct cmark_arena_block {
 static pthread_mutex_t pool_mutex = PTHREAD_MUTEX_INITIALIZER;
 static cmark_arena_block *pool;
 static int pool_count;
+static int recent_blocks[RECENT_DOCUMENTS];
+static int recent_next;
 
 static cmark_arena_block *block_from_pool(void) {
   pthread_mutex_lock(&pool_mutex);
@@ -29,11 +33,20 @@ static cmark_arena_block *block_from_pool(void) {
 
 /* Returns the blocks the pool does not take. */
 static cmark_arena_block *blocks_to_pool(cmark_arena_block *b) {
+  int blocks = 0;
+  for (cmark_arena_block *it = b; it; it = it->next)
+    blocks += it->size == BLOCK_SIZE;
   cmark_arena_block *rest = NULL;
   pthread_mutex_lock(&pool_mutex);
+  recent_blocks[recent_next] = blocks;
+  recent_next = (recent_next + 1) % RECENT_DOCUMENTS;
+  int limit = POOL_FLOOR;
+  for (int i = 0; i < RECENT_DOCUMENTS; i++)
+    if (recent_blocks[i] > limit)
+      limit = recent_blocks[i];
   while (b) {
     cmark_arena_block *next = b->next;
-    if (b->size == BLOCK_SIZE && pool_count < POOL_LIMIT) {
+    if (b->size == BLOCK_SIZE && pool_count < limit) {
       b->next = pool;
       pool = b;
       pool_count++;
@@ -42,6 +55,13 @@ static cmark_arena_block *blocks_to_pool(cmark_arena_block *b) {
       rest = b;
     }
     b = next;
+  }
+  while (pool_count > limit) {
+    cmark_arena_block *extra = pool;
+    pool = extra->next;
+    pool_count--;
+    extra->next = rest;
+    rest = extra;
   }
   pthread_mutex_unlock(&pool_mutex);
   return rest;
