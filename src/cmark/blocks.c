@@ -2,6 +2,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "src/cmark/entities.h"
 #include "src/cmark/inlines.h"
@@ -25,13 +28,13 @@ static inline unsigned char peek_at(cmark_chunk *input, bufsize_t pos) {
 static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, size_t len);
 static void S_process_line(cmark_parser *parser, const unsigned char *buffer, bufsize_t bytes, bool has_line_end);
 
-static cmark_node *make_block(cmark_mem *mem, cmark_node_type tag, int start_line, int start_column) {
-  cmark_node *e = cmark_node_create(tag, mem);
+static cmark_node *make_block(cmark_parser *parser, cmark_node_type tag, int start_line, int start_column,
+                              size_t extra) {
+  cmark_node *e = cmark_node_make(parser->arena, parser->mem, tag, extra);
   e->flags = CMARK_NODE__OPEN;
   e->start_line = start_line;
   e->start_column = start_column;
   e->end_line = start_line;
-  cmark_strbuf_grow(&e->content, 32);
   return e;
 }
 
@@ -42,6 +45,8 @@ static void cmark_parser_reset(cmark_parser *parser) {
   cmark_mem *saved_mem = parser->mem;
   int8_t *saved_skip = parser->skip_chars;
   int8_t *saved_special = parser->special_chars;
+  unsigned char *saved_spare = parser->spare;
+  bufsize_t saved_spare_size = parser->spare_size;
 
   if (parser->root)
     cmark_node_destroy(parser->root);
@@ -49,6 +54,8 @@ static void cmark_parser_reset(cmark_parser *parser) {
     map_free(parser->refmap);
   cmark_strbuf_release(&parser->curline);
   cmark_strbuf_release(&parser->linebuf);
+  cmark_strbuf_release(&parser->feed);
+  cmark_arena_close(parser->arena);
 
   memset(parser, 0, sizeof(cmark_parser));
   parser->mem = saved_mem;
@@ -57,12 +64,16 @@ static void cmark_parser_reset(cmark_parser *parser) {
   parser->inline_syntax_extensions = saved_inline_exts;
   parser->skip_chars = saved_skip;
   parser->special_chars = saved_special;
+  parser->spare = saved_spare;
+  parser->spare_size = saved_spare_size;
   parser->backslash_ispunct = NULL;
 
   cmark_strbuf_prepare(parser->mem, &parser->curline, 256);
   cmark_strbuf_prepare(parser->mem, &parser->linebuf, 0);
+  cmark_strbuf_prepare(parser->mem, &parser->feed, 0);
 
-  cmark_node *document = make_block(parser->mem, CMARK_NODE_DOCUMENT, 1, 1);
+  parser->arena = cmark_arena_new(parser->mem);
+  cmark_node *document = make_block(parser, CMARK_NODE_DOCUMENT, 1, 1, 0);
   parser->root = document;
   parser->current = document;
   parser->refmap = reference_map_new(parser->mem);
@@ -92,8 +103,11 @@ void cmark_parser_destroy(cmark_parser *parser) {
     cmark_node_destroy(parser->root);
   if (parser->refmap)
     map_free(parser->refmap);
+  cmark_arena_close(parser->arena);
+  mem->free(parser->spare);
   cmark_strbuf_release(&parser->curline);
   cmark_strbuf_release(&parser->linebuf);
+  cmark_strbuf_release(&parser->feed);
   cmark_list_release(mem, parser->syntax_extensions);
   cmark_list_release(mem, parser->inline_syntax_extensions);
   mem->free(parser);
@@ -135,16 +149,75 @@ static inline bool accepts_lines(cmark_node_type block_type) {
   return block_type == CMARK_NODE_PARAGRAPH || block_type == CMARK_NODE_HEADING || block_type == CMARK_NODE_CODE_BLOCK;
 }
 
+#define FIRST_SPARE 4096
+
+/* A block's first line goes into the parser's spare buffer, which the block then owns. */
+static void take_spare(cmark_parser *parser, cmark_strbuf *content) {
+  if (parser->spare == NULL) {
+    cmark_strbuf_grow(content, FIRST_SPARE);
+    return;
+  }
+  content->ptr = parser->spare;
+  content->asize = parser->spare_size;
+  content->ptr[content->size] = 0;
+  parser->spare = NULL;
+  parser->spare_size = 0;
+}
+
+static void give_back_roomy(cmark_parser *parser, unsigned char *roomy, bufsize_t roomy_size) {
+  if (parser->spare == NULL || parser->spare_size < roomy_size) {
+    parser->mem->free(parser->spare);
+    parser->spare = roomy;
+    parser->spare_size = roomy_size;
+  } else {
+    parser->mem->free(roomy);
+  }
+}
+
+/* A finished block keeps an exact copy of its content and hands a roomy buffer back as the spare. The copy
+   lives in the document's arena, borrowed by the buffer; detach wants storage of the buffer's own. */
+static void settle_content(cmark_parser *parser, cmark_strbuf *content, bool will_detach) {
+  if (content->asize == 0)
+    return;
+  if (will_detach && content->asize - content->size <= 64)
+    return;
+  unsigned char *roomy = content->ptr;
+  bufsize_t roomy_size = content->asize;
+  if (will_detach) {
+    unsigned char *exact = (unsigned char *)parser->mem->realloc(NULL, (size_t)content->size + 1);
+    memcpy(exact, roomy, (size_t)content->size + 1);
+    content->ptr = exact;
+    content->asize = content->size + 1;
+  } else {
+    unsigned char *copy = (unsigned char *)cmark_arena_take(parser->arena, (size_t)content->size + 1);
+    memcpy(copy, roomy, (size_t)content->size + 1);
+    content->ptr = copy;
+    content->asize = 0;
+  }
+  give_back_roomy(parser, roomy, roomy_size);
+}
+
 static void add_line(cmark_node *node, cmark_chunk *ch, cmark_parser *parser) {
   CMARK_ASSERT("blocks", node->flags & CMARK_NODE__OPEN);
+  cmark_strbuf *content = &node->content;
+  if (content->asize == 0 && content->size == 0)
+    take_spare(parser, content);
   if (parser->partially_consumed_tab) {
     parser->offset += 1;
     int chars_to_tab = TAB_STOP - (parser->column % TAB_STOP);
     for (int i = 0; i < chars_to_tab; i++)
       cmark_strbuf_append_byte(&node->content, ' ');
   }
-  if (ch->len > parser->offset)
-    cmark_strbuf_append(&node->content, ch->data + parser->offset, ch->len - parser->offset);
+  bufsize_t len = ch->len - parser->offset;
+  if (len <= 0)
+    return;
+  if (content->size + len < content->asize) {
+    memcpy(content->ptr + content->size, ch->data + parser->offset, (size_t)len);
+    content->size += len;
+    content->ptr[content->size] = 0;
+  } else {
+    cmark_strbuf_append(content, ch->data + parser->offset, len);
+  }
 }
 
 static void remove_trailing_blank_lines(cmark_strbuf *ln) {
@@ -214,16 +287,16 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
   CMARK_ASSERT("blocks", b->flags & CMARK_NODE__OPEN);
   b->flags &= (uint16_t)~CMARK_NODE__OPEN;
 
-  if (parser->curline.size == 0) {
+  if (parser->line.len == 0) {
     b->end_line = parser->line_number;
     b->end_column = parser->last_line_length;
   } else if (b->type == CMARK_NODE_DOCUMENT || (b->type == CMARK_NODE_CODE_BLOCK && b->as.code.is_fenced) ||
              (b->type == CMARK_NODE_HEADING && b->as.heading.is_setext) || b->end_line >= parser->line_number) {
     b->end_line = parser->line_number;
-    b->end_column = parser->curline.size;
-    if (b->end_column && parser->curline.ptr[b->end_column - 1] == '\n')
+    b->end_column = parser->line.len;
+    if (b->end_column && parser->line.data[b->end_column - 1] == '\n')
       b->end_column -= 1;
-    if (b->end_column && parser->curline.ptr[b->end_column - 1] == '\r')
+    if (b->end_column && parser->line.data[b->end_column - 1] == '\r')
       b->end_column -= 1;
   } else {
     b->end_line = parser->line_number - 1;
@@ -234,6 +307,7 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
   switch (b->type) {
   case CMARK_NODE_PARAGRAPH: {
     bool has_content = consume_reference_definitions(parser, b);
+    settle_content(parser, node_content, false);
     if (!has_content && !WHITESPACE_MODE(parser))
       cmark_node_destroy(b);
     break;
@@ -247,20 +321,37 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
       while (pos < node_content->size && !S_is_line_end_char(node_content->ptr[pos]))
         pos++;
       CMARK_ASSERT("blocks", pos < node_content->size);
-      cmark_strbuf tmp = CMARK_BUF_INIT(parser->mem);
-      decode_entities_append(&tmp, node_content->ptr, pos);
-      cmark_strbuf_trim_both(&tmp);
-      cmark_strbuf_remove_escapes(&tmp);
-      b->as.code.info_text = cmark_chunk_buf_detach(&tmp);
+      const unsigned char *info = node_content->ptr;
+      if (memchr(info, '&', (size_t)pos) == NULL && memchr(info, '\\', (size_t)pos) == NULL) {
+        /* Nothing to decode: the trimmed bytes as they are. */
+        bufsize_t start = 0, end = pos;
+        while (start < end && is_ascii_space(info[start]))
+          start++;
+        while (end > start && is_ascii_space(info[end - 1]))
+          end--;
+        unsigned char *text = (unsigned char *)parser->mem->calloc((size_t)(end - start) + 1, 1);
+        memcpy(text, info + start, (size_t)(end - start));
+        b->as.code.info_text.data = text;
+        b->as.code.info_text.len = end - start;
+        b->as.code.info_text.alloc = 1;
+      } else {
+        cmark_strbuf tmp = CMARK_BUF_INIT(parser->mem);
+        decode_entities_append(&tmp, info, pos);
+        cmark_strbuf_trim_both(&tmp);
+        cmark_strbuf_remove_escapes(&tmp);
+        b->as.code.info_text = cmark_chunk_buf_detach(&tmp);
+      }
       if (node_content->ptr[pos] == '\r')
         pos += 1;
       if (pos < node_content->size && node_content->ptr[pos] == '\n')
         pos += 1;
       cmark_strbuf_drop_front(node_content, pos);
     }
+    settle_content(parser, node_content, true);
     b->as.code.body_text = cmark_chunk_buf_detach(node_content);
     break;
   case CMARK_NODE_HTML_BLOCK:
+    settle_content(parser, node_content, true);
     b->as.literal = cmark_chunk_buf_detach(node_content);
     break;
   case CMARK_NODE_LIST: {
@@ -284,16 +375,22 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
     break;
   }
   default:
+    settle_content(parser, node_content, false);
     break;
   }
   return parent;
 }
 
 cmark_node *add_child(cmark_parser *parser, cmark_node *parent, cmark_node_type block_type, int start_column) {
+  return add_child_sized(parser, parent, block_type, start_column, 0);
+}
+
+cmark_node *add_child_sized(cmark_parser *parser, cmark_node *parent, cmark_node_type block_type, int start_column,
+                            size_t extra) {
   CMARK_ASSERT("blocks", parent);
   while (!cmark_node_accepts_kind(parent, block_type))
     parent = finalize(parser, parent);
-  cmark_node *child = make_block(parser->mem, block_type, parser->line_number, start_column);
+  cmark_node *child = make_block(parser, block_type, parser->line_number, start_column, extra);
   child->parent = parent;
   if (parent->last_child) {
     parent->last_child->next = child;
@@ -307,57 +404,104 @@ cmark_node *add_child(cmark_parser *parser, cmark_node *parent, cmark_node_type 
 }
 
 static void S_advance_offset(cmark_parser *parser, cmark_chunk *input, bufsize_t count, bool columns) {
-  unsigned char c;
-  int chars_to_tab;
-  int chars_to_advance;
-  while (count > 0 && (c = peek_at(input, parser->offset))) {
+  const unsigned char *d = input->data;
+  bufsize_t len = input->len;
+  bufsize_t offset = parser->offset;
+  int column = parser->column;
+  bool partial = parser->partially_consumed_tab;
+  while (count > 0 && offset < len) {
+    /* Bytes above the tab (most of them) each take one column. */
+    bufsize_t stop = len - offset < count ? len : offset + count;
+    bufsize_t i = offset;
+    if (stop - offset >= 16) {
+      /* A long stretch, such as the rest of a line: up to its first tab or NUL byte at once. */
+      const unsigned char *tab = (const unsigned char *)memchr(d + offset, '\t', (size_t)(stop - offset));
+      bufsize_t end = tab ? (bufsize_t)(tab - d) : stop;
+      const unsigned char *nul = (const unsigned char *)memchr(d + offset, 0, (size_t)(end - offset));
+      i = nul ? (bufsize_t)(nul - d) : end;
+    } else {
+      while (i < stop && d[i] > '\t')
+        i++;
+    }
+    if (i > offset) {
+      column += i - offset;
+      count -= i - offset;
+      offset = i;
+      partial = false;
+      continue;
+    }
+    unsigned char c = d[offset];
     if (c == '\t') {
-      chars_to_tab = TAB_STOP - (parser->column % TAB_STOP);
+      int chars_to_tab = TAB_STOP - (column % TAB_STOP);
       if (columns) {
-        parser->partially_consumed_tab = chars_to_tab > count;
-        chars_to_advance = chars_to_tab < count ? chars_to_tab : count;
-        parser->column += chars_to_advance;
-        parser->offset += (parser->partially_consumed_tab ? 0 : 1);
+        partial = chars_to_tab > count;
+        int chars_to_advance = chars_to_tab < count ? chars_to_tab : count;
+        column += chars_to_advance;
+        offset += partial ? 0 : 1;
         count -= chars_to_advance;
       } else {
-        parser->partially_consumed_tab = false;
-        parser->column += chars_to_tab;
-        parser->offset += 1;
+        partial = false;
+        column += chars_to_tab;
+        offset += 1;
         count -= 1;
       }
+    } else if (c == 0) {
+      break;
     } else {
-      parser->partially_consumed_tab = false;
-      parser->offset += 1;
-      parser->column += 1;
+      partial = false;
+      offset += 1;
+      column += 1;
       count -= 1;
     }
   }
+  parser->offset = offset;
+  parser->column = column;
+  parser->partially_consumed_tab = partial;
 }
 
-static void S_find_first_nonspace(cmark_parser *parser, cmark_chunk *input) {
-  unsigned char c;
-  int chars_to_tab = TAB_STOP - (parser->column % TAB_STOP);
-  if (parser->first_nonspace <= parser->offset) {
-    parser->first_nonspace = parser->offset;
-    parser->first_nonspace_column = parser->column;
-    while ((c = peek_at(input, parser->first_nonspace))) {
-      if (c == ' ') {
-        parser->first_nonspace += 1;
-        parser->first_nonspace_column += 1;
-        chars_to_tab = chars_to_tab - 1;
-        if (chars_to_tab == 0)
-          chars_to_tab = TAB_STOP;
-      } else if (c == '\t') {
-        parser->first_nonspace += 1;
-        parser->first_nonspace_column += chars_to_tab;
+static void measure_leading_blanks(cmark_parser *parser, cmark_chunk *input) {
+  const unsigned char *d = input->data;
+  bufsize_t len = input->len;
+  bufsize_t pos = parser->offset;
+  int column = parser->column;
+  int chars_to_tab = TAB_STOP - (column % TAB_STOP);
+  while (pos < len) {
+    unsigned char c = d[pos];
+    if (c == ' ') {
+      pos += 1;
+      column += 1;
+      chars_to_tab = chars_to_tab - 1;
+      if (chars_to_tab == 0)
         chars_to_tab = TAB_STOP;
-      } else {
-        break;
-      }
+    } else if (c == '\t') {
+      pos += 1;
+      column += chars_to_tab;
+      chars_to_tab = TAB_STOP;
+    } else {
+      break;
     }
   }
-  parser->indent = parser->first_nonspace_column - parser->column;
-  parser->blank = S_is_line_end_char(peek_at(input, parser->first_nonspace));
+  parser->first_nonspace = pos;
+  parser->first_nonspace_column = column;
+  parser->indent = column - parser->column;
+  parser->blank = pos < len && S_is_line_end_char(d[pos]);
+}
+
+static inline void S_find_first_nonspace(cmark_parser *parser, cmark_chunk *input) {
+  if (parser->first_nonspace > parser->offset) {
+    parser->indent = parser->first_nonspace_column - parser->column;
+    parser->blank = S_is_line_end_char(peek_at(input, parser->first_nonspace));
+    return;
+  }
+  bufsize_t pos = parser->offset;
+  if (pos < input->len && (input->data[pos] == ' ' || input->data[pos] == '\t')) {
+    measure_leading_blanks(parser, input);
+    return;
+  }
+  parser->first_nonspace = pos;
+  parser->first_nonspace_column = parser->column;
+  parser->indent = 0;
+  parser->blank = pos < input->len && S_is_line_end_char(input->data[pos]);
 }
 
 static bool S_scan_thematic_break(cmark_parser *parser, cmark_chunk *input, bufsize_t offset) {
@@ -389,6 +533,8 @@ static bufsize_t parse_list_marker(cmark_chunk *input, bufsize_t pos, bool inter
   unsigned char c;
   bufsize_t startpos = pos;
   c = peek_at(input, pos);
+  if (c != '*' && c != '-' && c != '+' && !is_ascii_digit(c))
+    return 0;
   memset(data, 0, sizeof(*data));
   if (c == '*' || c == '-' || c == '+') {
     pos++;
@@ -448,6 +594,12 @@ static int block_depth(cmark_node *node) {
   for (cmark_node *cur = node; cur && cur->parent; cur = cur->parent)
     depth++;
   return depth;
+}
+
+static inline int known_depth(int *nesting, cmark_node *container) {
+  if (*nesting < 0)
+    *nesting = block_depth(container);
+  return *nesting;
 }
 
 static void chop_trailing_hashtags(cmark_chunk *ch) {
@@ -597,20 +749,23 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
   bufsize_t matched = 0;
   int lev = 0;
   int depth = 0;
-  int nesting = block_depth(*container);
+  /* Depth of the container, found only when a container start needs it. */
+  int nesting = -1;
 
   while (cont_type != CMARK_NODE_CODE_BLOCK && cont_type != CMARK_NODE_HTML_BLOCK) {
     depth++;
     S_find_first_nonspace(parser, input);
     indented = parser->indent >= CODE_INDENT;
     bufsize_t fns = parser->first_nonspace;
+    /* Every block start is known by its first byte; the scanners run only where one can match. */
+    unsigned char c = peek_at(input, fns);
 
-    if (!indented && peek_at(input, fns) == '>' && nesting + 1 < CMARK_MAX_BLOCK_DEPTH) {
+    if (!indented && c == '>' && known_depth(&nesting, *container) + 1 < CMARK_MAX_BLOCK_DEPTH) {
       S_advance_offset(parser, input, fns + 1 - parser->offset, false);
       if (S_is_space_or_tab(peek_at(input, parser->offset)))
         S_advance_offset(parser, input, 1, true);
       *container = add_child(parser, *container, CMARK_NODE_BLOCK_QUOTE, fns + 1);
-    } else if (!indented && (matched = scan_atx_heading_start(input, fns))) {
+    } else if (!indented && c == '#' && (matched = scan_atx_heading_start(input, fns))) {
       bufsize_t hashpos;
       int level = 0;
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
@@ -623,7 +778,7 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       (*container)->as.heading.level = level;
       (*container)->as.heading.is_setext = false;
       (*container)->internal_offset = matched;
-    } else if (!indented && (matched = scan_open_code_fence(input, fns))) {
+    } else if (!indented && (c == '`' || c == '~') && (matched = scan_open_code_fence(input, fns))) {
       *container = add_child(parser, *container, CMARK_NODE_CODE_BLOCK, fns + 1);
       (*container)->as.code.is_fenced = 1;
       (*container)->as.code.is_closed = 0;
@@ -632,24 +787,25 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       (*container)->as.code.fence_indent = (uint8_t)(fns - parser->offset);
       (*container)->as.code.info_text = cmark_chunk_literal("");
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
-    } else if (!indented && ((matched = scan_html_block_start(input, fns)) ||
+    } else if (!indented && c == '<' && ((matched = scan_html_block_start(input, fns)) ||
                              (cont_type != CMARK_NODE_PARAGRAPH && (matched = scan_html_block_start_7(input, fns))))) {
       *container = add_child(parser, *container, CMARK_NODE_HTML_BLOCK, fns + 1);
       (*container)->as.html_block_type = matched;
-    } else if (!indented && cont_type == CMARK_NODE_PARAGRAPH && !(parser->options & CMARK_OPT_NO_SETEXT_HEADINGS) &&
-               (lev = scan_setext_heading_line(input, fns))) {
+    } else if (!indented && (c == '=' || c == '-') && cont_type == CMARK_NODE_PARAGRAPH &&
+               !(parser->options & CMARK_OPT_NO_SETEXT_HEADINGS) && (lev = scan_setext_heading_line(input, fns))) {
       if (consume_reference_definitions(parser, *container)) {
         (*container)->type = CMARK_NODE_HEADING;
         (*container)->as.heading.level = lev;
         (*container)->as.heading.is_setext = true;
         S_advance_offset(parser, input, input->len - 1 - parser->offset, false);
       }
-    } else if (!indented && !(cont_type == CMARK_NODE_PARAGRAPH && !all_matched) &&
+    } else if (!indented && (c == '*' || c == '-' || c == '_') && !(cont_type == CMARK_NODE_PARAGRAPH && !all_matched) &&
                parser->thematic_break_kill_pos <= fns && S_scan_thematic_break(parser, input, fns)) {
       *container = add_child(parser, *container, CMARK_NODE_THEMATIC_BREAK, fns + 1);
       S_advance_offset(parser, input, input->len - 1 - parser->offset, false);
-    } else if (!indented && (parser->options & CMARK_OPT_FOOTNOTES) && depth < MAX_BLOCK_ATTEMPTS &&
-               nesting + 1 < CMARK_MAX_BLOCK_DEPTH && (matched = scan_footnote_definition(input, fns))) {
+    } else if (!indented && c == '[' && (parser->options & CMARK_OPT_FOOTNOTES) && depth < MAX_BLOCK_ATTEMPTS &&
+               known_depth(&nesting, *container) + 1 < CMARK_MAX_BLOCK_DEPTH &&
+               (matched = scan_footnote_definition(input, fns))) {
       cmark_chunk c = cmark_chunk_dup(input, fns + 2, matched - 2);
       while (c.len > 0 && c.data[c.len - 1] != ']')
         --c.len;
@@ -662,7 +818,8 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       def->internal_offset = matched;
       *container = def;
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
-    } else if (parser->indent < 4 && depth < MAX_BLOCK_ATTEMPTS && nesting + 2 < CMARK_MAX_BLOCK_DEPTH &&
+    } else if (parser->indent < 4 && (c == '*' || c == '-' || c == '+' || is_ascii_digit(c)) && depth < MAX_BLOCK_ATTEMPTS &&
+               known_depth(&nesting, *container) + 2 < CMARK_MAX_BLOCK_DEPTH &&
                (matched = parse_list_marker(input, fns, cont_type == CMARK_NODE_PARAGRAPH, &data))) {
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
       bool save_partially_consumed_tab = parser->partially_consumed_tab;
@@ -685,7 +842,6 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       if (cont_type != CMARK_NODE_LIST || !lists_match(&((*container)->as.list), &data)) {
         *container = add_child(parser, *container, CMARK_NODE_LIST, fns + 1);
         (*container)->as.list = data;
-        nesting++;
       }
       *container = add_child(parser, *container, CMARK_NODE_ITEM, fns + 1);
       (*container)->as.list = data;
@@ -717,7 +873,7 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       break;
     cont_type = (*container)->type;
     maybe_lazy = false;
-    nesting = block_depth(*container);
+    nesting = -1;
   }
 }
 
@@ -798,24 +954,16 @@ static void add_text_to_container(cmark_parser *parser, cmark_node *container, c
   parser->current = container;
 }
 
-static void S_process_line(cmark_parser *parser, const unsigned char *buffer, bufsize_t bytes, bool has_line_end) {
+/* The line ends in its line feed, except an unterminated last line in whitespace mode, and the byte after
+   it is a NUL. */
+static void process_line(cmark_parser *parser, cmark_chunk *input) {
   cmark_node *last_matched_container;
   bool all_matched = true;
   bool closed_fence = false;
   cmark_node *container;
-  cmark_chunk input;
   cmark_node *current;
 
-  cmark_strbuf_empty(&parser->curline);
-  if (parser->options & CMARK_OPT_VALIDATE_UTF8)
-    utf8_validate_append(&parser->curline, buffer, bytes);
-  else
-    cmark_strbuf_append(&parser->curline, buffer, bytes);
-
-  if (has_line_end &&
-      (parser->curline.size == 0 || !S_is_line_end_char(parser->curline.ptr[parser->curline.size - 1])))
-    cmark_strbuf_append_byte(&parser->curline, '\n');
-
+  parser->line = *input;
   parser->offset = 0;
   parser->column = 0;
   parser->first_nonspace = 0;
@@ -825,50 +973,113 @@ static void S_process_line(cmark_parser *parser, const unsigned char *buffer, bu
   parser->blank = false;
   parser->partially_consumed_tab = false;
 
-  input.data = parser->curline.ptr;
-  input.len = parser->curline.size;
-  input.alloc = 0;
-
-  if (parser->line_number == 0 && input.len >= 3 && memcmp(input.data, "\xef\xbb\xbf", 3) == 0)
+  if (parser->line_number == 0 && input->len >= 3 && memcmp(input->data, "\xef\xbb\xbf", 3) == 0)
     parser->offset += 3;
 
   parser->line_number++;
 
-  last_matched_container = check_open_blocks(parser, &input, &all_matched, &closed_fence);
+  last_matched_container = check_open_blocks(parser, input, &all_matched, &closed_fence);
   if (closed_fence || !last_matched_container)
     goto finished;
 
   container = last_matched_container;
   current = parser->current;
   if (!(parser->options & CMARK_OPT_PARAGRAPHS_ONLY))
-    open_new_blocks(parser, &container, &input, all_matched);
+    open_new_blocks(parser, &container, input, all_matched);
   if (current == parser->current)
-    add_text_to_container(parser, container, last_matched_container, &input);
+    add_text_to_container(parser, container, last_matched_container, input);
 
 finished:
-  parser->last_line_length = input.len;
-  if (parser->last_line_length && input.data[parser->last_line_length - 1] == '\n')
+  parser->last_line_length = input->len;
+  if (parser->last_line_length && input->data[parser->last_line_length - 1] == '\n')
     parser->last_line_length -= 1;
-  if (parser->last_line_length && input.data[parser->last_line_length - 1] == '\r')
+  if (parser->last_line_length && input->data[parser->last_line_length - 1] == '\r')
     parser->last_line_length -= 1;
-  cmark_strbuf_empty(&parser->curline);
+  parser->line.len = 0;
+}
+
+static void S_process_line(cmark_parser *parser, const unsigned char *buffer, bufsize_t bytes, bool has_line_end) {
+  cmark_strbuf *line = &parser->curline;
+  if (parser->options & CMARK_OPT_VALIDATE_UTF8) {
+    cmark_strbuf_empty(line);
+    utf8_validate_append(line, buffer, bytes);
+  } else {
+    /* Room for the bytes, a line feed and the terminating NUL. */
+    if (bytes + 2 > line->asize)
+      cmark_strbuf_grow(line, bytes + 2);
+    if (bytes > 0)
+      memcpy(line->ptr, buffer, (size_t)bytes);
+    line->size = bytes;
+    line->ptr[bytes] = 0;
+  }
+  if (has_line_end && (line->size == 0 || !S_is_line_end_char(line->ptr[line->size - 1]))) {
+    if (line->size + 1 < line->asize) {
+      line->ptr[line->size++] = '\n';
+      line->ptr[line->size] = 0;
+    } else {
+      cmark_strbuf_append_byte(line, '\n');
+    }
+  }
+  cmark_chunk input = {line->ptr, line->size, 0};
+  process_line(parser, &input);
+  cmark_strbuf_empty(line);
+}
+
+/* A line of the writable feed copy that ends in a line feed is the same as its copy with a line feed
+   appended: it is processed where it stands, the byte after it made a NUL meanwhile. */
+static void S_process_line_in_place(cmark_parser *parser, unsigned char *bytes, bufsize_t len_with_lf) {
+  unsigned char after = bytes[len_with_lf];
+  bytes[len_with_lf] = 0;
+  cmark_chunk input = {bytes, len_with_lf, 0};
+  process_line(parser, &input);
+  bytes[len_with_lf] = after;
 }
 
 static const unsigned char replacement_char[] = {0xEF, 0xBF, 0xBD};
 
+/* The first line feed, carriage return or NUL byte at or after p, or end. */
+static inline const unsigned char *find_line_end(const unsigned char *p, const unsigned char *end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), nul = _mm_setzero_si128();
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128((const __m128i *)p);
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, nul));
+    int mask = _mm_movemask_epi8(hit);
+    if (mask)
+      return p + __builtin_ctz((unsigned)mask);
+    p += 16;
+  }
+#endif
+  while (p < end && *p != '\n' && *p != '\r' && *p != '\0')
+    p++;
+  return p;
+}
+
+#define IN_PLACE_MIN 256
+
 static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, size_t len) {
-  const unsigned char *end = buffer + len;
   uint64_t total = parser->total_size + (uint64_t)len;
   parser->total_size = total > UINT32_MAX ? UINT32_MAX : total;
+
+  /* Lines of a copy of the text need no copy of their own. */
+  bool in_place = len >= IN_PLACE_MIN && len < CMARK_BUFSIZE_MAX && !(parser->options & CMARK_OPT_VALIDATE_UTF8);
+  if (in_place) {
+    cmark_strbuf *feed = &parser->feed;
+    if ((bufsize_t)len + 1 > feed->asize)
+      cmark_strbuf_grow(feed, (bufsize_t)len + 1);
+    memcpy(feed->ptr, buffer, len);
+    feed->ptr[len] = 0;
+    feed->size = (bufsize_t)len;
+    buffer = feed->ptr;
+  }
+  const unsigned char *end = buffer + len;
 
   if (parser->last_buffer_ended_with_cr && buffer < end && *buffer == '\n')
     buffer++;
   parser->last_buffer_ended_with_cr = false;
 
   while (buffer < end) {
-    const unsigned char *eol = buffer;
-    while (eol < end && *eol != '\n' && *eol != '\r' && *eol != '\0')
-      eol++;
+    const unsigned char *eol = find_line_end(buffer, end);
     if (eol >= end) {
       cmark_strbuf_append(&parser->linebuf, buffer, (bufsize_t)(end - buffer));
       break;
@@ -883,6 +1094,8 @@ static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, siz
       cmark_strbuf_append(&parser->linebuf, buffer, (bufsize_t)(eol - buffer));
       S_process_line(parser, parser->linebuf.ptr, parser->linebuf.size, true);
       cmark_strbuf_empty(&parser->linebuf);
+    } else if (in_place && *eol == '\n') {
+      S_process_line_in_place(parser, (unsigned char *)buffer, (bufsize_t)(eol - buffer) + 1);
     } else {
       S_process_line(parser, buffer, (bufsize_t)(eol - buffer), true);
     }
@@ -903,6 +1116,28 @@ void cmark_parser_push_text(cmark_parser *parser, const char *bytes, size_t leng
   S_parser_feed(parser, (const unsigned char *)bytes, length);
 }
 
+static bool in_list(cmark_llist *list, unsigned char c) {
+  for (; list; list = list->next)
+    if ((unsigned char)(size_t)list->data == c)
+      return true;
+  return false;
+}
+
+/* A special character that every extension naming it calls a word-start character, and that the core does
+   not handle, is marked 2 in the special table: text runs stop at it only where a word starts. */
+static bool word_start_only(cmark_parser *parser, unsigned char c) {
+  int8_t *core;
+  set_default_special_chars(&core, false);
+  if (core[c])
+    return false;
+  for (cmark_llist *tmp_ext = parser->inline_syntax_extensions; tmp_ext; tmp_ext = tmp_ext->next) {
+    cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp_ext->data;
+    if (in_list(ext->special_inline_chars, c) && !in_list(ext->word_start_chars, c))
+      return false;
+  }
+  return true;
+}
+
 void cmark_manage_extensions_special_characters(cmark_parser *parser, int add) {
   for (cmark_llist *tmp_ext = parser->inline_syntax_extensions; tmp_ext; tmp_ext = tmp_ext->next) {
     cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp_ext->data;
@@ -912,6 +1147,16 @@ void cmark_manage_extensions_special_characters(cmark_parser *parser, int add) {
         add_special_char(parser, c, ext->emphasis);
       else
         remove_special_char(parser, c, ext->emphasis);
+    }
+  }
+  if (!add)
+    return;
+  for (cmark_llist *tmp_ext = parser->inline_syntax_extensions; tmp_ext; tmp_ext = tmp_ext->next) {
+    cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp_ext->data;
+    for (cmark_llist *tmp_char = ext->word_start_chars; tmp_char; tmp_char = tmp_char->next) {
+      unsigned char c = (unsigned char)(size_t)tmp_char->data;
+      if (parser->special_chars[c] && word_start_only(parser, c))
+        parser->special_chars[c] = 2;
     }
   }
 }
@@ -974,7 +1219,7 @@ static void process_footnotes(cmark_parser *parser) {
       cmark_strbuf_append_cstr(&buf, n);
       cur->as.literal = cmark_chunk_buf_detach(&buf);
     } else {
-      cmark_node *text = cmark_node_create(CMARK_NODE_TEXT, parser->mem);
+      cmark_node *text = cmark_node_make(parser->arena, parser->mem, CMARK_NODE_TEXT, 0);
       cmark_strbuf buf = CMARK_BUF_INIT(parser->mem);
       cmark_strbuf_append_cstr(&buf, "[^");
       cmark_strbuf_append(&buf, cur->as.literal.data, cur->as.literal.len);
@@ -1022,12 +1267,15 @@ cmark_node *cmark_parser_complete(cmark_parser *parser) {
 
   parser->refmap->max_ref_size = parser->total_size > 100000 ? (uint32_t)parser->total_size : 100000;
   process_inlines(parser, parser->refmap, parser->options);
-  if (parser->options & CMARK_OPT_FOOTNOTES)
+  /* The inline phase merged the text of every block; only footnotes add text after it. */
+  if (parser->options & CMARK_OPT_FOOTNOTES) {
     process_footnotes(parser);
-  merge_adjacent_text(parser->root);
+    merge_adjacent_text(parser->root);
+  }
 
   cmark_strbuf_release(&parser->curline);
   cmark_strbuf_release(&parser->linebuf);
+  cmark_strbuf_release(&parser->feed);
 
   cmark_node *res = parser->root;
   for (cmark_llist *extensions = parser->syntax_extensions; extensions; extensions = extensions->next) {

@@ -55,9 +55,14 @@ void cmark_strbuf_grow(cmark_strbuf *buf, bufsize_t target) {
   bufsize_t new_size = target + target / 2;
   new_size += 8;
   new_size = (bufsize_t)(new_size & ~7);
+  unsigned char *borrowed = buf->asize == 0 ? buf->ptr : NULL;
   buf->ptr = (unsigned char *)buf->mem->realloc(buf->asize ? buf->ptr : NULL, (size_t)new_size);
-  if (buf->asize == 0)
-    buf->ptr[0] = 0;
+  if (buf->asize == 0) {
+    /* Bytes the buffer only borrowed (see buffer.h) move into its own storage. */
+    if (borrowed != cmark_strbuf__initbuf && buf->size > 0)
+      memcpy(buf->ptr, borrowed, (size_t)buf->size);
+    buf->ptr[buf->size] = 0;
+  }
   buf->asize = new_size;
 }
 
@@ -77,6 +82,8 @@ void cmark_strbuf_empty(cmark_strbuf *buf) {
   buf->size = 0;
   if (buf->asize > 0)
     buf->ptr[0] = '\0';
+  else
+    buf->ptr = cmark_strbuf__initbuf;
 }
 
 void cmark_strbuf_assign(cmark_strbuf *buf, const unsigned char *data, bufsize_t len) {
@@ -126,8 +133,13 @@ void cmark_strbuf_append_cstr(cmark_strbuf *buf, const char *string) {
 
 unsigned char *cmark_strbuf_take(cmark_strbuf *buf) {
   unsigned char *data = buf->ptr;
-  if (buf->asize == 0)
-    return (unsigned char *)buf->mem->calloc(1, 1);
+  if (buf->asize == 0) {
+    unsigned char *copy = (unsigned char *)buf->mem->calloc((size_t)buf->size + 1, 1);
+    if (buf->size > 0)
+      memcpy(copy, data, (size_t)buf->size);
+    cmark_strbuf_prepare(buf->mem, buf, 0);
+    return copy;
+  }
   cmark_strbuf_prepare(buf->mem, buf, 0);
   return data;
 }
@@ -149,7 +161,7 @@ void cmark_strbuf_drop_front(cmark_strbuf *buf, bufsize_t n) {
   buf->size -= n;
   if (buf->size)
     memmove(buf->ptr, buf->ptr + n, (size_t)buf->size);
-  if (buf->asize)
+  if (buf->ptr != cmark_strbuf__initbuf)
     buf->ptr[buf->size] = '\0';
 }
 

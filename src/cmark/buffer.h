@@ -9,6 +9,10 @@ extern "C" {
 
 extern unsigned char cmark_strbuf__initbuf[];
 
+/* A buffer either owns its storage (asize > 0), has none (the shared empty byte), or borrows bytes that
+   outlive it (asize 0, size bytes and a NUL at ptr): the parser keeps finished block text in its arena that
+   way. Borrowed bytes are never freed; any growth first moves them into storage of the buffer's own. */
+
 #define CMARK_BUF_INIT(mem) {mem, cmark_strbuf__initbuf, 0, 0}
 #define CMARK_BUFSIZE_MAX 1073741823
 

@@ -1,6 +1,7 @@
 /* Inline phase: one block's text becomes inline nodes. */
 #include "src/cmark/inlines.h"
 
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -72,7 +73,7 @@ void remove_special_char(cmark_parser *parser, unsigned char c, bool emphasis) {
 static inline int column_of(subject *subj, bufsize_t i) { return i - subj->line_start + 1 + subj->block_column; }
 
 static inline cmark_node *make_literal(subject *subj, cmark_node_type t, bufsize_t start, bufsize_t end, cmark_chunk s) {
-  cmark_node *e = cmark_node_create(t, subj->mem);
+  cmark_node *e = cmark_node_make(subj->arena, subj->mem, t, 0);
   e->as.literal = s;
   e->start_line = e->end_line = subj->line;
   e->start_column = column_of(subj, start);
@@ -80,7 +81,9 @@ static inline cmark_node *make_literal(subject *subj, cmark_node_type t, bufsize
   return e;
 }
 
-static inline cmark_node *make_simple(cmark_mem *mem, cmark_node_type t) { return cmark_node_create(t, mem); }
+static inline cmark_node *make_simple(subject *subj, cmark_node_type t) {
+  return cmark_node_make(subj->arena, subj->mem, t, 0);
+}
 
 static inline cmark_node *make_str(subject *subj, bufsize_t sc, bufsize_t ec, cmark_chunk s) {
   return make_literal(subj, CMARK_NODE_TEXT, sc, ec, s);
@@ -141,7 +144,7 @@ static void spnl(subject *subj) {
 
 static void subject_from_buf(cmark_mem *mem, int line_number, int block_column, subject *e, cmark_chunk *chunk,
                              cmark_map *refmap) {
-  memset(e, 0, sizeof(*e));
+  memset(e, 0, offsetof(subject, closer_positions));
   e->mem = mem;
   e->input = *chunk;
   e->input.alloc = 0;
@@ -221,6 +224,10 @@ static bufsize_t scan_to_closing_backticks(subject *subj, bufsize_t opentickleng
     return 0;
   if (subj->closers_scanned && subj->closer_positions[openticklength] <= subj->pos)
     return 0;
+  if (!subj->closers_cleared) {
+    memset(subj->closer_positions, 0, sizeof(subj->closer_positions));
+    subj->closers_cleared = true;
+  }
   for (;;) {
     while (!is_eof(subj) && peek_char(subj) != '`')
       advance(subj);
@@ -355,6 +362,25 @@ static int scan_delims(cmark_parser *parser, subject *subj, unsigned char c, boo
   return numdelims;
 }
 
+/* Delimiter and bracket records, zeroed. */
+static void *take_record(subject *subj, size_t size) {
+  if (subj->arena == NULL)
+    return subj->mem->calloc(1, size);
+  void *p = cmark_arena_take_small(subj->arena);
+  memset(p, 0, size);
+  return p;
+}
+
+static void give_record(subject *subj, void *p) {
+  if (subj->arena == NULL)
+    subj->mem->free(p);
+  else
+    cmark_arena_give_small(subj->arena, p);
+}
+
+_Static_assert(sizeof(delimiter) <= CMARK_ARENA_SMALL && sizeof(bracket) <= CMARK_ARENA_SMALL,
+               "inline records fit the arena's small slots");
+
 static void remove_delimiter(subject *subj, delimiter *delim) {
   if (delim == NULL)
     return;
@@ -366,7 +392,7 @@ static void remove_delimiter(subject *subj, delimiter *delim) {
   }
   if (delim->previous != NULL)
     delim->previous->next = delim->next;
-  subj->mem->free(delim);
+  give_record(subj, delim);
 }
 
 static void pop_bracket(subject *subj) {
@@ -375,11 +401,11 @@ static void pop_bracket(subject *subj) {
     return;
   subj->last_bracket = b->previous;
   subj->open_brackets--;
-  subj->mem->free(b);
+  give_record(subj, b);
 }
 
 static void push_delimiter(subject *subj, unsigned char c, bool can_open, bool can_close, cmark_node *inl_text) {
-  delimiter *delim = (delimiter *)subj->mem->calloc(1, sizeof(delimiter));
+  delimiter *delim = (delimiter *)take_record(subj, sizeof(delimiter));
   delim->delim_char = c;
   delim->can_open = can_open;
   delim->can_close = can_close;
@@ -394,7 +420,7 @@ static void push_delimiter(subject *subj, unsigned char c, bool can_open, bool c
 }
 
 static void push_bracket(subject *subj, int kind, cmark_node *inl_text) {
-  bracket *b = (bracket *)subj->mem->calloc(1, sizeof(bracket));
+  bracket *b = (bracket *)take_record(subj, sizeof(bracket));
   if (subj->last_bracket != NULL) {
     subj->last_bracket->later_bracket = true;
     b->inside_link = subj->last_bracket->inside_link;
@@ -438,7 +464,7 @@ static cmark_node *handle_hyphen(subject *subj, bool smart) {
   bufsize_t startpos = subj->pos;
   advance(subj);
   if (!smart || peek_char(subj) != '-')
-    return make_str(subj, startpos, subj->pos - 1, cmark_chunk_literal("-"));
+    return make_str(subj, startpos, subj->pos - 1, cmark_chunk_dup(&subj->input, startpos, 1));
   while (smart && peek_char(subj) == '-')
     advance(subj);
   int numhyphens = subj->pos - startpos;
@@ -470,9 +496,9 @@ static cmark_node *handle_period(subject *subj, bool smart) {
       advance(subj);
       return make_str(subj, subj->pos - 3, subj->pos - 1, cmark_chunk_literal(ELLIPSES));
     }
-    return make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_literal(".."));
+    return make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 2, 2));
   }
-  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("."));
+  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
 }
 
 static cmark_syntax_extension *get_extension_for_special_char(cmark_parser *parser, unsigned char c) {
@@ -503,7 +529,7 @@ static delimiter *S_insert_emph(subject *subj, delimiter *opener, delimiter *clo
     delim = tmp_delim;
   }
 
-  cmark_node *emph = make_simple(subj->mem, use_delims == 1 ? CMARK_NODE_EMPH : CMARK_NODE_STRONG);
+  cmark_node *emph = make_simple(subj, use_delims == 1 ? CMARK_NODE_EMPH : CMARK_NODE_STRONG);
   if (use_delims == 1)
     emph->as.emph.delimiter_char = opener->delim_char;
   move_children_into(emph, opener_inl->next, closer_inl);
@@ -545,17 +571,14 @@ static void process_emphasis(cmark_parser *parser, subject *subj, bufsize_t stac
 
   if (subj->last_delim == NULL || subj->last_delim->position < stack_bottom)
     return;
-  for (int i = 0; i < 3; i++) {
-    for (int j = 0; j < 128; j++)
-      openers_bottom[i][j] = 0;
-    openers_bottom[i]['*'] = stack_bottom;
-    openers_bottom[i]['_'] = stack_bottom;
-    openers_bottom[i]['\''] = stack_bottom;
-    openers_bottom[i]['"'] = stack_bottom;
-  }
 
+  /* Only the characters of the delimiters above the stack bottom are ever looked up. */
   candidate = subj->last_delim;
   while (candidate != NULL && candidate->position >= stack_bottom) {
+    unsigned char dc = candidate->delim_char & 0x7F;
+    bool core = dc == '*' || dc == '_' || dc == '\'' || dc == '"';
+    for (int i = 0; i < 3; i++)
+      openers_bottom[i][dc] = core ? stack_bottom : 0;
     closer = candidate;
     candidate = candidate->previous;
   }
@@ -642,9 +665,9 @@ static cmark_node *handle_backslash(cmark_parser *parser, subject *subj) {
     subj->line += 1;
     subj->line_start = subj->pos;
     skip_spaces(subj);
-    return make_simple(subj->mem, CMARK_NODE_LINEBREAK);
+    return make_simple(subj, CMARK_NODE_LINEBREAK);
   }
-  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("\\"));
+  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
 }
 
 static cmark_node *handle_entity(subject *subj) {
@@ -652,13 +675,13 @@ static cmark_node *handle_entity(subject *subj) {
   advance(subj);
   bufsize_t len = decode_entity(&ent, subj->input.data + subj->pos, subj->input.len - subj->pos);
   if (len <= 0)
-    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("&"));
+    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
   subj->pos += len;
   return make_str(subj, subj->pos - 1 - len, subj->pos - 1, chunk_from_buf(&ent));
 }
 
 static cmark_node *make_autolink(subject *subj, bufsize_t start, bufsize_t end, cmark_chunk url, bool is_email) {
-  cmark_node *link = make_simple(subj->mem, CMARK_NODE_LINK);
+  cmark_node *link = make_simple(subj, CMARK_NODE_LINK);
   cmark_chunk_trim(&url);
   cmark_strbuf buf = CMARK_BUF_INIT(subj->mem);
   if (url.len > 0) {
@@ -759,7 +782,7 @@ static cmark_node *handle_pointy_brace(subject *subj, int options) {
     adjust_subj_node_newlines(subj, node, subj->pos - matchlen - 1, subj->pos - 1, options);
     return node;
   }
-  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("<"));
+  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
 }
 
 static cmark_node *handle_newline(subject *subj) {
@@ -772,13 +795,13 @@ static cmark_node *handle_newline(subject *subj) {
   subj->line_start = subj->pos;
   skip_spaces(subj);
   if (nlpos > 1 && peek_at(subj, nlpos - 1) == ' ' && peek_at(subj, nlpos - 2) == ' ')
-    return make_simple(subj->mem, CMARK_NODE_LINEBREAK);
-  return make_simple(subj->mem, CMARK_NODE_SOFTBREAK);
+    return make_simple(subj, CMARK_NODE_LINEBREAK);
+  return make_simple(subj, CMARK_NODE_SOFTBREAK);
 }
 
 /* Added syntaxes: citations, math, boxed math */
 
-static cmark_node *scan_citation(cmark_parser *parser, subject *subj) {
+static cmark_node *scan_citation(subject *subj) {
   const unsigned char *d = subj->input.data;
   bufsize_t len = subj->input.len, p = subj->pos, i;
   bool is_reference;
@@ -810,15 +833,15 @@ static cmark_node *scan_citation(cmark_parser *parser, subject *subj) {
   }
   if (i >= len || d[i] != ']')
     return NULL;
-  cmark_node *node = cmark_node_create(CMARK_NODE_VANTOREL_CITATION, parser->mem);
+  cmark_node *node = make_simple(subj, CMARK_NODE_VANTOREL_CITATION);
   node->as.citation.citation_index = (int32_t)value;
   node->as.citation.is_reference = is_reference;
   subj->pos = i + 1;
   return node;
 }
 
-static cmark_node *make_latex(cmark_parser *parser, subject *subj, bufsize_t start, bufsize_t end, int is_block) {
-  cmark_node *node = cmark_node_create(CMARK_NODE_VANTOREL_LATEX, parser->mem);
+static cmark_node *make_latex(subject *subj, bufsize_t start, bufsize_t end, int is_block) {
+  cmark_node *node = make_simple(subj, CMARK_NODE_VANTOREL_LATEX);
   node->as.latex.latex_text = cmark_chunk_dup(&subj->input, start, end - start);
   node->as.latex.is_block = is_block;
   return node;
@@ -880,7 +903,7 @@ static cmark_node *scan_math(cmark_parser *parser, subject *subj) {
     if (closer < 0)
       return NULL;
     int is_block = form == MATH_BRACKET ? starts_line(subj, p) : 0;
-    cmark_node *node = make_latex(parser, subj, p + 2, closer, is_block);
+    cmark_node *node = make_latex(subj, p + 2, closer, is_block);
     subj->pos = closer + 2;
     return node;
   }
@@ -892,7 +915,7 @@ static cmark_node *scan_math(cmark_parser *parser, subject *subj) {
     bufsize_t closer = find_math_closer(subj, MATH_DOUBLE_DOLLAR, p + 2);
     if (closer < 0)
       return NULL;
-    cmark_node *node = make_latex(parser, subj, p + 2, closer, starts_line(subj, p));
+    cmark_node *node = make_latex(subj, p + 2, closer, starts_line(subj, p));
     subj->pos = closer + 2;
     return node;
   }
@@ -904,7 +927,7 @@ static cmark_node *scan_math(cmark_parser *parser, subject *subj) {
   /* A space right before the first "$" fails the whole attempt. */
   if (closer < 0 || d[closer - 1] == ' ')
     return NULL;
-  cmark_node *node = make_latex(parser, subj, p + 1, closer, 0);
+  cmark_node *node = make_latex(subj, p + 1, closer, 0);
   subj->pos = closer + 1;
   return node;
 }
@@ -934,7 +957,7 @@ static void match_braces(subject *subj) {
   subj->mem->free(stack);
 }
 
-static cmark_node *scan_boxed(cmark_parser *parser, subject *subj) {
+static cmark_node *scan_boxed(subject *subj) {
   const unsigned char *d = subj->input.data;
   bufsize_t len = subj->input.len, p = subj->pos, i;
   static const char word[] = "\\boxed";
@@ -950,7 +973,7 @@ static cmark_node *scan_boxed(cmark_parser *parser, subject *subj) {
   bufsize_t open = i, close = subj->brace_match[open];
   if (close < 0 || close == open + 1)
     return NULL;
-  cmark_node *node = make_latex(parser, subj, open + 1, close, 0);
+  cmark_node *node = make_latex(subj, open + 1, close, 0);
   subj->pos = close + 1;
   return node;
 }
@@ -1115,9 +1138,9 @@ static cmark_node *handle_attribute_close(cmark_parser *parser, subject *subj, b
       subj->mem->free(owned_text);
     subj->pos = after_bracket;
     pop_bracket(subj);
-    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("]"));
+    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
   }
-  cmark_node *inl = make_simple(subj->mem, CMARK_NODE_ATTRIBUTE);
+  cmark_node *inl = make_simple(subj, CMARK_NODE_ATTRIBUTE);
   if (owned) {
     inl->as.attribute.attribute_text = owned_cstr(owned_text);
   } else {
@@ -1152,14 +1175,14 @@ static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
   initial_pos = subj->pos;
   opener = subj->last_bracket;
   if (opener == NULL)
-    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("]"));
+    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
 
   if (opener->kind == 2)
     return handle_attribute_close(parser, subj, opener);
 
   if (opener->kind == 0 && subj->link_openers_blocked) {
     pop_bracket(subj);
-    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("]"));
+    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
   }
 
   is_image = opener->kind == 1;
@@ -1206,7 +1229,7 @@ static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
       opener->inl_text->next->type == CMARK_NODE_TEXT && opener->inl_text->next->as.literal.len > 0 &&
       opener->inl_text->next->as.literal.data[0] == '^' &&
       (opener->inl_text->next->as.literal.len > 1 || opener->inl_text->next->next)) {
-    cmark_node *fnref = make_simple(subj->mem, CMARK_NODE_FOOTNOTE_REFERENCE);
+    cmark_node *fnref = make_simple(subj, CMARK_NODE_FOOTNOTE_REFERENCE);
     int end_column = column_of(subj, subj->pos - 1);
     bufsize_t label_len = end_column - opener->inl_text->start_column - 2;
     cmark_chunk *literal = &opener->inl_text->next->as.literal;
@@ -1234,10 +1257,10 @@ static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
     return NULL;
   }
   pop_bracket(subj);
-  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("]"));
+  return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
 
 match:
-  inl = make_simple(subj->mem, is_image ? CMARK_NODE_IMAGE : CMARK_NODE_LINK);
+  inl = make_simple(subj, is_image ? CMARK_NODE_IMAGE : CMARK_NODE_LINK);
   inl->as.link.destination = owned_cstr(url);
   inl->as.link.title = owned_cstr(title);
   inl->start_line = opener->inl_text->start_line;
@@ -1255,15 +1278,33 @@ match:
 }
 
 static bufsize_t subject_find_special_char(cmark_parser *parser, subject *subj, int options) {
-  bufsize_t n = subj->pos + 1;
-  bool smart = (options & CMARK_OPT_SMART) != 0;
-  while (n < subj->input.len) {
-    unsigned char c = subj->input.data[n];
-    if (parser->special_chars[c] || (smart && SMART_PUNCT_CHARS[c]))
+  const unsigned char *d = subj->input.data;
+  const int8_t *special = parser->special_chars;
+  bufsize_t n = subj->pos + 1, len = subj->input.len;
+  if (options & CMARK_OPT_SMART) {
+    for (;;) {
+      while (n < len && !special[d[n]] && !SMART_PUNCT_CHARS[d[n]])
+        n++;
+      if (n >= len)
+        return len;
+      if (special[d[n]] != 2 || SMART_PUNCT_CHARS[d[n]] || !is_ascii_alnum(d[n - 1]))
+        return n;
+      n++;
+    }
+  }
+  for (;;) {
+    /* Plain text is most of the input: four bytes per step. */
+    while (n + 4 <= len && !(special[d[n]] | special[d[n + 1]] | special[d[n + 2]] | special[d[n + 3]]))
+      n += 4;
+    while (n < len && !special[d[n]])
+      n++;
+    if (n >= len)
+      return len;
+    /* A word-start character inside a word does not end the run. */
+    if (special[d[n]] != 2 || !is_ascii_alnum(d[n - 1]))
       return n;
     n++;
   }
-  return subj->input.len;
 }
 
 static cmark_node *try_extensions(cmark_parser *parser, cmark_node *parent, unsigned char c, subject *subj) {
@@ -1315,7 +1356,7 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
     if (options & CMARK_OPT_LATEX)
       new_inl = scan_math(parser, subj);
     if (!new_inl && (options & CMARK_OPT_BOXED_MATH))
-      new_inl = scan_boxed(parser, subj);
+      new_inl = scan_boxed(subj);
     if (!new_inl)
       new_inl = handle_backslash(parser, subj);
     break;
@@ -1339,10 +1380,10 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
     break;
   case '[':
     if (options & CMARK_OPT_CITATIONS)
-      new_inl = scan_citation(parser, subj);
+      new_inl = scan_citation(subj);
     if (!new_inl) {
       advance(subj);
-      new_inl = make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_literal("["));
+      new_inl = make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
       if (subj->open_brackets < MAX_OPEN_BRACKETS)
         push_bracket(subj, 0, new_inl);
     }
@@ -1353,7 +1394,7 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
   case '!':
     if (peek_char_n(subj, 1) == '[' && peek_char_n(subj, 2) != '^') {
       subj->pos += 2;
-      new_inl = make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_literal("!["));
+      new_inl = make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 2, 2));
       if (subj->open_brackets < MAX_OPEN_BRACKETS)
         push_bracket(subj, 1, new_inl);
     }
@@ -1361,7 +1402,7 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
   case '^':
     if (peek_char_n(subj, 1) == '[') {
       subj->pos += 2;
-      new_inl = make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_literal("^["));
+      new_inl = make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 2, 2));
       if (subj->open_brackets < MAX_OPEN_BRACKETS)
         push_bracket(subj, 2, new_inl);
     }
@@ -1374,18 +1415,30 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
     break;
   }
 
-  if (new_inl == NULL && subj->pos != startpos)
+  if (new_inl == NULL && subj->pos != startpos) {
+    subj->last_run = NULL;
     return;
+  }
   if (new_inl == NULL)
     new_inl = try_extensions(parser, parent, c, subj);
-  if (new_inl == NULL) {
+  if (new_inl != NULL) {
+    subj->last_run = NULL;
+  } else {
     bufsize_t endpos = subject_find_special_char(parser, subj, options);
     cmark_chunk contents = cmark_chunk_dup(&subj->input, subj->pos, endpos - subj->pos);
     startpos = subj->pos;
     subj->pos = endpos;
     if (!(options & WHITESPACE_OPTS) && (peek_at(subj, subj->pos) == '\r' || peek_at(subj, subj->pos) == '\n'))
       cmark_chunk_rtrim(&contents);
+    /* Merging would join the two runs anyway; joining them now saves the node. */
+    cmark_node *last = subj->last_run;
+    if (last && last == parent->last_child && last->as.literal.data + last->as.literal.len == contents.data) {
+      last->as.literal.len += contents.len;
+      last->end_column = column_of(subj, endpos - 1);
+      return;
+    }
     new_inl = make_str(subj, startpos, endpos - 1, contents);
+    subj->last_run = new_inl;
   }
   append_child(parent, new_inl);
 }
@@ -1395,6 +1448,7 @@ void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *re
   cmark_chunk content = {parent->content.ptr, parent->content.size, 0};
   subject_from_buf(parser->mem, parent->start_line, parent->start_column - 1 + parent->internal_offset, &subj, &content,
                    refmap);
+  subj.arena = parser->arena;
   if (!(options & WHITESPACE_OPTS))
     cmark_chunk_rtrim(&subj.input);
 
@@ -1410,6 +1464,12 @@ void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *re
   while (subj.last_bracket)
     pop_bracket(&subj);
   parser->mem->free(subj.brace_match);
+  merge_inline_text(parent);
+  for (cmark_llist *tmp = parser->syntax_extensions; tmp; tmp = tmp->next) {
+    cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp->data;
+    if (ext->inlines_done_func)
+      ext->inlines_done_func(ext, parser, parent);
+  }
 }
 
 /* Reference and attribute definitions */

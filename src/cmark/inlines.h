@@ -35,6 +35,8 @@ typedef struct bracket {
 
 struct subject {
   cmark_mem *mem;
+  /* Nodes and delimiter records come from here; null: from mem. */
+  cmark_arena *arena;
   cmark_chunk input;
   unsigned html_skip;
   int line;
@@ -44,7 +46,6 @@ struct subject {
   cmark_map *refmap;
   delimiter *last_delim;
   bracket *last_bracket;
-  bufsize_t closer_positions[MAXBACKTICKS + 1];
   bool closers_scanned;
   bool link_openers_blocked;
   int open_brackets;
@@ -54,6 +55,11 @@ struct subject {
   bufsize_t math_found[4];
   /* Matching closing brace of each opening brace, computed once when boxed math is first tried. */
   bufsize_t *brace_match;
+  /* The last plain text run appended; a run that follows it directly in the text extends it. */
+  cmark_node *last_run;
+  /* closer_positions is cleared when the first code span is looked for, not for every block. */
+  bool closers_cleared;
+  bufsize_t closer_positions[MAXBACKTICKS + 1];
 };
 
 /* Most brackets open at once; a further "[", "![" or "^[" is plain text. */

@@ -72,6 +72,36 @@ cmark_event_type cmark_iter_next(cmark_iter *iter) {
 
 cmark_node *cmark_iter_current(cmark_iter *iter) { return iter->cur.node; }
 
+/* Joins the text siblings that directly follow cur into it; buf is scratch storage. */
+static void merge_text_run(cmark_node *cur, cmark_strbuf *buf) {
+  cmark_mem *mem = NODE_MEM(cur);
+  /* Neighbours that are consecutive views of one buffer join without a copy. */
+  bool contiguous = !cur->as.literal.alloc;
+  for (cmark_node *tmp = cur, *next = cur->next; contiguous && next && next->type == CMARK_NODE_TEXT;
+       tmp = next, next = next->next)
+    contiguous = !next->as.literal.alloc && next->as.literal.data == tmp->as.literal.data + tmp->as.literal.len;
+  cmark_strbuf_empty(buf);
+  if (!contiguous)
+    cmark_strbuf_append(buf, cur->as.literal.data, cur->as.literal.len);
+  bufsize_t joined = cur->as.literal.len;
+  cmark_node *tmp = cur->next;
+  while (tmp && tmp->type == CMARK_NODE_TEXT) {
+    if (!contiguous)
+      cmark_strbuf_append(buf, tmp->as.literal.data, tmp->as.literal.len);
+    joined += tmp->as.literal.len;
+    cur->end_column = tmp->end_column;
+    cmark_node *next = tmp->next;
+    cmark_node_destroy(tmp);
+    tmp = next;
+  }
+  if (contiguous) {
+    cur->as.literal.len = joined;
+  } else {
+    cmark_chunk_free(mem, &cur->as.literal);
+    cur->as.literal = cmark_chunk_buf_detach(buf);
+  }
+}
+
 void merge_adjacent_text(cmark_node *root) {
   if (root == NULL)
     return;
@@ -83,33 +113,30 @@ void merge_adjacent_text(cmark_node *root) {
     if (ev_type != CMARK_EVENT_ENTER || cur->type != CMARK_NODE_TEXT || !cur->next ||
         cur->next->type != CMARK_NODE_TEXT)
       continue;
-    /* Neighbours that are consecutive views of one buffer join without a copy. */
-    bool contiguous = !cur->as.literal.alloc;
-    for (cmark_node *tmp = cur, *next = cur->next; contiguous && next && next->type == CMARK_NODE_TEXT;
-         tmp = next, next = next->next)
-      contiguous = !next->as.literal.alloc && next->as.literal.data == tmp->as.literal.data + tmp->as.literal.len;
-    cmark_strbuf_empty(&buf);
-    if (!contiguous)
-      cmark_strbuf_append(&buf, cur->as.literal.data, cur->as.literal.len);
-    bufsize_t joined = cur->as.literal.len;
-    cmark_node *tmp = cur->next;
-    while (tmp && tmp->type == CMARK_NODE_TEXT) {
-      cmark_iter_next(iter); /* the walk skips the absorbed node */
-      if (!contiguous)
-        cmark_strbuf_append(&buf, tmp->as.literal.data, tmp->as.literal.len);
-      joined += tmp->as.literal.len;
-      cur->end_column = tmp->end_column;
-      cmark_node *next = tmp->next;
-      cmark_node_destroy(tmp);
-      tmp = next;
-    }
-    if (contiguous) {
-      cur->as.literal.len = joined;
-    } else {
-      cmark_chunk_free(iter->mem, &cur->as.literal);
-      cur->as.literal = cmark_chunk_buf_detach(&buf);
+    merge_text_run(cur, &buf);
+    /* The walk goes on after the absorbed nodes. */
+    if (cur != iter->root) {
+      iter->next.ev_type = cur->next ? CMARK_EVENT_ENTER : CMARK_EVENT_EXIT;
+      iter->next.node = cur->next ? cur->next : cur->parent;
     }
   }
   cmark_strbuf_release(&buf);
   cmark_iter_finish(iter);
+}
+
+void merge_inline_text(cmark_node *block) {
+  cmark_strbuf buf = CMARK_BUF_INIT(NODE_MEM(block));
+  cmark_node *cur = block->first_child;
+  while (cur) {
+    if (cur->type == CMARK_NODE_TEXT && cur->next && cur->next->type == CMARK_NODE_TEXT)
+      merge_text_run(cur, &buf);
+    if (cur->first_child && cur->type != CMARK_NODE_TEXT) {
+      cur = cur->first_child;
+      continue;
+    }
+    while (cur != block && cur->next == NULL)
+      cur = cur->parent;
+    cur = cur == block ? NULL : cur->next;
+  }
+  cmark_strbuf_release(&buf);
 }

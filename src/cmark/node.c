@@ -29,9 +29,19 @@ void cmark_register_node_flag(uint16_t *flag) {
   pthread_mutex_unlock(&flag_mutex);
 }
 
-cmark_node *cmark_node_create_ext(cmark_node_type kind, cmark_mem *mem, cmark_syntax_extension *extension) {
-  cmark_node *node = (cmark_node *)mem->calloc(1, sizeof(*node));
-  cmark_strbuf_prepare(mem, &node->content, 0);
+/* Every node record is preceded by a header naming the arena it was cut from (null for a record of its
+   own allocation) and the size of the bytes kept after the record for its owner. */
+typedef struct node_header {
+  cmark_arena *arena;
+  uint32_t extra;
+  uint32_t unused;
+} node_header;
+
+static inline node_header *header_of(cmark_node *node) { return (node_header *)node - 1; }
+
+static void init_node(cmark_node *node, cmark_node_type kind, cmark_mem *mem, cmark_syntax_extension *extension) {
+  node->content.mem = mem;
+  node->content.ptr = cmark_strbuf__initbuf;
   node->type = kind;
   node->extension = extension;
   switch (kind) {
@@ -40,15 +50,43 @@ cmark_node *cmark_node_create_ext(cmark_node_type kind, cmark_mem *mem, cmark_sy
     break;
   case CMARK_NODE_LIST:
     node->as.list.list_kind = CMARK_BULLET_LIST;
-    node->as.list.first_number = 0;
-    node->as.list.is_tight = false;
     break;
   default:
     break;
   }
   if (extension && extension->opaque_alloc_func)
     extension->opaque_alloc_func(extension, mem, node);
+}
+
+cmark_node *cmark_node_create_ext(cmark_node_type kind, cmark_mem *mem, cmark_syntax_extension *extension) {
+  node_header *header = (node_header *)mem->calloc(1, sizeof(node_header) + sizeof(cmark_node));
+  cmark_node *node = (cmark_node *)(header + 1);
+  init_node(node, kind, mem, extension);
   return node;
+}
+
+cmark_node *cmark_node_make(cmark_arena *arena, cmark_mem *mem, cmark_node_type kind, size_t extra) {
+  if (arena == NULL)
+    return cmark_node_create_ext(kind, mem, NULL);
+  cmark_node *node;
+  if (extra == 0 && arena->free_nodes) {
+    node = (cmark_node *)arena->free_nodes;
+    arena->free_nodes = node->next;
+  } else {
+    node_header *header = (node_header *)cmark_arena_take(arena, sizeof(node_header) + sizeof(cmark_node) + extra);
+    header->arena = arena;
+    header->extra = (uint32_t)extra;
+    node = (cmark_node *)(header + 1);
+  }
+  memset(node, 0, sizeof(cmark_node) + extra);
+  arena->refs++;
+  init_node(node, kind, mem, NULL);
+  return node;
+}
+
+void *cmark_node_trailer(cmark_node *node) {
+  node_header *header = header_of(node);
+  return header->arena && header->extra ? (void *)(node + 1) : NULL;
 }
 
 cmark_node *cmark_node_create(cmark_node_type kind, cmark_mem *mem) { return cmark_node_create_ext(kind, mem, NULL); }
@@ -89,13 +127,24 @@ void cmark_node_free_payload(cmark_node *e) {
 
 static void free_node_record(cmark_node *e) {
   cmark_mem *mem = NODE_MEM(e);
-  cmark_strbuf_release(&e->content);
+  if (e->content.asize)
+    mem->free(e->content.ptr);
   if (e->user_data && e->user_data_free_func)
     e->user_data_free_func(mem, e->user_data);
-  if (e->as.opaque && e->extension && e->extension->opaque_free_func)
+  if (e->extension && e->as.opaque && e->extension->opaque_free_func)
     e->extension->opaque_free_func(e->extension, mem, e);
   cmark_node_free_payload(e);
-  mem->free(e);
+  node_header *header = header_of(e);
+  cmark_arena *arena = header->arena;
+  if (arena == NULL) {
+    mem->free(header);
+    return;
+  }
+  if (arena->open && header->extra == 0) {
+    e->next = (cmark_node *)arena->free_nodes;
+    arena->free_nodes = e;
+  }
+  cmark_arena_release(arena);
 }
 
 void cmark_node_destroy(cmark_node *e) {

@@ -33,9 +33,22 @@ struct cmark_parser {
   int32_t (*backslash_ispunct)(unsigned char c);
   int8_t *skip_chars;
   int8_t *special_chars;
+  /* Where the nodes of the document being parsed come from. */
+  cmark_arena *arena;
+  /* Storage for the content of the next block that takes lines: a leaf gathers its lines in a roomy buffer
+     and keeps an exact copy when it is finalized, so its lines cost no repeated growth. */
+  unsigned char *spare;
+  bufsize_t spare_size;
+  /* The line being processed (curline, or a line feed ended line of feed itself); empty between lines. */
+  cmark_chunk line;
+  /* A copy of the pushed text, so that its lines can be processed where they stand. */
+  cmark_strbuf feed;
 };
 
 cmark_node *add_child(cmark_parser *parser, cmark_node *parent, cmark_node_type block_type, int start_column);
+/* add_child for a block whose owner keeps `extra` bytes after the record (cmark_node_trailer). */
+cmark_node *add_child_sized(cmark_parser *parser, cmark_node *parent, cmark_node_type block_type, int start_column,
+                            size_t extra);
 void cmark_manage_extensions_special_characters(cmark_parser *parser, int add);
 
 #ifdef __cplusplus

@@ -24,6 +24,7 @@ void cmark_syntax_extension_destroy(cmark_mem *mem, cmark_syntax_extension *exte
   if (extension->free_function && extension->priv)
     extension->free_function(mem, extension->priv);
   cmark_list_release(mem, extension->special_inline_chars);
+  cmark_list_release(mem, extension->word_start_chars);
   mem->free(extension->name);
   mem->free(extension);
 }
@@ -42,6 +43,8 @@ SETTER(last_block_matches, cmark_match_block_func)
 SETTER(try_opening_block, cmark_open_block_func)
 SETTER(match_inline, cmark_match_inline_func)
 SETTER(special_inline_chars, cmark_llist *)
+SETTER(word_start_chars, cmark_llist *)
+SETTER(inlines_done_func, cmark_inlines_done_func)
 SETTER(get_type_string_func, cmark_get_type_string_func)
 SETTER(can_contain_func, cmark_can_contain_func)
 SETTER(contains_inlines_func, cmark_contains_inlines_func)

@@ -33,6 +33,8 @@ typedef void (*cmark_html_render_func)(cmark_syntax_extension *extension, cmark_
 typedef int (*cmark_html_filter_func)(cmark_syntax_extension *extension, const unsigned char *tag, size_t tag_len);
 typedef cmark_node *(*cmark_postprocess_func)(cmark_syntax_extension *extension, cmark_parser *parser,
                                              cmark_node *root);
+/* Called once the inline content of a block is parsed and its text merged, while it is still at hand. */
+typedef void (*cmark_inlines_done_func)(cmark_syntax_extension *extension, cmark_parser *parser, cmark_node *block);
 typedef void (*cmark_opaque_alloc_func)(cmark_syntax_extension *extension, cmark_mem *mem, cmark_node *node);
 typedef void (*cmark_opaque_free_func)(cmark_syntax_extension *extension, cmark_mem *mem, cmark_node *node);
 typedef int (*cmark_commonmark_escape_func)(cmark_syntax_extension *extension, cmark_node *node, int c);
@@ -61,6 +63,10 @@ struct cmark_syntax_extension {
   cmark_opaque_alloc_func opaque_alloc_func;
   cmark_opaque_free_func opaque_free_func;
   cmark_commonmark_escape_func commonmark_escape_func;
+  /* Those of the special characters that can only matter where a word starts: after an ASCII letter or
+     digit a text run goes on over them without asking the extension. */
+  cmark_llist *word_start_chars;
+  cmark_inlines_done_func inlines_done_func;
 };
 
 typedef struct cmark_extension_plugin {
@@ -79,6 +85,8 @@ void cmark_syntax_extension_set_match_inline(cmark_syntax_extension *e, cmark_ma
 void cmark_syntax_extension_set_inline_from_delim(cmark_syntax_extension *e, cmark_inline_from_delim_func f);
 void cmark_syntax_extension_set_special_inline_chars(cmark_syntax_extension *e, cmark_llist *chars);
 void cmark_syntax_extension_set_emphasis(cmark_syntax_extension *e, int emphasis);
+void cmark_syntax_extension_set_word_start_chars(cmark_syntax_extension *e, cmark_llist *chars);
+void cmark_syntax_extension_set_inlines_done_func(cmark_syntax_extension *e, cmark_inlines_done_func f);
 void cmark_syntax_extension_set_get_type_string_func(cmark_syntax_extension *e, cmark_get_type_string_func f);
 void cmark_syntax_extension_set_can_contain_func(cmark_syntax_extension *e, cmark_can_contain_func f);
 void cmark_syntax_extension_set_contains_inlines_func(cmark_syntax_extension *e, cmark_contains_inlines_func f);

@@ -202,6 +202,14 @@ INSTANTIATE_TEST_SUITE_P(
         InlineCase{"a@b", 0, gfm, "text \"a@b\""},
         InlineCase{"a@b.c1", 0, gfm, "text \"a@b.c1\""},
         InlineCase{"a@@b.c", 0, gfm, "text \"a@@b.c\""},
+        // With footnotes the pass runs over the finished tree, after the unknown reference became text.
+        InlineCase{"mail a.b@c.d [^x]", CMARK_OPT_FOOTNOTES, gfm,
+                   "text \"mail \" | link \"mailto:a.b@c.d\"(text \"a.b@c.d\") | text \" [^x]\""},
+        // The at sign may come from a character reference only.
+        InlineCase{"a&#64;b.cd", 0, gfm, "text \"\" | link \"mailto:a@b.cd\"(text \"a@b.cd\") | text \"\""},
+        // "www." inside a word is no address; after a blank it is.
+        InlineCase{"awww.a.com www.b.com", 0, gfm,
+                   "text \"awww.a.com \" | link \"http://www.b.com\"(text \"www.b.com\")"},
         InlineCase{"[www.a.com](x) `www.b.com` <span a=\"www.c.com\">", 0, gfm,
                    "link \"x\"(text \"www.a.com\") | text \" \" | code \"www.b.com\" | text \" \" | "
                    "html_inline \"<span a=\"www.c.com\">\""}));

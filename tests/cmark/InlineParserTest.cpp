@@ -90,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"^[text]", 0, "text \"^[text]\""},
         Case{"[^1]\n\n[^1]: x", CMARK_OPT_FOOTNOTES, "<unknown> \"1\""},
         Case{"[^]", CMARK_OPT_FOOTNOTES, "text \"[^]\""},
+        // A failed attribute opener right after "[": the footnote label is read from the text itself.
+        Case{"[^[x]]", CMARK_OPT_FOOTNOTES, "text \"[^[x]]\""},
+        Case{"a [^[b] c] d", CMARK_OPT_FOOTNOTES, "text \"a [^[b] c] d\""},
         Case{"[a [b] c]\n\n[a [b] c]: /u", 0, "text \"[a [b] c]\""}));
 
 TEST(Inlines, DeepParenthesesInADestination) {

@@ -1,6 +1,7 @@
 // The parser object, the node tree interface and the extension registry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -31,6 +32,29 @@ TEST(Feeding, ChunksAndLineEnds) {
   EXPECT_EQ(pushed({"par", "tial", " line"}), "document\n  paragraph\n    text \"partial line\"\n");
   EXPECT_EQ(pushed({std::string("a\0b", 3)}), "document\n  paragraph\n    text \"a\xEF\xBF\xBD" "b\"\n");
   EXPECT_EQ(pushed({"a"}, CMARK_OPT_PRESERVE_WHITESPACE), "document\n  paragraph\n    text \"a\"\n");
+}
+
+// Long pushes are split into lines where they stand; pushes of one byte copy every line. Both give one tree,
+// whatever the line ends and NUL bytes.
+TEST(Feeding, LinesReadInPlaceMatchLinesCopied) {
+  std::string text;
+  for (int i = 0; i < 16; i++) {
+    text += "para *" + std::to_string(i) + "* www.a.com\r\n| a | b |\n|---|---|\n| c | d |\r- item\n";
+    text += std::string("x\0y\n", 4) + "```\ncode\n```\n\n> quote\n";
+  }
+  ASSERT_GT(text.size(), 1000u);
+  auto parseWith = [&](size_t chunk) {
+    cmark_register_core_extensions();
+    cmark_parser *parser = cmark_parser_create(kChatOptions);
+    for (const char *name : {"table", "tasklist", "autolink"})
+      cmark_parser_add_extension(parser, cmark_find_extension(name));
+    for (size_t at = 0; at < text.size(); at += chunk)
+      cmark_parser_push_text(parser, text.data() + at, std::min(chunk, text.size() - at));
+    Tree tree(cmark_parser_complete(parser));
+    cmark_parser_destroy(parser);
+    return dump(tree.get());
+  };
+  EXPECT_EQ(parseWith(text.size()), parseWith(1));
 }
 
 TEST(Feeding, CompletingTwiceGivesAnEmptySecondDocument) {
@@ -112,6 +136,30 @@ TEST(Nodes, ContainmentRules) {
   cmark_node *doc_child = cmark_node_create(CMARK_NODE_DOCUMENT, cmark_default_allocator());
   EXPECT_EQ(cmark_node_add_last_child(item, doc_child), 0);
   cmark_node_destroy(doc_child);
+}
+
+TEST(Nodes, DetachedNodeOutlivesItsTree) {
+  cmark_node *emph = nullptr;
+  {
+    Tree tree = parse("a *b* c\n");
+    emph = tree->first_child->first_child->next;
+    ASSERT_EQ(cmark_node_kind(emph), CMARK_NODE_EMPH);
+    cmark_node_detach(emph);
+  }
+  EXPECT_STREQ(cmark_node_literal_text(emph->first_child), "b");
+  cmark_node_destroy(emph);
+}
+
+TEST(Nodes, ContentOfParsedBlocksCanBeReplaced) {
+  Tree tree = parse("| a | b |\n|---|---|\n\npara\n", 0, table);
+  cmark_node *cell = tree->first_child->first_child->first_child;
+  EXPECT_STREQ(cmark_node_content_bytes(cell), "a");
+  cmark_node *para = tree->first_child->next;
+  EXPECT_STREQ(cmark_node_content_bytes(para), "para\n");
+  EXPECT_EQ(cmark_node_set_content_text(para, "changed"), 1);
+  EXPECT_STREQ(cmark_node_content_bytes(para), "changed");
+  EXPECT_EQ(cmark_node_set_content_text(cell, "longer than before"), 1);
+  EXPECT_STREQ(cmark_node_content_bytes(cell), "longer than before");
 }
 
 TEST(Nodes, AdjacentTextsMerge) {

@@ -36,6 +36,36 @@ TEST(Strbuf, GrowthAndEmptyBuffers) {
   EXPECT_EQ(c.buf.asize, 56);
 }
 
+// A buffer may borrow bytes that outlive it (asize 0): growth copies them first, take gives a copy, and
+// nothing frees them.
+TEST(Strbuf, BorrowedBytes) {
+  unsigned char bytes[] = "abc";
+  cmark_strbuf buf = CMARK_BUF_INIT(cmark_default_allocator());
+  buf.ptr = bytes;
+  buf.size = 3;
+  cmark_strbuf_append(&buf, reinterpret_cast<const unsigned char *>("d"), 1);
+  EXPECT_STREQ(reinterpret_cast<char *>(buf.ptr), "abcd");
+  EXPECT_GT(buf.asize, 0);
+  EXPECT_STREQ(reinterpret_cast<char *>(bytes), "abc");
+  cmark_strbuf_release(&buf);
+
+  buf.ptr = bytes;
+  buf.size = 3;
+  unsigned char *taken = cmark_strbuf_take(&buf);
+  EXPECT_NE(taken, bytes);
+  EXPECT_STREQ(reinterpret_cast<char *>(taken), "abc");
+  cmark_default_allocator()->free(taken);
+  EXPECT_EQ(buf.ptr, cmark_strbuf__initbuf);
+
+  buf.ptr = bytes;
+  buf.size = 3;
+  cmark_strbuf_drop_front(&buf, 1);
+  EXPECT_STREQ(reinterpret_cast<char *>(buf.ptr), "bc");
+  cmark_strbuf_empty(&buf);
+  EXPECT_EQ(buf.ptr, cmark_strbuf__initbuf);
+  cmark_strbuf_release(&buf);
+}
+
 TEST(Strbuf, Editing) {
   Buffer b;
   b.set("a \t\n b\fc");

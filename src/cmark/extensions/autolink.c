@@ -1,13 +1,19 @@
 /* Bare web and e-mail addresses become links. */
 #include <string.h>
 #include <strings.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "src/cmark/extensions/core_extensions.h"
 #include "src/cmark/inlines.h"
+#include "src/cmark/node.h"
 #include "src/cmark/parser.h"
 #include "src/cmark/utf8.h"
 
 static int is_valid_hostchar(const unsigned char *link, size_t link_len) {
+  if (link_len > 0 && link[0] < 0x80)
+    return !is_unicode_space(link[0]) && !is_ascii_punct(link[0]);
   int32_t ch;
   int r = utf8_decode_one(link, (bufsize_t)link_len, &ch);
   if (r < 0)
@@ -38,8 +44,8 @@ static size_t autolink_delim(const unsigned char *data, size_t link_end, bool st
       break;
     }
     if (stop_at_cjk) {
-      int32_t cp;
-      if (utf8_decode_one(data + i, (bufsize_t)(link_end - i), &cp) > 0 && is_stop_char(cp)) {
+      int32_t cp = c;
+      if ((c < 0x80 || utf8_decode_one(data + i, (bufsize_t)(link_end - i), &cp) > 0) && is_stop_char(cp)) {
         link_end = i;
         break;
       }
@@ -101,16 +107,17 @@ static size_t check_domain(const unsigned char *data, size_t size, int allow_sho
   return np ? i : 0;
 }
 
-static cmark_node *make_link(cmark_mem *mem, const char *prefix, const unsigned char *bytes, size_t len,
+static cmark_node *make_link(cmark_parser *parser, const char *prefix, const unsigned char *bytes, size_t len,
                              cmark_chunk text) {
-  cmark_node *node = cmark_node_create(CMARK_NODE_LINK, mem);
+  cmark_mem *mem = parser->mem;
+  cmark_node *node = cmark_node_make(parser->arena, mem, CMARK_NODE_LINK, 0);
   cmark_strbuf buf = CMARK_BUF_INIT(mem);
   cmark_strbuf_append_cstr(&buf, prefix);
   cmark_strbuf_append(&buf, bytes, (bufsize_t)len);
   node->as.link.destination = cmark_chunk_buf_detach(&buf);
   cmark_strbuf empty = CMARK_BUF_INIT(mem);
   node->as.link.title = cmark_chunk_buf_detach(&empty);
-  cmark_node *child = cmark_node_create(CMARK_NODE_TEXT, mem);
+  cmark_node *child = cmark_node_make(parser->arena, mem, CMARK_NODE_TEXT, 0);
   child->as.literal = text;
   cmark_node_add_last_child(node, child);
   node->nesting = 1;
@@ -149,7 +156,7 @@ static cmark_node *www_match(cmark_parser *parser, cmark_inline_parser *inline_p
     return NULL;
   inline_set_offset(inline_parser, (bufsize_t)(max_rewind + link_end));
   cmark_chunk text = cmark_chunk_dup(chunk, (bufsize_t)max_rewind, (bufsize_t)link_end);
-  cmark_node *node = make_link(parser->mem, cjk ? "https://" : "http://", data, link_end, text);
+  cmark_node *node = make_link(parser, cjk ? "https://" : "http://", data, link_end, text);
   set_positions(node, inline_get_line(inline_parser), start_column, inline_get_column(inline_parser) - 1);
   return node;
 }
@@ -192,21 +199,34 @@ static cmark_node *url_match(cmark_parser *parser, cmark_node *parent, cmark_inl
   inline_set_offset(inline_parser, (bufsize_t)(max_rewind + link_end));
   node_unput(parent, (int)rewind);
   cmark_chunk text = cmark_chunk_dup(chunk, (bufsize_t)(max_rewind - rewind), (bufsize_t)(link_end + rewind));
-  cmark_node *node = make_link(parser->mem, "", data - rewind, link_end + rewind, text);
+  cmark_node *node = make_link(parser, "", data - rewind, link_end + rewind, text);
   set_positions(node, inline_get_line(inline_parser), start_column, inline_get_column(inline_parser) - 1);
   return node;
+}
+
+/* The first tests of both forms, which most candidates fail; they only read the text. */
+static bool may_start_link(unsigned char c, cmark_inline_parser *inline_parser) {
+  cmark_chunk *chunk = inline_get_text(inline_parser);
+  bufsize_t pos = inline_get_offset(inline_parser);
+  const unsigned char *data = chunk->data + pos;
+  bufsize_t size = chunk->len - pos;
+  if (c == ':')
+    return size >= 4 && data[1] == '/' && data[2] == '/';
+  if (pos > 0 && strchr("*_~(", data[-1]) == NULL && !is_ascii_space(data[-1]))
+    return false;
+  return size >= 4 && memcmp(data, "www.", 4) == 0;
 }
 
 static cmark_node *match(cmark_syntax_extension *ext, cmark_parser *parser, cmark_node *parent, unsigned char c,
                          cmark_inline_parser *inline_parser) {
   (void)ext;
+  if ((c != ':' && c != 'w') || !may_start_link(c, inline_parser))
+    return NULL;
   if (inline_in_bracket(inline_parser, 0) || inline_in_bracket(inline_parser, 1))
     return NULL;
   if (c == ':')
     return url_match(parser, parent, inline_parser);
-  if (c == 'w')
-    return www_match(parser, inline_parser);
-  return NULL;
+  return www_match(parser, inline_parser);
 }
 
 static bool validate_protocol(const char *protocol, const unsigned char *data, size_t rewind, size_t max_rewind) {
@@ -296,9 +316,9 @@ static void postprocess_text(cmark_parser *parser, cmark_node *text) {
     const unsigned char *address = data + start + offset + max_rewind - rewind;
     size_t address_len = rewind + link_end;
     cmark_node *link =
-        make_link(mem, auto_mailto ? "mailto:" : "", address, address_len, owned_copy(mem, address, address_len));
+        make_link(parser, auto_mailto ? "mailto:" : "", address, address_len, owned_copy(mem, address, address_len));
     cmark_node_put_after(text, link);
-    cmark_node *post = cmark_node_create(CMARK_NODE_TEXT, mem);
+    cmark_node *post = cmark_node_make(parser->arena, mem, CMARK_NODE_TEXT, 0);
     size_t consumed = offset + max_rewind + link_end;
     post->as.literal.data = (unsigned char *)data + start + consumed;
     post->as.literal.len = (bufsize_t)(remaining - consumed);
@@ -321,27 +341,83 @@ static void postprocess_text(cmark_parser *parser, cmark_node *text) {
   }
 }
 
-static cmark_node *postprocess(cmark_syntax_extension *ext, cmark_parser *parser, cmark_node *root) {
-  (void)ext;
-  merge_adjacent_text(root);
-  cmark_iter *iter = cmark_iter_start(root);
-  cmark_event_type ev;
-  bool in_link = false;
-  while ((ev = cmark_iter_next(iter)) != CMARK_EVENT_DONE) {
-    cmark_node *node = cmark_iter_current(iter);
-    if (in_link) {
-      if (ev == CMARK_EVENT_EXIT && node->type == CMARK_NODE_LINK)
-        in_link = false;
+/* The text nodes of one block's inline content, links skipped, in document order. The nodes that a text
+   node's processing puts after it are not visited. */
+static void link_addresses(cmark_parser *parser, cmark_node *block) {
+  merge_inline_text(block);
+  cmark_node *cur = block->first_child;
+  while (cur) {
+    cmark_node *next = cur->next;
+    if (cur->type == CMARK_NODE_TEXT) {
+      postprocess_text(parser, cur);
+    } else if (cur->first_child && cur->type != CMARK_NODE_LINK) {
+      cur = cur->first_child;
       continue;
     }
-    if (ev == CMARK_EVENT_ENTER && node->type == CMARK_NODE_LINK) {
-      in_link = true;
-      continue;
+    while (next == NULL) {
+      cur = cur->parent;
+      if (cur == block)
+        return;
+      next = cur->next;
     }
-    if (ev == CMARK_EVENT_ENTER && node->type == CMARK_NODE_TEXT)
-      postprocess_text(parser, node);
+    cur = next;
   }
-  cmark_iter_finish(iter);
+}
+
+/* Every text byte of a block's inline content comes from the block's own text, but for decoded character
+   references: a block whose text holds neither '@' nor '&' has no address to link. */
+static bool may_hold_address(cmark_node *block) {
+  const unsigned char *p = block->content.ptr;
+  const unsigned char *end = p + block->content.size;
+#if defined(__SSE2__)
+  const __m128i at = _mm_set1_epi8('@'), amp = _mm_set1_epi8('&');
+  for (; end - p >= 16; p += 16) {
+    __m128i v = _mm_loadu_si128((const __m128i *)p);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, amp))))
+      return true;
+  }
+#endif
+  for (; p < end; p++)
+    if (*p == '@' || *p == '&')
+      return true;
+  return false;
+}
+
+/* The e-mail pass over the finished tree gives the same links block by block, right after each block's
+   inline content is parsed, when nothing changes text in between: no footnotes are numbered, and no
+   extension attached before this one post-processes the tree. */
+static bool links_addresses_per_block(cmark_syntax_extension *self, cmark_parser *parser) {
+  if (parser->options & CMARK_OPT_FOOTNOTES)
+    return false;
+  for (cmark_llist *tmp = parser->syntax_extensions; tmp && tmp->data != self; tmp = tmp->next)
+    if (((cmark_syntax_extension *)tmp->data)->postprocess_func)
+      return false;
+  return true;
+}
+
+static void inlines_done(cmark_syntax_extension *ext, cmark_parser *parser, cmark_node *block) {
+  if (links_addresses_per_block(ext, parser) && may_hold_address(block))
+    link_addresses(parser, block);
+}
+
+static cmark_node *postprocess(cmark_syntax_extension *ext, cmark_parser *parser, cmark_node *root) {
+  if (links_addresses_per_block(ext, parser))
+    return root;
+  /* The finish step has merged the tree's text already; only the blocks that are searched merge again. */
+  cmark_node *cur = root;
+  while (cur) {
+    cmark_node *child = cur->first_child;
+    if (child && CMARK_NODE_TYPE_INLINE_P(child->type)) {
+      if (may_hold_address(cur))
+        link_addresses(parser, cur);
+    } else if (child && cur->type != CMARK_NODE_LINK) {
+      cur = child;
+      continue;
+    }
+    while (cur != root && cur->next == NULL)
+      cur = cur->parent;
+    cur = cur == root ? NULL : cur->next;
+  }
   return root;
 }
 
@@ -351,8 +427,11 @@ cmark_syntax_extension *cmark_autolink_extension_create(void) {
   cmark_mem *mem = cmark_default_allocator();
   cmark_syntax_extension_set_match_inline(ext, match);
   cmark_syntax_extension_set_postprocess_func(ext, postprocess);
+  cmark_syntax_extension_set_inlines_done_func(ext, inlines_done);
   special_chars = cmark_list_push_back(mem, special_chars, (void *)(size_t)':');
   special_chars = cmark_list_push_back(mem, special_chars, (void *)(size_t)'w');
   cmark_syntax_extension_set_special_inline_chars(ext, special_chars);
+  /* "www." is only tried at the start of a word. */
+  cmark_syntax_extension_set_word_start_chars(ext, cmark_list_push_back(mem, NULL, (void *)(size_t)'w'));
   return ext;
 }

@@ -3,6 +3,7 @@
 #include "src/cmark/extensions/core_extensions.h"
 #include "src/cmark/inlines.h"
 #include "src/cmark/node.h"
+#include "src/cmark/parser.h"
 
 cmark_node_type CMARK_NODE_STRIKETHROUGH;
 
@@ -14,7 +15,7 @@ static cmark_node *match(cmark_syntax_extension *self, cmark_parser *parser, cma
   int left_flanking, right_flanking, punct_before, punct_after;
   int delims = inline_scan_delimiters(inline_parser, 100, '~', &left_flanking, &right_flanking, &punct_before,
                                       &punct_after);
-  cmark_node *res = cmark_node_create(CMARK_NODE_TEXT, parser->mem);
+  cmark_node *res = cmark_node_make(parser->arena, parser->mem, CMARK_NODE_TEXT, 0);
   cmark_chunk *text = inline_get_text(inline_parser);
   res->as.literal = cmark_chunk_dup(text, inline_get_offset(inline_parser) - delims, delims);
   res->start_line = res->end_line = inline_get_line(inline_parser);

@@ -15,36 +15,46 @@ static uint16_t CMARK_NODE__TABLE_TRIED;
 #define MAX_ROW_CELLS 65535
 
 typedef struct {
+  int32_t colspan;
+  int32_t rowspan;
+  int32_t column;
+} node_cell_span;
+
+/* A cell of a split row: where its bytes lie in the row text and its spans. Its text is the bytes from
+   text_start, trimmed, with each "\|" read as "|"; it is written out only into the cell node. */
+typedef struct {
+  bufsize_t text_start, text_len;
+  int start_offset, end_offset, internal_offset;
+  node_cell_span span;
+} row_cell;
+
+#define LOCAL_CELLS 16
+
+typedef struct {
+  uint16_t n_columns;
+  int paragraph_offset;
+  row_cell *cells;
+  int capacity;
+  row_cell local[LOCAL_CELLS];
+} table_row;
+
+typedef struct {
   uint16_t n_columns;
   uint8_t *alignments;
   int32_t n_rows;
   int32_t n_nonempty_cells;
   /* Per column, the cell a ditto mark in the next row joins (null when there is none). */
   cmark_node **ditto_origin;
+  /* The last body line split by the continuation test, kept for the row attempt on the same line. */
+  table_row split;
+  int32_t split_line;
+  const unsigned char *split_text;
+  int split_len;
 } node_table;
 
 typedef struct {
   bool is_header;
 } node_table_row;
-
-typedef struct {
-  int32_t colspan;
-  int32_t rowspan;
-  int32_t column;
-} node_cell_span;
-
-typedef struct {
-  cmark_strbuf *buf;
-  int start_offset, end_offset, internal_offset;
-  node_cell_span *span;
-} node_cell;
-
-typedef struct {
-  uint16_t n_columns;
-  int paragraph_offset;
-  node_cell *cells;
-  int capacity;
-} table_row;
 
 static inline bool spacechar(unsigned char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
@@ -100,17 +110,32 @@ static bufsize_t scan_table_start(const unsigned char *p, bufsize_t len, bufsize
   return nl ? i + nl - offset : 0;
 }
 
+/* Bytes at which the cell scanner must look closer: the pipe, line ends, the backslash and every byte of a
+   multi-byte character. */
+static const unsigned char cell_stop[256] = {
+    ['|'] = 1, ['\r'] = 1, ['\n'] = 1, ['\\'] = 1,
+    [0x80] = 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+};
+
 static bufsize_t scan_table_cell(const unsigned char *p, bufsize_t len, bufsize_t offset) {
   if (offset >= len)
     return 0;
   bufsize_t i = offset;
-  while (i < len) {
-    if (p[i] == '\\' && i + 1 < len && p[i + 1] == '|') {
-      i += 2;
+  for (;;) {
+    while (i < len && !cell_stop[p[i]])
+      i++;
+    if (i >= len)
+      break;
+    unsigned char c = p[i];
+    if (c == '\\') {
+      i += (i + 1 < len && p[i + 1] == '|') ? 2 : 1;
       continue;
     }
-    if (p[i] == '|' || p[i] == '\r' || p[i] == '\n')
-      break;
+    if (c < 0x80)
+      break; /* a pipe or a line end */
     int32_t cp;
     int n = utf8_decode_one(p + i, len - i, &cp);
     if (n < 0)
@@ -139,95 +164,100 @@ static bufsize_t scan_table_row_end(const unsigned char *p, bufsize_t len, bufsi
   return nl ? i + nl - offset : 0;
 }
 
-static cmark_strbuf *unescape_pipes(cmark_mem *mem, const unsigned char *string, bufsize_t len) {
-  cmark_strbuf *res = (cmark_strbuf *)mem->calloc(1, sizeof(cmark_strbuf));
-  cmark_strbuf_prepare(mem, res, len + 1);
-  bufsize_t r, w;
-  for (r = 0, w = 0; r < len; ++r) {
+/* Appends the bytes with every "\|" turned into "|". */
+static void append_unescaped(cmark_strbuf *buf, const unsigned char *string, bufsize_t len) {
+  if (len <= 0)
+    return;
+  cmark_strbuf_grow(buf, buf->size + len);
+  unsigned char *out = buf->ptr + buf->size;
+  bufsize_t w = 0;
+  for (bufsize_t r = 0; r < len; ++r) {
     if (string[r] == '\\' && r + 1 < len && string[r + 1] == '|')
       r++;
-    res->ptr[w++] = string[r];
+    out[w++] = string[r];
   }
-  res->size = w;
-  res->ptr[w] = 0;
-  return res;
+  buf->size += w;
+  buf->ptr[buf->size] = 0;
 }
 
-static void free_cell(cmark_mem *mem, node_cell *cell) {
-  cmark_strbuf_release(cell->buf);
-  mem->free(cell->buf);
-  mem->free(cell->span);
-  cell->buf = NULL;
-  cell->span = NULL;
+static inline bool is_trimmed_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+static void row_init(table_row *row) {
+  row->n_columns = 0;
+  row->paragraph_offset = 0;
+  row->cells = row->local;
+  row->capacity = LOCAL_CELLS;
 }
 
-static void free_row_cells(cmark_mem *mem, table_row *row) {
-  for (int i = 0; i < row->n_columns; i++)
-    free_cell(mem, &row->cells[i]);
+static void row_release(cmark_mem *mem, table_row *row) {
+  if (row->cells != row->local)
+    mem->free(row->cells);
+  row->cells = row->local;
+  row->capacity = LOCAL_CELLS;
   row->n_columns = 0;
 }
 
-static void free_table_row(cmark_mem *mem, table_row *row) {
-  if (!row)
-    return;
-  free_row_cells(mem, row);
-  mem->free(row->cells);
-  mem->free(row);
-}
-
-static bool is_ditto(cmark_strbuf *text, int options) {
+static bool is_ditto(const unsigned char *string, const row_cell *cell, int options) {
   unsigned char mark = (options & CMARK_OPT_TABLE_DITTO_QUOTE) ? '"' : '^';
-  return text->size == 1 && text->ptr[0] == mark;
+  return cell->text_len == 1 && string[cell->text_start] == mark;
 }
 
 /* Appends a cell; false when the row would reach the cell limit. */
-static bool append_row_cell(cmark_mem *mem, table_row *row, node_cell *cell, int options) {
+static bool append_row_cell(cmark_mem *mem, table_row *row, const unsigned char *string, row_cell *cell,
+                            int options) {
   if ((int)row->n_columns + 1 >= MAX_ROW_CELLS)
     return false;
   int n = row->n_columns;
-  if (((n + 1) & n) == 0 || row->cells == NULL) {
-    int new_capacity = 2 * n + 1;
-    if (new_capacity > row->capacity) {
-      row->cells = (node_cell *)mem->realloc(row->cells, (size_t)new_capacity * sizeof(node_cell));
-      row->capacity = new_capacity;
-    }
+  if (n + 1 > row->capacity) {
+    int new_capacity = 2 * row->capacity + 1;
+    row_cell *cells = (row_cell *)mem->realloc(row->cells == row->local ? NULL : row->cells,
+                                               (size_t)new_capacity * sizeof(row_cell));
+    if (row->cells == row->local)
+      memcpy(cells, row->local, sizeof(row->local));
+    row->cells = cells;
+    row->capacity = new_capacity;
   }
-  node_cell_span *span = (node_cell_span *)mem->calloc(1, sizeof(node_cell_span));
-  span->colspan = 1;
-  span->rowspan = 1;
+  cell->span.colspan = 1;
+  cell->span.rowspan = 1;
+  cell->span.column = 0;
   if (options & CMARK_OPT_TABLE_SPANS) {
-    if (cell->buf->size == 0 && cell->start_offset == cell->end_offset) {
-      span->colspan = 0;
+    if (cell->text_len == 0 && cell->start_offset == cell->end_offset) {
+      cell->span.colspan = 0;
       for (int i = n - 1; i >= 0; i--) {
-        if (row->cells[i].span->colspan != 0) {
-          row->cells[i].span->colspan += 1;
+        if (row->cells[i].span.colspan != 0) {
+          row->cells[i].span.colspan += 1;
           break;
         }
       }
     }
-    if (is_ditto(cell->buf, options))
-      span->rowspan = 0;
+    if (is_ditto(string, cell, options))
+      cell->span.rowspan = 0;
   }
-  cell->span = span;
   row->cells[n] = *cell;
   row->n_columns = (uint16_t)(n + 1);
   return true;
 }
 
-static table_row *row_from_string(cmark_mem *mem, const unsigned char *string, int len, int options) {
-  table_row *row = (table_row *)mem->calloc(1, sizeof(table_row));
+/* Splits the text into the row; false (and an empty row) when it is no row. */
+static bool row_from_string(cmark_mem *mem, table_row *row, const unsigned char *string, int len, int options) {
   bufsize_t cell_matched = 1, pipe_matched = 1, offset;
   bool error = false;
+  row->n_columns = 0;
+  row->paragraph_offset = 0;
 
   offset = scan_table_cell_end(string, len, 0);
   while (offset < len) {
     cell_matched = scan_table_cell(string, len, offset);
     pipe_matched = scan_table_cell_end(string, len, offset + cell_matched);
     if (cell_matched || pipe_matched) {
-      node_cell cell;
-      memset(&cell, 0, sizeof cell);
-      cell.buf = unescape_pipes(mem, string + offset, cell_matched);
-      cmark_strbuf_trim_both(cell.buf);
+      row_cell cell;
+      bufsize_t start = offset, end = offset + cell_matched;
+      while (start < end && is_trimmed_space(string[start]))
+        start++;
+      while (end > start && is_trimmed_space(string[end - 1]))
+        end--;
+      cell.text_start = start;
+      cell.text_len = end - start;
       cell.start_offset = offset;
       cell.end_offset = offset + cell_matched - 1;
       if (cell_matched == 0)
@@ -237,8 +267,7 @@ static table_row *row_from_string(cmark_mem *mem, const unsigned char *string, i
         cell.start_offset--;
         cell.internal_offset++;
       }
-      if (!append_row_cell(mem, row, &cell, options)) {
-        free_cell(mem, &cell);
+      if (!append_row_cell(mem, row, string, &cell, options)) {
         error = true;
         break;
       }
@@ -251,23 +280,68 @@ static table_row *row_from_string(cmark_mem *mem, const unsigned char *string, i
     if (!pipe_matched || offset >= len)
       break;
     row->paragraph_offset = offset;
-    free_row_cells(mem, row);
+    row->n_columns = 0;
     offset += scan_table_cell_end(string, len, offset);
   }
   if (offset != len || row->n_columns == 0 || error) {
-    free_table_row(mem, row);
-    return NULL;
+    row->n_columns = 0;
+    return false;
   }
-  return row;
+  return true;
 }
 
 static node_table *table_of(cmark_node *node) { return (node_table *)node->as.opaque; }
 
-static void set_cell_content(cmark_node *node, node_cell *cell, int column) {
-  cmark_strbuf_assign(&node->content, cell->buf->ptr, cell->buf->size);
-  cell->span->column = column;
-  node->as.opaque = cell->span;
-  cell->span = NULL;
+/* Cells and rows keep their records right after the node when the parser made them. */
+static cmark_node *add_cell(cmark_parser *parser, cmark_node *row, int start_column) {
+  cmark_node *node = add_child_sized(parser, row, CMARK_NODE_TABLE_CELL, start_column, sizeof(node_cell_span));
+  return node;
+}
+
+static void *record_of(cmark_node *node, cmark_mem *mem, size_t size) {
+  void *record = cmark_node_trailer(node);
+  return record ? record : mem->calloc(1, size);
+}
+
+/* The cell's text, kept in the document's arena (the buffer borrows it, see buffer.h). */
+static void set_cell_text(cmark_parser *parser, cmark_node *node, const unsigned char *string, bufsize_t len) {
+  if (len <= 0)
+    return;
+  unsigned char *out = (unsigned char *)cmark_arena_take(parser->arena, (size_t)len + 1);
+  bufsize_t w = 0;
+  if (memchr(string, '\\', (size_t)len) == NULL) {
+    memcpy(out, string, (size_t)len);
+    w = len;
+  } else {
+    for (bufsize_t r = 0; r < len; ++r) {
+      if (string[r] == '\\' && r + 1 < len && string[r + 1] == '|')
+        r++;
+      out[w++] = string[r];
+    }
+  }
+  out[w] = 0;
+  cmark_strbuf_release(&node->content);
+  node->content.ptr = out;
+  node->content.size = w;
+}
+
+static void set_cell_content(cmark_parser *parser, cmark_node *node, const unsigned char *string, row_cell *cell,
+                             int column, bool with_text) {
+  if (with_text)
+    set_cell_text(parser, node, string + cell->text_start, cell->text_len);
+  node_cell_span *span = (node_cell_span *)record_of(node, parser->mem, sizeof(node_cell_span));
+  *span = cell->span;
+  span->column = column;
+  node->as.opaque = span;
+}
+
+static cmark_node *add_row(cmark_syntax_extension *self, cmark_parser *parser, cmark_node *table, bool is_header) {
+  cmark_node *row = add_child_sized(parser, table, CMARK_NODE_TABLE_ROW, table->start_column, sizeof(node_table_row));
+  cmark_node_set_extension(row, self);
+  node_table_row *record = (node_table_row *)record_of(row, parser->mem, sizeof(node_table_row));
+  record->is_header = is_header;
+  row->as.opaque = record;
+  return row;
 }
 
 static cmark_node *try_opening_table_header(cmark_syntax_extension *self, cmark_parser *parser,
@@ -278,127 +352,127 @@ static cmark_node *try_opening_table_header(cmark_syntax_extension *self, cmark_
   int fns = cmark_parser_first_nonspace(parser);
   if (!scan_table_start(input, len, fns))
     return parent_container;
-  table_row *delimiter_row = row_from_string(mem, input + fns, len - fns, parser->options);
-  if (!delimiter_row)
-    return parent_container;
-  if ((parser->options & CMARK_OPT_TABLE_ONE_COLUMN_PIPE) && delimiter_row->n_columns == 1) {
+  table_row delimiter_row, header_row;
+  row_init(&delimiter_row);
+  row_init(&header_row);
+  cmark_node *result = parent_container;
+  const unsigned char *delimiters = input + fns;
+  if (!row_from_string(mem, &delimiter_row, delimiters, len - fns, parser->options))
+    goto done;
+  if ((parser->options & CMARK_OPT_TABLE_ONE_COLUMN_PIPE) && delimiter_row.n_columns == 1) {
     int i = 0;
     while (i < len && (input[i] == ' ' || input[i] == '\t' || input[i] == '>'))
       i++;
-    if (i >= len || input[i] != '|') {
-      free_table_row(mem, delimiter_row);
-      return parent_container;
-    }
+    if (i >= len || input[i] != '|')
+      goto done;
   }
-  table_row *header_row = row_from_string(mem, parent_container->content.ptr, parent_container->content.size,
-                                          parser->options);
-  if (!header_row || header_row->n_columns != delimiter_row->n_columns) {
-    free_table_row(mem, delimiter_row);
-    free_table_row(mem, header_row);
+  const unsigned char *header_text = parent_container->content.ptr;
+  if (!row_from_string(mem, &header_row, header_text, parent_container->content.size, parser->options) ||
+      header_row.n_columns != delimiter_row.n_columns) {
     parent_container->flags |= CMARK_NODE__TABLE_TRIED;
-    return parent_container;
+    goto done;
   }
-  if (!cmark_node_change_kind(parent_container, CMARK_NODE_TABLE)) {
-    free_table_row(mem, delimiter_row);
-    free_table_row(mem, header_row);
-    return parent_container;
-  }
-  if (header_row->paragraph_offset) {
-    cmark_strbuf *text = unescape_pipes(mem, parent_container->content.ptr, header_row->paragraph_offset);
-    cmark_strbuf_trim_both(text);
-    cmark_node *paragraph = cmark_node_create(CMARK_NODE_PARAGRAPH, mem);
-    cmark_strbuf_assign(&paragraph->content, text->ptr, text->size);
-    cmark_strbuf_release(text);
-    mem->free(text);
+  if (!cmark_node_change_kind(parent_container, CMARK_NODE_TABLE))
+    goto done;
+  if (header_row.paragraph_offset) {
+    cmark_node *paragraph = cmark_node_make(parser->arena, mem, CMARK_NODE_PARAGRAPH, 0);
+    append_unescaped(&paragraph->content, header_text, header_row.paragraph_offset);
+    cmark_strbuf_trim_both(&paragraph->content);
     if (!cmark_node_put_before(parent_container, paragraph))
       cmark_node_destroy(paragraph);
   }
 
   cmark_node_set_extension(parent_container, self);
   node_table *table = (node_table *)mem->calloc(1, sizeof(node_table));
-  table->n_columns = header_row->n_columns;
-  table->alignments = (uint8_t *)mem->calloc(header_row->n_columns ? header_row->n_columns : 1, sizeof(uint8_t));
-  for (int i = 0; i < delimiter_row->n_columns; i++) {
-    cmark_strbuf *t = delimiter_row->cells[i].buf;
-    bool left = t->size > 0 && t->ptr[0] == ':';
-    bool right = t->size > 0 && t->ptr[t->size - 1] == ':';
+  row_init(&table->split);
+  table->n_columns = header_row.n_columns;
+  table->alignments = (uint8_t *)mem->calloc(header_row.n_columns ? header_row.n_columns : 1, sizeof(uint8_t));
+  for (int i = 0; i < delimiter_row.n_columns; i++) {
+    const row_cell *c = &delimiter_row.cells[i];
+    bool left = c->text_len > 0 && delimiters[c->text_start] == ':';
+    bool right = c->text_len > 0 && delimiters[c->text_start + c->text_len - 1] == ':';
     table->alignments[i] = left && right ? 'c' : (left ? 'l' : (right ? 'r' : 0));
   }
-  table->ditto_origin = (cmark_node **)mem->calloc(header_row->n_columns ? header_row->n_columns : 1,
+  table->ditto_origin = (cmark_node **)mem->calloc(header_row.n_columns ? header_row.n_columns : 1,
                                                    sizeof(cmark_node *));
   parent_container->as.opaque = table;
 
-  cmark_node *header = cmark_parser_add_block(parser, parent_container, CMARK_NODE_TABLE_ROW,
-                                              parent_container->start_column);
-  cmark_node_set_extension(header, self);
-  node_table_row *row_record = (node_table_row *)mem->calloc(1, sizeof(node_table_row));
-  row_record->is_header = true;
-  header->as.opaque = row_record;
+  cmark_node *header = add_row(self, parser, parent_container, true);
   header->start_line = header->end_line = parent_container->start_line;
   header->end_column = parent_container->start_column + parent_container->content.size - 2;
 
-  for (int i = 0; i < header_row->n_columns; i++) {
-    node_cell *cell = &header_row->cells[i];
-    cmark_node *node = cmark_parser_add_block(parser, header, CMARK_NODE_TABLE_CELL,
-                                              parent_container->start_column + cell->start_offset);
+  for (int i = 0; i < header_row.n_columns; i++) {
+    row_cell *cell = &header_row.cells[i];
+    cmark_node *node = add_cell(parser, header, parent_container->start_column + cell->start_offset);
     node->start_line = node->end_line = parent_container->start_line;
     node->end_column = parent_container->start_column + cell->end_offset;
     node->internal_offset = cell->internal_offset;
-    bool ditto = cell->span->rowspan == 0;
-    set_cell_content(node, cell, i);
+    bool ditto = cell->span.rowspan == 0;
+    set_cell_content(parser, node, header_text, cell, i, true);
     cmark_node_set_extension(node, self);
     table->ditto_origin[i] = ditto ? NULL : node;
   }
   table->n_rows += 1;
-  table->n_nonempty_cells += header_row->n_columns;
+  table->n_nonempty_cells += header_row.n_columns;
 
   cmark_parser_skip(parser, input, len - 1 - cmark_parser_offset(parser), false);
-  free_table_row(mem, delimiter_row);
-  free_table_row(mem, header_row);
-  return parent_container;
+done:
+  row_release(mem, &delimiter_row);
+  row_release(mem, &header_row);
+  return result;
+}
+
+/* The row of the line from its first non-blank byte, split once per line for the continuation test and
+   the row attempt. */
+static table_row *split_line(cmark_parser *parser, node_table *table, const unsigned char *input, int len) {
+  int fns = cmark_parser_first_nonspace(parser);
+  const unsigned char *text = input + fns;
+  if (table->split_line != parser->line_number || table->split_text != text || table->split_len != len - fns) {
+    if (table->split.cells == NULL)
+      row_init(&table->split);
+    row_from_string(parser->mem, &table->split, text, len - fns, parser->options);
+    table->split_line = parser->line_number;
+    table->split_text = text;
+    table->split_len = len - fns;
+  }
+  return &table->split;
 }
 
 static cmark_node *try_opening_table_row(cmark_syntax_extension *self, cmark_parser *parser,
                                          cmark_node *parent_container, unsigned char *input, int len) {
-  cmark_mem *mem = parser->mem;
   if (cmark_parser_line_is_blank(parser))
     return NULL;
   node_table *table = table_of(parent_container);
   if ((int64_t)table->n_columns * table->n_rows - table->n_nonempty_cells > MAX_AUTOCOMPLETED_CELLS)
     return NULL;
 
-  cmark_node *row_node = cmark_parser_add_block(parser, parent_container, CMARK_NODE_TABLE_ROW,
-                                                parent_container->start_column);
-  cmark_node_set_extension(row_node, self);
-  row_node->as.opaque = mem->calloc(1, sizeof(node_table_row));
+  cmark_node *row_node = add_row(self, parser, parent_container, false);
   row_node->end_column = parent_container->end_column;
 
-  int fns = cmark_parser_first_nonspace(parser);
-  table_row *row = row_from_string(mem, input + fns, len - fns, parser->options);
-  if (!row) {
+  table_row *row = split_line(parser, table, input, len);
+  if (row->n_columns == 0) {
     cmark_node_destroy(row_node);
     return NULL;
   }
+  const unsigned char *text = table->split_text;
 
   int limit = row->n_columns < table->n_columns ? row->n_columns : table->n_columns;
   bool spans = (parser->options & CMARK_OPT_TABLE_SPANS) != 0;
   int added = 0;
   for (int i = 0; i < limit; i++) {
-    node_cell *cell = &row->cells[i];
+    row_cell *cell = &row->cells[i];
     /* A ditto cell joins the nearest cell above it that is no ditto cell itself; the origin of each
        column is kept, so a long run of dittos costs no walk up the rows. */
-    bool ditto = spans && cell->span->rowspan == 0;
+    bool ditto = spans && cell->span.rowspan == 0;
     if (ditto) {
       cmark_node *origin = table->ditto_origin[i];
       if (origin && origin->as.opaque)
         ((node_cell_span *)origin->as.opaque)->rowspan += 1;
-      cmark_strbuf_empty(cell->buf);
     }
-    cmark_node *node = cmark_parser_add_block(parser, row_node, CMARK_NODE_TABLE_CELL,
-                                              parent_container->start_column + cell->start_offset);
+    cmark_node *node = add_cell(parser, row_node, parent_container->start_column + cell->start_offset);
     node->end_column = parent_container->start_column + cell->end_offset;
     node->internal_offset = cell->internal_offset;
-    set_cell_content(node, cell, i);
+    set_cell_content(parser, node, text, cell, i, !ditto);
     cmark_node_set_extension(node, self);
     if (!ditto)
       table->ditto_origin[i] = node;
@@ -411,7 +485,7 @@ static cmark_node *try_opening_table_row(cmark_syntax_extension *self, cmark_par
     cmark_node_set_extension(node, self);
     table->ditto_origin[i] = NULL;
   }
-  free_table_row(mem, row);
+  table->split_line = 0;
   cmark_parser_skip(parser, input, len - 1 - cmark_parser_offset(parser), false);
   return row_node;
 }
@@ -433,13 +507,7 @@ static int matches(cmark_syntax_extension *self, cmark_parser *parser, unsigned 
   (void)self;
   if (parent_container->type != CMARK_NODE_TABLE)
     return 0;
-  int fns = cmark_parser_first_nonspace(parser);
-  table_row *row = row_from_string(parser->mem, input + fns, len - fns, parser->options);
-  if (!row)
-    return 0;
-  int res = row->n_columns >= 1;
-  free_table_row(parser->mem, row);
-  return res;
+  return split_line(parser, table_of(parent_container), input, len)->n_columns >= 1;
 }
 
 static const char *get_type_string(cmark_syntax_extension *extension, cmark_node *node) {
@@ -494,9 +562,12 @@ static void opaque_free(cmark_syntax_extension *self, cmark_mem *mem, cmark_node
     node_table *t = table_of(node);
     mem->free(t->alignments);
     mem->free(t->ditto_origin);
+    if (t->split.cells)
+      row_release(mem, &t->split);
     mem->free(t);
   } else if (node->type == CMARK_NODE_TABLE_ROW || node->type == CMARK_NODE_TABLE_CELL) {
-    mem->free(node->as.opaque);
+    if (node->as.opaque != cmark_node_trailer(node))
+      mem->free(node->as.opaque);
   } else {
     return;
   }

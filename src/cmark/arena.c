@@ -1,0 +1,119 @@
+#include "src/cmark/arena.h"
+
+#include <pthread.h>
+
+#define BLOCK_SIZE (32 * 1024)
+/* Blocks of the default allocator are kept for the next parses: giving megabytes back to the system after
+   every document only to fault them in again on the next one costs more than the parse itself. The pool
+   keeps what the largest of the last few documents needed, and never less than 8 MB. */
+#define POOL_FLOOR 256
+#define RECENT_DOCUMENTS 4
+
+struct cmark_arena_block {
+  cmark_arena_block *next;
+  size_t size; /* of the bytes after the header; also keeps them 16-byte aligned */
+};
+
+static pthread_mutex_t pool_mutex = PTHREAD_MUTEX_INITIALIZER;
+static cmark_arena_block *pool;
+static int pool_count;
+static int recent_blocks[RECENT_DOCUMENTS];
+static int recent_next;
+
+static cmark_arena_block *block_from_pool(void) {
+  pthread_mutex_lock(&pool_mutex);
+  cmark_arena_block *b = pool;
+  if (b) {
+    pool = b->next;
+    pool_count--;
+  }
+  pthread_mutex_unlock(&pool_mutex);
+  return b;
+}
+
+/* Returns the blocks the pool does not take. */
+static cmark_arena_block *blocks_to_pool(cmark_arena_block *b) {
+  int blocks = 0;
+  for (cmark_arena_block *it = b; it; it = it->next)
+    blocks += it->size == BLOCK_SIZE;
+  cmark_arena_block *rest = NULL;
+  pthread_mutex_lock(&pool_mutex);
+  recent_blocks[recent_next] = blocks;
+  recent_next = (recent_next + 1) % RECENT_DOCUMENTS;
+  int limit = POOL_FLOOR;
+  for (int i = 0; i < RECENT_DOCUMENTS; i++)
+    if (recent_blocks[i] > limit)
+      limit = recent_blocks[i];
+  while (b) {
+    cmark_arena_block *next = b->next;
+    if (b->size == BLOCK_SIZE && pool_count < limit) {
+      b->next = pool;
+      pool = b;
+      pool_count++;
+    } else {
+      b->next = rest;
+      rest = b;
+    }
+    b = next;
+  }
+  while (pool_count > limit) {
+    cmark_arena_block *extra = pool;
+    pool = extra->next;
+    pool_count--;
+    extra->next = rest;
+    rest = extra;
+  }
+  pthread_mutex_unlock(&pool_mutex);
+  return rest;
+}
+
+cmark_arena *cmark_arena_new(cmark_mem *mem) {
+  cmark_arena *arena = (cmark_arena *)mem->calloc(1, sizeof(cmark_arena));
+  arena->mem = mem;
+  arena->refs = 1;
+  arena->open = true;
+  return arena;
+}
+
+void cmark_arena_free(cmark_arena *arena) {
+  cmark_mem *mem = arena->mem;
+  cmark_arena_block *b = arena->blocks;
+  if (mem == cmark_default_allocator())
+    b = blocks_to_pool(b);
+  while (b) {
+    cmark_arena_block *next = b->next;
+    mem->free(b);
+    b = next;
+  }
+  mem->free(arena);
+}
+
+void cmark_arena_close(cmark_arena *arena) {
+  if (arena == NULL)
+    return;
+  arena->open = false;
+  arena->free_nodes = NULL;
+  arena->free_small = NULL;
+  cmark_arena_release(arena);
+}
+
+void *cmark_arena_grow(cmark_arena *arena, size_t size) {
+  /* A request larger than a quarter block gets a block of its own and leaves the current one in use. */
+  bool alone = size > BLOCK_SIZE / 4;
+  cmark_arena_block *b = NULL;
+  if (!alone && arena->mem == cmark_default_allocator())
+    b = block_from_pool();
+  if (b == NULL) {
+    size_t bytes = alone ? size : BLOCK_SIZE;
+    b = (cmark_arena_block *)arena->mem->realloc(NULL, sizeof(cmark_arena_block) + bytes);
+    b->size = bytes;
+  }
+  b->next = arena->blocks;
+  arena->blocks = b;
+  unsigned char *start = (unsigned char *)(b + 1);
+  if (alone)
+    return start;
+  arena->cursor = start + size;
+  arena->limit = start + BLOCK_SIZE;
+  return start;
+}

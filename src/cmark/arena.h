@@ -1,0 +1,73 @@
+#ifndef VT_CMARK_ARENA_H
+#define VT_CMARK_ARENA_H
+
+/* Storage of one parse: node records and the inline parser's small records are cut from large blocks
+   taken from the parser's allocator, instead of one allocation each. The arena counts the live nodes
+   made from it plus one reference for its maker; the blocks go back when the count reaches zero, so a
+   node detached from its tree stays valid after the tree is gone. */
+
+#include <stddef.h>
+
+#include "src/cmark/cmark.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct cmark_arena_block cmark_arena_block;
+
+typedef struct cmark_arena {
+  cmark_mem *mem;
+  cmark_arena_block *blocks;
+  unsigned char *cursor;
+  unsigned char *limit;
+  size_t refs;
+  /* Still the maker's arena: freed records are kept for reuse. */
+  bool open;
+  void *free_nodes;
+  void *free_small;
+} cmark_arena;
+
+/* Size of the records of cmark_arena_take_small: a delimiter or a bracket of the inline parser. */
+#define CMARK_ARENA_SMALL 48
+
+cmark_arena *cmark_arena_new(cmark_mem *mem);
+/* The maker lets go: no more records are reused, and its reference is dropped. */
+void cmark_arena_close(cmark_arena *arena);
+void cmark_arena_free(cmark_arena *arena);
+void *cmark_arena_grow(cmark_arena *arena, size_t size);
+
+static inline void cmark_arena_release(cmark_arena *arena) {
+  if (--arena->refs == 0)
+    cmark_arena_free(arena);
+}
+
+/* Uninitialised bytes, 16-byte aligned, valid as long as the arena lives. */
+static inline void *cmark_arena_take(cmark_arena *arena, size_t size) {
+  size = (size + 15) & ~(size_t)15;
+  if ((size_t)(arena->limit - arena->cursor) < size)
+    return cmark_arena_grow(arena, size);
+  void *p = arena->cursor;
+  arena->cursor += size;
+  return p;
+}
+
+static inline void *cmark_arena_take_small(cmark_arena *arena) {
+  void *p = arena->free_small;
+  if (p) {
+    arena->free_small = *(void **)p;
+    return p;
+  }
+  return cmark_arena_take(arena, CMARK_ARENA_SMALL);
+}
+
+static inline void cmark_arena_give_small(cmark_arena *arena, void *p) {
+  *(void **)p = arena->free_small;
+  arena->free_small = p;
+}
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
