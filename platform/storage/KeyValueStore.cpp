@@ -122,9 +122,10 @@ struct Registry {
     std::map<std::string, Entry> entries;
 };
 
+// Never destroyed: a store released by a pool thread while the process exits must still find it.
 Registry& registry() {
-    static Registry instance;
-    return instance;
+    static Registry* const instance = new Registry;
+    return *instance;
 }
 
 }  // namespace
