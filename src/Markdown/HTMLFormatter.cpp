@@ -5,6 +5,39 @@
 #include "src/Markdown/InlineContainer.hpp"
 #include "src/Markdown/ParsedAttributes.hpp"
 
+#include <cctype>
+
+namespace {
+
+// Schemes that run script or reach local files when the fragment is opened; data addresses pass only for
+// the common raster image types.
+bool isUnsafeAddress(std::string_view address) {
+    std::string scheme;
+    std::size_t at = 0;
+    // Browsers skip leading control characters and spaces and drop tabs and line breaks anywhere.
+    while (at < address.size() && static_cast<unsigned char>(address[at]) <= 0x20) ++at;
+    for (; at < address.size() && scheme.size() < 16; ++at) {
+        char c = address[at];
+        if (c == '\t' || c == '\n' || c == '\r') continue;
+        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c == ':') break;
+    }
+    if (scheme == "javascript:" || scheme == "vbscript:" || scheme == "file:") return true;
+    if (scheme != "data:") return false;
+    std::string type;
+    for (; ++at < address.size() && type.size() < 10;)
+        type += static_cast<char>(std::tolower(static_cast<unsigned char>(address[at])));
+    for (std::string_view image : {"image/png", "image/gif", "image/jpeg", "image/webp"})
+        if (std::string_view(type).starts_with(image)) return false;
+    return true;
+}
+
+std::string_view safeAddress(std::string_view address) {
+    return isUnsafeAddress(address) ? std::string_view() : address;
+}
+
+}  // namespace
+
 std::string HTMLFormatter::format(std::string_view markdown, HTMLFormatterOptions options) {
     auto document = Document::parsing(markdown, std::nullopt, ParseOptions{});
     HTMLFormatter formatter(options);
@@ -18,12 +51,28 @@ std::string HTMLFormatter::format(const Markup& markup, HTMLFormatterOptions opt
     return std::move(formatter.result);
 }
 
+void HTMLFormatter::escaped(std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+        case '&': result += "&amp;"; break;
+        case '<': result += "&lt;"; break;
+        case '>': result += "&gt;"; break;
+        case '"': result += "&quot;"; break;
+        default: result += c;
+        }
+    }
+}
+
 void HTMLFormatter::attribute(std::string_view name, std::string_view value) {
     result += ' ';
     result += name;
     result += "=\"";
-    result += value;
+    escaped(value);
     result += '"';
+}
+
+void HTMLFormatter::rawHTMLOmitted() {
+    result += "<!-- raw HTML omitted -->";
 }
 
 void HTMLFormatter::wrapped(std::string_view open, const Markup& node, std::string_view close) {
@@ -50,14 +99,14 @@ void HTMLFormatter::visitCodeBlock(const CodeBlock& node) {
     result += "<pre><code";
     if (const auto& language = node.language()) attribute("class", "language-" + *language);
     result += ">";
-    result += node.code();
+    escaped(node.code());
     result += "</code></pre>\n";
 }
 
 void HTMLFormatter::visitHeading(const Heading& node) {
     auto level = std::to_string(node.level());
     result += "<h" + level + ">";
-    result += InlineContainer::childPlainTexts(node);
+    escaped(InlineContainer::childPlainTexts(node));
     result += "</h" + level + ">\n";
 }
 
@@ -65,8 +114,9 @@ void HTMLFormatter::visitThematicBreak(const ThematicBreak&) {
     result += "<hr />\n";
 }
 
-void HTMLFormatter::visitHTMLBlock(const HTMLBlock& node) {
-    result += node.rawHTML();
+void HTMLFormatter::visitHTMLBlock(const HTMLBlock&) {
+    rawHTMLOmitted();
+    result += "\n";
 }
 
 void HTMLFormatter::visitListItem(const ListItem& node) {
@@ -97,7 +147,7 @@ void HTMLFormatter::visitParagraph(const Paragraph& node) {
 
 void HTMLFormatter::visitInlineCode(const InlineCode& node) {
     result += "<code>";
-    result += node.code();
+    escaped(node.code());
     result += "</code>";
 }
 
@@ -115,13 +165,13 @@ void HTMLFormatter::visitStrikethrough(const Strikethrough& node) {
 
 void HTMLFormatter::visitImage(const Image& node) {
     result += "<img";
-    if (const auto& source = node.source(); source && !source->empty()) attribute("src", *source);
+    if (const auto& source = node.source(); source && !source->empty()) attribute("src", safeAddress(*source));
     if (const auto& title = node.title(); title && !title->empty()) attribute("title", *title);
     result += " />";
 }
 
-void HTMLFormatter::visitInlineHTML(const InlineHTML& node) {
-    result += node.rawHTML();
+void HTMLFormatter::visitInlineHTML(const InlineHTML&) {
+    rawHTMLOmitted();
 }
 
 void HTMLFormatter::visitLineBreak(const LineBreak&) {
@@ -134,16 +184,20 @@ void HTMLFormatter::visitSoftBreak(const SoftBreak&) {
 
 void HTMLFormatter::visitLink(const Link& node) {
     result += "<a";
-    if (const auto& destination = node.destination()) attribute("href", *destination);
+    if (const auto& destination = node.destination()) attribute("href", safeAddress(*destination));
     wrapped(">", node, "</a>");
 }
 
 void HTMLFormatter::visitText(const Text& node) {
-    result += node.string();
+    escaped(node.string());
 }
 
 void HTMLFormatter::visitSymbolLink(const SymbolLink& node) {
-    if (const auto& destination = node.destination()) result += "<code>" + *destination + "</code>";
+    if (const auto& destination = node.destination()) {
+        result += "<code>";
+        escaped(*destination);
+        result += "</code>";
+    }
 }
 
 void HTMLFormatter::visitInlineAttributes(const InlineAttributes& node) {

@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
-// Writes a syntax tree as an HTML fragment. Text, code, raw HTML and attribute values are written as they
-// stand; citations, formulas and Mermaid diagrams write nothing. Made fresh for each output.
+// Writes a syntax tree as an HTML fragment. The tree may come from outside text, so text, code and attribute
+// values are escaped, raw HTML is left out (a comment marks where it stood) and link and image addresses with
+// a script-running or local-file scheme are written empty. Citations, formulas and Mermaid diagrams write
+// nothing. Made fresh for each output.
 class HTMLFormatter : public MarkupWalker {
   public:
     explicit HTMLFormatter(HTMLFormatterOptions options) : options(options) {}
@@ -34,6 +36,8 @@ class HTMLFormatter : public MarkupWalker {
                             VantorelLatex, VantorelMermaid)
 
   private:
+    void escaped(std::string_view text);
     void attribute(std::string_view name, std::string_view value);
+    void rawHTMLOmitted();
     void wrapped(std::string_view open, const Markup& node, std::string_view close);
 };

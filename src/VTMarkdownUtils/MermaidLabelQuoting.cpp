@@ -77,6 +77,8 @@ std::string quoteMermaidLabels(std::string_view source) {
         }
         at = next;
     }
+    // A label left open keeps its text as written rather than losing the rest of the diagram.
+    if (depth > 0) result += source.substr(labelStart);
     return result;
 }
 

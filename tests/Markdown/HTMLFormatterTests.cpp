@@ -38,11 +38,54 @@ TEST(HTMLFormatter, BlocksAndInlines) {
               "<p><a>a</a><a href=\"\">b</a><img /><img src=\"i.png\" title=\"T\" /></p>\n");
     EXPECT_EQ(html(doc({quote({p({text("q"), soft(), text("r"), hard(), text("s")})}), thematicBreak(),
                         ::OutputTrees::html("<div>x</div>\n")})),
-              "<blockquote>\n<p>q\nr<br />\ns</p>\n</blockquote>\n<hr />\n<div>x</div>\n");
+              "<blockquote>\n<p>q\nr<br />\ns</p>\n</blockquote>\n<hr />\n<!-- raw HTML omitted -->\n");
     // Chat nodes vanish; the text around them stays.
     EXPECT_EQ(html(doc({p({text("a"), citation(1), latex("x", false), text("b")}), mermaid("graph TD\n")})),
               "<p>ab</p>\n");
-    EXPECT_EQ(html(doc({p({code("<x>"), inlineHTML("<br>")})})), "<p><code><x></code><br></p>\n");
+    EXPECT_EQ(html(doc({p({code("<x>"), inlineHTML("<br>")})})),
+              "<p><code>&lt;x&gt;</code><!-- raw HTML omitted --></p>\n");
+}
+
+// Trees come from outside text: nothing in them may open a tag, close an attribute or run script.
+TEST(HTMLFormatter, OutsideTextCannotInjectMarkup) {
+    EXPECT_EQ(html(doc({heading(2, {text("a<b> & \"c\"")}),
+                        p({text("<script>x</script>"), code("a&b"), strong({text("<i>")})}),
+                        codeBlock("js\"><script>", "if (a < b && c > d) {}\n")})),
+              "<h2>a&lt;b&gt; &amp; &quot;c&quot;</h2>\n"
+              "<p>&lt;script&gt;x&lt;/script&gt;<code>a&amp;b</code><strong>&lt;i&gt;</strong></p>\n"
+              "<pre><code class=\"language-js&quot;&gt;&lt;script&gt;\">if (a &lt; b &amp;&amp; c &gt; d) {}\n"
+              "</code></pre>\n");
+    EXPECT_EQ(html(doc({p({image("x.png\" onerror=\"alert(1)", "t\"><b>", {})})})),
+              "<p><img src=\"x.png&quot; onerror=&quot;alert(1)\" title=\"t&quot;&gt;&lt;b&gt;\" /></p>\n");
+    EXPECT_EQ(html(doc({quote({p({text("Warn<b>: x")})})}), HTMLFormatterOptions::renderAsides),
+              "<aside data-kind=\"Warn&lt;b&gt;\">\n<p>x</p>\n</aside>\n");
+
+    struct Case {
+        const char* address;
+        const char* written;
+    } addresses[] = {
+        {"https://x.io/?a=1&b=2", "https://x.io/?a=1&amp;b=2"},
+        {"/relative/path", "/relative/path"},
+        {"mailto:a@b.c", "mailto:a@b.c"},
+        {"javascript:alert(1)", ""},
+        {"JavaScript:alert(1)", ""},
+        {"  java\tscript:alert(1)", ""},
+        {"\x01javascript:alert(1)", ""},
+        {"vbscript:msgbox", ""},
+        {"file:///etc/passwd", ""},
+        {"data:text/html,<script>", ""},
+        {"data:image/png;base64,AAAA", "data:image/png;base64,AAAA"},
+        {"data:IMAGE/webp;base64,AAAA", "data:IMAGE/webp;base64,AAAA"},
+        {"foo:javascript:x", "foo:javascript:x"},
+    };
+    for (const auto& c : addresses) {
+        EXPECT_EQ(html(doc({p({linkTo(c.address, {text("a")})})})),
+                  std::string("<p><a href=\"") + c.written + "\">a</a></p>\n")
+            << c.address;
+        EXPECT_EQ(html(doc({p({image(c.address, nullptr, {})})})),
+                  std::string("<p><img src=\"") + c.written + "\" /></p>\n")
+            << c.address;
+    }
 }
 
 TEST(HTMLFormatter, Tables) {
@@ -85,7 +128,8 @@ TEST(HTMLFormatter, AsidesAndAttributes) {
               "<p><span data-attributes=\"class: 'x'\" class=\"x\">t</span></p>\n");
     EXPECT_EQ(html(span("\"class\": \"y\", id: 2,"),
                    {HTMLFormatterOptions::classFromAttributes, HTMLFormatterOptions::renderAsides}),
-              "<p><span data-attributes=\"\\\"class\\\": \\\"y\\\", id: 2,\" class=\"y\">t</span></p>\n");
+              "<p><span data-attributes=\"\\&quot;class\\&quot;: \\&quot;y\\&quot;, id: 2,\" "
+              "class=\"y\">t</span></p>\n");
     EXPECT_EQ(html(span("id: 1"), HTMLFormatterOptions::classFromAttributes),
               "<p><span data-attributes=\"id: 1\">t</span></p>\n");
     EXPECT_EQ(html(span("class: 3"), HTMLFormatterOptions::classFromAttributes),
@@ -104,9 +148,12 @@ TEST(HTMLFormatter, AttributeDecoding) {
         {"not json", std::nullopt},
         {"{class: 'a'} extra", std::nullopt},
         {"", std::nullopt},
+        // Nesting is bounded: a shallow value is skipped, a deep one is refused without exhausting the stack.
+        {"{x: " + std::string(10, '[') + std::string(10, ']') + ", class: 'n'}", "n"},
+        {"{x: " + std::string(100000, '[') + std::string(100000, ']') + ", class: 'n'}", std::nullopt},
     };
     for (const auto& [json, className] : cases) {
         auto decoded = ParsedAttributes::decode(json);
-        EXPECT_EQ(decoded ? std::optional(decoded->className) : std::nullopt, className) << json;
+        EXPECT_EQ(decoded ? std::optional(decoded->className) : std::nullopt, className) << json.substr(0, 40);
     }
 }

@@ -102,3 +102,57 @@ TEST(HTMLFormatterText, ParsesWithThePlainOptions) {
         "<aside data-kind=\"Note\">\n<p>read this</p>\n</aside>\n");
     EXPECT_EQ(HTMLFormatter::format(std::string_view("")), "");
 }
+
+TEST(HTMLFormatterText, FixtureAnswer) {
+    auto answer = fixture("answer-setup.md");
+    // Parsed from text, the chat syntaxes stay text and the Mermaid diagram leaves nothing.
+    const std::string listAndFlow = R"(<ol>
+<li><p>Install the tools:</p>
+<pre><code class="language-bash">sudo apt-get install -y build-essential cmake
+</code></pre>
+</li>
+<li><p>Configure the build with <code>cmake -S . -B build</code>.</p>
+</li>
+<li><p>Run the tests; each one should pass.</p>
+</li>
+</ol>
+<p>The flow between the parts looks like this:</p>
+)";
+    const std::string tableAndQuote = R"(<table>
+<thead>
+<tr>
+<th>Option</th>
+<th>Meaning</th>
+</tr>
+</thead>
+<tbody>
+<tr>
+<td><code>--verbose</code></td>
+<td>print every step</td>
+</tr>
+<tr>
+<td><code>--jobs N</code></td>
+<td>run N jobs at once</td>
+</tr>
+</tbody>
+</table>
+<hr />
+<blockquote>
+<p>If something fails, check the log first.
+Most problems come from a missing dependency.</p>
+</blockquote>
+)";
+    EXPECT_EQ(HTMLFormatter::format(std::string_view(answer)),
+              "<h1>Setting up the service</h1>\n"
+              "<p>Follow these steps to get a local copy running[citation:12].</p>\n" +
+                  listAndFlow +
+                  "<p>Energy and mass are related by $$E = mc^2$$ in the simplest case, and the total is</p>\n"
+                  "<p>$$\n\\sum_{i=1}^{n} i = \\frac{n(n+1)}{2}\n$$</p>\n" +
+                  tableAndQuote + "<p>That\u2019s all[reference:2].</p>\n");
+    // A tree parsed with the chat syntaxes loses its citations and formulas.
+    EXPECT_EQ(HTMLFormatter::format(Document::parsing(answer, std::nullopt, chatOptions)),
+              "<h1>Setting up the service</h1>\n"
+              "<p>Follow these steps to get a local copy running.</p>\n" +
+                  listAndFlow + "<p>Energy and mass are related by  in the simplest case, and the total is</p>\n"
+                  "<p></p>\n" + tableAndQuote + "<p>That's all.</p>\n");
+}

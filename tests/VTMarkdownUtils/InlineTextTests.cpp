@@ -79,7 +79,10 @@ TEST(MermaidLabels, Quoting) {
         {"A[outer [inner] text]", "A[\"outer [inner] text\"]"},
         {"A[with {braces}]", "A[\"with {braces}\"]"},
         {"B{ decide }", "B{\"decide\"}"},
-        {"A[open label", "A["},
+        // An unclosed label keeps the rest of the source unchanged, labels inside it included.
+        {"A[open label", "A[open label"},
+        {"A -->|yes B[x] --> C", "A -->|yes B[x] --> C"},
+        {"A[ok] --> B{open [x]", "A[\"ok\"] --> B{open [x]"},
         {"graph TD\nA --> B", "graph TD\nA --> B"},
         {"A[\n\xE4\xB8\xAD\xE6\x96\x87\xE3\x80\x80]",
          "A[\"\xE4\xB8\xAD\xE6\x96\x87\"]"},  // ideographic space trimmed
