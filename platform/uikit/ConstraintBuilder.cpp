@@ -24,7 +24,8 @@ std::unordered_map<const UIView*, Record>& records() {
 }
 
 void dropReleasedViews() {
-    std::erase_if(records(), [](const auto& entry) { return entry.second.tracked && entry.second.owner.expired(); });
+    std::erase_if(records(),
+                  [](const auto& entry) { return entry.second.tracked && entry.second.owner.expired(); });
 }
 
 Record& recordOf(UIView& view) {
@@ -55,11 +56,17 @@ ConstraintChain& ConstraintBuilder::chain(std::vector<NSLayoutAttribute> attribu
     return chains_.emplace_back(std::move(attributes));
 }
 
-void ConstraintBuilder::make(UIView& view, const Body& body) { run(view, body, Mode::make); }
+void ConstraintBuilder::make(UIView& view, const Body& body) {
+    run(view, body, Mode::make);
+}
 
-void ConstraintBuilder::update(UIView& view, const Body& body) { run(view, body, Mode::update); }
+void ConstraintBuilder::update(UIView& view, const Body& body) {
+    run(view, body, Mode::update);
+}
 
-void ConstraintBuilder::remake(UIView& view, const Body& body) { run(view, body, Mode::remake); }
+void ConstraintBuilder::remake(UIView& view, const Body& body) {
+    run(view, body, Mode::remake);
+}
 
 void ConstraintBuilder::remove(UIView& view) {
     dropReleasedViews();
@@ -94,8 +101,9 @@ void ConstraintBuilder::run(UIView& view, const Body& body, Mode mode) {
                 made.push_back(part.constraint);
                 continue;
             }
-            const auto existing = std::find_if(record.constraints.begin(), record.constraints.end(),
-                                               [&](const auto& c) { return sameConstraint(*c, *part.constraint); });
+            const auto existing =
+                std::find_if(record.constraints.begin(), record.constraints.end(),
+                             [&](const auto& c) { return sameConstraint(*c, *part.constraint); });
             if (existing == record.constraints.end()) {
                 made.push_back(part.constraint);
                 continue;

@@ -20,7 +20,7 @@ class UIView;
 // autoresizing mask. A chain whose target cannot be had is logged and makes nothing.
 // Main thread only.
 class ConstraintBuilder {
-public:
+  public:
     using Body = std::function<void(ConstraintBuilder&)>;
 
     // Makes and activates the chains' constraints, beside those made before.
@@ -49,14 +49,16 @@ public:
     ConstraintChain& lastBaseline() { return chain({NSLayoutAttribute::lastBaseline}); }
     // Top, leading, bottom and trailing.
     ConstraintChain& edges();
-    ConstraintChain& horizontalEdges() { return chain({NSLayoutAttribute::leading, NSLayoutAttribute::trailing}); }
+    ConstraintChain& horizontalEdges() {
+        return chain({NSLayoutAttribute::leading, NSLayoutAttribute::trailing});
+    }
     ConstraintChain& verticalEdges() { return chain({NSLayoutAttribute::top, NSLayoutAttribute::bottom}); }
     ConstraintChain& size() { return chain({NSLayoutAttribute::width, NSLayoutAttribute::height}); }
     ConstraintChain& center() { return chain({NSLayoutAttribute::centerX, NSLayoutAttribute::centerY}); }
     // Any set of attributes in one chain.
     ConstraintChain& chain(std::vector<NSLayoutAttribute> attributes);
 
-private:
+  private:
     enum class Mode { make, update, remake };
     explicit ConstraintBuilder(UIView& view) : view_(view) {}
     static void run(UIView& view, const Body& body, Mode mode);

@@ -14,9 +14,8 @@ bool isDimension(NSLayoutAttribute attribute) {
 }
 
 void logUnmade(const UIView& view, const char* why) {
-    Foundation::log(Foundation::LogLevel::error,
-                    std::string("Constraint builder: no constraint made for ") + std::string(view.className()) +
-                        ": " + why);
+    Foundation::log(Foundation::LogLevel::error, std::string("Constraint builder: no constraint made for ") +
+                                                     std::string(view.className()) + ": " + why);
 }
 
 }  // namespace
@@ -110,8 +109,8 @@ std::vector<ConstraintHandle::Part> ConstraintChain::makeParts(UIView& view) con
     for (std::size_t i = 0; i < sides.size(); ++i) {
         const auto attribute = attributes_[i];
         const CGFloat constant = sides[i].base + offset_ + ConstraintHandle::insetShare(attribute, insets_);
-        auto constraint = NSLayoutConstraint::make(&view, attribute, relation_, sides[i].item, sides[i].attribute,
-                                                   multiplier_, constant);
+        auto constraint = NSLayoutConstraint::make(&view, attribute, relation_, sides[i].item,
+                                                   sides[i].attribute, multiplier_, constant);
         constraint->setPriority(priority_);
         parts.push_back({std::move(constraint), sides[i].base});
     }

@@ -13,11 +13,11 @@ namespace UIKit {
 // What a chain relates its attributes to: the same attributes of another item, one given anchor,
 // the superview of the constrained view, or constants (a length, a size).
 class ConstraintTarget {
-public:
+  public:
     ConstraintTarget(LayoutItem& item) : value_(&item) {}
     template <class Item>
-        requires std::is_base_of_v<LayoutItem, Item>
-    ConstraintTarget(const std::shared_ptr<Item>& item) : value_(static_cast<LayoutItem*>(item.get())) {}
+    requires std::is_base_of_v<LayoutItem, Item> ConstraintTarget(const std::shared_ptr<Item>& item)
+        : value_(static_cast<LayoutItem*>(item.get())) {}
     ConstraintTarget(const NSLayoutAnchor& anchor) : value_(anchor) {}
     ConstraintTarget(CGFloat constant) : value_(constant) {}
     ConstraintTarget(int constant) : value_(CGFloat(constant)) {}
@@ -28,7 +28,7 @@ public:
     using Value = std::variant<LayoutItem*, NSLayoutAnchor, CGFloat, CGSize, Superview>;
     const Value& value() const { return value_; }
 
-private:
+  private:
     explicit ConstraintTarget(Superview s) : value_(s) {}
     Value value_;
 };
@@ -37,14 +37,17 @@ private:
 // insets, multiplier and priority in any order. The constraints are made when the builder's body
 // returns; constraint() hands out their handle before that.
 class ConstraintChain {
-public:
-    explicit ConstraintChain(std::vector<NSLayoutAttribute> attributes) : attributes_(std::move(attributes)) {}
+  public:
+    explicit ConstraintChain(std::vector<NSLayoutAttribute> attributes)
+        : attributes_(std::move(attributes)) {}
 
     ConstraintChain& equalTo(const ConstraintTarget& target);
     ConstraintChain& greaterThanOrEqualTo(const ConstraintTarget& target);
     ConstraintChain& lessThanOrEqualTo(const ConstraintTarget& target);
     ConstraintChain& equalToSuperview() { return equalTo(ConstraintTarget::superview()); }
-    ConstraintChain& greaterThanOrEqualToSuperview() { return greaterThanOrEqualTo(ConstraintTarget::superview()); }
+    ConstraintChain& greaterThanOrEqualToSuperview() {
+        return greaterThanOrEqualTo(ConstraintTarget::superview());
+    }
     ConstraintChain& lessThanOrEqualToSuperview() { return lessThanOrEqualTo(ConstraintTarget::superview()); }
 
     ConstraintChain& offset(CGFloat offset);
@@ -59,7 +62,7 @@ public:
     std::vector<ConstraintHandle::Part> makeParts(UIView& view) const;
     UILayoutPriority layoutPriority() const { return priority_; }
 
-private:
+  private:
     ConstraintChain& relate(NSLayoutRelation relation, const ConstraintTarget& target);
 
     std::vector<NSLayoutAttribute> attributes_;

@@ -11,7 +11,7 @@ namespace UIKit {
 // The constraints one chain of the constraint builder made (one per attribute: four for the
 // edges, two for a size), kept together so that their owner can change or switch them later.
 class ConstraintHandle {
-public:
+  public:
     ConstraintHandle();
 
     // Constant = the chain's base + the offset; insets are dropped.
@@ -39,7 +39,7 @@ public:
     // bottom and trailing, minus both sides for a size, nothing for centres.
     static CGFloat insetShare(NSLayoutAttribute attribute, const UIEdgeInsets& insets);
 
-private:
+  private:
     std::shared_ptr<std::vector<Part>> parts_;
 };
 

@@ -35,7 +35,8 @@ Binding* find(const UIView& view) {
 }
 
 void dropReleasedViews() {
-    std::erase_if(bindings(), [](const auto& entry) { return entry.second.tracked && entry.second.owner.expired(); });
+    std::erase_if(bindings(),
+                  [](const auto& entry) { return entry.second.tracked && entry.second.owner.expired(); });
 }
 
 Binding& bind(UIView& view) {
@@ -92,9 +93,13 @@ void applyFrames(UIView& view) {
 
 }  // namespace
 
-Layout::FlexNode& ViewFlexLayout::of(UIView& view) { return *bind(view).node; }
+Layout::FlexNode& ViewFlexLayout::of(UIView& view) {
+    return *bind(view).node;
+}
 
-bool ViewFlexLayout::isEnabled(const UIView& view) { return find(view) != nullptr; }
+bool ViewFlexLayout::isEnabled(const UIView& view) {
+    return find(view) != nullptr;
+}
 
 void ViewFlexLayout::markDirty(UIView& view) {
     if (auto* binding = find(view)) binding->node->markDirty();

@@ -13,7 +13,7 @@ class UIView;
 // views below the root from their nodes. When what a view's sizeThatFits answers changes (new
 // text, a new font), its owner marks the view dirty. Main thread only.
 class ViewFlexLayout {
-public:
+  public:
     // The view's node, made on first use. Style it through the node's setters.
     static Layout::FlexNode& of(UIView& view);
     static bool isEnabled(const UIView& view);

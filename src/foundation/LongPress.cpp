@@ -4,14 +4,16 @@ using UIKit::UIGestureRecognizerState;
 
 LongPress::LongPress(bool isExclusive, std::function<void()> onLongPress,
                      std::function<void()> onLongPressCompletion)
-    : exclusive(isExclusive), onLongPress_(std::move(onLongPress)),
+    : exclusive(isExclusive),
+      onLongPress_(std::move(onLongPress)),
       onLongPressCompletion_(std::move(onLongPressCompletion)) {
     addTarget([this](UIKit::UIGestureRecognizer&) { onLongPressAction(); });
 }
 
 std::shared_ptr<LongPress> LongPress::make(bool exclusive, std::function<void()> onLongPress,
                                            std::function<void()> onLongPressCompletion) {
-    auto press = std::make_shared<LongPress>(exclusive, std::move(onLongPress), std::move(onLongPressCompletion));
+    auto press =
+        std::make_shared<LongPress>(exclusive, std::move(onLongPress), std::move(onLongPressCompletion));
     press->delegate = std::shared_ptr<UIKit::UIGestureRecognizerDelegate>(press, press.get());
     return press;
 }

@@ -8,7 +8,7 @@
 // A long press whose begin and end are closures. It is its own delegate: unless exclusive, other
 // recognisers run beside it.
 class LongPress : public UIKit::UILongPressGestureRecognizer, public UIKit::UIGestureRecognizerDelegate {
-public:
+  public:
     LongPress(bool exclusive, std::function<void()> onLongPress, std::function<void()> onLongPressCompletion);
     static std::shared_ptr<LongPress> make(bool exclusive, std::function<void()> onLongPress,
                                            std::function<void()> onLongPressCompletion = {});
@@ -18,7 +18,7 @@ public:
     bool shouldRecognizeSimultaneously(UIKit::UIGestureRecognizer& recognizer,
                                        UIKit::UIGestureRecognizer& other) override;
 
-private:
+  private:
     // Began: the long-press closure; ended, cancelled or failed: the completion; else nothing.
     void onLongPressAction();
 

@@ -71,7 +71,8 @@ TEST(ConstraintBuilder, UpdateRetunesMatchingConstraintsAndRemakeReplacesThemAll
     EXPECT_EQ(bar->frame(), (CGRect{0, 30, 300, 60}));
     EXPECT_EQ(ConstraintBuilder::constraintsOf(*bar), before) << "an update changes constants in place";
     ASSERT_EQ(height.layoutConstraints().size(), 1u);
-    EXPECT_EQ(height.layoutConstraints()[0], before[3]) << "the handle of an update names the kept constraint";
+    EXPECT_EQ(height.layoutConstraints()[0], before[3])
+        << "the handle of an update names the kept constraint";
 
     // A chain an update finds no match for is made; a different relation does not match.
     ConstraintBuilder::update(*bar, [](ConstraintBuilder& c) { c.height().lessThanOrEqualTo(40); });
@@ -136,7 +137,11 @@ TEST(ConstraintBuilder, ChainsThatCannotBeMadeAreLoggedAndMakeNothing) {
          "no superview"},
         {"number for a position without superview", [](ConstraintBuilder& c) { c.top().equalTo(8); },
          "needs a superview"},
-        {"size for a position", [](ConstraintBuilder& c) { c.top().equalTo(CGSize{1, 2}); }, "only fixes"},
+        {"size for a position",
+         [](ConstraintBuilder& c) {
+             c.top().equalTo(CGSize{1, 2});
+         },
+         "only fixes"},
         {"no relation", [](ConstraintBuilder& c) { c.width().offset(3); }, "no relation"},
     };
     for (const auto& test : cases) {

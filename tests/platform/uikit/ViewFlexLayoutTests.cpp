@@ -25,7 +25,8 @@ struct Column {
         label->setFont(UIFont::systemFont(17));
         label->setNumberOfLines(0);
         label->setText("One line");
-        for (const auto& v : {std::static_pointer_cast<UIView>(label), box, gone, outsider}) root->addSubview(v);
+        for (const auto& v : {std::static_pointer_cast<UIView>(label), box, gone, outsider})
+            root->addSubview(v);
         ViewFlexLayout::of(*root).direction(FlexDirection::column).padding(10).gap(8);
         ViewFlexLayout::of(*label);
         ViewFlexLayout::of(*box).height(40);
