@@ -122,9 +122,11 @@ struct Registry {
     std::map<std::string, Entry> entries;
 };
 
+// Never destroyed: the last owner of a store may release it on a pool thread while the process
+// exits, after the static objects are gone.
 Registry& registry() {
-    static Registry instance;
-    return instance;
+    static Registry* const instance = std::make_unique<Registry>().release();
+    return *instance;
 }
 
 }  // namespace
