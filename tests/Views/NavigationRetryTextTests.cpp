@@ -1,6 +1,9 @@
+#include <cmath>
+
 #include "KitTestSupport.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationBarBackView.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationBarView.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationController.hpp"
@@ -158,6 +161,34 @@ TEST_F(Kit, DynamicTextLabelLineHeight) {
     ASSERT_TRUE(style);
     EXPECT_NEAR(style->minimumLineHeight, 19.6, 1e-9);
     EXPECT_NEAR(style->maximumLineHeight, 19.6, 1e-9);
+}
+
+TEST_F(Kit, DynamicTextLabelInAFlexColumnIsMeasuredAgainAfterATextSizeChange) {
+    auto& category = Typography::shared().contentSizeCategory;
+    const auto start = category.wrappedValue();
+    category = UIContentSizeCategory::large;
+    auto column = UIView::make({0, 0, 300, 300});
+    auto label = VTDynamicTextLabel::make(UIFont::systemFont(14));
+    auto fixed = VTDynamicTextLabel::make(UIFont::systemFont(14));
+    label->enableDynamicSize = true;
+    for (const auto& l : {label, fixed}) {
+        l->setRawText("Text");
+        column->addSubview(l);
+        ViewFlexLayout::of(*l);
+    }
+    ViewFlexLayout::of(*column).alignItems(Layout::FlexAlign::start);
+    ViewFlexLayout::layout(*column);
+    const CGSize before = label->frame().size, fixedBefore = fixed->frame().size;
+
+    category = UIContentSizeCategory::extraExtraLarge;
+    label->contentSizeCategoryDidChange();
+    fixed->contentSizeCategoryDidChange();
+    ViewFlexLayout::layout(*column);
+    category = start;
+    EXPECT_GT(label->frame().size.height, before.height);
+    EXPECT_GT(label->frame().size.width, before.width);
+    EXPECT_EQ(label->frame().size, label->sizeThatFits({300, INFINITY}));
+    EXPECT_EQ(fixed->frame().size, fixedBefore) << "without dynamic size nothing changes";
 }
 
 TEST_F(Kit, DynamicTextViewKeepsRunFontsAndTapsLinks) {

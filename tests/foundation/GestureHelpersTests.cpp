@@ -7,6 +7,7 @@
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "src/foundation/BlockGestureDelegate.hpp"
+#include "src/foundation/LongPress.hpp"
 #include "src/foundation/PanDirection.hpp"
 #include "src/foundation/SimultaneouslyGestureDelegate.hpp"
 #include "src/foundation/TapGesture.hpp"
@@ -100,4 +101,40 @@ TEST(PanDirection, ClassifiesWithTheTolerance) {
     // A tolerance above 1 passes both tests; horizontal wins.
     EXPECT_EQ(classifyPanDirection(2, 10, 10), PanDirection::right);
     EXPECT_LT(static_cast<int>(PanDirection::down), 2);
+}
+
+TEST(LongPressGesture, BeginCallsThePressAndEveryEndTheCompletion) {
+    UIWindow window({0, 0, 200, 200});
+    window.setHidden(false);
+    auto view = UIView::make({0, 0, 200, 200});
+    window.addSubview(view);
+    std::vector<std::string> calls;
+    auto press = LongPress::make(false, [&] { calls.push_back("press"); }, [&] { calls.push_back("done"); });
+    view->addGestureRecognizer(press);
+
+    window.sendTouch(1, UITouchPhase::began, {50, 50}, 0);
+    window.advanceTouchTime(0.6);
+    window.sendTouch(1, UITouchPhase::moved, {55, 50}, 0.7);
+    EXPECT_EQ(calls, (std::vector<std::string>{"press"})) << "a change calls nothing";
+    window.sendTouch(1, UITouchPhase::ended, {55, 50}, 0.8);
+    EXPECT_EQ(calls, (std::vector<std::string>{"press", "done"}));
+
+    calls.clear();
+    window.sendTouch(1, UITouchPhase::began, {50, 50}, 5);
+    window.advanceTouchTime(5.6);
+    window.sendTouch(1, UITouchPhase::cancelled, {50, 50}, 5.7);
+    EXPECT_EQ(calls, (std::vector<std::string>{"press", "done"})) << "a cancelled press completes too";
+
+    calls.clear();
+    window.sendTouch(1, UITouchPhase::began, {50, 50}, 9);
+    window.sendTouch(1, UITouchPhase::ended, {50, 50}, 9.1);
+    EXPECT_TRUE(calls.empty()) << "a short touch is no long press";
+}
+
+TEST(LongPressGesture, OnlyANonExclusivePressRunsBesideOthers) {
+    UIPanGestureRecognizer pan;
+    auto shared = LongPress::make(false, {});
+    auto exclusive = LongPress::make(true, {});
+    EXPECT_TRUE(shared->canRecognizeSimultaneouslyWith(pan));
+    EXPECT_FALSE(exclusive->canRecognizeSimultaneouslyWith(pan));
 }

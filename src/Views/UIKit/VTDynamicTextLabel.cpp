@@ -1,5 +1,6 @@
 #include "src/Views/UIKit/VTDynamicTextLabel.hpp"
 
+#include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/foundation/Typography.hpp"
 
 using namespace UIKit;
@@ -40,5 +41,8 @@ void VTDynamicTextLabel::updateAttributedText() {
 }
 
 void VTDynamicTextLabel::contentSizeCategoryDidChange() {
-    if (enableDynamicSize) updateAttributedText();
+    if (!enableDynamicSize) return;
+    updateAttributedText();
+    // A flexbox pass measures the new size only once told.
+    UIKit::ViewFlexLayout::markDirty(*this);
 }

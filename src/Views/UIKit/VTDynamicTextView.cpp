@@ -1,5 +1,6 @@
 #include "src/Views/UIKit/VTDynamicTextView.hpp"
 
+#include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/Views/UIKit/VTDynamicTextLabel.hpp"
 #include "src/foundation/UITextViewExtensions.hpp"
 
@@ -48,7 +49,10 @@ void VTDynamicTextView::updateAttributedText() {
 }
 
 void VTDynamicTextView::contentSizeCategoryDidChange() {
-    if (enableDynamicSize) updateAttributedText();
+    if (!enableDynamicSize) return;
+    updateAttributedText();
+    // A flexbox pass measures the new size only once told.
+    UIKit::ViewFlexLayout::markDirty(*this);
 }
 
 void VTDynamicTextView::onTap(UIGestureRecognizer& recognizer) {
