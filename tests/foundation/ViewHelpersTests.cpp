@@ -17,6 +17,7 @@
 #include "src/foundation/ContentSizeReader.hpp"
 #include "src/foundation/FileManagerExtensions.hpp"
 #include "src/foundation/FlexDirectionalSpacing.hpp"
+#include "src/foundation/HookFinish.hpp"
 #include "src/foundation/ImageResizing.hpp"
 #include "src/foundation/NilDetection.hpp"
 #include "src/foundation/NotificationNames.hpp"
@@ -27,6 +28,9 @@
 #include "src/foundation/ViewAnimationHelpers.hpp"
 
 using namespace UIKit;
+
+// The stream owner hands out the subject by value; copies must stay the same stream.
+static_assert(std::is_copy_constructible_v<HookFinish<int, Combine::Never>>);
 
 TEST(ScreenMetrics, HairlinesAndScreenSizes) {
     EXPECT_DOUBLE_EQ(hairlineWidthForScale(3), 2.0 / 3.0);
