@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/app/VTEventProperties.hpp"
+#include "src/chat/AccountContext.hpp"
 #include "src/chat/SseTransaction.hpp"
 #include "src/models/AppModels/Message.hpp"
 #include "src/models/AppModels/Session.hpp"
@@ -11,8 +12,6 @@
 #include <string>
 #include <utility>
 
-// The signed-in user's context: the API, the proof-of-work source and the settings.
-class AccountContext;
 class StreamingSseContext;
 
 // One stream attempt before its request exists: the account, the conversation, the prompt and the

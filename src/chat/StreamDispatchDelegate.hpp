@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/chat/CompletionChunk.hpp"
+#include "src/chat/ShowStreamToast.hpp"
 #include "src/models/AppModels/Message.hpp"
 #include "src/models/AppModels/Session.hpp"
 
@@ -23,7 +24,8 @@ struct ChunkProcessErrorReport {
 
 // What the dispatcher of one stream reaches outside the answer and the session: the stream's
 // reports, its stop action and base info, the toast, the session list and the other streams of the
-// session. The runner provides it; every call runs on the main actor. The defaults do nothing.
+// session. The runner provides it; every call runs on the main actor. The defaults do nothing, except
+// that a toast chunk is shown.
 class StreamDispatchDelegate {
 public:
     virtual ~StreamDispatchDelegate() = default;
@@ -46,7 +48,9 @@ public:
     virtual void setResponseId(AppModels::MessageId) {}
     virtual void setRealAgentId(AppModels::MessageId) {}
 
-    virtual void showToast(const std::optional<std::string>& /*type*/, const std::string& /*content*/) {}
+    virtual void showToast(const std::optional<std::string>& type, const std::string& content) {
+        showStreamToast(type, content);
+    }
     // The session's time changed: the session list is published again so the sidebar regroups.
     virtual void sessionListChanged(const std::shared_ptr<AppModels::Session>&) {}
     // Another stream of the session produces this message: it is detached from it.

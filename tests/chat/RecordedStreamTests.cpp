@@ -109,6 +109,58 @@ TEST(RecordedStream, TheSameAnswerWhereverTheBytesAreCut) {
     }
 }
 
+// Every fragment kind takes SET, APPEND and BATCH on its text field; an unknown kind ignores all
+// three without a refusal.
+TEST(RecordedStream, EveryOperationOnEveryFragmentKind) {
+    using Text = std::function<std::optional<std::string>(const Message::Fragment&)>;
+    struct KindCase {
+        const char* fragment;
+        const char* field;
+        Text text;
+    };
+    const std::vector<KindCase> cases = {
+        {R"({"id":1,"type":"REQUEST","content":""})", "content", [](const auto& f) { return f.request()->content; }},
+        {R"({"id":1,"type":"RESPONSE","content":""})", "content", [](const auto& f) { return f.response()->content; }},
+        {R"({"id":1,"type":"THINK","content":""})", "content", [](const auto& f) { return f.think()->content; }},
+        {R"({"id":1,"type":"SEARCH","status":"WIP","content":""})", "content",
+         [](const auto& f) { return f.search()->content; }},
+        {R"({"id":1,"type":"TOOL_SEARCH","status":"WIP","content":""})", "content",
+         [](const auto& f) { return f.search()->content; }},
+        {R"({"id":1,"type":"TOOL_OPEN","status":"WIP"})", "content", [](const auto& f) { return f.toolOpen()->content; }},
+        {R"({"id":1,"type":"TOOL_FIND","status":"WIP","pattern":""})", "pattern",
+         [](const auto& f) { return f.toolFind()->pattern; }},
+        {R"({"id":1,"type":"READ_LINK","status":"WIP"})", "content", [](const auto& f) { return f.readLink()->content; }},
+        {R"({"id":1,"type":"TIP","content":""})", "content", [](const auto& f) { return f.tip()->content; }},
+        {R"({"id":1,"type":"HOLOGRAM","content":""})", "content",
+         [](const auto& f) -> std::optional<std::string> {
+             EXPECT_EQ(f.kind(), Message::Fragment::Case::unknown);
+             return std::nullopt;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fragment);
+        const std::string field = c.field;
+        const std::string body =
+            "data: {\"v\":{\"response\":{\"message_id\":12,\"parent_id\":11,\"role\":\"ASSISTANT\",\"status\":\"WIP\","
+            "\"fragments\":[" + std::string(c.fragment) + "]}}}\n\n"
+            "data: {\"p\":\"response/fragments/0/" + field + "\",\"o\":\"SET\",\"v\":\"a\"}\n\n"
+            "data: {\"o\":\"APPEND\",\"v\":\"b\"}\n\n"
+            "data: {\"p\":\"response/fragments/-1\",\"o\":\"BATCH\",\"v\":[{\"p\":\"" + field +
+            "\",\"o\":\"APPEND\",\"v\":\"c\"},{\"v\":\"d\"}]}\n\n";
+        for (const std::size_t piece : {std::size_t{0}, std::size_t{5}}) {
+            StreamReplay replay;
+            replay.replay(body, piece);
+            const auto& answer = *replay.dispatcher->agent;
+            EXPECT_EQ(answer.id, 12);
+            ASSERT_EQ(answer.fragments.size(), 1u);
+            const bool unknown = answer.fragments[0].kind() == Message::Fragment::Case::unknown;
+            EXPECT_EQ(c.text(answer.fragments[0]), unknown ? std::nullopt : std::optional<std::string>("abcd"));
+            EXPECT_TRUE(replay.rejections.empty());
+            EXPECT_TRUE(replay.errorChunks.empty());
+        }
+    }
+}
+
 TEST(RecordedStream, OneTransactionPerFrameBatch) {
     StreamReplay replay;
     std::vector<std::shared_ptr<SessionTransactionModifier>> committed;

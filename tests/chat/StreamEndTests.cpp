@@ -70,10 +70,7 @@ AppModels::Request::SharedCompletion resumeOf(std::int64_t messageId) {
 class StreamContexts : public ::testing::Test {
   protected:
     SseReplay::LocalRound round = SseReplay::LocalRound::make();
-    // The account's context is only held here; an opaque handle stands for it.
-    std::shared_ptr<int> accountHolder = std::make_shared<int>(0);
-    std::shared_ptr<AccountContext> account{accountHolder,
-                                            reinterpret_cast<AccountContext*>(accountHolder.get())};
+    std::shared_ptr<AccountContext> account = AccountContext::make("tok");
     Sse::Transaction transaction;
     PreSendSseContext attempt{account,
                               round.session,

@@ -209,6 +209,24 @@ TEST_F(StreamToast, ShowsOnALaterTurnOfTheMainQueue) {
               VTToastConfig::Level::info);
 }
 
+// A toast chunk of a stream on screen is shown; one of a detached stream, whose answer is off
+// screen, is only counted.
+TEST_F(StreamToast, AToastChunkShowsUnlessItsStreamIsDetached) {
+    const std::string body = "event: toast\ndata: {\"type\":\"success\",\"content\":\"Saved\"}\n\n";
+    SseReplay::StreamReplay detached;
+    detached.dispatcher->detached = true;
+    detached.replay(body);
+    Concurrency::MainActor::drain();
+    EXPECT_TRUE(detached.dispatcher->didRecvToast);
+    EXPECT_FALSE(shownToast());
+
+    SseReplay::StreamReplay live;
+    live.replay(body);
+    Concurrency::MainActor::drain();
+    EXPECT_TRUE(live.dispatcher->didRecvToast);
+    EXPECT_EQ(shownToast(), "Saved");
+}
+
 TEST(StreamToastWithoutWindow, DoesNothing) {
     Toast::shared().window.reset();
     showStreamToast(std::nullopt, "nobody sees this");
