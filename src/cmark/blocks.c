@@ -175,26 +175,34 @@ static void give_back_roomy(cmark_parser *parser, unsigned char *roomy, bufsize_
 }
 
 /* A finished block keeps an exact copy of its content and hands a roomy buffer back as the spare. The copy
-   lives in the document's arena, borrowed by the buffer; detach wants storage of the buffer's own. */
-static void settle_content(cmark_parser *parser, cmark_strbuf *content, bool will_detach) {
+   lives in the document's arena, borrowed by the buffer. */
+static void settle_content(cmark_parser *parser, cmark_strbuf *content) {
   if (content->asize == 0)
-    return;
-  if (will_detach && content->asize - content->size <= 64)
     return;
   unsigned char *roomy = content->ptr;
   bufsize_t roomy_size = content->asize;
-  if (will_detach) {
-    unsigned char *exact = (unsigned char *)parser->mem->realloc(NULL, (size_t)content->size + 1);
-    memcpy(exact, roomy, (size_t)content->size + 1);
-    content->ptr = exact;
-    content->asize = content->size + 1;
-  } else {
-    unsigned char *copy = (unsigned char *)cmark_arena_take(parser->arena, (size_t)content->size + 1);
-    memcpy(copy, roomy, (size_t)content->size + 1);
-    content->ptr = copy;
-    content->asize = 0;
-  }
+  unsigned char *copy = (unsigned char *)cmark_arena_take(parser->arena, (size_t)content->size + 1);
+  memcpy(copy, roomy, (size_t)content->size + 1);
+  content->ptr = copy;
+  content->asize = 0;
   give_back_roomy(parser, roomy, roomy_size);
+}
+
+/* A finished leaf's literal, from byte `from` of its content: a NUL-terminated copy in the document's arena.
+   The content buffer is left empty and a roomy buffer goes back as the spare. */
+static cmark_chunk settle_literal(cmark_parser *parser, cmark_strbuf *content, bufsize_t from) {
+  bufsize_t len = content->size - from;
+  unsigned char *copy = (unsigned char *)cmark_arena_take(parser->arena, (size_t)len + 1);
+  if (len > 0)
+    memcpy(copy, content->ptr + from, (size_t)len);
+  copy[len] = 0;
+  if (content->asize > 0)
+    give_back_roomy(parser, content->ptr, content->asize);
+  content->ptr = cmark_strbuf__initbuf;
+  content->asize = 0;
+  content->size = 0;
+  cmark_chunk literal = {copy, len, CMARK_CHUNK_TERMINATED};
+  return literal;
 }
 
 static void add_line(cmark_node *node, cmark_chunk *ch, cmark_parser *parser) {
@@ -307,7 +315,7 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
   switch (b->type) {
   case CMARK_NODE_PARAGRAPH: {
     bool has_content = consume_reference_definitions(parser, b);
-    settle_content(parser, node_content, false);
+    settle_content(parser, node_content);
     if (!has_content && !WHITESPACE_MODE(parser))
       cmark_node_destroy(b);
     break;
@@ -329,11 +337,12 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
           start++;
         while (end > start && is_ascii_space(info[end - 1]))
           end--;
-        unsigned char *text = (unsigned char *)parser->mem->calloc((size_t)(end - start) + 1, 1);
+        unsigned char *text = (unsigned char *)cmark_arena_take(parser->arena, (size_t)(end - start) + 1);
         memcpy(text, info + start, (size_t)(end - start));
+        text[end - start] = 0;
         b->as.code.info_text.data = text;
         b->as.code.info_text.len = end - start;
-        b->as.code.info_text.alloc = 1;
+        b->as.code.info_text.alloc = CMARK_CHUNK_TERMINATED;
       } else {
         cmark_strbuf tmp = CMARK_BUF_INIT(parser->mem);
         decode_entities_append(&tmp, info, pos);
@@ -345,14 +354,13 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
         pos += 1;
       if (pos < node_content->size && node_content->ptr[pos] == '\n')
         pos += 1;
-      cmark_strbuf_drop_front(node_content, pos);
+      b->as.code.body_text = settle_literal(parser, node_content, pos);
+      break;
     }
-    settle_content(parser, node_content, true);
-    b->as.code.body_text = cmark_chunk_buf_detach(node_content);
+    b->as.code.body_text = settle_literal(parser, node_content, 0);
     break;
   case CMARK_NODE_HTML_BLOCK:
-    settle_content(parser, node_content, true);
-    b->as.literal = cmark_chunk_buf_detach(node_content);
+    b->as.literal = settle_literal(parser, node_content, 0);
     break;
   case CMARK_NODE_LIST: {
     b->as.list.is_tight = true;
@@ -375,7 +383,7 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
     break;
   }
   default:
-    settle_content(parser, node_content, false);
+    settle_content(parser, node_content);
     break;
   }
   return parent;
