@@ -247,30 +247,39 @@ static bufsize_t scan_to_closing_backticks(subject *subj, bufsize_t opentickleng
   return 0;
 }
 
-static void normalize_code(cmark_strbuf *s) {
-  bufsize_t r, w;
+/* The code span's text: line ends read as spaces, and one space stripped from each end when both ends have
+   one and not everything is a space. It is written straight into the document's arena. */
+static cmark_chunk code_span_text(subject *subj, bufsize_t start, bufsize_t len) {
+  const unsigned char *in = subj->input.data + start;
+  unsigned char *out = subj->arena ? (unsigned char *)cmark_arena_take(subj->arena, (size_t)len + 1)
+                                   : (unsigned char *)subj->mem->calloc((size_t)len + 1, 1);
+  bufsize_t w = 0;
   bool contains_nonspace = false;
-  for (r = 0, w = 0; r < s->size; ++r) {
-    switch (s->ptr[r]) {
-    case '\r':
-      if (r + 1 < s->size && s->ptr[r + 1] == '\n')
-        break; /* the line feed that follows becomes the space */
-      s->ptr[w++] = ' ';
-      break;
-    case '\n':
-      s->ptr[w++] = ' ';
-      break;
-    default:
-      s->ptr[w++] = s->ptr[r];
+  for (bufsize_t r = 0; r < len; ++r) {
+    unsigned char c = in[r];
+    if (c == '\r') {
+      if (r + 1 < len && in[r + 1] == '\n')
+        continue; /* the line feed that follows becomes the space */
+      out[w++] = ' ';
+    } else if (c == '\n') {
+      out[w++] = ' ';
+    } else {
+      out[w++] = c;
+      contains_nonspace |= c != ' ';
     }
-    if (s->ptr[r] != ' ' && s->ptr[r] != '\r' && s->ptr[r] != '\n')
-      contains_nonspace = true;
   }
-  cmark_strbuf_cut(s, w);
-  if (contains_nonspace && s->size >= 2 && s->ptr[0] == ' ' && s->ptr[s->size - 1] == ' ') {
-    cmark_strbuf_drop_front(s, 1);
-    cmark_strbuf_cut(s, s->size - 1);
+  bufsize_t from = 0;
+  if (contains_nonspace && w >= 2 && out[0] == ' ' && out[w - 1] == ' ') {
+    from = 1;
+    w -= 1;
   }
+  out[w] = 0;
+  cmark_chunk text = {out + from, w - from, subj->arena ? CMARK_CHUNK_TERMINATED : CMARK_CHUNK_OWNED};
+  if (!subj->arena && from) {
+    memmove(out, out + from, (size_t)(w - from) + 1);
+    text.data = out;
+  }
+  return text;
 }
 
 static cmark_node *handle_backticks(subject *subj, int options) {
@@ -285,10 +294,8 @@ static cmark_node *handle_backticks(subject *subj, int options) {
     subj->pos = contentstart;
     return make_str(subj, startpos, contentstart - 1, openticks);
   }
-  cmark_strbuf buf = CMARK_BUF_INIT(subj->mem);
-  cmark_strbuf_append(&buf, subj->input.data + contentstart, endpos - contentstart - openlen);
-  normalize_code(&buf);
-  cmark_node *node = make_literal(subj, CMARK_NODE_CODE, contentstart, endpos - openlen - 1, chunk_from_buf(&buf));
+  cmark_chunk text = code_span_text(subj, contentstart, endpos - contentstart - openlen);
+  cmark_node *node = make_literal(subj, CMARK_NODE_CODE, contentstart, endpos - openlen - 1, text);
   node->backtick_count = openlen;
   adjust_subj_node_newlines(subj, node, contentstart, endpos - openlen, options);
   return node;
