@@ -364,17 +364,40 @@ static void link_addresses(cmark_parser *parser, cmark_node *block) {
   }
 }
 
+static inline bool word_holds_at_or_amp(uint64_t x) {
+  const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  uint64_t at = x ^ (ones * '@'), amp = x ^ (ones * '&');
+  return (((at - ones) & ~at) | ((amp - ones) & ~amp)) & highs;
+}
+
+static inline uint64_t load8(const unsigned char *p) {
+  uint64_t x;
+  memcpy(&x, p, 8);
+  return x;
+}
+
 /* Every text byte of a block's inline content comes from the block's own text, but for decoded character
    references: a block whose text holds neither '@' nor '&' has no address to link. */
 static bool may_hold_address(cmark_node *block) {
   const unsigned char *p = block->content.ptr;
-  const unsigned char *end = p + block->content.size;
+  bufsize_t n = block->content.size;
+  const unsigned char *end = p + n;
+  /* Short texts, such as table cells, are read in two overlapping words. */
+  if (n >= 8 && n <= 16)
+    return word_holds_at_or_amp(load8(p)) || word_holds_at_or_amp(load8(end - 8));
 #if defined(__SSE2__)
-  const __m128i at = _mm_set1_epi8('@'), amp = _mm_set1_epi8('&');
-  for (; end - p >= 16; p += 16) {
-    __m128i v = _mm_loadu_si128((const __m128i *)p);
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, amp))))
-      return true;
+  if (n > 16) {
+    const __m128i at = _mm_set1_epi8('@'), amp = _mm_set1_epi8('&');
+    for (;;) {
+      __m128i v = _mm_loadu_si128((const __m128i *)p);
+      if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, amp))))
+        return true;
+      p += 16;
+      if (end - p <= 0)
+        return false;
+      if (end - p < 16)
+        p = end - 16; /* the last bytes, overlapping the ones already read */
+    }
   }
 #endif
   for (; p < end; p++)
