@@ -1175,17 +1175,24 @@ static bool contains_inlines(cmark_node *node) {
   return node->type == CMARK_NODE_PARAGRAPH || node->type == CMARK_NODE_HEADING;
 }
 
+/* Nodes in document order, as the iterator enters them: the children a node has when it is entered are
+   visited, so the inline content just parsed into a block is not. */
 static void process_inlines(cmark_parser *parser, cmark_map *refmap, int options) {
-  cmark_iter *iter = cmark_iter_start(parser->root);
-  cmark_event_type ev_type;
+  cmark_node *root = parser->root;
   cmark_manage_extensions_special_characters(parser, true);
-  while ((ev_type = cmark_iter_next(iter)) != CMARK_EVENT_DONE) {
-    cmark_node *cur = cmark_iter_current(iter);
-    if (ev_type == CMARK_EVENT_ENTER && contains_inlines(cur))
+  for (cmark_node *cur = root; cur;) {
+    cmark_node *child = cur->first_child;
+    if (contains_inlines(cur))
       parse_block_inlines(parser, cur, refmap, options);
+    if (child) {
+      cur = child;
+      continue;
+    }
+    while (cur != root && cur->next == NULL)
+      cur = cur->parent;
+    cur = cur == root ? NULL : cur->next;
   }
   cmark_manage_extensions_special_characters(parser, false);
-  cmark_iter_finish(iter);
 }
 
 static int sort_footnote_by_ix(const void *_a, const void *_b) {
