@@ -385,6 +385,12 @@ static bool may_hold_address(cmark_node *block) {
   /* Short texts, such as table cells, are read in two overlapping words. */
   if (n >= 8 && n <= 16)
     return word_holds_at_or_amp(load8(p)) || word_holds_at_or_amp(load8(end - 8));
+  if (n >= 4 && n < 8) {
+    uint32_t first, last;
+    memcpy(&first, p, 4);
+    memcpy(&last, end - 4, 4);
+    return word_holds_at_or_amp(((uint64_t)first << 32) | last);
+  }
 #if defined(__SSE2__)
   if (n > 16) {
     const __m128i at = _mm_set1_epi8('@'), amp = _mm_set1_epi8('&');
