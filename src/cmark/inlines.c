@@ -944,8 +944,10 @@ static cmark_node *scan_math(cmark_parser *parser, subject *subj) {
 static void match_braces(subject *subj) {
   bufsize_t len = subj->input.len;
   const unsigned char *d = subj->input.data;
-  subj->brace_match = (bufsize_t *)subj->mem->calloc((size_t)len + 1, sizeof(bufsize_t));
-  bufsize_t *stack = (bufsize_t *)subj->mem->calloc((size_t)len + 1, sizeof(bufsize_t));
+  /* One allocation holds the answers and, after them, the stack of open braces; every answer is written. */
+  subj->brace_match = (bufsize_t *)subj->mem->realloc(NULL, 2 * ((size_t)len + 1) * sizeof(bufsize_t));
+  subj->brace_match[len] = -1;
+  bufsize_t *stack = subj->brace_match + len + 1;
   bufsize_t top = 0;
   for (bufsize_t i = 0; i < len; i++) {
     subj->brace_match[i] = -1;
@@ -961,7 +963,6 @@ static void match_braces(subject *subj) {
       subj->brace_match[stack[--top]] = i;
     }
   }
-  subj->mem->free(stack);
 }
 
 static cmark_node *scan_boxed(subject *subj) {
