@@ -125,6 +125,8 @@ static bufsize_t scan_table_cell(const unsigned char *p, bufsize_t len, bufsize_
     return 0;
   bufsize_t i = offset;
   for (;;) {
+    while (i + 4 <= len && !(cell_stop[p[i]] | cell_stop[p[i + 1]] | cell_stop[p[i + 2]] | cell_stop[p[i + 3]]))
+      i += 4;
     while (i < len && !cell_stop[p[i]])
       i++;
     if (i >= len)
