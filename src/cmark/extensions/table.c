@@ -45,6 +45,8 @@ typedef struct {
   int32_t n_nonempty_cells;
   /* Per column, the cell a ditto mark in the next row joins (null when there is none). */
   cmark_node **ditto_origin;
+  /* Made by the parser: the record and both arrays are in the document's arena. */
+  bool in_arena;
   /* The last body line split by the continuation test, kept for the row attempt on the same line. */
   table_row split;
   int32_t split_line;
@@ -385,18 +387,23 @@ static cmark_node *try_opening_table_header(cmark_syntax_extension *self, cmark_
   }
 
   cmark_node_set_extension(parent_container, self);
-  node_table *table = (node_table *)mem->calloc(1, sizeof(node_table));
+  /* The record and its per-column arrays live in the document's arena, like the node. */
+  size_t columns = header_row.n_columns ? header_row.n_columns : 1;
+  size_t record_size = sizeof(node_table) + columns * sizeof(cmark_node *) + columns;
+  unsigned char *record = (unsigned char *)cmark_arena_take(parser->arena, record_size);
+  memset(record, 0, record_size);
+  node_table *table = (node_table *)record;
+  table->in_arena = true;
+  table->ditto_origin = (cmark_node **)(record + sizeof(node_table));
+  table->alignments = (uint8_t *)(table->ditto_origin + columns);
   row_init(&table->split);
   table->n_columns = header_row.n_columns;
-  table->alignments = (uint8_t *)mem->calloc(header_row.n_columns ? header_row.n_columns : 1, sizeof(uint8_t));
   for (int i = 0; i < delimiter_row.n_columns; i++) {
     const row_cell *c = &delimiter_row.cells[i];
     bool left = c->text_len > 0 && delimiters[c->text_start] == ':';
     bool right = c->text_len > 0 && delimiters[c->text_start + c->text_len - 1] == ':';
     table->alignments[i] = left && right ? 'c' : (left ? 'l' : (right ? 'r' : 0));
   }
-  table->ditto_origin = (cmark_node **)mem->calloc(header_row.n_columns ? header_row.n_columns : 1,
-                                                   sizeof(cmark_node *));
   parent_container->as.opaque = table;
 
   cmark_node *header = add_row(self, parser, parent_container, true);
@@ -562,11 +569,13 @@ static void opaque_free(cmark_syntax_extension *self, cmark_mem *mem, cmark_node
   (void)self;
   if (node->type == CMARK_NODE_TABLE) {
     node_table *t = table_of(node);
-    mem->free(t->alignments);
-    mem->free(t->ditto_origin);
     if (t->split.cells)
       row_release(mem, &t->split);
-    mem->free(t);
+    if (!t->in_arena) {
+      mem->free(t->alignments);
+      mem->free(t->ditto_origin);
+      mem->free(t);
+    }
   } else if (node->type == CMARK_NODE_TABLE_ROW || node->type == CMARK_NODE_TABLE_CELL) {
     if (node->as.opaque != cmark_node_trailer(node))
       mem->free(node->as.opaque);
