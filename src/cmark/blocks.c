@@ -962,6 +962,30 @@ static void add_text_to_container(cmark_parser *parser, cmark_node *container, c
   parser->current = container;
 }
 
+/* Most lines of a fenced code block at the top level go into it as they are: no closing fence can start
+   them and no indentation is taken off. Such a line is added here with the same effects as the general
+   path (which would match the block, open nothing and add the line whole); false for any other line. */
+static bool add_fenced_code_line(cmark_parser *parser, cmark_chunk *input) {
+  cmark_node *code = parser->current;
+  if (code->type != CMARK_NODE_CODE_BLOCK || !code->as.code.is_fenced || code->as.code.fence_indent != 0 ||
+      code->parent != parser->root || parser->root->last_child != code || !(code->flags & CMARK_NODE__OPEN) ||
+      parser->offset != 0 || input->len == 0)
+    return false;
+  unsigned char c = input->data[0];
+  if (c == ' ' || c == '\t') {
+    measure_leading_blanks(parser, input);
+    c = peek_at(input, parser->first_nonspace);
+  } else {
+    parser->blank = S_is_line_end_char(c);
+  }
+  if (c == code->as.code.fence_char)
+    return false;
+  S_set_last_line_blank(code, false);
+  S_set_last_line_blank(parser->root, false);
+  add_line(code, input, parser);
+  return true;
+}
+
 /* The line ends in its line feed, except an unterminated last line in whitespace mode, and the byte after
    it is a NUL. */
 static void process_line(cmark_parser *parser, cmark_chunk *input) {
@@ -985,6 +1009,9 @@ static void process_line(cmark_parser *parser, cmark_chunk *input) {
     parser->offset += 3;
 
   parser->line_number++;
+
+  if (add_fenced_code_line(parser, input))
+    goto finished;
 
   last_matched_container = check_open_blocks(parser, input, &all_matched, &closed_fence);
   if (closed_fence || !last_matched_container)
