@@ -1471,7 +1471,8 @@ void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *re
     remove_delimiter(&subj, subj.last_delim);
   while (subj.last_bracket)
     pop_bracket(&subj);
-  parser->mem->free(subj.brace_match);
+  if (subj.brace_match)
+    parser->mem->free(subj.brace_match);
   merge_inline_text(parent);
   for (cmark_llist *tmp = parser->syntax_extensions; tmp; tmp = tmp->next) {
     cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp->data;
