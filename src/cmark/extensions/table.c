@@ -324,7 +324,8 @@ static void set_cell_text(cmark_parser *parser, cmark_node *node, const unsigned
     }
   }
   out[w] = 0;
-  cmark_strbuf_release(&node->content);
+  if (node->content.asize)
+    cmark_strbuf_release(&node->content);
   node->content.ptr = out;
   node->content.size = w;
 }
