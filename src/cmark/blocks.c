@@ -333,9 +333,9 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
       if (memchr(info, '&', (size_t)pos) == NULL && memchr(info, '\\', (size_t)pos) == NULL) {
         /* Nothing to decode: the trimmed bytes as they are. */
         bufsize_t start = 0, end = pos;
-        while (start < end && is_ascii_space(info[start]))
+        while (start < end && cmark_is_space(info[start]))
           start++;
-        while (end > start && is_ascii_space(info[end - 1]))
+        while (end > start && cmark_is_space(info[end - 1]))
           end--;
         unsigned char *text = (unsigned char *)cmark_arena_take(parser->arena, (size_t)(end - start) + 1);
         memcpy(text, info + start, (size_t)(end - start));
@@ -541,12 +541,12 @@ static bufsize_t parse_list_marker(cmark_chunk *input, bufsize_t pos, bool inter
   unsigned char c;
   bufsize_t startpos = pos;
   c = peek_at(input, pos);
-  if (c != '*' && c != '-' && c != '+' && !is_ascii_digit(c))
+  if (c != '*' && c != '-' && c != '+' && !cmark_is_digit(c))
     return 0;
   memset(data, 0, sizeof(*data));
   if (c == '*' || c == '-' || c == '+') {
     pos++;
-    if (!is_ascii_space(peek_at(input, pos)))
+    if (!cmark_is_space(peek_at(input, pos)))
       return 0;
     if (interrupts_paragraph) {
       bufsize_t i = pos;
@@ -559,21 +559,21 @@ static bufsize_t parse_list_marker(cmark_chunk *input, bufsize_t pos, bool inter
     data->bullet_char = c;
     data->first_number = 0;
     data->delimiter = CMARK_NO_DELIM;
-  } else if (is_ascii_digit(c)) {
+  } else if (cmark_is_digit(c)) {
     int start = 0;
     int digits = 0;
     do {
       start = (10 * start) + (peek_at(input, pos) - '0');
       pos++;
       digits++;
-    } while (digits < 9 && is_ascii_digit(peek_at(input, pos)));
+    } while (digits < 9 && cmark_is_digit(peek_at(input, pos)));
     if (interrupts_paragraph && start != 1)
       return 0;
     c = peek_at(input, pos);
     if (c != '.' && c != ')')
       return 0;
     pos++;
-    if (!is_ascii_space(peek_at(input, pos)))
+    if (!cmark_is_space(peek_at(input, pos)))
       return 0;
     if (interrupts_paragraph) {
       bufsize_t i = pos;
@@ -826,7 +826,7 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       def->internal_offset = matched;
       *container = def;
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
-    } else if (parser->indent < 4 && (c == '*' || c == '-' || c == '+' || is_ascii_digit(c)) && depth < MAX_BLOCK_ATTEMPTS &&
+    } else if (parser->indent < 4 && (c == '*' || c == '-' || c == '+' || cmark_is_digit(c)) && depth < MAX_BLOCK_ATTEMPTS &&
                known_depth(&nesting, *container) + 2 < CMARK_MAX_BLOCK_DEPTH &&
                (matched = parse_list_marker(input, fns, cont_type == CMARK_NODE_PARAGRAPH, &data))) {
       S_advance_offset(parser, input, fns + matched - parser->offset, false);

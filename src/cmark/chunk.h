@@ -29,7 +29,7 @@ void cmark_assert_fail(const char *file, const char *func, const char *cond);
 
 static inline void cmark_chunk_ltrim(cmark_chunk *c) {
   CMARK_ASSERT("chunk", !c->alloc);
-  while (c->len && is_ascii_space(c->data[0])) {
+  while (c->len && cmark_is_space(c->data[0])) {
     c->data++;
     c->len--;
   }
@@ -37,7 +37,7 @@ static inline void cmark_chunk_ltrim(cmark_chunk *c) {
 
 static inline void cmark_chunk_rtrim(cmark_chunk *c) {
   CMARK_ASSERT("chunk", !c->alloc);
-  while (c->len > 0 && is_ascii_space(c->data[c->len - 1]))
+  while (c->len > 0 && cmark_is_space(c->data[c->len - 1]))
     c->len--;
 }
 

@@ -662,7 +662,7 @@ static void process_emphasis(cmark_parser *parser, subject *subj, bufsize_t stac
 static cmark_node *handle_backslash(cmark_parser *parser, subject *subj) {
   advance(subj);
   unsigned char nextchar = peek_char(subj);
-  bool escapable = parser->backslash_ispunct ? parser->backslash_ispunct(nextchar) != 0 : is_ascii_punct(nextchar);
+  bool escapable = parser->backslash_ispunct ? parser->backslash_ispunct(nextchar) != 0 : cmark_is_punct(nextchar);
   if (nextchar && escapable) {
     advance(subj);
     return make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
@@ -834,7 +834,7 @@ static cmark_node *scan_citation(subject *subj) {
     return NULL;
   }
   uint32_t value = 0;
-  while (i < len && is_ascii_digit(d[i])) {
+  while (i < len && cmark_is_digit(d[i])) {
     value = value * 10u + (uint32_t)(d[i] - '0');
     i++;
   }
@@ -1004,7 +1004,7 @@ static bool link_label(subject *subj, cmark_chunk *raw_label, bool caret) {
     if (c == '\\') {
       advance(subj);
       length++;
-      if (is_ascii_punct(peek_char(subj))) {
+      if (cmark_is_punct(peek_char(subj))) {
         advance(subj);
         length++;
       }
@@ -1031,7 +1031,7 @@ static bufsize_t manual_scan_link_url_2(cmark_chunk *input, bufsize_t offset, cm
   bufsize_t i = offset;
   int nb_p = 0;
   while (i < input->len) {
-    if (input->data[i] == '\\' && i + 1 < input->len && is_ascii_punct(input->data[i + 1])) {
+    if (input->data[i] == '\\' && i + 1 < input->len && cmark_is_punct(input->data[i + 1])) {
       i += 2;
     } else if (input->data[i] == '(') {
       ++nb_p;
@@ -1043,7 +1043,7 @@ static bufsize_t manual_scan_link_url_2(cmark_chunk *input, bufsize_t offset, cm
         break;
       --nb_p;
       ++i;
-    } else if (is_ascii_space(input->data[i])) {
+    } else if (cmark_is_space(input->data[i])) {
       if (i == offset)
         return -1;
       break;
@@ -1107,7 +1107,7 @@ static cmark_node *handle_attribute_close(cmark_parser *parser, subject *subj, b
     bool found = false;
     while (i < subj->input.len) {
       unsigned char c = subj->input.data[i];
-      if (c == '\\' && i + 1 < subj->input.len && is_ascii_punct(subj->input.data[i + 1])) {
+      if (c == '\\' && i + 1 < subj->input.len && cmark_is_punct(subj->input.data[i + 1])) {
         i += 2;
         continue;
       }
@@ -1295,7 +1295,7 @@ static bufsize_t subject_find_special_char(cmark_parser *parser, subject *subj, 
         n++;
       if (n >= len)
         return len;
-      if (special[d[n]] != 2 || SMART_PUNCT_CHARS[d[n]] || !is_ascii_alnum(d[n - 1]))
+      if (special[d[n]] != 2 || SMART_PUNCT_CHARS[d[n]] || !cmark_is_alnum(d[n - 1]))
         return n;
       n++;
     }
@@ -1309,7 +1309,7 @@ static bufsize_t subject_find_special_char(cmark_parser *parser, subject *subj, 
     if (n >= len)
       return len;
     /* A word-start character inside a word does not end the run. */
-    if (special[d[n]] != 2 || !is_ascii_alnum(d[n - 1]))
+    if (special[d[n]] != 2 || !cmark_is_alnum(d[n - 1]))
       return n;
     n++;
   }
