@@ -212,9 +212,9 @@ static bool may_start_link(unsigned char c, cmark_inline_parser *inline_parser) 
   bufsize_t size = chunk->len - pos;
   if (c == ':')
     return size >= 4 && data[1] == '/' && data[2] == '/';
-  if (pos > 0 && strchr("*_~(", data[-1]) == NULL && !cmark_is_space(data[-1]))
+  if (size < 4 || memcmp(data, "www.", 4) != 0)
     return false;
-  return size >= 4 && memcmp(data, "www.", 4) == 0;
+  return pos == 0 || strchr("*_~(", data[-1]) != NULL || cmark_is_space(data[-1]);
 }
 
 static cmark_node *match(cmark_syntax_extension *ext, cmark_parser *parser, cmark_node *parent, unsigned char c,
