@@ -411,7 +411,7 @@ cmark_node *add_child_sized(cmark_parser *parser, cmark_node *parent, cmark_node
   return child;
 }
 
-static void S_advance_offset(cmark_parser *parser, cmark_chunk *input, bufsize_t count, bool columns) {
+static void S_advance_offset_by(cmark_parser *parser, cmark_chunk *input, bufsize_t count, bool columns) {
   const unsigned char *d = input->data;
   bufsize_t len = input->len;
   bufsize_t offset = parser->offset;
@@ -465,6 +465,12 @@ static void S_advance_offset(cmark_parser *parser, cmark_chunk *input, bufsize_t
   parser->offset = offset;
   parser->column = column;
   parser->partially_consumed_tab = partial;
+}
+
+/* Advancing by nothing, as for most lines that start at their first non-blank, changes nothing. */
+static inline void S_advance_offset(cmark_parser *parser, cmark_chunk *input, bufsize_t count, bool columns) {
+  if (count > 0)
+    S_advance_offset_by(parser, input, count, columns);
 }
 
 static void measure_leading_blanks(cmark_parser *parser, cmark_chunk *input) {
