@@ -175,26 +175,34 @@ static void give_back_roomy(cmark_parser *parser, unsigned char *roomy, bufsize_
 }
 
 /* A finished block keeps an exact copy of its content and hands a roomy buffer back as the spare. The copy
-   lives in the document's arena, borrowed by the buffer; detach wants storage of the buffer's own. */
-static void settle_content(cmark_parser *parser, cmark_strbuf *content, bool will_detach) {
+   lives in the document's arena, borrowed by the buffer. */
+static void settle_content(cmark_parser *parser, cmark_strbuf *content) {
   if (content->asize == 0)
-    return;
-  if (will_detach && content->asize - content->size <= 64)
     return;
   unsigned char *roomy = content->ptr;
   bufsize_t roomy_size = content->asize;
-  if (will_detach) {
-    unsigned char *exact = (unsigned char *)parser->mem->realloc(NULL, (size_t)content->size + 1);
-    memcpy(exact, roomy, (size_t)content->size + 1);
-    content->ptr = exact;
-    content->asize = content->size + 1;
-  } else {
-    unsigned char *copy = (unsigned char *)cmark_arena_take(parser->arena, (size_t)content->size + 1);
-    memcpy(copy, roomy, (size_t)content->size + 1);
-    content->ptr = copy;
-    content->asize = 0;
-  }
+  unsigned char *copy = (unsigned char *)cmark_arena_take(parser->arena, (size_t)content->size + 1);
+  memcpy(copy, roomy, (size_t)content->size + 1);
+  content->ptr = copy;
+  content->asize = 0;
   give_back_roomy(parser, roomy, roomy_size);
+}
+
+/* A finished leaf's literal, from byte `from` of its content: a NUL-terminated copy in the document's arena.
+   The content buffer is left empty and a roomy buffer goes back as the spare. */
+static cmark_chunk settle_literal(cmark_parser *parser, cmark_strbuf *content, bufsize_t from) {
+  bufsize_t len = content->size - from;
+  unsigned char *copy = (unsigned char *)cmark_arena_take(parser->arena, (size_t)len + 1);
+  if (len > 0)
+    memcpy(copy, content->ptr + from, (size_t)len);
+  copy[len] = 0;
+  if (content->asize > 0)
+    give_back_roomy(parser, content->ptr, content->asize);
+  content->ptr = cmark_strbuf__initbuf;
+  content->asize = 0;
+  content->size = 0;
+  cmark_chunk literal = {copy, len, CMARK_CHUNK_TERMINATED};
+  return literal;
 }
 
 static void add_line(cmark_node *node, cmark_chunk *ch, cmark_parser *parser) {
@@ -307,7 +315,7 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
   switch (b->type) {
   case CMARK_NODE_PARAGRAPH: {
     bool has_content = consume_reference_definitions(parser, b);
-    settle_content(parser, node_content, false);
+    settle_content(parser, node_content);
     if (!has_content && !WHITESPACE_MODE(parser))
       cmark_node_destroy(b);
     break;
@@ -325,15 +333,16 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
       if (memchr(info, '&', (size_t)pos) == NULL && memchr(info, '\\', (size_t)pos) == NULL) {
         /* Nothing to decode: the trimmed bytes as they are. */
         bufsize_t start = 0, end = pos;
-        while (start < end && is_ascii_space(info[start]))
+        while (start < end && cmark_is_space(info[start]))
           start++;
-        while (end > start && is_ascii_space(info[end - 1]))
+        while (end > start && cmark_is_space(info[end - 1]))
           end--;
-        unsigned char *text = (unsigned char *)parser->mem->calloc((size_t)(end - start) + 1, 1);
+        unsigned char *text = (unsigned char *)cmark_arena_take(parser->arena, (size_t)(end - start) + 1);
         memcpy(text, info + start, (size_t)(end - start));
+        text[end - start] = 0;
         b->as.code.info_text.data = text;
         b->as.code.info_text.len = end - start;
-        b->as.code.info_text.alloc = 1;
+        b->as.code.info_text.alloc = CMARK_CHUNK_TERMINATED;
       } else {
         cmark_strbuf tmp = CMARK_BUF_INIT(parser->mem);
         decode_entities_append(&tmp, info, pos);
@@ -345,14 +354,13 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
         pos += 1;
       if (pos < node_content->size && node_content->ptr[pos] == '\n')
         pos += 1;
-      cmark_strbuf_drop_front(node_content, pos);
+      b->as.code.body_text = settle_literal(parser, node_content, pos);
+      break;
     }
-    settle_content(parser, node_content, true);
-    b->as.code.body_text = cmark_chunk_buf_detach(node_content);
+    b->as.code.body_text = settle_literal(parser, node_content, 0);
     break;
   case CMARK_NODE_HTML_BLOCK:
-    settle_content(parser, node_content, true);
-    b->as.literal = cmark_chunk_buf_detach(node_content);
+    b->as.literal = settle_literal(parser, node_content, 0);
     break;
   case CMARK_NODE_LIST: {
     b->as.list.is_tight = true;
@@ -375,7 +383,7 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
     break;
   }
   default:
-    settle_content(parser, node_content, false);
+    settle_content(parser, node_content);
     break;
   }
   return parent;
@@ -403,7 +411,7 @@ cmark_node *add_child_sized(cmark_parser *parser, cmark_node *parent, cmark_node
   return child;
 }
 
-static void S_advance_offset(cmark_parser *parser, cmark_chunk *input, bufsize_t count, bool columns) {
+static void S_advance_offset_by(cmark_parser *parser, cmark_chunk *input, bufsize_t count, bool columns) {
   const unsigned char *d = input->data;
   bufsize_t len = input->len;
   bufsize_t offset = parser->offset;
@@ -457,6 +465,12 @@ static void S_advance_offset(cmark_parser *parser, cmark_chunk *input, bufsize_t
   parser->offset = offset;
   parser->column = column;
   parser->partially_consumed_tab = partial;
+}
+
+/* Advancing by nothing, as for most lines that start at their first non-blank, changes nothing. */
+static inline void S_advance_offset(cmark_parser *parser, cmark_chunk *input, bufsize_t count, bool columns) {
+  if (count > 0)
+    S_advance_offset_by(parser, input, count, columns);
 }
 
 static void measure_leading_blanks(cmark_parser *parser, cmark_chunk *input) {
@@ -533,12 +547,12 @@ static bufsize_t parse_list_marker(cmark_chunk *input, bufsize_t pos, bool inter
   unsigned char c;
   bufsize_t startpos = pos;
   c = peek_at(input, pos);
-  if (c != '*' && c != '-' && c != '+' && !is_ascii_digit(c))
+  if (c != '*' && c != '-' && c != '+' && !cmark_is_digit(c))
     return 0;
   memset(data, 0, sizeof(*data));
   if (c == '*' || c == '-' || c == '+') {
     pos++;
-    if (!is_ascii_space(peek_at(input, pos)))
+    if (!cmark_is_space(peek_at(input, pos)))
       return 0;
     if (interrupts_paragraph) {
       bufsize_t i = pos;
@@ -551,21 +565,21 @@ static bufsize_t parse_list_marker(cmark_chunk *input, bufsize_t pos, bool inter
     data->bullet_char = c;
     data->first_number = 0;
     data->delimiter = CMARK_NO_DELIM;
-  } else if (is_ascii_digit(c)) {
+  } else if (cmark_is_digit(c)) {
     int start = 0;
     int digits = 0;
     do {
       start = (10 * start) + (peek_at(input, pos) - '0');
       pos++;
       digits++;
-    } while (digits < 9 && is_ascii_digit(peek_at(input, pos)));
+    } while (digits < 9 && cmark_is_digit(peek_at(input, pos)));
     if (interrupts_paragraph && start != 1)
       return 0;
     c = peek_at(input, pos);
     if (c != '.' && c != ')')
       return 0;
     pos++;
-    if (!is_ascii_space(peek_at(input, pos)))
+    if (!cmark_is_space(peek_at(input, pos)))
       return 0;
     if (interrupts_paragraph) {
       bufsize_t i = pos;
@@ -818,7 +832,7 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       def->internal_offset = matched;
       *container = def;
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
-    } else if (parser->indent < 4 && (c == '*' || c == '-' || c == '+' || is_ascii_digit(c)) && depth < MAX_BLOCK_ATTEMPTS &&
+    } else if (parser->indent < 4 && (c == '*' || c == '-' || c == '+' || cmark_is_digit(c)) && depth < MAX_BLOCK_ATTEMPTS &&
                known_depth(&nesting, *container) + 2 < CMARK_MAX_BLOCK_DEPTH &&
                (matched = parse_list_marker(input, fns, cont_type == CMARK_NODE_PARAGRAPH, &data))) {
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
@@ -954,6 +968,30 @@ static void add_text_to_container(cmark_parser *parser, cmark_node *container, c
   parser->current = container;
 }
 
+/* Most lines of a fenced code block at the top level go into it as they are: no closing fence can start
+   them and no indentation is taken off. Such a line is added here with the same effects as the general
+   path (which would match the block, open nothing and add the line whole); false for any other line. */
+static bool add_fenced_code_line(cmark_parser *parser, cmark_chunk *input) {
+  cmark_node *code = parser->current;
+  if (code->type != CMARK_NODE_CODE_BLOCK || !code->as.code.is_fenced || code->as.code.fence_indent != 0 ||
+      code->parent != parser->root || parser->root->last_child != code || !(code->flags & CMARK_NODE__OPEN) ||
+      parser->offset != 0 || input->len == 0)
+    return false;
+  unsigned char c = input->data[0];
+  if (c == ' ' || c == '\t') {
+    measure_leading_blanks(parser, input);
+    c = peek_at(input, parser->first_nonspace);
+  } else {
+    parser->blank = S_is_line_end_char(c);
+  }
+  if (c == code->as.code.fence_char)
+    return false;
+  S_set_last_line_blank(code, false);
+  S_set_last_line_blank(parser->root, false);
+  add_line(code, input, parser);
+  return true;
+}
+
 /* The line ends in its line feed, except an unterminated last line in whitespace mode, and the byte after
    it is a NUL. */
 static void process_line(cmark_parser *parser, cmark_chunk *input) {
@@ -977,6 +1015,9 @@ static void process_line(cmark_parser *parser, cmark_chunk *input) {
     parser->offset += 3;
 
   parser->line_number++;
+
+  if (add_fenced_code_line(parser, input))
+    goto finished;
 
   last_matched_container = check_open_blocks(parser, input, &all_matched, &closed_fence);
   if (closed_fence || !last_matched_container)
@@ -1167,17 +1208,24 @@ static bool contains_inlines(cmark_node *node) {
   return node->type == CMARK_NODE_PARAGRAPH || node->type == CMARK_NODE_HEADING;
 }
 
+/* Nodes in document order, as the iterator enters them: the children a node has when it is entered are
+   visited, so the inline content just parsed into a block is not. */
 static void process_inlines(cmark_parser *parser, cmark_map *refmap, int options) {
-  cmark_iter *iter = cmark_iter_start(parser->root);
-  cmark_event_type ev_type;
+  cmark_node *root = parser->root;
   cmark_manage_extensions_special_characters(parser, true);
-  while ((ev_type = cmark_iter_next(iter)) != CMARK_EVENT_DONE) {
-    cmark_node *cur = cmark_iter_current(iter);
-    if (ev_type == CMARK_EVENT_ENTER && contains_inlines(cur))
+  for (cmark_node *cur = root; cur;) {
+    cmark_node *child = cur->first_child;
+    if (contains_inlines(cur))
       parse_block_inlines(parser, cur, refmap, options);
+    if (child) {
+      cur = child;
+      continue;
+    }
+    while (cur != root && cur->next == NULL)
+      cur = cur->parent;
+    cur = cur == root ? NULL : cur->next;
   }
   cmark_manage_extensions_special_characters(parser, false);
-  cmark_iter_finish(iter);
 }
 
 static int sort_footnote_by_ix(const void *_a, const void *_b) {

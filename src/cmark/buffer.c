@@ -237,7 +237,7 @@ void cmark_list_release_each(cmark_mem *mem, cmark_llist *list, void (*fn)(cmark
 void cmark_list_release(cmark_mem *mem, cmark_llist *list) { cmark_list_release_each(mem, list, NULL); }
 
 /* 1 space, 2 punctuation, 3 digit, 4 letter. */
-static const unsigned char ascii_class[256] = {
+const unsigned char cmark_ascii_class[256] = {
     /*      0 1 2 3 4 5 6 7 8 9 a b c d e f */
     /* 0 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 1, 0, 0,
     /* 1 */ 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -249,8 +249,8 @@ static const unsigned char ascii_class[256] = {
     /* 7 */ 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 2, 2, 2, 2, 0,
 };
 
-int is_ascii_space(int c) { return ascii_class[(unsigned char)c] == 1; }
-int is_ascii_punct(int c) { return ascii_class[(unsigned char)c] == 2; }
-int is_ascii_digit(int c) { return ascii_class[(unsigned char)c] == 3; }
-int is_ascii_alpha(int c) { return ascii_class[(unsigned char)c] == 4; }
-int is_ascii_alnum(int c) { return ascii_class[(unsigned char)c] >= 3; }
+int is_ascii_space(int c) { return cmark_ascii_class[(unsigned char)c] == 1; }
+int is_ascii_punct(int c) { return cmark_ascii_class[(unsigned char)c] == 2; }
+int is_ascii_digit(int c) { return cmark_ascii_class[(unsigned char)c] == 3; }
+int is_ascii_alpha(int c) { return cmark_ascii_class[(unsigned char)c] == 4; }
+int is_ascii_alnum(int c) { return cmark_ascii_class[(unsigned char)c] >= 3; }

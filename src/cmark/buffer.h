@@ -44,6 +44,14 @@ int is_ascii_digit(int c);
 int is_ascii_alpha(int c);
 int is_ascii_alnum(int c);
 
+/* The classes above, looked up where they are asked for: 1 space, 2 punctuation, 3 digit, 4 letter. */
+extern const unsigned char cmark_ascii_class[256];
+static inline bool cmark_is_space(unsigned char c) { return cmark_ascii_class[c] == 1; }
+static inline bool cmark_is_punct(unsigned char c) { return cmark_ascii_class[c] == 2; }
+static inline bool cmark_is_digit(unsigned char c) { return cmark_ascii_class[c] == 3; }
+static inline bool cmark_is_alpha(unsigned char c) { return cmark_ascii_class[c] == 4; }
+static inline bool cmark_is_alnum(unsigned char c) { return cmark_ascii_class[c] >= 3; }
+
 #ifdef __cplusplus
 }
 #endif

@@ -7,8 +7,13 @@
 
 #define CMARK_CHUNK_EMPTY {NULL, 0, 0}
 
+/* The alloc word of a chunk: a borrowed slice (0), storage of its own (1), or bytes borrowed from the
+   document's arena that end in a NUL byte (2), which are handed out as they are. */
+#define CMARK_CHUNK_OWNED 1
+#define CMARK_CHUNK_TERMINATED 2
+
 static inline void cmark_chunk_free(cmark_mem *mem, cmark_chunk *c) {
-  if (c->alloc)
+  if (c->alloc == CMARK_CHUNK_OWNED)
     mem->free(c->data);
   c->data = NULL;
   c->alloc = 0;
@@ -24,7 +29,7 @@ void cmark_assert_fail(const char *file, const char *func, const char *cond);
 
 static inline void cmark_chunk_ltrim(cmark_chunk *c) {
   CMARK_ASSERT("chunk", !c->alloc);
-  while (c->len && is_ascii_space(c->data[0])) {
+  while (c->len && cmark_is_space(c->data[0])) {
     c->data++;
     c->len--;
   }
@@ -32,7 +37,7 @@ static inline void cmark_chunk_ltrim(cmark_chunk *c) {
 
 static inline void cmark_chunk_rtrim(cmark_chunk *c) {
   CMARK_ASSERT("chunk", !c->alloc);
-  while (c->len > 0 && is_ascii_space(c->data[c->len - 1]))
+  while (c->len > 0 && cmark_is_space(c->data[c->len - 1]))
     c->len--;
 }
 
@@ -60,7 +65,7 @@ static inline const char *cmark_chunk_to_cstr(cmark_mem *mem, cmark_chunk *c) {
 }
 
 static inline void cmark_chunk_set_cstr(cmark_mem *mem, cmark_chunk *c, const char *str) {
-  unsigned char *old = c->alloc ? c->data : NULL;
+  unsigned char *old = c->alloc == CMARK_CHUNK_OWNED ? c->data : NULL;
   if (str == NULL) {
     c->len = 0;
     c->data = NULL;

@@ -46,8 +46,8 @@ bufsize_t decode_entity(cmark_strbuf *ob, const unsigned char *src, bufsize_t si
   if (size >= 3 && src[0] == '#') {
     int32_t codepoint = 0;
     bufsize_t num_digits = 0;
-    if (is_ascii_digit(src[1])) {
-      for (i = 1; i < size && is_ascii_digit(src[i]); ++i) {
+    if (cmark_is_digit(src[1])) {
+      for (i = 1; i < size && cmark_is_digit(src[i]); ++i) {
         codepoint = codepoint * 10 + (src[i] - '0');
         if (codepoint >= 0x110000)
           codepoint = 0x110000;

@@ -247,30 +247,39 @@ static bufsize_t scan_to_closing_backticks(subject *subj, bufsize_t opentickleng
   return 0;
 }
 
-static void normalize_code(cmark_strbuf *s) {
-  bufsize_t r, w;
+/* The code span's text: line ends read as spaces, and one space stripped from each end when both ends have
+   one and not everything is a space. It is written straight into the document's arena. */
+static cmark_chunk code_span_text(subject *subj, bufsize_t start, bufsize_t len) {
+  const unsigned char *in = subj->input.data + start;
+  unsigned char *out = subj->arena ? (unsigned char *)cmark_arena_take(subj->arena, (size_t)len + 1)
+                                   : (unsigned char *)subj->mem->calloc((size_t)len + 1, 1);
+  bufsize_t w = 0;
   bool contains_nonspace = false;
-  for (r = 0, w = 0; r < s->size; ++r) {
-    switch (s->ptr[r]) {
-    case '\r':
-      if (r + 1 < s->size && s->ptr[r + 1] == '\n')
-        break; /* the line feed that follows becomes the space */
-      s->ptr[w++] = ' ';
-      break;
-    case '\n':
-      s->ptr[w++] = ' ';
-      break;
-    default:
-      s->ptr[w++] = s->ptr[r];
+  for (bufsize_t r = 0; r < len; ++r) {
+    unsigned char c = in[r];
+    if (c == '\r') {
+      if (r + 1 < len && in[r + 1] == '\n')
+        continue; /* the line feed that follows becomes the space */
+      out[w++] = ' ';
+    } else if (c == '\n') {
+      out[w++] = ' ';
+    } else {
+      out[w++] = c;
+      contains_nonspace |= c != ' ';
     }
-    if (s->ptr[r] != ' ' && s->ptr[r] != '\r' && s->ptr[r] != '\n')
-      contains_nonspace = true;
   }
-  cmark_strbuf_cut(s, w);
-  if (contains_nonspace && s->size >= 2 && s->ptr[0] == ' ' && s->ptr[s->size - 1] == ' ') {
-    cmark_strbuf_drop_front(s, 1);
-    cmark_strbuf_cut(s, s->size - 1);
+  bufsize_t from = 0;
+  if (contains_nonspace && w >= 2 && out[0] == ' ' && out[w - 1] == ' ') {
+    from = 1;
+    w -= 1;
   }
+  out[w] = 0;
+  cmark_chunk text = {out + from, w - from, subj->arena ? CMARK_CHUNK_TERMINATED : CMARK_CHUNK_OWNED};
+  if (!subj->arena && from) {
+    memmove(out, out + from, (size_t)(w - from) + 1);
+    text.data = out;
+  }
+  return text;
 }
 
 static cmark_node *handle_backticks(subject *subj, int options) {
@@ -285,10 +294,8 @@ static cmark_node *handle_backticks(subject *subj, int options) {
     subj->pos = contentstart;
     return make_str(subj, startpos, contentstart - 1, openticks);
   }
-  cmark_strbuf buf = CMARK_BUF_INIT(subj->mem);
-  cmark_strbuf_append(&buf, subj->input.data + contentstart, endpos - contentstart - openlen);
-  normalize_code(&buf);
-  cmark_node *node = make_literal(subj, CMARK_NODE_CODE, contentstart, endpos - openlen - 1, chunk_from_buf(&buf));
+  cmark_chunk text = code_span_text(subj, contentstart, endpos - contentstart - openlen);
+  cmark_node *node = make_literal(subj, CMARK_NODE_CODE, contentstart, endpos - openlen - 1, text);
   node->backtick_count = openlen;
   adjust_subj_node_newlines(subj, node, contentstart, endpos - openlen, options);
   return node;
@@ -655,7 +662,7 @@ static void process_emphasis(cmark_parser *parser, subject *subj, bufsize_t stac
 static cmark_node *handle_backslash(cmark_parser *parser, subject *subj) {
   advance(subj);
   unsigned char nextchar = peek_char(subj);
-  bool escapable = parser->backslash_ispunct ? parser->backslash_ispunct(nextchar) != 0 : is_ascii_punct(nextchar);
+  bool escapable = parser->backslash_ispunct ? parser->backslash_ispunct(nextchar) != 0 : cmark_is_punct(nextchar);
   if (nextchar && escapable) {
     advance(subj);
     return make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
@@ -827,7 +834,7 @@ static cmark_node *scan_citation(subject *subj) {
     return NULL;
   }
   uint32_t value = 0;
-  while (i < len && is_ascii_digit(d[i])) {
+  while (i < len && cmark_is_digit(d[i])) {
     value = value * 10u + (uint32_t)(d[i] - '0');
     i++;
   }
@@ -937,8 +944,10 @@ static cmark_node *scan_math(cmark_parser *parser, subject *subj) {
 static void match_braces(subject *subj) {
   bufsize_t len = subj->input.len;
   const unsigned char *d = subj->input.data;
-  subj->brace_match = (bufsize_t *)subj->mem->calloc((size_t)len + 1, sizeof(bufsize_t));
-  bufsize_t *stack = (bufsize_t *)subj->mem->calloc((size_t)len + 1, sizeof(bufsize_t));
+  /* One allocation holds the answers and, after them, the stack of open braces; every answer is written. */
+  subj->brace_match = (bufsize_t *)subj->mem->realloc(NULL, 2 * ((size_t)len + 1) * sizeof(bufsize_t));
+  subj->brace_match[len] = -1;
+  bufsize_t *stack = subj->brace_match + len + 1;
   bufsize_t top = 0;
   for (bufsize_t i = 0; i < len; i++) {
     subj->brace_match[i] = -1;
@@ -954,7 +963,6 @@ static void match_braces(subject *subj) {
       subj->brace_match[stack[--top]] = i;
     }
   }
-  subj->mem->free(stack);
 }
 
 static cmark_node *scan_boxed(subject *subj) {
@@ -996,7 +1004,7 @@ static bool link_label(subject *subj, cmark_chunk *raw_label, bool caret) {
     if (c == '\\') {
       advance(subj);
       length++;
-      if (is_ascii_punct(peek_char(subj))) {
+      if (cmark_is_punct(peek_char(subj))) {
         advance(subj);
         length++;
       }
@@ -1023,7 +1031,7 @@ static bufsize_t manual_scan_link_url_2(cmark_chunk *input, bufsize_t offset, cm
   bufsize_t i = offset;
   int nb_p = 0;
   while (i < input->len) {
-    if (input->data[i] == '\\' && i + 1 < input->len && is_ascii_punct(input->data[i + 1])) {
+    if (input->data[i] == '\\' && i + 1 < input->len && cmark_is_punct(input->data[i + 1])) {
       i += 2;
     } else if (input->data[i] == '(') {
       ++nb_p;
@@ -1035,7 +1043,7 @@ static bufsize_t manual_scan_link_url_2(cmark_chunk *input, bufsize_t offset, cm
         break;
       --nb_p;
       ++i;
-    } else if (is_ascii_space(input->data[i])) {
+    } else if (cmark_is_space(input->data[i])) {
       if (i == offset)
         return -1;
       break;
@@ -1099,7 +1107,7 @@ static cmark_node *handle_attribute_close(cmark_parser *parser, subject *subj, b
     bool found = false;
     while (i < subj->input.len) {
       unsigned char c = subj->input.data[i];
-      if (c == '\\' && i + 1 < subj->input.len && is_ascii_punct(subj->input.data[i + 1])) {
+      if (c == '\\' && i + 1 < subj->input.len && cmark_is_punct(subj->input.data[i + 1])) {
         i += 2;
         continue;
       }
@@ -1287,7 +1295,7 @@ static bufsize_t subject_find_special_char(cmark_parser *parser, subject *subj, 
         n++;
       if (n >= len)
         return len;
-      if (special[d[n]] != 2 || SMART_PUNCT_CHARS[d[n]] || !is_ascii_alnum(d[n - 1]))
+      if (special[d[n]] != 2 || SMART_PUNCT_CHARS[d[n]] || !cmark_is_alnum(d[n - 1]))
         return n;
       n++;
     }
@@ -1301,7 +1309,7 @@ static bufsize_t subject_find_special_char(cmark_parser *parser, subject *subj, 
     if (n >= len)
       return len;
     /* A word-start character inside a word does not end the run. */
-    if (special[d[n]] != 2 || !is_ascii_alnum(d[n - 1]))
+    if (special[d[n]] != 2 || !cmark_is_alnum(d[n - 1]))
       return n;
     n++;
   }
@@ -1463,7 +1471,8 @@ void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *re
     remove_delimiter(&subj, subj.last_delim);
   while (subj.last_bracket)
     pop_bracket(&subj);
-  parser->mem->free(subj.brace_match);
+  if (subj.brace_match)
+    parser->mem->free(subj.brace_match);
   merge_inline_text(parent);
   for (cmark_llist *tmp = parser->syntax_extensions; tmp; tmp = tmp->next) {
     cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp->data;

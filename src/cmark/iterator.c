@@ -125,8 +125,11 @@ void merge_adjacent_text(cmark_node *root) {
 }
 
 void merge_inline_text(cmark_node *block) {
-  cmark_strbuf buf = CMARK_BUF_INIT(NODE_MEM(block));
   cmark_node *cur = block->first_child;
+  /* Nothing to join: no content, or a single leaf such as the text of a table cell. */
+  if (cur == NULL || (cur->next == NULL && cur->first_child == NULL))
+    return;
+  cmark_strbuf buf = CMARK_BUF_INIT(NODE_MEM(block));
   while (cur) {
     if (cur->type == CMARK_NODE_TEXT && cur->next && cur->next->type == CMARK_NODE_TEXT)
       merge_text_run(cur, &buf);

@@ -29,13 +29,9 @@ void cmark_register_node_flag(uint16_t *flag) {
   pthread_mutex_unlock(&flag_mutex);
 }
 
-/* Every node record is preceded by a header naming the arena it was cut from (null for a record of its
-   own allocation) and the size of the bytes kept after the record for its owner. */
-typedef struct node_header {
-  cmark_arena *arena;
-  uint32_t extra;
-  uint32_t unused;
-} node_header;
+typedef cmark_node_header node_header;
+
+_Static_assert(sizeof(cmark_node) % 16 == 0, "cmark_node_make clears node records in 16-byte stores");
 
 static inline node_header *header_of(cmark_node *node) { return (node_header *)node - 1; }
 
@@ -65,7 +61,7 @@ cmark_node *cmark_node_create_ext(cmark_node_type kind, cmark_mem *mem, cmark_sy
   return node;
 }
 
-cmark_node *cmark_node_make(cmark_arena *arena, cmark_mem *mem, cmark_node_type kind, size_t extra) {
+cmark_node *cmark_node_make_any(cmark_arena *arena, cmark_mem *mem, cmark_node_type kind, size_t extra) {
   if (arena == NULL)
     return cmark_node_create_ext(kind, mem, NULL);
   cmark_node *node;

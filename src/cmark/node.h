@@ -1,6 +1,11 @@
 #ifndef VT_CMARK_NODE_H
 #define VT_CMARK_NODE_H
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <string.h>
+
 #include "src/cmark/arena.h"
 #include "src/cmark/chunk.h"
 #include "src/cmark/cmark.h"
@@ -14,9 +19,46 @@ extern "C" {
 static inline bool CMARK_NODE_TYPE_BLOCK_P(cmark_node_type t) { return (t & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK; }
 static inline bool CMARK_NODE_TYPE_INLINE_P(cmark_node_type t) { return (t & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_INLINE; }
 
+/* Every node record is preceded by a header naming the arena it was cut from (null for a record of its
+   own allocation) and the size of the bytes kept after the record for its owner. */
+typedef struct cmark_node_header {
+  cmark_arena *arena;
+  uint32_t extra;
+  uint32_t unused;
+} cmark_node_header;
+
 /* A zeroed node bound to mem and cut from the arena (of its own allocation for a null arena), followed by
    `extra` zeroed bytes for its owner when it comes from an arena. */
-cmark_node *cmark_node_make(cmark_arena *arena, cmark_mem *mem, cmark_node_type kind, size_t extra);
+cmark_node *cmark_node_make_any(cmark_arena *arena, cmark_mem *mem, cmark_node_type kind, size_t extra);
+
+/* cmark_node_make_any, with the common case (an arena record of no extra bytes, of a kind without defaults)
+   made where it is asked for: the parser makes one for nearly every few bytes of input. */
+static inline cmark_node *cmark_node_make(cmark_arena *arena, cmark_mem *mem, cmark_node_type kind, size_t extra) {
+  if (arena == NULL || extra != 0 || kind == CMARK_NODE_HEADING || kind == CMARK_NODE_LIST)
+    return cmark_node_make_any(arena, mem, kind, extra);
+  cmark_node *node = (cmark_node *)arena->free_nodes;
+  if (node) {
+    arena->free_nodes = node->next;
+  } else {
+    cmark_node_header *header =
+        (cmark_node_header *)cmark_arena_take(arena, sizeof(cmark_node_header) + sizeof(cmark_node));
+    header->arena = arena;
+    header->extra = 0;
+    node = (cmark_node *)(header + 1);
+  }
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (size_t i = 0; i < sizeof(cmark_node) / 16; i++) /* the record's size is a multiple of 16 (node.c) */
+    _mm_storeu_si128((__m128i *)node + i, zero);
+#else
+  memset(node, 0, sizeof(cmark_node));
+#endif
+  arena->refs++;
+  node->content.mem = mem;
+  node->content.ptr = cmark_strbuf__initbuf;
+  node->type = (uint16_t)kind;
+  return node;
+}
 /* The bytes kept after an arena node's record, or null. */
 void *cmark_node_trailer(cmark_node *node);
 /* Releases the owned payload slices of the node's current kind. */

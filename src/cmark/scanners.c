@@ -377,7 +377,7 @@ bufsize_t _scan_link_title(const unsigned char *p) {
     return 0;
   bufsize_t fallback = 0;
   for (bufsize_t i = 1; p[i]; i++) {
-    if (p[i] == '\\' && p[i + 1] && is_ascii_punct(p[i + 1])) {
+    if (p[i] == '\\' && p[i + 1] && cmark_is_punct(p[i + 1])) {
       if (p[i + 1] == close)
         fallback = i + 2; /* the backslash alone could also be content */
       i++;

@@ -193,7 +193,7 @@ int is_unicode_space(int32_t uc) {
 
 int is_unicode_punct(int32_t uc) {
   if (uc < 128)
-    return uc >= 0 && is_ascii_punct(uc);
+    return uc >= 0 && cmark_is_punct(uc);
   size_t lo = 0, hi = sizeof(unicode_punct_ranges) / sizeof(unicode_punct_ranges[0]);
   while (lo < hi) {
     size_t mid = (lo + hi) / 2;

@@ -34,7 +34,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"> ```\n> code\nb\n", 0,
              "document\n  block_quote\n    code_block \"\" \"code\n\" open\n  paragraph\n    text \"b\"\n"},
         Case{"    code\n", 0, "document\n  code_block \"\" \"code\n\" open\n"},
-        Case{"``` a&amp;\\*b \nx\n```\n", 0, "document\n  code_block \"a&*b\" \"x\n\" closed\n"}));
+        Case{"``` a&amp;\\*b \nx\n```\n", 0, "document\n  code_block \"a&*b\" \"x\n\" closed\n"},
+        // Lines inside a fence: leading blanks and tabs kept, blank lines kept, fence characters that do not
+        // close, a closer after blanks, and the indentation of an indented fence taken off.
+        Case{"```\n a\n\tb\n\n  \n``x\n ~~~\n   ```\nafter\n", 0,
+             "document\n  code_block \"\" \" a\n\tb\n\n  \n``x\n ~~~\n\" closed\n  paragraph\n    text \"after\"\n"},
+        Case{"~~~\n```\n\t~~~\n  ~~~~\nb\n", 0,
+             "document\n  code_block \"\" \"```\n\t~~~\n\" closed\n  paragraph\n    text \"b\"\n"},
+        Case{"  ```\n    a\n b\nc\n  ```\n", 0, "document\n  code_block \"\" \"  a\nb\nc\n\" closed\n"},
+        Case{"```\r\na\r\n```\r\nb", 0,
+             "document\n  code_block \"\" \"a\n\" closed\n  paragraph\n    text \"b\"\n"},
+        Case{"- ```\n  x\n y\n", 0,
+             "document\n  list bullet tight\n    item\n      code_block \"\" \"x\n\" open\n  paragraph\n    text \"y\"\n"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Switches, Blocks,
@@ -84,6 +95,16 @@ TEST(Blocks, LongFenceRunIsCapped) {
 TEST(Blocks, FenceWithoutFinalLineEndInWhitespaceModeStaysOpen) {
   Tree tree = parse("```\ncode\n```", CMARK_OPT_PRESERVE_WHITESPACE);
   EXPECT_EQ(cmark_node_fence_closed(tree->first_child), 0);
+}
+
+TEST(Blocks, FencedCodeEndsWhereItsLastLineEnds) {
+  Tree open = parse("```\nab\n\tcd\n");
+  EXPECT_EQ(cmark_node_last_line(open->first_child), 3);
+  EXPECT_EQ(cmark_node_last_column(open->first_child), 3);
+  Tree closed = parse("```\nab\n ```\n\npara\n");
+  EXPECT_EQ(cmark_node_last_line(closed->first_child), 3);
+  EXPECT_EQ(cmark_node_last_column(closed->first_child), 4);
+  EXPECT_EQ(cmark_node_first_line(closed->first_child->next), 5);
 }
 
 TEST(Blocks, SourcePositions) {

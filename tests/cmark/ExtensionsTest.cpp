@@ -1,6 +1,7 @@
 // Tables with spans, bare autolinks, strikethrough, task lists and the tag filter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "src/cmark/extensions/core_extensions.h"
@@ -224,6 +225,45 @@ INSTANTIATE_TEST_SUITE_P(
                       InlineCase{"a ~~ b ~~ c", 0, gfm, "text \"a ~~ b ~~ c\""},
                       InlineCase{"*x ~~a~~ y*", 0, gfm, "emph *(text \"x \" | strikethrough(text \"a\") | text \" y\")"},
                       InlineCase{"~~a~~", kChatOptions, chat, "text \"~~a~~\""}));
+
+// The quick test for an address in a block's text looks at words and overlapping loads: an address found at
+// every place in paragraphs and table cells of every length around those sizes, and none where the at sign
+// is missing.
+TEST(Autolink, AddressFoundAtEveryPlaceOfShortAndLongBlocks) {
+  auto countLinks = [](cmark_node *root) {
+    int links = 0;
+    for (cmark_node *cur = root; cur;) {
+      links += cmark_node_kind(cur) == CMARK_NODE_LINK;
+      if (cur->first_child) {
+        cur = cur->first_child;
+        continue;
+      }
+      while (cur && !cur->next)
+        cur = cur->parent;
+      cur = cur ? cur->next : nullptr;
+    }
+    return links;
+  };
+  const std::string address = "a@b.co";
+  for (size_t length = address.size(); length <= 40; length++) {
+    for (size_t at = 0; at + address.size() <= length; at++) {
+      std::string text(length, 'x');
+      if (at > 0)
+        text[at - 1] = ' ';
+      if (at + address.size() < length)
+        text[at + address.size()] = ' ';
+      text.replace(at, address.size(), address);
+      std::string plain = text;
+      std::replace(plain.begin(), plain.end(), '@', '.');
+      Tree para = parse(text + "\n", 0, gfm);
+      EXPECT_EQ(countLinks(para.get()), 1) << '"' << text << '"';
+      Tree cell = parse("| " + text + " |\n|-|\n", 0, gfm);
+      EXPECT_EQ(countLinks(cell.get()), 1) << "cell \"" << text << '"';
+      Tree none = parse(plain + "\n", 0, gfm);
+      EXPECT_EQ(countLinks(none.get()), 0) << '"' << plain << '"';
+    }
+  }
+}
 
 TEST(Tasklist, ItemsAndTheirBoxes) {
   EXPECT_EQ(dump(parse("- [x] a\n- [ ] b\n- [X] c\n- [x]b\n> - [x] q\n", 0, gfm).get()),

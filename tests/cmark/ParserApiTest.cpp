@@ -150,6 +150,40 @@ TEST(Nodes, DetachedNodeOutlivesItsTree) {
   cmark_node_destroy(emph);
 }
 
+// Code and HTML block text, fence info and code span text stay where the parser put them: the same bytes on
+// every call, valid after the block leaves its tree, and replaceable like any literal.
+TEST(Nodes, LiteralsOfCodeAndHtmlKeepTheirPlace) {
+  cmark_node *code = nullptr, *span = nullptr;
+  {
+    Tree tree = parse("``` info  \nline 1\nline 2\n```\n\n<div>\nx\n</div>\n\nsee ` a\nb ` and `` ` ``\n");
+    code = tree->first_child;
+    ASSERT_EQ(cmark_node_kind(code), CMARK_NODE_CODE_BLOCK);
+    const char *body = cmark_node_literal_text(code);
+    EXPECT_STREQ(body, "line 1\nline 2\n");
+    EXPECT_EQ(cmark_node_literal_text(code), body);
+    EXPECT_STREQ(cmark_node_fence_info_text(code), "info");
+    cmark_node *html = code->next;
+    ASSERT_EQ(cmark_node_kind(html), CMARK_NODE_HTML_BLOCK);
+    EXPECT_STREQ(cmark_node_literal_text(html), "<div>\nx\n</div>\n");
+    cmark_node *para = html->next;
+    span = para->first_child->next;
+    ASSERT_EQ(cmark_node_kind(span), CMARK_NODE_CODE);
+    EXPECT_STREQ(cmark_node_literal_text(span), "a b");
+    EXPECT_STREQ(cmark_node_literal_text(span->next->next), "`");
+    EXPECT_EQ(cmark_node_set_literal_text(html, "<p>"), 1);
+    EXPECT_STREQ(cmark_node_literal_text(html), "<p>");
+    cmark_node_detach(code);
+    cmark_node_detach(span);
+  }
+  EXPECT_STREQ(cmark_node_literal_text(code), "line 1\nline 2\n");
+  EXPECT_STREQ(cmark_node_fence_info_text(code), "info");
+  EXPECT_STREQ(cmark_node_literal_text(span), "a b");
+  EXPECT_EQ(cmark_node_set_literal_text(code, "replaced"), 1);
+  EXPECT_STREQ(cmark_node_literal_text(code), "replaced");
+  cmark_node_destroy(code);
+  cmark_node_destroy(span);
+}
+
 TEST(Nodes, ContentOfParsedBlocksCanBeReplaced) {
   Tree tree = parse("| a | b |\n|---|---|\n\npara\n", 0, table);
   cmark_node *cell = tree->first_child->first_child->first_child;

@@ -13,7 +13,7 @@
 
 static int is_valid_hostchar(const unsigned char *link, size_t link_len) {
   if (link_len > 0 && link[0] < 0x80)
-    return !is_unicode_space(link[0]) && !is_ascii_punct(link[0]);
+    return !is_unicode_space(link[0]) && !cmark_is_punct(link[0]);
   int32_t ch;
   int r = utf8_decode_one(link, (bufsize_t)link_len, &ch);
   if (r < 0)
@@ -67,7 +67,7 @@ static size_t autolink_delim(const unsigned char *data, size_t link_end, bool st
     } else if (c == ';') {
       size_t new_end = link_end - 2;
       if (link_end >= 2) {
-        while (new_end > 0 && is_ascii_alpha(data[new_end]))
+        while (new_end > 0 && cmark_is_alpha(data[new_end]))
           new_end--;
         if (new_end < link_end - 2 && data[new_end] == '&') {
           link_end = new_end;
@@ -142,14 +142,14 @@ static cmark_node *www_match(cmark_parser *parser, cmark_inline_parser *inline_p
   int start_column = inline_get_column(inline_parser);
   bool cjk = (parser->options & CMARK_OPT_CJK_AUTOLINK) != 0;
 
-  if (max_rewind > 0 && strchr("*_~(", data[-1]) == NULL && !is_ascii_space(data[-1]))
+  if (max_rewind > 0 && strchr("*_~(", data[-1]) == NULL && !cmark_is_space(data[-1]))
     return NULL;
   if (size < 4 || memcmp(data, "www.", 4) != 0)
     return NULL;
   size_t link_end = check_domain(data, size, 0);
   if (link_end == 0)
     return NULL;
-  while (link_end < size && !is_ascii_space(data[link_end]) && data[link_end] != '<')
+  while (link_end < size && !cmark_is_space(data[link_end]) && data[link_end] != '<')
     link_end++;
   link_end = autolink_delim(data, link_end, cjk);
   if (link_end == 0)
@@ -173,7 +173,7 @@ static cmark_node *url_match(cmark_parser *parser, cmark_node *parent, cmark_inl
   if (size < 4 || data[1] != '/' || data[2] != '/')
     return NULL;
   size_t rewind = 0;
-  while (rewind < max_rewind && is_ascii_alpha(data[-(ptrdiff_t)rewind - 1]))
+  while (rewind < max_rewind && cmark_is_alpha(data[-(ptrdiff_t)rewind - 1]))
     rewind++;
   bool scheme_ok = false;
   for (size_t i = 0; i < sizeof(schemes) / sizeof(schemes[0]); i++) {
@@ -190,7 +190,7 @@ static cmark_node *url_match(cmark_parser *parser, cmark_node *parent, cmark_inl
   if (domain == 0)
     return NULL;
   size_t link_end = domain + 3;
-  while (link_end < size && !is_ascii_space(data[link_end]) && data[link_end] != '<')
+  while (link_end < size && !cmark_is_space(data[link_end]) && data[link_end] != '<')
     link_end++;
   link_end = autolink_delim(data, link_end, cjk);
   if (link_end == 0)
@@ -212,9 +212,9 @@ static bool may_start_link(unsigned char c, cmark_inline_parser *inline_parser) 
   bufsize_t size = chunk->len - pos;
   if (c == ':')
     return size >= 4 && data[1] == '/' && data[2] == '/';
-  if (pos > 0 && strchr("*_~(", data[-1]) == NULL && !is_ascii_space(data[-1]))
+  if (size < 4 || memcmp(data, "www.", 4) != 0)
     return false;
-  return size >= 4 && memcmp(data, "www.", 4) == 0;
+  return pos == 0 || strchr("*_~(", data[-1]) != NULL || cmark_is_space(data[-1]);
 }
 
 static cmark_node *match(cmark_syntax_extension *ext, cmark_parser *parser, cmark_node *parent, unsigned char c,
@@ -237,7 +237,7 @@ static bool validate_protocol(const char *protocol, const unsigned char *data, s
     return false;
   if (len == max_rewind - rewind)
     return true;
-  return !is_ascii_alnum(data[max_rewind - rewind - len - 1]);
+  return !cmark_is_alnum(data[max_rewind - rewind - len - 1]);
 }
 
 static cmark_chunk owned_copy(cmark_mem *mem, const unsigned char *bytes, size_t len) {
@@ -266,7 +266,7 @@ static void postprocess_text(cmark_parser *parser, cmark_node *text) {
   found_at:
     for (rewind = 0; rewind < max_rewind; ++rewind) {
       unsigned char c = data[start + offset + max_rewind - rewind - 1];
-      if (is_ascii_alnum(c) || strchr(".+-_", c) != NULL)
+      if (cmark_is_alnum(c) || strchr(".+-_", c) != NULL)
         continue;
       if (c == ':') {
         if (validate_protocol("mailto:", data + start + offset, rewind, max_rewind)) {
@@ -289,13 +289,13 @@ static void postprocess_text(cmark_parser *parser, cmark_node *text) {
     size_t left = remaining - offset - max_rewind;
     for (link_end = 1; link_end < left; ++link_end) {
       unsigned char c = data[start + offset + max_rewind + link_end];
-      if (is_ascii_alnum(c)) {
+      if (cmark_is_alnum(c)) {
         /* part of the domain */
       } else if (c == '@') {
         offset += max_rewind + 1;
         max_rewind = link_end - 1;
         goto found_at;
-      } else if (c == '.' && link_end < left - 1 && is_ascii_alnum(data[start + offset + max_rewind + link_end + 1])) {
+      } else if (c == '.' && link_end < left - 1 && cmark_is_alnum(data[start + offset + max_rewind + link_end + 1])) {
         np++;
       } else if (c == '/' && is_xmpp) {
         /* resource part */
@@ -304,7 +304,7 @@ static void postprocess_text(cmark_parser *parser, cmark_node *text) {
       }
     }
     unsigned char last = data[start + offset + max_rewind + link_end - 1];
-    if (link_end < 2 || np == 0 || (!is_ascii_alpha(last) && last != '.')) {
+    if (link_end < 2 || np == 0 || (!cmark_is_alpha(last) && last != '.')) {
       offset += max_rewind + link_end;
       continue;
     }
@@ -364,17 +364,46 @@ static void link_addresses(cmark_parser *parser, cmark_node *block) {
   }
 }
 
+static inline bool word_holds_at_or_amp(uint64_t x) {
+  const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  uint64_t at = x ^ (ones * '@'), amp = x ^ (ones * '&');
+  return (((at - ones) & ~at) | ((amp - ones) & ~amp)) & highs;
+}
+
+static inline uint64_t load8(const unsigned char *p) {
+  uint64_t x;
+  memcpy(&x, p, 8);
+  return x;
+}
+
 /* Every text byte of a block's inline content comes from the block's own text, but for decoded character
    references: a block whose text holds neither '@' nor '&' has no address to link. */
 static bool may_hold_address(cmark_node *block) {
   const unsigned char *p = block->content.ptr;
-  const unsigned char *end = p + block->content.size;
+  bufsize_t n = block->content.size;
+  const unsigned char *end = p + n;
+  /* Short texts, such as table cells, are read in two overlapping words. */
+  if (n >= 8 && n <= 16)
+    return word_holds_at_or_amp(load8(p)) || word_holds_at_or_amp(load8(end - 8));
+  if (n >= 4 && n < 8) {
+    uint32_t first, last;
+    memcpy(&first, p, 4);
+    memcpy(&last, end - 4, 4);
+    return word_holds_at_or_amp(((uint64_t)first << 32) | last);
+  }
 #if defined(__SSE2__)
-  const __m128i at = _mm_set1_epi8('@'), amp = _mm_set1_epi8('&');
-  for (; end - p >= 16; p += 16) {
-    __m128i v = _mm_loadu_si128((const __m128i *)p);
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, amp))))
-      return true;
+  if (n > 16) {
+    const __m128i at = _mm_set1_epi8('@'), amp = _mm_set1_epi8('&');
+    for (;;) {
+      __m128i v = _mm_loadu_si128((const __m128i *)p);
+      if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, amp))))
+        return true;
+      p += 16;
+      if (end - p <= 0)
+        return false;
+      if (end - p < 16)
+        p = end - 16; /* the last bytes, overlapping the ones already read */
+    }
   }
 #endif
   for (; p < end; p++)

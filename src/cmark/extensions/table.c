@@ -45,6 +45,8 @@ typedef struct {
   int32_t n_nonempty_cells;
   /* Per column, the cell a ditto mark in the next row joins (null when there is none). */
   cmark_node **ditto_origin;
+  /* Made by the parser: the record and both arrays are in the document's arena. */
+  bool in_arena;
   /* The last body line split by the continuation test, kept for the row attempt on the same line. */
   table_row split;
   int32_t split_line;
@@ -125,6 +127,8 @@ static bufsize_t scan_table_cell(const unsigned char *p, bufsize_t len, bufsize_
     return 0;
   bufsize_t i = offset;
   for (;;) {
+    while (i + 4 <= len && !(cell_stop[p[i]] | cell_stop[p[i + 1]] | cell_stop[p[i + 2]] | cell_stop[p[i + 3]]))
+      i += 4;
     while (i < len && !cell_stop[p[i]])
       i++;
     if (i >= len)
@@ -320,7 +324,8 @@ static void set_cell_text(cmark_parser *parser, cmark_node *node, const unsigned
     }
   }
   out[w] = 0;
-  cmark_strbuf_release(&node->content);
+  if (node->content.asize)
+    cmark_strbuf_release(&node->content);
   node->content.ptr = out;
   node->content.size = w;
 }
@@ -383,18 +388,23 @@ static cmark_node *try_opening_table_header(cmark_syntax_extension *self, cmark_
   }
 
   cmark_node_set_extension(parent_container, self);
-  node_table *table = (node_table *)mem->calloc(1, sizeof(node_table));
+  /* The record and its per-column arrays live in the document's arena, like the node. */
+  size_t columns = header_row.n_columns ? header_row.n_columns : 1;
+  size_t record_size = sizeof(node_table) + columns * sizeof(cmark_node *) + columns;
+  unsigned char *record = (unsigned char *)cmark_arena_take(parser->arena, record_size);
+  memset(record, 0, record_size);
+  node_table *table = (node_table *)record;
+  table->in_arena = true;
+  table->ditto_origin = (cmark_node **)(record + sizeof(node_table));
+  table->alignments = (uint8_t *)(table->ditto_origin + columns);
   row_init(&table->split);
   table->n_columns = header_row.n_columns;
-  table->alignments = (uint8_t *)mem->calloc(header_row.n_columns ? header_row.n_columns : 1, sizeof(uint8_t));
   for (int i = 0; i < delimiter_row.n_columns; i++) {
     const row_cell *c = &delimiter_row.cells[i];
     bool left = c->text_len > 0 && delimiters[c->text_start] == ':';
     bool right = c->text_len > 0 && delimiters[c->text_start + c->text_len - 1] == ':';
     table->alignments[i] = left && right ? 'c' : (left ? 'l' : (right ? 'r' : 0));
   }
-  table->ditto_origin = (cmark_node **)mem->calloc(header_row.n_columns ? header_row.n_columns : 1,
-                                                   sizeof(cmark_node *));
   parent_container->as.opaque = table;
 
   cmark_node *header = add_row(self, parser, parent_container, true);
@@ -560,11 +570,13 @@ static void opaque_free(cmark_syntax_extension *self, cmark_mem *mem, cmark_node
   (void)self;
   if (node->type == CMARK_NODE_TABLE) {
     node_table *t = table_of(node);
-    mem->free(t->alignments);
-    mem->free(t->ditto_origin);
     if (t->split.cells)
       row_release(mem, &t->split);
-    mem->free(t);
+    if (!t->in_arena) {
+      mem->free(t->alignments);
+      mem->free(t->ditto_origin);
+      mem->free(t);
+    }
   } else if (node->type == CMARK_NODE_TABLE_ROW || node->type == CMARK_NODE_TABLE_CELL) {
     if (node->as.opaque != cmark_node_trailer(node))
       mem->free(node->as.opaque);
