@@ -1,0 +1,27 @@
+# Compile and link options for libFuzzer targets. Clang instruments with -fsanitize=fuzzer. GCC,
+# which cannot (and the code base needs GCC: clang 14 lacks std::expected with this libstdc++), traces
+# program counters into counters that the libFuzzer runtime of clang's package reads.
+# Sets VT_FUZZ_COMPILE and VT_FUZZ_LINK in the caller, or VT_FUZZ_AVAILABLE to FALSE.
+function(vt_fuzz_options)
+  set(VT_FUZZ_AVAILABLE TRUE PARENT_SCOPE)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(VT_FUZZ_COMPILE -fsanitize=fuzzer-no-link,address,undefined PARENT_SCOPE)
+    set(VT_FUZZ_LINK -fsanitize=fuzzer,address,undefined PARENT_SCOPE)
+    return()
+  endif()
+  file(GLOB candidates /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a)
+  list(SORT candidates)
+  list(POP_BACK candidates runtime)
+  if(NOT runtime)
+    message(WARNING "No libFuzzer runtime found: the fuzz targets are skipped")
+    set(VT_FUZZ_AVAILABLE FALSE PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT TARGET vt_fuzz_coverage)
+    # Our trace-pc comes first; the runtime's own one only refuses to run.
+    add_library(vt_fuzz_coverage OBJECT ${VT_SOURCE_ROOT}/tests/fuzzing/GccCoverage.cpp)
+  endif()
+  set(VT_FUZZ_COMPILE -fsanitize-coverage=trace-pc -fsanitize=address,undefined PARENT_SCOPE)
+  set(VT_FUZZ_LINK $<TARGET_OBJECTS:vt_fuzz_coverage> ${runtime} -fsanitize=address,undefined
+      -Wl,--allow-multiple-definition PARENT_SCOPE)
+endfunction()
