@@ -17,88 +17,150 @@ constexpr std::array<std::uint64_t, 24> kRoundConstants = {
 
 inline std::uint64_t rotl(std::uint64_t v, unsigned n) { return n == 0 ? v : (v << n) | (v >> (64 - n)); }
 
-// One pass over rounds [first, 24). The lanes live in locals so that the compiler keeps them in
-// registers; θ, ρ+π, χ and ι are written out per round.
-void permute(std::uint64_t s[25], unsigned first) {
-    std::uint64_t a00 = s[0], a10 = s[1], a20 = s[2], a30 = s[3], a40 = s[4];
-    std::uint64_t a01 = s[5], a11 = s[6], a21 = s[7], a31 = s[8], a41 = s[9];
-    std::uint64_t a02 = s[10], a12 = s[11], a22 = s[12], a32 = s[13], a42 = s[14];
-    std::uint64_t a03 = s[15], a13 = s[16], a23 = s[17], a33 = s[18], a43 = s[19];
-    std::uint64_t a04 = s[20], a14 = s[21], a24 = s[22], a34 = s[23], a44 = s[24];
+// The 25 lanes by name: the first letter is the row (y = 0..4: b g k m s), the second the column
+// (x = 0..4: a e i o u); lane index x + 5y.
+struct Lanes {
+    std::uint64_t ba, be, bi, bo, bu;
+    std::uint64_t ga, ge, gi, go, gu;
+    std::uint64_t ka, ke, ki, ko, ku;
+    std::uint64_t ma, me, mi, mo, mu;
+    std::uint64_t sa, se, si, so, su;
+};
 
-    for (unsigned round = first; round < 24; ++round) {
-        // θ
-        const std::uint64_t c0 = a00 ^ a01 ^ a02 ^ a03 ^ a04;
-        const std::uint64_t c1 = a10 ^ a11 ^ a12 ^ a13 ^ a14;
-        const std::uint64_t c2 = a20 ^ a21 ^ a22 ^ a23 ^ a24;
-        const std::uint64_t c3 = a30 ^ a31 ^ a32 ^ a33 ^ a34;
-        const std::uint64_t c4 = a40 ^ a41 ^ a42 ^ a43 ^ a44;
-        const std::uint64_t d0 = c4 ^ rotl(c1, 1);
-        const std::uint64_t d1 = c0 ^ rotl(c2, 1);
-        const std::uint64_t d2 = c1 ^ rotl(c3, 1);
-        const std::uint64_t d3 = c2 ^ rotl(c4, 1);
-        const std::uint64_t d4 = c3 ^ rotl(c0, 1);
+// Lanes 1, 2, 8, 12, 17 and 20 are kept complemented while rounds run: with that pattern χ needs
+// one NOT per row instead of five, and the pattern is the same after every round.
+constexpr std::uint32_t kComplementedLanes = (1u << 1) | (1u << 2) | (1u << 8) | (1u << 12) | (1u << 17) | (1u << 20);
 
-        // ρ and π: B[y][2x+3y] = rot(A[x][y], r[x][y]); bXY below is B at x=X, y=Y.
-        const std::uint64_t b00 = a00 ^ d0;
-        const std::uint64_t b02 = rotl(a10 ^ d1, 1);
-        const std::uint64_t b04 = rotl(a20 ^ d2, 62);
-        const std::uint64_t b01 = rotl(a30 ^ d3, 28);
-        const std::uint64_t b03 = rotl(a40 ^ d4, 27);
-        const std::uint64_t b13 = rotl(a01 ^ d0, 36);
-        const std::uint64_t b10 = rotl(a11 ^ d1, 44);
-        const std::uint64_t b12 = rotl(a21 ^ d2, 6);
-        const std::uint64_t b14 = rotl(a31 ^ d3, 55);
-        const std::uint64_t b11 = rotl(a41 ^ d4, 20);
-        const std::uint64_t b21 = rotl(a02 ^ d0, 3);
-        const std::uint64_t b23 = rotl(a12 ^ d1, 10);
-        const std::uint64_t b20 = rotl(a22 ^ d2, 43);
-        const std::uint64_t b22 = rotl(a32 ^ d3, 25);
-        const std::uint64_t b24 = rotl(a42 ^ d4, 39);
-        const std::uint64_t b34 = rotl(a03 ^ d0, 41);
-        const std::uint64_t b31 = rotl(a13 ^ d1, 45);
-        const std::uint64_t b33 = rotl(a23 ^ d2, 15);
-        const std::uint64_t b30 = rotl(a33 ^ d3, 21);
-        const std::uint64_t b32 = rotl(a43 ^ d4, 8);
-        const std::uint64_t b42 = rotl(a04 ^ d0, 18);
-        const std::uint64_t b44 = rotl(a14 ^ d1, 2);
-        const std::uint64_t b41 = rotl(a24 ^ d2, 61);
-        const std::uint64_t b43 = rotl(a34 ^ d3, 56);
-        const std::uint64_t b40 = rotl(a44 ^ d4, 14);
+inline void complementLanes(std::uint64_t s[25]) {
+    for (unsigned i = 0; i < 25; ++i)
+        if (kComplementedLanes & (1u << i)) s[i] = ~s[i];
+}
 
-        // χ, row by row (a row is fixed y, x = 0..4), then ι.
-        a00 = b00 ^ (~b10 & b20) ^ kRoundConstants[round];
-        a10 = b10 ^ (~b20 & b30);
-        a20 = b20 ^ (~b30 & b40);
-        a30 = b30 ^ (~b40 & b00);
-        a40 = b40 ^ (~b00 & b10);
-        a01 = b01 ^ (~b11 & b21);
-        a11 = b11 ^ (~b21 & b31);
-        a21 = b21 ^ (~b31 & b41);
-        a31 = b31 ^ (~b41 & b01);
-        a41 = b41 ^ (~b01 & b11);
-        a02 = b02 ^ (~b12 & b22);
-        a12 = b12 ^ (~b22 & b32);
-        a22 = b22 ^ (~b32 & b42);
-        a32 = b32 ^ (~b42 & b02);
-        a42 = b42 ^ (~b02 & b12);
-        a03 = b03 ^ (~b13 & b23);
-        a13 = b13 ^ (~b23 & b33);
-        a23 = b23 ^ (~b33 & b43);
-        a33 = b33 ^ (~b43 & b03);
-        a43 = b43 ^ (~b03 & b13);
-        a04 = b04 ^ (~b14 & b24);
-        a14 = b14 ^ (~b24 & b34);
-        a24 = b24 ^ (~b34 & b44);
-        a34 = b34 ^ (~b44 & b04);
-        a44 = b44 ^ (~b04 & b14);
+// One round, θ ρ π χ ι, from `a` into `e`, both in the complemented form.
+[[gnu::always_inline]] inline void round(const Lanes& a, Lanes& e, std::uint64_t rc) {
+    const std::uint64_t ca = a.ba ^ a.ga ^ a.ka ^ a.ma ^ a.sa;
+    const std::uint64_t ce = a.be ^ a.ge ^ a.ke ^ a.me ^ a.se;
+    const std::uint64_t ci = a.bi ^ a.gi ^ a.ki ^ a.mi ^ a.si;
+    const std::uint64_t co = a.bo ^ a.go ^ a.ko ^ a.mo ^ a.so;
+    const std::uint64_t cu = a.bu ^ a.gu ^ a.ku ^ a.mu ^ a.su;
+    const std::uint64_t da = cu ^ rotl(ce, 1);
+    const std::uint64_t de = ca ^ rotl(ci, 1);
+    const std::uint64_t di = ce ^ rotl(co, 1);
+    const std::uint64_t dO = ci ^ rotl(cu, 1);
+    const std::uint64_t du = co ^ rotl(ca, 1);
+
+    std::uint64_t b0 = a.ba ^ da;
+    std::uint64_t b1 = rotl(a.ge ^ de, 44);
+    std::uint64_t b2 = rotl(a.ki ^ di, 43);
+    std::uint64_t b3 = rotl(a.mo ^ dO, 21);
+    std::uint64_t b4 = rotl(a.su ^ du, 14);
+    e.ba = b0 ^ (b1 | b2) ^ rc;
+    e.be = b1 ^ (~b2 | b3);
+    e.bi = b2 ^ (b3 & b4);
+    e.bo = b3 ^ (b4 | b0);
+    e.bu = b4 ^ (b0 & b1);
+
+    b0 = rotl(a.bo ^ dO, 28);
+    b1 = rotl(a.gu ^ du, 20);
+    b2 = rotl(a.ka ^ da, 3);
+    b3 = rotl(a.me ^ de, 45);
+    b4 = rotl(a.si ^ di, 61);
+    e.ga = b0 ^ (b1 | b2);
+    e.ge = b1 ^ (b2 & b3);
+    e.gi = b2 ^ (b3 | ~b4);
+    e.go = b3 ^ (b4 | b0);
+    e.gu = b4 ^ (b0 & b1);
+
+    b0 = rotl(a.be ^ de, 1);
+    b1 = rotl(a.gi ^ di, 6);
+    b2 = rotl(a.ko ^ dO, 25);
+    b3 = rotl(a.mu ^ du, 8);
+    b4 = rotl(a.sa ^ da, 18);
+    e.ka = b0 ^ (b1 | b2);
+    e.ke = b1 ^ (b2 & b3);
+    e.ki = b2 ^ (~b3 & b4);
+    e.ko = ~b3 ^ (b4 | b0);
+    e.ku = b4 ^ (b0 & b1);
+
+    b0 = rotl(a.bu ^ du, 27);
+    b1 = rotl(a.ga ^ da, 36);
+    b2 = rotl(a.ke ^ de, 10);
+    b3 = rotl(a.mi ^ di, 15);
+    b4 = rotl(a.so ^ dO, 56);
+    e.ma = b0 ^ (b1 & b2);
+    e.me = b1 ^ (b2 | b3);
+    e.mi = b2 ^ (~b3 | b4);
+    e.mo = ~b3 ^ (b4 & b0);
+    e.mu = b4 ^ (b0 | b1);
+
+    b0 = rotl(a.bi ^ di, 62);
+    b1 = rotl(a.go ^ dO, 55);
+    b2 = rotl(a.ku ^ du, 39);
+    b3 = rotl(a.ma ^ da, 41);
+    b4 = rotl(a.se ^ de, 2);
+    e.sa = b0 ^ (~b1 & b2);
+    e.se = ~b1 ^ (b2 | b3);
+    e.si = b2 ^ (b3 & b4);
+    e.so = b3 ^ (b4 | b0);
+    e.su = b4 ^ (b0 & b1);
+}
+
+// Rounds [first, 24) on lanes already in the complemented form, two rounds per step so that
+// the lanes only change names between them.
+[[gnu::always_inline]] inline void permuteComplemented(Lanes& a, unsigned first) {
+    Lanes e;
+    unsigned r = first;
+    if ((24 - first) % 2 != 0) {
+        round(a, e, kRoundConstants[r++]);
+        a = e;
     }
+    for (; r < 24; r += 2) {
+        round(a, e, kRoundConstants[r]);
+        round(e, a, kRoundConstants[r + 1]);
+    }
+}
 
-    s[0] = a00, s[1] = a10, s[2] = a20, s[3] = a30, s[4] = a40;
-    s[5] = a01, s[6] = a11, s[7] = a21, s[8] = a31, s[9] = a41;
-    s[10] = a02, s[11] = a12, s[12] = a22, s[13] = a32, s[14] = a42;
-    s[15] = a03, s[16] = a13, s[17] = a23, s[18] = a33, s[19] = a43;
-    s[20] = a04, s[21] = a14, s[22] = a24, s[23] = a34, s[24] = a44;
+// The 23 rounds of a trial, the last one only as far as the first row, which holds the digest
+// lanes (be and bi still complemented).
+struct DigestRow {
+    std::uint64_t ba, be, bi, bo;
+};
+
+[[gnu::always_inline]] inline DigestRow digestRounds(Lanes& a) {
+    Lanes e;
+    for (unsigned r = 1; r < 23; r += 2) {
+        round(a, e, kRoundConstants[r]);
+        round(e, a, kRoundConstants[r + 1]);
+    }
+    const std::uint64_t ca = a.ba ^ a.ga ^ a.ka ^ a.ma ^ a.sa;
+    const std::uint64_t ce = a.be ^ a.ge ^ a.ke ^ a.me ^ a.se;
+    const std::uint64_t ci = a.bi ^ a.gi ^ a.ki ^ a.mi ^ a.si;
+    const std::uint64_t co = a.bo ^ a.go ^ a.ko ^ a.mo ^ a.so;
+    const std::uint64_t cu = a.bu ^ a.gu ^ a.ku ^ a.mu ^ a.su;
+    const std::uint64_t b0 = a.ba ^ cu ^ rotl(ce, 1);
+    const std::uint64_t b1 = rotl(a.ge ^ ca ^ rotl(ci, 1), 44);
+    const std::uint64_t b2 = rotl(a.ki ^ ce ^ rotl(co, 1), 43);
+    const std::uint64_t b3 = rotl(a.mo ^ ci ^ rotl(cu, 1), 21);
+    const std::uint64_t b4 = rotl(a.su ^ co ^ rotl(ca, 1), 14);
+    return {b0 ^ (b1 | b2) ^ kRoundConstants[23], b1 ^ (~b2 | b3), b2 ^ (b3 & b4), b3 ^ (b4 | b0)};
+}
+
+inline Lanes toLanes(const std::uint64_t s[25]) {
+    Lanes l;
+    static_assert(sizeof(Lanes) == 25 * sizeof(std::uint64_t));
+    std::memcpy(&l, s, sizeof l);
+    return l;
+}
+
+inline void fromLanes(const Lanes& l, std::uint64_t s[25]) { std::memcpy(s, &l, sizeof l); }
+
+// One pass over rounds [first, 24) of lanes in the plain form.
+void permute(std::uint64_t s[25], unsigned first) {
+    complementLanes(s);
+    Lanes a = toLanes(s);
+    permuteComplemented(a, first);
+    fromLanes(a, s);
+    complementLanes(s);
 }
 
 inline std::uint64_t loadLane(const std::uint8_t* p) {
@@ -212,7 +274,7 @@ std::int64_t solveHashV1(const char* target, std::uint32_t targetLength, const c
     const std::string_view targetText(target, targetLength);
     if (targetLength % 2 != 0) return -1;
 
-    std::uint8_t decoded[32];
+    std::uint8_t decoded[32] = {};
     std::size_t decodedLength = 0;
     if (!decodeTarget(targetText, decoded, decodedLength, sizeof decoded)) return -1;
     const bool canMatch = decodedLength == 32;
@@ -224,11 +286,44 @@ std::int64_t solveHashV1(const char* target, std::uint32_t targetLength, const c
     absorbed.pending = prefixLength % kPowHashRate;
     std::memcpy(absorbed.buffer, prefixBytes + wholeBlocks * kPowHashRate, absorbed.pending);
 
-    char digits[24];
+    // The usual trial: the prefix remainder, the digits and the padding share one final block.
+    // The state with the remainder and the closing bit already XORed in is kept once, in the
+    // complemented form the rounds work on; each trial XORs in only the lanes its digits touch.
+    std::uint64_t base[25];
+    std::memcpy(base, absorbed.lanes, sizeof base);
+    // Room for the longest nonce behind any remainder.
+    std::uint8_t block[kPowHashRate + 32] = {};
+    std::memcpy(block, absorbed.buffer, absorbed.pending);
+    block[kPowHashRate - 1] ^= 0x80;
+    xorBlock(base, block);
+    complementLanes(base);
+    std::memset(block, 0, sizeof block);
+    // The digest lanes as the complemented state holds them (lanes 1 and 2 are complemented).
+    std::uint64_t wanted[4] = {};
+    for (int lane = 0; lane < 4; ++lane) wanted[lane] = loadLane(decoded + 8 * lane);
+    wanted[1] = ~wanted[1];
+    wanted[2] = ~wanted[2];
+
+    const std::size_t pending = absorbed.pending;
     std::uint8_t digest[32];
     for (std::int64_t n = 0; n < difficulty; ++n) {
-        Sponge trial = absorbed;
+        char* digits = reinterpret_cast<char*>(block + pending);
         const std::size_t count = writeDecimal(n, digits);
+        if (pending + count < kPowHashRate) {
+            // The trial bytes lie in lanes first..last of the block; only those change.
+            block[pending + count] = 0x06;
+            std::uint64_t lanes[25];
+            std::memcpy(lanes, base, sizeof lanes);
+            const std::size_t first = pending / 8;
+            const std::size_t last = (pending + count) / 8;
+            for (std::size_t lane = first; lane <= last; ++lane) lanes[lane] ^= loadLane(block + 8 * lane);
+            Lanes trial = toLanes(lanes);
+            const DigestRow row = digestRounds(trial);
+            if (canMatch && row.ba == wanted[0] && row.be == wanted[1] && row.bi == wanted[2] && row.bo == wanted[3])
+                return n;
+            continue;
+        }
+        Sponge trial = absorbed;
         trial.absorb(reinterpret_cast<const std::uint8_t*>(digits), count);
         trial.finish(digest);
         if (canMatch && std::memcmp(digest, decoded, 32) == 0) return n;

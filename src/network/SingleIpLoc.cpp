@@ -28,7 +28,9 @@ struct SingleIpLoc::State {
             auto request = self->environment.getValue(self->url);
             auto answer = co_await std::move(request);
             if (answer) {
-                const auto lifetime = parseLifetime(answer->ttlHeader).value_or(self->maxRetryInterval());
+                // The setting stands in for a missing lifetime; at 0 it would query without pause for ever.
+                const auto lifetime = parseLifetime(answer->ttlHeader)
+                                          .value_or(std::max<std::uint64_t>(1, self->maxRetryInterval()));
                 co_return std::pair{std::move(answer->value), lifetime};
             }
             auto pause = self->environment.sleep(seconds(backoff));

@@ -106,6 +106,19 @@ TEST(PowHashSolver, PrefixesAroundTheBlockSize) {
     EXPECT_EQ(solve(hashHex(longer + "12"), longer, 13), 12);
 }
 
+// Nonces whose digits end inside the prefix's last block, fill it to its last byte, or spill into
+// a block of their own, behind remainders that start and end on and off lane boundaries.
+TEST(PowHashSolver, EveryNonceLengthBehindEveryKindOfRemainder) {
+    for (std::size_t length : {0u, 7u, 8u, 60u, 127u, 128u, 130u, 133u, 134u, 135u, 136u, 200u}) {
+        const std::string prefix(length, 'q');
+        for (std::int64_t nonce : {0, 9, 10, 99, 100, 1000}) {
+            const std::string target = hashHex(prefix + std::to_string(nonce));
+            EXPECT_EQ(solve(target, prefix, nonce + 1), nonce) << length << " " << nonce;
+            EXPECT_EQ(solve(target, prefix, nonce), -1) << length << " " << nonce;
+        }
+    }
+}
+
 TEST(PowHashSolver, PermutationEntryPointsAgreeWithTheSponge) {
     // absorbBlocks over one block of zeros equals one permutation of a zero state.
     std::uint64_t viaBlocks[25] = {};

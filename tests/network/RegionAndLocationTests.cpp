@@ -174,6 +174,10 @@ TEST_F(LocationFixture, ASmallOrZeroSettingCapsTheBackOffButNeverBelowOneSecond)
     clock = TestClock();
     maxRetry = 0;
     EXPECT_EQ(run(4), (std::vector<double>{1, 1, 1, 1}));
+    // Answers without a lifetime wait the setting, and at 0 still a second; an explicit 0 does not.
+    clock = TestClock();
+    script = {SingleIpLoc::Answer{"v1", std::nullopt}, SingleIpLoc::Answer{"v2", "0"}, SingleIpLoc::Answer{"v3", "abc"}};
+    EXPECT_EQ(run(4), (std::vector<double>{1, 0, 1, 1}));
 }
 
 TEST_F(LocationFixture, LifetimeComesFromTheTtlHeader) {
