@@ -85,6 +85,7 @@ void cmark_arena_free(cmark_arena *arena) {
     mem->free(b);
     b = next;
   }
+  mem->free(arena->owners);
   mem->free(arena);
 }
 
@@ -116,4 +117,13 @@ void *cmark_arena_grow(cmark_arena *arena, size_t size) {
   arena->cursor = start + size;
   arena->limit = start + BLOCK_SIZE;
   return start;
+}
+
+void cmark_arena_add_owner(cmark_arena *arena, cmark_node *node) {
+  if (arena->owner_count == arena->owner_capacity) {
+    size_t capacity = arena->owner_capacity ? arena->owner_capacity * 2 : 64;
+    arena->owners = (cmark_node **)arena->mem->realloc(arena->owners, capacity * sizeof(cmark_node *));
+    arena->owner_capacity = capacity;
+  }
+  arena->owners[arena->owner_count++] = node;
 }

@@ -382,6 +382,7 @@ static cmark_node *try_opening_table_header(cmark_syntax_extension *self, cmark_
   if (header_row.paragraph_offset) {
     cmark_node *paragraph = cmark_node_make(parser->arena, mem, CMARK_NODE_PARAGRAPH, 0);
     append_unescaped(&paragraph->content, header_text, header_row.paragraph_offset);
+    cmark_node_note_owner(paragraph);
     cmark_strbuf_trim_both(&paragraph->content);
     if (!cmark_node_put_before(parent_container, paragraph))
       cmark_node_destroy(paragraph);
