@@ -1,6 +1,7 @@
 #include "src/cmark/arena.h"
 
 #include <pthread.h>
+#include <stdint.h>
 
 #define BLOCK_SIZE (32 * 1024)
 /* Blocks of the default allocator are kept for the next parses: giving megabytes back to the system after
@@ -126,4 +127,14 @@ void cmark_arena_add_owner(cmark_arena *arena, cmark_node *node) {
     arena->owner_capacity = capacity;
   }
   arena->owners[arena->owner_count++] = node;
+}
+
+bool cmark_arena_holds(cmark_arena *arena, const void *p) {
+  uintptr_t q = (uintptr_t)p;
+  for (cmark_arena_block *b = arena->blocks; b; b = b->next) {
+    uintptr_t start = (uintptr_t)(b + 1);
+    if (q >= start && q - start < b->size)
+      return true;
+  }
+  return false;
 }

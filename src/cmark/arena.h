@@ -45,6 +45,8 @@ void cmark_arena_close(cmark_arena *arena);
 void cmark_arena_free(cmark_arena *arena);
 void *cmark_arena_grow(cmark_arena *arena, size_t size);
 void cmark_arena_add_owner(cmark_arena *arena, cmark_node *node);
+/* Whether p points into one of the arena's blocks (for checks). */
+bool cmark_arena_holds(cmark_arena *arena, const void *p);
 
 static inline void cmark_arena_release(cmark_arena *arena) {
   if (--arena->refs == 0)

@@ -162,8 +162,9 @@ static void note_link(cmark_node *a, cmark_node *b) {
 }
 
 #ifndef NDEBUG
-static bool owns_outside(cmark_node *e) {
-  if (e->content.asize || (e->extension && e->as.opaque && e->extension->opaque_free_func))
+static bool owns_outside(cmark_node *e, cmark_arena *arena) {
+  if (e->content.asize ||
+      (e->extension && e->as.opaque && e->extension->opaque_free_func && !cmark_arena_holds(arena, e->as.opaque)))
     return true;
   switch (e->type) {
   case CMARK_NODE_CODE_BLOCK:
@@ -197,7 +198,7 @@ static void check_whole_arena(cmark_node *root, cmark_arena *arena) {
   cmark_node *cur = root;
   while (cur) {
     count++;
-    if (header_of(cur)->arena != arena || (owns_outside(cur) && !header_of(cur)->owner)) {
+    if (header_of(cur)->arena != arena || (owns_outside(cur, arena) && !header_of(cur)->owner)) {
       fprintf(stderr, "cmark: node of kind %d not tracked by its document's arena (%s)\n", cur->type,
               header_of(cur)->arena != arena ? "another allocation" : "owned memory not listed");
       abort();
