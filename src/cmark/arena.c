@@ -1,6 +1,7 @@
 #include "src/cmark/arena.h"
 
 #include <pthread.h>
+#include <stdint.h>
 
 #define BLOCK_SIZE (32 * 1024)
 /* Blocks of the default allocator are kept for the next parses: giving megabytes back to the system after
@@ -85,6 +86,7 @@ void cmark_arena_free(cmark_arena *arena) {
     mem->free(b);
     b = next;
   }
+  mem->free(arena->owners);
   mem->free(arena);
 }
 
@@ -116,4 +118,23 @@ void *cmark_arena_grow(cmark_arena *arena, size_t size) {
   arena->cursor = start + size;
   arena->limit = start + BLOCK_SIZE;
   return start;
+}
+
+void cmark_arena_add_owner(cmark_arena *arena, cmark_node *node) {
+  if (arena->owner_count == arena->owner_capacity) {
+    size_t capacity = arena->owner_capacity ? arena->owner_capacity * 2 : 64;
+    arena->owners = (cmark_node **)arena->mem->realloc(arena->owners, capacity * sizeof(cmark_node *));
+    arena->owner_capacity = capacity;
+  }
+  arena->owners[arena->owner_count++] = node;
+}
+
+bool cmark_arena_holds(cmark_arena *arena, const void *p) {
+  uintptr_t q = (uintptr_t)p;
+  for (cmark_arena_block *b = arena->blocks; b; b = b->next) {
+    uintptr_t start = (uintptr_t)(b + 1);
+    if (q >= start && q - start < b->size)
+      return true;
+  }
+  return false;
 }

@@ -26,6 +26,14 @@ typedef struct cmark_arena {
   bool open;
   void *free_nodes;
   void *free_small;
+  /* The document the maker made first. Freeing it drops the whole arena at once when every live node of
+     the arena is in its tree and none of another allocation is (`scattered` is cleared), so only the nodes
+     listed in `owners` are visited: those that were handed memory outside the arena. */
+  cmark_node *root;
+  bool scattered;
+  cmark_node **owners;
+  size_t owner_count;
+  size_t owner_capacity;
 } cmark_arena;
 
 /* Size of the records of cmark_arena_take_small: a delimiter or a bracket of the inline parser. */
@@ -36,6 +44,9 @@ cmark_arena *cmark_arena_new(cmark_mem *mem);
 void cmark_arena_close(cmark_arena *arena);
 void cmark_arena_free(cmark_arena *arena);
 void *cmark_arena_grow(cmark_arena *arena, size_t size);
+void cmark_arena_add_owner(cmark_arena *arena, cmark_node *node);
+/* Whether p points into one of the arena's blocks (for checks). */
+bool cmark_arena_holds(cmark_arena *arena, const void *p);
 
 static inline void cmark_arena_release(cmark_arena *arena) {
   if (--arena->refs == 0)

@@ -74,6 +74,7 @@ static void cmark_parser_reset(cmark_parser *parser) {
 
   parser->arena = cmark_arena_new(parser->mem);
   cmark_node *document = make_block(parser, CMARK_NODE_DOCUMENT, 1, 1, 0);
+  parser->arena->root = document;
   parser->root = document;
   parser->current = document;
   parser->refmap = reference_map_new(parser->mem);
@@ -349,6 +350,7 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
         cmark_strbuf_trim_both(&tmp);
         cmark_strbuf_remove_escapes(&tmp);
         b->as.code.info_text = cmark_chunk_buf_detach(&tmp);
+        cmark_node_note_owner(b);
       }
       if (node_content->ptr[pos] == '\r')
         pos += 1;
@@ -829,6 +831,7 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       memcpy(def->as.literal.data, c.data, (size_t)c.len);
       def->as.literal.len = c.len;
       def->as.literal.alloc = 1;
+      cmark_node_note_owner(def);
       def->internal_offset = matched;
       *container = def;
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
@@ -1266,6 +1269,7 @@ static void process_footnotes(cmark_parser *parser) {
       cmark_strbuf buf = CMARK_BUF_INIT(parser->mem);
       cmark_strbuf_append_cstr(&buf, n);
       cur->as.literal = cmark_chunk_buf_detach(&buf);
+      cmark_node_note_owner(cur);
     } else {
       cmark_node *text = cmark_node_make(parser->arena, parser->mem, CMARK_NODE_TEXT, 0);
       cmark_strbuf buf = CMARK_BUF_INIT(parser->mem);
@@ -1273,6 +1277,7 @@ static void process_footnotes(cmark_parser *parser) {
       cmark_strbuf_append(&buf, cur->as.literal.data, cur->as.literal.len);
       cmark_strbuf_append_byte(&buf, ']');
       text->as.literal = cmark_chunk_buf_detach(&buf);
+      cmark_node_note_owner(text);
       cmark_node_put_after(cur, text);
       /* The walk goes on from the replacement, which is a leaf. */
       iter->next.ev_type = CMARK_EVENT_ENTER;

@@ -75,6 +75,8 @@ static inline int column_of(subject *subj, bufsize_t i) { return i - subj->line_
 static inline cmark_node *make_literal(subject *subj, cmark_node_type t, bufsize_t start, bufsize_t end, cmark_chunk s) {
   cmark_node *e = cmark_node_make(subj->arena, subj->mem, t, 0);
   e->as.literal = s;
+  if (s.alloc == CMARK_CHUNK_OWNED)
+    cmark_node_note_owner(e);
   e->start_line = e->end_line = subj->line;
   e->start_column = column_of(subj, start);
   e->end_column = column_of(subj, end);
@@ -697,6 +699,7 @@ static cmark_node *make_autolink(subject *subj, bufsize_t start, bufsize_t end, 
     decode_entities_append(&buf, url.data, url.len);
   }
   link->as.link.destination = chunk_from_buf(&buf);
+  cmark_node_note_owner(link);
   link->as.link.title = owned_cstr((unsigned char *)subj->mem->calloc(1, 1));
   link->start_line = link->end_line = subj->line;
   link->start_column = column_of(subj, start);
@@ -1151,6 +1154,7 @@ static cmark_node *handle_attribute_close(cmark_parser *parser, subject *subj, b
   cmark_node *inl = make_simple(subj, CMARK_NODE_ATTRIBUTE);
   if (owned) {
     inl->as.attribute.attribute_text = owned_cstr(owned_text);
+    cmark_node_note_owner(inl);
   } else {
     inl->as.attribute.attribute_text = attr;
   }
@@ -1271,6 +1275,7 @@ match:
   inl = make_simple(subj, is_image ? CMARK_NODE_IMAGE : CMARK_NODE_LINK);
   inl->as.link.destination = owned_cstr(url);
   inl->as.link.title = owned_cstr(title);
+  cmark_node_note_owner(inl);
   inl->start_line = opener->inl_text->start_line;
   inl->start_column = opener->inl_text->start_column;
   inl->end_line = subj->line;

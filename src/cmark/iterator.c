@@ -99,6 +99,7 @@ static void merge_text_run(cmark_node *cur, cmark_strbuf *buf) {
   } else {
     cmark_chunk_free(mem, &cur->as.literal);
     cur->as.literal = cmark_chunk_buf_detach(buf);
+    cmark_node_note_owner(cur);
   }
 }
 

@@ -72,6 +72,7 @@ cmark_node *cmark_node_make_any(cmark_arena *arena, cmark_mem *mem, cmark_node_t
     node_header *header = (node_header *)cmark_arena_take(arena, sizeof(node_header) + sizeof(cmark_node) + extra);
     header->arena = arena;
     header->extra = (uint32_t)extra;
+    header->owner = 0;
     node = (cmark_node *)(header + 1);
   }
   memset(node, 0, sizeof(cmark_node) + extra);
@@ -121,7 +122,7 @@ void cmark_node_free_payload(cmark_node *e) {
   }
 }
 
-static void free_node_record(cmark_node *e) {
+static void free_owned(cmark_node *e) {
   cmark_mem *mem = NODE_MEM(e);
   if (e->content.asize)
     mem->free(e->content.ptr);
@@ -130,12 +131,17 @@ static void free_node_record(cmark_node *e) {
   if (e->extension && e->as.opaque && e->extension->opaque_free_func)
     e->extension->opaque_free_func(e->extension, mem, e);
   cmark_node_free_payload(e);
+}
+
+static void free_node_record(cmark_node *e) {
+  free_owned(e);
   node_header *header = header_of(e);
   cmark_arena *arena = header->arena;
   if (arena == NULL) {
-    mem->free(header);
+    NODE_MEM(e)->free(header);
     return;
   }
+  header->owner = 0;
   if (arena->open && header->extra == 0) {
     e->next = (cmark_node *)arena->free_nodes;
     arena->free_nodes = e;
@@ -143,8 +149,101 @@ static void free_node_record(cmark_node *e) {
   cmark_arena_release(arena);
 }
 
+/* Marks the arenas of two nodes about to be linked when they differ: a tree holding nodes of another
+   allocation is released node by node. */
+static void note_link(cmark_node *a, cmark_node *b) {
+  cmark_arena *x = header_of(a)->arena, *y = header_of(b)->arena;
+  if (x == y)
+    return;
+  if (x)
+    x->scattered = true;
+  if (y)
+    y->scattered = true;
+}
+
+#ifndef NDEBUG
+static bool owns_outside(cmark_node *e, cmark_arena *arena) {
+  if (e->content.asize ||
+      (e->extension && e->as.opaque && e->extension->opaque_free_func && !cmark_arena_holds(arena, e->as.opaque)))
+    return true;
+  switch (e->type) {
+  case CMARK_NODE_CODE_BLOCK:
+    return e->as.code.info_text.alloc == CMARK_CHUNK_OWNED || e->as.code.body_text.alloc == CMARK_CHUNK_OWNED;
+  case CMARK_NODE_TEXT:
+  case CMARK_NODE_CODE:
+  case CMARK_NODE_HTML_INLINE:
+  case CMARK_NODE_HTML_BLOCK:
+  case CMARK_NODE_FOOTNOTE_REFERENCE:
+  case CMARK_NODE_FOOTNOTE_DEFINITION:
+  case CMARK_NODE_VANTOREL_LATEX:
+    return e->as.literal.alloc == CMARK_CHUNK_OWNED;
+  case CMARK_NODE_ATTRIBUTE:
+    return e->as.attribute.attribute_text.alloc == CMARK_CHUNK_OWNED;
+  case CMARK_NODE_LINK:
+  case CMARK_NODE_IMAGE:
+    return e->as.link.destination.alloc == CMARK_CHUNK_OWNED || e->as.link.title.alloc == CMARK_CHUNK_OWNED;
+  case CMARK_NODE_CUSTOM_BLOCK:
+  case CMARK_NODE_CUSTOM_INLINE:
+    return e->as.custom.on_enter_text.alloc == CMARK_CHUNK_OWNED ||
+           e->as.custom.on_exit_text.alloc == CMARK_CHUNK_OWNED;
+  default:
+    return false;
+  }
+}
+
+/* Debug builds check what the release without a walk relies on: the tree holds every live node of the
+   arena and nothing else, and each node holding outside memory is listed. */
+static void check_whole_arena(cmark_node *root, cmark_arena *arena) {
+  size_t count = 0;
+  cmark_node *cur = root;
+  while (cur) {
+    count++;
+    if (header_of(cur)->arena != arena || (owns_outside(cur, arena) && !header_of(cur)->owner)) {
+      fprintf(stderr, "cmark: node of kind %d not tracked by its document's arena (%s)\n", cur->type,
+              header_of(cur)->arena != arena ? "another allocation" : "owned memory not listed");
+      abort();
+    }
+    if (cur->first_child) {
+      cur = cur->first_child;
+      continue;
+    }
+    while (cur != root && !cur->next)
+      cur = cur->parent;
+    cur = cur == root ? NULL : cur->next;
+  }
+  if (count != arena->refs) {
+    fprintf(stderr, "cmark: %zu live nodes of the arena, %zu in its document\n", arena->refs, count);
+    abort();
+  }
+}
+#endif
+
+/* The document of a closed arena that holds all of the arena's live nodes: the owners' memory is freed
+   and the blocks go back whole, without visiting the tree. */
+static bool release_whole_arena(cmark_node *e) {
+  cmark_arena *arena = header_of(e)->arena;
+  if (arena == NULL || arena->root != e || arena->open || arena->scattered || e->parent)
+    return false;
+#ifndef NDEBUG
+  check_whole_arena(e, arena);
+#endif
+  for (size_t i = 0; i < arena->owner_count; i++) {
+    cmark_node *owner = arena->owners[i];
+    node_header *header = header_of(owner);
+    /* A listed record that was freed and made again is listed twice, or no longer owns anything. */
+    if (header->owner) {
+      header->owner = 0;
+      free_owned(owner);
+    }
+  }
+  cmark_arena_free(arena);
+  return true;
+}
+
 void cmark_node_destroy(cmark_node *e) {
   if (e == NULL)
+    return;
+  if (release_whole_arena(e))
     return;
   cmark_node_unlink(e);
   cmark_node *next;
@@ -179,8 +278,13 @@ void cmark_node_unlink(cmark_node *node) {
 }
 
 void cmark_node_detach(cmark_node *node) {
-  if (node)
-    cmark_node_unlink(node);
+  if (node == NULL)
+    return;
+  /* The node outlives its document now; that document is released node by node. */
+  cmark_arena *arena = header_of(node)->arena;
+  if (arena)
+    arena->scattered = true;
+  cmark_node_unlink(node);
 }
 
 int cmark_node_accepts_kind(cmark_node *node, cmark_node_type child) {
@@ -229,6 +333,7 @@ static bool can_adopt(cmark_node *parent, cmark_node *child) {
 int cmark_node_add_last_child(cmark_node *node, cmark_node *child) {
   if (!can_adopt(node, child))
     return 0;
+  note_link(node, child);
   cmark_node_unlink(child);
   cmark_node *old_last = node->last_child;
   child->next = NULL;
@@ -245,6 +350,7 @@ int cmark_node_add_last_child(cmark_node *node, cmark_node *child) {
 int cmark_node_put_before(cmark_node *node, cmark_node *sibling) {
   if (node == NULL || sibling == NULL || !node->parent || !can_adopt(node->parent, sibling))
     return 0;
+  note_link(node, sibling);
   cmark_node_unlink(sibling);
   cmark_node *old_prev = node->prev;
   if (old_prev)
@@ -262,6 +368,7 @@ int cmark_node_put_before(cmark_node *node, cmark_node *sibling) {
 int cmark_node_put_after(cmark_node *node, cmark_node *sibling) {
   if (node == NULL || sibling == NULL || !node->parent || !can_adopt(node->parent, sibling))
     return 0;
+  note_link(node, sibling);
   cmark_node_unlink(sibling);
   cmark_node *old_next = node->next;
   if (old_next)
@@ -339,7 +446,18 @@ int cmark_node_set_extension(cmark_node *node, cmark_syntax_extension *extension
   if (node == NULL)
     return 0;
   node->extension = extension;
+  if (extension && extension->opaque_free_func)
+    cmark_node_note_owner(node);
   return 1;
+}
+
+/* A slice handed out as a C string is copied out of the input first (see chunk.h), which the node then owns. */
+static const char *text_of(cmark_node *node, cmark_chunk *chunk) {
+  bool copied = chunk->alloc == 0;
+  const char *text = cmark_chunk_to_cstr(NODE_MEM(node), chunk);
+  if (copied)
+    cmark_node_note_owner(node);
+  return text;
 }
 
 const char *cmark_node_literal_text(cmark_node *node) {
@@ -347,7 +465,7 @@ const char *cmark_node_literal_text(cmark_node *node) {
     return NULL;
   switch (node->type) {
   case CMARK_NODE_CODE_BLOCK:
-    return cmark_chunk_to_cstr(NODE_MEM(node), &node->as.code.body_text);
+    return text_of(node, &node->as.code.body_text);
   case CMARK_NODE_HTML_BLOCK:
   case CMARK_NODE_FOOTNOTE_DEFINITION:
   case CMARK_NODE_TEXT:
@@ -355,7 +473,7 @@ const char *cmark_node_literal_text(cmark_node *node) {
   case CMARK_NODE_HTML_INLINE:
   case CMARK_NODE_FOOTNOTE_REFERENCE:
   case CMARK_NODE_VANTOREL_LATEX:
-    return cmark_chunk_to_cstr(NODE_MEM(node), &node->as.literal);
+    return text_of(node, &node->as.literal);
   default:
     return NULL;
   }
@@ -371,9 +489,11 @@ int cmark_node_set_literal_text(cmark_node *node, const char *text) {
   case CMARK_NODE_FOOTNOTE_REFERENCE:
   case CMARK_NODE_HTML_BLOCK:
     cmark_chunk_set_cstr(NODE_MEM(node), &node->as.literal, text);
+    cmark_node_note_owner(node);
     return 1;
   case CMARK_NODE_CODE_BLOCK:
     cmark_chunk_set_cstr(NODE_MEM(node), &node->as.code.body_text, text);
+    cmark_node_note_owner(node);
     return 1;
   default:
     return 0;
@@ -383,7 +503,7 @@ int cmark_node_set_literal_text(cmark_node *node, const char *text) {
 const char *cmark_node_fence_info_text(cmark_node *node) {
   if (node == NULL || node->type != CMARK_NODE_CODE_BLOCK)
     return NULL;
-  return cmark_chunk_to_cstr(NODE_MEM(node), &node->as.code.info_text);
+  return text_of(node, &node->as.code.info_text);
 }
 
 int cmark_node_fence_closed(cmark_node *node) {
@@ -405,19 +525,19 @@ int cmark_node_list_first_number(cmark_node *node) {
 const char *cmark_node_link_destination(cmark_node *node) {
   if (node == NULL || (node->type != CMARK_NODE_LINK && node->type != CMARK_NODE_IMAGE))
     return NULL;
-  return cmark_chunk_to_cstr(NODE_MEM(node), &node->as.link.destination);
+  return text_of(node, &node->as.link.destination);
 }
 
 const char *cmark_node_link_title(cmark_node *node) {
   if (node == NULL || (node->type != CMARK_NODE_LINK && node->type != CMARK_NODE_IMAGE))
     return NULL;
-  return cmark_chunk_to_cstr(NODE_MEM(node), &node->as.link.title);
+  return text_of(node, &node->as.link.title);
 }
 
 const char *cmark_node_attribute_text(cmark_node *node) {
   if (node == NULL || node->type != CMARK_NODE_ATTRIBUTE)
     return NULL;
-  return cmark_chunk_to_cstr(NODE_MEM(node), &node->as.attribute.attribute_text);
+  return text_of(node, &node->as.attribute.attribute_text);
 }
 
 int cmark_node_citation_index(cmark_node *node) {
@@ -448,5 +568,6 @@ int cmark_node_set_content_text(cmark_node *node, const char *text) {
   if (node == NULL)
     return 0;
   cmark_strbuf_assign_cstr(&node->content, text);
+  cmark_node_note_owner(node);
   return 1;
 }

@@ -24,8 +24,19 @@ static inline bool CMARK_NODE_TYPE_INLINE_P(cmark_node_type t) { return (t & CMA
 typedef struct cmark_node_header {
   cmark_arena *arena;
   uint32_t extra;
-  uint32_t unused;
+  /* Listed in the arena's owners (see arena.h). */
+  uint32_t owner;
 } cmark_node_header;
+
+/* To be called whenever the node is handed memory outside its arena (an owned slice, a content buffer of
+   its own, an extension's record), so that freeing the document without a walk still frees it. */
+static inline void cmark_node_note_owner(cmark_node *node) {
+  cmark_node_header *header = (cmark_node_header *)node - 1;
+  if (header->arena && !header->owner) {
+    header->owner = 1;
+    cmark_arena_add_owner(header->arena, node);
+  }
+}
 
 /* A zeroed node bound to mem and cut from the arena (of its own allocation for a null arena), followed by
    `extra` zeroed bytes for its owner when it comes from an arena. */
@@ -44,6 +55,7 @@ static inline cmark_node *cmark_node_make(cmark_arena *arena, cmark_mem *mem, cm
         (cmark_node_header *)cmark_arena_take(arena, sizeof(cmark_node_header) + sizeof(cmark_node));
     header->arena = arena;
     header->extra = 0;
+    header->owner = 0;
     node = (cmark_node *)(header + 1);
   }
 #if defined(__SSE2__)

@@ -150,6 +150,54 @@ TEST(Nodes, DetachedNodeOutlivesItsTree) {
   cmark_node_destroy(emph);
 }
 
+// A parsed document that holds nodes of another allocation, or lost some of its own, is still freed whole:
+// nothing leaks, nothing is freed twice, and the moved nodes keep their text (the sanitizers check the rest).
+TEST(Nodes, DocumentsSharingNodesAreFreedCleanly) {
+  struct Case {
+    const char *name;
+    bool adopt_own_node;  // a node of its own allocation joins the parsed tree
+    bool move_between;    // a node of a second parsed document moves into the first
+    bool first_freed_first;
+  };
+  const Case cases[] = {
+      {"own node adopted", true, false, true},
+      {"node moved, source freed first", false, true, false},
+      {"node moved, target freed first", false, true, true},
+      {"both", true, true, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree a = parse("one &amp; *two* www.example.com\n\n``` x&amp;y\ncode\n```\n", 0, autolink);
+    Tree b = parse("three [link](/u \"t\") &copy;\n");
+    cmark_node *para_a = a->first_child;
+    cmark_node *para_b = b->first_child;
+    EXPECT_STREQ(cmark_node_fence_info_text(para_a->next), "x&y");
+    if (c.adopt_own_node) {
+      cmark_node *own = cmark_node_create(CMARK_NODE_TEXT, cmark_default_allocator());
+      ASSERT_EQ(cmark_node_set_literal_text(own, "own"), 1);
+      ASSERT_EQ(cmark_node_add_last_child(para_a, own), 1);
+    }
+    cmark_node *moved = nullptr;
+    if (c.move_between) {
+      moved = para_b->first_child->next;
+      ASSERT_EQ(cmark_node_kind(moved), CMARK_NODE_LINK);
+      ASSERT_EQ(cmark_node_put_after(para_a->first_child, moved), 1);
+      EXPECT_STREQ(cmark_node_link_destination(moved), "/u");
+    }
+    if (c.first_freed_first)
+      a.reset();
+    else
+      b.reset();
+    if (moved && !c.first_freed_first) {
+      EXPECT_STREQ(cmark_node_link_title(moved), "t");
+      EXPECT_STREQ(cmark_node_literal_text(moved->first_child), "link");
+    }
+    if (c.first_freed_first) {
+      EXPECT_STREQ(cmark_node_literal_text(para_b->first_child), "three ");
+    }
+  }
+}
+
 // Code and HTML block text, fence info and code span text stay where the parser put them: the same bytes on
 // every call, valid after the block leaves its tree, and replaceable like any literal.
 TEST(Nodes, LiteralsOfCodeAndHtmlKeepTheirPlace) {

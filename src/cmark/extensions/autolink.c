@@ -117,8 +117,10 @@ static cmark_node *make_link(cmark_parser *parser, const char *prefix, const uns
   node->as.link.destination = cmark_chunk_buf_detach(&buf);
   cmark_strbuf empty = CMARK_BUF_INIT(mem);
   node->as.link.title = cmark_chunk_buf_detach(&empty);
+  cmark_node_note_owner(node);
   cmark_node *child = cmark_node_make(parser->arena, mem, CMARK_NODE_TEXT, 0);
   child->as.literal = text;
+  cmark_node_note_owner(child);
   cmark_node_add_last_child(node, child);
   node->nesting = 1;
   return node;
@@ -329,6 +331,7 @@ static void postprocess_text(cmark_parser *parser, cmark_node *text) {
       taken = true;
     }
     text->as.literal = owned_copy(mem, data + start, offset + max_rewind - rewind);
+    cmark_node_note_owner(text);
     text = post;
     start += consumed;
     remaining -= consumed;
@@ -336,6 +339,7 @@ static void postprocess_text(cmark_parser *parser, cmark_node *text) {
   }
   if (taken) {
     text->as.literal = owned_copy(mem, data + start, remaining);
+    cmark_node_note_owner(text);
     if (source.alloc)
       mem->free(source.data);
   }

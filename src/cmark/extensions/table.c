@@ -302,6 +302,14 @@ static cmark_node *add_cell(cmark_parser *parser, cmark_node *row, int start_col
   return node;
 }
 
+/* Rows and cells keep their records after the node, in the arena: only one that had to allocate its record
+   is listed for the release of the document (see arena.h). */
+static void mark_row_or_cell(cmark_syntax_extension *self, cmark_node *node) {
+  node->extension = self;
+  if (node->as.opaque && node->as.opaque != cmark_node_trailer(node))
+    cmark_node_note_owner(node);
+}
+
 static void *record_of(cmark_node *node, cmark_mem *mem, size_t size) {
   void *record = cmark_node_trailer(node);
   return record ? record : mem->calloc(1, size);
@@ -342,10 +350,10 @@ static void set_cell_content(cmark_parser *parser, cmark_node *node, const unsig
 
 static cmark_node *add_row(cmark_syntax_extension *self, cmark_parser *parser, cmark_node *table, bool is_header) {
   cmark_node *row = add_child_sized(parser, table, CMARK_NODE_TABLE_ROW, table->start_column, sizeof(node_table_row));
-  cmark_node_set_extension(row, self);
   node_table_row *record = (node_table_row *)record_of(row, parser->mem, sizeof(node_table_row));
   record->is_header = is_header;
   row->as.opaque = record;
+  mark_row_or_cell(self, row);
   return row;
 }
 
@@ -382,6 +390,7 @@ static cmark_node *try_opening_table_header(cmark_syntax_extension *self, cmark_
   if (header_row.paragraph_offset) {
     cmark_node *paragraph = cmark_node_make(parser->arena, mem, CMARK_NODE_PARAGRAPH, 0);
     append_unescaped(&paragraph->content, header_text, header_row.paragraph_offset);
+    cmark_node_note_owner(paragraph);
     cmark_strbuf_trim_both(&paragraph->content);
     if (!cmark_node_put_before(parent_container, paragraph))
       cmark_node_destroy(paragraph);
@@ -419,7 +428,7 @@ static cmark_node *try_opening_table_header(cmark_syntax_extension *self, cmark_
     node->internal_offset = cell->internal_offset;
     bool ditto = cell->span.rowspan == 0;
     set_cell_content(parser, node, header_text, cell, i, true);
-    cmark_node_set_extension(node, self);
+    mark_row_or_cell(self, node);
     table->ditto_origin[i] = ditto ? NULL : node;
   }
   table->n_rows += 1;
@@ -483,7 +492,7 @@ static cmark_node *try_opening_table_row(cmark_syntax_extension *self, cmark_par
     node->end_column = parent_container->start_column + cell->end_offset;
     node->internal_offset = cell->internal_offset;
     set_cell_content(parser, node, text, cell, i, !ditto);
-    cmark_node_set_extension(node, self);
+    mark_row_or_cell(self, node);
     if (!ditto)
       table->ditto_origin[i] = node;
     added++;
@@ -492,7 +501,7 @@ static cmark_node *try_opening_table_row(cmark_syntax_extension *self, cmark_par
   table->n_nonempty_cells += added;
   for (int i = added; i < table->n_columns; i++) {
     cmark_node *node = cmark_parser_add_block(parser, row_node, CMARK_NODE_TABLE_CELL, 0);
-    cmark_node_set_extension(node, self);
+    mark_row_or_cell(self, node);
     table->ditto_origin[i] = NULL;
   }
   table->split_line = 0;
