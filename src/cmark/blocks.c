@@ -503,7 +503,13 @@ static void measure_leading_blanks(cmark_parser *parser, cmark_chunk *input) {
   parser->blank = pos < len && S_is_line_end_char(d[pos]);
 }
 
+/* The result depends only on the offset, the column and the line, so a line whose position has not moved
+   since the last measure (most paragraph and list lines) keeps it. */
 static inline void S_find_first_nonspace(cmark_parser *parser, cmark_chunk *input) {
+  if (parser->offset == parser->nonspace_from_offset && parser->column == parser->nonspace_from_column)
+    return;
+  parser->nonspace_from_offset = parser->offset;
+  parser->nonspace_from_column = parser->column;
   if (parser->first_nonspace > parser->offset) {
     parser->indent = parser->first_nonspace_column - parser->column;
     parser->blank = S_is_line_end_char(peek_at(input, parser->first_nonspace));
@@ -1009,6 +1015,7 @@ static void process_line(cmark_parser *parser, cmark_chunk *input) {
   parser->column = 0;
   parser->first_nonspace = 0;
   parser->first_nonspace_column = 0;
+  parser->nonspace_from_offset = -1;
   parser->thematic_break_kill_pos = 0;
   parser->indent = 0;
   parser->blank = false;

@@ -76,6 +76,21 @@ INSTANTIATE_TEST_SUITE_P(
              "document\n  list bullet loose\n    item\n      paragraph\n        text \"a\"\n    item\n      paragraph\n"
              "        text \"b\"\n"}));
 
+// Lines whose position moves within the line: through tabs after a marker, back after a marker followed by
+// only blanks, and across container prefixes; each needs the first non-blank found again where it moved to.
+INSTANTIATE_TEST_SUITE_P(
+    Indentation, Blocks,
+    ::testing::Values(
+        Case{">\t\tfoo\n", 0, "document\n  block_quote\n    code_block \"\" \"  foo\n\" open\n"},
+        Case{"-\t\tfoo\n", 0, "document\n  list bullet tight\n    item\n      code_block \"\" \"  foo\n\" open\n"},
+        Case{"1.  \n   x\n", 0, "document\n  list ordered 1 tight\n    item\n      paragraph\n        text \"x\"\n"},
+        Case{"- a\n\n   b\n", 0,
+             "document\n  list bullet loose\n    item\n      paragraph\n        text \"a\"\n      paragraph\n"
+             "        text \"b\"\n"},
+        Case{"> a\n>b\n  > c\n", 0,
+             "document\n  block_quote\n    paragraph\n      text \"a\"\n      softbreak\n      text \"b\"\n"
+             "      softbreak\n      text \"c\"\n"}));
+
 INSTANTIATE_TEST_SUITE_P(
     Headings, Blocks,
     ::testing::Values(Case{"# Title ##\n", 0, "document\n  heading 1\n    text \"Title\"\n"},

@@ -457,6 +457,11 @@ static table_row *split_line(cmark_parser *parser, node_table *table, const unsi
   return &table->split;
 }
 
+/* Kept out of line: inlined, its register saves would run on every line the hook sees, nearly all of them
+   neither under a paragraph nor in a table. */
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
 static cmark_node *try_opening_table_row(cmark_syntax_extension *self, cmark_parser *parser,
                                          cmark_node *parent_container, unsigned char *input, int len) {
   if (cmark_parser_line_is_blank(parser))
