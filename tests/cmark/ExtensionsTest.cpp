@@ -113,6 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "document\n  table\n    table_header\n      table_cell\n        text \"x\"\n      table_cell\n"
                   "        text \"y\"\n      table_cell\n        text \"z\"\n    table_row\n      table_cell span 2x1\n"
                   "        text \"a\"\n      table_cell span 0x1\n      table_cell\n        text \"b\"\n"},
+        ShapeCase{"| w | x | y | z |\n|---|---|---|---|\n| a ||| b |\n", kSpans,
+                  "document\n  table\n    table_header\n      table_cell\n        text \"w\"\n      table_cell\n"
+                  "        text \"x\"\n      table_cell\n        text \"y\"\n      table_cell\n        text \"z\"\n"
+                  "    table_row\n      table_cell span 3x1\n        text \"a\"\n      table_cell span 0x1\n"
+                  "      table_cell span 0x1\n      table_cell\n        text \"b\"\n"},
+        ShapeCase{"| x | y |\n|---|---|\n|| b |\n", kSpans,
+                  "document\n  table\n    table_header\n      table_cell\n        text \"x\"\n      table_cell\n"
+                  "        text \"y\"\n    table_row\n      table_cell span 0x1\n      table_cell\n        text \"b\"\n"},
         ShapeCase{"| x | y |\n|---|---|\n| a | |\n", kSpans,
                   "document\n  table\n    table_header\n      table_cell\n        text \"x\"\n      table_cell\n"
                   "        text \"y\"\n    table_row\n      table_cell\n        text \"a\"\n      table_cell\n"},

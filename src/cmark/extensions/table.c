@@ -201,97 +201,91 @@ static void row_release(cmark_mem *mem, table_row *row) {
   row->n_columns = 0;
 }
 
-static bool is_ditto(const unsigned char *string, const row_cell *cell, int options) {
-  unsigned char mark = (options & CMARK_OPT_TABLE_DITTO_QUOTE) ? '"' : '^';
-  return cell->text_len == 1 && string[cell->text_start] == mark;
+/* Makes room for one cell more than the row has. */
+static void row_grow(cmark_mem *mem, table_row *row) {
+  int new_capacity = 2 * row->capacity + 1;
+  row_cell *cells = (row_cell *)mem->realloc(row->cells == row->local ? NULL : row->cells,
+                                             (size_t)new_capacity * sizeof(row_cell));
+  if (row->cells == row->local)
+    memcpy(cells, row->local, sizeof(row->local));
+  row->cells = cells;
+  row->capacity = new_capacity;
 }
 
-/* Appends a cell; false when the row would reach the cell limit. */
-static bool append_row_cell(cmark_mem *mem, table_row *row, const unsigned char *string, row_cell *cell,
-                            int options) {
-  if ((int)row->n_columns + 1 >= MAX_ROW_CELLS)
-    return false;
-  int n = row->n_columns;
-  if (n + 1 > row->capacity) {
-    int new_capacity = 2 * row->capacity + 1;
-    row_cell *cells = (row_cell *)mem->realloc(row->cells == row->local ? NULL : row->cells,
-                                               (size_t)new_capacity * sizeof(row_cell));
-    if (row->cells == row->local)
-      memcpy(cells, row->local, sizeof(row->local));
-    row->cells = cells;
-    row->capacity = new_capacity;
-  }
-  cell->span.colspan = 1;
-  cell->span.rowspan = 1;
-  cell->span.column = 0;
-  if (options & CMARK_OPT_TABLE_SPANS) {
-    if (cell->text_len == 0 && cell->start_offset == cell->end_offset) {
-      cell->span.colspan = 0;
-      for (int i = n - 1; i >= 0; i--) {
-        if (row->cells[i].span.colspan != 0) {
-          row->cells[i].span.colspan += 1;
-          break;
-        }
-      }
-    }
-    if (is_ditto(string, cell, options))
-      cell->span.rowspan = 0;
-  }
-  row->cells[n] = *cell;
-  row->n_columns = (uint16_t)(n + 1);
-  return true;
-}
-
-/* Splits the text into the row; false (and an empty row) when it is no row. */
+/* Splits the text into the row; false (and an empty row) when it is no row. A cell begins right after the
+   pipe before it (or at the row's start), so that place is kept rather than searched for. An empty cell
+   widens the nearest cell before it that is no such cell itself, found through the index of the last one:
+   a row of many empty cells stays linear. */
 static bool row_from_string(cmark_mem *mem, table_row *row, const unsigned char *string, int len, int options) {
-  bufsize_t cell_matched = 1, pipe_matched = 1, offset;
-  bool error = false;
-  row->n_columns = 0;
-  row->paragraph_offset = 0;
-
-  offset = scan_table_cell_end(string, len, 0);
+  const bool spans = (options & CMARK_OPT_TABLE_SPANS) != 0;
+  const unsigned char mark = (options & CMARK_OPT_TABLE_DITTO_QUOTE) ? '"' : '^';
+  row_cell *cells = row->cells;
+  int n = 0, last_wide = -1, paragraph_offset = 0;
+  bufsize_t cell_begin = 0;
+  bufsize_t offset = scan_table_cell_end(string, len, 0);
+  if (offset)
+    cell_begin = 1;
+  bool ok = false;
   while (offset < len) {
-    cell_matched = scan_table_cell(string, len, offset);
-    pipe_matched = scan_table_cell_end(string, len, offset + cell_matched);
+    bufsize_t cell_matched = scan_table_cell(string, len, offset);
+    bufsize_t end = offset + cell_matched;
+    bufsize_t pipe_matched = scan_table_cell_end(string, len, end);
     if (cell_matched || pipe_matched) {
-      row_cell cell;
-      bufsize_t start = offset, end = offset + cell_matched;
+      if (n + 1 >= MAX_ROW_CELLS)
+        goto out;
+      if (n + 1 > row->capacity) {
+        row_grow(mem, row);
+        cells = row->cells;
+      }
+      row_cell *cell = &cells[n];
+      bufsize_t start = offset;
       while (start < end && is_trimmed_space(string[start]))
         start++;
       while (end > start && is_trimmed_space(string[end - 1]))
         end--;
-      cell.text_start = start;
-      cell.text_len = end - start;
-      cell.start_offset = offset;
-      cell.end_offset = offset + cell_matched - 1;
-      if (cell_matched == 0)
-        cell.end_offset = offset;
-      cell.internal_offset = 0;
-      while (cell.start_offset > row->paragraph_offset && string[cell.start_offset - 1] != '|') {
-        cell.start_offset--;
-        cell.internal_offset++;
+      int end_offset = cell_matched ? offset + cell_matched - 1 : offset;
+      cell->text_start = start;
+      cell->text_len = end - start;
+      cell->start_offset = cell_begin;
+      cell->end_offset = end_offset;
+      cell->internal_offset = offset - cell_begin;
+      cell->span.colspan = 1;
+      cell->span.rowspan = 1;
+      cell->span.column = 0;
+      if (spans) {
+        if (end == start && cell_begin == end_offset) {
+          cell->span.colspan = 0;
+          if (last_wide >= 0)
+            cells[last_wide].span.colspan += 1;
+        } else {
+          last_wide = n;
+        }
+        if (end - start == 1 && string[start] == mark)
+          cell->span.rowspan = 0;
       }
-      if (!append_row_cell(mem, row, string, &cell, options)) {
-        error = true;
-        break;
-      }
+      n++;
     }
     offset += cell_matched + pipe_matched;
-    if (pipe_matched)
+    if (pipe_matched) {
+      cell_begin = offset - pipe_matched + 1;
       continue;
+    }
     pipe_matched = scan_table_row_end(string, len, offset);
     offset += pipe_matched;
     if (!pipe_matched || offset >= len)
       break;
-    row->paragraph_offset = offset;
-    row->n_columns = 0;
-    offset += scan_table_cell_end(string, len, offset);
+    paragraph_offset = offset;
+    n = 0;
+    last_wide = -1;
+    bufsize_t lead = scan_table_cell_end(string, len, offset);
+    cell_begin = lead ? offset + 1 : offset;
+    offset += lead;
   }
-  if (offset != len || row->n_columns == 0 || error) {
-    row->n_columns = 0;
-    return false;
-  }
-  return true;
+  ok = offset == len && n > 0;
+out:
+  row->paragraph_offset = paragraph_offset;
+  row->n_columns = ok ? (uint16_t)n : 0;
+  return ok;
 }
 
 static node_table *table_of(cmark_node *node) { return (node_table *)node->as.opaque; }
