@@ -88,13 +88,13 @@ void *cmark_node_trailer(cmark_node *node) {
 
 cmark_node *cmark_node_create(cmark_node_type kind, cmark_mem *mem) { return cmark_node_create_ext(kind, mem, NULL); }
 
-void cmark_node_free_payload(cmark_node *e) {
-  cmark_mem *mem = NODE_MEM(e);
+/* The text slices a node's kind keeps in its payload; at most two. */
+static int payload_chunks(cmark_node *e, cmark_chunk *out[2]) {
   switch (e->type) {
   case CMARK_NODE_CODE_BLOCK:
-    cmark_chunk_free(mem, &e->as.code.info_text);
-    cmark_chunk_free(mem, &e->as.code.body_text);
-    break;
+    out[0] = &e->as.code.info_text;
+    out[1] = &e->as.code.body_text;
+    return 2;
   case CMARK_NODE_TEXT:
   case CMARK_NODE_CODE:
   case CMARK_NODE_HTML_INLINE:
@@ -102,24 +102,32 @@ void cmark_node_free_payload(cmark_node *e) {
   case CMARK_NODE_FOOTNOTE_REFERENCE:
   case CMARK_NODE_FOOTNOTE_DEFINITION:
   case CMARK_NODE_VANTOREL_LATEX:
-    cmark_chunk_free(mem, &e->as.literal);
-    break;
+    out[0] = &e->as.literal;
+    return 1;
   case CMARK_NODE_ATTRIBUTE:
-    cmark_chunk_free(mem, &e->as.attribute.attribute_text);
-    break;
+    out[0] = &e->as.attribute.attribute_text;
+    return 1;
   case CMARK_NODE_LINK:
   case CMARK_NODE_IMAGE:
-    cmark_chunk_free(mem, &e->as.link.destination);
-    cmark_chunk_free(mem, &e->as.link.title);
-    break;
+    out[0] = &e->as.link.destination;
+    out[1] = &e->as.link.title;
+    return 2;
   case CMARK_NODE_CUSTOM_BLOCK:
   case CMARK_NODE_CUSTOM_INLINE:
-    cmark_chunk_free(mem, &e->as.custom.on_enter_text);
-    cmark_chunk_free(mem, &e->as.custom.on_exit_text);
-    break;
+    out[0] = &e->as.custom.on_enter_text;
+    out[1] = &e->as.custom.on_exit_text;
+    return 2;
   default:
-    break;
+    return 0;
   }
+}
+
+void cmark_node_free_payload(cmark_node *e) {
+  cmark_mem *mem = NODE_MEM(e);
+  cmark_chunk *chunks[2];
+  int n = payload_chunks(e, chunks);
+  for (int i = 0; i < n; i++)
+    cmark_chunk_free(mem, chunks[i]);
 }
 
 static void free_owned(cmark_node *e) {
@@ -166,29 +174,12 @@ static bool owns_outside(cmark_node *e, cmark_arena *arena) {
   if (e->content.asize ||
       (e->extension && e->as.opaque && e->extension->opaque_free_func && !cmark_arena_holds(arena, e->as.opaque)))
     return true;
-  switch (e->type) {
-  case CMARK_NODE_CODE_BLOCK:
-    return e->as.code.info_text.alloc == CMARK_CHUNK_OWNED || e->as.code.body_text.alloc == CMARK_CHUNK_OWNED;
-  case CMARK_NODE_TEXT:
-  case CMARK_NODE_CODE:
-  case CMARK_NODE_HTML_INLINE:
-  case CMARK_NODE_HTML_BLOCK:
-  case CMARK_NODE_FOOTNOTE_REFERENCE:
-  case CMARK_NODE_FOOTNOTE_DEFINITION:
-  case CMARK_NODE_VANTOREL_LATEX:
-    return e->as.literal.alloc == CMARK_CHUNK_OWNED;
-  case CMARK_NODE_ATTRIBUTE:
-    return e->as.attribute.attribute_text.alloc == CMARK_CHUNK_OWNED;
-  case CMARK_NODE_LINK:
-  case CMARK_NODE_IMAGE:
-    return e->as.link.destination.alloc == CMARK_CHUNK_OWNED || e->as.link.title.alloc == CMARK_CHUNK_OWNED;
-  case CMARK_NODE_CUSTOM_BLOCK:
-  case CMARK_NODE_CUSTOM_INLINE:
-    return e->as.custom.on_enter_text.alloc == CMARK_CHUNK_OWNED ||
-           e->as.custom.on_exit_text.alloc == CMARK_CHUNK_OWNED;
-  default:
-    return false;
-  }
+  cmark_chunk *chunks[2];
+  int n = payload_chunks(e, chunks);
+  for (int i = 0; i < n; i++)
+    if (chunks[i]->alloc == CMARK_CHUNK_OWNED)
+      return true;
+  return false;
 }
 
 /* Debug builds check what the release without a walk relies on: the tree holds every live node of the
