@@ -133,6 +133,8 @@ std::string renderHtml(cmark_node *root, int options, bool filterTags) {
   std::string out;
   bool inTableHeader = false;
   bool inTbody = false;
+  // Index of the next cell in the current row: counting the cells before each one made wide rows quadratic.
+  int cellIndex = 0;
   cmark_iter *iter = cmark_iter_start(root);
   cmark_event_type ev;
   while ((ev = cmark_iter_next(iter)) != CMARK_EVENT_DONE) {
@@ -154,6 +156,7 @@ std::string renderHtml(cmark_node *root, int options, bool filterTags) {
     if (name == "table_header" || name == "table_row") {
       bool header = name == "table_header";
       if (entering) {
+        cellIndex = 0;
         if (header) {
           out += "<thead>\n";
           inTableHeader = true;
@@ -172,6 +175,7 @@ std::string renderHtml(cmark_node *root, int options, bool filterTags) {
       continue;
     }
     if (name == "table_cell") {
+      int col = entering ? cellIndex++ : 0;
       int colspan = cmark_table_cell_get_colspan(node);
       int rowspan = cmark_table_cell_get_rowspan(node);
       if (colspan == 0 || rowspan == 0) {
@@ -187,9 +191,6 @@ std::string renderHtml(cmark_node *root, int options, bool filterTags) {
         out += '<';
         out += tag;
         cmark_node *table = node->parent ? node->parent->parent : nullptr;
-        int col = 0;
-        for (cmark_node *c = node->parent ? node->parent->first_child : nullptr; c && c != node; c = c->next)
-          col++;
         const uint8_t *al = table ? cmark_table_get_alignments(table) : nullptr;
         if (al && col < cmark_table_get_columns(table)) {
           switch (al[col]) {
