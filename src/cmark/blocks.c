@@ -398,7 +398,7 @@ cmark_node *add_child(cmark_parser *parser, cmark_node *parent, cmark_node_type 
 cmark_node *add_child_sized(cmark_parser *parser, cmark_node *parent, cmark_node_type block_type, int start_column,
                             size_t extra) {
   CMARK_ASSERT("blocks", parent);
-  while (!cmark_node_accepts_kind(parent, block_type))
+  while (!cmark_node_accepts(parent, block_type))
     parent = finalize(parser, parent);
   cmark_node *child = make_block(parser, block_type, parser->line_number, start_column, extra);
   child->parent = parent;

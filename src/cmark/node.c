@@ -81,11 +81,6 @@ cmark_node *cmark_node_make_any(cmark_arena *arena, cmark_mem *mem, cmark_node_t
   return node;
 }
 
-void *cmark_node_trailer(cmark_node *node) {
-  node_header *header = header_of(node);
-  return header->arena && header->extra ? (void *)(node + 1) : NULL;
-}
-
 cmark_node *cmark_node_create(cmark_node_type kind, cmark_mem *mem) { return cmark_node_create_ext(kind, mem, NULL); }
 
 /* The text slices a node's kind keeps in its payload; at most two. */
@@ -278,36 +273,7 @@ void cmark_node_detach(cmark_node *node) {
   cmark_node_unlink(node);
 }
 
-int cmark_node_accepts_kind(cmark_node *node, cmark_node_type child) {
-  if (node == NULL)
-    return 0;
-  if (child == CMARK_NODE_DOCUMENT)
-    return 0;
-  if (node->extension && node->extension->can_contain_func)
-    return node->extension->can_contain_func(node->extension, node, child) != 0;
-  switch (node->type) {
-  case CMARK_NODE_DOCUMENT:
-  case CMARK_NODE_BLOCK_QUOTE:
-  case CMARK_NODE_FOOTNOTE_DEFINITION:
-  case CMARK_NODE_ITEM:
-    return CMARK_NODE_TYPE_BLOCK_P(child) && child != CMARK_NODE_ITEM;
-  case CMARK_NODE_LIST:
-    return child == CMARK_NODE_ITEM;
-  case CMARK_NODE_CUSTOM_BLOCK:
-    return 1;
-  case CMARK_NODE_PARAGRAPH:
-  case CMARK_NODE_HEADING:
-  case CMARK_NODE_EMPH:
-  case CMARK_NODE_STRONG:
-  case CMARK_NODE_LINK:
-  case CMARK_NODE_IMAGE:
-  case CMARK_NODE_CUSTOM_INLINE:
-  case CMARK_NODE_ATTRIBUTE:
-    return CMARK_NODE_TYPE_INLINE_P(child);
-  default:
-    return 0;
-  }
-}
+int cmark_node_accepts_kind(cmark_node *node, cmark_node_type child) { return cmark_node_accepts(node, child); }
 
 static bool can_adopt(cmark_node *parent, cmark_node *child) {
   if (parent == NULL || child == NULL)
