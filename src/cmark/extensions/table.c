@@ -1,6 +1,9 @@
 /* Pipe tables with column and row spans. */
 #include <stdlib.h>
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "src/cmark/extensions/core_extensions.h"
 #include "src/cmark/inlines.h"
@@ -26,6 +29,8 @@ typedef struct {
   bufsize_t text_start, text_len;
   int start_offset, end_offset, internal_offset;
   node_cell_span span;
+  /* The text holds a "\|". */
+  bool escaped;
 } row_cell;
 
 #define LOCAL_CELLS 16
@@ -58,7 +63,21 @@ typedef struct {
   bool is_header;
 } node_table_row;
 
-static inline bool spacechar(unsigned char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+/* Classes of the bytes a row is split by. A stop byte is one at which the cell scanner must look closer: the
+   pipe, line ends, the backslash and every byte of a multi-byte character. Blanks are skipped after a pipe,
+   trimmed bytes cut from a cell's text. */
+enum { CELL_STOP = 1, CELL_BLANK = 2, CELL_TRIMMED = 4 };
+
+static const unsigned char cell_class[256] = {
+    ['|'] = CELL_STOP, ['\\'] = CELL_STOP, ['\r'] = CELL_STOP | CELL_TRIMMED, ['\n'] = CELL_STOP | CELL_TRIMMED,
+    [' '] = CELL_BLANK | CELL_TRIMMED, ['\t'] = CELL_BLANK | CELL_TRIMMED, ['\v'] = CELL_BLANK, ['\f'] = CELL_BLANK,
+    [0x80] = 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+};
+
+static inline bool spacechar(unsigned char c) { return (cell_class[c] & CELL_BLANK) != 0; }
 
 /* Scanners over data[offset..len); 0 when offset is not below len. */
 
@@ -112,30 +131,89 @@ static bufsize_t scan_table_start(const unsigned char *p, bufsize_t len, bufsize
   return nl ? i + nl - offset : 0;
 }
 
-/* Bytes at which the cell scanner must look closer: the pipe, line ends, the backslash and every byte of a
-   multi-byte character. */
-static const unsigned char cell_stop[256] = {
-    ['|'] = 1, ['\r'] = 1, ['\n'] = 1, ['\\'] = 1,
-    [0x80] = 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-};
+/* The stop bytes of a row, found 64 at a time: bit i of `bits` is set when byte base + i is one. */
+typedef struct {
+  const unsigned char *p;
+  bufsize_t len;
+  bufsize_t base;
+  uint64_t bits;
+} stop_window;
 
-static bufsize_t scan_table_cell(const unsigned char *p, bufsize_t len, bufsize_t offset) {
-  if (offset >= len)
-    return 0;
+#if defined(__SSE2__)
+static inline uint32_t stop_mask16(const unsigned char *p) {
+  const __m128i v = _mm_loadu_si128((const __m128i *)p);
+  const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('|')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+  /* The sign bits are the bytes of multi-byte characters. */
+  return (uint32_t)(_mm_movemask_epi8(hit) | _mm_movemask_epi8(v));
+}
+#endif
+
+static void stop_window_load(stop_window *w, bufsize_t base) {
+  const unsigned char *p = w->p;
+  bufsize_t n = w->len - base < 64 ? w->len - base : 64;
+  uint64_t bits = 0;
+  bufsize_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16)
+    bits |= (uint64_t)stop_mask16(p + base + i) << i;
+  if (i < n && w->len >= 16) {
+    /* The last bytes of the row, read as the 16 that end it. */
+    bits |= (uint64_t)(stop_mask16(p + w->len - 16) >> (16 - (n - i))) << i;
+    i = n;
+  }
+#endif
+  for (; i < n; i++)
+    bits |= (uint64_t)(cell_class[p[base + i]] & CELL_STOP) << i;
+  w->base = base;
+  w->bits = bits;
+}
+
+static inline int lowest_bit(uint64_t x) {
+#if defined(__GNUC__)
+  return __builtin_ctzll(x);
+#else
+  int i = 0;
+  while (!(x & 1)) {
+    x >>= 1;
+    i++;
+  }
+  return i;
+#endif
+}
+
+/* The first stop byte at or after pos (positions asked for never go back), or the row's length. */
+static inline bufsize_t next_stop(stop_window *w, bufsize_t pos) {
+  for (;;) {
+    if (pos >= w->len)
+      return w->len;
+    if (pos - w->base >= 64)
+      stop_window_load(w, pos);
+    uint64_t rest = w->bits >> (pos - w->base);
+    if (rest)
+      return pos + lowest_bit(rest);
+    pos = w->base + 64;
+  }
+}
+
+/* Length of the cell's bytes from offset: up to an unescaped pipe, a line end or a byte that is no valid
+   character. */
+static bufsize_t scan_table_cell(stop_window *w, bufsize_t offset, bool *escaped) {
+  const unsigned char *p = w->p;
+  bufsize_t len = w->len;
   bufsize_t i = offset;
   for (;;) {
-    while (i + 4 <= len && !(cell_stop[p[i]] | cell_stop[p[i + 1]] | cell_stop[p[i + 2]] | cell_stop[p[i + 3]]))
-      i += 4;
-    while (i < len && !cell_stop[p[i]])
-      i++;
+    i = next_stop(w, i);
     if (i >= len)
       break;
     unsigned char c = p[i];
     if (c == '\\') {
-      i += (i + 1 < len && p[i + 1] == '|') ? 2 : 1;
+      if (i + 1 < len && p[i + 1] == '|') {
+        *escaped = true;
+        i += 2;
+      } else {
+        i += 1;
+      }
       continue;
     }
     if (c < 0x80)
@@ -184,7 +262,7 @@ static void append_unescaped(cmark_strbuf *buf, const unsigned char *string, buf
   buf->ptr[buf->size] = 0;
 }
 
-static inline bool is_trimmed_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+static inline bool is_trimmed_space(unsigned char c) { return (cell_class[c] & CELL_TRIMMED) != 0; }
 
 static void row_init(table_row *row) {
   row->n_columns = 0;
@@ -222,12 +300,16 @@ static bool row_from_string(cmark_mem *mem, table_row *row, const unsigned char 
   row_cell *cells = row->cells;
   int n = 0, last_wide = -1, paragraph_offset = 0;
   bufsize_t cell_begin = 0;
+  stop_window stops = {string, len, 0, 0};
+  if (len > 0)
+    stop_window_load(&stops, 0);
   bufsize_t offset = scan_table_cell_end(string, len, 0);
   if (offset)
     cell_begin = 1;
   bool ok = false;
   while (offset < len) {
-    bufsize_t cell_matched = scan_table_cell(string, len, offset);
+    bool escaped = false;
+    bufsize_t cell_matched = scan_table_cell(&stops, offset, &escaped);
     bufsize_t end = offset + cell_matched;
     bufsize_t pipe_matched = scan_table_cell_end(string, len, end);
     if (cell_matched || pipe_matched) {
@@ -245,6 +327,7 @@ static bool row_from_string(cmark_mem *mem, table_row *row, const unsigned char 
         end--;
       int end_offset = cell_matched ? offset + cell_matched - 1 : offset;
       cell->text_start = start;
+      cell->escaped = escaped;
       cell->text_len = end - start;
       cell->start_offset = cell_begin;
       cell->end_offset = end_offset;
@@ -309,33 +392,53 @@ static void *record_of(cmark_node *node, cmark_mem *mem, size_t size) {
   return record ? record : mem->calloc(1, size);
 }
 
-/* The cell's text, kept in the document's arena (the buffer borrows it, see buffer.h). */
-static void set_cell_text(cmark_parser *parser, cmark_node *node, const unsigned char *string, bufsize_t len) {
+/* The text of a row's first `count` cells copied at once into the document's arena, for the cells to borrow
+   in place (see buffer.h): a cell's text ends before the pipe that closes it, so each one has a byte after it
+   for its NUL that belongs to no cell. The copy starts at the row's byte `*base`. */
+static unsigned char *copy_row_text(cmark_parser *parser, const unsigned char *string, const table_row *row, int count,
+                                    bufsize_t *base) {
+  bufsize_t first = -1, last = 0;
+  for (int i = 0; i < count; i++) {
+    const row_cell *cell = &row->cells[i];
+    if (cell->text_len <= 0)
+      continue;
+    if (first < 0)
+      first = cell->text_start;
+    last = cell->text_start + cell->text_len;
+  }
+  *base = first;
+  if (first < 0)
+    return NULL;
+  unsigned char *copy = (unsigned char *)cmark_arena_take(parser->arena, (size_t)(last - first) + 1);
+  memcpy(copy, string + first, (size_t)(last - first));
+  return copy;
+}
+
+/* The cell borrows its text from the row's copy, with each "\|" read as "|". */
+static void set_cell_text(cmark_node *node, unsigned char *text, const row_cell *cell) {
+  bufsize_t len = cell->text_len;
   if (len <= 0)
     return;
-  unsigned char *out = (unsigned char *)cmark_arena_take(parser->arena, (size_t)len + 1);
-  bufsize_t w = 0;
-  if (memchr(string, '\\', (size_t)len) == NULL) {
-    memcpy(out, string, (size_t)len);
-    w = len;
-  } else {
+  bufsize_t w = len;
+  if (cell->escaped) {
+    w = 0;
     for (bufsize_t r = 0; r < len; ++r) {
-      if (string[r] == '\\' && r + 1 < len && string[r + 1] == '|')
+      if (text[r] == '\\' && r + 1 < len && text[r + 1] == '|')
         r++;
-      out[w++] = string[r];
+      text[w++] = text[r];
     }
   }
-  out[w] = 0;
+  text[w] = 0;
   if (node->content.asize)
     cmark_strbuf_release(&node->content);
-  node->content.ptr = out;
+  node->content.ptr = text;
   node->content.size = w;
 }
 
-static void set_cell_content(cmark_parser *parser, cmark_node *node, const unsigned char *string, row_cell *cell,
-                             int column, bool with_text) {
+static void set_cell_content(cmark_parser *parser, cmark_node *node, unsigned char *copy, bufsize_t base,
+                             row_cell *cell, int column, bool with_text) {
   if (with_text)
-    set_cell_text(parser, node, string + cell->text_start, cell->text_len);
+    set_cell_text(node, copy + (cell->text_start - base), cell);
   node_cell_span *span = (node_cell_span *)record_of(node, parser->mem, sizeof(node_cell_span));
   *span = cell->span;
   span->column = column;
@@ -414,6 +517,8 @@ static cmark_node *try_opening_table_header(cmark_syntax_extension *self, cmark_
   header->start_line = header->end_line = parent_container->start_line;
   header->end_column = parent_container->start_column + parent_container->content.size - 2;
 
+  bufsize_t base;
+  unsigned char *copy = copy_row_text(parser, header_text, &header_row, header_row.n_columns, &base);
   for (int i = 0; i < header_row.n_columns; i++) {
     row_cell *cell = &header_row.cells[i];
     cmark_node *node = add_cell(parser, header, parent_container->start_column + cell->start_offset);
@@ -421,7 +526,7 @@ static cmark_node *try_opening_table_header(cmark_syntax_extension *self, cmark_
     node->end_column = parent_container->start_column + cell->end_offset;
     node->internal_offset = cell->internal_offset;
     bool ditto = cell->span.rowspan == 0;
-    set_cell_content(parser, node, header_text, cell, i, true);
+    set_cell_content(parser, node, copy, base, cell, i, true);
     mark_row_or_cell(self, node);
     table->ditto_origin[i] = ditto ? NULL : node;
   }
@@ -476,6 +581,8 @@ static cmark_node *try_opening_table_row(cmark_syntax_extension *self, cmark_par
 
   int limit = row->n_columns < table->n_columns ? row->n_columns : table->n_columns;
   bool spans = (parser->options & CMARK_OPT_TABLE_SPANS) != 0;
+  bufsize_t base;
+  unsigned char *copy = copy_row_text(parser, text, row, limit, &base);
   int added = 0;
   for (int i = 0; i < limit; i++) {
     row_cell *cell = &row->cells[i];
@@ -490,7 +597,7 @@ static cmark_node *try_opening_table_row(cmark_syntax_extension *self, cmark_par
     cmark_node *node = add_cell(parser, row_node, parent_container->start_column + cell->start_offset);
     node->end_column = parent_container->start_column + cell->end_offset;
     node->internal_offset = cell->internal_offset;
-    set_cell_content(parser, node, text, cell, i, !ditto);
+    set_cell_content(parser, node, copy, base, cell, i, !ditto);
     mark_row_or_cell(self, node);
     if (!ditto)
       table->ditto_origin[i] = node;
