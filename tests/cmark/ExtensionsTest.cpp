@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "src/cmark/extensions/core_extensions.h"
 #include "src/cmark/syntax_extension.h"
@@ -139,6 +141,58 @@ INSTANTIATE_TEST_SUITE_P(
                   "document\n  table\n    table_header\n      table_cell\n        text \"x\"\n      table_cell\n"
                   "        text \"y\"\n      table_cell\n        text \"z\"\n    table_row\n      table_cell\n"
                   "        text \"a\"\n      table_cell\n      table_cell\n        text \"b\"\n"}));
+
+// The raw text of each cell, row by row: cells borrow their text from one copy of the row, so each must end
+// at its own NUL and an unescaped "\|" must not reach its neighbours. Rows run past the splitter's 16- and
+// 64-byte steps, with multi-byte characters across them.
+struct CellTextCase {
+  std::string markdown;
+  std::vector<std::vector<std::string>> rows;
+  bool paragraph_after;
+};
+
+TEST(Table, CellTextsOfLongAndEscapedRows) {
+  std::string many_header, many_rule, many_row;
+  std::vector<std::string> many_cells;
+  for (int i = 0; i < 40; i++) {
+    many_header += "|h" + std::to_string(i);
+    many_rule += "|-";
+    many_row += "|" + std::to_string(i);
+    many_cells.push_back(std::to_string(i));
+  }
+  std::string e40;
+  for (int i = 0; i < 40; i++)
+    e40 += "\xC3\xA9";
+  const std::string x70(70, 'x'), p60(60, 'p');
+  const std::vector<CellTextCase> cases = {
+      {"| a\\|b | c\\|d |\n|---|---|\n| \\|x | y\\| |\n", {{"a|b", "c|d"}, {"|x", "y|"}}, false},
+      {"| a | b |\n|---|---|\n| " + x70 + " | yyy |\n| " + p60 + " | q\\|r |\n",
+       {{"a", "b"}, {x70, "yyy"}, {p60, "q|r"}},
+       false},
+      {"| a | b |\n|---|---|\n| " + e40 + " | \xC3\xBC |\n", {{"a", "b"}, {e40, "\xC3\xBC"}}, false},
+      {many_header + "|\n" + many_rule + "|\n" + many_row + "|\n", {{}, many_cells}, false},
+      {"| a | b |\n|---|---|\n| x\xFF | y |\n", {{"a", "b"}}, true},
+      {"|a|\n|-|\n|b|\n", {{"a"}, {"b"}}, false},
+  };
+  for (const CellTextCase &c : cases) {
+    Tree tree = parse(c.markdown, kSpans, gfm);
+    cmark_node *table = tree->first_child;
+    ASSERT_EQ(cmark_node_kind(table), CMARK_NODE_TABLE) << c.markdown;
+    size_t r = 0;
+    for (cmark_node *row = table->first_child; row; row = row->next, r++) {
+      ASSERT_LT(r, c.rows.size()) << c.markdown;
+      if (c.rows[r].empty())
+        continue;
+      std::vector<std::string> texts;
+      for (cmark_node *cell = row->first_child; cell; cell = cell->next)
+        texts.emplace_back(cmark_node_content_bytes(cell));
+      EXPECT_EQ(texts, c.rows[r]) << c.markdown << " row " << r;
+    }
+    EXPECT_EQ(r, c.rows.size()) << c.markdown;
+    EXPECT_EQ(table->next != nullptr && cmark_node_kind(table->next) == CMARK_NODE_PARAGRAPH, c.paragraph_after)
+        << c.markdown;
+  }
+}
 
 TEST(Table, HeaderFailureMarksTheParagraph) {
   // The column counts differ: the paragraph stays one and later delimiter rows are not retried.
