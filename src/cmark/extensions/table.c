@@ -454,6 +454,10 @@ static cmark_node *add_row(cmark_syntax_extension *self, cmark_parser *parser, c
   return row;
 }
 
+/* Out of line, like the row opener, for the same reason. */
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
 static cmark_node *try_opening_table_header(cmark_syntax_extension *self, cmark_parser *parser,
                                             cmark_node *parent_container, unsigned char *input, int len) {
   cmark_mem *mem = parser->mem;
@@ -620,8 +624,19 @@ static cmark_node *try_opening_table_block(cmark_syntax_extension *self, int ind
   if (indented)
     return NULL;
   cmark_node_type parent_type = parent_container->type;
-  if (parent_type == CMARK_NODE_PARAGRAPH)
+  if (parent_type == CMARK_NODE_PARAGRAPH) {
+    /* Nearly every line under a paragraph is no delimiter row, which starts with a pipe or a marker (the
+       blanks the first non-blank byte passes over do not include these two). */
+    if (parent_container->flags & CMARK_NODE__TABLE_TRIED)
+      return parent_container;
+    int fns = parser->first_nonspace;
+    if (fns >= len)
+      return parent_container;
+    unsigned char c = input[fns];
+    if (c != '|' && c != ':' && c != '-' && c != '\v' && c != '\f')
+      return parent_container;
     return try_opening_table_header(self, parser, parent_container, input, len);
+  }
   if (parent_type == CMARK_NODE_TABLE)
     return try_opening_table_row(self, parser, parent_container, input, len);
   return NULL;
