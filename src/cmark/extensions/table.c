@@ -131,14 +131,6 @@ static bufsize_t scan_table_start(const unsigned char *p, bufsize_t len, bufsize
   return nl ? i + nl - offset : 0;
 }
 
-/* The stop bytes of a row, found 64 at a time: bit i of `bits` is set when byte base + i is one. */
-typedef struct {
-  const unsigned char *p;
-  bufsize_t len;
-  bufsize_t base;
-  uint64_t bits;
-} stop_window;
-
 #if defined(__SSE2__)
 static inline uint32_t stop_mask16(const unsigned char *p) {
   const __m128i v = _mm_loadu_si128((const __m128i *)p);
@@ -149,24 +141,23 @@ static inline uint32_t stop_mask16(const unsigned char *p) {
 }
 #endif
 
-static void stop_window_load(stop_window *w, bufsize_t base) {
-  const unsigned char *p = w->p;
-  bufsize_t n = w->len - base < 64 ? w->len - base : 64;
+/* The stop bytes of the row's 64 bytes from base: bit i is set when byte base + i is one. */
+static uint64_t stop_bits(const unsigned char *p, bufsize_t len, bufsize_t base) {
+  bufsize_t n = len - base < 64 ? len - base : 64;
   uint64_t bits = 0;
   bufsize_t i = 0;
 #if defined(__SSE2__)
   for (; i + 16 <= n; i += 16)
     bits |= (uint64_t)stop_mask16(p + base + i) << i;
-  if (i < n && w->len >= 16) {
+  if (i < n && len >= 16) {
     /* The last bytes of the row, read as the 16 that end it. */
-    bits |= (uint64_t)(stop_mask16(p + w->len - 16) >> (16 - (n - i))) << i;
+    bits |= (uint64_t)(stop_mask16(p + len - 16) >> (16 - (n - i))) << i;
     i = n;
   }
 #endif
   for (; i < n; i++)
     bits |= (uint64_t)(cell_class[p[base + i]] & CELL_STOP) << i;
-  w->base = base;
-  w->bits = bits;
+  return bits;
 }
 
 static inline int lowest_bit(uint64_t x) {
@@ -180,51 +171,6 @@ static inline int lowest_bit(uint64_t x) {
   }
   return i;
 #endif
-}
-
-/* The first stop byte at or after pos (positions asked for never go back), or the row's length. */
-static inline bufsize_t next_stop(stop_window *w, bufsize_t pos) {
-  for (;;) {
-    if (pos >= w->len)
-      return w->len;
-    if (pos - w->base >= 64)
-      stop_window_load(w, pos);
-    uint64_t rest = w->bits >> (pos - w->base);
-    if (rest)
-      return pos + lowest_bit(rest);
-    pos = w->base + 64;
-  }
-}
-
-/* Length of the cell's bytes from offset: up to an unescaped pipe, a line end or a byte that is no valid
-   character. */
-static bufsize_t scan_table_cell(stop_window *w, bufsize_t offset, bool *escaped) {
-  const unsigned char *p = w->p;
-  bufsize_t len = w->len;
-  bufsize_t i = offset;
-  for (;;) {
-    i = next_stop(w, i);
-    if (i >= len)
-      break;
-    unsigned char c = p[i];
-    if (c == '\\') {
-      if (i + 1 < len && p[i + 1] == '|') {
-        *escaped = true;
-        i += 2;
-      } else {
-        i += 1;
-      }
-      continue;
-    }
-    if (c < 0x80)
-      break; /* a pipe or a line end */
-    int32_t cp;
-    int n = utf8_decode_one(p + i, len - i, &cp);
-    if (n < 0)
-      break;
-    i += n;
-  }
-  return i - offset;
 }
 
 static bufsize_t scan_table_cell_end(const unsigned char *p, bufsize_t len, bufsize_t offset) {
@@ -300,17 +246,53 @@ static bool row_from_string(cmark_mem *mem, table_row *row, const unsigned char 
   row_cell *cells = row->cells;
   int n = 0, last_wide = -1, paragraph_offset = 0;
   bufsize_t cell_begin = 0;
-  stop_window stops = {string, len, 0, 0};
-  if (len > 0)
-    stop_window_load(&stops, 0);
+  /* The stop bytes from base on, 64 at a time; the cells are scanned forwards only. */
+  bufsize_t base = 0;
+  uint64_t bits = len > 0 ? stop_bits(string, len, 0) : 0;
   bufsize_t offset = scan_table_cell_end(string, len, 0);
   if (offset)
     cell_begin = 1;
   bool ok = false;
   while (offset < len) {
+    /* The cell's bytes run up to an unescaped pipe, a line end or a byte that is no valid character. */
     bool escaped = false;
-    bufsize_t cell_matched = scan_table_cell(&stops, offset, &escaped);
-    bufsize_t end = offset + cell_matched;
+    bufsize_t end = offset;
+    for (;;) {
+      if (end - base >= 64) {
+        base = end;
+        bits = stop_bits(string, len, base);
+      }
+      uint64_t rest = bits >> (end - base);
+      if (!rest) {
+        end = base + 64;
+        if (end >= len) {
+          end = len;
+          break;
+        }
+        continue;
+      }
+      end += lowest_bit(rest);
+      unsigned char c = string[end];
+      if (c == '\\') {
+        if (end + 1 < len && string[end + 1] == '|') {
+          escaped = true;
+          end += 2;
+        } else {
+          end += 1;
+        }
+      } else if (c < 0x80) {
+        break; /* a pipe or a line end */
+      } else {
+        int32_t cp;
+        int k = utf8_decode_one(string + end, len - end, &cp);
+        if (k < 0)
+          break;
+        end += k;
+      }
+      if (end >= len)
+        break;
+    }
+    bufsize_t cell_matched = end - offset;
     bufsize_t pipe_matched = scan_table_cell_end(string, len, end);
     if (cell_matched || pipe_matched) {
       if (n + 1 >= MAX_ROW_CELLS)
