@@ -529,7 +529,7 @@ done:
 /* The row of the line from its first non-blank byte, split once per line for the continuation test and
    the row attempt. */
 static table_row *split_line(cmark_parser *parser, node_table *table, const unsigned char *input, int len) {
-  int fns = cmark_parser_first_nonspace(parser);
+  int fns = parser->first_nonspace;
   const unsigned char *text = input + fns;
   if (table->split_line != parser->line_number || table->split_text != text || table->split_len != len - fns) {
     if (table->split.cells == NULL)
@@ -549,7 +549,7 @@ __attribute__((noinline))
 #endif
 static cmark_node *try_opening_table_row(cmark_syntax_extension *self, cmark_parser *parser,
                                          cmark_node *parent_container, unsigned char *input, int len) {
-  if (cmark_parser_line_is_blank(parser))
+  if (parser->blank)
     return NULL;
   node_table *table = table_of(parent_container);
   if ((int64_t)table->n_columns * table->n_rows - table->n_nonempty_cells > MAX_AUTOCOMPLETED_CELLS)
@@ -597,7 +597,7 @@ static cmark_node *try_opening_table_row(cmark_syntax_extension *self, cmark_par
     table->ditto_origin[i] = NULL;
   }
   table->split_line = 0;
-  cmark_parser_skip(parser, input, len - 1 - cmark_parser_offset(parser), false);
+  cmark_parser_skip(parser, input, len - 1 - parser->offset, false);
   return row_node;
 }
 
