@@ -39,7 +39,10 @@ static inline void cmark_node_note_owner(cmark_node *node) {
   }
 }
 
-/* cmark_node_accepts_kind, inlined where the block parser adds a node. */
+#define CMARK_NODE__BIT(kind) (1u << ((kind) & CMARK_NODE_VALUE_MASK))
+
+/* cmark_node_accepts_kind, inlined where the block parser adds a node. The rules by kind are tested as bit
+   sets rather than a jump over the kinds, whose target changes with nearly every node added. */
 static inline int cmark_node_accepts(cmark_node *node, cmark_node_type child) {
   if (node == NULL)
     return 0;
@@ -47,28 +50,27 @@ static inline int cmark_node_accepts(cmark_node *node, cmark_node_type child) {
     return 0;
   if (node->extension && node->extension->can_contain_func)
     return node->extension->can_contain_func(node->extension, node, child) != 0;
-  switch (node->type) {
-  case CMARK_NODE_DOCUMENT:
-  case CMARK_NODE_BLOCK_QUOTE:
-  case CMARK_NODE_FOOTNOTE_DEFINITION:
-  case CMARK_NODE_ITEM:
-    return CMARK_NODE_TYPE_BLOCK_P(child) && child != CMARK_NODE_ITEM;
-  case CMARK_NODE_LIST:
-    return child == CMARK_NODE_ITEM;
-  case CMARK_NODE_CUSTOM_BLOCK:
-    return 1;
-  case CMARK_NODE_PARAGRAPH:
-  case CMARK_NODE_HEADING:
-  case CMARK_NODE_EMPH:
-  case CMARK_NODE_STRONG:
-  case CMARK_NODE_LINK:
-  case CMARK_NODE_IMAGE:
-  case CMARK_NODE_CUSTOM_INLINE:
-  case CMARK_NODE_ATTRIBUTE:
-    return CMARK_NODE_TYPE_INLINE_P(child);
-  default:
+  const unsigned kind = node->type, value = kind & CMARK_NODE_VALUE_MASK;
+  if (value >= 32)
     return 0;
+  const unsigned bit = 1u << value;
+  if ((kind & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_BLOCK) {
+    if (bit & (CMARK_NODE__BIT(CMARK_NODE_DOCUMENT) | CMARK_NODE__BIT(CMARK_NODE_BLOCK_QUOTE) |
+               CMARK_NODE__BIT(CMARK_NODE_FOOTNOTE_DEFINITION) | CMARK_NODE__BIT(CMARK_NODE_ITEM)))
+      return CMARK_NODE_TYPE_BLOCK_P(child) && child != CMARK_NODE_ITEM;
+    if (kind == CMARK_NODE_LIST)
+      return child == CMARK_NODE_ITEM;
+    if (kind == CMARK_NODE_CUSTOM_BLOCK)
+      return 1;
+    return (bit & (CMARK_NODE__BIT(CMARK_NODE_PARAGRAPH) | CMARK_NODE__BIT(CMARK_NODE_HEADING))) &&
+           CMARK_NODE_TYPE_INLINE_P(child);
   }
+  if ((kind & CMARK_NODE_TYPE_MASK) == CMARK_NODE_TYPE_INLINE)
+    return (bit & (CMARK_NODE__BIT(CMARK_NODE_EMPH) | CMARK_NODE__BIT(CMARK_NODE_STRONG) |
+                   CMARK_NODE__BIT(CMARK_NODE_LINK) | CMARK_NODE__BIT(CMARK_NODE_IMAGE) |
+                   CMARK_NODE__BIT(CMARK_NODE_CUSTOM_INLINE) | CMARK_NODE__BIT(CMARK_NODE_ATTRIBUTE))) &&
+           CMARK_NODE_TYPE_INLINE_P(child);
+  return 0;
 }
 
 /* A zeroed node bound to mem and cut from the arena (of its own allocation for a null arena), followed by
