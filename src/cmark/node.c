@@ -117,13 +117,15 @@ static int payload_chunks(cmark_node *e, cmark_chunk *out[2]) {
   }
 }
 
-void cmark_node_free_payload(cmark_node *e) {
+static inline void free_payload(cmark_node *e) {
   cmark_mem *mem = NODE_MEM(e);
   cmark_chunk *chunks[2];
   int n = payload_chunks(e, chunks);
   for (int i = 0; i < n; i++)
     cmark_chunk_free(mem, chunks[i]);
 }
+
+void cmark_node_free_payload(cmark_node *e) { free_payload(e); }
 
 static void free_owned(cmark_node *e) {
   cmark_mem *mem = NODE_MEM(e);
@@ -133,7 +135,7 @@ static void free_owned(cmark_node *e) {
     e->user_data_free_func(mem, e->user_data);
   if (e->extension && e->as.opaque && e->extension->opaque_free_func)
     e->extension->opaque_free_func(e->extension, mem, e);
-  cmark_node_free_payload(e);
+  free_payload(e);
 }
 
 static void free_node_record(cmark_node *e) {
@@ -232,6 +234,11 @@ void cmark_node_destroy(cmark_node *e) {
   if (release_whole_arena(e))
     return;
   cmark_node_unlink(e);
+  if (e->first_child == NULL) {
+    /* A leaf, as most nodes freed while parsing are. */
+    free_node_record(e);
+    return;
+  }
   cmark_node *next;
   /* The detached root has no siblings: each node's children are spliced in front of its
      successor so the whole subtree is released without recursion. */
