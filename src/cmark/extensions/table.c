@@ -1,4 +1,5 @@
 /* Pipe tables with column and row spans. */
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 #if defined(__SSE2__)
@@ -53,10 +54,11 @@ typedef struct {
   /* Made by the parser: the record and both arrays are in the document's arena. */
   bool in_arena;
   /* The last body line split by the continuation test, kept for the row attempt on the same line. */
-  table_row split;
   int32_t split_line;
   const unsigned char *split_text;
   int split_len;
+  /* Last: its cells are written before they are read, so they are not cleared. */
+  table_row split;
 } node_table;
 
 typedef struct {
@@ -484,7 +486,8 @@ static cmark_node *try_opening_table_header(cmark_syntax_extension *self, cmark_
   size_t columns = header_row.n_columns ? header_row.n_columns : 1;
   size_t record_size = sizeof(node_table) + columns * sizeof(cmark_node *) + columns;
   unsigned char *record = (unsigned char *)cmark_arena_take(parser->arena, record_size);
-  memset(record, 0, record_size);
+  memset(record, 0, offsetof(node_table, split));
+  memset(record + sizeof(node_table), 0, record_size - sizeof(node_table));
   node_table *table = (node_table *)record;
   table->in_arena = true;
   table->ditto_origin = (cmark_node **)(record + sizeof(node_table));
