@@ -40,16 +40,7 @@ static void init_node(cmark_node *node, cmark_node_type kind, cmark_mem *mem, cm
   node->content.ptr = cmark_strbuf__initbuf;
   node->type = kind;
   node->extension = extension;
-  switch (kind) {
-  case CMARK_NODE_HEADING:
-    node->as.heading.level = 1;
-    break;
-  case CMARK_NODE_LIST:
-    node->as.list.list_kind = CMARK_BULLET_LIST;
-    break;
-  default:
-    break;
-  }
+  cmark_node_set_defaults(node, kind);
   if (extension && extension->opaque_alloc_func)
     extension->opaque_alloc_func(extension, mem, node);
 }

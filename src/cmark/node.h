@@ -73,14 +73,22 @@ static inline int cmark_node_accepts(cmark_node *node, cmark_node_type child) {
   return 0;
 }
 
+/* The values other than zero a node of the kind starts with. */
+static inline void cmark_node_set_defaults(cmark_node *node, cmark_node_type kind) {
+  if (kind == CMARK_NODE_HEADING)
+    node->as.heading.level = 1;
+  else if (kind == CMARK_NODE_LIST)
+    node->as.list.list_kind = CMARK_BULLET_LIST;
+}
+
 /* A zeroed node bound to mem and cut from the arena (of its own allocation for a null arena), followed by
    `extra` zeroed bytes for its owner when it comes from an arena. */
 cmark_node *cmark_node_make_any(cmark_arena *arena, cmark_mem *mem, cmark_node_type kind, size_t extra);
 
-/* cmark_node_make_any, with the common case (an arena record of a kind without defaults) made where it is
-   asked for: the parser makes one for nearly every few bytes of input, and a table one per cell. */
+/* cmark_node_make_any, with the common case (an arena record) made where it is asked for: the parser makes one
+   for nearly every few bytes of input, and a table one per cell. */
 static inline cmark_node *cmark_node_make(cmark_arena *arena, cmark_mem *mem, cmark_node_type kind, size_t extra) {
-  if (arena == NULL || kind == CMARK_NODE_HEADING || kind == CMARK_NODE_LIST)
+  if (arena == NULL)
     return cmark_node_make_any(arena, mem, kind, extra);
   cmark_node *node = (cmark_node *)arena->free_nodes;
   if (node && extra == 0) {
@@ -113,6 +121,7 @@ static inline cmark_node *cmark_node_make(cmark_arena *arena, cmark_mem *mem, cm
   node->content.mem = mem;
   node->content.ptr = cmark_strbuf__initbuf;
   node->type = (uint16_t)kind;
+  cmark_node_set_defaults(node, kind);
   return node;
 }
 /* The bytes kept after an arena node's record, or null. */
