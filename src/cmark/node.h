@@ -103,7 +103,7 @@ static inline cmark_node *cmark_node_make(cmark_arena *arena, cmark_mem *mem, cm
   }
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
-  /* Unrolled as plain stores: left a loop, it becomes a memset of the string instructions. */
+  /* Unrolled into plain stores: left as a loop, the compiler turns it into a string-instruction memset. */
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC unroll 16
 #endif
