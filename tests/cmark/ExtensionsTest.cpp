@@ -194,6 +194,24 @@ TEST(Table, CellTextsOfLongAndEscapedRows) {
   }
 }
 
+TEST(Table, RowsHoldAtMost65534Cells) {
+  for (int cells : {65534, 65535}) {
+    std::string header, rule;
+    for (int i = 0; i < cells; i++) {
+      header += "|a";
+      rule += "|-";
+    }
+    Tree tree = parse(header + "|\n" + rule + "|\n", kSpans, gfm);
+    cmark_node *block = tree->first_child;
+    if (cells == 65534) {
+      ASSERT_EQ(cmark_node_kind(block), CMARK_NODE_TABLE);
+      EXPECT_EQ(cmark_table_get_columns(block), 65534);
+    } else {
+      EXPECT_EQ(cmark_node_kind(block), CMARK_NODE_PARAGRAPH);
+    }
+  }
+}
+
 TEST(Table, HeaderFailureMarksTheParagraph) {
   // The column counts differ: the paragraph stays one and later delimiter rows are not retried.
   Tree tree = parse("| a | b |\n| - |\n| - | - |\n", kSpans, gfm);

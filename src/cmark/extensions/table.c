@@ -243,9 +243,11 @@ static void row_grow(cmark_mem *mem, table_row *row) {
    widens the nearest cell before it that is no such cell itself, found through the index of the last one:
    a row of many empty cells stays linear. */
 static bool row_from_string(cmark_mem *mem, table_row *row, const unsigned char *string, int len, int options) {
-  const bool spans = (options & CMARK_OPT_TABLE_SPANS) != 0;
-  const unsigned char mark = (options & CMARK_OPT_TABLE_DITTO_QUOTE) ? '"' : '^';
+  /* The ditto mark, or -1 without spans. */
+  const int mark = !(options & CMARK_OPT_TABLE_SPANS) ? -1 : (options & CMARK_OPT_TABLE_DITTO_QUOTE) ? '"' : '^';
   row_cell *cells = row->cells;
+  /* Cells that fit before the buffer must grow or the row has too many. */
+  int room = row->capacity < MAX_ROW_CELLS - 1 ? row->capacity : MAX_ROW_CELLS - 1;
   int n = 0, last_wide = -1, paragraph_offset = 0;
   bufsize_t cell_begin = 0;
   /* The stop bytes from base on, 64 at a time; the cells are scanned forwards only. */
@@ -294,52 +296,55 @@ static bool row_from_string(cmark_mem *mem, table_row *row, const unsigned char 
       if (end >= len)
         break;
     }
-    bufsize_t cell_matched = end - offset;
-    bufsize_t pipe_matched = scan_table_cell_end(string, len, end);
-    if (cell_matched || pipe_matched) {
-      if (n + 1 >= MAX_ROW_CELLS)
-        goto out;
-      if (n + 1 > row->capacity) {
+    const bool pipe = end < len && string[end] == '|';
+    if (end > offset || pipe) {
+      if (n >= room) {
+        if (n + 1 >= MAX_ROW_CELLS)
+          goto out;
         row_grow(mem, row);
         cells = row->cells;
+        room = row->capacity < MAX_ROW_CELLS - 1 ? row->capacity : MAX_ROW_CELLS - 1;
       }
       row_cell *cell = &cells[n];
-      bufsize_t start = offset;
-      while (start < end && is_trimmed_space(string[start]))
+      bufsize_t start = offset, stop = end;
+      while (start < stop && is_trimmed_space(string[start]))
         start++;
-      while (end > start && is_trimmed_space(string[end - 1]))
-        end--;
-      int end_offset = cell_matched ? offset + cell_matched - 1 : offset;
+      while (stop > start && is_trimmed_space(string[stop - 1]))
+        stop--;
+      int end_offset = end > offset ? end - 1 : offset;
       cell->text_start = start;
       cell->escaped = escaped;
-      cell->text_len = end - start;
+      cell->text_len = stop - start;
       cell->start_offset = cell_begin;
       cell->end_offset = end_offset;
       cell->internal_offset = offset - cell_begin;
       cell->span.colspan = 1;
       cell->span.rowspan = 1;
       cell->span.column = 0;
-      if (spans) {
-        if (end == start && cell_begin == end_offset) {
+      if (mark >= 0) {
+        if (stop == start && cell_begin == end_offset) {
           cell->span.colspan = 0;
           if (last_wide >= 0)
             cells[last_wide].span.colspan += 1;
         } else {
           last_wide = n;
         }
-        if (end - start == 1 && string[start] == mark)
+        if (stop - start == 1 && string[start] == mark)
           cell->span.rowspan = 0;
       }
       n++;
     }
-    offset += cell_matched + pipe_matched;
-    if (pipe_matched) {
-      cell_begin = offset - pipe_matched + 1;
+    if (pipe) {
+      cell_begin = end + 1;
+      offset = end + 1;
+      while (offset < len && spacechar(string[offset]))
+        offset++;
       continue;
     }
-    pipe_matched = scan_table_row_end(string, len, offset);
-    offset += pipe_matched;
-    if (!pipe_matched || offset >= len)
+    offset = end;
+    bufsize_t row_end = scan_table_row_end(string, len, offset);
+    offset += row_end;
+    if (!row_end || offset >= len)
       break;
     paragraph_offset = offset;
     n = 0;
