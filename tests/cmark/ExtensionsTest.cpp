@@ -173,6 +173,7 @@ TEST(Table, CellTextsOfLongAndEscapedRows) {
       {many_header + "|\n" + many_rule + "|\n" + many_row + "|\n", {{}, many_cells}, false},
       {"| a | b |\n|---|---|\n| x\xFF | y |\n", {{"a", "b"}}, true},
       {"|a|\n|-|\n|b|\n", {{"a"}, {"b"}}, false},
+      {"| | |\n|---|---|\n| a | b |\n|  |   |\n", {{"", ""}, {"a", "b"}, {"", ""}}, false},
   };
   for (const CellTextCase &c : cases) {
     Tree tree = parse(c.markdown, kSpans, gfm);

@@ -406,8 +406,6 @@ static unsigned char *copy_row_text(cmark_parser *parser, const unsigned char *s
 /* The cell borrows its text from the row's copy, with each "\|" read as "|". */
 static void set_cell_text(cmark_node *node, unsigned char *text, const row_cell *cell) {
   bufsize_t len = cell->text_len;
-  if (len <= 0)
-    return;
   bufsize_t w = len;
   if (cell->escaped) {
     w = 0;
@@ -426,7 +424,8 @@ static void set_cell_text(cmark_node *node, unsigned char *text, const row_cell 
 
 static void set_cell_content(cmark_parser *parser, cmark_node *node, unsigned char *copy, bufsize_t base,
                              row_cell *cell, int column, bool with_text) {
-  if (with_text)
+  /* A row whose cells are all empty has no copy. */
+  if (with_text && cell->text_len > 0)
     set_cell_text(node, copy + (cell->text_start - base), cell);
   node_cell_span *span = (node_cell_span *)record_of(node, parser->mem, sizeof(node_cell_span));
   *span = cell->span;
