@@ -1432,7 +1432,9 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
     subj->last_run = NULL;
     return;
   }
-  if (new_inl == NULL)
+  /* Extensions only match at their own characters, all of which are special: a run that starts with any
+     other character (after a node, or at the start of the block) is not offered to them. */
+  if (new_inl == NULL && parser->special_chars[c])
     new_inl = try_extensions(parser, parent, c, subj);
   if (new_inl != NULL) {
     subj->last_run = NULL;
