@@ -1455,6 +1455,10 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
     new_inl = make_str(subj, startpos, endpos - 1, contents);
     subj->last_run = new_inl;
   }
+  /* Nodes are only ever appended here; the containers made later take whole ranges of them and the text
+     nodes they consume are replaced by containers, so text next to text only ever starts here. */
+  if (new_inl->type == CMARK_NODE_TEXT && parent->last_child && parent->last_child->type == CMARK_NODE_TEXT)
+    subj->text_adjacent = true;
   append_child(parent, new_inl);
 }
 
@@ -1464,6 +1468,7 @@ void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *re
   subject_from_buf(parser->mem, parent->start_line, parent->start_column - 1 + parent->internal_offset, &subj, &content,
                    refmap);
   subj.arena = parser->arena;
+  subj.text_adjacent = parent->first_child != NULL;
   if (!(options & WHITESPACE_OPTS))
     cmark_chunk_rtrim(&subj.input);
 
@@ -1480,7 +1485,8 @@ void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *re
     pop_bracket(&subj);
   if (subj.brace_match)
     parser->mem->free(subj.brace_match);
-  merge_inline_text(parent);
+  if (subj.text_adjacent)
+    merge_inline_text(parent);
   for (cmark_llist *tmp = parser->syntax_extensions; tmp; tmp = tmp->next) {
     cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp->data;
     if (ext->inlines_done_func)

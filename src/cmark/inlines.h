@@ -57,6 +57,8 @@ struct subject {
   bufsize_t *brace_match;
   /* The last plain text run appended; a run that follows it directly in the text extends it. */
   cmark_node *last_run;
+  /* Set once a text node is appended right after another: only then has the block text to merge. */
+  bool text_adjacent;
   /* closer_positions is cleared when the first code span is looked for, not for every block. */
   bool closers_cleared;
   bufsize_t closer_positions[MAXBACKTICKS + 1];
