@@ -9,6 +9,10 @@
 #include "src/cmark/scanners.h"
 #include "src/cmark/utf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 static const char *EMDASH = "\xE2\x80\x94";
 static const char *ENDASH = "\xE2\x80\x93";
 static const char *ELLIPSES = "\xE2\x80\xA6";
@@ -58,7 +62,16 @@ void set_default_skip_chars(int8_t **table, bool copy) {
     *table = SKIP_CHARS;
 }
 
+/* The characters the vector scan of text runs looks closer at (besides bytes up to "<"): those of the core and
+   of the built-in extensions. */
+static bool scan_may_stop_at(unsigned char c) {
+  return (c <= '<' && c != ' ' && (c < '+' || c > '9')) || (c >= '[' && c <= '`') || c == 'w' || c == '~';
+}
+
 void add_special_char(cmark_parser *parser, unsigned char c, bool emphasis) {
+  /* Any other character is found byte by byte: entry 0 (NUL never reaches the inline parser) says so. */
+  if (!scan_may_stop_at(c))
+    parser->special_chars[0] = 1;
   parser->special_chars[c] = 1;
   if (emphasis)
     parser->skip_chars[c] = 1;
@@ -426,6 +439,7 @@ static void push_delimiter(subject *subj, unsigned char c, bool can_open, bool c
   if (delim->previous != NULL)
     delim->previous->next = delim;
   subj->last_delim = delim;
+  subj->referenced_text++;
 }
 
 static void push_bracket(subject *subj, int kind, cmark_node *inl_text) {
@@ -449,6 +463,7 @@ static void push_bracket(subject *subj, int kind, cmark_node *inl_text) {
   b->position = subj->pos;
   subj->last_bracket = b;
   subj->open_brackets++;
+  subj->referenced_text++;
   if (kind != 1)
     subj->link_openers_blocked = false;
 }
@@ -559,10 +574,12 @@ static delimiter *S_insert_emph(subject *subj, delimiter *opener, delimiter *clo
 
   if (opener->length == 0) {
     cmark_node_destroy(opener_inl);
+    subj->referenced_text--;
     remove_delimiter(subj, opener);
   }
   if (closer->length == 0) {
     cmark_node_destroy(closer_inl);
+    subj->referenced_text--;
     delimiter *tmp_delim = closer->next;
     remove_delimiter(subj, closer);
     closer = tmp_delim;
@@ -1165,6 +1182,7 @@ static cmark_node *handle_attribute_close(cmark_parser *parser, subject *subj, b
   insert_before(opener->inl_text, inl);
   move_children_into(inl, opener->inl_text->next, NULL);
   cmark_node_destroy(opener->inl_text);
+  subj->referenced_text--;
   process_emphasis(parser, subj, opener->position);
   pop_bracket(subj);
   return NULL;
@@ -1265,6 +1283,7 @@ static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
       tmp = next;
     }
     cmark_node_destroy(opener->inl_text);
+    subj->referenced_text--;
     pop_bracket(subj);
     return NULL;
   }
@@ -1283,6 +1302,7 @@ match:
   insert_before(opener->inl_text, inl);
   move_children_into(inl, opener->inl_text->next, NULL);
   cmark_node_destroy(opener->inl_text);
+  subj->referenced_text--;
   process_emphasis(parser, subj, opener->position);
   pop_bracket(subj);
   if (!is_image)
@@ -1305,6 +1325,34 @@ static bufsize_t subject_find_special_char(cmark_parser *parser, subject *subj, 
       n++;
     }
   }
+#if defined(__SSE2__)
+  if (!special[0]) {
+    /* Sixteen bytes per step: a mask of the bytes that may be special (a superset, see scan_may_stop_at,
+       leaving out the space, digits and "+,-./"), then the table for each of those. */
+    const __m128i lt = _mm_set1_epi8('<'), space = _mm_set1_epi8(' '), plus = _mm_set1_epi8('+'),
+                  plus_span = _mm_set1_epi8('9' - '+'), open = _mm_set1_epi8('['), open_span = _mm_set1_epi8('`' - '['),
+                  w = _mm_set1_epi8('w'), tilde = _mm_set1_epi8('~');
+    while (n + 16 <= len) {
+      __m128i v = _mm_loadu_si128((const __m128i *)(d + n));
+      __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, lt), v);
+      __m128i x = _mm_sub_epi8(v, plus);
+      low = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(_mm_min_epu8(x, plus_span), x)), low);
+      __m128i y = _mm_sub_epi8(v, open);
+      __m128i m = _mm_or_si128(_mm_or_si128(low, _mm_cmpeq_epi8(_mm_min_epu8(y, open_span), y)),
+                               _mm_or_si128(_mm_cmpeq_epi8(v, w), _mm_cmpeq_epi8(v, tilde)));
+      unsigned mask = (unsigned)_mm_movemask_epi8(m);
+      while (mask) {
+        bufsize_t i = n + __builtin_ctz(mask);
+        int8_t k = special[d[i]];
+        /* A word-start character inside a word does not end the run. */
+        if (k && (k != 2 || !cmark_is_alnum(d[i - 1])))
+          return i;
+        mask &= mask - 1;
+      }
+      n += 16;
+    }
+  }
+#endif
   for (;;) {
     /* Plain text is most of the input: four bytes per step. */
     while (n + 4 <= len && !(special[d[n]] | special[d[n + 1]] | special[d[n + 2]] | special[d[n + 3]]))
@@ -1437,7 +1485,23 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
   if (new_inl == NULL && parser->special_chars[c])
     new_inl = try_extensions(parser, parent, c, subj);
   if (new_inl != NULL) {
+    cmark_node *last = subj->last_run;
     subj->last_run = NULL;
+    /* A text node no delimiter or bracket refers to is plain text: it joins the run before it when it
+       directly follows it in the text, as merging would, or starts the run that later text joins. */
+    if (new_inl->type == CMARK_NODE_TEXT && !new_inl->as.literal.alloc &&
+        !(subj->last_delim && subj->last_delim->inl_text == new_inl) &&
+        !(subj->last_bracket && subj->last_bracket->inl_text == new_inl)) {
+      if (last && last == parent->last_child &&
+          last->as.literal.data + last->as.literal.len == new_inl->as.literal.data) {
+        last->as.literal.len += new_inl->as.literal.len;
+        last->end_column = new_inl->end_column;
+        subj->last_run = last;
+        cmark_node_destroy(new_inl);
+        return;
+      }
+      subj->last_run = new_inl;
+    }
   } else {
     bufsize_t endpos = subject_find_special_char(parser, subj, options);
     cmark_chunk contents = cmark_chunk_dup(&subj->input, subj->pos, endpos - subj->pos);
@@ -1456,8 +1520,12 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
     subj->last_run = new_inl;
   }
   /* Nodes are only ever appended here; the containers made later take whole ranges of them and the text
-     nodes they consume are replaced by containers, so text next to text only ever starts here. */
-  if (new_inl->type == CMARK_NODE_TEXT && parent->last_child && parent->last_child->type == CMARK_NODE_TEXT)
+     nodes they consume are replaced by containers, so text next to text only ever starts here. Text next to
+     a node still referred to (the last delimiter's or bracket's) is counted in referenced_text instead. */
+  if (new_inl->type == CMARK_NODE_TEXT && parent->last_child && parent->last_child->type == CMARK_NODE_TEXT &&
+      !(subj->last_delim && (subj->last_delim->inl_text == new_inl || subj->last_delim->inl_text == parent->last_child)) &&
+      !(subj->last_bracket &&
+        (subj->last_bracket->inl_text == new_inl || subj->last_bracket->inl_text == parent->last_child)))
     subj->text_adjacent = true;
   append_child(parent, new_inl);
 }
@@ -1485,7 +1553,9 @@ void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *re
     pop_bracket(&subj);
   if (subj.brace_match)
     parser->mem->free(subj.brace_match);
-  if (subj.text_adjacent)
+  /* Text joins text only where two plain text nodes were appended one after the other, or next to a text
+     node a delimiter or a bracket referred to that was not replaced in the end. */
+  if (subj.text_adjacent || subj.referenced_text > 0)
     merge_inline_text(parent);
   for (cmark_llist *tmp = parser->syntax_extensions; tmp; tmp = tmp->next) {
     cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp->data;

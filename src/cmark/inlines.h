@@ -59,6 +59,8 @@ struct subject {
   cmark_node *last_run;
   /* Set once a text node is appended right after another: only then has the block text to merge. */
   bool text_adjacent;
+  /* Text nodes made for delimiters and brackets, less those replaced by the containers they made. */
+  int referenced_text;
   /* closer_positions is cleared when the first code span is looked for, not for every block. */
   bool closers_cleared;
   bufsize_t closer_positions[MAXBACKTICKS + 1];
