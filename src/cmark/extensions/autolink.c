@@ -107,20 +107,31 @@ static size_t check_domain(const unsigned char *data, size_t size, int allow_sho
   return np ? i : 0;
 }
 
+/* prefix + bytes, NUL-terminated, in the document's arena (owned when there is none). */
+static cmark_chunk joined_text(cmark_parser *parser, const char *prefix, const unsigned char *bytes, size_t len) {
+  size_t plen = strlen(prefix);
+  unsigned char *out = parser->arena ? (unsigned char *)cmark_arena_take(parser->arena, plen + len + 1)
+                                     : (unsigned char *)parser->mem->calloc(plen + len + 1, 1);
+  memcpy(out, prefix, plen);
+  if (len)
+    memcpy(out + plen, bytes, len);
+  out[plen + len] = 0;
+  cmark_chunk c = {out, (bufsize_t)(plen + len), parser->arena ? CMARK_CHUNK_TERMINATED : CMARK_CHUNK_OWNED};
+  return c;
+}
+
 static cmark_node *make_link(cmark_parser *parser, const char *prefix, const unsigned char *bytes, size_t len,
                              cmark_chunk text) {
   cmark_mem *mem = parser->mem;
   cmark_node *node = cmark_node_make(parser->arena, mem, CMARK_NODE_LINK, 0);
-  cmark_strbuf buf = CMARK_BUF_INIT(mem);
-  cmark_strbuf_append_cstr(&buf, prefix);
-  cmark_strbuf_append(&buf, bytes, (bufsize_t)len);
-  node->as.link.destination = cmark_chunk_buf_detach(&buf);
-  cmark_strbuf empty = CMARK_BUF_INIT(mem);
-  node->as.link.title = cmark_chunk_buf_detach(&empty);
-  cmark_node_note_owner(node);
+  node->as.link.destination = joined_text(parser, prefix, bytes, len);
+  node->as.link.title = joined_text(parser, "", NULL, 0);
+  if (!parser->arena)
+    cmark_node_note_owner(node);
   cmark_node *child = cmark_node_make(parser->arena, mem, CMARK_NODE_TEXT, 0);
   child->as.literal = text;
-  cmark_node_note_owner(child);
+  if (text.alloc == CMARK_CHUNK_OWNED)
+    cmark_node_note_owner(child);
   cmark_node_add_last_child(node, child);
   node->nesting = 1;
   return node;
@@ -136,7 +147,7 @@ static void set_positions(cmark_node *link, int line, int start_column, int end_
   child->end_column = end_column;
 }
 
-static cmark_node *www_match(cmark_parser *parser, cmark_inline_parser *inline_parser) {
+__attribute__((noinline)) static cmark_node *www_match(cmark_parser *parser, cmark_inline_parser *inline_parser) {
   cmark_chunk *chunk = inline_get_text(inline_parser);
   size_t max_rewind = (size_t)inline_get_offset(inline_parser);
   const unsigned char *data = chunk->data + max_rewind;
@@ -165,7 +176,8 @@ static cmark_node *www_match(cmark_parser *parser, cmark_inline_parser *inline_p
 
 static const char *const schemes[] = {"http://", "https://", "ftp://"};
 
-static cmark_node *url_match(cmark_parser *parser, cmark_node *parent, cmark_inline_parser *inline_parser) {
+__attribute__((noinline)) static cmark_node *url_match(cmark_parser *parser, cmark_node *parent,
+                                                       cmark_inline_parser *inline_parser) {
   cmark_chunk *chunk = inline_get_text(inline_parser);
   size_t max_rewind = (size_t)inline_get_offset(inline_parser);
   const unsigned char *data = chunk->data + max_rewind;
@@ -347,7 +359,7 @@ static void postprocess_text(cmark_parser *parser, cmark_node *text) {
 
 /* The text nodes of one block's inline content, links skipped, in document order. The nodes that a text
    node's processing puts after it are not visited. */
-static void link_addresses(cmark_parser *parser, cmark_node *block) {
+__attribute__((noinline)) static void link_addresses(cmark_parser *parser, cmark_node *block) {
   merge_inline_text(block);
   cmark_node *cur = block->first_child;
   while (cur) {
@@ -429,7 +441,7 @@ static bool links_addresses_per_block(cmark_syntax_extension *self, cmark_parser
 }
 
 static void inlines_done(cmark_syntax_extension *ext, cmark_parser *parser, cmark_node *block) {
-  if (links_addresses_per_block(ext, parser) && may_hold_address(block))
+  if (may_hold_address(block) && links_addresses_per_block(ext, parser))
     link_addresses(parser, block);
 }
 
