@@ -185,6 +185,49 @@ static cmark_chunk owned_cstr(unsigned char *s) {
   return c;
 }
 
+/* A NUL-terminated copy in the document's arena (owned when there is none). */
+static cmark_chunk arena_copy(subject *subj, const unsigned char *data, bufsize_t len) {
+  unsigned char *out = subj->arena ? (unsigned char *)cmark_arena_take(subj->arena, (size_t)len + 1)
+                                   : (unsigned char *)subj->mem->calloc((size_t)len + 1, 1);
+  if (len > 0)
+    memcpy(out, data, (size_t)len);
+  out[len] = 0;
+  cmark_chunk c = {out, len, subj->arena ? CMARK_CHUNK_TERMINATED : CMARK_CHUNK_OWNED};
+  return c;
+}
+
+static bool has_entity_or_escape(const unsigned char *data, bufsize_t len) {
+  for (bufsize_t i = 0; i < len; i++)
+    if (data[i] == '&' || data[i] == '\\')
+      return true;
+  return false;
+}
+
+/* A link's destination and title, cleaned: most hold no character reference nor backslash escape and are
+   copied as they are, which is what cleaning would give. */
+static cmark_chunk link_destination(subject *subj, cmark_chunk *url) {
+  cmark_chunk t = *url;
+  t.alloc = 0;
+  cmark_chunk_trim(&t);
+  if (!has_entity_or_escape(t.data, t.len))
+    return arena_copy(subj, t.data, t.len);
+  return owned_cstr(clean_link_target(subj->mem, url));
+}
+
+static cmark_chunk link_title(subject *subj, cmark_chunk *title) {
+  cmark_chunk t = *title;
+  if (t.len >= 2) {
+    unsigned char first = t.data[0], last = t.data[t.len - 1];
+    if ((first == '\'' && last == '\'') || (first == '(' && last == ')') || (first == '"' && last == '"')) {
+      t.data++;
+      t.len -= 2;
+    }
+  }
+  if (!has_entity_or_escape(t.data, t.len))
+    return arena_copy(subj, t.data, t.len);
+  return owned_cstr(clean_link_title(subj->mem, title));
+}
+
 static int max_child_nesting(cmark_node *first, cmark_node *stop) {
   int depth = 0;
   for (cmark_node *n = first; n && n != stop; n = n->next)
@@ -1194,7 +1237,7 @@ static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
   bufsize_t n;
   cmark_reference *ref = NULL;
   cmark_chunk url_chunk, title_chunk;
-  unsigned char *url = NULL, *title = NULL;
+  cmark_chunk url, title;
   bracket *opener;
   cmark_node *inl;
   cmark_chunk raw_label;
@@ -1229,8 +1272,8 @@ static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
       if (peek_at(subj, endall) == ')') {
         subj->pos = endall + 1;
         title_chunk = cmark_chunk_dup(&subj->input, starttitle, endtitle - starttitle);
-        url = clean_link_target(subj->mem, &url_chunk);
-        title = clean_link_title(subj->mem, &title_chunk);
+        url = link_destination(subj, &url_chunk);
+        title = link_title(subj, &title_chunk);
         goto match;
       }
       subj->pos = after_link_text_pos;
@@ -1248,8 +1291,8 @@ static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
   if (found_label) {
     ref = (cmark_reference *)map_lookup(subj->refmap, &raw_label);
     if (ref && !ref->is_attributes) {
-      url = copy_text(subj->mem, &ref->url);
-      title = copy_text(subj->mem, &ref->title);
+      url = arena_copy(subj, ref->url.data, ref->url.len);
+      title = arena_copy(subj, ref->title.data, ref->title.len);
       goto match;
     }
   }
@@ -1292,9 +1335,10 @@ static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
 
 match:
   inl = make_simple(subj, is_image ? CMARK_NODE_IMAGE : CMARK_NODE_LINK);
-  inl->as.link.destination = owned_cstr(url);
-  inl->as.link.title = owned_cstr(title);
-  cmark_node_note_owner(inl);
+  inl->as.link.destination = url;
+  inl->as.link.title = title;
+  if (url.alloc == CMARK_CHUNK_OWNED || title.alloc == CMARK_CHUNK_OWNED)
+    cmark_node_note_owner(inl);
   inl->start_line = opener->inl_text->start_line;
   inl->start_column = opener->inl_text->start_column;
   inl->end_line = subj->line;
