@@ -630,16 +630,21 @@ static delimiter *S_insert_emph(subject *subj, delimiter *opener, delimiter *clo
   return closer;
 }
 
-static void process_emphasis(cmark_parser *parser, subject *subj, bufsize_t stack_bottom) {
+static void resolve_delimiters(cmark_parser *parser, subject *subj, bufsize_t stack_bottom);
+
+/* Most blocks and brackets hold no delimiter: the test is made before the frame of the real work. */
+static inline void process_emphasis(cmark_parser *parser, subject *subj, bufsize_t stack_bottom) {
+  if (subj->last_delim != NULL && subj->last_delim->position >= stack_bottom)
+    resolve_delimiters(parser, subj, stack_bottom);
+}
+
+__attribute__((noinline)) static void resolve_delimiters(cmark_parser *parser, subject *subj, bufsize_t stack_bottom) {
   delimiter *candidate;
   delimiter *closer = NULL;
   delimiter *opener;
   delimiter *old_closer;
   bool opener_found;
   bufsize_t openers_bottom[3][128];
-
-  if (subj->last_delim == NULL || subj->last_delim->position < stack_bottom)
-    return;
 
   /* Only the characters of the delimiters above the stack bottom are ever looked up. */
   candidate = subj->last_delim;
