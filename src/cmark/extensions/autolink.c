@@ -392,28 +392,44 @@ static inline uint64_t load8(const unsigned char *p) {
   return x;
 }
 
+/* Whether the byte at p can give an address its "@": the sign itself, or a character reference that may
+   decode to it (numeric, or "&commat;", the only named one that does). */
+static inline bool gives_at(const unsigned char *p, const unsigned char *end) {
+  return *p == '@' || (*p == '&' && p + 1 < end && (p[1] == '#' || p[1] == 'c'));
+}
+
+static bool any_gives_at(const unsigned char *p, const unsigned char *end) {
+  for (const unsigned char *q = p; q < end; q++)
+    if (gives_at(q, end))
+      return true;
+  return false;
+}
+
 /* Every text byte of a block's inline content comes from the block's own text, but for decoded character
-   references: a block whose text holds neither '@' nor '&' has no address to link. */
+   references: a block whose text holds neither '@' nor a reference that may decode to one has no address to
+   link. */
 static bool may_hold_address(cmark_node *block) {
   const unsigned char *p = block->content.ptr;
   bufsize_t n = block->content.size;
   const unsigned char *end = p + n;
   /* Short texts, such as table cells, are read in two overlapping words. */
   if (n >= 8 && n <= 16)
-    return word_holds_at_or_amp(load8(p)) || word_holds_at_or_amp(load8(end - 8));
+    return (word_holds_at_or_amp(load8(p)) || word_holds_at_or_amp(load8(end - 8))) && any_gives_at(p, end);
   if (n >= 4 && n < 8) {
     uint32_t first, last;
     memcpy(&first, p, 4);
     memcpy(&last, end - 4, 4);
-    return word_holds_at_or_amp(((uint64_t)first << 32) | last);
+    return word_holds_at_or_amp(((uint64_t)first << 32) | last) && any_gives_at(p, end);
   }
 #if defined(__SSE2__)
   if (n > 16) {
     const __m128i at = _mm_set1_epi8('@'), amp = _mm_set1_epi8('&');
     for (;;) {
       __m128i v = _mm_loadu_si128((const __m128i *)p);
-      if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, amp))))
-        return true;
+      unsigned mask = (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, amp)));
+      for (; mask; mask &= mask - 1)
+        if (gives_at(p + __builtin_ctz(mask), end))
+          return true;
       p += 16;
       if (end - p <= 0)
         return false;
@@ -422,10 +438,7 @@ static bool may_hold_address(cmark_node *block) {
     }
   }
 #endif
-  for (; p < end; p++)
-    if (*p == '@' || *p == '&')
-      return true;
-  return false;
+  return any_gives_at(p, end);
 }
 
 /* The e-mail pass over the finished tree gives the same links block by block, right after each block's
