@@ -109,7 +109,10 @@ static cmark_chunk chunk_from_buf(cmark_strbuf *buf) { return cmark_chunk_buf_de
 static inline unsigned char peek_char_n(subject *subj, bufsize_t n) {
   if (subj->pos + n < subj->input.len) {
     unsigned char c = subj->input.data[subj->pos + n];
+#ifndef NDEBUG
+    /* Checked in debug builds only: the character loops read through here. */
     CMARK_ASSERT("inlines", c != 0);
+#endif
     return c;
   }
   return 0;
