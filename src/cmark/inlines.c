@@ -377,7 +377,10 @@ static int scan_delims(cmark_parser *parser, subject *subj, unsigned char c, boo
     while (before_char_pos > 0 &&
            ((peek_at(subj, before_char_pos) >> 6) == 2 || parser->skip_chars[peek_at(subj, before_char_pos)]))
       before_char_pos -= 1;
-    len = utf8_decode_one(subj->input.data + before_char_pos, subj->pos - before_char_pos, &before_char);
+    before_char = peek_at(subj, before_char_pos);
+    len = 1;
+    if (before_char >= 0x80)
+      len = utf8_decode_one(subj->input.data + before_char_pos, subj->pos - before_char_pos, &before_char);
     if (len == -1 || (before_char < 256 && parser->skip_chars[(unsigned char)before_char]))
       before_char = 10;
   }
@@ -401,7 +404,10 @@ static int scan_delims(cmark_parser *parser, subject *subj, unsigned char c, boo
     if (after_char_pos >= subj->input.len) {
       after_char = 10;
     } else {
-      len = utf8_decode_one(subj->input.data + after_char_pos, subj->input.len - after_char_pos, &after_char);
+      after_char = peek_at(subj, after_char_pos);
+      len = 1;
+      if (after_char >= 0x80)
+        len = utf8_decode_one(subj->input.data + after_char_pos, subj->input.len - after_char_pos, &after_char);
       if (len == -1 || (after_char < 256 && parser->skip_chars[(unsigned char)after_char]))
         after_char = 10;
     }
@@ -938,29 +944,25 @@ static bufsize_t find_math_closer(subject *subj, int form, bufsize_t from) {
     return subj->math_found[form];
   const unsigned char *d = subj->input.data;
   bufsize_t len = subj->input.len, i = from, found = -1;
+  /* The closer is looked for with memchr: a backslash followed by ")" or "]", or a "$" that no backslash
+     right before it escapes (a backslash only ever escapes a "$", so that backslash is never escaped). */
+  const unsigned char want = (form == MATH_PAREN || form == MATH_BRACKET) ? '\\' : '$';
   while (i < len) {
-    unsigned char c = d[i];
-    if (c == 0)
+    const unsigned char *hit = (const unsigned char *)memchr(d + i, want, (size_t)(len - i));
+    if (!hit)
       break;
+    bufsize_t j = (bufsize_t)(hit - d);
     if (form == MATH_PAREN || form == MATH_BRACKET) {
-      if (c == '\\' && i + 1 < len && d[i + 1] == (form == MATH_PAREN ? ')' : ']')) {
-        found = i;
+      if (j + 1 < len && d[j + 1] == (form == MATH_PAREN ? ')' : ']')) {
+        found = j;
         break;
       }
-      i++;
-      continue;
-    }
-    if (c == '\\') {
-      i += (i + 1 < len && d[i + 1] == '$') ? 2 : 1;
-      continue;
-    }
-    if (c == '$' && (form == MATH_DOLLAR || (i + 1 < len && d[i + 1] == '$'))) {
-      found = i;
+    } else if (!(j > from && d[j - 1] == '\\') && (form == MATH_DOLLAR || (j + 1 < len && d[j + 1] == '$'))) {
+      found = j;
       break;
     }
-    i++;
+    i = j + 1;
   }
-  /* A NUL byte ends every search there; it never occurs in parsed text. */
   subj->math_from[form] = from;
   subj->math_found[form] = found;
   return found;
