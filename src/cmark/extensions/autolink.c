@@ -359,8 +359,9 @@ static void postprocess_text(cmark_parser *parser, cmark_node *text) {
 
 /* The text nodes of one block's inline content, links skipped, in document order. The nodes that a text
    node's processing puts after it are not visited. */
-__attribute__((noinline)) static void link_addresses(cmark_parser *parser, cmark_node *block) {
-  merge_inline_text(block);
+__attribute__((noinline)) static void link_addresses(cmark_parser *parser, cmark_node *block, bool merge) {
+  if (merge)
+    merge_inline_text(block);
   cmark_node *cur = block->first_child;
   while (cur) {
     cmark_node *next = cur->next;
@@ -454,8 +455,9 @@ static bool links_addresses_per_block(cmark_syntax_extension *self, cmark_parser
 }
 
 static void inlines_done(cmark_syntax_extension *ext, cmark_parser *parser, cmark_node *block) {
+  /* The inline parser has just merged the block's text. */
   if (may_hold_address(block) && links_addresses_per_block(ext, parser))
-    link_addresses(parser, block);
+    link_addresses(parser, block, false);
 }
 
 static cmark_node *postprocess(cmark_syntax_extension *ext, cmark_parser *parser, cmark_node *root) {
@@ -467,7 +469,7 @@ static cmark_node *postprocess(cmark_syntax_extension *ext, cmark_parser *parser
     cmark_node *child = cur->first_child;
     if (child && CMARK_NODE_TYPE_INLINE_P(child->type)) {
       if (may_hold_address(cur))
-        link_addresses(parser, cur);
+        link_addresses(parser, cur, true);
     } else if (child && cur->type != CMARK_NODE_LINK) {
       cur = child;
       continue;
