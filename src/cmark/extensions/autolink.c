@@ -37,8 +37,14 @@ static bool is_stop_char(int32_t c) {
 static size_t autolink_delim(const unsigned char *data, size_t link_end, bool stop_at_cjk) {
   size_t i;
   size_t closing = 0, opening = 0;
+  /* Most bytes are none of "<", "(", ")" nor, with stop_at_cjk, a stop character or a byte of a wide one:
+     one table test each (1: always looked at, 2: with stop_at_cjk). */
+  static const unsigned char looked_at[128] = {['<'] = 1, ['('] = 1, [')'] = 1, ['"'] = 2, ['\''] = 2, ['*'] = 2};
+  const unsigned mask = stop_at_cjk ? 3u : 1u;
   for (i = 0; i < link_end; ++i) {
     const unsigned char c = data[i];
+    if (!((c < 0x80 ? looked_at[c] : 2u) & mask))
+      continue;
     if (c == '<') {
       link_end = i;
       break;
