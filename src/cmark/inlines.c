@@ -1013,24 +1013,26 @@ static cmark_node *scan_math(cmark_parser *parser, subject *subj) {
 }
 
 /* Matches every opening brace of the text with its closing brace once (-1 when unclosed); a backslash
-   followed by a brace hides that brace, any other backslash stands alone. */
+   followed by a brace hides that brace, any other backslash stands alone. Only the entries of opening
+   braces are written: no other is ever read. */
 static void match_braces(subject *subj) {
   bufsize_t len = subj->input.len;
   const unsigned char *d = subj->input.data;
-  /* One allocation holds the answers and, after them, the stack of open braces; every answer is written. */
+  /* One allocation holds the answers and, after them, the stack of open braces. */
   subj->brace_match = (bufsize_t *)subj->mem->realloc(NULL, 2 * ((size_t)len + 1) * sizeof(bufsize_t));
   subj->brace_match[len] = -1;
   bufsize_t *stack = subj->brace_match + len + 1;
   bufsize_t top = 0;
   for (bufsize_t i = 0; i < len; i++) {
-    subj->brace_match[i] = -1;
     unsigned char c = d[i];
+    /* Most bytes are none of them: one test for "{", "|" and "}" together. */
+    if (c != '\\' && (unsigned char)(c - '{') > 2)
+      continue;
     if (c == '\\') {
-      if (i + 1 < len && (d[i + 1] == '{' || d[i + 1] == '}')) {
-        subj->brace_match[i + 1] = -1;
+      if (i + 1 < len && (d[i + 1] == '{' || d[i + 1] == '}'))
         i++;
-      }
     } else if (c == '{') {
+      subj->brace_match[i] = -1;
       stack[top++] = i;
     } else if (c == '}' && top > 0) {
       subj->brace_match[stack[--top]] = i;
