@@ -1366,10 +1366,10 @@ match:
   return NULL;
 }
 
-static bufsize_t subject_find_special_char(cmark_parser *parser, subject *subj, int options) {
-  const unsigned char *d = subj->input.data;
+/* Where the text run that takes in byte n - 1 of d[0..len) ends. */
+static inline __attribute__((always_inline)) bufsize_t find_special_char(cmark_parser *parser, const unsigned char *d,
+                                                                       bufsize_t n, bufsize_t len, int options) {
   const int8_t *special = parser->special_chars;
-  bufsize_t n = subj->pos + 1, len = subj->input.len;
   if (options & CMARK_OPT_SMART) {
     for (;;) {
       while (n < len && !special[d[n]] && !SMART_PUNCT_CHARS[d[n]])
@@ -1424,6 +1424,10 @@ static bufsize_t subject_find_special_char(cmark_parser *parser, subject *subj, 
   }
 }
 
+static inline bufsize_t subject_find_special_char(cmark_parser *parser, subject *subj, int options) {
+  return find_special_char(parser, subj->input.data, subj->pos + 1, subj->input.len, options);
+}
+
 static cmark_node *try_extensions(cmark_parser *parser, cmark_node *parent, unsigned char c, subject *subj) {
   for (cmark_llist *tmp = parser->inline_syntax_extensions; tmp; tmp = tmp->next) {
     cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp->data;
@@ -1434,6 +1438,14 @@ static cmark_node *try_extensions(cmark_parser *parser, cmark_node *parent, unsi
     }
   }
   return NULL;
+}
+
+/* The text of the plain run [start, end): the spaces before a line end are not part of it. */
+static cmark_chunk run_text(subject *subj, bufsize_t start, bufsize_t end, int options) {
+  cmark_chunk contents = cmark_chunk_dup(&subj->input, start, end - start);
+  if (!(options & WHITESPACE_OPTS) && (peek_at(subj, end) == '\r' || peek_at(subj, end) == '\n'))
+    cmark_chunk_rtrim(&contents);
+  return contents;
 }
 
 static void append_child(cmark_node *parent, cmark_node *child) {
@@ -1560,11 +1572,9 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
     }
   } else {
     bufsize_t endpos = subject_find_special_char(parser, subj, options);
-    cmark_chunk contents = cmark_chunk_dup(&subj->input, subj->pos, endpos - subj->pos);
+    cmark_chunk contents = run_text(subj, subj->pos, endpos, options);
     startpos = subj->pos;
     subj->pos = endpos;
-    if (!(options & WHITESPACE_OPTS) && (peek_at(subj, subj->pos) == '\r' || peek_at(subj, subj->pos) == '\n'))
-      cmark_chunk_rtrim(&contents);
     /* Merging would join the two runs anyway; joining them now saves the node. */
     cmark_node *last = subj->last_run;
     if (last && last == parent->last_child && last->as.literal.data + last->as.literal.len == contents.data) {
@@ -1586,15 +1596,47 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
   append_child(parent, new_inl);
 }
 
+static void inlines_done(cmark_parser *parser, cmark_node *parent) {
+  for (cmark_llist *tmp = parser->syntax_extensions; tmp; tmp = tmp->next) {
+    cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp->data;
+    if (ext->inlines_done_func)
+      ext->inlines_done_func(ext, parser, parent);
+  }
+}
+
 void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *refmap, int options) {
-  subject subj;
   cmark_chunk content = {parent->content.ptr, parent->content.size, 0};
+  if (!(options & WHITESPACE_OPTS))
+    cmark_chunk_rtrim(&content);
+  const unsigned char *d = content.data;
+  bufsize_t len = content.len;
+  /* A block that starts with plain text has its first run found here; when that run is the whole text, as in
+     most table cells, the text node is made without a subject. */
+  bufsize_t first_run = 0;
+  if (len > 0 && !parent->first_child && !parser->special_chars[d[0]] && !SMART_PUNCT_CHARS[d[0]]) {
+    first_run = find_special_char(parser, d, 1, len, options);
+    if (first_run == len) {
+      cmark_node *text = cmark_node_make(parser->arena, parser->mem, CMARK_NODE_TEXT, 0);
+      text->as.literal = content;
+      int block_column = parent->start_column - 1 + parent->internal_offset;
+      text->start_line = text->end_line = parent->start_line;
+      text->start_column = 1 + block_column;
+      text->end_column = len + block_column;
+      append_child(parent, text);
+      inlines_done(parser, parent);
+      return;
+    }
+  }
+  subject subj;
   subject_from_buf(parser->mem, parent->start_line, parent->start_column - 1 + parent->internal_offset, &subj, &content,
                    refmap);
   subj.arena = parser->arena;
   subj.text_adjacent = parent->first_child != NULL;
-  if (!(options & WHITESPACE_OPTS))
-    cmark_chunk_rtrim(&subj.input);
+  if (first_run > 0) {
+    subj.last_run = make_str(&subj, 0, first_run - 1, run_text(&subj, 0, first_run, options));
+    append_child(parent, subj.last_run);
+    subj.pos = first_run;
+  }
 
   while (!is_eof(&subj)) {
     bufsize_t before = subj.pos;
@@ -1613,11 +1655,7 @@ void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *re
      node a delimiter or a bracket referred to that was not replaced in the end. */
   if (subj.text_adjacent || subj.referenced_text > 0)
     merge_inline_text(parent);
-  for (cmark_llist *tmp = parser->syntax_extensions; tmp; tmp = tmp->next) {
-    cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp->data;
-    if (ext->inlines_done_func)
-      ext->inlines_done_func(ext, parser, parent);
-  }
+  inlines_done(parser, parent);
 }
 
 /* Reference and attribute definitions */
