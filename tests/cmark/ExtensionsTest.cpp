@@ -234,9 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
                       InlineCase{"*x ~~a~~ y*", 0, gfm, "emph *(text \"x \" | strikethrough(text \"a\") | text \" y\")"},
                       InlineCase{"~~a~~", kChatOptions, chat, "text \"~~a~~\""}));
 
-// The quick test for an address in a block's text looks at words and overlapping loads: an address found at
-// every place in paragraphs and table cells of every length around those sizes, and none where the at sign
-// is missing.
+// The quick test for an address in a block's text looks at words, overlapping loads and steps of two loads: an
+// address found at every place in paragraphs and table cells of every length around those sizes, and none
+// where the at sign is missing. A character reference counts only when it may decode to an at sign.
 TEST(Autolink, AddressFoundAtEveryPlaceOfShortAndLongBlocks) {
   auto countLinks = [](cmark_node *root) {
     int links = 0;
@@ -253,7 +253,7 @@ TEST(Autolink, AddressFoundAtEveryPlaceOfShortAndLongBlocks) {
     return links;
   };
   const std::string address = "a@b.co";
-  for (size_t length = address.size(); length <= 40; length++) {
+  for (size_t length = address.size(); length <= 100; length++) {
     for (size_t at = 0; at + address.size() <= length; at++) {
       std::string text(length, 'x');
       if (at > 0)
@@ -270,6 +270,15 @@ TEST(Autolink, AddressFoundAtEveryPlaceOfShortAndLongBlocks) {
       Tree none = parse(plain + "\n", 0, gfm);
       EXPECT_EQ(countLinks(none.get()), 0) << '"' << plain << '"';
     }
+  }
+  for (size_t length : {0, 5, 17, 40, 70}) {
+    const std::string pad(length, 'x');
+    for (const char *reference : {"&#64;", "&#x40;", "&commat;"}) {
+      std::string text = pad + " a" + reference + "b.co " + pad;
+      EXPECT_EQ(countLinks(parse(text + "\n", 0, gfm).get()), 1) << '"' << text << '"';
+    }
+    std::string text = pad + " a&amp;b.co&lt;" + pad;
+    EXPECT_EQ(countLinks(parse(text + "\n", 0, gfm).get()), 0) << '"' << text << '"';
   }
 }
 

@@ -415,7 +415,7 @@ static bool any_gives_at(const unsigned char *p, const unsigned char *end) {
 /* Every text byte of a block's inline content comes from the block's own text, but for decoded character
    references: a block whose text holds neither '@' nor a reference that may decode to one has no address to
    link. */
-static bool may_hold_address(cmark_node *block) {
+static inline __attribute__((always_inline)) bool may_hold_address(cmark_node *block) {
   const unsigned char *p = block->content.ptr;
   bufsize_t n = block->content.size;
   const unsigned char *end = p + n;
@@ -431,6 +431,17 @@ static bool may_hold_address(cmark_node *block) {
 #if defined(__SSE2__)
   if (n > 16) {
     const __m128i at = _mm_set1_epi8('@'), amp = _mm_set1_epi8('&');
+    /* Thirty-two bytes per step while they last, the signs of both halves tested at once. */
+    while (end - p > 32) {
+      __m128i a = _mm_loadu_si128((const __m128i *)p), b = _mm_loadu_si128((const __m128i *)(p + 16));
+      __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, at), _mm_cmpeq_epi8(a, amp)),
+                                  _mm_or_si128(_mm_cmpeq_epi8(b, at), _mm_cmpeq_epi8(b, amp)));
+      if (_mm_movemask_epi8(hits))
+        break;
+      p += 32;
+    }
+    if (end - p < 16)
+      p = end - 16; /* n > 16: the last bytes, overlapping the ones already read */
     for (;;) {
       __m128i v = _mm_loadu_si128((const __m128i *)p);
       unsigned mask = (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, amp)));
