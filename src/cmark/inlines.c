@@ -667,11 +667,11 @@ __attribute__((noinline)) static void resolve_delimiters(cmark_parser *parser, s
   }
 
   while (closer != NULL) {
-    cmark_syntax_extension *extension = get_extension_for_special_char(parser, closer->delim_char);
     if (!closer->can_close) {
       closer = closer->next;
       continue;
     }
+    cmark_syntax_extension *extension = get_extension_for_special_char(parser, closer->delim_char);
     unsigned char dc = closer->delim_char & 0x7F;
     opener = closer->previous;
     opener_found = false;
