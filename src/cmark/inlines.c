@@ -1727,25 +1727,6 @@ bufsize_t parse_attribute_definition(cmark_mem *mem, cmark_chunk *input, cmark_m
 
 /* Services for extensions */
 
-bufsize_t inline_get_offset(cmark_inline_parser *parser) { return parser->pos; }
-void inline_set_offset(cmark_inline_parser *parser, bufsize_t offset) { parser->pos = offset; }
-int inline_get_column(cmark_inline_parser *parser) { return column_of(parser, parser->pos); }
-int inline_get_line(cmark_inline_parser *parser) { return parser->line; }
-cmark_chunk *inline_get_text(cmark_inline_parser *parser) { return &parser->input; }
-
-int inline_in_bracket(cmark_inline_parser *parser, int kind) {
-  bracket *b = parser->last_bracket;
-  if (!b)
-    return 0;
-  if (kind == 0)
-    return b->inside_link;
-  if (kind == 1)
-    return b->inside_image;
-  if (kind == 2)
-    return b->inside_attribute;
-  return 0;
-}
-
 int inline_scan_delimiters(cmark_inline_parser *subj, int max_delims, unsigned char c, int *left_flanking,
                            int *right_flanking, int *punct_before, int *punct_after) {
   int numdelims = 0;
