@@ -398,8 +398,13 @@ cmark_node *add_child(cmark_parser *parser, cmark_node *parent, cmark_node_type 
 cmark_node *add_child_sized(cmark_parser *parser, cmark_node *parent, cmark_node_type block_type, int start_column,
                             size_t extra) {
   CMARK_ASSERT("blocks", parent);
-  while (!cmark_node_accepts_kind(parent, block_type))
-    parent = finalize(parser, parent);
+  /* The first test apart from the loop: the parent nearly always takes the child, and that path is then laid
+     out straight. */
+  if (!cmark_node_accepts(parent, block_type)) {
+    do
+      parent = finalize(parser, parent);
+    while (!cmark_node_accepts(parent, block_type));
+  }
   cmark_node *child = make_block(parser, block_type, parser->line_number, start_column, extra);
   child->parent = parent;
   if (parent->last_child) {

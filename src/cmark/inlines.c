@@ -9,6 +9,10 @@
 #include "src/cmark/scanners.h"
 #include "src/cmark/utf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 static const char *EMDASH = "\xE2\x80\x94";
 static const char *ENDASH = "\xE2\x80\x93";
 static const char *ELLIPSES = "\xE2\x80\xA6";
@@ -58,7 +62,16 @@ void set_default_skip_chars(int8_t **table, bool copy) {
     *table = SKIP_CHARS;
 }
 
+/* The characters the vector scan of text runs looks closer at (besides bytes up to "<"): those of the core and
+   of the built-in extensions. */
+static bool scan_may_stop_at(unsigned char c) {
+  return (c <= '<' && c != ' ' && (c < '+' || c > '9')) || (c >= '[' && c <= '`') || c == 'w' || c == '~';
+}
+
 void add_special_char(cmark_parser *parser, unsigned char c, bool emphasis) {
+  /* Any other character is found byte by byte: entry 0 (NUL never reaches the inline parser) says so. */
+  if (!scan_may_stop_at(c))
+    parser->special_chars[0] = 1;
   parser->special_chars[c] = 1;
   if (emphasis)
     parser->skip_chars[c] = 1;
@@ -96,7 +109,10 @@ static cmark_chunk chunk_from_buf(cmark_strbuf *buf) { return cmark_chunk_buf_de
 static inline unsigned char peek_char_n(subject *subj, bufsize_t n) {
   if (subj->pos + n < subj->input.len) {
     unsigned char c = subj->input.data[subj->pos + n];
+#ifndef NDEBUG
+    /* Checked in debug builds only: the character loops read through here. */
     CMARK_ASSERT("inlines", c != 0);
+#endif
     return c;
   }
   return 0;
@@ -170,6 +186,49 @@ static unsigned char *copy_text(cmark_mem *mem, cmark_chunk *c) {
 static cmark_chunk owned_cstr(unsigned char *s) {
   cmark_chunk c = {s, (bufsize_t)strlen((char *)s), 1};
   return c;
+}
+
+/* A NUL-terminated copy in the document's arena (owned when there is none). */
+static cmark_chunk arena_copy(subject *subj, const unsigned char *data, bufsize_t len) {
+  unsigned char *out = subj->arena ? (unsigned char *)cmark_arena_take(subj->arena, (size_t)len + 1)
+                                   : (unsigned char *)subj->mem->calloc((size_t)len + 1, 1);
+  if (len > 0)
+    memcpy(out, data, (size_t)len);
+  out[len] = 0;
+  cmark_chunk c = {out, len, subj->arena ? CMARK_CHUNK_TERMINATED : CMARK_CHUNK_OWNED};
+  return c;
+}
+
+static bool has_entity_or_escape(const unsigned char *data, bufsize_t len) {
+  for (bufsize_t i = 0; i < len; i++)
+    if (data[i] == '&' || data[i] == '\\')
+      return true;
+  return false;
+}
+
+/* A link's destination and title, cleaned: most hold no character reference nor backslash escape and are
+   copied as they are, which is what cleaning would give. */
+static cmark_chunk link_destination(subject *subj, cmark_chunk *url) {
+  cmark_chunk t = *url;
+  t.alloc = 0;
+  cmark_chunk_trim(&t);
+  if (!has_entity_or_escape(t.data, t.len))
+    return arena_copy(subj, t.data, t.len);
+  return owned_cstr(clean_link_target(subj->mem, url));
+}
+
+static cmark_chunk link_title(subject *subj, cmark_chunk *title) {
+  cmark_chunk t = *title;
+  if (t.len >= 2) {
+    unsigned char first = t.data[0], last = t.data[t.len - 1];
+    if ((first == '\'' && last == '\'') || (first == '(' && last == ')') || (first == '"' && last == '"')) {
+      t.data++;
+      t.len -= 2;
+    }
+  }
+  if (!has_entity_or_escape(t.data, t.len))
+    return arena_copy(subj, t.data, t.len);
+  return owned_cstr(clean_link_title(subj->mem, title));
 }
 
 static int max_child_nesting(cmark_node *first, cmark_node *stop) {
@@ -318,7 +377,10 @@ static int scan_delims(cmark_parser *parser, subject *subj, unsigned char c, boo
     while (before_char_pos > 0 &&
            ((peek_at(subj, before_char_pos) >> 6) == 2 || parser->skip_chars[peek_at(subj, before_char_pos)]))
       before_char_pos -= 1;
-    len = utf8_decode_one(subj->input.data + before_char_pos, subj->pos - before_char_pos, &before_char);
+    before_char = peek_at(subj, before_char_pos);
+    len = 1;
+    if (before_char >= 0x80)
+      len = utf8_decode_one(subj->input.data + before_char_pos, subj->pos - before_char_pos, &before_char);
     if (len == -1 || (before_char < 256 && parser->skip_chars[(unsigned char)before_char]))
       before_char = 10;
   }
@@ -342,7 +404,10 @@ static int scan_delims(cmark_parser *parser, subject *subj, unsigned char c, boo
     if (after_char_pos >= subj->input.len) {
       after_char = 10;
     } else {
-      len = utf8_decode_one(subj->input.data + after_char_pos, subj->input.len - after_char_pos, &after_char);
+      after_char = peek_at(subj, after_char_pos);
+      len = 1;
+      if (after_char >= 0x80)
+        len = utf8_decode_one(subj->input.data + after_char_pos, subj->input.len - after_char_pos, &after_char);
       if (len == -1 || (after_char < 256 && parser->skip_chars[(unsigned char)after_char]))
         after_char = 10;
     }
@@ -426,6 +491,7 @@ static void push_delimiter(subject *subj, unsigned char c, bool can_open, bool c
   if (delim->previous != NULL)
     delim->previous->next = delim;
   subj->last_delim = delim;
+  subj->referenced_text++;
 }
 
 static void push_bracket(subject *subj, int kind, cmark_node *inl_text) {
@@ -449,6 +515,7 @@ static void push_bracket(subject *subj, int kind, cmark_node *inl_text) {
   b->position = subj->pos;
   subj->last_bracket = b;
   subj->open_brackets++;
+  subj->referenced_text++;
   if (kind != 1)
     subj->link_openers_blocked = false;
 }
@@ -559,10 +626,12 @@ static delimiter *S_insert_emph(subject *subj, delimiter *opener, delimiter *clo
 
   if (opener->length == 0) {
     cmark_node_destroy(opener_inl);
+    subj->referenced_text--;
     remove_delimiter(subj, opener);
   }
   if (closer->length == 0) {
     cmark_node_destroy(closer_inl);
+    subj->referenced_text--;
     delimiter *tmp_delim = closer->next;
     remove_delimiter(subj, closer);
     closer = tmp_delim;
@@ -570,16 +639,21 @@ static delimiter *S_insert_emph(subject *subj, delimiter *opener, delimiter *clo
   return closer;
 }
 
-static void process_emphasis(cmark_parser *parser, subject *subj, bufsize_t stack_bottom) {
+static void resolve_delimiters(cmark_parser *parser, subject *subj, bufsize_t stack_bottom);
+
+/* Most blocks and brackets hold no delimiter: the test is made before the frame of the real work. */
+static inline void process_emphasis(cmark_parser *parser, subject *subj, bufsize_t stack_bottom) {
+  if (subj->last_delim != NULL && subj->last_delim->position >= stack_bottom)
+    resolve_delimiters(parser, subj, stack_bottom);
+}
+
+__attribute__((noinline)) static void resolve_delimiters(cmark_parser *parser, subject *subj, bufsize_t stack_bottom) {
   delimiter *candidate;
   delimiter *closer = NULL;
   delimiter *opener;
   delimiter *old_closer;
   bool opener_found;
   bufsize_t openers_bottom[3][128];
-
-  if (subj->last_delim == NULL || subj->last_delim->position < stack_bottom)
-    return;
 
   /* Only the characters of the delimiters above the stack bottom are ever looked up. */
   candidate = subj->last_delim;
@@ -593,11 +667,11 @@ static void process_emphasis(cmark_parser *parser, subject *subj, bufsize_t stac
   }
 
   while (closer != NULL) {
-    cmark_syntax_extension *extension = get_extension_for_special_char(parser, closer->delim_char);
     if (!closer->can_close) {
       closer = closer->next;
       continue;
     }
+    cmark_syntax_extension *extension = get_extension_for_special_char(parser, closer->delim_char);
     unsigned char dc = closer->delim_char & 0x7F;
     opener = closer->previous;
     opener_found = false;
@@ -870,29 +944,25 @@ static bufsize_t find_math_closer(subject *subj, int form, bufsize_t from) {
     return subj->math_found[form];
   const unsigned char *d = subj->input.data;
   bufsize_t len = subj->input.len, i = from, found = -1;
+  /* The closer is looked for with memchr: a backslash followed by ")" or "]", or a "$" that no backslash
+     right before it escapes (a backslash only ever escapes a "$", so that backslash is never escaped). */
+  const unsigned char want = (form == MATH_PAREN || form == MATH_BRACKET) ? '\\' : '$';
   while (i < len) {
-    unsigned char c = d[i];
-    if (c == 0)
+    const unsigned char *hit = (const unsigned char *)memchr(d + i, want, (size_t)(len - i));
+    if (!hit)
       break;
+    bufsize_t j = (bufsize_t)(hit - d);
     if (form == MATH_PAREN || form == MATH_BRACKET) {
-      if (c == '\\' && i + 1 < len && d[i + 1] == (form == MATH_PAREN ? ')' : ']')) {
-        found = i;
+      if (j + 1 < len && d[j + 1] == (form == MATH_PAREN ? ')' : ']')) {
+        found = j;
         break;
       }
-      i++;
-      continue;
-    }
-    if (c == '\\') {
-      i += (i + 1 < len && d[i + 1] == '$') ? 2 : 1;
-      continue;
-    }
-    if (c == '$' && (form == MATH_DOLLAR || (i + 1 < len && d[i + 1] == '$'))) {
-      found = i;
+    } else if (!(j > from && d[j - 1] == '\\') && (form == MATH_DOLLAR || (j + 1 < len && d[j + 1] == '$'))) {
+      found = j;
       break;
     }
-    i++;
+    i = j + 1;
   }
-  /* A NUL byte ends every search there; it never occurs in parsed text. */
   subj->math_from[form] = from;
   subj->math_found[form] = found;
   return found;
@@ -943,24 +1013,26 @@ static cmark_node *scan_math(cmark_parser *parser, subject *subj) {
 }
 
 /* Matches every opening brace of the text with its closing brace once (-1 when unclosed); a backslash
-   followed by a brace hides that brace, any other backslash stands alone. */
+   followed by a brace hides that brace, any other backslash stands alone. Only the entries of opening
+   braces are written: no other is ever read. */
 static void match_braces(subject *subj) {
   bufsize_t len = subj->input.len;
   const unsigned char *d = subj->input.data;
-  /* One allocation holds the answers and, after them, the stack of open braces; every answer is written. */
+  /* One allocation holds the answers and, after them, the stack of open braces. */
   subj->brace_match = (bufsize_t *)subj->mem->realloc(NULL, 2 * ((size_t)len + 1) * sizeof(bufsize_t));
   subj->brace_match[len] = -1;
   bufsize_t *stack = subj->brace_match + len + 1;
   bufsize_t top = 0;
   for (bufsize_t i = 0; i < len; i++) {
-    subj->brace_match[i] = -1;
     unsigned char c = d[i];
+    /* Most bytes are none of them: one test for "{", "|" and "}" together. */
+    if (c != '\\' && (unsigned char)(c - '{') > 2)
+      continue;
     if (c == '\\') {
-      if (i + 1 < len && (d[i + 1] == '{' || d[i + 1] == '}')) {
-        subj->brace_match[i + 1] = -1;
+      if (i + 1 < len && (d[i + 1] == '{' || d[i + 1] == '}'))
         i++;
-      }
     } else if (c == '{') {
+      subj->brace_match[i] = -1;
       stack[top++] = i;
     } else if (c == '}' && top > 0) {
       subj->brace_match[stack[--top]] = i;
@@ -1165,6 +1237,7 @@ static cmark_node *handle_attribute_close(cmark_parser *parser, subject *subj, b
   insert_before(opener->inl_text, inl);
   move_children_into(inl, opener->inl_text->next, NULL);
   cmark_node_destroy(opener->inl_text);
+  subj->referenced_text--;
   process_emphasis(parser, subj, opener->position);
   pop_bracket(subj);
   return NULL;
@@ -1176,7 +1249,7 @@ static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
   bufsize_t n;
   cmark_reference *ref = NULL;
   cmark_chunk url_chunk, title_chunk;
-  unsigned char *url = NULL, *title = NULL;
+  cmark_chunk url, title;
   bracket *opener;
   cmark_node *inl;
   cmark_chunk raw_label;
@@ -1211,8 +1284,8 @@ static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
       if (peek_at(subj, endall) == ')') {
         subj->pos = endall + 1;
         title_chunk = cmark_chunk_dup(&subj->input, starttitle, endtitle - starttitle);
-        url = clean_link_target(subj->mem, &url_chunk);
-        title = clean_link_title(subj->mem, &title_chunk);
+        url = link_destination(subj, &url_chunk);
+        title = link_title(subj, &title_chunk);
         goto match;
       }
       subj->pos = after_link_text_pos;
@@ -1230,8 +1303,8 @@ static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
   if (found_label) {
     ref = (cmark_reference *)map_lookup(subj->refmap, &raw_label);
     if (ref && !ref->is_attributes) {
-      url = copy_text(subj->mem, &ref->url);
-      title = copy_text(subj->mem, &ref->title);
+      url = arena_copy(subj, ref->url.data, ref->url.len);
+      title = arena_copy(subj, ref->title.data, ref->title.len);
       goto match;
     }
   }
@@ -1265,6 +1338,7 @@ static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
       tmp = next;
     }
     cmark_node_destroy(opener->inl_text);
+    subj->referenced_text--;
     pop_bracket(subj);
     return NULL;
   }
@@ -1273,9 +1347,10 @@ static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
 
 match:
   inl = make_simple(subj, is_image ? CMARK_NODE_IMAGE : CMARK_NODE_LINK);
-  inl->as.link.destination = owned_cstr(url);
-  inl->as.link.title = owned_cstr(title);
-  cmark_node_note_owner(inl);
+  inl->as.link.destination = url;
+  inl->as.link.title = title;
+  if (url.alloc == CMARK_CHUNK_OWNED || title.alloc == CMARK_CHUNK_OWNED)
+    cmark_node_note_owner(inl);
   inl->start_line = opener->inl_text->start_line;
   inl->start_column = opener->inl_text->start_column;
   inl->end_line = subj->line;
@@ -1283,6 +1358,7 @@ match:
   insert_before(opener->inl_text, inl);
   move_children_into(inl, opener->inl_text->next, NULL);
   cmark_node_destroy(opener->inl_text);
+  subj->referenced_text--;
   process_emphasis(parser, subj, opener->position);
   pop_bracket(subj);
   if (!is_image)
@@ -1290,10 +1366,10 @@ match:
   return NULL;
 }
 
-static bufsize_t subject_find_special_char(cmark_parser *parser, subject *subj, int options) {
-  const unsigned char *d = subj->input.data;
+/* Where the text run that takes in byte n - 1 of d[0..len) ends. */
+static inline __attribute__((always_inline)) bufsize_t find_special_char(cmark_parser *parser, const unsigned char *d,
+                                                                       bufsize_t n, bufsize_t len, int options) {
   const int8_t *special = parser->special_chars;
-  bufsize_t n = subj->pos + 1, len = subj->input.len;
   if (options & CMARK_OPT_SMART) {
     for (;;) {
       while (n < len && !special[d[n]] && !SMART_PUNCT_CHARS[d[n]])
@@ -1305,6 +1381,34 @@ static bufsize_t subject_find_special_char(cmark_parser *parser, subject *subj, 
       n++;
     }
   }
+#if defined(__SSE2__)
+  if (!special[0]) {
+    /* Sixteen bytes per step: a mask of the bytes that may be special (a superset, see scan_may_stop_at,
+       leaving out the space, digits and "+,-./"), then the table for each of those. */
+    const __m128i lt = _mm_set1_epi8('<'), space = _mm_set1_epi8(' '), plus = _mm_set1_epi8('+'),
+                  plus_span = _mm_set1_epi8('9' - '+'), open = _mm_set1_epi8('['), open_span = _mm_set1_epi8('`' - '['),
+                  w = _mm_set1_epi8('w'), tilde = _mm_set1_epi8('~');
+    while (n + 16 <= len) {
+      __m128i v = _mm_loadu_si128((const __m128i *)(d + n));
+      __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, lt), v);
+      __m128i x = _mm_sub_epi8(v, plus);
+      low = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(_mm_min_epu8(x, plus_span), x)), low);
+      __m128i y = _mm_sub_epi8(v, open);
+      __m128i m = _mm_or_si128(_mm_or_si128(low, _mm_cmpeq_epi8(_mm_min_epu8(y, open_span), y)),
+                               _mm_or_si128(_mm_cmpeq_epi8(v, w), _mm_cmpeq_epi8(v, tilde)));
+      unsigned mask = (unsigned)_mm_movemask_epi8(m);
+      while (mask) {
+        bufsize_t i = n + __builtin_ctz(mask);
+        int8_t k = special[d[i]];
+        /* A word-start character inside a word does not end the run. */
+        if (k && (k != 2 || !cmark_is_alnum(d[i - 1])))
+          return i;
+        mask &= mask - 1;
+      }
+      n += 16;
+    }
+  }
+#endif
   for (;;) {
     /* Plain text is most of the input: four bytes per step. */
     while (n + 4 <= len && !(special[d[n]] | special[d[n + 1]] | special[d[n + 2]] | special[d[n + 3]]))
@@ -1320,6 +1424,10 @@ static bufsize_t subject_find_special_char(cmark_parser *parser, subject *subj, 
   }
 }
 
+static inline bufsize_t subject_find_special_char(cmark_parser *parser, subject *subj, int options) {
+  return find_special_char(parser, subj->input.data, subj->pos + 1, subj->input.len, options);
+}
+
 static cmark_node *try_extensions(cmark_parser *parser, cmark_node *parent, unsigned char c, subject *subj) {
   for (cmark_llist *tmp = parser->inline_syntax_extensions; tmp; tmp = tmp->next) {
     cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp->data;
@@ -1330,6 +1438,14 @@ static cmark_node *try_extensions(cmark_parser *parser, cmark_node *parent, unsi
     }
   }
   return NULL;
+}
+
+/* The text of the plain run [start, end): the spaces before a line end are not part of it. */
+static cmark_chunk run_text(subject *subj, bufsize_t start, bufsize_t end, int options) {
+  cmark_chunk contents = cmark_chunk_dup(&subj->input, start, end - start);
+  if (!(options & WHITESPACE_OPTS) && (peek_at(subj, end) == '\r' || peek_at(subj, end) == '\n'))
+    cmark_chunk_rtrim(&contents);
+  return contents;
 }
 
 static void append_child(cmark_node *parent, cmark_node *child) {
@@ -1432,17 +1548,33 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
     subj->last_run = NULL;
     return;
   }
-  if (new_inl == NULL)
+  /* Extensions only match at their own characters, all of which are special: a run that starts with any
+     other character (after a node, or at the start of the block) is not offered to them. */
+  if (new_inl == NULL && parser->special_chars[c])
     new_inl = try_extensions(parser, parent, c, subj);
   if (new_inl != NULL) {
+    cmark_node *last = subj->last_run;
     subj->last_run = NULL;
+    /* A text node no delimiter or bracket refers to is plain text: it joins the run before it when it
+       directly follows it in the text, as merging would, or starts the run that later text joins. */
+    if (new_inl->type == CMARK_NODE_TEXT && !new_inl->as.literal.alloc &&
+        !(subj->last_delim && subj->last_delim->inl_text == new_inl) &&
+        !(subj->last_bracket && subj->last_bracket->inl_text == new_inl)) {
+      if (last && last == parent->last_child &&
+          last->as.literal.data + last->as.literal.len == new_inl->as.literal.data) {
+        last->as.literal.len += new_inl->as.literal.len;
+        last->end_column = new_inl->end_column;
+        subj->last_run = last;
+        cmark_node_destroy(new_inl);
+        return;
+      }
+      subj->last_run = new_inl;
+    }
   } else {
     bufsize_t endpos = subject_find_special_char(parser, subj, options);
-    cmark_chunk contents = cmark_chunk_dup(&subj->input, subj->pos, endpos - subj->pos);
+    cmark_chunk contents = run_text(subj, subj->pos, endpos, options);
     startpos = subj->pos;
     subj->pos = endpos;
-    if (!(options & WHITESPACE_OPTS) && (peek_at(subj, subj->pos) == '\r' || peek_at(subj, subj->pos) == '\n'))
-      cmark_chunk_rtrim(&contents);
     /* Merging would join the two runs anyway; joining them now saves the node. */
     cmark_node *last = subj->last_run;
     if (last && last == parent->last_child && last->as.literal.data + last->as.literal.len == contents.data) {
@@ -1453,17 +1585,58 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
     new_inl = make_str(subj, startpos, endpos - 1, contents);
     subj->last_run = new_inl;
   }
+  /* Nodes are only ever appended here; the containers made later take whole ranges of them and the text
+     nodes they consume are replaced by containers, so text next to text only ever starts here. Text next to
+     a node still referred to (the last delimiter's or bracket's) is counted in referenced_text instead. */
+  if (new_inl->type == CMARK_NODE_TEXT && parent->last_child && parent->last_child->type == CMARK_NODE_TEXT &&
+      !(subj->last_delim && (subj->last_delim->inl_text == new_inl || subj->last_delim->inl_text == parent->last_child)) &&
+      !(subj->last_bracket &&
+        (subj->last_bracket->inl_text == new_inl || subj->last_bracket->inl_text == parent->last_child)))
+    subj->text_adjacent = true;
   append_child(parent, new_inl);
 }
 
+static void inlines_done(cmark_parser *parser, cmark_node *parent) {
+  for (cmark_llist *tmp = parser->syntax_extensions; tmp; tmp = tmp->next) {
+    cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp->data;
+    if (ext->inlines_done_func)
+      ext->inlines_done_func(ext, parser, parent);
+  }
+}
+
 void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *refmap, int options) {
-  subject subj;
   cmark_chunk content = {parent->content.ptr, parent->content.size, 0};
+  if (!(options & WHITESPACE_OPTS))
+    cmark_chunk_rtrim(&content);
+  const unsigned char *d = content.data;
+  bufsize_t len = content.len;
+  /* A block that starts with plain text has its first run found here; when that run is the whole text, as in
+     most table cells, the text node is made without a subject. */
+  bufsize_t first_run = 0;
+  if (len > 0 && !parent->first_child && !parser->special_chars[d[0]] && !SMART_PUNCT_CHARS[d[0]]) {
+    first_run = find_special_char(parser, d, 1, len, options);
+    if (first_run == len) {
+      cmark_node *text = cmark_node_make(parser->arena, parser->mem, CMARK_NODE_TEXT, 0);
+      text->as.literal = content;
+      int block_column = parent->start_column - 1 + parent->internal_offset;
+      text->start_line = text->end_line = parent->start_line;
+      text->start_column = 1 + block_column;
+      text->end_column = len + block_column;
+      append_child(parent, text);
+      inlines_done(parser, parent);
+      return;
+    }
+  }
+  subject subj;
   subject_from_buf(parser->mem, parent->start_line, parent->start_column - 1 + parent->internal_offset, &subj, &content,
                    refmap);
   subj.arena = parser->arena;
-  if (!(options & WHITESPACE_OPTS))
-    cmark_chunk_rtrim(&subj.input);
+  subj.text_adjacent = parent->first_child != NULL;
+  if (first_run > 0) {
+    subj.last_run = make_str(&subj, 0, first_run - 1, run_text(&subj, 0, first_run, options));
+    append_child(parent, subj.last_run);
+    subj.pos = first_run;
+  }
 
   while (!is_eof(&subj)) {
     bufsize_t before = subj.pos;
@@ -1478,12 +1651,11 @@ void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *re
     pop_bracket(&subj);
   if (subj.brace_match)
     parser->mem->free(subj.brace_match);
-  merge_inline_text(parent);
-  for (cmark_llist *tmp = parser->syntax_extensions; tmp; tmp = tmp->next) {
-    cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp->data;
-    if (ext->inlines_done_func)
-      ext->inlines_done_func(ext, parser, parent);
-  }
+  /* Text joins text only where two plain text nodes were appended one after the other, or next to a text
+     node a delimiter or a bracket referred to that was not replaced in the end. */
+  if (subj.text_adjacent || subj.referenced_text > 0)
+    merge_inline_text(parent);
+  inlines_done(parser, parent);
 }
 
 /* Reference and attribute definitions */
@@ -1554,25 +1726,6 @@ bufsize_t parse_attribute_definition(cmark_mem *mem, cmark_chunk *input, cmark_m
 }
 
 /* Services for extensions */
-
-bufsize_t inline_get_offset(cmark_inline_parser *parser) { return parser->pos; }
-void inline_set_offset(cmark_inline_parser *parser, bufsize_t offset) { parser->pos = offset; }
-int inline_get_column(cmark_inline_parser *parser) { return column_of(parser, parser->pos); }
-int inline_get_line(cmark_inline_parser *parser) { return parser->line; }
-cmark_chunk *inline_get_text(cmark_inline_parser *parser) { return &parser->input; }
-
-int inline_in_bracket(cmark_inline_parser *parser, int kind) {
-  bracket *b = parser->last_bracket;
-  if (!b)
-    return 0;
-  if (kind == 0)
-    return b->inside_link;
-  if (kind == 1)
-    return b->inside_image;
-  if (kind == 2)
-    return b->inside_attribute;
-  return 0;
-}
 
 int inline_scan_delimiters(cmark_inline_parser *subj, int max_delims, unsigned char c, int *left_flanking,
                            int *right_flanking, int *punct_before, int *punct_after) {

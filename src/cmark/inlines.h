@@ -57,6 +57,10 @@ struct subject {
   bufsize_t *brace_match;
   /* The last plain text run appended; a run that follows it directly in the text extends it. */
   cmark_node *last_run;
+  /* Set once a text node is appended right after another: only then has the block text to merge. */
+  bool text_adjacent;
+  /* Text nodes made for delimiters and brackets, less those replaced by the containers they made. */
+  int referenced_text;
   /* closer_positions is cleared when the first code span is looked for, not for every block. */
   bool closers_cleared;
   bufsize_t closer_positions[MAXBACKTICKS + 1];
@@ -69,13 +73,26 @@ void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *re
 bufsize_t parse_reference_definition(cmark_mem *mem, cmark_chunk *input, cmark_map *refmap);
 bufsize_t parse_attribute_definition(cmark_mem *mem, cmark_chunk *input, cmark_map *refmap);
 
-/* Services for extensions. */
-bufsize_t inline_get_offset(cmark_inline_parser *parser);
-void inline_set_offset(cmark_inline_parser *parser, bufsize_t offset);
-int inline_get_column(cmark_inline_parser *parser);
-int inline_get_line(cmark_inline_parser *parser);
-cmark_chunk *inline_get_text(cmark_inline_parser *parser);
-int inline_in_bracket(cmark_inline_parser *parser, int kind);
+/* Services for extensions; the small ones inline, as the matchers ask them at every candidate. */
+static inline bufsize_t inline_get_offset(cmark_inline_parser *parser) { return parser->pos; }
+static inline void inline_set_offset(cmark_inline_parser *parser, bufsize_t offset) { parser->pos = offset; }
+static inline int inline_get_column(cmark_inline_parser *parser) {
+  return parser->pos - parser->line_start + 1 + parser->block_column;
+}
+static inline int inline_get_line(cmark_inline_parser *parser) { return parser->line; }
+static inline cmark_chunk *inline_get_text(cmark_inline_parser *parser) { return &parser->input; }
+static inline int inline_in_bracket(cmark_inline_parser *parser, int kind) {
+  bracket *b = parser->last_bracket;
+  if (!b)
+    return 0;
+  if (kind == 0)
+    return b->inside_link;
+  if (kind == 1)
+    return b->inside_image;
+  if (kind == 2)
+    return b->inside_attribute;
+  return 0;
+}
 int inline_scan_delimiters(cmark_inline_parser *parser, int max_delims, unsigned char c, int *left_flanking,
                            int *right_flanking, int *punct_before, int *punct_after);
 void inline_push_delimiter(cmark_inline_parser *parser, unsigned char c, int can_open, int can_close,

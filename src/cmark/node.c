@@ -40,16 +40,7 @@ static void init_node(cmark_node *node, cmark_node_type kind, cmark_mem *mem, cm
   node->content.ptr = cmark_strbuf__initbuf;
   node->type = kind;
   node->extension = extension;
-  switch (kind) {
-  case CMARK_NODE_HEADING:
-    node->as.heading.level = 1;
-    break;
-  case CMARK_NODE_LIST:
-    node->as.list.list_kind = CMARK_BULLET_LIST;
-    break;
-  default:
-    break;
-  }
+  cmark_node_set_defaults(node, kind);
   if (extension && extension->opaque_alloc_func)
     extension->opaque_alloc_func(extension, mem, node);
 }
@@ -79,11 +70,6 @@ cmark_node *cmark_node_make_any(cmark_arena *arena, cmark_mem *mem, cmark_node_t
   arena->refs++;
   init_node(node, kind, mem, NULL);
   return node;
-}
-
-void *cmark_node_trailer(cmark_node *node) {
-  node_header *header = header_of(node);
-  return header->arena && header->extra ? (void *)(node + 1) : NULL;
 }
 
 cmark_node *cmark_node_create(cmark_node_type kind, cmark_mem *mem) { return cmark_node_create_ext(kind, mem, NULL); }
@@ -122,13 +108,15 @@ static int payload_chunks(cmark_node *e, cmark_chunk *out[2]) {
   }
 }
 
-void cmark_node_free_payload(cmark_node *e) {
+static inline void free_payload(cmark_node *e) {
   cmark_mem *mem = NODE_MEM(e);
   cmark_chunk *chunks[2];
   int n = payload_chunks(e, chunks);
   for (int i = 0; i < n; i++)
     cmark_chunk_free(mem, chunks[i]);
 }
+
+void cmark_node_free_payload(cmark_node *e) { free_payload(e); }
 
 static void free_owned(cmark_node *e) {
   cmark_mem *mem = NODE_MEM(e);
@@ -138,7 +126,7 @@ static void free_owned(cmark_node *e) {
     e->user_data_free_func(mem, e->user_data);
   if (e->extension && e->as.opaque && e->extension->opaque_free_func)
     e->extension->opaque_free_func(e->extension, mem, e);
-  cmark_node_free_payload(e);
+  free_payload(e);
 }
 
 static void free_node_record(cmark_node *e) {
@@ -237,6 +225,11 @@ void cmark_node_destroy(cmark_node *e) {
   if (release_whole_arena(e))
     return;
   cmark_node_unlink(e);
+  if (e->first_child == NULL) {
+    /* A leaf, as most nodes freed while parsing are. */
+    free_node_record(e);
+    return;
+  }
   cmark_node *next;
   /* The detached root has no siblings: each node's children are spliced in front of its
      successor so the whole subtree is released without recursion. */
@@ -278,36 +271,7 @@ void cmark_node_detach(cmark_node *node) {
   cmark_node_unlink(node);
 }
 
-int cmark_node_accepts_kind(cmark_node *node, cmark_node_type child) {
-  if (node == NULL)
-    return 0;
-  if (child == CMARK_NODE_DOCUMENT)
-    return 0;
-  if (node->extension && node->extension->can_contain_func)
-    return node->extension->can_contain_func(node->extension, node, child) != 0;
-  switch (node->type) {
-  case CMARK_NODE_DOCUMENT:
-  case CMARK_NODE_BLOCK_QUOTE:
-  case CMARK_NODE_FOOTNOTE_DEFINITION:
-  case CMARK_NODE_ITEM:
-    return CMARK_NODE_TYPE_BLOCK_P(child) && child != CMARK_NODE_ITEM;
-  case CMARK_NODE_LIST:
-    return child == CMARK_NODE_ITEM;
-  case CMARK_NODE_CUSTOM_BLOCK:
-    return 1;
-  case CMARK_NODE_PARAGRAPH:
-  case CMARK_NODE_HEADING:
-  case CMARK_NODE_EMPH:
-  case CMARK_NODE_STRONG:
-  case CMARK_NODE_LINK:
-  case CMARK_NODE_IMAGE:
-  case CMARK_NODE_CUSTOM_INLINE:
-  case CMARK_NODE_ATTRIBUTE:
-    return CMARK_NODE_TYPE_INLINE_P(child);
-  default:
-    return 0;
-  }
-}
+int cmark_node_accepts_kind(cmark_node *node, cmark_node_type child) { return cmark_node_accepts(node, child); }
 
 static bool can_adopt(cmark_node *parent, cmark_node *child) {
   if (parent == NULL || child == NULL)

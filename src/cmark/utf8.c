@@ -186,11 +186,6 @@ void utf8_case_fold_append(cmark_strbuf *buf, const unsigned char *str, bufsize_
   }
 }
 
-int is_unicode_space(int32_t uc) {
-  return uc == 9 || uc == 10 || uc == 12 || uc == 13 || uc == 32 || uc == 160 || uc == 5760 ||
-         (uc >= 8192 && uc <= 8202) || uc == 8239 || uc == 8287 || uc == 12288;
-}
-
 int is_unicode_punct(int32_t uc) {
   if (uc < 128)
     return uc >= 0 && cmark_is_punct(uc);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "src/cmark/extensions/core_extensions.h"
 #include "src/cmark/syntax_extension.h"
@@ -140,6 +142,77 @@ INSTANTIATE_TEST_SUITE_P(
                   "        text \"y\"\n      table_cell\n        text \"z\"\n    table_row\n      table_cell\n"
                   "        text \"a\"\n      table_cell\n      table_cell\n        text \"b\"\n"}));
 
+// The raw text of each cell, row by row: cells borrow their text from one copy of the row, so each must end
+// at its own NUL and an unescaped "\|" must not reach its neighbours. Rows run past the splitter's 16- and
+// 64-byte steps, with multi-byte characters across them.
+struct CellTextCase {
+  std::string markdown;
+  std::vector<std::vector<std::string>> rows;
+  bool paragraph_after;
+};
+
+TEST(Table, CellTextsOfLongAndEscapedRows) {
+  std::string many_header, many_rule, many_row;
+  std::vector<std::string> many_cells;
+  for (int i = 0; i < 40; i++) {
+    many_header += "|h" + std::to_string(i);
+    many_rule += "|-";
+    many_row += "|" + std::to_string(i);
+    many_cells.push_back(std::to_string(i));
+  }
+  std::string e40;
+  for (int i = 0; i < 40; i++)
+    e40 += "\xC3\xA9";
+  const std::string x70(70, 'x'), p60(60, 'p');
+  const std::vector<CellTextCase> cases = {
+      {"| a\\|b | c\\|d |\n|---|---|\n| \\|x | y\\| |\n", {{"a|b", "c|d"}, {"|x", "y|"}}, false},
+      {"| a | b |\n|---|---|\n| " + x70 + " | yyy |\n| " + p60 + " | q\\|r |\n",
+       {{"a", "b"}, {x70, "yyy"}, {p60, "q|r"}},
+       false},
+      {"| a | b |\n|---|---|\n| " + e40 + " | \xC3\xBC |\n", {{"a", "b"}, {e40, "\xC3\xBC"}}, false},
+      {many_header + "|\n" + many_rule + "|\n" + many_row + "|\n", {{}, many_cells}, false},
+      {"| a | b |\n|---|---|\n| x\xFF | y |\n", {{"a", "b"}}, true},
+      {"|a|\n|-|\n|b|\n", {{"a"}, {"b"}}, false},
+      {"| | |\n|---|---|\n| a | b |\n|  |   |\n", {{"", ""}, {"a", "b"}, {"", ""}}, false},
+  };
+  for (const CellTextCase &c : cases) {
+    Tree tree = parse(c.markdown, kSpans, gfm);
+    cmark_node *table = tree->first_child;
+    ASSERT_EQ(cmark_node_kind(table), CMARK_NODE_TABLE) << c.markdown;
+    size_t r = 0;
+    for (cmark_node *row = table->first_child; row; row = row->next, r++) {
+      ASSERT_LT(r, c.rows.size()) << c.markdown;
+      if (c.rows[r].empty())
+        continue;
+      std::vector<std::string> texts;
+      for (cmark_node *cell = row->first_child; cell; cell = cell->next)
+        texts.emplace_back(cmark_node_content_bytes(cell));
+      EXPECT_EQ(texts, c.rows[r]) << c.markdown << " row " << r;
+    }
+    EXPECT_EQ(r, c.rows.size()) << c.markdown;
+    EXPECT_EQ(table->next != nullptr && cmark_node_kind(table->next) == CMARK_NODE_PARAGRAPH, c.paragraph_after)
+        << c.markdown;
+  }
+}
+
+TEST(Table, RowsHoldAtMost65534Cells) {
+  for (int cells : {65534, 65535}) {
+    std::string header, rule;
+    for (int i = 0; i < cells; i++) {
+      header += "|a";
+      rule += "|-";
+    }
+    Tree tree = parse(header + "|\n" + rule + "|\n", kSpans, gfm);
+    cmark_node *block = tree->first_child;
+    if (cells == 65534) {
+      ASSERT_EQ(cmark_node_kind(block), CMARK_NODE_TABLE);
+      EXPECT_EQ(cmark_table_get_columns(block), 65534);
+    } else {
+      EXPECT_EQ(cmark_node_kind(block), CMARK_NODE_PARAGRAPH);
+    }
+  }
+}
+
 TEST(Table, HeaderFailureMarksTheParagraph) {
   // The column counts differ: the paragraph stays one and later delimiter rows are not retried.
   Tree tree = parse("| a | b |\n| - |\n| - | - |\n", kSpans, gfm);
@@ -234,9 +307,9 @@ INSTANTIATE_TEST_SUITE_P(
                       InlineCase{"*x ~~a~~ y*", 0, gfm, "emph *(text \"x \" | strikethrough(text \"a\") | text \" y\")"},
                       InlineCase{"~~a~~", kChatOptions, chat, "text \"~~a~~\""}));
 
-// The quick test for an address in a block's text looks at words and overlapping loads: an address found at
-// every place in paragraphs and table cells of every length around those sizes, and none where the at sign
-// is missing.
+// The quick test for an address in a block's text looks at words, overlapping loads and steps of two loads: an
+// address found at every place in paragraphs and table cells of every length around those sizes, and none
+// where the at sign is missing. A character reference counts only when it may decode to an at sign.
 TEST(Autolink, AddressFoundAtEveryPlaceOfShortAndLongBlocks) {
   auto countLinks = [](cmark_node *root) {
     int links = 0;
@@ -253,7 +326,7 @@ TEST(Autolink, AddressFoundAtEveryPlaceOfShortAndLongBlocks) {
     return links;
   };
   const std::string address = "a@b.co";
-  for (size_t length = address.size(); length <= 40; length++) {
+  for (size_t length = address.size(); length <= 100; length++) {
     for (size_t at = 0; at + address.size() <= length; at++) {
       std::string text(length, 'x');
       if (at > 0)
@@ -270,6 +343,15 @@ TEST(Autolink, AddressFoundAtEveryPlaceOfShortAndLongBlocks) {
       Tree none = parse(plain + "\n", 0, gfm);
       EXPECT_EQ(countLinks(none.get()), 0) << '"' << plain << '"';
     }
+  }
+  for (size_t length : {0, 5, 17, 40, 70}) {
+    const std::string pad(length, 'x');
+    for (const char *reference : {"&#64;", "&#x40;", "&commat;"}) {
+      std::string text = pad + " a" + reference + "b.co " + pad;
+      EXPECT_EQ(countLinks(parse(text + "\n", 0, gfm).get()), 1) << '"' << text << '"';
+    }
+    std::string text = pad + " a&amp;b.co&lt;" + pad;
+    EXPECT_EQ(countLinks(parse(text + "\n", 0, gfm).get()), 0) << '"' << text << '"';
   }
 }
 

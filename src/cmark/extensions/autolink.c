@@ -37,8 +37,14 @@ static bool is_stop_char(int32_t c) {
 static size_t autolink_delim(const unsigned char *data, size_t link_end, bool stop_at_cjk) {
   size_t i;
   size_t closing = 0, opening = 0;
+  /* Most bytes are none of "<", "(", ")" nor, with stop_at_cjk, a stop character or a byte of a wide one:
+     one table test each (1: always looked at, 2: with stop_at_cjk). */
+  static const unsigned char looked_at[128] = {['<'] = 1, ['('] = 1, [')'] = 1, ['"'] = 2, ['\''] = 2, ['*'] = 2};
+  const unsigned mask = stop_at_cjk ? 3u : 1u;
   for (i = 0; i < link_end; ++i) {
     const unsigned char c = data[i];
+    if (!((c < 0x80 ? looked_at[c] : 2u) & mask))
+      continue;
     if (c == '<') {
       link_end = i;
       break;
@@ -107,20 +113,31 @@ static size_t check_domain(const unsigned char *data, size_t size, int allow_sho
   return np ? i : 0;
 }
 
+/* prefix + bytes, NUL-terminated, in the document's arena (owned when there is none). */
+static cmark_chunk joined_text(cmark_parser *parser, const char *prefix, const unsigned char *bytes, size_t len) {
+  size_t plen = strlen(prefix);
+  unsigned char *out = parser->arena ? (unsigned char *)cmark_arena_take(parser->arena, plen + len + 1)
+                                     : (unsigned char *)parser->mem->calloc(plen + len + 1, 1);
+  memcpy(out, prefix, plen);
+  if (len)
+    memcpy(out + plen, bytes, len);
+  out[plen + len] = 0;
+  cmark_chunk c = {out, (bufsize_t)(plen + len), parser->arena ? CMARK_CHUNK_TERMINATED : CMARK_CHUNK_OWNED};
+  return c;
+}
+
 static cmark_node *make_link(cmark_parser *parser, const char *prefix, const unsigned char *bytes, size_t len,
                              cmark_chunk text) {
   cmark_mem *mem = parser->mem;
   cmark_node *node = cmark_node_make(parser->arena, mem, CMARK_NODE_LINK, 0);
-  cmark_strbuf buf = CMARK_BUF_INIT(mem);
-  cmark_strbuf_append_cstr(&buf, prefix);
-  cmark_strbuf_append(&buf, bytes, (bufsize_t)len);
-  node->as.link.destination = cmark_chunk_buf_detach(&buf);
-  cmark_strbuf empty = CMARK_BUF_INIT(mem);
-  node->as.link.title = cmark_chunk_buf_detach(&empty);
-  cmark_node_note_owner(node);
+  node->as.link.destination = joined_text(parser, prefix, bytes, len);
+  node->as.link.title = joined_text(parser, "", NULL, 0);
+  if (!parser->arena)
+    cmark_node_note_owner(node);
   cmark_node *child = cmark_node_make(parser->arena, mem, CMARK_NODE_TEXT, 0);
   child->as.literal = text;
-  cmark_node_note_owner(child);
+  if (text.alloc == CMARK_CHUNK_OWNED)
+    cmark_node_note_owner(child);
   cmark_node_add_last_child(node, child);
   node->nesting = 1;
   return node;
@@ -136,7 +153,7 @@ static void set_positions(cmark_node *link, int line, int start_column, int end_
   child->end_column = end_column;
 }
 
-static cmark_node *www_match(cmark_parser *parser, cmark_inline_parser *inline_parser) {
+__attribute__((noinline)) static cmark_node *www_match(cmark_parser *parser, cmark_inline_parser *inline_parser) {
   cmark_chunk *chunk = inline_get_text(inline_parser);
   size_t max_rewind = (size_t)inline_get_offset(inline_parser);
   const unsigned char *data = chunk->data + max_rewind;
@@ -165,7 +182,8 @@ static cmark_node *www_match(cmark_parser *parser, cmark_inline_parser *inline_p
 
 static const char *const schemes[] = {"http://", "https://", "ftp://"};
 
-static cmark_node *url_match(cmark_parser *parser, cmark_node *parent, cmark_inline_parser *inline_parser) {
+__attribute__((noinline)) static cmark_node *url_match(cmark_parser *parser, cmark_node *parent,
+                                                       cmark_inline_parser *inline_parser) {
   cmark_chunk *chunk = inline_get_text(inline_parser);
   size_t max_rewind = (size_t)inline_get_offset(inline_parser);
   const unsigned char *data = chunk->data + max_rewind;
@@ -347,8 +365,9 @@ static void postprocess_text(cmark_parser *parser, cmark_node *text) {
 
 /* The text nodes of one block's inline content, links skipped, in document order. The nodes that a text
    node's processing puts after it are not visited. */
-static void link_addresses(cmark_parser *parser, cmark_node *block) {
-  merge_inline_text(block);
+__attribute__((noinline)) static void link_addresses(cmark_parser *parser, cmark_node *block, bool merge) {
+  if (merge)
+    merge_inline_text(block);
   cmark_node *cur = block->first_child;
   while (cur) {
     cmark_node *next = cur->next;
@@ -380,28 +399,55 @@ static inline uint64_t load8(const unsigned char *p) {
   return x;
 }
 
+/* Whether the byte at p can give an address its "@": the sign itself, or a character reference that may
+   decode to it (numeric, or "&commat;", the only named one that does). */
+static inline bool gives_at(const unsigned char *p, const unsigned char *end) {
+  return *p == '@' || (*p == '&' && p + 1 < end && (p[1] == '#' || p[1] == 'c'));
+}
+
+static bool any_gives_at(const unsigned char *p, const unsigned char *end) {
+  for (const unsigned char *q = p; q < end; q++)
+    if (gives_at(q, end))
+      return true;
+  return false;
+}
+
 /* Every text byte of a block's inline content comes from the block's own text, but for decoded character
-   references: a block whose text holds neither '@' nor '&' has no address to link. */
-static bool may_hold_address(cmark_node *block) {
+   references: a block whose text holds neither '@' nor a reference that may decode to one has no address to
+   link. */
+static inline __attribute__((always_inline)) bool may_hold_address(cmark_node *block) {
   const unsigned char *p = block->content.ptr;
   bufsize_t n = block->content.size;
   const unsigned char *end = p + n;
   /* Short texts, such as table cells, are read in two overlapping words. */
   if (n >= 8 && n <= 16)
-    return word_holds_at_or_amp(load8(p)) || word_holds_at_or_amp(load8(end - 8));
+    return (word_holds_at_or_amp(load8(p)) || word_holds_at_or_amp(load8(end - 8))) && any_gives_at(p, end);
   if (n >= 4 && n < 8) {
     uint32_t first, last;
     memcpy(&first, p, 4);
     memcpy(&last, end - 4, 4);
-    return word_holds_at_or_amp(((uint64_t)first << 32) | last);
+    return word_holds_at_or_amp(((uint64_t)first << 32) | last) && any_gives_at(p, end);
   }
 #if defined(__SSE2__)
   if (n > 16) {
     const __m128i at = _mm_set1_epi8('@'), amp = _mm_set1_epi8('&');
+    /* Thirty-two bytes per step while they last, the signs of both halves tested at once. */
+    while (end - p > 32) {
+      __m128i a = _mm_loadu_si128((const __m128i *)p), b = _mm_loadu_si128((const __m128i *)(p + 16));
+      __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, at), _mm_cmpeq_epi8(a, amp)),
+                                  _mm_or_si128(_mm_cmpeq_epi8(b, at), _mm_cmpeq_epi8(b, amp)));
+      if (_mm_movemask_epi8(hits))
+        break;
+      p += 32;
+    }
+    if (end - p < 16)
+      p = end - 16; /* n > 16: the last bytes, overlapping the ones already read */
     for (;;) {
       __m128i v = _mm_loadu_si128((const __m128i *)p);
-      if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, amp))))
-        return true;
+      unsigned mask = (unsigned)_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, at), _mm_cmpeq_epi8(v, amp)));
+      for (; mask; mask &= mask - 1)
+        if (gives_at(p + __builtin_ctz(mask), end))
+          return true;
       p += 16;
       if (end - p <= 0)
         return false;
@@ -410,10 +456,7 @@ static bool may_hold_address(cmark_node *block) {
     }
   }
 #endif
-  for (; p < end; p++)
-    if (*p == '@' || *p == '&')
-      return true;
-  return false;
+  return any_gives_at(p, end);
 }
 
 /* The e-mail pass over the finished tree gives the same links block by block, right after each block's
@@ -429,8 +472,9 @@ static bool links_addresses_per_block(cmark_syntax_extension *self, cmark_parser
 }
 
 static void inlines_done(cmark_syntax_extension *ext, cmark_parser *parser, cmark_node *block) {
-  if (links_addresses_per_block(ext, parser) && may_hold_address(block))
-    link_addresses(parser, block);
+  /* The inline parser has just merged the block's text. */
+  if (may_hold_address(block) && links_addresses_per_block(ext, parser))
+    link_addresses(parser, block, false);
 }
 
 static cmark_node *postprocess(cmark_syntax_extension *ext, cmark_parser *parser, cmark_node *root) {
@@ -442,7 +486,7 @@ static cmark_node *postprocess(cmark_syntax_extension *ext, cmark_parser *parser
     cmark_node *child = cur->first_child;
     if (child && CMARK_NODE_TYPE_INLINE_P(child->type)) {
       if (may_hold_address(cur))
-        link_addresses(parser, cur);
+        link_addresses(parser, cur, true);
     } else if (child && cur->type != CMARK_NODE_LINK) {
       cur = child;
       continue;

@@ -7,11 +7,18 @@
 
 cmark_node_type CMARK_NODE_STRIKETHROUGH;
 
+static cmark_node *match_tildes(cmark_syntax_extension *self, cmark_parser *parser,
+                                cmark_inline_parser *inline_parser);
+
+/* Asked at every character an inline extension takes: the test is made before the frame of the real work. */
 static cmark_node *match(cmark_syntax_extension *self, cmark_parser *parser, cmark_node *parent,
                          unsigned char character, cmark_inline_parser *inline_parser) {
   (void)parent;
-  if (character != '~')
-    return NULL;
+  return character == '~' ? match_tildes(self, parser, inline_parser) : NULL;
+}
+
+__attribute__((noinline)) static cmark_node *match_tildes(cmark_syntax_extension *self, cmark_parser *parser,
+                                                          cmark_inline_parser *inline_parser) {
   int left_flanking, right_flanking, punct_before, punct_after;
   int delims = inline_scan_delimiters(inline_parser, 100, '~', &left_flanking, &right_flanking, &punct_before,
                                       &punct_after);

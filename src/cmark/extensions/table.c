@@ -1,6 +1,10 @@
 /* Pipe tables with column and row spans. */
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "src/cmark/extensions/core_extensions.h"
 #include "src/cmark/inlines.h"
@@ -26,6 +30,8 @@ typedef struct {
   bufsize_t text_start, text_len;
   int start_offset, end_offset, internal_offset;
   node_cell_span span;
+  /* The text holds a "\|". */
+  bool escaped;
 } row_cell;
 
 #define LOCAL_CELLS 16
@@ -48,17 +54,32 @@ typedef struct {
   /* Made by the parser: the record and both arrays are in the document's arena. */
   bool in_arena;
   /* The last body line split by the continuation test, kept for the row attempt on the same line. */
-  table_row split;
   int32_t split_line;
   const unsigned char *split_text;
   int split_len;
+  /* Last: its cells are written before they are read, so they are not cleared. */
+  table_row split;
 } node_table;
 
 typedef struct {
   bool is_header;
 } node_table_row;
 
-static inline bool spacechar(unsigned char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+/* Classes of the bytes a row is split by. A stop byte is one at which the cell scanner must look closer: the
+   pipe, line ends, the backslash and every byte of a multi-byte character. Blanks are skipped after a pipe,
+   trimmed bytes cut from a cell's text. */
+enum { CELL_STOP = 1, CELL_BLANK = 2, CELL_TRIMMED = 4 };
+
+static const unsigned char cell_class[256] = {
+    ['|'] = CELL_STOP, ['\\'] = CELL_STOP, ['\r'] = CELL_STOP | CELL_TRIMMED, ['\n'] = CELL_STOP | CELL_TRIMMED,
+    [' '] = CELL_BLANK | CELL_TRIMMED, ['\t'] = CELL_BLANK | CELL_TRIMMED, ['\v'] = CELL_BLANK, ['\f'] = CELL_BLANK,
+    [0x80] = 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+};
+
+static inline bool spacechar(unsigned char c) { return (cell_class[c] & CELL_BLANK) != 0; }
 
 /* Scanners over data[offset..len); 0 when offset is not below len. */
 
@@ -112,41 +133,46 @@ static bufsize_t scan_table_start(const unsigned char *p, bufsize_t len, bufsize
   return nl ? i + nl - offset : 0;
 }
 
-/* Bytes at which the cell scanner must look closer: the pipe, line ends, the backslash and every byte of a
-   multi-byte character. */
-static const unsigned char cell_stop[256] = {
-    ['|'] = 1, ['\r'] = 1, ['\n'] = 1, ['\\'] = 1,
-    [0x80] = 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-};
+#if defined(__SSE2__)
+static inline uint32_t stop_mask16(const unsigned char *p) {
+  const __m128i v = _mm_loadu_si128((const __m128i *)p);
+  const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('|')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                                   _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+  /* The sign bits are the bytes of multi-byte characters. */
+  return (uint32_t)(_mm_movemask_epi8(hit) | _mm_movemask_epi8(v));
+}
+#endif
 
-static bufsize_t scan_table_cell(const unsigned char *p, bufsize_t len, bufsize_t offset) {
-  if (offset >= len)
-    return 0;
-  bufsize_t i = offset;
-  for (;;) {
-    while (i + 4 <= len && !(cell_stop[p[i]] | cell_stop[p[i + 1]] | cell_stop[p[i + 2]] | cell_stop[p[i + 3]]))
-      i += 4;
-    while (i < len && !cell_stop[p[i]])
-      i++;
-    if (i >= len)
-      break;
-    unsigned char c = p[i];
-    if (c == '\\') {
-      i += (i + 1 < len && p[i + 1] == '|') ? 2 : 1;
-      continue;
-    }
-    if (c < 0x80)
-      break; /* a pipe or a line end */
-    int32_t cp;
-    int n = utf8_decode_one(p + i, len - i, &cp);
-    if (n < 0)
-      break;
-    i += n;
+/* The stop bytes of the row's 64 bytes from base: bit i is set when byte base + i is one. */
+static uint64_t stop_bits(const unsigned char *p, bufsize_t len, bufsize_t base) {
+  bufsize_t n = len - base < 64 ? len - base : 64;
+  uint64_t bits = 0;
+  bufsize_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16)
+    bits |= (uint64_t)stop_mask16(p + base + i) << i;
+  if (i < n && len >= 16) {
+    /* The last bytes of the row, read as the 16 that end it. */
+    bits |= (uint64_t)(stop_mask16(p + len - 16) >> (16 - (n - i))) << i;
+    i = n;
   }
-  return i - offset;
+#endif
+  for (; i < n; i++)
+    bits |= (uint64_t)(cell_class[p[base + i]] & CELL_STOP) << i;
+  return bits;
+}
+
+static inline int lowest_bit(uint64_t x) {
+#if defined(__GNUC__)
+  return __builtin_ctzll(x);
+#else
+  int i = 0;
+  while (!(x & 1)) {
+    x >>= 1;
+    i++;
+  }
+  return i;
+#endif
 }
 
 static bufsize_t scan_table_cell_end(const unsigned char *p, bufsize_t len, bufsize_t offset) {
@@ -184,7 +210,7 @@ static void append_unescaped(cmark_strbuf *buf, const unsigned char *string, buf
   buf->ptr[buf->size] = 0;
 }
 
-static inline bool is_trimmed_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+static inline bool is_trimmed_space(unsigned char c) { return (cell_class[c] & CELL_TRIMMED) != 0; }
 
 static void row_init(table_row *row) {
   row->n_columns = 0;
@@ -217,62 +243,108 @@ static void row_grow(cmark_mem *mem, table_row *row) {
    widens the nearest cell before it that is no such cell itself, found through the index of the last one:
    a row of many empty cells stays linear. */
 static bool row_from_string(cmark_mem *mem, table_row *row, const unsigned char *string, int len, int options) {
-  const bool spans = (options & CMARK_OPT_TABLE_SPANS) != 0;
-  const unsigned char mark = (options & CMARK_OPT_TABLE_DITTO_QUOTE) ? '"' : '^';
+  /* The ditto mark, or -1 without spans. */
+  const int mark = !(options & CMARK_OPT_TABLE_SPANS) ? -1 : (options & CMARK_OPT_TABLE_DITTO_QUOTE) ? '"' : '^';
   row_cell *cells = row->cells;
+  /* Cells that fit before the buffer must grow or the row has too many. */
+  int room = row->capacity < MAX_ROW_CELLS - 1 ? row->capacity : MAX_ROW_CELLS - 1;
   int n = 0, last_wide = -1, paragraph_offset = 0;
   bufsize_t cell_begin = 0;
+  /* The stop bytes from base on, 64 at a time; the cells are scanned forwards only. */
+  bufsize_t base = 0;
+  uint64_t bits = len > 0 ? stop_bits(string, len, 0) : 0;
   bufsize_t offset = scan_table_cell_end(string, len, 0);
   if (offset)
     cell_begin = 1;
   bool ok = false;
   while (offset < len) {
-    bufsize_t cell_matched = scan_table_cell(string, len, offset);
-    bufsize_t end = offset + cell_matched;
-    bufsize_t pipe_matched = scan_table_cell_end(string, len, end);
-    if (cell_matched || pipe_matched) {
-      if (n + 1 >= MAX_ROW_CELLS)
-        goto out;
-      if (n + 1 > row->capacity) {
+    /* The cell's bytes run up to an unescaped pipe, a line end or a byte that is no valid character. */
+    bool escaped = false;
+    bufsize_t end = offset;
+    for (;;) {
+      if (end - base >= 64) {
+        base = end;
+        bits = stop_bits(string, len, base);
+      }
+      uint64_t rest = bits >> (end - base);
+      if (!rest) {
+        end = base + 64;
+        if (end >= len) {
+          end = len;
+          break;
+        }
+        continue;
+      }
+      end += lowest_bit(rest);
+      unsigned char c = string[end];
+      if (c == '\\') {
+        if (end + 1 < len && string[end + 1] == '|') {
+          escaped = true;
+          end += 2;
+        } else {
+          end += 1;
+        }
+      } else if (c < 0x80) {
+        break; /* a pipe or a line end */
+      } else {
+        int32_t cp;
+        int k = utf8_decode_one(string + end, len - end, &cp);
+        if (k < 0)
+          break;
+        end += k;
+      }
+      if (end >= len)
+        break;
+    }
+    const bool pipe = end < len && string[end] == '|';
+    if (end > offset || pipe) {
+      if (n >= room) {
+        if (n + 1 >= MAX_ROW_CELLS)
+          goto out;
         row_grow(mem, row);
         cells = row->cells;
+        room = row->capacity < MAX_ROW_CELLS - 1 ? row->capacity : MAX_ROW_CELLS - 1;
       }
       row_cell *cell = &cells[n];
-      bufsize_t start = offset;
-      while (start < end && is_trimmed_space(string[start]))
+      bufsize_t start = offset, stop = end;
+      while (start < stop && is_trimmed_space(string[start]))
         start++;
-      while (end > start && is_trimmed_space(string[end - 1]))
-        end--;
-      int end_offset = cell_matched ? offset + cell_matched - 1 : offset;
+      while (stop > start && is_trimmed_space(string[stop - 1]))
+        stop--;
+      int end_offset = end > offset ? end - 1 : offset;
       cell->text_start = start;
-      cell->text_len = end - start;
+      cell->escaped = escaped;
+      cell->text_len = stop - start;
       cell->start_offset = cell_begin;
       cell->end_offset = end_offset;
       cell->internal_offset = offset - cell_begin;
       cell->span.colspan = 1;
       cell->span.rowspan = 1;
       cell->span.column = 0;
-      if (spans) {
-        if (end == start && cell_begin == end_offset) {
+      if (mark >= 0) {
+        if (stop == start && cell_begin == end_offset) {
           cell->span.colspan = 0;
           if (last_wide >= 0)
             cells[last_wide].span.colspan += 1;
         } else {
           last_wide = n;
         }
-        if (end - start == 1 && string[start] == mark)
+        if (stop - start == 1 && string[start] == mark)
           cell->span.rowspan = 0;
       }
       n++;
     }
-    offset += cell_matched + pipe_matched;
-    if (pipe_matched) {
-      cell_begin = offset - pipe_matched + 1;
+    if (pipe) {
+      cell_begin = end + 1;
+      offset = end + 1;
+      while (offset < len && spacechar(string[offset]))
+        offset++;
       continue;
     }
-    pipe_matched = scan_table_row_end(string, len, offset);
-    offset += pipe_matched;
-    if (!pipe_matched || offset >= len)
+    offset = end;
+    bufsize_t row_end = scan_table_row_end(string, len, offset);
+    offset += row_end;
+    if (!row_end || offset >= len)
       break;
     paragraph_offset = offset;
     n = 0;
@@ -309,33 +381,52 @@ static void *record_of(cmark_node *node, cmark_mem *mem, size_t size) {
   return record ? record : mem->calloc(1, size);
 }
 
-/* The cell's text, kept in the document's arena (the buffer borrows it, see buffer.h). */
-static void set_cell_text(cmark_parser *parser, cmark_node *node, const unsigned char *string, bufsize_t len) {
-  if (len <= 0)
-    return;
-  unsigned char *out = (unsigned char *)cmark_arena_take(parser->arena, (size_t)len + 1);
-  bufsize_t w = 0;
-  if (memchr(string, '\\', (size_t)len) == NULL) {
-    memcpy(out, string, (size_t)len);
-    w = len;
-  } else {
+/* The text of a row's first `count` cells copied at once into the document's arena, for the cells to borrow
+   in place (see buffer.h): a cell's text ends before the pipe that closes it, so each one has a byte after it
+   for its NUL that belongs to no cell. The copy starts at the row's byte `*base`. */
+static unsigned char *copy_row_text(cmark_parser *parser, const unsigned char *string, const table_row *row, int count,
+                                    bufsize_t *base) {
+  bufsize_t first = -1, last = 0;
+  for (int i = 0; i < count; i++) {
+    const row_cell *cell = &row->cells[i];
+    if (cell->text_len <= 0)
+      continue;
+    if (first < 0)
+      first = cell->text_start;
+    last = cell->text_start + cell->text_len;
+  }
+  *base = first;
+  if (first < 0)
+    return NULL;
+  unsigned char *copy = (unsigned char *)cmark_arena_take(parser->arena, (size_t)(last - first) + 1);
+  memcpy(copy, string + first, (size_t)(last - first));
+  return copy;
+}
+
+/* The cell borrows its text from the row's copy, with each "\|" read as "|". */
+static void set_cell_text(cmark_node *node, unsigned char *text, const row_cell *cell) {
+  bufsize_t len = cell->text_len;
+  bufsize_t w = len;
+  if (cell->escaped) {
+    w = 0;
     for (bufsize_t r = 0; r < len; ++r) {
-      if (string[r] == '\\' && r + 1 < len && string[r + 1] == '|')
+      if (text[r] == '\\' && r + 1 < len && text[r + 1] == '|')
         r++;
-      out[w++] = string[r];
+      text[w++] = text[r];
     }
   }
-  out[w] = 0;
+  text[w] = 0;
   if (node->content.asize)
     cmark_strbuf_release(&node->content);
-  node->content.ptr = out;
+  node->content.ptr = text;
   node->content.size = w;
 }
 
-static void set_cell_content(cmark_parser *parser, cmark_node *node, const unsigned char *string, row_cell *cell,
-                             int column, bool with_text) {
-  if (with_text)
-    set_cell_text(parser, node, string + cell->text_start, cell->text_len);
+static void set_cell_content(cmark_parser *parser, cmark_node *node, unsigned char *copy, bufsize_t base,
+                             row_cell *cell, int column, bool with_text) {
+  /* A row whose cells are all empty has no copy. */
+  if (with_text && cell->text_len > 0)
+    set_cell_text(node, copy + (cell->text_start - base), cell);
   node_cell_span *span = (node_cell_span *)record_of(node, parser->mem, sizeof(node_cell_span));
   *span = cell->span;
   span->column = column;
@@ -351,6 +442,10 @@ static cmark_node *add_row(cmark_syntax_extension *self, cmark_parser *parser, c
   return row;
 }
 
+/* Out of line, like the row opener, for the same reason. */
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
 static cmark_node *try_opening_table_header(cmark_syntax_extension *self, cmark_parser *parser,
                                             cmark_node *parent_container, unsigned char *input, int len) {
   cmark_mem *mem = parser->mem;
@@ -395,7 +490,8 @@ static cmark_node *try_opening_table_header(cmark_syntax_extension *self, cmark_
   size_t columns = header_row.n_columns ? header_row.n_columns : 1;
   size_t record_size = sizeof(node_table) + columns * sizeof(cmark_node *) + columns;
   unsigned char *record = (unsigned char *)cmark_arena_take(parser->arena, record_size);
-  memset(record, 0, record_size);
+  memset(record, 0, offsetof(node_table, split));
+  memset(record + sizeof(node_table), 0, record_size - sizeof(node_table));
   node_table *table = (node_table *)record;
   table->in_arena = true;
   table->ditto_origin = (cmark_node **)(record + sizeof(node_table));
@@ -414,6 +510,8 @@ static cmark_node *try_opening_table_header(cmark_syntax_extension *self, cmark_
   header->start_line = header->end_line = parent_container->start_line;
   header->end_column = parent_container->start_column + parent_container->content.size - 2;
 
+  bufsize_t base;
+  unsigned char *copy = copy_row_text(parser, header_text, &header_row, header_row.n_columns, &base);
   for (int i = 0; i < header_row.n_columns; i++) {
     row_cell *cell = &header_row.cells[i];
     cmark_node *node = add_cell(parser, header, parent_container->start_column + cell->start_offset);
@@ -421,7 +519,7 @@ static cmark_node *try_opening_table_header(cmark_syntax_extension *self, cmark_
     node->end_column = parent_container->start_column + cell->end_offset;
     node->internal_offset = cell->internal_offset;
     bool ditto = cell->span.rowspan == 0;
-    set_cell_content(parser, node, header_text, cell, i, true);
+    set_cell_content(parser, node, copy, base, cell, i, true);
     mark_row_or_cell(self, node);
     table->ditto_origin[i] = ditto ? NULL : node;
   }
@@ -438,7 +536,7 @@ done:
 /* The row of the line from its first non-blank byte, split once per line for the continuation test and
    the row attempt. */
 static table_row *split_line(cmark_parser *parser, node_table *table, const unsigned char *input, int len) {
-  int fns = cmark_parser_first_nonspace(parser);
+  int fns = parser->first_nonspace;
   const unsigned char *text = input + fns;
   if (table->split_line != parser->line_number || table->split_text != text || table->split_len != len - fns) {
     if (table->split.cells == NULL)
@@ -458,7 +556,7 @@ __attribute__((noinline))
 #endif
 static cmark_node *try_opening_table_row(cmark_syntax_extension *self, cmark_parser *parser,
                                          cmark_node *parent_container, unsigned char *input, int len) {
-  if (cmark_parser_line_is_blank(parser))
+  if (parser->blank)
     return NULL;
   node_table *table = table_of(parent_container);
   if ((int64_t)table->n_columns * table->n_rows - table->n_nonempty_cells > MAX_AUTOCOMPLETED_CELLS)
@@ -476,6 +574,8 @@ static cmark_node *try_opening_table_row(cmark_syntax_extension *self, cmark_par
 
   int limit = row->n_columns < table->n_columns ? row->n_columns : table->n_columns;
   bool spans = (parser->options & CMARK_OPT_TABLE_SPANS) != 0;
+  bufsize_t base;
+  unsigned char *copy = copy_row_text(parser, text, row, limit, &base);
   int added = 0;
   for (int i = 0; i < limit; i++) {
     row_cell *cell = &row->cells[i];
@@ -490,7 +590,7 @@ static cmark_node *try_opening_table_row(cmark_syntax_extension *self, cmark_par
     cmark_node *node = add_cell(parser, row_node, parent_container->start_column + cell->start_offset);
     node->end_column = parent_container->start_column + cell->end_offset;
     node->internal_offset = cell->internal_offset;
-    set_cell_content(parser, node, text, cell, i, !ditto);
+    set_cell_content(parser, node, copy, base, cell, i, !ditto);
     mark_row_or_cell(self, node);
     if (!ditto)
       table->ditto_origin[i] = node;
@@ -504,7 +604,7 @@ static cmark_node *try_opening_table_row(cmark_syntax_extension *self, cmark_par
     table->ditto_origin[i] = NULL;
   }
   table->split_line = 0;
-  cmark_parser_skip(parser, input, len - 1 - cmark_parser_offset(parser), false);
+  cmark_parser_skip(parser, input, len - 1 - parser->offset, false);
   return row_node;
 }
 
@@ -513,8 +613,19 @@ static cmark_node *try_opening_table_block(cmark_syntax_extension *self, int ind
   if (indented)
     return NULL;
   cmark_node_type parent_type = parent_container->type;
-  if (parent_type == CMARK_NODE_PARAGRAPH)
+  if (parent_type == CMARK_NODE_PARAGRAPH) {
+    /* Nearly every line under a paragraph is no delimiter row, which starts with a pipe or a marker (the
+       blanks the first non-blank byte passes over do not include these two). */
+    if (parent_container->flags & CMARK_NODE__TABLE_TRIED)
+      return parent_container;
+    int fns = parser->first_nonspace;
+    if (fns >= len)
+      return parent_container;
+    unsigned char c = input[fns];
+    if (c != '|' && c != ':' && c != '-' && c != '\v' && c != '\f')
+      return parent_container;
     return try_opening_table_header(self, parser, parent_container, input, len);
+  }
   if (parent_type == CMARK_NODE_TABLE)
     return try_opening_table_row(self, parser, parent_container, input, len);
   return NULL;
