@@ -2,6 +2,10 @@
 
 #include <pthread.h>
 #include <stdint.h>
+#include <stdlib.h>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #define BLOCK_SIZE (32 * 1024)
 /* Blocks of the default allocator are kept for the next parses: giving megabytes back to the system after
@@ -12,8 +16,18 @@
 
 struct cmark_arena_block {
   cmark_arena_block *next;
-  size_t size; /* of the bytes after the header; also keeps them 16-byte aligned */
+  uint32_t size; /* of the bytes after the header */
+  /* Cut from a slab (below): it stays in the pool and is never freed on its own. */
+  uint32_t slab;
 };
+
+/* The pool's first blocks are cut from 2 MB slabs that may be backed by huge pages: a parse walks megabytes
+   of node records, and with small pages much of its time went to address translation. */
+#define SLAB_SIZE (2u * 1024 * 1024)
+#define BLOCK_STRIDE (sizeof(cmark_arena_block) + BLOCK_SIZE)
+#define SLAB_BLOCKS ((int)(SLAB_SIZE / BLOCK_STRIDE))
+#define SLAB_LIMIT (POOL_FLOOR / SLAB_BLOCKS)
+static int slab_count;
 
 static pthread_mutex_t pool_mutex = PTHREAD_MUTEX_INITIALIZER;
 static cmark_arena_block *pool;
@@ -21,8 +35,31 @@ static int pool_count;
 static int recent_blocks[RECENT_DOCUMENTS];
 static int recent_next;
 
+/* Called with the pool's lock held and the pool empty. */
+static void add_slab(void) {
+  if (slab_count >= SLAB_LIMIT)
+    return;
+  unsigned char *slab = (unsigned char *)aligned_alloc(SLAB_SIZE, SLAB_SIZE);
+  if (slab == NULL)
+    return;
+#if defined(MADV_HUGEPAGE)
+  madvise(slab, SLAB_SIZE, MADV_HUGEPAGE);
+#endif
+  slab_count++;
+  for (int i = SLAB_BLOCKS; i-- > 0;) {
+    cmark_arena_block *b = (cmark_arena_block *)(slab + (size_t)i * BLOCK_STRIDE);
+    b->size = BLOCK_SIZE;
+    b->slab = 1;
+    b->next = pool;
+    pool = b;
+    pool_count++;
+  }
+}
+
 static cmark_arena_block *block_from_pool(void) {
   pthread_mutex_lock(&pool_mutex);
+  if (pool == NULL)
+    add_slab();
   cmark_arena_block *b = pool;
   if (b) {
     pool = b->next;
@@ -47,7 +84,7 @@ static cmark_arena_block *blocks_to_pool(cmark_arena_block *b) {
       limit = recent_blocks[i];
   while (b) {
     cmark_arena_block *next = b->next;
-    if (b->size == BLOCK_SIZE && pool_count < limit) {
+    if (b->slab || (b->size == BLOCK_SIZE && pool_count < limit)) {
       b->next = pool;
       pool = b;
       pool_count++;
@@ -57,9 +94,14 @@ static cmark_arena_block *blocks_to_pool(cmark_arena_block *b) {
     }
     b = next;
   }
-  while (pool_count > limit) {
-    cmark_arena_block *extra = pool;
-    pool = extra->next;
+  /* Slab blocks go to the front of the pool when returned, so the ones given back here are the others. */
+  for (cmark_arena_block **link = &pool; *link && pool_count > limit;) {
+    cmark_arena_block *extra = *link;
+    if (extra->slab) {
+      link = &extra->next;
+      continue;
+    }
+    *link = extra->next;
     pool_count--;
     extra->next = rest;
     rest = extra;
@@ -108,7 +150,8 @@ void *cmark_arena_grow(cmark_arena *arena, size_t size) {
   if (b == NULL) {
     size_t bytes = alone ? size : BLOCK_SIZE;
     b = (cmark_arena_block *)arena->mem->realloc(NULL, sizeof(cmark_arena_block) + bytes);
-    b->size = bytes;
+    b->size = (uint32_t)bytes;
+    b->slab = 0;
   }
   b->next = arena->blocks;
   arena->blocks = b;
