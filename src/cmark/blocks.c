@@ -54,7 +54,6 @@ static void cmark_parser_reset(cmark_parser *parser) {
     map_free(parser->refmap);
   cmark_strbuf_release(&parser->curline);
   cmark_strbuf_release(&parser->linebuf);
-  cmark_strbuf_release(&parser->feed);
   cmark_arena_close(parser->arena);
 
   memset(parser, 0, sizeof(cmark_parser));
@@ -70,7 +69,6 @@ static void cmark_parser_reset(cmark_parser *parser) {
 
   cmark_strbuf_prepare(parser->mem, &parser->curline, 256);
   cmark_strbuf_prepare(parser->mem, &parser->linebuf, 0);
-  cmark_strbuf_prepare(parser->mem, &parser->feed, 0);
 
   parser->arena = cmark_arena_new(parser->mem);
   cmark_node *document = make_block(parser, CMARK_NODE_DOCUMENT, 1, 1, 0);
@@ -108,7 +106,6 @@ void cmark_parser_destroy(cmark_parser *parser) {
   mem->free(parser->spare);
   cmark_strbuf_release(&parser->curline);
   cmark_strbuf_release(&parser->linebuf);
-  cmark_strbuf_release(&parser->feed);
   cmark_list_release(mem, parser->syntax_extensions);
   cmark_list_release(mem, parser->inline_syntax_extensions);
   mem->free(parser);
@@ -707,6 +704,18 @@ static bool parse_html_block_prefix(cmark_parser *parser, cmark_node *container)
   return !parser->blank;
 }
 
+/* The type 7 start reads on past the line feed and needs the NUL byte after it, which a line read where it
+   stands in the pushed text lacks: such a line is scanned in a copy. */
+static bufsize_t scan_html_block_start_7_line(cmark_parser *parser, cmark_chunk *input, bufsize_t offset) {
+  if (input->data == parser->curline.ptr)
+    return scan_html_block_start_7(input, offset);
+  cmark_strbuf_assign(&parser->curline, input->data, input->len);
+  cmark_chunk copy = {parser->curline.ptr, parser->curline.size, 0};
+  bufsize_t matched = scan_html_block_start_7(&copy, offset);
+  cmark_strbuf_empty(&parser->curline);
+  return matched;
+}
+
 static cmark_node *check_open_blocks(cmark_parser *parser, cmark_chunk *input, bool *all_matched, bool *closed_fence) {
   cmark_node *container = parser->root;
   *all_matched = false;
@@ -810,7 +819,7 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       (*container)->as.code.info_text = cmark_chunk_literal("");
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
     } else if (!indented && c == '<' && ((matched = scan_html_block_start(input, fns)) ||
-                             (cont_type != CMARK_NODE_PARAGRAPH && (matched = scan_html_block_start_7(input, fns))))) {
+                             (cont_type != CMARK_NODE_PARAGRAPH && (matched = scan_html_block_start_7_line(parser, input, fns))))) {
       *container = add_child(parser, *container, CMARK_NODE_HTML_BLOCK, fns + 1);
       (*container)->as.html_block_type = matched;
     } else if (!indented && (c == '=' || c == '-') && cont_type == CMARK_NODE_PARAGRAPH &&
@@ -1001,8 +1010,8 @@ static bool add_fenced_code_line(cmark_parser *parser, cmark_chunk *input) {
   return true;
 }
 
-/* The line ends in its line feed, except an unterminated last line in whitespace mode, and the byte after
-   it is a NUL. */
+/* The line ends in its line feed, except an unterminated last line in whitespace mode. A line copied into
+   curline is followed by a NUL byte; one read where it stands in the pushed text is not, and is read-only. */
 static void process_line(cmark_parser *parser, cmark_chunk *input) {
   cmark_node *last_matched_container;
   bool all_matched = true;
@@ -1076,16 +1085,6 @@ static void S_process_line(cmark_parser *parser, const unsigned char *buffer, bu
   cmark_strbuf_empty(line);
 }
 
-/* A line of the writable feed copy that ends in a line feed is the same as its copy with a line feed
-   appended: it is processed where it stands, the byte after it made a NUL meanwhile. */
-static void S_process_line_in_place(cmark_parser *parser, unsigned char *bytes, bufsize_t len_with_lf) {
-  unsigned char after = bytes[len_with_lf];
-  bytes[len_with_lf] = 0;
-  cmark_chunk input = {bytes, len_with_lf, 0};
-  process_line(parser, &input);
-  bytes[len_with_lf] = after;
-}
-
 static const unsigned char replacement_char[] = {0xEF, 0xBF, 0xBD};
 
 /* The first line feed, carriage return or NUL byte at or after p, or end. */
@@ -1106,23 +1105,13 @@ static inline const unsigned char *find_line_end(const unsigned char *p, const u
   return p;
 }
 
-#define IN_PLACE_MIN 256
-
 static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, size_t len) {
   uint64_t total = parser->total_size + (uint64_t)len;
   parser->total_size = total > UINT32_MAX ? UINT32_MAX : total;
 
-  /* Lines of a copy of the text need no copy of their own. */
-  bool in_place = len >= IN_PLACE_MIN && len < CMARK_BUFSIZE_MAX && !(parser->options & CMARK_OPT_VALIDATE_UTF8);
-  if (in_place) {
-    cmark_strbuf *feed = &parser->feed;
-    if ((bufsize_t)len + 1 > feed->asize)
-      cmark_strbuf_grow(feed, (bufsize_t)len + 1);
-    memcpy(feed->ptr, buffer, len);
-    feed->ptr[len] = 0;
-    feed->size = (bufsize_t)len;
-    buffer = feed->ptr;
-  }
+  /* A line that ends in its line feed is read where it stands; the block phase never writes a line and
+     never reads past its line feed. */
+  bool in_place = len < CMARK_BUFSIZE_MAX && !(parser->options & CMARK_OPT_VALIDATE_UTF8);
   const unsigned char *end = buffer + len;
 
   if (parser->last_buffer_ended_with_cr && buffer < end && *buffer == '\n')
@@ -1146,7 +1135,8 @@ static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, siz
       S_process_line(parser, parser->linebuf.ptr, parser->linebuf.size, true);
       cmark_strbuf_empty(&parser->linebuf);
     } else if (in_place && *eol == '\n') {
-      S_process_line_in_place(parser, (unsigned char *)buffer, (bufsize_t)(eol - buffer) + 1);
+      cmark_chunk input = {(unsigned char *)buffer, (bufsize_t)(eol - buffer) + 1, 0};
+      process_line(parser, &input);
     } else {
       S_process_line(parser, buffer, (bufsize_t)(eol - buffer), true);
     }
@@ -1335,7 +1325,6 @@ cmark_node *cmark_parser_complete(cmark_parser *parser) {
 
   cmark_strbuf_release(&parser->curline);
   cmark_strbuf_release(&parser->linebuf);
-  cmark_strbuf_release(&parser->feed);
 
   cmark_node *res = parser->root;
   for (cmark_llist *extensions = parser->syntax_extensions; extensions; extensions = extensions->next) {
@@ -1360,6 +1349,8 @@ cmark_node *cmark_parser_add_block(cmark_parser *parser, cmark_node *parent, cma
 }
 
 void cmark_parser_skip(cmark_parser *parser, const unsigned char *line, int count, bool columns) {
-  cmark_chunk input = {(unsigned char *)line, (bufsize_t)strlen((const char *)line), 0};
+  /* The line being processed may stand in the pushed text with no NUL byte after it. */
+  bufsize_t len = line == parser->line.data ? parser->line.len : (bufsize_t)strlen((const char *)line);
+  cmark_chunk input = {(unsigned char *)line, len, 0};
   S_advance_offset(parser, &input, count, columns);
 }

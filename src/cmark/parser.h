@@ -42,10 +42,9 @@ struct cmark_parser {
      and keeps an exact copy when it is finalized, so its lines cost no repeated growth. */
   unsigned char *spare;
   bufsize_t spare_size;
-  /* The line being processed (curline, or a line feed ended line of feed itself); empty between lines. */
+  /* The line being processed (curline, or a line feed ended line of the pushed text itself); empty between
+     lines. */
   cmark_chunk line;
-  /* A copy of the pushed text, so that its lines can be processed where they stand. */
-  cmark_strbuf feed;
 };
 
 cmark_node *add_child(cmark_parser *parser, cmark_node *parent, cmark_node_type block_type, int start_column);

@@ -57,6 +57,34 @@ TEST(Feeding, LinesReadInPlaceMatchLinesCopied) {
   EXPECT_EQ(parseWith(text.size()), parseWith(1));
 }
 
+// Lines read where they stand are followed by the next line, or by nothing at all at the end of the pushed
+// bytes (here an exact heap copy, so that a read past it is caught): no block scanner or extension hook may
+// read on past the line feed. Each text ends in a line whose scan would run on.
+TEST(Feeding, LinesInPlaceAreNotReadPastTheirEnd) {
+  const std::string texts[] = {
+      "- [x] done\n\n| a | b |\n|---|---|\n| c | d |\n",  // the row hook skips to the line end
+      "para\n\n<a\nb>\n",                                 // an open tag would go on into the next line
+      "```` info\n````\n# h #\n<div>\n<!-- x -->\n",
+  };
+  for (const std::string &text : texts) {
+    auto parseWith = [&](size_t chunk) {
+      cmark_register_core_extensions();
+      cmark_parser *parser = cmark_parser_create(kChatOptions);
+      for (const char *name : {"table", "tasklist", "autolink"})
+        cmark_parser_add_extension(parser, cmark_find_extension(name));
+      for (size_t at = 0; at < text.size(); at += chunk) {
+        size_t n = std::min(chunk, text.size() - at);
+        std::vector<char> exact(text.begin() + at, text.begin() + at + n);
+        cmark_parser_push_text(parser, exact.data(), n);
+      }
+      Tree tree(cmark_parser_complete(parser));
+      cmark_parser_destroy(parser);
+      return dump(tree.get());
+    };
+    EXPECT_EQ(parseWith(text.size()), parseWith(1)) << text;
+  }
+}
+
 TEST(Feeding, CompletingTwiceGivesAnEmptySecondDocument) {
   cmark_parser *parser = cmark_parser_create(0);
   cmark_parser_push_text(parser, "x", 1);
