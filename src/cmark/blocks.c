@@ -203,6 +203,8 @@ static cmark_chunk settle_literal(cmark_parser *parser, cmark_strbuf *content, b
   return literal;
 }
 
+static inline void append_bytes(cmark_strbuf *content, const unsigned char *data, bufsize_t len);
+
 static void add_line(cmark_node *node, cmark_chunk *ch, cmark_parser *parser) {
   CMARK_ASSERT("blocks", node->flags & CMARK_NODE__OPEN);
   cmark_strbuf *content = &node->content;
@@ -214,16 +216,28 @@ static void add_line(cmark_node *node, cmark_chunk *ch, cmark_parser *parser) {
     for (int i = 0; i < chars_to_tab; i++)
       cmark_strbuf_append_byte(&node->content, ' ');
   }
-  bufsize_t len = ch->len - parser->offset;
+  append_bytes(content, ch->data + parser->offset, ch->len - parser->offset);
+}
+
+static inline void append_bytes(cmark_strbuf *content, const unsigned char *data, bufsize_t len) {
   if (len <= 0)
     return;
   if (content->size + len < content->asize) {
-    memcpy(content->ptr + content->size, ch->data + parser->offset, (size_t)len);
+    memcpy(content->ptr + content->size, data, (size_t)len);
     content->size += len;
     content->ptr[content->size] = 0;
   } else {
-    cmark_strbuf_append(content, ch->data + parser->offset, len);
+    cmark_strbuf_append(content, data, len);
   }
+}
+
+/* Bytes for an open block's content, as add_line adds a line from the offset when no tab is split. */
+static void append_content(cmark_parser *parser, cmark_node *node, const unsigned char *data, bufsize_t len) {
+  CMARK_ASSERT("blocks", node->flags & CMARK_NODE__OPEN);
+  cmark_strbuf *content = &node->content;
+  if (content->asize == 0 && content->size == 0)
+    take_spare(parser, content);
+  append_bytes(content, data, len);
 }
 
 static void remove_trailing_blank_lines(cmark_strbuf *ln) {
@@ -521,6 +535,18 @@ static inline void S_find_first_nonspace(cmark_parser *parser, cmark_chunk *inpu
   parser->first_nonspace_column = parser->column;
   parser->indent = 0;
   parser->blank = pos < input->len && S_is_line_end_char(input->data[pos]);
+}
+
+static inline void reset_line_state(cmark_parser *parser) {
+  parser->offset = 0;
+  parser->column = 0;
+  parser->first_nonspace = 0;
+  parser->first_nonspace_column = 0;
+  parser->nonspace_from_offset = -1;
+  parser->thematic_break_kill_pos = 0;
+  parser->indent = 0;
+  parser->blank = false;
+  parser->partially_consumed_tab = false;
 }
 
 static bool S_scan_thematic_break(cmark_parser *parser, cmark_chunk *input, bufsize_t offset) {
@@ -986,14 +1012,18 @@ static void add_text_to_container(cmark_parser *parser, cmark_node *container, c
   parser->current = container;
 }
 
+static inline bool plain_code_open(cmark_parser *parser) {
+  cmark_node *code = parser->current;
+  return code->type == CMARK_NODE_CODE_BLOCK && code->as.code.is_fenced && code->as.code.fence_indent == 0 &&
+         code->parent == parser->root && parser->root->last_child == code && (code->flags & CMARK_NODE__OPEN);
+}
+
 /* Most lines of a fenced code block at the top level go into it as they are: no closing fence can start
    them and no indentation is taken off. Such a line is added here with the same effects as the general
    path (which would match the block, open nothing and add the line whole); false for any other line. */
 static bool add_fenced_code_line(cmark_parser *parser, cmark_chunk *input) {
   cmark_node *code = parser->current;
-  if (code->type != CMARK_NODE_CODE_BLOCK || !code->as.code.is_fenced || code->as.code.fence_indent != 0 ||
-      code->parent != parser->root || parser->root->last_child != code || !(code->flags & CMARK_NODE__OPEN) ||
-      parser->offset != 0 || input->len == 0)
+  if (!plain_code_open(parser) || parser->offset != 0 || input->len == 0)
     return false;
   unsigned char c = input->data[0];
   if (c == ' ' || c == '\t') {
@@ -1020,15 +1050,7 @@ static void process_line(cmark_parser *parser, cmark_chunk *input) {
   cmark_node *current;
 
   parser->line = *input;
-  parser->offset = 0;
-  parser->column = 0;
-  parser->first_nonspace = 0;
-  parser->first_nonspace_column = 0;
-  parser->nonspace_from_offset = -1;
-  parser->thematic_break_kill_pos = 0;
-  parser->indent = 0;
-  parser->blank = false;
-  parser->partially_consumed_tab = false;
+  reset_line_state(parser);
 
   if (parser->line_number == 0 && input->len >= 3 && memcmp(input->data, "\xef\xbb\xbf", 3) == 0)
     parser->offset += 3;
@@ -1105,6 +1127,45 @@ static inline const unsigned char *find_line_end(const unsigned char *p, const u
   return p;
 }
 
+/* The lines from p on that add_fenced_code_line would take into the open code block one by one, as long as
+   they end in a line feed within the pushed text, are taken at once: their bytes are appended together and
+   the parser is left as after the last of them. Returns where the first line not taken starts. */
+static const unsigned char *take_code_lines(cmark_parser *parser, const unsigned char *p, const unsigned char *end) {
+  cmark_node *code = parser->current;
+  const unsigned char fence = code->as.code.fence_char;
+  const unsigned char *start = p, *last = p;
+  int lines = 0;
+  while (p < end) {
+    const unsigned char *q = p;
+    while (q < end && S_is_space_or_tab(*q))
+      q++;
+    if (q >= end || *q == fence)
+      break;
+    const unsigned char *eol = find_line_end(q, end);
+    if (eol >= end || *eol != '\n')
+      break;
+    last = p;
+    p = eol + 1;
+    lines++;
+  }
+  if (lines == 0)
+    return start;
+  S_set_last_line_blank(code, false);
+  S_set_last_line_blank(parser->root, false);
+  append_content(parser, code, start, (bufsize_t)(p - start));
+  parser->line_number += lines;
+  cmark_chunk input = {(unsigned char *)last, (bufsize_t)(p - last), 0};
+  parser->line = input;
+  reset_line_state(parser);
+  if (S_is_space_or_tab(*last))
+    measure_leading_blanks(parser, &input);
+  else
+    parser->blank = S_is_line_end_char(*last);
+  parser->last_line_length = input.len - 1;
+  parser->line.len = 0;
+  return p;
+}
+
 static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, size_t len) {
   uint64_t total = parser->total_size + (uint64_t)len;
   parser->total_size = total > UINT32_MAX ? UINT32_MAX : total;
@@ -1119,6 +1180,11 @@ static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, siz
   parser->last_buffer_ended_with_cr = false;
 
   while (buffer < end) {
+    if (in_place && parser->linebuf.size == 0 && plain_code_open(parser)) {
+      buffer = take_code_lines(parser, buffer, end);
+      if (buffer >= end)
+        break;
+    }
     const unsigned char *eol = find_line_end(buffer, end);
     if (eol >= end) {
       cmark_strbuf_append(&parser->linebuf, buffer, (bufsize_t)(end - buffer));

@@ -85,6 +85,57 @@ TEST(Feeding, LinesInPlaceAreNotReadPastTheirEnd) {
   }
 }
 
+// Runs of fenced code lines standing in the pushed text are taken at once. Whole, split anywhere into two
+// pushes or pushed byte by byte, every text gives the tree of its lines copied one by one (as they are when
+// checked for UTF-8), with the same source positions.
+TEST(Feeding, CodeLineRunsMatchLinesCopied) {
+  const std::string texts[] = {
+      "```\na\n\tb\n  c\n\n  `` not a fence\n ```x still code\n  ```\nafter\n",
+      "~~~ info\n~~ a\n```\n    ~~~\n~~~~\n- item\n\n  ```\n  in item\n  ```\n",
+      "  ```\n  indented fence\n```\n> ```\n> quoted\nlazy\n```\nnever closed\n\n",
+      "\xEF\xBB\xBF```\nbom\r\ncrlf\r\n```\n",
+  };
+  auto walk = [](cmark_node *root) {
+    std::string out;
+    cmark_iter *iter = cmark_iter_start(root);
+    for (cmark_event_type ev; (ev = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+      cmark_node *n = cmark_iter_current(iter);
+      if (ev == CMARK_EVENT_EXIT)
+        continue;
+      out += std::string(cmark_node_kind_name(n)) + " " + std::to_string(cmark_node_first_line(n)) + ":" +
+             std::to_string(cmark_node_first_column(n)) + "-" + std::to_string(cmark_node_last_line(n)) + ":" +
+             std::to_string(cmark_node_last_column(n));
+      if (cmark_node_kind(n) == CMARK_NODE_CODE_BLOCK)
+        out += std::string(" [") + cmark_node_literal_text(n) + "] " + std::to_string(cmark_node_fence_closed(n));
+      out += "\n";
+    }
+    cmark_iter_finish(iter);
+    return out;
+  };
+  for (const std::string &text : texts) {
+    auto parseSplit = [&](std::vector<size_t> cuts, int options = 0) {
+      cmark_parser *parser = cmark_parser_create(options);
+      size_t at = 0;
+      cuts.push_back(text.size());
+      for (size_t cut : cuts) {
+        cmark_parser_push_text(parser, text.data() + at, cut - at);
+        at = cut;
+      }
+      Tree tree(cmark_parser_complete(parser));
+      cmark_parser_destroy(parser);
+      return walk(tree.get());
+    };
+    std::vector<size_t> bytes;
+    for (size_t i = 1; i < text.size(); i++)
+      bytes.push_back(i);
+    const std::string copied = parseSplit({}, CMARK_OPT_VALIDATE_UTF8);
+    EXPECT_EQ(parseSplit({}), copied) << text;
+    EXPECT_EQ(parseSplit(bytes), copied) << text;
+    for (size_t i = 1; i < text.size(); i++)
+      EXPECT_EQ(parseSplit({i}), copied) << text << " split at " << i;
+  }
+}
+
 TEST(Feeding, CompletingTwiceGivesAnEmptySecondDocument) {
   cmark_parser *parser = cmark_parser_create(0);
   cmark_parser_push_text(parser, "x", 1);
