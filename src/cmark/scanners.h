@@ -20,8 +20,9 @@ static inline bufsize_t _scan_line(cmark_scanner scanner, const cmark_chunk *c, 
 
 bufsize_t _scan_atx_heading_start(const unsigned char *p);
 bufsize_t _scan_setext_heading_line(const unsigned char *p);
-bufsize_t _scan_open_code_fence(const unsigned char *p);
-bufsize_t _scan_close_code_fence(const unsigned char *p);
+/* The fence scanners take the number of bytes from p to the end of the line. */
+bufsize_t _scan_open_code_fence(const unsigned char *p, bufsize_t n);
+bufsize_t _scan_close_code_fence(const unsigned char *p, bufsize_t n);
 bufsize_t _scan_html_block_start(const unsigned char *p);
 bufsize_t _scan_html_block_start_7(const unsigned char *p);
 bufsize_t _scan_html_block_end_1(const unsigned char *p);
@@ -43,8 +44,8 @@ bufsize_t _scan_spacechars(const unsigned char *p);
 
 #define scan_atx_heading_start(c, n) _scan_line(&_scan_atx_heading_start, c, n)
 #define scan_setext_heading_line(c, n) _scan_line(&_scan_setext_heading_line, c, n)
-#define scan_open_code_fence(c, n) _scan_line(&_scan_open_code_fence, c, n)
-#define scan_close_code_fence(c, n) _scan_line(&_scan_close_code_fence, c, n)
+bufsize_t scan_open_code_fence(const cmark_chunk *c, bufsize_t offset);
+bufsize_t scan_close_code_fence(const cmark_chunk *c, bufsize_t offset);
 #define scan_html_block_start(c, n) _scan_line(&_scan_html_block_start, c, n)
 #define scan_html_block_start_7(c, n) _scan_at(&_scan_html_block_start_7, c, n)
 #define scan_html_block_end_1(c, n) _scan_line(&_scan_html_block_end_1, c, n)
