@@ -337,12 +337,21 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
       remove_trailing_blank_lines(node_content);
       cmark_strbuf_append_byte(node_content, '\n');
     } else {
-      bufsize_t pos = 0;
-      while (pos < node_content->size && !S_is_line_end_char(node_content->ptr[pos]))
-        pos++;
-      CMARK_ASSERT("blocks", pos < node_content->size);
+      /* The info string is the first line; one pass finds its end and whether it has anything to decode. */
+      static const unsigned char info_stop[256] = {['\n'] = 1, ['\r'] = 1, ['&'] = 2, ['\\'] = 2};
       const unsigned char *info = node_content->ptr;
-      if (memchr(info, '&', (size_t)pos) == NULL && memchr(info, '\\', (size_t)pos) == NULL) {
+      bufsize_t size = node_content->size;
+      bool plain = true;
+      bufsize_t pos = 0;
+      for (;; pos++) {
+        while (pos < size && !info_stop[info[pos]])
+          pos++;
+        if (pos >= size || info_stop[info[pos]] == 1)
+          break;
+        plain = false;
+      }
+      CMARK_ASSERT("blocks", pos < node_content->size);
+      if (plain) {
         /* Nothing to decode: the trimmed bytes as they are. */
         bufsize_t start = 0, end = pos;
         while (start < end && cmark_is_space(info[start]))
