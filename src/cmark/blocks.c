@@ -47,6 +47,8 @@ static void cmark_parser_reset(cmark_parser *parser) {
   int8_t *saved_special = parser->special_chars;
   unsigned char *saved_spare = parser->spare;
   bufsize_t saved_spare_size = parser->spare_size;
+  cmark_syntax_extension **saved_openers = parser->openers;
+  int32_t saved_openers_room = parser->openers_room;
 
   if (parser->root)
     cmark_node_destroy(parser->root);
@@ -65,6 +67,8 @@ static void cmark_parser_reset(cmark_parser *parser) {
   parser->special_chars = saved_special;
   parser->spare = saved_spare;
   parser->spare_size = saved_spare_size;
+  parser->openers = saved_openers;
+  parser->openers_room = saved_openers_room;
   parser->backslash_ispunct = NULL;
 
   cmark_strbuf_prepare(parser->mem, &parser->curline, 256);
@@ -104,6 +108,7 @@ void cmark_parser_destroy(cmark_parser *parser) {
     map_free(parser->refmap);
   cmark_arena_close(parser->arena);
   mem->free(parser->spare);
+  mem->free(parser->openers);
   cmark_strbuf_release(&parser->curline);
   cmark_strbuf_release(&parser->linebuf);
   cmark_list_release(mem, parser->syntax_extensions);
@@ -923,8 +928,8 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       (*container)->as.code.info_text = cmark_chunk_literal("");
     } else {
       cmark_node *new_container = NULL;
-      for (cmark_llist *tmp = parser->syntax_extensions; tmp; tmp = tmp->next) {
-        cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp->data;
+      for (int32_t i = 0; i < parser->n_openers; i++) {
+        cmark_syntax_extension *ext = parser->openers[i];
         if (ext->try_opening_block) {
           new_container = ext->try_opening_block(ext, indented, parser, *container, input->data, input->len);
           if (new_container)
@@ -1175,7 +1180,27 @@ static const unsigned char *take_code_lines(cmark_parser *parser, const unsigned
   return p;
 }
 
+/* The block opening step runs on nearly every line and tries the extensions in attachment order; it walks
+   only those that have a hook. They are gathered anew for each push, so a hook set after its extension was
+   attached takes effect from the next push on. */
+static void gather_openers(cmark_parser *parser) {
+  int32_t n = 0;
+  for (cmark_llist *tmp = parser->syntax_extensions; tmp; tmp = tmp->next) {
+    cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp->data;
+    if (!ext->try_opening_block)
+      continue;
+    if (n == parser->openers_room) {
+      int32_t room = n ? 2 * n : 4;
+      parser->openers = (cmark_syntax_extension **)parser->mem->realloc(parser->openers, (size_t)room * sizeof(ext));
+      parser->openers_room = room;
+    }
+    parser->openers[n++] = ext;
+  }
+  parser->n_openers = n;
+}
+
 static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, size_t len) {
+  gather_openers(parser);
   uint64_t total = parser->total_size + (uint64_t)len;
   parser->total_size = total > UINT32_MAX ? UINT32_MAX : total;
 
@@ -1383,6 +1408,7 @@ cmark_node *cmark_parser_complete(cmark_parser *parser) {
   if (!parser->root)
     return NULL;
   if (parser->linebuf.size) {
+    gather_openers(parser);
     S_process_line(parser, parser->linebuf.ptr, parser->linebuf.size, !WHITESPACE_MODE(parser));
     cmark_strbuf_empty(&parser->linebuf);
   }

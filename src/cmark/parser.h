@@ -33,6 +33,10 @@ struct cmark_parser {
   uint64_t total_size;
   cmark_llist *syntax_extensions;
   cmark_llist *inline_syntax_extensions;
+  /* The attached extensions that have a block opening hook, gathered as text comes in (see gather_openers). */
+  cmark_syntax_extension **openers;
+  int32_t n_openers;
+  int32_t openers_room;
   int32_t (*backslash_ispunct)(unsigned char c);
   int8_t *skip_chars;
   int8_t *special_chars;

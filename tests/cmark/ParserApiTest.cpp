@@ -405,6 +405,39 @@ TEST(Registry, ExtensionContainerWithoutContinuationHookEndsAfterItsFirstLine) {
   cmark_syntax_extension_destroy(cmark_default_allocator(), ext);
 }
 
+// Opening hooks are tried in attachment order, also one set after its extension was attached; extensions
+// without a hook are passed over.
+TEST(Registry, OpeningHookSetAfterAttachingIsTried) {
+  cmark_register_core_extensions();
+  static cmark_node_type mark_type = cmark_syntax_extension_add_node(0);
+  cmark_syntax_extension *idle = cmark_syntax_extension_create("idle");
+  cmark_syntax_extension *late = cmark_syntax_extension_create("late");
+  cmark_parser *parser = cmark_parser_create(0);
+  cmark_parser_add_extension(parser, idle);
+  cmark_parser_add_extension(parser, cmark_find_extension("table"));
+  cmark_parser_add_extension(parser, late);
+  cmark_parser_push_text(parser, "! a\n\n", 5);
+  cmark_syntax_extension_set_try_opening_block(
+      late, [](cmark_syntax_extension *self, int, cmark_parser *parser, cmark_node *container, unsigned char *line,
+               int) -> cmark_node * {
+        if (line[cmark_parser_first_nonspace(parser)] != '!' || container->type != CMARK_NODE_DOCUMENT)
+          return nullptr;
+        cmark_node *mark = cmark_parser_add_block(parser, container, mark_type, 1);
+        cmark_node_set_extension(mark, self);
+        cmark_parser_skip(parser, line, 1, false);
+        return mark;
+      });
+  cmark_parser_push_text(parser, "! b\n", 4);
+  Tree tree(cmark_parser_complete(parser));
+  cmark_parser_destroy(parser);
+  ASSERT_EQ(tree->first_child->type, CMARK_NODE_PARAGRAPH);  // pushed before the hook was set
+  ASSERT_NE(tree->first_child->next, nullptr);
+  EXPECT_EQ(tree->first_child->next->type, mark_type);
+  tree.reset();
+  cmark_syntax_extension_destroy(cmark_default_allocator(), idle);
+  cmark_syntax_extension_destroy(cmark_default_allocator(), late);
+}
+
 TEST(InlineServices, ScanDelimitersAndUnput) {
   cmark_mem *mem = cmark_default_allocator();
   struct subject subj;
