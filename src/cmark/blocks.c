@@ -449,11 +449,10 @@ static void S_advance_offset_by(cmark_parser *parser, cmark_chunk *input, bufsiz
     bufsize_t stop = len - offset < count ? len : offset + count;
     bufsize_t i = offset;
     if (stop - offset >= 16) {
-      /* A long stretch, such as the rest of a line: up to its first tab or NUL byte at once. */
+      /* A long stretch, such as the rest of a line: up to its first tab at once. A line holds no NUL byte
+         (the feed cuts lines at one, and a line given to cmark_parser_skip ends at its first). */
       const unsigned char *tab = (const unsigned char *)memchr(d + offset, '\t', (size_t)(stop - offset));
-      bufsize_t end = tab ? (bufsize_t)(tab - d) : stop;
-      const unsigned char *nul = (const unsigned char *)memchr(d + offset, 0, (size_t)(end - offset));
-      i = nul ? (bufsize_t)(nul - d) : end;
+      i = tab ? (bufsize_t)(tab - d) : stop;
     } else {
       while (i < stop && d[i] > '\t')
         i++;
