@@ -811,6 +811,14 @@ done:
   return container->parent;
 }
 
+/* The first bytes of the core block starts: block quote, heading, code fence, HTML block, setext underline,
+   thematic break, footnote definition and list marker. */
+static const bool core_block_start[256] = {
+    ['>'] = 1, ['#'] = 1, ['`'] = 1, ['~'] = 1, ['<'] = 1, ['='] = 1, ['-'] = 1, ['*'] = 1, ['_'] = 1, ['['] = 1,
+    ['+'] = 1, ['0'] = 1, ['1'] = 1, ['2'] = 1, ['3'] = 1, ['4'] = 1, ['5'] = 1, ['6'] = 1, ['7'] = 1, ['8'] = 1,
+    ['9'] = 1,
+};
+
 static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_chunk *input, bool all_matched) {
   bool indented;
   cmark_list data;
@@ -829,13 +837,15 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
     bufsize_t fns = parser->first_nonspace;
     /* Every block start is known by its first byte; the scanners run only where one can match. */
     unsigned char c = peek_at(input, fns);
+    /* Most lines start with a byte that starts no core block; the tests for one are passed over at once. */
+    const bool start = core_block_start[c];
 
-    if (!indented && c == '>' && known_depth(&nesting, *container) + 1 < CMARK_MAX_BLOCK_DEPTH) {
+    if (start && !indented && c == '>' && known_depth(&nesting, *container) + 1 < CMARK_MAX_BLOCK_DEPTH) {
       S_advance_offset(parser, input, fns + 1 - parser->offset, false);
       if (S_is_space_or_tab(peek_at(input, parser->offset)))
         S_advance_offset(parser, input, 1, true);
       *container = add_child(parser, *container, CMARK_NODE_BLOCK_QUOTE, fns + 1);
-    } else if (!indented && c == '#' && (matched = scan_atx_heading_start(input, fns))) {
+    } else if (start && !indented && c == '#' && (matched = scan_atx_heading_start(input, fns))) {
       bufsize_t hashpos;
       int level = 0;
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
@@ -848,7 +858,7 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       (*container)->as.heading.level = level;
       (*container)->as.heading.is_setext = false;
       (*container)->internal_offset = matched;
-    } else if (!indented && (c == '`' || c == '~') && (matched = scan_open_code_fence(input, fns))) {
+    } else if (start && !indented && (c == '`' || c == '~') && (matched = scan_open_code_fence(input, fns))) {
       *container = add_child(parser, *container, CMARK_NODE_CODE_BLOCK, fns + 1);
       (*container)->as.code.is_fenced = 1;
       (*container)->as.code.is_closed = 0;
@@ -857,11 +867,11 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       (*container)->as.code.fence_indent = (uint8_t)(fns - parser->offset);
       (*container)->as.code.info_text = cmark_chunk_literal("");
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
-    } else if (!indented && c == '<' && ((matched = scan_html_block_start(input, fns)) ||
+    } else if (start && !indented && c == '<' && ((matched = scan_html_block_start(input, fns)) ||
                              (cont_type != CMARK_NODE_PARAGRAPH && (matched = scan_html_block_start_7_line(parser, input, fns))))) {
       *container = add_child(parser, *container, CMARK_NODE_HTML_BLOCK, fns + 1);
       (*container)->as.html_block_type = matched;
-    } else if (!indented && (c == '=' || c == '-') && cont_type == CMARK_NODE_PARAGRAPH &&
+    } else if (start && !indented && (c == '=' || c == '-') && cont_type == CMARK_NODE_PARAGRAPH &&
                !(parser->options & CMARK_OPT_NO_SETEXT_HEADINGS) && (lev = scan_setext_heading_line(input, fns))) {
       if (consume_reference_definitions(parser, *container)) {
         (*container)->type = CMARK_NODE_HEADING;
@@ -869,11 +879,11 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
         (*container)->as.heading.is_setext = true;
         S_advance_offset(parser, input, input->len - 1 - parser->offset, false);
       }
-    } else if (!indented && (c == '*' || c == '-' || c == '_') && !(cont_type == CMARK_NODE_PARAGRAPH && !all_matched) &&
+    } else if (start && !indented && (c == '*' || c == '-' || c == '_') && !(cont_type == CMARK_NODE_PARAGRAPH && !all_matched) &&
                parser->thematic_break_kill_pos <= fns && S_scan_thematic_break(parser, input, fns)) {
       *container = add_child(parser, *container, CMARK_NODE_THEMATIC_BREAK, fns + 1);
       S_advance_offset(parser, input, input->len - 1 - parser->offset, false);
-    } else if (!indented && c == '[' && (parser->options & CMARK_OPT_FOOTNOTES) && depth < MAX_BLOCK_ATTEMPTS &&
+    } else if (start && !indented && c == '[' && (parser->options & CMARK_OPT_FOOTNOTES) && depth < MAX_BLOCK_ATTEMPTS &&
                known_depth(&nesting, *container) + 1 < CMARK_MAX_BLOCK_DEPTH &&
                (matched = scan_footnote_definition(input, fns))) {
       cmark_chunk c = cmark_chunk_dup(input, fns + 2, matched - 2);
@@ -889,7 +899,7 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       def->internal_offset = matched;
       *container = def;
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
-    } else if (parser->indent < 4 && (c == '*' || c == '-' || c == '+' || cmark_is_digit(c)) && depth < MAX_BLOCK_ATTEMPTS &&
+    } else if (start && parser->indent < 4 && (c == '*' || c == '-' || c == '+' || cmark_is_digit(c)) && depth < MAX_BLOCK_ATTEMPTS &&
                known_depth(&nesting, *container) + 2 < CMARK_MAX_BLOCK_DEPTH &&
                (matched = parse_list_marker(input, fns, cont_type == CMARK_NODE_PARAGRAPH, &data))) {
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
