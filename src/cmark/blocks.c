@@ -210,7 +210,7 @@ static cmark_chunk settle_literal(cmark_parser *parser, cmark_strbuf *content, b
 
 static inline void append_bytes(cmark_strbuf *content, const unsigned char *data, bufsize_t len);
 
-static void add_line(cmark_node *node, cmark_chunk *ch, cmark_parser *parser) {
+static inline void add_line(cmark_node *node, cmark_chunk *ch, cmark_parser *parser) {
   CMARK_ASSERT("blocks", node->flags & CMARK_NODE__OPEN);
   cmark_strbuf *content = &node->content;
   if (content->asize == 0 && content->size == 0)
