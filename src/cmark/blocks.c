@@ -1229,6 +1229,13 @@ static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, siz
         break;
     }
     const unsigned char *eol = find_line_end(buffer, end);
+    if (eol < end && *eol == '\n' && in_place && parser->linebuf.size == 0) {
+      /* The usual line: ended by a line feed, read where it stands. */
+      cmark_chunk input = {(unsigned char *)buffer, (bufsize_t)(eol - buffer) + 1, 0};
+      process_line(parser, &input);
+      buffer = eol + 1;
+      continue;
+    }
     if (eol >= end) {
       cmark_strbuf_append(&parser->linebuf, buffer, (bufsize_t)(end - buffer));
       break;
@@ -1243,9 +1250,6 @@ static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, siz
       cmark_strbuf_append(&parser->linebuf, buffer, (bufsize_t)(eol - buffer));
       S_process_line(parser, parser->linebuf.ptr, parser->linebuf.size, true);
       cmark_strbuf_empty(&parser->linebuf);
-    } else if (in_place && *eol == '\n') {
-      cmark_chunk input = {(unsigned char *)buffer, (bufsize_t)(eol - buffer) + 1, 0};
-      process_line(parser, &input);
     } else {
       S_process_line(parser, buffer, (bufsize_t)(eol - buffer), true);
     }
