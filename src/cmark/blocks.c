@@ -1,4 +1,5 @@
 /* Block phase: lines in, open containers kept, block nodes out. */
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -530,7 +531,14 @@ static void measure_leading_blanks(cmark_parser *parser, cmark_chunk *input) {
 /* The result depends only on the offset, the column and the line, so a line whose position has not moved
    since the last measure (most paragraph and list lines) keeps it. */
 static inline void S_find_first_nonspace(cmark_parser *parser, cmark_chunk *input) {
-  if (parser->offset == parser->nonspace_from_offset && parser->column == parser->nonspace_from_column)
+  /* Offset and column are compared as one word: the fields lie next to each other in both pairs. */
+  _Static_assert(offsetof(cmark_parser, column) == offsetof(cmark_parser, offset) + 4 &&
+                     offsetof(cmark_parser, nonspace_from_column) == offsetof(cmark_parser, nonspace_from_offset) + 4,
+                 "offset and column pairs are adjacent");
+  uint64_t at, from;
+  memcpy(&at, &parser->offset, sizeof at);
+  memcpy(&from, &parser->nonspace_from_offset, sizeof from);
+  if (at == from)
     return;
   parser->nonspace_from_offset = parser->offset;
   parser->nonspace_from_column = parser->column;

@@ -18,7 +18,8 @@ struct cmark_parser {
   int32_t column;
   int32_t first_nonspace;
   int32_t first_nonspace_column;
-  /* Offset and column the first non-blank was last measured from; -1 when not yet on this line. */
+  /* Offset and column the first non-blank was last measured from; -1 when not yet on this line. Each pair of
+     offset and column stays adjacent (compared as one word). */
   int32_t nonspace_from_offset;
   int32_t nonspace_from_column;
   int32_t thematic_break_kill_pos;
