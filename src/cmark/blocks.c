@@ -494,6 +494,13 @@ static void S_advance_offset_by(cmark_parser *parser, cmark_chunk *input, bufsiz
   parser->partially_consumed_tab = partial;
 }
 
+/* Advancing over bytes known to hold no tab, such as a fence run: each takes one column. */
+static inline void S_advance_plain(cmark_parser *parser, bufsize_t count) {
+  parser->offset += count;
+  parser->column += count;
+  parser->partially_consumed_tab = false;
+}
+
 /* Advancing by nothing, as for most lines that start at their first non-blank, changes nothing. */
 static inline void S_advance_offset(cmark_parser *parser, cmark_chunk *input, bufsize_t count, bool columns) {
   if (count > 0)
@@ -731,7 +738,10 @@ static int parse_code_block_prefix(cmark_parser *parser, cmark_chunk *input, cma
     matched = scan_close_code_fence(input, parser->first_nonspace);
   if (matched >= container->as.code.fence_run) {
     container->as.code.is_closed = 1;
-    S_advance_offset(parser, input, matched, false);
+    if (parser->offset == parser->first_nonspace)
+      S_advance_plain(parser, matched);
+    else
+      S_advance_offset(parser, input, matched, false);
     parser->current = finalize(parser, container);
     return -1;
   }
@@ -874,7 +884,8 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       (*container)->as.code.fence_run = (uint8_t)(matched > 255 ? 255 : matched);
       (*container)->as.code.fence_indent = (uint8_t)(fns - parser->offset);
       (*container)->as.code.info_text = cmark_chunk_literal("");
-      S_advance_offset(parser, input, fns + matched - parser->offset, false);
+      S_advance_offset(parser, input, fns - parser->offset, false);
+      S_advance_plain(parser, matched);
     } else if (start && !indented && c == '<' && ((matched = scan_html_block_start(input, fns)) ||
                              (cont_type != CMARK_NODE_PARAGRAPH && (matched = scan_html_block_start_7_line(parser, input, fns))))) {
       *container = add_child(parser, *container, CMARK_NODE_HTML_BLOCK, fns + 1);
