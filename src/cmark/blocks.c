@@ -507,6 +507,15 @@ static inline void S_advance_offset(cmark_parser *parser, cmark_chunk *input, bu
     S_advance_offset_by(parser, input, count, columns);
 }
 
+/* Advancing by columns into the indentation just measured (up to the first non-blank byte and at most one
+   column past it): where the blanks take one column a byte, as spaces do, bytes and columns go together. */
+static inline void S_advance_indent(cmark_parser *parser, cmark_chunk *input, bufsize_t count) {
+  if (count > 0 && parser->first_nonspace - parser->offset == parser->indent)
+    S_advance_plain(parser, count);
+  else
+    S_advance_offset(parser, input, count, true);
+}
+
 static void measure_leading_blanks(cmark_parser *parser, cmark_chunk *input) {
   const unsigned char *d = input->data;
   bufsize_t len = input->len;
@@ -690,7 +699,7 @@ static void chop_trailing_hashtags(cmark_chunk *ch) {
 static bool parse_block_quote_prefix(cmark_parser *parser, cmark_chunk *input) {
   bufsize_t matched = parser->indent <= 3 && peek_at(input, parser->first_nonspace) == '>';
   if (matched) {
-    S_advance_offset(parser, input, parser->indent + 1, true);
+    S_advance_indent(parser, input, parser->indent + 1);
     if (S_is_space_or_tab(peek_at(input, parser->offset)))
       S_advance_offset(parser, input, 1, true);
     return true;
@@ -700,7 +709,7 @@ static bool parse_block_quote_prefix(cmark_parser *parser, cmark_chunk *input) {
 
 static bool parse_footnote_definition_block_prefix(cmark_parser *parser, cmark_chunk *input) {
   if (parser->indent >= 4) {
-    S_advance_offset(parser, input, CODE_INDENT, true);
+    S_advance_indent(parser, input, CODE_INDENT);
     return true;
   }
   if (input->len > 0 && S_is_line_end_char(input->data[0]))
@@ -710,7 +719,7 @@ static bool parse_footnote_definition_block_prefix(cmark_parser *parser, cmark_c
 
 static bool parse_node_item_prefix(cmark_parser *parser, cmark_chunk *input, cmark_node *container) {
   if (parser->indent >= container->as.list.marker_indent + container->as.list.content_indent) {
-    S_advance_offset(parser, input, container->as.list.marker_indent + container->as.list.content_indent, true);
+    S_advance_indent(parser, input, container->as.list.marker_indent + container->as.list.content_indent);
     return true;
   }
   if (parser->blank && container->first_child != NULL) {
@@ -724,7 +733,7 @@ static bool parse_node_item_prefix(cmark_parser *parser, cmark_chunk *input, cma
 static int parse_code_block_prefix(cmark_parser *parser, cmark_chunk *input, cmark_node *container) {
   if (!container->as.code.is_fenced) {
     if (parser->indent >= CODE_INDENT) {
-      S_advance_offset(parser, input, CODE_INDENT, true);
+      S_advance_indent(parser, input, CODE_INDENT);
       return 1;
     }
     if (parser->blank) {
@@ -946,7 +955,7 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       *container = add_child(parser, *container, CMARK_NODE_ITEM, fns + 1);
       (*container)->as.list = data;
     } else if (indented && !maybe_lazy && !parser->blank) {
-      S_advance_offset(parser, input, CODE_INDENT, true);
+      S_advance_indent(parser, input, CODE_INDENT);
       *container = add_child(parser, *container, CMARK_NODE_CODE_BLOCK, parser->offset + 1);
       (*container)->as.code.is_fenced = 0;
       (*container)->as.code.is_closed = 0;
