@@ -507,6 +507,14 @@ static inline void S_advance_offset(cmark_parser *parser, cmark_chunk *input, bu
     S_advance_offset_by(parser, input, count, columns);
 }
 
+/* Advancing one column over the blank at the offset: a space takes its column at once. */
+static inline void S_advance_blank(cmark_parser *parser, cmark_chunk *input) {
+  if (peek_at(input, parser->offset) == ' ')
+    S_advance_plain(parser, 1);
+  else
+    S_advance_offset(parser, input, 1, true);
+}
+
 /* Advancing by columns into the indentation just measured (up to the first non-blank byte and at most one
    column past it): where the blanks take one column a byte, as spaces do, bytes and columns go together. */
 static inline void S_advance_indent(cmark_parser *parser, cmark_chunk *input, bufsize_t count) {
@@ -701,7 +709,7 @@ static bool parse_block_quote_prefix(cmark_parser *parser, cmark_chunk *input) {
   if (matched) {
     S_advance_indent(parser, input, parser->indent + 1);
     if (S_is_space_or_tab(peek_at(input, parser->offset)))
-      S_advance_offset(parser, input, 1, true);
+      S_advance_blank(parser, input);
     return true;
   }
   return false;
@@ -756,7 +764,7 @@ static int parse_code_block_prefix(cmark_parser *parser, cmark_chunk *input, cma
   }
   int i = container->as.code.fence_indent;
   while (i > 0 && S_is_space_or_tab(peek_at(input, parser->offset))) {
-    S_advance_offset(parser, input, 1, true);
+    S_advance_blank(parser, input);
     i--;
   }
   return 1;
@@ -868,9 +876,10 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
     const bool start = core_block_start[c];
 
     if (start && !indented && c == '>' && known_depth(&nesting, *container) + 1 < CMARK_MAX_BLOCK_DEPTH) {
-      S_advance_offset(parser, input, fns + 1 - parser->offset, false);
+      S_advance_offset(parser, input, fns - parser->offset, false);
+      S_advance_plain(parser, 1);
       if (S_is_space_or_tab(peek_at(input, parser->offset)))
-        S_advance_offset(parser, input, 1, true);
+        S_advance_blank(parser, input);
       *container = add_child(parser, *container, CMARK_NODE_BLOCK_QUOTE, fns + 1);
     } else if (start && !indented && c == '#' && (matched = scan_atx_heading_start(input, fns))) {
       bufsize_t hashpos;
@@ -930,12 +939,13 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
     } else if (start && parser->indent < 4 && (c == '*' || c == '-' || c == '+' || cmark_is_digit(c)) && depth < MAX_BLOCK_ATTEMPTS &&
                known_depth(&nesting, *container) + 2 < CMARK_MAX_BLOCK_DEPTH &&
                (matched = parse_list_marker(input, fns, cont_type == CMARK_NODE_PARAGRAPH, &data))) {
-      S_advance_offset(parser, input, fns + matched - parser->offset, false);
+      S_advance_offset(parser, input, fns - parser->offset, false);
+      S_advance_plain(parser, matched);
       bool save_partially_consumed_tab = parser->partially_consumed_tab;
       bufsize_t save_offset = parser->offset;
       int save_column = parser->column;
       while (parser->column - save_column <= 5 && S_is_space_or_tab(peek_at(input, parser->offset)))
-        S_advance_offset(parser, input, 1, true);
+        S_advance_blank(parser, input);
       int i = parser->column - save_column;
       if (i >= 5 || i < 1 || S_is_line_end_char(peek_at(input, parser->offset))) {
         data.content_indent = matched + 1;
@@ -943,7 +953,7 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
         parser->column = save_column;
         parser->partially_consumed_tab = save_partially_consumed_tab;
         if (i > 0)
-          S_advance_offset(parser, input, 1, true);
+          S_advance_blank(parser, input);
       } else {
         data.content_indent = matched + i;
       }
