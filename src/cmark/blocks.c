@@ -1,4 +1,5 @@
 /* Block phase: lines in, open containers kept, block nodes out. */
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -47,6 +48,8 @@ static void cmark_parser_reset(cmark_parser *parser) {
   int8_t *saved_special = parser->special_chars;
   unsigned char *saved_spare = parser->spare;
   bufsize_t saved_spare_size = parser->spare_size;
+  cmark_syntax_extension **saved_openers = parser->openers;
+  int32_t saved_openers_room = parser->openers_room;
 
   if (parser->root)
     cmark_node_destroy(parser->root);
@@ -54,7 +57,6 @@ static void cmark_parser_reset(cmark_parser *parser) {
     map_free(parser->refmap);
   cmark_strbuf_release(&parser->curline);
   cmark_strbuf_release(&parser->linebuf);
-  cmark_strbuf_release(&parser->feed);
   cmark_arena_close(parser->arena);
 
   memset(parser, 0, sizeof(cmark_parser));
@@ -66,11 +68,12 @@ static void cmark_parser_reset(cmark_parser *parser) {
   parser->special_chars = saved_special;
   parser->spare = saved_spare;
   parser->spare_size = saved_spare_size;
+  parser->openers = saved_openers;
+  parser->openers_room = saved_openers_room;
   parser->backslash_ispunct = NULL;
 
   cmark_strbuf_prepare(parser->mem, &parser->curline, 256);
   cmark_strbuf_prepare(parser->mem, &parser->linebuf, 0);
-  cmark_strbuf_prepare(parser->mem, &parser->feed, 0);
 
   parser->arena = cmark_arena_new(parser->mem);
   cmark_node *document = make_block(parser, CMARK_NODE_DOCUMENT, 1, 1, 0);
@@ -106,9 +109,9 @@ void cmark_parser_destroy(cmark_parser *parser) {
     map_free(parser->refmap);
   cmark_arena_close(parser->arena);
   mem->free(parser->spare);
+  mem->free(parser->openers);
   cmark_strbuf_release(&parser->curline);
   cmark_strbuf_release(&parser->linebuf);
-  cmark_strbuf_release(&parser->feed);
   cmark_list_release(mem, parser->syntax_extensions);
   cmark_list_release(mem, parser->inline_syntax_extensions);
   mem->free(parser);
@@ -206,7 +209,9 @@ static cmark_chunk settle_literal(cmark_parser *parser, cmark_strbuf *content, b
   return literal;
 }
 
-static void add_line(cmark_node *node, cmark_chunk *ch, cmark_parser *parser) {
+static inline void append_bytes(cmark_strbuf *content, const unsigned char *data, bufsize_t len);
+
+static inline void add_line(cmark_node *node, cmark_chunk *ch, cmark_parser *parser) {
   CMARK_ASSERT("blocks", node->flags & CMARK_NODE__OPEN);
   cmark_strbuf *content = &node->content;
   if (content->asize == 0 && content->size == 0)
@@ -217,16 +222,28 @@ static void add_line(cmark_node *node, cmark_chunk *ch, cmark_parser *parser) {
     for (int i = 0; i < chars_to_tab; i++)
       cmark_strbuf_append_byte(&node->content, ' ');
   }
-  bufsize_t len = ch->len - parser->offset;
+  append_bytes(content, ch->data + parser->offset, ch->len - parser->offset);
+}
+
+static inline void append_bytes(cmark_strbuf *content, const unsigned char *data, bufsize_t len) {
   if (len <= 0)
     return;
   if (content->size + len < content->asize) {
-    memcpy(content->ptr + content->size, ch->data + parser->offset, (size_t)len);
+    memcpy(content->ptr + content->size, data, (size_t)len);
     content->size += len;
     content->ptr[content->size] = 0;
   } else {
-    cmark_strbuf_append(content, ch->data + parser->offset, len);
+    cmark_strbuf_append(content, data, len);
   }
+}
+
+/* Bytes for an open block's content, as add_line adds a line from the offset when no tab is split. */
+static void append_content(cmark_parser *parser, cmark_node *node, const unsigned char *data, bufsize_t len) {
+  CMARK_ASSERT("blocks", node->flags & CMARK_NODE__OPEN);
+  cmark_strbuf *content = &node->content;
+  if (content->asize == 0 && content->size == 0)
+    take_spare(parser, content);
+  append_bytes(content, data, len);
 }
 
 static void remove_trailing_blank_lines(cmark_strbuf *ln) {
@@ -326,12 +343,21 @@ static cmark_node *finalize(cmark_parser *parser, cmark_node *b) {
       remove_trailing_blank_lines(node_content);
       cmark_strbuf_append_byte(node_content, '\n');
     } else {
-      bufsize_t pos = 0;
-      while (pos < node_content->size && !S_is_line_end_char(node_content->ptr[pos]))
-        pos++;
-      CMARK_ASSERT("blocks", pos < node_content->size);
+      /* The info string is the first line; one pass finds its end and whether it has anything to decode. */
+      static const unsigned char info_stop[256] = {['\n'] = 1, ['\r'] = 1, ['&'] = 2, ['\\'] = 2};
       const unsigned char *info = node_content->ptr;
-      if (memchr(info, '&', (size_t)pos) == NULL && memchr(info, '\\', (size_t)pos) == NULL) {
+      bufsize_t size = node_content->size;
+      bool plain = true;
+      bufsize_t pos = 0;
+      for (;; pos++) {
+        while (pos < size && !info_stop[info[pos]])
+          pos++;
+        if (pos >= size || info_stop[info[pos]] == 1)
+          break;
+        plain = false;
+      }
+      CMARK_ASSERT("blocks", pos < node_content->size);
+      if (plain) {
         /* Nothing to decode: the trimmed bytes as they are. */
         bufsize_t start = 0, end = pos;
         while (start < end && cmark_is_space(info[start]))
@@ -429,11 +455,10 @@ static void S_advance_offset_by(cmark_parser *parser, cmark_chunk *input, bufsiz
     bufsize_t stop = len - offset < count ? len : offset + count;
     bufsize_t i = offset;
     if (stop - offset >= 16) {
-      /* A long stretch, such as the rest of a line: up to its first tab or NUL byte at once. */
+      /* A long stretch, such as the rest of a line: up to its first tab at once. A line holds no NUL byte
+         (the feed cuts lines at one, and a line given to cmark_parser_skip ends at its first). */
       const unsigned char *tab = (const unsigned char *)memchr(d + offset, '\t', (size_t)(stop - offset));
-      bufsize_t end = tab ? (bufsize_t)(tab - d) : stop;
-      const unsigned char *nul = (const unsigned char *)memchr(d + offset, 0, (size_t)(end - offset));
-      i = nul ? (bufsize_t)(nul - d) : end;
+      i = tab ? (bufsize_t)(tab - d) : stop;
     } else {
       while (i < stop && d[i] > '\t')
         i++;
@@ -474,10 +499,34 @@ static void S_advance_offset_by(cmark_parser *parser, cmark_chunk *input, bufsiz
   parser->partially_consumed_tab = partial;
 }
 
+/* Advancing over bytes known to hold no tab, such as a fence run: each takes one column. */
+static inline void S_advance_plain(cmark_parser *parser, bufsize_t count) {
+  parser->offset += count;
+  parser->column += count;
+  parser->partially_consumed_tab = false;
+}
+
 /* Advancing by nothing, as for most lines that start at their first non-blank, changes nothing. */
 static inline void S_advance_offset(cmark_parser *parser, cmark_chunk *input, bufsize_t count, bool columns) {
   if (count > 0)
     S_advance_offset_by(parser, input, count, columns);
+}
+
+/* Advancing one column over the blank at the offset: a space takes its column at once. */
+static inline void S_advance_blank(cmark_parser *parser, cmark_chunk *input) {
+  if (peek_at(input, parser->offset) == ' ')
+    S_advance_plain(parser, 1);
+  else
+    S_advance_offset(parser, input, 1, true);
+}
+
+/* Advancing by columns into the indentation just measured (up to the first non-blank byte and at most one
+   column past it): where the blanks take one column a byte, as spaces do, bytes and columns go together. */
+static inline void S_advance_indent(cmark_parser *parser, cmark_chunk *input, bufsize_t count) {
+  if (count > 0 && parser->first_nonspace - parser->offset == parser->indent)
+    S_advance_plain(parser, count);
+  else
+    S_advance_offset(parser, input, count, true);
 }
 
 static void measure_leading_blanks(cmark_parser *parser, cmark_chunk *input) {
@@ -511,7 +560,14 @@ static void measure_leading_blanks(cmark_parser *parser, cmark_chunk *input) {
 /* The result depends only on the offset, the column and the line, so a line whose position has not moved
    since the last measure (most paragraph and list lines) keeps it. */
 static inline void S_find_first_nonspace(cmark_parser *parser, cmark_chunk *input) {
-  if (parser->offset == parser->nonspace_from_offset && parser->column == parser->nonspace_from_column)
+  /* Offset and column are compared as one word: the fields lie next to each other in both pairs. */
+  _Static_assert(offsetof(cmark_parser, column) == offsetof(cmark_parser, offset) + 4 &&
+                     offsetof(cmark_parser, nonspace_from_column) == offsetof(cmark_parser, nonspace_from_offset) + 4,
+                 "offset and column pairs are adjacent");
+  uint64_t at, from;
+  memcpy(&at, &parser->offset, sizeof at);
+  memcpy(&from, &parser->nonspace_from_offset, sizeof from);
+  if (at == from)
     return;
   parser->nonspace_from_offset = parser->offset;
   parser->nonspace_from_column = parser->column;
@@ -529,6 +585,18 @@ static inline void S_find_first_nonspace(cmark_parser *parser, cmark_chunk *inpu
   parser->first_nonspace_column = parser->column;
   parser->indent = 0;
   parser->blank = pos < input->len && S_is_line_end_char(input->data[pos]);
+}
+
+static inline void reset_line_state(cmark_parser *parser) {
+  parser->offset = 0;
+  parser->column = 0;
+  parser->first_nonspace = 0;
+  parser->first_nonspace_column = 0;
+  parser->nonspace_from_offset = -1;
+  parser->thematic_break_kill_pos = 0;
+  parser->indent = 0;
+  parser->blank = false;
+  parser->partially_consumed_tab = false;
 }
 
 static bool S_scan_thematic_break(cmark_parser *parser, cmark_chunk *input, bufsize_t offset) {
@@ -644,9 +712,9 @@ static void chop_trailing_hashtags(cmark_chunk *ch) {
 static bool parse_block_quote_prefix(cmark_parser *parser, cmark_chunk *input) {
   bufsize_t matched = parser->indent <= 3 && peek_at(input, parser->first_nonspace) == '>';
   if (matched) {
-    S_advance_offset(parser, input, parser->indent + 1, true);
+    S_advance_indent(parser, input, parser->indent + 1);
     if (S_is_space_or_tab(peek_at(input, parser->offset)))
-      S_advance_offset(parser, input, 1, true);
+      S_advance_blank(parser, input);
     return true;
   }
   return false;
@@ -654,7 +722,7 @@ static bool parse_block_quote_prefix(cmark_parser *parser, cmark_chunk *input) {
 
 static bool parse_footnote_definition_block_prefix(cmark_parser *parser, cmark_chunk *input) {
   if (parser->indent >= 4) {
-    S_advance_offset(parser, input, CODE_INDENT, true);
+    S_advance_indent(parser, input, CODE_INDENT);
     return true;
   }
   if (input->len > 0 && S_is_line_end_char(input->data[0]))
@@ -664,7 +732,7 @@ static bool parse_footnote_definition_block_prefix(cmark_parser *parser, cmark_c
 
 static bool parse_node_item_prefix(cmark_parser *parser, cmark_chunk *input, cmark_node *container) {
   if (parser->indent >= container->as.list.marker_indent + container->as.list.content_indent) {
-    S_advance_offset(parser, input, container->as.list.marker_indent + container->as.list.content_indent, true);
+    S_advance_indent(parser, input, container->as.list.marker_indent + container->as.list.content_indent);
     return true;
   }
   if (parser->blank && container->first_child != NULL) {
@@ -678,7 +746,7 @@ static bool parse_node_item_prefix(cmark_parser *parser, cmark_chunk *input, cma
 static int parse_code_block_prefix(cmark_parser *parser, cmark_chunk *input, cmark_node *container) {
   if (!container->as.code.is_fenced) {
     if (parser->indent >= CODE_INDENT) {
-      S_advance_offset(parser, input, CODE_INDENT, true);
+      S_advance_indent(parser, input, CODE_INDENT);
       return 1;
     }
     if (parser->blank) {
@@ -692,13 +760,16 @@ static int parse_code_block_prefix(cmark_parser *parser, cmark_chunk *input, cma
     matched = scan_close_code_fence(input, parser->first_nonspace);
   if (matched >= container->as.code.fence_run) {
     container->as.code.is_closed = 1;
-    S_advance_offset(parser, input, matched, false);
+    if (parser->offset == parser->first_nonspace)
+      S_advance_plain(parser, matched);
+    else
+      S_advance_offset(parser, input, matched, false);
     parser->current = finalize(parser, container);
     return -1;
   }
   int i = container->as.code.fence_indent;
   while (i > 0 && S_is_space_or_tab(peek_at(input, parser->offset))) {
-    S_advance_offset(parser, input, 1, true);
+    S_advance_blank(parser, input);
     i--;
   }
   return 1;
@@ -710,6 +781,18 @@ static bool parse_html_block_prefix(cmark_parser *parser, cmark_node *container)
   if (html_block_type <= 5)
     return true;
   return !parser->blank;
+}
+
+/* The type 7 start reads on past the line feed and needs the NUL byte after it, which a line read where it
+   stands in the pushed text lacks: such a line is scanned in a copy. */
+static bufsize_t scan_html_block_start_7_line(cmark_parser *parser, cmark_chunk *input, bufsize_t offset) {
+  if (input->data == parser->curline.ptr)
+    return scan_html_block_start_7(input, offset);
+  cmark_strbuf_assign(&parser->curline, input->data, input->len);
+  cmark_chunk copy = {parser->curline.ptr, parser->curline.size, 0};
+  bufsize_t matched = scan_html_block_start_7(&copy, offset);
+  cmark_strbuf_empty(&parser->curline);
+  return matched;
 }
 
 static cmark_node *check_open_blocks(cmark_parser *parser, cmark_chunk *input, bool *all_matched, bool *closed_fence) {
@@ -768,6 +851,14 @@ done:
   return container->parent;
 }
 
+/* The first bytes of the core block starts: block quote, heading, code fence, HTML block, setext underline,
+   thematic break, footnote definition and list marker. */
+static const bool core_block_start[256] = {
+    ['>'] = 1, ['#'] = 1, ['`'] = 1, ['~'] = 1, ['<'] = 1, ['='] = 1, ['-'] = 1, ['*'] = 1, ['_'] = 1, ['['] = 1,
+    ['+'] = 1, ['0'] = 1, ['1'] = 1, ['2'] = 1, ['3'] = 1, ['4'] = 1, ['5'] = 1, ['6'] = 1, ['7'] = 1, ['8'] = 1,
+    ['9'] = 1,
+};
+
 static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_chunk *input, bool all_matched) {
   bool indented;
   cmark_list data;
@@ -786,13 +877,16 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
     bufsize_t fns = parser->first_nonspace;
     /* Every block start is known by its first byte; the scanners run only where one can match. */
     unsigned char c = peek_at(input, fns);
+    /* Most lines start with a byte that starts no core block; the tests for one are passed over at once. */
+    const bool start = core_block_start[c];
 
-    if (!indented && c == '>' && known_depth(&nesting, *container) + 1 < CMARK_MAX_BLOCK_DEPTH) {
-      S_advance_offset(parser, input, fns + 1 - parser->offset, false);
+    if (start && !indented && c == '>' && known_depth(&nesting, *container) + 1 < CMARK_MAX_BLOCK_DEPTH) {
+      S_advance_offset(parser, input, fns - parser->offset, false);
+      S_advance_plain(parser, 1);
       if (S_is_space_or_tab(peek_at(input, parser->offset)))
-        S_advance_offset(parser, input, 1, true);
+        S_advance_blank(parser, input);
       *container = add_child(parser, *container, CMARK_NODE_BLOCK_QUOTE, fns + 1);
-    } else if (!indented && c == '#' && (matched = scan_atx_heading_start(input, fns))) {
+    } else if (start && !indented && c == '#' && (matched = scan_atx_heading_start(input, fns))) {
       bufsize_t hashpos;
       int level = 0;
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
@@ -805,7 +899,7 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       (*container)->as.heading.level = level;
       (*container)->as.heading.is_setext = false;
       (*container)->internal_offset = matched;
-    } else if (!indented && (c == '`' || c == '~') && (matched = scan_open_code_fence(input, fns))) {
+    } else if (start && !indented && (c == '`' || c == '~') && (matched = scan_open_code_fence(input, fns))) {
       *container = add_child(parser, *container, CMARK_NODE_CODE_BLOCK, fns + 1);
       (*container)->as.code.is_fenced = 1;
       (*container)->as.code.is_closed = 0;
@@ -813,12 +907,13 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       (*container)->as.code.fence_run = (uint8_t)(matched > 255 ? 255 : matched);
       (*container)->as.code.fence_indent = (uint8_t)(fns - parser->offset);
       (*container)->as.code.info_text = cmark_chunk_literal("");
-      S_advance_offset(parser, input, fns + matched - parser->offset, false);
-    } else if (!indented && c == '<' && ((matched = scan_html_block_start(input, fns)) ||
-                             (cont_type != CMARK_NODE_PARAGRAPH && (matched = scan_html_block_start_7(input, fns))))) {
+      S_advance_offset(parser, input, fns - parser->offset, false);
+      S_advance_plain(parser, matched);
+    } else if (start && !indented && c == '<' && ((matched = scan_html_block_start(input, fns)) ||
+                             (cont_type != CMARK_NODE_PARAGRAPH && (matched = scan_html_block_start_7_line(parser, input, fns))))) {
       *container = add_child(parser, *container, CMARK_NODE_HTML_BLOCK, fns + 1);
       (*container)->as.html_block_type = matched;
-    } else if (!indented && (c == '=' || c == '-') && cont_type == CMARK_NODE_PARAGRAPH &&
+    } else if (start && !indented && (c == '=' || c == '-') && cont_type == CMARK_NODE_PARAGRAPH &&
                !(parser->options & CMARK_OPT_NO_SETEXT_HEADINGS) && (lev = scan_setext_heading_line(input, fns))) {
       if (consume_reference_definitions(parser, *container)) {
         (*container)->type = CMARK_NODE_HEADING;
@@ -826,11 +921,11 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
         (*container)->as.heading.is_setext = true;
         S_advance_offset(parser, input, input->len - 1 - parser->offset, false);
       }
-    } else if (!indented && (c == '*' || c == '-' || c == '_') && !(cont_type == CMARK_NODE_PARAGRAPH && !all_matched) &&
+    } else if (start && !indented && (c == '*' || c == '-' || c == '_') && !(cont_type == CMARK_NODE_PARAGRAPH && !all_matched) &&
                parser->thematic_break_kill_pos <= fns && S_scan_thematic_break(parser, input, fns)) {
       *container = add_child(parser, *container, CMARK_NODE_THEMATIC_BREAK, fns + 1);
       S_advance_offset(parser, input, input->len - 1 - parser->offset, false);
-    } else if (!indented && c == '[' && (parser->options & CMARK_OPT_FOOTNOTES) && depth < MAX_BLOCK_ATTEMPTS &&
+    } else if (start && !indented && c == '[' && (parser->options & CMARK_OPT_FOOTNOTES) && depth < MAX_BLOCK_ATTEMPTS &&
                known_depth(&nesting, *container) + 1 < CMARK_MAX_BLOCK_DEPTH &&
                (matched = scan_footnote_definition(input, fns))) {
       cmark_chunk c = cmark_chunk_dup(input, fns + 2, matched - 2);
@@ -846,15 +941,16 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       def->internal_offset = matched;
       *container = def;
       S_advance_offset(parser, input, fns + matched - parser->offset, false);
-    } else if (parser->indent < 4 && (c == '*' || c == '-' || c == '+' || cmark_is_digit(c)) && depth < MAX_BLOCK_ATTEMPTS &&
+    } else if (start && parser->indent < 4 && (c == '*' || c == '-' || c == '+' || cmark_is_digit(c)) && depth < MAX_BLOCK_ATTEMPTS &&
                known_depth(&nesting, *container) + 2 < CMARK_MAX_BLOCK_DEPTH &&
                (matched = parse_list_marker(input, fns, cont_type == CMARK_NODE_PARAGRAPH, &data))) {
-      S_advance_offset(parser, input, fns + matched - parser->offset, false);
+      S_advance_offset(parser, input, fns - parser->offset, false);
+      S_advance_plain(parser, matched);
       bool save_partially_consumed_tab = parser->partially_consumed_tab;
       bufsize_t save_offset = parser->offset;
       int save_column = parser->column;
       while (parser->column - save_column <= 5 && S_is_space_or_tab(peek_at(input, parser->offset)))
-        S_advance_offset(parser, input, 1, true);
+        S_advance_blank(parser, input);
       int i = parser->column - save_column;
       if (i >= 5 || i < 1 || S_is_line_end_char(peek_at(input, parser->offset))) {
         data.content_indent = matched + 1;
@@ -862,7 +958,7 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
         parser->column = save_column;
         parser->partially_consumed_tab = save_partially_consumed_tab;
         if (i > 0)
-          S_advance_offset(parser, input, 1, true);
+          S_advance_blank(parser, input);
       } else {
         data.content_indent = matched + i;
       }
@@ -874,7 +970,7 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       *container = add_child(parser, *container, CMARK_NODE_ITEM, fns + 1);
       (*container)->as.list = data;
     } else if (indented && !maybe_lazy && !parser->blank) {
-      S_advance_offset(parser, input, CODE_INDENT, true);
+      S_advance_indent(parser, input, CODE_INDENT);
       *container = add_child(parser, *container, CMARK_NODE_CODE_BLOCK, parser->offset + 1);
       (*container)->as.code.is_fenced = 0;
       (*container)->as.code.is_closed = 0;
@@ -884,8 +980,8 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       (*container)->as.code.info_text = cmark_chunk_literal("");
     } else {
       cmark_node *new_container = NULL;
-      for (cmark_llist *tmp = parser->syntax_extensions; tmp; tmp = tmp->next) {
-        cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp->data;
+      for (int32_t i = 0; i < parser->n_openers; i++) {
+        cmark_syntax_extension *ext = parser->openers[i];
         if (ext->try_opening_block) {
           new_container = ext->try_opening_block(ext, indented, parser, *container, input->data, input->len);
           if (new_container)
@@ -982,14 +1078,18 @@ static void add_text_to_container(cmark_parser *parser, cmark_node *container, c
   parser->current = container;
 }
 
+static inline bool plain_code_open(cmark_parser *parser) {
+  cmark_node *code = parser->current;
+  return code->type == CMARK_NODE_CODE_BLOCK && code->as.code.is_fenced && code->as.code.fence_indent == 0 &&
+         code->parent == parser->root && parser->root->last_child == code && (code->flags & CMARK_NODE__OPEN);
+}
+
 /* Most lines of a fenced code block at the top level go into it as they are: no closing fence can start
    them and no indentation is taken off. Such a line is added here with the same effects as the general
    path (which would match the block, open nothing and add the line whole); false for any other line. */
 static bool add_fenced_code_line(cmark_parser *parser, cmark_chunk *input) {
   cmark_node *code = parser->current;
-  if (code->type != CMARK_NODE_CODE_BLOCK || !code->as.code.is_fenced || code->as.code.fence_indent != 0 ||
-      code->parent != parser->root || parser->root->last_child != code || !(code->flags & CMARK_NODE__OPEN) ||
-      parser->offset != 0 || input->len == 0)
+  if (!plain_code_open(parser) || parser->offset != 0 || input->len == 0)
     return false;
   unsigned char c = input->data[0];
   if (c == ' ' || c == '\t') {
@@ -1006,8 +1106,8 @@ static bool add_fenced_code_line(cmark_parser *parser, cmark_chunk *input) {
   return true;
 }
 
-/* The line ends in its line feed, except an unterminated last line in whitespace mode, and the byte after
-   it is a NUL. */
+/* The line ends in its line feed, except an unterminated last line in whitespace mode. A line copied into
+   curline is followed by a NUL byte; one read where it stands in the pushed text is not, and is read-only. */
 static void process_line(cmark_parser *parser, cmark_chunk *input) {
   cmark_node *last_matched_container;
   bool all_matched = true;
@@ -1016,15 +1116,7 @@ static void process_line(cmark_parser *parser, cmark_chunk *input) {
   cmark_node *current;
 
   parser->line = *input;
-  parser->offset = 0;
-  parser->column = 0;
-  parser->first_nonspace = 0;
-  parser->first_nonspace_column = 0;
-  parser->nonspace_from_offset = -1;
-  parser->thematic_break_kill_pos = 0;
-  parser->indent = 0;
-  parser->blank = false;
-  parser->partially_consumed_tab = false;
+  reset_line_state(parser);
 
   if (parser->line_number == 0 && input->len >= 3 && memcmp(input->data, "\xef\xbb\xbf", 3) == 0)
     parser->offset += 3;
@@ -1081,16 +1173,6 @@ static void S_process_line(cmark_parser *parser, const unsigned char *buffer, bu
   cmark_strbuf_empty(line);
 }
 
-/* A line of the writable feed copy that ends in a line feed is the same as its copy with a line feed
-   appended: it is processed where it stands, the byte after it made a NUL meanwhile. */
-static void S_process_line_in_place(cmark_parser *parser, unsigned char *bytes, bufsize_t len_with_lf) {
-  unsigned char after = bytes[len_with_lf];
-  bytes[len_with_lf] = 0;
-  cmark_chunk input = {bytes, len_with_lf, 0};
-  process_line(parser, &input);
-  bytes[len_with_lf] = after;
-}
-
 static const unsigned char replacement_char[] = {0xEF, 0xBF, 0xBD};
 
 /* The first line feed, carriage return or NUL byte at or after p, or end. */
@@ -1111,23 +1193,72 @@ static inline const unsigned char *find_line_end(const unsigned char *p, const u
   return p;
 }
 
-#define IN_PLACE_MIN 256
+/* The lines from p on that add_fenced_code_line would take into the open code block one by one, as long as
+   they end in a line feed within the pushed text, are taken at once: their bytes are appended together and
+   the parser is left as after the last of them. Returns where the first line not taken starts. */
+static const unsigned char *take_code_lines(cmark_parser *parser, const unsigned char *p, const unsigned char *end) {
+  cmark_node *code = parser->current;
+  const unsigned char fence = code->as.code.fence_char;
+  const unsigned char *start = p, *last = p;
+  int lines = 0;
+  while (p < end) {
+    const unsigned char *q = p;
+    while (q < end && S_is_space_or_tab(*q))
+      q++;
+    if (q >= end || *q == fence)
+      break;
+    const unsigned char *eol = find_line_end(q, end);
+    if (eol >= end || *eol != '\n')
+      break;
+    last = p;
+    p = eol + 1;
+    lines++;
+  }
+  if (lines == 0)
+    return start;
+  S_set_last_line_blank(code, false);
+  S_set_last_line_blank(parser->root, false);
+  append_content(parser, code, start, (bufsize_t)(p - start));
+  parser->line_number += lines;
+  cmark_chunk input = {(unsigned char *)last, (bufsize_t)(p - last), 0};
+  parser->line = input;
+  reset_line_state(parser);
+  if (S_is_space_or_tab(*last))
+    measure_leading_blanks(parser, &input);
+  else
+    parser->blank = S_is_line_end_char(*last);
+  parser->last_line_length = input.len - 1;
+  parser->line.len = 0;
+  return p;
+}
+
+/* The block opening step runs on nearly every line and tries the extensions in attachment order; it walks
+   only those that have a hook. They are gathered anew for each push, so a hook set after its extension was
+   attached takes effect from the next push on. */
+static void gather_openers(cmark_parser *parser) {
+  int32_t n = 0;
+  for (cmark_llist *tmp = parser->syntax_extensions; tmp; tmp = tmp->next) {
+    cmark_syntax_extension *ext = (cmark_syntax_extension *)tmp->data;
+    if (!ext->try_opening_block)
+      continue;
+    if (n == parser->openers_room) {
+      int32_t room = n ? 2 * n : 4;
+      parser->openers = (cmark_syntax_extension **)parser->mem->realloc(parser->openers, (size_t)room * sizeof(ext));
+      parser->openers_room = room;
+    }
+    parser->openers[n++] = ext;
+  }
+  parser->n_openers = n;
+}
 
 static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, size_t len) {
+  gather_openers(parser);
   uint64_t total = parser->total_size + (uint64_t)len;
   parser->total_size = total > UINT32_MAX ? UINT32_MAX : total;
 
-  /* Lines of a copy of the text need no copy of their own. */
-  bool in_place = len >= IN_PLACE_MIN && len < CMARK_BUFSIZE_MAX && !(parser->options & CMARK_OPT_VALIDATE_UTF8);
-  if (in_place) {
-    cmark_strbuf *feed = &parser->feed;
-    if ((bufsize_t)len + 1 > feed->asize)
-      cmark_strbuf_grow(feed, (bufsize_t)len + 1);
-    memcpy(feed->ptr, buffer, len);
-    feed->ptr[len] = 0;
-    feed->size = (bufsize_t)len;
-    buffer = feed->ptr;
-  }
+  /* A line that ends in its line feed is read where it stands; the block phase never writes a line and
+     never reads past its line feed. */
+  bool in_place = len < CMARK_BUFSIZE_MAX && !(parser->options & CMARK_OPT_VALIDATE_UTF8);
   const unsigned char *end = buffer + len;
 
   if (parser->last_buffer_ended_with_cr && buffer < end && *buffer == '\n')
@@ -1135,7 +1266,19 @@ static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, siz
   parser->last_buffer_ended_with_cr = false;
 
   while (buffer < end) {
+    if (in_place && parser->linebuf.size == 0 && plain_code_open(parser)) {
+      buffer = take_code_lines(parser, buffer, end);
+      if (buffer >= end)
+        break;
+    }
     const unsigned char *eol = find_line_end(buffer, end);
+    if (eol < end && *eol == '\n' && in_place && parser->linebuf.size == 0) {
+      /* The usual line: ended by a line feed, read where it stands. */
+      cmark_chunk input = {(unsigned char *)buffer, (bufsize_t)(eol - buffer) + 1, 0};
+      process_line(parser, &input);
+      buffer = eol + 1;
+      continue;
+    }
     if (eol >= end) {
       cmark_strbuf_append(&parser->linebuf, buffer, (bufsize_t)(end - buffer));
       break;
@@ -1150,8 +1293,6 @@ static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, siz
       cmark_strbuf_append(&parser->linebuf, buffer, (bufsize_t)(eol - buffer));
       S_process_line(parser, parser->linebuf.ptr, parser->linebuf.size, true);
       cmark_strbuf_empty(&parser->linebuf);
-    } else if (in_place && *eol == '\n') {
-      S_process_line_in_place(parser, (unsigned char *)buffer, (bufsize_t)(eol - buffer) + 1);
     } else {
       S_process_line(parser, buffer, (bufsize_t)(eol - buffer), true);
     }
@@ -1323,6 +1464,7 @@ cmark_node *cmark_parser_complete(cmark_parser *parser) {
   if (!parser->root)
     return NULL;
   if (parser->linebuf.size) {
+    gather_openers(parser);
     S_process_line(parser, parser->linebuf.ptr, parser->linebuf.size, !WHITESPACE_MODE(parser));
     cmark_strbuf_empty(&parser->linebuf);
   }
@@ -1340,7 +1482,6 @@ cmark_node *cmark_parser_complete(cmark_parser *parser) {
 
   cmark_strbuf_release(&parser->curline);
   cmark_strbuf_release(&parser->linebuf);
-  cmark_strbuf_release(&parser->feed);
 
   cmark_node *res = parser->root;
   for (cmark_llist *extensions = parser->syntax_extensions; extensions; extensions = extensions->next) {
@@ -1365,6 +1506,8 @@ cmark_node *cmark_parser_add_block(cmark_parser *parser, cmark_node *parent, cma
 }
 
 void cmark_parser_skip(cmark_parser *parser, const unsigned char *line, int count, bool columns) {
-  cmark_chunk input = {(unsigned char *)line, (bufsize_t)strlen((const char *)line), 0};
+  /* The line being processed may stand in the pushed text with no NUL byte after it. */
+  bufsize_t len = line == parser->line.data ? parser->line.len : (bufsize_t)strlen((const char *)line);
+  cmark_chunk input = {(unsigned char *)line, len, 0};
   S_advance_offset(parser, &input, count, columns);
 }

@@ -18,7 +18,8 @@ struct cmark_parser {
   int32_t column;
   int32_t first_nonspace;
   int32_t first_nonspace_column;
-  /* Offset and column the first non-blank was last measured from; -1 when not yet on this line. */
+  /* Offset and column the first non-blank was last measured from; -1 when not yet on this line. Each pair of
+     offset and column stays adjacent (compared as one word). */
   int32_t nonspace_from_offset;
   int32_t nonspace_from_column;
   int32_t thematic_break_kill_pos;
@@ -33,6 +34,10 @@ struct cmark_parser {
   uint64_t total_size;
   cmark_llist *syntax_extensions;
   cmark_llist *inline_syntax_extensions;
+  /* The attached extensions that have a block opening hook, gathered as text comes in (see gather_openers). */
+  cmark_syntax_extension **openers;
+  int32_t n_openers;
+  int32_t openers_room;
   int32_t (*backslash_ispunct)(unsigned char c);
   int8_t *skip_chars;
   int8_t *special_chars;
@@ -42,10 +47,9 @@ struct cmark_parser {
      and keeps an exact copy when it is finalized, so its lines cost no repeated growth. */
   unsigned char *spare;
   bufsize_t spare_size;
-  /* The line being processed (curline, or a line feed ended line of feed itself); empty between lines. */
+  /* The line being processed (curline, or a line feed ended line of the pushed text itself); empty between
+     lines. */
   cmark_chunk line;
-  /* A copy of the pushed text, so that its lines can be processed where they stand. */
-  cmark_strbuf feed;
 };
 
 cmark_node *add_child(cmark_parser *parser, cmark_node *parent, cmark_node_type block_type, int start_column);

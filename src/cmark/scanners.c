@@ -1,6 +1,7 @@
 /* Hand-written anchored recognisers over NUL-terminated bytes; each returns its longest match. */
 #include "src/cmark/scanners.h"
 
+#include <stdint.h>
 #include <string.h>
 #include <strings.h>
 
@@ -56,37 +57,67 @@ bufsize_t _scan_setext_heading_line(const unsigned char *p) {
   return c == '=' ? 1 : 2;
 }
 
-bufsize_t _scan_open_code_fence(const unsigned char *p) {
-  unsigned char c = *p;
-  if (c != '`' && c != '~')
-    return 0;
-  const unsigned char *s = p;
-  while (*p == c)
-    p++;
-  bufsize_t run = (bufsize_t)(p - s);
-  if (run < 3)
-    return 0;
-  while (*p && !is_eol(*p)) {
-    if (c == '`' && *p == '`')
-      return 0;
-    p++;
+/* Length of the run of byte c that starts the n bytes at p: fence runs can be long, so eight bytes are
+   compared at a time where the byte order allows. */
+static inline bufsize_t run_length(const unsigned char *p, bufsize_t n, unsigned char c) {
+  bufsize_t i = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
+  const uint64_t pattern = 0x0101010101010101ull * c;
+  while (n - i >= 8) {
+    uint64_t word;
+    memcpy(&word, p + i, 8);
+    uint64_t diff = word ^ pattern;
+    if (diff)
+      return i + (bufsize_t)(__builtin_ctzll(diff) >> 3);
+    i += 8;
   }
-  return is_eol(*p) ? run : 0;
+#endif
+  while (i < n && p[i] == c)
+    i++;
+  return i;
 }
 
-bufsize_t _scan_close_code_fence(const unsigned char *p) {
+bufsize_t _scan_open_code_fence(const unsigned char *p, bufsize_t n) {
   unsigned char c = *p;
   if (c != '`' && c != '~')
     return 0;
-  const unsigned char *s = p;
-  while (*p == c)
-    p++;
-  bufsize_t run = (bufsize_t)(p - s);
+  bufsize_t run = run_length(p, n, c);
   if (run < 3)
     return 0;
-  while (is_blank(*p))
-    p++;
-  return is_eol(*p) ? run : 0;
+  /* The info string goes to the line end; a backtick fence's may hold no backtick. */
+  static const unsigned char info_stop[256] = {[0] = 1, ['\n'] = 2, ['\r'] = 2, ['`'] = 3};
+  for (bufsize_t i = run;; i++) {
+    while (i < n && !info_stop[p[i]])
+      i++;
+    if (i >= n)
+      return 0;
+    unsigned char stop = info_stop[p[i]];
+    if (stop == 2)
+      return run;
+    if (stop == 1 || c == '`')
+      return 0;
+  }
+}
+
+bufsize_t _scan_close_code_fence(const unsigned char *p, bufsize_t n) {
+  unsigned char c = *p;
+  if (c != '`' && c != '~')
+    return 0;
+  bufsize_t run = run_length(p, n, c);
+  if (run < 3)
+    return 0;
+  bufsize_t i = run;
+  while (i < n && is_blank(p[i]))
+    i++;
+  return i < n && is_eol(p[i]) ? run : 0;
+}
+
+bufsize_t scan_open_code_fence(const cmark_chunk *c, bufsize_t offset) {
+  return offset < c->len ? _scan_open_code_fence(c->data + offset, c->len - offset) : 0;
+}
+
+bufsize_t scan_close_code_fence(const cmark_chunk *c, bufsize_t offset) {
+  return offset < c->len ? _scan_close_code_fence(c->data + offset, c->len - offset) : 0;
 }
 
 /* Length of an ASCII tag name at p: a letter, then letters, digits and '-'. */

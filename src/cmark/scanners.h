@@ -11,10 +11,18 @@ typedef bufsize_t (*cmark_scanner)(const unsigned char *p);
 
 bufsize_t _scan_at(cmark_scanner scanner, cmark_chunk *c, bufsize_t offset);
 
+/* A scanner over a line of the block phase, which may be read where it stands in the pushed text: it ends
+   in its line feed (or else is followed by a NUL byte) and is never written. Only for scanners that stop at
+   the line feed. */
+static inline bufsize_t _scan_line(cmark_scanner scanner, const cmark_chunk *c, bufsize_t offset) {
+  return offset < c->len ? scanner(c->data + offset) : 0;
+}
+
 bufsize_t _scan_atx_heading_start(const unsigned char *p);
 bufsize_t _scan_setext_heading_line(const unsigned char *p);
-bufsize_t _scan_open_code_fence(const unsigned char *p);
-bufsize_t _scan_close_code_fence(const unsigned char *p);
+/* The fence scanners take the number of bytes from p to the end of the line. */
+bufsize_t _scan_open_code_fence(const unsigned char *p, bufsize_t n);
+bufsize_t _scan_close_code_fence(const unsigned char *p, bufsize_t n);
 bufsize_t _scan_html_block_start(const unsigned char *p);
 bufsize_t _scan_html_block_start_7(const unsigned char *p);
 bufsize_t _scan_html_block_end_1(const unsigned char *p);
@@ -34,18 +42,18 @@ bufsize_t _scan_html_cdata(const unsigned char *p);
 bufsize_t _scan_link_title(const unsigned char *p);
 bufsize_t _scan_spacechars(const unsigned char *p);
 
-#define scan_atx_heading_start(c, n) _scan_at(&_scan_atx_heading_start, c, n)
-#define scan_setext_heading_line(c, n) _scan_at(&_scan_setext_heading_line, c, n)
-#define scan_open_code_fence(c, n) _scan_at(&_scan_open_code_fence, c, n)
-#define scan_close_code_fence(c, n) _scan_at(&_scan_close_code_fence, c, n)
-#define scan_html_block_start(c, n) _scan_at(&_scan_html_block_start, c, n)
+#define scan_atx_heading_start(c, n) _scan_line(&_scan_atx_heading_start, c, n)
+#define scan_setext_heading_line(c, n) _scan_line(&_scan_setext_heading_line, c, n)
+bufsize_t scan_open_code_fence(const cmark_chunk *c, bufsize_t offset);
+bufsize_t scan_close_code_fence(const cmark_chunk *c, bufsize_t offset);
+#define scan_html_block_start(c, n) _scan_line(&_scan_html_block_start, c, n)
 #define scan_html_block_start_7(c, n) _scan_at(&_scan_html_block_start_7, c, n)
-#define scan_html_block_end_1(c, n) _scan_at(&_scan_html_block_end_1, c, n)
-#define scan_html_block_end_2(c, n) _scan_at(&_scan_html_block_end_2, c, n)
-#define scan_html_block_end_3(c, n) _scan_at(&_scan_html_block_end_3, c, n)
-#define scan_html_block_end_4(c, n) _scan_at(&_scan_html_block_end_4, c, n)
-#define scan_html_block_end_5(c, n) _scan_at(&_scan_html_block_end_5, c, n)
-#define scan_footnote_definition(c, n) _scan_at(&_scan_footnote_definition, c, n)
+#define scan_html_block_end_1(c, n) _scan_line(&_scan_html_block_end_1, c, n)
+#define scan_html_block_end_2(c, n) _scan_line(&_scan_html_block_end_2, c, n)
+#define scan_html_block_end_3(c, n) _scan_line(&_scan_html_block_end_3, c, n)
+#define scan_html_block_end_4(c, n) _scan_line(&_scan_html_block_end_4, c, n)
+#define scan_html_block_end_5(c, n) _scan_line(&_scan_html_block_end_5, c, n)
+#define scan_footnote_definition(c, n) _scan_line(&_scan_footnote_definition, c, n)
 #define scan_autolink_uri(c, n) _scan_at(&_scan_autolink_uri, c, n)
 #define scan_autolink_email(c, n) _scan_at(&_scan_autolink_email, c, n)
 #define scan_html_tag(c, n) _scan_at(&_scan_html_tag, c, n)

@@ -57,6 +57,85 @@ TEST(Feeding, LinesReadInPlaceMatchLinesCopied) {
   EXPECT_EQ(parseWith(text.size()), parseWith(1));
 }
 
+// Lines read where they stand are followed by the next line, or by nothing at all at the end of the pushed
+// bytes (here an exact heap copy, so that a read past it is caught): no block scanner or extension hook may
+// read on past the line feed. Each text ends in a line whose scan would run on.
+TEST(Feeding, LinesInPlaceAreNotReadPastTheirEnd) {
+  const std::string texts[] = {
+      "- [x] done\n\n| a | b |\n|---|---|\n| c | d |\n",  // the row hook skips to the line end
+      "para\n\n<a\nb>\n",                                 // an open tag would go on into the next line
+      "```` info\n````\n# h #\n<div>\n<!-- x -->\n",
+  };
+  for (const std::string &text : texts) {
+    auto parseWith = [&](size_t chunk) {
+      cmark_register_core_extensions();
+      cmark_parser *parser = cmark_parser_create(kChatOptions);
+      for (const char *name : {"table", "tasklist", "autolink"})
+        cmark_parser_add_extension(parser, cmark_find_extension(name));
+      for (size_t at = 0; at < text.size(); at += chunk) {
+        size_t n = std::min(chunk, text.size() - at);
+        std::vector<char> exact(text.begin() + at, text.begin() + at + n);
+        cmark_parser_push_text(parser, exact.data(), n);
+      }
+      Tree tree(cmark_parser_complete(parser));
+      cmark_parser_destroy(parser);
+      return dump(tree.get());
+    };
+    EXPECT_EQ(parseWith(text.size()), parseWith(1)) << text;
+  }
+}
+
+// Runs of fenced code lines standing in the pushed text are taken at once. Whole, split anywhere into two
+// pushes or pushed byte by byte, every text gives the tree of its lines copied one by one (as they are when
+// checked for UTF-8), with the same source positions.
+TEST(Feeding, CodeLineRunsMatchLinesCopied) {
+  const std::string texts[] = {
+      "```\na\n\tb\n  c\n\n  `` not a fence\n ```x still code\n  ```\nafter\n",
+      "~~~ info\n~~ a\n```\n    ~~~\n~~~~\n- item\n\n  ```\n  in item\n  ```\n",
+      "  ```\n  indented fence\n```\n> ```\n> quoted\nlazy\n```\nnever closed\n\n",
+      "\xEF\xBB\xBF```\nbom\r\ncrlf\r\n```\n",
+  };
+  auto walk = [](cmark_node *root) {
+    std::string out;
+    cmark_iter *iter = cmark_iter_start(root);
+    for (cmark_event_type ev; (ev = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+      cmark_node *n = cmark_iter_current(iter);
+      if (ev == CMARK_EVENT_EXIT)
+        continue;
+      out += std::string(cmark_node_kind_name(n)) + " " + std::to_string(cmark_node_first_line(n)) + ":" +
+             std::to_string(cmark_node_first_column(n)) + "-" + std::to_string(cmark_node_last_line(n)) + ":" +
+             std::to_string(cmark_node_last_column(n));
+      if (cmark_node_kind(n) == CMARK_NODE_CODE_BLOCK)
+        out += std::string(" [") + cmark_node_literal_text(n) + "] " + std::to_string(cmark_node_fence_closed(n));
+      out += "\n";
+    }
+    cmark_iter_finish(iter);
+    return out;
+  };
+  for (const std::string &text : texts) {
+    auto parseSplit = [&](std::vector<size_t> cuts, int options = 0) {
+      cmark_parser *parser = cmark_parser_create(options);
+      size_t at = 0;
+      cuts.push_back(text.size());
+      for (size_t cut : cuts) {
+        cmark_parser_push_text(parser, text.data() + at, cut - at);
+        at = cut;
+      }
+      Tree tree(cmark_parser_complete(parser));
+      cmark_parser_destroy(parser);
+      return walk(tree.get());
+    };
+    std::vector<size_t> bytes;
+    for (size_t i = 1; i < text.size(); i++)
+      bytes.push_back(i);
+    const std::string copied = parseSplit({}, CMARK_OPT_VALIDATE_UTF8);
+    EXPECT_EQ(parseSplit({}), copied) << text;
+    EXPECT_EQ(parseSplit(bytes), copied) << text;
+    for (size_t i = 1; i < text.size(); i++)
+      EXPECT_EQ(parseSplit({i}), copied) << text << " split at " << i;
+  }
+}
+
 TEST(Feeding, CompletingTwiceGivesAnEmptySecondDocument) {
   cmark_parser *parser = cmark_parser_create(0);
   cmark_parser_push_text(parser, "x", 1);
@@ -324,6 +403,39 @@ TEST(Registry, ExtensionContainerWithoutContinuationHookEndsAfterItsFirstLine) {
   // Lazy continuation keeps "b" in the box's paragraph; a blank line after it ends the box.
   EXPECT_EQ(tree->first_child->next, nullptr);
   cmark_syntax_extension_destroy(cmark_default_allocator(), ext);
+}
+
+// Opening hooks are tried in attachment order, also one set after its extension was attached; extensions
+// without a hook are passed over.
+TEST(Registry, OpeningHookSetAfterAttachingIsTried) {
+  cmark_register_core_extensions();
+  static cmark_node_type mark_type = cmark_syntax_extension_add_node(0);
+  cmark_syntax_extension *idle = cmark_syntax_extension_create("idle");
+  cmark_syntax_extension *late = cmark_syntax_extension_create("late");
+  cmark_parser *parser = cmark_parser_create(0);
+  cmark_parser_add_extension(parser, idle);
+  cmark_parser_add_extension(parser, cmark_find_extension("table"));
+  cmark_parser_add_extension(parser, late);
+  cmark_parser_push_text(parser, "! a\n\n", 5);
+  cmark_syntax_extension_set_try_opening_block(
+      late, [](cmark_syntax_extension *self, int, cmark_parser *parser, cmark_node *container, unsigned char *line,
+               int) -> cmark_node * {
+        if (line[cmark_parser_first_nonspace(parser)] != '!' || container->type != CMARK_NODE_DOCUMENT)
+          return nullptr;
+        cmark_node *mark = cmark_parser_add_block(parser, container, mark_type, 1);
+        cmark_node_set_extension(mark, self);
+        cmark_parser_skip(parser, line, 1, false);
+        return mark;
+      });
+  cmark_parser_push_text(parser, "! b\n", 4);
+  Tree tree(cmark_parser_complete(parser));
+  cmark_parser_destroy(parser);
+  ASSERT_EQ(tree->first_child->type, CMARK_NODE_PARAGRAPH);  // pushed before the hook was set
+  ASSERT_NE(tree->first_child->next, nullptr);
+  EXPECT_EQ(tree->first_child->next->type, mark_type);
+  tree.reset();
+  cmark_syntax_extension_destroy(cmark_default_allocator(), idle);
+  cmark_syntax_extension_destroy(cmark_default_allocator(), late);
 }
 
 TEST(InlineServices, ScanDelimitersAndUnput) {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "src/cmark/buffer.h"
 #include "src/cmark/chunk.h"
@@ -181,12 +182,40 @@ TEST(Scanners, BlockPatterns) {
   EXPECT_EQ(scan(_scan_setext_heading_line, "= =\n"), 0);
   EXPECT_EQ(scan(_scan_setext_heading_line, "=== \n"), 1);
   EXPECT_EQ(scan(_scan_setext_heading_line, "--\n"), 2);
-  EXPECT_EQ(scan(_scan_open_code_fence, "```a`b\n"), 0);
-  EXPECT_EQ(scan(_scan_open_code_fence, "~~~a`b\n"), 3);
-  EXPECT_EQ(scan(_scan_close_code_fence, "``` x\n"), 0);
-  EXPECT_EQ(scan(_scan_close_code_fence, "````  \n"), 4);
   EXPECT_EQ(scan(_scan_footnote_definition, "[^a b]: x"), 0);
   EXPECT_EQ(scan(_scan_footnote_definition, "[^ab]:  x"), 8);
+}
+
+// The fence scanners read only the bytes of the line they are given, eight at a time along a run.
+TEST(Scanners, CodeFences) {
+  auto fence = [](bufsize_t (*scanner)(const unsigned char *, bufsize_t), const std::string &line) {
+    std::vector<unsigned char> exact(line.begin(), line.end());
+    return scanner(exact.data(), static_cast<bufsize_t>(exact.size()));
+  };
+  const std::string ticks32(32, '`'), tildes9(9, '~');
+  struct Case {
+    std::string line;
+    bufsize_t open, close;
+  } cases[] = {
+      {"```a`b\n", 0, 0},
+      {"~~~a`b\n", 3, 0},
+      {"``` x\n", 3, 0},
+      {"````  \n", 4, 4},
+      {"``\n", 0, 0},
+      {"```", 0, 0},  // no line end within the line
+      {ticks32 + " example\n", 32, 0},
+      {ticks32 + "\n", 32, 32},
+      {ticks32, 0, 0},
+      {std::string(8, '`') + "~\n", 8, 0},
+      {std::string(15, '`') + " \t\r\n", 15, 15},
+      {tildes9 + "`\n", 9, 0},
+      {tildes9 + " ~\n", 9, 0},
+      {tildes9 + std::string(7, '~') + "\n", 16, 16},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(fence(_scan_open_code_fence, c.line), c.open) << c.line;
+    EXPECT_EQ(fence(_scan_close_code_fence, c.line), c.close) << c.line;
+  }
 }
 
 TEST(Scanners, HtmlBlockStarts) {
