@@ -859,6 +859,12 @@ static const bool core_block_start[256] = {
     ['9'] = 1,
 };
 
+static inline cmark_node *try_opener(cmark_syntax_extension *ext, int indented, cmark_parser *parser,
+                                     cmark_node *container, cmark_chunk *input) {
+  return ext->try_opening_block ? ext->try_opening_block(ext, indented, parser, container, input->data, input->len)
+                                : NULL;
+}
+
 static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_chunk *input, bool all_matched) {
   bool indented;
   cmark_list data;
@@ -979,15 +985,15 @@ static void open_new_blocks(cmark_parser *parser, cmark_node **container, cmark_
       (*container)->as.code.fence_indent = 0;
       (*container)->as.code.info_text = cmark_chunk_literal("");
     } else {
-      cmark_node *new_container = NULL;
-      for (int32_t i = 0; i < parser->n_openers; i++) {
-        cmark_syntax_extension *ext = parser->openers[i];
-        if (ext->try_opening_block) {
-          new_container = ext->try_opening_block(ext, indented, parser, *container, input->data, input->len);
-          if (new_container)
-            break;
-        }
-      }
+      /* The first two hooks are called from sites of their own: one site taking turns between two hooks has
+         its indirect call mispredicted nearly every time. */
+      const int32_t n_openers = parser->n_openers;
+      cmark_node *new_container =
+          n_openers > 0 ? try_opener(parser->openers[0], indented, parser, *container, input) : NULL;
+      if (!new_container && n_openers > 1)
+        new_container = try_opener(parser->openers[1], indented, parser, *container, input);
+      for (int32_t i = 2; !new_container && i < n_openers; i++)
+        new_container = try_opener(parser->openers[i], indented, parser, *container, input);
       if (!new_container)
         break;
       *container = new_container;
