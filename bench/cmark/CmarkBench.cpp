@@ -1,7 +1,12 @@
 // Parse throughput on two corpora: the CommonMark text repeated, and a long chat answer with tables, code
-// and math. The same run measures md4c on the same bytes.
+// and math. The same run measures md4c on the same bytes. The "Alternating" benchmarks time both parsers
+// back to back in every iteration and report the ratio of their best times (above 1: faster than md4c),
+// which holds up better than separate runs on a shared machine; they also take the first tenth of the
+// answer, whose tree fits in the second-level cache.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -135,6 +140,36 @@ void BM_Md4c_ChatAnswer(benchmark::State &state) {
 
 BENCHMARK(BM_Md4c_CommonMark)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Md4c_ChatAnswer)->Unit(benchmark::kMillisecond);
+
+void alternating(benchmark::State &state, const std::string &text, int options, bool chat) {
+  using clock = std::chrono::steady_clock;
+  double ours = 1e30, theirs = 1e30;
+  for (auto _ : state) {
+    auto t0 = clock::now();
+    parseOnce(text, options, chat);
+    auto t1 = clock::now();
+    md4cOnce(text);
+    auto t2 = clock::now();
+    ours = std::min(ours, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    theirs = std::min(theirs, std::chrono::duration<double, std::milli>(t2 - t1).count());
+  }
+  state.counters["ours_ms"] = ours;
+  state.counters["md4c_ms"] = theirs;
+  state.counters["ratio"] = theirs / ours;
+}
+
+void BM_Alternating_CommonMark(benchmark::State &state) { alternating(state, commonMarkCorpus(), 0x100002, false); }
+void BM_Alternating_ChatAnswer(benchmark::State &state) {
+  alternating(state, answerCorpus(), static_cast<int>(0xF7D00002u), true);
+}
+void BM_Alternating_ChatAnswerTenth(benchmark::State &state) {
+  static const std::string tenth = answerCorpus().substr(0, answerCorpus().size() / 10);
+  alternating(state, tenth, static_cast<int>(0xF7D00002u), true);
+}
+
+BENCHMARK(BM_Alternating_CommonMark)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_Alternating_ChatAnswer)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_Alternating_ChatAnswerTenth)->Unit(benchmark::kMillisecond)->Iterations(1000);
 #endif
 
 }  // namespace
