@@ -82,11 +82,14 @@ static cmark_arena_block *blocks_to_pool(cmark_arena_block *b) {
   for (int i = 0; i < RECENT_DOCUMENTS; i++)
     if (recent_blocks[i] > limit)
       limit = recent_blocks[i];
+  /* The kept blocks go to the front of the pool in the arena's order, newest first: the next document
+     starts on the blocks touched last, which are the likeliest to be cached. */
+  cmark_arena_block *kept = NULL, **kept_end = &kept;
   while (b) {
     cmark_arena_block *next = b->next;
     if (b->slab || (b->size == BLOCK_SIZE && pool_count < limit)) {
-      b->next = pool;
-      pool = b;
+      *kept_end = b;
+      kept_end = &b->next;
       pool_count++;
     } else {
       b->next = rest;
@@ -94,7 +97,9 @@ static cmark_arena_block *blocks_to_pool(cmark_arena_block *b) {
     }
     b = next;
   }
-  /* Slab blocks go to the front of the pool when returned, so the ones given back here are the others. */
+  *kept_end = pool;
+  pool = kept;
+  /* Slab blocks are never given back: only the others leave the pool here. */
   for (cmark_arena_block **link = &pool; *link && pool_count > limit;) {
     cmark_arena_block *extra = *link;
     if (extra->slab) {
