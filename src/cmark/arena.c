@@ -1,8 +1,11 @@
 #include "src/cmark/arena.h"
 
+#include "src/cmark/chunk.h"
+
 #include <pthread.h>
 #include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -185,4 +188,18 @@ bool cmark_arena_holds(cmark_arena *arena, const void *p) {
       return true;
   }
   return false;
+}
+
+cmark_chunk cmark_arena_copy_text(cmark_arena *arena, cmark_mem *mem, const unsigned char *prefix, size_t prefix_len,
+                                  const unsigned char *bytes, size_t len) {
+  size_t total = prefix_len + len;
+  unsigned char *out =
+      arena ? (unsigned char *)cmark_arena_take(arena, total + 1) : (unsigned char *)mem->calloc(total + 1, 1);
+  if (prefix_len)
+    memcpy(out, prefix, prefix_len);
+  if (len)
+    memcpy(out + prefix_len, bytes, len);
+  out[total] = 0;
+  cmark_chunk c = {out, (bufsize_t)total, arena ? CMARK_CHUNK_TERMINATED : CMARK_CHUNK_OWNED};
+  return c;
 }

@@ -63,6 +63,10 @@ static inline void *cmark_arena_take(cmark_arena *arena, size_t size) {
   return p;
 }
 
+/* prefix + bytes as a NUL-terminated slice in the arena (owned, from mem, when there is no arena). */
+cmark_chunk cmark_arena_copy_text(cmark_arena *arena, cmark_mem *mem, const unsigned char *prefix, size_t prefix_len,
+                                  const unsigned char *bytes, size_t len);
+
 static inline void *cmark_arena_take_small(cmark_arena *arena) {
   void *p = arena->free_small;
   if (p) {

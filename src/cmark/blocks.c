@@ -1093,21 +1093,30 @@ static inline bool plain_code_open(cmark_parser *parser) {
 /* Most lines of a fenced code block at the top level go into it as they are: no closing fence can start
    them and no indentation is taken off. Such a line is added here with the same effects as the general
    path (which would match the block, open nothing and add the line whole); false for any other line. */
+/* Measures a line of such a block as the general path would, and gives its first non-blank byte. */
+static inline unsigned char measure_code_line(cmark_parser *parser, cmark_chunk *input) {
+  unsigned char c = input->data[0];
+  if (!S_is_space_or_tab(c)) {
+    parser->blank = S_is_line_end_char(c);
+    return c;
+  }
+  measure_leading_blanks(parser, input);
+  return peek_at(input, parser->first_nonspace);
+}
+
+/* A line was added to the block: neither it nor the document ends in a blank line. */
+static inline void note_code_line(cmark_parser *parser, cmark_node *code) {
+  S_set_last_line_blank(code, false);
+  S_set_last_line_blank(parser->root, false);
+}
+
 static bool add_fenced_code_line(cmark_parser *parser, cmark_chunk *input) {
   cmark_node *code = parser->current;
   if (!plain_code_open(parser) || parser->offset != 0 || input->len == 0)
     return false;
-  unsigned char c = input->data[0];
-  if (c == ' ' || c == '\t') {
-    measure_leading_blanks(parser, input);
-    c = peek_at(input, parser->first_nonspace);
-  } else {
-    parser->blank = S_is_line_end_char(c);
-  }
-  if (c == code->as.code.fence_char)
+  if (measure_code_line(parser, input) == code->as.code.fence_char)
     return false;
-  S_set_last_line_blank(code, false);
-  S_set_last_line_blank(parser->root, false);
+  note_code_line(parser, code);
   add_line(code, input, parser);
   return true;
 }
@@ -1222,17 +1231,13 @@ static const unsigned char *take_code_lines(cmark_parser *parser, const unsigned
   }
   if (lines == 0)
     return start;
-  S_set_last_line_blank(code, false);
-  S_set_last_line_blank(parser->root, false);
+  note_code_line(parser, code);
   append_content(parser, code, start, (bufsize_t)(p - start));
   parser->line_number += lines;
   cmark_chunk input = {(unsigned char *)last, (bufsize_t)(p - last), 0};
   parser->line = input;
   reset_line_state(parser);
-  if (S_is_space_or_tab(*last))
-    measure_leading_blanks(parser, &input);
-  else
-    parser->blank = S_is_line_end_char(*last);
+  measure_code_line(parser, &input);
   parser->last_line_length = input.len - 1;
   parser->line.len = 0;
   return p;

@@ -105,11 +105,29 @@ void decode_entities_append(cmark_strbuf *ob, const unsigned char *src, bufsize_
   }
 }
 
-unsigned char *clean_link_target(cmark_mem *mem, cmark_chunk *url) {
-  cmark_strbuf buf = CMARK_BUF_INIT(mem);
+cmark_chunk link_target_text(const cmark_chunk *url) {
   cmark_chunk t = *url;
   t.alloc = 0;
   cmark_chunk_trim(&t);
+  return t;
+}
+
+cmark_chunk link_title_text(const cmark_chunk *title) {
+  cmark_chunk t = *title;
+  t.alloc = 0;
+  if (t.len >= 2) {
+    unsigned char first = t.data[0], last = t.data[t.len - 1];
+    if ((first == '\'' && last == '\'') || (first == '(' && last == ')') || (first == '"' && last == '"')) {
+      t.data++;
+      t.len -= 2;
+    }
+  }
+  return t;
+}
+
+unsigned char *clean_link_target(cmark_mem *mem, cmark_chunk *url) {
+  cmark_strbuf buf = CMARK_BUF_INIT(mem);
+  cmark_chunk t = link_target_text(url);
   if (t.len == 0)
     return cmark_strbuf_take(&buf);
   decode_entities_append(&buf, t.data, t.len);
@@ -123,14 +141,9 @@ unsigned char *clean_attribute_text(cmark_mem *mem, cmark_chunk *attributes) {
 
 unsigned char *clean_link_title(cmark_mem *mem, cmark_chunk *title) {
   cmark_strbuf buf = CMARK_BUF_INIT(mem);
-  if (title->len == 0)
-    return cmark_strbuf_take(&buf);
-  unsigned char first = title->data[0], last = title->data[title->len - 1];
-  if (title->len >= 2 && ((first == '\'' && last == '\'') || (first == '(' && last == ')') ||
-                          (first == '"' && last == '"')))
-    decode_entities_append(&buf, title->data + 1, title->len - 2);
-  else
-    decode_entities_append(&buf, title->data, title->len);
+  cmark_chunk t = link_title_text(title);
+  if (t.len > 0)
+    decode_entities_append(&buf, t.data, t.len);
   cmark_strbuf_remove_escapes(&buf);
   return cmark_strbuf_take(&buf);
 }

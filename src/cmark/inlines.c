@@ -190,13 +190,7 @@ static cmark_chunk owned_cstr(unsigned char *s) {
 
 /* A NUL-terminated copy in the document's arena (owned when there is none). */
 static cmark_chunk arena_copy(subject *subj, const unsigned char *data, bufsize_t len) {
-  unsigned char *out = subj->arena ? (unsigned char *)cmark_arena_take(subj->arena, (size_t)len + 1)
-                                   : (unsigned char *)subj->mem->calloc((size_t)len + 1, 1);
-  if (len > 0)
-    memcpy(out, data, (size_t)len);
-  out[len] = 0;
-  cmark_chunk c = {out, len, subj->arena ? CMARK_CHUNK_TERMINATED : CMARK_CHUNK_OWNED};
-  return c;
+  return cmark_arena_copy_text(subj->arena, subj->mem, NULL, 0, data, (size_t)len);
 }
 
 static bool has_entity_or_escape(const unsigned char *data, bufsize_t len) {
@@ -209,23 +203,14 @@ static bool has_entity_or_escape(const unsigned char *data, bufsize_t len) {
 /* A link's destination and title, cleaned: most hold no character reference nor backslash escape and are
    copied as they are, which is what cleaning would give. */
 static cmark_chunk link_destination(subject *subj, cmark_chunk *url) {
-  cmark_chunk t = *url;
-  t.alloc = 0;
-  cmark_chunk_trim(&t);
+  cmark_chunk t = link_target_text(url);
   if (!has_entity_or_escape(t.data, t.len))
     return arena_copy(subj, t.data, t.len);
   return owned_cstr(clean_link_target(subj->mem, url));
 }
 
 static cmark_chunk link_title(subject *subj, cmark_chunk *title) {
-  cmark_chunk t = *title;
-  if (t.len >= 2) {
-    unsigned char first = t.data[0], last = t.data[t.len - 1];
-    if ((first == '\'' && last == '\'') || (first == '(' && last == ')') || (first == '"' && last == '"')) {
-      t.data++;
-      t.len -= 2;
-    }
-  }
+  cmark_chunk t = link_title_text(title);
   if (!has_entity_or_escape(t.data, t.len))
     return arena_copy(subj, t.data, t.len);
   return owned_cstr(clean_link_title(subj->mem, title));

@@ -52,26 +52,6 @@ cmark_node *cmark_node_create_ext(cmark_node_type kind, cmark_mem *mem, cmark_sy
   return node;
 }
 
-cmark_node *cmark_node_make_any(cmark_arena *arena, cmark_mem *mem, cmark_node_type kind, size_t extra) {
-  if (arena == NULL)
-    return cmark_node_create_ext(kind, mem, NULL);
-  cmark_node *node;
-  if (extra == 0 && arena->free_nodes) {
-    node = (cmark_node *)arena->free_nodes;
-    arena->free_nodes = node->next;
-  } else {
-    node_header *header = (node_header *)cmark_arena_take(arena, sizeof(node_header) + sizeof(cmark_node) + extra);
-    header->arena = arena;
-    header->extra = (uint32_t)extra;
-    header->owner = 0;
-    node = (cmark_node *)(header + 1);
-  }
-  memset(node, 0, sizeof(cmark_node) + extra);
-  arena->refs++;
-  init_node(node, kind, mem, NULL);
-  return node;
-}
-
 cmark_node *cmark_node_create(cmark_node_type kind, cmark_mem *mem) { return cmark_node_create_ext(kind, mem, NULL); }
 
 /* The text slices a node's kind keeps in its payload; at most two. */

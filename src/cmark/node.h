@@ -82,14 +82,11 @@ static inline void cmark_node_set_defaults(cmark_node *node, cmark_node_type kin
 }
 
 /* A zeroed node bound to mem and cut from the arena (of its own allocation for a null arena), followed by
-   `extra` zeroed bytes for its owner when it comes from an arena. */
-cmark_node *cmark_node_make_any(cmark_arena *arena, cmark_mem *mem, cmark_node_type kind, size_t extra);
-
-/* cmark_node_make_any, with the common case (an arena record) made where it is asked for: the parser makes one
-   for nearly every few bytes of input, and a table one per cell. */
+   `extra` zeroed bytes for its owner when it comes from an arena. Made where it is asked for: the parser makes
+   one for nearly every few bytes of input, and a table one per cell. */
 static inline cmark_node *cmark_node_make(cmark_arena *arena, cmark_mem *mem, cmark_node_type kind, size_t extra) {
   if (arena == NULL)
-    return cmark_node_make_any(arena, mem, kind, extra);
+    return cmark_node_create_ext(kind, mem, NULL);
   cmark_node *node = (cmark_node *)arena->free_nodes;
   if (node && extra == 0) {
     arena->free_nodes = node->next;

@@ -113,17 +113,8 @@ static size_t check_domain(const unsigned char *data, size_t size, int allow_sho
   return np ? i : 0;
 }
 
-/* prefix + bytes, NUL-terminated, in the document's arena (owned when there is none). */
 static cmark_chunk joined_text(cmark_parser *parser, const char *prefix, const unsigned char *bytes, size_t len) {
-  size_t plen = strlen(prefix);
-  unsigned char *out = parser->arena ? (unsigned char *)cmark_arena_take(parser->arena, plen + len + 1)
-                                     : (unsigned char *)parser->mem->calloc(plen + len + 1, 1);
-  memcpy(out, prefix, plen);
-  if (len)
-    memcpy(out + plen, bytes, len);
-  out[plen + len] = 0;
-  cmark_chunk c = {out, (bufsize_t)(plen + len), parser->arena ? CMARK_CHUNK_TERMINATED : CMARK_CHUNK_OWNED};
-  return c;
+  return cmark_arena_copy_text(parser->arena, parser->mem, (const unsigned char *)prefix, strlen(prefix), bytes, len);
 }
 
 static cmark_node *make_link(cmark_parser *parser, const char *prefix, const unsigned char *bytes, size_t len,
