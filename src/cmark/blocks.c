@@ -28,6 +28,7 @@ static inline unsigned char peek_at(cmark_chunk *input, bufsize_t pos) {
 
 static void S_parser_feed(cmark_parser *parser, const unsigned char *buffer, size_t len);
 static void S_process_line(cmark_parser *parser, const unsigned char *buffer, bufsize_t bytes, bool has_line_end);
+static void parse_finished_blocks(cmark_parser *parser);
 
 static cmark_node *make_block(cmark_parser *parser, cmark_node_type tag, int start_line, int start_column,
                               size_t extra) {
@@ -117,7 +118,10 @@ void cmark_parser_destroy(cmark_parser *parser) {
   mem->free(parser);
 }
 
+static void drop_early_inlines(cmark_parser *parser);
+
 int cmark_parser_add_extension(cmark_parser *parser, cmark_syntax_extension *extension) {
+  drop_early_inlines(parser);
   parser->syntax_extensions = cmark_list_push_back(parser->mem, parser->syntax_extensions, extension);
   if (extension->match_inline || extension->insert_inline_from_delim) {
     if (!parser->inline_syntax_extensions) {
@@ -1159,6 +1163,8 @@ finished:
   if (parser->last_line_length && input->data[parser->last_line_length - 1] == '\r')
     parser->last_line_length -= 1;
   parser->line.len = 0;
+  if (parser->line_number >= parser->next_inline_batch)
+    parse_finished_blocks(parser);
 }
 
 static void S_process_line(cmark_parser *parser, const unsigned char *buffer, bufsize_t bytes, bool has_line_end) {
@@ -1375,15 +1381,13 @@ static bool contains_inlines(cmark_node *node) {
   return node->type == CMARK_NODE_PARAGRAPH || node->type == CMARK_NODE_HEADING;
 }
 
-/* Nodes in document order, as the iterator enters them: the children a node has when it is entered are
-   visited, so the inline content just parsed into a block is not. */
-static void process_inlines(cmark_parser *parser, cmark_map *refmap, int options) {
-  cmark_node *root = parser->root;
-  cmark_manage_extensions_special_characters(parser, true);
+/* The nodes of the subtree in document order, as the iterator enters them: the children a node has when it
+   is entered are visited, so the inline content just parsed into a block is not. */
+static void parse_subtree_inlines(cmark_parser *parser, cmark_node *root) {
   for (cmark_node *cur = root; cur;) {
     cmark_node *child = cur->first_child;
     if (contains_inlines(cur))
-      parse_block_inlines(parser, cur, refmap, options);
+      parse_block_inlines(parser, cur, parser->refmap, parser->options);
     if (child) {
       cur = child;
       continue;
@@ -1391,6 +1395,76 @@ static void process_inlines(cmark_parser *parser, cmark_map *refmap, int options
     while (cur != root && cur->next == NULL)
       cur = cur->parent;
     cur = cur == root ? NULL : cur->next;
+  }
+}
+
+/* Without reference definitions and footnotes, a block's inline content depends on nothing but the block,
+   the options and the attached extensions, and a top-level block that is finished never changes again. The
+   inline content of such blocks is then parsed every few hundred lines, while their records and text are
+   still in the cache, rather than after the whole text, when a long document has pushed them out of it;
+   the tree is the same. */
+#define INLINE_BATCH_LINES 256
+
+static bool inlines_early(const cmark_parser *parser) {
+  return (parser->options & CMARK_OPT_NO_REFERENCE_DEFINITIONS) && !(parser->options & CMARK_OPT_FOOTNOTES);
+}
+
+static void parse_finished_blocks(cmark_parser *parser) {
+  parser->next_inline_batch = parser->line_number + INLINE_BATCH_LINES;
+  if (!inlines_early(parser))
+    return;
+  cmark_node *top = parser->inlines_parsed_to ? parser->inlines_parsed_to->next : parser->root->first_child;
+  if (!top || (top->flags & CMARK_NODE__OPEN))
+    return;
+  if (!parser->inline_chars_added) {
+    cmark_manage_extensions_special_characters(parser, true);
+    parser->inline_chars_added = true;
+  }
+  for (; top && !(top->flags & CMARK_NODE__OPEN); top = top->next) {
+    parse_subtree_inlines(parser, top);
+    parser->inlines_parsed_to = top;
+  }
+}
+
+/* An extension attached in the middle of a document takes part in the inline content of every block: what
+   was parsed early is dropped, to be parsed again with it. */
+static void drop_early_inlines(cmark_parser *parser) {
+  cmark_node *last = parser->inlines_parsed_to;
+  if (!last)
+    return;
+  for (cmark_node *top = parser->root->first_child; top; top = top->next) {
+    for (cmark_node *cur = top; cur;) {
+      cmark_node *child = cur->first_child;
+      if (contains_inlines(cur)) {
+        while (cur->first_child)
+          cmark_node_destroy(cur->first_child);
+        child = NULL;
+      }
+      if (child) {
+        cur = child;
+        continue;
+      }
+      while (cur != top && cur->next == NULL)
+        cur = cur->parent;
+      cur = cur == top ? NULL : cur->next;
+    }
+    if (top == last)
+      break;
+  }
+  parser->inlines_parsed_to = NULL;
+  if (parser->inline_chars_added) {
+    cmark_manage_extensions_special_characters(parser, false);
+    parser->inline_chars_added = false;
+  }
+}
+
+static void process_inlines(cmark_parser *parser) {
+  cmark_manage_extensions_special_characters(parser, true);
+  if (parser->inlines_parsed_to) {
+    for (cmark_node *top = parser->inlines_parsed_to->next; top; top = top->next)
+      parse_subtree_inlines(parser, top);
+  } else {
+    parse_subtree_inlines(parser, parser->root);
   }
   cmark_manage_extensions_special_characters(parser, false);
 }
@@ -1484,7 +1558,7 @@ cmark_node *cmark_parser_complete(cmark_parser *parser) {
   finalize(parser, parser->root);
 
   parser->refmap->max_ref_size = parser->total_size > 100000 ? (uint32_t)parser->total_size : 100000;
-  process_inlines(parser, parser->refmap, parser->options);
+  process_inlines(parser);
   /* The inline phase merged the text of every block; only footnotes add text after it. */
   if (parser->options & CMARK_OPT_FOOTNOTES) {
     process_footnotes(parser);

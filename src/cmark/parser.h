@@ -50,6 +50,12 @@ struct cmark_parser {
   /* The line being processed (curline, or a line feed ended line of the pushed text itself); empty between
      lines. */
   cmark_chunk line;
+  /* Inline content parsed as the text comes in (see parse_finished_blocks): the last top-level block done,
+     the line after which the next blocks are looked at, and whether the inline extensions' special
+     characters are in the tables meanwhile. */
+  cmark_node *inlines_parsed_to;
+  int32_t next_inline_batch;
+  bool inline_chars_added;
 };
 
 cmark_node *add_child(cmark_parser *parser, cmark_node *parent, cmark_node_type block_type, int start_column);

@@ -115,6 +115,24 @@ std::string dump(cmark_node *root) {
   return out;
 }
 
+std::string positions(cmark_node *root) {
+  std::string out;
+  cmark_iter *iter = cmark_iter_start(root);
+  for (cmark_event_type ev; (ev = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
+    cmark_node *n = cmark_iter_current(iter);
+    if (ev == CMARK_EVENT_EXIT)
+      continue;
+    out += std::string(cmark_node_kind_name(n)) + " " + std::to_string(cmark_node_first_line(n)) + ":" +
+           std::to_string(cmark_node_first_column(n)) + "-" + std::to_string(cmark_node_last_line(n)) + ":" +
+           std::to_string(cmark_node_last_column(n));
+    if (cmark_node_kind(n) == CMARK_NODE_CODE_BLOCK)
+      out += std::string(" [") + cmark_node_literal_text(n) + "] " + std::to_string(cmark_node_fence_closed(n));
+    out += "\n";
+  }
+  cmark_iter_finish(iter);
+  return out;
+}
+
 std::string inlines(std::string_view markdown, int options, unsigned extensions) {
   Tree tree = parse(markdown, options, extensions);
   cmark_iter *iter = cmark_iter_start(tree.get());

@@ -31,6 +31,9 @@ Tree parse(std::string_view markdown, int options = 0, unsigned extensions = non
 // One line per node, indented by depth: "kind" plus its payload, e.g. `text "a"`, `code_block "js" closed`.
 std::string dump(cmark_node *root);
 
+// One line per node entered: kind, source positions and, for a code block, its text and closed flag.
+std::string positions(cmark_node *root);
+
 // Inline children of the first block that holds inlines, on one line: `text "a" | emph(text "b")`.
 std::string inlines(std::string_view markdown, int options = 0, unsigned extensions = none);
 

@@ -95,23 +95,6 @@ TEST(Feeding, CodeLineRunsMatchLinesCopied) {
       "  ```\n  indented fence\n```\n> ```\n> quoted\nlazy\n```\nnever closed\n\n",
       "\xEF\xBB\xBF```\nbom\r\ncrlf\r\n```\n",
   };
-  auto walk = [](cmark_node *root) {
-    std::string out;
-    cmark_iter *iter = cmark_iter_start(root);
-    for (cmark_event_type ev; (ev = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
-      cmark_node *n = cmark_iter_current(iter);
-      if (ev == CMARK_EVENT_EXIT)
-        continue;
-      out += std::string(cmark_node_kind_name(n)) + " " + std::to_string(cmark_node_first_line(n)) + ":" +
-             std::to_string(cmark_node_first_column(n)) + "-" + std::to_string(cmark_node_last_line(n)) + ":" +
-             std::to_string(cmark_node_last_column(n));
-      if (cmark_node_kind(n) == CMARK_NODE_CODE_BLOCK)
-        out += std::string(" [") + cmark_node_literal_text(n) + "] " + std::to_string(cmark_node_fence_closed(n));
-      out += "\n";
-    }
-    cmark_iter_finish(iter);
-    return out;
-  };
   for (const std::string &text : texts) {
     auto parseSplit = [&](std::vector<size_t> cuts, int options = 0) {
       cmark_parser *parser = cmark_parser_create(options);
@@ -123,7 +106,7 @@ TEST(Feeding, CodeLineRunsMatchLinesCopied) {
       }
       Tree tree(cmark_parser_complete(parser));
       cmark_parser_destroy(parser);
-      return walk(tree.get());
+      return positions(tree.get());
     };
     std::vector<size_t> bytes;
     for (size_t i = 1; i < text.size(); i++)
@@ -134,6 +117,46 @@ TEST(Feeding, CodeLineRunsMatchLinesCopied) {
     for (size_t i = 1; i < text.size(); i++)
       EXPECT_EQ(parseSplit({i}), copied) << text << " split at " << i;
   }
+}
+
+// A long document in the chat options: every kind of block, blocks open across hundreds of lines, a
+// paragraph split off above a table. Its inline content, parsed as the text comes in, equals the content
+// parsed at completion (reference definitions allowed, which this text has none of).
+TEST(Feeding, InlinesParsedAsTextComesInMatchThoseParsedAtCompletion) {
+  std::string text;
+  for (int i = 0; i < 120; i++) {
+    const std::string n = std::to_string(i);
+    text += "# Part *" + n + "*\n\nSome **bold** text [citation:" + n + "] and \\(x_" + n + "\\), see www.a" + n +
+            ".com or a" + n + "@b.org.\nintro line\n| a | `b` |\n|---|:-:|\n| *c* | ^ |\n| d ||\n\n";
+    text += "> quote " + n + "\n> - item ~~x~~\n\n```\ncode *" + n + "*\n```\n";
+    if (i % 40 == 0) {
+      text += "- long list\n";
+      for (int j = 0; j < 400; j++)
+        text += "- [ ] entry _" + std::to_string(j) + "_\n";
+    }
+    text += "\n";
+  }
+  auto parseAs = [&](int options) {
+    Tree tree = parse(text, options, gfm);
+    return dump(tree.get()) + positions(tree.get());
+  };
+  const std::string early = parseAs(kChatOptions);
+  EXPECT_EQ(early, parseAs(kChatOptions & ~CMARK_OPT_NO_REFERENCE_DEFINITIONS));
+  EXPECT_NE(early.find("link"), std::string::npos);
+  EXPECT_NE(early.find("strikethrough"), std::string::npos);
+
+  // Extensions attached after much of the text has come in still take part in all of it.
+  cmark_parser *parser = cmark_parser_create(kChatOptions);
+  for (const char *name : {"table", "tasklist"})
+    cmark_parser_add_extension(parser, cmark_find_extension(name));
+  const size_t half = text.size() / 2;
+  cmark_parser_push_text(parser, text.data(), half);
+  for (const char *name : {"strikethrough", "autolink"})
+    cmark_parser_add_extension(parser, cmark_find_extension(name));
+  cmark_parser_push_text(parser, text.data() + half, text.size() - half);
+  Tree late(cmark_parser_complete(parser));
+  cmark_parser_destroy(parser);
+  EXPECT_EQ(dump(late.get()) + positions(late.get()), parseAs(kChatOptions & ~CMARK_OPT_NO_REFERENCE_DEFINITIONS));
 }
 
 TEST(Feeding, CompletingTwiceGivesAnEmptySecondDocument) {
