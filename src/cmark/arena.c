@@ -18,10 +18,10 @@
 #define RECENT_DOCUMENTS 4
 
 struct cmark_arena_block {
-  cmark_arena_block *next;
   uint32_t size; /* of the bytes after the header */
   /* Cut from a slab (below): it stays in the pool and is never freed on its own. */
   uint32_t slab;
+  uint64_t reserved; /* keeps the bytes after the header 16-byte aligned */
 };
 
 /* The pool's first blocks are cut from 2 MB slabs that may be backed by huge pages: a parse walks megabytes
@@ -32,11 +32,26 @@ struct cmark_arena_block {
 #define SLAB_LIMIT (POOL_FLOOR / SLAB_BLOCKS)
 static int slab_count;
 
+/* The pool and each arena list their blocks in arrays rather than through the blocks' headers: the blocks of
+   a long document are no longer cached when they are handed out or given back, and following a chain of
+   headers would wait on memory for each one. The pool is a stack whose top was given back last. */
 static pthread_mutex_t pool_mutex = PTHREAD_MUTEX_INITIALIZER;
-static cmark_arena_block *pool;
+static cmark_arena_block **pool;
 static int pool_count;
+static int pool_room;
 static int recent_blocks[RECENT_DOCUMENTS];
 static int recent_next;
+
+/* Called with the pool's lock held. */
+static void pool_reserve(int count) {
+  if (count <= pool_room)
+    return;
+  int room = pool_room ? pool_room : 2 * POOL_FLOOR;
+  while (room < count)
+    room *= 2;
+  pool = (cmark_arena_block **)cmark_default_allocator()->realloc(pool, (size_t)room * sizeof(*pool));
+  pool_room = room;
+}
 
 /* Called with the pool's lock held and the pool empty. */
 static void add_slab(void) {
@@ -49,71 +64,66 @@ static void add_slab(void) {
   madvise(slab, SLAB_SIZE, MADV_HUGEPAGE);
 #endif
   slab_count++;
+  pool_reserve(pool_count + SLAB_BLOCKS);
+  /* The slab's first block on top. */
   for (int i = SLAB_BLOCKS; i-- > 0;) {
     cmark_arena_block *b = (cmark_arena_block *)(slab + (size_t)i * BLOCK_STRIDE);
     b->size = BLOCK_SIZE;
     b->slab = 1;
-    b->next = pool;
-    pool = b;
-    pool_count++;
+    pool[pool_count++] = b;
   }
 }
 
 static cmark_arena_block *block_from_pool(void) {
   pthread_mutex_lock(&pool_mutex);
-  if (pool == NULL)
+  if (pool_count == 0)
     add_slab();
-  cmark_arena_block *b = pool;
-  if (b) {
-    pool = b->next;
-    pool_count--;
-  }
+  cmark_arena_block *b = pool_count ? pool[--pool_count] : NULL;
   pthread_mutex_unlock(&pool_mutex);
   return b;
 }
 
-/* Returns the blocks the pool does not take. */
-static cmark_arena_block *blocks_to_pool(cmark_arena_block *b) {
-  int blocks = 0;
-  for (cmark_arena_block *it = b; it; it = it->next)
-    blocks += it->size == BLOCK_SIZE;
-  cmark_arena_block *rest = NULL;
+/* Takes the arena's blocks that the pool keeps; the others are left at the end of its array, and their
+   count is returned. */
+static size_t blocks_to_pool(cmark_arena_block **blocks, size_t count) {
+  int standard = 0;
+  for (size_t i = 0; i < count; i++)
+    standard += blocks[i]->size == BLOCK_SIZE;
+  size_t rest = 0;
   pthread_mutex_lock(&pool_mutex);
-  recent_blocks[recent_next] = blocks;
+  recent_blocks[recent_next] = standard;
   recent_next = (recent_next + 1) % RECENT_DOCUMENTS;
   int limit = POOL_FLOOR;
   for (int i = 0; i < RECENT_DOCUMENTS; i++)
     if (recent_blocks[i] > limit)
       limit = recent_blocks[i];
-  /* The kept blocks go to the front of the pool in the arena's order, newest first: the next document
-     starts on the blocks touched last, which are the likeliest to be cached. */
-  cmark_arena_block *kept = NULL, **kept_end = &kept;
-  while (b) {
-    cmark_arena_block *next = b->next;
-    if (b->slab || (b->size == BLOCK_SIZE && pool_count < limit)) {
-      *kept_end = b;
-      kept_end = &b->next;
-      pool_count++;
-    } else {
-      b->next = rest;
-      rest = b;
-    }
-    b = next;
+  pool_reserve(pool_count + (int)count);
+  /* The newest blocks are kept first and end on top, so the next document starts on the blocks touched
+     last, which are the likeliest to be cached. The array is walked from its end, so the blocks left go
+     to places already read. */
+  int base = pool_count;
+  for (size_t i = count; i-- > 0;) {
+    cmark_arena_block *b = blocks[i];
+    if (b->slab || (b->size == BLOCK_SIZE && pool_count < limit))
+      pool[pool_count++] = b;
+    else
+      blocks[count - 1 - rest++] = b;
   }
-  *kept_end = pool;
-  pool = kept;
-  /* Slab blocks are never given back: only the others leave the pool here. */
-  for (cmark_arena_block **link = &pool; *link && pool_count > limit;) {
-    cmark_arena_block *extra = *link;
-    if (extra->slab) {
-      link = &extra->next;
-      continue;
-    }
-    *link = extra->next;
-    pool_count--;
-    extra->next = rest;
-    rest = extra;
+  for (int lo = base, hi = pool_count - 1; lo < hi; lo++, hi--) {
+    cmark_arena_block *t = pool[lo];
+    pool[lo] = pool[hi];
+    pool[hi] = t;
   }
+  /* Slab blocks are never given back: only the others leave the pool here, the oldest first. */
+  int kept = 0;
+  for (int i = 0; i < pool_count; i++) {
+    cmark_arena_block *b = pool[i];
+    if (!b->slab && pool_count - (i - kept) > limit)
+      cmark_default_allocator()->free(b);
+    else
+      pool[kept++] = b;
+  }
+  pool_count = kept;
   pthread_mutex_unlock(&pool_mutex);
   return rest;
 }
@@ -128,14 +138,14 @@ cmark_arena *cmark_arena_new(cmark_mem *mem) {
 
 void cmark_arena_free(cmark_arena *arena) {
   cmark_mem *mem = arena->mem;
-  cmark_arena_block *b = arena->blocks;
+  size_t count = arena->block_count;
+  cmark_arena_block **blocks = arena->blocks;
+  size_t rest = count;
   if (mem == cmark_default_allocator())
-    b = blocks_to_pool(b);
-  while (b) {
-    cmark_arena_block *next = b->next;
-    mem->free(b);
-    b = next;
-  }
+    rest = blocks_to_pool(blocks, count);
+  for (size_t i = count - rest; i < count; i++)
+    mem->free(blocks[i]);
+  mem->free(blocks);
   mem->free(arena->owners);
   mem->free(arena);
 }
@@ -161,8 +171,12 @@ void *cmark_arena_grow(cmark_arena *arena, size_t size) {
     b->size = (uint32_t)bytes;
     b->slab = 0;
   }
-  b->next = arena->blocks;
-  arena->blocks = b;
+  if (arena->block_count == arena->block_room) {
+    size_t room = arena->block_room ? 2 * arena->block_room : 16;
+    arena->blocks = (cmark_arena_block **)arena->mem->realloc(arena->blocks, room * sizeof(*arena->blocks));
+    arena->block_room = room;
+  }
+  arena->blocks[arena->block_count++] = b;
   unsigned char *start = (unsigned char *)(b + 1);
   if (alone)
     return start;
@@ -186,7 +200,8 @@ void cmark_arena_add_owner(cmark_arena *arena, cmark_node *node) {
 
 bool cmark_arena_holds(cmark_arena *arena, const void *p) {
   uintptr_t q = (uintptr_t)p;
-  for (cmark_arena_block *b = arena->blocks; b; b = b->next) {
+  for (size_t i = 0; i < arena->block_count; i++) {
+    cmark_arena_block *b = arena->blocks[i];
     uintptr_t start = (uintptr_t)(b + 1);
     if (q >= start && q - start < b->size)
       return true;

@@ -18,7 +18,10 @@ typedef struct cmark_arena_block cmark_arena_block;
 
 typedef struct cmark_arena {
   cmark_mem *mem;
-  cmark_arena_block *blocks;
+  /* In the order they were taken. */
+  cmark_arena_block **blocks;
+  size_t block_count;
+  size_t block_room;
   unsigned char *cursor;
   unsigned char *limit;
   size_t refs;

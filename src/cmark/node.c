@@ -188,6 +188,15 @@ static bool release_whole_arena(cmark_node *e) {
 #endif
   for (size_t i = 0; i < arena->owner_count; i++) {
     cmark_node *owner = arena->owners[i];
+    /* The owners are scattered over a document that has long left the caches: the next few are fetched
+       while this one is freed. */
+    if (i + 8 < arena->owner_count) {
+      const char *ahead = (const char *)arena->owners[i + 8];
+      __builtin_prefetch(ahead - sizeof(node_header));
+      __builtin_prefetch(ahead + 48);
+      __builtin_prefetch(ahead + 112);
+      __builtin_prefetch(ahead + 176);
+    }
     node_header *header = header_of(owner);
     /* A listed record that was freed and made again is listed twice, or no longer owns anything. */
     if (header->owner) {
