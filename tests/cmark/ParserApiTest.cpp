@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,6 +158,19 @@ TEST(Feeding, InlinesParsedAsTextComesInMatchThoseParsedAtCompletion) {
   Tree late(cmark_parser_complete(parser));
   cmark_parser_destroy(parser);
   EXPECT_EQ(dump(late.get()) + positions(late.get()), parseAs(kChatOptions & ~CMARK_OPT_NO_REFERENCE_DEFINITIONS));
+
+  // Documents of random lines: containers open and closed in every order around the batch boundaries.
+  const char *lines[] = {"", "", "para *a* `b`", "lazy www.x.org", "# head", "> quote", "> > deep *q*", "- item",
+                         "  - sub [citation:2]", "1. one", "   indented", "    code", "```", "~~~ x", "<div>",
+                         "</div>", "| a | b |", "|---|---|", "| c \\| d | ^ |", "***", "$$", "x^2 $$", "\\(m",
+                         "text \\boxed{y}", "- [x] done", "<!-- c -->", "a@b.co ~~s~~", "\t\ttab", "  > lazy >"};
+  std::mt19937 random(7);
+  for (int doc = 0; doc < 12; doc++) {
+    text.clear();
+    for (int i = 0; i < 700; i++)
+      text += std::string(lines[random() % std::size(lines)]) + "\n";
+    EXPECT_EQ(parseAs(kChatOptions), parseAs(kChatOptions & ~CMARK_OPT_NO_REFERENCE_DEFINITIONS)) << text;
+  }
 }
 
 TEST(Feeding, CompletingTwiceGivesAnEmptySecondDocument) {
