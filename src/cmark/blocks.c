@@ -1382,12 +1382,20 @@ static bool contains_inlines(cmark_node *node) {
 }
 
 /* The nodes of the subtree in document order, as the iterator enters them: the children a node has when it
-   is entered are visited, so the inline content just parsed into a block is not. */
-static void parse_subtree_inlines(cmark_parser *parser, cmark_node *root) {
+   is entered are visited, so the inline content just parsed into a block is not. Each block that holds
+   inlines has them parsed, or with `drop`, its inline content taken away again. */
+static inline void walk_inline_blocks(cmark_parser *parser, cmark_node *root, bool drop) {
   for (cmark_node *cur = root; cur;) {
     cmark_node *child = cur->first_child;
-    if (contains_inlines(cur))
-      parse_block_inlines(parser, cur, parser->refmap, parser->options);
+    if (contains_inlines(cur)) {
+      if (drop) {
+        while (cur->first_child)
+          cmark_node_destroy(cur->first_child);
+        child = NULL;
+      } else {
+        parse_block_inlines(parser, cur, parser->refmap, parser->options);
+      }
+    }
     if (child) {
       cur = child;
       continue;
@@ -1421,7 +1429,7 @@ static void parse_finished_blocks(cmark_parser *parser) {
     parser->inline_chars_added = true;
   }
   for (; top && !(top->flags & CMARK_NODE__OPEN); top = top->next) {
-    parse_subtree_inlines(parser, top);
+    walk_inline_blocks(parser, top, false);
     parser->inlines_parsed_to = top;
   }
 }
@@ -1433,21 +1441,7 @@ static void drop_early_inlines(cmark_parser *parser) {
   if (!last)
     return;
   for (cmark_node *top = parser->root->first_child; top; top = top->next) {
-    for (cmark_node *cur = top; cur;) {
-      cmark_node *child = cur->first_child;
-      if (contains_inlines(cur)) {
-        while (cur->first_child)
-          cmark_node_destroy(cur->first_child);
-        child = NULL;
-      }
-      if (child) {
-        cur = child;
-        continue;
-      }
-      while (cur != top && cur->next == NULL)
-        cur = cur->parent;
-      cur = cur == top ? NULL : cur->next;
-    }
+    walk_inline_blocks(parser, top, true);
     if (top == last)
       break;
   }
@@ -1462,9 +1456,9 @@ static void process_inlines(cmark_parser *parser) {
   cmark_manage_extensions_special_characters(parser, true);
   if (parser->inlines_parsed_to) {
     for (cmark_node *top = parser->inlines_parsed_to->next; top; top = top->next)
-      parse_subtree_inlines(parser, top);
+      walk_inline_blocks(parser, top, false);
   } else {
-    parse_subtree_inlines(parser, parser->root);
+    walk_inline_blocks(parser, parser->root, false);
   }
   cmark_manage_extensions_special_characters(parser, false);
 }
