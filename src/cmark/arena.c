@@ -184,7 +184,7 @@ void *cmark_arena_grow(cmark_arena *arena, size_t size) {
   arena->limit = start + BLOCK_SIZE;
   /* The records ahead of the cursor are fetched as nodes are made (cmark_node_make); the first ones of a
      new block are fetched here. */
-  for (int i = 0; i < 2048; i += 64)
+  for (int i = 0; i < CMARK_ARENA_AHEAD; i += 64)
     __builtin_prefetch(start + i, 1);
   return start;
 }

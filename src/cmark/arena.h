@@ -56,6 +56,10 @@ static inline void cmark_arena_release(cmark_arena *arena) {
     cmark_arena_free(arena);
 }
 
+/* How far ahead of the records being made their memory is fetched: a long document's records are written
+   to memory that left the caches since the last parse. */
+#define CMARK_ARENA_AHEAD 2048
+
 /* Uninitialised bytes, 16-byte aligned, valid as long as the arena lives. */
 static inline void *cmark_arena_take(cmark_arena *arena, size_t size) {
   size = (size + 15) & ~(size_t)15;

@@ -1094,10 +1094,8 @@ static inline bool plain_code_open(cmark_parser *parser) {
          code->parent == parser->root && parser->root->last_child == code && (code->flags & CMARK_NODE__OPEN);
 }
 
-/* Most lines of a fenced code block at the top level go into it as they are: no closing fence can start
-   them and no indentation is taken off. Such a line is added here with the same effects as the general
-   path (which would match the block, open nothing and add the line whole); false for any other line. */
-/* Measures a line of such a block as the general path would, and gives its first non-blank byte. */
+/* Measures a line of an open top-level fenced code block as the general path would, and gives its first
+   non-blank byte. */
 static inline unsigned char measure_code_line(cmark_parser *parser, cmark_chunk *input) {
   unsigned char c = input->data[0];
   if (!S_is_space_or_tab(c)) {
@@ -1114,6 +1112,9 @@ static inline void note_code_line(cmark_parser *parser, cmark_node *code) {
   S_set_last_line_blank(parser->root, false);
 }
 
+/* Most lines of a fenced code block at the top level go into it as they are: no closing fence can start
+   them and no indentation is taken off. Such a line is added here with the same effects as the general
+   path (which would match the block, open nothing and add the line whole); false for any other line. */
 static bool add_fenced_code_line(cmark_parser *parser, cmark_chunk *input) {
   cmark_node *code = parser->current;
   if (!plain_code_open(parser) || parser->offset != 0 || input->len == 0)
@@ -1417,11 +1418,16 @@ static bool inlines_early(const cmark_parser *parser) {
   return (parser->options & CMARK_OPT_NO_REFERENCE_DEFINITIONS) && !(parser->options & CMARK_OPT_FOOTNOTES);
 }
 
+/* The first top-level block whose inline content is not parsed yet. */
+static cmark_node *first_unparsed_block(const cmark_parser *parser) {
+  return parser->inlines_parsed_to ? parser->inlines_parsed_to->next : parser->root->first_child;
+}
+
 static void parse_finished_blocks(cmark_parser *parser) {
   parser->next_inline_batch = parser->line_number + INLINE_BATCH_LINES;
   if (!inlines_early(parser))
     return;
-  cmark_node *top = parser->inlines_parsed_to ? parser->inlines_parsed_to->next : parser->root->first_child;
+  cmark_node *top = first_unparsed_block(parser);
   if (!top || (top->flags & CMARK_NODE__OPEN))
     return;
   if (!parser->inline_chars_added) {
@@ -1454,12 +1460,9 @@ static void drop_early_inlines(cmark_parser *parser) {
 
 static void process_inlines(cmark_parser *parser) {
   cmark_manage_extensions_special_characters(parser, true);
-  if (parser->inlines_parsed_to) {
-    for (cmark_node *top = parser->inlines_parsed_to->next; top; top = top->next)
-      walk_inline_blocks(parser, top, false);
-  } else {
-    walk_inline_blocks(parser, parser->root, false);
-  }
+  /* The document itself never holds inlines: its blocks are walked one by one. */
+  for (cmark_node *top = first_unparsed_block(parser); top; top = top->next)
+    walk_inline_blocks(parser, top, false);
   cmark_manage_extensions_special_characters(parser, false);
 }
 

@@ -97,9 +97,8 @@ static inline cmark_node *cmark_node_make(cmark_arena *arena, cmark_mem *mem, cm
     header->extra = (uint32_t)extra;
     header->owner = 0;
     node = (cmark_node *)(header + 1);
-    /* A long document's records are written to memory that left the caches since the last parse: the
-       lines some records ahead are fetched now, so that writing them later does not wait. */
-    const char *ahead = (const char *)header + 2048;
+    /* The lines some records ahead are fetched now, so that writing them later does not wait. */
+    const char *ahead = (const char *)header + CMARK_ARENA_AHEAD;
     __builtin_prefetch(ahead, 1);
     __builtin_prefetch(ahead + 64, 1);
     __builtin_prefetch(ahead + 128, 1);

@@ -142,7 +142,8 @@ TEST(Feeding, InlinesParsedAsTextComesInMatchThoseParsedAtCompletion) {
     return dump(tree.get()) + positions(tree.get());
   };
   const std::string early = parseAs(kChatOptions);
-  EXPECT_EQ(early, parseAs(kChatOptions & ~CMARK_OPT_NO_REFERENCE_DEFINITIONS));
+  const std::string atCompletion = parseAs(kChatOptions & ~CMARK_OPT_NO_REFERENCE_DEFINITIONS);
+  EXPECT_EQ(early, atCompletion);
   EXPECT_NE(early.find("link"), std::string::npos);
   EXPECT_NE(early.find("strikethrough"), std::string::npos);
 
@@ -157,7 +158,7 @@ TEST(Feeding, InlinesParsedAsTextComesInMatchThoseParsedAtCompletion) {
   cmark_parser_push_text(parser, text.data() + half, text.size() - half);
   Tree late(cmark_parser_complete(parser));
   cmark_parser_destroy(parser);
-  EXPECT_EQ(dump(late.get()) + positions(late.get()), parseAs(kChatOptions & ~CMARK_OPT_NO_REFERENCE_DEFINITIONS));
+  EXPECT_EQ(dump(late.get()) + positions(late.get()), atCompletion);
 
   // Documents of random lines: containers open and closed in every order around the batch boundaries.
   const char *lines[] = {"", "", "para *a* `b`", "lazy www.x.org", "# head", "> quote", "> > deep *q*", "- item",

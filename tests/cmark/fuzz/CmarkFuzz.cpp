@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "src/cmark/cmark.h"
+#include "tests/cmark/ParseHelpers.hpp"
 
 namespace {
 
@@ -28,25 +29,6 @@ cmark_node *parseWith(int opts, const char *data, size_t size) {
   cmark_node *root = cmark_parser_complete(parser);
   cmark_parser_destroy(parser);
   return root;
-}
-
-std::string describe(cmark_node *root) {
-  std::string out;
-  cmark_iter *iter = cmark_iter_start(root);
-  for (cmark_event_type ev; (ev = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
-    cmark_node *node = cmark_iter_current(iter);
-    out += ev == CMARK_EVENT_ENTER ? "(" : ")";
-    out += cmark_node_kind_name(node);
-    for (int position : {cmark_node_first_line(node), cmark_node_first_column(node), cmark_node_last_line(node),
-                         cmark_node_last_column(node)})
-      out += " " + std::to_string(position);
-    if (const char *text = cmark_node_literal_text(node))
-      out += " " + std::string(text);
-    if (const char *url = cmark_node_link_destination(node))
-      out += " " + std::string(url);
-  }
-  cmark_iter_finish(iter);
-  return out;
 }
 
 }  // namespace
@@ -76,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     cmark_node *batched = parseWith(opts, padded.data(), padded.size());
     if (std::string_view(input, size).find("]:") == std::string_view::npos) {
       cmark_node *at_end = parseWith(opts & ~CMARK_OPT_NO_REFERENCE_DEFINITIONS, padded.data(), padded.size());
-      if (describe(batched) != describe(at_end))
+      if (CmarkTest::dump(batched) + CmarkTest::positions(batched) !=
+          CmarkTest::dump(at_end) + CmarkTest::positions(at_end))
         std::abort();
       cmark_node_destroy(at_end);
     }
