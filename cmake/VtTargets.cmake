@@ -4,9 +4,13 @@
 add_library(vt_build_flags INTERFACE)
 target_compile_options(vt_build_flags INTERFACE
   -Wall -Wextra -Wno-missing-field-initializers
+  # Batched units include sources as headers, and types of the anonymous namespace are then "from a header".
+  $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>
   # GCC 12 only: a note about a standard constant, and a false -Wrestrict inside libstdc++ at -O2 and above.
   $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-interference-size -Wno-restrict>
-  $<$<BOOL:${VT_WERROR}>:-Werror>)
+  $<$<BOOL:${VT_WERROR}>:-Werror>
+  # Objects do not depend on where the checkout is, so a compiler cache serves every checkout.
+  -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
 if(VT_SANITIZE)
   target_compile_options(vt_build_flags INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -36,24 +40,20 @@ endfunction()
 # headers are included as "platform/concurrency/MainActor.hpp" or "src/models/...".
 function(vt_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  vt_batched_sources(sources ${name} ${ARG_SOURCES})
+  add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${VT_SOURCE_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} vt_build_flags PRIVATE ${ARG_PRIVATE_LIBS})
-  target_compile_definitions(${name} PUBLIC VT_RESOURCES_DIR="${VT_RESOURCES_DIR}")
 endfunction()
 
 # vt_test(<name> SOURCES ... LIBS ... [LABELS ...])
 # A GoogleTest program; each test case becomes one CTest test, discovered when CTest runs.
 function(vt_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  vt_batched_sources(sources ${name} ${ARG_SOURCES})
+  add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${VT_SOURCE_ROOT})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vt_build_flags GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    VT_RESOURCES_DIR="${VT_RESOURCES_DIR}"
-    VT_SOURCE_ROOT="${VT_SOURCE_ROOT}"
-    VT_CONFORMANCE_DIR="${VT_CONFORMANCE_DIR}"
-    VT_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vt_test_paths vt_build_flags GTest::gmock GTest::gtest_main)
   set(labels unit)
   if(ARG_LABELS)
     set(labels ${ARG_LABELS})
@@ -69,8 +69,49 @@ function(vt_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${VT_SOURCE_ROOT})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vt_build_flags benchmark::benchmark)
-  target_compile_definitions(${name} PRIVATE
-    VT_RESOURCES_DIR="${VT_RESOURCES_DIR}" VT_SOURCE_ROOT="${VT_SOURCE_ROOT}"
-    VT_CONFORMANCE_DIR="${VT_CONFORMANCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vt_test_paths vt_build_flags benchmark::benchmark)
+endfunction()
+
+# C++ files of one target are compiled in batches of VT_UNITY_BATCH (headers are parsed and their
+# templates instantiated once per batch, not once per file). The batch files include the sources by
+# their path from the repository root, so that a batch is the same text in every checkout.
+set(VT_UNITY_BATCH 1 CACHE STRING "C++ files compiled together as one unit (1: every file alone)")
+
+# vt_batched_sources(<out-var> <target> <sources...>): the sources to give add_library or add_executable.
+# A source with the property VT_ALONE compiles by itself (set it before calling).
+function(vt_batched_sources out target)
+  set(result)
+  set(batchable)
+  foreach(src IN LISTS ARGN)
+    get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_source_file_property(alone ${abs} VT_ALONE)
+    if(abs MATCHES "\\.cpp$" AND NOT alone AND VT_UNITY_BATCH GREATER 1)
+      list(APPEND batchable ${abs})
+    else()
+      list(APPEND result ${abs})
+    endif()
+  endforeach()
+  list(SORT batchable)
+  list(LENGTH batchable count)
+  set(index 0)
+  set(batch 0)
+  set(content "")
+  foreach(abs IN LISTS batchable)
+    file(RELATIVE_PATH rel ${VT_SOURCE_ROOT} ${abs})
+    string(APPEND content "#include \"${rel}\"\n")
+    # The original stays in the target (for editors and for CONFIGURE_DEPENDS) but is not compiled.
+    set_source_files_properties(${abs} PROPERTIES HEADER_FILE_ONLY ON)
+    math(EXPR index "${index} + 1")
+    math(EXPR rest "${index} % ${VT_UNITY_BATCH}")
+    if(rest EQUAL 0 OR index EQUAL count)
+      set(file ${CMAKE_CURRENT_BINARY_DIR}/vt_batches/${target}_${batch}.cpp)
+      file(CONFIGURE OUTPUT ${file} CONTENT "${content}")
+      list(APPEND result ${file} ${abs})
+      set(content "")
+      math(EXPR batch "${batch} + 1")
+    else()
+      list(APPEND result ${abs})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
 endfunction()

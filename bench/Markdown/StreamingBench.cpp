@@ -1,6 +1,7 @@
 // A 50,000-character answer streamed in 20-character steps: every step preprocesses the text so far and
 // parses the result, as the chat page does on each update. Beside it, one parse of the whole answer.
 #include "src/Markdown/CharacterCount.hpp"
+#include "tests/support/TestPaths.hpp"
 #include "src/Markdown/Document.hpp"
 #include "src/VTMarkdownUtils/MarkdownTextPredictionNode.hpp"
 #include "src/VTMarkdownUtils/MarkdownTextPreprocessResult.hpp"
@@ -18,7 +19,7 @@ const ParseOptions chatOptions =
     ParseOptions::vantorel | ParseOptions::vantorelDoubleDollarLatex | ParseOptions::vantorelInlineBoxFence;
 
 std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(VT_SOURCE_ROOT) + "/tests/VTMarkdownUtils/fixtures/" + name);
+    std::ifstream in(VtTest::sourceRoot().string() + "/tests/VTMarkdownUtils/fixtures/" + name);
     std::stringstream contents;
     contents << in.rdbuf();
     return contents.str();

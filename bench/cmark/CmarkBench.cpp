@@ -4,6 +4,7 @@
 // which holds up better than separate runs on a shared machine; they also take the first tenth of the
 // answer, whose tree fits in the second-level cache.
 #include <benchmark/benchmark.h>
+#include "tests/support/TestPaths.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -21,7 +22,7 @@ namespace {
 
 const std::string &commonMarkCorpus() {
   static const std::string text = [] {
-    std::ifstream in(VT_CONFORMANCE_DIR "/commonmark-0.30.txt");
+    std::ifstream in((VtTest::conformanceDir() / "commonmark-0.30.txt").string());
     std::stringstream ss;
     ss << in.rdbuf();
     std::string one = ss.str(), all;

@@ -1,11 +1,14 @@
-// The low-level context is a plain struct that copies with memcpy; the provider-based interface
-// would allocate on every copy of a midstate.
-#define OPENSSL_SUPPRESS_DEPRECATED
 #include "platform/crypto/Sha256.hpp"
 
 #include <openssl/sha.h>
 
 #include <cstring>
+
+// The low-level context is a plain struct that copies with memcpy; the provider-based interface
+// would allocate on every copy of a midstate. Its functions are deprecated, hence the pragma (a
+// define before the header would not hold when this file is compiled in a batch after others).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 namespace Crypto {
 
@@ -58,3 +61,5 @@ std::string Sha256::toHex(const Digest& digest) {
 }
 
 }  // namespace Crypto
+
+#pragma GCC diagnostic pop

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/foundation/BuildPaths.hpp"
 #include "platform/foundation/Data.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/StringsFile.hpp"
@@ -27,7 +28,7 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 std::filesystem::path defaultResourcePath() {
     if (const char* dir = std::getenv("VANTOREL_RESOURCES_DIR"); dir && *dir) return dir;
-    return VT_RESOURCES_DIR;
+    return builtResourcesDirectory();
 }
 
 }  // namespace

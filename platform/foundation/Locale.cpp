@@ -81,7 +81,7 @@ std::optional<std::string> part(const std::string& identifier,
     return std::string(buffer);
 }
 
-std::optional<std::string> utf8(const icu::UnicodeString& text) {
+std::optional<std::string> utf8IfValid(const icu::UnicodeString& text) {
     if (text.isEmpty()) return std::nullopt;
     std::string out;
     text.toUTF8String(out);
@@ -113,7 +113,7 @@ std::optional<std::string> Locale::localizedString(std::string_view identifier) 
     icu::UnicodeString name;
     subject.getDisplayName(icu::Locale(identifier_.c_str()), name);
     // ICU echoes identifiers it does not know; treat that as no name.
-    const auto text = utf8(name);
+    const auto text = utf8IfValid(name);
     if (!text || *text == identifier) return std::nullopt;
     return text;
 }
@@ -122,7 +122,7 @@ std::optional<std::string> Locale::localizedStringForLanguageCode(std::string_vi
     if (languageCode.empty()) return std::nullopt;
     icu::UnicodeString name;
     icu::Locale(std::string(languageCode).c_str()).getDisplayLanguage(icu::Locale(identifier_.c_str()), name);
-    const auto text = utf8(name);
+    const auto text = utf8IfValid(name);
     if (!text || *text == languageCode) return std::nullopt;
     return text;
 }
@@ -131,7 +131,7 @@ std::optional<std::string> Locale::localizedStringForRegionCode(std::string_view
     if (regionCode.empty()) return std::nullopt;
     icu::UnicodeString name;
     icu::Locale(("und_" + std::string(regionCode)).c_str()).getDisplayCountry(icu::Locale(identifier_.c_str()), name);
-    const auto text = utf8(name);
+    const auto text = utf8IfValid(name);
     if (!text || *text == regionCode) return std::nullopt;
     return text;
 }

@@ -1,5 +1,7 @@
 #include "platform/uikit/UIImage.hpp"
 
+#include "platform/foundation/Bundle.hpp"
+
 #include <algorithm>
 #include <cctype>
 
@@ -241,7 +243,7 @@ UIImagePtr UIImage::named(const std::string& name) {
         if (end == std::string::npos) break;
         start = end + 1;
     }
-    const std::filesystem::path dir = std::filesystem::path(VT_RESOURCES_DIR) / "images";
+    const std::filesystem::path dir = Foundation::Bundle::main().resourcePath() / "images";
     for (const auto& [suffix, scale] : {std::pair{"@3x.png", 3.0}, {"@2x.png", 2.0}, {".png", 1.0}}) {
         const auto p = dir / (name + suffix);
         if (std::filesystem::exists(p)) return fromFile(p.string(), scale);

@@ -1,6 +1,7 @@
 // Parsed answers printed back as Markdown parse to the same tree, and come out as plain text and HTML as
 // the output rules say.
 #include "src/Markdown/Document.hpp"
+#include "tests/support/TestPaths.hpp"
 #include "src/Markdown/HTMLFormatter.hpp"
 #include "src/Markdown/MarkupFormatter.hpp"
 #include "src/Markdown/MarkupTreeDumper.hpp"
@@ -17,7 +18,7 @@ const ParseOptions chatOptions =
     ParseOptions::vantorel | ParseOptions::vantorelDoubleDollarLatex | ParseOptions::vantorelInlineBoxFence;
 
 std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(VT_SOURCE_ROOT) + "/tests/VTMarkdownUtils/fixtures/" + name);
+    std::ifstream in(VtTest::sourceRoot().string() + "/tests/VTMarkdownUtils/fixtures/" + name);
     std::stringstream contents;
     contents << in.rdbuf();
     return contents.str();

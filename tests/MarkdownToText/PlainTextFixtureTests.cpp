@@ -1,5 +1,6 @@
 // Parsed answers as plain text.
 #include "src/Markdown/Document.hpp"
+#include "tests/support/TestPaths.hpp"
 #include "src/MarkdownToText/MarkupTextGenerator.hpp"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ TEST(PlainText, ParsedAnswers) {
     EXPECT_EQ(plain("before\n$$\nx^2\n$$\nafter\n"), "before\n\nx^2\n\n\nafter");
     EXPECT_EQ(plain("- [x] task\n"), "\u00B7 task");
 
-    std::ifstream in(std::string(VT_SOURCE_ROOT) + "/tests/VTMarkdownUtils/fixtures/answer-setup.md");
+    std::ifstream in(VtTest::sourceRoot().string() + "/tests/VTMarkdownUtils/fixtures/answer-setup.md");
     std::stringstream contents;
     contents << in.rdbuf();
     auto text = plain(contents.str());

@@ -1,6 +1,7 @@
 // Streamed prefixes of real answers, cut at every character, go through the preprocessing, the parse and
 // the tail prediction the way the answer view runs them on every update.
 #include "src/Markdown/CharacterCount.hpp"
+#include "tests/support/TestPaths.hpp"
 #include "src/Markdown/Document.hpp"
 #include "src/Markdown/MarkupVisitor.hpp"
 #include "src/VTMarkdownUtils/MarkdownTextPredictionNode.hpp"
@@ -21,7 +22,7 @@ const ParseOptions chatOptions =
     ParseOptions::vantorel | ParseOptions::vantorelDoubleDollarLatex | ParseOptions::vantorelInlineBoxFence;
 
 std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(VT_SOURCE_ROOT) + "/tests/VTMarkdownUtils/fixtures/" + name);
+    std::ifstream in(VtTest::sourceRoot().string() + "/tests/VTMarkdownUtils/fixtures/" + name);
     std::stringstream contents;
     contents << in.rdbuf();
     return contents.str();

@@ -1,5 +1,6 @@
 // Every example of the CommonMark 0.30 suite, parsed with the plain option word and no extensions.
 #include <gtest/gtest.h>
+#include "tests/support/TestPaths.hpp"
 
 #include <fstream>
 #include <map>
@@ -25,7 +26,7 @@ const std::map<int, const char *> &expectedDeviations() {
 class Conformance : public ::testing::Test {
 protected:
   static std::vector<ConformanceExample> examples;
-  static void SetUpTestSuite() { examples = loadConformanceExamples(VT_CONFORMANCE_DIR "/commonmark-0.30.txt"); }
+  static void SetUpTestSuite() { examples = loadConformanceExamples((VtTest::conformanceDir() / "commonmark-0.30.txt").string()); }
 };
 
 std::vector<ConformanceExample> Conformance::examples;

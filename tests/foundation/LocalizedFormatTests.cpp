@@ -1,4 +1,5 @@
 #include "src/foundation/LocalizedFormat.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include <filesystem>
 #include <functional>
@@ -21,7 +22,7 @@ namespace {
 struct LocalizedFormatTest : ::testing::Test {
     ~LocalizedFormatTest() override {
         Locale::setCurrent(std::nullopt);
-        Bundle::main().setResourcePath(VT_RESOURCES_DIR);
+        Bundle::main().setResourcePath(VtTest::resourcesDir());
     }
 };
 
@@ -130,7 +131,7 @@ TEST_F(LocalizedFormatTest, AKeyWithoutATextIsReturnedUnchanged) {
 // A translation must take the same arguments as the English text.
 TEST(StringTables, TranslationsUseTheEnglishConversions) {
     const auto read = [](const char* name) {
-        const auto bytes = Foundation::Data::contentsOfFile(std::filesystem::path(VT_RESOURCES_DIR) / "strings" / name);
+        const auto bytes = Foundation::Data::contentsOfFile(VtTest::resourcesDir() / "strings" / name);
         EXPECT_TRUE(bytes) << name;
         auto table = bytes ? Foundation::parseStringsFile(bytes->view()) : std::nullopt;
         EXPECT_TRUE(table) << name << " is malformed";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/local-service/BodyDecryptor.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -11,7 +12,7 @@
 // opens request bodies with the private half.
 inline const LocalService::BodyDecryptor& testBodyDecryptor() {
     static const LocalService::BodyDecryptor decryptor = [] {
-        std::ifstream in(std::string(VT_SOURCE_ROOT) + "/tests/network/fixtures/request-encryption-key.pem");
+        std::ifstream in(VtTest::sourceRoot().string() + "/tests/network/fixtures/request-encryption-key.pem");
         const std::string pem((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         auto loaded = LocalService::BodyDecryptor::fromPem(pem);
         if (!loaded) std::abort();

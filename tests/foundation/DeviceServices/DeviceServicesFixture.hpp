@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include "tests/support/TestPaths.hpp"
 
 #include <memory>
 
@@ -36,7 +37,7 @@ class DeviceServicesFixture : public ::testing::Test {
         UIKit::UIAnimationClock::finishAll();
         UIKit::UIApplication::shared().reset();
         Foundation::Locale::setCurrent(std::nullopt);
-        Foundation::Bundle::main().setResourcePath(VT_RESOURCES_DIR);
+        Foundation::Bundle::main().setResourcePath(VtTest::resourcesDir());
         Foundation::FileLocations::setApplicationDataDirectory(std::nullopt);
     }
 

@@ -1,4 +1,5 @@
 #include "platform/foundation/Settings.hpp"
+#include "tests/support/TestPaths.hpp"
 
 #include <filesystem>
 
@@ -25,7 +26,7 @@ struct SettingsTest : ::testing::Test {
     }
     ~SettingsTest() override {
         Settings::shared().removeAllOverrides();
-        Foundation::Bundle::main().setResourcePath(VT_RESOURCES_DIR);
+        Foundation::Bundle::main().setResourcePath(VtTest::resourcesDir());
         Foundation::FileLocations::setApplicationDataDirectory(std::nullopt);
         std::filesystem::remove_all(folder);
     }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "tests/support/TestPaths.hpp"
 
 #include <filesystem>
 
@@ -65,7 +66,7 @@ TEST(AlertSnapshot, ACardWithItsTextsAndColouredButtonsOverADimmedScreen) {
               20)
         << "red destructive title";
 
-    const auto folder = std::filesystem::path(VT_BINARY_DIR) / "snapshots";
+    const auto folder = VtTest::binaryDir() / "snapshots";
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / "system-alert.png").string()));
 
