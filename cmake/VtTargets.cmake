@@ -8,6 +8,9 @@ target_compile_options(vt_build_flags INTERFACE
   $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>
   # GCC 12 only: a note about a standard constant, and a false -Wrestrict inside libstdc++ at -O2 and above.
   $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-interference-size -Wno-restrict>
+  # GCC 12 reports std::optional payloads as maybe uninitialised once several files are inlined into
+  # one unit; -Wuninitialized still catches the certain cases.
+  $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-maybe-uninitialized>
   $<$<BOOL:${VT_WERROR}>:-Werror>
   # Objects do not depend on where the checkout is, so a compiler cache serves every checkout.
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
@@ -75,7 +78,7 @@ endfunction()
 # C++ files of one target are compiled in batches of VT_UNITY_BATCH (headers are parsed and their
 # templates instantiated once per batch, not once per file). The batch files include the sources by
 # their path from the repository root, so that a batch is the same text in every checkout.
-set(VT_UNITY_BATCH 1 CACHE STRING "C++ files compiled together as one unit (1: every file alone)")
+set(VT_UNITY_BATCH 8 CACHE STRING "C++ files compiled together as one unit (1: every file alone)")
 
 # vt_batched_sources(<out-var> <target> <sources...>): the sources to give add_library or add_executable.
 # A source with the property VT_ALONE compiles by itself (set it before calling).

@@ -1,5 +1,7 @@
 #include "platform/foundation/PercentEncoding.hpp"
 
+#include "platform/foundation/HexDigit.hpp"
+
 #include "platform/foundation/Data.hpp"
 
 namespace Foundation {
@@ -35,12 +37,6 @@ bool isAllowed(unsigned char c, URLCharacterSet set) {
     return false;
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -70,8 +66,8 @@ std::optional<std::string> removingPercentEncoding(std::string_view text) {
             continue;
         }
         if (i + 2 >= text.size()) return std::nullopt;
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+        const int high = Foundation::hexDigitValue(text[i + 1]);
+        const int low = Foundation::hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0) return std::nullopt;
         out += static_cast<char>((high << 4) | low);
         i += 2;

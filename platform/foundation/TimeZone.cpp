@@ -28,7 +28,7 @@ std::unique_ptr<icu::TimeZone> makeZone(const std::string& identifier) {
     return zone;
 }
 
-std::string utf8(const icu::UnicodeString& text) {
+std::string zoneUtf8(const icu::UnicodeString& text) {
     std::string out;
     text.toUTF8String(out);
     return out;
@@ -80,7 +80,7 @@ TimeZone TimeZone::current() {
     if (host && *host != icu::TimeZone::getUnknown()) {
         icu::UnicodeString id;
         host->getID(id);
-        if (auto zone = fromIdentifier(utf8(id))) return *zone;
+        if (auto zone = fromIdentifier(zoneUtf8(id))) return *zone;
     }
     return gmt();
 }

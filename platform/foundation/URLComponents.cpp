@@ -12,14 +12,14 @@ namespace Foundation {
 
 namespace {
 
-std::optional<boost::urls::url> parse(const std::string& text) {
+std::optional<boost::urls::url> parseReference(const std::string& text) {
     if (text.empty()) return boost::urls::url();
     auto parsed = boost::urls::parse_uri_reference(text);
     if (!parsed) return std::nullopt;
     return boost::urls::url(*parsed);
 }
 
-std::string decoded(std::string_view encoded) {
+std::string percentDecoded(std::string_view encoded) {
     return removingPercentEncoding(encoded).value_or(std::string(encoded));
 }
 
@@ -58,7 +58,7 @@ std::string URLComponents::percentEncodedPath() const {
 }
 
 std::optional<std::string> URLComponents::fragment() const {
-    return URL::fromString(text_).and_then([](const URL& url) { return url.fragment(); }).transform(decoded);
+    return URL::fromString(text_).and_then([](const URL& url) { return url.fragment(); }).transform(percentDecoded);
 }
 
 std::optional<std::string> URLComponents::percentEncodedQuery() const {
@@ -66,7 +66,7 @@ std::optional<std::string> URLComponents::percentEncodedQuery() const {
 }
 
 std::optional<std::string> URLComponents::query() const {
-    return percentEncodedQuery().transform(decoded);
+    return percentEncodedQuery().transform(percentDecoded);
 }
 
 std::optional<std::vector<URLQueryItem>> URLComponents::queryItems() const {
@@ -80,8 +80,8 @@ std::optional<std::vector<URLQueryItem>> URLComponents::queryItems() const {
         const auto pair = rest.substr(0, amp);
         const auto equals = pair.find('=');
         URLQueryItem item;
-        item.name = decoded(pair.substr(0, equals));
-        if (equals != std::string_view::npos) item.value = decoded(pair.substr(equals + 1));
+        item.name = percentDecoded(pair.substr(0, equals));
+        if (equals != std::string_view::npos) item.value = percentDecoded(pair.substr(equals + 1));
         items.push_back(std::move(item));
         if (amp == std::string_view::npos) break;
         rest.remove_prefix(amp + 1);
@@ -90,7 +90,7 @@ std::optional<std::vector<URLQueryItem>> URLComponents::queryItems() const {
 }
 
 void URLComponents::setScheme(std::optional<std::string_view> scheme) {
-    auto u = parse(text_);
+    auto u = parseReference(text_);
     if (!u) return;
     try {
         if (scheme) {
@@ -105,7 +105,7 @@ void URLComponents::setScheme(std::optional<std::string_view> scheme) {
 }
 
 void URLComponents::setHost(std::optional<std::string_view> host) {
-    auto u = parse(text_);
+    auto u = parseReference(text_);
     if (!u) return;
     if (host) {
         u->set_host(*host);
@@ -116,7 +116,7 @@ void URLComponents::setHost(std::optional<std::string_view> host) {
 }
 
 void URLComponents::setPort(std::optional<int> port) {
-    auto u = parse(text_);
+    auto u = parseReference(text_);
     if (!u) return;
     if (port && *port >= 0 && *port <= 65535) {
         u->set_port_number(static_cast<std::uint16_t>(*port));
@@ -127,14 +127,14 @@ void URLComponents::setPort(std::optional<int> port) {
 }
 
 void URLComponents::setPath(std::string_view path) {
-    auto u = parse(text_);
+    auto u = parseReference(text_);
     if (!u) return;
     u->set_encoded_path(addingPercentEncoding(path, URLCharacterSet::pathAllowed));
     text_ = std::string(u->buffer());
 }
 
 void URLComponents::setFragment(std::optional<std::string_view> fragment) {
-    auto u = parse(text_);
+    auto u = parseReference(text_);
     if (!u) return;
     if (fragment) {
         u->set_encoded_fragment(addingPercentEncoding(*fragment, URLCharacterSet::fragmentAllowed));
@@ -145,7 +145,7 @@ void URLComponents::setFragment(std::optional<std::string_view> fragment) {
 }
 
 void URLComponents::setPercentEncodedQuery(std::optional<std::string_view> query) {
-    auto u = parse(text_);
+    auto u = parseReference(text_);
     if (!u) return;
     try {
         if (query) {

@@ -1,5 +1,7 @@
 #include "platform/foundation/UUID.hpp"
 
+#include "platform/foundation/HexDigit.hpp"
+
 #include <cstring>
 #include <random>
 
@@ -22,12 +24,6 @@ void fillRandom(std::uint8_t* out, std::size_t count) {
     for (; filled < count; ++filled) out[filled] = static_cast<std::uint8_t>(device());
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 
@@ -47,8 +43,8 @@ std::optional<UUID> UUID::fromString(std::string_view text) {
             ++i;
             continue;
         }
-        const int high = hexValue(text[i]);
-        const int low = hexValue(text[i + 1]);
+        const int high = Foundation::hexDigitValue(text[i]);
+        const int low = Foundation::hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0) return std::nullopt;
         bytes[out++] = static_cast<std::uint8_t>((high << 4) | low);
         i += 2;

@@ -23,7 +23,7 @@ std::unordered_map<const UIView*, Record>& records() {
     return table;
 }
 
-void dropReleasedViews() {
+void dropReleasedConstraintViews() {
     std::erase_if(records(),
                   [](const auto& entry) { return entry.second.tracked && entry.second.owner.expired(); });
 }
@@ -69,7 +69,7 @@ void ConstraintBuilder::remake(UIView& view, const Body& body) {
 }
 
 void ConstraintBuilder::remove(UIView& view) {
-    dropReleasedViews();
+    dropReleasedConstraintViews();
     auto found = records().find(&view);
     if (found == records().end()) return;
     NSLayoutConstraint::deactivate(found->second.constraints);
@@ -86,7 +86,7 @@ std::vector<NSLayoutConstraintPtr> ConstraintBuilder::constraintsOf(const UIView
 
 void ConstraintBuilder::run(UIView& view, const Body& body, Mode mode) {
     if (!body) return;
-    dropReleasedViews();
+    dropReleasedConstraintViews();
     if (mode == Mode::remake) remove(view);
     ConstraintBuilder builder(view);
     body(builder);

@@ -38,7 +38,7 @@ using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 struct ContextDeleter {
     void operator()(cairo_t* c) const { cairo_destroy(c); }
 };
-using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+using CairoContext = std::unique_ptr<cairo_t, ContextDeleter>;
 
 // Copies an ARGB32 surface into an image.
 std::shared_ptr<UIImage> fromSurface(cairo_surface_t* s, CGFloat scale) {
@@ -72,7 +72,7 @@ UIImagePtr decodePng(const std::vector<std::uint8_t>& data, CGFloat scale) {
     // Other formats (RGB24, A8) are drawn into ARGB32.
     const int w = cairo_image_surface_get_width(s.get()), h = cairo_image_surface_get_height(s.get());
     Surface target(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
-    Context cr(cairo_create(target.get()));
+    CairoContext cr(cairo_create(target.get()));
     cairo_set_source_surface(cr.get(), s.get(), 0, 0);
     cairo_paint(cr.get());
     return fromSurface(target.get(), scale);
@@ -178,7 +178,7 @@ std::expected<UIImagePtr, std::string> decodeSvg(const std::vector<std::uint8_t>
     Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
         return std::unexpected("no memory for the drawing");
-    Context cr(cairo_create(s.get()));
+    CairoContext cr(cairo_create(s.get()));
     RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
     if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error)) {
         return std::unexpected(takeMessage(error, "the drawing did not render"));
@@ -296,7 +296,7 @@ UIImagePtr UIImage::resized(CGSize size, CGFloat scale) const {
     const int h = std::max(1, static_cast<int>(std::lround(size.height * s)));
     Surface target(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
     Surface source(detail::surfaceForImage(*this));
-    Context cr(cairo_create(target.get()));
+    CairoContext cr(cairo_create(target.get()));
     if (pixelWidth_ > 0 && pixelHeight_ > 0) {
         cairo_scale(cr.get(), static_cast<double>(w) / pixelWidth_, static_cast<double>(h) / pixelHeight_);
         cairo_set_source_surface(cr.get(), source.get(), 0, 0);

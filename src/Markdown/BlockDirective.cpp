@@ -3,7 +3,7 @@
 #include "src/Markdown/LazySplitLines.hpp"
 
 namespace {
-constexpr std::string_view file = "Markdown/BlockDirective";
+constexpr std::string_view blockDirectiveSource = "Markdown/BlockDirective";
 
 DirectiveArgumentText segmentsOf(const std::optional<std::string>& argumentText) {
     DirectiveArgumentText text;
@@ -20,15 +20,15 @@ BlockDirective::BlockDirective(std::string name, const std::optional<std::string
                    std::nullopt, children)) {}
 
 const std::string& BlockDirective::name() const {
-    return payload<RawMarkupData::blockDirective>(file).name;
+    return payload<RawMarkupData::blockDirective>(blockDirectiveSource).name;
 }
 
 const DirectiveArgumentText& BlockDirective::argumentText() const {
-    return payload<RawMarkupData::blockDirective>(file).arguments;
+    return payload<RawMarkupData::blockDirective>(blockDirectiveSource).arguments;
 }
 
 const std::optional<SourceLocation>& BlockDirective::nameLocation() const {
-    return payload<RawMarkupData::blockDirective>(file).nameLocation;
+    return payload<RawMarkupData::blockDirective>(blockDirectiveSource).nameLocation;
 }
 
 std::optional<SourceRange> BlockDirective::nameRange() const {

@@ -9,12 +9,9 @@
 #include <cctype>
 
 namespace {
-constexpr std::string_view here = "Markdown/BlockDirectiveParser";
+constexpr std::string_view blockDirectiveParserSource = "Markdown/BlockDirectiveParser";
 using State = PendingBlockDirective::ParseState;
 
-std::string_view nextCharacter(const TrimmedLine& line) {
-    return UnicodeText::characterAt(line.untrimmedText, line.parseIndex);
-}
 
 bool isBlank(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string_view::npos;
@@ -42,11 +39,6 @@ int64_t countWhile(const TrimmedLine& line, Accept accept) {
     return count;
 }
 
-int64_t characterCount(std::string_view text) {
-    int64_t count = 0;
-    for (std::size_t at = 0; at < text.size(); at = UnicodeText::nextCharacterEnd(text, at)) ++count;
-    return count;
-}
 
 std::optional<PendingDoxygenCommand::CommandKind> commandKind(std::string_view name, TrimmedLine& line) {
     std::string lower(name);
@@ -86,7 +78,7 @@ Document BlockDirectiveParser::parseDocument(std::string_view text, const std::o
 
 void BlockDirectiveParser::push(ParseContainer container) {
     if (std::holds_alternative<ParseContainer::root>(container.value) && !stack.empty())
-        markupStop(here, "Cannot push additional document containers onto the parse container stack");
+        markupStop(blockDirectiveParserSource, "Cannot push additional document containers onto the parse container stack");
     stack.push_back(std::move(container));
 }
 
@@ -100,9 +92,9 @@ void BlockDirectiveParser::closeTopContainer() {
     } else if (auto* directive = std::get_if<ParseContainer::blockDirective>(&parent.value)) {
         directive->children.push_back(std::move(child));
     } else if (std::holds_alternative<ParseContainer::lineRun>(parent.value)) {
-        markupStop(here, "Line runs cannot have children");
+        markupStop(blockDirectiveParserSource, "Line runs cannot have children");
     } else {
-        markupStop(here, "Doxygen commands cannot have children");
+        markupStop(blockDirectiveParserSource, "Doxygen commands cannot have children");
     }
 }
 
@@ -141,7 +133,7 @@ std::optional<PendingBlockDirective> BlockDirectiveParser::parseDirectiveOpening
     if (isCodeLine(line)) return std::nullopt;
     TrimmedLine copy = line;
     copy.lexWhitespace();
-    if (nextCharacter(copy) != "@") return std::nullopt;
+    if (copy.nextCharacter() != "@") return std::nullopt;
     auto at = copy.lex(1);
     auto nameLength = countWhile(copy, [](std::string_view c) {
         return c != "(" && c != ")" && c != "," && c != ":" && c != "{" && c != " " && c != "\t";
@@ -171,7 +163,7 @@ std::optional<std::pair<PendingDoxygenCommand, TrimmedLine>> BlockDirectiveParse
 
     TrimmedLine copy = line;
     int64_t indentation = 0;
-    if (auto whitespace = copy.lexWhitespace()) indentation = characterCount(whitespace->text);
+    if (auto whitespace = copy.lexWhitespace()) indentation = UnicodeText::characterCount(whitespace->text);
     auto prefixLength = countWhile(copy, [](std::string_view c) { return c == "@" || c == "\\"; });
     if (prefixLength == 0) return std::nullopt;
     auto prefix = copy.lex(prefixLength);
@@ -271,7 +263,7 @@ void BlockDirectiveParser::acceptByInnermost(const TrimmedLine& line) {
                     consumed = working.parseContentsEnd(line);
                     break;
                 default:
-                    markupStop(here, "A closed block directive container cannot accept further lines of content.");
+                    markupStop(blockDirectiveParserSource, "A closed block directive container cannot accept further lines of content.");
             }
         }
         if (consumed) {

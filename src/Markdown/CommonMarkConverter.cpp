@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::string_view here = "Markdown/CommonMarkConverter";
+constexpr std::string_view commonMarkConverterSource = "Markdown/CommonMarkConverter";
 using Event = MarkupConverterState::Event;
 
 struct ParserDestroyer {
@@ -32,7 +32,7 @@ bool isVantorel(ParseOptions options) {
 
 // Texts leave the parser as copies, decoded as UTF-8.
 std::string copied(const char* text) {
-    if (!text) markupStop(here, "Expected literal content for cmark node but got null pointer");
+    if (!text) markupStop(commonMarkConverterSource, "Expected literal content for cmark node but got null pointer");
     return UnicodeText::repairedUTF8(text);
 }
 
@@ -69,7 +69,7 @@ bool isLeaf(ParserNodeType type) {
 
 void requireKind(const std::vector<RawMarkupPtr>& children, RawMarkupKind kind, std::string_view message) {
     for (const auto& child : children)
-        if (child->data().kind() != kind) markupStop(here, message);
+        if (child->data().kind() != kind) markupStop(commonMarkConverterSource, message);
 }
 
 std::optional<TableColumnAlignment> tableColumnAlignment(uint8_t byte) {
@@ -85,7 +85,7 @@ std::optional<TableColumnAlignment> tableColumnAlignment(uint8_t byte) {
         default: {
             char hex[8];
             std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(byte));
-            markupStop(here, "Unexpected table column character for cmark table: " +
+            markupStop(commonMarkConverterSource, "Unexpected table column character for cmark table: " +
                                  std::string(1, static_cast<char>(byte)) + " (0x" + hex + ")");
         }
     }
@@ -103,7 +103,7 @@ class Conversion {
             if (state_.event == Event::enter) {
                 auto type = state_.nodeType();
                 if (type == ParserNodeType::NONE || type == ParserNodeType::unknown)
-                    markupStop(here, "Unknown cmark node type '" + std::string(parserNodeTypeName(type)) +
+                    markupStop(commonMarkConverterSource, "Unknown cmark node type '" + std::string(parserNodeTypeName(type)) +
                                          "' encountered during conversion");
                 if (isLeaf(type)) {
                     auto leaf = convertLeaf(type);
@@ -116,7 +116,7 @@ class Conversion {
                 continue;
             }
             if (state_.event != Event::exit || open.empty() || state_.node != open.back().node)
-                markupStop(here, "Conversion met an event out of the parser's order");
+                markupStop(commonMarkConverterSource, "Conversion met an event out of the parser's order");
             auto finished = std::move(open.back());
             open.pop_back();
             auto built = convertContainer(finished);
@@ -154,7 +154,7 @@ class Conversion {
             case ParserNodeType::code_block:
                 return convertCodeBlock(node, range);
             default:
-                markupStop(here, "Not a leaf of the parser's tree");
+                markupStop(commonMarkConverterSource, "Not a leaf of the parser's tree");
         }
     }
 
@@ -246,7 +246,7 @@ class Conversion {
                                                      span(cmark_table_cell_get_rowspan(node))});
             }
             default:
-                markupStop(here, "Not a container of the parser's tree");
+                markupStop(commonMarkConverterSource, "Not a container of the parser's tree");
         }
     }
 
@@ -260,7 +260,7 @@ class Conversion {
             case CMARK_BULLET_LIST:
                 return RawMarkupData::unorderedList{};
             default:
-                markupStop(here, "cmark reported a list node but said its list type is CMARK_NO_LIST?");
+                markupStop(commonMarkConverterSource, "cmark reported a list node but said its list type is CMARK_NO_LIST?");
         }
     }
 
@@ -284,11 +284,11 @@ class Conversion {
         std::vector<RawMarkupPtr> rows(children.begin() + static_cast<std::ptrdiff_t>(first), children.end());
         RawMarkupPtr body;
         if (!rows.empty()) {
-            if (!state_.pendingTableBody) markupStop(here, "Table body rows were seen without a pending body");
+            if (!state_.pendingTableBody) markupStop(commonMarkConverterSource, "Table body rows were seen without a pending body");
             requireKind(rows, RawMarkupKind::tableRow, "Converted cmark table had a body child that is no row");
             body = RawMarkup::make(RawMarkupData::tableBody{}, state_.pendingTableBody->range, rows);
         } else {
-            if (state_.pendingTableBody) markupStop(here, "A table without body rows had a pending body");
+            if (state_.pendingTableBody) markupStop(commonMarkConverterSource, "A table without body rows had a pending body");
             body = RawMarkup::make(RawMarkupData::tableBody{}, std::nullopt, {});
         }
         state_ = state_.advance(true);
@@ -336,14 +336,14 @@ Document CommonMarkConverter::parse(std::string_view text, const std::optional<s
     MarkupConverterState initial{source, iterator.get(), Event::none, nullptr, options, 0, false, std::nullopt};
     auto start = initial.advance();
     if (start.event != Event::enter || start.nodeType() != ParserNodeType::document)
-        markupStop(here, "cmark conversion did not start on the document");
+        markupStop(commonMarkConverterSource, "cmark conversion did not start on the document");
     Conversion conversion(start);
     auto root = conversion.run();
     if (root->data().kind() != RawMarkupKind::document)
-        markupStop(here, "cmark top-level conversion didn't produce a RawMarkup.document");
+        markupStop(commonMarkConverterSource, "cmark top-level conversion didn't produce a RawMarkup.document");
     auto end = conversion.state();
     if (end.event != Event::done || end.node != nullptr || end.iterator != start.iterator)
-        markupStop(here, "cmark conversion did not end with the iterator");
+        markupStop(commonMarkConverterSource, "cmark conversion did not end with the iterator");
 
     // The parser's tree goes first, then the iterator, then the parser: nothing of them is kept.
     tree.reset();

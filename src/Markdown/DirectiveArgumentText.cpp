@@ -12,9 +12,6 @@ bool isOnlySpacesAndTabs(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-std::string_view nextCharacter(const TrimmedLine& line) {
-    return UnicodeText::characterAt(line.untrimmedText, line.parseIndex);
-}
 
 bool isPlainTokenStop(std::string_view character) {
     return character == "," || character == " " || character == ":" || character == ")" || character == "{";
@@ -48,7 +45,7 @@ std::optional<TrimmedLine::Lex> readQuotedToken(TrimmedLine& line, std::vector<P
     line.lex(1);  // the opening quotation mark
     auto count = scanEscaped(line, [](std::string_view c) { return c == "\""; });
     auto token = line.lex(count, true);
-    if (nextCharacter(line) == "\"") {
+    if (line.nextCharacter() == "\"") {
         line.lex(1);
     } else if (auto location = line.location()) {
         errors.push_back(ParseError{ParseError::missingExpectedCharacter{"\"", *location}});
@@ -63,13 +60,13 @@ std::optional<TrimmedLine::Lex> readPlainToken(TrimmedLine& line) {
 }
 
 std::optional<TrimmedLine::Lex> readToken(TrimmedLine& line, std::vector<ParseError>& errors) {
-    if (nextCharacter(line) == "\"") return readQuotedToken(line, errors);
+    if (line.nextCharacter() == "\"") return readQuotedToken(line, errors);
     return readPlainToken(line);
 }
 
 // After a missing label or value: report the commas that stand here, then skip to the next comma.
 void recover(TrimmedLine& line, std::vector<ParseError>& errors) {
-    while (nextCharacter(line) == ",") {
+    while (line.nextCharacter() == ",") {
         line.lex(1);
         if (line.lineNumber)
             errors.push_back(ParseError{ParseError::unexpectedCharacter{",", *line.location()}});
@@ -116,7 +113,7 @@ std::vector<DirectiveArgument> DirectiveArgumentText::LineSegment::parseNameAndV
             argument.value = std::string(first->text);
             argument.valueRange = first->range;
         } else {
-            if (nextCharacter(line) == ":") {
+            if (line.nextCharacter() == ":") {
                 line.lex(1);
             } else if (auto location = line.location()) {
                 parseErrors.push_back(ParseError{ParseError::missingExpectedCharacter{":", *location}});
@@ -133,7 +130,7 @@ std::vector<DirectiveArgument> DirectiveArgumentText::LineSegment::parseNameAndV
             argument.valueRange = value->range;
         }
         line.lexWhitespace();
-        if (nextCharacter(line) == ",") {
+        if (line.nextCharacter() == ",") {
             line.lex(1);
             argument.hasTrailingComma = true;
         }

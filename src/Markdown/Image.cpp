@@ -3,9 +3,9 @@
 #include "src/Markdown/UnicodeText.hpp"
 
 namespace {
-constexpr std::string_view file = "Markdown/Image";
+constexpr std::string_view imageSource = "Markdown/Image";
 
-std::optional<std::string> noneIfEmpty(std::optional<std::string> text) {
+std::optional<std::string> imageTextOrNone(std::optional<std::string> text) {
     if (text && text->empty()) return std::nullopt;
     return text;
 }
@@ -19,28 +19,28 @@ bool sameText(const std::optional<std::string>& a, const std::optional<std::stri
 Image::Image(std::optional<std::string> source, std::optional<std::string> title,
              std::vector<RawMarkupPtr> children, RawChildren)
     : TypedMarkup(
-          rootData(RawMarkupData::image{noneIfEmpty(std::move(source)), noneIfEmpty(std::move(title))},
+          rootData(RawMarkupData::image{imageTextOrNone(std::move(source)), imageTextOrNone(std::move(title))},
                    std::nullopt, children)) {}
 
 const std::optional<std::string>& Image::source() const {
-    return payload<RawMarkupData::image>(file).source;
+    return payload<RawMarkupData::image>(imageSource).source;
 }
 
 const std::optional<std::string>& Image::title() const {
-    return payload<RawMarkupData::image>(file).title;
+    return payload<RawMarkupData::image>(imageSource).title;
 }
 
 void Image::setSource(std::optional<std::string> source) {
-    auto current = payload<RawMarkupData::image>(file);
+    auto current = payload<RawMarkupData::image>(imageSource);
     if (sameText(source, current.source)) return;
-    current.source = noneIfEmpty(std::move(source));
+    current.source = imageTextOrNone(std::move(source));
     replaceRawData(std::move(current));
 }
 
 void Image::setTitle(std::optional<std::string> title) {
-    auto current = payload<RawMarkupData::image>(file);
+    auto current = payload<RawMarkupData::image>(imageSource);
     if (sameText(title, current.title)) return;
-    current.title = noneIfEmpty(std::move(title));
+    current.title = imageTextOrNone(std::move(title));
     replaceRawData(std::move(current));
 }
 

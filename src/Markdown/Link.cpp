@@ -4,9 +4,9 @@
 #include "src/Markdown/UnicodeText.hpp"
 
 namespace {
-constexpr std::string_view file = "Markdown/Link";
+constexpr std::string_view linkSource = "Markdown/Link";
 
-std::optional<std::string> noneIfEmpty(std::optional<std::string> text) {
+std::optional<std::string> linkTextOrNone(std::optional<std::string> text) {
     if (text && text->empty()) return std::nullopt;
     return text;
 }
@@ -15,26 +15,26 @@ std::optional<std::string> noneIfEmpty(std::optional<std::string> text) {
 Link::Link(std::optional<std::string> destination, std::optional<std::string> title,
            std::vector<RawMarkupPtr> children, RawChildren)
     : TypedMarkup(
-          rootData(RawMarkupData::link{noneIfEmpty(std::move(destination)), noneIfEmpty(std::move(title))},
+          rootData(RawMarkupData::link{linkTextOrNone(std::move(destination)), linkTextOrNone(std::move(title))},
                    std::nullopt, children)) {}
 
 const std::optional<std::string>& Link::destination() const {
-    return payload<RawMarkupData::link>(file).destination;
+    return payload<RawMarkupData::link>(linkSource).destination;
 }
 
 const std::optional<std::string>& Link::title() const {
-    return payload<RawMarkupData::link>(file).title;
+    return payload<RawMarkupData::link>(linkSource).title;
 }
 
 void Link::setDestination(std::optional<std::string> destination) {
-    auto current = payload<RawMarkupData::link>(file);
-    current.destination = noneIfEmpty(std::move(destination));
+    auto current = payload<RawMarkupData::link>(linkSource);
+    current.destination = linkTextOrNone(std::move(destination));
     replaceRawData(std::move(current));
 }
 
 void Link::setTitle(std::optional<std::string> title) {
-    auto current = payload<RawMarkupData::link>(file);
-    current.title = noneIfEmpty(std::move(title));
+    auto current = payload<RawMarkupData::link>(linkSource);
+    current.title = linkTextOrNone(std::move(title));
     replaceRawData(std::move(current));
 }
 

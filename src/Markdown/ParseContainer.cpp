@@ -7,18 +7,13 @@
 #include "src/Markdown/UnicodeText.hpp"
 
 namespace {
-constexpr std::string_view here = "Markdown/BlockDirectiveParser";
+constexpr std::string_view parseContainerSource = "Markdown/BlockDirectiveParser";
 
 template <class... Cases>
 struct Overloaded : Cases... {
     using Cases::operator()...;
 };
 
-int64_t characterCount(std::string_view text) {
-    int64_t count = 0;
-    for (std::size_t at = 0; at < text.size(); at = UnicodeText::nextCharacterEnd(text, at)) ++count;
-    return count;
-}
 
 bool hasText(std::string_view text) {
     return text.find_first_not_of(" \t") != std::string_view::npos;
@@ -30,9 +25,9 @@ std::vector<RawMarkupPtr> convertLines(const std::vector<TrimmedLine>& lines, in
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         TrimmedLine copy = lines[i];
-        auto before = characterCount(copy.untrimmedText.substr(0, copy.parseIndex));
+        auto before = UnicodeText::characterCount(copy.untrimmedText.substr(0, copy.parseIndex));
         int64_t removed = 0;
-        if (auto whitespace = copy.lexWhitespace(adjustment)) removed = characterCount(whitespace->text);
+        if (auto whitespace = copy.lexWhitespace(adjustment)) removed = UnicodeText::characterCount(whitespace->text);
         trimmedIndentationPerLine.push_back(before + removed);
         if (i > 0) text += '\n';
         text += copy.text();
@@ -89,14 +84,14 @@ std::string quotedLine(std::string_view text) {
 }  // namespace
 
 Document ParseContainer::convertToDocument(const std::optional<std::string>& source, ParseOptions options) const {
-    if (!std::holds_alternative<root>(value)) markupStop(here, "Tried to convert a non-root container to a `Document`");
+    if (!std::holds_alternative<root>(value)) markupStop(parseContainerSource, "Tried to convert a non-root container to a `Document`");
     SourceLocation start(1, 1, source);
     RangeTracker ranges{SourceRange(start, start)};
     // The document draws its identifier before any line run is parsed.
     auto rootId = cmarkup_increment_and_get_unique_id();
     auto raws = convertToRawMarkup(ranges, nullptr, options);
     if (raws.size() != 1 || raws.front()->data().kind() != RawMarkupKind::document)
-        markupStop(here, "Conversion from ParseContainer.document to RawMarkup.document failed");
+        markupStop(parseContainerSource, "Conversion from ParseContainer.document to RawMarkup.document failed");
     return Document(MarkupData{AbsoluteRawMarkup{raws.front(), MarkupMetadata{{rootId, 0}, 0}}, nullptr});
 }
 

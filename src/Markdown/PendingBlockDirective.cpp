@@ -4,31 +4,23 @@
 #include "src/Markdown/UnicodeText.hpp"
 
 namespace {
-constexpr std::string_view here = "Markdown/BlockDirectiveParser";
+constexpr std::string_view pendingBlockDirectiveSource = "Markdown/BlockDirectiveParser";
 
-std::string_view nextCharacter(const TrimmedLine& line) {
-    return UnicodeText::characterAt(line.untrimmedText, line.parseIndex);
-}
 
-int64_t characterCount(std::string_view text) {
-    int64_t count = 0;
-    for (std::size_t at = 0; at < text.size(); at = UnicodeText::nextCharacterEnd(text, at)) ++count;
-    return count;
-}
 
 SourceLocation lineEndLocation(const TrimmedLine& line) {
-    return SourceLocation(line.lineNumber.value_or(0), 1 + characterCount(line.untrimmedText), line.source);
+    return SourceLocation(line.lineNumber.value_or(0), 1 + UnicodeText::characterCount(line.untrimmedText), line.source);
 }
 
 void require(bool condition, std::string_view step) {
-    if (!condition) markupStop(here, std::string(step) + " called in another state");
+    if (!condition) markupStop(pendingBlockDirectiveSource, std::string(step) + " called in another state");
 }
 }  // namespace
 
 bool PendingBlockDirective::parseArgumentsStart(TrimmedLine line) {
     require(parseState == ParseState::argumentsStart, "parseArgumentsStart(from:)");
     line.lexWhitespace();
-    if (nextCharacter(line) == "(") {
+    if (line.nextCharacter() == "(") {
         line.lex(1);
         parseState = ParseState::argumentsText;
         parseArgumentsText(line);
@@ -67,7 +59,7 @@ bool PendingBlockDirective::parseArgumentsText(TrimmedLine line) {
         }
     }
     if (auto location = line.location()) endLocation = *location;
-    if (nextCharacter(line) == ")") {
+    if (line.nextCharacter() == ")") {
         parseState = ParseState::argumentsEnd;
         return parseArgumentsEnd(line);
     }
@@ -77,7 +69,7 @@ bool PendingBlockDirective::parseArgumentsText(TrimmedLine line) {
 bool PendingBlockDirective::parseArgumentsEnd(TrimmedLine line) {
     require(parseState == ParseState::argumentsEnd, "parseArgumentsEnd(from:)");
     line.lexWhitespace();
-    if (nextCharacter(line) != ")") return false;
+    if (line.nextCharacter() != ")") return false;
     line.lex(1);
     parseState = ParseState::contentsStart;
     if (auto location = line.location()) endLocation = *location;
@@ -88,7 +80,7 @@ bool PendingBlockDirective::parseArgumentsEnd(TrimmedLine line) {
 bool PendingBlockDirective::parseContentsStart(TrimmedLine line) {
     require(parseState == ParseState::contentsStart, "parseContentsStart(from:)");
     line.lexWhitespace();
-    if (nextCharacter(line) != "{") return false;
+    if (line.nextCharacter() != "{") return false;
     line.lex(1);
     parseState = ParseState::contents;
     if (auto location = line.location()) endLocation = *location;
@@ -101,7 +93,7 @@ bool PendingBlockDirective::parseContentsEnd(TrimmedLine line) {
             "parseContentsEnd(from:)");
     TrimmedLine copy = line;
     copy.lexWhitespace();
-    if (nextCharacter(copy) == "}") {
+    if (copy.nextCharacter() == "}") {
         copy.lex(1);
         parseState = ParseState::done;
         if (auto location = copy.location()) endLocation = *location;
@@ -116,7 +108,7 @@ bool PendingBlockDirective::parseContentsEnd(TrimmedLine line) {
     auto contents = end == 0 || contentEnd == std::string_view::npos ? std::string_view() : rest.substr(0, contentEnd + 1);
 
     // The closing brace ends the line; what stands before it is contents, kept at its columns.
-    auto k = characterCount(line.untrimmedText.substr(0, line.parseIndex));
+    auto k = UnicodeText::characterCount(line.untrimmedText.substr(0, line.parseIndex));
     innerIndentationColumnCount = k;
     pendingLine = TrimmedLine::owning(std::string(static_cast<std::size_t>(k), ' ') + std::string(contents),
                                       line.lineNumber, line.source);

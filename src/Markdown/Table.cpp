@@ -3,7 +3,7 @@
 #include <algorithm>
 
 namespace {
-constexpr std::string_view file = "Markdown/Table";
+constexpr std::string_view tableSource = "Markdown/Table";
 
 int64_t columnCount(const RawMarkupPtr& head, const RawMarkupPtr& body) {
     int64_t count = head->childCount();
@@ -25,7 +25,7 @@ Table::Table(std::optional<ColumnAlignments> columnAlignments, const Head& heade
           tableRaw(columnAlignments.value_or(ColumnAlignments{}), header.raw().markup, body.raw().markup))) {}
 
 const Table::ColumnAlignments& Table::columnAlignments() const {
-    return payload<RawMarkupData::table>(file).columnAlignments;
+    return payload<RawMarkupData::table>(tableSource).columnAlignments;
 }
 
 Table::Head Table::head() const {

@@ -1,7 +1,7 @@
 #include "src/Markdown/TableCell.hpp"
 
 namespace {
-constexpr std::string_view file = "Markdown/TableCell";
+constexpr std::string_view tableCellSource = "Markdown/TableCell";
 }
 
 Table::Cell::Cell(uint64_t colspan, uint64_t rowspan, std::vector<RawMarkupPtr> children,
@@ -11,11 +11,11 @@ Table::Cell::Cell(uint64_t colspan, uint64_t rowspan, std::vector<RawMarkupPtr> 
                            children)) {}
 
 uint64_t Table::Cell::colspan() const {
-    return payload<RawMarkupData::tableCell>(file).colspan;
+    return payload<RawMarkupData::tableCell>(tableCellSource).colspan;
 }
 
 uint64_t Table::Cell::rowspan() const {
-    return payload<RawMarkupData::tableCell>(file).rowspan;
+    return payload<RawMarkupData::tableCell>(tableCellSource).rowspan;
 }
 
 void Table::Cell::setColspan(uint64_t colspan) {

@@ -9,6 +9,8 @@ bool isSpaceOrTab(std::string_view character) {
 }
 }  // namespace
 
+std::string_view TrimmedLine::nextCharacter() const { return UnicodeText::characterAt(untrimmedText, parseIndex); }
+
 TrimmedLine TrimmedLine::owning(std::string text, std::optional<int64_t> lineNumber,
                                 std::optional<std::string> source) {
     auto owned = std::make_shared<const std::string>(std::move(text));

@@ -40,6 +40,8 @@ class TrimmedLine {
     std::shared_ptr<const std::string> ownedText;  // set only for a line over a text of its own
 
     std::string_view text() const { return untrimmedText.substr(parseIndex); }
+    // The user-perceived character at the read position; empty at the end.
+    std::string_view nextCharacter() const;
 
     // Location of the read position; none without a line number.
     std::optional<SourceLocation> location() const;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <cstdint>
 #include <string_view>
 
 // Text helpers of the syntax tree: user-perceived characters (extended grapheme clusters)
@@ -12,6 +13,13 @@ namespace UnicodeText {
 std::size_t nextCharacterEnd(std::string_view text, std::size_t offset);
 
 // The character that starts at `offset` (empty at the end).
+// The number of extended grapheme clusters (user-perceived characters) in text.
+inline std::int64_t characterCount(std::string_view text) {
+    std::int64_t count = 0;
+    for (std::size_t at = 0; at < text.size(); at = nextCharacterEnd(text, at)) ++count;
+    return count;
+}
+
 inline std::string_view characterAt(std::string_view text, std::size_t offset) {
     return text.substr(offset, nextCharacterEnd(text, offset) - offset);
 }

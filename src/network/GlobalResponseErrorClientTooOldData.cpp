@@ -5,11 +5,11 @@
 
 namespace {
 
-using Data = Http::GlobalResponseErrorClientTooOldData;
+using TooOldData = Http::GlobalResponseErrorClientTooOldData;
 
-Data decodeData(const Foundation::JSONNode& node) {
+TooOldData decodeData(const Foundation::JSONNode& node) {
     const Foundation::JSONObjectDecoder object(node);
-    Data data;
+    TooOldData data;
     if (!object.find("alt_app") && !object.failed()) {
         node.fail(Foundation::JSONDecodingError::Kind::keyNotFound, "no value for key \"alt_app\"");
         return data;
@@ -21,17 +21,17 @@ Data decodeData(const Foundation::JSONNode& node) {
     return data;
 }
 
-std::optional<Data> decodeEnvelope(const Foundation::JSONNode& node) {
+std::optional<TooOldData> decodeEnvelope(const Foundation::JSONNode& node) {
     const Foundation::JSONObjectDecoder object(node);
     if (!object.find("data") && !object.failed()) {
         node.fail(Foundation::JSONDecodingError::Kind::keyNotFound, "no value for key \"data\"");
         return std::nullopt;
     }
-    return object.optional<Data>("data", &decodeData);
+    return object.optional<TooOldData>("data", &decodeData);
 }
 
 }  // namespace
 
-std::expected<std::optional<Data>, Foundation::JSONDecodingError> Data::decode(std::string_view body) {
-    return Foundation::decodeJSON<std::optional<Data>>(body, &decodeEnvelope);
+std::expected<std::optional<TooOldData>, Foundation::JSONDecodingError> TooOldData::decode(std::string_view body) {
+    return Foundation::decodeJSON<std::optional<TooOldData>>(body, &decodeEnvelope);
 }

@@ -12,7 +12,7 @@ std::mutex& environmentMutex() {
     static std::mutex mutex;
     return mutex;
 }
-SingleIpLoc::Environment& sharedEnvironment() {
+SingleIpLoc::Environment& sharedIpLocEnvironment() {
     static SingleIpLoc::Environment environment;
     return environment;
 }
@@ -44,14 +44,14 @@ IpLoc& IpLoc::shared() {
     static IpLoc instance(Foundation::Settings::shared().string(leimUrlSetting),
                           Foundation::Settings::shared().string(dliqUrlSetting), [] {
                               std::lock_guard lock(environmentMutex());
-                              return sharedEnvironment();
+                              return sharedIpLocEnvironment();
                           }());
     return instance;
 }
 
 void IpLoc::setSharedEnvironment(SingleIpLoc::Environment environment) {
     std::lock_guard lock(environmentMutex());
-    sharedEnvironment() = std::move(environment);
+    sharedIpLocEnvironment() = std::move(environment);
 }
 
 IpLoc::IpLoc(std::optional<std::string> leimUrl, std::optional<std::string> dliqUrl, SingleIpLoc::Environment environment)

@@ -1,5 +1,7 @@
 #include "src/network/PowCalculator.hpp"
 
+#include "platform/foundation/HexDigit.hpp"
+
 #include "platform/concurrency/Hop.hpp"
 #include "platform/crypto/Sha256.hpp"
 #include "src/network/PowHashSolver.hpp"
@@ -11,19 +13,13 @@
 
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::optional<Crypto::Sha256::Digest> decodeTarget(std::string_view target) {
     if (target.size() != 64) return std::nullopt;
     Crypto::Sha256::Digest digest{};
     for (std::size_t i = 0; i < digest.size(); ++i) {
-        const int high = hexValue(target[2 * i]);
-        const int low = hexValue(target[2 * i + 1]);
+        const int high = Foundation::hexDigitValue(target[2 * i]);
+        const int low = Foundation::hexDigitValue(target[2 * i + 1]);
         if (high < 0 || low < 0) return std::nullopt;
         digest[i] = static_cast<std::uint8_t>(high << 4 | low);
     }

@@ -1,5 +1,7 @@
 #include "src/network/PowHashSolver.hpp"
 
+#include "platform/foundation/HexDigit.hpp"
+
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -207,19 +209,13 @@ struct Sponge {
     }
 };
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // Decodes pairs of hex digits; a pair may also be "+" and one digit. Empty on malformed input.
-bool decodeTarget(std::string_view text, std::uint8_t* out, std::size_t& outLength, std::size_t capacity) {
+bool decodeHexTarget(std::string_view text, std::uint8_t* out, std::size_t& outLength, std::size_t capacity) {
     outLength = 0;
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int high = hexValue(text[i]);
-        const int low = hexValue(text[i + 1]);
+        const int high = Foundation::hexDigitValue(text[i]);
+        const int low = Foundation::hexDigitValue(text[i + 1]);
         int value;
         if (high >= 0 && low >= 0) {
             value = high * 16 + low;
@@ -276,7 +272,7 @@ std::int64_t solveHashV1(const char* target, std::uint32_t targetLength, const c
 
     std::uint8_t decoded[32] = {};
     std::size_t decodedLength = 0;
-    if (!decodeTarget(targetText, decoded, decodedLength, sizeof decoded)) return -1;
+    if (!decodeHexTarget(targetText, decoded, decodedLength, sizeof decoded)) return -1;
     const bool canMatch = decodedLength == 32;
 
     Sponge absorbed;

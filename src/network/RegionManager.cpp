@@ -83,7 +83,7 @@ std::mutex& sharedEnvironmentMutex() {
     static std::mutex mutex;
     return mutex;
 }
-std::optional<RegionManager::Environment>& sharedEnvironment() {
+std::optional<RegionManager::Environment>& sharedRegionEnvironment() {
     static std::optional<RegionManager::Environment> environment;
     return environment;
 }
@@ -121,14 +121,14 @@ RegionManager::Environment RegionManager::guestEnvironment(std::shared_ptr<Guest
 RegionManager& RegionManager::shared() {
     static RegionManager manager([] {
         std::lock_guard lock(sharedEnvironmentMutex());
-        return sharedEnvironment().value_or(defaultEnvironment());
+        return sharedRegionEnvironment().value_or(defaultEnvironment());
     }());
     return manager;
 }
 
 void RegionManager::setSharedEnvironment(Environment environment) {
     std::lock_guard lock(sharedEnvironmentMutex());
-    sharedEnvironment() = std::move(environment);
+    sharedRegionEnvironment() = std::move(environment);
 }
 
 RegionManager::RegionManager(Environment environment) : environment_(std::move(environment)) {

@@ -6,7 +6,7 @@
 namespace {
 
 // The path of a URL: after scheme and authority, before query and fragment.
-std::string urlPath(std::string_view url) {
+std::string pathOfUrl(std::string_view url) {
     const auto scheme = url.find("://");
     std::size_t start = 0;
     if (scheme != std::string_view::npos) {
@@ -23,7 +23,7 @@ std::string urlPath(std::string_view url) {
 Http::RequestFacts Http::RequestFacts::read(const Net::DataResponse& response, const Net::Request& request) {
     RequestFacts facts;
     const auto urlRequest = response.request ? response.request : request.request();
-    if (urlRequest) facts.path = urlPath(urlRequest->url);
+    if (urlRequest) facts.path = pathOfUrl(urlRequest->url);
     if (response.response) {
         facts.status = response.response->statusCode;
         const auto& head = *response.response;

@@ -62,7 +62,7 @@ struct SingleIpLoc::State {
 };
 
 namespace {
-Concurrency::Task<bool> systemSleep(std::chrono::nanoseconds duration) {
+Concurrency::Task<bool> sleepBetweenQueries(std::chrono::nanoseconds duration) {
     auto slept = co_await Concurrency::sleep(duration);
     co_return slept.has_value();
 }
@@ -73,7 +73,7 @@ SingleIpLoc::SingleIpLoc(std::string url, Environment environment) : state_(std:
     state_->environment = std::move(environment);
     auto& e = state_->environment;
     if (!e.waitNetOk) e.waitNetOk = [] { return NetworkManager::shared().waitNetOk(); };
-    if (!e.sleep) e.sleep = &systemSleep;
+    if (!e.sleep) e.sleep = &sleepBetweenQueries;
     loop_ = Concurrency::spawnOnMainActor([state = state_]() { return State::refreshLoop(state); });
 }
 

@@ -11,9 +11,9 @@
 
 namespace {
 
-using Data = Http::BizData<ServerModels::Response::ClientSettings, Http::DefaultVTBizCode>;
+using SettingsData = Http::BizData<ServerModels::Response::ClientSettings, Http::DefaultVTBizCode>;
 
-void reportExposure(const Data& data, const std::optional<std::string>& scope) {
+void reportExposure(const SettingsData& data, const std::optional<std::string>& scope) {
     const auto settings = data.decodeBizData();
     if (!settings) return;
     boost::json::array ids;

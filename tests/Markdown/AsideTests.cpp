@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace AsideTests {
 using namespace TreeFixtures;
 
 namespace {
@@ -129,3 +130,5 @@ TEST(Asides, Kinds) {
     EXPECT_NE(Aside::Kind("note"), Aside::Kind::note());
     EXPECT_EQ(Aside::Kind(" Note ").rawValue, " Note ");
 }
+
+}  // namespace AsideTests

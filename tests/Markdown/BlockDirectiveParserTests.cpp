@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace BlockDirectiveParserTests {
 using namespace ParseFixtures;
 
 namespace {
@@ -323,3 +324,5 @@ TEST(RangeExtension, TakesTheWiderBounds) {
     range.extendToCover(r(1, 9, 5, 2));
     EXPECT_EQ(range, r(1, 9, 5, 2));
 }
+
+}  // namespace BlockDirectiveParserTests

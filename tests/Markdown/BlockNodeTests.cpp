@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace BlockNodeTests {
 using namespace TreeFixtures;
 
 namespace {
@@ -228,3 +229,5 @@ TEST(BlockNodesDeathTest, ReadingAPayloadOfAnotherKindStops) {
     EXPECT_DEATH(heading.setLevel(3), " markup wrapped unexpected ");
     EXPECT_DEATH(heading.setLevel(0), "at least 1");
 }
+
+}  // namespace BlockNodeTests

@@ -5,6 +5,7 @@
 
 #include <thread>
 
+namespace CommonMarkConverterTests {
 using namespace ParseFixtures;
 
 namespace {
@@ -269,3 +270,5 @@ TEST(DocumentParsingEngine, DocumentParsingUsesTheConverter) {
     auto document = Document::parsing("a [citation:3]", std::nullopt, ParseOptions::chatExtensions);
     EXPECT_EQ(body(document), "paragraph[text(\"a \"), vantorelCitation(cite: 3, isReference: false)]");
 }
+
+}  // namespace CommonMarkConverterTests

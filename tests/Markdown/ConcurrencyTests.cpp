@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+namespace ConcurrencyTests {
 using namespace TreeFixtures;
 
 namespace {
@@ -78,3 +79,5 @@ TEST(Concurrency, NodesOutliveTheirTreeAcrossThreads) {
     reader.join();
     deepText.reset();
 }
+
+}  // namespace ConcurrencyTests

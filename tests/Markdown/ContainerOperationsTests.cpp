@@ -7,6 +7,7 @@
 #include <functional>
 #include <ranges>
 
+namespace ContainerOperationsTests {
 using namespace ParseFixtures;
 using TreeFixtures::as;
 
@@ -321,3 +322,5 @@ TEST(ContainerEdits, ARefusedEditChangesNothing) {
         EXPECT_EQ(result.node->raw().markup.get(), original->raw().markup.get());
     }
 }
+
+}  // namespace ContainerOperationsTests

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace DirectiveArgumentTests {
 using namespace TreeFixtures;
 
 namespace {
@@ -135,3 +136,5 @@ TEST(DirectiveArguments, DuplicatesCompareCanonically) {
     ASSERT_EQ(parsed.errors.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<ParseError::duplicateArgument>(parsed.errors[0].value));
 }
+
+}  // namespace DirectiveArgumentTests

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+namespace DocumentTests {
 using namespace TreeFixtures;
 
 namespace {
@@ -75,3 +76,5 @@ TEST(DocumentParsingDeathTest, WithoutAnEngineParsingStops) {
         },
         "No Markdown parser is installed");
 }
+
+}  // namespace DocumentTests

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+namespace HTMLFormatterTests {
 using namespace OutputTrees;
 
 namespace {
@@ -157,3 +158,5 @@ TEST(HTMLFormatter, AttributeDecoding) {
         EXPECT_EQ(decoded ? std::optional(decoded->className) : std::nullopt, className) << json.substr(0, 40);
     }
 }
+
+}  // namespace HTMLFormatterTests

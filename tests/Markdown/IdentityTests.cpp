@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+namespace IdentityTests {
 using namespace TreeFixtures;
 
 namespace {
@@ -197,3 +198,5 @@ TEST(MarkupIdentityDeathTest, NegativeChildIndexStops) {
     auto doc = twoParagraphs();
     EXPECT_DEATH(doc.childAt(-1), "index of at least 0");
 }
+
+}  // namespace IdentityTests

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace InlineNodeTests {
 using namespace TreeFixtures;
 
 namespace {
@@ -191,3 +192,5 @@ TEST(InlineContainers, Autolinks) {
     EXPECT_FALSE(Link("https://a.b", Emphasis(Text("https://a.b"))).isAutolink());
     EXPECT_FALSE(Link(std::nullopt, std::nullopt, std::vector<Text>{Text("x")}).isAutolink());
 }
+
+}  // namespace InlineNodeTests

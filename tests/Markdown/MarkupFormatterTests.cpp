@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace MarkupFormatterTests {
 using namespace OutputTrees;
 using Options = MarkupFormatter::Options;
 using Limit = Options::PreferredLineLimit;
@@ -207,3 +208,5 @@ TEST(MarkupFormatterDeathTest, TablePartsAreFormattedOnlyWithTheirTable) {
     ASSERT_TRUE(headCell);
     EXPECT_DEATH(formatted(*headCell), "Do not call visitTableCell\\(_:\\) directly");
 }
+
+}  // namespace MarkupFormatterTests

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace MarkupTreeDumperTests {
 using namespace OutputTrees;
 
 TEST(MarkupTreeDumper, Example) {
@@ -89,3 +90,5 @@ TEST(MarkupTreeDumper, IdentifiersRangesAndSubtrees) {
         RawMarkupData::text{"r"}, SourceRange(SourceLocation(1, 1), SourceLocation(1, 2)), {})));
     EXPECT_EQ(dumpTree(*ranged, MarkupDumpOptions::sourceRanges), "Text @1:1-1:2 \"r\"");
 }
+
+}  // namespace MarkupTreeDumperTests

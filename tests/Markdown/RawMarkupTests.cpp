@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace RawMarkupTests {
 using namespace TreeFixtures;
 
 TEST(RawMarkup, CountsChildrenAndSubtrees) {
@@ -93,3 +94,5 @@ TEST(RawMarkup, ErrorAndKindTextForms) {
     EXPECT_EQ(Table::Cell::fromRaw(text("t")).error().errorDescription(),
               "Can't wrap a text(\"t\") in a Cell");
 }
+
+}  // namespace RawMarkupTests

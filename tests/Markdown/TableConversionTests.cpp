@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace TableConversionTests {
 using namespace ParseFixtures;
 
 namespace {
@@ -95,3 +96,5 @@ TEST(TableConversion, OneColumnTablesNeedALeadingPipeInChat) {
     EXPECT_EQ(tablesIn(CommonMarkConverter::parse("a\n---|\n", std::nullopt, ParseOptions::vantorel)).size(), 0u);
     EXPECT_EQ(tablesIn(CommonMarkConverter::parse("|a\n|---|\n", std::nullopt, ParseOptions::vantorel)).size(), 1u);
 }
+
+}  // namespace TableConversionTests

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace TableTests {
 using namespace TreeFixtures;
 
 namespace {
@@ -158,3 +159,5 @@ TEST(TablesDeathTest, RowLikeNodesTakeOnlyCells) {
     std::vector<MarkupPtr> notRows{Table::Cell().boxed()};
     EXPECT_DEATH(Table::Body{notRows}, "Expected a tableRow");
 }
+
+}  // namespace TableTests

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace TypedChildIndexPathTests {
 using namespace TreeFixtures;
 
 namespace {
@@ -61,3 +62,5 @@ TEST(TypedChildIndexPathDeathTest, ReadingOutsideStops) {
     TypedChildIndexPath path{{0, std::nullopt}};
     EXPECT_DEATH((void)path[1], "Index out of range");
 }
+
+}  // namespace TypedChildIndexPathTests

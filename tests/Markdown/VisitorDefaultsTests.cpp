@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+namespace VisitorDefaultsTests {
 using namespace ParseFixtures;
 
 namespace {
@@ -112,3 +113,5 @@ TEST(BreakDeleters, TheCellDeleterRewritesACell) {
     EXPECT_EQ(shape(*rewritten), "tableCell(colspan: 1, rowspan: 1)[text(\"a\"), text(\" \"), "
                                  "strong[text(\"b\"), text(\" \"), text(\"c\")]]");
 }
+
+}  // namespace VisitorDefaultsTests

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace MarkupTextGeneratorTests {
 using namespace OutputTrees;
 using MarkdownToText::MarkupTextGenerator;
 
@@ -84,3 +85,5 @@ TEST(MarkupTextGenerator, TablesAndFormulas) {
     EXPECT_EQ(plain(doc({p({latex("x", true), soft(), text("after")})})), "x\n\n\nafter");
     EXPECT_EQ(plain(doc({ul({item({p({text("a"), latex("x", true)})})})})), "\u00B7 a\n  x");
 }
+
+}  // namespace MarkupTextGeneratorTests

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+namespace InlineTextTests {
 using namespace VTMarkdownUtils;
 
 TEST(InlineText, ProseEmphasis) {
@@ -90,3 +91,5 @@ TEST(MermaidLabels, Quoting) {
     };
     for (const auto& [source, quoted] : cases) EXPECT_EQ(quoteMermaidLabels(source), quoted) << source;
 }
+
+}  // namespace InlineTextTests

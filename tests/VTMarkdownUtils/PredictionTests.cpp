@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+namespace PredictionTests {
 using namespace VTMarkdownUtils;
 using Node = MarkdownTextPredictionNode;
 
@@ -84,3 +85,5 @@ TEST(Prediction, SlicesViewTheInputAndRespectCharacters) {
     ASSERT_EQ(split.size(), 1u);
     EXPECT_EQ(split[0], Node::text("a "));
 }
+
+}  // namespace PredictionTests

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+namespace PreprocessTests {
 using namespace VTMarkdownUtils;
 
 namespace {
@@ -89,3 +90,5 @@ TEST(Preprocess, ByteRoutineEdges) {
     std::string leadingNul("a\n\0 ", 4);
     EXPECT_EQ(preprocessKeepLength(leadingNul.data(), 4), 4);
 }
+
+}  // namespace PreprocessTests

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+namespace StreamingTests {
 using namespace VTMarkdownUtils;
 
 namespace {
@@ -156,3 +157,5 @@ TEST(Streaming, PredictedClosings) {
     EXPECT_TRUE(preprocessMarkdownText(std::string_view(sorting).substr(0, bulletCut))
                     .output.ends_with("differs:\n"));
 }
+
+}  // namespace StreamingTests

@@ -6,6 +6,7 @@
 #include "src/Views/UIKit/VTButtonTitleConfig.hpp"
 #include "src/Views/UIKit/VTModalViewController.hpp"
 
+namespace AlertTests {
 using namespace UIKit;
 using Concurrency::MainActor;
 
@@ -201,3 +202,5 @@ TEST_F(Alerts, BodyStylesAndCardWidth) {
     EXPECT_EQ(VTModalViewController::cardWidth(1023), 290);
     EXPECT_EQ(VTModalViewController::cardWidth(1024), 380);
 }
+
+}  // namespace AlertTests

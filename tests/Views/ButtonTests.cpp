@@ -7,6 +7,7 @@
 #include "src/Views/UIKit/VTImageButton.hpp"
 #include "src/foundation/Typography.hpp"
 
+namespace ButtonTests {
 using namespace UIKit;
 
 namespace {
@@ -208,3 +209,5 @@ TEST_F(Buttons, ImageButtonShowsItsImageAndTaps) {
     tap(*window, {20, 20});
     EXPECT_EQ(taps, 1);
 }
+
+}  // namespace ButtonTests

@@ -14,6 +14,7 @@
 #include "src/Views/UIKit/VTDynamicTextView.hpp"
 #include "src/foundation/Typography.hpp"
 
+namespace NavigationRetryTextTests {
 using namespace UIKit;
 
 using Kit = KitTest;
@@ -219,3 +220,5 @@ TEST_F(Kit, DynamicTextViewKeepsRunFontsAndTapsLinks) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], "https://example.com/terms");
 }
+
+}  // namespace NavigationRetryTextTests

@@ -11,6 +11,7 @@
 #include "src/Views/UIKit/ThemeAdapter.hpp"
 #include "src/Views/UIKit/VTColorTheme.hpp"
 
+namespace PaletteThemeTests {
 using namespace UIKit;
 
 namespace {
@@ -97,3 +98,5 @@ TEST_F(PaletteTheme, StoredThemeComesFromTheAppWideStore) {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
 }
+
+}  // namespace PaletteThemeTests

@@ -4,6 +4,7 @@
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/VTSwitch.hpp"
 
+namespace SheetSwitchTests {
 using namespace UIKit;
 
 namespace {
@@ -200,3 +201,5 @@ TEST_F(Switches, SegmentsShareTheWidthAndTheSliderSnaps) {
     EXPECT_EQ(same->sizeThatFits({1, 1}), same->intrinsicContentSize());
     EXPECT_EQ(same->backgroundColor(), Palette::switchTrack());
 }
+
+}  // namespace SheetSwitchTests

@@ -6,6 +6,7 @@
 #include "src/Views/UIKit/Palette.hpp"
 #include "platform/uikit/CALayer.hpp"
 
+namespace StackAndBaseViewTests {
 using namespace UIKit;
 
 TEST(HitAreas, InsetsGrowOrShrinkTheHitRectangle) {
@@ -138,3 +139,5 @@ TEST_F(Stack, GradientDirectionsAndThemedColours) {
     ASSERT_EQ(gradient.gradientLayer().colors.size(), 2u);
     EXPECT_EQ(gradient.gradientLayer().colors[0], Palette::textPrimary().cgColor(dark));
 }
+
+}  // namespace StackAndBaseViewTests

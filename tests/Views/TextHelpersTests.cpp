@@ -8,6 +8,7 @@
 #include "src/foundation/SweepAnimationLayer.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
 
+namespace TextHelpersTests {
 using namespace UIKit;
 
 TEST(TextHelpers, FixedLineHeightCentresTheGlyphs) {
@@ -125,3 +126,5 @@ TEST_F(Sweep, TheDimmedBandCrossesTheLabelFromLeftToRight) {
     EXPECT_NEAR(grey(95), 0.5, 0.03);
     EXPECT_NEAR(grey(30), 0, 0.02);
 }
+
+}  // namespace TextHelpersTests

@@ -11,6 +11,7 @@
 #include "src/foundation/UITextFieldExtensions.hpp"
 #include "src/foundation/UITextViewExtensions.hpp"
 
+namespace TextViewTests {
 using namespace UIKit;
 
 namespace {
@@ -278,3 +279,5 @@ TEST_F(TextViews, TextFieldStyleCoversShownTypedAndDefaultText) {
     EXPECT_TRUE(empty->attributedText().empty());
     EXPECT_EQ(empty->textColor(), UIColor::red());
 }
+
+}  // namespace TextViewTests

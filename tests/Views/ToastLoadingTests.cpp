@@ -5,6 +5,7 @@
 #include "src/Views/UIKit/VTLoadingToastWindow.hpp"
 #include "src/Views/UIKit/VTToastWindow.hpp"
 
+namespace ToastLoadingTests {
 using namespace UIKit;
 
 namespace {
@@ -193,3 +194,5 @@ TEST_F(Overlay, CardSizes) {
     EXPECT_GT(card.contentLabelView()->frame().height(), 30);
     EXPECT_TRUE(card.indicatorView()->isAnimating());
 }
+
+}  // namespace ToastLoadingTests

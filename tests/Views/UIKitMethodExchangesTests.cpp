@@ -6,6 +6,7 @@
 #include "src/foundation/Typography.hpp"
 #include "src/foundation/UIKitMethodExchanges.hpp"
 
+namespace UIKitMethodExchangesTests {
 using namespace UIKit;
 
 namespace {
@@ -123,3 +124,5 @@ TEST_F(Exchanges, InstallingTwiceChangesNothing) {
     EXPECT_TRUE(marker);
     hooks.controllerTraitCollectionDidChange = installed;
 }
+
+}  // namespace UIKitMethodExchangesTests

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace VTEventPropertiesTests {
 using namespace VTEvent::Properties;
 using Foundation::fromRaw;
 using Foundation::toRaw;
@@ -47,3 +48,5 @@ TEST(VTEventProperties, RequestErrorKindNames) {
     EXPECT_EQ(httpResponseErrorTypeName(9), "");
     EXPECT_EQ(httpResponseErrorTypeName(-1), "");
 }
+
+}  // namespace VTEventPropertiesTests

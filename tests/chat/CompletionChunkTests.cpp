@@ -4,6 +4,7 @@
 
 namespace {
 
+namespace CompletionChunkTests {
 using namespace ServerModels::Completion;
 using ErrorType = VTEvent::Properties::ChunkProcessErrorType;
 
@@ -109,3 +110,5 @@ TEST(CompletionChunk, RecordsKeepTheirFields) {
 }
 
 }  // namespace
+
+}  // namespace CompletionChunkTests

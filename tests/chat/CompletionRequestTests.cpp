@@ -20,6 +20,7 @@
 
 namespace {
 
+namespace CompletionRequestTests {
 using namespace std::chrono_literals;
 using AppModels::ChallengResponse;
 using AppModels::Request::SharedCompletion;
@@ -314,3 +315,5 @@ TEST_F(CompletionRequestTest, ARefusalEndsWithItsBusinessCode) {
 }
 
 }  // namespace
+
+}  // namespace CompletionRequestTests

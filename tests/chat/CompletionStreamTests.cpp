@@ -9,6 +9,7 @@
 
 namespace {
 
+namespace CompletionStreamTests {
 using namespace std::chrono_literals;
 using Concurrency::MainActor;
 using ServerModels::Completion::Chunk;
@@ -347,3 +348,5 @@ TEST(HeartbeatLimit, ReadsAPlainNumberOfSeconds) {
 }
 
 }  // namespace
+
+}  // namespace CompletionStreamTests

@@ -8,6 +8,7 @@
 
 namespace {
 
+namespace MessagePOVRootTests {
 using namespace AppModels;
 using StreamFixtures::messageFromJson;
 using StreamFixtures::patch;
@@ -407,3 +408,5 @@ TEST(FragmentPatches, PatchesChangeTheSharedPayloadInPlace) {
 }
 
 }  // namespace
+
+}  // namespace MessagePOVRootTests

@@ -9,6 +9,7 @@
 
 namespace {
 
+namespace RecordedStreamTests {
 using namespace AppModels;
 namespace P = AppModels::MessageParts;
 using SseReplay::StreamReplay;
@@ -344,3 +345,5 @@ TEST(RecordedStream, SummaryJsonCarriesTheAnswerAndTheRefusals) {
 }
 
 }  // namespace
+
+}  // namespace RecordedStreamTests

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace StreamEndTests {
+
 namespace {
 
 using Error = Http::BizResponseError;
@@ -123,3 +125,5 @@ TEST_F(StreamContexts, AResumeContextDropsTheOriginStatus) {
 }
 
 }  // namespace
+
+}  // namespace StreamEndTests

@@ -14,6 +14,7 @@
 
 namespace {
 
+namespace StreamErrorWriterTests {
 using namespace AppModels;
 using Sse::ErrorInfo;
 
@@ -234,3 +235,5 @@ TEST(StreamToastWithoutWindow, DoesNothing) {
 }
 
 }  // namespace
+
+}  // namespace StreamErrorWriterTests

@@ -3,6 +3,7 @@
 
 #include "tests/cmark/ParseHelpers.hpp"
 
+namespace AddedSyntaxTest {
 using namespace CmarkTest;
 
 namespace {
@@ -117,3 +118,5 @@ TEST(AddedNodes, CarryNoPositionAndAreEnteredThenExited) {
 }
 
 }  // namespace
+
+}  // namespace AddedSyntaxTest

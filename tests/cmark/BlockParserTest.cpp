@@ -3,6 +3,7 @@
 
 #include "tests/cmark/ParseHelpers.hpp"
 
+namespace BlockParserTest {
 using namespace CmarkTest;
 
 namespace {
@@ -150,3 +151,5 @@ TEST(Blocks, FootnotesAreNumberedInReferenceOrder) {
 }
 
 }  // namespace
+
+}  // namespace BlockParserTest

@@ -10,6 +10,7 @@
 #include "src/cmark/syntax_extension.h"
 #include "tests/cmark/ParseHelpers.hpp"
 
+namespace ExtensionsTest {
 using namespace CmarkTest;
 
 namespace {
@@ -389,3 +390,5 @@ TEST(TagFilter, MatchesDisallowedTagsOnly) {
 }
 
 }  // namespace
+
+}  // namespace ExtensionsTest

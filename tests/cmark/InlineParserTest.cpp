@@ -6,6 +6,7 @@
 
 #include "tests/cmark/ParseHelpers.hpp"
 
+namespace InlineParserTest {
 using namespace CmarkTest;
 
 namespace {
@@ -144,3 +145,5 @@ TEST(Inlines, CodeSpanPositionsCoverTheirContent) {
 }
 
 }  // namespace
+
+}  // namespace InlineParserTest

@@ -14,6 +14,7 @@
 #include "src/cmark/syntax_extension.h"
 #include "tests/cmark/ParseHelpers.hpp"
 
+namespace ParserApiTest {
 using namespace CmarkTest;
 
 namespace {
@@ -503,3 +504,5 @@ TEST(InlineServices, ScanDelimitersAndUnput) {
 }
 
 }  // namespace
+
+}  // namespace ParserApiTest

@@ -9,6 +9,7 @@
 
 #include "tests/cmark/ParseHelpers.hpp"
 
+namespace RobustnessTest {
 using namespace CmarkTest;
 
 namespace {
@@ -147,3 +148,5 @@ TEST(AnyBytes, GiveATree) {
 }
 
 }  // namespace
+
+}  // namespace RobustnessTest

@@ -7,6 +7,7 @@
 #include "src/foundation/ScreenManager.hpp"
 #include "src/foundation/VTHaptic.hpp"
 
+namespace DeviceServicesTests {
 using namespace UIKit;
 
 namespace {
@@ -77,3 +78,5 @@ TEST(ScreenManagerValues, ReadTheScreenWhenAsked) {
     EXPECT_EQ(screen.userInterfaceStyle(), UIUserInterfaceStyle::dark);
     UIScreen::main().reset();
 }
+
+}  // namespace DeviceServicesTests

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+namespace ExpirableResourcePreFetcherTests {
 using namespace Concurrency;
 using namespace std::chrono_literals;
 
@@ -203,3 +204,5 @@ TEST(ExpirableResourcePreFetcher, ADestroyedPoolsTasksChangeNothing) {
     EXPECT_TRUE(fetcher.expired());
     EXPECT_EQ(script.calls, 1);
 }
+
+}  // namespace ExpirableResourcePreFetcherTests

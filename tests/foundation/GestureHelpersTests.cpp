@@ -12,6 +12,7 @@
 #include "src/foundation/SimultaneouslyGestureDelegate.hpp"
 #include "src/foundation/TapGesture.hpp"
 
+namespace GestureHelpersTests {
 using namespace UIKit;
 
 namespace {
@@ -138,3 +139,5 @@ TEST(LongPressGesture, OnlyANonExclusivePressRunsBesideOthers) {
     EXPECT_TRUE(shared->canRecognizeSimultaneouslyWith(pan));
     EXPECT_FALSE(exclusive->canRecognizeSimultaneouslyWith(pan));
 }
+
+}  // namespace GestureHelpersTests

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+namespace MachTimeTests {
 using namespace std::chrono_literals;
 
 TEST(MachTime, NowMovesForwardInNanoseconds) {
@@ -37,3 +38,5 @@ TEST(MachTime, ComparesByUnsignedNano) {
     EXPECT_EQ(MachTime{7}, MachTime{7});
     EXPECT_EQ(MachTimeDuration(2'500'000).milliseconds(), 2.5);
 }
+
+}  // namespace MachTimeTests

@@ -6,6 +6,7 @@
 
 #include <thread>
 
+namespace SafeContinuationTests {
 using namespace Concurrency;
 using namespace std::chrono_literals;
 
@@ -59,3 +60,5 @@ TEST(SafeContinuation, RacingResumesResumeExactlyOnce) {
     ASSERT_TRUE(MainActor::runUntil([&] { return capture.lines().size() == 3; }, 2s));
     for (const auto& line : capture.lines()) EXPECT_NE(line.find("warning: resume more than once race()"), std::string::npos);
 }
+
+}  // namespace SafeContinuationTests

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+namespace SleepUntilElapsedTests {
 using namespace Concurrency;
 using namespace std::chrono_literals;
 
@@ -36,3 +37,5 @@ TEST(SleepUntilElapsed, AStartInTheFutureSleepsTheFullMinimum) {
 }
 
 TEST(SleepUntilElapsed, ACancellationEndsItEarlyWithoutAnError) { EXPECT_LT(measure(2.0, 0, true), 1.0); }
+
+}  // namespace SleepUntilElapsedTests

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+namespace TimeoutAsyncFunctionTests {
 using namespace Concurrency;
 using namespace std::chrono_literals;
 
@@ -106,3 +107,5 @@ TEST(TimeoutAsyncFunction, OverRetriesTheLimitEndsTheCallAndTheCancelledLoopRuns
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     EXPECT_TRUE(MainActor::runUntil([&] { return runs->load() == 6; }, 2s)) << runs->load();  // the rest ran at once
 }
+
+}  // namespace TimeoutAsyncFunctionTests

@@ -27,6 +27,7 @@
 #include "src/foundation/StringHelpers.hpp"
 #include "src/foundation/ViewAnimationHelpers.hpp"
 
+namespace ViewHelpersTests {
 using namespace UIKit;
 
 // The stream owner hands out the subject by value; copies must stay the same stream.
@@ -230,3 +231,5 @@ TEST(Extensions, PresentationHelpers) {
     replaceTopViewController(*nav, next, false);
     EXPECT_EQ(nav->viewControllers(), (std::vector<std::shared_ptr<UIViewController>>{next}));
 }
+
+}  // namespace ViewHelpersTests

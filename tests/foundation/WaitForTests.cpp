@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace WaitForTests {
 using namespace Concurrency;
 using namespace std::chrono_literals;
 
@@ -94,3 +95,5 @@ TEST_F(StartupFixture, DoesNotStartThemWhenTheWaitFails) {
     MainActor::drain();
     EXPECT_EQ(starts, 0);  // the Part starts them anyway; that would bypass the privacy agreement
 }
+
+}  // namespace WaitForTests

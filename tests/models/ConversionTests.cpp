@@ -7,6 +7,7 @@
 #include "src/models/AppModels/User.hpp"
 #include "tests/models/AppModelsTestSupport.hpp"
 
+namespace ConversionTests {
 using namespace AppModels;
 using ModelsTest::wireMessage;
 
@@ -417,3 +418,5 @@ TEST(AppUser, CodingEqualityAndMaskedMobile) {
     EXPECT_FALSE(stored->needBirthday);
     EXPECT_NE((User::ChatStatus{0, std::nullopt}), (User::ChatStatus{0, 5.0}));
 }
+
+}  // namespace ConversionTests

@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.hpp"
 #include "tests/models/AppModelsTestSupport.hpp"
 
+namespace MessageTreeTests {
 using namespace AppModels;
 using ModelsTest::message;
 
@@ -157,3 +158,5 @@ TEST(MessageTree, CyclicLinksStopTheWalksAndAreLogged) {
     EXPECT_EQ(session->selectBranch(2), (std::vector<MessageId>{1, 2}));
     EXPECT_TRUE(capture.contains("cycle"));
 }
+
+}  // namespace MessageTreeTests

@@ -11,6 +11,7 @@
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
+namespace ServerModelsTests {
 using namespace ServerModels;
 using Kind = Foundation::JSONDecodingError::Kind;
 
@@ -283,3 +284,5 @@ TEST(ServerHistory, OneBadMessageFailsTheHistory) {
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().codingPath, "chat_messages[1].message_id");
 }
+
+}  // namespace ServerModelsTests

@@ -3,6 +3,7 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "tests/models/AppModelsTestSupport.hpp"
 
+namespace SessionTransactionTests {
 using namespace AppModels;
 using ModelsTest::message;
 
@@ -96,3 +97,5 @@ TEST(SessionTransaction, ALongFollowUpChainIsReleasedWithoutRecursion) {
     head.reset();
     SUCCEED();
 }
+
+}  // namespace SessionTransactionTests

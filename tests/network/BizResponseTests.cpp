@@ -4,6 +4,7 @@
 #include "src/network/BizCodes.hpp"
 #include "src/network/BizResponseInstances.hpp"
 
+namespace BizResponseTests {
 using namespace std::chrono_literals;
 using Concurrency::Task;
 using LocalService::envelope;
@@ -374,3 +375,5 @@ TEST_F(BizResponseTests, StreamedBodiesArriveInChunksAfterTheHead) {
     EXPECT_EQ(server.requestsTo("/api/v0/chat/completion").at(0).header("Authorization"), "Bearer tok");
     EXPECT_EQ(textOf(eventsNamed("http_request").at(0), "http_request_path"), "/api/v0/chat/completion");
 }
+
+}  // namespace BizResponseTests

@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+namespace GuestApiTests {
 using namespace std::chrono_literals;
 using Concurrency::Task;
 using LocalService::envelope;
@@ -167,3 +168,5 @@ TEST_F(GuestApiTests, UploadPermitsAreReleasedWhenTheFacadeGoes) {
     Concurrency::MainActor::drain();
     EXPECT_EQ(*waits, 6);
 }
+
+}  // namespace GuestApiTests

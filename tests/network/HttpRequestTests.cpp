@@ -7,6 +7,7 @@
 
 #include <atomic>
 
+namespace HttpRequestTests {
 using namespace std::chrono_literals;
 using Concurrency::Task;
 using Net::DataRequest;
@@ -240,3 +241,5 @@ TEST_F(HttpRequestTests, BackOffRetryWaitsGrowingDelaysAndNeverRetriesAnHttpAnsw
     EXPECT_EQ(failed, 500);
     EXPECT_EQ(attempts.load(), 1);
 }
+
+}  // namespace HttpRequestTests

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+namespace ResponseBodyExcerptTests {
 using namespace ResponseBodyExcerpt;
 
 TEST(ResponseBodyExcerpt, CutsAtGraphemesAndKeepsShortBodiesWhole) {
@@ -29,3 +30,5 @@ TEST(ResponseBodyExcerpt, ReplacesTheValuesOfTokenLikeKeys) {
     const std::string body = "{\"pad\":\"" + std::string(490, 'p') + "\",\"token\":\"SECRETSECRET\"}";
     EXPECT_EQ(make(body).find("SECRET"), std::string::npos);
 }
+
+}  // namespace ResponseBodyExcerptTests

@@ -11,6 +11,7 @@
 
 #include <atomic>
 
+namespace SignedInProofOfWorkTests {
 using namespace std::chrono_literals;
 using Concurrency::Task;
 using LocalService::envelope;
@@ -151,3 +152,5 @@ TEST_F(SignedInProofOfWorkTests, PoolOperationsRetryAheadOfTimeOnly) {
 }
 
 }  // namespace
+
+}  // namespace SignedInProofOfWorkTests

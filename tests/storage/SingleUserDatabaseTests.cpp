@@ -12,6 +12,8 @@
 #include "tests/storage/StorageTestSupport.hpp"
 #include "tests/platform/storage/TemporaryFolder.hpp"
 
+namespace SingleUserDatabaseTests {
+
 namespace {
 
 using DBModel::Message;
@@ -376,3 +378,5 @@ TEST_F(SingleUserDatabaseTest, RowsThatNoLongerDecodeAreLeftOut) {
 }
 
 }  // namespace
+
+}  // namespace SingleUserDatabaseTests

@@ -10,6 +10,7 @@
 #include "platform/uikit/UITouch.hpp"
 #include "tests/foundation/DeviceServices/DeviceServicesFixture.hpp"
 
+namespace PhotoLibraryTests {
 using namespace UIKit;
 using Photos::PHAccessLevel;
 using Photos::PHAuthorizationStatus;
@@ -173,3 +174,5 @@ TEST_F(SaveToPhotos, AFailedChangeShowsTheSaveFailedToastAndHandsOverTheError) {
     EXPECT_EQ(errors[0].code, Photos::PHPhotosError::Code::invalidResource);
     EXPECT_TRUE(savedFiles().empty());
 }
+
+}  // namespace PhotoLibraryTests

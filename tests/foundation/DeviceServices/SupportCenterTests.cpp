@@ -9,6 +9,7 @@
 #include "src/foundation/DeviceServices/SupportCenterURLReader.hpp"
 #include "tests/foundation/DeviceServices/DeviceServicesFixture.hpp"
 
+namespace SupportCenterTests {
 using namespace UIKit;
 using VTEvent::Properties::PageName;
 
@@ -108,3 +109,5 @@ TEST_F(OpenSupportCenter, TheDefaultIsADeploymentSetting) {
     EXPECT_EQ(open(), "https://deployment.test/help?lang=en");
     Foundation::Settings::shared().set(SupportCenterURLReader::defaultSetting, std::nullopt);
 }
+
+}  // namespace SupportCenterTests

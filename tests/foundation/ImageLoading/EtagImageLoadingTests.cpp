@@ -3,6 +3,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace EtagImageLoadingTests {
 using namespace std::chrono_literals;
 
 TEST_F(EtagImageFixture, AFirstLoadAsksPlainlyStoresTheTagRawAndWritesTheDisk) {
@@ -189,3 +190,5 @@ TEST_F(EtagImageFixture, ATagIsKeptOnlyWithTheImageItBelongsTo) {
 }
 
 }  // namespace
+
+}  // namespace EtagImageLoadingTests

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+namespace OperatorTests {
 using namespace Combine;
 using namespace std::chrono_literals;
 
@@ -185,3 +186,5 @@ TEST(Operators, JustEmptyAndFail) {
     auto c2 = Fail<int, int>(9).sink([&](const Completion<int>& done) { failedWith = *done.error; }, [](int) {});
     EXPECT_EQ(failedWith, 9);
 }
+
+}  // namespace OperatorTests

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+namespace SubjectTests {
 using namespace Combine;
 
 namespace {
@@ -177,3 +178,5 @@ TEST(CurrentValueSubject, ConcurrentSendsAreAllDelivered) {
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(count.load(), 4001);
 }
+
+}  // namespace SubjectTests

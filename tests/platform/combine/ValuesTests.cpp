@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+namespace ValuesTests {
 using namespace Combine;
 using namespace Concurrency;
 using namespace std::chrono_literals;
@@ -38,3 +39,5 @@ TEST(Values, CancellingTheConsumerEndsTheSubscription) {
     EXPECT_EQ(*handle.result(), 1);
     EXPECT_EQ(subject.subscriberCount(), 0u);
 }
+
+}  // namespace ValuesTests

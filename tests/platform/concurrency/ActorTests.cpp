@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+namespace ActorTests {
 using namespace Concurrency;
 using namespace std::chrono_literals;
 
@@ -113,3 +114,5 @@ TEST(Actor, ResumeOnMovesTheTaskAndLaterSleepsResumeThere) {
     ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_TRUE(afterSleepOnDB.load());
 }
+
+}  // namespace ActorTests

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+namespace AsyncStreamTests {
 using namespace Concurrency;
 using namespace std::chrono_literals;
 
@@ -86,3 +87,5 @@ TEST(AsyncStream, BufferingPolicies) {
     ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_EQ(*handle.result(), (std::vector<int>{3, 4, 1, 2}));
 }
+
+}  // namespace AsyncStreamTests

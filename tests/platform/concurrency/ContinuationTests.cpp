@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+namespace ContinuationTests {
 using namespace Concurrency;
 using namespace std::chrono_literals;
 
@@ -117,3 +118,5 @@ TEST(Continuation, CancellationReachesATaskAwaitingAnOutsideCallbackThroughItsHa
     EXPECT_FALSE(handle.result()->has_value());
     EXPECT_FALSE(workAfterCancel.load());
 }
+
+}  // namespace ContinuationTests

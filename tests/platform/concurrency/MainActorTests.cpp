@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+namespace MainActorTests {
 using namespace Concurrency;
 using namespace std::chrono_literals;
 
@@ -79,3 +80,5 @@ TEST(MainActor, DrainRunsReadyJobsAndTheJobsTheyPost) {
     EXPECT_GE(MainActor::drain(), 2u);
     EXPECT_EQ(count, 2);
 }
+
+}  // namespace MainActorTests

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <vector>
 
+namespace TaskGroupTests {
 using namespace Concurrency;
 using namespace std::chrono_literals;
 
@@ -122,3 +123,5 @@ TEST(Timeout, EndsEarlyWhenTheWaitingTaskIsCancelled) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     EXPECT_TRUE(*handle.result());
 }
+
+}  // namespace TaskGroupTests

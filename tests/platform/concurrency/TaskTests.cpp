@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+namespace TaskTests {
 using namespace Concurrency;
 using namespace std::chrono_literals;
 
@@ -218,3 +219,5 @@ TEST(Task, CancellationHandlerRunsAtOnceWhenAlreadyCancelled) {
     ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_EQ(events, (std::vector<std::string>{"onCancel", "operation"}));
 }
+
+}  // namespace TaskTests

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CipherTests {
+
 namespace {
 
 using Crypto::AesCbc;
@@ -79,3 +81,5 @@ TEST(AesCbc, PadsToWholeBlocksAndMatchesTheReference) {
 }
 
 }  // namespace
+
+}  // namespace CipherTests

@@ -7,6 +7,8 @@
 
 #include <random>
 
+namespace HashAndRandomTests {
+
 namespace {
 
 using Crypto::Sha256;
@@ -67,3 +69,5 @@ TEST(Random, GivesTheAskedCountAndFreshBytes) {
 }
 
 }  // namespace
+
+}  // namespace HashAndRandomTests

@@ -9,6 +9,8 @@
 
 #include <openssl/ec.h>
 
+namespace RsaPublicKeyTests {
+
 namespace {
 
 using Crypto::CryptoError;
@@ -78,3 +80,5 @@ TEST(RsaPublicKey, TextThatIsNoRsaPublicKeyIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace RsaPublicKeyTests

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace FileLocationsTests {
+
 namespace {
 
 struct TemporaryFolder {
@@ -36,3 +38,5 @@ TEST(FileLocations, FollowTheSetFolderAndCreateIt) {
     EXPECT_EQ(Foundation::FileLocations::cachesDirectory(), folder.path() / "env" / "Caches");
     ::unsetenv("VANTOREL_DATA_DIR");
 }
+
+}  // namespace FileLocationsTests

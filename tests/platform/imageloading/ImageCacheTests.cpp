@@ -11,6 +11,7 @@
 
 namespace {
 
+namespace ImageCacheTests {
 using namespace ImageLoading;
 using namespace ImageLoadingTests;
 using Concurrency::MainActor;
@@ -136,3 +137,5 @@ TEST_F(ImageCacheTest, AFileThatNoLongerDecodesReadsAsNotCached) {
 }
 
 }  // namespace
+
+}  // namespace ImageCacheTests

@@ -9,6 +9,7 @@
 
 namespace {
 
+namespace ImageDownloaderTests {
 using namespace ImageLoading;
 using namespace ImageLoadingTests;
 using Concurrency::MainActor;
@@ -180,3 +181,5 @@ TEST_F(ImageDownloaderTest, CancellingTheLoadCancelsTheRequest) {
 }
 
 }  // namespace
+
+}  // namespace ImageDownloaderTests

@@ -8,6 +8,7 @@
 
 namespace {
 
+namespace ImageViewLoadingTests {
 using namespace ImageLoading;
 using namespace ImageLoadingTests;
 using Concurrency::MainActor;
@@ -131,3 +132,5 @@ TEST_F(ImageViewLoadingTest, TheCacheAnswersUnlessARefreshIsForced) {
 }
 
 }  // namespace
+
+}  // namespace ImageViewLoadingTests

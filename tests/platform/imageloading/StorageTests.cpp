@@ -9,6 +9,7 @@
 
 namespace {
 
+namespace StorageTests {
 using namespace ImageLoading;
 using namespace ImageLoadingTests;
 using namespace std::chrono_literals;
@@ -139,3 +140,5 @@ TEST(MemoryStorage, KeepsImagesUntilTheirExpiry) {
 }
 
 }  // namespace
+
+}  // namespace StorageTests

@@ -10,6 +10,7 @@
 namespace {
 
 using Concurrency::MainActor;
+namespace SessionTests {
 using namespace std::chrono_literals;
 
 struct Collected {
@@ -257,3 +258,5 @@ TEST(NetSession, EncoderFailureFailsTheRequestWithoutSendingIt) {
 }
 
 }  // namespace
+
+}  // namespace SessionTests

@@ -13,6 +13,7 @@
 #include "platform/photos/PHPhotoLibrary.hpp"
 #include "tests/platform/storage/TemporaryFolder.hpp"
 
+namespace PhotoLibraryTests {
 using namespace Photos;
 using namespace std::chrono_literals;
 
@@ -235,3 +236,5 @@ TEST_F(PhotoLibraryTest, AnUnwritableFolderAndAStrayRequestFail) {
     EXPECT_TRUE(change({}).success) << "an empty change succeeds";
     EXPECT_TRUE(savedNames().empty());
 }
+
+}  // namespace PhotoLibraryTests

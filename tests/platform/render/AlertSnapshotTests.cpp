@@ -8,6 +8,7 @@
 #include "platform/uikit/UIButton.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
+namespace AlertSnapshotTests {
 using namespace UIKit;
 
 namespace {
@@ -75,3 +76,5 @@ TEST(AlertSnapshot, ACardWithItsTextsAndColouredButtonsOverADimmedScreen) {
     EXPECT_NEAR(dark->pixelColor(static_cast<int>(card.minX() + 4), static_cast<int>(card.minY() + 12)).red,
                 0x2C / 255.0, 0.02);
 }
+
+}  // namespace AlertSnapshotTests

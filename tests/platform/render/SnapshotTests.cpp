@@ -12,6 +12,7 @@
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
+namespace SnapshotTests {
 using namespace UIKit;
 
 namespace {
@@ -234,3 +235,5 @@ TEST(Snapshot, AnimationsInFlightPaintTheirPresentationValues) {
     expectColor(*end, 16, 16, {1, 1, 1, 1});  // a circle at the end
     UIAnimationClock::setMode(UIAnimationClock::Mode::immediate);
 }
+
+}  // namespace SnapshotTests

@@ -12,6 +12,7 @@
 #include "platform/uikit/UITextField.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
+namespace WindowHostTests {
 using namespace UIKit;
 using Render::detail::HostEvent;
 
@@ -93,3 +94,5 @@ TEST_F(HostTest, OpensOnTheDummyDriverAndRunsFramesWithRealTiming) {
     host->reset();
     EXPECT_EQ(UIAnimationClock::mode(), UIAnimationClock::Mode::immediate);
 }
+
+}  // namespace WindowHostTests

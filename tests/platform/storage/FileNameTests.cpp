@@ -4,6 +4,7 @@
 
 namespace {
 
+namespace FileNameTests {
 using namespace std::string_view_literals;
 
 TEST(FileName, OutsideIdsNameOneFileInsideTheFolder) {
@@ -22,3 +23,5 @@ TEST(FileName, OutsideIdsNameOneFileInsideTheFolder) {
 }
 
 }  // namespace
+
+}  // namespace FileNameTests

@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+namespace KeychainTests {
+
 namespace {
 
 using Storage::Keychain;
@@ -112,3 +114,5 @@ TEST(Keychain, ConcurrentAddsOfDifferentAccountsAreAllKept) {
 }
 
 }  // namespace
+
+}  // namespace KeychainTests

@@ -12,6 +12,7 @@
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
+namespace AlertControllerTests {
 using namespace UIKit;
 
 namespace {
@@ -162,3 +163,5 @@ TEST(ApplicationURLs, SettingsAndWebAddressesOpenAndEveryQuestionIsRecorded) {
     EXPECT_TRUE(app.canOpenURL("app-settings:"));
     app.reset();
 }
+
+}  // namespace AlertControllerTests

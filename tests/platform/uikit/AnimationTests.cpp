@@ -5,6 +5,7 @@
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIViewPropertyAnimator.hpp"
 
+namespace AnimationTests {
 using namespace UIKit;
 
 namespace {
@@ -75,3 +76,5 @@ TEST(Haptics, ImpactsAreRecorded) {
     EXPECT_EQ(r[0].style, UIImpactFeedbackStyle::light);
     EXPECT_EQ(r[1].intensity, 1);  // clamped
 }
+
+}  // namespace AnimationTests

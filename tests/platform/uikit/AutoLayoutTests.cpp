@@ -7,6 +7,7 @@
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
+namespace AutoLayoutTests {
 using namespace UIKit;
 
 namespace {
@@ -231,3 +232,5 @@ TEST(AutoLayout, FittingSizeOfAPaddedContainer) {
                                                              UILayoutPriorityFittingSizeLevel);
     EXPECT_EQ(atWidth, (CGSize{300, 64}));
 }
+
+}  // namespace AutoLayoutTests

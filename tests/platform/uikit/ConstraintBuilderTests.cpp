@@ -5,6 +5,7 @@
 #include "platform/uikit/UILayoutGuide.hpp"
 #include "platform/uikit/UIView.hpp"
 
+namespace ConstraintBuilderTests {
 using namespace UIKit;
 
 namespace {
@@ -158,3 +159,5 @@ TEST(ConstraintBuilder, ChainsThatCannotBeMadeAreLoggedAndMakeNothing) {
         EXPECT_TRUE(handle.isActive()) << test.what;
     }
 }
+
+}  // namespace ConstraintBuilderTests

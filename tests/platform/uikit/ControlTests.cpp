@@ -13,6 +13,7 @@
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
+namespace ControlTests {
 using namespace UIKit;
 
 namespace {
@@ -185,3 +186,5 @@ TEST(StackView, EqualSpacingSpreadsTheGaps) {
     EXPECT_EQ(v[1]->frame().origin.x, 130);
     EXPECT_EQ(v[2]->frame().origin.x, 280);
 }
+
+}  // namespace ControlTests

@@ -5,6 +5,7 @@
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIScreen.hpp"
 
+namespace DisplayLinkTests {
 using namespace UIKit;
 
 namespace {
@@ -102,3 +103,5 @@ TEST_F(DisplayLinkTest, LinksAddedWhileFiringStartNextFrame) {
     CADisplayLink::step(1.0 / 120);
     EXPECT_EQ(inner, 1);
 }
+
+}  // namespace DisplayLinkTests

@@ -7,6 +7,7 @@
 #include "platform/uikit/UIBezierPath.hpp"
 #include "platform/uikit/UIColor.hpp"
 
+namespace GeometryTests {
 using namespace UIKit;
 
 TEST(Geometry, RectEdgesAndContainmentAreHalfOpen) {
@@ -102,3 +103,5 @@ TEST(TraitCollection, ContentSizeCategoryRawNamesRoundTrip) {
     EXPECT_TRUE(isAccessibilityCategory(UIContentSizeCategory::accessibilityMedium));
     EXPECT_FALSE(isAccessibilityCategory(UIContentSizeCategory::extraExtraExtraLarge));
 }
+
+}  // namespace GeometryTests

@@ -9,6 +9,7 @@
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
+namespace GestureTests {
 using namespace UIKit;
 
 namespace {
@@ -192,3 +193,5 @@ TEST_F(GestureTest, DelegateDecisionsAndSimultaneousRecognition) {
     drag(4);
     EXPECT_EQ(outerPans, 6);
 }
+
+}  // namespace GestureTests

@@ -7,6 +7,7 @@
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIView.hpp"
 
+namespace LayerTests {
 using namespace UIKit;
 
 namespace {
@@ -117,3 +118,5 @@ TEST(BoundsObservation, DeliversNowAndOnEveryChangeUntilItEnds) {
     view.reset();
     outliving.invalidate();
 }
+
+}  // namespace LayerTests

@@ -13,6 +13,7 @@
 #include "platform/uikit/UIViewPresentation.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
+namespace ListViewTests {
 using namespace UIKit;
 
 namespace {
@@ -437,3 +438,5 @@ TEST_F(ListTest, AnAnimatedSnapshotChangesRowsWithTheDefaultRowAnimation) {
     }
     UIAnimationClock::setMode(UIAnimationClock::Mode::immediate);
 }
+
+}  // namespace ListViewTests

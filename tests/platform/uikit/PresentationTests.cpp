@@ -11,6 +11,7 @@
 #include "platform/uikit/UIViewPropertyAnimator.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
+namespace PresentationTests {
 using namespace UIKit;
 
 TEST(Presentation, TimedAnimationsShowInBetweenValuesAndHeadlessShowsTheModel) {
@@ -299,3 +300,5 @@ TEST_F(WindowAnimation, PropertyAnimatorChangesFollowItsFractionAndStandStillWhe
     EXPECT_EQ(presentationState(*view).bounds.width(), 300);
     EXPECT_EQ(presentationState(*view).alpha, 0);
 }
+
+}  // namespace PresentationTests

@@ -15,6 +15,7 @@
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
+namespace ScrollViewTests {
 using namespace UIKit;
 
 namespace {
@@ -225,3 +226,5 @@ TEST_F(ScrollViewTest, ContentLayoutGuideGivesTheContentSize) {
     window.layoutIfNeeded();
     EXPECT_EQ(content->frame(), (CGRect{0, 0, 800, 100})) << "content stays put while the window onto it moves";
 }
+
+}  // namespace ScrollViewTests

@@ -13,6 +13,7 @@
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
+namespace TextInputTests {
 using namespace UIKit;
 
 namespace {
@@ -246,3 +247,5 @@ TEST_F(TextInputTest, ViewFontAndColourChangesKeepTheOtherAttributesAndLinksTake
     EXPECT_EQ(tv->attributedText().attributesAt(0).font->pointSize(), 30);
     EXPECT_EQ(tv->attributedText().attributesAt(6).foregroundColor, UIColor::black());
 }
+
+}  // namespace TextInputTests

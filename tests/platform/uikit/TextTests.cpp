@@ -5,6 +5,7 @@
 #include "platform/uikit/UIFont.hpp"
 #include "platform/uikit/UILabel.hpp"
 
+namespace TextTests {
 using namespace UIKit;
 
 TEST(AttributedString, RunsSplitMergeAndCountUtf16) {
@@ -110,3 +111,5 @@ TEST(Label, IntrinsicSizeFollowsLinesAndWidth) {
     label->setFrame({0, 0, 120, 60});
     EXPECT_TRUE(label->isTruncated());
 }
+
+}  // namespace TextTests

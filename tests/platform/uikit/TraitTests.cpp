@@ -8,6 +8,7 @@
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
+namespace TraitTests {
 using namespace UIKit;
 
 namespace {
@@ -92,3 +93,5 @@ TEST_F(TraitTest, OverridesApplyToTheSubtreeOnly) {
     EXPECT_EQ(sibling->previous.size(), 2u);
     EXPECT_EQ(child->previous.size(), 2u);
 }
+
+}  // namespace TraitTests

@@ -15,6 +15,7 @@
 #include "platform/uikit/UIViewControllerTransitioning.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
+namespace ViewControllerTests {
 using namespace UIKit;
 
 namespace {
@@ -331,3 +332,5 @@ TEST_F(ControllerTest, DraggingASheetSettlesAtTheNearestDetentAndTellsTheDelegat
     EXPECT_EQ(recorder->changes.size(), 2u) << "changes made in code tell nobody";
     EXPECT_FALSE(sheet->panGestureRecognizer()->isEnabled()) << "one detent: nothing to drag between";
 }
+
+}  // namespace ViewControllerTests

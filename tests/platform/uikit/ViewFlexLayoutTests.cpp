@@ -7,6 +7,7 @@
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
 
+namespace ViewFlexLayoutTests {
 using namespace UIKit;
 using Layout::FlexDirection;
 using Layout::FlexDisplay;
@@ -86,3 +87,5 @@ TEST(ViewFlexLayout, NestedContainersPlaceTheirChildrenInTheirOwnBounds) {
     ViewFlexLayout::layout(*root);
     EXPECT_EQ(a->frame(), (CGRect{0, 0, 160, 50}));
 }
+
+}  // namespace ViewFlexLayoutTests

@@ -8,6 +8,7 @@
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
+namespace ViewTreeTests {
 using namespace UIKit;
 
 namespace {
@@ -243,3 +244,5 @@ TEST(ViewTree, LayoutMarginHooksSeeTheStoredValue) {
     EXPECT_EQ(v->layoutMargins(), (UIEdgeInsets{1, 2, 3, 4}));
     UIKitHooks::shared().viewLayoutMargins = nullptr;
 }
+
+}  // namespace ViewTreeTests
