@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+namespace CompletionChunkTests {
+
 namespace {
 
-namespace CompletionChunkTests {
 using namespace ServerModels::Completion;
 using ErrorType = VTEvent::Properties::ChunkProcessErrorType;
 

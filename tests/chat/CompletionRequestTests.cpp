@@ -18,9 +18,10 @@
 #include <cmath>
 #include <map>
 
+namespace CompletionRequestTests {
+
 namespace {
 
-namespace CompletionRequestTests {
 using namespace std::chrono_literals;
 using AppModels::ChallengResponse;
 using AppModels::Request::SharedCompletion;

@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
+namespace CompletionStreamTests {
+
 namespace {
 
-namespace CompletionStreamTests {
 using namespace std::chrono_literals;
 using Concurrency::MainActor;
 using ServerModels::Completion::Chunk;

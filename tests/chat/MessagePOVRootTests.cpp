@@ -6,9 +6,10 @@
 
 #include <functional>
 
+namespace MessagePOVRootTests {
+
 namespace {
 
-namespace MessagePOVRootTests {
 using namespace AppModels;
 using StreamFixtures::messageFromJson;
 using StreamFixtures::patch;

@@ -7,9 +7,10 @@
 
 #include <functional>
 
+namespace RecordedStreamTests {
+
 namespace {
 
-namespace RecordedStreamTests {
 using namespace AppModels;
 namespace P = AppModels::MessageParts;
 using SseReplay::StreamReplay;

@@ -12,9 +12,10 @@
 
 #include <gtest/gtest.h>
 
+namespace StreamErrorWriterTests {
+
 namespace {
 
-namespace StreamErrorWriterTests {
 using namespace AppModels;
 using Sse::ErrorInfo;
 

@@ -1,9 +1,10 @@
 #include "tests/foundation/ImageLoading/EtagImageFixture.hpp"
 
+namespace EtagImageLoadingTests {
+
 namespace {
 
 namespace fs = std::filesystem;
-namespace EtagImageLoadingTests {
 using namespace std::chrono_literals;
 
 TEST_F(EtagImageFixture, AFirstLoadAsksPlainlyStoresTheTagRawAndWritesTheDisk) {

@@ -9,9 +9,10 @@
 
 #include <atomic>
 
+namespace ImageCacheTests {
+
 namespace {
 
-namespace ImageCacheTests {
 using namespace ImageLoading;
 using namespace ImageLoadingTests;
 using Concurrency::MainActor;

@@ -7,9 +7,10 @@
 
 #include <mutex>
 
+namespace ImageDownloaderTests {
+
 namespace {
 
-namespace ImageDownloaderTests {
 using namespace ImageLoading;
 using namespace ImageLoadingTests;
 using Concurrency::MainActor;

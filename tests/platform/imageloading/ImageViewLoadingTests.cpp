@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
+namespace ImageViewLoadingTests {
+
 namespace {
 
-namespace ImageViewLoadingTests {
 using namespace ImageLoading;
 using namespace ImageLoadingTests;
 using Concurrency::MainActor;

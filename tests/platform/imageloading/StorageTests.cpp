@@ -7,9 +7,10 @@
 
 #include <thread>
 
+namespace StorageTests {
+
 namespace {
 
-namespace StorageTests {
 using namespace ImageLoading;
 using namespace ImageLoadingTests;
 using namespace std::chrono_literals;

@@ -7,10 +7,11 @@
 #include <atomic>
 #include <thread>
 
+namespace SessionTests {
+
 namespace {
 
 using Concurrency::MainActor;
-namespace SessionTests {
 using namespace std::chrono_literals;
 
 struct Collected {

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+namespace FileNameTests {
+
 namespace {
 
-namespace FileNameTests {
 using namespace std::string_view_literals;
 
 TEST(FileName, OutsideIdsNameOneFileInsideTheFolder) {
