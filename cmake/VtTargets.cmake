@@ -57,6 +57,9 @@ function(vt_test name)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${VT_SOURCE_ROOT})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vt_test_paths vt_build_flags GTest::gmock GTest::gtest_main)
+  # Test bodies are mostly assertion macros whose optimisation costs more to compile than it saves
+  # when they run; the code under test keeps the libraries' level.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
   set(labels unit)
   if(ARG_LABELS)
     set(labels ${ARG_LABELS})

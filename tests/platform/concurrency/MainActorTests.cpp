@@ -17,6 +17,18 @@ TEST(MainActor, RunsPostedJobsInPostingOrder) {
     for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
 }
 
+// A job posted by a main-thread job comes before one that another thread posts because of it: a
+// time-out that fails a stream and then cancels its transfer must win over the cancellation's end.
+TEST(MainActor, AJobPostedFromAMainJobRunsBeforeOnePostedLaterByAnotherThread) {
+    std::vector<int> order;
+    MainActor::post([&] {
+        MainActor::post([&] { order.push_back(1); });
+        std::thread([&] { MainActor::post([&] { order.push_back(2); }); }).join();
+    });
+    ASSERT_TRUE(MainActor::runUntil([&] { return order.size() == 2; }, 2s));
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
 TEST(MainActor, JobsPostedFromOtherThreadsRunOnTheMainThread) {
     std::atomic<int> onMain{0};
     std::atomic<int> done{0};
