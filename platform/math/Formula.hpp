@@ -27,8 +27,10 @@ struct Box;
 // points, that draws itself. Immutable layout, cheap to copy; only the colour can change.
 class Formula {
 public:
-    // Nothing typesets larger than this on a side, in points.
-    static constexpr UIKit::CGFloat maxExtent = 20000;
+    // Nothing typesets larger than this on a side, or in area, in points: images of it stay
+    // within memory.
+    static constexpr UIKit::CGFloat maxExtent = 10000;
+    static constexpr UIKit::CGFloat maxArea = 1000000;
 
     static std::expected<Formula, MathError> typeset(std::string_view latex, const TypesetOptions& options);
     static std::expected<Formula, MathError> typeset(const ParsedFormula& formula, const TypesetOptions& options);
