@@ -47,7 +47,19 @@ std::expected<Formula, MathError> Formula::typeset(const ParsedFormula& formula,
 UIKit::CGFloat Formula::width() const { return std::max(0.0, box_->width); }
 UIKit::CGFloat Formula::ascent() const { return std::max(0.0, box_->height); }
 UIKit::CGFloat Formula::descent() const { return std::max(0.0, box_->depth); }
-bool Formula::isEmpty() const { return box_->children.empty(); }
+namespace {
+
+bool drawsSomething(const detail::Box& box) {
+    if (box.kind != detail::Box::Kind::list) return true;
+    if (box.hidden) return false;
+    for (const auto& child : box.children)
+        if (drawsSomething(*child.box)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool Formula::isEmpty() const { return box_->width <= 0 && !drawsSomething(*box_); }
 
 void Formula::draw(UIKit::CGContext& context, UIKit::CGPoint origin) const {
     drawFormula(*this, UIKit::detail::CGContextAccess::cairo(context), origin.x, origin.y);

@@ -45,6 +45,7 @@ public:
     UIKit::CGFloat descent() const;
     UIKit::CGFloat height() const { return ascent() + descent(); }
     UIKit::CGSize size() const { return {width(), height()}; }
+    // Nothing to draw and no width: "", "{}", an empty \text{}.
     bool isEmpty() const;
 
     const UIKit::CGColor& colour() const { return colour_; }

@@ -738,6 +738,7 @@ std::optional<Node> Parser::parseAtom(const Token& token, MathList& list, Stop& 
     switch (token.kind) {
         case K::character: {
             const char32_t c = token.character;
+            if (c < 0x20 || c == 0x7F) return std::nullopt;  // control characters draw nothing
             if (c == U'~') return Node{Space{1.0 / 3, false}};
             if (c == U'#') {
                 fail(MathErrorCode::misplaced, "# in math", token.offset);
@@ -1403,6 +1404,7 @@ void Parser::parseTextBody(std::vector<TextPiece>& pieces, TextPiece style, int 
         }
         const std::size_t start = pos_;
         const char32_t decoded = decodeAt(pos_);
+        if (decoded < 0x20 || decoded == 0x7F) continue;
         if (decoded == 0xFFFD && pos_ - start == 1 && static_cast<unsigned char>(c) >= 0x80)
             appendUtf8(current.text, 0xFFFD);
         else

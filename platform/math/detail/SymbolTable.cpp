@@ -243,6 +243,7 @@ AtomType SymbolTable::classOf(char32_t c) {
         case U')': case U']': case U'!': case U'?': case U'⟩': return A::close;
         default: break;
     }
+    if (c < 0x80) return A::ord;
     // Characters typed as Unicode take the class of the command that names them.
     static const std::unordered_map<char32_t, AtomType> byCodepoint = [] {
         std::unordered_map<char32_t, AtomType> m;

@@ -348,7 +348,9 @@ Typesetter::Atom Typesetter::atom(const Node& node, Style style) {
                 a.middle = n.delimiter;
                 return a;
             } else if constexpr (std::is_same_v<T, BigDelimiter>) {
-                static constexpr double sizes[] = {1.2, 1.8, 2.4, 3.0};
+                // amsmath's 1.2, 1.8, 2.4 and 3 times a little under an em, so that each size
+                // picks its own variant of the font's delimiters.
+                static constexpr double sizes[] = {1.14, 1.71, 2.28, 2.85};
                 const double size = sizes[std::clamp(n.size, 1, 4) - 1] * em(style);
                 return Atom{n.type, delimiter(n.delimiter, size, style)};
             } else if constexpr (std::is_same_v<T, Accent>) {
@@ -445,8 +447,9 @@ Typesetter::Atom Typesetter::bigOperator(const BigOperator& op, Style style) {
     const double italic = fromUnits(font_.metrics(glyph).italic, style);
     Atom a{AtomType::op};
     const double axis = constant(HB_OT_MATH_CONSTANT_AXIS_HEIGHT, style);
-    BoxPtr centred = centredOnAxis(box, axis);
-    a.box = makeList({Placement{0, 0, centred}}, box->width + italic);
+    // Unlike a letter's, an operator's italic correction lies inside its advance: it moves the
+    // subscript left rather than widening the box.
+    a.box = centredOnAxis(box, axis);
     a.italic = italic;
     a.largeOperator = true;
     a.limits = op.limits == Limits::limits || (op.limits == Limits::automatic && display && !op.integral);
@@ -518,7 +521,7 @@ Typesetter::Atom Typesetter::attachLimits(Atom base, const Scripts& s, Style sty
     const Style subStyle = subscriptStyle(style);
     BoxPtr sup = s.sup ? hlist(*s.sup, supStyle) : nullptr;
     BoxPtr sub = s.sub ? hlist(*s.sub, subStyle) : nullptr;
-    const double baseWidth = base.box->width - base.italic;
+    const double baseWidth = base.largeOperator ? base.box->width : base.box->width - base.italic;
     double width = baseWidth;
     if (sup) width = std::max(width, sup->width);
     if (sub) width = std::max(width, sub->width);

@@ -30,7 +30,7 @@ private:
     struct Atom {
         AtomType type = AtomType::ord;
         BoxPtr box;
-        double italic = 0;       // italic correction, included in the box's width
+        double italic = 0;  // italic correction: part of a letter's width, inside an operator's
         bool character = false;  // a lone glyph: scripts are placed from the baseline
         bool limits = false;     // scripts go above and below
         bool largeOperator = false;
