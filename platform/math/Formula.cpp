@@ -29,10 +29,12 @@ std::expected<Formula, MathError> Formula::typeset(std::string_view latex, const
     return typeset(*parsed, options);
 }
 
-std::expected<Formula, MathError> Formula::typeset(const ParsedFormula& formula, const TypesetOptions& options) {
+std::expected<Formula, MathError> Formula::typeset(const ParsedFormula& formula,
+                                                   const TypesetOptions& options) {
     if (!std::isfinite(options.fontSize) || options.fontSize <= 0 || options.fontSize > 1000 ||
         !std::isfinite(options.lineSpacing) || std::abs(options.lineSpacing) > 1000)
-        return std::unexpected(MathError{MathErrorCode::invalidArgument, "font size or line spacing out of range", 0});
+        return std::unexpected(
+            MathError{MathErrorCode::invalidArgument, "font size or line spacing out of range", 0});
     std::lock_guard lock(detail::MathFont::lock());
     auto font = detail::MathFont::shared();
     if (!font) return std::unexpected(std::move(font.error()));
@@ -44,9 +46,15 @@ std::expected<Formula, MathError> Formula::typeset(const ParsedFormula& formula,
     return Formula(formula, std::move(box), options);
 }
 
-UIKit::CGFloat Formula::width() const { return std::max(0.0, box_->width); }
-UIKit::CGFloat Formula::ascent() const { return std::max(0.0, box_->height); }
-UIKit::CGFloat Formula::descent() const { return std::max(0.0, box_->depth); }
+UIKit::CGFloat Formula::width() const {
+    return std::max(0.0, box_->width);
+}
+UIKit::CGFloat Formula::ascent() const {
+    return std::max(0.0, box_->height);
+}
+UIKit::CGFloat Formula::descent() const {
+    return std::max(0.0, box_->depth);
+}
 namespace {
 
 bool drawsSomething(const detail::Box& box) {
@@ -59,7 +67,9 @@ bool drawsSomething(const detail::Box& box) {
 
 }  // namespace
 
-bool Formula::isEmpty() const { return box_->width <= 0 && !drawsSomething(*box_); }
+bool Formula::isEmpty() const {
+    return box_->width <= 0 && !drawsSomething(*box_);
+}
 
 void Formula::draw(UIKit::CGContext& context, UIKit::CGPoint origin) const {
     drawFormula(*this, UIKit::detail::CGContextAccess::cairo(context), origin.x, origin.y);

@@ -26,14 +26,15 @@ struct Box;
 // A typeset formula: a box of width, ascent (above the baseline) and descent (below it), in
 // points, that draws itself. Immutable layout, cheap to copy; only the colour can change.
 class Formula {
-public:
+  public:
     // Nothing typesets larger than this on a side, or in area, in points: images of it stay
     // within memory.
     static constexpr UIKit::CGFloat maxExtent = 10000;
     static constexpr UIKit::CGFloat maxArea = 1000000;
 
     static std::expected<Formula, MathError> typeset(std::string_view latex, const TypesetOptions& options);
-    static std::expected<Formula, MathError> typeset(const ParsedFormula& formula, const TypesetOptions& options);
+    static std::expected<Formula, MathError> typeset(const ParsedFormula& formula,
+                                                     const TypesetOptions& options);
 
     const std::string& latex() const { return parsed_.latex(); }
     const ParsedFormula& parsed() const { return parsed_; }
@@ -67,7 +68,7 @@ public:
     // Internal: the laid-out box, for drawing.
     const detail::Box& box() const { return *box_; }
 
-private:
+  private:
     Formula(ParsedFormula parsed, std::shared_ptr<const detail::Box> box, const TypesetOptions& options);
 
     ParsedFormula parsed_;

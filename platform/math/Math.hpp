@@ -14,13 +14,16 @@
 
 namespace Math {
 
-inline std::expected<ParsedFormula, MathError> parse(std::string_view latex) { return ParsedFormula::parse(latex); }
+inline std::expected<ParsedFormula, MathError> parse(std::string_view latex) {
+    return ParsedFormula::parse(latex);
+}
 
 inline std::expected<Formula, MathError> typeset(std::string_view latex, const TypesetOptions& options) {
     return Formula::typeset(latex, options);
 }
 
-inline std::expected<Formula, MathError> typeset(const ParsedFormula& formula, const TypesetOptions& options) {
+inline std::expected<Formula, MathError> typeset(const ParsedFormula& formula,
+                                                 const TypesetOptions& options) {
     return Formula::typeset(formula, options);
 }
 

@@ -5,7 +5,8 @@
 
 namespace Math {
 
-ParsedFormula::ParsedFormula(std::shared_ptr<const std::string> latex, std::shared_ptr<const detail::MathList> list)
+ParsedFormula::ParsedFormula(std::shared_ptr<const std::string> latex,
+                             std::shared_ptr<const detail::MathList> list)
     : latex_(std::move(latex)), list_(std::move(list)) {}
 
 std::expected<ParsedFormula, MathError> ParsedFormula::parse(std::string_view latex) {

@@ -17,7 +17,7 @@ struct MathList;
 // LaTeX math source (without its $ or \[ delimiters) parsed once. Immutable and cheap to copy;
 // typesets at any size, style and colour.
 class ParsedFormula {
-public:
+  public:
     // Bounds on what is accepted, so that no input makes parsing or layout run away.
     static constexpr std::size_t maxSourceBytes = 32 * 1024;
     static constexpr int maxNestingDepth = 48;
@@ -30,7 +30,7 @@ public:
     // Internal: the parsed tree, for the layout.
     const detail::MathList& list() const { return *list_; }
 
-private:
+  private:
     ParsedFormula(std::shared_ptr<const std::string> latex, std::shared_ptr<const detail::MathList> list);
 
     std::shared_ptr<const std::string> latex_;

@@ -13,7 +13,8 @@ void BoxPainter::paint(cairo_t* cr, const MathFont& font, const Box& box, double
         case Box::Kind::list: {
             if (box.hidden) return;
             const UIKit::CGColor& own = box.colour ? *box.colour : colour;
-            for (const auto& child : box.children) paint(cr, font, *child.box, x + child.x, baseline + child.y, own);
+            for (const auto& child : box.children)
+                paint(cr, font, *child.box, x + child.x, baseline + child.y, own);
             return;
         }
         case Box::Kind::glyph: {

@@ -16,9 +16,9 @@ namespace Math::detail {
 namespace {
 
 // The math fonts Debian packages, in order of preference.
-constexpr std::string_view kMathFamilies[] = {"Latin Modern Math", "STIX Two Math", "STIXMath",
-                                              "TeX Gyre Termes Math", "TeX Gyre Pagella Math", "Libertinus Math",
-                                              "DejaVu Math TeX Gyre", "Asana Math"};
+constexpr std::string_view kMathFamilies[] = {
+    "Latin Modern Math", "STIX Two Math",        "STIXMath",  "TeX Gyre Termes Math", "TeX Gyre Pagella Math",
+    "Libertinus Math",   "DejaVu Math TeX Gyre", "Asana Math"};
 
 std::unique_ptr<MathFont>& instance() {
     static std::unique_ptr<MathFont> font;
@@ -43,7 +43,9 @@ std::expected<const MathFont*, MathError> MathFont::shared() {
     static bool tried = false;
     auto& font = instance();
     if (font) return font.get();
-    if (tried) return std::unexpected(MathError{MathErrorCode::fontUnavailable, "no OpenType math font installed", 0});
+    if (tried)
+        return std::unexpected(
+            MathError{MathErrorCode::fontUnavailable, "no OpenType math font installed", 0});
     tried = true;
 
     // The text layer's pango context: one font map for the process.
@@ -75,7 +77,9 @@ std::expected<const MathFont*, MathError> MathFont::shared() {
         font = std::move(result);
         break;
     }
-    if (!font) return std::unexpected(MathError{MathErrorCode::fontUnavailable, "no OpenType math font installed", 0});
+    if (!font)
+        return std::unexpected(
+            MathError{MathErrorCode::fontUnavailable, "no OpenType math font installed", 0});
     return font.get();
 }
 
@@ -84,7 +88,8 @@ int MathFont::constant(int which) const {
 }
 
 unsigned MathFont::glyph(char32_t codepoint, int scriptLevel) const {
-    const std::uint64_t key = (static_cast<std::uint64_t>(codepoint) << 2) | static_cast<unsigned>(scriptLevel & 3);
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(codepoint) << 2) | static_cast<unsigned>(scriptLevel & 3);
     if (const auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
     hb_codepoint_t nominal = 0;
     unsigned result = 0;
@@ -153,7 +158,8 @@ std::vector<GlyphPart> MathFont::assembly(unsigned glyph, bool vertical) const {
     hb_ot_math_get_glyph_assembly(font_, glyph, direction, 0, &count, parts, &italic);
     for (unsigned i = 0; i < count; ++i)
         result.push_back({parts[i].glyph, parts[i].start_connector_length, parts[i].end_connector_length,
-                          parts[i].full_advance, (parts[i].flags & HB_OT_MATH_GLYPH_PART_FLAG_EXTENDER) != 0});
+                          parts[i].full_advance,
+                          (parts[i].flags & HB_OT_MATH_GLYPH_PART_FLAG_EXTENDER) != 0});
     return result;
 }
 

@@ -39,7 +39,7 @@ struct GlyphPart {
 };
 
 class MathFont {
-public:
+  public:
     // The installed math font, or fontUnavailable.
     static std::expected<const MathFont*, MathError> shared();
 
@@ -67,7 +67,7 @@ public:
     // Fontconfig, pango and HarfBuzz objects are not safe to use from two threads at once.
     static std::mutex& lock();
 
-private:
+  private:
     MathFont() = default;
 
     hb_font_t* font_ = nullptr;

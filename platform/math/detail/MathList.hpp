@@ -169,16 +169,16 @@ struct Array {
     std::vector<std::vector<MathList>> rows;
     std::vector<Column> columns;  // array templates; other kinds derive their alignment
     int rulesAfterLast = 0;
-    std::vector<int> hlinesBefore;     // per row, plus one after the last
-    std::vector<double> extraAfter;    // per row, in em (\\[len])
+    std::vector<int> hlinesBefore;   // per row, plus one after the last
+    std::vector<double> extraAfter;  // per row, in em (\\[len])
     char32_t left = 0;
     char32_t right = 0;
     std::optional<StyleLevel> cellStyle;  // forced: \begin{dcases}, smallmatrix
 };
 
 struct Node {
-    std::variant<Symbol, Group, BigOperator, Scripts, Fraction, Radical, LeftRight, Middle, BigDelimiter, Accent,
-                 OverUnder, Stack, Space, StyleChange, Text, Boxed, Phantom, Coloured, Negated, Array>
+    std::variant<Symbol, Group, BigOperator, Scripts, Fraction, Radical, LeftRight, Middle, BigDelimiter,
+                 Accent, OverUnder, Stack, Space, StyleChange, Text, Boxed, Phantom, Coloured, Negated, Array>
         value;
 };
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/math/ParsedFormula.hpp"
+#include "platform/math/detail/CommandTable.hpp"
 #include "platform/math/detail/SymbolTable.hpp"
 
 namespace Math::detail {
@@ -20,14 +21,18 @@ struct DepthGuard {
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
 
-private:
+  private:
     Parser& parser_;
 };
 
 namespace {
 
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -48,216 +53,6 @@ void appendUtf8(std::string& out, char32_t c) {
 }
 
 // Spaces named by a command, in em or mu.
-std::optional<Space> namedSpace(std::string_view name) {
-    static const std::unordered_map<std::string_view, Space> spaces = {
-        {",", {3, true}},         {"thinspace", {3, true}},      {":", {4, true}},
-        {">", {4, true}},         {"medspace", {4, true}},       {";", {5, true}},
-        {"thickspace", {5, true}}, {"!", {-3, true}},           {"negthinspace", {-3, true}},
-        {"negmedspace", {-4, true}}, {"negthickspace", {-5, true}}, {"quad", {1, false}},
-        {"qquad", {2, false}},    {"enspace", {0.5, false}},     {" ", {1.0 / 3, false}},
-        {"space", {1.0 / 3, false}}, {"nobreakspace", {1.0 / 3, false}}, {"enskip", {0.5, false}},
-    };
-    const auto it = spaces.find(name);
-    if (it == spaces.end()) return std::nullopt;
-    return it->second;
-}
-
-std::optional<MathVariant> variantCommand(std::string_view name) {
-    static const std::unordered_map<std::string_view, MathVariant> variants = {
-        {"mathrm", MathVariant::rm},     {"mathup", MathVariant::rm},      {"mathit", MathVariant::it},
-        {"mathbf", MathVariant::bf},     {"mathbb", MathVariant::bb},      {"Bbb", MathVariant::bb},
-        {"mathcal", MathVariant::cal},   {"mathscr", MathVariant::cal},    {"mathfrak", MathVariant::frak},
-        {"mathsf", MathVariant::sf},     {"mathtt", MathVariant::tt},      {"boldsymbol", MathVariant::bfit},
-        {"bm", MathVariant::bfit},       {"mathbfit", MathVariant::bfit},  {"mathnormal", MathVariant::normal},
-        {"pmb", MathVariant::bfit},
-    };
-    const auto it = variants.find(name);
-    if (it == variants.end()) return std::nullopt;
-    return it->second;
-}
-
-// The old switches: {\rm d}, {\bf x}.
-std::optional<MathVariant> variantSwitch(std::string_view name) {
-    static const std::unordered_map<std::string_view, MathVariant> switches = {
-        {"rm", MathVariant::rm}, {"it", MathVariant::it}, {"bf", MathVariant::bf}, {"cal", MathVariant::cal},
-        {"sf", MathVariant::sf}, {"tt", MathVariant::tt}, {"mit", MathVariant::normal},
-    };
-    const auto it = switches.find(name);
-    if (it == switches.end()) return std::nullopt;
-    return it->second;
-}
-
-std::optional<AtomType> classWrapper(std::string_view name) {
-    static const std::unordered_map<std::string_view, AtomType> wrappers = {
-        {"mathop", AtomType::op},       {"mathbin", AtomType::bin},     {"mathrel", AtomType::rel},
-        {"mathord", AtomType::ord},     {"mathopen", AtomType::open},   {"mathclose", AtomType::close},
-        {"mathpunct", AtomType::punct}, {"mathinner", AtomType::inner},
-    };
-    const auto it = wrappers.find(name);
-    if (it == wrappers.end()) return std::nullopt;
-    return it->second;
-}
-
-std::optional<AtomType> delimiterCommandClass(std::string_view name) {
-    static const std::unordered_map<std::string_view, AtomType> classes = {
-        {"{", AtomType::open},        {"lbrace", AtomType::open},   {"lbrack", AtomType::open},
-        {"langle", AtomType::open},   {"lfloor", AtomType::open},   {"lceil", AtomType::open},
-        {"lvert", AtomType::open},    {"lVert", AtomType::open},    {"lgroup", AtomType::open},
-        {"llbracket", AtomType::open}, {"lmoustache", AtomType::open}, {"ulcorner", AtomType::open},
-        {"}", AtomType::close},       {"rbrace", AtomType::close},  {"rbrack", AtomType::close},
-        {"rangle", AtomType::close},  {"rfloor", AtomType::close},  {"rceil", AtomType::close},
-        {"rvert", AtomType::close},   {"rVert", AtomType::close},   {"rgroup", AtomType::close},
-        {"rrbracket", AtomType::close}, {"rmoustache", AtomType::close}, {"urcorner", AtomType::close},
-    };
-    const auto it = classes.find(name);
-    if (it == classes.end()) return std::nullopt;
-    return it->second;
-}
-
-struct BigSize {
-    int size;
-    AtomType type;
-};
-
-std::optional<BigSize> bigDelimiterCommand(std::string_view name) {
-    static const std::unordered_map<std::string_view, BigSize> sizes = [] {
-        std::unordered_map<std::string_view, BigSize> m;
-        static constexpr std::string_view bases[] = {"big", "Big", "bigg", "Bigg"};
-        static constexpr std::string_view names[4][4] = {
-            {"big", "bigl", "bigr", "bigm"},
-            {"Big", "Bigl", "Bigr", "Bigm"},
-            {"bigg", "biggl", "biggr", "biggm"},
-            {"Bigg", "Biggl", "Biggr", "Biggm"},
-        };
-        (void)bases;
-        static constexpr AtomType types[] = {AtomType::ord, AtomType::open, AtomType::close, AtomType::rel};
-        for (int s = 0; s < 4; ++s)
-            for (int k = 0; k < 4; ++k) m.emplace(names[s][k], BigSize{s + 1, types[k]});
-        return m;
-    }();
-    const auto it = sizes.find(name);
-    if (it == sizes.end()) return std::nullopt;
-    return it->second;
-}
-
-std::optional<char32_t> extensibleArrow(std::string_view name) {
-    static const std::unordered_map<std::string_view, char32_t> arrows = {
-        {"xrightarrow", U'→'},     {"xleftarrow", U'←'},      {"xRightarrow", U'⇒'},
-        {"xLeftarrow", U'⇐'},      {"xleftrightarrow", U'↔'}, {"xLeftrightarrow", U'⇔'},
-        {"xmapsto", U'↦'},         {"xlongequal", U'='},      {"xrightleftharpoons", U'⇌'},
-        {"xhookrightarrow", U'↪'}, {"xtwoheadrightarrow", U'↠'},
-    };
-    const auto it = arrows.find(name);
-    if (it == arrows.end()) return std::nullopt;
-    return it->second;
-}
-
-struct OverUnderInfo {
-    OverUnder::Kind kind;
-    char32_t glyph;
-};
-
-std::optional<OverUnderInfo> overUnderCommand(std::string_view name) {
-    using K = OverUnder::Kind;
-    static const std::unordered_map<std::string_view, OverUnderInfo> commands = {
-        {"overline", {K::overline, 0}},          {"underline", {K::underline, 0}},
-        {"overbrace", {K::overBrace, U'⏞'}},      {"underbrace", {K::underBrace, U'⏟'}},
-        {"overparen", {K::overBrace, U'⏜'}},      {"underparen", {K::underBrace, U'⏝'}},
-        {"overbracket", {K::overBrace, U'⎴'}},    {"underbracket", {K::underBrace, U'⎵'}},
-        {"overrightarrow", {K::overArrow, U'→'}}, {"overleftarrow", {K::overArrow, U'←'}},
-        {"overleftrightarrow", {K::overArrow, U'↔'}}, {"underrightarrow", {K::underArrow, U'→'}},
-        {"underleftarrow", {K::underArrow, U'←'}}, {"underleftrightarrow", {K::underArrow, U'↔'}},
-        {"Overrightarrow", {K::overArrow, U'⇒'}},
-    };
-    const auto it = commands.find(name);
-    if (it == commands.end()) return std::nullopt;
-    return it->second;
-}
-
-struct EnvironmentInfo {
-    Array::Kind kind;
-    char32_t left = 0;
-    char32_t right = 0;
-    std::optional<StyleLevel> cellStyle;
-    bool hasTemplate = false;
-    bool hasColumnCount = false;
-    std::string_view fixedTemplate;
-};
-
-std::optional<EnvironmentInfo> environment(std::string_view name) {
-    using K = Array::Kind;
-    static const std::unordered_map<std::string_view, EnvironmentInfo> environments = {
-        {"matrix", {K::matrix}},
-        {"pmatrix", {K::matrix, U'(', U')'}},
-        {"bmatrix", {K::matrix, U'[', U']'}},
-        {"Bmatrix", {K::matrix, U'{', U'}'}},
-        {"vmatrix", {K::matrix, U'|', U'|'}},
-        {"Vmatrix", {K::matrix, U'‖', U'‖'}},
-        {"smallmatrix", {K::smallMatrix, 0, 0, StyleLevel::script}},
-        {"array", {K::array, 0, 0, std::nullopt, true}},
-        {"subarray", {K::array, 0, 0, StyleLevel::script, true}},
-        {"aligned", {K::aligned}},
-        {"align", {K::aligned}},
-        {"align*", {K::aligned}},
-        {"split", {K::aligned}},
-        {"alignat", {K::aligned, 0, 0, std::nullopt, false, true}},
-        {"alignat*", {K::aligned, 0, 0, std::nullopt, false, true}},
-        {"alignedat", {K::aligned, 0, 0, std::nullopt, false, true}},
-        {"flalign", {K::aligned}},
-        {"flalign*", {K::aligned}},
-        {"eqnarray", {K::array, 0, 0, StyleLevel::display, false, false, "rcl"}},
-        {"eqnarray*", {K::array, 0, 0, StyleLevel::display, false, false, "rcl"}},
-        {"gathered", {K::gathered}},
-        {"gather", {K::gathered}},
-        {"gather*", {K::gathered}},
-        {"multline", {K::gathered}},
-        {"multline*", {K::gathered}},
-        {"equation", {K::gathered}},
-        {"equation*", {K::gathered}},
-        {"displaymath", {K::gathered}},
-        {"cases", {K::cases, U'{', 0}},
-        {"dcases", {K::cases, U'{', 0, StyleLevel::display}},
-        {"rcases", {K::cases, 0, U'}'}},
-        {"numcases", {K::cases, U'{', 0}},
-    };
-    const auto it = environments.find(name);
-    if (it == environments.end()) return std::nullopt;
-    return it->second;
-}
-
-std::optional<UIKit::CGColor> namedColour(std::string_view name) {
-    struct Named {
-        std::string_view name;
-        std::uint32_t rgb;
-    };
-    static constexpr Named colours[] = {
-        {"black", 0x000000},  {"white", 0xFFFFFF},    {"red", 0xFF0000},     {"green", 0x00A000},
-        {"blue", 0x0000FF},   {"cyan", 0x00FFFF},     {"magenta", 0xFF00FF}, {"yellow", 0xFFFF00},
-        {"gray", 0x808080},   {"grey", 0x808080},     {"darkgray", 0x404040}, {"lightgray", 0xBFBFBF},
-        {"orange", 0xFF8000}, {"purple", 0xBF0040},   {"brown", 0xBF8040},   {"pink", 0xFFBFBF},
-        {"lime", 0xBFFF00},   {"olive", 0x808000},    {"teal", 0x008080},    {"violet", 0x800080},
-        {"navy", 0x000080},   {"maroon", 0x800000},   {"darkgreen", 0x006400}, {"gold", 0xFFD700},
-    };
-    for (const auto& c : colours) {
-        if (c.name == name)
-            return UIKit::CGColor{((c.rgb >> 16) & 0xFF) / 255.0, ((c.rgb >> 8) & 0xFF) / 255.0, (c.rgb & 0xFF) / 255.0, 1};
-    }
-    return std::nullopt;
-}
-
-std::optional<UIKit::CGColor> hexColour(std::string_view hex) {
-    if (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);
-    if (hex.size() != 6 && hex.size() != 3) return std::nullopt;
-    std::uint32_t value = 0;
-    const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
-    if (ec != std::errc{} || end != hex.data() + hex.size()) return std::nullopt;
-    if (hex.size() == 3) {
-        const std::uint32_t r = (value >> 8) & 0xF, g = (value >> 4) & 0xF, b = value & 0xF;
-        value = (r * 17) << 16 | (g * 17) << 8 | (b * 17);
-    }
-    return UIKit::CGColor{((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0, (value & 0xFF) / 255.0, 1};
-}
-
 std::string_view trim(std::string_view s) {
     while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
     while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
@@ -314,7 +109,8 @@ char32_t Parser::decodeAt(std::size_t& pos) const {
         }
         c = (c << 6) | (b & 0x3F);
     }
-    const bool overlong = (length == 2 && c < 0x80) || (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
+    const bool overlong =
+        (length == 2 && c < 0x80) || (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
     if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
         ++pos;
         return 0xFFFD;
@@ -358,13 +154,34 @@ Parser::Token Parser::next() {
             t.name = source_.substr(start, pos_ - start);
             break;
         }
-        case '{': t.kind = K::beginGroup; ++pos_; break;
-        case '}': t.kind = K::endGroup; ++pos_; break;
-        case '^': t.kind = K::superscript; ++pos_; break;
-        case '_': t.kind = K::subscript; ++pos_; break;
-        case '&': t.kind = K::alignment; ++pos_; break;
-        case '\'': t.kind = K::prime; ++pos_; break;
-        case '$': t.kind = K::shift; ++pos_; break;
+        case '{':
+            t.kind = K::beginGroup;
+            ++pos_;
+            break;
+        case '}':
+            t.kind = K::endGroup;
+            ++pos_;
+            break;
+        case '^':
+            t.kind = K::superscript;
+            ++pos_;
+            break;
+        case '_':
+            t.kind = K::subscript;
+            ++pos_;
+            break;
+        case '&':
+            t.kind = K::alignment;
+            ++pos_;
+            break;
+        case '\'':
+            t.kind = K::prime;
+            ++pos_;
+            break;
+        case '$':
+            t.kind = K::shift;
+            ++pos_;
+            break;
         default:
             t.kind = K::character;
             t.character = decodeAt(pos_);
@@ -383,7 +200,8 @@ Parser::Token Parser::peek() {
 
 std::expected<MathList, MathError> Parser::parse() {
     if (source_.size() > ParsedFormula::maxSourceBytes)
-        return std::unexpected(MathError{MathErrorCode::tooLong, "source too long", ParsedFormula::maxSourceBytes});
+        return std::unexpected(
+            MathError{MathErrorCode::tooLong, "source too long", ParsedFormula::maxSourceBytes});
     Rows rows = parseRows(Stop::end, true);
     if (failed()) return std::unexpected(*error_);
     MathList result;
@@ -412,8 +230,8 @@ Parser::Rows Parser::parseRows(Stop terminal, bool allowAlignment) {
     rows.hlinesBefore.push_back(0);
     while (!failed()) {
         if (rows.cells.back().empty()) {
-            for (Token t = peek(); t.kind == Token::Kind::command && (t.name == "hline" || t.name == "hdashline");
-                 t = peek()) {
+            for (Token t = peek();
+                 t.kind == Token::Kind::command && (t.name == "hline" || t.name == "hdashline"); t = peek()) {
                 next();
                 ++rows.hlinesBefore.back();
             }
@@ -463,11 +281,15 @@ Parser::Rows Parser::parseRows(Stop terminal, bool allowAlignment) {
             case Stop::endGroup:
                 fail(MathErrorCode::unbalancedBraces, "} with nothing open", pos_ - 1);
                 return rows;
-            case Stop::right: fail(MathErrorCode::misplaced, "\\right without \\left", pos_); return rows;
+            case Stop::right:
+                fail(MathErrorCode::misplaced, "\\right without \\left", pos_);
+                return rows;
             case Stop::endEnvironment:
                 fail(MathErrorCode::mismatchedEnvironment, "\\end without \\begin", pos_);
                 return rows;
-            case Stop::shift: fail(MathErrorCode::misplaced, "$ in math", pos_ - 1); return rows;
+            case Stop::shift:
+                fail(MathErrorCode::misplaced, "$ in math", pos_ - 1);
+                return rows;
         }
     }
     rows.extraAfter.push_back(0);
@@ -552,7 +374,8 @@ MathList Parser::parseSequence(Stop& stop, bool inTextMath) {
                 stop = Stop::newline;
                 break;
             }
-            if (t.name == "over" || t.name == "choose" || t.name == "atop" || t.name == "brack" || t.name == "brace") {
+            if (t.name == "over" || t.name == "choose" || t.name == "atop" || t.name == "brack" ||
+                t.name == "brace") {
                 if (infixAt) {
                     fail(MathErrorCode::misplaced, "two \\over in one group", t.offset);
                     break;
@@ -578,8 +401,10 @@ MathList Parser::parseSequence(Stop& stop, bool inTextMath) {
     }
     if (infixAt && !failed()) {
         const auto split = list.items.begin() + static_cast<std::ptrdiff_t>(*infixAt);
-        infix.numerator.items.assign(std::make_move_iterator(list.items.begin()), std::make_move_iterator(split));
-        infix.denominator.items.assign(std::make_move_iterator(split), std::make_move_iterator(list.items.end()));
+        infix.numerator.items.assign(std::make_move_iterator(list.items.begin()),
+                                     std::make_move_iterator(split));
+        infix.denominator.items.assign(std::make_move_iterator(split),
+                                       std::make_move_iterator(list.items.end()));
         list.items.clear();
         list.items.push_back(Node{std::move(infix)});
     }
@@ -600,7 +425,8 @@ void Parser::attachScripts(MathList& list, std::optional<Node> nucleus) {
             if (!scripts.nucleus.items.empty()) {
                 auto& v = scripts.nucleus.items.front().value;
                 if (auto* op = std::get_if<BigOperator>(&v)) op->limits = limits;
-                if (auto* group = std::get_if<Group>(&v); group && group->type == AtomType::op) group->limits = limits;
+                if (auto* group = std::get_if<Group>(&v); group && group->type == AtomType::op)
+                    group->limits = limits;
             }
             continue;
         }
@@ -657,11 +483,12 @@ MathList Parser::parseArgument(std::string_view command) {
     using K = Token::Kind;
     MathList list;
     switch (t.kind) {
-        case K::beginGroup: return parseGroupBody(t.offset);
+        case K::beginGroup:
+            return parseGroupBody(t.offset);
         case K::character:
         case K::command: {
-            if (t.kind == K::command &&
-                (t.name == "right" || t.name == "end" || t.name == "\\" || t.name == "newline" || t.name == "cr")) {
+            if (t.kind == K::command && (t.name == "right" || t.name == "end" || t.name == "\\" ||
+                                         t.name == "newline" || t.name == "cr")) {
                 fail(MathErrorCode::missingArgument, std::string(command) + " needs an argument", t.offset);
                 return {};
             }
@@ -717,7 +544,9 @@ std::optional<MathList> Parser::parseOptionalArgument() {
     return std::move(rows.cells[0][0]);
 }
 
-Node Parser::symbolNode(char32_t codepoint, AtomType type) const { return Node{Symbol{codepoint, type, variant_}}; }
+Node Parser::symbolNode(char32_t codepoint, AtomType type) const {
+    return Node{Symbol{codepoint, type, variant_}};
+}
 
 Node Parser::wordNode(std::string_view text, AtomType type, Limits limits) const {
     Group group;
@@ -727,7 +556,8 @@ Node Parser::wordNode(std::string_view text, AtomType type, Limits limits) const
         if (c == ' ')
             group.list.items.push_back(Node{Space{3, true}});
         else
-            group.list.items.push_back(Node{Symbol{static_cast<char32_t>(c), AtomType::ord, MathVariant::rm}});
+            group.list.items.push_back(
+                Node{Symbol{static_cast<char32_t>(c), AtomType::ord, MathVariant::rm}});
     }
     return Node{std::move(group)};
 }
@@ -746,9 +576,12 @@ std::optional<Node> Parser::parseAtom(const Token& token, MathList& list, Stop& 
             }
             return symbolNode(SymbolTable::mathForm(c), SymbolTable::classOf(c));
         }
-        case K::beginGroup: return Node{Group{parseGroupBody(token.offset)}};
-        case K::command: return parseCommand(token, list, stop, inTextMath);
-        default: return std::nullopt;
+        case K::beginGroup:
+            return Node{Group{parseGroupBody(token.offset)}};
+        case K::command:
+            return parseCommand(token, list, stop, inTextMath);
+        default:
+            return std::nullopt;
     }
 }
 
@@ -808,9 +641,8 @@ std::optional<double> Parser::parseLength(std::string_view text, std::size_t off
     }
     const std::string_view unit = trim(text.substr(i));
     static const std::unordered_map<std::string_view, double> units = {
-        {"em", 1},       {"ex", 0.431},    {"pt", 0.1},      {"px", 0.1},   {"bp", 0.1004},
-        {"mm", 0.28453}, {"cm", 2.8453},   {"in", 7.227},    {"pc", 1.2},   {"dd", 0.107},
-        {"mu", 1.0 / 18}, {"sp", 0.1 / 65536},
+        {"em", 1},      {"ex", 0.431}, {"pt", 0.1}, {"px", 0.1},   {"bp", 0.1004},   {"mm", 0.28453},
+        {"cm", 2.8453}, {"in", 7.227}, {"pc", 1.2}, {"dd", 0.107}, {"mu", 1.0 / 18}, {"sp", 0.1 / 65536},
     };
     const auto it = units.find(unit);
     if (it == units.end()) {
@@ -867,10 +699,10 @@ std::optional<UIKit::CGColor> Parser::parseColour(std::size_t offset) {
     if (!name) return std::nullopt;
     std::optional<UIKit::CGColor> colour;
     if (model.empty()) {
-        colour = namedColour(*name);
-        if (!colour && !name->empty() && name->front() == '#') colour = hexColour(*name);
+        colour = CommandTable::namedColour(*name);
+        if (!colour && !name->empty() && name->front() == '#') colour = CommandTable::hexColour(*name);
     } else if (model == "HTML") {
-        colour = hexColour(*name);
+        colour = CommandTable::hexColour(*name);
     } else if (model == "rgb" || model == "RGB") {
         double parts[3] = {0, 0, 0};
         std::string_view rest = *name;
@@ -884,8 +716,9 @@ std::optional<UIKit::CGColor> Parser::parseColour(std::size_t offset) {
         }
         if (n == 3) {
             const double scale = model == "RGB" ? 255.0 : 1.0;
-            colour = UIKit::CGColor{std::clamp(parts[0] / scale, 0.0, 1.0), std::clamp(parts[1] / scale, 0.0, 1.0),
-                                    std::clamp(parts[2] / scale, 0.0, 1.0), 1};
+            colour =
+                UIKit::CGColor{std::clamp(parts[0] / scale, 0.0, 1.0), std::clamp(parts[1] / scale, 0.0, 1.0),
+                               std::clamp(parts[2] / scale, 0.0, 1.0), 1};
         }
     }
     if (!colour) fail(MathErrorCode::invalidArgument, "unknown colour \"" + *name + "\"", offset);
@@ -923,7 +756,10 @@ std::vector<Array::Column> Parser::parseTemplate(std::size_t offset, int& rulesA
     for (std::size_t i = 0; i < spec.size(); ++i) {
         const char c = spec[i];
         if (c == 'l' || c == 'c' || c == 'r') {
-            columns.push_back({c == 'l' ? Array::Align::left : c == 'r' ? Array::Align::right : Array::Align::centre, rules});
+            columns.push_back({c == 'l'   ? Array::Align::left
+                               : c == 'r' ? Array::Align::right
+                                          : Array::Align::centre,
+                               rules});
             rules = 0;
         } else if (c == '|') {
             ++rules;
@@ -949,7 +785,7 @@ std::optional<Node> Parser::parseEnvironment(const Token& begin) {
     DepthGuard guard(*this);
     const auto name = parseName("\\begin");
     if (!name) return std::nullopt;
-    const auto info = environment(*name);
+    const auto info = CommandTable::environment(*name);
     if (!info) {
         fail(MathErrorCode::unknownEnvironment, "unknown environment \"" + *name + "\"", begin.offset);
         return std::nullopt;
@@ -960,7 +796,8 @@ std::optional<Node> Parser::parseEnvironment(const Token& begin) {
     array.right = info->right;
     array.cellStyle = info->cellStyle;
     skipSpaces();
-    if ((info->hasTemplate || info->kind == Array::Kind::aligned) && pos_ < source_.size() && source_[pos_] == '[') {
+    if ((info->hasTemplate || info->kind == Array::Kind::aligned) && pos_ < source_.size() &&
+        source_[pos_] == '[') {
         const std::size_t close = source_.find(']', pos_);
         if (close == std::string_view::npos) {
             fail(MathErrorCode::invalidArgument, "[ without ]", pos_);
@@ -973,8 +810,10 @@ std::optional<Node> Parser::parseEnvironment(const Token& begin) {
         if (failed()) return std::nullopt;
     } else if (!info->fixedTemplate.empty()) {
         for (const char c : info->fixedTemplate)
-            array.columns.push_back(
-                {c == 'l' ? Array::Align::left : c == 'r' ? Array::Align::right : Array::Align::centre, 0});
+            array.columns.push_back({c == 'l'   ? Array::Align::left
+                                     : c == 'r' ? Array::Align::right
+                                                : Array::Align::centre,
+                                     0});
     }
     if (info->hasColumnCount && !parseName("\\begin")) return std::nullopt;
     Rows rows = parseRows(Stop::endEnvironment, true);
@@ -982,7 +821,8 @@ std::optional<Node> Parser::parseEnvironment(const Token& begin) {
     const auto endName = parseName("\\end");
     if (!endName) return std::nullopt;
     if (*endName != *name) {
-        fail(MathErrorCode::mismatchedEnvironment, "\\begin{" + *name + "} ended by \\end{" + *endName + "}", pos_);
+        fail(MathErrorCode::mismatchedEnvironment, "\\begin{" + *name + "} ended by \\end{" + *endName + "}",
+             pos_);
         return std::nullopt;
     }
     array.rows = std::move(rows.cells);
@@ -1001,20 +841,23 @@ std::optional<Node> Parser::parseCommand(const Token& token, MathList& list, Sto
         return std::nullopt;
     };
 
-    if (auto space = namedSpace(name)) return Node{*space};
-    if (name == "hspace" || name == "hskip" || name == "kern" || name == "mkern" || name == "mskip" || name == "mspace") {
+    if (auto space = CommandTable::space(name)) return Node{*space};
+    if (name == "hspace" || name == "hskip" || name == "kern" || name == "mkern" || name == "mskip" ||
+        name == "mspace") {
         const auto length = parseLengthArgument("\\hspace", name == "hspace" || name == "mspace");
         if (!length) return std::nullopt;
         return Node{Space{*length, false}};
     }
     if (auto symbol = SymbolTable::symbol(name)) return symbolNode(symbol->codepoint, symbol->type);
     if (auto d = SymbolTable::delimiterCommand(name)) {
-        const AtomType type = delimiterCommandClass(name).value_or(AtomType::ord);
+        const AtomType type = CommandTable::delimiterClass(name).value_or(AtomType::ord);
         return symbolNode(*d, type);
     }
-    if (auto op = SymbolTable::bigOperator(name)) return Node{BigOperator{op->codepoint, Limits::automatic, op->integral}};
+    if (auto op = SymbolTable::bigOperator(name))
+        return Node{BigOperator{op->codepoint, Limits::automatic, op->integral}};
     if (auto function = SymbolTable::function(name))
-        return wordNode(function->text, AtomType::op, function->limits ? Limits::automatic : Limits::noLimits);
+        return wordNode(function->text, AtomType::op,
+                        function->limits ? Limits::automatic : Limits::noLimits);
     if (auto accent = SymbolTable::accent(name)) {
         MathList body = parseArgument(std::string_view(token.name.data() - 1, token.name.size() + 1));
         if (failed()) return std::nullopt;
@@ -1066,12 +909,12 @@ std::optional<Node> Parser::parseCommand(const Token& token, MathList& list, Sto
         if (!d) return std::nullopt;
         return Node{Middle{*d}};
     }
-    if (auto big = bigDelimiterCommand(name)) {
+    if (auto big = CommandTable::bigDelimiter(name)) {
         const auto d = parseDelimiter("\\big");
         if (!d) return std::nullopt;
         return Node{BigDelimiter{*d, big->size, big->type}};
     }
-    if (auto ou = overUnderCommand(name)) {
+    if (auto ou = CommandTable::overUnder(name)) {
         MathList body = parseArgument("\\overline");
         if (failed()) return std::nullopt;
         return Node{OverUnder{ou->kind, ou->glyph, std::move(body)}};
@@ -1094,7 +937,7 @@ std::optional<Node> Parser::parseCommand(const Token& token, MathList& list, Sto
         }
         return Node{std::move(stack)};
     }
-    if (auto arrow = extensibleArrow(name)) {
+    if (auto arrow = CommandTable::extensibleArrow(name)) {
         Stack stack;
         stack.arrow = *arrow;
         stack.type = AtomType::rel;
@@ -1112,7 +955,8 @@ std::optional<Node> Parser::parseCommand(const Token& token, MathList& list, Sto
         style.italic = name == "textit" || name == "emph" || name == "textsl";
         style.sans = name == "textsf";
         style.mono = name == "texttt";
-        auto pieces = parseTextArgument(std::string_view(token.name.data() - 1, token.name.size() + 1), style);
+        auto pieces =
+            parseTextArgument(std::string_view(token.name.data() - 1, token.name.size() + 1), style);
         if (failed()) return std::nullopt;
         if (name == "fbox") {
             Boxed boxed;
@@ -1121,7 +965,7 @@ std::optional<Node> Parser::parseCommand(const Token& token, MathList& list, Sto
         }
         return Node{Text{std::move(pieces)}};
     }
-    if (auto variant = variantCommand(name)) {
+    if (auto variant = CommandTable::alphabet(name)) {
         const MathVariant saved = variant_;
         variant_ = *variant;
         MathList body = parseArgument("\\mathrm");
@@ -1129,7 +973,7 @@ std::optional<Node> Parser::parseCommand(const Token& token, MathList& list, Sto
         if (failed()) return std::nullopt;
         return Node{Group{std::move(body)}};
     }
-    if (auto variant = variantSwitch(name)) {
+    if (auto variant = CommandTable::alphabetSwitch(name)) {
         variant_ = *variant;
         return std::nullopt;
     }
@@ -1147,10 +991,11 @@ std::optional<Node> Parser::parseCommand(const Token& token, MathList& list, Sto
         if (failed()) return std::nullopt;
         return Node{Group{std::move(body), AtomType::op, limits}};
     }
-    if (auto type = classWrapper(name)) {
+    if (auto type = CommandTable::classWrapper(name)) {
         MathList body = parseArgument("\\mathop");
         if (failed()) return std::nullopt;
-        return Node{Group{std::move(body), *type, *type == AtomType::op ? Limits::automatic : Limits::noLimits}};
+        return Node{
+            Group{std::move(body), *type, *type == AtomType::op ? Limits::automatic : Limits::noLimits}};
     }
     if (name == "displaystyle") return Node{StyleChange{StyleLevel::display}};
     if (name == "textstyle") return Node{StyleChange{StyleLevel::text}};
@@ -1216,13 +1061,15 @@ std::optional<Node> Parser::parseCommand(const Token& token, MathList& list, Sto
         if (failed()) return std::nullopt;
         Group group;
         group.list.items.push_back(Node{Space{name == "mod" ? 12.0 : 18.0, true}});
-        if (name != "mod") group.list.items.push_back(Node{Symbol{U'(', AtomType::open, MathVariant::normal}});
+        if (name != "mod")
+            group.list.items.push_back(Node{Symbol{U'(', AtomType::open, MathVariant::normal}});
         if (name != "pod") {
             group.list.items.push_back(wordNode("mod", AtomType::ord, Limits::noLimits));
             group.list.items.push_back(Node{Space{6, true}});
         }
         for (auto& item : body.items) group.list.items.push_back(std::move(item));
-        if (name != "mod") group.list.items.push_back(Node{Symbol{U')', AtomType::close, MathVariant::normal}});
+        if (name != "mod")
+            group.list.items.push_back(Node{Symbol{U')', AtomType::close, MathVariant::normal}});
         return Node{std::move(group)};
     }
     if (name == "bmod") return wordNode("mod", AtomType::bin, Limits::noLimits);
@@ -1247,7 +1094,8 @@ std::optional<Node> Parser::parseCommand(const Token& token, MathList& list, Sto
         if (!parseName("\\label")) return std::nullopt;
         return std::nullopt;
     }
-    if (name == "hline" || name == "hdashline") return fails(MathErrorCode::misplaced, "\\hline inside a row");
+    if (name == "hline" || name == "hdashline")
+        return fails(MathErrorCode::misplaced, "\\hline inside a row");
     if (name.empty()) return fails(MathErrorCode::unknownCommand, "\\ at the end");
     return fails(MathErrorCode::unknownCommand, "unknown command \\" + std::string(name));
 }
@@ -1352,7 +1200,8 @@ void Parser::parseTextBody(std::vector<TextPiece>& pieces, TextPiece style, int 
                 decodeAt(pos_);
             }
             const std::string_view command = source_.substr(start, pos_ - start);
-            if (command.size() == 1 && std::string_view("{}$%&#_").find(command[0]) != std::string_view::npos) {
+            if (command.size() == 1 &&
+                std::string_view("{}$%&#_").find(command[0]) != std::string_view::npos) {
                 current.text += command[0];
             } else if (command == " " || command == "\\" || command == "newline") {
                 current.text += ' ';
@@ -1381,7 +1230,8 @@ void Parser::parseTextBody(std::vector<TextPiece>& pieces, TextPiece style, int 
                 TextPiece inner = style;
                 inner.bold = true;
                 nested(std::move(inner));
-            } else if (command == "textit" || command == "emph" || command == "textsl" || command == "itshape") {
+            } else if (command == "textit" || command == "emph" || command == "textsl" ||
+                       command == "itshape") {
                 TextPiece inner = style;
                 inner.italic = true;
                 nested(std::move(inner));
@@ -1393,8 +1243,8 @@ void Parser::parseTextBody(std::vector<TextPiece>& pieces, TextPiece style, int 
                 TextPiece inner = style;
                 inner.mono = true;
                 nested(std::move(inner));
-            } else if (command == "text" || command == "textrm" || command == "textnormal" || command == "mbox" ||
-                       command == "textup" || command == "textmd") {
+            } else if (command == "text" || command == "textrm" || command == "textnormal" ||
+                       command == "mbox" || command == "textup" || command == "textmd") {
                 nested(style);
             } else {
                 fail(MathErrorCode::unknownCommand, "unknown text command \\" + std::string(command), at);

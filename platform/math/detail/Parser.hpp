@@ -16,13 +16,24 @@
 namespace Math::detail {
 
 class Parser {
-public:
+  public:
     explicit Parser(std::string_view source);
     std::expected<MathList, MathError> parse();
 
-private:
+  private:
     struct Token {
-        enum class Kind { end, command, character, beginGroup, endGroup, superscript, subscript, alignment, prime, shift };
+        enum class Kind {
+            end,
+            command,
+            character,
+            beginGroup,
+            endGroup,
+            superscript,
+            subscript,
+            alignment,
+            prime,
+            shift
+        };
         Kind kind = Kind::end;
         std::string_view name;  // commands, without the backslash
         char32_t character = 0;

@@ -10,12 +10,11 @@
 
 namespace Math::detail {
 
-
 BoxPtr TextShaper::shape(std::string_view utf8, double size, const TextStyle& style) {
     PangoLayout* raw = pango_layout_new(UIKit::detail::pangoContext());
     std::shared_ptr<PangoLayout> layout(raw, [](PangoLayout* l) { g_object_unref(l); });
     PangoFontDescription* description = pango_font_description_new();
-    const char* family = style.mono ? "Latin Modern Mono, DejaVu Sans Mono, monospace"
+    const char* family = style.mono   ? "Latin Modern Mono, DejaVu Sans Mono, monospace"
                          : style.sans ? "Latin Modern Sans, Noto Sans, sans-serif"
                                       : "Latin Modern Roman, Noto Serif, Noto Sans, serif";
     pango_font_description_set_family(description, family);

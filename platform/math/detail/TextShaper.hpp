@@ -17,7 +17,7 @@ struct TextStyle {
 };
 
 class TextShaper {
-public:
+  public:
     // A text box at the size in points: its width is the text's advance, its height and depth
     // those of the ink (so that text sits in formulas as TeX's characters do).
     static BoxPtr shape(std::string_view utf8, double size, const TextStyle& style);

@@ -27,9 +27,9 @@ constexpr int kSpacing[8][8] = {
 
 constexpr double kNullDelimiterSpace = 0.12;  // em
 constexpr double kDelimiterFactor = 0.901;
-constexpr double kDelimiterShortfall = 0.5;   // em
-constexpr double kRuleThickness = 0.04;       // em, array rules and \boxed
-constexpr double kBoxPadding = 0.3;           // em, \boxed
+constexpr double kDelimiterShortfall = 0.5;  // em
+constexpr double kRuleThickness = 0.04;      // em, array rules and \boxed
+constexpr double kBoxPadding = 0.3;          // em, \boxed
 constexpr int kMaxExtenderRepeats = 200;
 
 // The Unicode mathematical alphabets.
@@ -44,13 +44,20 @@ char32_t styledLetter(char32_t c, MathVariant variant) {
     };
     const auto greekVariant = [&](char32_t base) -> char32_t {
         switch (c) {
-            case 0x3F5: return base;      // ϵ
-            case 0x3D1: return base + 1;  // ϑ
-            case 0x3F0: return base + 2;  // ϰ
-            case 0x3D5: return base + 3;  // ϕ
-            case 0x3F1: return base + 4;  // ϱ
-            case 0x3D6: return base + 5;  // ϖ
-            default: return 0;
+            case 0x3F5:
+                return base;  // ϵ
+            case 0x3D1:
+                return base + 1;  // ϑ
+            case 0x3F0:
+                return base + 2;  // ϰ
+            case 0x3D5:
+                return base + 3;  // ϕ
+            case 0x3F1:
+                return base + 4;  // ϱ
+            case 0x3D6:
+                return base + 5;  // ϖ
+            default:
+                return 0;
         }
     };
     switch (variant) {
@@ -64,7 +71,8 @@ char32_t styledLetter(char32_t c, MathVariant variant) {
             if (c == U'ı') return 0x1D6A4;
             if (c == U'ȷ') return 0x1D6A5;
             return c;
-        case MathVariant::rm: return c;
+        case MathVariant::rm:
+            return c;
         case MathVariant::bf:
             if (upper || lower) return letter(0x1D400, 0x1D41A);
             if (digit) return 0x1D7CE + (c - U'0');
@@ -81,43 +89,69 @@ char32_t styledLetter(char32_t c, MathVariant variant) {
             return c;
         case MathVariant::bb:
             switch (c) {
-                case U'C': return 0x2102;
-                case U'H': return 0x210D;
-                case U'N': return 0x2115;
-                case U'P': return 0x2119;
-                case U'Q': return 0x211A;
-                case U'R': return 0x211D;
-                case U'Z': return 0x2124;
-                default: break;
+                case U'C':
+                    return 0x2102;
+                case U'H':
+                    return 0x210D;
+                case U'N':
+                    return 0x2115;
+                case U'P':
+                    return 0x2119;
+                case U'Q':
+                    return 0x211A;
+                case U'R':
+                    return 0x211D;
+                case U'Z':
+                    return 0x2124;
+                default:
+                    break;
             }
             if (upper || lower) return letter(0x1D538, 0x1D552);
             if (digit) return 0x1D7D8 + (c - U'0');
             return c;
         case MathVariant::cal:
             switch (c) {
-                case U'B': return 0x212C;
-                case U'E': return 0x2130;
-                case U'F': return 0x2131;
-                case U'H': return 0x210B;
-                case U'I': return 0x2110;
-                case U'L': return 0x2112;
-                case U'M': return 0x2133;
-                case U'R': return 0x211B;
-                case U'e': return 0x212F;
-                case U'g': return 0x210A;
-                case U'o': return 0x2134;
-                default: break;
+                case U'B':
+                    return 0x212C;
+                case U'E':
+                    return 0x2130;
+                case U'F':
+                    return 0x2131;
+                case U'H':
+                    return 0x210B;
+                case U'I':
+                    return 0x2110;
+                case U'L':
+                    return 0x2112;
+                case U'M':
+                    return 0x2133;
+                case U'R':
+                    return 0x211B;
+                case U'e':
+                    return 0x212F;
+                case U'g':
+                    return 0x210A;
+                case U'o':
+                    return 0x2134;
+                default:
+                    break;
             }
             if (upper || lower) return letter(0x1D49C, 0x1D4B6);
             return c;
         case MathVariant::frak:
             switch (c) {
-                case U'C': return 0x212D;
-                case U'H': return 0x210C;
-                case U'I': return 0x2111;
-                case U'R': return 0x211C;
-                case U'Z': return 0x2128;
-                default: break;
+                case U'C':
+                    return 0x212D;
+                case U'H':
+                    return 0x210C;
+                case U'I':
+                    return 0x2111;
+                case U'R':
+                    return 0x211C;
+                case U'Z':
+                    return 0x2128;
+                default:
+                    break;
             }
             if (upper || lower) return letter(0x1D504, 0x1D51E);
             return c;
@@ -196,17 +230,23 @@ Typesetter::Typesetter(const MathFont& font, double fontSize, double lineSpacing
 double Typesetter::em(Style style) const {
     switch (style.level) {
         case StyleLevel::display:
-        case StyleLevel::text: return fontSize_;
-        case StyleLevel::script: return fontSize_ * font_.constant(HB_OT_MATH_CONSTANT_SCRIPT_PERCENT_SCALE_DOWN) / 100.0;
+        case StyleLevel::text:
+            return fontSize_;
+        case StyleLevel::script:
+            return fontSize_ * font_.constant(HB_OT_MATH_CONSTANT_SCRIPT_PERCENT_SCALE_DOWN) / 100.0;
         case StyleLevel::scriptScript:
             return fontSize_ * font_.constant(HB_OT_MATH_CONSTANT_SCRIPT_SCRIPT_PERCENT_SCALE_DOWN) / 100.0;
     }
     return fontSize_;
 }
 
-double Typesetter::fromUnits(double units, Style style) const { return units * em(style) / font_.unitsPerEm(); }
+double Typesetter::fromUnits(double units, Style style) const {
+    return units * em(style) / font_.unitsPerEm();
+}
 
-double Typesetter::constant(int which, Style style) const { return fromUnits(font_.constant(which), style); }
+double Typesetter::constant(int which, Style style) const {
+    return fromUnits(font_.constant(which), style);
+}
 
 int Typesetter::scriptLevel(Style style) {
     return style.level == StyleLevel::script ? 1 : style.level == StyleLevel::scriptScript ? 2 : 0;
@@ -217,7 +257,9 @@ Typesetter::Style Typesetter::superscriptStyle(Style s) {
     return {level, s.cramped};
 }
 
-Typesetter::Style Typesetter::subscriptStyle(Style s) { return {superscriptStyle(s).level, true}; }
+Typesetter::Style Typesetter::subscriptStyle(Style s) {
+    return {superscriptStyle(s).level, true};
+}
 
 Typesetter::Style Typesetter::numeratorStyle(Style s) {
     const StyleLevel level = s.level == StyleLevel::display ? StyleLevel::text
@@ -226,9 +268,13 @@ Typesetter::Style Typesetter::numeratorStyle(Style s) {
     return {level, s.cramped};
 }
 
-Typesetter::Style Typesetter::denominatorStyle(Style s) { return {numeratorStyle(s).level, true}; }
+Typesetter::Style Typesetter::denominatorStyle(Style s) {
+    return {numeratorStyle(s).level, true};
+}
 
-Typesetter::Style Typesetter::cramp(Style s) { return {s.level, true}; }
+Typesetter::Style Typesetter::cramp(Style s) {
+    return {s.level, true};
+}
 
 // MARK: lists
 
@@ -242,7 +288,8 @@ BoxPtr Typesetter::layout(const MathList& list, MathStyle style) {
     return withBreaks;
 }
 
-BoxPtr Typesetter::hlist(const MathList& list, Style style, bool leadingOrd, std::vector<std::size_t>* breaks) {
+BoxPtr Typesetter::hlist(const MathList& list, Style style, bool leadingOrd,
+                         std::vector<std::size_t>* breaks) {
     std::vector<Atom> atoms;
     if (leadingOrd) atoms.push_back(Atom{AtomType::ord, emptyBox()});
     collectAtoms(list, style, atoms);
@@ -281,7 +328,8 @@ BoxPtr Typesetter::assemble(std::vector<Atom>& atoms, Style style, std::vector<s
         if (a.transparent) continue;
         if (a.type == AtomType::bin) {
             if (!previous || previous->type == AtomType::bin || previous->type == AtomType::op ||
-                previous->type == AtomType::rel || previous->type == AtomType::open || previous->type == AtomType::punct)
+                previous->type == AtomType::rel || previous->type == AtomType::open ||
+                previous->type == AtomType::punct)
                 a.type = AtomType::ord;
         }
         if ((a.type == AtomType::rel || a.type == AtomType::close || a.type == AtomType::punct) && previous &&
@@ -373,7 +421,8 @@ Typesetter::Atom Typesetter::atom(const Node& node, Style style) {
                 return boxed(n, style);
             } else if constexpr (std::is_same_v<T, Phantom>) {
                 BoxPtr body = hlist(n.body, style);
-                auto box = std::make_shared<Box>(*makeList({Placement{0, 0, body}}, n.keepWidth ? body->width : 0));
+                auto box =
+                    std::make_shared<Box>(*makeList({Placement{0, 0, body}}, n.keepWidth ? body->width : 0));
                 box->hidden = true;
                 if (!n.keepHeight) box->height = box->depth = 0;
                 return Atom{AtomType::ord, std::move(box)};
@@ -459,7 +508,8 @@ Typesetter::Atom Typesetter::bigOperator(const BigOperator& op, Style style) {
 // MARK: scripts
 
 Typesetter::Atom Typesetter::scripts(const Scripts& s, Style style) {
-    Atom base = s.nucleus.items.empty() ? Atom{AtomType::ord, emptyBox()} : atom(s.nucleus.items.front(), style);
+    Atom base =
+        s.nucleus.items.empty() ? Atom{AtomType::ord, emptyBox()} : atom(s.nucleus.items.front(), style);
     if (base.transparent) base = Atom{AtomType::ord, base.box};
     if (base.limits) return attachLimits(std::move(base), s, style);
     return attachScripts(std::move(base), s, style);
@@ -492,7 +542,8 @@ Typesetter::Atom Typesetter::attachScripts(Atom base, const Scripts& s, Style st
         const double gap = (u - sup->depth) - (sub->height - v);
         if (gap < gapMin) {
             double needed = gapMin - gap;
-            const double bottomMax = constant(HB_OT_MATH_CONSTANT_SUPERSCRIPT_BOTTOM_MAX_WITH_SUBSCRIPT, style);
+            const double bottomMax =
+                constant(HB_OT_MATH_CONSTANT_SUPERSCRIPT_BOTTOM_MAX_WITH_SUBSCRIPT, style);
             const double raise = std::clamp(bottomMax - (u - sup->depth), 0.0, needed);
             u += raise;
             needed -= raise;
@@ -527,14 +578,16 @@ Typesetter::Atom Typesetter::attachLimits(Atom base, const Scripts& s, Style sty
     if (sub) width = std::max(width, sub->width);
     std::vector<Placement> children{Placement{(width - baseWidth) / 2, 0, base.box}};
     if (sup) {
-        const double gap = std::max(constant(HB_OT_MATH_CONSTANT_UPPER_LIMIT_GAP_MIN, style),
-                                    constant(HB_OT_MATH_CONSTANT_UPPER_LIMIT_BASELINE_RISE_MIN, style) - sup->depth);
-        children.push_back(
-            Placement{(width - sup->width) / 2 + base.italic / 2, -(base.box->height + gap + sup->depth), sup});
+        const double gap =
+            std::max(constant(HB_OT_MATH_CONSTANT_UPPER_LIMIT_GAP_MIN, style),
+                     constant(HB_OT_MATH_CONSTANT_UPPER_LIMIT_BASELINE_RISE_MIN, style) - sup->depth);
+        children.push_back(Placement{(width - sup->width) / 2 + base.italic / 2,
+                                     -(base.box->height + gap + sup->depth), sup});
     }
     if (sub) {
-        const double gap = std::max(constant(HB_OT_MATH_CONSTANT_LOWER_LIMIT_GAP_MIN, style),
-                                    constant(HB_OT_MATH_CONSTANT_LOWER_LIMIT_BASELINE_DROP_MIN, style) - sub->height);
+        const double gap =
+            std::max(constant(HB_OT_MATH_CONSTANT_LOWER_LIMIT_GAP_MIN, style),
+                     constant(HB_OT_MATH_CONSTANT_LOWER_LIMIT_BASELINE_DROP_MIN, style) - sub->height);
         children.push_back(
             Placement{(width - sub->width) / 2 - base.italic / 2, base.box->depth + gap + sub->height, sub});
     }
@@ -582,8 +635,9 @@ Typesetter::Atom Typesetter::fraction(const Fraction& f, Style outer) {
         denShift = constant(display ? HB_OT_MATH_CONSTANT_STACK_BOTTOM_DISPLAY_STYLE_SHIFT_DOWN
                                     : HB_OT_MATH_CONSTANT_STACK_BOTTOM_SHIFT_DOWN,
                             style);
-        const double gapMin =
-            constant(display ? HB_OT_MATH_CONSTANT_STACK_DISPLAY_STYLE_GAP_MIN : HB_OT_MATH_CONSTANT_STACK_GAP_MIN, style);
+        const double gapMin = constant(
+            display ? HB_OT_MATH_CONSTANT_STACK_DISPLAY_STYLE_GAP_MIN : HB_OT_MATH_CONSTANT_STACK_GAP_MIN,
+            style);
         const double gap = (numShift - num->depth) - (den->height - denShift);
         if (gap < gapMin) {
             numShift += (gapMin - gap) / 2;
@@ -612,9 +666,10 @@ Typesetter::Atom Typesetter::fraction(const Fraction& f, Style outer) {
 Typesetter::Atom Typesetter::radical(const Radical& r, Style style) {
     BoxPtr body = hlist(r.body, cramp(style));
     const double thickness = constant(HB_OT_MATH_CONSTANT_RADICAL_RULE_THICKNESS, style);
-    double gap = constant(style.level == StyleLevel::display ? HB_OT_MATH_CONSTANT_RADICAL_DISPLAY_STYLE_VERTICAL_GAP
-                                                             : HB_OT_MATH_CONSTANT_RADICAL_VERTICAL_GAP,
-                          style);
+    double gap =
+        constant(style.level == StyleLevel::display ? HB_OT_MATH_CONSTANT_RADICAL_DISPLAY_STYLE_VERTICAL_GAP
+                                                    : HB_OT_MATH_CONSTANT_RADICAL_VERTICAL_GAP,
+                 style);
     const double extra = constant(HB_OT_MATH_CONSTANT_RADICAL_EXTRA_ASCENDER, style);
     const double target = body->height + body->depth + gap + thickness;
     BoxPtr sign = verticalGlyph(U'√', target, style);
@@ -684,13 +739,15 @@ BoxPtr Typesetter::horizontalGlyph(char32_t codepoint, double width, Style style
         chosen = v.glyph;
         if (fromUnits(v.advance, style) >= width) return glyphBox(chosen, style);
     }
-    if (variants.empty() && fromUnits(font_.metrics(base).advance, style) >= width) return glyphBox(base, style);
+    if (variants.empty() && fromUnits(font_.metrics(base).advance, style) >= width)
+        return glyphBox(base, style);
     const auto parts = font_.assembly(base, false);
     if (!parts.empty()) return assembleParts(parts, width, false, style);
     return glyphBox(chosen, style);
 }
 
-BoxPtr Typesetter::assembleParts(const std::vector<GlyphPart>& parts, double size, bool vertical, Style style) const {
+BoxPtr Typesetter::assembleParts(const std::vector<GlyphPart>& parts, double size, bool vertical,
+                                 Style style) const {
     const double minOverlap = fromUnits(font_.minConnectorOverlap(vertical), style);
     // The fewest repeats of the extenders that reach the size.
     std::vector<GlyphPart> chosen;
@@ -712,7 +769,8 @@ BoxPtr Typesetter::assembleParts(const std::vector<GlyphPart>& parts, double siz
     for (std::size_t i = 0; i < chosen.size(); ++i) {
         sum += fromUnits(chosen[i].fullAdvance, style);
         if (i + 1 < chosen.size())
-            maxOverlap = std::min(maxOverlap, fromUnits(std::min(chosen[i].endConnector, chosen[i + 1].startConnector), style));
+            maxOverlap = std::min(
+                maxOverlap, fromUnits(std::min(chosen[i].endConnector, chosen[i + 1].startConnector), style));
     }
     double overlap = minOverlap;
     if (chosen.size() > 1) {
@@ -762,7 +820,8 @@ Typesetter::Atom Typesetter::leftRight(const LeftRight& lr, Style style) {
     BoxPtr left = delimiter(lr.left, size, style);
     BoxPtr right = delimiter(lr.right, size, style);
     // The delimiters take the classes of open and close atoms around the body.
-    std::vector<Atom> outer{Atom{AtomType::open, left}, Atom{AtomType::ord, body}, Atom{AtomType::close, right}};
+    std::vector<Atom> outer{Atom{AtomType::open, left}, Atom{AtomType::ord, body},
+                            Atom{AtomType::close, right}};
     if (lr.body.items.empty()) outer.erase(outer.begin() + 1);
     BoxPtr box = assemble(outer, style, nullptr);
     return Atom{AtomType::inner, box};
@@ -792,8 +851,8 @@ Typesetter::Atom Typesetter::accent(const Accent& a, Style style) {
     }
     const double baseAttach = baseGlyph ? fromUnits(font_.metrics(baseGlyph).topAccent, style)
                                         : (base->width - baseAtom.italic) / 2;
-    const double markAttach = mark->kind == Box::Kind::glyph ? fromUnits(font_.metrics(glyph).topAccent, style)
-                                                             : mark->width / 2;
+    const double markAttach =
+        mark->kind == Box::Kind::glyph ? fromUnits(font_.metrics(glyph).topAccent, style) : mark->width / 2;
     const double accentBase = constant(HB_OT_MATH_CONSTANT_ACCENT_BASE_HEIGHT, style);
     const double raise = std::max(0.0, base->height - accentBase);
     std::vector<Placement> children{Placement{0, 0, base}, Placement{baseAttach - markAttach, -raise, mark}};
@@ -811,7 +870,8 @@ Typesetter::Atom Typesetter::overUnder(const OverUnder& node, Style style) {
             const double t = constant(HB_OT_MATH_CONSTANT_OVERBAR_RULE_THICKNESS, style);
             const double extra = constant(HB_OT_MATH_CONSTANT_OVERBAR_EXTRA_ASCENDER, style);
             auto box = std::make_shared<Box>(*makeList(
-                {Placement{0, 0, body}, Placement{0, -(body->height + gap), makeRule(body->width, t, 0)}}, body->width));
+                {Placement{0, 0, body}, Placement{0, -(body->height + gap), makeRule(body->width, t, 0)}},
+                body->width));
             box->height += extra;
             return Atom{AtomType::ord, std::move(box)};
         }
@@ -821,7 +881,8 @@ Typesetter::Atom Typesetter::overUnder(const OverUnder& node, Style style) {
             const double t = constant(HB_OT_MATH_CONSTANT_UNDERBAR_RULE_THICKNESS, style);
             const double extra = constant(HB_OT_MATH_CONSTANT_UNDERBAR_EXTRA_DESCENDER, style);
             auto box = std::make_shared<Box>(*makeList(
-                {Placement{0, 0, body}, Placement{0, body->depth + gap, makeRule(body->width, 0, t)}}, body->width));
+                {Placement{0, 0, body}, Placement{0, body->depth + gap, makeRule(body->width, 0, t)}},
+                body->width));
             box->depth += extra;
             return Atom{AtomType::ord, std::move(box)};
         }
@@ -840,9 +901,11 @@ Typesetter::Atom Typesetter::overUnder(const OverUnder& node, Style style) {
             const double width = std::max(body->width, mark->width);
             std::vector<Placement> children{Placement{(width - body->width) / 2, 0, body}};
             if (over)
-                children.push_back(Placement{(width - mark->width) / 2, -(body->height + gap + mark->depth), mark});
+                children.push_back(
+                    Placement{(width - mark->width) / 2, -(body->height + gap + mark->depth), mark});
             else
-                children.push_back(Placement{(width - mark->width) / 2, body->depth + gap + mark->height, mark});
+                children.push_back(
+                    Placement{(width - mark->width) / 2, body->depth + gap + mark->height, mark});
             Atom a{AtomType::ord, makeList(std::move(children), width)};
             a.limits = brace;
             if (brace) a.type = AtomType::op;
@@ -875,9 +938,12 @@ Typesetter::Atom Typesetter::stack(const Stack& node, Style style) {
     if (over) width = std::max(width, over->width);
     if (under) width = std::max(width, under->width);
     std::vector<Placement> children{Placement{(width - base->width) / 2, 0, base}};
-    if (over) children.push_back(Placement{(width - over->width) / 2, -(base->height + gapAbove + over->depth), over});
+    if (over)
+        children.push_back(
+            Placement{(width - over->width) / 2, -(base->height + gapAbove + over->depth), over});
     if (under)
-        children.push_back(Placement{(width - under->width) / 2, base->depth + gapBelow + under->height, under});
+        children.push_back(
+            Placement{(width - under->width) / 2, base->depth + gapBelow + under->height, under});
     return Atom{node.type, makeList(std::move(children), width)};
 }
 
@@ -893,7 +959,8 @@ Typesetter::Atom Typesetter::text(const Text& node, Style style) {
             box = hlist(*piece.math, inner);
         } else {
             if (piece.text.empty()) continue;
-            box = TextShaper::shape(piece.text, em(style), TextStyle{piece.bold, piece.italic, piece.sans, piece.mono});
+            box = TextShaper::shape(piece.text, em(style),
+                                    TextStyle{piece.bold, piece.italic, piece.sans, piece.mono});
         }
         children.push_back(Placement{x, 0, box});
         x += box->width;

@@ -15,13 +15,13 @@
 namespace Math::detail {
 
 class Typesetter {
-public:
+  public:
     Typesetter(const MathFont& font, double fontSize, double lineSpacing);
 
     // The formula's box; its top-level list records where an inline formula may break.
     BoxPtr layout(const MathList& list, MathStyle style);
 
-private:
+  private:
     struct Style {
         StyleLevel level = StyleLevel::text;
         bool cramped = false;
@@ -30,7 +30,7 @@ private:
     struct Atom {
         AtomType type = AtomType::ord;
         BoxPtr box;
-        double italic = 0;  // italic correction: part of a letter's width, inside an operator's
+        double italic = 0;       // italic correction: part of a letter's width, inside an operator's
         bool character = false;  // a lone glyph: scripts are placed from the baseline
         bool limits = false;     // scripts go above and below
         bool largeOperator = false;
@@ -51,7 +51,8 @@ private:
     static Style cramp(Style style);
 
     // Lists
-    BoxPtr hlist(const MathList& list, Style style, bool leadingOrd = false, std::vector<std::size_t>* breaks = nullptr);
+    BoxPtr hlist(const MathList& list, Style style, bool leadingOrd = false,
+                 std::vector<std::size_t>* breaks = nullptr);
     void collectAtoms(const MathList& list, Style& style, std::vector<Atom>& atoms);
     BoxPtr assemble(std::vector<Atom>& atoms, Style style, std::vector<std::size_t>* breaks);
     Atom atom(const Node& node, Style style);

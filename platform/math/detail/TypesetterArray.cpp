@@ -12,23 +12,29 @@ namespace Math::detail {
 namespace {
 
 struct GridSpacing {
-    double between = 1;     // em between columns (aligned: between column pairs)
-    double outer = 0;       // em before the first and after the last column
-    bool padEach = false;   // array: every column padded on both sides
-    bool tight = true;      // rows of struts (array) rather than baselines apart (amsmath)
-    double stretch = 1;     // \arraystretch
+    double between = 1;    // em between columns (aligned: between column pairs)
+    double outer = 0;      // em before the first and after the last column
+    bool padEach = false;  // array: every column padded on both sides
+    bool tight = true;     // rows of struts (array) rather than baselines apart (amsmath)
+    double stretch = 1;    // \arraystretch
 };
 
 GridSpacing spacingFor(Array::Kind kind) {
     using K = Array::Kind;
     switch (kind) {
-        case K::matrix: return {1, 0, false, true, 1};
-        case K::smallMatrix: return {0.4, 0, false, true, 0.75};
-        case K::array: return {0, 0, true, true, 1};
-        case K::cases: return {1, 0, false, true, 1.2};
-        case K::aligned: return {1, 0, false, false, 1};
+        case K::matrix:
+            return {1, 0, false, true, 1};
+        case K::smallMatrix:
+            return {0.4, 0, false, true, 0.75};
+        case K::array:
+            return {0, 0, true, true, 1};
+        case K::cases:
+            return {1, 0, false, true, 1.2};
+        case K::aligned:
+            return {1, 0, false, false, 1};
         case K::gathered:
-        case K::lines: return {1, 0, false, false, 1};
+        case K::lines:
+            return {1, 0, false, false, 1};
     }
     return {};
 }
@@ -50,9 +56,14 @@ Typesetter::Atom Typesetter::array(const Array& node, Style style) {
     } else {
         switch (node.kind) {
             case K::aligned:
-            case K::gathered: cellStyle = Style{StyleLevel::display, style.cramped}; break;
-            case K::lines: break;
-            default: cellStyle = Style{std::max(style.level, StyleLevel::text), style.cramped}; break;
+            case K::gathered:
+                cellStyle = Style{StyleLevel::display, style.cramped};
+                break;
+            case K::lines:
+                break;
+            default:
+                cellStyle = Style{std::max(style.level, StyleLevel::text), style.cramped};
+                break;
         }
     }
     if (style.level >= StyleLevel::script) cellStyle.level = std::max(cellStyle.level, style.level);
@@ -111,10 +122,12 @@ Typesetter::Atom Typesetter::array(const Array& node, Style style) {
             baselines[r] = cursor + heights[r];
         } else {
             const double distance =
-                std::max(kBaselineSkip * unit, depths[r - 1] + heights[r] + kLineSkip * unit) + rowGap + extraAfter(r - 1);
+                std::max(kBaselineSkip * unit, depths[r - 1] + heights[r] + kLineSkip * unit) + rowGap +
+                extraAfter(r - 1);
             const int lines = hlinesAt(r);
             const double linesHeight = lines * rule + std::max(0, lines - 1) * kDoubleRuleSep * unit;
-            cursor = baselines[r - 1] + depths[r - 1] + (distance - depths[r - 1] - heights[r] - linesHeight) / 2;
+            cursor =
+                baselines[r - 1] + depths[r - 1] + (distance - depths[r - 1] - heights[r] - linesHeight) / 2;
             addHlines(lines);
             baselines[r] = baselines[r - 1] + distance + linesHeight;
         }
@@ -153,9 +166,12 @@ Typesetter::Atom Typesetter::array(const Array& node, Style style) {
     const auto alignment = [&](std::size_t c) {
         if (node.kind == K::array && c < node.columns.size()) return node.columns[c].align;
         switch (node.kind) {
-            case K::aligned: return c % 2 == 0 ? Array::Align::right : Array::Align::left;
-            case K::cases: return Array::Align::left;
-            default: return Array::Align::centre;
+            case K::aligned:
+                return c % 2 == 0 ? Array::Align::right : Array::Align::left;
+            case K::cases:
+                return Array::Align::left;
+            default:
+                return Array::Align::centre;
         }
     };
 
@@ -168,14 +184,20 @@ Typesetter::Atom Typesetter::array(const Array& node, Style style) {
             const BoxPtr& box = cells[r][c];
             double cx = columnX[c];
             switch (alignment(c)) {
-                case Array::Align::left: break;
-                case Array::Align::centre: cx += (widths[c] - box->width) / 2; break;
-                case Array::Align::right: cx += widths[c] - box->width; break;
+                case Array::Align::left:
+                    break;
+                case Array::Align::centre:
+                    cx += (widths[c] - box->width) / 2;
+                    break;
+                case Array::Align::right:
+                    cx += widths[c] - box->width;
+                    break;
             }
             children.push_back(Placement{cx, baselines[r] - top, box});
         }
     }
-    for (const double y : hlineTops) children.push_back(Placement{0, y + rule - top, makeRule(width, rule, 0)});
+    for (const double y : hlineTops)
+        children.push_back(Placement{0, y + rule - top, makeRule(width, rule, 0)});
     for (const double vx : vlineX) children.push_back(Placement{vx, total - top, makeRule(rule, total, 0)});
     auto grid = std::make_shared<Box>(*makeList(std::move(children), width));
     grid->height = std::max(grid->height, top);
@@ -185,10 +207,9 @@ Typesetter::Atom Typesetter::array(const Array& node, Style style) {
     const double size = delimiterSizeFor(grid->height, grid->depth, style);
     BoxPtr left = delimiter(node.left, size, style);
     BoxPtr right = delimiter(node.right, size, style);
-    return Atom{AtomType::inner,
-                makeList({Placement{0, 0, left}, Placement{left->width, 0, grid},
-                          Placement{left->width + grid->width, 0, right}},
-                         left->width + grid->width + right->width)};
+    return Atom{AtomType::inner, makeList({Placement{0, 0, left}, Placement{left->width, 0, grid},
+                                           Placement{left->width + grid->width, 0, right}},
+                                          left->width + grid->width + right->width)};
 }
 
 }  // namespace Math::detail

@@ -65,7 +65,8 @@ TEST(MathErrors, BadSourcesGiveTypedErrors) {
         SCOPED_TRACE(c.latex);
         const auto parsed = Math::parse(c.latex);
         ASSERT_FALSE(parsed.has_value());
-        EXPECT_EQ(parsed.error().code, c.code) << Math::toString(parsed.error().code) << ": " << parsed.error().message;
+        EXPECT_EQ(parsed.error().code, c.code)
+            << Math::toString(parsed.error().code) << ": " << parsed.error().message;
         EXPECT_FALSE(parsed.error().message.empty());
         EXPECT_LE(parsed.error().offset, std::string_view(c.latex).size());
         // typeset reports the same error.
@@ -138,12 +139,12 @@ TEST(MathErrors, LongInputIsBoundedAndEndsQuickly) {
 
 TEST(MathErrors, OddBytesDoNotBreakTheParser) {
     const std::vector<std::string> odd = {
-        std::string("x\xff\xfe y"),               // not UTF-8
-        std::string("\xe2\x82"),                  // cut short
-        std::string("a\0b", 3),                   // a NUL
-        std::string("\\text{\xc3(\x01}"),         // bad bytes and a control character in text
-        std::string("\xf0\x9f\x98\x80 + 1"),      // an emoji
-        std::string("\\\xce\xb1"),                // a backslash before a non-ASCII character
+        std::string("x\xff\xfe y"),           // not UTF-8
+        std::string("\xe2\x82"),              // cut short
+        std::string("a\0b", 3),               // a NUL
+        std::string("\\text{\xc3(\x01}"),     // bad bytes and a control character in text
+        std::string("\xf0\x9f\x98\x80 + 1"),  // an emoji
+        std::string("\\\xce\xb1"),            // a backslash before a non-ASCII character
     };
     for (const auto& latex : odd) {
         const auto formula = Math::typeset(latex, {.fontSize = 17});
@@ -159,15 +160,77 @@ TEST(MathErrors, OddBytesDoNotBreakTheParser) {
 // Random token soups: every one either typesets and draws or gives a typed error.
 TEST(MathErrors, RandomSourcesTypesetOrFailCleanly) {
     static const std::vector<std::string> tokens = {
-        "x", "1", "+", "=", "-", "(", ")", "[", "]", "|", "{", "}", "^", "_", "'", "&", "\\\\", "$", "%", " ",
-        R"(\frac)", R"(\sqrt)", R"(\sqrt[3])", R"(\left()", R"(\right))", R"(\left.)", R"(\middle|)", R"(\alpha)",
-        R"(\sum)", R"(\int)", R"(\lim)", R"(\limits)", R"(\hat)", R"(\widehat)", R"(\overline)", R"(\overbrace)",
-        R"(\underbrace)", R"(\text{ab})", R"(\text{)", R"(\mathbb)", R"(\operatorname)", R"(\begin{matrix})",
-        R"(\end{matrix})", R"(\begin{array}{c|c})", R"(\end{array})", R"(\begin{cases})", R"(\end{cases})",
-        R"(\hline)", R"(\color{red})", R"(\textcolor{blue})", R"(\over)", R"(\boxed)", R"(\,)", R"(\quad)", R"(\!)",
-        R"(\big()", R"(\xrightarrow)", R"(\overset)", R"(\not)", R"(\phantom)", R"(\displaystyle)", R"(\tag{1})",
-        R"(\binom)", R"(\cfrac)", R"(\vec)", R"(\mathrm)", R"(\bigl\{)", R"(\hspace{2pt})", R"(\begin{aligned})",
-        R"(\end{aligned})", R"(\\[3pt])",
+        "x",
+        "1",
+        "+",
+        "=",
+        "-",
+        "(",
+        ")",
+        "[",
+        "]",
+        "|",
+        "{",
+        "}",
+        "^",
+        "_",
+        "'",
+        "&",
+        "\\\\",
+        "$",
+        "%",
+        " ",
+        R"(\frac)",
+        R"(\sqrt)",
+        R"(\sqrt[3])",
+        R"(\left()",
+        R"(\right))",
+        R"(\left.)",
+        R"(\middle|)",
+        R"(\alpha)",
+        R"(\sum)",
+        R"(\int)",
+        R"(\lim)",
+        R"(\limits)",
+        R"(\hat)",
+        R"(\widehat)",
+        R"(\overline)",
+        R"(\overbrace)",
+        R"(\underbrace)",
+        R"(\text{ab})",
+        R"(\text{)",
+        R"(\mathbb)",
+        R"(\operatorname)",
+        R"(\begin{matrix})",
+        R"(\end{matrix})",
+        R"(\begin{array}{c|c})",
+        R"(\end{array})",
+        R"(\begin{cases})",
+        R"(\end{cases})",
+        R"(\hline)",
+        R"(\color{red})",
+        R"(\textcolor{blue})",
+        R"(\over)",
+        R"(\boxed)",
+        R"(\,)",
+        R"(\quad)",
+        R"(\!)",
+        R"(\big()",
+        R"(\xrightarrow)",
+        R"(\overset)",
+        R"(\not)",
+        R"(\phantom)",
+        R"(\displaystyle)",
+        R"(\tag{1})",
+        R"(\binom)",
+        R"(\cfrac)",
+        R"(\vec)",
+        R"(\mathrm)",
+        R"(\bigl\{)",
+        R"(\hspace{2pt})",
+        R"(\begin{aligned})",
+        R"(\end{aligned})",
+        R"(\\[3pt])",
     };
     std::mt19937 random(20240526);
     std::uniform_int_distribution<std::size_t> pick(0, tokens.size() - 1);

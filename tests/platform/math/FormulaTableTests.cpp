@@ -37,7 +37,8 @@ const std::vector<Sample>& samples() {
         {"slope", R"(m = \frac{y_2 - y_1}{x_2 - x_1})"},
         {"distance", R"(d = \sqrt{(x_2-x_1)^2 + (y_2-y_1)^2})"},
         {"system_cases", R"(\begin{cases} 2x + y = 7 \\ x - y = -1 \end{cases})"},
-        {"piecewise", R"(f(x) = \begin{cases} x^2 & \text{if } x \ge 0 \\ -x & \text{if } x < 0 \end{cases})"},
+        {"piecewise",
+         R"(f(x) = \begin{cases} x^2 & \text{if } x \ge 0 \\ -x & \text{if } x < 0 \end{cases})"},
         {"discriminant", R"(x_{1,2} = \frac{-b \pm \sqrt{\Delta}}{2a}, \quad \Delta = b^2 - 4ac)"},
         {"nested_fraction", R"(\frac{1}{1 + \frac{1}{x}} = \frac{x}{x+1})"},
         {"power_of_two", R"(2^{10} = 1024)"},
@@ -48,7 +49,8 @@ const std::vector<Sample>& samples() {
         {"euler_identity", R"(e^{i\pi} + 1 = 0)"},
         {"binomial_coefficient", R"(\binom{n}{k} = \frac{n!}{k!(n-k)!})"},
         {"gauss_sum", R"(\sum_{k=1}^{n} k = \frac{n(n+1)}{2})"},
-        {"floor_ceil", R"(\left\lfloor \frac{n}{2} \right\rfloor + \left\lceil \frac{n}{2} \right\rceil = n)"},
+        {"floor_ceil",
+         R"(\left\lfloor \frac{n}{2} \right\rfloor + \left\lceil \frac{n}{2} \right\rceil = n)"},
         {"percent", R"(15\% \text{ of } 80 = 12)"},
         {"gcd", R"(\gcd(12, 18) = 6)"},
         {"congruence", R"(a \equiv b \pmod{n})"},
@@ -64,20 +66,24 @@ const std::vector<Sample>& samples() {
         {"integration_by_parts", R"(\int u \, dv = uv - \int v \, du)"},
         {"exponential_series", R"(\sum_{n=0}^{\infty} \frac{x^n}{n!} = e^x)"},
         {"exponential_expansion", R"(e^x = 1 + x + \frac{x^2}{2!} + \frac{x^3}{3!} + \cdots)"},
-        {"stokes", R"(\oint_C \mathbf{F} \cdot d\mathbf{r} = \iint_S (\nabla \times \mathbf{F}) \cdot d\mathbf{S})"},
+        {"stokes",
+         R"(\oint_C \mathbf{F} \cdot d\mathbf{r} = \iint_S (\nabla \times \mathbf{F}) \cdot d\mathbf{S})"},
         {"chain_rule", R"(\frac{d}{dx}\left[ f(g(x)) \right] = f'(g(x))\, g'(x))"},
         {"e_limit", R"(\lim_{n \to \infty} \left(1 + \frac{1}{n}\right)^n = e)"},
         {"fundamental_theorem", R"(\int_a^b f(x)\,dx = F(b) - F(a))"},
-        {"divergence_theorem", R"(\iiint_V \nabla \cdot \mathbf{F} \, dV = \oint_{\partial V} \mathbf{F} \cdot d\mathbf{S})"},
+        {"divergence_theorem",
+         R"(\iiint_V \nabla \cdot \mathbf{F} \, dV = \oint_{\partial V} \mathbf{F} \cdot d\mathbf{S})"},
         {"second_order_ode", R"(y'' + 4y' + 4y = 0)"},
         {"growth", R"(\frac{dy}{dx} = ky \Rightarrow y = Ce^{kx})"},
         {"evaluated_at", R"(\left. \frac{d}{dx} x^3 \right|_{x=2} = 12)"},
         {"log_integral", R"(\int \frac{1}{x} \, dx = \ln|x| + C)"},
         {"taylor", R"(f(x) = \sum_{n=0}^\infty \frac{f^{(n)}(a)}{n!}(x-a)^n)"},
-        {"gradient", R"(\nabla f = \left( \frac{\partial f}{\partial x}, \frac{\partial f}{\partial y}, \frac{\partial f}{\partial z} \right))"},
+        {"gradient",
+         R"(\nabla f = \left( \frac{\partial f}{\partial x}, \frac{\partial f}{\partial y}, \frac{\partial f}{\partial z} \right))"},
         {"double_integral", R"(\int_0^1\!\!\int_0^{1-x} (x+y)\,dy\,dx)"},
         {"limit_inf", R"(\liminf_{n\to\infty} a_n \le \limsup_{n\to\infty} a_n)"},
-        {"epsilon_delta", R"(\forall \epsilon > 0, \exists \delta > 0 : |x - a| < \delta \Rightarrow |f(x) - L| < \epsilon)"},
+        {"epsilon_delta",
+         R"(\forall \epsilon > 0, \exists \delta > 0 : |x - a| < \delta \Rightarrow |f(x) - L| < \epsilon)"},
         {"laplace_transform", R"(\mathcal{L}\{f\}(s) = \int_0^\infty e^{-st} f(t)\, dt)"},
         // statistics
         {"sample_mean", R"(\bar{x} = \frac{1}{n}\sum_{i=1}^{n} x_i)"},
@@ -92,7 +98,8 @@ const std::vector<Sample>& samples() {
         {"least_squares", R"(\hat{\beta} = (X^\top X)^{-1} X^\top y)"},
         {"chi_square", R"(\chi^2 = \sum \frac{(O_i - E_i)^2}{E_i})"},
         {"confidence_interval", R"(\bar{x} \pm z_{\alpha/2} \frac{\sigma}{\sqrt{n}})"},
-        {"correlation", R"(r = \frac{\sum (x_i - \bar{x})(y_i - \bar{y})}{\sqrt{\sum (x_i - \bar{x})^2 \sum (y_i - \bar{y})^2}})"},
+        {"correlation",
+         R"(r = \frac{\sum (x_i - \bar{x})(y_i - \bar{y})}{\sqrt{\sum (x_i - \bar{x})^2 \sum (y_i - \bar{y})^2}})"},
         {"poisson", R"(P(X = k) = \frac{\lambda^k e^{-\lambda}}{k!})"},
         {"normal_notation", R"(X \sim \mathcal{N}(\mu, \sigma^2))"},
         {"expectation_integral", R"(\mathbb{E}[X] = \int_{-\infty}^{\infty} x f(x)\, dx)"},
@@ -107,8 +114,10 @@ const std::vector<Sample>& samples() {
         {"mass_energy", R"(E = mc^2)"},
         {"lorentz_force", R"(\vec{F} = q(\vec{E} + \vec{v} \times \vec{B}))"},
         {"gauss_law", R"(\nabla \cdot \mathbf{E} = \frac{\rho}{\varepsilon_0})"},
-        {"ampere_maxwell", R"(\nabla \times \mathbf{B} = \mu_0 \mathbf{J} + \mu_0 \varepsilon_0 \frac{\partial \mathbf{E}}{\partial t})"},
-        {"schrodinger", R"(i\hbar \frac{\partial}{\partial t} \Psi(\mathbf{r}, t) = \hat{H} \Psi(\mathbf{r}, t))"},
+        {"ampere_maxwell",
+         R"(\nabla \times \mathbf{B} = \mu_0 \mathbf{J} + \mu_0 \varepsilon_0 \frac{\partial \mathbf{E}}{\partial t})"},
+        {"schrodinger",
+         R"(i\hbar \frac{\partial}{\partial t} \Psi(\mathbf{r}, t) = \hat{H} \Psi(\mathbf{r}, t))"},
         {"velocity", R"(v = v_0 + at)"},
         {"position", R"(x = x_0 + v_0 t + \frac{1}{2} a t^2)"},
         {"kinetic_energy", R"(KE = \frac{1}{2}mv^2)"},
@@ -135,14 +144,16 @@ const std::vector<Sample>& samples() {
         {"identity", R"(I_3 = \begin{bmatrix} 1 & 0 & 0 \\ 0 & 1 & 0 \\ 0 & 0 & 1 \end{bmatrix})"},
         {"eigen", R"(A\mathbf{x} = \lambda \mathbf{x})"},
         {"characteristic", R"(\det(A - \lambda I) = 0)"},
-        {"general_matrix", R"(\begin{pmatrix} a_{11} & \cdots & a_{1n} \\ \vdots & \ddots & \vdots \\ a_{m1} & \cdots & a_{mn} \end{pmatrix})"},
+        {"general_matrix",
+         R"(\begin{pmatrix} a_{11} & \cdots & a_{1n} \\ \vdots & \ddots & \vdots \\ a_{m1} & \cdots & a_{mn} \end{pmatrix})"},
         {"dot_product", R"(\mathbf{u} \cdot \mathbf{v} = \|\mathbf{u}\| \|\mathbf{v}\| \cos\theta)"},
         {"augmented", R"(\left[\begin{array}{cc|c} 1 & 2 & 3 \\ 4 & 5 & 6 \end{array}\right])"},
         {"brace_matrix", R"(\begin{Bmatrix} x \\ y \end{Bmatrix})"},
         {"norm_matrix", R"(\begin{Vmatrix} A \end{Vmatrix} \le \begin{matrix} a & b \end{matrix})"},
         {"rank_nullity", R"(\operatorname{rank}(A) + \dim\ker(A) = n)"},
         {"transpose", R"((AB)^T = B^T A^T)"},
-        {"cross_product", R"(\vec{a} \times \vec{b} = \begin{vmatrix} \mathbf{i} & \mathbf{j} & \mathbf{k} \\ a_1 & a_2 & a_3 \\ b_1 & b_2 & b_3 \end{vmatrix})"},
+        {"cross_product",
+         R"(\vec{a} \times \vec{b} = \begin{vmatrix} \mathbf{i} & \mathbf{j} & \mathbf{k} \\ a_1 & a_2 & a_3 \\ b_1 & b_2 & b_3 \end{vmatrix})"},
         {"small_matrix", R"(\left(\begin{smallmatrix} a & b \\ c & d \end{smallmatrix}\right))"},
         {"column_vector", R"(\mathbf{v} = \begin{bmatrix} v_1 \\ v_2 \\ \vdots \\ v_n \end{bmatrix})"},
         // environments, delimiters, accents, fonts, spacing
@@ -155,7 +166,8 @@ const std::vector<Sample>& samples() {
         {"blackboard", R"(\mathbb{R}^n, \mathbb{Z}, \mathbb{N}, \mathbb{Q}, \mathbb{C})"},
         {"sets", R"(A \cup B, \; A \cap B, \; A \setminus B, \; \emptyset, \; A \subseteq B)"},
         {"wide_hat", R"(\widehat{ABC} = 90^\circ, \quad \widetilde{xyz})"},
-        {"accents", R"(\tilde{x}, \dot{x}, \ddot{x}, \breve{x}, \check{x}, \acute{x}, \grave{x}, \bar{x}, \hat{A})"},
+        {"accents",
+         R"(\tilde{x}, \dot{x}, \ddot{x}, \breve{x}, \check{x}, \acute{x}, \grave{x}, \bar{x}, \hat{A})"},
         {"under_over_line", R"(\underline{x} + \overline{AB} + \overline{\overline{z}})"},
         {"extensible_arrow", R"(A \xrightarrow[\text{heat}]{\Delta} B \xleftarrow{f} C)"},
         {"big_delimiters", R"(\bigl( x \bigr) \Bigl[ x \Bigr] \biggl\{ x \biggr\} \Biggl| x \Biggr|)"},
@@ -163,16 +175,19 @@ const std::vector<Sample>& samples() {
         {"norm", R"(\left\| x \right\|_2 = \sqrt{\sum_i x_i^2})"},
         {"set_builder", R"(\{ x \in \mathbb{R} \mid x > 0 \})"},
         {"middle", R"(\left\{ x \,\middle|\, x > 0 \right\})"},
-        {"greek_lower", R"(\alpha\beta\gamma\delta\epsilon\varepsilon\zeta\eta\theta\vartheta\iota\kappa\lambda\mu\nu\xi\pi\rho\sigma\tau\upsilon\phi\varphi\chi\psi\omega)"},
+        {"greek_lower",
+         R"(\alpha\beta\gamma\delta\epsilon\varepsilon\zeta\eta\theta\vartheta\iota\kappa\lambda\mu\nu\xi\pi\rho\sigma\tau\upsilon\phi\varphi\chi\psi\omega)"},
         {"greek_upper", R"(\Gamma\Delta\Theta\Lambda\Xi\Pi\Sigma\Upsilon\Phi\Psi\Omega)"},
-        {"font_commands", R"(\mathcal{A}\mathcal{B}\mathcal{F}, \mathfrak{g}, \mathrm{d}x, \mathbf{v}, \mathsf{T}, \mathtt{x}, \boldsymbol{\alpha})"},
+        {"font_commands",
+         R"(\mathcal{A}\mathcal{B}\mathcal{F}, \mathfrak{g}, \mathrm{d}x, \mathbf{v}, \mathsf{T}, \mathtt{x}, \boldsymbol{\alpha})"},
         {"spacing", R"(a\,b\;c\quad d\qquad e\!f\ g~h)"},
         {"styles", R"(\displaystyle\sum_{i=1}^n i \quad \textstyle\sum_{i=1}^n i)"},
         {"colours", R"(\color{red}{x} + \textcolor{blue}{y} = \textcolor{#00a000}{z})"},
         {"fraction_of_fractions", R"(\frac{\frac{a}{b}}{\frac{c}{d}} = \frac{ad}{bc})"},
         {"nested_scripts", R"(a_{i_1 i_2}^{j_1 j_2} + e^{x^{2}})"},
         {"nested_roots", R"(\sqrt{1+\sqrt{1+\sqrt{1+x}}})"},
-        {"arrows", R"(x \to \infty, \; n \rightarrow 0, \; A \Leftrightarrow B, \; f: X \to Y, \; x \mapsto x^2)"},
+        {"arrows",
+         R"(x \to \infty, \; n \rightarrow 0, \; A \Leftrightarrow B, \; f: X \to Y, \; x \mapsto x^2)"},
         {"continued_fraction", R"(\cfrac{1}{1+\cfrac{1}{1+\cfrac{1}{x}}})"},
         {"euler_product", R"(\prod_{p \text{ prime}} \frac{1}{1-p^{-s}} = \sum_{n=1}^\infty \frac{1}{n^s})"},
         {"operatorname", R"(\operatorname{sgn}(x) \cdot \operatorname*{arg\,min}_{x} f(x))"},
@@ -214,7 +229,8 @@ TEST_P(FormulaTable, TypesetsWithSaneSizeAndInk) {
 
         const auto image = formula->image(scale);
         ASSERT_TRUE(image.image);
-        EXPECT_EQ(image.image->pixelWidth(), static_cast<int>(std::lround(std::ceil(formula->width()) * scale)));
+        EXPECT_EQ(image.image->pixelWidth(),
+                  static_cast<int>(std::lround(std::ceil(formula->width()) * scale)));
         EXPECT_EQ(image.descent, std::ceil(formula->descent()));
         const auto ink = MathTest::inkBounds(*image.image);
         ASSERT_TRUE(ink.has_value()) << "nothing drawn";
@@ -236,11 +252,15 @@ TEST_P(FormulaTable, TypesetsWithSaneSizeAndInk) {
     }
 }
 
-std::string sampleName(const ::testing::TestParamInfo<Sample>& info) { return info.param.name; }
+std::string sampleName(const ::testing::TestParamInfo<Sample>& info) {
+    return info.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Answers, FormulaTable, ::testing::ValuesIn(samples()), sampleName);
 
-TEST(FormulaTableSize, HoldsAtLeastAHundredFormulas) { EXPECT_GE(samples().size(), 100u); }
+TEST(FormulaTableSize, HoldsAtLeastAHundredFormulas) {
+    EXPECT_GE(samples().size(), 100u);
+}
 
 // Contact sheets of the table, display and inline, for looking at many formulas at once.
 TEST(FormulaTableSheets, WriteContactSheets) {
@@ -271,7 +291,8 @@ TEST(FormulaTableSheets, WriteContactSheets) {
             }
             const auto image = context.makeImage();
             ASSERT_TRUE(image);
-            MathTest::writeSnapshot(*image, std::string("sheet_") + (style == Math::MathStyle::display ? "display_" : "inline_") +
+            MathTest::writeSnapshot(*image, std::string("sheet_") +
+                                                (style == Math::MathStyle::display ? "display_" : "inline_") +
                                                 std::to_string(first / perSheet));
         }
     }

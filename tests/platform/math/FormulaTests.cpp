@@ -49,7 +49,8 @@ TEST(MathFormula, ImageHasTheFormulasSizeAndBaseline) {
         ASSERT_TRUE(image.image);
         EXPECT_DOUBLE_EQ(image.image->scale(), scale);
         EXPECT_DOUBLE_EQ(image.image->size().width, std::ceil(formula.width()));
-        EXPECT_DOUBLE_EQ(image.image->size().height, std::ceil(formula.ascent()) + std::ceil(formula.descent()));
+        EXPECT_DOUBLE_EQ(image.image->size().height,
+                         std::ceil(formula.ascent()) + std::ceil(formula.descent()));
         EXPECT_DOUBLE_EQ(image.descent, std::ceil(formula.descent()));
         // The ink reaches down to about the descent below the baseline.
         const auto ink = MathTest::inkBounds(*image.image);
@@ -77,7 +78,8 @@ TEST(MathFormula, DrawsInItsColourAndTheSourcesColours) {
     EXPECT_EQ(ink.red, 0);
     EXPECT_EQ(formula->width(), width);
     // Colours in the source win over the formula's.
-    auto mixed = Math::typeset(R"(a + \textcolor{red}{b} + {\color{#00a000} c})", {.fontSize = 20, .colour = {0, 0, 1, 1}});
+    auto mixed = Math::typeset(R"(a + \textcolor{red}{b} + {\color{#00a000} c})",
+                               {.fontSize = 20, .colour = {0, 0, 1, 1}});
     ASSERT_TRUE(mixed);
     ink = channels(*mixed->image(2).image);
     EXPECT_GT(ink.red, 20);
@@ -103,12 +105,12 @@ TEST(MathFormula, InlinePiecesBreakAfterRelationsAndOperators) {
         const char* latex;
         std::size_t pieces;
     } cases[] = {
-        {"a + b = c - d", 4},        // after +, = and -
-        {"x", 1},                    // nothing to break at
-        {R"(\frac{a+b}{c})", 1},     // only the top level breaks
-        {"a = = b", 2},              // not between two relations
-        {"-a", 1},                   // a leading minus is a sign, not an operator
-        {"a +", 1},                  // nor is a trailing one
+        {"a + b = c - d", 4},     // after +, = and -
+        {"x", 1},                 // nothing to break at
+        {R"(\frac{a+b}{c})", 1},  // only the top level breaks
+        {"a = = b", 2},           // not between two relations
+        {"-a", 1},                // a leading minus is a sign, not an operator
+        {"a +", 1},               // nor is a trailing one
         {R"(a \le b, \; c)", 2},
         {R"(\left(a+b\right) = c)", 2},
     };
@@ -178,7 +180,8 @@ TEST(MathFormula, TextAndUnknownCharactersFallBackToTextFonts) {
     }
     // Spaces inside \text count; math inside \text is typeset.
     EXPECT_GT(typesetOrFail(R"(\text{a b})").width(), typesetOrFail(R"(\text{ab})").width());
-    EXPECT_GT(typesetOrFail(R"(\text{if $x^2 > 0$})").height(), typesetOrFail(R"(\text{if x})").height() - 0.01);
+    EXPECT_GT(typesetOrFail(R"(\text{if $x^2 > 0$})").height(),
+              typesetOrFail(R"(\text{if x})").height() - 0.01);
     EXPECT_GT(typesetOrFail(R"(\textbf{bold})").width(), typesetOrFail(R"(\text{bold})").width());
 }
 

@@ -101,7 +101,8 @@ TEST(MathLayout, DisplayStyleEnlargesOperatorsAndPutsLimitsAboveAndBelow) {
     EXPECT_LT(display.width(), text.width());
     // \limits and \nolimits override the style.
     EXPECT_GT(typesetOrFail(R"(\sum\limits_{i=1}^{n} i)", kSize, MathStyle::text).height(), text.height());
-    EXPECT_LT(typesetOrFail(R"(\sum\nolimits_{i=1}^{n} i)", kSize, MathStyle::display).height(), display.height());
+    EXPECT_LT(typesetOrFail(R"(\sum\nolimits_{i=1}^{n} i)", kSize, MathStyle::display).height(),
+              display.height());
     // Integrals keep their scripts beside them even in display style.
     const auto integral = typesetOrFail(R"(\int_0^1 x)", kSize, MathStyle::display);
     const auto integralLimits = typesetOrFail(R"(\int\limits_0^1 x)", kSize, MathStyle::display);
@@ -131,8 +132,9 @@ TEST(MathLayout, ScriptsRaiseAndLowerTheirBase) {
 
 TEST(MathLayout, AccentsAndBarsSitAboveAndBelow) {
     const auto x = typesetOrFail("x");
-    for (const char* latex : {R"(\hat{x})", R"(\bar{x})", R"(\vec{x})", R"(\dot{x})", R"(\ddot{x})", R"(\tilde{x})",
-                              R"(\overline{x})", R"(\widehat{x})", R"(\check{x})", R"(\breve{x})"}) {
+    for (const char* latex :
+         {R"(\hat{x})", R"(\bar{x})", R"(\vec{x})", R"(\dot{x})", R"(\ddot{x})", R"(\tilde{x})",
+          R"(\overline{x})", R"(\widehat{x})", R"(\check{x})", R"(\breve{x})"}) {
         SCOPED_TRACE(latex);
         EXPECT_GT(typesetOrFail(latex).ascent(), x.ascent() + 0.1 * kSize);
         EXPECT_NEAR(typesetOrFail(latex).width(), x.width(), 0.3 * kSize);
@@ -149,9 +151,10 @@ TEST(MathLayout, SpacingCommandsHaveTeXWidths) {
         const char* latex;
         double em;
     } cases[] = {
-        {R"(a\quad b)", 1},         {R"(a\qquad b)", 2},         {R"(a\,b)", 3.0 / 18}, {R"(a\:b)", 4.0 / 18},
-        {R"(a\;b)", 5.0 / 18},      {R"(a\!b)", -3.0 / 18},      {R"(a\hspace{1em}b)", 1}, {R"(a\hspace{10pt}b)", 1},
-        {R"(a\mkern18mu b)", 1},    {R"(a\kern0.5em b)", 0.5},   {R"(a\enspace b)", 0.5},
+        {R"(a\quad b)", 1},        {R"(a\qquad b)", 2},       {R"(a\,b)", 3.0 / 18},
+        {R"(a\:b)", 4.0 / 18},     {R"(a\;b)", 5.0 / 18},     {R"(a\!b)", -3.0 / 18},
+        {R"(a\hspace{1em}b)", 1},  {R"(a\hspace{10pt}b)", 1}, {R"(a\mkern18mu b)", 1},
+        {R"(a\kern0.5em b)", 0.5}, {R"(a\enspace b)", 0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.latex);
@@ -176,7 +179,8 @@ TEST(MathLayout, RelationsAndOperatorsGetTeXSpacing) {
 }
 
 TEST(MathLayout, StretchyDelimitersCoverWhatTheyEnclose) {
-    for (const char* body : {"x", R"(\frac{a}{b})", R"(\frac{\frac{a}{b}}{\frac{c}{d}})", R"(\begin{matrix}1\\2\\3\\4\end{matrix})"}) {
+    for (const char* body : {"x", R"(\frac{a}{b})", R"(\frac{\frac{a}{b}}{\frac{c}{d}})",
+                             R"(\begin{matrix}1\\2\\3\\4\end{matrix})"}) {
         SCOPED_TRACE(body);
         const auto inner = typesetOrFail(body);
         const auto fenced = typesetOrFail(std::string(R"(\left()") + body + R"(\right))");
@@ -230,15 +234,18 @@ TEST(MathLayout, AlignedColumnsLineUpAtTheAmpersand) {
 
 TEST(MathLayout, LinesBrokenWithDoubleBackslashStackAndTakeTheLineSpacing) {
     auto tight = Math::typeset(R"(a = b \\ c = d)", {.fontSize = kSize, .style = MathStyle::display});
-    auto loose = Math::typeset(R"(a = b \\ c = d)", {.fontSize = kSize, .style = MathStyle::display, .lineSpacing = 10});
+    auto loose = Math::typeset(R"(a = b \\ c = d)",
+                               {.fontSize = kSize, .style = MathStyle::display, .lineSpacing = 10});
     ASSERT_TRUE(tight && loose);
     EXPECT_GT(tight->height(), 1.5 * typesetOrFail("a = b").height());
     EXPECT_NEAR(loose->height() - tight->height(), 10, 0.01);
-    EXPECT_NEAR(tight->width(), std::max(typesetOrFail("a = b").width(), typesetOrFail("c = d").width()), 0.01);
+    EXPECT_NEAR(tight->width(), std::max(typesetOrFail("a = b").width(), typesetOrFail("c = d").width()),
+                0.01);
 }
 
 TEST(MathLayout, SizeScalesWithTheFontSize) {
-    for (const char* latex : {R"(\frac{a}{b})", R"(\int_0^1 x^2\,dx)", R"(\begin{pmatrix}1&2\\3&4\end{pmatrix})", R"(\text{Area} = \pi r^2)"}) {
+    for (const char* latex : {R"(\frac{a}{b})", R"(\int_0^1 x^2\,dx)",
+                              R"(\begin{pmatrix}1&2\\3&4\end{pmatrix})", R"(\text{Area} = \pi r^2)"}) {
         SCOPED_TRACE(latex);
         const auto small = typesetOrFail(latex, 10);
         const auto large = typesetOrFail(latex, 40);
@@ -250,8 +257,9 @@ TEST(MathLayout, SizeScalesWithTheFontSize) {
 TEST(MathLayout, AlphabetsDrawDifferentGlyphs) {
     const auto pixels = [](const char* latex) { return typesetOrFail(latex).image(2).image->pixels(); };
     const auto plain = pixels("R");
-    for (const char* latex : {R"(\mathbb{R})", R"(\mathcal{R})", R"(\mathbf{R})", R"(\mathrm{R})", R"(\mathfrak{R})",
-                              R"(\mathsf{R})", R"(\mathtt{R})", R"(\boldsymbol{R})", R"(\text{R})"}) {
+    for (const char* latex :
+         {R"(\mathbb{R})", R"(\mathcal{R})", R"(\mathbf{R})", R"(\mathrm{R})", R"(\mathfrak{R})",
+          R"(\mathsf{R})", R"(\mathtt{R})", R"(\boldsymbol{R})", R"(\text{R})"}) {
         SCOPED_TRACE(latex);
         EXPECT_NE(pixels(latex), plain);
     }

@@ -52,7 +52,8 @@ void writeSnapshot(const UIKit::UIImage& image, const std::string& name) {
 Math::Formula typesetOrFail(const std::string& latex, double size, Math::MathStyle style) {
     auto formula = Math::typeset(latex, {.fontSize = size, .style = style});
     if (!formula) {
-        ADD_FAILURE() << latex << ": " << Math::toString(formula.error().code) << " " << formula.error().message;
+        ADD_FAILURE() << latex << ": " << Math::toString(formula.error().code) << " "
+                      << formula.error().message;
         return *Math::typeset("?", {.fontSize = size, .style = style});
     }
     return *formula;
