@@ -308,10 +308,13 @@ void Typesetter::collectAtoms(const MathList& list, Style& style, std::vector<At
             Style innerStyle = style;
             collectAtoms(coloured->body, innerStyle, inner);
             for (Atom& a : inner) {
-                auto wrapped = std::make_shared<Box>(*makeList({Placement{0, 0, a.box}}, a.box->width));
-                wrapped->colour = coloured->colour;
-                a.box = std::move(wrapped);
-                if (a.middle) a.colour = coloured->colour;
+                // An inner colour wins; wrapping each atom once keeps nested colours linear.
+                if (!a.colour) {
+                    a.colour = coloured->colour;
+                    auto wrapped = std::make_shared<Box>(*makeList({Placement{0, 0, a.box}}, a.box->width));
+                    wrapped->colour = coloured->colour;
+                    a.box = std::move(wrapped);
+                }
                 atoms.push_back(std::move(a));
             }
             style = innerStyle;

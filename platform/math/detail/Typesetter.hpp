@@ -36,7 +36,7 @@ class Typesetter {
         bool largeOperator = false;
         bool transparent = false;  // explicit spaces: no class, no spacing of their own
         std::optional<char32_t> middle;
-        std::optional<UIKit::CGColor> colour;  // for a \middle inside a coloured run
+        std::optional<UIKit::CGColor> colour;  // set by \color around it (a \middle takes it when sized)
     };
 
     // Styles and units

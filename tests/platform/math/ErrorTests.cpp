@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/math/detail/Box.hpp"
 #include "tests/platform/math/MathTestSupport.hpp"
 
 // Sources the typesetter cannot set come back as typed errors, which callers answer by showing
@@ -256,6 +257,26 @@ TEST(MathErrors, RandomSourcesTypesetOrFailCleanly) {
     }
     // The soup is not all errors: the typesetter's paths are exercised too.
     EXPECT_GT(typeset, 200);
+}
+
+}  // namespace
+
+namespace {
+
+std::size_t boxCount(const Math::detail::Box& box) {
+    std::size_t count = 1;
+    for (const auto& child : box.children) count += boxCount(*child.box);
+    return count;
+}
+
+// Colours nested as deep as allowed, each over many atoms: every atom is wrapped once, not once
+// per colour around it.
+TEST(MathErrors, NestedColoursStayLinear) {
+    std::string latex;
+    for (int i = 0; i < 40; ++i) latex += R"(\color{red})" + repeat("x", 50);
+    const auto formula = Math::typeset(latex, {.fontSize = 4});
+    ASSERT_TRUE(formula.has_value()) << formula.error().message;
+    EXPECT_LT(boxCount(formula->box()), 40u * 50u * 4u);
 }
 
 }  // namespace

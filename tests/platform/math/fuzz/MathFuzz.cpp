@@ -27,3 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (data[0] & 2) formula->image(1);
     return 0;
 }
+
+// Fontconfig, pango and glib keep process-wide caches; the leak checker run after each input
+// would report them. (The text layer carries the same list only when it is built with the
+// sanitizers, which the fuzz build does not do for it.)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n"
+           "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libharfbuzz.so\nleak:libcairo.so\n";
+}
