@@ -157,9 +157,9 @@ struct Negated {
     MathList body;
 };
 
-// Matrices, arrays, aligned, cases, and lines broken with "\\".
+// Matrices, arrays, aligned, cases, lines broken with "\\", and \substack.
 struct Array {
-    enum class Kind : std::uint8_t { matrix, smallMatrix, array, aligned, gathered, cases, lines };
+    enum class Kind : std::uint8_t { matrix, smallMatrix, array, aligned, gathered, cases, lines, substack };
     enum class Align : std::uint8_t { left, centre, right };
     struct Column {
         Align align = Align::centre;

@@ -1074,6 +1074,25 @@ std::optional<Node> Parser::parseCommand(const Token& token, MathList& list, Sto
     }
     if (name == "bmod") return wordNode("mod", AtomType::bin, Limits::noLimits);
     if (name == "begin") return parseEnvironment(token);
+    if (name == "substack") {
+        skipSpaces();
+        if (pos_ >= source_.size() || source_[pos_] != '{')
+            return fails(MathErrorCode::missingArgument, "\\substack needs an argument");
+        const Token open = next();
+        const MathVariant saved = variant_;
+        Rows rows = parseRows(Stop::endGroup, false);
+        variant_ = saved;
+        if (failed()) {
+            if (error_->code == MathErrorCode::unbalancedBraces) error_->offset = open.offset;
+            return std::nullopt;
+        }
+        Array array;
+        array.kind = Array::Kind::substack;
+        array.rows = std::move(rows.cells);
+        array.hlinesBefore = std::move(rows.hlinesBefore);
+        array.extraAfter = std::move(rows.extraAfter);
+        return Node{std::move(array)};
+    }
     if (name == "tag") {
         skipSpaces();
         bool star = false;

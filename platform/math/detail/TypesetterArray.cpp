@@ -34,6 +34,7 @@ GridSpacing spacingFor(Array::Kind kind) {
             return {1, 0, false, false, 1};
         case K::gathered:
         case K::lines:
+        case K::substack:
             return {1, 0, false, false, 1};
     }
     return {};
@@ -60,6 +61,7 @@ Typesetter::Atom Typesetter::array(const Array& node, Style style) {
                 cellStyle = Style{StyleLevel::display, style.cramped};
                 break;
             case K::lines:
+            case K::substack:
                 break;
             default:
                 cellStyle = Style{std::max(style.level, StyleLevel::text), style.cramped};
@@ -102,7 +104,7 @@ Typesetter::Atom Typesetter::array(const Array& node, Style style) {
     const auto extraAfter = [&](std::size_t index) {
         return index < node.extraAfter.size() ? node.extraAfter[index] * unit : 0.0;
     };
-    const double rowGap = node.kind == K::lines ? lineSpacing_ : kJot * unit;
+    const double rowGap = node.kind == K::lines ? lineSpacing_ : node.kind == K::substack ? 0 : kJot * unit;
 
     // Rows, from the top down: baselines and horizontal rules.
     std::vector<double> baselines(rows, 0);

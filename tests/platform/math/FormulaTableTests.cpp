@@ -205,6 +205,13 @@ const std::vector<Sample>& samples() {
         {"dcases", R"(|x| = \begin{dcases} x & x \ge 0 \\ -x & x < 0 \end{dcases})"},
         {"infix_over", R"({a \over b} + {n \choose k})"},
         {"unicode_input", R"(α + β ≤ γ × 2)"},
+        {"substack", R"(\sum_{\substack{i=1 \\ i \ne j}}^{n} a_{ij})"},
+        {"regression",
+         R"(R^2 = 1 - \frac{SS_{\text{res}}}{SS_{\text{tot}}}, \quad \hat{y} = \beta_0 + \beta_1 x)"},
+        {"recurrence", R"(T(n) = 2T\left(\frac{n}{2}\right) + O(n) \implies T(n) = O(n \log n))"},
+        {"isotope", R"(^{14}_{6}\mathrm{C} \to {}^{14}_{7}\mathrm{N} + e^- + \bar{\nu}_e)"},
+        {"svd", R"(A = U \Sigma V^\top, \quad \langle x, y \rangle = x^\top y)"},
+        {"brace_system", R"(\left\{ \begin{aligned} x + y &= 2 \\ x - y &= 0 \end{aligned} \right.)"},
     };
     return table;
 }
