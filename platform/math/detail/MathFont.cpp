@@ -115,7 +115,9 @@ unsigned MathFont::glyph(char32_t codepoint, int scriptLevel) const {
             hb_buffer_destroy(buffer);
         }
     }
-    glyphs_.emplace(key, result);
+    // Only characters the font has are remembered: the cache stays within the font's size
+    // whatever text comes through.
+    if (result) glyphs_.emplace(key, result);
     return result;
 }
 
