@@ -254,6 +254,8 @@ Parser::Rows Parser::parseRows(Stop terminal, bool allowAlignment) {
             case Stop::newline: {
                 double extra = 0;
                 skipSpaces();
+                if (pos_ < source_.size() && source_[pos_] == '*') ++pos_;  // \\* only forbids a page break
+                skipSpaces();
                 if (pos_ < source_.size() && source_[pos_] == '[') {
                     const std::size_t close = source_.find(']', pos_);
                     if (close == std::string_view::npos) {

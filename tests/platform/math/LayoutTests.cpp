@@ -211,6 +211,9 @@ TEST(MathLayout, MatricesGrowWithRowsAndColumnsAndAlignCells) {
         const std::string latex = std::string(R"(\begin{)") + env + "}a&b\\\\c&d\\end{" + env + "}";
         EXPECT_GT(typesetOrFail(latex).width(), bare);
     }
+    // "\\*" breaks a row as "\\" does.
+    EXPECT_NEAR(typesetOrFail(R"(\begin{matrix}a\\*b\end{matrix})").width(),
+                typesetOrFail(R"(\begin{matrix}a\\b\end{matrix})").width(), 0.01);
     // An empty row at the end ("\\" before \end) adds no height.
     EXPECT_NEAR(typesetOrFail(R"(\begin{matrix}a\\b\\\end{matrix})").height(),
                 typesetOrFail(R"(\begin{matrix}a\\b\end{matrix})").height(), 0.01);
