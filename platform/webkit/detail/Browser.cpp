@@ -2,6 +2,7 @@
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
+#include <cstdlib>
 #include <unistd.h>
 #include <vector>
 
@@ -18,8 +19,19 @@ struct Browser::Link {
 };
 
 Browser& Browser::shared() {
-    static Browser browser;
-    return browser;
+    // Never destroyed: web views may still be released by other objects' destructors at exit. The
+    // browser process itself ends at exit.
+    static Browser* const browser = [] {
+        auto* b = new Browser();
+        std::atexit([] { Browser::shared().endProcessAtExit(); });
+        return b;
+    }();
+    return *browser;
+}
+
+void Browser::endProcessAtExit() {
+    // Nothing runs the waits any more: only the process and its threads go.
+    link_.reset();
 }
 
 Browser::Browser() = default;

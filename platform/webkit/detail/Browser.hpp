@@ -52,6 +52,7 @@ public:
 
     // Ends the browser process now (tests; the next command starts a new one).
     void shutdown();
+    void endProcessAtExit();
 
     Browser();
     ~Browser();
