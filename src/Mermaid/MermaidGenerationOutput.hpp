@@ -3,7 +3,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "platform/foundation/Data.hpp"
 #include "platform/uikit/UIImage.hpp"
@@ -19,15 +18,17 @@ public:
 
     static MermaidGenerationOutput nonempty(std::shared_ptr<const UIKit::UIImage> image,
                                             std::optional<Foundation::Data> data, std::string content) {
-        return MermaidGenerationOutput(Nonempty{std::move(image), std::move(data), std::move(content)});
+        MermaidGenerationOutput output;
+        output.diagram_ = Nonempty{std::move(image), std::move(data), std::move(content)};
+        return output;
     }
-    static MermaidGenerationOutput empty() { return MermaidGenerationOutput(std::monostate{}); }
+    static MermaidGenerationOutput empty() { return MermaidGenerationOutput(); }
 
-    bool isEmpty() const { return std::holds_alternative<std::monostate>(value_); }
+    bool isEmpty() const { return !diagram_; }
     // Null for an empty output.
-    const Nonempty* diagram() const { return std::get_if<Nonempty>(&value_); }
+    const Nonempty* diagram() const { return diagram_ ? &*diagram_ : nullptr; }
 
 private:
-    explicit MermaidGenerationOutput(std::variant<std::monostate, Nonempty> value) : value_(std::move(value)) {}
-    std::variant<std::monostate, Nonempty> value_;
+    MermaidGenerationOutput() = default;
+    std::optional<Nonempty> diagram_;
 };

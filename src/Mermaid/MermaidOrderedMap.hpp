@@ -16,6 +16,10 @@ public:
         const auto it = position(key);
         return it == entries_.end() ? nullptr : &it->second;
     }
+    const Value* find(const Key& key) const {
+        const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == key; });
+        return it == entries_.end() ? nullptr : &it->second;
+    }
     // Removes the entry and gives its value.
     std::optional<Value> take(const Key& key) {
         const auto it = position(key);
