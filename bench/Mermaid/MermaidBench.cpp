@@ -23,7 +23,8 @@ double medianSeconds = 0;
 std::string diagramSource(int i) {
     switch (i % 4) {
         case 0:
-            return "flowchart TD\n  A" + std::to_string(i) + "[Ask] --> B{Known?}\n  B -->|yes| C[Answer]\n  B -->|no| D[Search]\n  D --> C";
+            return "flowchart TD\n  A" + std::to_string(i) +
+                   "[Ask] --> B{Known?}\n  B -->|yes| C[Answer]\n  B -->|no| D[Search]\n  D --> C";
         case 1:
             return "sequenceDiagram\n  participant U as User " + std::to_string(i) +
                    "\n  participant A as Assistant\n  U->>A: Question\n  A-->>U: Answer";
@@ -47,8 +48,7 @@ void RenderTwentyDiagrams(benchmark::State& state) {
             bool done = false;
             bool ok = false;
             const auto result = service->render(MermaidService::Request{
-                "bench", 1, i, diagramSource(i), true, false,
-                [&](const MermaidGeneration& g) {
+                "bench", 1, i, diagramSource(i), true, false, [&](const MermaidGeneration& g) {
                     done = true;
                     ok = g.result.has_value();
                 }});

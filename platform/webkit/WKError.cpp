@@ -4,13 +4,20 @@ namespace WebKit {
 
 std::string_view WKError::name(Code code) {
     switch (code) {
-        case Code::browserUnavailable: return "browserUnavailable";
-        case Code::browserExited: return "browserExited";
-        case Code::timedOut: return "timedOut";
-        case Code::protocolError: return "protocolError";
-        case Code::javaScriptException: return "javaScriptException";
-        case Code::webContentProcessTerminated: return "webContentProcessTerminated";
-        case Code::navigationFailed: return "navigationFailed";
+        case Code::browserUnavailable:
+            return "browserUnavailable";
+        case Code::browserExited:
+            return "browserExited";
+        case Code::timedOut:
+            return "timedOut";
+        case Code::protocolError:
+            return "protocolError";
+        case Code::javaScriptException:
+            return "javaScriptException";
+        case Code::webContentProcessTerminated:
+            return "webContentProcessTerminated";
+        case Code::navigationFailed:
+            return "navigationFailed";
     }
     return "unknown";
 }

@@ -8,7 +8,7 @@ class WKUserContentController;
 
 // Receives the messages a page posts under the name the handler was added with, on the main thread.
 class WKScriptMessageHandler {
-public:
+  public:
     virtual ~WKScriptMessageHandler() = default;
     virtual void userContentControllerDidReceive(WKUserContentController& controller,
                                                  const WKScriptMessage& message) = 0;

@@ -2,13 +2,18 @@
 
 namespace WebKit {
 
-void WKUserContentController::add(const std::shared_ptr<WKScriptMessageHandler>& handler, const std::string& name) {
+void WKUserContentController::add(const std::shared_ptr<WKScriptMessageHandler>& handler,
+                                  const std::string& name) {
     handlers_[name] = handler;
 }
 
-void WKUserContentController::removeScriptMessageHandler(const std::string& name) { handlers_.erase(name); }
+void WKUserContentController::removeScriptMessageHandler(const std::string& name) {
+    handlers_.erase(name);
+}
 
-void WKUserContentController::removeAllScriptMessageHandlers() { handlers_.clear(); }
+void WKUserContentController::removeAllScriptMessageHandlers() {
+    handlers_.clear();
+}
 
 std::vector<std::string> WKUserContentController::handlerNames() const {
     std::vector<std::string> names;

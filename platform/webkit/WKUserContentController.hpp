@@ -13,7 +13,7 @@ namespace WebKit {
 // of a handler keeps it alive (a handler usually owns the web view, which owns this controller).
 // Handlers added or removed take effect from the next page load.
 class WKUserContentController {
-public:
+  public:
     void add(const std::shared_ptr<WKScriptMessageHandler>& handler, const std::string& name);
     void removeScriptMessageHandler(const std::string& name);
     void removeAllScriptMessageHandlers();
@@ -22,7 +22,7 @@ public:
     // Hands a message to the handler of its name; false when there is none (or it is gone).
     bool deliver(const WKScriptMessage& message);
 
-private:
+  private:
     std::map<std::string, std::weak_ptr<WKScriptMessageHandler>> handlers_;
 };
 

@@ -51,10 +51,14 @@ std::string handlerShim(const std::vector<std::string>& names) {
     json::array list;
     for (const auto& n : names) list.emplace_back(n);
     return "(() => {\n"
-           "  const post = globalThis." + std::string(webViewBindingName) + ";\n"
+           "  const post = globalThis." +
+           std::string(webViewBindingName) +
+           ";\n"
            "  if (typeof post !== 'function') return;\n"
            "  const handlers = {};\n"
-           "  for (const name of " + json::serialize(list) + ") {\n"
+           "  for (const name of " +
+           json::serialize(list) +
+           ") {\n"
            "    handlers[name] = Object.freeze({ postMessage(body) {\n"
            "      post(JSON.stringify({ name, body: body === undefined ? null : body }));\n"
            "    } });\n"
@@ -193,9 +197,10 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         self->sessionId = stringField(*attached, "sessionId");
         self->generation = generation;
         std::weak_ptr<State> weak = self;
-        browser.setSessionHandler(self->sessionId, [weak](const std::string& method, const json::object& params) {
-            if (auto s = weak.lock()) s->onEvent(method, params);
-        });
+        browser.setSessionHandler(self->sessionId,
+                                  [weak](const std::string& method, const json::object& params) {
+                                      if (auto s = weak.lock()) s->onEvent(method, params);
+                                  });
 
         std::vector<std::pair<std::string, json::object>> setup;
         setup.emplace_back("Page.enable", json::object{});
@@ -293,8 +298,8 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         co_return std::nullopt;
     }
 
-    static Concurrency::Task<void> navigate(std::shared_ptr<State> self, std::shared_ptr<WKNavigation> navigation,
-                                            Foundation::URL url) {
+    static Concurrency::Task<void> navigate(std::shared_ptr<State> self,
+                                            std::shared_ptr<WKNavigation> navigation, Foundation::URL url) {
         auto sessionTask = ensureSession(self);
         auto session = co_await std::move(sessionTask);
         if (navigation != self->navigation) co_return;
@@ -369,7 +374,8 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         installedHandlers.reset();
         shimIdentifier.clear();
         loadedLoaders.clear();
-        if (navigation) failNavigation(WKError{WKError::Code::webContentProcessTerminated, "the page's process ended"});
+        if (navigation)
+            failNavigation(WKError{WKError::Code::webContentProcessTerminated, "the page's process ended"});
         if (!hadSession || !owner) return;
         if (auto d = delegate.lock()) d->webViewWebContentProcessDidTerminate(*owner);
     }
@@ -391,7 +397,8 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
             fireAndForget("Fetch.continueRequest", std::move(reply), sessionId);
             return;
         }
-        Foundation::log(Foundation::LogLevel::warning, "web view: refused a request outside the page's folder");
+        Foundation::log(Foundation::LogLevel::warning,
+                        "web view: refused a request outside the page's folder");
         reply["errorReason"] = "BlockedByClient";
         fireAndForget("Fetch.failRequest", std::move(reply), sessionId);
     }
@@ -441,11 +448,13 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         }
         const auto* result = objectField(*reply, "result");
         if (!result) return std::optional<Foundation::JSONValue>();
-        if (const auto* value = result->if_contains("value")) return std::optional(Foundation::JSONValue(*value));
+        if (const auto* value = result->if_contains("value"))
+            return std::optional(Foundation::JSONValue(*value));
         return std::optional<Foundation::JSONValue>();
     }
 
-    static Concurrency::Task<ScriptResult> evaluate(std::shared_ptr<State> self, std::string expression, bool await) {
+    static Concurrency::Task<ScriptResult> evaluate(std::shared_ptr<State> self, std::string expression,
+                                                    bool await) {
         auto sessionTask = ensureSession(self);
         auto session = co_await std::move(sessionTask);
         if (!session) co_return std::unexpected(session.error());
@@ -460,7 +469,8 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         co_return scriptValue(reply);
     }
 
-    static Concurrency::Task<SnapshotResult> snapshot(std::shared_ptr<State> self, WKSnapshotConfiguration config) {
+    static Concurrency::Task<SnapshotResult> snapshot(std::shared_ptr<State> self,
+                                                      WKSnapshotConfiguration config) {
         auto sessionTask = ensureSession(self);
         auto session = co_await std::move(sessionTask);
         if (!session) co_return std::unexpected(session.error());
@@ -469,7 +479,8 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         const auto bounds = self->owner ? self->owner->bounds() : UIKit::CGRect{};
         const auto rect = config.rect.value_or(UIKit::CGRect{{0, 0}, bounds.size});
         if (rect.size.width <= 0 || rect.size.height <= 0) {
-            co_return std::unexpected(WKError{WKError::Code::protocolError, "nothing to snapshot: empty rectangle"});
+            co_return std::unexpected(
+                WKError{WKError::Code::protocolError, "nothing to snapshot: empty rectangle"});
         }
         const double scale = config.snapshotWidth ? *config.snapshotWidth / rect.size.width : 1.0;
         json::object clip;
@@ -488,7 +499,8 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         const auto bytes = Foundation::Data::base64Encoded(stringField(*reply, "data"));
         std::shared_ptr<const UIKit::UIImage> image;
         if (bytes) image = UIKit::UIImage::fromRasterData(bytes->vector(), UIKit::UIScreen::main().scale());
-        if (!image) co_return std::unexpected(WKError{WKError::Code::protocolError, "the snapshot is not an image"});
+        if (!image)
+            co_return std::unexpected(WKError{WKError::Code::protocolError, "the snapshot is not an image"});
         co_return image;
     }
 };
@@ -509,19 +521,27 @@ WKWebView::~WKWebView() {
     state_->dropSession();
 }
 
-const WKWebViewConfiguration& WKWebView::configuration() const { return state_->configuration; }
+const WKWebViewConfiguration& WKWebView::configuration() const {
+    return state_->configuration;
+}
 
 void WKWebView::setNavigationDelegate(std::weak_ptr<WKNavigationDelegate> delegate) {
     state_->delegate = std::move(delegate);
 }
 
-bool WKWebView::isOpaque() const { return state_->opaque; }
-void WKWebView::setOpaque(bool opaque) { state_->opaque = opaque; }
+bool WKWebView::isOpaque() const {
+    return state_->opaque;
+}
+void WKWebView::setOpaque(bool opaque) {
+    state_->opaque = opaque;
+}
 
-std::shared_ptr<WKNavigation> WKWebView::loadFileURL(const Foundation::URL& url, const Foundation::URL& readAccessURL) {
+std::shared_ptr<WKNavigation> WKWebView::loadFileURL(const Foundation::URL& url,
+                                                     const Foundation::URL& readAccessURL) {
     Concurrency::MainActor::assertIsolated();
     state_->url = url;
-    state_->readAccess = readAccessURL.isFileURL() ? normalised(readAccessURL.filePath()) : std::filesystem::path();
+    state_->readAccess =
+        readAccessURL.isFileURL() ? normalised(readAccessURL.filePath()) : std::filesystem::path();
     return state_->startNavigation(url);
 }
 
@@ -531,7 +551,9 @@ std::shared_ptr<WKNavigation> WKWebView::reload() {
     return state_->startNavigation(*state_->url);
 }
 
-std::optional<Foundation::URL> WKWebView::url() const { return state_->url; }
+std::optional<Foundation::URL> WKWebView::url() const {
+    return state_->url;
+}
 
 Concurrency::Task<WKWebView::ScriptResult> WKWebView::callAsyncJavaScript(
     std::string functionBody, std::map<std::string, Foundation::JSONValue> arguments) {
@@ -540,7 +562,8 @@ Concurrency::Task<WKWebView::ScriptResult> WKWebView::callAsyncJavaScript(
     for (const auto& [name, value] : arguments) {
         if (!isScriptIdentifier(name)) {
             auto failed = [name]() -> Concurrency::Task<ScriptResult> {
-                co_return std::unexpected(WKError{WKError::Code::javaScriptException, "bad argument name " + name});
+                co_return std::unexpected(
+                    WKError{WKError::Code::javaScriptException, "bad argument name " + name});
             };
             return failed();
         }

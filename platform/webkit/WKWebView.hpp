@@ -24,7 +24,7 @@ namespace WebKit {
 // read; every other request (other files, the network) is refused. Loads, script calls and
 // snapshots each wait at most the configuration's time limit. Main thread only.
 class WKWebView : public UIKit::UIView {
-public:
+  public:
     using ScriptResult = std::expected<std::optional<Foundation::JSONValue>, WKError>;
     using SnapshotResult = std::expected<std::shared_ptr<const UIKit::UIImage>, WKError>;
 
@@ -41,7 +41,8 @@ public:
 
     // Starts loading a local page that may read the files under readAccessURL (a folder, or the
     // page itself). The navigation is reported to the delegate when it finishes or fails.
-    std::shared_ptr<WKNavigation> loadFileURL(const Foundation::URL& url, const Foundation::URL& readAccessURL);
+    std::shared_ptr<WKNavigation> loadFileURL(const Foundation::URL& url,
+                                              const Foundation::URL& readAccessURL);
     // Loads the last page again, in a new page process when the old one has gone; null when nothing
     // was loaded yet.
     std::shared_ptr<WKNavigation> reload();
@@ -50,8 +51,8 @@ public:
     // Runs functionBody as the body of an async function whose parameters are the arguments' names,
     // in the page's own script world, and waits for its promise. The value is what the body returned
     // (absent for undefined). A throw or a rejection gives javaScriptException.
-    Concurrency::Task<ScriptResult> callAsyncJavaScript(std::string functionBody,
-                                                        std::map<std::string, Foundation::JSONValue> arguments = {});
+    Concurrency::Task<ScriptResult> callAsyncJavaScript(
+        std::string functionBody, std::map<std::string, Foundation::JSONValue> arguments = {});
     // Evaluates a script expression; its value as above.
     Concurrency::Task<ScriptResult> evaluateJavaScript(std::string script);
     // The page as an image at the screen's scale.
@@ -59,7 +60,7 @@ public:
 
     struct State;
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 

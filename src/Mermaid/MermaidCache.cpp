@@ -5,7 +5,8 @@ namespace {
 std::int64_t imageCost(const MermaidCache::ImageResult& result) {
     if (!result) return 1;
     const auto size = result->image ? result->image->size() : UIKit::CGSize{};
-    return static_cast<std::int64_t>(size.width * size.height * 4) + static_cast<std::int64_t>(result->content.size());
+    return static_cast<std::int64_t>(size.width * size.height * 4) +
+           static_cast<std::int64_t>(result->content.size());
 }
 
 std::int64_t dataUsage(const DataCacheValue& value) {

@@ -16,7 +16,7 @@
 // their PNG bytes (kept longer, to rebuild an evicted image without a new render), and markers of
 // sources that render to nothing. Main thread.
 class MermaidCache {
-public:
+  public:
     // What a lookup knows: success with no image (an empty diagram), success with the image, or the
     // remembered failure.
     using Result = std::expected<std::optional<ImageCacheValue>, MermaidGenerationError>;

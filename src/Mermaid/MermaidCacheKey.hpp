@@ -10,7 +10,7 @@
 // under canonical equivalence; session, message and diagram ids are no part of it, so one source
 // shares one entry across messages.
 class MermaidCacheKey {
-public:
+  public:
     MermaidCacheKey(std::string content, MermaidTheme theme, UIKit::CGSize containerSize);
 
     const std::string& content() const { return content_; }
@@ -19,11 +19,12 @@ public:
 
     friend bool operator==(const MermaidCacheKey& a, const MermaidCacheKey& b) {
         return a.normalized_ == b.normalized_ && a.theme_ == b.theme_ &&
-               a.containerSize_.width == b.containerSize_.width && a.containerSize_.height == b.containerSize_.height;
+               a.containerSize_.width == b.containerSize_.width &&
+               a.containerSize_.height == b.containerSize_.height;
     }
     std::size_t hash() const;
 
-private:
+  private:
     std::string content_;
     std::string normalized_;  // NFC: equal for canonically equivalent sources
     MermaidTheme theme_;

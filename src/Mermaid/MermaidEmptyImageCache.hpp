@@ -7,6 +7,6 @@
 
 // Marks sources that render to an empty diagram: only the presence of a key counts.
 class MermaidEmptyImageCache : public LRUCache<MermaidCacheKey, std::uint8_t> {
-public:
+  public:
     using LRUCache::LRUCache;
 };

@@ -4,7 +4,7 @@
 
 // Why a render gave no diagram.
 class MermaidGenerationError {
-public:
+  public:
     enum class Kind {
         renderFailed,         // the page could not render the source (and no repair was left)
         invokeFailed,         // calling the page failed, also after a reload; or it never answered
@@ -16,15 +16,21 @@ public:
         missingParams,        // a reply came while nothing was rendering
     };
 
-    static MermaidGenerationError renderFailed(std::string message) { return {Kind::renderFailed, std::move(message)}; }
-    static MermaidGenerationError invokeFailed(std::string message) { return {Kind::invokeFailed, std::move(message)}; }
+    static MermaidGenerationError renderFailed(std::string message) {
+        return {Kind::renderFailed, std::move(message)};
+    }
+    static MermaidGenerationError invokeFailed(std::string message) {
+        return {Kind::invokeFailed, std::move(message)};
+    }
     static MermaidGenerationError base64ToImageError(std::string message) {
         return {Kind::base64ToImageError, std::move(message)};
     }
     static MermaidGenerationError unknownFailedReason(std::string reason) {
         return {Kind::unknownFailedReason, std::move(reason)};
     }
-    static MermaidGenerationError unknownStatus(std::string status) { return {Kind::unknownStatus, std::move(status)}; }
+    static MermaidGenerationError unknownStatus(std::string status) {
+        return {Kind::unknownStatus, std::move(status)};
+    }
     static MermaidGenerationError wip() { return {Kind::wip, {}}; }
     static MermaidGenerationError missingMessageBody() { return {Kind::missingMessageBody, {}}; }
     static MermaidGenerationError missingParams() { return {Kind::missingParams, {}}; }
@@ -39,7 +45,7 @@ public:
 
     friend bool operator==(const MermaidGenerationError&, const MermaidGenerationError&) = default;
 
-private:
+  private:
     MermaidGenerationError(Kind kind, std::string payload) : kind_(kind), payload_(std::move(payload)) {}
     Kind kind_;
     std::string payload_;

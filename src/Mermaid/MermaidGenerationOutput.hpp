@@ -9,7 +9,7 @@
 
 // What a successful render gave: a diagram, or nothing to draw.
 class MermaidGenerationOutput {
-public:
+  public:
     struct Nonempty {
         std::shared_ptr<const UIKit::UIImage> image;
         std::optional<Foundation::Data> data;  // the PNG bytes the image was decoded from
@@ -28,7 +28,7 @@ public:
     // Null for an empty output.
     const Nonempty* diagram() const { return diagram_ ? &*diagram_ : nullptr; }
 
-private:
+  private:
     MermaidGenerationOutput() = default;
     std::optional<Nonempty> diagram_;
 };

@@ -29,7 +29,9 @@ bool allStrings(const boost::json::object& body) {
 
 MermaidGenerationWebView::MermaidGenerationWebView(int id) : id(id) {}
 
-MermaidGenerationWebView::~MermaidGenerationWebView() { replyTimer_.cancel(); }
+MermaidGenerationWebView::~MermaidGenerationWebView() {
+    replyTimer_.cancel();
+}
 
 std::shared_ptr<MermaidGenerationWebView> MermaidGenerationWebView::make(int id) {
     auto view = std::shared_ptr<MermaidGenerationWebView>(new MermaidGenerationWebView(id));
@@ -69,13 +71,16 @@ void MermaidGenerationWebView::navigationEnded(const std::shared_ptr<WebKit::WKN
     }
 }
 
-void MermaidGenerationWebView::webViewDidFinish(WebKit::WKWebView&, const std::shared_ptr<WebKit::WKNavigation>& navigation) {
+void MermaidGenerationWebView::webViewDidFinish(WebKit::WKWebView&,
+                                                const std::shared_ptr<WebKit::WKNavigation>& navigation) {
     navigationDidFinish(navigation);
 }
 
-void MermaidGenerationWebView::webViewDidFail(WebKit::WKWebView&, const std::shared_ptr<WebKit::WKNavigation>& navigation,
+void MermaidGenerationWebView::webViewDidFail(WebKit::WKWebView&,
+                                              const std::shared_ptr<WebKit::WKNavigation>& navigation,
                                               const WebKit::WKError& error) {
-    Foundation::log(Foundation::LogLevel::warning, "Mermaid generator page did not load: " + error.description());
+    Foundation::log(Foundation::LogLevel::warning,
+                    "Mermaid generator page did not load: " + error.description());
     navigationEnded(navigation);
 }
 
@@ -93,8 +98,8 @@ void MermaidGenerationWebView::userContentControllerDidReceive(WebKit::WKUserCon
 
 MermaidGeneration MermaidGenerationWebView::generation(
     std::expected<MermaidGenerationOutput, MermaidGenerationError> result) const {
-    return MermaidGeneration{wipParams.value_or(MermaidGenerationParams{}), wipTheme, containerSize(wipOrientation),
-                             std::move(result)};
+    return MermaidGeneration{wipParams.value_or(MermaidGenerationParams{}), wipTheme,
+                             containerSize(wipOrientation), std::move(result)};
 }
 
 void MermaidGenerationWebView::generate(const MermaidGenerationParams& params,
@@ -111,7 +116,8 @@ void MermaidGenerationWebView::generate(const MermaidGenerationParams& params,
         [self = shared_from_this(), params, render]() { return invokeWithReload(self, params, render); });
 }
 
-Concurrency::Task<std::expected<void, WebKit::WKError>> MermaidGenerationWebView::invoke(MermaidGenerationParams params) {
+Concurrency::Task<std::expected<void, WebKit::WKError>> MermaidGenerationWebView::invoke(
+    MermaidGenerationParams params) {
     auto self = shared_from_this();
     auto bounds = self->inner->bounds();
     bounds.size = containerSize(self->wipOrientation);
@@ -122,9 +128,11 @@ Concurrency::Task<std::expected<void, WebKit::WKError>> MermaidGenerationWebView
     const auto requestId = std::to_string(++self->nextRequest_);
     std::map<std::string, Foundation::JSONValue> arguments;
     arguments.emplace("mermaidString", Foundation::JSONValue(boost::json::value(params.content)));
-    arguments.emplace("mermaidTheme", Foundation::JSONValue(boost::json::value(std::string(toRaw(self->wipTheme)))));
+    arguments.emplace("mermaidTheme",
+                      Foundation::JSONValue(boost::json::value(std::string(toRaw(self->wipTheme)))));
     arguments.emplace("maxGenerationWidth", Foundation::JSONValue(boost::json::value(maxSize.width * scale)));
-    arguments.emplace("maxGenerationHeight", Foundation::JSONValue(boost::json::value(maxSize.height * scale)));
+    arguments.emplace("maxGenerationHeight",
+                      Foundation::JSONValue(boost::json::value(maxSize.height * scale)));
     arguments.emplace("requestId", Foundation::JSONValue(boost::json::value(requestId)));
     // The reply may come before the call returns; it must find its id already awaited.
     self->wipRequestId = requestId;
@@ -147,12 +155,13 @@ void MermaidGenerationWebView::awaitReply(const std::string& requestId) {
         auto self = weak.lock();
         if (!self || !self->isWorking || self->wipRequestId != requestId) return;
         Foundation::log(Foundation::LogLevel::warning, "Mermaid generator page gave no reply in time");
-        self->finish(self->generation(std::unexpected(MermaidGenerationError::invokeFailed("no reply in time"))));
+        self->finish(
+            self->generation(std::unexpected(MermaidGenerationError::invokeFailed("no reply in time"))));
     });
 }
 
-Concurrency::Task<void> MermaidGenerationWebView::invokeWithReload(std::shared_ptr<MermaidGenerationWebView> self,
-                                                                   MermaidGenerationParams params, std::uint64_t render) {
+Concurrency::Task<void> MermaidGenerationWebView::invokeWithReload(
+    std::shared_ptr<MermaidGenerationWebView> self, MermaidGenerationParams params, std::uint64_t render) {
     auto first = self->invoke(params);
     auto called = co_await std::move(first);
     if (called || self->render_ != render || !self->isWorking) co_return;
@@ -172,18 +181,20 @@ Concurrency::Task<void> MermaidGenerationWebView::invokeWithReload(std::shared_p
         again.error().description() + " + " + std::string(toRaw(self->wipTheme)) + " + " + params.content))));
 }
 
-Concurrency::Task<void> MermaidGenerationWebView::invokeRepaired(std::shared_ptr<MermaidGenerationWebView> self,
-                                                                 MermaidGenerationParams params, std::uint64_t render) {
+Concurrency::Task<void> MermaidGenerationWebView::invokeRepaired(
+    std::shared_ptr<MermaidGenerationWebView> self, MermaidGenerationParams params, std::uint64_t render) {
     auto call = self->invoke(params);
     auto called = co_await std::move(call);
     if (called || self->render_ != render || !self->isWorking) co_return;
-    self->finish(self->generation(std::unexpected(MermaidGenerationError::invokeFailed(called.error().description()))));
+    self->finish(self->generation(
+        std::unexpected(MermaidGenerationError::invokeFailed(called.error().description()))));
 }
 
 void MermaidGenerationWebView::handleReply(const WebKit::WKScriptMessage& message) {
     if (!wipParams) {
-        finish(MermaidGeneration{MermaidGenerationParams{"", 0, 0, "", false, [](const MermaidGeneration&) {}}, wipTheme,
-                                 containerSize(wipOrientation), std::unexpected(MermaidGenerationError::missingParams())});
+        finish(MermaidGeneration{
+            MermaidGenerationParams{"", 0, 0, "", false, [](const MermaidGeneration&) {}}, wipTheme,
+            containerSize(wipOrientation), std::unexpected(MermaidGenerationError::missingParams())});
         return;
     }
     const auto& value = message.body.value();
@@ -237,7 +248,8 @@ void MermaidGenerationWebView::handleReply(const WebKit::WKScriptMessage& messag
         } else if (reason == "WIP") {
             finish(generation(std::unexpected(MermaidGenerationError::wip())));
         } else {
-            finish(generation(std::unexpected(MermaidGenerationError::unknownFailedReason(reason.value_or("")))));
+            finish(generation(
+                std::unexpected(MermaidGenerationError::unknownFailedReason(reason.value_or("")))));
         }
         return;
     }

@@ -21,7 +21,7 @@
 class MermaidGenerationWebView : public WebKit::WKNavigationDelegate,
                                  public WebKit::WKScriptMessageHandler,
                                  public std::enable_shared_from_this<MermaidGenerationWebView> {
-public:
+  public:
     static constexpr const char* messageHandlerName = "vantorelMermaid";
 
     // Sets the web view up and starts loading the page.
@@ -38,7 +38,8 @@ public:
     void navigationDidFinish(const std::shared_ptr<WebKit::WKNavigation>& navigation);
     void handleReply(const WebKit::WKScriptMessage& message);
 
-    void webViewDidFinish(WebKit::WKWebView& webView, const std::shared_ptr<WebKit::WKNavigation>& navigation) override;
+    void webViewDidFinish(WebKit::WKWebView& webView,
+                          const std::shared_ptr<WebKit::WKNavigation>& navigation) override;
     void webViewDidFail(WebKit::WKWebView& webView, const std::shared_ptr<WebKit::WKNavigation>& navigation,
                         const WebKit::WKError& error) override;
     void webViewWebContentProcessDidTerminate(WebKit::WKWebView& webView) override;
@@ -60,7 +61,7 @@ public:
     std::string wipRequestId;
     std::chrono::milliseconds replyTimeout = std::chrono::seconds(30);
 
-private:
+  private:
     explicit MermaidGenerationWebView(int id);
     void setUp();
     static Concurrency::Task<void> invokeWithReload(std::shared_ptr<MermaidGenerationWebView> self,

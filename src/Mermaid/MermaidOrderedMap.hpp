@@ -9,7 +9,7 @@
 // lookups: the task pool's levels hold a handful of entries.
 template <class Key, class Value>
 class MermaidOrderedMap {
-public:
+  public:
     using Entry = std::pair<Key, Value>;
 
     Value* find(const Key& key) {
@@ -17,7 +17,8 @@ public:
         return it == entries_.end() ? nullptr : &it->second;
     }
     const Value* find(const Key& key) const {
-        const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == key; });
+        const auto it =
+            std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == key; });
         return it == entries_.end() ? nullptr : &it->second;
     }
     // Removes the entry and gives its value.
@@ -45,7 +46,7 @@ public:
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
 
-private:
+  private:
     typename std::list<Entry>::iterator position(const Key& key) {
         return std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == key; });
     }

@@ -18,15 +18,17 @@ std::shared_ptr<MermaidRenderer> MermaidRenderer::make(std::shared_ptr<MermaidTa
 }
 
 Concurrency::Task<std::shared_ptr<MermaidGenerationWebView>> MermaidRenderer::makeWebView(int id) {
-    auto body = [id](std::shared_ptr<SafeContinuation<std::shared_ptr<MermaidGenerationWebView>>> continuation) {
-        auto webView = MermaidGenerationWebView::make(id);
-        // Until the page has loaded, the continuation's callback keeps the web view.
-        auto keep = std::make_shared<std::shared_ptr<MermaidGenerationWebView>>(webView);
-        webView->onNavigationOver = [continuation, keep] {
-            if (auto view = std::exchange(*keep, nullptr)) continuation->resume(view);
+    auto body =
+        [id](std::shared_ptr<SafeContinuation<std::shared_ptr<MermaidGenerationWebView>>> continuation) {
+            auto webView = MermaidGenerationWebView::make(id);
+            // Until the page has loaded, the continuation's callback keeps the web view.
+            auto keep = std::make_shared<std::shared_ptr<MermaidGenerationWebView>>(webView);
+            webView->onNavigationOver = [continuation, keep] {
+                if (auto view = std::exchange(*keep, nullptr)) continuation->resume(view);
+            };
         };
-    };
-    co_return co_await withSafeContinuation<std::shared_ptr<MermaidGenerationWebView>>("makeWebView(id:)", std::move(body));
+    co_return co_await withSafeContinuation<std::shared_ptr<MermaidGenerationWebView>>("makeWebView(id:)",
+                                                                                       std::move(body));
 }
 
 void MermaidRenderer::renderNextTask() {

@@ -9,7 +9,7 @@
 
 // Feeds the pool's newest waiting task to the generation web view, one at a time. Main thread.
 class MermaidRenderer : public std::enable_shared_from_this<MermaidRenderer> {
-public:
+  public:
     // Returns at once; the web view becomes ready once its page has loaded.
     static std::shared_ptr<MermaidRenderer> make(std::shared_ptr<MermaidTaskPool> taskPool);
 
@@ -21,6 +21,6 @@ public:
     const std::shared_ptr<MermaidTaskPool> taskPool;
     std::vector<std::shared_ptr<MermaidGenerationWebView>> webViews;  // the idle ones
 
-private:
+  private:
     explicit MermaidRenderer(std::shared_ptr<MermaidTaskPool> pool) : taskPool(std::move(pool)) {}
 };

@@ -5,7 +5,9 @@
 MermaidService::MermaidService()
     : taskPool(MermaidTaskPool::make()), renderer(MermaidRenderer::make(taskPool)) {}
 
-std::shared_ptr<MermaidService> MermaidService::make() { return std::shared_ptr<MermaidService>(new MermaidService()); }
+std::shared_ptr<MermaidService> MermaidService::make() {
+    return std::shared_ptr<MermaidService>(new MermaidService());
+}
 
 MermaidService& MermaidService::shared() {
     static const std::shared_ptr<MermaidService> service = make();
@@ -32,11 +34,10 @@ std::optional<MermaidCache::Result> MermaidService::render(const Request& reques
     return std::nullopt;
 }
 
-MermaidGenerationParams::Completion MermaidService::completeGeneration(bool report, std::int64_t messageId,
-                                                                       std::int64_t mermaidId, bool cache,
-                                                                       std::weak_ptr<MermaidService> service,
-                                                                       std::string source,
-                                                                       MermaidGenerationParams::Completion completion) {
+MermaidGenerationParams::Completion MermaidService::completeGeneration(
+    bool report, std::int64_t messageId, std::int64_t mermaidId, bool cache,
+    std::weak_ptr<MermaidService> service, std::string source,
+    MermaidGenerationParams::Completion completion) {
     return [=](const MermaidGeneration& generation) {
         if (report) {
             VTEvent::PropertyMap properties{

@@ -12,7 +12,7 @@
 // The entry to inline diagram rendering: the cache first, then the pool and the renderer, with each
 // result reported and cached before it reaches its caller. Main thread.
 class MermaidService : public std::enable_shared_from_this<MermaidService> {
-public:
+  public:
     // Made on first use; it starts loading the generation page.
     static MermaidService& shared();
     static std::shared_ptr<MermaidService> make();
@@ -34,16 +34,15 @@ public:
 
     // The completion of one request: reports "mermaid_preview_result" when report is set, stores
     // the result when cache is set (and the service still exists), then calls the caller's completion.
-    static MermaidGenerationParams::Completion completeGeneration(bool report, std::int64_t messageId,
-                                                                  std::int64_t mermaidId, bool cache,
-                                                                  std::weak_ptr<MermaidService> service,
-                                                                  std::string source,
-                                                                  MermaidGenerationParams::Completion completion);
+    static MermaidGenerationParams::Completion completeGeneration(
+        bool report, std::int64_t messageId, std::int64_t mermaidId, bool cache,
+        std::weak_ptr<MermaidService> service, std::string source,
+        MermaidGenerationParams::Completion completion);
 
     MermaidCache cache;
     const std::shared_ptr<MermaidTaskPool> taskPool;
     const std::shared_ptr<MermaidRenderer> renderer;
 
-private:
+  private:
     MermaidService();
 };

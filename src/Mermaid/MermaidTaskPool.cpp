@@ -34,8 +34,8 @@ std::optional<MermaidGenerationParams> MermaidTaskPool::nextTask() {
                 task.isRendering = true;
                 auto content = std::move(*task.pending);
                 task.pending.reset();
-                return MermaidGenerationParams{s->first, m->first, t->first, std::move(content), task.canTryFix,
-                                               task.completion};
+                return MermaidGenerationParams{s->first,           m->first,       t->first,
+                                               std::move(content), task.canTryFix, task.completion};
             }
         }
     }
@@ -63,13 +63,13 @@ void MermaidTaskPool::followCurrentSession(const std::optional<CurrentSessionPub
     if (!sessions) return;
     std::weak_ptr<MermaidTaskPool> weak = weak_from_this();
     // The same session object published again is no change of conversation.
-    const auto sameObject = [](const std::shared_ptr<AppModels::Session>& a, const std::shared_ptr<AppModels::Session>& b) {
-        return a == b;
-    };
-    sessionListener_ = sessions->removeDuplicates(sameObject).sink([weak](const std::shared_ptr<AppModels::Session>& session) {
-        auto self = weak.lock();
-        if (self && session) self->promote(session->id);
-    });
+    const auto sameObject = [](const std::shared_ptr<AppModels::Session>& a,
+                               const std::shared_ptr<AppModels::Session>& b) { return a == b; };
+    sessionListener_ = sessions->removeDuplicates(sameObject)
+                           .sink([weak](const std::shared_ptr<AppModels::Session>& session) {
+                               auto self = weak.lock();
+                               if (self && session) self->promote(session->id);
+                           });
 }
 
 void MermaidTaskPool::promote(const std::string& sessionId) {

@@ -19,7 +19,7 @@ class Session;
 // message, newest first at every level. It follows the signed-in account's current conversation, whose
 // diagrams then come first. Main thread.
 class MermaidTaskPool : public std::enable_shared_from_this<MermaidTaskPool> {
-public:
+  public:
     // The current conversation of a signed-in account (null while there is none).
     using CurrentSessionPublisher = Combine::Publisher<std::shared_ptr<AppModels::Session>>;
     // The signed-in account, as the conversations it shows: nullopt while nobody is signed in.
@@ -41,7 +41,7 @@ public:
 
     const Tasks& tasks() const { return tasks_; }
 
-private:
+  private:
     MermaidTaskPool() = default;
 
     Tasks tasks_;

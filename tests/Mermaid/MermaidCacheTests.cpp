@@ -10,7 +10,8 @@ namespace {
 const UIKit::CGSize portrait{393, 852};
 const UIKit::CGSize landscape{852, 393};
 
-MermaidCacheKey key(const std::string& source, MermaidTheme theme = MermaidTheme::light, UIKit::CGSize size = portrait) {
+MermaidCacheKey key(const std::string& source, MermaidTheme theme = MermaidTheme::light,
+                    UIKit::CGSize size = portrait) {
     return MermaidCacheKey(source, theme, size);
 }
 
@@ -20,15 +21,17 @@ struct Diagram {
 };
 
 Diagram diagram(int width, int height) {
-    auto image = UIKit::UIImage::filled({static_cast<UIKit::CGFloat>(width), static_cast<UIKit::CGFloat>(height)},
-                                        UIKit::UIColor(0.2, 0.4, 0.8, 1));
+    auto image =
+        UIKit::UIImage::filled({static_cast<UIKit::CGFloat>(width), static_cast<UIKit::CGFloat>(height)},
+                               UIKit::UIColor(0.2, 0.4, 0.8, 1));
     return {image, Foundation::Data(image->pngData())};
 }
 
 TEST(MermaidCacheKeyTest, SourcesCompareUnderCanonicalEquivalenceAndSizesWithTheirSignlessZero) {
     // "é" composed and decomposed.
     EXPECT_EQ(key("graph TD; A[caf\u00e9]"), key("graph TD; A[cafe\u0301]"));
-    EXPECT_EQ(std::hash<MermaidCacheKey>{}(key("caf\u00e9")), std::hash<MermaidCacheKey>{}(key("cafe\u0301")));
+    EXPECT_EQ(std::hash<MermaidCacheKey>{}(key("caf\u00e9")),
+              std::hash<MermaidCacheKey>{}(key("cafe\u0301")));
     EXPECT_EQ(key("x").content(), "x");
     EXPECT_NE(key("a"), key("b"));
     EXPECT_NE(key("a", MermaidTheme::light), key("a", MermaidTheme::dark));
@@ -105,7 +108,8 @@ TEST(MermaidCacheTest, AStoredFailureLooksUpAsThatFailure) {
 
 TEST(MermaidCacheTest, TheThousandAndTwentyFifthEmptyMarkerEvictsTheLeastRecentlyUsedOne) {
     MermaidCache cache;
-    for (int i = 0; i < 1024; ++i) cache.store(MermaidGenerationOutput::empty(), key("empty " + std::to_string(i)));
+    for (int i = 0; i < 1024; ++i)
+        cache.store(MermaidGenerationOutput::empty(), key("empty " + std::to_string(i)));
     // Reading the oldest makes it recent: the second oldest goes instead.
     ASSERT_TRUE(cache[key("empty 0")]);
     cache.store(MermaidGenerationOutput::empty(), key("empty 1024"));
@@ -130,7 +134,8 @@ TEST(MermaidCacheTest, AMemoryWarningEmptiesTheDataAndTheEmptyMarkers) {
     const auto d = diagram(12, 12);
     cache.store(MermaidGenerationOutput::nonempty(d.image, d.png, "a"), key("a"));
     cache.store(MermaidGenerationOutput::empty(), key("b"));
-    Foundation::NotificationCenter::defaultCenter().post(Foundation::applicationDidReceiveMemoryWarningNotification);
+    Foundation::NotificationCenter::defaultCenter().post(
+        Foundation::applicationDidReceiveMemoryWarningNotification);
     EXPECT_EQ(cache.dataCache.count(), 0u);
     EXPECT_EQ(cache.dataCache.usage(), 0);
     EXPECT_EQ(cache.emptyImageCache.count(), 0u);
@@ -140,7 +145,8 @@ TEST(MermaidCacheTest, AMemoryWarningEmptiesTheDataAndTheEmptyMarkers) {
 TEST(MermaidCacheTest, KeysThatDifferOnlyInThemeOrOrientationAreDifferentEntries) {
     MermaidCache cache;
     const auto d = diagram(5, 5);
-    cache.store(MermaidGenerationOutput::nonempty(d.image, d.png, "s"), key("s", MermaidTheme::light, portrait));
+    cache.store(MermaidGenerationOutput::nonempty(d.image, d.png, "s"),
+                key("s", MermaidTheme::light, portrait));
     EXPECT_TRUE(cache[key("s", MermaidTheme::light, portrait)]);
     EXPECT_FALSE(cache[key("s", MermaidTheme::dark, portrait)]);
     EXPECT_FALSE(cache[key("s", MermaidTheme::light, landscape)]);

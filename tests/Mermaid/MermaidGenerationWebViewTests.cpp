@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 using Concurrency::MainActor;
 
 class MermaidGenerationWebViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MermaidTest::resetScreenAndTheme();
         auto making = Concurrency::spawnOnMainActor([] { return MermaidRenderer::makeWebView(0); });
@@ -30,7 +30,8 @@ protected:
     // A render in progress waiting for the reply to the call "r1".
     void pretendRendering(bool canTryFix = false) {
         webView_->isWorking = true;
-        webView_->wipParams = MermaidGenerationParams{"s", 3, 1, "graph TD; A-->B", canTryFix, received_.completion()};
+        webView_->wipParams =
+            MermaidGenerationParams{"s", 3, 1, "graph TD; A-->B", canTryFix, received_.completion()};
         webView_->completion = received_.completion();
         webView_->wipRequestId = "r1";
     }
@@ -55,7 +56,8 @@ TEST_F(MermaidGenerationWebViewTest, RepliesEndTheRenderWithTheResultTheyName) {
         bool empty = false;
     };
     const std::vector<Case> cases{
-        {R"({"requestId":"r1","status":"success","reason":"EMPTY_SVG_RENDERED","message":"x"})", std::nullopt, true},
+        {R"({"requestId":"r1","status":"success","reason":"EMPTY_SVG_RENDERED","message":"x"})", std::nullopt,
+         true},
         {R"({"requestId":"r1","status":"success","message":")" + pngText + R"("})", std::nullopt, false},
         {R"({"requestId":"r1","status":"success"})", MermaidGenerationError::base64ToImageError("")},
         {R"({"requestId":"r1","status":"success","message":"not base64!"})",
@@ -66,7 +68,8 @@ TEST_F(MermaidGenerationWebViewTest, RepliesEndTheRenderWithTheResultTheyName) {
          MermaidGenerationError::renderFailed("Parse error")},
         {R"({"requestId":"r1","status":"failed","reason":"WIP"})", MermaidGenerationError::wip()},
         {R"({"requestId":"r1","status":"failed"})", MermaidGenerationError::unknownFailedReason("")},
-        {R"({"requestId":"r1","status":"failed","reason":"ODD"})", MermaidGenerationError::unknownFailedReason("ODD")},
+        {R"({"requestId":"r1","status":"failed","reason":"ODD"})",
+         MermaidGenerationError::unknownFailedReason("ODD")},
         {R"({"requestId":"r1"})", MermaidGenerationError::unknownStatus("")},
         {R"({"requestId":"r1","status":"ok"})", MermaidGenerationError::unknownStatus("ok")},
         {R"({"requestId":"r1","status":1})", MermaidGenerationError::missingMessageBody()},
@@ -114,9 +117,11 @@ TEST_F(MermaidGenerationWebViewTest, ALateOrForeignReplyNeverLandsUnderTheRender
 }
 
 TEST_F(MermaidGenerationWebViewTest, AGenerateWhileRenderingIsIgnoredAndItsCompletionNeverCalled) {
-    webView_->generate(MermaidGenerationParams{"s", 1, 0, "graph TD; A-->B", false, nullptr}, received_.completion());
+    webView_->generate(MermaidGenerationParams{"s", 1, 0, "graph TD; A-->B", false, nullptr},
+                       received_.completion());
     MermaidTest::Received ignored;
-    webView_->generate(MermaidGenerationParams{"s", 1, 1, "graph TD; C-->D", false, nullptr}, ignored.completion());
+    webView_->generate(MermaidGenerationParams{"s", 1, 1, "graph TD; C-->D", false, nullptr},
+                       ignored.completion());
     ASSERT_TRUE(received_.waitFor(1));
     MainActor::runFor(200ms);
     EXPECT_TRUE(ignored.generations.empty());
@@ -147,14 +152,17 @@ TEST_F(MermaidGenerationWebViewTest, AFailedRenderIsRetriedOnceWithQuotedLabels)
 }
 
 TEST_F(MermaidGenerationWebViewTest, APageThatNeverRepliesEndsTheRenderAtTheLimitAndFreesTheWebView) {
-    auto silence = Concurrency::spawnOnMainActor(
-        [view = webView_->inner]() { return view->evaluateJavaScript("window.generateMermaid = function() {}; 1"); });
+    auto silence = Concurrency::spawnOnMainActor([view = webView_->inner]() {
+        return view->evaluateJavaScript("window.generateMermaid = function() {}; 1");
+    });
     ASSERT_TRUE(Concurrency::runUntilFinished(silence, 30s));
     webView_->replyTimeout = 300ms;
-    webView_->generate(MermaidGenerationParams{"s", 1, 0, "graph TD; A-->B", false, nullptr}, received_.completion());
+    webView_->generate(MermaidGenerationParams{"s", 1, 0, "graph TD; A-->B", false, nullptr},
+                       received_.completion());
     ASSERT_TRUE(received_.waitFor(1, 30s));
     ASSERT_FALSE(received_.generations[0].result);
-    EXPECT_EQ(received_.generations[0].result.error(), MermaidGenerationError::invokeFailed("no reply in time"));
+    EXPECT_EQ(received_.generations[0].result.error(),
+              MermaidGenerationError::invokeFailed("no reply in time"));
     EXPECT_FALSE(webView_->isWorking);
 }
 

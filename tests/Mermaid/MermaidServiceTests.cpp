@@ -14,7 +14,7 @@ using Concurrency::MainActor;
 using MermaidTest::CapturedEvents;
 
 class MermaidServiceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MermaidTest::resetScreenAndTheme();
         events_ = std::make_shared<CapturedEvents>();
@@ -29,14 +29,14 @@ protected:
 
     MermaidService::Request request(std::int64_t mermaidId, std::string source, bool fence = true,
                                     bool streaming = false) {
-        return MermaidService::Request{"session", 42, mermaidId, std::move(source), fence, streaming,
-                                       received_.completion()};
+        return MermaidService::Request{
+            "session", 42, mermaidId, std::move(source), fence, streaming, received_.completion()};
     }
 
     MermaidGeneration generation(std::expected<MermaidGenerationOutput, MermaidGenerationError> result,
                                  MermaidTheme theme = MermaidTheme::dark) {
-        return MermaidGeneration{MermaidGenerationParams{"session", 42, 3, "quoted source", false, nullptr}, theme,
-                                 UIKit::CGSize{852, 393}, std::move(result)};
+        return MermaidGeneration{MermaidGenerationParams{"session", 42, 3, "quoted source", false, nullptr},
+                                 theme, UIKit::CGSize{852, 393}, std::move(result)};
     }
 
     std::shared_ptr<CapturedEvents> events_;
@@ -48,11 +48,11 @@ TEST_F(MermaidServiceTest, ACompletedRenderIsReportedAndCachedUnderTheCallersSou
     const auto image = UIKit::UIImage::filled({4, 4}, UIKit::UIColor(0, 1, 0, 1));
     const MermaidCacheKey key("caller source", MermaidTheme::dark, {852, 393});
     bool cachedFirst = false;
-    auto wrapped = MermaidService::completeGeneration(true, 42, 3, true, service_, "caller source",
-                                                      [&](const MermaidGeneration&) {
-                                                          cachedFirst = service_->cache[key].has_value();
-                                                      });
-    wrapped(generation(MermaidGenerationOutput::nonempty(image, Foundation::Data(image->pngData()), "quoted source")));
+    auto wrapped = MermaidService::completeGeneration(
+        true, 42, 3, true, service_, "caller source",
+        [&](const MermaidGeneration&) { cachedFirst = service_->cache[key].has_value(); });
+    wrapped(generation(
+        MermaidGenerationOutput::nonempty(image, Foundation::Data(image->pngData()), "quoted source")));
     EXPECT_TRUE(cachedFirst);
     EXPECT_EQ(service_->cache.dataCache.count(), 1u);
     const auto sent = events_->events("mermaid_preview_result");
@@ -81,8 +81,8 @@ TEST_F(MermaidServiceTest, OnlyFinalRenderFailuresAreRememberedAndEveryFailureIs
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto source = "source " + std::to_string(i);
         const MermaidCacheKey key(source, MermaidTheme::dark, {852, 393});
-        MermaidService::completeGeneration(true, 42, 3, true, service_, source, nullptr)(
-            generation(std::unexpected(cases[i].error)));
+        MermaidService::completeGeneration(true, 42, 3, true, service_, source,
+                                           nullptr)(generation(std::unexpected(cases[i].error)));
         const auto sent = events_->events("mermaid_preview_result");
         ASSERT_EQ(sent.size(), i + 1);
         EXPECT_EQ(std::get<std::int64_t>(sent.back().properties.at("is_success")), 0);
@@ -93,16 +93,17 @@ TEST_F(MermaidServiceTest, OnlyFinalRenderFailuresAreRememberedAndEveryFailureIs
 
 TEST_F(MermaidServiceTest, TheReportAndTheCacheFlagsActAlone) {
     const MermaidCacheKey key("empty one", MermaidTheme::dark, {852, 393});
-    MermaidService::completeGeneration(false, 42, 3, true, service_, "empty one", nullptr)(
-        generation(MermaidGenerationOutput::empty()));
+    MermaidService::completeGeneration(false, 42, 3, true, service_, "empty one",
+                                       nullptr)(generation(MermaidGenerationOutput::empty()));
     EXPECT_TRUE(events_->events("mermaid_preview_result").empty());
     ASSERT_TRUE(service_->cache[key]);
 
     const MermaidCacheKey other("not cached", MermaidTheme::dark, {852, 393});
-    MermaidService::completeGeneration(true, 42, 3, false, service_, "not cached", nullptr)(
-        generation(MermaidGenerationOutput::empty()));
+    MermaidService::completeGeneration(true, 42, 3, false, service_, "not cached",
+                                       nullptr)(generation(MermaidGenerationOutput::empty()));
     EXPECT_EQ(events_->events("mermaid_preview_result").size(), 1u);
-    EXPECT_EQ(std::get<std::int64_t>(events_->events("mermaid_preview_result")[0].properties.at("is_success")), 1);
+    EXPECT_EQ(
+        std::get<std::int64_t>(events_->events("mermaid_preview_result")[0].properties.at("is_success")), 1);
     EXPECT_FALSE(service_->cache[other]);
 }
 
@@ -132,11 +133,21 @@ TEST_F(MermaidServiceTest, AStreamingDiagramIsRenderedWithoutRepairCacheOrReport
 // The fixtures render to images (written as snapshots); the broken one fails after its repair try.
 TEST_F(MermaidServiceTest, FixtureDiagramsRenderToImages) {
     const std::vector<std::pair<std::string, std::string>> fixtures{
-        {"flowchart", "flowchart TD\n  A[Question] --> B{Known?}\n  B -->|yes| C[Answer]\n  B -->|no| D[Search the web]\n  D --> C"},
-        {"sequence", "sequenceDiagram\n  participant U as User\n  participant A as Assistant\n  U->>A: Question\n  A-->>U: Streamed answer\n  U->>A: Follow-up"},
-        {"class", "classDiagram\n  class Session {\n    +String id\n    +send(text)\n  }\n  class Message {\n    +Int id\n    +String role\n  }\n  Session \"1\" --> \"*\" Message"},
-        {"state", "stateDiagram-v2\n  [*] --> Idle\n  Idle --> Streaming: send\n  Streaming --> Idle: finished\n  Streaming --> Failed: error\n  Failed --> [*]"},
-        {"gantt", "gantt\n  title Release\n  dateFormat YYYY-MM-DD\n  section Build\n  Parser :a1, 2024-01-01, 10d\n  Views  :after a1, 8d\n  section Ship\n  Review :2024-01-20, 5d"},
+        {"flowchart",
+         "flowchart TD\n  A[Question] --> B{Known?}\n  B -->|yes| C[Answer]\n  B -->|no| D[Search the web]\n "
+         " D --> C"},
+        {"sequence",
+         "sequenceDiagram\n  participant U as User\n  participant A as Assistant\n  U->>A: Question\n  "
+         "A-->>U: Streamed answer\n  U->>A: Follow-up"},
+        {"class",
+         "classDiagram\n  class Session {\n    +String id\n    +send(text)\n  }\n  class Message {\n    +Int "
+         "id\n    +String role\n  }\n  Session \"1\" --> \"*\" Message"},
+        {"state",
+         "stateDiagram-v2\n  [*] --> Idle\n  Idle --> Streaming: send\n  Streaming --> Idle: finished\n  "
+         "Streaming --> Failed: error\n  Failed --> [*]"},
+        {"gantt",
+         "gantt\n  title Release\n  dateFormat YYYY-MM-DD\n  section Build\n  Parser :a1, 2024-01-01, 10d\n  "
+         "Views  :after a1, 8d\n  section Ship\n  Review :2024-01-20, 5d"},
         {"pie", "pie title Answers by kind\n  \"Text\" : 62\n  \"Code\" : 23\n  \"Diagrams\" : 15"},
         {"broken", "flowchart TD\n  A --> \n  --> B ]]"},
     };

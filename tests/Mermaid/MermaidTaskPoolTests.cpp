@@ -14,10 +14,11 @@ struct Calls {
     }
 };
 
-MermaidGenerationParams params(std::string session, std::int64_t message, std::int64_t mermaid, std::string content,
-                               bool canTryFix = false, MermaidGenerationParams::Completion completion = nullptr) {
-    return MermaidGenerationParams{std::move(session), message, mermaid, std::move(content), canTryFix,
-                                   std::move(completion)};
+MermaidGenerationParams params(std::string session, std::int64_t message, std::int64_t mermaid,
+                               std::string content, bool canTryFix = false,
+                               MermaidGenerationParams::Completion completion = nullptr) {
+    return MermaidGenerationParams{std::move(session), message,   mermaid,
+                                   std::move(content), canTryFix, std::move(completion)};
 }
 
 // "session/message/mermaid:content" of each task handed out, until none is left waiting.
@@ -116,10 +117,14 @@ TEST(MermaidTaskPoolTest, FinishingTheLastTaskRemovesItsEmptyGroupsOnly) {
 
 TEST(MermaidTaskPoolTest, TheCurrentConversationComesFirstAndSigningOutKeepsTheTasks) {
     auto pool = MermaidTaskPool::make();
-    auto sessionA = std::make_shared<AppModels::Session>("A", "", AppModels::SessionType{}, std::nullopt, AppModels::SessionTitleType{});
-    auto sessionB = std::make_shared<AppModels::Session>("B", "", AppModels::SessionType{}, std::nullopt, AppModels::SessionTitleType{});
-    Combine::CurrentValueSubject<std::shared_ptr<AppModels::Session>> current(std::shared_ptr<AppModels::Session>{});
-    Combine::CurrentValueSubject<std::optional<MermaidTaskPool::CurrentSessionPublisher>> account(std::nullopt);
+    auto sessionA = std::make_shared<AppModels::Session>("A", "", AppModels::SessionType{}, std::nullopt,
+                                                         AppModels::SessionTitleType{});
+    auto sessionB = std::make_shared<AppModels::Session>("B", "", AppModels::SessionType{}, std::nullopt,
+                                                         AppModels::SessionTitleType{});
+    Combine::CurrentValueSubject<std::shared_ptr<AppModels::Session>> current(
+        std::shared_ptr<AppModels::Session>{});
+    Combine::CurrentValueSubject<std::optional<MermaidTaskPool::CurrentSessionPublisher>> account(
+        std::nullopt);
     pool->followAccount(account.eraseToAnyPublisher());
 
     pool->enqueue(params("A", 1, 0, "a"));

@@ -19,7 +19,7 @@ namespace MermaidTest {
 
 // Keeps every analytics event sent while it is installed.
 class CapturedEvents final : public ProductAnalyticsClient {
-public:
+  public:
     struct Event {
         std::string name;
         VTEvent::PropertyMap properties;
@@ -37,7 +37,7 @@ public:
         return found;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Event> events_;
 };
@@ -63,7 +63,8 @@ inline std::filesystem::path writeSnapshot(const std::string& name, const UIKit:
     std::filesystem::create_directories(folder);
     const auto path = folder / (name + ".png");
     const auto png = image.pngData();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     return path;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/webkit/detail/Browser.hpp"
 
+#include <unistd.h>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 #include <cstdlib>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/concurrency/MainActor.hpp"
@@ -43,7 +43,9 @@ Browser::~Browser() {
     link_.reset();
 }
 
-bool Browser::isRunning() const { return link_ && !link_->closed; }
+bool Browser::isRunning() const {
+    return link_ && !link_->closed;
+}
 
 std::optional<pid_t> Browser::pid() const {
     if (!isRunning()) return std::nullopt;
@@ -53,8 +55,7 @@ std::optional<pid_t> Browser::pid() const {
 std::optional<WKError> Browser::ensureStarted() {
     if (isRunning()) return std::nullopt;
     link_.reset();
-    const auto executable =
-        Foundation::Settings::shared().string(executableSettingKey, defaultExecutable);
+    const auto executable = Foundation::Settings::shared().string(executableSettingKey, defaultExecutable);
     auto process = ChromiumProcess::launch(executable);
     if (!process) {
         Foundation::log(Foundation::LogLevel::error, "web view: " + process.error());
@@ -75,7 +76,8 @@ std::optional<WKError> Browser::ensureStarted() {
             if (auto l = weak.lock()) closed(l);
         });
     };
-    link->pipe = std::make_unique<DevToolsPipe>(std::move(*process), std::move(onMessage), std::move(onClosed));
+    link->pipe =
+        std::make_unique<DevToolsPipe>(std::move(*process), std::move(onMessage), std::move(onClosed));
     link_ = std::move(link);
     ++generation_;
     Foundation::log(Foundation::LogLevel::info,
@@ -99,7 +101,8 @@ Concurrency::Task<Browser::Result> Browser::send(std::string method, boost::json
     if (!sessionId.empty()) message["sessionId"] = sessionId;
     auto text = boost::json::serialize(message);
     auto link = link_;
-    auto body = [this, id, link, text = std::move(text), timeout, method, sessionId](Concurrency::UnsafeContinuation<Result> c) mutable {
+    auto body = [this, id, link, text = std::move(text), timeout, method,
+                 sessionId](Concurrency::UnsafeContinuation<Result> c) mutable {
         auto timer = Concurrency::MainActor::postAfter(timeout, [this, id, method] {
             settle(id, std::unexpected(WKError{WKError::Code::timedOut, method + " had no answer in time"}));
         });
@@ -161,7 +164,8 @@ void Browser::receive(const std::shared_ptr<Link>& link, boost::json::value mess
     if (const auto* s = object.if_contains("sessionId"); s && s->is_string()) {
         session = std::string(s->as_string());
     } else if (name == "Target.detachedFromTarget") {
-        if (const auto* s2 = params.if_contains("sessionId"); s2 && s2->is_string()) session = std::string(s2->as_string());
+        if (const auto* s2 = params.if_contains("sessionId"); s2 && s2->is_string())
+            session = std::string(s2->as_string());
     }
     if (session.empty()) return;
     if (name == "Target.detachedFromTarget") {
@@ -189,7 +193,9 @@ void Browser::setSessionHandler(const std::string& sessionId, EventHandler handl
     sessions_[sessionId] = std::move(handler);
 }
 
-void Browser::removeSessionHandler(const std::string& sessionId) { sessions_.erase(sessionId); }
+void Browser::removeSessionHandler(const std::string& sessionId) {
+    sessions_.erase(sessionId);
+}
 
 void Browser::shutdown() {
     if (!link_) return;

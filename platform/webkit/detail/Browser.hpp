@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/types.h>
 #include <chrono>
 #include <cstdint>
 #include <expected>
@@ -8,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
@@ -26,7 +26,7 @@ class DevToolsPipe;
 // It starts with the first command and starts again with the first command after it died. Every
 // command waits at most its time limit. Main thread only.
 class Browser {
-public:
+  public:
     using Result = std::expected<boost::json::object, WKError>;
     using EventHandler = std::function<void(const std::string& method, const boost::json::object& params)>;
 
@@ -61,7 +61,7 @@ public:
 
     struct Link;
 
-private:
+  private:
     std::optional<WKError> ensureStarted();
     void receive(const std::shared_ptr<Link>& link, boost::json::value message);
     void closed(const std::shared_ptr<Link>& link);

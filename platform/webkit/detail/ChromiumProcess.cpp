@@ -1,15 +1,15 @@
 #include "platform/webkit/detail/ChromiumProcess.hpp"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -41,11 +41,14 @@ void closeFd(int& fd) {
     fd = -1;
 }
 
-std::string errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string errnoText(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 }  // namespace
 
-std::vector<std::string> ChromiumProcess::arguments(const std::filesystem::path& profile, bool runningAsRoot) {
+std::vector<std::string> ChromiumProcess::arguments(const std::filesystem::path& profile,
+                                                    bool runningAsRoot) {
     std::vector<std::string> args{
         "--headless",
         "--remote-debugging-pipe",
@@ -100,7 +103,8 @@ std::optional<std::filesystem::path> ChromiumProcess::resolveExecutable(const st
     return std::nullopt;
 }
 
-std::expected<std::unique_ptr<ChromiumProcess>, std::string> ChromiumProcess::launch(const std::string& executable) {
+std::expected<std::unique_ptr<ChromiumProcess>, std::string> ChromiumProcess::launch(
+    const std::string& executable) {
     const auto program = resolveExecutable(executable);
     if (!program) return std::unexpected("browser executable \"" + executable + "\" not found");
 
@@ -108,12 +112,14 @@ std::expected<std::unique_ptr<ChromiumProcess>, std::string> ChromiumProcess::la
     auto base = std::filesystem::temp_directory_path(error);
     if (error) base = "/tmp";
     std::string pattern = (base / "vantorel-browser-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return std::unexpected(errnoText("cannot make the browser profile folder"));
+    if (!::mkdtemp(pattern.data()))
+        return std::unexpected(errnoText("cannot make the browser profile folder"));
     const std::filesystem::path profile = pattern;
 
     auto commands = makePipe();
     auto events = makePipe();
-    if (!commands || !events || commands->read < 0 || commands->write < 0 || events->read < 0 || events->write < 0) {
+    if (!commands || !events || commands->read < 0 || commands->write < 0 || events->read < 0 ||
+        events->write < 0) {
         if (commands) closeFd(commands->read), closeFd(commands->write);
         if (events) closeFd(events->read), closeFd(events->write);
         std::filesystem::remove_all(profile, error);
@@ -147,7 +153,8 @@ std::expected<std::unique_ptr<ChromiumProcess>, std::string> ChromiumProcess::la
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = -1;
     const int spawned = ::posix_spawn(&pid, argv0.c_str(), &actions, &attributes, argv.data(), environ);

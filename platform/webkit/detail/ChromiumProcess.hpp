@@ -1,11 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
 #include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace WebKit::detail {
@@ -14,7 +14,7 @@ namespace WebKit::detail {
 // and writes replies and events on its fd 4. It runs in a process group of its own, with a new
 // empty profile folder; the object ends the whole group and removes the folder.
 class ChromiumProcess {
-public:
+  public:
     // The executable: a path, or a name looked up on PATH.
     static std::expected<std::unique_ptr<ChromiumProcess>, std::string> launch(const std::string& executable);
     ~ChromiumProcess();
@@ -33,7 +33,7 @@ public:
     // The executable's full path, when it exists and can be run.
     static std::optional<std::filesystem::path> resolveExecutable(const std::string& executable);
 
-private:
+  private:
     ChromiumProcess(pid_t pid, int commandFd, int eventFd, std::filesystem::path profile);
 
     pid_t pid_;

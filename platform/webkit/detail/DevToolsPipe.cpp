@@ -1,12 +1,12 @@
 #include "platform/webkit/detail/DevToolsPipe.hpp"
 
+#include <unistd.h>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 namespace WebKit::detail {
 
@@ -128,6 +128,8 @@ void DevToolsPipe::send(std::string message) {
     state_->wake.notify_all();
 }
 
-pid_t DevToolsPipe::pid() const { return state_->process->pid(); }
+pid_t DevToolsPipe::pid() const {
+    return state_->process->pid();
+}
 
 }  // namespace WebKit::detail

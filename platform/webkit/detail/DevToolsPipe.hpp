@@ -13,7 +13,7 @@ namespace WebKit::detail {
 // second thread reads. The callbacks run on the reading thread; onClosed runs once, when the
 // browser's end closes (it exited, crashed or was killed).
 class DevToolsPipe {
-public:
+  public:
     using OnMessage = std::function<void(std::string message)>;
     using OnClosed = std::function<void()>;
 
@@ -27,7 +27,7 @@ public:
     void send(std::string message);
     pid_t pid() const;
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <boost/json/value.hpp>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/concurrency/Task.hpp"
@@ -37,15 +37,17 @@ struct RecordingDelegate : WebKit::WKNavigationDelegate, WebKit::WKScriptMessage
         failures.push_back(e);
     }
     void webViewWebContentProcessDidTerminate(WKWebView&) override { events.push_back("terminate"); }
-    void userContentControllerDidReceive(WebKit::WKUserContentController&, const WebKit::WKScriptMessage& m) override {
+    void userContentControllerDidReceive(WebKit::WKUserContentController&,
+                                         const WebKit::WKScriptMessage& m) override {
         messages.push_back(m);
     }
 };
 
 class WKWebViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        folder_ = VtTest::binaryDir() / "webkit-tests" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder_ = VtTest::binaryDir() / "webkit-tests" /
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ / "page");
         std::filesystem::create_directories(folder_ / "outside");
@@ -83,9 +85,8 @@ protected:
 
     template <class T>
     T run(Concurrency::Task<T> task) {
-        auto handle = Concurrency::spawnOnMainActor([t = std::make_shared<Concurrency::Task<T>>(std::move(task))]() mutable {
-            return std::move(*t);
-        });
+        auto handle = Concurrency::spawnOnMainActor([t = std::make_shared<Concurrency::Task<T>>(std::move(
+                                                         task))]() mutable { return std::move(*t); });
         EXPECT_TRUE(Concurrency::runUntilFinished(handle, 60s)) << "the call never ended";
         return *handle.result();
     }
@@ -100,7 +101,8 @@ TEST_F(WKWebViewTest, ScriptCallsTakeTheirArgumentsAndGiveTheirValuesOrTheirErro
     webView_ = makeWebView();
     load(*webView_);
 
-    const std::string tricky = "quote \" backslash \\ newline \n line separator \u2028 emoji \U0001F600 </script>";
+    const std::string tricky =
+        "quote \" backslash \\ newline \n line separator \u2028 emoji \U0001F600 </script>";
     std::map<std::string, Foundation::JSONValue> arguments{
         {"text", Foundation::JSONValue(boost::json::value(tricky))},
         {"n", Foundation::JSONValue(boost::json::value(2.5))},
@@ -113,7 +115,8 @@ TEST_F(WKWebViewTest, ScriptCallsTakeTheirArgumentsAndGiveTheirValuesOrTheirErro
     EXPECT_EQ(array.at(1).as_string(), tricky);
     EXPECT_EQ(array.at(2).to_number<double>(), 5.0);
 
-    auto awaited = run(webView_->callAsyncJavaScript("return await new Promise(r => setTimeout(() => r('late'), 10));"));
+    auto awaited =
+        run(webView_->callAsyncJavaScript("return await new Promise(r => setTimeout(() => r('late'), 10));"));
     ASSERT_TRUE(awaited && awaited->has_value());
     EXPECT_EQ((*awaited)->value().as_string(), "late");
 
@@ -215,7 +218,8 @@ TEST_F(WKWebViewTest, AKilledBrowserEndsTheWaitsAtOnceAndTheReloadRunsInANewOne)
     ASSERT_TRUE(Concurrency::runUntilFinished(pending, 30s)) << "the wait did not end with the browser";
     ASSERT_FALSE(*pending.result());
     EXPECT_EQ(pending.result()->error().code, WKError::Code::browserExited);
-    ASSERT_TRUE(MainActor::runUntil([&] { return !delegate_->events.empty() && delegate_->events.back() == "terminate"; }, 30s));
+    ASSERT_TRUE(MainActor::runUntil(
+        [&] { return !delegate_->events.empty() && delegate_->events.back() == "terminate"; }, 30s));
 
     const auto before = delegate_->events.size();
     webView_->reload();
@@ -230,7 +234,8 @@ TEST_F(WKWebViewTest, AKilledBrowserEndsTheWaitsAtOnceAndTheReloadRunsInANewOne)
 TEST_F(WKWebViewTest, AMissingBrowserFailsTheLoadClearly) {
     auto& browser = WebKit::detail::Browser::shared();
     browser.shutdown();
-    Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey, "/nonexistent/chromium");
+    Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey,
+                                       "/nonexistent/chromium");
     write("page/index.html", "<!doctype html><body></body>");
     webView_ = makeWebView();
     webView_->loadFileURL(Foundation::URL::fileURLWithPath(folder_ / "page" / "index.html"),
