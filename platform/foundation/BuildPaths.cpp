@@ -4,11 +4,7 @@
 // folder it was built, so a compiler cache can serve it to another checkout.
 namespace Foundation {
 
-std::filesystem::path builtResourcesDirectory() {
-    return VT_RESOURCES_DIR;
-}
-std::filesystem::path builtGeneratedResourcesDirectory() {
-    return VT_GENERATED_RESOURCES_DIR;
-}
+std::filesystem::path builtResourcesDirectory() { return VT_RESOURCES_DIR; }
+std::filesystem::path builtGeneratedResourcesDirectory() { return VT_GENERATED_RESOURCES_DIR; }
 
 }  // namespace Foundation

@@ -22,8 +22,7 @@ constexpr std::string_view infoTableName = "\x01Info";
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -49,8 +48,7 @@ struct Bundle::State {
             if (auto entries = parseStringsFile(bytes->view())) {
                 parsed = std::move(*entries);
             } else {
-                log(LogLevel::error,
-                    "string table " + file.filename().string() + " is malformed; it is ignored");
+                log(LogLevel::error, "string table " + file.filename().string() + " is malformed; it is ignored");
             }
         }
         return tables.emplace(std::string(name), std::move(parsed)).first->second;
@@ -98,8 +96,9 @@ Bundle& Bundle::main() {
     static Bundle bundle(defaultResourcePath());
     // An installed app keeps every resource in its one folder; a build assembles some of its own.
     [[maybe_unused]] static const bool generated = [] {
-        if (!std::getenv("VANTOREL_RESOURCES_DIR"))
+        if (!std::getenv("VANTOREL_RESOURCES_DIR")) {
             bundle.setGeneratedResourcePath(builtGeneratedResourcesDirectory());
+        }
         return true;
     }();
     return bundle;
@@ -186,8 +185,9 @@ std::optional<std::filesystem::path> Bundle::path(std::string_view name, std::st
         generated = state_->generatedResourcePath;
     }
     std::error_code error;
-    if (!generated.empty() && std::filesystem::is_regular_file(generated / fileName, error))
+    if (!generated.empty() && std::filesystem::is_regular_file(generated / fileName, error)) {
         return generated / fileName;
+    }
     auto file = resourcePath() / fileName;
     if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
     return file;

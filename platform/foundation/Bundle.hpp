@@ -14,7 +14,7 @@ namespace Foundation {
 // The app's resources: string tables under <resources>/strings/<localisation>.strings (one per
 // language, the default table), the info dictionary in <resources>/Info.strings, and other files.
 class Bundle {
-  public:
+public:
     explicit Bundle(std::filesystem::path resourcePath);
     ~Bundle();
     Bundle(const Bundle&) = delete;
@@ -40,8 +40,7 @@ class Bundle {
     // The text of a key in the table of the current locale's localisation, read at each call. A key
     // that table lacks is looked up in the development table; a key no table has gives `value`, or the
     // key itself when `value` is absent or empty.
-    std::string localizedString(std::string_view key,
-                                std::optional<std::string_view> value = std::nullopt) const;
+    std::string localizedString(std::string_view key, std::optional<std::string_view> value = std::nullopt) const;
     std::string localizedString(std::string_view key, const Locale& locale) const;
 
     // A value of the info dictionary ("CFBundleShortVersionString", "CFBundleIdentifier", ...).
@@ -55,7 +54,7 @@ class Bundle {
     // The path of a resource file, when it exists ("mermaid/index", "html").
     std::optional<std::filesystem::path> path(std::string_view name, std::string_view extension) const;
 
-  private:
+private:
     std::optional<std::string> lookup(std::string_view key, const Locale& locale) const;
     struct State;
     std::unique_ptr<State> state_;
