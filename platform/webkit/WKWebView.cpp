@@ -525,6 +525,10 @@ const WKWebViewConfiguration& WKWebView::configuration() const {
     return state_->configuration;
 }
 
+void WKWebView::setTimeout(std::chrono::milliseconds timeout) {
+    state_->configuration.timeout = timeout;
+}
+
 void WKWebView::setNavigationDelegate(std::weak_ptr<WKNavigationDelegate> delegate) {
     state_->delegate = std::move(delegate);
 }

@@ -33,6 +33,8 @@ class WKWebView : public UIKit::UIView {
     std::string_view className() const override { return "WKWebView"; }
 
     const WKWebViewConfiguration& configuration() const;
+    // Changes the time limit of the waits that start from now on.
+    void setTimeout(std::chrono::milliseconds timeout);
     void setNavigationDelegate(std::weak_ptr<WKNavigationDelegate> delegate);
 
     // Transparent where the page draws nothing, when not opaque.

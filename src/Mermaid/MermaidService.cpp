@@ -27,6 +27,7 @@ std::optional<MermaidCache::Result> MermaidService::render(const Request& reques
         finished,
         completeGeneration(request.closingFenceArrived, request.messageId, request.mermaidId, finished,
                            weak_from_this(), request.source, request.completion),
+        request.fragmentId,
     };
     if (auto known = cache[key]) return known;
     taskPool->enqueue(params);

@@ -26,6 +26,7 @@ class MermaidService : public std::enable_shared_from_this<MermaidService> {
         bool closingFenceArrived = false;
         bool messageStreaming = false;
         MermaidGenerationParams::Completion completion;
+        std::int64_t fragmentId = 0;  // the message fragment whose document holds the diagram
     };
 
     // What the cache knows of the request's diagram; when it knows nothing, the render is queued and

@@ -16,11 +16,12 @@ void MermaidTaskPool::followAccount(const AccountPublisher& accounts) {
 void MermaidTaskPool::enqueue(const MermaidGenerationParams& params) {
     auto session = tasks_.take(params.sessionId).value_or(SessionTasks{});
     auto message = session.take(params.messageId).value_or(MessageTasks{});
-    auto task = message.take(params.mermaidId).value_or(std::make_shared<MermaidTaskValue>());
+    const DiagramId diagram{params.fragmentId, params.mermaidId};
+    auto task = message.take(diagram).value_or(std::make_shared<MermaidTaskValue>());
     task->pending = params.content;
     task->canTryFix = task->canTryFix || params.canTryFix;
     task->completion = params.completion;
-    message.insertNewest(params.mermaidId, std::move(task));
+    message.insertNewest(diagram, std::move(task));
     session.insertNewest(params.messageId, std::move(message));
     tasks_.insertNewest(params.sessionId, std::move(session));
 }
@@ -34,8 +35,10 @@ std::optional<MermaidGenerationParams> MermaidTaskPool::nextTask() {
                 task.isRendering = true;
                 auto content = std::move(*task.pending);
                 task.pending.reset();
-                return MermaidGenerationParams{s->first,           m->first,       t->first,
-                                               std::move(content), task.canTryFix, task.completion};
+                MermaidGenerationParams next{s->first,           m->first,       t->first.mermaidId,
+                                             std::move(content), task.canTryFix, task.completion};
+                next.fragmentId = t->first.fragmentId;
+                return next;
             }
         }
     }
@@ -47,11 +50,12 @@ void MermaidTaskPool::finish(const MermaidGenerationParams& params) {
     if (!session) return;
     auto* message = session->find(params.messageId);
     if (!message) return;
-    auto* task = message->find(params.mermaidId);
+    const DiagramId diagram{params.fragmentId, params.mermaidId};
+    auto* task = message->find(diagram);
     if (!task) return;
     (*task)->isRendering = false;
     if ((*task)->pending) return;  // a newer request came during the render
-    message->erase(params.mermaidId);
+    message->erase(diagram);
     if (!message->empty()) return;
     session->erase(params.messageId);
     if (!session->empty()) return;

@@ -25,7 +25,13 @@ class MermaidTaskPool : public std::enable_shared_from_this<MermaidTaskPool> {
     // The signed-in account, as the conversations it shows: nullopt while nobody is signed in.
     using AccountPublisher = Combine::Publisher<std::optional<CurrentSessionPublisher>>;
 
-    using MessageTasks = MermaidOrderedMap<std::int64_t, std::shared_ptr<MermaidTaskValue>>;
+    // A diagram within its message: the fragment whose document holds it, and its number there.
+    struct DiagramId {
+        std::int64_t fragmentId = 0;
+        std::int64_t mermaidId = 0;
+        friend bool operator==(const DiagramId&, const DiagramId&) = default;
+    };
+    using MessageTasks = MermaidOrderedMap<DiagramId, std::shared_ptr<MermaidTaskValue>>;
     using SessionTasks = MermaidOrderedMap<std::int64_t, MessageTasks>;
     using Tasks = MermaidOrderedMap<std::string, SessionTasks>;
 

@@ -121,7 +121,7 @@ TEST_F(MermaidServiceTest, AStreamingDiagramIsRenderedWithoutRepairCacheOrReport
     ASSERT_FALSE(service_->render(request(0, "graph TD; A-->B", false, true)));
     ASSERT_FALSE(service_->render(request(1, "graph TD; C-->D", false, false)));
     const auto& tasks = *service_->taskPool->tasks().find("session");
-    EXPECT_FALSE((*tasks.begin()->second.find(0))->canTryFix);
+    EXPECT_FALSE((*tasks.begin()->second.find(MermaidTaskPool::DiagramId{0, 0}))->canTryFix);
     ASSERT_TRUE(received_.waitFor(2));
     EXPECT_TRUE(events_->events("mermaid_preview_result").empty()) << "no closing fence, no report";
     const auto orientation = containerSize(currentMermaidOrientation());

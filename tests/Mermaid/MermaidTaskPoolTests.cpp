@@ -94,11 +94,20 @@ TEST(MermaidTaskPoolTest, ARepairPermissionStaysUntilTheTaskIsRemoved) {
     EXPECT_FALSE(third->canTryFix) << "a new task starts without the permission";
 }
 
-TEST(MermaidTaskPoolTest, TwoDiagramsOfOneMessageAreTwoTasks) {
+TEST(MermaidTaskPoolTest, DiagramsOfOneMessageAreOneTaskEachAlsoAcrossItsFragments) {
     auto pool = MermaidTaskPool::make();
-    pool->enqueue(params("s", 1, 0, "same"));
-    pool->enqueue(params("s", 1, 1, "same"));
-    EXPECT_EQ(drainOrder(*pool), (std::vector<std::string>{"s/1/1:same", "s/1/0:same"}));
+    Calls calls;
+    pool->enqueue(params("s", 1, 0, "same", false, calls.completion("response 0")));
+    pool->enqueue(params("s", 1, 1, "same", false, calls.completion("response 1")));
+    auto thinking = params("s", 1, 0, "other", false, calls.completion("thinking 0"));
+    thinking.fragmentId = 7;
+    pool->enqueue(thinking);
+    while (auto next = pool->nextTask()) {
+        next->completion(generationFor(*next));
+        pool->finish(*next);
+    }
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"thinking 0", "response 1", "response 0"}));
+    EXPECT_NE(thinking, params("s", 1, 0, "other"));
 }
 
 TEST(MermaidTaskPoolTest, FinishingTheLastTaskRemovesItsEmptyGroupsOnly) {

@@ -193,8 +193,9 @@ TEST_F(WKWebViewTest, SnapshotsShowThePageAtTheScreensScale) {
 
 TEST_F(WKWebViewTest, ACallWhosePageNeverAnswersEndsAtTheTimeLimitAndTheNextCallWorks) {
     write("page/index.html", "<!doctype html><body></body>");
-    webView_ = makeWebView(1500ms);
+    webView_ = makeWebView();
     load(*webView_);
+    webView_->setTimeout(1500ms);
     auto hung = run(webView_->callAsyncJavaScript("return await new Promise(() => {});"));
     ASSERT_FALSE(hung);
     EXPECT_EQ(hung.error().code, WKError::Code::timedOut);
