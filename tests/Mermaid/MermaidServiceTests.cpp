@@ -206,3 +206,22 @@ TEST_F(MermaidServiceTest, AKilledBrowserIsStartedAgainAndTheNextDiagramRenders)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MermaidServiceTest, TheDarkThemeRendersInItsOwnColoursUnderItsOwnKey) {
+    VTColorThemeStore::current().setAppColorScheme(VTColorTheme::dark);
+    const std::string source = "flowchart LR\n  A[Dark] --> B[Theme]";
+    ASSERT_FALSE(service_->render(request(0, source)));
+    ASSERT_TRUE(received_.waitFor(1));
+    const auto& g = received_.generations[0];
+    ASSERT_TRUE(g.result) << g.result.error().description();
+    EXPECT_EQ(g.theme, MermaidTheme::dark);
+    MermaidTest::writeSnapshot("mermaid-flowchart-dark", *g.result->diagram()->image);
+    const auto size = containerSize(currentMermaidOrientation());
+    EXPECT_TRUE(service_->cache[MermaidCacheKey(source, MermaidTheme::dark, size)]);
+    EXPECT_FALSE(service_->cache[MermaidCacheKey(source, MermaidTheme::light, size)]);
+    VTColorThemeStore::current().setAppColorScheme(VTColorTheme::light);
+}
+
+}  // namespace
