@@ -111,7 +111,8 @@ class Api final : public WithClientSettingsApi, public std::enable_shared_from_t
     // proof-of-work answer when "authed_pow_functions" lists "file"), but goes out only when one of
     // the account's five upload permits is free; it holds that permit until its answer or failure.
     // A cancellation ends the task with the cancelled request's error. `progress` follows the body
-    // as it is sent. The facade must be owned by a shared pointer: the upload keeps it alive.
+    // as it is sent. The upload keeps the facade alive, so it must be owned by a shared pointer; one
+    // that is not refuses the upload (createUploadableFailed).
     std::pair<std::shared_ptr<FileUploadTask>, Concurrency::TaskHandle<UploadResult>> uploadFile(
         std::int64_t fileSize, Net::MultipartFormData formData,
         std::weak_ptr<const CharOperationFetcher> fetcher, UploadProgress progress = nullptr);

@@ -21,8 +21,18 @@ Http::BizResponseError uploadCancelledBeforeSending() {
 std::pair<std::shared_ptr<FileUploadTask>, Concurrency::TaskHandle<Api::UploadResult>> Api::uploadFile(
     std::int64_t fileSize, Net::MultipartFormData formData, std::weak_ptr<const CharOperationFetcher> fetcher,
     UploadProgress progress) {
-    auto self = shared_from_this();
+    auto self = weak_from_this().lock();
     auto handle = std::make_shared<ApiFileUploadTask>();
+    if (!self) {
+        // Nothing would keep a facade that no shared pointer owns alive through the upload.
+        auto refused = Concurrency::spawnOnMainActor([]() -> Concurrency::Task<UploadResult> {
+            Net::RequestError error;
+            error.kind = Net::RequestError::Kind::createUploadableFailed;
+            error.reason = "the account's facade is not shared";
+            co_return std::unexpected(Http::BizResponseError::AfError{std::move(error), {}});
+        });
+        return {std::move(handle), std::move(refused)};
+    }
     const std::weak_ptr<ApiFileUploadTask> weakHandle = handle;
 
     // Builds the request (not sent yet): the proof of work when asked for, then the headers.

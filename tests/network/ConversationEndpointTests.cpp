@@ -370,6 +370,17 @@ TEST_F(ConversationEndpointTests, PagesCarryTheirCursorAndWalkTheList) {
         EXPECT_EQ(LocalService::parseQuery(sent[0].query), row.query);
     }
 
+    // Times never take an exponent, which the service would not read as a time.
+    EXPECT_EQ(decimalText(1e21), "1000000000000000000000.0");
+    EXPECT_EQ(decimalText(-0.5), "-0.5");
+    EXPECT_EQ(decimalText(0.1), "0.1");
+
+    // A cursor also codes on its own, under its field names.
+    const Page::Cursor cursor{12.5, true};
+    EXPECT_EQ(boost::json::parse(cursor.jsonText()),
+              boost::json::parse(R"({"updatedAt":12.5,"pinned":true})"));
+    EXPECT_EQ(Foundation::decodeJSON(cursor.jsonText(), &Page::Cursor::decode).value(), cursor);
+
     // Three pinned and four others, walked three at a time with the last one's position.
     std::vector<std::string> pinned, others;
     for (int i = 0; i < 3; ++i)

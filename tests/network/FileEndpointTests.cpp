@@ -291,6 +291,16 @@ TEST_F(FileEndpointTests, CancelledUploadsSendNothingAndGiveTheirPermitBack) {
     EXPECT_EQ(server.transfersTo(uploadPath).size(), 5u);
     EXPECT_EQ(api->uploadingFileSemaphore()->available(), Api::uploadPermits);
 
+    // A facade that no shared pointer owns cannot be kept alive through an upload: it refuses.
+    Api unshared(std::make_shared<Http>(std::string("tok"), std::nullopt));
+    Net::MultipartFormData form;
+    form.append("x", "file", "x.txt");
+    auto [unsharedHandle, unsharedTask] = unshared.uploadFile(1, std::move(form), {});
+    ASSERT_TRUE(Concurrency::runUntilFinished(unsharedTask, 10s));
+    ASSERT_FALSE(*unsharedTask.result());
+    EXPECT_EQ(unsharedTask.result()->error().as<Error::AfError>()->error.kind,
+              Net::RequestError::Kind::createUploadableFailed);
+
     // A file that is gone by the time of the upload fails without a transfer.
     std::filesystem::remove(file);
     const auto missing = finish(start(file));
