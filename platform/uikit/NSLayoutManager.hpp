@@ -12,12 +12,14 @@ namespace UIKit {
 
 class CGContext;
 class NSTextStorage;
-namespace detail { class TextLayout; }
+namespace detail {
+class TextLayout;
+}
 
 // Lays out a text storage into its container and draws it. Subclasses can move lines when
 // they are drawn (centring glyphs in a fixed line height, for example).
 class NSLayoutManager {
-public:
+  public:
     NSLayoutManager();
     virtual ~NSLayoutManager();
     NSLayoutManager(const NSLayoutManager&) = delete;
@@ -46,8 +48,11 @@ public:
     void drawGlyphs(CGContext& context, CGPoint origin);
     // Where a line is drawn: by default its place in the layout.
     virtual CGPoint originForLine(std::size_t index, const CGRect& lineRect, CGPoint origin) const;
+    // The box an attachment takes at a character, relative to the baseline: by default its own
+    // bounds. Asked while the text is laid out, with the container already sized.
+    virtual CGRect attachmentBounds(std::size_t characterIndex, const NSTextAttachment& attachment) const;
 
-private:
+  private:
     friend class NSTextStorage;
     std::shared_ptr<NSTextContainer> container_;
     NSTextStorage* storage_ = nullptr;
@@ -62,7 +67,7 @@ private:
 
 // An attributed string that tells its layout managers when it changes.
 class NSTextStorage : public NSAttributedString, public std::enable_shared_from_this<NSTextStorage> {
-public:
+  public:
     NSTextStorage() = default;
     explicit NSTextStorage(const NSAttributedString& text) : NSAttributedString(text) {}
     ~NSTextStorage();
@@ -75,7 +80,7 @@ public:
     // Call after changing the text through the NSAttributedString interface.
     void edited();
 
-private:
+  private:
     std::vector<std::shared_ptr<NSLayoutManager>> managers_;
 };
 

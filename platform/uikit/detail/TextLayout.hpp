@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -11,23 +12,27 @@ class CGContext;
 namespace detail {
 
 // Lays out attributed text with pango the way the platform's text system sets it: lines broken
-// at the width, line boxes from the fonts' ascent and descent (or the paragraph's fixed line
-// heights, extra room above the glyphs), baseline offsets raising glyphs within their line.
+// at the width, line boxes from the fonts' ascent and descent (or the fixed line heights of the
+// paragraph the line belongs to, extra room above the glyphs), baseline offsets raising glyphs
+// within their line.
 class TextLayout {
-public:
+  public:
     struct Options {
-        CGSize size{0, 0};        // 0 or less: unlimited in that direction
+        CGSize size{0, 0};  // 0 or less: unlimited in that direction
         int maximumNumberOfLines = 0;
         std::optional<NSLineBreakMode> lineBreakMode;  // overrides the paragraph's
         CGFloat lineFragmentPadding = 0;
         UIFontPtr defaultFont;
         UIColor defaultColor = UIColor::black();
         std::optional<NSTextAlignment> defaultAlignment;
+        // The box of the attachment at a character (relative to the baseline, as its bounds are);
+        // the attachment's own bounds when absent.
+        std::function<CGRect(std::size_t location, const NSTextAttachment& attachment)> attachmentBounds;
     };
     struct Line {
-        CGRect rect;          // the line box, in layout coordinates
-        CGRect usedRect;      // the glyphs' extent within the box
-        CGFloat baseline;     // from the layout's top
+        CGRect rect;       // the line box, in layout coordinates
+        CGRect usedRect;   // the glyphs' extent within the box
+        CGFloat baseline;  // from the layout's top
         NSRange range;
     };
 
@@ -48,7 +53,7 @@ public:
     void draw(CGContext& context, CGPoint origin) const;
     void drawLine(CGContext& context, std::size_t index, CGPoint origin) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
