@@ -11,9 +11,7 @@ NSLayoutManager::~NSLayoutManager() {
     if (container_ && container_->layoutManager_ == this) container_->layoutManager_ = nullptr;
 }
 
-void NSLayoutManager::invalidateLayout() {
-    layout_.reset();
-}
+void NSLayoutManager::invalidateLayout() { layout_.reset(); }
 
 void NSLayoutManager::addTextContainer(std::shared_ptr<NSTextContainer> container) {
     if (container_ && container_->layoutManager_ == this) container_->layoutManager_ = nullptr;
@@ -39,15 +37,13 @@ void NSLayoutManager::ensureLayout() {
         o.size = container_->size;
         o.maximumNumberOfLines = container_->maximumNumberOfLines;
         o.lineFragmentPadding = container_->lineFragmentPadding;
-        if (container_->lineBreakMode != NSLineBreakMode::byWordWrapping)
-            o.lineBreakMode = container_->lineBreakMode;
+        if (container_->lineBreakMode != NSLineBreakMode::byWordWrapping) o.lineBreakMode = container_->lineBreakMode;
     }
     o.attachmentBounds = [this](std::size_t at, const NSTextAttachment& attachment) {
         return attachmentBounds(at, attachment);
     };
     static const NSAttributedString empty;
-    layout_ = std::make_unique<detail::TextLayout>(
-        storage_ ? static_cast<const NSAttributedString&>(*storage_) : empty, o);
+    layout_ = std::make_unique<detail::TextLayout>(storage_ ? static_cast<const NSAttributedString&>(*storage_) : empty, o);
 }
 
 CGRect NSLayoutManager::usedRectForTextContainer() {
@@ -96,9 +92,7 @@ bool NSLayoutManager::isTruncated() {
     return layout_->isTruncated();
 }
 
-CGPoint NSLayoutManager::originForLine(std::size_t, const CGRect&, CGPoint origin) const {
-    return origin;
-}
+CGPoint NSLayoutManager::originForLine(std::size_t, const CGRect&, CGPoint origin) const { return origin; }
 
 CGRect NSLayoutManager::attachmentBounds(std::size_t, const NSTextAttachment& attachment) const {
     return attachment.effectiveBounds();
@@ -109,8 +103,7 @@ void NSLayoutManager::drawGlyphs(CGContext& context, CGPoint origin) {
     if (layout_ && laidOutStyle_ != UITraitCollection::current().userInterfaceStyle) layout_.reset();
     ensureLayout();
     const auto& lines = layout_->lines();
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        layout_->drawLine(context, i, originForLine(i, lines[i].rect, origin));
+    for (std::size_t i = 0; i < lines.size(); ++i) layout_->drawLine(context, i, originForLine(i, lines[i].rect, origin));
 }
 
 NSTextStorage::~NSTextStorage() {

@@ -12,14 +12,12 @@ namespace UIKit {
 
 class CGContext;
 class NSTextStorage;
-namespace detail {
-class TextLayout;
-}
+namespace detail { class TextLayout; }
 
 // Lays out a text storage into its container and draws it. Subclasses can move lines when
 // they are drawn (centring glyphs in a fixed line height, for example).
 class NSLayoutManager {
-  public:
+public:
     NSLayoutManager();
     virtual ~NSLayoutManager();
     NSLayoutManager(const NSLayoutManager&) = delete;
@@ -52,7 +50,7 @@ class NSLayoutManager {
     // bounds. Asked while the text is laid out, with the container already sized.
     virtual CGRect attachmentBounds(std::size_t characterIndex, const NSTextAttachment& attachment) const;
 
-  private:
+private:
     friend class NSTextStorage;
     std::shared_ptr<NSTextContainer> container_;
     NSTextStorage* storage_ = nullptr;
@@ -67,7 +65,7 @@ class NSLayoutManager {
 
 // An attributed string that tells its layout managers when it changes.
 class NSTextStorage : public NSAttributedString, public std::enable_shared_from_this<NSTextStorage> {
-  public:
+public:
     NSTextStorage() = default;
     explicit NSTextStorage(const NSAttributedString& text) : NSAttributedString(text) {}
     ~NSTextStorage();
@@ -80,7 +78,7 @@ class NSTextStorage : public NSAttributedString, public std::enable_shared_from_
     // Call after changing the text through the NSAttributedString interface.
     void edited();
 
-  private:
+private:
     std::vector<std::shared_ptr<NSLayoutManager>> managers_;
 };
 

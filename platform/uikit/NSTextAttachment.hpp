@@ -11,7 +11,7 @@ class UIImage;
 // An inline image in text. Empty bounds take the image's size; the origin's y moves it
 // relative to the baseline (negative: below). Subclasses carry what the image stands for.
 class NSTextAttachment {
-  public:
+public:
     NSTextAttachment() = default;
     NSTextAttachment(const NSTextAttachment&) = default;
     NSTextAttachment& operator=(const NSTextAttachment&) = default;

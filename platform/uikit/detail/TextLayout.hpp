@@ -16,9 +16,9 @@ namespace detail {
 // paragraph the line belongs to, extra room above the glyphs), baseline offsets raising glyphs
 // within their line.
 class TextLayout {
-  public:
+public:
     struct Options {
-        CGSize size{0, 0};  // 0 or less: unlimited in that direction
+        CGSize size{0, 0};        // 0 or less: unlimited in that direction
         int maximumNumberOfLines = 0;
         std::optional<NSLineBreakMode> lineBreakMode;  // overrides the paragraph's
         CGFloat lineFragmentPadding = 0;
@@ -30,9 +30,9 @@ class TextLayout {
         std::function<CGRect(std::size_t location, const NSTextAttachment& attachment)> attachmentBounds;
     };
     struct Line {
-        CGRect rect;       // the line box, in layout coordinates
-        CGRect usedRect;   // the glyphs' extent within the box
-        CGFloat baseline;  // from the layout's top
+        CGRect rect;          // the line box, in layout coordinates
+        CGRect usedRect;      // the glyphs' extent within the box
+        CGFloat baseline;     // from the layout's top
         NSRange range;
     };
 
@@ -53,7 +53,7 @@ class TextLayout {
     void draw(CGContext& context, CGPoint origin) const;
     void drawLine(CGContext& context, std::size_t index, CGPoint origin) const;
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
