@@ -1,7 +1,9 @@
 // Writes PNG snapshots of the demo screen in light and dark: vt_snapshot [output-folder]
 // With --window it shows the screen in the desktop window instead (until the window closes).
+// With --markdown <file.md> it writes the Markdown debug view of that file instead.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Log.hpp"
@@ -13,6 +15,7 @@
 #include "platform/uikit/UIWindowScene.hpp"
 #include "tools/snapshot/DemoScreen.hpp"
 #include "tools/snapshot/KitGallery.hpp"
+#include "tools/snapshot/MarkdownDebugSnapshot.hpp"
 
 using namespace UIKit;
 
@@ -33,16 +36,23 @@ int showWindow(const std::shared_ptr<UIWindowScene>& scene) {
 
 int main(int argc, char** argv) {
     std::filesystem::path folder = "snapshots";
+    std::optional<std::filesystem::path> markdown;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--window") return showWindow(UIWindowScene::make());
+        if (std::string(argv[i]) == "--markdown" && i + 1 < argc) {
+            markdown = argv[++i];
+            continue;
+        }
         folder = argv[i];
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        Foundation::log(Foundation::LogLevel::error, "cannot create " + folder.string() + ": " + error.message());
+        Foundation::log(Foundation::LogLevel::error,
+                        "cannot create " + folder.string() + ": " + error.message());
         return 1;
     }
+    if (markdown) return writeMarkdownSnapshots(*markdown, folder) ? 0 : 1;
     auto scene = UIWindowScene::make();
     auto window = std::make_shared<UIWindow>(scene);
     window->setRootViewController(makeDemoScreen());
@@ -52,7 +62,8 @@ int main(int argc, char** argv) {
         UIScreen::main().userInterfaceStyle = style;
         UIApplication::shared().traitEnvironmentDidChange();
         const auto image = Render::Snapshot::ofScene(*scene);
-        const auto path = folder / (std::string("demo-") + (style == UIUserInterfaceStyle::dark ? "dark" : "light") + ".png");
+        const auto path = folder / (std::string("demo-") +
+                                    (style == UIUserInterfaceStyle::dark ? "dark" : "light") + ".png");
         if (!Render::Snapshot::writePNG(*image, path.string())) {
             Foundation::log(Foundation::LogLevel::error, "cannot write " + path.string());
             return 1;

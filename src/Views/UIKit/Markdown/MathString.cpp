@@ -1,10 +1,12 @@
 #include "src/Views/UIKit/Markdown/MathString.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/math/Math.hpp"
 #include "platform/uikit/NSTextAttachment.hpp"
@@ -77,6 +79,19 @@ CGColor resolvedFormulaColor(const UIColor& color) {
     return color.cgColor(traits);
 }
 
+// The image with transparent columns added on its right, `points` wide.
+UIImagePtr paddedOnTheRight(const UIImage& image, CGFloat points) {
+    const int extra = static_cast<int>(std::lround(points * image.scale()));
+    if (extra <= 0) return std::make_shared<UIImage>(image);
+    const int width = image.pixelWidth() + extra;
+    std::vector<std::uint32_t> pixels(
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(image.pixelHeight()), 0);
+    for (int y = 0; y < image.pixelHeight(); ++y)
+        std::copy_n(image.pixels().begin() + static_cast<std::ptrdiff_t>(y) * image.pixelWidth(),
+                    image.pixelWidth(), pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+    return std::make_shared<UIImage>(width, image.pixelHeight(), image.scale(), std::move(pixels));
+}
+
 std::shared_ptr<NSTextAttachment> formulaAttachment(const Math::FormulaImage& image, CGFloat baselineOffset) {
     const CGSize size = image.image->size();
     return NSTextAttachment::make(image.image, {0, baselineOffset - image.descent, size.width, size.height});
@@ -121,9 +136,18 @@ MathString::InlineResult MathString::typesetInline(std::string_view latex, const
         if (!formula) return std::unexpected(formula.error());
         auto string = std::make_shared<NSAttributedString>();
         const CGFloat scale = UIScreen::main().scale();
-        for (const auto& piece : formula->pieces()) {
-            const auto image = piece.image(scale);
+        const auto pieces = formula->pieces();
+        // The cuts drop the space after each relation or operator; the pieces get it back as
+        // transparent room on their right, which a line end swallows.
+        CGFloat piecesWidth = 0;
+        for (const auto& piece : pieces) piecesWidth += piece.width();
+        const CGFloat gap = pieces.size() > 1 ? std::max<CGFloat>(0, formula->width() - piecesWidth) /
+                                                    static_cast<CGFloat>(pieces.size() - 1)
+                                              : 0;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            auto image = pieces[i].image(scale);
             if (!image.image) continue;
+            if (i + 1 < pieces.size() && gap > 0) image.image = paddedOnTheRight(*image.image, gap);
             string->append(NSAttributedString::withAttachment(formulaAttachment(image, baselineOffset)));
         }
         return InlineString{std::move(string), std::nullopt};
