@@ -34,7 +34,8 @@ std::shared_ptr<UIView> CitationView::makeContent(const CitationMaker::Display& 
     // A required resource: without it the badge cannot be made.
     auto icon = Asset::ChatMessage::referenceList().image();
     if (!icon) std::abort();
-    return UIImageView::make(icon->withTintColor(Palette::textSecondary()));
+    // The asset is drawn for larger places; in the 18-point pill it stands 12 points high.
+    return UIImageView::make(icon->resized({12, 12})->withTintColor(Palette::textSecondary()));
 }
 
 void CitationView::layoutSubviews() {

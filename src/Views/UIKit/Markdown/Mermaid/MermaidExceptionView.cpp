@@ -11,12 +11,14 @@ using namespace UIKit;
 MermaidExceptionView::MermaidExceptionView()
     : icon_(std::make_shared<UIImageView>()), label_(UILabel::make()) {
     icon_->setContentMode(UIViewContentMode::scaleAspectFit);
+    // The catalogue holds one drawing for both appearances; it takes the label grey.
+    icon_->setTintColor(Palette::textTertiary());
     addSubview(icon_);
     addSubview(label_);
 }
 
 void MermaidExceptionView::configure(std::string_view textKey, UIImagePtr image) {
-    icon_->setImage(std::move(image));
+    icon_->setImage(image ? image->withRenderingMode(UIImageRenderingMode::alwaysTemplate) : nullptr);
     setText(*label_, Foundation::localizedString(std::string(textKey)), Palette::textTertiary(),
             UIFont::systemFont(13), 20, NSTextAlignment::center);
     setNeedsLayout();

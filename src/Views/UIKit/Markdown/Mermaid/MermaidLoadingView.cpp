@@ -14,8 +14,11 @@
 using namespace UIKit;
 
 MermaidLoadingView::MermaidLoadingView()
-    : loading_(std::make_shared<UIImageView>(requiredMermaidImage(Asset::Mermaid::loading()))),
+    : loading_(std::make_shared<UIImageView>(requiredMermaidImage(Asset::Mermaid::loading())
+                                                 ->withRenderingMode(UIImageRenderingMode::alwaysTemplate))),
       label_(UILabel::make()) {
+    // One drawing for both appearances, in the label grey.
+    loading_->setTintColor(Palette::textTertiary());
     setText(*label_, Foundation::localizedString("mermaidInlineLoading"), Palette::textTertiary(),
             UIFont::systemFont(13), 20, NSTextAlignment::center);
     addSubview(loading_);
