@@ -1,6 +1,7 @@
 // Writes PNG snapshots of the demo screen in light and dark: vt_snapshot [output-folder]
 // With --window it shows the screen in the desktop window instead (until the window closes).
-// With --markdown <file.md> it writes the Markdown debug view of that file instead.
+// With --markdown <file.md> it writes (or, with --window, shows) the Markdown debug view of that file
+// instead.
 
 #include <filesystem>
 #include <optional>
@@ -20,9 +21,10 @@
 using namespace UIKit;
 
 namespace {
-int showWindow(const std::shared_ptr<UIWindowScene>& scene) {
+int showWindow(const std::shared_ptr<UIWindowScene>& scene, std::shared_ptr<UIViewController> screen) {
+    if (!screen) return 1;
     auto window = std::make_shared<UIWindow>(scene);
-    window->setRootViewController(makeDemoScreen());
+    window->setRootViewController(std::move(screen));
     window->makeKeyAndVisible();
     auto host = Render::WindowHost::open({});
     if (!host) {
@@ -37,14 +39,19 @@ int showWindow(const std::shared_ptr<UIWindowScene>& scene) {
 int main(int argc, char** argv) {
     std::filesystem::path folder = "snapshots";
     std::optional<std::filesystem::path> markdown;
+    bool showInWindow = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--window") return showWindow(UIWindowScene::make());
-        if (std::string(argv[i]) == "--markdown" && i + 1 < argc) {
+        if (std::string(argv[i]) == "--window") {
+            showInWindow = true;
+        } else if (std::string(argv[i]) == "--markdown" && i + 1 < argc) {
             markdown = argv[++i];
-            continue;
+        } else {
+            folder = argv[i];
         }
-        folder = argv[i];
     }
+    if (showInWindow)
+        return showWindow(UIWindowScene::make(),
+                          markdown ? makeMarkdownDebugScreen(*markdown) : makeDemoScreen());
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {

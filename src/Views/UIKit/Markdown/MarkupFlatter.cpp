@@ -140,8 +140,6 @@ std::string plainTextOf(const Markup& root) {
     return out;
 }
 
-}  // namespace
-
 // One run of the flattener: the document's context and how deep it has gone.
 template <MarkdownAdapter Adapter>
 struct FlattenPass {
@@ -492,6 +490,8 @@ struct FlattenPass {
         }
     }
 };
+
+}  // namespace
 
 template <MarkdownAdapter Adapter>
 std::vector<MarkupFlatResult> MarkupFlatter<Adapter>::flatten(const Markup& markup,
