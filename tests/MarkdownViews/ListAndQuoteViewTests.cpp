@@ -20,7 +20,7 @@ using Quote = BlockQuoteNodeView<ResponseMarkdownAdapter>;
 namespace {
 
 class ListAndQuoteViewTest : public MarkdownViewTest {
-protected:
+  protected:
     template <class View>
     void loadBlock(View& view, const std::string& markdown) {
         documents.push_back(std::make_shared<Document>(parse(markdown)));
@@ -37,7 +37,9 @@ protected:
 
 std::string items(int count, bool tasks = false) {
     std::string md;
-    for (int i = 0; i < count; ++i) md += std::string("- ") + (tasks ? (i % 2 ? "[x] " : "[ ] ") : "") + "item " + std::to_string(i) + "\n";
+    for (int i = 0; i < count; ++i)
+        md +=
+            std::string("- ") + (tasks ? (i % 2 ? "[x] " : "[ ] ") : "") + "item " + std::to_string(i) + "\n";
     return md;
 }
 

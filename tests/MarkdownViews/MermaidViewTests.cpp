@@ -22,7 +22,7 @@ struct RecordingShareDelegate : ShareMessageDelegate {
 };
 
 class MermaidViewTest : public MarkdownViewTest {
-protected:
+  protected:
     void loadBlock(Mermaid& view, const std::string& markdown) {
         documents.push_back(std::make_shared<Document>(parse(markdown)));
         view.load(*documents.back()->childAt(0), *documentContext);
@@ -41,8 +41,8 @@ TEST_F(MermaidViewTest, AFinishedBlockWithoutARendererShowsTheFailureNotice) {
     EXPECT_FALSE(view->hasLoadingTimer());
     EXPECT_FALSE(view->previewView().exceptionView().isHidden());
     EXPECT_EQ(view->previewView().exceptionView().label().text(), "The diagram could not be drawn");
-    for (VTButton* button : {&view->saveButton(), &view->saveIconButton(), &view->previewButton(),
-                             &view->previewIconButton()}) {
+    for (VTButton* button :
+         {&view->saveButton(), &view->saveIconButton(), &view->previewButton(), &view->previewIconButton()}) {
         EXPECT_FALSE(button->isEnabled());
         EXPECT_DOUBLE_EQ(button->alpha(), 0.4);
     }

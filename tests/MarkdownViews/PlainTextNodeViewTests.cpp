@@ -16,14 +16,18 @@ using Flatter = MarkupFlatter<ResponseMarkdownAdapter>;
 namespace {
 
 class PlainTextNodeViewTest : public MarkdownViewTest {
-protected:
+  protected:
     void SetUp() override {
         MarkdownViewTest::SetUp();
-        context->openMarkdownLinkAction = [this](const Foundation::URL& url) { opened.push_back(url.absoluteString()); };
-        context->openReferenceAction = [this](const std::string& session, std::int64_t index, std::int64_t response) {
+        context->openMarkdownLinkAction = [this](const Foundation::URL& url) {
+            opened.push_back(url.absoluteString());
+        };
+        context->openReferenceAction = [this](const std::string& session, std::int64_t index,
+                                              std::int64_t response) {
             references.push_back(session + " " + std::to_string(index) + " " + std::to_string(response));
         };
-        documentContext->referenceDisplayResolver = [](std::int64_t n) -> std::optional<DocumentContext::ReferenceDisplay> {
+        documentContext->referenceDisplayResolver =
+            [](std::int64_t n) -> std::optional<DocumentContext::ReferenceDisplay> {
             return DocumentContext::ReferenceDisplay{CitationMaker::Display::searchList(), 40 + n};
         };
     }
@@ -47,7 +51,9 @@ protected:
 }  // namespace
 
 TEST_F(PlainTextNodeViewTest, ATapOnALinkOpensItAndATapBesideDoesNothing) {
-    const auto view = show(Flatter::flattenWhole(parse("go to [the site](https://example.com/x) now"), *documentContext)[0].textValue());
+    const auto view =
+        show(Flatter::flattenWhole(parse("go to [the site](https://example.com/x) now"), *documentContext)[0]
+                 .textValue());
     view->onTap(centreOf(*view, "site"));
     view->onTap(centreOf(*view, "now"));
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.com/x"});
@@ -67,7 +73,8 @@ TEST_F(PlainTextNodeViewTest, ALinkOfAnotherSchemeIsNeverOpened) {
 }
 
 TEST_F(PlainTextNodeViewTest, ATapOnAReferenceBadgeOpensTheReference) {
-    const auto view = show(Flatter::flattenWhole(parse("see[reference:3] there"), *documentContext)[0].textValue());
+    const auto view =
+        show(Flatter::flattenWhole(parse("see[reference:3] there"), *documentContext)[0].textValue());
     const auto& text = view->attributedText();
     std::size_t badge = 0;
     for (const auto& run : text.runs())
@@ -82,7 +89,8 @@ TEST_F(PlainTextNodeViewTest, MeasuresTheWidthItUsesAndWholePointHeights) {
     const CGSize fit = view->sizeThatFits({320, 0});
     EXPECT_LT(fit.width, 100);
     EXPECT_EQ(fit.height, ResponseMarkdownAdapter::config().bodyLineHeight);
-    const auto longer = Flatter::flattenWhole(parse(std::string(400, 'w') + " end"), *documentContext)[0].textValue();
+    const auto longer =
+        Flatter::flattenWhole(parse(std::string(400, 'w') + " end"), *documentContext)[0].textValue();
     auto other = Text::make(context);
     other->loadText(longer);
     const CGSize tall = other->sizeThatFits({320, 0});

@@ -17,7 +17,7 @@ using Table = TableNodeView<ResponseMarkdownAdapter>;
 namespace {
 
 class TableNodeViewTest : public MarkdownViewTest {
-protected:
+  protected:
     void loadTable(Table& view, const std::string& markdown) {
         documents.push_back(std::make_shared<Document>(parse(markdown)));
         view.load(*documents.back()->childAt(0), *documentContext);
