@@ -25,3 +25,11 @@ find_package(JPEG REQUIRED)
 add_library(vt_asio INTERFACE)
 target_link_libraries(vt_asio INTERFACE Boost::boost Threads::Threads)
 target_compile_definitions(vt_asio INTERFACE BOOST_ASIO_NO_DEPRECATED BOOST_ASIO_HAS_STD_INVOKE_RESULT)
+
+# Syntax highlighting. Only the library itself is linked: it brings its own regex runtime, and a
+# second Boost.Regex of another version beside it would be one too many.
+find_path(VT_SOURCE_HIGHLIGHT_INCLUDE srchilite/sourcehighlighter.h REQUIRED)
+find_library(VT_SOURCE_HIGHLIGHT_LIBRARY source-highlight REQUIRED)
+add_library(vt_source_highlight INTERFACE)
+target_include_directories(vt_source_highlight SYSTEM INTERFACE ${VT_SOURCE_HIGHLIGHT_INCLUDE})
+target_link_libraries(vt_source_highlight INTERFACE ${VT_SOURCE_HIGHLIGHT_LIBRARY} Boost::boost)

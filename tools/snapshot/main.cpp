@@ -1,7 +1,10 @@
 // Writes PNG snapshots of the demo screen in light and dark: vt_snapshot [output-folder]
 // With --window it shows the screen in the desktop window instead (until the window closes).
+// With --markdown <file.md> it writes (or, with --window, shows) the Markdown debug view of that file
+// instead.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Log.hpp"
@@ -13,13 +16,15 @@
 #include "platform/uikit/UIWindowScene.hpp"
 #include "tools/snapshot/DemoScreen.hpp"
 #include "tools/snapshot/KitGallery.hpp"
+#include "tools/snapshot/MarkdownDebugSnapshot.hpp"
 
 using namespace UIKit;
 
 namespace {
-int showWindow(const std::shared_ptr<UIWindowScene>& scene) {
+int showWindow(const std::shared_ptr<UIWindowScene>& scene, std::shared_ptr<UIViewController> screen) {
+    if (!screen) return 1;
     auto window = std::make_shared<UIWindow>(scene);
-    window->setRootViewController(makeDemoScreen());
+    window->setRootViewController(std::move(screen));
     window->makeKeyAndVisible();
     auto host = Render::WindowHost::open({});
     if (!host) {
@@ -33,16 +38,28 @@ int showWindow(const std::shared_ptr<UIWindowScene>& scene) {
 
 int main(int argc, char** argv) {
     std::filesystem::path folder = "snapshots";
+    std::optional<std::filesystem::path> markdown;
+    bool showInWindow = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--window") return showWindow(UIWindowScene::make());
-        folder = argv[i];
+        if (std::string(argv[i]) == "--window") {
+            showInWindow = true;
+        } else if (std::string(argv[i]) == "--markdown" && i + 1 < argc) {
+            markdown = argv[++i];
+        } else {
+            folder = argv[i];
+        }
     }
+    if (showInWindow)
+        return showWindow(UIWindowScene::make(),
+                          markdown ? makeMarkdownDebugScreen(*markdown) : makeDemoScreen());
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        Foundation::log(Foundation::LogLevel::error, "cannot create " + folder.string() + ": " + error.message());
+        Foundation::log(Foundation::LogLevel::error,
+                        "cannot create " + folder.string() + ": " + error.message());
         return 1;
     }
+    if (markdown) return writeMarkdownSnapshots(*markdown, folder) ? 0 : 1;
     auto scene = UIWindowScene::make();
     auto window = std::make_shared<UIWindow>(scene);
     window->setRootViewController(makeDemoScreen());
@@ -52,7 +69,8 @@ int main(int argc, char** argv) {
         UIScreen::main().userInterfaceStyle = style;
         UIApplication::shared().traitEnvironmentDidChange();
         const auto image = Render::Snapshot::ofScene(*scene);
-        const auto path = folder / (std::string("demo-") + (style == UIUserInterfaceStyle::dark ? "dark" : "light") + ".png");
+        const auto path = folder / (std::string("demo-") +
+                                    (style == UIUserInterfaceStyle::dark ? "dark" : "light") + ".png");
         if (!Render::Snapshot::writePNG(*image, path.string())) {
             Foundation::log(Foundation::LogLevel::error, "cannot write " + path.string());
             return 1;
