@@ -17,6 +17,8 @@
 #include "tests/MarkdownViews/MarkdownViewsTestSupport.hpp"
 #include "tests/support/TestPaths.hpp"
 
+namespace AnswerSnapshotTests {
+
 using namespace MarkdownViewsTest;
 using namespace UIKit;
 using Container = NormalContainerNodeView<ResponseMarkdownAdapter>;
@@ -138,3 +140,5 @@ TEST_F(AnswerSnapshotTest, ATableWithSpans) {
         EXPECT_GT(inkPixels(*image), 1000);
     }
 }
+
+}  // namespace AnswerSnapshotTests

@@ -8,6 +8,8 @@
 #include "src/Views/UIKit/Palette.hpp"
 #include "tests/MarkdownViews/MarkdownViewsTestSupport.hpp"
 
+namespace BlockCodeNodeViewTests {
+
 using namespace MarkdownViewsTest;
 using namespace UIKit;
 using Code = BlockCodeNodeView<ResponseMarkdownAdapter>;
@@ -150,3 +152,5 @@ TEST_F(BlockCodeNodeViewTest, TheBannerAndTheCodeMargins) {
     layOut(*rtl, 360);
     EXPECT_LT(frameIn(rtl->copyButton(), *rtl).maxX(), frameIn(rtl->bannerLabel(), *rtl).minX());
 }
+
+}  // namespace BlockCodeNodeViewTests

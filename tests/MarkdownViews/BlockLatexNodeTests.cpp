@@ -7,6 +7,8 @@
 #include "src/Views/UIKit/Markdown/Nodes/BlockLatexNode.hpp"
 #include "tests/MarkdownViews/MarkdownViewsTestSupport.hpp"
 
+namespace BlockLatexNodeTests {
+
 using namespace MarkdownViewsTest;
 using namespace UIKit;
 using Latex = BlockLatexNode<ResponseMarkdownAdapter>;
@@ -79,3 +81,5 @@ TEST_F(BlockLatexNodeTest, TheSameSourceTakesTheNewColourWithoutParsingAgain) {
     view->loadLatex("\\sum_{i=1}^m i");
     EXPECT_EQ(view->parseCount(), 2);
 }
+
+}  // namespace BlockLatexNodeTests

@@ -10,6 +10,8 @@
 #include "src/Views/UIKit/Markdown/Nodes/UnorderedListNodeView.hpp"
 #include "tests/MarkdownViews/MarkdownViewsTestSupport.hpp"
 
+namespace ListAndQuoteViewTests {
+
 using namespace MarkdownViewsTest;
 using namespace UIKit;
 using Ordered = OrderedListNodeView<ResponseMarkdownAdapter>;
@@ -162,3 +164,5 @@ TEST_F(ListAndQuoteViewTest, AThematicBreakIsOnePointAcrossItsColumn) {
     layOut(*column, 300);
     EXPECT_EQ(line->frame().size, (CGSize{300, 1}));
 }
+
+}  // namespace ListAndQuoteViewTests

@@ -15,6 +15,8 @@
 #include "src/Views/UIKit/Markdown/Nodes/UnorderedListNodeView.hpp"
 #include "tests/MarkdownViews/MarkdownViewsTestSupport.hpp"
 
+namespace MarkupCacheTests {
+
 using namespace MarkdownViewsTest;
 using namespace UIKit;
 using Container = NormalContainerNodeView<ResponseMarkdownAdapter>;
@@ -139,3 +141,5 @@ TEST_F(MarkupCacheTest, NestedContainersKeepTheirOwnViews) {
     EXPECT_EQ(innerV2[1].view(), code);
     EXPECT_EQ(std::dynamic_pointer_cast<Code>(code)->lastCode(), std::optional<std::string>("code more"));
 }
+
+}  // namespace MarkupCacheTests

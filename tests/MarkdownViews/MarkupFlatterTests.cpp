@@ -9,6 +9,8 @@
 #include "src/Views/UIKit/Markdown/MarkupFlatter.hpp"
 #include "tests/MarkdownViews/MarkdownViewsTestSupport.hpp"
 
+namespace MarkupFlatterTests {
+
 using namespace MarkdownViewsTest;
 using namespace UIKit;
 using Flatter = MarkupFlatter<ResponseMarkdownAdapter>;
@@ -217,3 +219,5 @@ TEST_F(MarkupFlatterTest, DeepNestingIsBoundedAndKeepsTheText) {
     ASSERT_FALSE(inlineResults.empty());
     EXPECT_NE(inlineResults[0].textValue().string().find("core"), std::string::npos);
 }
+
+}  // namespace MarkupFlatterTests

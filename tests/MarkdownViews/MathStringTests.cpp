@@ -8,6 +8,8 @@
 #include "src/Views/UIKit/Markdown/ResponseMarkdownAdapter.hpp"
 #include "tests/MarkdownViews/MarkdownViewsTestSupport.hpp"
 
+namespace MathStringTests {
+
 using namespace MarkdownViewsTest;
 using namespace UIKit;
 
@@ -60,3 +62,5 @@ TEST_F(MathStringTest, ResultsAreCachedByColourAndFailuresToo) {
     EXPECT_FALSE(MathString::blockFormula("\\frac{"));
     EXPECT_EQ(MathString::cachedCount(), before + 2);
 }
+
+}  // namespace MathStringTests

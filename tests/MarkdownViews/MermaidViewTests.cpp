@@ -7,6 +7,8 @@
 #include "src/Views/UIKit/Markdown/Nodes/MermaidView.hpp"
 #include "tests/MarkdownViews/MarkdownViewsTestSupport.hpp"
 
+namespace MermaidViewTests {
+
 using namespace MarkdownViewsTest;
 using namespace UIKit;
 using Mermaid = MermaidView<ResponseMarkdownAdapter>;
@@ -133,3 +135,5 @@ TEST_F(MermaidViewTest, TheBannerAndTheDiagramArea) {
     EXPECT_FALSE(group.compactFlexView().isHidden());
     EXPECT_DOUBLE_EQ(group.compactFlexView().frame().maxX(), group.bounds().size.width);
 }
+
+}  // namespace MermaidViewTests

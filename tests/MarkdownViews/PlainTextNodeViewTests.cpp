@@ -8,6 +8,8 @@
 #include "src/Views/UIKit/Markdown/Nodes/PlainTextNodeView.hpp"
 #include "tests/MarkdownViews/MarkdownViewsTestSupport.hpp"
 
+namespace PlainTextNodeViewTests {
+
 using namespace MarkdownViewsTest;
 using namespace UIKit;
 using Text = PlainTextNodeView<ResponseMarkdownAdapter>;
@@ -99,3 +101,5 @@ TEST_F(PlainTextNodeViewTest, MeasuresTheWidthItUsesAndWholePointHeights) {
     EXPECT_EQ(tall.height, std::ceil(tall.height));
     EXPECT_GT(tall.height, ResponseMarkdownAdapter::config().bodyLineHeight);
 }
+
+}  // namespace PlainTextNodeViewTests

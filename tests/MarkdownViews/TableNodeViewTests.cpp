@@ -10,6 +10,8 @@
 #include "src/Views/UIKit/Palette.hpp"
 #include "tests/MarkdownViews/MarkdownViewsTestSupport.hpp"
 
+namespace TableNodeViewTests {
+
 using namespace MarkdownViewsTest;
 using namespace UIKit;
 using Table = TableNodeView<ResponseMarkdownAdapter>;
@@ -138,3 +140,5 @@ TEST_F(TableNodeViewTest, RightToLeftPutsTheFirstColumnOnTheRight) {
     const auto& cells = view->inner().rows()[0]->items();
     EXPECT_GT(cells[0]->frame().minX(), cells[1]->frame().minX());
 }
+
+}  // namespace TableNodeViewTests
