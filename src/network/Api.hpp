@@ -2,6 +2,7 @@
 
 #include "src/models/AppModels/FileUploadTask.hpp"
 #include "src/models/ServerModels/Response/Challenge.hpp"
+#include "src/models/ServerModels/User.hpp"
 #include "src/network/AsyncSemaphore.hpp"
 #include "src/network/WithClientSettingsApi.hpp"
 
@@ -35,6 +36,9 @@ class Api final : public WithClientSettingsApi {
     // answer goes with a request to `targetPath`. The business code is not looked at. Main actor.
     Concurrency::Task<std::expected<ServerModels::Response::Challenge, Http::BizResponseError>>
     createPowChallenge(ApiEndpoint targetPath, std::optional<Http::RetrySetting> retry = std::nullopt);
+
+    // GET "/api/v0/users/current": the signed-in user. Main actor.
+    Concurrency::Task<std::expected<ServerModels::User, Http::BizResponseError>> currentUser();
 
     // Sends a streamed request and reads it through the completion pipeline: the chunk batches,
     // the request handle and the pausable subject. Returns at once and never fails here; failures
