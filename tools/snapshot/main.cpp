@@ -1,7 +1,7 @@
-// Writes PNG snapshots of the demo screen in light and dark: vt_snapshot [output-folder]
-// With --window it shows the screen in the desktop window instead (until the window closes).
-// With --markdown <file.md> it writes (or, with --window, shows) the Markdown debug view of that file
-// instead.
+// The view layer's own screens, apart from the app:
+//   vt_snapshot --gallery [--window] [output-folder]: PNG snapshots of the demo screen in light and dark
+//     and of the kit gallery, or the demo screen in the desktop window (until the window closes);
+//   vt_snapshot --markdown <file.md> [--window] [output-folder]: the Markdown debug view of that file.
 
 #include <filesystem>
 #include <optional>
@@ -39,15 +39,24 @@ int showWindow(const std::shared_ptr<UIWindowScene>& scene, std::shared_ptr<UIVi
 int main(int argc, char** argv) {
     std::filesystem::path folder = "snapshots";
     std::optional<std::filesystem::path> markdown;
+    bool gallery = false;
     bool showInWindow = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--window") {
+        const std::string argument = argv[i];
+        if (argument == "--gallery") {
+            gallery = true;
+        } else if (argument == "--window") {
             showInWindow = true;
-        } else if (std::string(argv[i]) == "--markdown" && i + 1 < argc) {
+        } else if (argument == "--markdown" && i + 1 < argc) {
             markdown = argv[++i];
         } else {
-            folder = argv[i];
+            folder = argument;
         }
+    }
+    if (!gallery && !markdown) {
+        Foundation::log(Foundation::LogLevel::error,
+                        "usage: vt_snapshot (--gallery | --markdown <file.md>) [--window] [output-folder]");
+        return 2;
     }
     if (showInWindow)
         return showWindow(UIWindowScene::make(),
