@@ -11,20 +11,20 @@
 #include "platform/uikit/UIScreen.hpp"
 #include "src/Mermaid/MermaidGeneration.hpp"
 #include "src/Views/UIKit/VTColorThemeStore.hpp"
-#include "src/app/ProductAnalyticsClient.hpp"
+#include "platform/vendor/ProductAnalyticsClient.hpp"
 #include "src/app/TelemetryClients.hpp"
 #include "tests/support/TestPaths.hpp"
 
 namespace MermaidTest {
 
 // Keeps every analytics event sent while it is installed.
-class CapturedEvents final : public ProductAnalyticsClient {
+class CapturedEvents final : public Vendor::ProductAnalyticsClient {
   public:
     struct Event {
         std::string name;
-        VTEvent::PropertyMap properties;
+        Vendor::PropertyMap properties;
     };
-    void logEvent(const std::string& name, const VTEvent::PropertyMap& properties) override {
+    void logEvent(const std::string& name, const Vendor::PropertyMap& properties) override {
         std::lock_guard lock(mutex_);
         events_.push_back({name, properties});
     }
