@@ -10,7 +10,6 @@
 #include <vector>
 
 using namespace VTMarkdownUtils;
-using namespace std::string_literals;
 using Node = MarkdownTextPredictionNode;
 
 namespace {
@@ -198,6 +197,7 @@ static_assert(Predictable<const char (&)[4]>);
 }  // namespace
 
 TEST(Prediction, LinearScanGivesTheResultsOfTheQuadraticOne) {
+    using namespace std::string_literals;
     std::vector<std::string> cases = {
         "say **bold",
         "say **bold*",
