@@ -369,6 +369,24 @@ RawMarkupPtr convertTree(cmark_node* tree, const std::optional<std::string>& sou
     return root;
 }
 
+// Where the lines from `at` that cannot close the open top-level block `open` end, for a fenced code
+// block: up to the first later line that starts with its fence character, or the last line feed. For other
+// blocks, or when the first line may close it, the end of the first line.
+std::size_t openBlockLinesEnd(std::string_view text, std::size_t at, const cmark_node& open) {
+    const std::size_t firstEnd = text.find('\n', at) + 1;
+    if (open.type != CMARK_NODE_CODE_BLOCK || !open.as.code.is_fenced) return firstEnd;
+    const char fence = static_cast<char>(open.as.code.fence_char);
+    std::size_t end = at;
+    for (;;) {
+        std::size_t first = text.find_first_not_of(" \t", end);
+        if (first == std::string_view::npos || text[first] == fence) break;
+        std::size_t lineFeed = text.find('\n', first);
+        if (lineFeed == std::string_view::npos) break;
+        end = lineFeed + 1;
+    }
+    return std::max(end, firstEnd);
+}
+
 }  // namespace
 
 Document CommonMarkConverter::parse(std::string_view text, const std::optional<std::string>& source,
@@ -407,9 +425,12 @@ CommonMarkConverter::ContinuationParse CommonMarkConverter::parseContinuation(st
         // (which a parser skips at its start only): every later text then has a line there, with no block
         // open before it and the same blocks closed.
         for (std::size_t lineFeed; (lineFeed = text.find('\n', at)) != std::string_view::npos;) {
-            cmark_parser_push_text(parser.get(), text.data() + at, lineFeed + 1 - at);
-            at = lineFeed + 1;
             cmark_node* last = document->last_child;
+            const std::size_t end = last && (last->flags & CMARK_NODE__OPEN) ? openBlockLinesEnd(text, at, *last)
+                                                                              : lineFeed + 1;
+            cmark_parser_push_text(parser.get(), text.data() + at, end - at);
+            at = end;
+            last = document->last_child;
             if (last && (last->flags & CMARK_NODE__OPEN)) continue;
             if (at >= stableBytes || static_cast<unsigned char>(text[at]) == 0xEF) continue;
             settled = {at, cmark_parser_line_number(parser.get()), last};
