@@ -412,10 +412,15 @@ CommonMarkConverter::ContinuationParse CommonMarkConverter::parseContinuation(st
                                                                               Continuation from,
                                                                               ParseOptions options) {
     auto parser = makeParser(options);
+    // The last point where the text may be parsed on: after `lastBlock` (top-level blocks), or, with
+    // `list`, at the start of a line that began a new item of that open top-level list, just after the
+    // block `lastBlock`: the list's items up to `lastItem` are then settled.
     struct Settled {
         std::size_t bytes = 0;
         int64_t lines = 0;
         cmark_node* lastBlock = nullptr;
+        cmark_node* list = nullptr;
+        cmark_node* lastItem = nullptr;
     } settled;
     if (settlesBlocks(options)) {
         cmark_node* document = cmark_parser_document(parser.get());
@@ -426,14 +431,26 @@ CommonMarkConverter::ContinuationParse CommonMarkConverter::parseContinuation(st
         // open before it and the same blocks closed.
         for (std::size_t lineFeed; (lineFeed = text.find('\n', at)) != std::string_view::npos;) {
             cmark_node* last = document->last_child;
-            const std::size_t end = last && (last->flags & CMARK_NODE__OPEN) ? openBlockLinesEnd(text, at, *last)
-                                                                              : lineFeed + 1;
+            const std::size_t end =
+                last && (last->flags & CMARK_NODE__OPEN) ? openBlockLinesEnd(text, at, *last) : lineFeed + 1;
+            const int linesBefore = cmark_parser_line_number(parser.get());
             cmark_parser_push_text(parser.get(), text.data() + at, end - at);
+            const std::size_t lineStart = at;
             at = end;
             last = document->last_child;
-            if (last && (last->flags & CMARK_NODE__OPEN)) continue;
+            const int lines = cmark_parser_line_number(parser.get());
+            if (last && (last->flags & CMARK_NODE__OPEN)) {
+                // A line that ends the last item of an open top-level list by starting the next one: a
+                // parse from that line gives the same items as the list, so its items before are settled
+                // (the list must follow settled blocks directly).
+                cmark_node* item = last->type == CMARK_NODE_LIST ? last->last_child : nullptr;
+                if (item && item->prev && (item->flags & CMARK_NODE__OPEN) && lines == linesBefore + 1 &&
+                    item->start_line == lines && last->prev == settled.lastBlock)
+                    settled = {lineStart, linesBefore, settled.lastBlock, last, item->prev};
+                continue;
+            }
             if (at >= stableBytes || static_cast<unsigned char>(text[at]) == 0xEF) continue;
-            settled = {at, cmark_parser_line_number(parser.get()), last};
+            settled = {at, lines, last, nullptr, nullptr};
         }
         if (at < text.size()) cmark_parser_push_text(parser.get(), text.data() + at, text.size() - at);
     } else {
@@ -448,6 +465,12 @@ CommonMarkConverter::ContinuationParse CommonMarkConverter::parseContinuation(st
         for (cmark_node* block = tree->first_child; block; block = block->next) {
             ++result.settledBlocks;
             if (block == settled.lastBlock) break;
+        }
+    }
+    if (settled.list) {
+        for (cmark_node* item = settled.list->first_child; item; item = item->next) {
+            ++result.settledItems;
+            if (item == settled.lastItem) break;
         }
     }
     auto root = convertTree(tree.get(), std::nullopt, options, from.linesBefore, from.mermaidsBefore);

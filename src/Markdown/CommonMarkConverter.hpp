@@ -39,8 +39,12 @@ class CommonMarkConverter {
         // The leading top-level blocks that no text added after this one can change (none unless
         // `settlesBlocks`).
         int64_t settledBlocks = 0;
-        // Where the text after them starts (a line start within the stable bytes; 0 when nothing is
-        // settled), and how many lines come before it.
+        // When not 0, the block after the settled ones is a list, and its first `settledItems` items are
+        // settled too: the text is parsed on from the line of the next item, which gives a list that
+        // continues this one.
+        int64_t settledItems = 0;
+        // Where the text after what is settled starts (a line start within the stable bytes; 0 when
+        // nothing is settled), and how many lines come before it.
         std::size_t settledBytes = 0;
         int64_t settledLines = 0;
     };

@@ -123,8 +123,12 @@ TEST(StreamedMarkdown, EdgesOfSettlingAreStreamedByteByByte) {
         "c\n\nd\n",
         "a\0b\n\n\0\n\nc\0"s,                         // NUL bytes
         "- a\n\n- b\n\nc\n\n- d\n  e\n\n  f\n\ng\n",  // lists stay open over blank lines
-        "> q\n> r\ns\n\n> t\n\nu\n",                  // lazy continuation of a quote
-        "---\n\n\npara\n\n***\n",  // a break stays open until the next line that is not blank
+        // Finished items of an open list are settled; the list goes on from the next item's line.
+        "3. a\n4. b\n   ```mermaid\n   graph\n   ```\n5. c\n\n6. d\n7) e\n8) f\n",
+        "- [x] a\n- [ ] b\n  lazy\nline\n- c\n  - n1\n  - n2\n- ```\n  x\n- d\n+ e\n+ f\n\ntext\n- g\n- h\n",
+        "- a\n-\n- \n- b\n* c\n* d\n  > q\n* e\n# h\n- f\n- g\n    code?\n- h\n\n\n- i\n",
+        "> q\n> r\ns\n\n> t\n\nu\n",  // lazy continuation of a quote
+        "---\n\n\npara\n\n***\n",     // a break stays open until the next line that is not blank
         "```\ncode\n```\n\n~~~\nx\n~~~~\n\nend\n",  // closed fences settle on their closing line
         "    code\n\n    more\n\npara\n",
         "<div>\nhtml\n</div>\n\npara\n\n<!-- c -->\npara\n",
@@ -136,6 +140,25 @@ TEST(StreamedMarkdown, EdgesOfSettlingAreStreamedByteByByte) {
     for (const auto& text : texts)
         for (auto options : {liveAnswer, settledAnswer})
             EXPECT_EQ(streamAndCheck(text, options, 1, true), "") << "[" << text << "]";
+}
+
+TEST(StreamedMarkdown, ALongListIsReadAgainFromItsLastItem) {
+    std::string list = "Steps:\n\n";
+    for (int i = 1; i <= 400; ++i)
+        list += std::to_string(i) + ". step *" + std::to_string(i) + "* [citation:" + std::to_string(i % 9) +
+                "]\n" + (i % 50 == 0 ? "   ```mermaid\n   graph TD\n   ```\n" : "");
+    StreamedMarkdown stream(liveAnswer);
+    std::size_t longestRead = 0;
+    for (std::size_t at = 0; at < list.size(); at += 20) {
+        auto update = stream.append(std::string_view(list).substr(at, 20));
+        longestRead = std::max(longestRead, update.outputBytes - stream.settledBytes());
+        if (at % 2000 < 20) {
+            auto text = std::string_view(list).substr(0, std::min(at + 20, list.size()));
+            ASSERT_EQ(StreamedMarkdownCheck::differenceFromWholeParse(update, text, liveAnswer), "") << at;
+        }
+    }
+    EXPECT_LT(longestRead, 120u);
+    EXPECT_EQ(streamAndCheck(list.substr(0, 1500), liveAnswer, 3), "");
 }
 
 TEST(StreamedMarkdown, TextThatDoesNotContinueTheLastOneStartsOver) {
