@@ -13,8 +13,9 @@ namespace VTMarkdownUtils {
 
 // The text of an answer that is still being written, preprocessed and parsed on every update with the same
 // result as `preprocessMarkdownText` followed by `Document::parsing` of its output (with no source), but
-// reading only the text's unsettled end: what was added, the top-level block it belongs to, and the last
-// line. The text is kept here, so an update knows exactly what changed. Main actor only.
+// reading only the text's unsettled end: what was added, the top-level block (or list item) it belongs to,
+// and the last line. The text is kept here, so an update knows exactly what changed. Under options that
+// allow reference definitions (not the chat's) the whole text is parsed each time. Main actor only.
 class StreamedMarkdown {
   public:
     explicit StreamedMarkdown(ParseOptions options) : parser_(options) {}
