@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace UnicodeTextTests {
+
 TEST(UnicodeText, RepairedUTF8ReplacesEachIllFormedSequenceOnce) {
     const std::string fffd = "\xEF\xBF\xBD";
     struct Case {
@@ -32,3 +34,5 @@ TEST(UnicodeText, RepairedUTF8ReplacesEachIllFormedSequenceOnce) {
     for (const auto& [bytes, repaired] : cases)
         EXPECT_EQ(UnicodeText::repairedUTF8(bytes), repaired) << bytes;
 }
+
+}  // namespace UnicodeTextTests

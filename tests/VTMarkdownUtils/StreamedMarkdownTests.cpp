@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+namespace StreamedMarkdownTests {
+
 using namespace VTMarkdownUtils;
 
 namespace {
@@ -219,3 +221,5 @@ TEST(EndPositionMap, MapsOfEarlierPrefixesStayAsTheyWere) {
     EXPECT_FALSE(held.reachesEnd(1, 1));
     EXPECT_TRUE(held.reachesEnd(1, held[1]));
 }
+
+}  // namespace StreamedMarkdownTests
