@@ -1,6 +1,7 @@
 #include "src/voice/ASR.hpp"
 
 #include "platform/concurrency/Hop.hpp"
+#include "platform/concurrency/Cancellation.hpp"
 #include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/Sleep.hpp"
 #include "platform/foundation/PercentEncoding.hpp"
@@ -188,6 +189,8 @@ Concurrency::Task<void> ASR::timeout(std::optional<std::string> audioId) {
     if (fetchStarted_) co_await Concurrency::runOn(Concurrency::MainActor::executor(), fetchStarted_(id));
     auto fetching = account->fetchCached(id, static_cast<double>(budget) / 1000.0);
     const auto result = co_await Concurrency::runOn(Concurrency::MainActor::executor(), std::move(fetching));
+    // The session ended while the request ran: whatever came back is not used.
+    if (Concurrency::isCancelled()) co_return;
     const auto elapsed = static_cast<std::int64_t>((now() - t0) * 1000.0);
     const std::int64_t pause = std::max<std::int64_t>(0, budget - elapsed);
     const auto tellFinished = [this, &id, elapsed](bool gotText) -> Concurrency::Task<void> {
