@@ -2,6 +2,7 @@
 // websocket and the local service's recogniser, back as text from the voice input service.
 #include "tests/voice/VoiceFixture.hpp"
 
+#include "platform/concurrency/Sleep.hpp"
 #include "platform/media/WavFile.hpp"
 
 #include <opus.h>
@@ -173,6 +174,124 @@ TEST_F(VoiceDictation, TenSpokenPromptsComeBackAsTextWithFewWordErrors) {
         }
     }
     opus_decoder_destroy(decoder);
+}
+
+// The service keeps the end back: after the threshold the transcript comes from the cached result,
+// with the audio id, and the two report callbacks hear of it.
+TEST_F(VoiceDictation, ALateEndFallsBackToTheCachedTranscript) {
+    LocalService::AsrService::Options options;
+    options.end = LocalService::AsrService::Options::End::withhold;
+    LocalService::AsrService asr(server, options);
+    // The threshold's wait ends once the service has finished recognising (an order, not a time).
+    auto environment = recognizerEnvironment();
+    environment.sleep = [&asr](std::chrono::nanoseconds) -> Concurrency::Task<bool> {
+        for (int i = 0; i < 2000 && asr.finishedCount() == 0; ++i) {
+            if (!(co_await Concurrency::sleep(std::chrono::milliseconds(10)))) co_return false;
+        }
+        co_return !Concurrency::isCancelled();
+    };
+    auto input = std::make_shared<Media::WavFileInput>(asDeviceCapture(synthesize("tell me a funny story", folder, 0)),
+                                                       Media::WavFileInput::Pacing::immediate);
+    auto service = std::make_shared<VTVoiceInputService>(
+        std::make_shared<VTWebsocketSpeechRecognizer>(std::make_shared<ASRWrapper>(environment)), makeEngine(input));
+    auto told = std::make_shared<std::vector<std::string>>();
+    VTVoiceInputService::FetchStarted fetchStarted = [told](std::string id) -> Concurrency::Task<void> {
+        told->push_back("started " + id);
+        co_return;
+    };
+    VTVoiceInputService::FetchFinished fetchFinished = [told](std::string id, std::int64_t, bool gotText) -> Concurrency::Task<void> {
+        told->push_back("finished " + id + (gotText ? " with text" : " without text"));
+        co_return;
+    };
+    auto started = runOnMain([service, fetchStarted, fetchFinished]()
+                                 -> Concurrency::Task<std::expected<VTVoiceInputService::Started, VTVoiceInputService::Fault>> {
+        co_return co_await service->start(fetchStarted, fetchFinished);
+    });
+    ASSERT_TRUE(started);
+    ResultLog log;
+    auto subscription = log.attach(started->results);
+    ASSERT_TRUE(MainActor::runUntil([&] { return input->hasEnded(); }, std::chrono::seconds(60)));
+    runOnMain([service]() -> Concurrency::Task<bool> {
+        service->recognizer()->handler->finish(VoiceRecordFinishType::done);
+        co_await service->stopEngine();
+        co_return true;
+    });
+    ASSERT_TRUE(MainActor::runUntil([&] { return log.completed() && told->size() == 2; }, std::chrono::seconds(60)));
+    EXPECT_FALSE(log.fault());
+    const auto results = log.results();
+    ASSERT_FALSE(results.empty());
+    const auto recordings = asr.recordings();
+    ASSERT_EQ(recordings.size(), 1u);
+    EXPECT_EQ(results.back(), (VTSpeechRecognizerResult{recordings[0].audioId, recordings[0].transcript, true}));
+    EXPECT_EQ(log.text(), "tell me a funny story");
+    EXPECT_EQ(*told, (std::vector<std::string>{"started " + recordings[0].audioId,
+                                               "finished " + recordings[0].audioId + " with text"}));
+    const auto cacheRequests = server.requestsTo("/api/v0/asr/fetch_cached");
+    ASSERT_EQ(cacheRequests.size(), 1u);
+    EXPECT_EQ(cacheRequests[0].body, R"({"audio_id":")" + recordings[0].audioId + "\"}");
+}
+
+// The connection drops while the user still speaks: the result stream fails, the capture goes on
+// until the caller stops it.
+TEST_F(VoiceDictation, ADroppedWebsocketFailsTheRecording) {
+    LocalService::AsrService::Options options;
+    options.dropAfterFrames = 5;
+    LocalService::AsrService asr(server, options);
+    auto input = std::make_shared<Media::WavFileInput>(asDeviceCapture(synthesize("how do i cook rice", folder, 0)),
+                                                       Media::WavFileInput::Pacing::realTime);
+    auto engine = makeEngine(input);
+    auto service = std::make_shared<VTVoiceInputService>(
+        std::make_shared<VTWebsocketSpeechRecognizer>(std::make_shared<ASRWrapper>(recognizerEnvironment())), engine);
+    auto started = runOnMain([service]() -> Concurrency::Task<std::expected<VTVoiceInputService::Started, VTVoiceInputService::Fault>> {
+        co_return co_await service->start({}, {});
+    });
+    ASSERT_TRUE(started);
+    ResultLog log;
+    auto subscription = log.attach(started->results);
+    ASSERT_TRUE(MainActor::runUntil([&] { return log.completed(); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(log.fault());
+    EXPECT_EQ(log.fault()->reportReason(), "reg error: disconnectedWithoutEnd");
+    EXPECT_TRUE(engine->audioEngine().isRunning());
+    runOnMain([service]() -> Concurrency::Task<bool> {
+        co_await service->stopEngine();
+        co_return true;
+    });
+    EXPECT_FALSE(engine->audioEngine().isRunning());
+}
+
+// The user slides into the cancel zone and lets go: the stream ends once with userCancel, the
+// service hears "cancel", and the capture stops.
+TEST_F(VoiceDictation, ACancelledRecordingEndsOnceAndStopsTheCapture) {
+    LocalService::AsrService asr(server);
+    auto input = std::make_shared<Media::WavFileInput>(asDeviceCapture(synthesize("what time is it in london", folder, 0)),
+                                                       Media::WavFileInput::Pacing::realTime);
+    auto engine = makeEngine(input);
+    auto service = std::make_shared<VTVoiceInputService>(
+        std::make_shared<VTWebsocketSpeechRecognizer>(std::make_shared<ASRWrapper>(recognizerEnvironment())), engine);
+    auto started = runOnMain([service]() -> Concurrency::Task<std::expected<VTVoiceInputService::Started, VTVoiceInputService::Fault>> {
+        co_return co_await service->start({}, {});
+    });
+    ASSERT_TRUE(started);
+    auto completions = std::make_shared<std::atomic<int>>(0);
+    ResultLog log;
+    auto subscription = log.attach(started->results);
+    auto counting = started->results.sink([completions](const Combine::Completion<VTVoiceInputService::Fault>&) { ++*completions; },
+                                          [](const VTSpeechRecognizerResult&) {});
+    ASSERT_TRUE(MainActor::runUntil([&] { return !asr.recordings().empty() && asr.recordings()[0].packets.size() >= 3; }));
+    runOnMain([service]() -> Concurrency::Task<bool> {
+        service->recognizer()->handler->finish(VoiceRecordFinishType::cancel);
+        service->cancel();
+        service->cancel();
+        co_await service->stopEngine();
+        co_return true;
+    });
+    ASSERT_TRUE(log.completed());
+    EXPECT_EQ(log.fault()->description(), "userCancel");
+    EXPECT_EQ(completions->load(), 1);
+    EXPECT_FALSE(engine->audioEngine().isRunning());
+    EXPECT_FALSE(input->hasEnded());
+    ASSERT_TRUE(MainActor::runUntil([&] { return asr.recordings()[0].closed; }));
+    EXPECT_EQ(asr.recordings()[0].finishReason, "cancel");
 }
 
 }  // namespace

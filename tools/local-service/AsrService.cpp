@@ -30,7 +30,7 @@ public:
         wake_.notify_all();
         thread_.join();
     }
-    void post(std::function<void()> job) {
+    void post(std::function<void(AsrWorker&)> job) {
         {
             std::lock_guard lock(mutex_);
             jobs_.push_back(std::move(job));
@@ -54,7 +54,7 @@ public:
 private:
     void run() {
         for (;;) {
-            std::function<void()> job;
+            std::function<void(AsrWorker&)> job;
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
@@ -62,14 +62,14 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            job();
+            job(*this);
         }
         idle_.clear();
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
+    std::deque<std::function<void(AsrWorker&)>> jobs_;
     bool stopping_ = false;
     std::vector<std::unique_ptr<SpeechRecognizer>> idle_;
     std::thread thread_;
@@ -84,6 +84,12 @@ struct AsrService::State : std::enable_shared_from_this<AsrService::State> {
     std::map<std::string, std::string> cachedAnswers;
     std::size_t nextId = 1;
     std::unique_ptr<AsrWorker> worker = std::make_unique<AsrWorker>();
+
+    // Jobs given after the service has gone are dropped.
+    void post(std::function<void(AsrWorker&)> job) {
+        std::lock_guard lock(mutex);
+        if (worker) worker->post(std::move(job));
+    }
 
     template <class Fn>
     void withRecording(std::size_t index, Fn&& fn) {
@@ -104,7 +110,7 @@ public:
     void onOpen(const std::shared_ptr<WebSocketPeer>& peer) override {
         peer_ = peer;
         const auto self = shared_from_this();
-        state_->worker->post([self] { self->recognizer_ = self->state_->worker->takeRecognizer(); });
+        state_->post([self](AsrWorker& worker) { self->recognizer_ = worker.takeRecognizer(); });
         if (options_.sendStart) {
             peer->sendText(R"({"type":"start","audio_id":)" + asrQuoted(audioId_) + "}");
         }
@@ -118,7 +124,7 @@ public:
             return;
         }
         const auto self = shared_from_this();
-        state_->worker->post([self, bytes] {
+        state_->post([self, bytes](AsrWorker&) {
             if (!self->recognizer_ || self->ended_) return;
             self->recognizer_->addOpusPacket(bytes);
             if (++self->packets_ % std::max<std::size_t>(1, self->options_.resultEveryPackets) != 0) return;
@@ -139,16 +145,16 @@ public:
         const std::string why = reason && reason->is_string() ? std::string(reason->as_string()) : std::string();
         state_->withRecording(index_, [&](AsrService::Recording& r) { r.finishReason = why; });
         const auto self = shared_from_this();
-        state_->worker->post([self, why] { self->finishRecognition(why); });
+        state_->post([self, why](AsrWorker&) { self->finishRecognition(why); });
     }
 
     void onClosed() override {
         state_->withRecording(index_, [](AsrService::Recording& r) { r.closed = true; });
         const auto self = shared_from_this();
-        state_->worker->post([self] {
+        state_->post([self](AsrWorker& worker) {
             if (!self->ended_ && self->recognizer_) self->recognizer_->endUtterance();
             self->ended_ = true;
-            self->state_->worker->giveBack(std::move(self->recognizer_));
+            worker.giveBack(std::move(self->recognizer_));
         });
     }
 
