@@ -17,9 +17,10 @@ struct AudioStreamPacketDescription {
 // A buffer of compressed packets (Opus here): room for `packetCapacity` packets of at most
 // `maximumPacketSize` bytes each; `packetCount` packets and `byteLength` bytes are valid.
 class AudioCompressedBuffer {
-public:
+  public:
     // nullptr when the format is linear PCM or a size is 0.
-    static std::shared_ptr<AudioCompressedBuffer> make(const AudioFormat& format, std::uint32_t packetCapacity,
+    static std::shared_ptr<AudioCompressedBuffer> make(const AudioFormat& format,
+                                                       std::uint32_t packetCapacity,
                                                        std::uint32_t maximumPacketSize);
 
     const AudioFormat& format() const { return format_; }
@@ -40,8 +41,9 @@ public:
     AudioCompressedBuffer(const AudioCompressedBuffer&) = delete;
     AudioCompressedBuffer& operator=(const AudioCompressedBuffer&) = delete;
 
-private:
-    AudioCompressedBuffer(const AudioFormat& format, std::uint32_t packetCapacity, std::uint32_t maximumPacketSize);
+  private:
+    AudioCompressedBuffer(const AudioFormat& format, std::uint32_t packetCapacity,
+                          std::uint32_t maximumPacketSize);
 
     AudioFormat format_;
     std::uint32_t packetCapacity_ = 0;

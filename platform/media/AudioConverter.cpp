@@ -68,8 +68,8 @@ std::unique_ptr<AudioConverter> AudioConverter::make(const AudioFormat& from, co
     const int outChannels = static_cast<int>(to.channelCount());
     if (inChannels > 8) return nullptr;
     auto impl = std::make_unique<Impl>();
-    impl->resampler.reset(SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(inChannels), inRate, AUDIO_F32SYS,
-                                             static_cast<Uint8>(outChannels), outRate));
+    impl->resampler.reset(SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(inChannels), inRate,
+                                             AUDIO_F32SYS, static_cast<Uint8>(outChannels), outRate));
     if (!impl->resampler) return nullptr;
     int status = OPUS_OK;
     impl->encoder.reset(opus_encoder_create(outRate, outChannels, OPUS_APPLICATION_VOIP, &status));
@@ -90,9 +90,12 @@ void AudioConverter::setBitRateStrategy(AudioBitRateStrategy strategy) {
                      OPUS_SET_VBR_CONSTRAINT(strategy == AudioBitRateStrategy::variableConstrained ? 1 : 0));
 }
 
-std::uint32_t AudioConverter::maximumOutputPacketSize() const { return opusMaxPacketBytes; }
+std::uint32_t AudioConverter::maximumOutputPacketSize() const {
+    return opusMaxPacketBytes;
+}
 
-AudioConverterOutputStatus AudioConverter::convert(AudioCompressedBuffer& output, std::optional<AudioError>* error,
+AudioConverterOutputStatus AudioConverter::convert(AudioCompressedBuffer& output,
+                                                   std::optional<AudioError>* error,
                                                    const AudioConverterInputBlock& input) {
     const std::uint32_t packetFrames = to_.streamDescription().framesPerPacket;
     const std::size_t outChannels = to_.channelCount();
@@ -109,8 +112,8 @@ AudioConverterOutputStatus AudioConverter::convert(AudioCompressedBuffer& output
     output.clear();
     while (impl_->pending.size() < wanted && !impl_->inputEnded) {
         const std::size_t missingFrames = (wanted - impl_->pending.size()) / outChannels;
-        const auto ask = static_cast<std::uint32_t>(
-            std::max<double>(1, std::ceil(static_cast<double>(missingFrames) * from_.sampleRate() / to_.sampleRate())));
+        const auto ask = static_cast<std::uint32_t>(std::max<double>(
+            1, std::ceil(static_cast<double>(missingFrames) * from_.sampleRate() / to_.sampleRate())));
         AudioConverterInputStatus status = AudioConverterInputStatus::noDataNow;
         const auto buffer = input ? input(ask, status) : nullptr;
         if (status == AudioConverterInputStatus::endOfStream) {
@@ -119,9 +122,12 @@ AudioConverterOutputStatus AudioConverter::convert(AudioCompressedBuffer& output
             impl_->inputEnded = true;
             break;
         }
-        if (status != AudioConverterInputStatus::haveData || !buffer) return AudioConverterOutputStatus::inputRanDry;
+        if (status != AudioConverterInputStatus::haveData || !buffer)
+            return AudioConverterOutputStatus::inputRanDry;
         if (buffer->format().channelCount() != from_.channelCount()) {
-            if (error) *error = AudioError{AudioError::osStatusDomain, fourCharCode("!dat"), "input format mismatch"};
+            if (error)
+                *error =
+                    AudioError{AudioError::osStatusDomain, fourCharCode("!dat"), "input format mismatch"};
             return AudioConverterOutputStatus::error;
         }
         impl_->scratch.clear();
@@ -137,10 +143,11 @@ AudioConverterOutputStatus AudioConverter::convert(AudioCompressedBuffer& output
     if (impl_->pending.empty()) return AudioConverterOutputStatus::endOfStream;
     if (impl_->pending.size() < wanted) impl_->pending.resize(wanted, 0.0F);  // the last, padded packet
     const std::uint32_t room = std::min(output.maximumPacketSize(), output.byteCapacity());
-    const opus_int32 written = opus_encode_float(impl_->encoder.get(), impl_->pending.data(),
-                                                 static_cast<int>(packetFrames), output.data(),
-                                                 static_cast<opus_int32>(room));
-    impl_->pending.erase(impl_->pending.begin(), impl_->pending.begin() + static_cast<std::ptrdiff_t>(wanted));
+    const opus_int32 written =
+        opus_encode_float(impl_->encoder.get(), impl_->pending.data(), static_cast<int>(packetFrames),
+                          output.data(), static_cast<opus_int32>(room));
+    impl_->pending.erase(impl_->pending.begin(),
+                         impl_->pending.begin() + static_cast<std::ptrdiff_t>(wanted));
     if (written < 0) {
         if (error) *error = AudioError{"opus", written, opus_strerror(written)};
         return AudioConverterOutputStatus::error;

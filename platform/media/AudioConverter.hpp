@@ -18,15 +18,15 @@ enum class AudioBitRateStrategy { constant, longTermAverage, variableConstrained
 
 // Asked for input during a conversion: the number of input frames wanted, and where to say whether a
 // buffer is given. Giving no buffer with `haveData` counts as no data now.
-using AudioConverterInputBlock =
-    std::function<std::shared_ptr<AudioPCMBuffer>(std::uint32_t packetCount, AudioConverterInputStatus& status)>;
+using AudioConverterInputBlock = std::function<std::shared_ptr<AudioPCMBuffer>(
+    std::uint32_t packetCount, AudioConverterInputStatus& status)>;
 
 // Converts linear PCM of any rate and channel count into Opus packets: resampled to the output's
 // rate and channels, then encoded one packet of the output's frames per packet at a time. Input the
 // encoder has not used yet is kept for the next call, so a packet may span input buffers. Used from
 // one thread at a time.
 class AudioConverter {
-public:
+  public:
     // nullptr when the input is not linear PCM with a rate and channels, or the output is not Opus.
     static std::unique_ptr<AudioConverter> make(const AudioFormat& from, const AudioFormat& to);
     ~AudioConverter();
@@ -49,7 +49,7 @@ public:
     AudioConverterOutputStatus convert(AudioCompressedBuffer& output, std::optional<AudioError>* error,
                                        const AudioConverterInputBlock& input);
 
-private:
+  private:
     struct Impl;
     AudioConverter(const AudioFormat& from, const AudioFormat& to, std::unique_ptr<Impl> impl);
 

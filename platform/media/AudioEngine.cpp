@@ -9,16 +9,21 @@ AudioEngine::AudioEngine() : AudioEngine(AudioInputDevice::systemDefault()) {}
 AudioEngine::AudioEngine(std::shared_ptr<AudioInputDevice> device)
     : inputNode_(std::make_shared<AudioInputNode>(std::move(device))) {}
 
-AudioEngine::~AudioEngine() { stop(); }
+AudioEngine::~AudioEngine() {
+    stop();
+}
 
-void AudioEngine::reset() { inputNode_->reset(); }
+void AudioEngine::reset() {
+    inputNode_->reset();
+}
 
 std::expected<void, AudioError> AudioEngine::start() {
     std::lock_guard lock(mutex_);
     if (running_) return {};
     const auto& device = inputNode_->device();
     if (!device || device->format().channelCount() == 0) {
-        return std::unexpected(AudioError{AudioError::osStatusDomain, fourCharCode("nope"), "no input device"});
+        return std::unexpected(
+            AudioError{AudioError::osStatusDomain, fourCharCode("nope"), "no input device"});
     }
     const std::weak_ptr<AudioInputNode> node = inputNode_;
     auto started = device->start([node](const float* frames, std::uint32_t count) {

@@ -14,7 +14,7 @@ class AudioInputDevice;
 // A capture graph of one input: starting it opens the input device, whose frames go to the input
 // node's tap on the device's thread; stopping it closes the device.
 class AudioEngine {
-public:
+  public:
     // The machine's input (AudioInputDevice::systemDefault()).
     AudioEngine();
     explicit AudioEngine(std::shared_ptr<AudioInputDevice> device);
@@ -29,7 +29,7 @@ public:
     void stop();
     bool isRunning() const;
 
-private:
+  private:
     std::shared_ptr<AudioInputNode> inputNode_;
     mutable std::mutex mutex_;
     bool running_ = false;

@@ -25,7 +25,8 @@ AudioFormat AudioFormat::pcm(AudioCommonFormat commonFormat, double sampleRate, 
     return format;
 }
 
-std::optional<AudioFormat> AudioFormat::fromStreamDescription(const AudioStreamBasicDescription& description) {
+std::optional<AudioFormat> AudioFormat::fromStreamDescription(
+    const AudioStreamBasicDescription& description) {
     if (description.formatID == kAudioFormatLinearPCM) {
         const bool isFloat = (description.formatFlags & kAudioFormatFlagIsFloat) != 0;
         if (isFloat && description.bitsPerChannel != 32) return std::nullopt;
@@ -53,9 +54,12 @@ std::optional<AudioFormat> AudioFormat::fromStreamDescription(const AudioStreamB
 
 std::uint32_t AudioFormat::bytesPerSample() const {
     switch (commonFormat_) {
-        case AudioCommonFormat::pcmFormatFloat32: return 4;
-        case AudioCommonFormat::pcmFormatInt16: return 2;
-        case AudioCommonFormat::otherFormat: return 0;
+        case AudioCommonFormat::pcmFormatFloat32:
+            return 4;
+        case AudioCommonFormat::pcmFormatInt16:
+            return 2;
+        case AudioCommonFormat::otherFormat:
+            return 0;
     }
     return 0;
 }

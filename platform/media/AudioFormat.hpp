@@ -13,7 +13,7 @@ enum class AudioCommonFormat { otherFormat, pcmFormatFloat32, pcmFormatInt16 };
 // The format of an audio stream: linear PCM (sample type, rate, channels, layout) or a compressed
 // format described by its stream description.
 class AudioFormat {
-public:
+  public:
     // The format with no rate and no channels: what an input without a device reports.
     AudioFormat() = default;
 
@@ -38,7 +38,7 @@ public:
 
     friend bool operator==(const AudioFormat&, const AudioFormat&) = default;
 
-private:
+  private:
     AudioStreamBasicDescription description_;
     AudioCommonFormat commonFormat_ = AudioCommonFormat::otherFormat;
     bool interleaved_ = false;

@@ -12,7 +12,7 @@ namespace Media {
 
 // A source of captured audio: a capture device, or a file for tests and headless runs.
 class AudioInputDevice {
-public:
+  public:
     // Interleaved float frames in the device's format, on the device's own thread.
     using Deliver = std::function<void(const float* interleaved, std::uint32_t frames)>;
 

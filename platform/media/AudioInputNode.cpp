@@ -7,7 +7,9 @@
 namespace Media {
 
 namespace {
-AudioException tapRefused(std::string reason) { return AudioException{"AudioEngineTapRefused", std::move(reason)}; }
+AudioException tapRefused(std::string reason) {
+    return AudioException{"AudioEngineTapRefused", std::move(reason)};
+}
 }  // namespace
 
 AudioInputNode::AudioInputNode(std::shared_ptr<AudioInputDevice> device) : device_(std::move(device)) {}

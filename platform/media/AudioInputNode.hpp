@@ -18,7 +18,7 @@ class AudioInputDevice;
 // The input of an audio engine: the device's format on bus 0, and at most one tap there, which is
 // handed buffers of the asked size on the device's thread while the engine runs.
 class AudioInputNode {
-public:
+  public:
     using TapBlock = std::function<void(const std::shared_ptr<AudioPCMBuffer>& buffer)>;
 
     explicit AudioInputNode(std::shared_ptr<AudioInputDevice> device);
@@ -27,8 +27,8 @@ public:
     AudioFormat outputFormat(std::uint32_t bus) const;
     // Installs the tap. Refused, as the platform's exception, for another bus, a tap already there,
     // a size of 0 or a format other than the bus's.
-    std::optional<AudioException> installTap(std::uint32_t bus, std::uint32_t bufferSize, const AudioFormat& format,
-                                             TapBlock block);
+    std::optional<AudioException> installTap(std::uint32_t bus, std::uint32_t bufferSize,
+                                             const AudioFormat& format, TapBlock block);
     void removeTap(std::uint32_t bus);
     bool hasTap() const;
 
@@ -41,7 +41,7 @@ public:
     void deliver(const float* interleaved, std::uint32_t frames);
     void reset();
 
-private:
+  private:
     struct Tap {
         std::uint32_t bufferSize = 0;
         AudioFormat format;

@@ -25,7 +25,8 @@ AudioPCMBuffer::AudioPCMBuffer(const AudioFormat& format, std::uint32_t frameCap
 
 void AudioPCMBuffer::setFrameLength(std::uint32_t length) {
     frameLength_ = std::min(length, frameCapacity_);
-    for (auto& buffer : buffers_) buffer.dataByteSize = frameLength_ * format_.streamDescription().bytesPerFrame;
+    for (auto& buffer : buffers_)
+        buffer.dataByteSize = frameLength_ * format_.streamDescription().bytesPerFrame;
 }
 
 float* const* AudioPCMBuffer::floatChannelData() {

@@ -20,7 +20,7 @@ struct AudioBuffer {
 // `frameLength` are valid. A non-interleaved format has one buffer per channel, an interleaved one a
 // single buffer.
 class AudioPCMBuffer {
-public:
+  public:
     // nullptr when the format is not linear PCM or the capacity is 0.
     static std::shared_ptr<AudioPCMBuffer> make(const AudioFormat& format, std::uint32_t frameCapacity);
 
@@ -45,7 +45,7 @@ public:
     AudioPCMBuffer(const AudioPCMBuffer&) = delete;
     AudioPCMBuffer& operator=(const AudioPCMBuffer&) = delete;
 
-private:
+  private:
     AudioPCMBuffer(const AudioFormat& format, std::uint32_t frameCapacity);
 
     AudioFormat format_;

@@ -2,7 +2,8 @@
 
 namespace Media {
 
-const Foundation::Notification::Name AudioSession::interruptionNotification{"AudioSessionInterruptionNotification"};
+const Foundation::Notification::Name AudioSession::interruptionNotification{
+    "AudioSessionInterruptionNotification"};
 
 AudioSession& AudioSession::sharedInstance() {
     static AudioSession session;
@@ -24,8 +25,8 @@ std::shared_ptr<AudioSessionBackend> AudioSession::backend() const {
     return backend_;
 }
 
-std::expected<void, AudioError> AudioSession::setCategory(AudioSessionCategory category, AudioSessionMode mode,
-                                                          std::uint64_t options) {
+std::expected<void, AudioError> AudioSession::setCategory(AudioSessionCategory category,
+                                                          AudioSessionMode mode, std::uint64_t options) {
     auto result = backend()->setCategory(category, mode, options);
     if (result) {
         std::lock_guard lock(mutex_);
@@ -53,9 +54,15 @@ std::expected<void, AudioError> AudioSession::setPrefersNoInterruptionsFromSyste
     return backend()->setPrefersNoInterruptionsFromSystemAlerts(prefers);
 }
 
-bool AudioSession::isOtherAudioPlaying() const { return backend()->isOtherAudioPlaying(); }
-bool AudioSession::secondaryAudioShouldBeSilencedHint() const { return backend()->secondaryAudioShouldBeSilencedHint(); }
-AudioSessionRecordPermission AudioSession::recordPermission() const { return backend()->recordPermission(); }
+bool AudioSession::isOtherAudioPlaying() const {
+    return backend()->isOtherAudioPlaying();
+}
+bool AudioSession::secondaryAudioShouldBeSilencedHint() const {
+    return backend()->secondaryAudioShouldBeSilencedHint();
+}
+AudioSessionRecordPermission AudioSession::recordPermission() const {
+    return backend()->recordPermission();
+}
 std::optional<std::vector<AudioSessionPortDescription>> AudioSession::availableInputs() const {
     return backend()->availableInputs();
 }

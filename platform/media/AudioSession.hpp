@@ -12,7 +12,7 @@ namespace Media {
 // and what the machine reports (other audio, permission, inputs). Safe from any thread. An
 // interruption is posted on the default notification centre under `interruptionNotification`.
 class AudioSession {
-public:
+  public:
     static AudioSession& sharedInstance();
     static const Foundation::Notification::Name interruptionNotification;
 
@@ -40,7 +40,7 @@ public:
     AudioSession(const AudioSession&) = delete;
     AudioSession& operator=(const AudioSession&) = delete;
 
-private:
+  private:
     std::shared_ptr<AudioSessionBackend> backend() const;
 
     mutable std::mutex mutex_;

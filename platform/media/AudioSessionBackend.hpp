@@ -14,7 +14,7 @@ namespace Media {
 // scripted one stands in for the situations a desktop cannot show (denied permission, Bluetooth
 // inputs, a busy session).
 class AudioSessionBackend {
-public:
+  public:
     virtual ~AudioSessionBackend() = default;
 
     virtual std::expected<void, AudioError> setCategory(AudioSessionCategory category, AudioSessionMode mode,

@@ -46,7 +46,8 @@ void hannWindow(std::span<float> out, bool normalized) {
     const double n = static_cast<double>(out.size());
     const double scale = normalized ? std::sqrt(8.0 / 3.0) : 1.0;
     for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = static_cast<float>(scale * 0.5 * (1.0 - std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / n)));
+        out[i] = static_cast<float>(scale * 0.5 *
+                                    (1.0 - std::cos(2.0 * std::numbers::pi * static_cast<double>(i) / n)));
     }
 }
 

@@ -17,7 +17,7 @@ struct SplitComplex {
 // part and the Nyquist term in its imaginary part, and element k (k >= 1) bin k. Like the
 // platform's, every value is twice the plain discrete Fourier transform.
 class RealFFT {
-public:
+  public:
     // nullptr when log2n is below 1 or above 20.
     static std::unique_ptr<RealFFT> make(std::size_t log2n);
     ~RealFFT();
@@ -28,7 +28,7 @@ public:
     // `samples` holds n values; `out` has n/2 values in each part. False when the sizes are wrong.
     bool forward(std::span<const float> samples, SplitComplex out);
 
-private:
+  private:
     struct Impl;
     RealFFT(std::size_t n, std::unique_ptr<Impl> impl);
     std::size_t n_;

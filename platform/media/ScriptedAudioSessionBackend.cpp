@@ -14,7 +14,8 @@ void ScriptedAudioSessionBackend::setRecordPermission(AudioSessionRecordPermissi
     std::lock_guard lock(mutex_);
     permission_ = value;
 }
-void ScriptedAudioSessionBackend::setAvailableInputs(std::optional<std::vector<AudioSessionPortDescription>> inputs) {
+void ScriptedAudioSessionBackend::setAvailableInputs(
+    std::optional<std::vector<AudioSessionPortDescription>> inputs) {
     std::lock_guard lock(mutex_);
     inputs_ = std::move(inputs);
 }
@@ -58,13 +59,15 @@ std::expected<void, AudioError> ScriptedAudioSessionBackend::setActive(bool acti
     return {};
 }
 
-std::expected<void, AudioError> ScriptedAudioSessionBackend::setAllowHapticsAndSystemSoundsDuringRecording(bool allow) {
+std::expected<void, AudioError> ScriptedAudioSessionBackend::setAllowHapticsAndSystemSoundsDuringRecording(
+    bool allow) {
     std::lock_guard lock(mutex_);
     calls_.push_back(allow ? "haptics:1" : "haptics:0");
     return {};
 }
 
-std::expected<void, AudioError> ScriptedAudioSessionBackend::setPrefersNoInterruptionsFromSystemAlerts(bool prefers) {
+std::expected<void, AudioError> ScriptedAudioSessionBackend::setPrefersNoInterruptionsFromSystemAlerts(
+    bool prefers) {
     std::lock_guard lock(mutex_);
     calls_.push_back(prefers ? "noSystemAlerts:1" : "noSystemAlerts:0");
     return {};

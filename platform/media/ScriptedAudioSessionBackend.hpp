@@ -10,7 +10,7 @@ namespace Media {
 // An audio session backend driven by hand, for the situations this machine cannot show: every call
 // is recorded in order, and each kind of call fails with a set error until it is cleared.
 class ScriptedAudioSessionBackend final : public AudioSessionBackend {
-public:
+  public:
     struct CategoryCall {
         AudioSessionCategory category;
         AudioSessionMode mode;
@@ -43,12 +43,13 @@ public:
     AudioSessionRecordPermission recordPermission() const override;
     std::optional<std::vector<AudioSessionPortDescription>> availableInputs() const override;
 
-private:
+  private:
     mutable std::mutex mutex_;
     bool otherAudio_ = false;
     bool secondaryHint_ = false;
     AudioSessionRecordPermission permission_ = AudioSessionRecordPermission::granted;
-    std::optional<std::vector<AudioSessionPortDescription>> inputs_ = std::vector<AudioSessionPortDescription>{};
+    std::optional<std::vector<AudioSessionPortDescription>> inputs_ =
+        std::vector<AudioSessionPortDescription>{};
     std::optional<AudioError> categoryFailure_;
     std::optional<AudioError> activationFailure_;
     std::vector<CategoryCall> categoryCalls_;

@@ -9,7 +9,7 @@ namespace Media {
 // Holds the audio subsystem of the media library open while any holder lives (opened on first use,
 // closed with the last holder). Every call into the library's audio goes through a holder.
 class SdlAudio {
-public:
+  public:
     // nullptr when the subsystem cannot start (no audio driver on this machine).
     static std::shared_ptr<SdlAudio> acquire();
     ~SdlAudio();

@@ -50,13 +50,18 @@ SdlCaptureDevice::SdlCaptureDevice() : impl_(std::make_shared<Impl>()) {
     impl_->format = AudioFormat::standard(rate, channels);
 }
 
-SdlCaptureDevice::~SdlCaptureDevice() { stop(); }
+SdlCaptureDevice::~SdlCaptureDevice() {
+    stop();
+}
 
-AudioFormat SdlCaptureDevice::format() const { return impl_->format; }
+AudioFormat SdlCaptureDevice::format() const {
+    return impl_->format;
+}
 
 std::expected<void, AudioError> SdlCaptureDevice::start(Deliver deliver) {
     if (!impl_->audio || impl_->format.channelCount() == 0) {
-        return std::unexpected(AudioError{AudioError::osStatusDomain, fourCharCode("nope"), "no capture device"});
+        return std::unexpected(
+            AudioError{AudioError::osStatusDomain, fourCharCode("nope"), "no capture device"});
     }
     stop();
     SDL_AudioSpec want{};

@@ -9,7 +9,7 @@ namespace Media {
 // The machine's default capture device, through the media library's audio. Without a capture device
 // its format has no rate and no channels, and start fails.
 class SdlCaptureDevice final : public AudioInputDevice {
-public:
+  public:
     SdlCaptureDevice();
     ~SdlCaptureDevice() override;
 
@@ -19,7 +19,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     std::shared_ptr<Impl> impl_;
 };
 

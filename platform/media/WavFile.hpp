@@ -14,7 +14,9 @@ struct WavAudio {
     std::uint32_t channels = 0;
     std::vector<float> samples;
 
-    std::uint32_t frameCount() const { return channels ? static_cast<std::uint32_t>(samples.size() / channels) : 0; }
+    std::uint32_t frameCount() const {
+        return channels ? static_cast<std::uint32_t>(samples.size() / channels) : 0;
+    }
 };
 
 // Reads 16-bit integer, 32-bit float (and 8- and 24-bit integer) PCM; any other content is an error

@@ -15,7 +15,7 @@ namespace Media {
 // or as fast as they can be taken. Every start plays the file from its beginning; after the last
 // frame nothing more is delivered and the end callback runs once.
 class WavFileInput final : public AudioInputDevice {
-public:
+  public:
     enum class Pacing { realTime, immediate };
 
     WavFileInput(const std::filesystem::path& path, Pacing pacing);
@@ -32,7 +32,7 @@ public:
     // Why the file gave no audio, when it did not.
     const std::optional<std::string>& loadError() const { return loadError_; }
 
-private:
+  private:
     void run(Deliver deliver);
     void joinUnlessSelf();
 

@@ -3,6 +3,8 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/net/Session.hpp"
 
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -10,8 +12,6 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <boost/url/parse.hpp>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 
 #include <chrono>
 #include <deque>
@@ -97,10 +97,12 @@ URLError mapError(const boost::system::error_code& ec) {
     if (ec == asio::error::network_unreachable || ec == asio::error::host_unreachable) {
         return urlError(URLError::notConnectedToInternet, ec.message());
     }
-    if (ec == websocket::error::upgrade_declined || ec.category() == beast::http::make_error_code(beast::http::error::bad_version).category()) {
+    if (ec == websocket::error::upgrade_declined ||
+        ec.category() == beast::http::make_error_code(beast::http::error::bad_version).category()) {
         return urlError(URLError::badServerResponse, ec.message());
     }
-    if (ec.category() == asio::error::get_ssl_category()) return urlError(URLError::secureConnectionFailed, ec.message());
+    if (ec.category() == asio::error::get_ssl_category())
+        return urlError(URLError::secureConnectionFailed, ec.message());
     return urlError(URLError::networkConnectionLost, ec.message());
 }
 
@@ -115,7 +117,8 @@ struct Outgoing {
 struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     enum class State { idle, connecting, open, closing, done };
 
-    explicit Impl(URLRequest r) : request(std::move(r)), strand(asio::make_strand(WebSocketIoThread::shared().io)) {}
+    explicit Impl(URLRequest r)
+        : request(std::move(r)), strand(asio::make_strand(WebSocketIoThread::shared().io)) {}
 
     URLRequest request;
     asio::strand<asio::io_context::executor_type> strand;
@@ -233,7 +236,8 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
         self->state = State::done;
         self->outgoing.clear();
         if (ec == websocket::error::closed) {
-            self->emit(WebSocketEvents::Disconnected{std::string(ws.reason().reason.data(), ws.reason().reason.size()), ws.reason().code});
+            self->emit(WebSocketEvents::Disconnected{
+                std::string(ws.reason().reason.data(), ws.reason().reason.size()), ws.reason().code});
         } else if (isPeerGone(ec)) {
             self->emit(WebSocketEvents::PeerClosed{});
         } else if (ec == asio::error::operation_aborted && (wasClosing || self->cancelRequested)) {
@@ -296,8 +300,9 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
             if (ec || self->cancelRequested) {
                 if (ec && SSL_get_verify_result(ws.next_layer().native_handle()) != X509_V_OK) {
                     self->state = State::done;
-                    self->emit(WebSocketEvents::Error{urlError(URLError::serverCertificateUntrusted,
-                                                               "The certificate for this server is invalid.")});
+                    self->emit(
+                        WebSocketEvents::Error{urlError(URLError::serverCertificateUntrusted,
+                                                        "The certificate for this server is invalid.")});
                 } else {
                     fail(ec ? ec : asio::error::operation_aborted);
                 }
@@ -323,9 +328,10 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
         if (ec || self->cancelRequested) {
             if (ec == websocket::error::upgrade_declined && !self->cancelRequested) {
                 self->state = State::done;
-                self->emit(WebSocketEvents::Error{urlError(
-                    URLError::badServerResponse, "The server answered " + std::to_string(response.result_int()) +
-                                                     " instead of opening the websocket.")});
+                self->emit(WebSocketEvents::Error{
+                    urlError(URLError::badServerResponse, "The server answered " +
+                                                              std::to_string(response.result_int()) +
+                                                              " instead of opening the websocket.")});
             } else {
                 fail(ec ? ec : asio::error::operation_aborted);
             }
@@ -337,12 +343,15 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
         }
         self->state = State::open;
         self->emit(WebSocketEvents::Connected{std::move(responseHeaders)});
-        ws.control_callback([weak = std::weak_ptr<Impl>(self)](websocket::frame_type kind, beast::string_view payload) {
-            auto me = weak.lock();
-            if (!me) return;
-            if (kind == websocket::frame_type::ping) me->emit(WebSocketEvents::Ping{std::string(payload)});
-            if (kind == websocket::frame_type::pong) me->emit(WebSocketEvents::Pong{std::string(payload)});
-        });
+        ws.control_callback(
+            [weak = std::weak_ptr<Impl>(self)](websocket::frame_type kind, beast::string_view payload) {
+                auto me = weak.lock();
+                if (!me) return;
+                if (kind == websocket::frame_type::ping)
+                    me->emit(WebSocketEvents::Ping{std::string(payload)});
+                if (kind == websocket::frame_type::pong)
+                    me->emit(WebSocketEvents::Pong{std::string(payload)});
+            });
         co_return true;
     }
 
@@ -353,7 +362,8 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
             self->emit(WebSocketEvents::Error{urlError(URLError::badURL, "unsupported URL")});
             co_return;
         }
-        const double seconds = self->request.timeoutInterval > 0 ? std::min(self->request.timeoutInterval, 3600.0) : 60;
+        const double seconds =
+            self->request.timeoutInterval > 0 ? std::min(self->request.timeoutInterval, 3600.0) : 60;
         const auto deadline = std::chrono::steady_clock::now() +
                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                   std::chrono::duration<double>(seconds));
@@ -380,7 +390,8 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     }
 };
 
-WebSocket::WebSocket(URLRequest request) : request_(request), impl_(std::make_shared<Impl>(std::move(request))) {}
+WebSocket::WebSocket(URLRequest request)
+    : request_(request), impl_(std::make_shared<Impl>(std::move(request))) {}
 
 WebSocket::~WebSocket() {
     {
@@ -412,8 +423,14 @@ void WebSocket::disconnect(std::uint16_t closeCode) {
     impl_->enqueue(Outgoing{Outgoing::Kind::close, {}, closeCode});
 }
 
-void WebSocket::writeBinary(std::string data) { impl_->enqueue(Outgoing{Outgoing::Kind::binary, std::move(data)}); }
-void WebSocket::writeText(std::string text) { impl_->enqueue(Outgoing{Outgoing::Kind::text, std::move(text)}); }
-void WebSocket::writePing(std::string data) { impl_->enqueue(Outgoing{Outgoing::Kind::ping, std::move(data)}); }
+void WebSocket::writeBinary(std::string data) {
+    impl_->enqueue(Outgoing{Outgoing::Kind::binary, std::move(data)});
+}
+void WebSocket::writeText(std::string text) {
+    impl_->enqueue(Outgoing{Outgoing::Kind::text, std::move(text)});
+}
+void WebSocket::writePing(std::string data) {
+    impl_->enqueue(Outgoing{Outgoing::Kind::ping, std::move(data)});
+}
 
 }  // namespace Net

@@ -21,7 +21,7 @@ namespace Net {
 // callback queue (the main actor unless set), in the order they happened. Destroying the
 // connection closes it and delivers nothing more.
 class WebSocket {
-public:
+  public:
     using EventHandler = std::function<void(const WebSocketEvent&)>;
 
     explicit WebSocket(URLRequest request);
@@ -46,7 +46,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     URLRequest request_;
     std::shared_ptr<Impl> impl_;
 };

@@ -3,9 +3,9 @@
 namespace Net {
 
 const char* eventName(const WebSocketEvent& event) {
-    static constexpr const char* names[] = {"connected", "disconnected", "text",  "binary",
-                                            "pong",      "ping",         "error", "viabilityChanged",
-                                            "reconnectSuggested", "cancelled", "peerClosed"};
+    static constexpr const char* names[] = {
+        "connected",        "disconnected",       "text",      "binary",    "pong", "ping", "error",
+        "viabilityChanged", "reconnectSuggested", "cancelled", "peerClosed"};
     return names[event.index()];
 }
 

@@ -46,11 +46,10 @@ struct Cancelled {};
 struct PeerClosed {};
 }  // namespace WebSocketEvents
 
-using WebSocketEvent =
-    std::variant<WebSocketEvents::Connected, WebSocketEvents::Disconnected, WebSocketEvents::Text,
-                 WebSocketEvents::Binary, WebSocketEvents::Pong, WebSocketEvents::Ping, WebSocketEvents::Error,
-                 WebSocketEvents::ViabilityChanged, WebSocketEvents::ReconnectSuggested,
-                 WebSocketEvents::Cancelled, WebSocketEvents::PeerClosed>;
+using WebSocketEvent = std::variant<
+    WebSocketEvents::Connected, WebSocketEvents::Disconnected, WebSocketEvents::Text, WebSocketEvents::Binary,
+    WebSocketEvents::Pong, WebSocketEvents::Ping, WebSocketEvents::Error, WebSocketEvents::ViabilityChanged,
+    WebSocketEvents::ReconnectSuggested, WebSocketEvents::Cancelled, WebSocketEvents::PeerClosed>;
 
 // The event's name, for logs and tests ("connected", "text", ...).
 const char* eventName(const WebSocketEvent& event);

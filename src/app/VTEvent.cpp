@@ -43,8 +43,8 @@ void trackCreatePowError(bool isResponseError, const std::string& traceId, const
           {"hwc_ray", hwcRay}});
 }
 
-void trackVoiceFetchCache(const std::string& sessionId, const std::string& voiceSessionId, std::int64_t timeElapsed,
-                          const std::optional<std::string>& audioId) {
+void trackVoiceFetchCache(const std::string& sessionId, const std::string& voiceSessionId,
+                          std::int64_t timeElapsed, const std::optional<std::string>& audioId) {
     PropertyMap properties{{"chat_session_id", sessionId},
                            {"voice_session_uuid", voiceSessionId},
                            {"time_elapsed", timeElapsed}};

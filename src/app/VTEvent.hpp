@@ -32,8 +32,8 @@ void trackCreatePowError(bool isResponseError, const std::string& traceId, const
 
 // "voice_fetch_cache": the hold-to-talk recording whose cached transcript is being fetched; "audio_id"
 // only when it is known.
-void trackVoiceFetchCache(const std::string& sessionId, const std::string& voiceSessionId, std::int64_t timeElapsed,
-                          const std::optional<std::string>& audioId);
+void trackVoiceFetchCache(const std::string& sessionId, const std::string& voiceSessionId,
+                          std::int64_t timeElapsed, const std::optional<std::string>& audioId);
 
 // "feedback_page_open": the page from which the help centre was opened.
 void trackFeedbackPageOpen(Properties::PageName pageName);

@@ -1,8 +1,8 @@
 #include "src/voice/ASR.hpp"
 
-#include "platform/concurrency/Hop.hpp"
 #include "platform/concurrency/Cancellation.hpp"
 #include "platform/concurrency/Clock.hpp"
+#include "platform/concurrency/Hop.hpp"
 #include "platform/concurrency/Sleep.hpp"
 #include "platform/foundation/PercentEncoding.hpp"
 #include "src/foundation/WaitFor.hpp"
@@ -33,7 +33,8 @@ std::optional<std::string> asrFrameBytes(const AudioBufferContent& content) {
     if (!pcm) return std::nullopt;
     const auto buffers = pcm->audioBufferList();
     if (buffers.empty() || !buffers[0].data) return std::nullopt;
-    const std::size_t bytes = std::size_t{pcm->frameLength()} * pcm->format().streamDescription().bytesPerFrame;
+    const std::size_t bytes =
+        std::size_t{pcm->frameLength()} * pcm->format().streamDescription().bytesPerFrame;
     return std::string(static_cast<const char*>(buffers[0].data), bytes);
 }
 
@@ -59,14 +60,15 @@ ASR::ASR(Token, std::shared_ptr<Socket> s, ASRWrapper::Environment environment,
     publisher.hookFinish = [hooked] { hooked->disconnect(); };
 }
 
-std::expected<std::shared_ptr<ASR>, Fault> ASR::make(AudioStream audio, VTVoiceInputService::FetchStarted fetchStarted,
+std::expected<std::shared_ptr<ASR>, Fault> ASR::make(AudioStream audio,
+                                                     VTVoiceInputService::FetchStarted fetchStarted,
                                                      VTVoiceInputService::FetchFinished fetchFinished,
                                                      ASRWrapper::Environment environment) {
-    const std::int64_t threshold =
-        std::clamp<std::int64_t>(environment.fetchCacheThresholdMs ? environment.fetchCacheThresholdMs() : 3000, 0,
-                                 asrResultLimitMs);
+    const std::int64_t threshold = std::clamp<std::int64_t>(
+        environment.fetchCacheThresholdMs ? environment.fetchCacheThresholdMs() : 3000, 0, asrResultLimitMs);
     const auto account = environment.currentAccount ? environment.currentAccount() : std::nullopt;
-    if (!account || !account->http) return std::unexpected(Fault::recognizerError({RecognizerFault::RequireLogin{}}));
+    if (!account || !account->http)
+        return std::unexpected(Fault::recognizerError({RecognizerFault::RequireLogin{}}));
     auto connection = account->http->webSocket(ApiEndpoint::asr, query(account->preferredLanguageId), {},
                                                asrConnectTimeoutSeconds);
     if (!connection) return std::unexpected(Fault::recognizerError({RecognizerFault::UrlError{}}));
@@ -92,7 +94,9 @@ std::expected<std::shared_ptr<ASR>, Fault> ASR::make(AudioStream audio, VTVoiceI
     return session;
 }
 
-void ASR::emit(VTSpeechRecognizerResult result) { publisher.inner.send(result); }
+void ASR::emit(VTSpeechRecognizerResult result) {
+    publisher.inner.send(result);
+}
 
 void ASR::complete(std::optional<Fault> fault) {
     if (finished.wrappedValue()) return;
@@ -136,14 +140,16 @@ void ASR::handle(const Net::WebSocketEvent& event) {
             } else if (end.code == 1) {
                 complete(Fault::recognizerError({RecognizerFault::VoiceDisabled{}}));
             } else {
-                complete(Fault::recognizerError({RecognizerFault::BizError{end.code, end.msg.value_or(""), toast}}));
+                complete(Fault::recognizerError(
+                    {RecognizerFault::BizError{end.code, end.msg.value_or(""), toast}}));
             }
         }
         return;
     }
     if (std::holds_alternative<E::Disconnected>(event) || std::holds_alternative<E::Cancelled>(event) ||
         std::holds_alternative<E::PeerClosed>(event)) {
-        if (!finished.wrappedValue()) complete(Fault::recognizerError({RecognizerFault::DisconnectedWithoutEnd{}}));
+        if (!finished.wrappedValue())
+            complete(Fault::recognizerError({RecognizerFault::DisconnectedWithoutEnd{}}));
         return;
     }
     if (const auto* error = std::get_if<E::Error>(&event)) {
@@ -158,9 +164,10 @@ void ASR::handle(const Net::WebSocketEvent& event) {
 
 Concurrency::Task<void> ASR::waitUntilFinished() {
     const auto audioId = audioID();
-    auto fallback = Concurrency::spawnDetached([self = shared_from_this(), audioId]() -> Concurrency::Task<void> {
-        co_await self->timeout(audioId);
-    });
+    auto fallback =
+        Concurrency::spawnDetached([self = shared_from_this(), audioId]() -> Concurrency::Task<void> {
+            co_await self->timeout(audioId);
+        });
     co_await waitFor(finished, true);
     fallback.cancel();
 }
@@ -170,7 +177,9 @@ Concurrency::Task<void> ASR::timeout(std::optional<std::string> audioId) {
         if (environment_.sleep) co_return co_await environment_.sleep(asrMilliseconds(ms));
         co_return (co_await Concurrency::sleep(asrMilliseconds(ms))).has_value();
     };
-    const auto now = [this] { return environment_.mediaTime ? environment_.mediaTime() : Concurrency::currentMediaTime(); };
+    const auto now = [this] {
+        return environment_.mediaTime ? environment_.mediaTime() : Concurrency::currentMediaTime();
+    };
     const std::int64_t budget = asrResultLimitMs - thresholdMs_;
 
     if (!co_await sleepFor(thresholdMs_)) co_return;
@@ -194,7 +203,9 @@ Concurrency::Task<void> ASR::timeout(std::optional<std::string> audioId) {
     const auto elapsed = static_cast<std::int64_t>((now() - t0) * 1000.0);
     const std::int64_t pause = std::max<std::int64_t>(0, budget - elapsed);
     const auto tellFinished = [this, &id, elapsed](bool gotText) -> Concurrency::Task<void> {
-        if (fetchFinished_) co_await Concurrency::runOn(Concurrency::MainActor::executor(), fetchFinished_(id, elapsed, gotText));
+        if (fetchFinished_)
+            co_await Concurrency::runOn(Concurrency::MainActor::executor(),
+                                        fetchFinished_(id, elapsed, gotText));
     };
     if (!result) {
         if (!co_await sleepFor(pause)) co_return;

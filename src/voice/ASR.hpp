@@ -16,7 +16,7 @@
 // One recognition session: the speech websocket, the stream of results, the finish message and
 // the cached-result fallback.
 class ASR : public std::enable_shared_from_this<ASR> {
-public:
+  public:
     using Socket = BufferBeforeConnect<RawWebSocket>;
 
     // Builds the session, subscribes to the audio and connects. Fails with requireLogin without an
@@ -54,7 +54,7 @@ public:
         VTVoiceInputService::FetchStarted fetchStarted, VTVoiceInputService::FetchFinished fetchFinished,
         std::int64_t thresholdMs);
 
-private:
+  private:
     void emit(VTSpeechRecognizerResult result);
 
     ASRWrapper::Environment environment_;

@@ -22,14 +22,16 @@ void ASRWrapper::parkSession(const std::shared_ptr<ASR>& session) {
 }
 
 std::expected<ASRWrapper::Publisher, VTVoiceInputService::Fault> ASRWrapper::start(
-    AudioStream audio, VTVoiceInputService::FetchStarted fetchStarted, VTVoiceInputService::FetchFinished fetchFinished) {
+    AudioStream audio, VTVoiceInputService::FetchStarted fetchStarted,
+    VTVoiceInputService::FetchFinished fetchFinished) {
     if (auto held = std::exchange(asr, nullptr)) {
         held->sendFinishToServer(VoiceRecordFinishType::cancel);
         parkSession(held);
         sendClientMonitorEvent("asr_dup", boost::json::object());
     }
     if (Concurrency::isCancelled()) return std::unexpected(VTVoiceInputService::Fault::taskCancelled());
-    auto session = ASR::make(std::move(audio), std::move(fetchStarted), std::move(fetchFinished), environment_);
+    auto session =
+        ASR::make(std::move(audio), std::move(fetchStarted), std::move(fetchFinished), environment_);
     if (!session) return std::unexpected(session.error());
     asr = *session;
     return asr->publisher;

@@ -20,7 +20,7 @@ class ASR;
 // Owns the recognition session the user is holding, and parks finished sessions until they end.
 // Main actor.
 class ASRWrapper {
-public:
+  public:
     using Publisher = HookFinish<VTSpeechRecognizerResult, VTVoiceInputService::Fault>;
 
     struct Environment {
@@ -39,9 +39,9 @@ public:
     // A new session over the audio stream; a held session is first finished with cancel, parked and
     // reported as "asr_dup". Fails with taskCancelled from a cancelled task, and with the set-up's
     // faults (requireLogin, urlError).
-    std::expected<Publisher, VTVoiceInputService::Fault> start(AudioStream audio,
-                                                               VTVoiceInputService::FetchStarted fetchStarted,
-                                                               VTVoiceInputService::FetchFinished fetchFinished);
+    std::expected<Publisher, VTVoiceInputService::Fault> start(
+        AudioStream audio, VTVoiceInputService::FetchStarted fetchStarted,
+        VTVoiceInputService::FetchFinished fetchFinished);
     // Sends the held session's finish message with this type and parks it; nothing without one.
     void finish(VoiceRecordFinishType type);
 
@@ -54,6 +54,6 @@ public:
     static std::map<Foundation::UUID, std::shared_ptr<ASR>>& pendingSessions();
     static void parkSession(const std::shared_ptr<ASR>& session);
 
-private:
+  private:
     Environment environment_;
 };

@@ -16,7 +16,9 @@ struct AudioBufferContent {
     };
     std::variant<Pcm, Opus> value;
 
-    static AudioBufferContent pcm(std::shared_ptr<Media::AudioPCMBuffer> buffer) { return {Pcm{std::move(buffer)}}; }
+    static AudioBufferContent pcm(std::shared_ptr<Media::AudioPCMBuffer> buffer) {
+        return {Pcm{std::move(buffer)}};
+    }
     static AudioBufferContent opus(std::shared_ptr<Media::AudioCompressedBuffer> buffer) {
         return {Opus{std::move(buffer)}};
     }

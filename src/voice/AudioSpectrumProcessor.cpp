@@ -69,12 +69,15 @@ std::vector<double> AudioSpectrumProcessor::process(const Media::AudioPCMBuffer&
 
     std::vector<float> bars(55, 0.0F);
     const auto count = static_cast<std::ptrdiff_t>(magnitudes.size());
-    const std::ptrdiff_t usable = std::min(count, static_cast<std::ptrdiff_t>(static_cast<float>(count) * 0.2F));
+    const std::ptrdiff_t usable =
+        std::min(count, static_cast<std::ptrdiff_t>(static_cast<float>(count) * 0.2F));
     const float step = static_cast<float>(usable) / 27.5F;
     for (int i = 0; i <= 27; ++i) {
         auto bin = static_cast<std::ptrdiff_t>(std::floor(step * static_cast<float>(i)));
         bin = std::clamp<std::ptrdiff_t>(bin, 0, usable - 1);
-        float level = (20.0F * std::log10(std::max(magnitudes[static_cast<std::size_t>(bin)], 1e-9F)) + 100.0F) / 100.0F;
+        float level =
+            (20.0F * std::log10(std::max(magnitudes[static_cast<std::size_t>(bin)], 1e-9F)) + 100.0F) /
+            100.0F;
         level = std::isnan(level) ? 0.0F : std::max(std::min(level, 1.0F), 0.0F);
         if (i == 0) {
             bars[27] = level;

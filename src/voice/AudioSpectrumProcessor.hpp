@@ -13,7 +13,7 @@
 // spectrum laid out symmetrically around the centre bar, with a little randomness and fixed shape
 // masks. Used from one thread at a time.
 class AudioSpectrumProcessor {
-public:
+  public:
     // A uniform draw from the closed range lo ... hi.
     using RandomFactor = std::function<float(float lo, float hi)>;
 
@@ -34,7 +34,7 @@ public:
     const std::vector<float>& groupMasks() const { return groupMasks_; }
     const std::vector<float>& globalFadeMasks() const { return globalFadeMasks_; }
 
-private:
+  private:
     std::unique_ptr<Media::RealFFT> fftSetup_;
     std::vector<float> window_;
     std::vector<float> groupMasks_;

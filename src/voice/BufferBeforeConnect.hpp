@@ -15,7 +15,7 @@
 // switches back: after a disconnect, frames still go to the closed connection.
 template <class Socket>
 class BufferBeforeConnect final : public VTWebSocket {
-public:
+  public:
     struct BufferType {
         enum class Kind { bin, text, ping, close };
         Kind kind;
@@ -28,7 +28,9 @@ public:
     VTWebSocket& socket() override { return *socket_; }
     Socket& rawSocket() { return *socket_; }
 
-    void sendBinary(std::string bytes) override { sendOrHold(BufferType{BufferType::Kind::bin, std::move(bytes)}); }
+    void sendBinary(std::string bytes) override {
+        sendOrHold(BufferType{BufferType::Kind::bin, std::move(bytes)});
+    }
     void disconnect() override { sendOrHold(BufferType{BufferType::Kind::close, {}}); }
 
     bool isConnected() const { return connected_.value(); }
@@ -54,12 +56,12 @@ public:
         });
     }
 
-protected:
+  protected:
     void sendEncodedJSON(std::string text) override {
         sendOrHold(BufferType{BufferType::Kind::text, std::move(text)});
     }
 
-private:
+  private:
     void sendOrHold(BufferType frame) {
         buffer_.withLock([&](std::vector<BufferType>& held) {
             if (connected_.value()) {
@@ -72,10 +74,18 @@ private:
 
     void replay(BufferType& frame) {
         switch (frame.kind) {
-            case BufferType::Kind::bin: socket_->sendBinary(std::move(frame.bytes)); break;
-            case BufferType::Kind::text: socket_->sendText(std::move(frame.bytes)); break;
-            case BufferType::Kind::ping: socket_->sendPing(std::move(frame.bytes)); break;
-            case BufferType::Kind::close: socket_->disconnect(); break;
+            case BufferType::Kind::bin:
+                socket_->sendBinary(std::move(frame.bytes));
+                break;
+            case BufferType::Kind::text:
+                socket_->sendText(std::move(frame.bytes));
+                break;
+            case BufferType::Kind::ping:
+                socket_->sendPing(std::move(frame.bytes));
+                break;
+            case BufferType::Kind::close:
+                socket_->disconnect();
+                break;
         }
     }
 

@@ -25,8 +25,8 @@ struct VTVoiceInputService::VTAudioEngine::EngineError {
     struct AuthorizaionFailed {};
     struct ConverterFailedToInitialize {};
 
-    std::variant<AudioEngineFailedToStart, AudioSessionFailedToConfigure, InternalAudioException, AuthorizaionFailed,
-                 ConverterFailedToInitialize>
+    std::variant<AudioEngineFailedToStart, AudioSessionFailedToConfigure, InternalAudioException,
+                 AuthorizaionFailed, ConverterFailedToInitialize>
         value;
 
     // The printed form: the case name, with its payload in brackets where it has one.

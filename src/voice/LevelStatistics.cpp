@@ -21,7 +21,11 @@ float meanLevelDecibels(const std::vector<float>& levels) {
     return 20.0F * std::log10(sum / static_cast<float>(levels.size()));
 }
 
-float medianLevelDecibels(const std::vector<float>& levels) { return levelAtFraction(levels, 0.5F); }
-float p90LevelDecibels(const std::vector<float>& levels) { return levelAtFraction(levels, 0.9F); }
+float medianLevelDecibels(const std::vector<float>& levels) {
+    return levelAtFraction(levels, 0.5F);
+}
+float p90LevelDecibels(const std::vector<float>& levels) {
+    return levelAtFraction(levels, 0.9F);
+}
 
 }  // namespace LevelStatistics

@@ -8,7 +8,7 @@
 // The websocket client's connection seen as a VTWebSocket: disconnecting closes with code 1000,
 // and every send writes one frame without asking for a completion.
 class RawWebSocket final : public VTWebSocket {
-public:
+  public:
     explicit RawWebSocket(std::shared_ptr<Net::WebSocket> connection) : connection_(std::move(connection)) {}
 
     VTWebSocket& socket() override { return *this; }
@@ -21,9 +21,9 @@ public:
     void connect() { connection_->connect(); }
     Net::WebSocket& connection() { return *connection_; }
 
-protected:
+  protected:
     void sendEncodedJSON(std::string text) override { connection_->writeText(std::move(text)); }
 
-private:
+  private:
     std::shared_ptr<Net::WebSocket> connection_;
 };

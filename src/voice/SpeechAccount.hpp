@@ -17,6 +17,7 @@ struct SpeechAccount {
     std::optional<std::string> preferredLanguageId;
     // POST "/api/v0/asr/fetch_cached" with the audio id and a request time-out in seconds; nullopt
     // when the request failed. Main actor; cancelled with its task.
-    std::function<Concurrency::Task<std::optional<ASRCachedResult>>(std::string audioId, double timeoutSeconds)>
+    std::function<Concurrency::Task<std::optional<ASRCachedResult>>(std::string audioId,
+                                                                    double timeoutSeconds)>
         fetchCached;
 };

@@ -50,7 +50,8 @@ std::expected<Response, DecodeError> decodeResponse(std::string_view text) {
     }
     if (kind == "end") {
         const auto* code = object->if_contains("code");
-        if (!code || !(code->is_int64() || code->is_uint64())) return fail("json decode error: end without code");
+        if (!code || !(code->is_int64() || code->is_uint64()))
+            return fail("json decode error: end without code");
         bool bad = false;
         End end;
         end.code = code->is_int64() ? code->as_int64() : static_cast<std::int64_t>(code->as_uint64());

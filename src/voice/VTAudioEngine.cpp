@@ -53,7 +53,8 @@ std::shared_ptr<Media::AudioPCMBuffer> engineSubBuffer(Media::AudioPCMBuffer& so
     const std::size_t count = source.format().isInterleaved() ? 1 : source.format().channelCount();
     for (std::size_t b = 0; b < count && b < from.size() && b < to.size(); ++b) {
         if (!from[b].data || !to[b].data) return nullptr;
-        std::memcpy(to[b].data, static_cast<const std::byte*>(from[b].data) + consumed * bytesPerFrame, k * bytesPerFrame);
+        std::memcpy(to[b].data, static_cast<const std::byte*>(from[b].data) + consumed * bytesPerFrame,
+                    k * bytesPerFrame);
     }
     return sub;
 }
@@ -63,8 +64,9 @@ void engineEncodeOpus(Media::AudioPCMBuffer& buffer, Media::AudioConverter& conv
                       const Media::AudioFormat& opusFormat, const AudioStream& stream) {
     std::uint32_t consumed = 0;
     const std::uint32_t frameLength = buffer.frameLength();
-    const Media::AudioConverterInputBlock input = [&](std::uint32_t n, Media::AudioConverterInputStatus& status)
-        -> std::shared_ptr<Media::AudioPCMBuffer> {
+    const Media::AudioConverterInputBlock input =
+        [&](std::uint32_t n,
+            Media::AudioConverterInputStatus& status) -> std::shared_ptr<Media::AudioPCMBuffer> {
         const std::uint32_t k = std::min(n, frameLength - consumed);
         if (k == 0) {
             status = Media::AudioConverterInputStatus::noDataNow;
@@ -72,7 +74,8 @@ void engineEncodeOpus(Media::AudioPCMBuffer& buffer, Media::AudioConverter& conv
         }
         auto sub = engineSubBuffer(buffer, consumed, k);
         consumed += k;
-        status = sub ? Media::AudioConverterInputStatus::haveData : Media::AudioConverterInputStatus::noDataNow;
+        status =
+            sub ? Media::AudioConverterInputStatus::haveData : Media::AudioConverterInputStatus::noDataNow;
         return sub;
     };
     do {
@@ -90,7 +93,9 @@ void engineEncodeOpus(Media::AudioPCMBuffer& buffer, Media::AudioConverter& conv
 
 }  // namespace
 
-std::shared_ptr<Engine> Engine::make() { return make(Environment{}); }
+std::shared_ptr<Engine> Engine::make() {
+    return make(Environment{});
+}
 
 std::shared_ptr<Engine> Engine::make(Environment environment) {
     auto engine = std::make_shared<Engine>(Token{}, std::move(environment));
@@ -105,7 +110,8 @@ std::shared_ptr<Engine> Engine::make(Environment environment) {
 
 Engine::VTAudioEngine(Token, Environment environment)
     : environment_(std::move(environment)), spectrumProcesser_(environment_.randomFactor) {
-    if (!environment_.makeAudioEngine) environment_.makeAudioEngine = [] { return std::make_shared<Media::AudioEngine>(); };
+    if (!environment_.makeAudioEngine)
+        environment_.makeAudioEngine = [] { return std::make_shared<Media::AudioEngine>(); };
     if (!environment_.ignoreBluetoothInput) environment_.ignoreBluetoothInput = [] { return true; };
     if (!environment_.preConfigureAudioSession) environment_.preConfigureAudioSession = [] { return true; };
     audioEngine_ = environment_.makeAudioEngine();
@@ -139,8 +145,11 @@ Concurrency::Task<std::expected<void, Fault>> Engine::configureAudioSession() {
         if (session.isOtherAudioPlaying() || session.secondaryAudioShouldBeSilencedHint()) {
             context.insert(AudioContext::otherAudioPlaying);
         }
-        auto readSetting = [self]() -> Concurrency::Task<bool> { co_return self->environment_.ignoreBluetoothInput(); };
-        const bool ignoreBluetooth = co_await Concurrency::runOn(Concurrency::MainActor::executor(), readSetting());
+        auto readSetting = [self]() -> Concurrency::Task<bool> {
+            co_return self->environment_.ignoreBluetoothInput();
+        };
+        const bool ignoreBluetooth =
+            co_await Concurrency::runOn(Concurrency::MainActor::executor(), readSetting());
         // A failed configuration is tried again at the next start.
         const auto failed = [&self](const Media::AudioError& error) -> std::expected<void, Fault> {
             std::lock_guard lock(self->mutex_);
@@ -150,7 +159,8 @@ Concurrency::Task<std::expected<void, Fault>> Engine::configureAudioSession() {
         using Category = Media::AudioSessionCategory;
         using Mode = Media::AudioSessionMode;
         if (ignoreBluetooth) {
-            auto set = session.setCategory(Category::playAndRecord, Mode::defaultMode, Options::allowBluetoothA2DP);
+            auto set =
+                session.setCategory(Category::playAndRecord, Mode::defaultMode, Options::allowBluetoothA2DP);
             if (!set) co_return failed(set.error());
             co_return std::expected<void, Fault>{};
         }
@@ -159,18 +169,23 @@ Concurrency::Task<std::expected<void, Fault>> Engine::configureAudioSession() {
             !set) {
             co_return failed(set.error());
         }
-        if (auto set = session.setAllowHapticsAndSystemSoundsDuringRecording(true); !set) co_return failed(set.error());
-        if (auto set = session.setPrefersNoInterruptionsFromSystemAlerts(true); !set) co_return failed(set.error());
-        const auto inputs = session.availableInputs().value_or(std::vector<Media::AudioSessionPortDescription>{});
-        const std::pair<const char*, long> ports[] = {{Media::AudioSessionPort::bluetoothLE, AudioContext::bluetoothLE},
-                                                      {Media::AudioSessionPort::bluetoothHFP, AudioContext::bluetoothHFP},
-                                                      {Media::AudioSessionPort::bluetoothA2DP, AudioContext::bluetoothA2DP}};
+        if (auto set = session.setAllowHapticsAndSystemSoundsDuringRecording(true); !set)
+            co_return failed(set.error());
+        if (auto set = session.setPrefersNoInterruptionsFromSystemAlerts(true); !set)
+            co_return failed(set.error());
+        const auto inputs =
+            session.availableInputs().value_or(std::vector<Media::AudioSessionPortDescription>{});
+        const std::pair<const char*, long> ports[] = {
+            {Media::AudioSessionPort::bluetoothLE, AudioContext::bluetoothLE},
+            {Media::AudioSessionPort::bluetoothHFP, AudioContext::bluetoothHFP},
+            {Media::AudioSessionPort::bluetoothA2DP, AudioContext::bluetoothA2DP}};
         for (const auto& [portType, member] : ports) {
             for (const auto& input : inputs) {
                 if (input.portType == portType) context.insert(member);
             }
         }
-        const long bluetooth = AudioContext::bluetoothLE | AudioContext::bluetoothHFP | AudioContext::bluetoothA2DP;
+        const long bluetooth =
+            AudioContext::bluetoothLE | AudioContext::bluetoothHFP | AudioContext::bluetoothA2DP;
         if ((context.rawValue & bluetooth) == 0) {
             if (auto set = session.setCategory(Category::playAndRecord, Mode::defaultMode, 0); !set) {
                 co_return failed(set.error());
@@ -208,15 +223,16 @@ void Engine::onTap(const std::shared_ptr<Media::AudioPCMBuffer>& buffer) {
         // 2048 samples of channel 0 across buffers.
         if (const auto* channels = buffer->floatChannelData()) {
             const std::uint32_t stride = buffer->stride();
-            for (std::uint32_t i = 0; i < buffer->frameLength(); ++i) spectrumWindow_.push_back(channels[0][i * stride]);
+            for (std::uint32_t i = 0; i < buffer->frameLength(); ++i)
+                spectrumWindow_.push_back(channels[0][i * stride]);
         }
         if (spectrumWindow_.size() > spectrumFrames) {
             spectrumWindow_.erase(spectrumWindow_.begin(),
                                   spectrumWindow_.end() - static_cast<std::ptrdiff_t>(spectrumFrames));
         }
         if (spectrumWindow_.size() == spectrumFrames) {
-            auto frame = Media::AudioPCMBuffer::make(Media::AudioFormat::standard(buffer->format().sampleRate(), 1),
-                                                     spectrumFrames);
+            auto frame = Media::AudioPCMBuffer::make(
+                Media::AudioFormat::standard(buffer->format().sampleRate(), 1), spectrumFrames);
             std::copy(spectrumWindow_.begin(), spectrumWindow_.end(), frame->floatChannelData()[0]);
             frame->setFrameLength(spectrumFrames);
             bars = spectrumProcesser_.process(*frame);
@@ -236,7 +252,8 @@ void Engine::onTap(const std::shared_ptr<Media::AudioPCMBuffer>& buffer) {
 }
 
 Concurrency::Task<std::expected<Engine::Capture, Fault>> Engine::start(AudioBufferFormat format) {
-    auto body = [](std::shared_ptr<Engine> self, AudioBufferFormat format) -> Concurrency::Task<std::expected<Capture, Fault>> {
+    auto body = [](std::shared_ptr<Engine> self,
+                   AudioBufferFormat format) -> Concurrency::Task<std::expected<Capture, Fault>> {
         using Result = std::expected<Capture, Fault>;
         const std::weak_ptr<Engine> weak = self;
         Concurrency::spawnOnMainActor([weak]() -> Concurrency::Task<void> {
@@ -248,8 +265,11 @@ Concurrency::Task<std::expected<Engine::Capture, Fault>> Engine::start(AudioBuff
         if (session.isOtherAudioPlaying() || session.secondaryAudioShouldBeSilencedHint()) {
             context.insert(AudioContext::otherAudioPlaying);
         }
-        auto readSetting = [self]() -> Concurrency::Task<bool> { co_return self->environment_.preConfigureAudioSession(); };
-        const bool preConfigure = co_await Concurrency::runOn(Concurrency::MainActor::executor(), readSetting());
+        auto readSetting = [self]() -> Concurrency::Task<bool> {
+            co_return self->environment_.preConfigureAudioSession();
+        };
+        const bool preConfigure =
+            co_await Concurrency::runOn(Concurrency::MainActor::executor(), readSetting());
         const auto failWith = [&self](Fault fault) -> Result {
             self->deactivateAudioSession();
             return std::unexpected(std::move(fault));
@@ -257,10 +277,12 @@ Concurrency::Task<std::expected<Engine::Capture, Fault>> Engine::start(AudioBuff
         if (!(preConfigure && self->hasConfiguredAudioSession())) {
             auto configured = co_await self->configureAudioSession();
             if (!configured) {
-                co_return failWith(sessionFailure(std::make_shared<const Fault>(std::move(configured.error()))));
+                co_return failWith(
+                    sessionFailure(std::make_shared<const Fault>(std::move(configured.error()))));
             }
         }
-        if (auto active = session.setActive(true, Media::AudioSessionSetActiveOptions::notifyOthersOnDeactivation);
+        if (auto active =
+                session.setActive(true, Media::AudioSessionSetActiveOptions::notifyOthersOnDeactivation);
             !active) {
             co_return failWith(sessionFailure(active.error()));
         }
@@ -289,17 +311,19 @@ Concurrency::Task<std::expected<Engine::Capture, Fault>> Engine::start(AudioBuff
                 stream.send(AudioBufferContent::pcm(buffer));
             };
         } else {
-            handler = [stream, converter, opus = *self->opusFormat_](const std::shared_ptr<Media::AudioPCMBuffer>& buffer) {
+            handler = [stream, converter,
+                       opus = *self->opusFormat_](const std::shared_ptr<Media::AudioPCMBuffer>& buffer) {
                 engineEncodeOpus(*buffer, *converter, opus, stream);
             };
         }
         if (Concurrency::isCancelled()) co_return failWith(Fault::taskCancelled());
         self->spectrumWindow_.clear();
-        const auto refused = input.installTap(0, bufferSize, inputFormat,
-                                              [weak, handler](const std::shared_ptr<Media::AudioPCMBuffer>& buffer) {
-                                                  if (auto me = weak.lock()) me->onTap(buffer);
-                                                  handler(buffer);
-                                              });
+        const auto refused =
+            input.installTap(0, bufferSize, inputFormat,
+                             [weak, handler](const std::shared_ptr<Media::AudioPCMBuffer>& buffer) {
+                                 if (auto me = weak.lock()) me->onTap(buffer);
+                                 handler(buffer);
+                             });
         if (refused) co_return failWith(Fault::engineError({EngineError::InternalAudioException{*refused}}));
         if (Concurrency::isCancelled()) {
             input.removeTap(0);
@@ -314,7 +338,8 @@ Concurrency::Task<std::expected<Engine::Capture, Fault>> Engine::start(AudioBuff
         }
         auto observation = std::make_shared<Foundation::NotificationCenter::Observation>();
         *observation = Foundation::NotificationCenter::defaultCenter().observe(
-            Media::AudioSession::interruptionNotification, nullptr, [stream, weak](const Foundation::Notification&) {
+            Media::AudioSession::interruptionNotification, nullptr,
+            [stream, weak](const Foundation::Notification&) {
                 stream.sendFailure(Fault::interrupted());
                 if (auto me = weak.lock()) me->stop();
             });

@@ -26,8 +26,9 @@ class AudioStreamHolder;
 // mono, 40 ms each) or passes it on as PCM, on an audio stream. For every tap buffer it also
 // computes the spectrum bars and records the RMS level. Configuration, start and teardown run on
 // VTEngineActor; the tap work runs on the capture thread.
-class VTVoiceInputService::VTAudioEngine : public std::enable_shared_from_this<VTVoiceInputService::VTAudioEngine> {
-public:
+class VTVoiceInputService::VTAudioEngine
+    : public std::enable_shared_from_this<VTVoiceInputService::VTAudioEngine> {
+  public:
     struct EngineError;  // EngineError.hpp
 
     // The Opus packet length in frames: 40 ms at 16 kHz.
@@ -71,7 +72,7 @@ public:
     struct Token {};
     VTAudioEngine(Token, Environment environment);
 
-private:
+  private:
     Media::AudioSession& session() const;
     void onTap(const std::shared_ptr<Media::AudioPCMBuffer>& buffer);
 

@@ -10,16 +10,20 @@ VTVoiceInputService::VTVoiceInputService(std::shared_ptr<VTWebsocketSpeechRecogn
                                          std::shared_ptr<VTAudioEngine> engine)
     : recognizer_(std::move(recognizer)), engine_(std::move(engine)), cancel_([] {}) {}
 
-VTVoiceInputService::~VTVoiceInputService() { *alive_ = false; }
+VTVoiceInputService::~VTVoiceInputService() {
+    *alive_ = false;
+}
 
-Concurrency::Task<std::expected<VTVoiceInputService::Started, VTVoiceInputService::Fault>> VTVoiceInputService::start(
-    FetchStarted fetchStarted, FetchFinished fetchFinished) {
+Concurrency::Task<std::expected<VTVoiceInputService::Started, VTVoiceInputService::Fault>>
+VTVoiceInputService::start(FetchStarted fetchStarted, FetchFinished fetchFinished) {
     auto capture = co_await engine_->start(AudioBufferFormat::opus);
     if (!capture) co_return std::unexpected(std::move(capture.error()));
-    auto publisher = recognizer_->handler->start(capture->stream, std::move(fetchStarted), std::move(fetchFinished));
+    auto publisher =
+        recognizer_->handler->start(capture->stream, std::move(fetchStarted), std::move(fetchFinished));
     if (!publisher) co_return std::unexpected(std::move(publisher.error()));
     // Holds the service only weakly: a later start replaces the callback without calling it.
-    cancel_ = [inner = publisher->inner, hook = publisher->hookFinish, alive = std::weak_ptr<bool>(alive_), this] {
+    cancel_ = [inner = publisher->inner, hook = publisher->hookFinish, alive = std::weak_ptr<bool>(alive_),
+               this] {
         inner.sendFailure(Fault::userCancel());
         if (hook) hook();
         if (auto stillAlive = alive.lock(); stillAlive && *stillAlive) cancel_ = [] {};

@@ -11,7 +11,7 @@ struct JSONEncodingError {
 // A small protocol over one websocket connection. A wrapper passes every operation to the socket
 // it wraps unless it overrides it; a raw connection is its own socket.
 class VTWebSocket {
-public:
+  public:
     virtual ~VTWebSocket() = default;
 
     // The socket this one wraps; a raw connection returns itself.
@@ -34,7 +34,7 @@ public:
         return {};
     }
 
-protected:
+  protected:
     // Sends JSON text that has been encoded already.
     virtual void sendEncodedJSON(std::string text) { socket().sendEncodedJSON(std::move(text)); }
 };

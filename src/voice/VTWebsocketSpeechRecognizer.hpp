@@ -7,7 +7,7 @@ class ASRWrapper;
 // The speech recogniser over the service's speech websocket. Callers reach the session operations
 // through its handler.
 class VTWebsocketSpeechRecognizer {
-public:
+  public:
     struct Fault;  // RecognizerFault.hpp
 
     explicit VTWebsocketSpeechRecognizer(std::shared_ptr<ASRWrapper> handler) : handler(std::move(handler)) {}

@@ -16,8 +16,9 @@ using InputConfigSource = std::function<std::optional<AccountContext::InputConfi
 // How much later than the hold-to-talk gesture the voice overlay comes up: 0 in voice mode, without
 // record permission, while other audio plays or without an account; else the overlay's appearance
 // duration less the gesture's duration, at least 0.
-std::int64_t voiceMaskAppearDelayMs(AccountContext::InputMode mode, const InputConfigSource& currentConfig,
-                                    const Media::AudioSession& session = Media::AudioSession::sharedInstance());
+std::int64_t voiceMaskAppearDelayMs(
+    AccountContext::InputMode mode, const InputConfigSource& currentConfig,
+    const Media::AudioSession& session = Media::AudioSession::sharedInstance());
 
 // Whether a press that never brought up the overlay opens the keyboard; false without an account.
 bool showKeyboardIfVoiceMaskNotTriggered(const InputConfigSource& currentConfig);

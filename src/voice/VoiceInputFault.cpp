@@ -18,8 +18,8 @@ std::string VTWebsocketSpeechRecognizer::Fault::description() const {
             if constexpr (std::is_same_v<T, WebsocketError>) {
                 return "websocketError(" + printedURLError(c.error) + ")";
             } else if constexpr (std::is_same_v<T, BizError>) {
-                return "bizError(code: " + std::to_string(c.code) + ", msg: \"" + c.msg + "\", toast: " +
-                       (c.toast ? "\"" + *c.toast + "\"" : std::string("nil")) + ")";
+                return "bizError(code: " + std::to_string(c.code) + ", msg: \"" + c.msg +
+                       "\", toast: " + (c.toast ? "\"" + *c.toast + "\"" : std::string("nil")) + ")";
             } else if constexpr (std::is_same_v<T, UrlError>) {
                 return "urlError";
             } else if constexpr (std::is_same_v<T, RequireLogin>) {
@@ -46,7 +46,8 @@ std::string VTVoiceInputService::VTAudioEngine::EngineError::description() const
                     return "audioSessionFailedToConfigure(" + platform->printed() + ")";
                 }
                 const auto& fault = std::get<std::shared_ptr<const VTVoiceInputService::Fault>>(c.error);
-                return "audioSessionFailedToConfigure(" + (fault ? fault->description() : std::string()) + ")";
+                return "audioSessionFailedToConfigure(" + (fault ? fault->description() : std::string()) +
+                       ")";
             } else if constexpr (std::is_same_v<T, InternalAudioException>) {
                 return "internalAudioException(" + c.exception.name + ": " + c.exception.reason + ")";
             } else if constexpr (std::is_same_v<T, AuthorizaionFailed>) {

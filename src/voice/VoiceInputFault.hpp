@@ -21,7 +21,9 @@ struct VTVoiceInputService::Fault {
     struct Interrupted {};
     struct TaskCancelled {};
 
-    std::variant<EngineErrorCase, RecognizerErrorCase, UserCancel, WaitResultTimeout, Interrupted, TaskCancelled> value;
+    std::variant<EngineErrorCase, RecognizerErrorCase, UserCancel, WaitResultTimeout, Interrupted,
+                 TaskCancelled>
+        value;
 
     static Fault engineError(VTAudioEngine::EngineError error) { return {EngineErrorCase{std::move(error)}}; }
     static Fault recognizerError(VTWebsocketSpeechRecognizer::Fault error) {

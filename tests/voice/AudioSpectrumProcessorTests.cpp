@@ -13,7 +13,8 @@ std::shared_ptr<Media::AudioPCMBuffer> toneBuffer(std::uint32_t frames, float am
     auto buffer = Media::AudioPCMBuffer::make(Media::AudioFormat::standard(rate, 1), frames);
     buffer->setFrameLength(frames);
     for (std::uint32_t i = 0; i < frames; ++i)
-        buffer->floatChannelData()[0][i] = amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * hz * i / rate));
+        buffer->floatChannelData()[0][i] =
+            amplitude * static_cast<float>(std::sin(2 * std::numbers::pi * hz * i / rate));
     return buffer;
 }
 
@@ -86,8 +87,10 @@ TEST(AudioSpectrum, EqualRandomFactorsLayTheBarsOutSymmetrically) {
     EXPECT_GT(sum, 1.0);
     // The masks are symmetric only within each group of five, so compare the unmasked heights.
     for (std::size_t i = 0; i < 27; ++i) {
-        const double left = bars[27 - i - 1] / (processor.groupMasks()[27 - i - 1] * processor.globalFadeMasks()[27 - i - 1]);
-        const double right = bars[27 + i + 1] / (processor.groupMasks()[27 + i + 1] * processor.globalFadeMasks()[27 + i + 1]);
+        const double left =
+            bars[27 - i - 1] / (processor.groupMasks()[27 - i - 1] * processor.globalFadeMasks()[27 - i - 1]);
+        const double right =
+            bars[27 + i + 1] / (processor.groupMasks()[27 + i + 1] * processor.globalFadeMasks()[27 + i + 1]);
         EXPECT_NEAR(left, right, 1e-5) << i;
     }
 }

@@ -11,7 +11,7 @@
 namespace {
 
 class RecordingSocket final : public VTWebSocket {
-public:
+  public:
     VTWebSocket& socket() override { return *this; }
     void disconnect() override { record("close"); }
     void sendBinary(std::string bytes) override { record("bin:" + bytes); }
@@ -23,10 +23,10 @@ public:
         return frames_;
     }
 
-protected:
+  protected:
     void sendEncodedJSON(std::string text) override { record("json:" + text); }
 
-private:
+  private:
     void record(std::string frame) {
         std::lock_guard lock(mutex_);
         frames_.push_back(std::move(frame));
@@ -42,7 +42,8 @@ TEST(BufferBeforeConnect, HeldFramesGoOutOnceInOrderAtTheOpening) {
     auto wrapper = std::make_shared<Wrapper>(raw);
     std::vector<std::string> seen;
     auto handler = Wrapper::intercept(wrapper, [&](const Net::WebSocketEvent& event) {
-        seen.push_back(std::holds_alternative<Net::WebSocketEvents::Connected>(event) ? "connected" : "other");
+        seen.push_back(std::holds_alternative<Net::WebSocketEvents::Connected>(event) ? "connected"
+                                                                                      : "other");
     });
 
     wrapper->sendBinary("a");
@@ -96,7 +97,8 @@ TEST(BufferBeforeConnect, FramesSentWhileItOpensAreNeitherLostNorReordered) {
         sender.join();
         const auto frames = raw->frames();
         ASSERT_EQ(frames.size(), 200U);
-        for (int i = 0; i < 200; ++i) EXPECT_EQ(frames[static_cast<std::size_t>(i)], "bin:" + std::to_string(i));
+        for (int i = 0; i < 200; ++i)
+            EXPECT_EQ(frames[static_cast<std::size_t>(i)], "bin:" + std::to_string(i));
     }
 }
 

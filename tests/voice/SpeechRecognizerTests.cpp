@@ -15,8 +15,8 @@ using RecognizerFault = VTWebsocketSpeechRecognizer::Fault;
 
 // The server side of one speech websocket, played from a script.
 struct ScriptedSpeech : LocalService::WebSocketHandler {
-    std::vector<std::string> atOpen;      // texts sent when the connection opens
-    std::vector<std::string> atFinish;    // texts sent when the finish message arrives
+    std::vector<std::string> atOpen;    // texts sent when the connection opens
+    std::vector<std::string> atFinish;  // texts sent when the finish message arrives
     bool dropAtOpen = false;
     std::mutex mutex;
     std::vector<std::string> frames;  // "B:<bytes>" and "T:<text>"
@@ -64,7 +64,9 @@ AudioBufferContent packet(const std::string& bytes) {
 }
 
 const std::string startMessage = R"({"type":"start","audio_id":"a-1"})";
-std::string resultMessage(const std::string& text) { return R"({"type":"result","result":")" + text + "\"}"; }
+std::string resultMessage(const std::string& text) {
+    return R"({"type":"result","result":")" + text + "\"}";
+}
 
 // A virtual clock: sleeps are recorded and end at once (unless the task is cancelled).
 struct SpeechClock {
@@ -73,20 +75,21 @@ struct SpeechClock {
 };
 
 class SpeechRecognizer : public VoiceFixture {
-protected:
+  protected:
     void SetUp() override {
         VoiceFixture::SetUp();
-        server.routeWebSocket("/api/v0/asr/ws", [this](const LocalService::Request&)
-                                                    -> std::variant<std::shared_ptr<LocalService::WebSocketHandler>,
-                                                                    LocalService::Response> {
-            auto side = std::make_shared<ScriptedSpeech>();
-            side->atOpen = atOpen;
-            side->atFinish = atFinish;
-            side->dropAtOpen = dropAtOpen;
-            std::lock_guard lock(sidesMutex);
-            sides.push_back(side);
-            return side;
-        });
+        server.routeWebSocket(
+            "/api/v0/asr/ws",
+            [this](const LocalService::Request&)
+                -> std::variant<std::shared_ptr<LocalService::WebSocketHandler>, LocalService::Response> {
+                auto side = std::make_shared<ScriptedSpeech>();
+                side->atOpen = atOpen;
+                side->atFinish = atFinish;
+                side->dropAtOpen = dropAtOpen;
+                std::lock_guard lock(sidesMutex);
+                sides.push_back(side);
+                return side;
+            });
         ASRWrapper::pendingSessions().clear();
     }
     void TearDown() override {
@@ -169,8 +172,8 @@ TEST_F(SpeechRecognizer, AudioAndTheFinishHeldBeforeTheOpeningGoOutInOrder) {
     EXPECT_FALSE(log.fault());
     EXPECT_EQ(log.text(), "");
     ASSERT_TRUE(MainActor::runUntil([&] { return side(0)->seen().size() == 4; }));
-    EXPECT_EQ(side(0)->seen(), (std::vector<std::string>{"B:p1", "B:p2", R"(T:{"type":"finish","finish_reason":"done"})",
-                                                         "B:p3"}));
+    EXPECT_EQ(side(0)->seen(), (std::vector<std::string>{
+                                   "B:p1", "B:p2", R"(T:{"type":"finish","finish_reason":"done"})", "B:p3"}));
     ASSERT_TRUE(MainActor::runUntil([] { return ASRWrapper::pendingSessions().empty(); }));
     ASSERT_TRUE(MainActor::runUntil([&] { return side(0)->closed.load(); }));
 }
@@ -183,19 +186,29 @@ TEST_F(SpeechRecognizer, TheEndOfRecognitionDecidesTheOutcome) {
         std::optional<RecognizerFault> fault;
     };
     const std::vector<Case> cases{
-        {"results then end 0", {resultMessage("what"), resultMessage("what time"), R"({"type":"end","code":0})"},
-         "what time", std::nullopt},
+        {"results then end 0",
+         {resultMessage("what"), resultMessage("what time"), R"({"type":"end","code":0})"},
+         "what time",
+         std::nullopt},
         {"end 0 without a result", {R"({"type":"end","code":0})"}, "", std::nullopt},
-        {"end 1", {R"({"type":"end","code":1,"msg":"off"})"}, "", RecognizerFault{RecognizerFault::VoiceDisabled{}}},
-        {"end 5 without msg and an empty toast", {R"({"type":"end","code":5,"toast":""})"}, "",
+        {"end 1",
+         {R"({"type":"end","code":1,"msg":"off"})"},
+         "",
+         RecognizerFault{RecognizerFault::VoiceDisabled{}}},
+        {"end 5 without msg and an empty toast",
+         {R"({"type":"end","code":5,"toast":""})"},
+         "",
          RecognizerFault{RecognizerFault::BizError{5, "", std::nullopt}}},
-        {"end 7 with msg and toast", {R"({"type":"end","code":7,"msg":"m","toast":"t"})"}, "",
+        {"end 7 with msg and toast",
+         {R"({"type":"end","code":7,"msg":"m","toast":"t"})"},
+         "",
          RecognizerFault{RecognizerFault::BizError{7, "m", "t"}}},
         {"a result after the end", {R"({"type":"end","code":0})", resultMessage("late")}, "", std::nullopt},
         {"text that is no message is dropped",
          {"not json", R"({"type":"partial","result":"x"})", R"({"type":"end"})", resultMessage("kept"),
           R"({"type":"end","code":0,"extra":[1]})"},
-         "kept", std::nullopt},
+         "kept",
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,11 +280,12 @@ TEST_F(SpeechRecognizer, StartFailuresLeaveNoSession) {
     ASSERT_TRUE(wrapper.start(held, {}, {}));
     const auto heldSession = wrapper.asr;
     // From a cancelled task: taskCancelled, and the held session is still cancelled and parked.
-    auto attempt = Concurrency::spawnOnMainActor([&wrapper]() -> Concurrency::Task<std::optional<std::string>> {
-        AudioStream audio;
-        auto started = wrapper.start(audio, {}, {});
-        co_return started ? std::nullopt : std::optional<std::string>(started.error().description());
-    });
+    auto attempt =
+        Concurrency::spawnOnMainActor([&wrapper]() -> Concurrency::Task<std::optional<std::string>> {
+            AudioStream audio;
+            auto started = wrapper.start(audio, {}, {});
+            co_return started ? std::nullopt : std::optional<std::string>(started.error().description());
+        });
     attempt.cancel();
     ASSERT_TRUE(Concurrency::runUntilFinished(attempt));
     EXPECT_EQ(*attempt.result(), std::optional<std::string>("taskCancelled"));
@@ -300,10 +314,11 @@ TEST_F(SpeechRecognizer, SocketErrorsCountOnlyBeforeTheFinish) {
         bool finishFirst;
         std::string reason;
     };
-    for (const auto& c : std::vector<Case>{{"time-out", Net::URLError::timedOut, false, "reg error: connectTimeout"},
-                                           {"lost", Net::URLError::networkConnectionLost, false,
-                                            "reg error: websocketError: Error Domain=NSURLErrorDomain Code=-1005 \"lost\""},
-                                           {"after the finish", Net::URLError::networkConnectionLost, true, ""}}) {
+    for (const auto& c :
+         std::vector<Case>{{"time-out", Net::URLError::timedOut, false, "reg error: connectTimeout"},
+                           {"lost", Net::URLError::networkConnectionLost, false,
+                            "reg error: websocketError: Error Domain=NSURLErrorDomain Code=-1005 \"lost\""},
+                           {"after the finish", Net::URLError::networkConnectionLost, true, ""}}) {
         SCOPED_TRACE(c.name);
         ASRWrapper wrapper(clockedEnvironment());
         AudioStream audio;
@@ -343,20 +358,70 @@ TEST_F(SpeechRecognizer, TheCachedResultFallbackKeepsWithinEightSeconds) {
         std::optional<bool> gotText;    // what fetchFinished heard
     };
     const std::vector<Case> cases{
-        {"cached text", 3000, true, ASRCachedResult{"from cache", std::nullopt, std::nullopt}, 0.5, {3000}, 5.0, "",
+        {"cached text",
+         3000,
+         true,
+         ASRCachedResult{"from cache", std::nullopt, std::nullopt},
+         0.5,
+         {3000},
+         5.0,
+         "",
          true},
-        {"a threshold above 8000", 10000, true, ASRCachedResult{"x", std::nullopt, std::nullopt}, 0, {8000}, 0.0, "",
+        {"a threshold above 8000",
+         10000,
+         true,
+         ASRCachedResult{"x", std::nullopt, std::nullopt},
+         0,
+         {8000},
+         0.0,
+         "",
          true},
-        {"a negative threshold", -20, true, ASRCachedResult{"x", std::nullopt, std::nullopt}, 0, {0}, 8.0, "", true},
-        {"a request failing after 2 s", 3000, true, std::nullopt, 2.0, {3000, 3000}, 5.0, "wait ws timeout",
+        {"a negative threshold",
+         -20,
+         true,
+         ASRCachedResult{"x", std::nullopt, std::nullopt},
+         0,
+         {0},
+         8.0,
+         "",
+         true},
+        {"a request failing after 2 s",
+         3000,
+         true,
+         std::nullopt,
+         2.0,
+         {3000, 3000},
+         5.0,
+         "wait ws timeout",
          std::nullopt},
-        {"a request slower than the budget", 3000, true, std::nullopt, 6.0, {3000, 0}, 5.0, "wait ws timeout",
+        {"a request slower than the budget",
+         3000,
+         true,
+         std::nullopt,
+         6.0,
+         {3000, 0},
+         5.0,
+         "wait ws timeout",
          std::nullopt},
-        {"a code without text", 3000, true, ASRCachedResult{std::nullopt, 3, "busy"}, 0.25, {3000}, 5.0,
-         "reg error: bizError(3)", false},
+        {"a code without text",
+         3000,
+         true,
+         ASRCachedResult{std::nullopt, 3, "busy"},
+         0.25,
+         {3000},
+         5.0,
+         "reg error: bizError(3)",
+         false},
         {"nothing cached", 3000, true, ASRCachedResult{}, 1.0, {3000, 4000}, 5.0, "wait ws timeout", false},
-        {"no start before the finish", 3000, false, ASRCachedResult{"x", std::nullopt, std::nullopt}, 0,
-         {3000, 5000}, std::nullopt, "wait ws timeout", std::nullopt},
+        {"no start before the finish",
+         3000,
+         false,
+         ASRCachedResult{"x", std::nullopt, std::nullopt},
+         0,
+         {3000, 5000},
+         std::nullopt,
+         "wait ws timeout",
+         std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,7 +430,8 @@ TEST_F(SpeechRecognizer, TheCachedResultFallbackKeepsWithinEightSeconds) {
         atOpen = c.sendStart ? std::vector<std::string>{startMessage} : std::vector<std::string>{};
         atFinish = {};
         auto asked = std::make_shared<std::vector<std::pair<std::string, double>>>();
-        fetch = [asked, c, now = clock.now](std::string id, double timeout) -> Concurrency::Task<std::optional<ASRCachedResult>> {
+        fetch = [asked, c, now = clock.now](
+                    std::string id, double timeout) -> Concurrency::Task<std::optional<ASRCachedResult>> {
             asked->emplace_back(id, timeout);
             *now += c.requestSeconds;
             co_return c.cached;
@@ -377,7 +443,8 @@ TEST_F(SpeechRecognizer, TheCachedResultFallbackKeepsWithinEightSeconds) {
             started->push_back(id);
             co_return;
         };
-        VTVoiceInputService::FetchFinished onFinished = [heard](std::string id, std::int64_t ms, bool gotText) -> Concurrency::Task<void> {
+        VTVoiceInputService::FetchFinished onFinished = [heard](std::string id, std::int64_t ms,
+                                                                bool gotText) -> Concurrency::Task<void> {
             heard->emplace_back(id, ms, gotText);
             co_return;
         };
@@ -417,7 +484,8 @@ TEST_F(SpeechRecognizer, TheCachedResultFallbackKeepsWithinEightSeconds) {
             EXPECT_EQ(log.results().back(), (VTSpeechRecognizerResult{"a-1", *c.cached->text, true}));
         }
         if (c.name == std::string("a code without text")) {
-            EXPECT_EQ(log.fault()->recognizer()->description(), "bizError(code: 3, msg: \"\", toast: \"busy\")");
+            EXPECT_EQ(log.fault()->recognizer()->description(),
+                      "bizError(code: 3, msg: \"\", toast: \"busy\")");
         }
     }
 }
@@ -432,10 +500,11 @@ TEST_F(SpeechRecognizer, AnEndDuringTheCacheRequestWinsAndNothingMoreIsTold) {
     };
     ASRWrapper wrapper(clockedEnvironment());
     AudioStream audio;
-    auto publisher = wrapper.start(audio, {}, [heard](std::string, std::int64_t, bool) -> Concurrency::Task<void> {
-        ++*heard;
-        co_return;
-    });
+    auto publisher =
+        wrapper.start(audio, {}, [heard](std::string, std::int64_t, bool) -> Concurrency::Task<void> {
+            ++*heard;
+            co_return;
+        });
     ASSERT_TRUE(publisher);
     ResultLog log;
     auto subscription = log.attach(publisher->inner);

@@ -41,7 +41,8 @@ std::vector<std::string> dictationWords(const std::string& text) {
 }
 
 // Word-level edit distance.
-std::size_t wordErrors(const std::vector<std::string>& reference, const std::vector<std::string>& hypothesis) {
+std::size_t wordErrors(const std::vector<std::string>& reference,
+                       const std::vector<std::string>& hypothesis) {
     std::vector<std::size_t> row(hypothesis.size() + 1);
     for (std::size_t j = 0; j <= hypothesis.size(); ++j) row[j] = j;
     for (std::size_t i = 1; i <= reference.size(); ++i) {
@@ -49,7 +50,8 @@ std::size_t wordErrors(const std::vector<std::string>& reference, const std::vec
         row[0] = i;
         for (std::size_t j = 1; j <= hypothesis.size(); ++j) {
             const std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (reference[i - 1] == hypothesis[j - 1] ? 0 : 1)});
+            row[j] = std::min(
+                {row[j] + 1, row[j - 1] + 1, diagonal + (reference[i - 1] == hypothesis[j - 1] ? 0 : 1)});
             diagonal = up;
         }
     }
@@ -89,7 +91,7 @@ Media::WavAudio asDeviceCapture(const Media::WavAudio& voice) {
 }
 
 class VoiceDictation : public VoiceFixture {
-protected:
+  protected:
     void SetUp() override {
         VoiceFixture::SetUp();
         char pattern[] = "/tmp/vt-voice-XXXXXX";
@@ -104,12 +106,15 @@ protected:
     // One hold-to-talk recording of the audio: start, the whole audio, let go, the final result.
     std::string dictate(const Media::WavAudio& capture, ResultLog& log) {
         auto input = std::make_shared<Media::WavFileInput>(capture, Media::WavFileInput::Pacing::immediate);
-        auto service = std::make_shared<VTVoiceInputService>(
-            std::make_shared<VTWebsocketSpeechRecognizer>(std::make_shared<ASRWrapper>(recognizerEnvironment())),
-            makeEngine(input));
-        auto started = runOnMain([service]() -> Concurrency::Task<std::expected<VTVoiceInputService::Started, VTVoiceInputService::Fault>> {
-            co_return co_await service->start({}, {});
-        });
+        auto service =
+            std::make_shared<VTVoiceInputService>(std::make_shared<VTWebsocketSpeechRecognizer>(
+                                                      std::make_shared<ASRWrapper>(recognizerEnvironment())),
+                                                  makeEngine(input));
+        auto started = runOnMain(
+            [service]() -> Concurrency::Task<
+                            std::expected<VTVoiceInputService::Started, VTVoiceInputService::Fault>> {
+                co_return co_await service->start({}, {});
+            });
         if (!started) {
             ADD_FAILURE() << "start failed: " << started.error().description();
             return {};
@@ -142,8 +147,8 @@ TEST_F(VoiceDictation, TenSpokenPromptsComeBackAsTextWithFewWordErrors) {
         const std::size_t wrong = wordErrors(reference, dictationWords(heard));
         errors += wrong;
         words += reference.size();
-        std::printf("  said \"%s\"\n  heard \"%s\" (%zu of %zu words wrong)\n", prompt.c_str(), heard.c_str(), wrong,
-                    reference.size());
+        std::printf("  said \"%s\"\n  heard \"%s\" (%zu of %zu words wrong)\n", prompt.c_str(), heard.c_str(),
+                    wrong, reference.size());
         // The audio id came first, then transcripts.
         const auto results = log.results();
         ASSERT_FALSE(results.empty());
@@ -151,8 +156,8 @@ TEST_F(VoiceDictation, TenSpokenPromptsComeBackAsTextWithFewWordErrors) {
         EXPECT_FALSE(results.front().string.has_value());
     }
     const double rate = static_cast<double>(errors) / static_cast<double>(words);
-    std::printf("word error rate over %zu prompts: %.1f%% (%zu of %zu words)\n", dictationPrompts().size(), rate * 100,
-                errors, words);
+    std::printf("word error rate over %zu prompts: %.1f%% (%zu of %zu words)\n", dictationPrompts().size(),
+                rate * 100, errors, words);
     RecordProperty("word_error_rate_percent", std::to_string(rate * 100));
     EXPECT_LE(rate, 0.25);
 
@@ -190,23 +195,27 @@ TEST_F(VoiceDictation, ALateEndFallsBackToTheCachedTranscript) {
         }
         co_return !Concurrency::isCancelled();
     };
-    auto input = std::make_shared<Media::WavFileInput>(asDeviceCapture(synthesize("tell me a funny story", folder, 0)),
-                                                       Media::WavFileInput::Pacing::immediate);
+    auto input =
+        std::make_shared<Media::WavFileInput>(asDeviceCapture(synthesize("tell me a funny story", folder, 0)),
+                                              Media::WavFileInput::Pacing::immediate);
     auto service = std::make_shared<VTVoiceInputService>(
-        std::make_shared<VTWebsocketSpeechRecognizer>(std::make_shared<ASRWrapper>(environment)), makeEngine(input));
+        std::make_shared<VTWebsocketSpeechRecognizer>(std::make_shared<ASRWrapper>(environment)),
+        makeEngine(input));
     auto told = std::make_shared<std::vector<std::string>>();
     VTVoiceInputService::FetchStarted fetchStarted = [told](std::string id) -> Concurrency::Task<void> {
         told->push_back("started " + id);
         co_return;
     };
-    VTVoiceInputService::FetchFinished fetchFinished = [told](std::string id, std::int64_t, bool gotText) -> Concurrency::Task<void> {
+    VTVoiceInputService::FetchFinished fetchFinished = [told](std::string id, std::int64_t,
+                                                              bool gotText) -> Concurrency::Task<void> {
         told->push_back("finished " + id + (gotText ? " with text" : " without text"));
         co_return;
     };
-    auto started = runOnMain([service, fetchStarted, fetchFinished]()
-                                 -> Concurrency::Task<std::expected<VTVoiceInputService::Started, VTVoiceInputService::Fault>> {
-        co_return co_await service->start(fetchStarted, fetchFinished);
-    });
+    auto started = runOnMain(
+        [service, fetchStarted, fetchFinished]()
+            -> Concurrency::Task<std::expected<VTVoiceInputService::Started, VTVoiceInputService::Fault>> {
+            co_return co_await service->start(fetchStarted, fetchFinished);
+        });
     ASSERT_TRUE(started);
     ResultLog log;
     auto subscription = log.attach(started->results);
@@ -216,13 +225,15 @@ TEST_F(VoiceDictation, ALateEndFallsBackToTheCachedTranscript) {
         co_await service->stopEngine();
         co_return true;
     });
-    ASSERT_TRUE(MainActor::runUntil([&] { return log.completed() && told->size() == 2; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(
+        MainActor::runUntil([&] { return log.completed() && told->size() == 2; }, std::chrono::seconds(60)));
     EXPECT_FALSE(log.fault());
     const auto results = log.results();
     ASSERT_FALSE(results.empty());
     const auto recordings = asr.recordings();
     ASSERT_EQ(recordings.size(), 1u);
-    EXPECT_EQ(results.back(), (VTSpeechRecognizerResult{recordings[0].audioId, recordings[0].transcript, true}));
+    EXPECT_EQ(results.back(),
+              (VTSpeechRecognizerResult{recordings[0].audioId, recordings[0].transcript, true}));
     EXPECT_EQ(log.text(), "tell me a funny story");
     EXPECT_EQ(*told, (std::vector<std::string>{"started " + recordings[0].audioId,
                                                "finished " + recordings[0].audioId + " with text"}));
@@ -237,14 +248,17 @@ TEST_F(VoiceDictation, ADroppedWebsocketFailsTheRecording) {
     LocalService::AsrService::Options options;
     options.dropAfterFrames = 5;
     LocalService::AsrService asr(server, options);
-    auto input = std::make_shared<Media::WavFileInput>(asDeviceCapture(synthesize("how do i cook rice", folder, 0)),
-                                                       Media::WavFileInput::Pacing::realTime);
+    auto input = std::make_shared<Media::WavFileInput>(
+        asDeviceCapture(synthesize("how do i cook rice", folder, 0)), Media::WavFileInput::Pacing::realTime);
     auto engine = makeEngine(input);
     auto service = std::make_shared<VTVoiceInputService>(
-        std::make_shared<VTWebsocketSpeechRecognizer>(std::make_shared<ASRWrapper>(recognizerEnvironment())), engine);
-    auto started = runOnMain([service]() -> Concurrency::Task<std::expected<VTVoiceInputService::Started, VTVoiceInputService::Fault>> {
-        co_return co_await service->start({}, {});
-    });
+        std::make_shared<VTWebsocketSpeechRecognizer>(std::make_shared<ASRWrapper>(recognizerEnvironment())),
+        engine);
+    auto started = runOnMain(
+        [service]()
+            -> Concurrency::Task<std::expected<VTVoiceInputService::Started, VTVoiceInputService::Fault>> {
+            co_return co_await service->start({}, {});
+        });
     ASSERT_TRUE(started);
     ResultLog log;
     auto subscription = log.attach(started->results);
@@ -263,21 +277,27 @@ TEST_F(VoiceDictation, ADroppedWebsocketFailsTheRecording) {
 // service hears "cancel", and the capture stops.
 TEST_F(VoiceDictation, ACancelledRecordingEndsOnceAndStopsTheCapture) {
     LocalService::AsrService asr(server);
-    auto input = std::make_shared<Media::WavFileInput>(asDeviceCapture(synthesize("what time is it in london", folder, 0)),
-                                                       Media::WavFileInput::Pacing::realTime);
+    auto input = std::make_shared<Media::WavFileInput>(
+        asDeviceCapture(synthesize("what time is it in london", folder, 0)),
+        Media::WavFileInput::Pacing::realTime);
     auto engine = makeEngine(input);
     auto service = std::make_shared<VTVoiceInputService>(
-        std::make_shared<VTWebsocketSpeechRecognizer>(std::make_shared<ASRWrapper>(recognizerEnvironment())), engine);
-    auto started = runOnMain([service]() -> Concurrency::Task<std::expected<VTVoiceInputService::Started, VTVoiceInputService::Fault>> {
-        co_return co_await service->start({}, {});
-    });
+        std::make_shared<VTWebsocketSpeechRecognizer>(std::make_shared<ASRWrapper>(recognizerEnvironment())),
+        engine);
+    auto started = runOnMain(
+        [service]()
+            -> Concurrency::Task<std::expected<VTVoiceInputService::Started, VTVoiceInputService::Fault>> {
+            co_return co_await service->start({}, {});
+        });
     ASSERT_TRUE(started);
     auto completions = std::make_shared<std::atomic<int>>(0);
     ResultLog log;
     auto subscription = log.attach(started->results);
-    auto counting = started->results.sink([completions](const Combine::Completion<VTVoiceInputService::Fault>&) { ++*completions; },
-                                          [](const VTSpeechRecognizerResult&) {});
-    ASSERT_TRUE(MainActor::runUntil([&] { return !asr.recordings().empty() && asr.recordings()[0].packets.size() >= 3; }));
+    auto counting = started->results.sink(
+        [completions](const Combine::Completion<VTVoiceInputService::Fault>&) { ++*completions; },
+        [](const VTSpeechRecognizerResult&) {});
+    ASSERT_TRUE(MainActor::runUntil(
+        [&] { return !asr.recordings().empty() && asr.recordings()[0].packets.size() >= 3; }));
     runOnMain([service]() -> Concurrency::Task<bool> {
         service->recognizer()->handler->finish(VoiceRecordFinishType::cancel);
         service->cancel();

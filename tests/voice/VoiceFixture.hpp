@@ -34,7 +34,8 @@ struct ResultLog {
     std::vector<VTSpeechRecognizerResult> values;
     std::optional<Combine::Completion<VTVoiceInputService::Fault>> completion;
 
-    Combine::AnyCancellable attach(const Combine::PassthroughSubject<VTSpeechRecognizerResult, VTVoiceInputService::Fault>& stream) {
+    Combine::AnyCancellable attach(
+        const Combine::PassthroughSubject<VTSpeechRecognizerResult, VTVoiceInputService::Fault>& stream) {
         return stream.sink(
             [this](const Combine::Completion<VTVoiceInputService::Fault>& c) {
                 std::lock_guard lock(mutex);
@@ -71,7 +72,7 @@ struct ResultLog {
 // A TLS local service with the speech recogniser as the API host, a signed-in account on it, and
 // fresh telemetry.
 class VoiceFixture : public TelemetryFixture {
-protected:
+  protected:
     void SetUp() override {
         TelemetryFixture::SetUp();
         Net::Session::setDefaultTrustedCertificatesPem(identity.certificatePem);
@@ -88,25 +89,29 @@ protected:
     }
 
     // The account's cached-result request, as the account's API makes it.
-    static Concurrency::Task<std::optional<ASRCachedResult>> fetchCachedOver(std::shared_ptr<Http> http, std::string audioId,
-                                                                            double timeout) {
+    static Concurrency::Task<std::optional<ASRCachedResult>> fetchCachedOver(std::shared_ptr<Http> http,
+                                                                             std::string audioId,
+                                                                             double timeout) {
         boost::json::object body;
         body["audio_id"] = audioId;
         Http::RequestOptions options;
         options.timeout = timeout;
-        auto making = http->request(ApiEndpoint::asrFetchCached, boost::json::serialize(body), std::move(options));
+        auto making =
+            http->request(ApiEndpoint::asrFetchCached, boost::json::serialize(body), std::move(options));
         auto request = co_await std::move(making);
-        auto awaiting = bizResponse<Foundation::JSONValue, Http::DefaultVTBizCode>(std::move(request),
-                                                                                Http::BizResponseOptions::none());
+        auto awaiting = bizResponse<Foundation::JSONValue, Http::DefaultVTBizCode>(
+            std::move(request), Http::BizResponseOptions::none());
         auto response = co_await std::move(awaiting);
         if (!response) co_return std::nullopt;
         auto data = response->decodeBizData();
         if (!data || !data->value().is_object()) co_return std::nullopt;
         const auto& object = data->value().as_object();
         ASRCachedResult result;
-        if (const auto* t = object.if_contains("text"); t && t->is_string()) result.text = std::string(t->as_string());
+        if (const auto* t = object.if_contains("text"); t && t->is_string())
+            result.text = std::string(t->as_string());
         if (const auto* c = object.if_contains("code"); c && c->is_int64()) result.code = c->as_int64();
-        if (const auto* t = object.if_contains("toast"); t && t->is_string()) result.toast = std::string(t->as_string());
+        if (const auto* t = object.if_contains("toast"); t && t->is_string())
+            result.toast = std::string(t->as_string());
         co_return result;
     }
 
@@ -132,7 +137,8 @@ protected:
     }
 
     // An engine whose input is the given audio, played as fast as it is taken.
-    std::shared_ptr<VTVoiceInputService::VTAudioEngine> makeEngine(std::shared_ptr<Media::WavFileInput> input) {
+    std::shared_ptr<VTVoiceInputService::VTAudioEngine> makeEngine(
+        std::shared_ptr<Media::WavFileInput> input) {
         VTVoiceInputService::VTAudioEngine::Environment environment;
         environment.makeAudioEngine = [input] { return std::make_shared<Media::AudioEngine>(input); };
         return VTVoiceInputService::VTAudioEngine::make(std::move(environment));

@@ -7,11 +7,10 @@
 
 namespace {
 
-
 using Mode = AccountContext::InputMode;
 
 class VoiceInputConfigReadersTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { session.setBackend(backend); }
 
     VoiceInputConfigReaders::InputConfigSource configWith(std::int64_t mask, std::int64_t gesture) {
@@ -23,12 +22,14 @@ protected:
         };
     }
 
-    std::shared_ptr<Media::ScriptedAudioSessionBackend> backend = std::make_shared<Media::ScriptedAudioSessionBackend>();
+    std::shared_ptr<Media::ScriptedAudioSessionBackend> backend =
+        std::make_shared<Media::ScriptedAudioSessionBackend>();
     Media::AudioSession session;
 };
 
 TEST_F(VoiceInputConfigReadersTest, TheDelayIsTheOverlayLessTheGestureAndNeverNegative) {
-    EXPECT_EQ(VoiceInputConfigReaders::voiceMaskAppearDelayMs(Mode::text, configWith(800, 300), session), 500);
+    EXPECT_EQ(VoiceInputConfigReaders::voiceMaskAppearDelayMs(Mode::text, configWith(800, 300), session),
+              500);
     EXPECT_EQ(VoiceInputConfigReaders::voiceMaskAppearDelayMs(Mode::text, configWith(300, 500), session), 0);
     // The defaults: 150 less 100.
     EXPECT_EQ(VoiceInputConfigReaders::voiceMaskAppearDelayMs(
@@ -36,9 +37,12 @@ TEST_F(VoiceInputConfigReadersTest, TheDelayIsTheOverlayLessTheGestureAndNeverNe
               50);
 }
 
-TEST_F(VoiceInputConfigReadersTest, NoDelayInVoiceModeWithoutPermissionWhileOtherAudioPlaysOrWithoutAnAccount) {
+TEST_F(VoiceInputConfigReadersTest,
+       NoDelayInVoiceModeWithoutPermissionWhileOtherAudioPlaysOrWithoutAnAccount) {
     EXPECT_EQ(VoiceInputConfigReaders::voiceMaskAppearDelayMs(Mode::voice, configWith(800, 300), session), 0);
-    EXPECT_EQ(VoiceInputConfigReaders::voiceMaskAppearDelayMs(Mode::text, [] { return std::nullopt; }, session), 0);
+    EXPECT_EQ(VoiceInputConfigReaders::voiceMaskAppearDelayMs(
+                  Mode::text, [] { return std::nullopt; }, session),
+              0);
     EXPECT_EQ(VoiceInputConfigReaders::voiceMaskAppearDelayMs(Mode::text, {}, session), 0);
 
     backend->setRecordPermission(Media::AudioSessionRecordPermission::undetermined);
@@ -50,7 +54,8 @@ TEST_F(VoiceInputConfigReadersTest, NoDelayInVoiceModeWithoutPermissionWhileOthe
     backend->setOtherAudioPlaying(true);
     EXPECT_EQ(VoiceInputConfigReaders::voiceMaskAppearDelayMs(Mode::text, configWith(800, 300), session), 0);
     backend->setOtherAudioPlaying(false);
-    EXPECT_EQ(VoiceInputConfigReaders::voiceMaskAppearDelayMs(Mode::text, configWith(800, 300), session), 500);
+    EXPECT_EQ(VoiceInputConfigReaders::voiceMaskAppearDelayMs(Mode::text, configWith(800, 300), session),
+              500);
 }
 
 TEST_F(VoiceInputConfigReadersTest, TheKeyboardFollowsTheAccountAndIsOffWithoutOne) {

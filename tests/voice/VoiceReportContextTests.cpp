@@ -17,7 +17,7 @@ namespace {
 using Mode = AccountContext::InputMode;
 
 class RecordingAnalytics final : public ProductAnalyticsClient {
-public:
+  public:
     void logEvent(const std::string& name, const VTEvent::PropertyMap& properties) override {
         std::lock_guard lock(mutex_);
         sent_.emplace_back(name, properties);
@@ -35,13 +35,13 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::vector<std::pair<std::string, VTEvent::PropertyMap>> sent_;
 };
 
 class VoiceReport : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         TelemetryClients::setProductAnalytics(analytics);
         VTEvent::setCurrentChatSessionIdSource([] { return std::string("chat-7"); });
@@ -54,7 +54,8 @@ protected:
     VoiceReportContext context() {
         return VoiceReportContext(VoiceReportContext::Environment{
             .mediaTime = [this] { return now; },
-            .voiceMaskAppearDelayMs = [this](Mode mode) { return mode == Mode::text ? delay : std::int64_t{0}; },
+            .voiceMaskAppearDelayMs =
+                [this](Mode mode) { return mode == Mode::text ? delay : std::int64_t{0}; },
             .isMaskAppearPending = [this] { return pending; },
         });
     }
@@ -127,7 +128,10 @@ TEST_F(VoiceReport, ASessionFromActivationToSendKeepsOneIdAndItsClocks) {
     auto bare = std::make_shared<AppModels::MessageParts::File>("f3", "README");
     const Sse::Transaction transaction;
     report.reportSend("héllo 👋", transaction, std::string("audio-1"),
-                      {.tokenUsage = 1234, .isSendButtonNewChat = true, .isThinkEnable = false, .isSearchEnable = true,
+                      {.tokenUsage = 1234,
+                       .isSendButtonNewChat = true,
+                       .isThinkEnable = false,
+                       .isSearchEnable = true,
                        .uploadingFiles = {image, again, bare}},
                       {0.1F, 0.1F, 0.1F});
     const auto send = awaitEvent("voice_input_send");
@@ -169,8 +173,9 @@ TEST_F(VoiceReport, AnInterruptCarriesTheReasonAndABusinessErrorsCodeAndMessage)
     auto report = context();
     report.reportActivate(Mode::text, VTEvent::Properties::GestureArea::inputField);
     using Recognizer = VTWebsocketSpeechRecognizer::Fault;
-    report.reportInterrupt(std::string("audio-9"), VTVoiceInputService::Fault::recognizerError(
-                                                       Recognizer{Recognizer::BizError{40003, "too long", std::nullopt}}));
+    report.reportInterrupt(std::string("audio-9"),
+                           VTVoiceInputService::Fault::recognizerError(
+                               Recognizer{Recognizer::BizError{40003, "too long", std::nullopt}}));
     auto interrupt = awaitEvent("voice_input_interrupt");
     EXPECT_EQ(text(interrupt, "audio_id"), "audio-9");
     EXPECT_EQ(number(interrupt, "error_code"), 40003);
@@ -198,7 +203,8 @@ TEST_F(VoiceReport, ASendFailureWithoutAResultHasSilentLoudness) {
     EXPECT_EQ(number(failure, "prompt_length"), 0);
     EXPECT_EQ(text(failure, "chat_session_id"), "chat-7");
 
-    report.reportSendFailure("x", std::string("server said no"), 500, "biz_error", std::string("a"), {0.0F, 0.5F});
+    report.reportSendFailure("x", std::string("server said no"), 500, "biz_error", std::string("a"),
+                             {0.0F, 0.5F});
     EXPECT_TRUE(Concurrency::MainActor::runUntil([&] {
         return text(analytics->last("voice_input_send_failure").value(), "error_reason") == "biz_error";
     }));

@@ -16,11 +16,13 @@ namespace LocalService {
 
 namespace {
 
-std::string asrQuoted(const std::string& text) { return boost::json::serialize(boost::json::value(text)); }
+std::string asrQuoted(const std::string& text) {
+    return boost::json::serialize(boost::json::value(text));
+}
 
 // Runs jobs one after another on its own thread; the recognisers live there.
 class AsrWorker {
-public:
+  public:
     AsrWorker() : thread_([this] { run(); }) {}
     ~AsrWorker() {
         {
@@ -51,7 +53,7 @@ public:
         if (recognizer) idle_.push_back(std::move(recognizer));
     }
 
-private:
+  private:
     void run() {
         for (;;) {
             std::function<void(AsrWorker&)> job;
@@ -102,10 +104,13 @@ namespace {
 
 // One connection of the speech websocket.
 class AsrConnection final : public WebSocketHandler, public std::enable_shared_from_this<AsrConnection> {
-public:
+  public:
     AsrConnection(std::shared_ptr<AsrService::State> state, std::size_t index, std::string audioId,
                   AsrService::Options options)
-        : state_(std::move(state)), index_(index), audioId_(std::move(audioId)), options_(std::move(options)) {}
+        : state_(std::move(state)),
+          index_(index),
+          audioId_(std::move(audioId)),
+          options_(std::move(options)) {}
 
     void onOpen(const std::shared_ptr<WebSocketPeer>& peer) override {
         peer_ = peer;
@@ -142,7 +147,8 @@ public:
         const auto* type = value.as_object().if_contains("type");
         const auto* reason = value.as_object().if_contains("finish_reason");
         if (!type || !type->is_string() || type->as_string() != "finish") return;
-        const std::string why = reason && reason->is_string() ? std::string(reason->as_string()) : std::string();
+        const std::string why =
+            reason && reason->is_string() ? std::string(reason->as_string()) : std::string();
         state_->withRecording(index_, [&](AsrService::Recording& r) { r.finishReason = why; });
         const auto self = shared_from_this();
         state_->post([self, why](AsrWorker&) { self->finishRecognition(why); });
@@ -158,7 +164,7 @@ public:
         });
     }
 
-private:
+  private:
     // Worker thread.
     void finishRecognition(const std::string& reason) {
         if (ended_) return;
@@ -176,8 +182,11 @@ private:
                 peer_->sendText(end + "}");
                 break;
             }
-            case AsrService::Options::End::withhold: break;
-            case AsrService::Options::End::dropConnection: peer_->drop(); break;
+            case AsrService::Options::End::withhold:
+                break;
+            case AsrService::Options::End::dropConnection:
+                peer_->drop();
+                break;
         }
     }
 
@@ -201,25 +210,29 @@ AsrService::AsrService(Server& server) : AsrService(server, Options{}) {}
 AsrService::AsrService(Server& server, Options options) : state_(std::make_shared<State>()) {
     state_->options = std::move(options);
     const std::weak_ptr<State> weak = state_;
-    server.routeWebSocket("/api/v0/asr/ws", [weak](const Request& request)
-                                                -> std::variant<std::shared_ptr<WebSocketHandler>, Response> {
-        auto state = weak.lock();
-        if (!state) return Response::text("", 503);
-        // The token travels in the headers only.
-        if (request.header("Authorization").rfind("Bearer ", 0) != 0) {
-            return envelopeResponse(envelope(40003, std::nullopt, "{}", std::string("unauthorized")), 401);
-        }
-        std::lock_guard lock(state->mutex);
-        const std::string audioId = "audio-" + std::to_string(state->nextId++);
-        state->recordings.push_back(Recording{audioId, {}, std::nullopt, std::nullopt, false});
-        return std::make_shared<AsrConnection>(state, state->recordings.size() - 1, audioId, state->options);
-    });
+    server.routeWebSocket(
+        "/api/v0/asr/ws",
+        [weak](const Request& request) -> std::variant<std::shared_ptr<WebSocketHandler>, Response> {
+            auto state = weak.lock();
+            if (!state) return Response::text("", 503);
+            // The token travels in the headers only.
+            if (request.header("Authorization").rfind("Bearer ", 0) != 0) {
+                return envelopeResponse(envelope(40003, std::nullopt, "{}", std::string("unauthorized")),
+                                        401);
+            }
+            std::lock_guard lock(state->mutex);
+            const std::string audioId = "audio-" + std::to_string(state->nextId++);
+            state->recordings.push_back(Recording{audioId, {}, std::nullopt, std::nullopt, false});
+            return std::make_shared<AsrConnection>(state, state->recordings.size() - 1, audioId,
+                                                   state->options);
+        });
     server.route("POST", "/api/v0/asr/fetch_cached", [weak](const Request& request) {
         auto state = weak.lock();
         boost::system::error_code ec;
         const auto body = boost::json::parse(request.body, ec);
         const auto* id = !ec && body.is_object() ? body.as_object().if_contains("audio_id") : nullptr;
-        if (!state || !id || !id->is_string()) return envelopeResponse(envelope(0, 1, "{}", std::nullopt, std::string("bad request")));
+        if (!state || !id || !id->is_string())
+            return envelopeResponse(envelope(0, 1, "{}", std::nullopt, std::string("bad request")));
         const std::string audioId(id->as_string());
         std::lock_guard lock(state->mutex);
         if (const auto it = state->cachedAnswers.find(audioId); it != state->cachedAnswers.end()) {

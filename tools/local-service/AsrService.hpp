@@ -15,7 +15,7 @@ namespace LocalService {
 // gives the transcript of a finished recording by its audio id. Recognition decodes the packets and
 // runs an English speech recogniser on them, on a worker thread of its own.
 class AsrService {
-public:
+  public:
     struct Options {
         bool sendStart = true;
         // How a finished recording ends: "end" with the code below, no "end" at all, or the connection
@@ -53,7 +53,7 @@ public:
 
     struct State;
 
-private:
+  private:
     std::shared_ptr<State> state_;
 };
 

@@ -85,7 +85,7 @@ namespace {
 // handler that keeps its peer keeps nothing alive.
 template <class Connection>
 class WeakPeer final : public WebSocketPeer {
-public:
+  public:
     explicit WeakPeer(std::weak_ptr<Connection> connection) : connection_(std::move(connection)) {}
     void sendText(std::string text) override {
         if (auto c = connection_.lock()) c->sendText(std::move(text));
@@ -100,14 +100,15 @@ public:
         if (auto c = connection_.lock()) c->drop();
     }
 
-private:
+  private:
     std::weak_ptr<Connection> connection_;
 };
 
 // One accepted websocket connection: its write queue and the peer handed to the handler.
 template <class Stream>
-class ServerWebSocket final : public WebSocketPeer, public std::enable_shared_from_this<ServerWebSocket<Stream>> {
-public:
+class ServerWebSocket final : public WebSocketPeer,
+                              public std::enable_shared_from_this<ServerWebSocket<Stream>> {
+  public:
     ServerWebSocket(Stream stream, std::shared_ptr<WebSocketHandler> handler)
         : ws_(std::move(stream)), handler_(std::move(handler)), executor_(ws_.get_executor()) {}
 
@@ -152,7 +153,7 @@ public:
         handler_->onClosed();
     }
 
-private:
+  private:
     enum class Kind { text, binary, close };
     struct Item {
         Kind kind;
@@ -180,7 +181,8 @@ private:
             Item item = std::move(self->queue_.front());
             self->queue_.pop_front();
             if (item.kind == Kind::close) {
-                co_await self->ws_.async_close(websocket::close_reason(static_cast<websocket::close_code>(item.code), item.data), token);
+                co_await self->ws_.async_close(
+                    websocket::close_reason(static_cast<websocket::close_code>(item.code), item.data), token);
                 break;
             }
             self->ws_.text(item.kind == Kind::text);
@@ -292,7 +294,8 @@ struct Server::Impl {
                         }
                         auto decision = acceptor(request);
                         if (auto* handler = std::get_if<std::shared_ptr<WebSocketHandler>>(&decision)) {
-                            auto session = std::make_shared<ServerWebSocket<Stream>>(std::move(stream), *handler);
+                            auto session =
+                                std::make_shared<ServerWebSocket<Stream>>(std::move(stream), *handler);
                             co_await session->run(message);
                             co_return;
                         }

@@ -57,7 +57,7 @@ using Handler = std::function<Response(const Request&)>;
 // The client end of one accepted websocket connection, as its handler sees it. Safe from any thread;
 // frames go out in the order they were given.
 class WebSocketPeer {
-public:
+  public:
     virtual ~WebSocketPeer() = default;
     virtual void sendText(std::string text) = 0;
     virtual void sendBinary(std::string bytes) = 0;
@@ -70,7 +70,7 @@ public:
 // What happens on one accepted websocket connection; the calls come one at a time on the server's
 // thread.
 class WebSocketHandler {
-public:
+  public:
     virtual ~WebSocketHandler() = default;
     virtual void onOpen(const std::shared_ptr<WebSocketPeer>& peer) { (void)peer; }
     virtual void onText(const std::string& text) { (void)text; }

@@ -33,8 +33,8 @@ std::unique_ptr<SpeechRecognizer> SpeechRecognizer::make() {
     const std::string hmm = (folder / "en-us").string();
     const std::string lm = (folder / "en-us.lm.bin").string();
     const std::string dict = (folder / "cmudict-en-us.dict").string();
-    impl->config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm", lm.c_str(), "-dict", dict.c_str(),
-                               "-logfn", "/dev/null", nullptr);
+    impl->config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm", lm.c_str(), "-dict",
+                               dict.c_str(), "-logfn", "/dev/null", nullptr);
     if (!impl->config) return nullptr;
     impl->decoder = ps_init(impl->config);
     if (!impl->decoder) return nullptr;

@@ -10,7 +10,7 @@ namespace LocalService {
 
 // One utterance through Opus decoding and the English speech recogniser (16 kHz mono).
 class SpeechRecognizer {
-public:
+  public:
     // nullptr when the recogniser's model cannot be loaded.
     static std::unique_ptr<SpeechRecognizer> make();
     ~SpeechRecognizer();
@@ -26,7 +26,7 @@ public:
     // Ends the utterance and gives the final transcript.
     std::string endUtterance();
 
-private:
+  private:
     struct Impl;
     explicit SpeechRecognizer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;

@@ -18,7 +18,8 @@
 
 namespace {
 
-Media::AudioStreamBasicDescription opusDescription(double rate, std::uint32_t channels, std::uint32_t frames) {
+Media::AudioStreamBasicDescription opusDescription(double rate, std::uint32_t channels,
+                                                   std::uint32_t frames) {
     Media::AudioStreamBasicDescription d;
     d.sampleRate = rate;
     d.formatID = Media::kAudioFormatOpus;
@@ -35,12 +36,12 @@ TEST(MediaFormat, OpusDescriptionsMustBeOnesTheEncoderTakes) {
     EXPECT_EQ(voice->channelCount(), 1U);
     EXPECT_EQ(voice->bytesPerSample(), 0U);
 
-    EXPECT_FALSE(Media::AudioFormat::fromStreamDescription(opusDescription(44100, 1, 640)));  // rate
-    EXPECT_FALSE(Media::AudioFormat::fromStreamDescription(opusDescription(16000, 3, 640)));  // channels
-    EXPECT_FALSE(Media::AudioFormat::fromStreamDescription(opusDescription(16000, 1, 16)));   // < 2.5 ms
-    EXPECT_FALSE(Media::AudioFormat::fromStreamDescription(opusDescription(16000, 1, 1000))); // not a size
-    EXPECT_FALSE(Media::AudioFormat::fromStreamDescription(opusDescription(16000, 1, 1920))); // > 60 ms
-    EXPECT_TRUE(Media::AudioFormat::fromStreamDescription(opusDescription(48000, 2, 2880)));  // 60 ms
+    EXPECT_FALSE(Media::AudioFormat::fromStreamDescription(opusDescription(44100, 1, 640)));   // rate
+    EXPECT_FALSE(Media::AudioFormat::fromStreamDescription(opusDescription(16000, 3, 640)));   // channels
+    EXPECT_FALSE(Media::AudioFormat::fromStreamDescription(opusDescription(16000, 1, 16)));    // < 2.5 ms
+    EXPECT_FALSE(Media::AudioFormat::fromStreamDescription(opusDescription(16000, 1, 1000)));  // not a size
+    EXPECT_FALSE(Media::AudioFormat::fromStreamDescription(opusDescription(16000, 1, 1920)));  // > 60 ms
+    EXPECT_TRUE(Media::AudioFormat::fromStreamDescription(opusDescription(48000, 2, 2880)));   // 60 ms
 }
 
 TEST(MediaFormat, PcmBuffersHaveOneBufferPerChannelUnlessInterleaved) {
@@ -62,7 +63,8 @@ TEST(MediaFormat, PcmBuffersHaveOneBufferPerChannelUnlessInterleaved) {
     EXPECT_NE(interleaved->int16ChannelData(), nullptr);
 
     EXPECT_FALSE(Media::AudioPCMBuffer::make(Media::AudioFormat::standard(48000, 1), 0));
-    EXPECT_FALSE(Media::AudioPCMBuffer::make(*Media::AudioFormat::fromStreamDescription(opusDescription(16000, 1, 640)), 4));
+    EXPECT_FALSE(Media::AudioPCMBuffer::make(
+        *Media::AudioFormat::fromStreamDescription(opusDescription(16000, 1, 640)), 4));
 }
 
 TEST(MediaWav, SixteenBitFilesRoundTripWithinOneStep) {
@@ -78,7 +80,8 @@ TEST(MediaWav, SixteenBitFilesRoundTripWithinOneStep) {
     EXPECT_EQ(back->sampleRate, 22050);
     EXPECT_EQ(back->channels, 2U);
     ASSERT_EQ(back->frameCount(), 441U);
-    for (std::size_t i = 0; i < audio.samples.size(); ++i) EXPECT_NEAR(back->samples[i], audio.samples[i], 1.0 / 16384);
+    for (std::size_t i = 0; i < audio.samples.size(); ++i)
+        EXPECT_NEAR(back->samples[i], audio.samples[i], 1.0 / 16384);
     std::filesystem::remove(path);
 
     EXPECT_FALSE(Media::parseWav("RIFF\x04\0\0\0WAVE").has_value());
@@ -105,8 +108,9 @@ TEST(MediaFFT, ThePackedLayoutHoldsTwiceTheTransform) {
     auto dft = [&](std::size_t k) {
         std::complex<double> sum;
         for (std::size_t t = 0; t < n; ++t)
-            sum += static_cast<double>(samples[t]) *
-                   std::polar(1.0, -2 * std::numbers::pi * static_cast<double>(k * t) / static_cast<double>(n));
+            sum +=
+                static_cast<double>(samples[t]) *
+                std::polar(1.0, -2 * std::numbers::pi * static_cast<double>(k * t) / static_cast<double>(n));
         return sum;
     };
     EXPECT_NEAR(re[0], 2 * dft(0).real(), 1e-3);
@@ -153,7 +157,8 @@ struct ToneSource {
         auto buffer = Media::AudioPCMBuffer::make(format, frames);
         buffer->setFrameLength(frames);
         for (std::uint32_t i = 0; i < frames; ++i) {
-            const float v = 0.5F * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * (given + i) / 44100.0));
+            const float v =
+                0.5F * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * (given + i) / 44100.0));
             buffer->floatChannelData()[0][i] = v;
             buffer->floatChannelData()[1][i] = v;
         }
@@ -180,13 +185,14 @@ TEST(MediaConverter, ResampledOpusPacketsDecodeBackToTheTone) {
     for (;;) {
         packet->clear();
         std::optional<Media::AudioError> failure;
-        const auto status = converter->convert(*packet, &failure, [&](std::uint32_t, auto& s) { return source.next(s); });
+        const auto status =
+            converter->convert(*packet, &failure, [&](std::uint32_t, auto& s) { return source.next(s); });
         if (status == Media::AudioConverterOutputStatus::endOfStream) break;
         ASSERT_EQ(status, Media::AudioConverterOutputStatus::haveData);
         ASSERT_EQ(packet->packetCount(), 1U);
         std::vector<float> pcm(5760);
-        const int samples = opus_decode_float(decoder, packet->data(), static_cast<opus_int32>(packet->byteLength()),
-                                              pcm.data(), 5760, 0);
+        const int samples = opus_decode_float(
+            decoder, packet->data(), static_cast<opus_int32>(packet->byteLength()), pcm.data(), 5760, 0);
         ASSERT_EQ(samples, 640) << "packet " << packets;
         decoded.insert(decoded.end(), pcm.begin(), pcm.begin() + samples);
         ++packets;
@@ -202,7 +208,8 @@ TEST(MediaConverter, ResampledOpusPacketsDecodeBackToTheTone) {
     auto power = [&](double hz) {
         std::complex<double> sum;
         for (std::size_t t = 0; t < middle.size(); ++t)
-            sum += static_cast<double>(middle[t]) * std::polar(1.0, -2 * std::numbers::pi * hz * static_cast<double>(t) / 16000);
+            sum += static_cast<double>(middle[t]) *
+                   std::polar(1.0, -2 * std::numbers::pi * hz * static_cast<double>(t) / 16000);
         return std::norm(sum) / static_cast<double>(middle.size());
     };
     double energy = 0;
@@ -215,7 +222,8 @@ TEST(MediaConverter, OnlyPcmToOpusIsMade) {
     const auto opus = *Media::AudioFormat::fromStreamDescription(opusDescription(16000, 1, 640));
     EXPECT_FALSE(Media::AudioConverter::make(Media::AudioFormat(), opus));
     EXPECT_FALSE(Media::AudioConverter::make(opus, opus));
-    EXPECT_FALSE(Media::AudioConverter::make(Media::AudioFormat::standard(48000, 1), Media::AudioFormat::standard(16000, 1)));
+    EXPECT_FALSE(Media::AudioConverter::make(Media::AudioFormat::standard(48000, 1),
+                                             Media::AudioFormat::standard(16000, 1)));
 }
 
 TEST(MediaConverter, AnInputWithNothingNowKeepsWhatItGave) {
@@ -230,7 +238,8 @@ TEST(MediaConverter, AnInputWithNothingNowKeepsWhatItGave) {
         return b;
     };
     int calls = 0;
-    auto oneHalfThenDry = [&](std::uint32_t, Media::AudioConverterInputStatus& s) -> std::shared_ptr<Media::AudioPCMBuffer> {
+    auto oneHalfThenDry = [&](std::uint32_t,
+                              Media::AudioConverterInputStatus& s) -> std::shared_ptr<Media::AudioPCMBuffer> {
         if (calls++ == 0) {
             s = Media::AudioConverterInputStatus::haveData;
             return half();
@@ -239,10 +248,12 @@ TEST(MediaConverter, AnInputWithNothingNowKeepsWhatItGave) {
         return nullptr;
     };
     std::optional<Media::AudioError> failure;
-    EXPECT_EQ(converter->convert(*packet, &failure, oneHalfThenDry), Media::AudioConverterOutputStatus::inputRanDry);
+    EXPECT_EQ(converter->convert(*packet, &failure, oneHalfThenDry),
+              Media::AudioConverterOutputStatus::inputRanDry);
     EXPECT_EQ(packet->packetCount(), 0U);
     calls = 0;
-    EXPECT_EQ(converter->convert(*packet, &failure, oneHalfThenDry), Media::AudioConverterOutputStatus::haveData);
+    EXPECT_EQ(converter->convert(*packet, &failure, oneHalfThenDry),
+              Media::AudioConverterOutputStatus::haveData);
     EXPECT_EQ(packet->packetCount(), 1U);
     EXPECT_FALSE(failure.has_value());
 }

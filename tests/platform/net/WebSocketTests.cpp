@@ -4,8 +4,8 @@
 #include "platform/net/WebSocket.hpp"
 #include "tools/local-service/Server.hpp"
 
-#include <boost/asio.hpp>
 #include <gtest/gtest.h>
+#include <boost/asio.hpp>
 
 #include <atomic>
 #include <mutex>
@@ -78,9 +78,12 @@ struct TlsFixture : ::testing::Test {
 
     void SetUp() override {
         Net::Session::setDefaultTrustedCertificatesPem(identity.certificatePem);
-        server.routeWebSocket("/ws", [this](const LocalService::Request&)
-                                         -> std::variant<std::shared_ptr<LocalService::WebSocketHandler>,
-                                                         LocalService::Response> { return side; });
+        server.routeWebSocket(
+            "/ws",
+            [this](const LocalService::Request&)
+                -> std::variant<std::shared_ptr<LocalService::WebSocketHandler>, LocalService::Response> {
+                return side;
+            });
     }
     void TearDown() override { Net::Session::setDefaultTrustedCertificatesPem(std::nullopt); }
 
@@ -90,8 +93,9 @@ struct TlsFixture : ::testing::Test {
 };
 
 TEST_F(TlsFixture, FramesWrittenBeforeTheOpeningGoOutInOrderWithTheHeadersOfTheRequest) {
-    Net::URLRequest request{url("?preferred_language=en"), Net::HTTPMethod::get,
-                            Net::HTTPHeaders{{"Authorization", "Bearer secret"}, {"x-client-platform", "ios"}}};
+    Net::URLRequest request{
+        url("?preferred_language=en"), Net::HTTPMethod::get,
+        Net::HTTPHeaders{{"Authorization", "Bearer secret"}, {"x-client-platform", "ios"}}};
     request.timeoutInterval = 3;
     Net::WebSocket socket(request);
     Recorder recorder;
@@ -102,8 +106,8 @@ TEST_F(TlsFixture, FramesWrittenBeforeTheOpeningGoOutInOrderWithTheHeadersOfTheR
     socket.connect();
     socket.writeBinary("after");
     ASSERT_TRUE(MainActor::runUntil([&] { return side->seen().size() == 4; }));
-    EXPECT_EQ(side->seen(), (std::vector<std::string>{"B:one", std::string("B:\0two", 6), "T:{\"type\":\"finish\"}",
-                                                      "B:after"}));
+    EXPECT_EQ(side->seen(), (std::vector<std::string>{"B:one", std::string("B:\0two", 6),
+                                                      "T:{\"type\":\"finish\"}", "B:after"}));
     const auto upgrade = server.requestsTo("/ws");
     ASSERT_EQ(upgrade.size(), 1u);
     EXPECT_EQ(upgrade[0].query, "preferred_language=en");
@@ -162,20 +166,23 @@ TEST_F(TlsFixture, HowAConnectionEndsOnTheServerSideIsToldApart) {
 }
 
 TEST_F(TlsFixture, RefusalsAndUntrustedCertificatesAreErrorsAndAnEarlyDisconnectCancels) {
-    server.routeWebSocket("/refused", [](const LocalService::Request&)
-                                          -> std::variant<std::shared_ptr<LocalService::WebSocketHandler>,
-                                                          LocalService::Response> {
-        return LocalService::Response::text("no", 401);
-    });
+    server.routeWebSocket(
+        "/refused",
+        [](const LocalService::Request&)
+            -> std::variant<std::shared_ptr<LocalService::WebSocketHandler>, LocalService::Response> {
+            return LocalService::Response::text("no", 401);
+        });
     Net::WebSocket refused(Net::URLRequest{"wss://127.0.0.1:" + std::to_string(server.port()) + "/refused"});
     Recorder refusedEvents;
     refusedEvents.attach(refused);
     refused.connect();
     ASSERT_TRUE(MainActor::runUntil([&] { return !refusedEvents.events.empty(); }));
     ASSERT_NE(refusedEvents.first<Net::WebSocketEvents::Error>(), nullptr);
-    EXPECT_EQ(refusedEvents.first<Net::WebSocketEvents::Error>()->error->code, Net::URLError::badServerResponse);
+    EXPECT_EQ(refusedEvents.first<Net::WebSocketEvents::Error>()->error->code,
+              Net::URLError::badServerResponse);
 
-    Net::Session::setDefaultTrustedCertificatesPem(LocalService::TlsIdentity::makeSelfSigned().certificatePem);
+    Net::Session::setDefaultTrustedCertificatesPem(
+        LocalService::TlsIdentity::makeSelfSigned().certificatePem);
     Net::WebSocket untrusted(Net::URLRequest{url()});
     Recorder untrustedEvents;
     untrustedEvents.attach(untrusted);

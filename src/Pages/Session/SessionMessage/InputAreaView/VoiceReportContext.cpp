@@ -28,10 +28,14 @@ std::string voiceTextList(const std::vector<std::string>& items) {
 std::string voiceUploadSource(AppModels::MessageParts::File::UploadSource source) {
     using Source = AppModels::MessageParts::File::UploadSource;
     switch (source) {
-        case Source::camera: return "camera";
-        case Source::photoLibrary: return "photo_library";
-        case Source::filePicker: return "file_picker";
-        case Source::canNotBeDetermined: return "unknown";
+        case Source::camera:
+            return "camera";
+        case Source::photoLibrary:
+            return "photo_library";
+        case Source::filePicker:
+            return "file_picker";
+        case Source::canNotBeDetermined:
+            return "unknown";
     }
     return "unknown";
 }
@@ -52,9 +56,8 @@ VoiceReportContext::VoiceReportContext() : VoiceReportContext(Environment{}) {}
 
 VoiceReportContext::VoiceReportContext(Environment environment) : environment_(std::move(environment)) {
     if (!environment_.mediaTime) environment_.mediaTime = &Concurrency::currentMediaTime;
-    if (!environment_.voiceMaskAppearDelayMs) environment_.voiceMaskAppearDelayMs = [](AccountContext::InputMode) {
-        return std::int64_t{0};
-    };
+    if (!environment_.voiceMaskAppearDelayMs)
+        environment_.voiceMaskAppearDelayMs = [](AccountContext::InputMode) { return std::int64_t{0}; };
     if (!environment_.isMaskAppearPending) environment_.isMaskAppearPending = [] { return false; };
 }
 
@@ -76,7 +79,8 @@ void VoiceReportContext::reportFetchCache(const std::optional<std::string>& audi
                                   millisecondsSince(commitTime), audioId);
 }
 
-void VoiceReportContext::reportFetchCacheResult(const std::string& audioId, std::int64_t timeElapsed, bool hasResult) {
+void VoiceReportContext::reportFetchCacheResult(const std::string& audioId, std::int64_t timeElapsed,
+                                                bool hasResult) {
     VTEvent::send("voice_fetch_cache_success", {{"chat_session_id", VTEvent::currentChatSessionId()},
                                                 {"voice_session_uuid", voiceUuid.uuidString()},
                                                 {"time_elapsed", timeElapsed},
@@ -90,20 +94,21 @@ void VoiceReportContext::reportActivate(AccountContext::InputMode inputMode,
     startTime = environment_.mediaTime();
     startMode = inputMode;
     const bool isPreRecord = environment_.voiceMaskAppearDelayMs(inputMode) > 0;
-    VTEvent::send("voice_input_activate",
+    VTEvent::send("voice_input_activate", {{"chat_session_id", VTEvent::currentChatSessionId()},
+                                           {"voice_session_uuid", voiceUuid.uuidString()},
+                                           {"input_mode", voiceInputModeText(inputMode)},
+                                           {"gesture_area", VTEvent::Properties::text(gestureArea)},
+                                           {"is_pre_record", VTEvent::boolValue(isPreRecord)}});
+}
+
+void VoiceReportContext::reportRecordStart(AccountContext::InputMode inputMode,
+                                           const AudioContext& audioContext) {
+    VTEvent::send("voice_record_start",
                   {{"chat_session_id", VTEvent::currentChatSessionId()},
                    {"voice_session_uuid", voiceUuid.uuidString()},
                    {"input_mode", voiceInputModeText(inputMode)},
-                   {"gesture_area", VTEvent::Properties::text(gestureArea)},
-                   {"is_pre_record", VTEvent::boolValue(isPreRecord)}});
-}
-
-void VoiceReportContext::reportRecordStart(AccountContext::InputMode inputMode, const AudioContext& audioContext) {
-    VTEvent::send("voice_record_start", {{"chat_session_id", VTEvent::currentChatSessionId()},
-                                         {"voice_session_uuid", voiceUuid.uuidString()},
-                                         {"input_mode", voiceInputModeText(inputMode)},
-                                         {"time_elapsed", millisecondsSince(startTime)},
-                                         {"voice_record_context", voiceTextList(audioContext.optionNames())}});
+                   {"time_elapsed", millisecondsSince(startTime)},
+                   {"voice_record_context", voiceTextList(audioContext.optionNames())}});
 }
 
 void VoiceReportContext::reportCancel() {
@@ -162,19 +167,22 @@ void VoiceReportContext::reportSend(const std::string& text, const Sse::Transact
                            {"file_extensions", voiceTextList(extensions)},
                            {"file_sources", voiceTextList(sources)},
                            {"sse_transaction_uuid", transaction._sseId.uuidString()}};
-    Concurrency::spawnOnMainActor([properties = std::move(properties), text, rmsValues]() mutable -> Concurrency::Task<void> {
-        const std::int64_t length = co_await asyncCount(text);
-        properties["prompt_length"] = length;
-        properties["voice_loud_avg"] = loudnessFigure(LevelStatistics::meanLevelDecibels(rmsValues));
-        properties["voice_loud_p50"] = loudnessFigure(LevelStatistics::medianLevelDecibels(rmsValues));
-        properties["voice_loud_p90"] = loudnessFigure(LevelStatistics::p90LevelDecibels(rmsValues));
-        properties["chat_session_id"] = VTEvent::currentChatSessionId();
-        VTEvent::send("voice_input_send", properties);
-    });
+    Concurrency::spawnOnMainActor(
+        [properties = std::move(properties), text, rmsValues]() mutable -> Concurrency::Task<void> {
+            const std::int64_t length = co_await asyncCount(text);
+            properties["prompt_length"] = length;
+            properties["voice_loud_avg"] = loudnessFigure(LevelStatistics::meanLevelDecibels(rmsValues));
+            properties["voice_loud_p50"] = loudnessFigure(LevelStatistics::medianLevelDecibels(rmsValues));
+            properties["voice_loud_p90"] = loudnessFigure(LevelStatistics::p90LevelDecibels(rmsValues));
+            properties["chat_session_id"] = VTEvent::currentChatSessionId();
+            VTEvent::send("voice_input_send", properties);
+        });
 }
 
-void VoiceReportContext::reportSendFailure(const std::string& text, const std::optional<std::string>& errorMessage,
-                                           std::optional<std::int64_t> errorCode, const std::string& errorReason,
+void VoiceReportContext::reportSendFailure(const std::string& text,
+                                           const std::optional<std::string>& errorMessage,
+                                           std::optional<std::int64_t> errorCode,
+                                           const std::string& errorReason,
                                            const std::optional<std::string>& audioId,
                                            const std::vector<float>& rmsValues) {
     PropertyMap properties{{"voice_session_uuid", voiceUuid.uuidString()},
@@ -184,13 +192,14 @@ void VoiceReportContext::reportSendFailure(const std::string& text, const std::o
                            {"error_reason", errorReason}};
     if (errorMessage) properties["error_message"] = *errorMessage;
     if (errorCode) properties["error_code"] = *errorCode;
-    Concurrency::spawnOnMainActor([properties = std::move(properties), text, rmsValues]() mutable -> Concurrency::Task<void> {
-        const std::int64_t length = co_await asyncCount(text);
-        properties["prompt_length"] = length;
-        properties["voice_loud_avg"] = loudnessFigure(LevelStatistics::meanLevelDecibels(rmsValues));
-        properties["voice_loud_p50"] = loudnessFigure(LevelStatistics::medianLevelDecibels(rmsValues));
-        properties["voice_loud_p90"] = loudnessFigure(LevelStatistics::p90LevelDecibels(rmsValues));
-        properties["chat_session_id"] = VTEvent::currentChatSessionId();
-        VTEvent::send("voice_input_send_failure", properties);
-    });
+    Concurrency::spawnOnMainActor(
+        [properties = std::move(properties), text, rmsValues]() mutable -> Concurrency::Task<void> {
+            const std::int64_t length = co_await asyncCount(text);
+            properties["prompt_length"] = length;
+            properties["voice_loud_avg"] = loudnessFigure(LevelStatistics::meanLevelDecibels(rmsValues));
+            properties["voice_loud_p50"] = loudnessFigure(LevelStatistics::medianLevelDecibels(rmsValues));
+            properties["voice_loud_p90"] = loudnessFigure(LevelStatistics::p90LevelDecibels(rmsValues));
+            properties["chat_session_id"] = VTEvent::currentChatSessionId();
+            VTEvent::send("voice_input_send_failure", properties);
+        });
 }

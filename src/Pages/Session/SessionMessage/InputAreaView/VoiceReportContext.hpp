@@ -19,7 +19,7 @@
 // identity and clocks, and the events. The composer keeps one for its life (InputAreaView's
 // voiceReportContext) and calls it at each step. Main thread.
 class VoiceReportContext {
-public:
+  public:
     struct Environment {
         // Seconds of the media clock (the real one unless set).
         std::function<double()> mediaTime;
@@ -44,7 +44,8 @@ public:
 
     virtual void reportFetchCache(const std::optional<std::string>& audioId);
     virtual void reportFetchCacheResult(const std::string& audioId, std::int64_t timeElapsed, bool hasResult);
-    virtual void reportActivate(AccountContext::InputMode inputMode, VTEvent::Properties::GestureArea gestureArea);
+    virtual void reportActivate(AccountContext::InputMode inputMode,
+                                VTEvent::Properties::GestureArea gestureArea);
     virtual void reportRecordStart(AccountContext::InputMode inputMode, const AudioContext& audioContext);
     virtual void reportCancel();
     virtual void reportCommit(bool isTimeout);
@@ -67,7 +68,7 @@ public:
     // A loudness figure as sent: truncated toward zero, -999 when it is not finite.
     static std::int64_t loudnessFigure(float decibels);
 
-private:
+  private:
     std::int64_t millisecondsSince(double reference) const;
 
     Environment environment_;
