@@ -31,10 +31,11 @@ target_link_libraries(vt_pocketsphinx INTERFACE ${POCKETSPHINX_LINK_LIBRARIES})
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 find_package(JPEG REQUIRED)
 
-# Boost.Asio and Beast are header-only; this target carries their flags.
+# Boost.Asio and Beast are header-only. Their configuration macros are set for every unit of ours
+# (see vt_build_flags): a unit that included Asio with other settings would lay out its inline
+# classes differently, and the linker keeps one copy of each.
 add_library(vt_asio INTERFACE)
 target_link_libraries(vt_asio INTERFACE Boost::boost Threads::Threads)
-target_compile_definitions(vt_asio INTERFACE BOOST_ASIO_NO_DEPRECATED BOOST_ASIO_HAS_STD_INVOKE_RESULT)
 
 # Syntax highlighting. Only the library itself is linked: it brings its own regex runtime, and a
 # second Boost.Regex of another version beside it would be one too many.

@@ -14,6 +14,7 @@ target_compile_options(vt_build_flags INTERFACE
   $<$<BOOL:${VT_WERROR}>:-Werror>
   # Objects do not depend on where the checkout is, so a compiler cache serves every checkout.
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
+target_compile_definitions(vt_build_flags INTERFACE BOOST_ASIO_NO_DEPRECATED BOOST_ASIO_HAS_STD_INVOKE_RESULT)
 if(VT_SANITIZE)
   target_compile_options(vt_build_flags INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

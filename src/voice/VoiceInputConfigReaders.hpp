@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/media/AudioSession.hpp"
-#include "src/chat/AccountContext.hpp"
+#include "src/app/Account/AccountContext.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -5,6 +5,8 @@
 #include "platform/uikit/UIColor.hpp"
 #include "src/Mermaid/MermaidCache.hpp"
 
+namespace MermaidCacheTests {
+
 namespace {
 
 const UIKit::CGSize portrait{393, 852};
@@ -153,3 +155,5 @@ TEST(MermaidCacheTest, KeysThatDifferOnlyInThemeOrOrientationAreDifferentEntries
 }
 
 }  // namespace
+
+}  // namespace MermaidCacheTests

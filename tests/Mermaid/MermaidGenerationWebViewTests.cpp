@@ -9,6 +9,8 @@
 #include "src/VTMarkdownUtils/MermaidLabelQuoting.hpp"
 #include "tests/Mermaid/MermaidTestSupport.hpp"
 
+namespace MermaidGenerationWebViewTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -167,3 +169,5 @@ TEST_F(MermaidGenerationWebViewTest, APageThatNeverRepliesEndsTheRenderAtTheLimi
 }
 
 }  // namespace
+
+}  // namespace MermaidGenerationWebViewTests

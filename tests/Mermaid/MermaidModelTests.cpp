@@ -7,6 +7,8 @@
 #include "src/Mermaid/MermaidTheme.hpp"
 #include "src/Views/UIKit/VTColorThemeStore.hpp"
 
+namespace MermaidModelTests {
+
 namespace {
 
 TEST(MermaidGenerationErrorTest, TextFormsNameTheCaseAndQuoteThePayload) {
@@ -86,3 +88,5 @@ TEST(MermaidThemeTest, TheAppThemeWinsAndSystemFollowsTheScreen) {
 }
 
 }  // namespace
+
+}  // namespace MermaidModelTests

@@ -7,6 +7,8 @@
 #include "src/Mermaid/MermaidService.hpp"
 #include "tests/Mermaid/MermaidTestSupport.hpp"
 
+namespace MermaidServiceTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -225,3 +227,5 @@ TEST_F(MermaidServiceTest, TheDarkThemeRendersInItsOwnColoursUnderItsOwnKey) {
 }
 
 }  // namespace
+
+}  // namespace MermaidServiceTests

@@ -5,6 +5,8 @@
 #include "src/Mermaid/MermaidTaskPool.hpp"
 #include "src/models/AppModels/Session.hpp"
 
+namespace MermaidTaskPoolTests {
+
 namespace {
 
 struct Calls {
@@ -154,3 +156,5 @@ TEST(MermaidTaskPoolTest, TheCurrentConversationComesFirstAndSigningOutKeepsTheT
 }
 
 }  // namespace
+
+}  // namespace MermaidTaskPoolTests

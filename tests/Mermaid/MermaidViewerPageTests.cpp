@@ -7,6 +7,8 @@
 #include "platform/webkit/WKWebView.hpp"
 #include "tests/Mermaid/MermaidTestSupport.hpp"
 
+namespace MermaidViewerPageTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -109,3 +111,5 @@ TEST_F(MermaidViewerPageTest, ANewerRunAbandonsTheOneStillDrawing) {
 }
 
 }  // namespace
+
+}  // namespace MermaidViewerPageTests

@@ -12,6 +12,8 @@
 #include "tests/storage/StorageTestSupport.hpp"
 #include "tests/platform/storage/TemporaryFolder.hpp"
 
+namespace KeyValueValuesTests {
+
 namespace {
 
 using Concurrency::MainActor;
@@ -310,3 +312,5 @@ TEST_F(PersistedUser, AClearOrForeignTokenReadsAsNoUser) {
 }
 
 }  // namespace
+
+}  // namespace KeyValueValuesTests

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace AudioEngineTests {
+
 namespace {
 
 using Concurrency::MainActor;
@@ -303,3 +305,5 @@ TEST_F(AudioEngine, TheSpectrumMovesWithShortTapBuffers) {
 }
 
 }  // namespace
+
+}  // namespace AudioEngineTests

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace AudioSpectrumProcessorTests {
+
 namespace {
 
 std::shared_ptr<Media::AudioPCMBuffer> toneBuffer(std::uint32_t frames, float amplitude, double hz = 500,
@@ -116,3 +118,5 @@ TEST(AudioSpectrum, RandomFactorsStayInTheirRanges) {
 }
 
 }  // namespace
+
+}  // namespace AudioSpectrumProcessorTests

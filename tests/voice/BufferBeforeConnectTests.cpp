@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+namespace BufferBeforeConnectTests {
+
 namespace {
 
 class RecordingSocket final : public VTWebSocket {
@@ -103,3 +105,5 @@ TEST(BufferBeforeConnect, FramesSentWhileItOpensAreNeitherLostNorReordered) {
 }
 
 }  // namespace
+
+}  // namespace BufferBeforeConnectTests

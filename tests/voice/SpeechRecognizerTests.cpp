@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+namespace SpeechRecognizerTests {
+
 namespace {
 
 using Concurrency::MainActor;
@@ -520,3 +522,5 @@ TEST_F(SpeechRecognizer, AnEndDuringTheCacheRequestWinsAndNothingMoreIsTold) {
 }
 
 }  // namespace
+
+}  // namespace SpeechRecognizerTests

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <sstream>
 
+namespace VoiceDictationTests {
+
 namespace {
 
 using Concurrency::MainActor;
@@ -315,3 +317,5 @@ TEST_F(VoiceDictation, ACancelledRecordingEndsOnceAndStopsTheCapture) {
 }
 
 }  // namespace
+
+}  // namespace VoiceDictationTests

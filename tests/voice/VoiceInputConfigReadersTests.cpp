@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VoiceInputConfigReadersTests {
+
 namespace {
 
 using Mode = AccountContext::InputMode;
@@ -71,3 +73,5 @@ TEST_F(VoiceInputConfigReadersTest, TheKeyboardFollowsTheAccountAndIsOffWithoutO
 }
 
 }  // namespace
+
+}  // namespace VoiceInputConfigReadersTests

@@ -1,7 +1,8 @@
 // The analytics of a hold-to-talk session: the events, their clocks and their properties.
 #include "platform/concurrency/MainActor.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/VoiceReportContext.hpp"
-#include "src/app/ProductAnalyticsClient.hpp"
+#include "platform/vendor/ProductAnalyticsClient.hpp"
+#include "src/app/VTEventValue.hpp"
 #include "src/app/TelemetryClients.hpp"
 #include "src/app/VTEvent.hpp"
 #include "src/voice/RecognizerFault.hpp"
@@ -12,11 +13,13 @@
 #include <limits>
 #include <mutex>
 
+namespace VoiceReportContextTests {
+
 namespace {
 
 using Mode = AccountContext::InputMode;
 
-class RecordingAnalytics final : public ProductAnalyticsClient {
+class RecordingAnalytics final : public Vendor::ProductAnalyticsClient {
   public:
     void logEvent(const std::string& name, const VTEvent::PropertyMap& properties) override {
         std::lock_guard lock(mutex_);
@@ -227,3 +230,5 @@ TEST(VoiceReportFigures, ExtensionsAndLoudness) {
 }
 
 }  // namespace
+
+}  // namespace VoiceReportContextTests

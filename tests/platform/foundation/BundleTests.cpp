@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BundleTests {
+
 using Foundation::Bundle;
 using Foundation::Locale;
 
@@ -103,3 +105,5 @@ TEST_F(BundleTest, ResourcesTheBuildAssembledAreFoundFirst) {
     EXPECT_EQ(bundle.path("Only", "html"), folder.path() / "Only.html");
     EXPECT_FALSE(bundle.path("Missing", "html"));
 }
+
+}  // namespace BundleTests

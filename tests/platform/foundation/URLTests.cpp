@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace URLTests {
+
 using Foundation::URL;
 
 TEST(URL, ReadsTheParts) {
@@ -39,3 +41,5 @@ TEST(URL, FileURLsAndAppendedComponents) {
     EXPECT_EQ(URL::fromString("https://h.com/api/")->appendingPathComponent("v0").absoluteString(), "https://h.com/api/v0");
     EXPECT_EQ(URL::fromString("https://h.com/api?q=1")->appendingPathComponent("v0").absoluteString(), "https://h.com/api/v0?q=1");
 }
+
+}  // namespace URLTests

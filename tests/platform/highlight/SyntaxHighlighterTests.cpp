@@ -8,6 +8,8 @@
 #include "platform/uikit/NSLayoutManager.hpp"
 #include "tests/support/TestPaths.hpp"
 
+namespace SyntaxHighlighterTests {
+
 using Highlight::HighlightTheme;
 using Highlight::SyntaxHighlighter;
 using UIKit::NSAttributedString;
@@ -149,3 +151,5 @@ TEST(SyntaxHighlighter, EmptyCodeAndOverlongLinesDoNotFail) {
         EXPECT_GT(UIKit::boundingRect(*out, {300, 0}).size.height, 0);
     }
 }
+
+}  // namespace SyntaxHighlighterTests

@@ -7,6 +7,8 @@
 #include "platform/json/JSONObjectDecoder.hpp"
 #include "platform/json/JSONValue.hpp"
 
+namespace JSONDecodingTests {
+
 using Foundation::JSONDecodingError;
 using Foundation::JSONNode;
 using Kind = JSONDecodingError::Kind;
@@ -150,3 +152,5 @@ TEST(JSONValue, OutlivesTheParseArenaItCameFrom) {
     ASSERT_TRUE(value.has_value());
     EXPECT_EQ(value->serialized(), R"({"a":"a long enough string value"})");
 }
+
+}  // namespace JSONDecodingTests

@@ -5,6 +5,8 @@
 #include "platform/json/JSONObjectEncoder.hpp"
 #include "platform/json/KeyCase.hpp"
 
+namespace JSONEncodingTests {
+
 TEST(JSONObjectEncoder, AbsentOptionalsAreLeftOut) {
     boost::json::object object;
     Foundation::JSONObjectEncoder e(object);
@@ -35,3 +37,5 @@ TEST(KeyCase, ConvertsBetweenCamelAndSnakeCase) {
     };
     for (const auto& [snake, camel] : fromSnake) EXPECT_EQ(Foundation::convertFromSnakeCase(snake), camel) << snake;
 }
+
+}  // namespace JSONEncodingTests

@@ -8,6 +8,8 @@
 #include "platform/math/detail/Box.hpp"
 #include "tests/platform/math/MathTestSupport.hpp"
 
+namespace ErrorTests {
+
 // Sources the typesetter cannot set come back as typed errors, which callers answer by showing
 // the source as text; nothing crashes, and nothing runs away however deep or long the input.
 
@@ -280,3 +282,5 @@ TEST(MathErrors, NestedColoursStayLinear) {
 }
 
 }  // namespace
+
+}  // namespace ErrorTests

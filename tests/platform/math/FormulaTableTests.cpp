@@ -8,6 +8,8 @@
 #include "platform/uikit/CGContext.hpp"
 #include "tests/platform/math/MathTestSupport.hpp"
 
+namespace FormulaTableTests {
+
 // Formulas as answers write them: school algebra, calculus, statistics, physics, linear algebra,
 // and the notation around them. Each is typeset in both styles, drawn, written as a PNG and
 // checked for a sane size and for ink that fills its box without spilling out of it.
@@ -306,3 +308,5 @@ TEST(FormulaTableSheets, WriteContactSheets) {
 }
 
 }  // namespace
+
+}  // namespace FormulaTableTests

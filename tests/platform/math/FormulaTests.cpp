@@ -9,6 +9,8 @@
 #include "platform/uikit/CGContext.hpp"
 #include "tests/platform/math/MathTestSupport.hpp"
 
+namespace FormulaTests {
+
 // What callers rely on: the formula as an image with its descent, drawn in a colour, measured
 // once and drawn at a point, cut into inline pieces, parsed once and typeset at several sizes.
 
@@ -186,3 +188,5 @@ TEST(MathFormula, TextAndUnknownCharactersFallBackToTextFonts) {
 }
 
 }  // namespace
+
+}  // namespace FormulaTests

@@ -7,6 +7,8 @@
 
 #include "tests/platform/math/MathTestSupport.hpp"
 
+namespace LayoutTests {
+
 // How the parts of a formula measure against each other: what TeX's layout promises.
 
 namespace {
@@ -284,3 +286,5 @@ TEST(MathLayout, PhantomsTakeSpaceAndDrawNothing) {
 }
 
 }  // namespace
+
+}  // namespace LayoutTests

@@ -16,6 +16,8 @@
 #include <numbers>
 #include <random>
 
+namespace MediaTests {
+
 namespace {
 
 Media::AudioStreamBasicDescription opusDescription(double rate, std::uint32_t channels,
@@ -259,3 +261,5 @@ TEST(MediaConverter, AnInputWithNothingNowKeepsWhatItGave) {
 }
 
 }  // namespace
+
+}  // namespace MediaTests

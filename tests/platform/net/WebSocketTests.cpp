@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+namespace WebSocketTests {
+
 namespace {
 
 using Concurrency::MainActor;
@@ -228,3 +230,5 @@ TEST(NetWebSocket, AnOpeningThatOutlastsTheTimeoutIntervalFailsAsATimeOut) {
 }
 
 }  // namespace
+
+}  // namespace WebSocketTests

@@ -14,6 +14,8 @@
 #include "platform/webkit/detail/Browser.hpp"
 #include "tests/support/TestPaths.hpp"
 
+namespace WKWebViewTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -250,3 +252,5 @@ TEST_F(WKWebViewTest, AMissingBrowserFailsTheLoadClearly) {
 }
 
 }  // namespace
+
+}  // namespace WKWebViewTests

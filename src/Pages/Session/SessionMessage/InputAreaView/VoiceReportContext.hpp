@@ -2,7 +2,7 @@
 
 #include "platform/foundation/UUID.hpp"
 #include "src/app/VTEventProperties.hpp"
-#include "src/chat/AccountContext.hpp"
+#include "src/app/Account/AccountContext.hpp"
 #include "src/chat/SseTransaction.hpp"
 #include "src/models/AppModels/File.hpp"
 #include "src/voice/AudioContext.hpp"
