@@ -216,7 +216,6 @@ void Message::removeChild(const Message& oldChild) {
 
 void Message::replaceChildId(Message& target, MessageId newId) {
     const MessageId oldId = target.id;
-    const auto chosen = child.current();
     if (isLocalMessageId(oldId)) eraseFirst(child.pileUpIds, oldId);
     const auto it = std::find(child.branchIds.begin(), child.branchIds.end(), oldId);
     if (it != child.branchIds.end()) {
@@ -224,7 +223,9 @@ void Message::replaceChildId(Message& target, MessageId newId) {
     } else {
         child.insertBranchId(newId);
     }
-    if (chosen == oldId) {
+    // The choice is read after the lists changed: a fallback choice follows the lists by itself, so
+    // only an explicit choice of the old id moves to the new one.
+    if (child.current() == oldId) {
         const bool held = std::find(child.branchIds.begin(), child.branchIds.end(), newId) != child.branchIds.end();
         child._current = held ? std::optional(newId) : std::nullopt;
     }

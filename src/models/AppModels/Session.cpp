@@ -294,10 +294,7 @@ std::optional<std::pair<std::size_t, std::size_t>> Session::branchIndex(const Me
 
 std::map<MessageId, std::vector<MessageId>> Session::childIdsByParent(const MessageStore& store, bool sorted) {
     std::map<MessageId, std::vector<MessageId>> children;
-    for (const auto& [id, message] : store) {
-        if (id == rootMessageId) continue;  // the root is nobody's child
-        children[message->parentId].push_back(id);
-    }
+    for (const auto& [id, message] : store) children[message->parentId].push_back(id);
     if (sorted) {
         for (auto& [parent, ids] : children) std::sort(ids.begin(), ids.end());
     }
