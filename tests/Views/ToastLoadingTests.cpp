@@ -23,6 +23,8 @@ protected:
     }
     void TearDown() override {
         Toast::shared().window.reset();
+        // A hide still waiting holds its container (as the real timer would until it fires): let it run.
+        advance(VTToastContainerView::displayDuration + 1);
         UIAnimationClock::finishAll();
         Concurrency::MainActor::setManualTime(false);
         KitTest::TearDown();
