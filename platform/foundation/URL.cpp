@@ -1,6 +1,7 @@
 #include "platform/foundation/URL.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include <boost/url/parse.hpp>
@@ -23,28 +24,23 @@ bool isHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// For each byte: 1 for an unreserved or sub-delimiter character, 2 for the other characters a path,
+// query or fragment may hold as they are (":", "@", "/", "?").
+constexpr std::array<unsigned char, 256> urlCharacterKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int c = 'a'; c <= 'z'; ++c) kinds[static_cast<std::size_t>(c)] = 1;
+    for (int c = 'A'; c <= 'Z'; ++c) kinds[static_cast<std::size_t>(c)] = 1;
+    for (int c = '0'; c <= '9'; ++c) kinds[static_cast<std::size_t>(c)] = 1;
+    for (const char c : std::string_view("-._~!$&'()*+,;=")) kinds[static_cast<unsigned char>(c)] = 1;
+    for (const char c : std::string_view(":@/?")) kinds[static_cast<unsigned char>(c)] = 2;
+    return kinds;
+}();
+
 bool isUnreservedOrSubDelim(char c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-    switch (c) {
-        case '-':
-        case '.':
-        case '_':
-        case '~':
-        case '!':
-        case '$':
-        case '&':
-        case '\'':
-        case '(':
-        case ')':
-        case '*':
-        case '+':
-        case ',':
-        case ';':
-        case '=':
-            return true;
-        default:
-            return false;
-    }
+    return urlCharacterKinds[static_cast<unsigned char>(c)] == 1;
+}
+bool isPathCharacter(char c) {
+    return urlCharacterKinds[static_cast<unsigned char>(c)] != 0;
 }
 
 // The common shape "scheme://host[:port][/path][?query][#fragment]" written only with characters
@@ -88,7 +84,7 @@ bool isPlainAbsoluteURL(std::string_view text) {
         } else if (c == '#') {
             if (inFragment) return false;
             inFragment = true;
-        } else if (c != '/' && c != '?' && c != ':' && c != '@' && !isUnreservedOrSubDelim(c)) {
+        } else if (!isPathCharacter(c)) {
             return false;
         }
     }
