@@ -9,6 +9,8 @@
 #include "tests/platform/storage/TemporaryFolder.hpp"
 #include "tests/storage/StorageTestSupport.hpp"
 
+namespace UserFileNamesTests {
+
 namespace {
 
 std::string contentOf(const std::filesystem::path& file) {
@@ -110,3 +112,5 @@ TEST(LocalFiles, PlainIdsKeepTheirNameAndTheOthersAreEncodedOneToOne) {
     EXPECT_FALSE(LocalFiles::isUserFileName("kv", "kv"));
     EXPECT_FALSE(LocalFiles::isUserFileName("vantorel_chat.db", "vantorel_chat"));
 }
+
+}  // namespace UserFileNamesTests
