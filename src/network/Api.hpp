@@ -2,7 +2,14 @@
 
 #include "src/models/AppModels/FileUploadTask.hpp"
 #include "src/models/ServerModels/Response/Challenge.hpp"
+#include "src/models/ServerModels/User.hpp"
+#include "src/network/AccountEndpointFrame.hpp"
+#include "src/network/AppModels/Request/CheckMobilePassCode.hpp"
+#include "src/network/AppModels/Request/UsersCreateSmsVerificationCode.hpp"
+#include "src/network/AppModels/Response/UsersCreateSmsVerificationCode.hpp"
 #include "src/network/AsyncSemaphore.hpp"
+#include "src/network/BizCodes.hpp"
+#include "src/network/ServerModels/Response/UsersLogoutAllSessions.hpp"
 #include "src/network/WithClientSettingsApi.hpp"
 
 #include <memory>
@@ -40,6 +47,21 @@ class Api final : public WithClientSettingsApi {
     // the request handle and the pausable subject. Returns at once and never fails here; failures
     // end the publisher. Main actor. Defined with the pipeline, in the stream engine's library.
     CompletionChunkStream startCompletionStream(const AppModels::Request::SharedCompletion& request) const;
+
+    // The account endpoints (the frame is AccountEndpointFrame; never a guest answer here). Main actor.
+
+    // GET "/api/v0/users/current": the user decoded from biz_data, whatever the business code.
+    Concurrency::Task<std::expected<ServerModels::User, Http::BizResponseError>> currentUser();
+    // POST "/api/v0/users/logout" {}: nothing on any valid envelope, whatever its business code.
+    Concurrency::Task<std::expected<void, Http::BizResponseError>> logout();
+    // POST "/api/v0/users/logout_all_sessions" {}: the envelope data as delivered.
+    Concurrency::Task<BizResult<Foundation::JSONValue, ServerModels::Response::UsersLogoutAllSessions::BizCode>>
+    usersLogoutAllSessions();
+    // The same operations as the guest client's, for the mobile rebinding flow.
+    Concurrency::Task<BizResult<AppModels::Response::UsersCreateSmsVerificationCode, BizCodes::CreateSmsVerificationCode>>
+    usersCreateSmsVerificationCode(AppModels::Request::UsersCreateSmsVerificationCode request);
+    Concurrency::Task<AccountEndpointFrame::CodeSplitResult<BizCodes::CheckSmsCode>> checkMobilePassCode(
+        AppModels::Request::CheckMobilePassCode request);
 
   private:
     std::shared_ptr<Http> http_;
