@@ -43,6 +43,9 @@ class Api final : public WithClientSettingsApi {
     Concurrency::Task<std::expected<ServerModels::Response::Challenge, Http::BizResponseError>>
     createPowChallenge(ApiEndpoint targetPath, std::optional<Http::RetrySetting> retry = std::nullopt);
 
+    // GET "/api/v0/users/current": the user decoded from biz_data, whatever the business code. Main actor.
+    Concurrency::Task<std::expected<ServerModels::User, Http::BizResponseError>> currentUser();
+
     // Sends a streamed request and reads it through the completion pipeline: the chunk batches,
     // the request handle and the pausable subject. Returns at once and never fails here; failures
     // end the publisher. Main actor. Defined with the pipeline, in the stream engine's library.
@@ -50,8 +53,6 @@ class Api final : public WithClientSettingsApi {
 
     // The account endpoints (the frame is AccountEndpointFrame; never a guest answer here). Main actor.
 
-    // GET "/api/v0/users/current": the user decoded from biz_data, whatever the business code.
-    Concurrency::Task<std::expected<ServerModels::User, Http::BizResponseError>> currentUser();
     // POST "/api/v0/users/logout" {}: nothing on any valid envelope, whatever its business code.
     Concurrency::Task<std::expected<void, Http::BizResponseError>> logout();
     // POST "/api/v0/users/logout_all_sessions" {}: the envelope data as delivered.

@@ -1,15 +1,6 @@
 // The account endpoints of the signed-in client.
 #include "src/network/Api.hpp"
 
-Concurrency::Task<std::expected<ServerModels::User, Http::BizResponseError>> Api::currentUser() {
-    auto sent = AccountEndpointFrame::send<ServerModels::User, Http::DefaultVTBizCode>(*http_, ApiEndpoint::current,
-                                                                                     std::nullopt);
-    auto result = co_await std::move(sent);
-    if (!result) co_return std::unexpected(std::move(result.error()));
-    // The user is read whatever the business code says.
-    co_return result->decodeBizData();
-}
-
 Concurrency::Task<std::expected<void, Http::BizResponseError>> Api::logout() {
     auto sent = AccountEndpointFrame::send<Foundation::JSONValue, Http::DefaultVTBizCode>(
         *http_, ApiEndpoint::logout, std::string(Http::EmptyEncodable));
