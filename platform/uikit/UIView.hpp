@@ -214,6 +214,10 @@ public:
     void removeLayoutGuide(const UILayoutGuide& guide);
     UILayoutGuide& layoutMarginsGuide();
     UILayoutGuide& safeAreaLayoutGuide();
+    // The part of the view the on-screen keyboard covers; while the keyboard is down, the part
+    // below the safe area. Its top is what content sits on to stay above the keyboard.
+    UILayoutGuide& keyboardLayoutGuide();
+    bool hasKeyboardLayoutGuide() const { return keyboardGuide_ != nullptr; }
 
     virtual void updateConstraints() {}
     void setNeedsUpdateConstraints();
@@ -349,6 +353,7 @@ private:
     std::vector<std::shared_ptr<UILayoutGuide>> guides_;
     std::shared_ptr<UILayoutGuide> marginsGuide_;
     std::shared_ptr<UILayoutGuide> safeAreaGuide_;
+    std::shared_ptr<UILayoutGuide> keyboardGuide_;
     bool needsUpdateConstraints_ = true;
     CGFloat layoutWidthHint_ = 0;
     std::unique_ptr<LayoutEngine> engine_;

@@ -26,8 +26,9 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-Request toRequest(const http::request<http::string_body>& message) {
+Request toRequest(const http::request<http::string_body>& message, std::string remoteAddress) {
     Request r;
+    r.remoteAddress = std::move(remoteAddress);
     r.method = std::string(message.method_string());
     r.target = std::string(message.target());
     const auto q = r.target.find('?');
@@ -144,13 +145,16 @@ struct Server::Impl {
     template <class Stream>
     asio::awaitable<void> serve(Stream stream) {
         try {
+            boost::system::error_code ignored;
+            const auto peer = beast::get_lowest_layer(stream).remote_endpoint(ignored);
+            const std::string remoteAddress = ignored ? std::string() : peer.address().to_string();
             beast::flat_buffer buffer;
             for (;;) {
                 http::request_parser<http::string_body> parser;
                 parser.body_limit(64 * 1024 * 1024);
                 co_await http::async_read(stream, buffer, parser, asio::use_awaitable);
                 const auto message = parser.release();
-                const Response response = dispatch(toRequest(message));
+                const Response response = dispatch(toRequest(message, remoteAddress));
                 if (!co_await answer(stream, message, response)) break;
             }
         } catch (const std::exception&) {
