@@ -10,6 +10,7 @@
 #include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/CGAffineTransform.hpp"
 #include "platform/uikit/Geometry.hpp"
+#include "platform/uikit/UIAccessibilityTraits.hpp"
 #include "platform/uikit/LayoutItem.hpp"
 #include "platform/uikit/NSKeyValueObservation.hpp"
 #include "platform/uikit/NSLayoutAnchor.hpp"
@@ -131,6 +132,8 @@ public:
     std::shared_ptr<UIView> viewWithTag(int tag);
     std::string accessibilityIdentifier;
     std::string accessibilityLabel;
+    bool isAccessibilityElement = false;
+    UIAccessibilityTraits accessibilityTraits = UIAccessibilityTraits::none;
 
     // The tree.
     // Empty when the superview is not owned by a shared pointer (a window kept by value).

@@ -19,7 +19,7 @@ void SessionViewController::viewDidLoad() {
             const auto self = weak.lock();
             if (!self) return;
             if (auto* navigation = self->navigationController()) {
-                navigation->setViewControllers({std::make_shared<LoginViewController>(false)}, true);
+                navigation->setViewControllers({LoginViewController::make(false)}, true);
             }
         })
         .store(cancels_);
