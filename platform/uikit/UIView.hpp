@@ -309,6 +309,7 @@ protected:
 
 private:
     friend class UIViewController;
+    friend class UIWindow;
     friend class NSLayoutConstraint;
     friend class LayoutEngine;
 

@@ -8,7 +8,6 @@
 // temporary folder without --data-folder). --region sets the country the service gives the client's
 // address (CN without it).
 
-#include "platform/crypto/Random.hpp"
 #include "tools/local-service/AccountRoutes.hpp"
 #include "tools/local-service/BodyDecryptor.hpp"
 #include "tools/local-service/CompletionService.hpp"
@@ -17,6 +16,7 @@
 #include "tools/local-service/ServiceRoutes.hpp"
 #include "tools/local-service/SignInService.hpp"
 
+#include <openssl/rand.h>
 #include <pthread.h>
 
 #include <csignal>
@@ -50,10 +50,10 @@ int usage() {
 // A password for the test account, new for each run: twelve letters and digits.
 std::optional<std::string> newTestPassword() {
     static constexpr std::string_view alphabet = "abcdefghijkmnpqrstuvwxyzACDEFGHJKLMNPQRTUVWXY3479";
-    const auto bytes = Crypto::randomBytes(12);
-    if (!bytes) return std::nullopt;
+    unsigned char bytes[12];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) return std::nullopt;
     std::string password;
-    for (const auto byte : *bytes) password += alphabet[byte % alphabet.size()];
+    for (const auto byte : bytes) password += alphabet[byte % alphabet.size()];
     return password;
 }
 
