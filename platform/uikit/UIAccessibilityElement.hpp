@@ -14,7 +14,8 @@ class UIView;
 // label, traits and frame in its container's coordinates.
 class UIAccessibilityElement {
   public:
-    explicit UIAccessibilityElement(std::weak_ptr<UIView> container) : accessibilityContainer(std::move(container)) {}
+    explicit UIAccessibilityElement(std::weak_ptr<UIView> container)
+        : accessibilityContainer(std::move(container)) {}
     virtual ~UIAccessibilityElement() = default;
 
     std::weak_ptr<UIView> accessibilityContainer;

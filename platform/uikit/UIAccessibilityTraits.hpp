@@ -5,7 +5,13 @@
 namespace UIKit {
 
 // What an accessibility element is, for the screen reader; combined as flags.
-enum class UIAccessibilityTraits : std::uint32_t { none = 0, button = 1, link = 2, staticText = 4, header = 8 };
+enum class UIAccessibilityTraits : std::uint32_t {
+    none = 0,
+    button = 1,
+    link = 2,
+    staticText = 4,
+    header = 8
+};
 
 inline UIAccessibilityTraits operator|(UIAccessibilityTraits a, UIAccessibilityTraits b) {
     return static_cast<UIAccessibilityTraits>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));

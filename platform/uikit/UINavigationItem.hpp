@@ -10,7 +10,7 @@ class UIViewController;
 // What a controller shows in the navigation bar while it is on top of its navigation controller:
 // a left and a right item. Setting one lays the bar out again.
 class UINavigationItem {
-public:
+  public:
     explicit UINavigationItem(UIViewController& owner) : owner_(owner) {}
     UINavigationItem(const UINavigationItem&) = delete;
     UINavigationItem& operator=(const UINavigationItem&) = delete;
@@ -20,7 +20,7 @@ public:
     const std::shared_ptr<UIBarButtonItem>& rightBarButtonItem() const { return right_; }
     void setRightBarButtonItem(std::shared_ptr<UIBarButtonItem> item);
 
-private:
+  private:
     void changed();
 
     UIViewController& owner_;

@@ -3,11 +3,14 @@
 namespace VTEvent {
 
 void trackLoginButtonClick(Properties::LoginButtonName buttonName, Properties::PageName pageName) {
-    send("login_button_click", {{"login_button_name", Properties::text(buttonName)}, {"page_name", Properties::text(pageName)}});
+    send("login_button_click",
+         {{"login_button_name", Properties::text(buttonName)}, {"page_name", Properties::text(pageName)}});
 }
 
-void trackLoginRequestResult(Properties::LoginRequestType type, bool isSuccess, std::optional<std::int64_t> timeElapsed) {
-    PropertyMap properties{{"login_request_type", Properties::text(type)}, {"is_success", std::int64_t{isSuccess ? 1 : 0}}};
+void trackLoginRequestResult(Properties::LoginRequestType type, bool isSuccess,
+                             std::optional<std::int64_t> timeElapsed) {
+    PropertyMap properties{{"login_request_type", Properties::text(type)},
+                           {"is_success", std::int64_t{isSuccess ? 1 : 0}}};
     if (timeElapsed) properties.emplace("time_elapsed", *timeElapsed);
     send("login_request_result", properties);
 }

@@ -12,15 +12,16 @@ Concurrency::Task<std::expected<void, Http::BizResponseError>> Api::logout() {
 Concurrency::Task<BizResult<Foundation::JSONValue, ServerModels::Response::UsersLogoutAllSessions::BizCode>>
 Api::usersLogoutAllSessions() {
     auto sent = AccountEndpointFrame::send<Foundation::JSONValue,
-                                                  ServerModels::Response::UsersLogoutAllSessions::BizCode>(
+                                           ServerModels::Response::UsersLogoutAllSessions::BizCode>(
         *http_, ApiEndpoint::usersLogoutAllSessions, std::string(Http::EmptyEncodable));
     co_return co_await std::move(sent);
 }
 
-Concurrency::Task<BizResult<AppModels::Response::UsersCreateSmsVerificationCode, BizCodes::CreateSmsVerificationCode>>
+Concurrency::Task<
+    BizResult<AppModels::Response::UsersCreateSmsVerificationCode, BizCodes::CreateSmsVerificationCode>>
 Api::usersCreateSmsVerificationCode(AppModels::Request::UsersCreateSmsVerificationCode request) {
     auto sent = AccountEndpointFrame::send<AppModels::Response::UsersCreateSmsVerificationCode,
-                                                  BizCodes::CreateSmsVerificationCode>(
+                                           BizCodes::CreateSmsVerificationCode>(
         *http_, ApiEndpoint::usersCreateSmsVerificationCode, request.jsonText());
     co_return co_await std::move(sent);
 }

@@ -10,9 +10,12 @@ std::string existingBizCodeDefaultText(std::int64_t code) {
     const std::string identifier = Foundation::Locale::current().identifier();
     const bool fullWidth =
         identifier.starts_with("zh") || identifier.starts_with("ja") || identifier.starts_with("ko");
-    const char* opening = fullWidth ? "\xEF\xBC\x88" "B" : " (B";
+    const char* opening = fullWidth ? "\xEF\xBC\x88"
+                                      "B"
+                                    : " (B";
     const char* closing = fullWidth ? "\xEF\xBC\x89" : ")";
-    return Foundation::localizedString("existingBizCodeDefaultToast") + opening + std::to_string(code) + closing;
+    return Foundation::localizedString("existingBizCodeDefaultToast") + opening + std::to_string(code) +
+           closing;
 }
 
 void showExistingBizCodeDefaultToast(std::int64_t code, const std::optional<std::string>& traceId) {

@@ -17,15 +17,17 @@
 #include <iterator>
 
 namespace SignInEndpointsTests {
+using AppModels::Request::BizLocale;
+using CaptchaManagerTypes::PassCodeScenario;
 using Concurrency::Task;
 using LocalService::envelope;
 using LocalService::envelopeResponse;
-using AppModels::Request::BizLocale;
-using CaptchaManagerTypes::PassCodeScenario;
 
 namespace {
 
-boost::json::object parsed(const std::string& text) { return boost::json::parse(text).as_object(); }
+boost::json::object parsed(const std::string& text) {
+    return boost::json::parse(text).as_object();
+}
 
 std::vector<std::string> keysOf(const boost::json::object& object) {
     std::vector<std::string> keys;
@@ -44,7 +46,8 @@ TEST(SignInBodies, OptionalKeysAreLeftOutAndEmptyStringsStay) {
     sms.locale = BizLocale::cn;
     sms.scenario = PassCodeScenario::resetPassword;
     auto body = parsed(sms.jsonText());
-    EXPECT_EQ(keysOf(body), (std::vector<std::string>{"hcaptcha_token", "locale", "scenario", "turnstile_token"}));
+    EXPECT_EQ(keysOf(body),
+              (std::vector<std::string>{"hcaptcha_token", "locale", "scenario", "turnstile_token"}));
     EXPECT_EQ(body["locale"], "zh_CN");
     EXPECT_EQ(body["scenario"], "reset_password");
     EXPECT_EQ(body["hcaptcha_token"], "");
@@ -53,7 +56,8 @@ TEST(SignInBodies, OptionalKeysAreLeftOutAndEmptyStringsStay) {
     sms.shumei_verification = AppModels::Request::ShumeiVerify{"CN", "rid-1"};
     sms.ticket = "t-1";
     body = parsed(sms.jsonText());
-    EXPECT_EQ(body["shumei_verification"].as_object(), (boost::json::object{{"region", "CN"}, {"rid", "rid-1"}}));
+    EXPECT_EQ(body["shumei_verification"].as_object(),
+              (boost::json::object{{"region", "CN"}, {"rid", "rid-1"}}));
     EXPECT_EQ(body["ticket"], "t-1");
 
     const AppModels::Request::UsersCreateEmailVerificationCode email;
@@ -83,7 +87,7 @@ TEST(SignInBodies, OptionalKeysAreLeftOutAndEmptyStringsStay) {
 
 TEST(SignInBodies, MessageLocaleIsChineseOnlyForExactlyZhCN) {
     const std::pair<const char*, BizLocale> cases[] = {
-        {"zh_CN", BizLocale::cn}, {"en_GB", BizLocale::en}, {"zh_TW", BizLocale::en},
+        {"zh_CN", BizLocale::cn},      {"en_GB", BizLocale::en}, {"zh_TW", BizLocale::en},
         {"zh-Hans_CN", BizLocale::en}, {"fr_FR", BizLocale::en}, {"", BizLocale::en}};
     for (const auto& [identifier, expected] : cases) {
         EXPECT_EQ(AppModels::Request::bizLocale(identifier), expected) << identifier;
@@ -117,10 +121,10 @@ TEST_F(SignInEndpointsTests, CodeSplitFollowsEachEndpointsKnownSet) {
     };
     const Case cases[] = {
         {"/api/v0/users/check_sms_code", 10, true},        {"/api/v0/users/check_sms_code", 3, true},
-        {"/api/v0/users/check_sms_code", -8, false},        {"/api/v0/users/check_sms_code", 11, false},
-        {"/api/v0/users/check_email_code", 10, false},      {"/api/v0/users/check_email_code", 8, true},
-        {"/api/v0/users/mobile_reset_password", 3, false},  {"/api/v0/users/mobile_reset_password", 4, true},
-        {"/api/v0/users/email_reset_password", 10, true},   {"/api/v0/users/email_reset_password", 1, false},
+        {"/api/v0/users/check_sms_code", -8, false},       {"/api/v0/users/check_sms_code", 11, false},
+        {"/api/v0/users/check_email_code", 10, false},     {"/api/v0/users/check_email_code", 8, true},
+        {"/api/v0/users/mobile_reset_password", 3, false}, {"/api/v0/users/mobile_reset_password", 4, true},
+        {"/api/v0/users/email_reset_password", 10, true},  {"/api/v0/users/email_reset_password", 1, false},
     };
     for (const auto& c : cases) {
         answerWith(c.path, c.code);
@@ -133,14 +137,13 @@ TEST_F(SignInEndpointsTests, CodeSplitFollowsEachEndpointsKnownSet) {
                 if (*result) {
                     typed = (*result)->rawValue;
                 } else {
-                    unknown = Http::UnknownBizCodeError<std::int64_t>{result->error().code,
-                                                                      result->error().bizCode.rawValue,
-                                                                      result->error().traceId};
+                    unknown = Http::UnknownBizCodeError<std::int64_t>{
+                        result->error().code, result->error().bizCode.rawValue, result->error().traceId};
                 }
             };
             if (path == "/api/v0/users/check_sms_code") {
-                auto sent = guest.checkMobilePassCode({"+86", mobile, "123456", std::nullopt,
-                                                       PassCodeScenario::resetPassword});
+                auto sent = guest.checkMobilePassCode(
+                    {"+86", mobile, "123456", std::nullopt, PassCodeScenario::resetPassword});
                 split(co_await std::move(sent));
             } else if (path == "/api/v0/users/check_email_code") {
                 auto sent = guest.checkEmailPassCode("a@example.com", "123456");
@@ -180,7 +183,9 @@ TEST_F(SignInEndpointsTests, CodeSplitFollowsEachEndpointsKnownSet) {
 // sign-in payload must carry all three keys; a code answer needs its send window.
 TEST_F(SignInEndpointsTests, PayloadsDecodeOnlyWhenComplete) {
     answerWith("/api/v0/users/login", 0, "null");
-    const auto login = run([&]() { return guest.usersLogin({"a@example.com", "", "password1", "+86", "d"}); });
+    const auto login = run([&]() {
+        return guest.usersLogin({"a@example.com", "", "password1", "+86", "d"});
+    });
     ASSERT_TRUE(login);
     const auto payload = login->decodeBizData();
     ASSERT_TRUE(payload);
@@ -248,11 +253,11 @@ TEST_F(SignInEndpointsTests, SignedInSignOutsSendEmptyBodiesAndIgnoreTheirCodes)
 }
 
 TEST_F(SignInEndpointsTests, CurrentUserReadsTheUserWhateverTheCode) {
-    const std::string user = R"({"id":"u-1","token":"t","email":"a@example.com","mobile_number":"","area_code":"",)"
-                             R"("status":0,"chat":{"is_muted":0},"has_legacy_chat_history":false})";
-    server.route("GET", "/api/v0/users/current", [user](const LocalService::Request&) {
-        return envelopeResponse(envelope(0, 5, user));
-    });
+    const std::string user =
+        R"({"id":"u-1","token":"t","email":"a@example.com","mobile_number":"","area_code":"",)"
+        R"("status":0,"chat":{"is_muted":0},"has_legacy_chat_history":false})";
+    server.route("GET", "/api/v0/users/current",
+                 [user](const LocalService::Request&) { return envelopeResponse(envelope(0, 5, user)); });
     Api api(std::make_shared<Http>(std::string("user-token"), std::nullopt));
     const auto current = run([&]() { return api.currentUser(); });
     ASSERT_TRUE(current);
@@ -287,8 +292,8 @@ class SignInServiceTests : public SignInEndpointsTests {
         ASSERT_TRUE(service->store().create("", mobile, "correct-horse"));
     }
 
-    BizResult<AppModels::Response::UsersCreateSmsVerificationCode, BizCodes::CreateSmsVerificationCode> requestCode(
-        const std::string& number, const std::string& captcha = "local-captcha-pass") {
+    BizResult<AppModels::Response::UsersCreateSmsVerificationCode, BizCodes::CreateSmsVerificationCode>
+    requestCode(const std::string& number, const std::string& captcha = "local-captcha-pass") {
         AppModels::Request::UsersCreateSmsVerificationCode request;
         request.mobile_number = number;
         request.hcaptcha_token = captcha;
@@ -382,7 +387,8 @@ TEST_F(SignInServiceTests, SmsCodesSignInWithinTheirLimits) {
     ASSERT_TRUE(again);
     EXPECT_EQ(again->bizCode, 1);
 
-    const auto wrong = run([&]() { return guest.usersLoginByMobileSms(mobile, "000000" == *code ? "111111" : "000000", "d"); });
+    const auto wrong = run(
+        [&]() { return guest.usersLoginByMobileSms(mobile, "000000" == *code ? "111111" : "000000", "d"); });
     ASSERT_TRUE(wrong);
     EXPECT_EQ(wrong->bizCode, 8);
     const auto right = run([&]() { return guest.usersLoginByMobileSms(mobile, *code, "d"); });
@@ -391,7 +397,8 @@ TEST_F(SignInServiceTests, SmsCodesSignInWithinTheirLimits) {
     const auto signedIn = right->decodeBizData();
     ASSERT_TRUE(signedIn);
     EXPECT_EQ(signedIn->user.mobile_number, mobile);
-    const auto smsBody = parsed(*testBodyDecryptor().open(server.requestsTo("/api/v0/users/login_by_mobile_sms").back()));
+    const auto smsBody =
+        parsed(*testBodyDecryptor().open(server.requestsTo("/api/v0/users/login_by_mobile_sms").back()));
     EXPECT_EQ(smsBody.at("area_code"), "+86");
     EXPECT_EQ(smsBody.at("os"), "ios");
 
@@ -400,11 +407,14 @@ TEST_F(SignInServiceTests, SmsCodesSignInWithinTheirLimits) {
     now += 61;
     ASSERT_EQ(requestCode(mobile)->bizCode, 0);
     now += 301;
-    EXPECT_EQ(run([&]() { return guest.usersLoginByMobileSms(mobile, *service->lastCode(mobile), "d"); })->bizCode, 7);
+    EXPECT_EQ(
+        run([&]() { return guest.usersLoginByMobileSms(mobile, *service->lastCode(mobile), "d"); })->bizCode,
+        7);
 
     const std::string fresh = "13900139000";
     ASSERT_EQ(requestCode(fresh)->bizCode, 0);
-    const auto created = run([&]() { return guest.usersLoginByMobileSms(fresh, *service->lastCode(fresh), "d"); });
+    const auto created =
+        run([&]() { return guest.usersLoginByMobileSms(fresh, *service->lastCode(fresh), "d"); });
     EXPECT_EQ(created->bizCode, 1);
     EXPECT_TRUE(service->store().byMobile(fresh));
 
@@ -424,23 +434,35 @@ TEST_F(SignInServiceTests, ForgottenPasswordIsCheckedThenReset) {
     const auto code = *service->lastCode(mobile);
 
     const auto unknown = run([&]() {
-        return guest.checkMobilePassCode({"+86", "13700137000", code, std::nullopt, PassCodeScenario::resetPassword});
+        return guest.checkMobilePassCode(
+            {"+86", "13700137000", code, std::nullopt, PassCodeScenario::resetPassword});
     });
     EXPECT_EQ(unknown->value().rawValue, 2);
     const auto checked = run([&]() {
-        return guest.checkMobilePassCode({"+86", mobile, code, std::nullopt, PassCodeScenario::resetPassword});
+        return guest.checkMobilePassCode(
+            {"+86", mobile, code, std::nullopt, PassCodeScenario::resetPassword});
     });
     ASSERT_TRUE(checked && *checked);
     EXPECT_EQ(checked->value().rawValue, 0);
 
     const auto tooShort = run([&]() { return guest.mobileResetPassword({"+86", mobile, "short", code}); });
     EXPECT_EQ(tooShort->value().rawValue, 4);
-    const auto reset = run([&]() { return guest.mobileResetPassword({"+86", mobile, "battery-staple", code}); });
+    const auto reset = run([&]() {
+        return guest.mobileResetPassword({"+86", mobile, "battery-staple", code});
+    });
     EXPECT_EQ(reset->value().rawValue, 0);
     // The code was spent by the reset.
-    EXPECT_EQ(run([&]() { return guest.mobileResetPassword({"+86", mobile, "battery-staple", code}); })->value().rawValue, 8);
+    EXPECT_EQ(run([&]() {
+                  return guest.mobileResetPassword({"+86", mobile, "battery-staple", code});
+              })
+                  ->value()
+                  .rawValue,
+              8);
     EXPECT_EQ(run([&]() { return guest.usersLogin({"", mobile, "correct-horse", "+86", "d"}); })->bizCode, 2);
-    EXPECT_EQ(run([&]() { return guest.usersLogin({"", mobile, "battery-staple", "+86", "d"}); })->bizCode, 0);
+    EXPECT_EQ(run([&]() {
+                  return guest.usersLogin({"", mobile, "battery-staple", "+86", "d"});
+              })->bizCode,
+              0);
 }
 
 }  // namespace SignInEndpointsTests

@@ -75,8 +75,10 @@ struct AccountStore::Statement {
     }
     void bindNull(int index) { sqlite3_bind_null(handle, index); }
     void bindOptionalText(int index, std::string_view text) {
-        if (text.empty()) bindNull(index);
-        else bind(index, text);
+        if (text.empty())
+            bindNull(index);
+        else
+            bind(index, text);
     }
     void bind(int index, std::int64_t value) { sqlite3_bind_int64(handle, index, value); }
     int step() { return handle ? sqlite3_step(handle) : SQLITE_MISUSE; }
@@ -88,11 +90,12 @@ struct AccountStore::Statement {
     std::int64_t integer(int column) const { return sqlite3_column_int64(handle, column); }
 };
 
-std::expected<std::unique_ptr<AccountStore>, std::string> AccountStore::open(const std::filesystem::path& path,
-                                                                             PasswordHash::Cost cost) {
+std::expected<std::unique_ptr<AccountStore>, std::string> AccountStore::open(
+    const std::filesystem::path& path, PasswordHash::Cost cost) {
     auto connection = std::make_unique<Connection>();
     if (sqlite3_open_v2(path.c_str(), &connection->db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
         return std::unexpected(std::string(connection->db ? sqlite3_errmsg(connection->db) : "cannot open"));
     }
     char* error = nullptr;
@@ -107,8 +110,8 @@ std::expected<std::unique_ptr<AccountStore>, std::string> AccountStore::open(con
 AccountStore::~AccountStore() = default;
 
 std::expected<AccountStore::Account, std::string> AccountStore::create(std::string_view email,
-                                                                      std::string_view mobile,
-                                                                      std::string_view password) {
+                                                                       std::string_view mobile,
+                                                                       std::string_view password) {
     const auto id = randomHex(8);
     if (!id) return std::unexpected(std::string("no random bytes"));
     std::string hash;
@@ -129,11 +132,13 @@ std::expected<AccountStore::Account, std::string> AccountStore::create(std::stri
     return Account{"u-" + *id, std::string(email), std::string(mobile), false, std::nullopt, !hash.empty()};
 }
 
-std::optional<AccountStore::Account> AccountStore::findWhere(std::string_view column, std::string_view value) {
+std::optional<AccountStore::Account> AccountStore::findWhere(std::string_view column,
+                                                             std::string_view value) {
     if (value.empty()) return std::nullopt;
     // The column is one of three names of ours, never outside text.
-    const std::string sql = "SELECT id, email, mobile, banned, need_birthday, password_hash FROM accounts WHERE " +
-                            std::string(column) + " = ?";
+    const std::string sql =
+        "SELECT id, email, mobile, banned, need_birthday, password_hash FROM accounts WHERE " +
+        std::string(column) + " = ?";
     const std::lock_guard lock(mutex_);
     Statement select(db_, sql.c_str());
     select.bind(1, value);
@@ -148,11 +153,15 @@ std::optional<AccountStore::Account> AccountStore::findWhere(std::string_view co
     return account;
 }
 
-std::optional<AccountStore::Account> AccountStore::byEmail(std::string_view email) { return findWhere("email", email); }
+std::optional<AccountStore::Account> AccountStore::byEmail(std::string_view email) {
+    return findWhere("email", email);
+}
 std::optional<AccountStore::Account> AccountStore::byMobile(std::string_view mobile) {
     return findWhere("mobile", mobile);
 }
-std::optional<AccountStore::Account> AccountStore::byId(std::string_view id) { return findWhere("id", id); }
+std::optional<AccountStore::Account> AccountStore::byId(std::string_view id) {
+    return findWhere("id", id);
+}
 
 bool AccountStore::checkPassword(std::string_view accountId, std::string_view password) {
     std::string stored;
@@ -188,8 +197,10 @@ bool AccountStore::setBanned(std::string_view accountId, bool banned) {
 bool AccountStore::setNeedBirthday(std::string_view accountId, std::optional<bool> needBirthday) {
     const std::lock_guard lock(mutex_);
     Statement update(db_, "UPDATE accounts SET need_birthday = ? WHERE id = ?");
-    if (needBirthday) update.bind(1, std::int64_t{*needBirthday ? 1 : 0});
-    else update.bindNull(1);
+    if (needBirthday)
+        update.bind(1, std::int64_t{*needBirthday ? 1 : 0});
+    else
+        update.bindNull(1);
     update.bind(2, accountId);
     return update.step() == SQLITE_DONE && sqlite3_changes(db_) == 1;
 }

@@ -50,8 +50,8 @@ std::optional<std::uint64_t> number(std::string_view text) {
 
 bool derive(std::string_view password, const unsigned char* salt, std::size_t saltLength, const Cost& cost,
             unsigned char* out, std::size_t outLength) {
-    return EVP_PBE_scrypt(password.data(), password.size(), salt, saltLength, cost.n, cost.r, cost.p, maxMemory,
-                          out, outLength) == 1;
+    return EVP_PBE_scrypt(password.data(), password.size(), salt, saltLength, cost.n, cost.r, cost.p,
+                          maxMemory, out, outLength) == 1;
 }
 
 }  // namespace
@@ -61,15 +61,16 @@ std::string make(std::string_view password, Cost cost) {
     unsigned char hash[hashBytes];
     if (RAND_bytes(salt, sizeof salt) != 1) return {};
     if (!derive(password, salt, sizeof salt, cost, hash, sizeof hash)) return {};
-    return "scrypt$" + std::to_string(cost.n) + "$" + std::to_string(cost.r) + "$" + std::to_string(cost.p) + "$" +
-           toHex(salt, sizeof salt) + "$" + toHex(hash, sizeof hash);
+    return "scrypt$" + std::to_string(cost.n) + "$" + std::to_string(cost.r) + "$" + std::to_string(cost.p) +
+           "$" + toHex(salt, sizeof salt) + "$" + toHex(hash, sizeof hash);
 }
 
 bool verify(std::string_view stored, std::string_view password) {
     std::vector<std::string_view> parts;
     for (std::size_t start = 0;;) {
         const auto end = stored.find('$', start);
-        parts.push_back(stored.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        parts.push_back(
+            stored.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
@@ -81,7 +82,8 @@ bool verify(std::string_view stored, std::string_view password) {
     const auto expected = fromHex(parts[5]);
     if (!n || !r || !p || !salt || !expected || expected->empty()) return false;
     std::vector<unsigned char> actual(expected->size());
-    if (!derive(password, salt->data(), salt->size(), Cost{*n, *r, *p}, actual.data(), actual.size())) return false;
+    if (!derive(password, salt->data(), salt->size(), Cost{*n, *r, *p}, actual.data(), actual.size()))
+        return false;
     return CRYPTO_memcmp(actual.data(), expected->data(), actual.size()) == 0;
 }
 

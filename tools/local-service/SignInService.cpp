@@ -2,8 +2,8 @@
 
 #include "tools/local-service/ServiceRoutes.hpp"
 
-#include <boost/json.hpp>
 #include <openssl/rand.h>
+#include <boost/json.hpp>
 
 #include <chrono>
 #include <regex>
@@ -23,9 +23,9 @@ double steadySeconds() {
 std::string sixDigits() {
     unsigned char bytes[4];
     if (RAND_bytes(bytes, sizeof bytes) != 1) return "000000";
-    const std::uint32_t value =
-        (std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 | bytes[3]) %
-        1000000;
+    const std::uint32_t value = (std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
+                                 std::uint32_t(bytes[2]) << 8 | bytes[3]) %
+                                1000000;
     std::string text = std::to_string(value);
     return std::string(6 - text.size(), '0') + text;
 }
@@ -128,7 +128,8 @@ struct SignInService::State {
     }
 
     // The send step of both code endpoints: limits, then a new code for the target.
-    std::optional<Response> sendCode(const Request& request, const std::string& target, const std::string& scenario) {
+    std::optional<Response> sendCode(const Request& request, const std::string& target,
+                                     const std::string& scenario) {
         const double t = now();
         if (!codeRequestsPerAddress.take(request.remoteAddress, t)) {
             return globalCode(tooManyRequests, "too many requests");
@@ -180,7 +181,8 @@ struct SignInService::State {
                (account && failuresPerAccount.isExhausted(account->id, t));
     }
 
-    std::optional<Response> signIn(const AccountStore::Account& account, std::int64_t bizCode, bool smsShape) {
+    std::optional<Response> signIn(const AccountStore::Account& account, std::int64_t bizCode,
+                                   bool smsShape) {
         const auto token = store->openSession(account.id);
         if (!token) return Response::text("", 500);
         const auto user = userJson(account, *token);
@@ -262,7 +264,8 @@ struct SignInService::State {
         if (!account) return answer(2);
         if (account->banned) return answer(3);
         if (isLockedOut(request, account)) return globalCode(tooManyRequests, "too many requests");
-        switch (checkCode(mobile, textMember(*body, "scenario"), textMember(*body, "sms_verification_code"), false)) {
+        switch (checkCode(mobile, textMember(*body, "scenario"), textMember(*body, "sms_verification_code"),
+                          false)) {
             case CodeCheck::expired:
                 return answer(7);
             case CodeCheck::wrong:
@@ -343,13 +346,15 @@ struct SignInService::State {
     }
 };
 
-std::expected<std::unique_ptr<SignInService>, std::string> SignInService::make(Server& server, BodyDecryptor decryptor,
-                                                                              Options options) {
+std::expected<std::unique_ptr<SignInService>, std::string> SignInService::make(Server& server,
+                                                                               BodyDecryptor decryptor,
+                                                                               Options options) {
     auto store = AccountStore::open(options.databasePath, options.cost);
     if (!store) return std::unexpected("account store: " + store.error());
     auto state = std::make_shared<State>(std::move(decryptor), std::move(options), std::move(*store));
     const std::weak_ptr<State> weak = state;
-    const auto add = [&server, weak](const char* method, const char* path, Response (State::*handler)(const Request&)) {
+    const auto add = [&server, weak](const char* method, const char* path,
+                                     Response (State::*handler)(const Request&)) {
         server.route(method, path, [weak, handler](const Request& request) {
             const auto state = weak.lock();
             if (!state) return Response::text("", 503);
@@ -378,7 +383,9 @@ std::expected<std::unique_ptr<SignInService>, std::string> SignInService::make(S
 
 SignInService::~SignInService() = default;
 
-AccountStore& SignInService::store() { return *state_->store; }
+AccountStore& SignInService::store() {
+    return *state_->store;
+}
 
 std::optional<std::string> SignInService::lastCode(std::string_view target) const {
     const std::lock_guard lock(state_->mutex);

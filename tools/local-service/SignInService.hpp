@@ -48,7 +48,8 @@ class SignInService {
     };
 
     // Installs the routes on the server; fails when the store cannot be opened.
-    static std::expected<std::unique_ptr<SignInService>, std::string> make(Server& server, BodyDecryptor decryptor,
+    static std::expected<std::unique_ptr<SignInService>, std::string> make(Server& server,
+                                                                           BodyDecryptor decryptor,
                                                                            Options options);
     ~SignInService();
     SignInService(const SignInService&) = delete;

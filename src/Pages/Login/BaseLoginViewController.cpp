@@ -33,7 +33,8 @@ void BaseLoginViewController::viewWillLayoutSubviews() {
     UIKit::UIViewController::viewWillLayoutSubviews();
     const UIKit::CGRect bounds = view()->bounds();
     const UIKit::CGFloat width = std::min(bounds.width(), maximumContentWidth);
-    containerView()->setFrame({bounds.minX() + (bounds.width() - width) / 2, bounds.minY(), width, bounds.height()});
+    containerView()->setFrame(
+        {bounds.minX() + (bounds.width() - width) / 2, bounds.minY(), width, bounds.height()});
 }
 
 void BaseLoginViewController::viewDidAppear(bool animated) {

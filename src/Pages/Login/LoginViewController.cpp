@@ -28,7 +28,8 @@
 
 namespace {
 
-// The primary button's colours: accent blue on white pages, white on dark ones.
+// The primary button's title: white on its dark fill in light mode, near-black on its light fill in
+// dark mode.
 const UIKit::UIColor& loginPrimaryButtonText() {
     static const UIKit::UIColor color =
         UIKit::UIColor::dynamic(UIKit::UIColor::fromHex(0xFFFFFF), UIKit::UIColor::fromHex(0x0F0F0F));
@@ -36,6 +37,11 @@ const UIKit::UIColor& loginPrimaryButtonText() {
 }
 
 bool loginIsCN(RegionManager::Region region) { return region == RegionManager::Region::CN; }
+
+Concurrency::Task<void> loginScreenSetUp(std::shared_ptr<LoginViewController> screen) {
+    auto prepare = screen->prepareLoginOptions();
+    co_await std::move(prepare);
+}
 
 }  // namespace
 
@@ -59,11 +65,11 @@ LoginViewController::Environment LoginViewController::appEnvironment() {
 std::shared_ptr<LoginViewController> LoginViewController::make(bool isGuestLogin, Environment environment) {
     auto screen = std::make_shared<LoginViewController>(Token{}, isGuestLogin, std::move(environment));
     screen->build();
-    // The set-up holds the screen until it ends.
-    screen->setUpTask_ = Concurrency::spawnOnMainActor([screen]() -> Concurrency::Task<void> {
-        auto prepare = screen->prepareLoginOptions();
-        co_await std::move(prepare);
-    });
+    // The set-up's frame holds the screen until it ends, or until it is dropped unfinished (a
+    // declined consent leaves nothing to resume it): neither the screen nor the body the task keeps
+    // holds the task.
+    const std::weak_ptr<LoginViewController> weak = screen;
+    (void)Concurrency::spawnOnMainActor([weak] { return loginScreenSetUp(weak.lock()); });
     return screen;
 }
 

@@ -62,7 +62,6 @@ class LoginViewController final : public BaseLoginViewController {
     const std::shared_ptr<VTLoadingToastView>& loadingToastView() const { return loadingToastView_; }
     const std::optional<RegionManager::Region>& region() const { return region_; }
     bool regionInfoIsReady() const { return regionInfoIsReady_; }
-    const std::optional<Concurrency::TaskHandle<void>>& setUpTask() const { return setUpTask_; }
     const std::vector<std::shared_ptr<VTButton>>& loginButtons() const { return loginButtons_; }
     bool hasPrivacyAlert() const { return privacyAlertDismissable_ != nullptr; }
     bool hasLaunchPrivacyAlert() const { return chinesePrivacyAlertDismissable_ != nullptr; }
@@ -116,7 +115,6 @@ class LoginViewController final : public BaseLoginViewController {
     std::function<void()> onAppeared_;
     bool appeared_ = false;
     UIKit::UIFontPtr baseButtonFont_;
-    std::optional<Concurrency::TaskHandle<void>> setUpTask_;
     std::vector<UIKit::NSLayoutConstraintPtr> logoConstraints_;
     std::vector<UIKit::NSLayoutConstraintPtr> operationConstraints_;
     std::vector<std::shared_ptr<VTButton>> loginButtons_;

@@ -23,9 +23,12 @@ std::string policyPageURL(RegionManager::Region region, std::string_view page) {
 
 std::string carrierTermsName(VTCarrierLogin::PhoneChannel channel) {
     switch (channel) {
-        case VTCarrierLogin::PhoneChannel::CTCC: return "China Telecom Esurfing Account Service Terms";
-        case VTCarrierLogin::PhoneChannel::CMCC: return "China Mobile Authentication Service Term";
-        case VTCarrierLogin::PhoneChannel::CUCC: return "China Unicom Certification Service Agreement";
+        case VTCarrierLogin::PhoneChannel::CTCC:
+            return "China Telecom Esurfing Account Service Terms";
+        case VTCarrierLogin::PhoneChannel::CMCC:
+            return "China Mobile Authentication Service Term";
+        case VTCarrierLogin::PhoneChannel::CUCC:
+            return "China Unicom Certification Service Agreement";
     }
     return {};
 }
@@ -45,7 +48,8 @@ UIKit::NSAttributedString LoginViewController::makeAgreementText(
     UIKit::CGFloat fontSize, UIKit::CGFloat lineHeight) const {
     const std::string policy =
         AgreementMarkdown::link(Foundation::localizedString("privacyPolicy"), privacyPolicyURL(region));
-    const std::string terms = AgreementMarkdown::link(Foundation::localizedString("termsOfUse"), termsOfUseURL(region));
+    const std::string terms =
+        AgreementMarkdown::link(Foundation::localizedString("termsOfUse"), termsOfUseURL(region));
     std::string markdown;
     if (!oneTapLoginInfo) {
         markdown = LocalizedFormat::checkboxTextWithoutOneClickLogin(terms, policy);
@@ -60,7 +64,8 @@ UIKit::NSAttributedString LoginViewController::makeAgreementText(
         const std::string name = Foundation::Locale::current().identifier().starts_with("zh")
                                      ? element.privacyName
                                      : carrierTermsName(oneTapLoginInfo->channel);
-        markdown = LocalizedFormat::checkboxTextWithOneClickLogin(terms, policy, AgreementMarkdown::link(name, address));
+        markdown = LocalizedFormat::checkboxTextWithOneClickLogin(terms, policy,
+                                                                  AgreementMarkdown::link(name, address));
     }
     auto text = AgreementMarkdown::attributedString(markdown);
     const auto font = UIKit::UIFont::systemFont(fontSize);
@@ -78,7 +83,8 @@ UIKit::NSAttributedString LoginViewController::makeAgreementText(
 }
 
 UIKit::NSAttributedString LoginViewController::launchPrivacyText(RegionManager::Region region) const {
-    const std::string terms = AgreementMarkdown::link(Foundation::localizedString("termsOfUse"), termsOfUseURL(region));
+    const std::string terms =
+        AgreementMarkdown::link(Foundation::localizedString("termsOfUse"), termsOfUseURL(region));
     const std::string policy =
         AgreementMarkdown::link(Foundation::localizedString("privacyPolicy"), privacyPolicyURL(region));
     auto text = AgreementMarkdown::attributedString(LocalizedFormat::termsAgreeOnLaunch(terms, policy));
@@ -89,7 +95,8 @@ UIKit::NSAttributedString LoginViewController::launchPrivacyText(RegionManager::
     std::vector<UIKit::NSRange> links;
     text.enumerateAttribute(UIKit::NSAttributedStringKey::link, text.fullRange(),
                             [&links](const UIKit::NSAttributes& run, UIKit::NSRange range) {
-                                if (run.link && Foundation::URL::fromString(*run.link)) links.push_back(range);
+                                if (run.link && Foundation::URL::fromString(*run.link))
+                                    links.push_back(range);
                             });
     UIKit::NSAttributes linkColour;
     linkColour.foregroundColor = Palette::textPrimary();
@@ -100,13 +107,15 @@ UIKit::NSAttributedString LoginViewController::launchPrivacyText(RegionManager::
 Concurrency::Task<void> LoginViewController::checkPrivacy(RegionManager::Region region) {
     if (APPKVStorage::shared().privacyAgree()) co_return;
     if (region != RegionManager::Region::CN) co_return;
-    const std::weak_ptr<LoginViewController> weak = std::static_pointer_cast<LoginViewController>(shared_from_this());
+    const std::weak_ptr<LoginViewController> weak =
+        std::static_pointer_cast<LoginViewController>(shared_from_this());
     auto body = [weak, region](std::shared_ptr<SafeContinuation<void>> continuation) {
         const auto self = weak.lock();
         if (!self) return;
         AlertManager::AlertConfig config;
         config.title = Foundation::localizedString("launchWelcome");
-        config.subtitle = AlertManager::AlertConfig::Subtitle::attributedString(self->launchPrivacyText(region));
+        config.subtitle =
+            AlertManager::AlertConfig::Subtitle::attributedString(self->launchPrivacyText(region));
         config.onLinkClick = [weak](const Foundation::URL& url) {
             const auto screen = weak.lock();
             if (!screen || !screen->chinesePrivacyAlertDismissable_) return;

@@ -31,17 +31,19 @@ std::shared_ptr<LoginViewModel> LoginViewModel::make(std::weak_ptr<UIKit::UIView
     // Two four-way ORs chained with the last flag; every flag sends its value on subscription.
     const auto providers = isAnyOf(model->isAppleLogingin, model->isOneTapLogingin, model->isWXLogingin,
                                    model->isGoogleLogingin);
-    const auto own = providers.combineLatest(model->isPasswordLogingin.publisher())
-                         .combineLatest(model->isCheckingPasscode.publisher())
-                         .combineLatest(model->isChangingPassword.publisher())
-                         .map([](const auto& v) {
-                             return anyFlagSet(v.first.first.first, v.first.first.second, v.first.second, v.second);
-                         });
-    model->disableLoginListener_ = own.combineLatest(model->isSigningUp.publisher())
-                                       .map([](const std::pair<bool, bool>& v) { return v.first || v.second; })
-                                       .sink([weak](bool disabled) {
-                                           if (const auto self = weak.lock()) self->disableLogin = disabled;
-                                       });
+    const auto own =
+        providers.combineLatest(model->isPasswordLogingin.publisher())
+            .combineLatest(model->isCheckingPasscode.publisher())
+            .combineLatest(model->isChangingPassword.publisher())
+            .map([](const auto& v) {
+                return anyFlagSet(v.first.first.first, v.first.first.second, v.first.second, v.second);
+            });
+    model->disableLoginListener_ =
+        own.combineLatest(model->isSigningUp.publisher())
+            .map([](const std::pair<bool, bool>& v) { return v.first || v.second; })
+            .sink([weak](bool disabled) {
+                if (const auto self = weak.lock()) self->disableLogin = disabled;
+            });
     return model;
 }
 
@@ -53,13 +55,17 @@ Combine::Publisher<bool, Combine::Never> LoginViewModel::isAnyOf(const CurrentVa
         .combineLatest(b.publisher())
         .combineLatest(c.publisher())
         .combineLatest(d.publisher())
-        .map([](const auto& v) { return anyFlagSet(v.first.first.first, v.first.first.second, v.first.second, v.second); });
+        .map([](const auto& v) {
+            return anyFlagSet(v.first.first.first, v.first.first.second, v.first.second, v.second);
+        });
 }
 
-LoginViewModel::LoginViewModel(Token, std::weak_ptr<UIKit::UIViewController> delegate, Environment environment)
+LoginViewModel::LoginViewModel(Token, std::weak_ptr<UIKit::UIViewController> delegate,
+                               Environment environment)
     : delegate(std::move(delegate)), environment_(std::move(environment)) {}
 
-void LoginViewModel::runGuarded(const CurrentValuePublished<bool>& flag, VTEvent::Properties::PageName pageName,
+void LoginViewModel::runGuarded(const CurrentValuePublished<bool>& flag,
+                                VTEvent::Properties::PageName pageName,
                                 VTEvent::Properties::LoginRequestType requestType,
                                 std::function<Concurrency::Task<void>(std::shared_ptr<Flow>)> body) {
     if (isLogining || flag.wrappedValue()) return;
@@ -76,7 +82,8 @@ void LoginViewModel::runGuarded(const CurrentValuePublished<bool>& flag, VTEvent
             // The finish step: every path of the flow ends here.
             self->isLogining = false;
             flag.setWrappedValue(false);
-            const auto elapsed = static_cast<std::int64_t>(std::floor((self->environment_.now() - flow->startedAt) * 1000));
+            const auto elapsed =
+                static_cast<std::int64_t>(std::floor((self->environment_.now() - flow->startedAt) * 1000));
             VTEvent::trackLoginRequestResult(requestType, flow->success, elapsed);
         });
 }
@@ -98,7 +105,8 @@ void LoginViewModel::loginWithCode(const std::string& mobile, const std::string&
                });
 }
 
-void LoginViewModel::checkResetPasscode(const CaptchaManagerTypes::Account& account, const std::string& passcode) {
+void LoginViewModel::checkResetPasscode(const CaptchaManagerTypes::Account& account,
+                                        const std::string& passcode) {
     runGuarded(isCheckingPasscode, VTEvent::Properties::PageName::resetPasswordVerify,
                account.isEmail() ? VTEvent::Properties::LoginRequestType::checkEmailCode
                                  : VTEvent::Properties::LoginRequestType::checkSmsCode,
@@ -151,7 +159,8 @@ void LoginViewModel::didLogin(const AppModels::User& user) {
     navigation->setViewControllers(
         {std::make_shared<WelcomeViewController>([weakNavigation] {
             const auto controller = weakNavigation.lock();
-            auto* target = controller ? dynamic_cast<UIKit::UINavigationController*>(controller.get()) : nullptr;
+            auto* target =
+                controller ? dynamic_cast<UIKit::UINavigationController*>(controller.get()) : nullptr;
             if (!target) return;
             auto& storage = APPKVStorage::shared();
             storage.objectWillChange().send();

@@ -17,7 +17,8 @@ constexpr const char* loginFlowAreaCode = "+86";
 
 // A code split's answer: the unknown code's deferred toast, else the known code's own toast.
 template <class C>
-std::optional<C> showSplitOutcome(const std::expected<AccountEndpointFrame::CodeSplit<C>, Http::BizResponseError>& result) {
+std::optional<C> showSplitOutcome(
+    const std::expected<AccountEndpointFrame::CodeSplit<C>, Http::BizResponseError>& result) {
     if (!result) {
         result.error().showDefaultToast(false);
         return std::nullopt;
@@ -48,8 +49,11 @@ Concurrency::Task<void> LoginViewModel::passwordFlow(std::shared_ptr<Flow> flow,
     }
     const auto code = result->bizCode;
     if (code != 0) {
-        if (BizCodes::Login::isKnown(code)) BizCodes::Login(code).showToast();
-        else UnexpectedBizCodeToast::schedule(Http::UnknownBizCodeError<BizCodes::Login>{code, BizCodes::Login(code), result->traceId});
+        if (BizCodes::Login::isKnown(code))
+            BizCodes::Login(code).showToast();
+        else
+            UnexpectedBizCodeToast::schedule(
+                Http::UnknownBizCodeError<BizCodes::Login>{code, BizCodes::Login(code), result->traceId});
         co_return;
     }
     const auto payload = result->decodeBizData();
@@ -59,9 +63,10 @@ Concurrency::Task<void> LoginViewModel::passwordFlow(std::shared_ptr<Flow> flow,
     }
     if (!*payload) {
         if (result->reportBadResponseDataError) {
-            result->reportBadResponseDataError(ResponseBodyExcerpt::make(result->responseData),
-                                               VTEvent::Properties::HttpBadResponseDataType::missingExpectedData,
-                                               "/users/login should have user data");
+            result->reportBadResponseDataError(
+                ResponseBodyExcerpt::make(result->responseData),
+                VTEvent::Properties::HttpBadResponseDataType::missingExpectedData,
+                "/users/login should have user data");
         }
         const Http::BizResponseError error =
             Http::BizResponseError::NullBizData{{result->traceId, result->cfRayId, result->hwcRay}};
@@ -77,7 +82,8 @@ Concurrency::Task<void> LoginViewModel::codeFlow(std::shared_ptr<Flow> flow, std
     auto fetch = environment_.fetchDeviceId();
     const auto deviceId = co_await std::move(fetch);
     if (!deviceId) co_return;
-    auto send = environment_.guestApi()->usersLoginByMobileSms(std::move(mobile), std::move(passcode), *deviceId);
+    auto send =
+        environment_.guestApi()->usersLoginByMobileSms(std::move(mobile), std::move(passcode), *deviceId);
     const auto result = co_await std::move(send);
     if (!result) {
         result.error().showDefaultToast(false);
@@ -103,7 +109,8 @@ Concurrency::Task<void> LoginViewModel::codeFlow(std::shared_ptr<Flow> flow, std
 }
 
 Concurrency::Task<void> LoginViewModel::checkResetFlow(std::shared_ptr<Flow> flow,
-                                                       CaptchaManagerTypes::Account account, std::string passcode) {
+                                                       CaptchaManagerTypes::Account account,
+                                                       std::string passcode) {
     bool verified = false;
     if (account.isEmail()) {
         auto send = environment_.guestApi()->checkEmailPassCode(account.text, passcode);
@@ -111,7 +118,8 @@ Concurrency::Task<void> LoginViewModel::checkResetFlow(std::shared_ptr<Flow> flo
         const auto code = showSplitOutcome(result);
         verified = code && code->rawValue == 0;
     } else {
-        AppModels::Request::CheckMobilePassCode request{loginFlowAreaCode, account.text, passcode, std::nullopt,
+        AppModels::Request::CheckMobilePassCode request{loginFlowAreaCode, account.text, passcode,
+                                                        std::nullopt,
                                                         CaptchaManagerTypes::PassCodeScenario::resetPassword};
         auto send = environment_.guestApi()->checkMobilePassCode(std::move(request));
         const auto result = co_await std::move(send);
@@ -127,8 +135,9 @@ Concurrency::Task<void> LoginViewModel::checkResetFlow(std::shared_ptr<Flow> flo
     if (navigation && next) replaceTopViewController(*navigation, next, true);
 }
 
-Concurrency::Task<void> LoginViewModel::resetFlow(std::shared_ptr<Flow> flow, CaptchaManagerTypes::Account account,
-                                                  std::string passcode, std::string password) {
+Concurrency::Task<void> LoginViewModel::resetFlow(std::shared_ptr<Flow> flow,
+                                                  CaptchaManagerTypes::Account account, std::string passcode,
+                                                  std::string password) {
     bool done = false;
     if (account.isEmail()) {
         AppModels::Request::ResetEmail request{account.text, std::move(password), std::move(passcode)};

@@ -47,14 +47,17 @@ PasscodeTexts passcodeTexts(const PasscodeVerifyTypes::Usage& usage) {
         usage);
 }
 
-UIKit::NSAttributedString passcodeLineText(const std::string& text, const UIKit::UIFontPtr& font, UIKit::CGFloat lineHeight,
-                                           const UIKit::UIColor& color, UIKit::NSLineBreakMode lineBreak) {
+UIKit::NSAttributedString passcodeLineText(const std::string& text, const UIKit::UIFontPtr& font,
+                                           UIKit::CGFloat lineHeight, const UIKit::UIColor& color,
+                                           UIKit::NSLineBreakMode lineBreak) {
     auto attributes = fixedLineHeightAttributes(font, lineHeight, UIKit::NSTextAlignment::center, lineBreak);
     attributes.foregroundColor = color;
     return UIKit::NSAttributedString(text, attributes);
 }
 
-void showInputErrorToast(const std::string& message) { ToastSink::showText(message, std::nullopt); }
+void showInputErrorToast(const std::string& message) {
+    ToastSink::showText(message, std::nullopt);
+}
 
 }  // namespace
 
@@ -65,40 +68,53 @@ std::string PasscodeVerifyViewController::InputError::message() const {
 CaptchaManagerTypes::PassCodeScenario PasscodeVerifyViewController::scenario(const Usage& usage) {
     using S = CaptchaManagerTypes::PassCodeScenario;
     switch (usage.index()) {
-        case 0: return S::appleBind;
-        case 1: return S::wechatBind;
-        case 2: return S::resetPassword;
-        case 3: return S::unbindForRebind;
-        case 4: return S::bindForReBind;
-        default: return S::login;
+        case 0:
+            return S::appleBind;
+        case 1:
+            return S::wechatBind;
+        case 2:
+            return S::resetPassword;
+        case 3:
+            return S::unbindForRebind;
+        case 4:
+            return S::bindForReBind;
+        default:
+            return S::login;
     }
 }
 
 VTEvent::Properties::PageName PasscodeVerifyViewController::pageName(const Usage& usage) {
     using P = VTEvent::Properties::PageName;
     switch (usage.index()) {
-        case 0: return P::appleVerification;
-        case 1: return P::wechatVerification;
-        case 2: return P::resetPasswordVerify;
-        case 3: return P::mobileRebindVerify;
-        case 4: return P::mobileRebindVerifyNew;
-        default: return P::smsLogin;
+        case 0:
+            return P::appleVerification;
+        case 1:
+            return P::wechatVerification;
+        case 2:
+            return P::resetPasswordVerify;
+        case 3:
+            return P::mobileRebindVerify;
+        case 4:
+            return P::mobileRebindVerifyNew;
+        default:
+            return P::smsLogin;
     }
 }
 
 std::shared_ptr<PasscodeVerifyViewController> PasscodeVerifyViewController::make(
     std::shared_ptr<PasscodeVerifyCoordinator> coordinator, Usage usage, RegionManager::Region region,
     CaptchaManager* captcha) {
-    auto screen = std::make_shared<PasscodeVerifyViewController>(Token{}, std::move(coordinator), std::move(usage),
-                                                                 region, captcha ? *captcha : CaptchaManager::shared());
+    auto screen =
+        std::make_shared<PasscodeVerifyViewController>(Token{}, std::move(coordinator), std::move(usage),
+                                                       region, captcha ? *captcha : CaptchaManager::shared());
     if (const auto* forgot = std::get_if<PasscodeVerifyTypes::ForgotPassword>(&screen->usage_))
         screen->accountInput()->textField()->setText(forgot->passThroughAccount);
     return screen;
 }
 
-PasscodeVerifyViewController::PasscodeVerifyViewController(Token, std::shared_ptr<PasscodeVerifyCoordinator> coordinator,
-                                                           Usage usage, RegionManager::Region region,
-                                                           CaptchaManager& captcha)
+PasscodeVerifyViewController::PasscodeVerifyViewController(
+    Token, std::shared_ptr<PasscodeVerifyCoordinator> coordinator, Usage usage, RegionManager::Region region,
+    CaptchaManager& captcha)
     : usage_(std::move(usage)),
       region_(region),
       pageName_(pageName(usage_)),
@@ -121,7 +137,8 @@ PasscodeVerifyViewController::PasscodeVerifyViewController(Token, std::shared_pt
 }
 
 bool PasscodeVerifyViewController::usesEitherKind() const {
-    return std::holds_alternative<PasscodeVerifyTypes::ForgotPassword>(usage_) && region_ != RegionManager::Region::CN;
+    return std::holds_alternative<PasscodeVerifyTypes::ForgotPassword>(usage_) &&
+           region_ != RegionManager::Region::CN;
 }
 
 void PasscodeVerifyViewController::viewDidLoad() {
@@ -141,7 +158,10 @@ void PasscodeVerifyViewController::viewDidLoad() {
     if (currentMobileLabel_) {
         stack->addStackSubview(currentMobileLabel_).addPadding(36);
     } else {
-        stack->addStackSubview(accountInput()).setLastSubviewHeight(50).insetLastSubviewAcrossAxis(32).addPadding(16);
+        stack->addStackSubview(accountInput())
+            .setLastSubviewHeight(50)
+            .insetLastSubviewAcrossAxis(32)
+            .addPadding(16);
     }
     stack->addStackSubview(passCodeInput()).setLastSubviewHeight(50).insetLastSubviewAcrossAxis(32);
     stack->addSpacer();
@@ -169,14 +189,15 @@ void PasscodeVerifyViewController::viewDidLoad() {
 }
 
 void PasscodeVerifyViewController::setTitle(const std::string& text) {
-    titleLb_->setAttributedText(passcodeLineText(text, UIKit::UIFont::systemFont(22, UIKit::UIFontWeightSemibold), 30.8,
-                                                 Palette::textPrimary(), titleLb_->lineBreakMode()));
+    titleLb_->setAttributedText(passcodeLineText(text,
+                                                 UIKit::UIFont::systemFont(22, UIKit::UIFontWeightSemibold),
+                                                 30.8, Palette::textPrimary(), titleLb_->lineBreakMode()));
 }
 
 void PasscodeVerifyViewController::setSubtitle(const std::string& text) {
     if (!subTitleLb_) return;
-    subTitleLb_->setAttributedText(
-        passcodeLineText(text, UIKit::UIFont::systemFont(14), 19.6, Palette::textCaption(), subTitleLb_->lineBreakMode()));
+    subTitleLb_->setAttributedText(passcodeLineText(text, UIKit::UIFont::systemFont(14), 19.6,
+                                                    Palette::textCaption(), subTitleLb_->lineBreakMode()));
 }
 
 void PasscodeVerifyViewController::setConfirmTitle(const std::string& text) {
@@ -249,7 +270,8 @@ const std::shared_ptr<VTButton>& PasscodeVerifyViewController::confirmButton() {
     button->apply(config);
     button->setBackgroundColor(Palette::accent());
     button->apply(std::make_shared<VTButton::BorderConfig>(Palette::accent()));
-    button->autoMaxCornerConfig = VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
+    button->autoMaxCornerConfig =
+        VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
     button->stateChangeConfig =
         std::make_pair(VTButton::highlightAlpha(0.7), VTButton::StateChangeConfig::animateTouchDown);
     const std::weak_ptr<PasscodeVerifyViewController> weak =
@@ -278,7 +300,8 @@ PasscodeVerifyViewController::checkAccountAutomatically() {
                                        : CaptchaManagerTypes::Account::mobile(field.text());
 }
 
-std::expected<std::string, PasscodeVerifyViewController::InputError> PasscodeVerifyViewController::checkPasscode() {
+std::expected<std::string, PasscodeVerifyViewController::InputError>
+PasscodeVerifyViewController::checkPasscode() {
     auto& field = *passCodeInput()->textView();
     if (const auto failed = PassCodeChecker::check(StringBinding::of(field)))
         return std::unexpected(InputError{InputError::Kind::invalidPasscode, *failed});
@@ -289,7 +312,8 @@ std::optional<CaptchaManagerTypes::Account> PasscodeVerifyViewController::curren
     const auto account = usesEitherKind() ? checkAccountAutomatically() : checkMobile();
     if (account) return *account;
     // The old-number step has no account row: its empty field always fails, silently.
-    if (!std::holds_alternative<PasscodeVerifyTypes::VerifyOldNumber>(usage_)) showInputErrorToast(account.error().message());
+    if (!std::holds_alternative<PasscodeVerifyTypes::VerifyOldNumber>(usage_))
+        showInputErrorToast(account.error().message());
     return std::nullopt;
 }
 
@@ -323,8 +347,8 @@ std::shared_ptr<UIKit::UIView> PasscodeVerifyViewController::preferredFirstRespo
 
 void PasscodeVerifyViewController::goBack() {
     auto* navigation = navigationController();
-    const bool presentedRoot = navigation && navigation->presentingViewController() &&
-                               navigation->viewControllers().size() == 1;
+    const bool presentedRoot =
+        navigation && navigation->presentingViewController() && navigation->viewControllers().size() == 1;
     BaseLoginViewController::goBack();
     coordinator_->cancel();
     if (!presentedRoot || !contentView_) return;

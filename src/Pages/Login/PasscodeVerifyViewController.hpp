@@ -37,9 +37,9 @@ class PasscodeVerifyViewController final : public BaseLoginViewController {
         std::string message() const;
     };
 
-    static std::shared_ptr<PasscodeVerifyViewController> make(std::shared_ptr<PasscodeVerifyCoordinator> coordinator,
-                                                              Usage usage, RegionManager::Region region,
-                                                              CaptchaManager* captcha = nullptr);
+    static std::shared_ptr<PasscodeVerifyViewController> make(
+        std::shared_ptr<PasscodeVerifyCoordinator> coordinator, Usage usage, RegionManager::Region region,
+        CaptchaManager* captcha = nullptr);
     struct Token {};  // make() is the way to create one
     PasscodeVerifyViewController(Token, std::shared_ptr<PasscodeVerifyCoordinator> coordinator, Usage usage,
                                  RegionManager::Region region, CaptchaManager& captcha);

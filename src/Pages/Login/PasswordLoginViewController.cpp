@@ -41,8 +41,8 @@ void bindPasswordScreenDisabled(UIKit::UIView& view, const CurrentValuePublished
 
 }  // namespace
 
-std::shared_ptr<PasswordLoginViewController> PasswordLoginViewController::make(std::shared_ptr<LoginViewModel> vm,
-                                                                               RegionManager::Region region) {
+std::shared_ptr<PasswordLoginViewController> PasswordLoginViewController::make(
+    std::shared_ptr<LoginViewModel> vm, RegionManager::Region region) {
     return std::make_shared<PasswordLoginViewController>(Token{}, std::move(vm), region);
 }
 
@@ -51,7 +51,8 @@ PasswordLoginViewController::PasswordLoginViewController(Token, std::shared_ptr<
     : region_(region), vm_(std::move(vm)) {
     UIKit::NSAttributes attributes;
     attributes.foregroundColor = Palette::textPrimary();
-    titleLb_ = VTDynamicTextLabel::make(UIKit::UIFont::systemFont(22, UIKit::UIFontWeightSemibold), attributes);
+    titleLb_ =
+        VTDynamicTextLabel::make(UIKit::UIFont::systemFont(22, UIKit::UIFontWeightSemibold), attributes);
     titleLb_->enableDynamicSize = false;
     titleLb_->setLineHeight(LineHeight::scale(1.4));
     titleLb_->setTextAlignment(UIKit::NSTextAlignment::center);
@@ -59,7 +60,9 @@ PasswordLoginViewController::PasswordLoginViewController(Token, std::shared_ptr<
     titleLb_->setRawText(Foundation::localizedString("passwordLoginButton"));
 }
 
-bool PasswordLoginViewController::isPopGestureEnabled() const { return !vm_->isPasswordLogingin.wrappedValue(); }
+bool PasswordLoginViewController::isPopGestureEnabled() const {
+    return !vm_->isPasswordLogingin.wrappedValue();
+}
 
 std::shared_ptr<UIKit::UIView> PasswordLoginViewController::preferredFirstResponder() {
     return accountInput()->textField();
@@ -76,7 +79,8 @@ const std::shared_ptr<AccountInputView>& PasswordLoginViewController::accountInp
     return accountInput_;
 }
 
-const std::shared_ptr<PasswordLoginViewController::PasswordInputView>& PasswordLoginViewController::passwordInputView() {
+const std::shared_ptr<PasswordLoginViewController::PasswordInputView>&
+PasswordLoginViewController::passwordInputView() {
     if (passwordInputView_) return passwordInputView_;
     passwordInputView_ = PasswordInputView::make(Foundation::localizedString("signInPasswordPlaceholder"),
                                                  UIKit::UITextContentType::password);
@@ -111,7 +115,8 @@ const std::shared_ptr<VTButton>& PasswordLoginViewController::loginButton() {
         std::make_pair(VTButton::highlightAlpha(0.7), VTButton::StateChangeConfig::animateTouchDown);
     button->setBackgroundColor(Palette::accent());
     button->apply(std::make_shared<VTButton::BorderConfig>(Palette::accent()));
-    button->autoMaxCornerConfig = VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
+    button->autoMaxCornerConfig =
+        VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
     const std::string title = Foundation::localizedString("loginButton");
     auto config = std::make_shared<VTButton::IconTitleConfig>(
         title, UIKit::UIColor::white(), UIKit::UIFont::systemFont(17, UIKit::UIFontWeightMedium), 1);
@@ -141,8 +146,14 @@ void PasswordLoginViewController::viewDidLoad() {
 
     auto stack = AutoStackLayout::make(AutoStackLayout::Direction::vertical);
     stack->addPadding(36).addStackSubview(titleLb_).insetLastSubviewAcrossAxis(32);
-    stack->addPadding(36).addStackSubview(accountInput()).insetLastSubviewAcrossAxis(32).setLastSubviewHeight(50);
-    stack->addPadding(16).addStackSubview(passwordInputView()).insetLastSubviewAcrossAxis(32).setLastSubviewHeight(50);
+    stack->addPadding(36)
+        .addStackSubview(accountInput())
+        .insetLastSubviewAcrossAxis(32)
+        .setLastSubviewHeight(50);
+    stack->addPadding(16)
+        .addStackSubview(passwordInputView())
+        .insetLastSubviewAcrossAxis(32)
+        .setLastSubviewHeight(50);
     stack->addPadding(16).addStackSubview(forgotButton(), AutoStackLayout::Alignment::start(32));
     stack->addSpacer();
     stack->addStackSubview(loginButton()).insetLastSubviewAcrossAxis(32).setLastSubviewHeight(50);
@@ -187,8 +198,10 @@ void PasswordLoginViewController::login() {
     if (!password) return;
     const std::string account = accountField.text();
     LoginEditing::endEditingApplicationWide();
-    if (account.find('@') != std::string::npos) vm_->loginWithPassword(account, "", *password);
-    else vm_->loginWithPassword("", account, *password);
+    if (account.find('@') != std::string::npos)
+        vm_->loginWithPassword(account, "", *password);
+    else
+        vm_->loginWithPassword("", account, *password);
 }
 
 std::optional<std::string> PasswordLoginViewController::validatedPassword() {

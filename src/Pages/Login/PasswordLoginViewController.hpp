@@ -50,7 +50,9 @@ class PasswordLoginViewController final : public BaseLoginViewController {
     const std::shared_ptr<VTButton>& forgotButton();
     const std::shared_ptr<VTButton>& loginButton();
     RegionManager::Region region() const { return region_; }
-    const std::shared_ptr<UIKit::UIImageView>& forgotPasswordViewSnapshot() const { return forgotPasswordViewSnapshot_; }
+    const std::shared_ptr<UIKit::UIImageView>& forgotPasswordViewSnapshot() const {
+        return forgotPasswordViewSnapshot_;
+    }
 
   private:
     std::shared_ptr<VTDynamicTextLabel> titleLb_;

@@ -15,7 +15,8 @@ std::shared_ptr<PasswordInputView> PasswordInputView::make(const std::string& pl
     return view;
 }
 
-PasswordInputView::PasswordInputView(Token, const std::string& placeholder, UIKit::UITextContentType textContentType)
+PasswordInputView::PasswordInputView(Token, const std::string& placeholder,
+                                     UIKit::UITextContentType textContentType)
     : AutoStackLayout(Direction::horizontal), passwordInput_(PlaceholderTextField::make(placeholder, 16)) {
     passwordInput_->traits.isSecureTextEntry = true;
     passwordInput_->traits.textContentType = textContentType;
@@ -33,7 +34,8 @@ void PasswordInputView::build() {
     button->isAccessibilityElement = false;
     button->setContentHuggingPriority(1000, UIKit::UILayoutConstraintAxis::horizontal);
     button->setContentCompressionResistancePriority(1000, UIKit::UILayoutConstraintAxis::horizontal);
-    const std::weak_ptr<PasswordInputView> weak = std::static_pointer_cast<PasswordInputView>(shared_from_this());
+    const std::weak_ptr<PasswordInputView> weak =
+        std::static_pointer_cast<PasswordInputView>(shared_from_this());
     button->setOnTap([weak] {
         const auto self = weak.lock();
         if (!self) return;
@@ -53,7 +55,8 @@ void PasswordInputView::build() {
 std::shared_ptr<UIKit::UIView> PasswordInputView::hitTest(UIKit::CGPoint point, const UIKit::UIEvent* event) {
     auto found = AutoStackLayout::hitTest(point, event);
     if (!found) return nullptr;
-    if (found == passwordInput_ || found == visibleChangeButton_ || passwordInput_->isFirstResponder()) return found;
+    if (found == passwordInput_ || found == visibleChangeButton_ || passwordInput_->isFirstResponder())
+        return found;
     if (found->isDescendant(*visibleChangeButton_)) return found;
     return passwordInput_;
 }

@@ -9,6 +9,7 @@
 #include "src/app/Account/GuestContext.hpp"
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/app/VTEvent.hpp"
+#include "src/foundation/LocalizedFormat.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/GuestApi.hpp"
 #include "src/network/ToastSink.hpp"
@@ -29,16 +30,27 @@ Concurrency::Task<CaptchaResult> askCaptchaClient(CaptchaManagerTypes::CaptchaEr
     challenge.host = theme == UIKit::UIUserInterfaceStyle::dark ? "dark" : "light";
     challenge.locale = Foundation::Locale::current().identifier();
     auto body = [challenge, kind](Concurrency::CheckedContinuation<CaptchaResult> continuation) {
-        Vendor::CaptchaClient::shared()->verify(
-            challenge, [continuation, kind](std::expected<std::string, Vendor::CaptchaClient::Failure> answer) {
-                // The stand-in may answer on any thread; the manager goes on on the main actor.
-                Concurrency::MainActor::post([continuation, kind, answer = std::move(answer)] {
-                    if (answer) continuation.resume(*answer);
-                    else continuation.resume(std::unexpected(CaptchaManagerTypes::CaptchaError{kind, answer.error()}));
-                });
+        Vendor::CaptchaClient::shared()->verify(challenge, [continuation, kind](
+                                                               std::expected<std::string,
+                                                                             Vendor::CaptchaClient::Failure>
+                                                                   answer) {
+            // The stand-in may answer on any thread; the manager goes on on the main actor.
+            Concurrency::MainActor::post([continuation, kind, answer = std::move(answer)] {
+                if (answer) {
+                    continuation.resume(*answer);
+                    return;
+                }
+                // The international captcha tells its own failures (a challenge the user
+                // closed is none); the domestic one tells none.
+                if (kind == CaptchaManagerTypes::CaptchaError::Kind::hcaptcha &&
+                    answer.error() == Vendor::CaptchaClient::Failure::failed)
+                    ToastSink::showText(LocalizedFormat::hcaptchaUnexpectedToast("failed"), std::nullopt);
+                continuation.resume(std::unexpected(CaptchaManagerTypes::CaptchaError{kind, answer.error()}));
             });
+        });
     };
-    co_return co_await Concurrency::withCheckedContinuation<CaptchaResult>("CaptchaManager.verify", std::move(body));
+    co_return co_await Concurrency::withCheckedContinuation<CaptchaResult>("CaptchaManager.verify",
+                                                                           std::move(body));
 }
 
 // A tick every second on the main loop until cancelled.
@@ -195,7 +207,8 @@ void CaptchaManager::handleOutcome(const Result& result, bool isEmail, double st
     startCoolDown(payload->send_window_secs);
 }
 
-Concurrency::Task<void> CaptchaManager::sendRebindCode(std::string rid, std::string hcaptchaToken, Usage usage) {
+Concurrency::Task<void> CaptchaManager::sendRebindCode(std::string rid, std::string hcaptchaToken,
+                                                       Usage usage) {
     std::string ticket;
     std::shared_ptr<Api> api;
     if (const auto* old = std::get_if<PasscodeVerifyTypes::VerifyOldNumber>(&usage)) {

@@ -61,10 +61,11 @@ class CaptchaManager {
     // The domestic captcha's result id (through the captcha client).
     Concurrency::Task<std::expected<std::string, CaptchaError>> requestRid();
     // The international captcha's token, in the caller's colour scheme.
-    Concurrency::Task<std::expected<std::string, CaptchaError>> validateHCaptcha(UIKit::UIUserInterfaceStyle theme);
+    Concurrency::Task<std::expected<std::string, CaptchaError>> validateHCaptcha(
+        UIKit::UIUserInterfaceStyle theme);
     // Passes the region's captcha, then sends the code of a number-change step.
-    Concurrency::Task<std::expected<void, CaptchaError>> sendCodeWithCaptcha(UIKit::UIUserInterfaceStyle theme,
-                                                                            Usage usage);
+    Concurrency::Task<std::expected<void, CaptchaError>> sendCodeWithCaptcha(
+        UIKit::UIUserInterfaceStyle theme, Usage usage);
     // Whether a code request outside mainland China goes through the international captcha.
     bool usesInternationalCaptcha() const;
 

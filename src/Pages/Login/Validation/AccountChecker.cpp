@@ -6,12 +6,18 @@
 
 std::string AccountChecker::message() const {
     switch (value) {
-        case Case::emptyAccount: return Foundation::localizedString("authWarnAccountEmpty");
-        case Case::invalidAccount: return Foundation::localizedString("authWarnAccountInvalid");
-        case Case::emptyMobile: return Foundation::localizedString("authWarnMobileEmpty");
-        case Case::invalidMobile: return Foundation::localizedString("authWarnMobileInvalid");
-        case Case::emptyEmail: return Foundation::localizedString("authWarnEmailEmpty");
-        case Case::invalidEmail: return Foundation::localizedString("authWarnEmailInvalid");
+        case Case::emptyAccount:
+            return Foundation::localizedString("authWarnAccountEmpty");
+        case Case::invalidAccount:
+            return Foundation::localizedString("authWarnAccountInvalid");
+        case Case::emptyMobile:
+            return Foundation::localizedString("authWarnMobileEmpty");
+        case Case::invalidMobile:
+            return Foundation::localizedString("authWarnMobileInvalid");
+        case Case::emptyEmail:
+            return Foundation::localizedString("authWarnEmailEmpty");
+        case Case::invalidEmail:
+            return Foundation::localizedString("authWarnEmailInvalid");
     }
     return {};
 }

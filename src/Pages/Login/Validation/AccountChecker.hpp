@@ -17,7 +17,7 @@ class AccountChecker final : public FormChecker {
     Case value;
 
     std::string message() const override;
-    friend bool operator==(const AccountChecker&, const AccountChecker&) = default;
+    friend bool operator==(const AccountChecker& a, const AccountChecker& b) { return a.value == b.value; }
 
     // Empty, then every space (U+0020 only) removed and a leading "+86" dropped: 1 and ten digits.
     static std::optional<AccountChecker> checkMobile(const StringBinding& text);

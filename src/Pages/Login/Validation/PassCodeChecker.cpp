@@ -4,7 +4,8 @@
 #include "src/Markdown/CharacterCount.hpp"
 
 std::string PassCodeChecker::message() const {
-    return Foundation::localizedString(value == Case::empty ? "authWarnPassCodeEmpty" : "authWarnPassCodeInvalid");
+    return Foundation::localizedString(value == Case::empty ? "authWarnPassCodeEmpty"
+                                                            : "authWarnPassCodeInvalid");
 }
 
 std::optional<PassCodeChecker> PassCodeChecker::check(const StringBinding& text) {

@@ -14,7 +14,7 @@ class PassCodeChecker final : public FormChecker {
     Case value;
 
     std::string message() const override;
-    friend bool operator==(const PassCodeChecker&, const PassCodeChecker&) = default;
+    friend bool operator==(const PassCodeChecker& a, const PassCodeChecker& b) { return a.value == b.value; }
 
     static constexpr std::size_t length = 6;
     static std::optional<PassCodeChecker> check(const StringBinding& text);

@@ -4,7 +4,8 @@
 #include "src/Markdown/CharacterCount.hpp"
 
 std::string PasswordChecker::message() const {
-    return Foundation::localizedString(value == Case::empty ? "authWarnPasswordEmpty" : "authWarnPasswordInvalid");
+    return Foundation::localizedString(value == Case::empty ? "authWarnPasswordEmpty"
+                                                            : "authWarnPasswordInvalid");
 }
 
 std::optional<PasswordChecker> PasswordChecker::check(const StringBinding& text) {

@@ -14,7 +14,7 @@ class PasswordChecker final : public FormChecker {
     Case value;
 
     std::string message() const override;
-    friend bool operator==(const PasswordChecker&, const PasswordChecker&) = default;
+    friend bool operator==(const PasswordChecker& a, const PasswordChecker& b) { return a.value == b.value; }
 
     static constexpr std::size_t minimumLength = 8;
     static constexpr std::size_t maximumLength = 50;

@@ -13,9 +13,12 @@ constexpr UIKit::CGFloat accountRowLineHeight = 24;
 
 const char* placeholderKey(AccountInputView::Mode mode) {
     switch (mode) {
-        case AccountInputView::Mode::email: return "emailPlaceholder";
-        case AccountInputView::Mode::phone: return "phoneNumberPlaceholder";
-        case AccountInputView::Mode::emailOrPhone: return "emailPhonePlaceholder";
+        case AccountInputView::Mode::email:
+            return "emailPlaceholder";
+        case AccountInputView::Mode::phone:
+            return "phoneNumberPlaceholder";
+        case AccountInputView::Mode::emailOrPhone:
+            return "emailPhonePlaceholder";
     }
     return "emailPhonePlaceholder";
 }
@@ -23,7 +26,8 @@ const char* placeholderKey(AccountInputView::Mode mode) {
 }  // namespace
 
 AccountInputView::AccountInputView(Mode mode)
-    : mode_(mode), textField_(PlaceholderTextField::make(Foundation::localizedString(placeholderKey(mode)), 16)) {
+    : mode_(mode),
+      textField_(PlaceholderTextField::make(Foundation::localizedString(placeholderKey(mode)), 16)) {
     auto& field = *textField_;
     switch (mode) {
         case Mode::email:
@@ -34,7 +38,9 @@ AccountInputView::AccountInputView(Mode mode)
             field.traits.keyboardType = UIKit::UIKeyboardType::numberPad;
             field.traits.textContentType = UIKit::UITextContentType::telephoneNumber;
             break;
-        case Mode::emailOrPhone: field.traits.keyboardType = UIKit::UIKeyboardType::defaultType; break;
+        case Mode::emailOrPhone:
+            field.traits.keyboardType = UIKit::UIKeyboardType::defaultType;
+            break;
     }
     addSubview(textField_);
     field.setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -42,12 +48,13 @@ AccountInputView::AccountInputView(Mode mode)
         field.autoFixBlock = fixPhoneNumber;
         const auto font = UIKit::UIFont::systemFont(16, UIKit::UIFontWeightMedium);
         areaCodeLabel_ = UIKit::UILabel::make();
-        auto attributes = fixedLineHeightAttributes(font, accountRowLineHeight, UIKit::NSTextAlignment::center,
-                                                    areaCodeLabel_->lineBreakMode());
+        auto attributes = fixedLineHeightAttributes(
+            font, accountRowLineHeight, UIKit::NSTextAlignment::center, areaCodeLabel_->lineBreakMode());
         attributes.foregroundColor = Palette::textPrimary();
         areaCodeLabel_->setAttributedText(UIKit::NSAttributedString("+86", attributes));
         areaCodeLabel_->setContentHuggingPriority(1000, UIKit::UILayoutConstraintAxis::horizontal);
-        areaCodeLabel_->setContentCompressionResistancePriority(1000, UIKit::UILayoutConstraintAxis::horizontal);
+        areaCodeLabel_->setContentCompressionResistancePriority(1000,
+                                                                UIKit::UILayoutConstraintAxis::horizontal);
         areaCodeLabel_->isAccessibilityElement = true;
         addSubview(areaCodeLabel_);
         areaCodeLabel_->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -57,7 +64,8 @@ AccountInputView::AccountInputView(Mode mode)
             areaCodeLabel_->centerYAnchor().constraintEqualTo(centerYAnchor()),
             field.leadingAnchor().constraintEqualTo(areaCodeLabel_->trailingAnchor(), 8),
             field.trailingAnchor().constraintEqualTo(trailingAnchor(), -16),
-            field.firstBaselineAnchor().constraintEqualTo(areaCodeLabel_->firstBaselineAnchor(), -baselineShift),
+            field.firstBaselineAnchor().constraintEqualTo(areaCodeLabel_->firstBaselineAnchor(),
+                                                          -baselineShift),
         });
     } else {
         UIKit::NSLayoutConstraint::activate({
@@ -68,7 +76,9 @@ AccountInputView::AccountInputView(Mode mode)
     }
 }
 
-bool AccountInputView::becomeFirstResponder() { return textField_->becomeFirstResponder(); }
+bool AccountInputView::becomeFirstResponder() {
+    return textField_->becomeFirstResponder();
+}
 
 std::shared_ptr<UIKit::UIView> AccountInputView::hitTest(UIKit::CGPoint point, const UIKit::UIEvent* event) {
     auto found = UIKit::UIView::hitTest(point, event);

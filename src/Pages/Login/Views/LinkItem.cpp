@@ -6,5 +6,6 @@ LinkItem::LinkItem(UIKit::NSRange range, const std::shared_ptr<UIKit::UITextView
     : UIKit::UIAccessibilityElement(textView), range(range) {
     isAccessibilityElement = true;
     accessibilityTraits = UIKit::UIAccessibilityTraits::link;
-    accessibilityLabel = textView ? textView->attributedText().attributedSubstring(range).string() : std::string();
+    accessibilityLabel =
+        textView ? textView->attributedText().attributedSubstring(range).string() : std::string();
 }

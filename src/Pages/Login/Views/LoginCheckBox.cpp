@@ -85,7 +85,9 @@ void LoginCheckBox::drawBox(bool resetImage) {
     layer.borderWidth = 1.5;
 }
 
-void LoginCheckBox::themeDidChange() { drawBox(false); }
+void LoginCheckBox::themeDidChange() {
+    drawBox(false);
+}
 
 void LoginCheckBox::setAttributedText(const UIKit::NSAttributedString& text) {
     lb_->setAttributedText(text);
@@ -93,11 +95,12 @@ void LoginCheckBox::setAttributedText(const UIKit::NSAttributedString& text) {
     const auto& shown = lb_->attributedText();
     if (!shown.empty()) {
         accessibilityElements_.emplace_back(std::static_pointer_cast<UIKit::UIView>(checkBox_));
-        shown.enumerateAttribute(UIKit::NSAttributedStringKey::link, shown.fullRange(),
-                                 [this](const UIKit::NSAttributes& attributes, UIKit::NSRange range) {
-                                     if (!checkBoxLinkURL(attributes.link)) return;
-                                     accessibilityElements_.emplace_back(std::make_shared<LinkItem>(range, lb_));
-                                 });
+        shown.enumerateAttribute(
+            UIKit::NSAttributedStringKey::link, shown.fullRange(),
+            [this](const UIKit::NSAttributes& attributes, UIKit::NSRange range) {
+                if (!checkBoxLinkURL(attributes.link)) return;
+                accessibilityElements_.emplace_back(std::make_shared<LinkItem>(range, lb_));
+            });
     }
     updateLinkAccessibilityFrames();
 }
@@ -137,7 +140,8 @@ void LoginCheckBox::onTap(const UIKit::UIGestureRecognizer& tap) {
     setChecked(!checked_);
 }
 
-bool LoginCheckBox::textViewShouldInteractWithURL(UIKit::UITextView&, const std::string& url, UIKit::NSRange) {
+bool LoginCheckBox::textViewShouldInteractWithURL(UIKit::UITextView&, const std::string& url,
+                                                  UIKit::NSRange) {
     if (const auto parsed = Foundation::URL::fromString(url); parsed && onShowLink_) onShowLink_(*parsed);
     return false;
 }

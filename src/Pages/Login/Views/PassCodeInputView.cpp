@@ -30,7 +30,8 @@ UIKit::NSAttributedString sendCodeTitle(const std::optional<std::int64_t>& remai
 
 }  // namespace
 
-std::shared_ptr<PassCodeInputView> PassCodeInputView::make(AccountProvider onGetAccount, UsageProvider onGetUsage,
+std::shared_ptr<PassCodeInputView> PassCodeInputView::make(AccountProvider onGetAccount,
+                                                           UsageProvider onGetUsage,
                                                            CaptchaManagerTypes::PassCodeScenario scenario,
                                                            VTEvent::Properties::PageName pageName,
                                                            CaptchaManager& captcha) {
@@ -55,7 +56,8 @@ PassCodeInputView::PassCodeInputView(Token, AccountProvider onGetAccount, UsageP
 }
 
 void PassCodeInputView::build() {
-    const std::weak_ptr<PassCodeInputView> weak = std::static_pointer_cast<PassCodeInputView>(shared_from_this());
+    const std::weak_ptr<PassCodeInputView> weak =
+        std::static_pointer_cast<PassCodeInputView>(shared_from_this());
     auto button = VTButton::make();
     button->stateChangeConfig =
         std::make_pair(VTButton::highlightAlpha(0.7), VTButton::StateChangeConfig::animateTouchDown);
@@ -71,9 +73,10 @@ void PassCodeInputView::build() {
     label.setContentCompressionResistancePriority(1000, UIKit::UILayoutConstraintAxis::horizontal);
     button->apply(config);
     const std::weak_ptr<VTButton> weakButton = button;
-    captcha_.enable.sink([weakButton](bool enabled) {
-                       if (const auto b = weakButton.lock()) b->setEnabled(enabled);
-                   })
+    captcha_.enable
+        .sink([weakButton](bool enabled) {
+            if (const auto b = weakButton.lock()) b->setEnabled(enabled);
+        })
         .store(cancels);
     button->setOnTap([weak] {
         if (const auto self = weak.lock()) self->sendCode();
@@ -114,26 +117,28 @@ void PassCodeInputView::sendCode() {
         }
         CaptchaManager* captcha = &captcha_;
         const auto scenario = scenario_;
-        Concurrency::spawnOnMainActor([captcha, theme, account = *account, scenario, usage]() -> Concurrency::Task<void> {
-            std::string token;
-            std::string rid;
-            const bool newNumber = usage && std::holds_alternative<PasscodeVerifyTypes::VerifyNewNumber>(*usage);
-            if (!newNumber) {
-                if (captcha->usesInternationalCaptcha()) {
-                    auto validate = captcha->validateHCaptcha(theme);
-                    auto answer = co_await std::move(validate);
-                    if (!answer) co_return;
-                    token = *answer;
-                } else {
-                    auto request = captcha->requestRid();
-                    auto answer = co_await std::move(request);
-                    if (!answer) co_return;
-                    rid = *answer;
+        Concurrency::spawnOnMainActor(
+            [captcha, theme, account = *account, scenario, usage]() -> Concurrency::Task<void> {
+                std::string token;
+                std::string rid;
+                const bool newNumber =
+                    usage && std::holds_alternative<PasscodeVerifyTypes::VerifyNewNumber>(*usage);
+                if (!newNumber) {
+                    if (captcha->usesInternationalCaptcha()) {
+                        auto validate = captcha->validateHCaptcha(theme);
+                        auto answer = co_await std::move(validate);
+                        if (!answer) co_return;
+                        token = *answer;
+                    } else {
+                        auto request = captcha->requestRid();
+                        auto answer = co_await std::move(request);
+                        if (!answer) co_return;
+                        rid = *answer;
+                    }
                 }
-            }
-            auto send = captcha->sendCode(account, rid, token, scenario, usage);
-            co_await std::move(send);
-        });
+                auto send = captcha->sendCode(account, rid, token, scenario, usage);
+                co_await std::move(send);
+            });
         return;
     }
     if (usage && std::holds_alternative<PasscodeVerifyTypes::VerifyOldNumber>(*usage)) {

@@ -8,9 +8,11 @@ std::shared_ptr<PlaceholderTextField> PlaceholderTextField::make(const std::stri
                                                                  UIKit::CGFloat fontSize) {
     auto field = std::make_shared<PlaceholderTextField>(Token{}, placeholder, fontSize);
     field->delegate = field;
-    field->addAction([weak = std::weak_ptr<PlaceholderTextField>(field)](UIKit::UIControl&) {
-        if (const auto self = weak.lock()) self->updatePlaceholderVisibility();
-    }, UIKit::UIControlEvents::editingChanged);
+    field->addAction(
+        [weak = std::weak_ptr<PlaceholderTextField>(field)](UIKit::UIControl&) {
+            if (const auto self = weak.lock()) self->updatePlaceholderVisibility();
+        },
+        UIKit::UIControlEvents::editingChanged);
     return field;
 }
 

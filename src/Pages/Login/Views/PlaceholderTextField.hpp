@@ -17,7 +17,8 @@ class UILabel;
 // the field's own text setter. It is its own delegate.
 class PlaceholderTextField : public UIKit::UITextField, public UIKit::UITextFieldDelegate {
   public:
-    static std::shared_ptr<PlaceholderTextField> make(const std::string& placeholder, UIKit::CGFloat fontSize);
+    static std::shared_ptr<PlaceholderTextField> make(const std::string& placeholder,
+                                                      UIKit::CGFloat fontSize);
     struct Token {};  // make() is the way to create one
     PlaceholderTextField(Token, const std::string& placeholder, UIKit::CGFloat fontSize);
 

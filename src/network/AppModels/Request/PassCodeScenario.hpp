@@ -8,7 +8,15 @@
 namespace CaptchaManagerTypes {
 
 // Why a verification code is requested or checked; travels as its raw value.
-enum class PassCodeScenario { register_, login, resetPassword, wechatBind, appleBind, unbindForRebind, bindForReBind };
+enum class PassCodeScenario {
+    register_,
+    login,
+    resetPassword,
+    wechatBind,
+    appleBind,
+    unbindForRebind,
+    bindForReBind
+};
 
 }  // namespace CaptchaManagerTypes
 
@@ -16,5 +24,6 @@ template <>
 struct Foundation::RawEnum<CaptchaManagerTypes::PassCodeScenario> {
     static constexpr std::string_view name = "PassCodeScenario";
     static constexpr std::array<std::string_view, 7> values{
-        "register", "login", "reset_password", "wechat_bind", "apple_bind", "unbind_for_rebind", "bind_for_rebind"};
+        "register",          "login",          "reset_password", "wechat_bind", "apple_bind",
+        "unbind_for_rebind", "bind_for_rebind"};
 };
