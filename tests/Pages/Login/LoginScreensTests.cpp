@@ -191,6 +191,8 @@ TEST_F(LoginScreens, TheCodeScreenChecksItsFieldsThenSignsIn) {
     EXPECT_EQ(screen->titleLb()->text(), Foundation::localizedString("verificationCodeLoginButton"));
     auto& account = *screen->accountInput()->textField();
     auto& code = *screen->passCodeInput()->textView();
+    EXPECT_EQ(screen->passCodeInput()->frame().height(), 50) << "the send button spans the row";
+    EXPECT_EQ(screen->passCodeInput()->sendCodeButton()->frame().height(), 50);
 
     tapView(*screen->confirmButton());
     EXPECT_EQ(lastToast(), Foundation::localizedString("authWarnMobileEmpty"));

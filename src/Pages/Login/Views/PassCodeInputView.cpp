@@ -69,7 +69,9 @@ void PassCodeInputView::build() {
     label.setUserInteractionEnabled(false);
     label.setNumberOfLines(1);
     label.setTextAlignment(UIKit::NSTextAlignment::center);
-    label.setContentHuggingPriority(1000, UIKit::UILayoutConstraintAxis::vertical);
+    // Just below required: the button spans the row's fixed height, which a required hugging of
+    // the one-line title would contradict (and which of the two gave way would be left to chance).
+    label.setContentHuggingPriority(999, UIKit::UILayoutConstraintAxis::vertical);
     label.setContentCompressionResistancePriority(1000, UIKit::UILayoutConstraintAxis::horizontal);
     button->apply(config);
     const std::weak_ptr<VTButton> weakButton = button;
