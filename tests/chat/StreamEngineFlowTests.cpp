@@ -182,9 +182,17 @@ TEST_F(StreamEngineTest, BusinessCodesMuteLimitDeleteOrTagTheHint) {
     const auto session = sendNew("first");
     ASSERT_TRUE(session);
 
-    answers->plan("/api/v0/chat/completion", {.bizCode = 5});
+    // A mute with its end, then one whose body is missing: muted all the same, with no end.
+    answers->plan("/api/v0/chat/completion",
+                  {.bizCode = 5, .bizDataJson = R"({"is_muted":1,"mute_until":1900000000})"});
     awaitVoid(Sse::runCompletionStream(prepareSend(session, "mute me")));
-    EXPECT_TRUE(account->muteInfo.wrappedValue());
+    ASSERT_TRUE(account->muteInfo.wrappedValue());
+    ASSERT_TRUE(account->muteInfo.wrappedValue()->until);
+    EXPECT_EQ(account->muteInfo.wrappedValue()->until->timeIntervalSince1970(), 1900000000);
+    answers->plan("/api/v0/chat/completion", {.bizCode = 5});
+    awaitVoid(Sse::runCompletionStream(prepareSend(session, "mute me again")));
+    ASSERT_TRUE(account->muteInfo.wrappedValue());
+    EXPECT_FALSE(account->muteInfo.wrappedValue()->until);
 
     answers->plan("/api/v0/chat/completion", {.bizCode = 3});
     awaitVoid(Sse::runCompletionStream(prepareSend(session, "too many")));

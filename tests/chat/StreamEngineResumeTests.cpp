@@ -43,6 +43,23 @@ TEST_F(StreamEngineTest, ADroppedStreamIsResumedAutomaticallyAndNothingIsLost) {
     EXPECT_TRUE(session->streams->_preSending.wrappedValue().empty());
 }
 
+// The connection drops inside the event that finishes the answer: the service has finished it, so
+// the resume is refused with code 22 and the answer as it stands, which the client takes.
+TEST_F(StreamEngineTest, AnAnswerTheServiceFinishedMeanwhileIsTakenFromTheResumeRefusal) {
+    const auto session = sendNew("first");
+    ASSERT_TRUE(session);
+    answers->plan("/api/v0/chat/completion", {.dropAfterBytes = 525});
+    const auto context = prepareSend(session, "a long answer");
+    awaitVoid(Sse::runCompletionStream(context));
+    const auto answer = lastAnswer(*session);
+    EXPECT_EQ(requestsTo(std::string(resumePath)), 1u);
+    EXPECT_EQ(answers->answer(answer->id)->streams, 1);  // refused, not streamed
+    EXPECT_EQ(answer->status, MessageStatus::finished);
+    EXPECT_EQ(answerText(*answer), AnswerService::expectedAnswer("a long answer"));
+    EXPECT_EQ(session->messageStore.at(answer->id), answer);  // the same object, updated
+    EXPECT_TRUE(session->streams->_preSending.wrappedValue().empty());
+}
+
 TEST_F(StreamEngineTest, AttemptsWithoutProgressFollowTheIntervalUntilTheWindowCloses) {
     const auto session = sendNew("first");
     ASSERT_TRUE(session);
