@@ -72,7 +72,9 @@ BannerView::BannerView(const std::shared_ptr<InputViewModel>& viewModel,
          closeButton->trailingAnchor().constraintEqualTo(banner->trailingAnchor()),
          closeButton->widthAnchor().constraintEqualToConstant(44)});
     closeButton->setContentHuggingPriority(50, UILayoutConstraintAxis::vertical);
-    closeButton->setContentCompressionResistancePriority(1000, UILayoutConstraintAxis::vertical);
+    // Just below required: the collapsed banner's zero height wins without a broken-constraint
+    // warning, which the required priority would cause on every layout while hidden.
+    closeButton->setContentCompressionResistancePriority(999, UILayoutConstraintAxis::vertical);
     // The banner may already be gone when the model outlives it; the model is held weakly.
     const std::weak_ptr<InputViewModel> model = viewModel;
     closeButton->setOnTap([model] {

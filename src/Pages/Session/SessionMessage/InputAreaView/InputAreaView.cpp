@@ -149,6 +149,10 @@ void InputAreaView::requireLogin() {
     if (const auto d = delegate.lock()) d->onRequireLogin();
 }
 
+std::set<ChatOperationType> InputAreaView::selectedOperationTypes() const {
+    return inputViewModel_->operationViewModel->selectedOperationTypes();
+}
+
 // MARK: - Send road
 
 void InputAreaView::onSendTapped() {

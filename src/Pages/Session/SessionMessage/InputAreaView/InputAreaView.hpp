@@ -14,13 +14,15 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/PromptInputView.hpp"
 #include "src/Views/UIKit/AutoStackLayout.hpp"
+#include "src/network/CharOperationFetcher.hpp"
 
 class MessageViewModel;
 
 // The composer at the bottom of the chat page: banner, attached files, editing bar, prompt input
 // and action row, top to bottom. Its send road turns the typed or spoken text into a prompt for
-// the page controller, refuses what may not be sent, and stops a running answer.
-class InputAreaView : public AutoStackLayout, public ChatOperationDelegate {
+// the page controller, refuses what may not be sent, and stops a running answer. The uploads of its
+// attachments read the selected toggles from it.
+class InputAreaView : public AutoStackLayout, public ChatOperationDelegate, public CharOperationFetcher {
   public:
     using Delegate = InputAreaViewDelegate;
     using File = AppModels::Message::File;
@@ -77,6 +79,7 @@ class InputAreaView : public AutoStackLayout, public ChatOperationDelegate {
     void focusPromptFieldIfNeeded();
 
     void requireLogin() override;
+    std::set<ChatOperationType> selectedOperationTypes() const override;
 
   private:
     void build();
