@@ -112,6 +112,13 @@ protected:
         session = std::make_shared<AppModels::Session>("s-1", "", AppModels::SessionType::normal, std::nullopt,
                                                        AppModels::SessionTitleType::system);
         context->sessionManager->sessionChanger().currentSession = session;
+        // As the shell sets it at launch.
+        VTEvent::setCurrentChatSessionIdSource([] {
+            const auto account = AccountManager::shared().accountContext().wrappedValue();
+            if (!account) return std::string();
+            const auto current = account->sessionManager->sessionChanger().currentSession.wrappedValue();
+            return current && current->type != AppModels::SessionType::new_ ? current->id : std::string();
+        });
 
         scene = UIKit::UIWindowScene::make();
         window = std::make_shared<UIKit::UIWindow>(scene);
