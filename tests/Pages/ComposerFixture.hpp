@@ -55,7 +55,18 @@ public:
         co_return;
     }
     void composerHeightDidChange(bool keepBottom) override { heights.push_back(keepBottom); }
-    void savePromptDraft(const std::string& text) override { drafts.push_back(text); }
+    // As the page stores it: the edited message's prompt while editing, else the conversation's draft.
+    void savePromptDraft(const std::string& text) override {
+        drafts.push_back(text);
+        const auto account = AccountManager::shared().accountContext().wrappedValue();
+        if (!account) return;
+        const auto current = account->sessionManager->sessionChanger().currentSession.wrappedValue();
+        if (!current) return;
+        if (const auto editing = current->editingInfo.wrappedValue(); editing && editing->editMessage)
+            editing->editMessage->setPromptText(text);
+        else
+            current->setPromptText(text);
+    }
     void updateListInsets() override { ++insetUpdates; }
     void onRequireLogin() override { ++loginRequests; }
     void preview(const std::shared_ptr<File>& file) override { previews.push_back(file); }

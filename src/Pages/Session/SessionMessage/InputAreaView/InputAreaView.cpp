@@ -62,8 +62,9 @@ void InputAreaView::build() {
                 if (const auto d = self->delegate.lock()) d->composerHeightDidChange(keepBottom);
         },
         [weak](const std::string& text) {
-            if (const auto self = weak.lock())
-                if (const auto d = self->delegate.lock()) d->savePromptDraft(text);
+            const auto self = weak.lock();
+            if (!self || self->holdDraftSaves_) return;
+            if (const auto d = self->delegate.lock()) d->savePromptDraft(text);
         },
         [weak](const std::string& text) {
             if (const auto self = weak.lock()) self->onReturnKey(text);
@@ -362,14 +363,20 @@ void InputAreaView::showEditingBar(const std::shared_ptr<AppModels::Message>& me
         if (keptMode == AccountContext::InputMode::voice)
             inputViewModel_->switchToTextInput(InputViewModel::TextSwitchReason::beginEdit);
         const std::weak_ptr<AppModels::Session> weakSession = session;
+        editedSession_ = session;
         const std::weak_ptr<InputAreaView> weak = std::static_pointer_cast<InputAreaView>(shared_from_this());
         editContext.onCloseEdit = [weakSession, weak, keptFiles, keptDraft, keptMode] {
-            if (const auto s = weakSession.lock()) s->uploading = keptFiles;
+            const auto s = weakSession.lock();
+            if (s) s->uploading = keptFiles;
             const auto self = weak.lock();
             if (!self) return;
-            auto& field = *self->textInputView();
-            field.textView()->setText(keptDraft);
-            field.handleTextChange(*field.textView());
+            // FIX: an edit ended by leaving its conversation leaves the draft in that conversation;
+            // the field is the new conversation's, whose draft comes next.
+            if (self->viewModel->currentSession() == s) {
+                auto& field = *self->textInputView();
+                field.textView()->setText(keptDraft);
+                field.handleTextChange(*field.textView());
+            }
             if (keptMode == AccountContext::InputMode::voice) self->inputViewModel_->switchToVoiceInput(true);
         };
     }
@@ -403,11 +410,17 @@ void InputAreaView::hideEditingBar() {
         self->editingView_->heightConstraintHide->setActive(true);
         self->layoutDelegateAndUpdateInsets();
     });
+    // FIX: when the edit ends because the conversation changed, clearing the field is no keystroke
+    // of the new conversation: its draft is not overwritten.
+    const auto edited = editedSession_.lock();
+    editedSession_.reset();
+    holdDraftSaves_ = edited && edited != viewModel->currentSession();
     auto& field = *textInputView();
     field.textView()->setText("");
     field.shouldMessageListScrollToBottomIfItIsNearToBottom = false;
     field.handleTextChange(*field.textView());
     editContext.closeEdit();
+    holdDraftSaves_ = false;
     for (UIResponder* responder = UIResponder::currentFirstResponder(); responder != nullptr;
          responder = responder->nextResponder()) {
         if (auto* prompt = dynamic_cast<TextInputView*>(responder)) {

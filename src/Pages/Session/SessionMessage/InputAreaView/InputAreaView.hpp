@@ -103,5 +103,9 @@ class InputAreaView : public AutoStackLayout, public ChatOperationDelegate, publ
     std::shared_ptr<ActionAreaView> actionAreaView_;
     std::shared_ptr<FileInputContainerLayoutWrapperView> chatFileContainer_;
     std::shared_ptr<PromptInputView> promptInputView_;
+    // The conversation whose edit put the draft aside, and whether text changes are kept from the
+    // delegate's draft (while an edit of a conversation no longer shown is closed).
+    std::weak_ptr<AppModels::Session> editedSession_;
+    bool holdDraftSaves_ = false;
     Combine::Cancellables cancels_;
 };
