@@ -23,6 +23,10 @@ UIWindow::UIWindow(const std::shared_ptr<UIWindowScene>& scene) : UIWindow(UIScr
 }
 
 UIWindow::~UIWindow() {
+    // Views that outlive the window leave it while it is still a window: their controllers ask
+    // whether it was visible, which the base destructor could no longer answer.
+    const auto subviews = this->subviews();
+    for (const auto& view : subviews) view->removeFromSuperview();
     if (gKeyWindow == this) gKeyWindow = nullptr;
     if (auto s = scene_.lock()) s->detach(this);
     UIApplication::shared().unregisterWindow(this);
