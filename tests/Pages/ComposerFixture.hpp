@@ -276,13 +276,15 @@ protected:
         layout();
     }
 
-    // The bottom bar in light and in dark, as PNGs under the build folder.
+    // The bottom bar in light and in dark, as PNGs under the build folder; back in light after.
     void snapshot(const std::string& name) {
         const auto folder = VtTest::binaryDir() / "snapshots" / "composer";
         std::filesystem::create_directories(folder);
         for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
             setStyle(style);
-            const auto image = Render::Snapshot::ofView(*page, 2);
+            // The bar over the page colour.
+            const auto background = page->backgroundColor()->cgColor(page->traitCollection());
+            const auto image = Render::Snapshot::ofView(*host, 2, background);
             ASSERT_TRUE(image);
             const std::string suffix = style == UIKit::UIUserInterfaceStyle::light ? "-light.png" : "-dark.png";
             EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / (name + suffix)).string()));
