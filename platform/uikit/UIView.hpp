@@ -131,6 +131,8 @@ public:
     std::shared_ptr<UIView> viewWithTag(int tag);
     std::string accessibilityIdentifier;
     std::string accessibilityLabel;
+    // Whether assistive technologies skip the view's subtree.
+    bool accessibilityElementsHidden = false;
 
     // The tree.
     // Empty when the superview is not owned by a shared pointer (a window kept by value).
