@@ -14,6 +14,8 @@
 #include "src/foundation/LocalizedFormat.hpp"
 #include "tools/local-service/WireForms.hpp"
 
+namespace AttachmentTests {
+
 using Status = AppModels::Message::File::Status::Case;
 using Reason = InputViewModel::SendButtonState::CanNotSendReason::Case;
 using ErrorCase = IntoFormDataError::Case;
@@ -297,3 +299,5 @@ TEST_F(AttachmentTests, TheFileCountLimitHoldsTheUploadButton) {
     ASSERT_EQ(tiles().size(), 2u);
     EXPECT_LT(tiles()[0]->frame().maxX(), tiles()[1]->frame().minX());
 }
+
+}  // namespace AttachmentTests

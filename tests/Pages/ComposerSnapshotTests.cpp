@@ -5,6 +5,8 @@
 #include "src/Pages/Session/SessionMessage/FileContainer/FileInputContainerView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/BannerView.hpp"
 
+namespace ComposerSnapshotTests {
+
 using Status = AppModels::Message::File::Status::Case;
 
 class ComposerSnapshotTests : public ComposerFixture {
@@ -129,18 +131,5 @@ TEST_F(ComposerSnapshotTests, ShareButtons) {
     layout();
     snapshot("15-share");
 }
-TEST_F(ComposerSnapshotTests, DebugUpload) {
-    type("x");
-    auto& up = *composer().actionAreaView()->primaryButtons().upload;
-    auto f = up.convertRectTo(up.bounds(), nullptr);
-    auto t = up.tintColor().cgColor(up.traitCollection());
-    ADD_FAILURE() << "hidden " << up.isHidden() << " alpha " << up.alpha() << " frame " << f.origin.x << "," << f.origin.y << " " << f.size.width << "x" << f.size.height
-      << " tint " << t.red << "," << t.green << "," << t.blue << "," << t.alpha << " style " << (int)up.traitCollection().userInterfaceStyle;
-    for (const UIKit::UIView* v = &up; v; v = v->superviewPointer()) ADD_FAILURE() << v->className() << " a=" << v->alpha() << " h=" << v->isHidden() << " sub=" << v->subviews().size();
-    auto img = Render::Snapshot::ofView(up, 4, UIKit::CGColor{1, 0.8, 0.8, 1});
-    Render::Snapshot::writePNG(*img, "/tmp/up-light.png");
-    auto& iv = *up.subviews()[0];
-    auto img2 = Render::Snapshot::ofView(iv, 4, UIKit::CGColor{1, 0.8, 0.8, 1});
-    Render::Snapshot::writePNG(*img2, "/tmp/iv-light.png");
-    for (auto& s : up.subviews()) ADD_FAILURE() << "  child " << s->className() << " a=" << s->alpha() << " h=" << s->isHidden() << " " << s->frame().size.width;
-}
+
+}  // namespace ComposerSnapshotTests

@@ -8,6 +8,8 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/VoiceInputButton.hpp"
 #include "src/app/VTEventProperties.hpp"
 
+namespace EditingBarTests {
+
 using Status = AppModels::Message::File::Status::Case;
 using Files = std::vector<std::shared_ptr<AppModels::Message::File>>;
 
@@ -152,3 +154,5 @@ TEST_F(EditingBarTests, ChangingTheConversationEndsTheEdit) {
     ASSERT_FALSE(eventsNamed("switch_session").empty());
     EXPECT_EQ(textOf(eventsNamed("switch_session").back(), "chat_session_id"), "s-2");
 }
+
+}  // namespace EditingBarTests

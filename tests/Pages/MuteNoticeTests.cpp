@@ -8,6 +8,8 @@
 #include "src/Pages/Session/SessionMessage/MuteAlertView/MuteAlertView.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 
+namespace MuteNoticeTests {
+
 using BarCase = InputAreaAndMuteView::BottomBarState::Case;
 
 class MuteNoticeTests : public ComposerFixture {
@@ -162,3 +164,5 @@ TEST_F(MuteNoticeTests, TheShareButtonsStackWhenNarrow) {
     EXPECT_EQ(share->direction(), ShareButtomView::Direction::vertical);
     EXPECT_GT(std::abs(share->shareLinkButton->frame().minY() - share->shareImageButton->frame().minY()), 20);
 }
+
+}  // namespace MuteNoticeTests

@@ -6,6 +6,8 @@
 #include "platform/host/HostInput.hpp"
 #include "platform/uikit/UIKeyboard.hpp"
 
+namespace PromptFieldTests {
+
 namespace {
 
 // The window host's input layer, fed with the events SDL would give.
@@ -195,3 +197,5 @@ TEST_F(PromptFieldTests, CreatingAConversationClosesTheKeyboard) {
     layout();
     EXPECT_TRUE(field().isUserInteractionEnabled());
 }
+
+}  // namespace PromptFieldTests

@@ -5,6 +5,8 @@
 #include "platform/uikit/CALayer.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/SendButton.hpp"
 
+namespace SendButtonTests {
+
 using Case = InputViewModel::SendButtonState::Case;
 using Reason = InputViewModel::SendButtonState::CanNotSendReason::Case;
 using Status = AppModels::Message::File::Status::Case;
@@ -169,3 +171,5 @@ TEST_F(SendButtonTests, TheConversationsLimitsRefuseFirst) {
     ASSERT_EQ(toasts->toasts().size(), 1u);
     EXPECT_EQ(toasts->toasts()[0].content, Foundation::localizedString("completionMaxMessageCountToast"));
 }
+
+}  // namespace SendButtonTests

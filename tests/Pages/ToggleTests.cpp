@@ -9,6 +9,8 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/SearchOperationView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ToggleButtonGroup.hpp"
 
+namespace ToggleTests {
+
 using Status = AppModels::Message::File::Status::Case;
 using Mode = ToggleButton::DisplayMode;
 
@@ -148,3 +150,5 @@ TEST_F(ToggleTests, ANarrowRowShrinksTheToggles) {
     EXPECT_GT(group.stackView->frame().width(), group.bounds().width());
     EXPECT_GE(group.contentSize().width, group.stackView->frame().width());
 }
+
+}  // namespace ToggleTests

@@ -9,6 +9,8 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/OperationViewModel.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 
+namespace TokenBudgetTests {
+
 using Case = InputViewModel::SendButtonState::Case;
 using Reason = InputViewModel::SendButtonState::CanNotSendReason::Case;
 using Status = AppModels::Message::File::Status::Case;
@@ -186,3 +188,5 @@ TEST_F(TokenBudgetTests, TheTipBannerCloses) {
     EXPECT_DOUBLE_EQ(composer().bannerView()->frame().height(), 0);
     EXPECT_EQ(delegate->insetUpdates, before + 1);
 }
+
+}  // namespace TokenBudgetTests
