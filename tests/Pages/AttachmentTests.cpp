@@ -295,9 +295,11 @@ TEST_F(AttachmentTests, TheFileCountLimitHoldsTheUploadButton) {
     attach("b.txt", Status::success);
     EXPECT_EQ(model().uploadBtnState.wrappedValue().kind(), Upload::enableButCannotClick);
     EXPECT_EQ(model().uploadBtnState.wrappedValue().toastReason(), LocalizedFormat::fileCountLimitExceededToast(2));
-    // Two tiles side by side in the strip.
+    // Two tiles side by side in the strip, the first one at the strip's leading inset.
     ASSERT_EQ(tiles().size(), 2u);
     EXPECT_LT(tiles()[0]->frame().maxX(), tiles()[1]->frame().minX());
+    auto& strip = *composer().chatFileContainer()->fileInputContainerView;
+    EXPECT_NEAR(tiles()[0]->convertRectTo(tiles()[0]->bounds(), &strip).minX() - strip.contentOffset().x, 10, 0.5);
 }
 
 }  // namespace AttachmentTests

@@ -45,6 +45,8 @@ TEST_F(ComposerSnapshotTests, Typed) {
 TEST_F(ComposerSnapshotTests, ManyLines) {
     type("First line\nSecond line\nThird line\nFourth line\nFifth line\nSixth line\nSeventh line\nEighth line");
     EXPECT_DOUBLE_EQ(field().textHeight(), field().maximumHeight());
+    // The last lines show, down to the caret.
+    EXPECT_NEAR(textView().contentOffset().y, textView().contentSize().height - textView().bounds().height(), 0.5);
     snapshot("03-many-lines");
 }
 
@@ -69,6 +71,13 @@ TEST_F(ComposerSnapshotTests, FilesUploadingParsedAndFailed) {
     attach("scan.png", Status::failed, 0, 900'000);
     EXPECT_EQ(composer().chatFileContainer()->height(), 72);
     snapshot("06-files");
+}
+
+TEST_F(ComposerSnapshotTests, FailedFiles) {
+    attach("scan.png", Status::failed, 0, 900'000);
+    attach("budget.xlsx", Status::parsing, 0, 40'000);
+    EXPECT_EQ(sendState().kind(), InputViewModel::SendButtonState::Case::canNotSend);
+    snapshot("06b-files-failed");
 }
 
 TEST_F(ComposerSnapshotTests, Streaming) {

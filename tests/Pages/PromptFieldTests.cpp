@@ -184,6 +184,16 @@ TEST_F(PromptFieldTests, TheHeightGrowsWithTheTextUpToItsMaximum) {
     send(key(HostEvent::Key::backspace));
     EXPECT_DOUBLE_EQ(field().textHeight(), minimum);
     EXPECT_NEAR(composer().frame().height(), composerHeight, 0.5);
+
+    // Ten lines pasted at once: the field grows to its maximum and shows the text's end, the caret
+    // in sight and no empty space below the last line.
+    UIKit::UIPasteboard::general().setString("1\n2\n3\n4\n5\n6\n7\n8\n9\n10");
+    send(key(HostEvent::Key::character, "v", true));
+    layout();
+    EXPECT_NEAR(textView().frame().height(), maximum, 0.5);
+    const auto overflow = textView().contentSize().height - textView().bounds().height();
+    ASSERT_GT(overflow, 0);
+    EXPECT_NEAR(textView().contentOffset().y, overflow, 0.5);
 }
 
 // While a conversation is created the field gives up the keyboard and takes no touches.

@@ -12,6 +12,8 @@ FileInputContainerView::FileInputContainerView(std::shared_ptr<MessageViewModel>
     const bool rightToLeft =
         UIApplication::shared().userInterfaceLayoutDirection == UIUserInterfaceLayoutDirection::rightToLeft;
     setContentInset({0, 10, 0, rightToLeft ? 0.0 : 10.0});
+    // At rest the first tile sits at the leading inset, not under the strip's edge.
+    setContentOffset(minimumContentOffset(), false);
     horizontalScrollIndicatorInsets = {0, 12, -4, 12};
     verticalScrollIndicatorInsets = {0, 12, -4, 12};
 }
