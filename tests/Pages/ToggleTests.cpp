@@ -62,6 +62,25 @@ TEST_F(ToggleTests, SearchIsStoredPerAccount) {
     EXPECT_EQ(other->selectedOperationTypes(), std::set<ChatOperationType>{ChatOperationType::search});
 }
 
+// A remote trigger, once applied to the stored choice and announced, shows in the toggle; the
+// composer applies nothing itself, so the change is reported once.
+TEST_F(ToggleTests, ATriggeredSearchChoiceShowsWithoutBeingAppliedAgain) {
+    ASSERT_FALSE(selected().contains(ChatOperationType::search));
+    ASSERT_TRUE(context->applySearchStateTrigger(AppSettings::SearchStateTrigger::Trigger::on));
+    EXPECT_FALSE(selected().contains(ChatOperationType::search));  // not yet announced
+    Foundation::NotificationCenter::defaultCenter().post(NotificationName::searchTrigger);
+    EXPECT_TRUE(selected().contains(ChatOperationType::search));
+    ASSERT_EQ(eventsNamed("search_enabled_toggle").size(), 1u);
+    EXPECT_EQ(textOf(eventsNamed("search_enabled_toggle")[0], "search_toggle_reason"), "server_trigger");
+    EXPECT_TRUE(eventsNamed("search_toggle").empty());
+
+    // Stored off behind its back, the next announcement follows the store.
+    context->kv->searchSelected = false;
+    Foundation::NotificationCenter::defaultCenter().post(NotificationName::searchTrigger);
+    EXPECT_FALSE(selected().contains(ChatOperationType::search));
+    EXPECT_EQ(eventsNamed("search_enabled_toggle").size(), 1u);
+}
+
 // An attached file switches search off with a toast while the service does not allow both, and a
 // tap on search then refuses; once the service allows it, search comes back.
 TEST_F(ToggleTests, FilesRuleSearchOutUnlessAllowed) {
