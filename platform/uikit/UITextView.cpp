@@ -360,16 +360,6 @@ CGSize UITextView::intrinsicContentSize() const {
 void UITextView::layoutSubviews() {
     UIScrollView::layoutSubviews();
     updateContentSize();
-    // A view resized under its text (a field growing with it) never shows space past the end, and
-    // while it is edited it keeps the caret in sight.
-    const CGFloat height = bounds().size.height;
-    if (height == laidOutHeight_ || isDragging() || isDecelerating()) return;
-    laidOutHeight_ = height;
-    const CGPoint lo = minimumContentOffset(), hi = maximumContentOffset();
-    const CGPoint offset = contentOffset();
-    const CGPoint inRange{std::clamp(offset.x, lo.x, hi.x), std::clamp(offset.y, lo.y, hi.y)};
-    if (inRange.x != offset.x || inRange.y != offset.y) setContentOffset(inRange, false);
-    if (isFirstResponder()) scrollRangeToVisible(selection_);
 }
 
 void UITextView::draw(CGContext& context, const CGRect&) const {

@@ -123,7 +123,6 @@ private:
     bool editable_ = true;
     bool selectable_ = true;
     bool attributed_ = false;
-    CGFloat laidOutHeight_ = 0;
     UIEdgeInsets inset_{8, 0, 8, 0};
     NSRange selection_;
     // The fixed end of a selection grown with the arrows.

@@ -25,7 +25,7 @@ constexpr std::string_view uploadPath = "/api/v0/file/upload_file";
 }
 
 class AttachmentTests : public ComposerFixture {
-protected:
+  protected:
     IntoFormData::Result convert(const std::filesystem::path& path) {
         const auto url = Foundation::URL::fileURLWithPath(path);
         return run([url]() -> Concurrency::Task<IntoFormData::Result> {
@@ -61,7 +61,8 @@ protected:
         std::vector<std::shared_ptr<InputFileCell>> cells;
         for (const auto& cell : strip.visibleCells())
             if (auto tile = std::dynamic_pointer_cast<InputFileCell>(cell)) cells.push_back(tile);
-        std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a->frame().minX() < b->frame().minX(); });
+        std::sort(cells.begin(), cells.end(),
+                  [](const auto& a, const auto& b) { return a->frame().minX() < b->frame().minX(); });
         return cells;
     }
 };
@@ -179,7 +180,8 @@ TEST_F(AttachmentTests, UnreadableDocumentsAreRefused) {
     EXPECT_EQ(missing.error().kind(), ErrorCase::fileNotPremitted);
 
     const auto remote = run([]() -> Concurrency::Task<IntoFormData::Result> {
-        co_return co_await IntoFormData::intoFormData(*Foundation::URL::fromString("https://example.com/a.txt"));
+        co_return co_await IntoFormData::intoFormData(
+            *Foundation::URL::fromString("https://example.com/a.txt"));
     });
     ASSERT_FALSE(remote);
     EXPECT_EQ(remote.error().kind(), ErrorCase::urlNotFile);
@@ -199,7 +201,8 @@ TEST_F(AttachmentTests, ALibraryPhotoIsSizeCheckedBeforeItIsRead) {
     const auto image = UIKit::UIImage::filled({40, 30}, UIKit::UIColor::fromHex(0x336699));
     const auto png = image->pngData();
     const auto path = folder_ / "holiday.png";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     const auto results = Photos::PHPickerViewController::results({path});
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(IntoFormData::preferredImageTypeIdentifier(results[0]), "public.png");
@@ -294,12 +297,14 @@ TEST_F(AttachmentTests, TheFileCountLimitHoldsTheUploadButton) {
     EXPECT_EQ(model().uploadBtnState.wrappedValue().kind(), Upload::enable);
     attach("b.txt", Status::success);
     EXPECT_EQ(model().uploadBtnState.wrappedValue().kind(), Upload::enableButCannotClick);
-    EXPECT_EQ(model().uploadBtnState.wrappedValue().toastReason(), LocalizedFormat::fileCountLimitExceededToast(2));
+    EXPECT_EQ(model().uploadBtnState.wrappedValue().toastReason(),
+              LocalizedFormat::fileCountLimitExceededToast(2));
     // Two tiles side by side in the strip, the first one at the strip's leading inset.
     ASSERT_EQ(tiles().size(), 2u);
     EXPECT_LT(tiles()[0]->frame().maxX(), tiles()[1]->frame().minX());
     auto& strip = *composer().chatFileContainer()->fileInputContainerView;
-    EXPECT_NEAR(tiles()[0]->convertRectTo(tiles()[0]->bounds(), &strip).minX() - strip.contentOffset().x, 10, 0.5);
+    EXPECT_NEAR(tiles()[0]->convertRectTo(tiles()[0]->bounds(), &strip).minX() - strip.contentOffset().x, 10,
+                0.5);
 }
 
 }  // namespace AttachmentTests

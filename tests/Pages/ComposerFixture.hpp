@@ -16,23 +16,23 @@
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
+#include "src/Pages/Session/SessionMessage/AttachmentFormData/IntoFormData.hpp"
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/InputAreaAndMuteView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/SessionStreamFeeds.hpp"
 #include "src/Views/UIKit/VTColorThemeStore.hpp"
-#include "src/Pages/Session/SessionMessage/AttachmentFormData/IntoFormData.hpp"
 #include "src/app/Account/ModelConfigService.hpp"
 #include "src/foundation/NotificationNames.hpp"
-#include "src/network/Api.hpp"
 #include "src/foundation/UIKitMethodExchanges.hpp"
+#include "src/network/Api.hpp"
 #include "tests/app/Account/AccountFixture.hpp"
 #include "tests/support/TestPaths.hpp"
 #include "tools/local-service/ConversationService.hpp"
 
 // What the composer hands the page controller.
 class RecordingComposerDelegate final : public InputAreaViewDelegate {
-public:
+  public:
     struct Sent {
         UserPrompt prompt;
         std::vector<std::shared_ptr<File>> files;
@@ -48,10 +48,12 @@ public:
                         const std::set<ChatOperationType>& operations, Completion completion) override {
         sent.push_back({prompt, files, operations, false, std::move(completion)});
     }
-    Concurrency::Task<void> sendUserPromptToNewChat(UserPrompt prompt, std::vector<std::shared_ptr<File>> files,
+    Concurrency::Task<void> sendUserPromptToNewChat(UserPrompt prompt,
+                                                    std::vector<std::shared_ptr<File>> files,
                                                     std::set<ChatOperationType> operations,
                                                     Completion completion) override {
-        sent.push_back({std::move(prompt), std::move(files), std::move(operations), true, std::move(completion)});
+        sent.push_back(
+            {std::move(prompt), std::move(files), std::move(operations), true, std::move(completion)});
         co_return;
     }
     void composerHeightDidChange(bool keepBottom) override { heights.push_back(keepBottom); }
@@ -78,13 +80,13 @@ public:
     int loginRequests = 0;
     std::vector<std::shared_ptr<File>> previews;
 
-private:
+  private:
     UIKit::UIView* page_;
 };
 
 // The page controller as the view model and the composer reach it.
 class TestPageController final : public ChatPageController {
-public:
+  public:
     UIKit::UIView* pageView() override { return page; }
     InputAreaView* composer() override { return composerView; }
     void presentUploadPicker(FileInputType type) override { pickers.push_back(type); }
@@ -97,7 +99,7 @@ public:
 // Signed in against the local service, with a conversation shown, the bottom bar at the foot of a
 // visible window, animations at their end, and the streams of the conversation scripted.
 class ComposerFixture : public AccountFixture {
-protected:
+  protected:
     void SetUp() override {
         AccountFixture::SetUp();
         UIKitMethodExchanges::install();
@@ -120,8 +122,8 @@ protected:
             stopped.push_back(s.id);
         };
 
-        session = std::make_shared<AppModels::Session>("s-1", "", AppModels::SessionType::normal, std::nullopt,
-                                                       AppModels::SessionTitleType::system);
+        session = std::make_shared<AppModels::Session>("s-1", "", AppModels::SessionType::normal,
+                                                       std::nullopt, AppModels::SessionTitleType::system);
         context->sessionManager->sessionChanger().currentSession = session;
         // As the shell sets it at launch.
         VTEvent::setCurrentChatSessionIdSource([] {
@@ -143,9 +145,11 @@ protected:
         controller->page = page;
         viewModel->vc = controller;
         delegate = std::make_shared<RecordingComposerDelegate>(page);
-        host = InputAreaAndMuteView::make(viewModel, delegate, [this](ShareType type) { shares.push_back(type); });
+        host = InputAreaAndMuteView::make(viewModel, delegate,
+                                          [this](ShareType type) { shares.push_back(type); });
         controller->composerView = host->bottomBarView.get();
-        page->setBackgroundColor(UIKit::UIColor::dynamic(UIKit::UIColor::fromHex(0xFFFFFF), UIKit::UIColor::fromHex(0x161616)));
+        page->setBackgroundColor(
+            UIKit::UIColor::dynamic(UIKit::UIColor::fromHex(0xFFFFFF), UIKit::UIColor::fromHex(0x161616)));
         page->addSubview(host);
         host->setTranslatesAutoresizingMaskIntoConstraints(false);
         UIKit::NSLayoutConstraint::activate({host->leadingAnchor().constraintEqualTo(page->leadingAnchor()),
@@ -202,7 +206,8 @@ protected:
         layout();
     }
 
-    std::shared_ptr<AppModels::Message::File> attach(const std::string& name, AppModels::Message::File::Status status,
+    std::shared_ptr<AppModels::Message::File> attach(const std::string& name,
+                                                     AppModels::Message::File::Status status,
                                                      std::uint64_t tokens = 0, std::uint64_t size = 0) {
         auto file = std::make_shared<AppModels::Message::File>(Foundation::UUID().uuidString(), name);
         file->status = status;
@@ -258,7 +263,8 @@ protected:
     }
 
     // A new status of an attached file, as the upload flow sets it: "pollFile" follows.
-    void setStatus(const std::shared_ptr<AppModels::Message::File>& file, AppModels::Message::File::Status status) {
+    void setStatus(const std::shared_ptr<AppModels::Message::File>& file,
+                   AppModels::Message::File::Status status) {
         file->status = status;
         Foundation::NotificationCenter::defaultCenter().post(NotificationName::pollFile);
         layout();
@@ -286,7 +292,8 @@ protected:
             const auto background = page->backgroundColor()->cgColor(page->traitCollection());
             const auto image = Render::Snapshot::ofView(*host, 2, background);
             ASSERT_TRUE(image);
-            const std::string suffix = style == UIKit::UIUserInterfaceStyle::light ? "-light.png" : "-dark.png";
+            const std::string suffix =
+                style == UIKit::UIUserInterfaceStyle::light ? "-light.png" : "-dark.png";
             EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / (name + suffix)).string()));
         }
         setStyle(UIKit::UIUserInterfaceStyle::light);
@@ -309,6 +316,6 @@ protected:
     std::shared_ptr<RecordingComposerDelegate> delegate;
     std::shared_ptr<InputAreaAndMuteView> host;
 
-private:
+  private:
     double touchTime_ = 1;
 };

@@ -10,7 +10,7 @@ namespace ComposerSnapshotTests {
 using Status = AppModels::Message::File::Status::Case;
 
 class ComposerSnapshotTests : public ComposerFixture {
-protected:
+  protected:
     void setLimits(std::uint64_t limit) {
         auto config = std::make_shared<AppModels::ModelConfig>(*AppModels::ModelConfig::makeDefault());
         config->fileFeature->tokenLimit = limit;
@@ -19,8 +19,8 @@ protected:
         layout();
     }
     std::shared_ptr<AppModels::Message> userMessage(const std::string& prompt) {
-        std::vector<AppModels::Message::Fragment> fragments{
-            AppModels::Message::Fragment(std::make_shared<AppModels::MessageParts::RequestFragment>(1, prompt))};
+        std::vector<AppModels::Message::Fragment> fragments{AppModels::Message::Fragment(
+            std::make_shared<AppModels::MessageParts::RequestFragment>(1, prompt))};
         auto message = std::make_shared<AppModels::Message>(
             2, 0, "DEFAULT", AppModels::MessageRole::user, std::nullopt, false, std::move(fragments),
             AppModels::MessageStatus::finished, ServerModels::MessageStatus::FINISHED,
@@ -43,10 +43,13 @@ TEST_F(ComposerSnapshotTests, Typed) {
 }
 
 TEST_F(ComposerSnapshotTests, ManyLines) {
-    type("First line\nSecond line\nThird line\nFourth line\nFifth line\nSixth line\nSeventh line\nEighth line");
+    type(
+        "First line\nSecond line\nThird line\nFourth line\nFifth line\nSixth line\nSeventh line\nEighth "
+        "line");
     EXPECT_DOUBLE_EQ(field().textHeight(), field().maximumHeight());
     // The last lines show, down to the caret.
-    EXPECT_NEAR(textView().contentOffset().y, textView().contentSize().height - textView().bounds().height(), 0.5);
+    EXPECT_NEAR(textView().contentOffset().y, textView().contentSize().height - textView().bounds().height(),
+                0.5);
     snapshot("03-many-lines");
 }
 
@@ -115,7 +118,8 @@ TEST_F(ComposerSnapshotTests, NewChatBanner) {
 
 TEST_F(ComposerSnapshotTests, EditingBar) {
     type("unsent draft");
-    viewModel->startEditing(userMessage("How do I bake sourdough bread?"), AppModels::Session::EditSource::menu);
+    viewModel->startEditing(userMessage("How do I bake sourdough bread?"),
+                            AppModels::Session::EditSource::menu);
     layout();
     snapshot("11-editing");
 }

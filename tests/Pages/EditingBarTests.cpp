@@ -14,15 +14,15 @@ using Status = AppModels::Message::File::Status::Case;
 using Files = std::vector<std::shared_ptr<AppModels::Message::File>>;
 
 class EditingBarTests : public ComposerFixture {
-protected:
+  protected:
     std::shared_ptr<AppModels::Message> addUserMessage(AppModels::MessageId id, const std::string& prompt,
-                                                      bool banEdit = false) {
-        std::vector<AppModels::Message::Fragment> fragments{
-            AppModels::Message::Fragment(std::make_shared<AppModels::MessageParts::RequestFragment>(1, prompt))};
+                                                       bool banEdit = false) {
+        std::vector<AppModels::Message::Fragment> fragments{AppModels::Message::Fragment(
+            std::make_shared<AppModels::MessageParts::RequestFragment>(1, prompt))};
         auto message = std::make_shared<AppModels::Message>(
             id, 0, "DEFAULT", AppModels::MessageRole::user, std::nullopt, false, std::move(fragments),
-            AppModels::MessageStatus::finished, ServerModels::MessageStatus::FINISHED, AppModels::MessageChild(std::vector<AppModels::MessageId>{}),
-            std::nullopt, 0, banEdit);
+            AppModels::MessageStatus::finished, ServerModels::MessageStatus::FINISHED,
+            AppModels::MessageChild(std::vector<AppModels::MessageId>{}), std::nullopt, 0, banEdit);
         session->messageStore[id] = message;
         return message;
     }
@@ -50,7 +50,8 @@ TEST_F(EditingBarTests, EditingPutsTheDraftAsideAndCancelBringsItBack) {
     EXPECT_EQ(textView().text(), "the first question");
     EXPECT_TRUE(session->uploading.wrappedValue().empty());
     EXPECT_EQ(model().uploadBtnState.wrappedValue().kind(), InputViewModel::UploadBtnState::Case::hide);
-    EXPECT_EQ(model().primaryButtonState.wrappedValue(), (InputViewModel::PrimaryButtonState{false, false, true}));
+    EXPECT_EQ(model().primaryButtonState.wrappedValue(),
+              (InputViewModel::PrimaryButtonState{false, false, true}));
     // The field takes the keyboard once the bar is up.
     EXPECT_TRUE(runMainUntil([&] { return textView().isFirstResponder(); }, std::chrono::seconds(2)));
     // Typing goes into the message's prompt, not the draft.

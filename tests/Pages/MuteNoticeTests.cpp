@@ -13,7 +13,7 @@ namespace MuteNoticeTests {
 using BarCase = InputAreaAndMuteView::BottomBarState::Case;
 
 class MuteNoticeTests : public ComposerFixture {
-protected:
+  protected:
     MuteAlertView& notice() const { return *host->muteView(); }
     std::string action() const { return Foundation::localizedString("mute_bottom_bar_action"); }
 
@@ -78,8 +78,10 @@ TEST_F(MuteNoticeTests, AMuteWithAnEndShowsTheDate) {
     mute(until);
     Foundation::DateFormatter formatter;
     formatter.setLocale(Foundation::Locale::current());
-    formatter.setLocalizedDateFormatFromTemplate(Foundation::localizedString("mute_bottom_bar_text_date_formatter"));
-    EXPECT_EQ(notice().textView->text(), LocalizedFormat::mute_bottom_bar_text(formatter.string(until), action()));
+    formatter.setLocalizedDateFormatFromTemplate(
+        Foundation::localizedString("mute_bottom_bar_text_date_formatter"));
+    EXPECT_EQ(notice().textView->text(),
+              LocalizedFormat::mute_bottom_bar_text(formatter.string(until), action()));
     EXPECT_NE(notice().textView->text(), LocalizedFormat::mute_bottom_bar_text_no_until(action()));
 
     // The same mute again changes nothing; another end re-texts the same notice.
@@ -104,7 +106,8 @@ TEST_F(MuteNoticeTests, TheActionOpensTheHelpCentre) {
     const UIKit::CGPoint point{inWindow.midX(), inWindow.midY()};
     window->sendTouch(1, UIKit::UITouchPhase::began, point, 10);
     window->sendTouch(1, UIKit::UITouchPhase::ended, point, 10.05);
-    ASSERT_TRUE(runMainUntil([&] { return !eventsNamed("feedback_page_open").empty(); }, std::chrono::seconds(3)));
+    ASSERT_TRUE(
+        runMainUntil([&] { return !eventsNamed("feedback_page_open").empty(); }, std::chrono::seconds(3)));
 }
 
 // Share mode shows the share buttons, which start disabled until a message is selected; a mute

@@ -41,7 +41,7 @@ HostEvent key(HostEvent::Key which, std::string text = {}, bool command = false,
 }  // namespace
 
 class PromptFieldTests : public ComposerFixture {
-protected:
+  protected:
     void SetUp() override {
         ComposerFixture::SetUp();
         (void)textView().becomeFirstResponder();
@@ -136,16 +136,19 @@ TEST_F(PromptFieldTests, TheShortcutsEditThroughThePasteboard) {
 // The placeholder invites voice while the field is not focused, chat while it is; it hides as soon
 // as there is text, white space included.
 TEST_F(PromptFieldTests, ThePlaceholderFollowsFocusAndText) {
-    EXPECT_EQ(field().placeholderText.wrappedValue(), Foundation::localizedString("chatInputPlaceholderChat"));
+    EXPECT_EQ(field().placeholderText.wrappedValue(),
+              Foundation::localizedString("chatInputPlaceholderChat"));
     EXPECT_FALSE(field().placeholderLabel()->isHidden());
     (void)textView().resignFirstResponder();
     layout();
-    EXPECT_EQ(field().placeholderText.wrappedValue(), Foundation::localizedString("chatInputPlaceholderVoice"));
+    EXPECT_EQ(field().placeholderText.wrappedValue(),
+              Foundation::localizedString("chatInputPlaceholderVoice"));
     EXPECT_EQ(field().placeholderLabel()->attributedText().string(),
               Foundation::localizedString("chatInputPlaceholderVoice"));
     context->inputConfig.mutate([](AccountContext::InputConfig& config) { config.voiceEnable = false; });
     layout();
-    EXPECT_EQ(field().placeholderText.wrappedValue(), Foundation::localizedString("chatInputPlaceholderChat"));
+    EXPECT_EQ(field().placeholderText.wrappedValue(),
+              Foundation::localizedString("chatInputPlaceholderChat"));
     (void)textView().becomeFirstResponder();
     send(committed(" "));
     EXPECT_TRUE(field().placeholderLabel()->isHidden());

@@ -12,7 +12,7 @@ using Reason = InputViewModel::SendButtonState::CanNotSendReason::Case;
 using Status = AppModels::Message::File::Status::Case;
 
 class SendButtonTests : public ComposerFixture {
-protected:
+  protected:
     SendButton& button() const { return *composer().actionAreaView()->primaryButtons().send; }
 };
 

@@ -4,10 +4,10 @@
 #include "tests/Pages/ComposerFixture.hpp"
 
 #include "src/Pages/Session/SessionMessage/InputAreaView/OperationViewModel.hpp"
-#include "src/storage/SingleUserKV.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ReasoningOperationView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/SearchOperationView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ToggleButtonGroup.hpp"
+#include "src/storage/SingleUserKV.hpp"
 
 namespace ToggleTests {
 
@@ -15,10 +15,12 @@ using Status = AppModels::Message::File::Status::Case;
 using Mode = ToggleButton::DisplayMode;
 
 class ToggleTests : public ComposerFixture {
-protected:
+  protected:
     ToggleButton& reasoning() const { return *composer().actionAreaView()->reasonToggleButton; }
     ToggleButton& search() const { return *composer().actionAreaView()->searchToggleButton; }
-    std::set<ChatOperationType> selected() const { return model().operationViewModel->selectedOperationTypes(); }
+    std::set<ChatOperationType> selected() const {
+        return model().operationViewModel->selectedOperationTypes();
+    }
 };
 
 // A tap switches reasoning on and off; the choice is the account's, and each switch is reported.

@@ -17,7 +17,7 @@ using Status = AppModels::Message::File::Status::Case;
 using Banner = InputViewModel::BannerState;
 
 class TokenBudgetTests : public ComposerFixture {
-protected:
+  protected:
     void SetUp() override {
         ComposerFixture::SetUp();
         setLimits(1000, 4000);

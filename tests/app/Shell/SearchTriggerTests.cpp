@@ -2,6 +2,7 @@
 // account's stored search choice once, before anyone hears of it.
 #include "platform/foundation/NotificationCenter.hpp"
 #include "src/app/Account/AccountManager.hpp"
+#include "src/app/Settings/RemoteSettingsManager.hpp"
 #include "src/app/Shell/ThirdPartySDKs.hpp"
 #include "src/foundation/NotificationNames.hpp"
 #include "src/storage/SingleUserKV.hpp"
@@ -33,6 +34,9 @@ class SearchTrigger : public ShellFixture {
     }
     void TearDown() override {
         observation = {};
+        // The store started here, and its fetches: the next test's launch starts it afresh.
+        Concurrency::MainActor::drain();
+        RemoteSettingsManager::shared().resetForTesting();
         ShellFixture::TearDown();
     }
     static void trigger(const std::string& state, int version) {

@@ -270,6 +270,20 @@ void TextInputView::handleTextChange(UITextView& textView) {
     textView.scrollRangeToVisible(textView.selectedRange());
 }
 
+void TextInputView::layoutSubviews() {
+    UIView::layoutSubviews();
+    // The caret was scrolled into view at the old height; at the new one the text must not end above
+    // the bottom edge, and the caret stays in sight.
+    UITextView& view = *textView_;
+    const CGFloat height = view.bounds().size.height;
+    if (height == laidOutTextHeight_) return;
+    laidOutTextHeight_ = height;
+    const CGPoint offset = view.contentOffset();
+    const CGFloat most = view.maximumContentOffset().y;
+    if (offset.y > most) view.setContentOffset({offset.x, most}, false);
+    if (view.isFirstResponder()) view.scrollRangeToVisible(view.selectedRange());
+}
+
 CGSize TextInputView::sizeThatFits(CGSize size) const {
     return {UIView::sizeThatFits(size).width, textHeight_};
 }

@@ -107,6 +107,7 @@ class TextInputView : public UIKit::UIView, public UIKit::UITextViewDelegate, pu
     UIKit::CGFloat maximumHeight() const;
 
     UIKit::CGSize sizeThatFits(UIKit::CGSize size) const override;
+    void layoutSubviews() override;
     void contentSizeCategoryDidChange() override;
 
     void textViewDidChange(UIKit::UITextView& textView) override;
@@ -127,6 +128,7 @@ class TextInputView : public UIKit::UIView, public UIKit::UITextViewDelegate, pu
     OnText onReturnTapped_;
     std::optional<std::vector<Combine::AnyCancellable>> placeholderListeners_;
     UIKit::CGFloat textHeight_ = 46;
+    UIKit::CGFloat laidOutTextHeight_ = 0;
     UIKit::NSLayoutConstraintPtr heightConstraint_;
 };
 
