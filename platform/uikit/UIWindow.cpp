@@ -23,10 +23,12 @@ UIWindow::UIWindow(const std::shared_ptr<UIWindowScene>& scene) : UIWindow(UIScr
 }
 
 UIWindow::~UIWindow() {
-    // Views that outlive the window leave it while it is still a window: their controllers ask
-    // whether it was visible, which the base destructor could no longer answer.
-    const auto subviews = this->subviews();
-    for (const auto& view : subviews) view->removeFromSuperview();
+    // The views leave the window while it is still one: the base destructor would tell them of a
+    // window that is half gone.
+    for (const auto& sub : subviews()) {
+        if (sub->window_) sub->notifyWillMoveToWindow(nullptr);
+        sub->setWindowForSubtree(nullptr);
+    }
     if (gKeyWindow == this) gKeyWindow = nullptr;
     if (auto s = scene_.lock()) s->detach(this);
     UIApplication::shared().unregisterWindow(this);
