@@ -370,7 +370,7 @@ void InputAreaView::showEditingBar(const std::shared_ptr<AppModels::Message>& me
             if (s) s->uploading = keptFiles;
             const auto self = weak.lock();
             if (!self) return;
-            // FIX: an edit ended by leaving its conversation leaves the draft in that conversation;
+            // An edit ended by leaving its conversation leaves the draft in that conversation;
             // the field is the new conversation's, whose draft comes next.
             if (self->viewModel->currentSession() == s) {
                 auto& field = *self->textInputView();
@@ -410,7 +410,7 @@ void InputAreaView::hideEditingBar() {
         self->editingView_->heightConstraintHide->setActive(true);
         self->layoutDelegateAndUpdateInsets();
     });
-    // FIX: when the edit ends because the conversation changed, clearing the field is no keystroke
+    // When the edit ends because the conversation changed, clearing the field is no keystroke
     // of the new conversation: its draft is not overwritten.
     const auto edited = editedSession_.lock();
     editedSession_.reset();

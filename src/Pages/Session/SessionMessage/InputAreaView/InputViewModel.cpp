@@ -359,8 +359,8 @@ void InputViewModel::bindSendButtonState() {
         }));
     cancels_.push_back(textInputView->canTextSend.publisher().removeDuplicates().sink(update));
     cancels_.push_back(AccountManager::shared().currentModelConfigPublisher().sink(update));
-    // The selected toggles are an input too (reasoning has its own token limit): the spec's list of
-    // triggers leaves them out, which would keep a stale state until something else publishes.
+    // The selected toggles are an input too: reasoning has its own token limit, and without this the
+    // state would stay stale until something else publishes.
     cancels_.push_back(operationViewModel->updatePublisher.sink(update));
 }
 
