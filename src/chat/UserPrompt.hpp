@@ -1,14 +1,14 @@
 #pragma once
 
-#include "src/chat/SseTransaction.hpp"
-
 #include <optional>
 #include <string>
 
-// What the composer hands over to send: the text and the recording's audio id. Its transaction is
-// the composer's own; the stream flows use the one the chat page makes for the send.
+#include "src/chat/SseTransaction.hpp"
+
+// What the composer hands to the send flows: the prompt's text, the recording it was spoken in, and
+// the stream attempt it starts.
 struct UserPrompt {
     std::string text;
     std::optional<std::string> audioId;
-    Sse::Transaction transaction;
+    Sse::Transaction sseTransaction;
 };
