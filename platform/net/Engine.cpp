@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <list>
 #include <thread>
 
@@ -60,6 +61,10 @@ struct Active {
     std::string body;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     double timeout = 60;
+    // A streamed body: its source, the reader of this attempt, and why reading stopped.
+    std::shared_ptr<const UploadBody> uploadBody;
+    std::unique_ptr<UploadBodyReader> reader;
+    std::optional<std::string> readError;
 
     ~Active() {
         if (headers) curl_slist_free_all(headers);
@@ -180,6 +185,27 @@ struct Engine::Impl {
         return 0;
     }
 
+    static size_t onRead(char* into, size_t size, size_t count, void* user) {
+        auto& a = *static_cast<Active*>(user);
+        if (a.request->isCancelled()) return CURL_READFUNC_ABORT;
+        auto got = a.reader->read(into, size * count);
+        if (!got) {
+            a.readError = std::move(got.error());
+            return CURL_READFUNC_ABORT;
+        }
+        return *got;
+    }
+
+    // Only a rewind to the start, which a redirect or a resent body needs: a fresh reader.
+    static int onSeek(void* user, curl_off_t offset, int origin) {
+        auto& a = *static_cast<Active*>(user);
+        if (offset != 0 || origin != SEEK_SET) return CURL_SEEKFUNC_CANTSEEK;
+        auto reader = a.uploadBody->open();
+        if (!reader) return CURL_SEEKFUNC_FAIL;
+        a.reader = std::move(*reader);
+        return CURL_SEEKFUNC_OK;
+    }
+
     // ---- transfers (network thread) ----
 
     void start(std::shared_ptr<Request> request) {
@@ -239,8 +265,27 @@ struct Engine::Impl {
                 if (urlRequest.method != HTTPMethod::post) {
                     curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, methodName(urlRequest.method));
                 }
-                a->body = urlRequest.body.value_or("");
                 curl_easy_setopt(e, CURLOPT_POST, 1L);
+                if (urlRequest.uploadBody) {
+                    auto reader = urlRequest.uploadBody->open();
+                    if (!reader) {
+                        RequestError error;
+                        error.kind = RequestError::Kind::createUploadableFailed;
+                        error.reason = std::move(reader.error());
+                        finish(request, std::move(error));
+                        return;
+                    }
+                    a->uploadBody = urlRequest.uploadBody;
+                    a->reader = std::move(*reader);
+                    curl_easy_setopt(e, CURLOPT_READFUNCTION, &Impl::onRead);
+                    curl_easy_setopt(e, CURLOPT_READDATA, a.get());
+                    curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, &Impl::onSeek);
+                    curl_easy_setopt(e, CURLOPT_SEEKDATA, a.get());
+                    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                                     static_cast<curl_off_t>(urlRequest.uploadBody->size()));
+                    break;
+                }
+                a->body = urlRequest.body.value_or("");
                 curl_easy_setopt(e, CURLOPT_POSTFIELDS, a->body.data());
                 curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(a->body.size()));
                 break;
@@ -360,9 +405,16 @@ struct Engine::Impl {
             headComplete(*request->state_);
         }
         const URLError urlError = mapCurlError(code, osErrno, a->errorBuffer);
+        auto readError = std::move(a->readError);
         remove(a);
         if (cancelled) {
             finish(request, RequestError::cancelled());
+        } else if (readError) {
+            // The body's source failed: sending it again would fail the same way.
+            RequestError error;
+            error.kind = RequestError::Kind::createUploadableFailed;
+            error.reason = std::move(*readError);
+            finish(request, std::move(error));
         } else if (code == CURLE_OK) {
             finish(request, std::nullopt);
         } else {

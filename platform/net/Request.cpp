@@ -4,6 +4,7 @@
 #include "platform/net/RequestState.hpp"
 
 #include <random>
+#include <utility>
 
 namespace Net {
 
@@ -75,12 +76,28 @@ std::any Request::context() const {
 Request::Kind Request::kind() const { return state_->kind; }
 
 void Request::cancel() {
+    bool neverSent = false;
     {
         std::lock_guard lock(state_->mutex);
         if (state_->finished || state_->cancelled) return;
         state_->cancelled = true;
+        neverSent = std::exchange(state_->deferred, false);
+    }
+    // A request still waiting for resume() is on no list of the network thread: it ends here.
+    if (neverSent) {
+        Engine::shared().finishWithoutTransfer(shared_from_this(), RequestError::cancelled());
+        return;
     }
     Engine::shared().wake();
+}
+
+void Request::resume() {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (!state_->deferred) return;
+        state_->deferred = false;
+    }
+    Engine::shared().submit(shared_from_this());
 }
 
 bool Request::isCancelled() const {

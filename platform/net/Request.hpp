@@ -41,6 +41,8 @@ public:
     Kind kind() const;
 
     void cancel();
+    // Sends a request that was made to wait (Session::Start::onResume); nothing for any other.
+    void resume();
     bool isCancelled() const;
     bool isFinished() const;
 

@@ -23,6 +23,8 @@ struct Request::State {
     bool cancelled = false;
     bool finished = false;
     bool validate = false;
+    // Made to wait for resume() before it goes to the network thread.
+    bool deferred = false;
     std::optional<URLRequest> urlRequest;
     std::optional<HTTPURLResponse> response;
     std::optional<std::string> data;

@@ -37,9 +37,9 @@ Session::Session(Configuration configuration) : configuration_(std::move(configu
 
 Session::~Session() = default;
 
-void Session::start(const std::shared_ptr<Request>& request, URLRequest urlRequest, const Parameters& parameters,
-                    const ParameterEncoderRef& encoder, std::shared_ptr<Interceptor> interceptor,
-                    const RequestModifier& modifier) {
+void Session::start(const std::shared_ptr<Request>& request, URLRequest urlRequest,
+                    const Parameters& parameters, const ParameterEncoderRef& encoder,
+                    std::shared_ptr<Interceptor> interceptor, const RequestModifier& modifier, Start when) {
     urlRequest.timeoutInterval = configuration_.timeoutIntervalForRequest;
     if (encoder) {
         if (auto encoded = encoder->encode(parameters, urlRequest); !encoded) {
@@ -59,6 +59,10 @@ void Session::start(const std::shared_ptr<Request>& request, URLRequest urlReque
         request->state_->trustedCertificatesPem =
             configuration_.trustedCertificatesPem ? configuration_.trustedCertificatesPem
                                                   : defaultTrustedCertificatesPem();
+        if (when == Start::onResume) {
+            request->state_->deferred = true;
+            return;
+        }
     }
     Engine::shared().submit(request);
 }
@@ -82,13 +86,31 @@ std::shared_ptr<DataStreamRequest> Session::streamRequest(std::string url, HTTPM
     return request;
 }
 
-std::shared_ptr<UploadRequest> Session::upload(const MultipartFormData& form, std::string url, HTTPMethod method,
-                                               HTTPHeaders headers, std::shared_ptr<Interceptor> interceptor,
-                                               RequestModifier modifier) {
+std::shared_ptr<UploadRequest> Session::upload(const MultipartFormData& form, std::string url,
+                                               HTTPMethod method, HTTPHeaders headers,
+                                               std::shared_ptr<Interceptor> interceptor,
+                                               RequestModifier modifier, Start when) {
     auto request = std::make_shared<UploadRequest>();
     headers.update("Content-Type", form.contentType());
-    start(request, URLRequest{std::move(url), method, std::move(headers), form.encode(), 60}, std::nullopt, nullptr,
-          std::move(interceptor), modifier);
+    URLRequest urlRequest{std::move(url), method, std::move(headers), std::nullopt, 60};
+    if (form.hasFileParts()) {
+        auto body = form.makeUploadBody();
+        if (!body) {
+            RequestError error;
+            error.kind = RequestError::Kind::createUploadableFailed;
+            error.reason = std::move(body.error());
+            {
+                std::lock_guard lock(request->state_->mutex);
+                request->state_->urlRequest = std::move(urlRequest);
+            }
+            Engine::shared().finishWithoutTransfer(request, std::move(error));
+            return request;
+        }
+        urlRequest.uploadBody = std::move(*body);
+    } else {
+        urlRequest.body = form.encode();
+    }
+    start(request, std::move(urlRequest), std::nullopt, nullptr, std::move(interceptor), modifier, when);
     return request;
 }
 

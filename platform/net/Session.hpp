@@ -20,10 +20,13 @@ using RequestModifier = std::function<void(URLRequest&)>;
 // are always on.
 class Session {
 public:
-    struct Configuration {
-        double timeoutIntervalForRequest = 60;
-        // PEM certificates to trust instead of the system's; falls back to the process default.
-        std::optional<std::string> trustedCertificatesPem;
+  // When a new request goes to the network: at once, or when its resume() is called.
+  enum class Start { immediately, onResume };
+
+  struct Configuration {
+      double timeoutIntervalForRequest = 60;
+      // PEM certificates to trust instead of the system's; falls back to the process default.
+      std::optional<std::string> trustedCertificatesPem;
     };
 
     Session();
@@ -43,10 +46,13 @@ public:
                                                      std::shared_ptr<Interceptor> interceptor = nullptr,
                                                      RequestModifier modifier = nullptr);
 
+    // The form's file parts are streamed from their files as the body is sent; a file that cannot
+    // be found fails the request (createUploadableFailed) without sending it.
     std::shared_ptr<UploadRequest> upload(const MultipartFormData& form, std::string url,
                                           HTTPMethod method = HTTPMethod::post, HTTPHeaders headers = {},
                                           std::shared_ptr<Interceptor> interceptor = nullptr,
-                                          RequestModifier modifier = nullptr);
+                                          RequestModifier modifier = nullptr,
+                                          Start start = Start::immediately);
 
     const Configuration& configuration() const { return configuration_; }
 
@@ -55,11 +61,11 @@ public:
     static std::optional<std::string> defaultTrustedCertificatesPem();
 
 private:
-    void start(const std::shared_ptr<Request>& request, URLRequest urlRequest, const Parameters& parameters,
-               const ParameterEncoderRef& encoder, std::shared_ptr<Interceptor> interceptor,
-               const RequestModifier& modifier);
+  void start(const std::shared_ptr<Request>& request, URLRequest urlRequest, const Parameters& parameters,
+             const ParameterEncoderRef& encoder, std::shared_ptr<Interceptor> interceptor,
+             const RequestModifier& modifier, Start when = Start::immediately);
 
-    Configuration configuration_;
+  Configuration configuration_;
 };
 
 }  // namespace Net

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/net/HTTPHeaders.hpp"
+#include "platform/net/UploadBody.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,8 @@ struct URLRequest {
     std::optional<std::string> body;
     // Seconds without any byte moving before the request fails with a time-out.
     double timeoutInterval = 60;
+    // A body streamed from its source as it is sent; when set, `body` is not used.
+    std::shared_ptr<const UploadBody> uploadBody;
 };
 
 }  // namespace Net

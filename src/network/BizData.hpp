@@ -11,11 +11,12 @@
 #include <type_traits>
 
 // How a payload type is read from "biz_data": records through their `decode`, an optional record
-// accepts null, and any JSON value is kept as it is.
+// accepts null, and any JSON value is kept as it is. A record that is never read says so with
+// `decodesFromNull`, and then null is one of the values it decodes from.
 template <class T>
 struct BizDataDecoding {
     static T decode(const Foundation::JSONNode& node) { return T::decode(node); }
-    static constexpr bool acceptsNull = false;
+    static constexpr bool acceptsNull = requires { requires T::decodesFromNull; };
 };
 template <class T>
 struct BizDataDecoding<std::optional<T>> {

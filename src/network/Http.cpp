@@ -12,7 +12,9 @@
 
 #include <sys/utsname.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -36,7 +38,9 @@ std::string urlPath(std::string_view url) {
 
 Net::RequestModifier timeoutModifier(const std::optional<double>& timeout) {
     if (!timeout) return nullptr;
-    return [seconds = *timeout](Net::URLRequest& request) { request.timeoutInterval = seconds; };
+    return [seconds = Http::usableTimeout(*timeout)](Net::URLRequest& request) {
+        request.timeoutInterval = seconds;
+    };
 }
 
 }  // namespace
@@ -80,6 +84,13 @@ Net::HTTPHeaders Http::requestHeaders() const {
                    std::to_string(Foundation::TimeZone::current().secondsFromGMT()));
     headers.update("x-rangers-id", hooks.monitoringDeviceId ? hooks.monitoringDeviceId() : std::string());
     return headers;
+}
+
+double Http::usableTimeout(double seconds) {
+    constexpr double shortest = 1;
+    constexpr double longest = 24 * 60 * 60;
+    if (std::isnan(seconds)) return 60;
+    return std::clamp(seconds, shortest, longest);
 }
 
 Net::ParameterEncoderRef Http::defaultParameterEncoder(ApiEndpoint endpoint) {
@@ -176,12 +187,12 @@ std::shared_ptr<Net::DataStreamRequest> Http::makeStreamRequest(ApiEndpoint endp
 }
 
 std::shared_ptr<Net::UploadRequest> Http::upload(ApiEndpoint endpoint, const Net::MultipartFormData& form,
-                                                 RequestOptions options) {
+                                                 RequestOptions options, Net::Session::Start start) {
     auto headers = requestHeaders();
     for (const auto& [name, value] : options.extraHeaders) headers.update(name, value);
-    auto request = session_->upload(form, apiBaseURL() + std::string(rawValue(endpoint)),
-                                    Net::HTTPMethod::post, std::move(headers),
-                                    interceptorFor(endpoint, options), timeoutModifier(options.timeout));
+    auto request = session_->upload(
+        form, apiBaseURL() + std::string(rawValue(endpoint)), Net::HTTPMethod::post, std::move(headers),
+        interceptorFor(endpoint, options), timeoutModifier(options.timeout), start);
     tag(*request);
     VTEvent::trackHttpRequest(std::string(rawValue(endpoint)), request->id());
     return request;

@@ -86,6 +86,10 @@ class Http {
     Net::HTTPHeaders requestHeaders() const;
 
     static Net::ParameterEncoderRef defaultParameterEncoder(ApiEndpoint endpoint);
+    // A time-out in seconds as a request can use it: within one second and one day, so that a tiny,
+    // negative or huge value (from a remote setting, say) neither fails every request at once nor
+    // overflows a conversion; not a number gives the client's 60 seconds.
+    static double usableTimeout(double seconds);
     // The service's API base URL (scheme and host; the setting "api.baseURL").
     static std::string apiBaseURL();
 
@@ -103,9 +107,11 @@ class Http {
     // answer), no retrier and no time-out of its own, reported with "http_request". Main actor.
     std::shared_ptr<Net::DataStreamRequest> completionStreamRequest(
         ApiEndpoint endpoint, Net::Parameters parameters, const AppModels::ChallengResponse* challenge);
-    // A multipart upload to an endpoint, with the request headers and any extra headers.
+    // A multipart upload to an endpoint, with the request headers and any extra headers, reported
+    // with "http_request". With Start::onResume it goes out only when resumed.
     std::shared_ptr<Net::UploadRequest> upload(ApiEndpoint endpoint, const Net::MultipartFormData& form,
-                                               RequestOptions options = {});
+                                               RequestOptions options = {},
+                                               Net::Session::Start start = Net::Session::Start::immediately);
     // A plain GET of any URL on this client's session: no headers of the client at all.
     std::shared_ptr<Net::DataRequest> plainGet(const std::string& url, double timeout);
 

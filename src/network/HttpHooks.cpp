@@ -5,6 +5,8 @@
 #include "src/network/RSABodyEncryptor.hpp"
 #include "src/network/SingleIpLoc.hpp"
 
+#include <algorithm>
+
 HttpHooks::HttpHooks()
     : guestPowResponse([](Http& http, ApiEndpoint endpoint) { return http.guestPowResponse(endpoint); }),
       bodyEncryptor([](ApiEndpoint, Net::ParameterEncoderRef inner) -> Net::ParameterEncoderRef {
@@ -28,6 +30,16 @@ const std::vector<std::string>& HttpHooks::defaultPowHeaderPaths() {
         "/api/v0/users/create_email_verification_code",
     };
     return paths;
+}
+
+const std::vector<std::string>& HttpHooks::defaultAuthedPowFunctions() {
+    static const std::vector<std::string> functions{"search", "ruminex", "file", "completion"};
+    return functions;
+}
+
+bool HttpHooks::authedPowFunctionsContain(std::string_view function) const {
+    const auto functions = authedPowFunctions ? authedPowFunctions() : defaultAuthedPowFunctions();
+    return std::find(functions.begin(), functions.end(), function) != functions.end();
 }
 
 std::vector<std::string> HttpHooks::currentPowHeaderPaths() const {

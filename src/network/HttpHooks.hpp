@@ -48,11 +48,17 @@ struct HttpHooks {
     // A remote setting of type Double by key, through its reader (the streamed requests' time-outs).
     // None when missing or of another type. Fallback: none, so each key's default holds.
     std::function<std::optional<double>(std::string_view key)> doubleSetting;
+    // The remote setting "authed_pow_functions": the features whose requests carry a signed-in
+    // proof-of-work answer, as texts. Fallback: its default list.
+    std::function<std::vector<std::string>()> authedPowFunctions;
 
     static HttpHooks& shared();
     static const std::vector<std::string>& defaultPowHeaderPaths();
+    static const std::vector<std::string>& defaultAuthedPowFunctions();
 
     // The settings as the hooks give them, their fallbacks included.
     std::vector<std::string> currentPowHeaderPaths() const;
+    // Whether "authed_pow_functions" names the feature (exactly, as "file" or "completion").
+    bool authedPowFunctionsContain(std::string_view function) const;
     std::uint64_t currentHifMaxRetryIntervalSecs() const;
 };

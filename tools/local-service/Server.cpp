@@ -86,6 +86,37 @@ struct Server::Impl {
     std::map<std::pair<std::string, std::string>, Handler> routes;
     Handler fallback;
     std::vector<Request> log;
+    // With the number that finds each again (the log may be cleared meanwhile).
+    std::vector<std::pair<std::uint64_t, Transfer>> transfers;
+    std::uint64_t nextTransfer = 0;
+    std::map<std::string, std::chrono::milliseconds> throttles;
+
+    std::uint64_t beginTransfer(const http::request<http::string_body>& head, std::string path) {
+        Transfer transfer;
+        transfer.method = std::string(head.method_string());
+        transfer.path = std::move(path);
+        if (const auto length = head.find(http::field::content_length); length != head.end()) {
+            transfer.contentLength = std::strtoull(std::string(length->value()).c_str(), nullptr, 10);
+        }
+        std::lock_guard lock(mutex);
+        transfers.emplace_back(nextTransfer, std::move(transfer));
+        return nextTransfer++;
+    }
+
+    void updateTransfer(std::uint64_t number, std::uint64_t received, std::optional<Transfer::State> state) {
+        std::lock_guard lock(mutex);
+        for (auto& [n, transfer] : transfers) {
+            if (n != number) continue;
+            transfer.received = received;
+            if (state) transfer.state = *state;
+        }
+    }
+
+    std::chrono::milliseconds throttleFor(const std::string& path) const {
+        std::lock_guard lock(mutex);
+        const auto it = throttles.find(path);
+        return it == throttles.end() ? std::chrono::milliseconds(0) : it->second;
+    }
 
     Response dispatch(const Request& request) {
         Handler handler;
@@ -114,6 +145,8 @@ struct Server::Impl {
     asio::awaitable<bool> answer(Stream& stream, const http::request<http::string_body>& message,
                                  const Response& response) {
         co_await wait(stream, response.delay);
+        while (response.holdUntil && !response.holdUntil())
+            co_await wait(stream, std::chrono::milliseconds(2));
         if (response.dropConnection) co_return false;
         const auto status = static_cast<http::status>(response.status);
         if (!response.streamed) {
@@ -143,18 +176,36 @@ struct Server::Impl {
 
     template <class Stream>
     asio::awaitable<void> serve(Stream stream) {
+        std::optional<std::uint64_t> transfer;
+        std::uint64_t received = 0;
         try {
             beast::flat_buffer buffer;
             for (;;) {
                 http::request_parser<http::string_body> parser;
-                parser.body_limit(64 * 1024 * 1024);
-                co_await http::async_read(stream, buffer, parser, asio::use_awaitable);
+                parser.body_limit(256 * 1024 * 1024);
+                co_await http::async_read_header(stream, buffer, parser, asio::use_awaitable);
+                const std::string target(parser.get().target());
+                const std::string path = target.substr(0, target.find('?'));
+                transfer = beginTransfer(parser.get(), path);
+                received = 0;
+                const auto pause = throttleFor(path);
+                // Reads take what room the buffer has: room for 64 KiB makes a throttled read that size.
+                if (pause.count() > 0) buffer.reserve(64 * 1024);
+                while (!parser.is_done()) {
+                    co_await wait(stream, pause);
+                    co_await http::async_read_some(stream, buffer, parser, asio::use_awaitable);
+                    received = parser.get().body().size();
+                    updateTransfer(*transfer, received, std::nullopt);
+                }
+                updateTransfer(*transfer, received, Transfer::State::complete);
+                transfer.reset();
                 const auto message = parser.release();
                 const Response response = dispatch(toRequest(message));
                 if (!co_await answer(stream, message, response)) break;
             }
         } catch (const std::exception&) {
             // The peer went away or sent garbage; the connection just ends.
+            if (transfer) updateTransfer(*transfer, received, Transfer::State::aborted);
         }
     }
 
@@ -217,6 +268,27 @@ std::string Server::baseUrl() const {
     return std::string(impl_->tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(impl_->port);
 }
 
+void Server::throttleBodies(std::string path, std::chrono::milliseconds pause) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->throttles[std::move(path)] = pause;
+}
+
+std::vector<Transfer> Server::transfers() const {
+    std::lock_guard lock(impl_->mutex);
+    std::vector<Transfer> out;
+    for (const auto& entry : impl_->transfers) out.push_back(entry.second);
+    return out;
+}
+
+std::vector<Transfer> Server::transfersTo(std::string_view path) const {
+    std::lock_guard lock(impl_->mutex);
+    std::vector<Transfer> out;
+    for (const auto& entry : impl_->transfers) {
+        if (entry.second.path == path) out.push_back(entry.second);
+    }
+    return out;
+}
+
 std::vector<Request> Server::requests() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->log;
@@ -234,6 +306,7 @@ std::vector<Request> Server::requestsTo(std::string_view path) const {
 void Server::clearRequests() {
     std::lock_guard lock(impl_->mutex);
     impl_->log.clear();
+    impl_->transfers.clear();
 }
 
 void Server::stop() {

@@ -45,6 +45,9 @@ struct Response {
     bool dropConnection = false;
     // For streams: close the connection mid-body after the chunks, without the final chunk.
     bool abortAfterChunks = false;
+    // Holds the answer back until this returns true (asked every few milliseconds, on the server's
+    // thread), so that a test decides when a request ends.
+    std::function<bool()> holdUntil;
 
     static Response json(std::string body, int status = 200);
     static Response text(std::string body, int status = 200, std::string contentType = "text/plain");
@@ -52,6 +55,16 @@ struct Response {
 };
 
 using Handler = std::function<Response(const Request&)>;
+
+// One request as its bytes arrive: logged when its head is in, before its body is.
+struct Transfer {
+    enum class State { receiving, complete, aborted };
+    std::string method;
+    std::string path;
+    std::optional<std::uint64_t> contentLength;
+    std::uint64_t received = 0;  // body bytes so far
+    State state = State::receiving;
+};
 
 // A certificate and key for the TLS listener; tests hand the certificate to the client as its CA.
 struct TlsIdentity {
@@ -82,6 +95,14 @@ public:
 
     std::uint16_t port() const;
     std::string baseUrl() const;  // "http://127.0.0.1:<port>" or "https://…"
+
+    // Reads the bodies of requests to `path` slowly: a pause before each read of at most 64 KiB.
+    void throttleBodies(std::string path, std::chrono::milliseconds pause);
+
+    // Every request whose head has arrived, in arrival order, with how much of its body came and
+    // whether the peer went away before the end.
+    std::vector<Transfer> transfers() const;
+    std::vector<Transfer> transfersTo(std::string_view path) const;
 
     // Every request received so far, in arrival order.
     std::vector<Request> requests() const;

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 #include <thread>
 
 namespace SessionTests {
@@ -259,5 +263,117 @@ TEST(NetSession, EncoderFailureFailsTheRequestWithoutSendingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(const std::string& content) {
+        char pattern[] = "/tmp/vt-net-upload-XXXXXX";
+        const int fd = ::mkstemp(pattern);
+        path_ = pattern;
+        ::close(fd);
+        write(content);
+    }
+    ~TemporaryFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    void write(const std::string& content) const {
+        std::ofstream(path_, std::ios::binary | std::ios::trunc) << content;
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+}  // namespace
+
+// A file part is read while the body is sent, in pieces no larger than asked for: what goes out is
+// the file as it is then, and a body whose file shrank meanwhile fails instead of going out short.
+TEST(NetSession, FilePartsStreamFromTheirFileAsTheBodyIsSent) {
+    const TemporaryFile file(std::string(100000, 'a'));
+    Net::MultipartFormData form("b0undary");
+    form.append("caption", "note");
+    form.appendFile(file.path(), "file", "a.txt", "text/plain");
+    const auto body = form.makeUploadBody();
+    ASSERT_TRUE(body);
+    EXPECT_EQ((*body)->size(), form.contentLength());
+    auto reader = (*body)->open();
+    ASSERT_TRUE(reader);
+    std::string streamed;
+    char piece[1000];
+    for (;;) {
+        const auto got = (*reader)->read(piece, sizeof piece);
+        ASSERT_TRUE(got);
+        ASSERT_LE(*got, sizeof piece);
+        if (*got == 0) break;
+        streamed.append(piece, *got);
+    }
+    EXPECT_EQ(streamed, form.encode());
+
+    LocalService::Server server;
+    server.route("POST", "/upload",
+                 [](const LocalService::Request& r) { return LocalService::Response::json(r.body); });
+    Net::Session session;
+    Collected sent;
+    auto upload = session.upload(form, server.baseUrl() + "/upload", Net::HTTPMethod::post, {}, nullptr,
+                                 nullptr, Net::Session::Start::onResume);
+    upload->response(MainActor::executor(), collect(sent));
+    MainActor::runFor(100ms);
+    EXPECT_TRUE(server.requests().empty());
+    file.write(std::string(100000, 'b'));  // same size, other bytes
+    upload->resume();
+    ASSERT_TRUE(MainActor::runUntil([&] { return sent.calls == 1; }));
+    ASSERT_FALSE(sent.response.error);
+    const auto received = server.requestsTo("/upload").at(0).body;
+    EXPECT_NE(received.find(std::string(100000, 'b')), std::string::npos);
+    EXPECT_EQ(received.find('a' + std::string(99, 'a')), std::string::npos);
+
+    // Shrunk after the body was made: the request fails rather than send a short body.
+    auto shrunk = session.upload(form, server.baseUrl() + "/upload", Net::HTTPMethod::post, {}, nullptr,
+                                 nullptr, Net::Session::Start::onResume);
+    Collected failed;
+    shrunk->response(MainActor::executor(), collect(failed));
+    file.write("short");
+    shrunk->resume();
+    ASSERT_TRUE(MainActor::runUntil([&] { return failed.calls == 1; }));
+    ASSERT_TRUE(failed.response.error);
+    EXPECT_EQ(failed.response.error->kind, Net::RequestError::Kind::createUploadableFailed);
+
+    // A content type cannot start a header of its own.
+    Net::MultipartFormData typed("b1");
+    typed.append("x", "field", "f.txt", "text/plain\r\nX-Injected: 1");
+    EXPECT_EQ(typed.encode().find("\r\nX-Injected"), std::string::npos);
+
+    // A file that is not there fails at once, without a transfer.
+    Net::MultipartFormData missing;
+    missing.appendFile("/nonexistent/vt-file", "file");
+    Collected refused;
+    session.upload(missing, server.baseUrl() + "/upload")->response(MainActor::executor(), collect(refused));
+    ASSERT_TRUE(MainActor::runUntil([&] { return refused.calls == 1; }));
+    EXPECT_EQ(refused.response.error->kind, Net::RequestError::Kind::createUploadableFailed);
+    EXPECT_EQ(server.requestsTo("/upload").size(), 1u);
+}
+
+// A request made to wait goes out on resume(); cancelled before that, it ends at once, unsent.
+TEST(NetSession, AWaitingRequestGoesOutOnResumeOrEndsOnCancel) {
+    LocalService::Server server;
+    server.route("POST", "/upload", [](const auto&) { return LocalService::Response::json("{}"); });
+    Net::Session session;
+    Net::MultipartFormData form;
+    form.append("x", "field");
+    auto cancelled = session.upload(form, server.baseUrl() + "/upload", Net::HTTPMethod::post, {}, nullptr,
+                                    nullptr, Net::Session::Start::onResume);
+    Collected ended;
+    cancelled->response(MainActor::executor(), collect(ended));
+    cancelled->cancel();
+    cancelled->resume();  // too late: nothing
+    ASSERT_TRUE(MainActor::runUntil([&] { return ended.calls == 1; }));
+    EXPECT_TRUE(ended.response.error->isExplicitlyCancelledError());
+    MainActor::runFor(100ms);
+    EXPECT_TRUE(server.requests().empty());
+}
 
 }  // namespace SessionTests

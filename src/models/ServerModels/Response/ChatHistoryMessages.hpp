@@ -13,6 +13,8 @@ namespace ServerModels::Response {
 struct ChatHistoryMessages {
     // How `chat_messages` relates to the client's copy; any other text is `unknown`.
     enum class CacheControl { merge, replace, unknown };
+    // The history endpoint's business code; defined with the endpoint.
+    struct BizCode;
 
     CacheControl cache_control = CacheControl::unknown;
     std::vector<Message> chat_messages;

@@ -1,5 +1,6 @@
 #include "src/network/AppModels/Request/SharedCompletion.hpp"
 
+#include "src/network/Http.hpp"
 #include "src/network/HttpHooks.hpp"
 
 #include <cmath>
@@ -52,9 +53,10 @@ std::string SharedCompletion::jsonText() const {
 
 double SharedCompletion::responseTimeout() const {
     // The wait is counted in whole seconds: a negative or non-number wait would refuse every answer
-    // at once, so it counts as none.
-    const auto usable = [](std::optional<double> seconds) {
-        return seconds && std::isfinite(*seconds) && *seconds >= 0 ? seconds : std::nullopt;
+    // at once, so it counts as none, and a shorter one than a second waits one second.
+    const auto usable = [](std::optional<double> seconds) -> std::optional<double> {
+        if (!seconds || !std::isfinite(*seconds) || *seconds < 0) return std::nullopt;
+        return Http::usableTimeout(*seconds);
     };
     if (const auto* resume = as<ResumeStreamCase>()) {
         if (const auto wait = usable(resume->waitHttpResponseTimeout)) return *wait;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "src/network/BizCode.hpp"
+
+namespace ServerModels::Response {
+
+namespace Traits {
+struct UploadFileErrorCode {
+    static constexpr std::span<const std::int64_t> nonFailure{BizCodeLists::zero};
+};
+}  // namespace Traits
+
+// The business code of an upload: 0 the file's record follows; 14 the account is muted (the mute
+// follows); the others say why the file was refused.
+using UploadFileErrorCode = BizCodeType<Traits::UploadFileErrorCode>;
+
+}  // namespace ServerModels::Response
