@@ -12,13 +12,13 @@ void GCYManager::start(const std::string& datawayUrl, const std::string& clientT
     started_.store(true, std::memory_order_relaxed);
     const auto client = TelemetryClients::realUserMonitoring();
     const auto& settings = Foundation::Settings::shared();
-    RealUserMonitoringClient::Configuration configuration;
+    Vendor::RealUserMonitoringClient::Configuration configuration;
     configuration.datawayUrl = datawayUrl;
     configuration.clientToken = clientToken;
     configuration.serviceName = settings.string("rum.serviceName", "");
     configuration.compressIntakeRequests = true;
     client->start(configuration);
-    RealUserMonitoringClient::RumConfiguration rum;
+    Vendor::RealUserMonitoringClient::RumConfiguration rum;
     rum.applicationId = settings.string("rum.applicationId", "");
     client->startRum(rum);
 }

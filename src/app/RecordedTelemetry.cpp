@@ -1,6 +1,6 @@
 #include "src/app/RecordedTelemetry.hpp"
 
-#include "platform/foundation/FileLocations.hpp"
+#include "platform/vendor/RecordingFiles.hpp"
 
 #include <boost/json.hpp>
 
@@ -9,19 +9,11 @@
 
 namespace RecordedTelemetry {
 
-namespace {
-
-std::filesystem::path telemetryDirectory() {
-    return Foundation::FileLocations::applicationDataDirectory() / "Telemetry";
-}
-
-}  // namespace
-
 std::filesystem::path analyticsFile() {
-    return telemetryDirectory() / "analytics.jsonl";
+    return Vendor::RecordingFiles::analyticsFile();
 }
 std::filesystem::path realUserMonitoringFile() {
-    return telemetryDirectory() / "rum.jsonl";
+    return Vendor::RecordingFiles::realUserMonitoringFile();
 }
 
 std::vector<Entry> read(const std::filesystem::path& file) {

@@ -1,44 +1,23 @@
 #include "src/app/TelemetryClients.hpp"
 
-#include "src/app/RecordingAnalyticsClient.hpp"
-#include "src/app/RecordingRealUserMonitoringClient.hpp"
-
-#include <atomic>
-
 namespace TelemetryClients {
 
-namespace {
-
-// Sends read these from any thread without a lock of ours.
-std::atomic<std::shared_ptr<ProductAnalyticsClient>>& analyticsSlot() {
-    static std::atomic<std::shared_ptr<ProductAnalyticsClient>> slot{
-        std::make_shared<RecordingAnalyticsClient>()};
-    return slot;
+std::shared_ptr<Vendor::ProductAnalyticsClient> productAnalytics() {
+    return Vendor::ProductAnalyticsClient::shared();
 }
-
-std::atomic<std::shared_ptr<RealUserMonitoringClient>>& monitoringSlot() {
-    static std::atomic<std::shared_ptr<RealUserMonitoringClient>> slot{
-        std::make_shared<RecordingRealUserMonitoringClient>()};
-    return slot;
+std::shared_ptr<Vendor::RealUserMonitoringClient> realUserMonitoring() {
+    return Vendor::RealUserMonitoringClient::shared();
 }
+std::shared_ptr<Vendor::MonitoringClient> monitoring() { return Vendor::MonitoringClient::shared(); }
 
-}  // namespace
-
-std::shared_ptr<ProductAnalyticsClient> productAnalytics() {
-    return analyticsSlot().load();
+void setProductAnalytics(std::shared_ptr<Vendor::ProductAnalyticsClient> client) {
+    Vendor::ProductAnalyticsClient::setShared(std::move(client));
 }
-std::shared_ptr<RealUserMonitoringClient> realUserMonitoring() {
-    return monitoringSlot().load();
+void setRealUserMonitoring(std::shared_ptr<Vendor::RealUserMonitoringClient> client) {
+    Vendor::RealUserMonitoringClient::setShared(std::move(client));
 }
-
-void setProductAnalytics(std::shared_ptr<ProductAnalyticsClient> client) {
-    if (!client) client = std::make_shared<RecordingAnalyticsClient>();
-    analyticsSlot().store(std::move(client));
-}
-
-void setRealUserMonitoring(std::shared_ptr<RealUserMonitoringClient> client) {
-    if (!client) client = std::make_shared<RecordingRealUserMonitoringClient>();
-    monitoringSlot().store(std::move(client));
+void setMonitoring(std::shared_ptr<Vendor::MonitoringClient> client) {
+    Vendor::MonitoringClient::setShared(std::move(client));
 }
 
 }  // namespace TelemetryClients

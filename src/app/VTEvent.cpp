@@ -47,4 +47,17 @@ void trackFeedbackPageOpen(Properties::PageName pageName) {
     send("feedback_page_open", {{"page_name", Properties::text(pageName)}});
 }
 
+void trackSearchEnabledToggle(Properties::SearchToggleReason reason, bool isEnabled) {
+    send("search_enabled_toggle",
+         {{"search_toggle_reason", Properties::text(reason)}, {"is_search_enable", boolValue(isEnabled)}});
+}
+
+void trackInputSwitchToVoice(const std::string& sessionId, Properties::VoiceSwitchReason reason) {
+    send("input_switch_to_voice", {{"chat_session_id", sessionId}, {"voice_switch_reason", Properties::text(reason)}});
+}
+
+void trackAppEnterBackground(std::int64_t duration) { send("app_enter_background", {{"duration", duration}}); }
+
+void trackAppEnterForeground(std::int64_t duration) { send("app_enter_foreground", {{"duration", duration}}); }
+
 }  // namespace VTEvent

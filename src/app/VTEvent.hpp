@@ -3,6 +3,7 @@
 #include "src/app/VTEventProperties.hpp"
 #include "src/app/VTEventValue.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -30,5 +31,13 @@ void trackCreatePowError(bool isResponseError, const std::string& traceId, const
 
 // "feedback_page_open": the page from which the help centre was opened.
 void trackFeedbackPageOpen(Properties::PageName pageName);
+
+// "search_enabled_toggle": every change of the stored web-search toggle, with its cause.
+void trackSearchEnabledToggle(Properties::SearchToggleReason reason, bool isEnabled);
+// "input_switch_to_voice".
+void trackInputSwitchToVoice(const std::string& sessionId, Properties::VoiceSwitchReason reason);
+// "app_enter_background" and "app_enter_foreground": whole seconds since the previous transition.
+void trackAppEnterBackground(std::int64_t duration);
+void trackAppEnterForeground(std::int64_t duration);
 
 }  // namespace VTEvent

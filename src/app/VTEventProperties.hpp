@@ -98,6 +98,7 @@ enum class SearchToggleReason {
     sharePreviewFailed,
     scheme
 };
+enum class VoiceSwitchReason { userTap, initFromConfig, unknown };
 
 }  // namespace VTEvent::Properties
 
@@ -205,6 +206,11 @@ struct RawEnum<VTEvent::Properties::SearchToggleReason> {
     static constexpr std::array<std::string_view, 10> values{
         "user_click",     "login",          "launch",          "create_session",       "reset_session",
         "server_trigger", "delete_session", "invalid_session", "share_preview_failed", "scheme"};
+};
+template <>
+struct RawEnum<VTEvent::Properties::VoiceSwitchReason> {
+    static constexpr std::string_view name = "VoiceSwitchReason";
+    static constexpr std::array<std::string_view, 3> values{"user_tap", "init_from_config", "unknown"};
 };
 
 }  // namespace Foundation

@@ -1,19 +1,7 @@
 #include "src/app/VTEventValue.hpp"
 
-#include <boost/json.hpp>
-
 namespace VTEvent {
 
-std::string propertyMapJSON(const PropertyMap& properties) {
-    boost::json::object object;
-    for (const auto& [key, value] : properties) {
-        if (const auto* text = std::get_if<std::string>(&value)) {
-            object[key] = *text;
-        } else {
-            object[key] = std::get<std::int64_t>(value);
-        }
-    }
-    return boost::json::serialize(object);
-}
+std::string propertyMapJSON(const PropertyMap& properties) { return Vendor::propertyMapJSON(properties); }
 
 }  // namespace VTEvent

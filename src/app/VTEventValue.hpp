@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/vendor/EventProperties.hpp"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -7,11 +9,12 @@
 
 namespace VTEvent {
 
-// An event property value: text or a signed integer, nothing else (booleans go out as 1 and 0).
-using PropertyValue = std::variant<std::string, std::int64_t>;
+// An event property value: text or a signed integer, nothing else (booleans go out as 1 and 0). The
+// outside clients take the same map.
+using PropertyValue = Vendor::PropertyValue;
 
 // Keys are snake_case; the outside clients receive an unordered dictionary.
-using PropertyMap = std::map<std::string, PropertyValue>;
+using PropertyMap = Vendor::PropertyMap;
 
 inline PropertyValue boolValue(bool value) {
     return std::int64_t{value ? 1 : 0};

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "src/app/VTEventProperties.hpp"
-#include "src/chat/AccountContext.hpp"
+#include "src/app/Account/AccountContext.hpp"
 #include "src/chat/SseTransaction.hpp"
 #include "src/models/AppModels/Message.hpp"
 #include "src/models/AppModels/Session.hpp"

@@ -6,8 +6,9 @@
 namespace NotificationName {
 // No object.
 inline const Foundation::Notification::Name pollFile{"pollFile"};
-// The object is the new VTColorTheme.
+// The new VTColorTheme travels in the user info under themeChangeObjectKey.
 inline const Foundation::Notification::Name themeChange{"themeChange"};
+inline constexpr const char* themeChangeObjectKey = "object";
 inline const Foundation::Notification::Name chooseBirthday{"chooseBirthday"};
 inline const Foundation::Notification::Name changeProfile{"changeProfile"};
 inline const Foundation::Notification::Name searchTrigger{"searchTrigger"};

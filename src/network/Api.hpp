@@ -9,6 +9,7 @@
 #include "src/network/AppModels/Request/ChatSessionFetchPage.hpp"
 #include "src/network/AppModels/Request/Feedback.hpp"
 #include "src/network/AppModels/Request/StopStreamMode.hpp"
+#include "src/models/ServerModels/User.hpp"
 #include "src/network/AsyncSemaphore.hpp"
 #include "src/network/BizCodes.hpp"
 #include "src/network/BizResponse.hpp"
@@ -84,6 +85,9 @@ class Api final : public WithClientSettingsApi, public std::enable_shared_from_t
     // answer goes with a request to `targetPath`. The business code is not looked at. Main actor.
     Concurrency::Task<std::expected<ServerModels::Response::Challenge, Http::BizResponseError>>
     createPowChallenge(ApiEndpoint targetPath, std::optional<Http::RetrySetting> retry = std::nullopt);
+
+    // GET "/api/v0/users/current": the signed-in user. Main actor.
+    Concurrency::Task<std::expected<ServerModels::User, Http::BizResponseError>> currentUser();
 
     // Sends a streamed request and reads it through the completion pipeline: the chunk batches,
     // the request handle and the pausable subject. Returns at once and never fails here; failures

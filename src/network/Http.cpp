@@ -3,6 +3,7 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/foundation/TimeZone.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "src/app/VTEvent.hpp"
 #include "src/network/BackOffRetry.hpp"
 #include "src/network/ChallengResponse.hpp"
@@ -19,12 +20,6 @@
 namespace {
 
 std::atomic<std::uint64_t> nextIdentity{1};
-
-std::string systemVersion() {
-    struct utsname name {};
-    if (::uname(&name) != 0) return {};
-    return name.release;
-}
 
 std::string urlPath(std::string_view url) {
     const auto scheme = url.find("://");
@@ -56,7 +51,7 @@ Http::Http(std::optional<std::string> token, std::optional<std::string> guestTok
         {"x-client-platform", "ios"},
         {"x-client-version", version},
         {"x-client-locale", Foundation::localizedString("locale")},
-        {"user-agent", "Vantorel/" + version + " iOS/" + systemVersion()},
+        {"user-agent", "Vantorel/" + version + " iOS/" + UIKit::UIDevice::current().systemVersion()},
         {"x-client-bundle-id", bundle.infoDictionaryValue("CFBundleIdentifier").value_or("")},
     };
     if (token_) defaultHeader_.update("Authorization", "Bearer " + *token_);

@@ -4,8 +4,9 @@
 #include "platform/foundation/Settings.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIScreen.hpp"
-#include "src/app/ProductAnalyticsClient.hpp"
+#include "platform/vendor/ProductAnalyticsClient.hpp"
 #include "src/app/TelemetryClients.hpp"
+#include "src/app/VTEventValue.hpp"
 #include "src/chat/CompletionChunkPublisher.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/HttpHooks.hpp"
@@ -35,7 +36,7 @@ class RecordedEvents {
     }
 
   private:
-    class Client final : public ProductAnalyticsClient {
+    class Client final : public Vendor::ProductAnalyticsClient {
       public:
         void logEvent(const std::string& name, const VTEvent::PropertyMap& properties) override {
             std::lock_guard lock(mutex_);

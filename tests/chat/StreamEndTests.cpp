@@ -1,8 +1,13 @@
+#include "platform/foundation/FileLocations.hpp"
+#include "src/app/Account/AccountContext.hpp"
 #include "src/chat/PreFirstCompletionError.hpp"
 #include "src/chat/ResumeTrigger.hpp"
 #include "src/chat/StreamEnd.hpp"
 #include "src/chat/StreamingSseContext.hpp"
 #include "tools/sse-replay/StreamReplay.hpp"
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -68,11 +73,40 @@ AppModels::Request::SharedCompletion resumeOf(std::int64_t messageId) {
     return AppModels::Request::SharedCompletion::resumeStream({"s-1", messageId}, std::nullopt);
 }
 
+// The account's stores live in a data folder of the test's own.
+class StreamContextsDataFolder {
+  public:
+    StreamContextsDataFolder() {
+        char pattern[] = "/tmp/vt-stream-contexts-XXXXXX";
+        folder_ = ::mkdtemp(pattern);
+        Foundation::FileLocations::setApplicationDataDirectory(folder_);
+    }
+    ~StreamContextsDataFolder() {
+        Foundation::FileLocations::setApplicationDataDirectory(std::nullopt);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    StreamContextsDataFolder(const StreamContextsDataFolder&) = delete;
+    StreamContextsDataFolder& operator=(const StreamContextsDataFolder&) = delete;
+
+  private:
+    std::filesystem::path folder_;
+};
+
+std::shared_ptr<AccountContext> streamContextsAccount() {
+    AppModels::User user;
+    user.id = "stream-user";
+    user.token = "tok";
+    // Built without its start-up fetches: nothing here talks to the service.
+    return std::make_shared<AccountContext>(AccountContext::Token{}, std::move(user));
+}
+
 // A continuation's attempt: the answer was put back to work, its earlier status kept.
 class StreamContexts : public ::testing::Test {
   protected:
+    StreamContextsDataFolder dataFolder;
     SseReplay::LocalRound round = SseReplay::LocalRound::make();
-    std::shared_ptr<AccountContext> account = AccountContext::make("tok");
+    std::shared_ptr<AccountContext> account = streamContextsAccount();
     Sse::Transaction transaction;
     PreSendSseContext attempt{account,
                               round.session,

@@ -1,16 +1,148 @@
+// The app.
+//   vantorel [--window] [--service URL] [--setting KEY=VALUE]... [--data-folder PATH]
+//            [--open URL]... [--run-seconds S] [--snapshot PATH] [--signed-in-as USER_ID]
+// Headless (the default), it starts the app, runs its main loop for a while (two seconds unless
+// --run-seconds says otherwise), prints which screen start-up picked and, with --snapshot, writes the
+// screen as a PNG. With --window it shows the app in a phone-sized desktop window until it closes.
+// --service sets the service's base URL (the setting "api.baseURL"); --signed-in-as stores a
+// signed-in user before start-up, as if an earlier run had signed in (a developer's shortcut: the
+// sign-in screens are not built yet).
+
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/FileLocations.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/Settings.hpp"
+#include "platform/host/WindowHost.hpp"
+#include "platform/render/Snapshot.hpp"
+#include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIWindow.hpp"
+#include "platform/uikit/UIWindowScene.hpp"
+#include "src/Pages/Login/LoginViewController.hpp"
+#include "src/app/Shell/ApplicationMain.hpp"
+#include "src/app/Shell/RootViewController.hpp"
+#include "src/app/Shell/SceneDelegate.hpp"
+#include "src/storage/AppMMKVEngine.hpp"
+#include "src/storage/TokenProtection.hpp"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
-// The program's entry. It grows with the app; today it only reports what it is.
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "--version") {
-            std::puts("vantorel 0.1.0");
-            return 0;
+namespace {
+
+struct AppOptions {
+    bool window = false;
+    std::vector<std::string> urls;
+    double runSeconds = 2;
+    std::optional<std::string> snapshot;
+    std::optional<std::string> signedInAs;
+};
+
+int usage() {
+    std::fputs(
+        "usage: vantorel [--version] [--window] [--service URL] [--setting KEY=VALUE]... [--data-folder "
+        "PATH]\n"
+        "                [--open URL]... [--run-seconds S] [--snapshot PATH] [--signed-in-as USER_ID]\n",
+        stderr);
+    return 2;
+}
+
+// What start-up put on screen: the stack of the root screen, bottom first.
+std::string describeRootScreen(const SceneDelegate& scene) {
+    const auto root = scene.window
+                          ? std::dynamic_pointer_cast<RootViewController>(scene.window->rootViewController())
+                          : nullptr;
+    if (!root) return "none";
+    std::string text;
+    for (const auto& controller : root->viewControllers()) {
+        if (!text.empty()) text += " > ";
+        text += controller->className();
+        if (const auto* login = dynamic_cast<const LoginViewController*>(controller.get())) {
+            text += login->isGuestLogin() ? " (guest)" : " (signed out)";
         }
     }
-    Foundation::print("vantorel 0.1.0: the chat client is being built; nothing to show yet");
+    return text;
+}
+
+void storeSignedInUser(const std::string& userId) {
+    AppModels::User user;
+    user.id = userId;
+    user.token = "local-token-" + userId;
+    TokenProtection::persistedUser(AppMMKVEngine::shared().mmkv()).setWrappedValue(user);
+}
+
+int runHeadless(const ApplicationMain& app, const AppOptions& options) {
+    Concurrency::MainActor::runFor(
+        std::chrono::milliseconds(static_cast<long long>(options.runSeconds * 1000)));
+    std::printf("root screen: %s\n", describeRootScreen(*app.sceneDelegate).c_str());
+    if (options.snapshot) {
+        const auto image = Render::Snapshot::ofScene(*app.scene);
+        if (!image || !Render::Snapshot::writePNG(*image, *options.snapshot)) {
+            Foundation::log(Foundation::LogLevel::error, "cannot write " + *options.snapshot);
+            return 1;
+        }
+        std::printf("wrote %s\n", options.snapshot->c_str());
+    }
     return 0;
+}
+
+int runWindow() {
+    auto host = Render::WindowHost::open({});
+    if (!host) {
+        Foundation::log(Foundation::LogLevel::error, "cannot open a window: " + host.error());
+        return 1;
+    }
+    (*host)->run();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AppOptions options;
+    auto& settings = Foundation::Settings::shared();
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--version") {
+            std::puts("vantorel 0.1.0");
+            return 0;
+        } else if (argument == "--window") {
+            options.window = true;
+        } else if (argument == "--service" && hasValue) {
+            settings.set("api.baseURL", std::string(argv[++i]));
+        } else if (argument == "--setting" && hasValue) {
+            const std::string_view pair = argv[++i];
+            const auto equals = pair.find('=');
+            if (equals == std::string_view::npos || equals == 0) return usage();
+            settings.set(pair.substr(0, equals), std::string(pair.substr(equals + 1)));
+        } else if (argument == "--data-folder" && hasValue) {
+            Foundation::FileLocations::setApplicationDataDirectory(std::filesystem::path(argv[++i]));
+        } else if (argument == "--open" && hasValue) {
+            options.urls.emplace_back(argv[++i]);
+        } else if (argument == "--run-seconds" && hasValue) {
+            char* end = nullptr;
+            options.runSeconds = std::strtod(argv[++i], &end);
+            if (end == argv[i] || *end != '\0' || !(options.runSeconds >= 0)) return usage();
+        } else if (argument == "--snapshot" && hasValue) {
+            options.snapshot = argv[++i];
+        } else if (argument == "--signed-in-as" && hasValue) {
+            options.signedInAs = argv[++i];
+        } else {
+            return usage();
+        }
+    }
+    if (options.signedInAs) storeSignedInUser(*options.signedInAs);
+
+    const auto app = ApplicationMain::start({}, options.urls);
+    const int status = options.window ? runWindow() : runHeadless(app, options);
+    // The app's objects live until the process ends, as on the phone: nothing is torn down.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }

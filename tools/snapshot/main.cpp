@@ -1,5 +1,6 @@
-// Writes PNG snapshots of the demo screen in light and dark: vt_snapshot [output-folder]
-// With --window it shows the screen in the desktop window instead (until the window closes).
+// The view layer's own screens, apart from the app: vt_snapshot --gallery [output-folder] writes PNG
+// snapshots of the demo screen in light and dark and of the kit gallery; vt_snapshot --gallery
+// --window shows the demo screen in the desktop window instead (until the window closes).
 
 #include <filesystem>
 #include <string>
@@ -33,10 +34,23 @@ int showWindow(const std::shared_ptr<UIWindowScene>& scene) {
 
 int main(int argc, char** argv) {
     std::filesystem::path folder = "snapshots";
+    bool gallery = false;
+    bool inWindow = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--window") return showWindow(UIWindowScene::make());
-        folder = argv[i];
+        const std::string argument = argv[i];
+        if (argument == "--gallery") {
+            gallery = true;
+        } else if (argument == "--window") {
+            inWindow = true;
+        } else {
+            folder = argument;
+        }
     }
+    if (!gallery) {
+        Foundation::log(Foundation::LogLevel::error, "usage: vt_snapshot --gallery [--window] [output-folder]");
+        return 2;
+    }
+    if (inWindow) return showWindow(UIWindowScene::make());
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {

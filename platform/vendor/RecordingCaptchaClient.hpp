@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/vendor/CaptchaClient.hpp"
+
+#include <string_view>
+
+namespace Vendor {
+
+// Stands in for the captcha widget: records the challenge and answers at once with the deployment
+// setting "captcha.answer": a token, or "cancelled" or "failed" for those outcomes (empty: failed).
+class RecordingCaptchaClient final : public CaptchaClient {
+  public:
+    static constexpr std::string_view answerSetting = "captcha.answer";
+
+    void verify(const Challenge& challenge, Completion completion) override;
+};
+
+}  // namespace Vendor

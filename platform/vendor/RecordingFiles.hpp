@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// Where the recording stand-ins of the outside clients write, under the application data folder:
+// one JSON object per line.
+namespace Vendor::RecordingFiles {
+
+std::filesystem::path analyticsFile();           // Telemetry/analytics.jsonl: analytics events
+std::filesystem::path realUserMonitoringFile();  // Telemetry/rum.jsonl: monitoring start and actions
+std::filesystem::path callsFile();               // Vendor/calls.jsonl: every other client call
+
+// Appends one line, whole lines only, from any thread.
+void appendLine(const std::filesystem::path& file, const std::string& line);
+
+}  // namespace Vendor::RecordingFiles

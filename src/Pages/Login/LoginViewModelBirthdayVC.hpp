@@ -1,0 +1,23 @@
+#pragma once
+
+#include "src/Pages/Login/BaseLoginViewController.hpp"
+#include "src/Pages/Login/LoginViewModel.hpp"
+
+#include <memory>
+
+class AccountContext;
+class LoginViewController;
+
+// The birthday step of the login flow, for a signed-in user who must still give a birthday. The
+// swipe back never starts on it: leaving it is the step's own decision.
+class LoginViewModel::BirthdayVC : public BaseLoginViewController {
+  public:
+    BirthdayVC(std::shared_ptr<AccountContext> context, const std::shared_ptr<LoginViewController>& delegate);
+
+    std::string_view className() const override { return "LoginViewModel.BirthdayVC"; }
+    bool allowsInteractivePop() const override { return false; }
+
+    bool isBacking = false;
+    std::weak_ptr<LoginViewController> delegate;
+    const std::shared_ptr<AccountContext> context;
+};

@@ -1,0 +1,123 @@
+#include "src/app/Shell/AppDelegate.hpp"
+
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/concurrency/Task.hpp"
+#include "platform/foundation/Settings.hpp"
+#include "platform/json/RawEnum.hpp"
+#include "platform/vendor/GoogleSignInClient.hpp"
+#include "platform/vendor/RIDeverRender.hpp"
+#include "platform/vendor/WeChatClient.hpp"
+#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/app/Account/GuestContext.hpp"
+#include "src/app/Shell/LaunchHooks.hpp"
+#include "src/app/Shell/ThirdPartySDKs.hpp"
+#include "src/app/VTEvent.hpp"
+#include "src/foundation/ScreenMetrics.hpp"
+#include "src/foundation/UIKitMethodExchanges.hpp"
+#include "src/network/GuestManager.hpp"
+#include "src/network/IpLoc.hpp"
+#include "src/network/NWPathListener.hpp"
+#include "src/network/RegionManager.hpp"
+#include "src/storage/APPKVStorage.hpp"
+
+namespace {
+
+// The device region as the app-wide store follows it: the region's two-letter code once resolved.
+APPKVStorage::RegionPublisher resolvedRegionCodes() {
+    return RegionManager::shared().region.publisher().map(
+        [](const std::optional<RegionManager::Region>& region) {
+            return region ? std::optional<std::string>(std::string(Foundation::toRaw(*region)))
+                          : std::nullopt;
+        });
+}
+
+}  // namespace
+
+unsigned AppDelegate::supportedInterfaceOrientations() {
+    return isPad() ? allOrientationsMask : portraitOrientationsMask;
+}
+
+AppDelegate::AppDelegate() : AppDelegate(Environment{}) {}
+
+AppDelegate::AppDelegate(Environment environment) : environment_(std::move(environment)) {}
+
+bool AppDelegate::didFinishLaunching(UIKit::UIApplication&) {
+    return finishLaunching(launchOptions);
+}
+
+void AppDelegate::didRun(LaunchStep step) const {
+    if (environment_.didRunStep) environment_.didRunStep(step);
+}
+
+bool AppDelegate::finishLaunching(const AppLaunchOptions& options) {
+    Concurrency::MainActor::assertIsolated();
+    LaunchHooks::install();
+    const auto guestApi = GuestContext::shared().api;
+    IpLoc::setSharedEnvironment(IpLoc::guestEnvironment(guestApi));
+    RegionManager::setSharedEnvironment(RegionManager::guestEnvironment(guestApi));
+
+    IpLoc::shared();
+    didRun(LaunchStep::ipLocation);
+    Vendor::RIDeverRender::setup();
+    didRun(LaunchStep::blockMathRenderer);
+    NWPathListener::shared();
+    didRun(LaunchStep::pathListener);
+
+    APPKVStorage::setRegionSource(&resolvedRegionCodes);
+    auto& storage = APPKVStorage::shared();
+    VTColorThemeStore::install(std::make_shared<APPKVStorageColorThemeStore>(storage));
+    didRun(LaunchStep::keyValueStorage);
+    auto& startup = ThirdPartySDKStartup::shared();
+    startup.canCollectData = [] {
+        return APPKVStorage::shared().canCollectData().publisher().eraseToAnyPublisher();
+    };
+    startup.startThirdPartySDKs = &ThirdPartySDKs::start;
+    if (storage.canCollectData().wrappedValue()) {
+        ThirdPartySDKs::start(options);
+        didRun(LaunchStep::thirdPartySDKs);
+    } else {
+        Concurrency::spawnOnMainActor(
+            [options]() -> Concurrency::Task<void> { co_await startThirdPartySDKsWhenAllowed(options); });
+        didRun(LaunchStep::thirdPartySDKsWaiting);
+    }
+
+    auto& regions = RegionManager::shared();
+    regions.regionTask = Concurrency::spawnOnMainActor([]() -> Concurrency::Task<RegionManager::Region> {
+        co_return co_await RegionManager::shared().resolveRegion();
+    });
+    didRun(LaunchStep::regionManager);
+    GuestManager::shared();
+    didRun(LaunchStep::guestManager);
+
+    Vendor::GoogleSignInClient::shared()->restorePreviousSignIn();
+    didRun(LaunchStep::googleSignInRestore);
+    const auto& settings = Foundation::Settings::shared();
+    Vendor::WeChatClient::shared()->registerApp(settings.string(weChatAppIdSetting, ""),
+                                                settings.string(weChatUniversalLinkSetting, ""));
+    didRun(LaunchStep::weChatRegistration);
+
+    observeAppLifecycle();
+    didRun(LaunchStep::lifecycleReports);
+    UIKitMethodExchanges::install();
+    didRun(LaunchStep::methodExchanges);
+    return true;
+}
+
+void AppDelegate::observeAppLifecycle() {
+    auto clock = std::make_shared<LifecycleClock>(environment_.continuousClock);
+    auto& center = Foundation::NotificationCenter::defaultCenter();
+    cancels_.push_back(
+        center.observe(Foundation::Notification::Name{UIKit::UIApplicationDidEnterBackgroundNotification},
+                       nullptr, [clock](const Foundation::Notification&) {
+                           if (const auto seconds = clock->measure()) {
+                               VTEvent::trackAppEnterBackground(*seconds);
+                           }
+                       }));
+    cancels_.push_back(
+        center.observe(Foundation::Notification::Name{UIKit::UIApplicationWillEnterForegroundNotification},
+                       nullptr, [clock](const Foundation::Notification&) {
+                           if (const auto seconds = clock->measure()) {
+                               VTEvent::trackAppEnterForeground(*seconds);
+                           }
+                       }));
+}

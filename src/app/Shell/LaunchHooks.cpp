@@ -1,0 +1,63 @@
+#include "src/app/Shell/LaunchHooks.hpp"
+
+#include "platform/uikit/UIApplication.hpp"
+#include "platform/vendor/MonitoringClient.hpp"
+#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/AccountContext.hpp"
+#include "src/app/Account/AccountManager.hpp"
+#include "src/app/Settings/AppSettings.hpp"
+#include "src/app/Shell/NotificationPublisher.hpp"
+#include "src/app/VTEvent.hpp"
+#include "src/chat/ErrorInfo.hpp"
+#include "src/foundation/DeviceServices/SupportCenterURLReader.hpp"
+#include "src/foundation/ForegroundTimer.hpp"
+#include "src/network/DeviceInfoManager.hpp"
+#include "src/network/HttpHooks.hpp"
+
+namespace LaunchHooks {
+
+namespace {
+
+Combine::Publisher<Combine::Void> lifecycleEvents(const char* name) {
+    return notificationPublisher(Foundation::Notification::Name{name})
+        .map([](const Foundation::Notification&) { return Combine::Void{}; });
+}
+
+std::string currentConversationId() {
+    const auto context = AccountManager::shared().accountContext().wrappedValue();
+    if (!context || !context->sessionManager) return "";
+    const auto session = context->sessionManager->sessionChanger().currentSession.wrappedValue();
+    if (!session || session->type == AppModels::SessionType::new_) return "";
+    return session->id;
+}
+
+}  // namespace
+
+void install() {
+    auto& hooks = HttpHooks::shared();
+    hooks.powHeaderPaths = [] { return AppSettings::powHeaderPaths().value(); };
+    hooks.hifMaxRetryIntervalSecs = [] { return AppSettings::hifMaxRetryIntervalSecs().value(); };
+    hooks.doubleSetting = [](std::string_view key) -> std::optional<double> {
+        if (auto* reader = AppSettings::doubleReader(key)) return reader->value();
+        return std::nullopt;
+    };
+    hooks.monitoringDeviceId = [] { return Vendor::MonitoringClient::shared()->deviceID(); };
+    hooks.deviceId = [] { return DeviceInfoManager::shared().deviceId(); };
+    Sse::ErrorInfo::maxInputFileCount() = []() -> std::optional<std::int64_t> {
+        return AppSettings::maxInputFiles().value();
+    };
+    SupportCenterURLReader::setReader([] { return AppSettings::supportCenterUrl().value(); });
+    VTEvent::setCurrentChatSessionIdSource(&currentConversationId);
+    ForegroundTimer::environmentProvider() = [] {
+        ForegroundTimer::Environment environment;
+        environment.willEnterForeground =
+            lifecycleEvents(UIKit::UIApplicationWillEnterForegroundNotification);
+        environment.didEnterBackground = lifecycleEvents(UIKit::UIApplicationDidEnterBackgroundNotification);
+        environment.isApplicationActive = [] {
+            return UIKit::UIApplication::shared().applicationState() == UIKit::UIApplicationState::active;
+        };
+        return environment;
+    };
+}
+
+}  // namespace LaunchHooks

@@ -1,0 +1,145 @@
+#include "src/app/Shell/SceneDelegate.hpp"
+
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/concurrency/Task.hpp"
+#include "platform/uikit/UIWindow.hpp"
+#include "platform/uikit/UIWindowScene.hpp"
+#include "platform/vendor/WeChatClient.hpp"
+#include "src/Views/UIKit/AlertManager.hpp"
+#include "src/Views/UIKit/Loading.hpp"
+#include "src/Views/UIKit/ThemeAdapter.hpp"
+#include "src/Views/UIKit/Toast.hpp"
+#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/Views/UIKit/VTLoadingToastWindow.hpp"
+#include "src/Views/UIKit/VTToastWindow.hpp"
+#include "src/app/Account/AccountContext.hpp"
+#include "src/app/Account/AccountManager.hpp"
+#include "src/app/Account/LaunchTaskPool.hpp"
+#include "src/app/Shell/AppToastSink.hpp"
+#include "src/app/Shell/NotificationPublisher.hpp"
+#include "src/app/Shell/RootViewController.hpp"
+#include "src/app/Shell/ShellHooks.hpp"
+#include "src/foundation/NotificationNames.hpp"
+#include "src/network/Http.hpp"
+#include "src/network/HttpHooks.hpp"
+
+#include <any>
+
+namespace {
+
+// The reactions to the service's global codes that need the app: toasts in the toast window, and a
+// sign-out of the account whose client made the request (none when another account is current).
+void installGlobalCodeReactions() {
+    ToastSink::setShared(std::make_shared<AppToastSink>());
+    HttpHooks::shared().signOutAccount = [](std::uint64_t identity) {
+        auto& manager = AccountManager::shared();
+        const auto context = manager.accountContext().wrappedValue();
+        if (!context || !context->http || context->http->identity() != identity) return false;
+        return manager.logout(context.get());
+    };
+}
+
+std::optional<VTColorTheme> themeOfNotification(const Foundation::Notification& notification) {
+    const auto found = notification.userInfo.find(NotificationName::themeChangeObjectKey);
+    if (found == notification.userInfo.end()) return std::nullopt;
+    if (const auto* theme = std::any_cast<VTColorTheme>(&found->second)) return *theme;
+    return std::nullopt;
+}
+
+}  // namespace
+
+SceneDelegate::SceneDelegate() : SceneDelegate(Environment{}) {}
+
+SceneDelegate::SceneDelegate(Environment environment) : environment_(std::move(environment)) {
+    if (const auto& captcha = ShellHooks::shared().captchaManager) captchaManager = captcha();
+}
+
+void SceneDelegate::didRun(ConnectStep step) const {
+    if (environment_.didRunStep) environment_.didRunStep(step);
+}
+
+void SceneDelegate::willConnect(const std::shared_ptr<UIKit::UIWindowScene>& scene,
+                                const std::vector<std::string>& urls) {
+    connect(scene, urls);
+}
+
+void SceneDelegate::connect(const std::shared_ptr<UIKit::UIWindowScene>& scene,
+                            const std::vector<std::string>& urls) {
+    Concurrency::MainActor::assertIsolated();
+    if (!scene) return;
+    auto newWindow = std::make_shared<UIKit::UIWindow>(scene);
+    didRun(ConnectStep::window);
+    applyColorTheme(*newWindow, VTColorThemeStore::current().appColorScheme());
+    didRun(ConnectStep::storedThemeOnWindow);
+    const auto root = RootViewController::make(newWindow->overrideUserInterfaceStyle());
+    newWindow->setRootViewController(root);
+    didRun(ConnectStep::rootViewController);
+
+    Loading::shared().window = std::make_shared<VTLoadingToastWindow>(scene);
+    Toast::shared().window = std::make_shared<VTToastWindow>(scene);
+    installGlobalCodeReactions();
+    didRun(ConnectStep::toastWindows);
+
+    const auto& hooks = ShellHooks::shared();
+    for (const auto* receiver :
+         {&hooks.hCaptchaManagerScene, &hooks.captchaManagerScene, &hooks.updateManagerScene}) {
+        if (*receiver) (*receiver)(scene);
+    }
+    AlertManager::shared().windowScene = scene;
+    didRun(ConnectStep::sceneHandedOut);
+
+    newWindow->makeKeyAndVisible();
+    window = newWindow;
+    didRun(ConnectStep::keyAndVisible);
+
+    if (const auto check = hooks.checkForUpdates) {
+        Concurrency::spawnOnMainActor(
+            [check, root]() -> Concurrency::Task<void> { co_await check(root, false); });
+    }
+    didRun(ConnectStep::launchUpdateCheck);
+
+    for (const auto& adapter : themeAdapters()) adapter->applyStoredColorTheme();
+    didRun(ConnectStep::storedThemeOnAdapters);
+    observeThemeChange();
+    didRun(ConnectStep::themeObserver);
+    handle(urls);
+    didRun(ConnectStep::launchURLs);
+}
+
+void SceneDelegate::continueUserActivity(const std::string& webpageURL) {
+    Vendor::WeChatClient::shared()->handleOpenUniversalLink(webpageURL);
+}
+
+std::vector<std::shared_ptr<ThemeAdapter>> SceneDelegate::themeAdapters() const {
+    std::vector<std::shared_ptr<ThemeAdapter>> adapters;
+    if (window) adapters.push_back(std::make_shared<UIWindowThemeAdapter>(window));
+    if (captchaManager) adapters.push_back(captchaManager);
+    return adapters;
+}
+
+void SceneDelegate::observeThemeChange() {
+    const std::weak_ptr<SceneDelegate> weak = weak_from_this();
+    notificationPublisher(NotificationName::themeChange)
+        .sink([weak](const Foundation::Notification& notification) {
+            const auto theme = themeOfNotification(notification);
+            if (!theme) return;
+            Concurrency::MainActor::post([weak, theme = *theme] {
+                const auto self = weak.lock();
+                if (!self) return;
+                for (const auto& adapter : self->themeAdapters()) adapter->applyColorTheme(theme);
+            });
+        })
+        .store(cancels_);
+}
+
+void SceneDelegate::handle(const std::vector<std::string>& urls) {
+    for (const auto& url : urls) route(url);
+}
+
+void SceneDelegate::route(const std::string& url) {
+    if (LaunchTaskPool::canHandle(url)) {
+        LaunchTaskPool::shared().handle(url);
+    } else {
+        Vendor::WeChatClient::shared()->handleOpenURL(url);
+    }
+}

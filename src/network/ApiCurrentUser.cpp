@@ -1,0 +1,14 @@
+#include "src/network/Api.hpp"
+
+#include "src/network/BizResponse.hpp"
+#include "src/network/BizResponseOptions.hpp"
+
+Concurrency::Task<std::expected<ServerModels::User, Http::BizResponseError>> Api::currentUser() {
+    auto make = http().request(ApiEndpoint::current, std::nullopt);
+    auto request = co_await std::move(make);
+    auto awaiting = bizResponse<ServerModels::User, Http::DefaultVTBizCode>(std::move(request),
+                                                                            Http::BizResponseOptions{});
+    auto result = co_await std::move(awaiting);
+    if (!result) co_return std::unexpected(std::move(result.error()));
+    co_return result->decodeBizData();
+}

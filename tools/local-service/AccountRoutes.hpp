@@ -1,0 +1,34 @@
+#pragma once
+
+#include "tools/local-service/Server.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The endpoints an account asks at start-up and from links: the current user, the client settings
+// (the general ones and the voice scope), a new conversation and a shared conversation's content.
+namespace LocalService {
+
+struct AccountRoutesOptions {
+    // The signed-in user's record; its token is the one the request carries.
+    std::string userId = "local-user";
+    std::string email = "local@example.com";
+    std::optional<bool> needBirthday;
+    std::int64_t isMuted = 0;
+    std::optional<double> muteUntil;
+    // The biz_data of the client settings without a scope and with the voice scope.
+    std::string settingsJson = R"({"version":1,"settings":{"gcy_enabled":{"id":7,"value":true}}})";
+    std::string voiceSettingsJson =
+        R"({"version":1,"settings":{"voice_input_enabled":{"id":1,"value":true},"input_default_voice":{"id":2,"value":false},)"
+        R"("max_duration_ms":{"id":3,"value":60000},"languages":{"id":4,"value":[{"name":"English","code":"en"}]}}})";
+    // A new conversation's lifetime, in seconds.
+    double sessionTtlSeconds = 600;
+};
+
+// The user record of a token, as users/current gives it.
+std::string userRecordJson(const AccountRoutesOptions& options, const std::string& token);
+
+void installAccountRoutes(Server& server, AccountRoutesOptions options = {});
+
+}  // namespace LocalService
