@@ -13,6 +13,7 @@
 #include "platform/uikit/LayoutItem.hpp"
 #include "platform/uikit/NSKeyValueObservation.hpp"
 #include "platform/uikit/NSLayoutAnchor.hpp"
+#include "platform/uikit/UIAccessibilityCustomAction.hpp"
 #include "platform/uikit/UIColor.hpp"
 #include "platform/uikit/UILayoutPriority.hpp"
 #include "platform/uikit/UIResponder.hpp"
@@ -26,6 +27,7 @@ class UIGestureRecognizer;
 class CGContext;
 class UILayoutGuide;
 class LayoutEngine;
+class UIInteraction;
 
 // The length a view reports when it has no intrinsic size along an axis.
 inline constexpr CGFloat UIViewNoIntrinsicMetric = -1;
@@ -131,6 +133,8 @@ public:
     std::shared_ptr<UIView> viewWithTag(int tag);
     std::string accessibilityIdentifier;
     std::string accessibilityLabel;
+    // Whether assistive technologies skip the view's subtree.
+    bool accessibilityElementsHidden = false;
 
     // The tree.
     // Empty when the superview is not owned by a shared pointer (a window kept by value).
@@ -265,6 +269,16 @@ public:
     // Asked before a recogniser attached to this view leaves the possible state.
     virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer& /*recognizer*/) { return true; }
 
+    // What assistive technologies see of the view.
+    bool isAccessibilityElement = false;
+    UIAccessibilityTraits accessibilityTraits = UIAccessibilityTraits::none;
+    std::vector<std::shared_ptr<UIAccessibilityCustomAction>> accessibilityCustomActions;
+
+    // Interactions (context menus) attached to this view.
+    void addInteraction(const std::shared_ptr<UIInteraction>& interaction);
+    void removeInteraction(const UIInteraction& interaction);
+    const std::vector<std::shared_ptr<UIInteraction>>& interactions() const { return interactions_; }
+
     // Gesture recognisers attached to this view.
     void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
     void removeGestureRecognizer(const UIGestureRecognizer& recognizer);
@@ -344,6 +358,7 @@ private:
     std::optional<UITraitCollection> lastTraits_;
 
     std::vector<std::shared_ptr<UIGestureRecognizer>> recognizers_;
+    std::vector<std::shared_ptr<UIInteraction>> interactions_;
 
     std::vector<NSLayoutConstraintPtr> constraints_;
     std::vector<std::shared_ptr<UILayoutGuide>> guides_;
