@@ -7,7 +7,17 @@
 namespace UIKit {
 
 // Where a boundary item sits on its section.
-enum class NSRectAlignment { none, top, topLeading, leading, bottomLeading, bottom, bottomTrailing, trailing, topTrailing };
+enum class NSRectAlignment {
+    none,
+    top,
+    topLeading,
+    leading,
+    bottomLeading,
+    bottom,
+    bottomTrailing,
+    trailing,
+    topTrailing
+};
 
 // A header or footer of a compositional section: its size, the supplementary kind the data source
 // is asked for, its edge, and whether it stays in view at the top while its section scrolls under
@@ -19,7 +29,8 @@ struct NSCollectionLayoutBoundarySupplementaryItem {
     bool pinToVisibleBounds = false;
     int zIndex = 0;
 
-    NSCollectionLayoutBoundarySupplementaryItem(NSCollectionLayoutSize size, std::string kind, NSRectAlignment edge)
+    NSCollectionLayoutBoundarySupplementaryItem(NSCollectionLayoutSize size, std::string kind,
+                                                NSRectAlignment edge)
         : layoutSize(size), elementKind(std::move(kind)), alignment(edge) {}
     bool isFooter() const {
         return alignment == NSRectAlignment::bottom || alignment == NSRectAlignment::bottomLeading ||

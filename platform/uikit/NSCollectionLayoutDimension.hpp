@@ -20,10 +20,13 @@ struct NSCollectionLayoutDimension {
     // The length in a container of that size (the estimate for an estimated one).
     CGFloat resolve(CGSize container) const {
         switch (kind) {
-            case Kind::fractionalWidth: return container.width * value;
-            case Kind::fractionalHeight: return container.height * value;
+            case Kind::fractionalWidth:
+                return container.width * value;
+            case Kind::fractionalHeight:
+                return container.height * value;
             case Kind::absolute:
-            case Kind::estimated: return value;
+            case Kind::estimated:
+                return value;
         }
         return value;
     }

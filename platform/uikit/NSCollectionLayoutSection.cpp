@@ -10,12 +10,14 @@ std::shared_ptr<NSCollectionLayoutSection> NSCollectionLayoutSection::list(
     const bool inset = configuration.appearance == A::insetGrouped;
     if (inset) section->contentInsets = {0, 20, 0, 20};
     if (configuration.backgroundColor) {
-        if (configuration.backgroundColor->cgColor().alpha > 0) section->backgroundColor = configuration.backgroundColor;
+        if (configuration.backgroundColor->cgColor().alpha > 0)
+            section->backgroundColor = configuration.backgroundColor;
     } else {
         section->backgroundColor = UIColor::systemBackground();
     }
     if (configuration.showsSeparators)
-        section->separatorColor = configuration.separatorColor ? *configuration.separatorColor : UIColor::separator();
+        section->separatorColor =
+            configuration.separatorColor ? *configuration.separatorColor : UIColor::separator();
     return section;
 }
 

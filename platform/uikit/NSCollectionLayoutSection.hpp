@@ -17,13 +17,14 @@ namespace UIKit {
 // list section takes its rows, separators, background and swipe actions from a list
 // configuration: rows size themselves from an estimate of 44 points.
 class NSCollectionLayoutSection {
-public:
+  public:
     explicit NSCollectionLayoutSection(NSCollectionLayoutDimension rowHeight) : rowHeight(rowHeight) {}
     static std::shared_ptr<NSCollectionLayoutSection> make(NSCollectionLayoutDimension rowHeight) {
         return std::make_shared<NSCollectionLayoutSection>(rowHeight);
     }
-    static std::shared_ptr<NSCollectionLayoutSection> list(const UICollectionLayoutListConfiguration& configuration,
-                                                           const NSCollectionLayoutEnvironment& environment);
+    static std::shared_ptr<NSCollectionLayoutSection> list(
+        const UICollectionLayoutListConfiguration& configuration,
+        const NSCollectionLayoutEnvironment& environment);
 
     NSCollectionLayoutDimension rowHeight;
     NSDirectionalEdgeInsets contentInsets;

@@ -15,7 +15,7 @@ namespace UIKit {
 // or collapsed as it was.
 template <class ItemId>
 class NSDiffableDataSourceSectionSnapshot {
-public:
+  public:
     // Under the parent's children (at the top level without one). Items already present move
     // here with their children; a parent that is not present adds nothing.
     void append(const std::vector<ItemId>& items, std::optional<ItemId> parent = std::nullopt) {
@@ -27,7 +27,9 @@ public:
             childrenOf(parent).push_back(item);
         }
     }
-    void insertBefore(const std::vector<ItemId>& items, const ItemId& before) { insert(items, before, false); }
+    void insertBefore(const std::vector<ItemId>& items, const ItemId& before) {
+        insert(items, before, false);
+    }
     void insertAfter(const std::vector<ItemId>& items, const ItemId& after) { insert(items, after, true); }
     // With their descendants.
     void deleteItems(const std::vector<ItemId>& items) {
@@ -108,7 +110,7 @@ public:
         return out;
     }
 
-private:
+  private:
     struct Node {
         std::optional<ItemId> parent;
         std::vector<ItemId> children;
@@ -127,7 +129,8 @@ private:
         auto it = nodes_.find(item);
         if (it == nodes_.end()) return;
         auto& siblings = it->second.parent ? nodes_[*it->second.parent].children : roots_;
-        if (auto at = std::find(siblings.begin(), siblings.end(), item); at != siblings.end()) siblings.erase(at);
+        if (auto at = std::find(siblings.begin(), siblings.end(), item); at != siblings.end())
+            siblings.erase(at);
     }
     void detach(const ItemId& item) {
         if (!contains(item)) return;
@@ -162,7 +165,8 @@ private:
         if (it == nodes_.end()) return;
         for (const auto& c : it->second.children) walk(c, out, onlyVisible);
     }
-    void copyChildren(const ItemId& from, NSDiffableDataSourceSectionSnapshot& out, const ItemId& under) const {
+    void copyChildren(const ItemId& from, NSDiffableDataSourceSectionSnapshot& out,
+                      const ItemId& under) const {
         for (const auto& c : children(from)) {
             out.append({c}, under);
             copyChildren(c, out, c);

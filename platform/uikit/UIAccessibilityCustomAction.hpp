@@ -8,9 +8,10 @@ namespace UIKit {
 
 // An extra action assistive technologies offer on an element; the handler reports success.
 class UIAccessibilityCustomAction {
-public:
+  public:
     using Handler = std::function<bool(UIAccessibilityCustomAction&)>;
-    UIAccessibilityCustomAction(std::string name, Handler handler) : name(std::move(name)), handler(std::move(handler)) {}
+    UIAccessibilityCustomAction(std::string name, Handler handler)
+        : name(std::move(name)), handler(std::move(handler)) {}
     static std::shared_ptr<UIAccessibilityCustomAction> make(std::string name, Handler handler) {
         return std::make_shared<UIAccessibilityCustomAction>(std::move(name), std::move(handler));
     }

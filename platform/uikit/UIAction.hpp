@@ -19,13 +19,14 @@ inline bool contains(UIMenuElementAttributes set, UIMenuElementAttributes a) {
 // A menu entry that runs its handler when chosen. Destructive entries show in red; disabled ones
 // are greyed and cannot be chosen; hidden ones are left out.
 class UIAction : public UIMenuElement {
-public:
+  public:
     using Handler = std::function<void(UIAction&)>;
 
     UIAction(std::string title, std::shared_ptr<const UIImage> image, Handler handler)
         : UIMenuElement(std::move(title), std::move(image)), handler(std::move(handler)) {}
-    static std::shared_ptr<UIAction> make(std::string title, std::shared_ptr<const UIImage> image, Handler handler,
-                                          UIMenuElementAttributes attributes = UIMenuElementAttributes::none) {
+    static std::shared_ptr<UIAction> make(
+        std::string title, std::shared_ptr<const UIImage> image, Handler handler,
+        UIMenuElementAttributes attributes = UIMenuElementAttributes::none) {
         auto action = std::make_shared<UIAction>(std::move(title), std::move(image), std::move(handler));
         action->attributes = attributes;
         return action;

@@ -15,7 +15,8 @@ struct UICollectionLayoutListConfiguration {
     enum class Appearance { plain, grouped, insetGrouped, sidebar, sidebarPlain };
     using SwipeActionsProvider = std::function<std::optional<UISwipeActionsConfiguration>(IndexPath)>;
 
-    explicit UICollectionLayoutListConfiguration(Appearance appearance = Appearance::plain) : appearance(appearance) {}
+    explicit UICollectionLayoutListConfiguration(Appearance appearance = Appearance::plain)
+        : appearance(appearance) {}
 
     Appearance appearance;
     bool showsSeparators = true;

@@ -39,16 +39,18 @@ void UICollectionViewCompositionalLayout::prepare() {
     }
     container_ = view->bounds().size;
     const UIEdgeInsets in = view->adjustedContentInset();
-    NSCollectionLayoutEnvironment env{container_,
-                                      {container_.width - in.left - in.right, container_.height - in.top - in.bottom},
-                                      view->traitCollection()};
+    NSCollectionLayoutEnvironment env{
+        container_,
+        {container_.width - in.left - in.right, container_.height - in.top - in.bottom},
+        view->traitCollection()};
     std::vector<CGFloat> heights;
     const int count = view->numberOfSections();
     sections_.reserve(static_cast<std::size_t>(count));
     for (int s = 0; s < count; ++s) {
         SectionInfo info;
         info.section = provider_ ? provider_(s, env) : nullptr;
-        if (!info.section) info.section = NSCollectionLayoutSection::make(NSCollectionLayoutDimension::estimated(44));
+        if (!info.section)
+            info.section = NSCollectionLayoutSection::make(NSCollectionLayoutDimension::estimated(44));
         const auto& sec = *info.section;
         info.itemCount = view->numberOfItemsInSection(s);
         info.firstSlot = slots_.size();
@@ -60,7 +62,8 @@ void UICollectionViewCompositionalLayout::prepare() {
                 info.supplementarySlots[b] = slots_.size();
                 slots_.push_back({SlotKind::supplementary, s, static_cast<int>(b)});
                 auto m = measuredSupplementary_.find({s, static_cast<int>(b)});
-                heights.push_back(item.layoutSize.heightDimension.isEstimated() && m != measuredSupplementary_.end()
+                heights.push_back(item.layoutSize.heightDimension.isEstimated() &&
+                                          m != measuredSupplementary_.end()
                                       ? m->second
                                       : estimatedHeight(item.layoutSize.heightDimension));
             }
@@ -86,7 +89,8 @@ void UICollectionViewCompositionalLayout::prepare() {
     contentSize_ = {container_.width, heights_.total()};
 }
 
-UICollectionViewLayoutAttributes UICollectionViewCompositionalLayout::attributesForSlot(std::size_t slot, CGFloat y) const {
+UICollectionViewLayoutAttributes UICollectionViewCompositionalLayout::attributesForSlot(std::size_t slot,
+                                                                                        CGFloat y) const {
     const Slot& s = slots_[slot];
     const SectionInfo& info = sections_[static_cast<std::size_t>(s.section)];
     const auto& sec = *info.section;
@@ -113,7 +117,8 @@ CGFloat UICollectionViewCompositionalLayout::visibleTop() const {
     return view->bounds().minY() + view->adjustedContentInset().top;
 }
 
-CGFloat UICollectionViewCompositionalLayout::pinnedY(const SectionInfo& info, std::size_t slot, CGFloat naturalY) const {
+CGFloat UICollectionViewCompositionalLayout::pinnedY(const SectionInfo& info, std::size_t slot,
+                                                     CGFloat naturalY) const {
     const auto& item = info.section->boundarySupplementaryItems[static_cast<std::size_t>(slots_[slot].index)];
     if (!item.pinToVisibleBounds || item.isFooter()) return naturalY;
     const CGFloat top = visibleTop();
@@ -122,8 +127,8 @@ CGFloat UICollectionViewCompositionalLayout::pinnedY(const SectionInfo& info, st
     return std::max(naturalY, std::min(top, limit));
 }
 
-void UICollectionViewCompositionalLayout::appendDecorations(std::size_t slot, CGFloat y,
-                                                            std::vector<UICollectionViewLayoutAttributes>& out) const {
+void UICollectionViewCompositionalLayout::appendDecorations(
+    std::size_t slot, CGFloat y, std::vector<UICollectionViewLayoutAttributes>& out) const {
     const Slot& s = slots_[slot];
     if (s.kind != SlotKind::item) return;
     const SectionInfo& info = sections_[static_cast<std::size_t>(s.section)];
@@ -140,8 +145,8 @@ void UICollectionViewCompositionalLayout::appendDecorations(std::size_t slot, CG
     out.push_back(std::move(a));
 }
 
-std::vector<UICollectionViewLayoutAttributes> UICollectionViewCompositionalLayout::layoutAttributesForElementsInRect(
-    const CGRect& rect) const {
+std::vector<UICollectionViewLayoutAttributes>
+UICollectionViewCompositionalLayout::layoutAttributesForElementsInRect(const CGRect& rect) const {
     std::vector<UICollectionViewLayoutAttributes> out;
     if (slots_.empty()) return out;
     std::size_t first = heights_.indexAt(std::max<CGFloat>(0, rect.minY()));
@@ -168,7 +173,8 @@ std::vector<UICollectionViewLayoutAttributes> UICollectionViewCompositionalLayou
         const SectionInfo& info = sections_[static_cast<std::size_t>(s)];
         if (!info.section->backgroundColor) continue;
         const CGFloat top = heights_.start(info.firstSlot), bottom = heights_.start(info.endSlot);
-        auto a = UICollectionViewLayoutAttributes::forDecorationView(UICollectionElementKindSectionBackground, {s, 0});
+        auto a = UICollectionViewLayoutAttributes::forDecorationView(UICollectionElementKindSectionBackground,
+                                                                     {s, 0});
         a.frame = {0, top, container_.width, bottom - top};
         a.decorationColor = info.section->backgroundColor;
         a.zIndex = -1;
@@ -194,8 +200,8 @@ std::vector<UICollectionViewLayoutAttributes> UICollectionViewCompositionalLayou
     return out;
 }
 
-std::optional<UICollectionViewLayoutAttributes> UICollectionViewCompositionalLayout::layoutAttributesForItemAt(
-    IndexPath p) const {
+std::optional<UICollectionViewLayoutAttributes>
+UICollectionViewCompositionalLayout::layoutAttributesForItemAt(IndexPath p) const {
     if (p.section < 0 || p.section >= static_cast<int>(sections_.size())) return std::nullopt;
     const SectionInfo& info = sections_[static_cast<std::size_t>(p.section)];
     if (p.item < 0 || p.item >= info.itemCount) return std::nullopt;
@@ -203,8 +209,9 @@ std::optional<UICollectionViewLayoutAttributes> UICollectionViewCompositionalLay
     return attributesForSlot(slot, heights_.start(slot));
 }
 
-std::optional<UICollectionViewLayoutAttributes> UICollectionViewCompositionalLayout::layoutAttributesForSupplementaryView(
-    const std::string& kind, IndexPath p) const {
+std::optional<UICollectionViewLayoutAttributes>
+UICollectionViewCompositionalLayout::layoutAttributesForSupplementaryView(const std::string& kind,
+                                                                          IndexPath p) const {
     if (p.section < 0 || p.section >= static_cast<int>(sections_.size())) return std::nullopt;
     const SectionInfo& info = sections_[static_cast<std::size_t>(p.section)];
     const auto& items = info.section->boundarySupplementaryItems;
@@ -216,7 +223,8 @@ std::optional<UICollectionViewLayoutAttributes> UICollectionViewCompositionalLay
     return std::nullopt;
 }
 
-bool UICollectionViewCompositionalLayout::takePreferredLayoutAttributes(const UICollectionViewLayoutAttributes& preferred) {
+bool UICollectionViewCompositionalLayout::takePreferredLayoutAttributes(
+    const UICollectionViewLayoutAttributes& preferred) {
     const IndexPath p = preferred.indexPath;
     if (p.section < 0 || p.section >= static_cast<int>(sections_.size())) return false;
     const SectionInfo& info = sections_[static_cast<std::size_t>(p.section)];
@@ -245,8 +253,8 @@ bool UICollectionViewCompositionalLayout::takePreferredLayoutAttributes(const UI
     return true;
 }
 
-void UICollectionViewCompositionalLayout::prepareForCollectionViewUpdates(const std::map<IndexPath, IndexPath>& keptItems,
-                                                                          const std::map<int, int>& keptSections) {
+void UICollectionViewCompositionalLayout::prepareForCollectionViewUpdates(
+    const std::map<IndexPath, IndexPath>& keptItems, const std::map<int, int>& keptSections) {
     std::unordered_map<IndexPath, CGFloat> items;
     items.reserve(measuredItems_.size());
     for (const auto& [from, to] : keptItems)
@@ -254,7 +262,8 @@ void UICollectionViewCompositionalLayout::prepareForCollectionViewUpdates(const 
     measuredItems_ = std::move(items);
     std::map<std::pair<int, int>, CGFloat> supplementary;
     for (const auto& [key, height] : measuredSupplementary_)
-        if (auto s = keptSections.find(key.first); s != keptSections.end()) supplementary[{s->second, key.second}] = height;
+        if (auto s = keptSections.find(key.first); s != keptSections.end())
+            supplementary[{s->second, key.second}] = height;
     measuredSupplementary_ = std::move(supplementary);
     invalidateLayout();
 }

@@ -13,7 +13,8 @@
 namespace UIKit {
 
 inline constexpr const char* UICollectionElementKindListSeparator = "UICollectionElementKindListSeparator";
-inline constexpr const char* UICollectionElementKindSectionBackground = "UICollectionElementKindSectionBackground";
+inline constexpr const char* UICollectionElementKindSectionBackground =
+    "UICollectionElementKindSectionBackground";
 
 // A vertical layout built section by section: a provider describes each section for the space
 // it gets, and the layout stacks them. Rows and boundary items with estimated heights take the
@@ -22,24 +23,27 @@ inline constexpr const char* UICollectionElementKindSectionBackground = "UIColle
 // width) walks them all. Headers pinned to the visible bounds stay at the top of the view while
 // their section passes under them.
 class UICollectionViewCompositionalLayout : public UICollectionViewLayout {
-public:
-    using SectionProvider =
-        std::function<std::shared_ptr<NSCollectionLayoutSection>(int sectionIndex, const NSCollectionLayoutEnvironment&)>;
+  public:
+    using SectionProvider = std::function<std::shared_ptr<NSCollectionLayoutSection>(
+        int sectionIndex, const NSCollectionLayoutEnvironment&)>;
 
     explicit UICollectionViewCompositionalLayout(SectionProvider provider) : provider_(std::move(provider)) {}
     static std::shared_ptr<UICollectionViewCompositionalLayout> make(SectionProvider provider) {
         return std::make_shared<UICollectionViewCompositionalLayout>(std::move(provider));
     }
     // Every section a list of that configuration.
-    static std::shared_ptr<UICollectionViewCompositionalLayout> list(UICollectionLayoutListConfiguration configuration);
+    static std::shared_ptr<UICollectionViewCompositionalLayout> list(
+        UICollectionLayoutListConfiguration configuration);
 
     // The section description in use (after preparation); null past the end.
     const NSCollectionLayoutSection* sectionAt(int section) const;
 
     void prepare() override;
     CGSize collectionViewContentSize() const override { return contentSize_; }
-    std::vector<UICollectionViewLayoutAttributes> layoutAttributesForElementsInRect(const CGRect& rect) const override;
-    std::optional<UICollectionViewLayoutAttributes> layoutAttributesForItemAt(IndexPath indexPath) const override;
+    std::vector<UICollectionViewLayoutAttributes> layoutAttributesForElementsInRect(
+        const CGRect& rect) const override;
+    std::optional<UICollectionViewLayoutAttributes> layoutAttributesForItemAt(
+        IndexPath indexPath) const override;
     std::optional<UICollectionViewLayoutAttributes> layoutAttributesForSupplementaryView(
         const std::string& kind, IndexPath indexPath) const override;
     bool takePreferredLayoutAttributes(const UICollectionViewLayoutAttributes& preferred) override;
@@ -47,7 +51,7 @@ public:
                                          const std::map<int, int>& keptSections) override;
     void prepareForReloadData() override;
 
-private:
+  private:
     enum class SlotKind { supplementary, insetTop, item, insetBottom };
     struct Slot {
         SlotKind kind;
@@ -68,7 +72,8 @@ private:
     // The pinned position of a boundary item, from the visible top.
     CGFloat pinnedY(const SectionInfo& info, std::size_t slot, CGFloat naturalY) const;
     CGFloat visibleTop() const;
-    void appendDecorations(std::size_t slot, CGFloat y, std::vector<UICollectionViewLayoutAttributes>& out) const;
+    void appendDecorations(std::size_t slot, CGFloat y,
+                           std::vector<UICollectionViewLayoutAttributes>& out) const;
 
     SectionProvider provider_;
     std::vector<SectionInfo> sections_;

@@ -15,9 +15,10 @@ class UIViewController;
 // What a context menu shows: its menu, made when the menu opens, and optionally a controller
 // whose view is the preview (without one the targeted view itself is lifted).
 class UIContextMenuConfiguration {
-public:
+  public:
     using PreviewProvider = std::function<std::shared_ptr<UIViewController>()>;
-    using ActionProvider = std::function<std::shared_ptr<UIMenu>(const std::vector<std::shared_ptr<UIMenuElement>>&)>;
+    using ActionProvider =
+        std::function<std::shared_ptr<UIMenu>(const std::vector<std::shared_ptr<UIMenuElement>>&)>;
 
     UIContextMenuConfiguration(std::optional<std::string> identifier, PreviewProvider previewProvider,
                                ActionProvider actionProvider)

@@ -33,7 +33,9 @@ CGPoint UIContextMenuInteraction::locationInView(const UIView* other) const {
     return view()->convertPointTo(location_, other);
 }
 
-bool UIContextMenuInteraction::isMenuPresented() const { return presented_ && presented_->isShown(); }
+bool UIContextMenuInteraction::isMenuPresented() const {
+    return presented_ && presented_->isShown();
+}
 
 void UIContextMenuInteraction::handlePress() {
     if (press_ && view()) presentMenuAtLocation(press_->locationInView(view()));
@@ -46,7 +48,8 @@ bool UIContextMenuInteraction::presentMenuAtLocation(CGPoint location) {
     location_ = location;
     auto configuration = d->configurationForMenuAtLocation(*this, location);
     if (!configuration) return false;
-    std::shared_ptr<UIMenu> menu = configuration->actionProvider ? configuration->actionProvider({}) : nullptr;
+    std::shared_ptr<UIMenu> menu =
+        configuration->actionProvider ? configuration->actionProvider({}) : nullptr;
     if (!menu) menu = UIMenu::make("", {});
     auto preview = d->previewForHighlightingMenu(*this, *configuration);
     std::shared_ptr<UIView> target = preview && preview->view ? preview->view : host->weak_from_this().lock();
@@ -80,7 +83,9 @@ void UIContextMenuInteraction::close(const std::shared_ptr<UIAction>& chosen) {
     if (chosen) chosen->perform();
 }
 
-void UIContextMenuInteraction::dismissMenu() { close(nullptr); }
+void UIContextMenuInteraction::dismissMenu() {
+    close(nullptr);
+}
 
 std::vector<std::shared_ptr<UIView>> UIContextMenuInteraction::menuEntryViews() const {
     return isMenuPresented() ? presented_->entryViews() : std::vector<std::shared_ptr<UIView>>{};

@@ -19,12 +19,14 @@ class ContextMenuPresentation;
 // ContextMenuPresentation). Choosing an entry or tapping outside closes it; the delegate hears of
 // the close with an animator whose completions run when the close animation ends. Holds its
 // delegate weakly.
-class UIContextMenuInteraction : public UIInteraction, public std::enable_shared_from_this<UIContextMenuInteraction> {
-public:
+class UIContextMenuInteraction : public UIInteraction,
+                                 public std::enable_shared_from_this<UIContextMenuInteraction> {
+  public:
     explicit UIContextMenuInteraction(std::weak_ptr<UIContextMenuInteractionDelegate> delegate)
         : delegate(std::move(delegate)) {}
     ~UIContextMenuInteraction() override;
-    static std::shared_ptr<UIContextMenuInteraction> make(std::weak_ptr<UIContextMenuInteractionDelegate> delegate) {
+    static std::shared_ptr<UIContextMenuInteraction> make(
+        std::weak_ptr<UIContextMenuInteractionDelegate> delegate) {
         return std::make_shared<UIContextMenuInteraction>(std::move(delegate));
     }
 
@@ -46,7 +48,7 @@ public:
     void willMoveToView(UIView* view) override;
     void didMoveToView(UIView* view) override;
 
-private:
+  private:
     void handlePress();
     void close(const std::shared_ptr<UIAction>& chosen);
 

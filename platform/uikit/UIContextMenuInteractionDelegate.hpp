@@ -12,7 +12,7 @@ namespace UIKit {
 class UIContextMenuInteraction;
 
 class UIContextMenuInteractionDelegate {
-public:
+  public:
     virtual ~UIContextMenuInteractionDelegate() = default;
     // The menu for a press at a point of the interaction's view; none: no menu opens.
     virtual std::shared_ptr<UIContextMenuConfiguration> configurationForMenuAtLocation(

@@ -15,7 +15,7 @@ class UIView;
 // One button of a row's swipe actions. The handler gets the action, the button it was shown as
 // and a completion to call with true once the action is done (the row then closes).
 class UIContextualAction {
-public:
+  public:
     enum class Style { normal, destructive };
     using Completion = std::function<void(bool actionPerformed)>;
     using Handler = std::function<void(UIContextualAction&, UIView& sourceView, Completion)>;

@@ -6,13 +6,13 @@ class UIView;
 
 // Behaviour attached to a view (a context menu): told when it moves onto or off a view.
 class UIInteraction {
-public:
+  public:
     virtual ~UIInteraction() = default;
     UIView* view() const { return view_; }
     virtual void willMoveToView(UIView* /*view*/) {}
     virtual void didMoveToView(UIView* /*view*/) {}
 
-private:
+  private:
     friend class UIView;
     UIView* view_ = nullptr;
 };

@@ -10,10 +10,11 @@ namespace UIKit {
 
 // A titled list of entries; a nested menu shows its entries in a group of their own.
 class UIMenu : public UIMenuElement {
-public:
+  public:
     UIMenu(std::string title, std::vector<std::shared_ptr<UIMenuElement>> children)
         : UIMenuElement(std::move(title), nullptr), children(std::move(children)) {}
-    static std::shared_ptr<UIMenu> make(std::string title, std::vector<std::shared_ptr<UIMenuElement>> children) {
+    static std::shared_ptr<UIMenu> make(std::string title,
+                                        std::vector<std::shared_ptr<UIMenuElement>> children) {
         return std::make_shared<UIMenu>(std::move(title), std::move(children));
     }
 

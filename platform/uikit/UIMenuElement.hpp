@@ -9,7 +9,7 @@ namespace UIKit {
 
 // An entry of a menu: an action, or a menu of its own.
 class UIMenuElement {
-public:
+  public:
     UIMenuElement(std::string title, std::shared_ptr<const UIImage> image)
         : title(std::move(title)), image(std::move(image)) {}
     virtual ~UIMenuElement() = default;

@@ -9,7 +9,7 @@ namespace UIKit {
 // Shows another view as it is drawn now, scaled to its own bounds (the lifted preview of a
 // context menu). The source stays where it is; the portal only paints it again.
 class UIPortalView : public UIView {
-public:
+  public:
     explicit UIPortalView(std::shared_ptr<UIView> source) : source_(source) {
         setUserInteractionEnabled(false);
     }
@@ -20,7 +20,7 @@ public:
 
     std::shared_ptr<UIView> sourceView() const { return source_.lock(); }
 
-private:
+  private:
     std::weak_ptr<UIView> source_;
 };
 

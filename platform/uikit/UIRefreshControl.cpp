@@ -60,7 +60,8 @@ void UIRefreshControl::endRefreshing() {
     scroll->setRefreshInset(0);
     // Back up to the top of the content when the spinner was what showed there.
     const CGPoint lo = scroll->minimumContentOffset();
-    if (!scroll->isDragging() && scroll->contentOffset().y < lo.y) scroll->setContentOffset({scroll->contentOffset().x, lo.y}, true);
+    if (!scroll->isDragging() && scroll->contentOffset().y < lo.y)
+        scroll->setContentOffset({scroll->contentOffset().x, lo.y}, true);
     place(*scroll);
 }
 

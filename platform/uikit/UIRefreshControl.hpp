@@ -14,7 +14,7 @@ class UIScrollView;
 // finger is down starts refreshing and sends value-changed once. Released while refreshing, the
 // content rests below the spinner until endRefreshing() lets it back up.
 class UIRefreshControl : public UIControl {
-public:
+  public:
     static constexpr CGFloat height = 60;
     static constexpr CGFloat triggerDistance = 100;
 
@@ -29,7 +29,7 @@ public:
     void endRefreshing();
     const UIActivityIndicatorView& indicator() const { return *indicator_; }
 
-private:
+  private:
     friend class UIScrollView;
     // From the scroll view it belongs to.
     void scrollViewDidMove(UIScrollView& scrollView);

@@ -11,7 +11,7 @@ class UIView;
 
 // The view a context menu lifts while it opens and returns to while it closes.
 class UITargetedPreview {
-public:
+  public:
     explicit UITargetedPreview(std::shared_ptr<UIView> view) : view(std::move(view)) {}
     static std::shared_ptr<UITargetedPreview> make(std::shared_ptr<UIView> view) {
         return std::make_shared<UITargetedPreview>(std::move(view));

@@ -17,7 +17,9 @@ constexpr CGFloat kMargin = 16;
 constexpr CGFloat kGap = 8;
 constexpr CGFloat kLift = 1.03;
 
-UIColor menuRed() { return UIColor(1, 0.231, 0.188); }
+UIColor menuRed() {
+    return UIColor(1, 0.231, 0.188);
+}
 }  // namespace
 
 CGRect ContextMenuPresentation::targetFrameInWindow(const UIView& view) const {
@@ -102,8 +104,10 @@ void ContextMenuPresentation::build() {
     const CGFloat lifted = source.size.height * (kLift - 1) / 2;
     CGFloat top = source.maxY() + lifted + kGap;
     if (top + y > screen.height() - safe.bottom - kMargin) top = source.minY() - lifted - kGap - y;
-    top = std::clamp(top, safe.top + kMargin, std::max(safe.top + kMargin, screen.height() - safe.bottom - kMargin - y));
-    const CGFloat left = std::clamp(source.minX(), kMargin, std::max(kMargin, screen.width() - kMargin - panelWidth));
+    top = std::clamp(top, safe.top + kMargin,
+                     std::max(safe.top + kMargin, screen.height() - safe.bottom - kMargin - y));
+    const CGFloat left =
+        std::clamp(source.minX(), kMargin, std::max(kMargin, screen.width() - kMargin - panelWidth));
     panel_->setFrame({left, top, panelWidth, y});
     container_->addSubview(panel_);
 }
@@ -119,35 +123,42 @@ void ContextMenuPresentation::show(UIContextMenuInteractionAnimating& animator) 
     shown_ = true;
     auto animations = animator.takeAnimations();
     auto completions = animator.takeCompletions();
-    UIView::animateSpring(showDuration, 0, 0.85, 0, UIViewAnimationOptions::allowUserInteraction, [&] {
-        backdrop_->setAlpha(1);
-        panel_->setAlpha(1);
-        panel_->setTransform({});
-        preview_->setTransform(CGAffineTransform::scale(kLift, kLift));
-        for (auto& a : animations) a();
-    }, [completions](bool) {
-        for (const auto& c : completions) c();
-    });
+    UIView::animateSpring(
+        showDuration, 0, 0.85, 0, UIViewAnimationOptions::allowUserInteraction,
+        [&] {
+            backdrop_->setAlpha(1);
+            panel_->setAlpha(1);
+            panel_->setTransform({});
+            preview_->setTransform(CGAffineTransform::scale(kLift, kLift));
+            for (auto& a : animations) a();
+        },
+        [completions](bool) {
+            for (const auto& c : completions) c();
+        });
 }
 
-void ContextMenuPresentation::hide(const std::shared_ptr<UIView>& returnTo, UIContextMenuInteractionAnimating& animator) {
+void ContextMenuPresentation::hide(const std::shared_ptr<UIView>& returnTo,
+                                   UIContextMenuInteractionAnimating& animator) {
     if (!shown_) return;
     shown_ = false;
     const CGRect home = returnTo ? targetFrameInWindow(*returnTo) : preview_->frame();
     auto animations = animator.takeAnimations();
     auto completions = animator.takeCompletions();
     auto self = shared_from_this();
-    UIView::animate(hideDuration, [&] {
-        backdrop_->setAlpha(0);
-        panel_->setAlpha(0);
-        preview_->setTransform({});
-        preview_->setFrame(home);
-        preview_->setAlpha(0);
-        for (auto& a : animations) a();
-    }, [self, completions](bool) {
-        self->container_->removeFromSuperview();
-        for (const auto& c : completions) c();
-    });
+    UIView::animate(
+        hideDuration,
+        [&] {
+            backdrop_->setAlpha(0);
+            panel_->setAlpha(0);
+            preview_->setTransform({});
+            preview_->setFrame(home);
+            preview_->setAlpha(0);
+            for (auto& a : animations) a();
+        },
+        [self, completions](bool) {
+            self->container_->removeFromSuperview();
+            for (const auto& c : completions) c();
+        });
 }
 
 void ContextMenuPresentation::choose(std::size_t index) {

@@ -19,7 +19,7 @@ namespace UIKit::detail {
 // the targeted view where that view is, and the menu's panel below it (above when there is no room
 // below). A tap on the backdrop or a choice closes it; the chosen action runs as the close starts.
 class ContextMenuPresentation : public std::enable_shared_from_this<ContextMenuPresentation> {
-public:
+  public:
     static constexpr double showDuration = 0.25;
     static constexpr double hideDuration = 0.2;
     static constexpr CGFloat panelWidth = 250;
@@ -44,7 +44,7 @@ public:
     const std::vector<std::shared_ptr<UIAction>>& actions() const { return actions_; }
     void choose(std::size_t index);
 
-private:
+  private:
     void build();
     CGRect targetFrameInWindow(const UIView& view) const;
 

@@ -11,7 +11,7 @@ namespace UIKit::detail {
 // change of one length all take logarithmic time, so a list of thousands of rows answers what is
 // visible without walking the rows before it.
 class HeightTree {
-public:
+  public:
     void reset(std::vector<CGFloat> heights) {
         heights_ = std::move(heights);
         tree_.assign(heights_.size() + 1, 0);
@@ -52,7 +52,7 @@ public:
         return pos;
     }
 
-private:
+  private:
     std::vector<CGFloat> heights_;
     std::vector<CGFloat> tree_;
 };

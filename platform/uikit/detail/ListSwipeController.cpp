@@ -39,12 +39,14 @@ std::optional<IndexPath> ListSwipeController::openIndexPath() const {
 }
 
 std::optional<UISwipeActionsConfiguration> ListSwipeController::configuration(IndexPath p, Edge edge) const {
-    const auto* layout = dynamic_cast<const UICollectionViewCompositionalLayout*>(&view_.collectionViewLayout());
+    const auto* layout =
+        dynamic_cast<const UICollectionViewCompositionalLayout*>(&view_.collectionViewLayout());
     if (!layout) return std::nullopt;
     const auto* section = layout->sectionAt(p.section);
     if (!section || !section->listConfiguration) return std::nullopt;
-    const auto& provider = edge == Edge::trailing ? section->listConfiguration->trailingSwipeActionsConfigurationProvider
-                                                  : section->listConfiguration->leadingSwipeActionsConfigurationProvider;
+    const auto& provider = edge == Edge::trailing
+                               ? section->listConfiguration->trailingSwipeActionsConfigurationProvider
+                               : section->listConfiguration->leadingSwipeActionsConfigurationProvider;
     if (!provider) return std::nullopt;
     auto config = provider(p);
     if (!config || config->actions.empty()) return std::nullopt;
@@ -103,7 +105,8 @@ bool ListSwipeController::beginRow(IndexPath p, Edge edge) {
             image->setFrame({{0, 0}, action->image->size()});
             button->addSubview(image);
         }
-        buttonWidths_.push_back(std::max(kMinimumButtonWidth, label->bounds().size.width + 2 * kButtonPadding));
+        buttonWidths_.push_back(
+            std::max(kMinimumButtonWidth, label->bounds().size.width + 2 * kButtonPadding));
         buttons_.push_back(button);
         strip_->addSubview(button);
     }
@@ -176,7 +179,8 @@ void ListSwipeController::settle(CGFloat reveal, bool animated) {
         after(true);
         return;
     }
-    UIView::animate(kSettleDuration, [&] { setReveal(reveal); }, after);
+    UIView::animate(
+        kSettleDuration, [&] { setReveal(reveal); }, after);
 }
 
 void ListSwipeController::reset() {

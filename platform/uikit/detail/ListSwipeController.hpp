@@ -26,7 +26,7 @@ namespace UIKit::detail {
 // action; scrolling, a tap elsewhere or a content change closes the row. One row is open at most.
 class ListSwipeController : public UIGestureRecognizerDelegate,
                             public std::enable_shared_from_this<ListSwipeController> {
-public:
+  public:
     explicit ListSwipeController(UICollectionView& view) : view_(view) {}
     ~ListSwipeController() override;
     // Attaches the recognisers (once the controller is shared).
@@ -45,7 +45,7 @@ public:
     // The strip of buttons of the open (or moving) row, for tests and drawing checks.
     std::shared_ptr<UIView> actionsView() const { return strip_; }
 
-private:
+  private:
     enum class Edge { leading, trailing };
     std::optional<UISwipeActionsConfiguration> configuration(IndexPath p, Edge edge) const;
     void handlePan();
