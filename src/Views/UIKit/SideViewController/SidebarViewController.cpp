@@ -79,14 +79,19 @@ void SidebarViewController::viewDidLoad() {
         mainViewType = type;
         updateMainLayout();
     }
-    mainConstraints_ = main.leadingAnchor().constraintEqualTo(root->leadingAnchor(), 0);
+    // The layout engine does not flip leading and trailing for right-to-left layouts, so the
+    // container picks the physical edges itself: the sidebar sits before the main view's leading edge.
+    const bool rtl = rightToLeft();
+    const auto leading = [rtl](UIKit::UIView& v) { return rtl ? v.rightAnchor() : v.leftAnchor(); };
+    const auto trailing = [rtl](UIKit::UIView& v) { return rtl ? v.leftAnchor() : v.rightAnchor(); };
+    mainConstraints_ = leading(main).constraintEqualTo(leading(*root), 0);
     UIKit::NSLayoutConstraint::activate({
         mainConstraints_,
         main.topAnchor().constraintEqualTo(root->topAnchor()),
         main.bottomAnchor().constraintEqualTo(root->bottomAnchor()),
         sidebarSeperator_->topAnchor().constraintEqualTo(side.topAnchor()),
         sidebarSeperator_->bottomAnchor().constraintEqualTo(side.bottomAnchor()),
-        sidebarSeperator_->trailingAnchor().constraintEqualTo(side.trailingAnchor()),
+        trailing(*sidebarSeperator_).constraintEqualTo(trailing(side)),
         sidebarSeperator_->widthAnchor().constraintEqualToConstant(1 / UIKit::UIScreen::main().scale()),
         maskView_->topAnchor().constraintEqualTo(main.topAnchor()),
         maskView_->bottomAnchor().constraintEqualTo(main.bottomAnchor()),
@@ -95,7 +100,7 @@ void SidebarViewController::viewDidLoad() {
         side.topAnchor().constraintEqualTo(root->topAnchor()),
         side.bottomAnchor().constraintEqualTo(root->bottomAnchor()),
         side.widthAnchor().constraintEqualToConstant(sidebarWidth_),
-        side.trailingAnchor().constraintEqualTo(main.leadingAnchor()),
+        trailing(side).constraintEqualTo(leading(main)),
     });
     const std::weak_ptr<SidebarViewController> weak =
         std::static_pointer_cast<SidebarViewController>(weak_from_this().lock());
@@ -115,18 +120,20 @@ void SidebarViewController::updateMainLayout() {
     if (lastLayout_) lastLayout_->setActive(false);
     lastLayout_ = mainViewType == MainViewType::move
                       ? main.widthAnchor().constraintEqualTo(root->widthAnchor())
-                      : main.trailingAnchor().constraintEqualTo(root->trailingAnchor());
+                      : (rightToLeft() ? main.leftAnchor().constraintEqualTo(root->leftAnchor())
+                                       : main.rightAnchor().constraintEqualTo(root->rightAnchor()));
     lastLayout_->setActive(true);
     root->layoutIfNeeded();
 }
 
 UIKit::CGFloat SidebarViewController::offset() const {
-    return mainConstraints_ ? mainConstraints_->constant() : 0;
+    if (!mainConstraints_) return 0;
+    return rightToLeft() ? -mainConstraints_->constant() : mainConstraints_->constant();
 }
 
 void SidebarViewController::setOffset(UIKit::CGFloat value, UIKit::CGFloat maskAlpha) {
-    // Leading edges mirror in right-to-left layouts, so the constant is the offset in both.
-    if (mainConstraints_) mainConstraints_->setConstant(value);
+    // Right-to-left, the main view's right edge moves left by the offset.
+    if (mainConstraints_) mainConstraints_->setConstant(rightToLeft() ? -value : value);
     maskView_->setAlpha(maskAlpha);
     view()->layoutIfNeeded();
 }
