@@ -47,6 +47,8 @@ public:
             // Cancelled before it started (cancelAll(), or the pool is gone): no request at all.
             if (Concurrency::isCancelled() || weak.expired()) co_return std::nullopt;
             auto result = co_await (*action)();
+            // Cancelled while it ran (cancelAll(), a replaced account): the slot stays as cancel() left it.
+            if (Concurrency::isCancelled()) co_return std::nullopt;
             auto self = weak.lock();
             if (!self) co_return std::nullopt;
             // A fetch replaced by a newer one (after cancelAll() and a restart) leaves the slot alone.

@@ -191,6 +191,22 @@ TEST(ExpirableResourcePreFetcher, CancelAllCancelsPendingTasksAndEmptiesEveryFet
     EXPECT_TRUE(get(pool)->second);
 }
 
+// A cancelled fetch whose request still answers (it ignores the cancellation) fills nothing: the
+// slot stays empty and no refetch starts at the resource's expiry.
+TEST(ExpirableResourcePreFetcher, AFetchCancelledInFlightThatSucceedsFillsNothing) {
+    Script script;
+    script.steps = {{Answer{"late", in(60ms)}, 30ms}};
+    Pool pool(1, script.action(), script.fallback());
+    MainActor::drain();  // the fetch is in flight
+    auto fetching = std::get<Pool::Fetcher::Fetching>(pool.fetchers[0]->state).task;
+    pool.cancelAll();
+    ASSERT_TRUE(MainActor::runUntil([&] { return fetching.isFinished(); }, 2s));
+    EXPECT_TRUE(pool.fetchers[0]->isIdle());
+    MainActor::runFor(100ms);
+    EXPECT_TRUE(pool.fetchers[0]->isIdle());
+    EXPECT_EQ(script.calls, 1);
+}
+
 TEST(ExpirableResourcePreFetcher, ADestroyedPoolsTasksChangeNothing) {
     Script script;
     script.steps = {{Answer{"late", in(60s)}, 30ms}};

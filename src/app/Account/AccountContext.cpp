@@ -101,9 +101,8 @@ void AccountContext::persistUser(const AppModels::User& previous) {
 void AccountContext::deleteLocalData() {
     Concurrency::spawnDetached(
         [id = user_.id]() -> Concurrency::Task<void> { co_await deleteAppUser(AppDatabase::shared(), id); });
-    const auto documents = LocalFiles::documentsDirectory();
-    LocalFiles::removeUserFiles(user_.id, documents);
-    LocalFiles::removeUserFiles(user_.id, LocalFiles::keyValueDirectory(documents));
+    // The walk covers the key-value folder too; links are removed, never followed.
+    LocalFiles::removeUserFiles(user_.id, LocalFiles::documentsDirectory());
 }
 
 void AccountContext::applySearchStateOnLaunch() {

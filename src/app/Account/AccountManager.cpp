@@ -14,7 +14,8 @@
 namespace {
 
 std::unique_ptr<AccountManager>& sharedAccountManager() {
-    static std::unique_ptr<AccountManager> manager;
+    // The pool the manager's runner lives in is made first, so that it outlasts the manager at exit.
+    static std::unique_ptr<AccountManager> manager = (LaunchTaskPool::shared(), nullptr);
     return manager;
 }
 

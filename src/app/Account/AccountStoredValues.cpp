@@ -16,11 +16,16 @@ KVCoding::Codec<std::optional<InputMode>> inputModeCodec() {
     };
     codec.decode = [](std::span<const std::uint8_t> bytes) -> std::optional<std::optional<InputMode>> {
         const auto number = KVCoding::decodeJSON<std::optional<std::int64_t>>(bytes);
-        if (!number) return std::nullopt;
-        if (!*number) return std::optional<InputMode>();
-        if (**number == 0) return std::optional<InputMode>(InputMode::text);
-        if (**number == 1) return std::optional<InputMode>(InputMode::voice);
-        return std::nullopt;
+        std::optional<std::optional<InputMode>> read;
+        if (!number) return read;
+        if (!*number) {
+            read.emplace(std::nullopt);
+        } else if (**number == 0) {
+            read.emplace(InputMode::text);
+        } else if (**number == 1) {
+            read.emplace(InputMode::voice);
+        }
+        return read;
     };
     return codec;
 }

@@ -19,15 +19,17 @@ LaunchTaskPool::LaunchTaskPool(std::function<Foundation::Date()> now) : now_(std
 }
 
 bool LaunchTaskPool::canHandle(const std::string& url) {
+    // The parsed scheme comes back in lower case: the text itself must carry it exactly.
+    if (!url.starts_with("vtrl:")) return false;
     const auto components = Foundation::URLComponents::fromString(url);
     return components && components->scheme() == "vtrl";
 }
 
 void LaunchTaskPool::handle(const std::string& url) {
+    if (!canHandle(url)) return;
     const auto components = Foundation::URLComponents::fromString(url);
-    if (!components) return;
     const auto now = now_();
-    if (components->scheme() != "vtrl" || components->host() != "chat") return;
+    if (!components || components->host() != "chat") return;
     const auto path = components->path();
     if (path == "/share") {
         std::map<std::string, std::string> items;

@@ -1,0 +1,173 @@
+#include "platform/foundation/NotificationCenter.hpp"
+#include "src/app/Account/AccountContext.hpp"
+#include "src/app/Account/AccountManager.hpp"
+#include "src/app/Account/MuteInfo.hpp"
+#include "src/foundation/NotificationNames.hpp"
+#include "src/storage/LocalFiles.hpp"
+#include "src/storage/SingleUserDatabase.hpp"
+#include "src/storage/SingleUserKV.hpp"
+#include "tests/app/Account/AccountFixture.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace {
+
+AppModels::User signedInUser(std::string id, std::string token) {
+    AppModels::User user;
+    user.id = std::move(id);
+    user.token = std::move(token);
+    user.email = "before@example.com";
+    return user;
+}
+
+class AccountContextCreation : public AccountFixture {
+  protected:
+    void SetUp() override {
+        routes.userId = "u-1";
+        routes.email = "fresh@example.com";
+        routes.voiceSettingsJson =
+            R"({"version":1,"settings":{"voice_input_enabled":{"id":1,"value":true},)"
+            R"("input_default_voice":{"id":2,"value":true},"max_duration_ms":{"id":3,"value":30000},)"
+            R"("languages":{"id":4,"value":[{"name":"English","code":"en"},{"name":"French","code":"fr"}]}}})";
+        AccountFixture::SetUp();
+    }
+};
+
+TEST_F(AccountContextCreation, SignInBuildsTheContextThenRefreshesTheUserAndFetchesTheVoiceSettings) {
+    int profileChanges = 0;
+    auto observing = Foundation::NotificationCenter::defaultCenter().observe(
+        NotificationName::changeProfile, nullptr, [&](const Foundation::Notification&) { ++profileChanges; });
+
+    const auto context = AccountManager::shared().login(signedInUser("u-1", "tok-1"));
+    ASSERT_TRUE(context);
+    EXPECT_EQ(AccountManager::shared().accountContext().wrappedValue(), context);
+    ASSERT_TRUE(context->http && context->api && context->db && context->kv && context->modelConfigService &&
+                context->sessionManager);
+    EXPECT_TRUE(context->kvIsNew);
+    EXPECT_FALSE(context->powFetcher);  // the remote settings do not ask for pools
+    EXPECT_FALSE(context->sessionFetcher);
+
+    ASSERT_TRUE(runMainUntil([&] {
+        return context->user().email == "fresh@example.com" &&
+               context->inputConfig.wrappedValue().maxDurationMs == 30000;
+    }));
+    EXPECT_EQ(profileChanges, 1);
+    const auto config = context->inputConfig.wrappedValue();
+    EXPECT_TRUE(config.voiceEnable);
+    EXPECT_TRUE(config.defaultVoice);
+
+    bool userAsked = false;
+    bool voiceAsked = false;
+    for (const auto& request : server.requests()) {
+        if (request.path == "/api/v0/users/current") {
+            userAsked = true;
+            EXPECT_EQ(request.header("authorization"), "Bearer tok-1");
+        }
+        if (request.path == "/api/v0/client/settings" &&
+            request.query.find("scope=voice") != std::string::npos) {
+            voiceAsked = true;
+        }
+    }
+    EXPECT_TRUE(userAsked);
+    EXPECT_TRUE(voiceAsked);
+    // The refreshed record is what the next launch restores.
+    const auto persisted = AccountManager::shared().persistedUser();
+    ASSERT_TRUE(persisted);
+    EXPECT_EQ(persisted->email, "fresh@example.com");
+
+    // The same user again finds the stores of the first, and the stored voice settings start it in voice.
+    const auto again = AccountContext::make(signedInUser("u-1", "tok-1"));
+    EXPECT_FALSE(again->kvIsNew);
+    EXPECT_EQ(again->inputConfig.wrappedValue().maxDurationMs, 30000);
+    EXPECT_EQ(again->inputMode.wrappedValue(), AccountContext::InputMode::voice);
+}
+
+TEST_F(AccountContextCreation, PoolSizesAreKeptInTheirRanges) {
+    struct Row {
+        std::int64_t powCount, sessionCount;
+        std::size_t powPool, sessionPool;
+    };
+    for (const auto& row : {Row{50, 0, 10, 1}, Row{-3, 9, 1, 5}, Row{4, 3, 4, 3}}) {
+        RemoteSettingsManager::shared().resetForTesting();
+        applySettings(R"({"pow_prefetch":{"id":1,"value":true},"session_prefetch":{"id":2,"value":1},)"
+                      R"("pow_prefetch_count":{"id":3,"value":)" +
+                      std::to_string(row.powCount) + R"(},"session_prefetch_count":{"id":4,"value":)" +
+                      std::to_string(row.sessionCount) + "}}");
+        const auto context =
+            std::make_shared<AccountContext>(AccountContext::Token{}, signedInUser("u-2", "tok-2"));
+        ASSERT_TRUE(context->powFetcher && context->sessionFetcher);
+        EXPECT_EQ(context->powFetcher->fetchers.size(), row.powPool) << row.powCount;
+        EXPECT_EQ(context->sessionFetcher->fetchers.size(), row.sessionPool) << row.sessionCount;
+        context->powFetcher->cancelAll();
+        context->sessionFetcher->cancelAll();
+    }
+}
+
+TEST_F(AccountContextCreation, DeletingLocalDataRemovesOnlyTheUsersOwnFilesInsideTheDataFolder) {
+    const auto documents = LocalFiles::documentsDirectory();
+    const auto outside = folder_ / "outside";
+    std::filesystem::create_directories(outside);
+    std::filesystem::create_directories(documents / "nested");
+    const auto touch = [](const std::filesystem::path& path) { std::ofstream(path) << "x"; };
+    for (const char* name :
+         {"12", "12.db-extra", "12.json", "123.db", "12x", "x12.db", "nested/12.cache", "nested/123"}) {
+        touch(documents / name);
+    }
+    touch(outside / "12.db");
+    std::filesystem::create_directory_symlink(outside, documents / "12.link");
+
+    const auto context =
+        std::make_shared<AccountContext>(AccountContext::Token{}, signedInUser("12", "tok-12"));
+    context->deleteLocalData();
+
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(documents)) {
+        const auto name = std::filesystem::relative(entry.path(), documents).string();
+        if (name.find("12") != std::string::npos) left.insert(name);
+    }
+    EXPECT_EQ(left, (std::set<std::string>{"123.db", "12x", "x12.db", "nested/123"}));
+    EXPECT_TRUE(std::filesystem::exists(outside / "12.db"));
+}
+
+TEST(MuteInfoConversions, ChatStatusAndBack) {
+    using Status = AppModels::User::ChatStatus;
+    struct Row {
+        Status status;
+        std::optional<MuteInfo> mute;
+        Status back;
+    };
+    const Row rows[] = {
+        {{0, 99.0}, std::nullopt, {0, 0.0}},
+        {{1, 99.0}, MuteInfo{Foundation::Date(99)}, {1, 99.0}},
+        {{1, std::nullopt}, MuteInfo{std::nullopt}, {1, std::nullopt}},
+        {{2, 99.0}, std::nullopt, {0, 0.0}},
+    };
+    for (const auto& row : rows) {
+        const auto mute = MuteInfo::from(row.status);
+        EXPECT_EQ(mute, row.mute) << row.status.isMuted;
+        const auto back = MuteInfo::chatStatus(mute);
+        EXPECT_EQ(back.isMuted, row.back.isMuted);
+        EXPECT_EQ(back.muteUntil, row.back.muteUntil);
+    }
+    EXPECT_EQ(MuteInfo{}.toJSON(), "{}");
+}
+
+TEST_F(AccountContextCreation, AUserRecordAskingForTheBirthdayRaisesTheStepOnce) {
+    int birthdays = 0;
+    auto observing = Foundation::NotificationCenter::defaultCenter().observe(
+        NotificationName::chooseBirthday, nullptr, [&](const Foundation::Notification&) { ++birthdays; });
+    const auto context =
+        std::make_shared<AccountContext>(AccountContext::Token{}, signedInUser("u-3", "tok-3"));
+    auto asking = context->user();
+    asking.needBirthday = true;
+    asking.chat.isMuted = 1;
+    context->updateUser(asking);
+    context->updateUser(asking);
+    EXPECT_EQ(birthdays, 1);
+    EXPECT_TRUE(context->user().needBirthday.value_or(false));
+    EXPECT_TRUE(context->muteInfo.wrappedValue().has_value());
+}
+
+}  // namespace

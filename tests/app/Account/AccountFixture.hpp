@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/json/JSONDecoding.hpp"
+#include "src/app/Account/AccountManager.hpp"
+#include "src/app/Account/LaunchTaskPool.hpp"
+#include "src/app/Settings/AppSettings.hpp"
+#include "src/app/Settings/RemoteSettingsManager.hpp"
+#include "src/network/ServerModels/Response/ClientSettings.hpp"
+#include "src/storage/AppDatabase.hpp"
+#include "tests/network/HttpFixture.hpp"
+#include "tools/local-service/AccountRoutes.hpp"
+
+#include <boost/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+// HttpFixture with the account's endpoints, and the process-wide account state of a fresh start: no
+// remote settings, no account manager yet, no waiting links.
+class AccountFixture : public HttpFixture {
+  protected:
+    void SetUp() override {
+        HttpFixture::SetUp();
+        LocalService::installAccountRoutes(server, routes);
+        RemoteSettingsManager::shared().resetForTesting();
+        AppSettings::resetDerivedForTesting();
+        AccountManager::resetSharedForTesting();
+        LaunchTaskPool::shared().resetForTesting();
+    }
+    void TearDown() override {
+        Concurrency::MainActor::drain();
+        waitForDatabaseWrites();
+        AccountManager::resetSharedForTesting();
+        LaunchTaskPool::shared().resetForTesting();
+        RemoteSettingsManager::shared().resetForTesting();
+        HttpFixture::TearDown();
+    }
+
+    // Applies a settings set, given as the JSON of its "settings" member, to the shared store.
+    static void applySettings(const std::string& settingsJson, std::int64_t version = 1) {
+        const auto text = R"({"version":)" + std::to_string(version) + R"(,"settings":)" + settingsJson + "}";
+        auto decoded = Foundation::decodeJSON<ServerModels::Response::ClientSettings>(
+            text, &ServerModels::Response::ClientSettings::decode);
+        ASSERT_TRUE(decoded) << text;
+        RemoteSettingsManager::shared().apply(decoded->version, decoded->settings);
+    }
+
+    static bool runMainUntil(const std::function<bool()>& done,
+                             std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        return Concurrency::MainActor::runUntil(done, limit);
+    }
+
+    // The user-table writes run on the database actor, detached: a task queued there after them ends
+    // after them (twice, for a write still on its way to the actor).
+    static void waitForDatabaseWrites() {
+        for (int round = 0; round < 2; ++round) {
+            auto barrier = Concurrency::spawnDetached([]() -> Concurrency::Task<void> {
+                co_await deleteAppUser(AppDatabase::shared(), "no user has this id");
+            });
+            EXPECT_TRUE(Concurrency::runUntilFinished(barrier));
+        }
+    }
+
+    std::size_t requestsTo(const std::string& path) {
+        std::size_t count = 0;
+        for (const auto& request : server.requests()) {
+            if (request.path == path) ++count;
+        }
+        return count;
+    }
+
+    LocalService::AccountRoutesOptions routes;
+};

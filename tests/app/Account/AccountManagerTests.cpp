@@ -1,0 +1,95 @@
+#include "src/app/Account/AccountContext.hpp"
+#include "src/app/Account/AccountManager.hpp"
+#include "src/app/Account/LaunchTaskPool.hpp"
+#include "tests/app/Account/AccountFixture.hpp"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+AppModels::User accountUser(std::string id) {
+    AppModels::User user;
+    user.id = id;
+    user.token = "tok-" + id;
+    return user;
+}
+
+class AccountSwitching : public AccountFixture {
+  protected:
+    std::size_t createsWith(const std::string& token) {
+        std::size_t count = 0;
+        for (const auto& request : server.requests()) {
+            if (request.path == "/api/v0/chat_session/create" &&
+                request.header("authorization") == "Bearer " + token) {
+                ++count;
+            }
+        }
+        return count;
+    }
+};
+
+TEST_F(AccountSwitching, SignInAndSignOutSwapTheContextAndPublish) {
+    auto& manager = AccountManager::shared();
+    std::vector<std::string> published;
+    auto watching = manager.accountContext().publisher().sink([&](const AccountManager::ContextRef& context) {
+        published.push_back(context ? context->user().id : "none");
+    });
+    int signOuts = 0;
+    auto signingOut = manager.logoutPublisher().sink([&](const AccountManager::ContextRef&) { ++signOuts; });
+    EXPECT_EQ(signOuts, 1);  // signed out at subscription
+
+    const auto first = manager.login(accountUser("a"));
+    ASSERT_EQ(LaunchTaskPool::shared().runners().size(), 1u);
+    EXPECT_EQ(LaunchTaskPool::shared().runners().front().get(), first.get());
+    const auto second = manager.login(accountUser("b"));
+    ASSERT_EQ(LaunchTaskPool::shared().runners().size(), 1u);
+    EXPECT_EQ(LaunchTaskPool::shared().runners().front().get(), second.get());
+    EXPECT_EQ(manager.persistedUser()->id, "b");
+
+    EXPECT_FALSE(manager.logout(first.get()));  // no longer current: nothing happens
+    EXPECT_EQ(manager.accountContext().wrappedValue(), second);
+    EXPECT_TRUE(manager.logout(second.get()));
+    EXPECT_FALSE(manager.logout(nullptr));
+    EXPECT_EQ(published, (std::vector<std::string>{"none", "a", "b", "none"}));
+    EXPECT_EQ(signOuts, 2);
+    EXPECT_FALSE(manager.persistedUser().has_value());
+    EXPECT_TRUE(LaunchTaskPool::shared().runners().empty());
+}
+
+TEST_F(AccountSwitching, ALaterLaunchRestoresThePersistedUser) {
+    AccountManager::shared().login(accountUser("kept"));
+    AccountManager::resetSharedForTesting();
+    const auto restored = AccountManager::shared().accountContext().wrappedValue();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->user().id, "kept");
+    EXPECT_EQ(restored->user().token, "tok-kept");
+}
+
+TEST_F(AccountSwitching, AReplacedAccountStopsBothPools) {
+    routes.sessionTtlSeconds = 1;  // expiring sessions are fetched again and again while a pool runs
+    server.route("POST", "/api/v0/chat/create_pow_challenge", [](const LocalService::Request&) {
+        auto response = LocalService::envelopeResponse(LocalService::envelope(0, 0, "{}"));
+        response.delay = std::chrono::milliseconds(300);
+        return response;
+    });
+    LocalService::installAccountRoutes(server, routes);
+    applySettings(R"({"pow_prefetch":{"id":1,"value":true},"session_prefetch":{"id":2,"value":true},)"
+                  R"("session_prefetch_count":{"id":3,"value":2}})");
+    auto& manager = AccountManager::shared();
+    const auto old = manager.login(accountUser("old"));
+    ASSERT_TRUE(old->powFetcher && old->sessionFetcher);
+    ASSERT_TRUE(runMainUntil([&] { return createsWith("tok-old") >= 2; }));
+
+    manager.login(accountUser("new"));
+    for (const auto& fetcher : old->powFetcher->fetchers) EXPECT_TRUE(fetcher->isIdle());
+    for (const auto& fetcher : old->sessionFetcher->fetchers) EXPECT_TRUE(fetcher->isIdle());
+    Concurrency::MainActor::runFor(std::chrono::milliseconds(200));  // what was already on the wire lands
+    const auto before = createsWith("tok-old");
+    // Past the old sessions' lifetime: a live pool would have asked again with the old account.
+    Concurrency::MainActor::runFor(std::chrono::milliseconds(2500));
+    EXPECT_EQ(createsWith("tok-old"), before);
+    EXPECT_GE(createsWith("tok-new"), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UIPanGestureRecognizer.hpp"
+#include "platform/uikit/UIWindow.hpp"
+#include "platform/uikit/UIWindowScene.hpp"
+#include "src/Pages/Login/LoginViewController.hpp"
+#include "src/Pages/Login/LoginViewModelBirthdayVC.hpp"
+#include "src/Pages/Session/SessionViewController.hpp"
+#include "src/Pages/Welcome/WelcomeViewController.hpp"
+#include "src/Views/UIKit/ThemeAdapter.hpp"
+#include "src/Views/UIKit/VTLoadingToastWindow.hpp"
+#include "src/Views/UIKit/VTToastContainerView.hpp"
+#include "src/Views/UIKit/VTToastView.hpp"
+#include "src/Views/UIKit/VTToastViewController.hpp"
+#include "src/Views/UIKit/VTToastWindow.hpp"
+#include "src/app/Account/AccountContext.hpp"
+#include "src/app/Shell/RootViewController.hpp"
+#include "src/app/Shell/SceneDelegate.hpp"
+#include "src/foundation/NotificationNames.hpp"
+#include "src/network/Api.hpp"
+#include "tests/app/Shell/ShellFixture.hpp"
+
+#include <any>
+#include <typeinfo>
+
+namespace {
+
+AppModels::User rootUser(std::string id, std::optional<bool> needBirthday = std::nullopt) {
+    AppModels::User user;
+    user.id = id;
+    user.token = "tok-" + id;
+    user.needBirthday = needBirthday;
+    return user;
+}
+
+std::vector<std::string> stackOf(const RootViewController& root) {
+    std::vector<std::string> names;
+    for (const auto& controller : root.viewControllers()) names.emplace_back(controller->className());
+    return names;
+}
+
+using RootScreen = ShellFixture;
+
+TEST_F(RootScreen, WithoutAnAccountTheLoginScreenInItsGuestForm) {
+    const auto root = RootViewController::make(UIKit::UIUserInterfaceStyle::dark);
+    ASSERT_EQ(stackOf(*root), (std::vector<std::string>{"LoginViewController"}));
+    EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(root->topViewController())->isGuestLogin());
+    EXPECT_EQ(root->overrideUserInterfaceStyle(), UIKit::UIUserInterfaceStyle::dark);
+    EXPECT_FALSE(root->gestureRecognizerShouldBegin(*root->interactivePopGestureRecognizer()));
+    root->loadViewIfNeeded();
+    EXPECT_EQ(root->overrideUserInterfaceStyle(), UIKit::UIUserInterfaceStyle::unspecified);
+}
+
+TEST_F(RootScreen, APendingBirthdayPutsItsStepOnTopOfTheLoginScreenAndTheSwipeBackNeverStartsThere) {
+    AccountManager::shared().login(rootUser("b", true));
+    const auto root = RootViewController::make(UIKit::UIUserInterfaceStyle::light);
+    ASSERT_EQ(stackOf(*root), (std::vector<std::string>{"LoginViewController", "LoginViewModel.BirthdayVC"}));
+    EXPECT_FALSE(std::dynamic_pointer_cast<LoginViewController>(root->viewControllers()[0])->isGuestLogin());
+    const auto step = std::dynamic_pointer_cast<LoginViewModel::BirthdayVC>(root->topViewController());
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->delegate.lock(), root->viewControllers()[0]);
+    EXPECT_FALSE(root->gestureRecognizerShouldBegin(*root->interactivePopGestureRecognizer()));
+    // Another screen of the login flow on top may be swiped back from.
+    root->pushViewController(std::make_shared<LoginViewController>(false), false);
+    EXPECT_TRUE(root->gestureRecognizerShouldBegin(*root->interactivePopGestureRecognizer()));
+    // A screen outside the flow too.
+    root->pushViewController(std::make_shared<SessionViewController>(), false);
+    EXPECT_TRUE(root->gestureRecognizerShouldBegin(*root->interactivePopGestureRecognizer()));
+}
+
+TEST_F(RootScreen, TheWelcomePageOnlyUntilTheUserBeginsFromItOnce) {
+    AccountManager::shared().login(rootUser("w", false));
+    const auto root = RootViewController::make(UIKit::UIUserInterfaceStyle::unspecified);
+    ASSERT_EQ(stackOf(*root), (std::vector<std::string>{"WelcomeViewController"}));
+    int willChange = 0;
+    auto watching =
+        APPKVStorage::shared().objectWillChange().sink([&](const Combine::Void&) { ++willChange; });
+    std::dynamic_pointer_cast<WelcomeViewController>(root->topViewController())->runAction();
+    EXPECT_EQ(stackOf(*root), (std::vector<std::string>{"SessionViewController"}));
+    EXPECT_TRUE(APPKVStorage::shared().appWelcomeShowed());
+    EXPECT_GE(willChange, 1);
+    EXPECT_EQ(stackOf(*RootViewController::make(UIKit::UIUserInterfaceStyle::unspecified)),
+              (std::vector<std::string>{"SessionViewController"}));
+}
+
+class Scene : public ShellFixture {
+  protected:
+    std::shared_ptr<SceneDelegate> connect(const std::vector<std::string>& urls = {}) {
+        SceneDelegate::Environment environment;
+        environment.didRunStep = [this](SceneDelegate::ConnectStep step) { steps.push_back(step); };
+        auto delegate = std::make_shared<SceneDelegate>(environment);
+        delegate->willConnect(scene, urls);
+        return delegate;
+    }
+    std::shared_ptr<RootViewController> rootOf(const SceneDelegate& delegate) {
+        return std::dynamic_pointer_cast<RootViewController>(delegate.window->rootViewController());
+    }
+
+    std::shared_ptr<UIKit::UIWindowScene> scene = UIKit::UIWindowScene::make();
+    std::vector<SceneDelegate::ConnectStep> steps;
+};
+
+TEST_F(Scene, ConnectingBuildsTheWindowsAndHandsOutTheSceneInOrder) {
+    std::vector<std::string> handedOut;
+    auto& hooks = ShellHooks::shared();
+    hooks.hCaptchaManagerScene = [&](const std::shared_ptr<UIKit::UIWindowScene>&) {
+        handedOut.push_back("hcaptcha");
+    };
+    hooks.captchaManagerScene = [&](const std::shared_ptr<UIKit::UIWindowScene>&) {
+        handedOut.push_back("captcha");
+    };
+    hooks.updateManagerScene = [&](const std::shared_ptr<UIKit::UIWindowScene>& given) {
+        handedOut.push_back(given == scene ? "update" : "wrong scene");
+    };
+    std::shared_ptr<UIKit::UIViewController> checkedFrom;
+    std::optional<bool> notifyWhenLatest;
+    hooks.checkForUpdates = [&](std::shared_ptr<UIKit::UIViewController> source,
+                                bool notify) -> Concurrency::Task<void> {
+        checkedFrom = std::move(source);
+        notifyWhenLatest = notify;
+        co_return;
+    };
+
+    const auto delegate = connect();
+    using S = SceneDelegate::ConnectStep;
+    EXPECT_EQ(steps,
+              (std::vector<S>{S::window, S::storedThemeOnWindow, S::rootViewController, S::toastWindows,
+                              S::sceneHandedOut, S::keyAndVisible, S::launchUpdateCheck,
+                              S::storedThemeOnAdapters, S::themeObserver, S::launchURLs}));
+    EXPECT_EQ(handedOut, (std::vector<std::string>{"hcaptcha", "captcha", "update"}));
+    EXPECT_EQ(AlertManager::shared().windowScene.lock(), scene);
+    const auto& windows = UIKit::UIApplication::shared().windows();
+    ASSERT_EQ(windows.size(), 3u);
+    EXPECT_EQ(windows[0], delegate->window.get());
+    EXPECT_EQ(windows[1], Loading::shared().window.get());
+    EXPECT_EQ(windows[2], Toast::shared().window.get());
+    EXPECT_TRUE(delegate->window->isKeyWindow());
+    EXPECT_FALSE(delegate->window->isHidden());
+    ASSERT_TRUE(rootOf(*delegate));
+    EXPECT_EQ(delegate->themeAdapters().size(), 1u);  // the window; no captcha manager here
+
+    EXPECT_FALSE(checkedFrom);  // a task, not awaited
+    Concurrency::MainActor::drain();
+    EXPECT_EQ(checkedFrom, delegate->window->rootViewController());
+    EXPECT_EQ(notifyWhenLatest, std::optional<bool>(false));
+}
+
+TEST_F(Scene, LinksOfTheAppsSchemeGoToTheLaunchTaskPoolEverythingElseToWeChat) {
+    AccountManager::shared();  // nobody signed in: the app's links wait
+    const auto delegate = connect({"vtrl://chat/new", "VTRL://chat/new", "wx123://oauth?code=1", "%%"});
+    EXPECT_EQ(LaunchTaskPool::shared().pendingTasks().size(), 1u);
+    std::vector<std::string> toWeChat;
+    for (const auto& call : Vendor::CallLog::callsOf("wechat")) {
+        if (call.name == "handle_open_url") toWeChat.push_back(call.details.at("url"));
+    }
+    EXPECT_EQ(toWeChat, (std::vector<std::string>{"VTRL://chat/new", "wx123://oauth?code=1", "%%"}));
+
+    delegate->continueUserActivity("vtrl://chat/share?share_id=x");
+    EXPECT_EQ(LaunchTaskPool::shared().pendingTasks().size(), 1u);
+    EXPECT_EQ(Vendor::CallLog::callsOf("wechat").back().name, "handle_open_universal_link");
+    delegate->openURLContexts({"vtrl://chat/share?share_id=later"});
+    EXPECT_EQ(LaunchTaskPool::shared().pendingTasks().size(), 2u);
+}
+
+TEST_F(Scene, ALaunchLinkRunsOnTheRestoredAccount) {
+    AccountManager::shared().login(rootUser("linked"));
+    AccountManager::resetSharedForTesting();  // the next launch restores it
+    connect({"vtrl://chat/new"});
+    EXPECT_TRUE(LaunchTaskPool::shared().pendingTasks().empty());
+    ASSERT_EQ(LaunchTaskPool::shared().runners().size(), 1u);
+}
+
+TEST_F(Scene, AThemeChangeReachesTheWindowOnlyWhenItCarriesATheme) {
+    const auto delegate = connect();
+    auto& center = Foundation::NotificationCenter::defaultCenter();
+    center.post(
+        Foundation::Notification{NotificationName::themeChange,
+                                 nullptr,
+                                 {{NotificationName::themeChangeObjectKey, std::any(std::string("dark"))}}});
+    center.post(NotificationName::themeChange);
+    Concurrency::MainActor::drain();
+    EXPECT_EQ(delegate->window->overrideUserInterfaceStyle(), UIKit::UIUserInterfaceStyle::unspecified);
+    center.post(
+        Foundation::Notification{NotificationName::themeChange,
+                                 nullptr,
+                                 {{NotificationName::themeChangeObjectKey, std::any(VTColorTheme::dark)}}});
+    EXPECT_EQ(delegate->window->overrideUserInterfaceStyle(),
+              UIKit::UIUserInterfaceStyle::unspecified);  // main queue
+    Concurrency::MainActor::drain();
+    EXPECT_EQ(delegate->window->overrideUserInterfaceStyle(), UIKit::UIUserInterfaceStyle::dark);
+    EXPECT_EQ(delegate->window->rootViewController()->overrideUserInterfaceStyle(),
+              UIKit::UIUserInterfaceStyle::dark);
+}
+
+TEST_F(Scene, ASignOutClosesWhatTheRootPresentsAndTheChatScreenGoesBackToLogin) {
+    APPKVStorage::shared().setAppWelcomeShowed(true);
+    AccountManager::shared().login(rootUser("out"));
+    const auto delegate = connect();
+    const auto root = rootOf(*delegate);
+    ASSERT_EQ(stackOf(*root), (std::vector<std::string>{"SessionViewController"}));
+    root->present(std::make_shared<UIKit::UIViewController>(), false);
+    ASSERT_TRUE(root->presentedViewController());
+
+    AccountManager::shared().logout(nullptr);
+    Concurrency::MainActor::runFor(std::chrono::milliseconds(600));  // the animations
+    EXPECT_FALSE(root->presentedViewController());
+    ASSERT_EQ(stackOf(*root), (std::vector<std::string>{"LoginViewController"}));
+    EXPECT_FALSE(std::dynamic_pointer_cast<LoginViewController>(root->topViewController())->isGuestLogin());
+    EXPECT_EQ(rootOf(*delegate), root);  // the root controller itself stays
+}
+
+TEST_F(Scene, AGlobalSignOutCodeSignsOutOnlyTheAccountThatMadeTheRequest) {
+    server.route("GET", "/api/v0/users/current", [](const LocalService::Request& request) {
+        if (request.header("authorization") == "Bearer tok-stale") {
+            return LocalService::envelopeResponse(
+                LocalService::envelope(40003, std::nullopt, "{}", "invalid token"));
+        }
+        return LocalService::envelopeResponse(
+            LocalService::envelope(0, 0, LocalService::userRecordJson({}, "tok-fresh")));
+    });
+    connect();
+    auto& manager = AccountManager::shared();
+    const auto stale = manager.login(rootUser("stale"));
+    const auto fresh = manager.login(rootUser("fresh"));
+    Concurrency::MainActor::drain();
+    // The old account's request answers after the switch: the current account stays.
+    auto handle = Concurrency::spawnOnMainActor([api = stale->api]() -> Concurrency::Task<bool> {
+        auto asking = api->currentUser();
+        co_return (co_await std::move(asking)).has_value();
+    });
+    ASSERT_TRUE(Concurrency::runUntilFinished(handle));
+    EXPECT_FALSE(*handle.result());
+    EXPECT_EQ(manager.accountContext().wrappedValue(), fresh);
+
+    // The current account's own request signs it out, with the toast in the toast window.
+    server.route("GET", "/api/v0/users/current", [](const LocalService::Request&) {
+        return LocalService::envelopeResponse(
+            LocalService::envelope(40003, std::nullopt, "{}", "invalid token"));
+    });
+    auto own = Concurrency::spawnOnMainActor([api = fresh->api]() -> Concurrency::Task<void> {
+        auto asking = api->currentUser();
+        (void)co_await std::move(asking);
+    });
+    ASSERT_TRUE(Concurrency::runUntilFinished(own));
+    ASSERT_TRUE(runMainUntil([&] { return !manager.accountContext().wrappedValue(); }));
+    const auto toast = Toast::shared().window->toastViewController()->toastContainerView()->toastView();
+    ASSERT_TRUE(toast);
+    EXPECT_FALSE(toast->contentView()->text().empty());
+}
+
+}  // namespace

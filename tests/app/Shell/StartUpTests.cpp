@@ -1,0 +1,172 @@
+#include "platform/uikit/UIWindow.hpp"
+#include "platform/vendor/CarrierLoginClient.hpp"
+#include "src/app/GCYManager.hpp"
+#include "src/app/Shell/AppDelegate.hpp"
+#include "src/app/Shell/ApplicationMain.hpp"
+#include "src/app/Shell/SceneDelegate.hpp"
+#include "src/foundation/UIKitMethodExchanges.hpp"
+#include "src/network/RegionManager.hpp"
+#include "tests/app/Shell/ShellFixture.hpp"
+
+namespace {
+
+using Step = AppDelegate::LaunchStep;
+
+// Notes whether the real-user-monitoring client had started when the carrier login was set up.
+class OrderCheckingCarrierLogin final : public Vendor::CarrierLoginClient {
+  public:
+    void initialize(const std::string&, const std::string&, std::function<void(bool)> completion) override {
+        ++calls;
+        rumStartedFirst = GCYManager::shared().started();
+        completion(true);
+    }
+    int calls = 0;
+    bool rumStartedFirst = false;
+};
+
+class StartUp : public ShellFixture {
+  protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        Vendor::CarrierLoginClient::setShared(carrier);
+    }
+    void TearDown() override {
+        Vendor::CarrierLoginClient::setShared(nullptr);
+        ShellFixture::TearDown();
+    }
+
+    std::shared_ptr<AppDelegate> delegateRecordingSteps() {
+        AppDelegate::Environment environment;
+        environment.didRunStep = [this](Step step) {
+            steps.push_back(step);
+            if (step == Step::keyValueStorage)
+                analyticsStartedBeforeStorage = positionOf(callNames(), "analytics.start") >= 0;
+        };
+        return std::make_shared<AppDelegate>(environment);
+    }
+
+    void regionAnswers(const std::string& code) {
+        server.route("GET", "/api/v0/ip_to_country_code", [code](const LocalService::Request&) {
+            return LocalService::envelopeResponse(
+                LocalService::envelope(0, 0, R"({"ip":"127.0.0.1","code":")" + code + R"("})"));
+        });
+    }
+
+    std::shared_ptr<OrderCheckingCarrierLogin> carrier = std::make_shared<OrderCheckingCarrierLogin>();
+    std::vector<Step> steps;
+    bool analyticsStartedBeforeStorage = true;
+};
+
+TEST_F(StartUp, WithConsentStoredTheOutsideClientsStartInsideTheLaunchInTheirOrder) {
+    storeConsent();
+    const auto delegate = delegateRecordingSteps();
+    EXPECT_TRUE(delegate->finishLaunching({{"origin", "test"}}));
+    EXPECT_EQ(steps,
+              (std::vector<Step>{Step::ipLocation, Step::blockMathRenderer, Step::pathListener,
+                                 Step::keyValueStorage, Step::thirdPartySDKs, Step::regionManager,
+                                 Step::guestManager, Step::googleSignInRestore, Step::weChatRegistration,
+                                 Step::lifecycleReports, Step::methodExchanges}));
+    EXPECT_FALSE(analyticsStartedBeforeStorage);
+    EXPECT_TRUE(RegionManager::shared().regionTask.has_value());
+    EXPECT_TRUE(UIKitMethodExchanges::isInstalled());
+
+    const auto names = callNames();
+    const auto at = [&](const char* name) { return positionOf(names, name); };
+    ASSERT_GE(at("block_latex.setup"), 0);
+    EXPECT_LT(at("block_latex.setup"), at("analytics.set_request_host_block"));
+    EXPECT_LT(at("analytics.set_request_host_block"), at("analytics.start"));
+    EXPECT_LT(at("analytics.start"), at("monitoring.start"));
+    EXPECT_LT(at("monitoring.start"), at("google_sign_in.restore_previous_sign_in"));
+    EXPECT_LT(at("google_sign_in.restore_previous_sign_in"), at("wechat.register_app"));
+    EXPECT_TRUE(GCYManager::shared().started());
+    EXPECT_EQ(carrier->calls, 0);  // its task runs from the main loop
+    Concurrency::MainActor::drain();
+    EXPECT_EQ(carrier->calls, 1);
+    EXPECT_TRUE(carrier->rumStartedFirst);
+
+    const auto start = Vendor::CallLog::callsOf("analytics");
+    const auto configured =
+        std::find_if(start.begin(), start.end(), [](const auto& call) { return call.name == "start"; });
+    ASSERT_NE(configured, start.end());
+    EXPECT_EQ(configured->details.at("channel"), "App Store");
+    EXPECT_EQ(configured->details.at("has_launch_options"), "1");
+    EXPECT_EQ(configured->details.at("auto_track_event_type"), "12");
+    EXPECT_EQ(ThirdPartySDKs::analyticsRequestHost(4), "https://analytics-events.example.com");
+    for (const std::int64_t kind : {0, 5, -1}) {
+        EXPECT_EQ(ThirdPartySDKs::analyticsRequestHost(kind), "https://analytics.example.com") << kind;
+    }
+    // The remote settings started with the clients: the first fetch follows.
+    ASSERT_TRUE(runMainUntil([&] { return requestsTo("/api/v0/client/settings") == 1; }));
+}
+
+TEST_F(StartUp, WithoutConsentTheClientsWaitForARegionOutsideMainlandChina) {
+    regionAnswers("GB");
+    const auto delegate = delegateRecordingSteps();
+    delegate->finishLaunching({});
+    EXPECT_EQ(steps[4], Step::thirdPartySDKsWaiting);
+    EXPECT_EQ(positionOf(callNames(), "analytics.start"), -1);
+    ASSERT_TRUE(runMainUntil([&] { return ThirdPartySDKs::hasStarted(); }));
+    const auto names = callNames();
+    EXPECT_LT(positionOf(names, "wechat.register_app"), positionOf(names, "analytics.start"));
+}
+
+TEST_F(StartUp, InMainlandChinaWithoutConsentNothingOutsideStartsAndNoSettingIsFetched) {
+    regionAnswers("CN");
+    delegateRecordingSteps()->finishLaunching({});
+    ASSERT_TRUE(runMainUntil([&] { return RegionManager::shared().region.wrappedValue().has_value(); }));
+    Concurrency::MainActor::runFor(std::chrono::milliseconds(200));
+    EXPECT_FALSE(ThirdPartySDKs::hasStarted());
+    EXPECT_EQ(positionOf(callNames(), "analytics.start"), -1);
+    EXPECT_EQ(positionOf(callNames(), "monitoring.start"), -1);
+    EXPECT_EQ(requestsTo("/api/v0/client/settings"), 0u);
+    // Accepting the privacy terms later starts everything at that moment.
+    APPKVStorage::shared().setPrivacyAgree(true);
+    APPKVStorage::shared().enableDataCollectionIfAgreed();
+    ASSERT_TRUE(runMainUntil([&] { return ThirdPartySDKs::hasStarted(); }));
+}
+
+TEST_F(StartUp, LifecycleReportsMeasureWholeSecondsBetweenTransitions) {
+    auto clock = std::make_shared<std::uint64_t>(5'000'000'000ULL);
+    AppDelegate::Environment environment;
+    environment.continuousClock = [clock] { return *clock; };
+    AppDelegate delegate(environment);
+    delegate.observeAppLifecycle();
+    auto& application = UIKit::UIApplication::shared();
+    application.launch();
+    application.enterBackground();  // the first transition only starts the count
+    *clock += 59'900'000'000ULL;
+    application.enterForeground();
+    *clock += 400'000'000ULL;
+    application.enterBackground();
+    ASSERT_TRUE(eventsNamed("app_enter_background").size() == 1 &&
+                eventsNamed("app_enter_foreground").size() == 1);
+    EXPECT_EQ(integerOf(eventsNamed("app_enter_foreground")[0], "duration"), 59);
+    EXPECT_EQ(integerOf(eventsNamed("app_enter_background")[0], "duration"), 0);
+}
+
+TEST_F(StartUp, APhoneTurnsToPortraitOnly) {
+    EXPECT_EQ(AppDelegate::supportedInterfaceOrientations(), AppDelegate::portraitOrientationsMask);
+    EXPECT_EQ(AppDelegate::portraitOrientationsMask, 6u);
+    EXPECT_EQ(AppDelegate::allOrientationsMask, 30u);
+}
+
+TEST_F(StartUp, HeadlessStartUpRunsTheLaunchThenTheScene) {
+    storeConsent();
+    std::vector<std::string> order;
+    AppDelegate::Environment appEnvironment;
+    appEnvironment.didRunStep = [&](Step step) {
+        if (step == Step::methodExchanges) order.push_back("launch finished");
+    };
+    SceneDelegate::Environment sceneEnvironment;
+    sceneEnvironment.didRunStep = [&](SceneDelegate::ConnectStep step) {
+        if (step == SceneDelegate::ConnectStep::window) order.push_back("scene window");
+    };
+    const auto app = ApplicationMain::start(std::make_shared<AppDelegate>(appEnvironment),
+                                            std::make_shared<SceneDelegate>(sceneEnvironment), {}, {});
+    EXPECT_EQ(order, (std::vector<std::string>{"launch finished", "scene window"}));
+    ASSERT_TRUE(app.sceneDelegate->window);
+    EXPECT_TRUE(app.sceneDelegate->window->isKeyWindow());
+    EXPECT_EQ(UIKit::UIApplication::shared().applicationState(), UIKit::UIApplicationState::active);
+}
+
+}  // namespace
