@@ -157,6 +157,8 @@ void ContextMenuPresentation::hide(const std::shared_ptr<UIView>& returnTo,
         },
         [self, completions](bool) {
             self->container_->removeFromSuperview();
+            // The lifted view holds the interaction that holds this presentation.
+            self->target_.reset();
             for (const auto& c : completions) c();
         });
 }

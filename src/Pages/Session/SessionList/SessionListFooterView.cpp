@@ -47,6 +47,12 @@ std::shared_ptr<UIKit::UIView> footerDot() {
     return dot;
 }
 
+// The default avatar, drawn in the text colour of the style: the asset has one dark outline only.
+std::shared_ptr<const UIKit::UIImage> defaultAvatar() {
+    const auto image = Asset::Sidebar::userAvatar().image();
+    return image ? image->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate) : nullptr;
+}
+
 }  // namespace
 
 std::shared_ptr<SessionListFooterView> SessionListFooterView::make() {
@@ -56,8 +62,9 @@ std::shared_ptr<SessionListFooterView> SessionListFooterView::make() {
 }
 
 SessionListFooterView::SessionListFooterView()
-    : avatar_(UIKit::UIImageView::make(Asset::Sidebar::userAvatar().image())),
+    : avatar_(UIKit::UIImageView::make(defaultAvatar())),
       nameLabel_(UIKit::UILabel::make()) {
+    avatar_->setTintColor(Palette::textPrimary());
     avatar_->layer()->cornerRadius = 16;
     avatar_->setClipsToBounds(true);
     auto stack = AutoStackLayout::make(AutoStackLayout::Direction::horizontal);
@@ -125,7 +132,7 @@ void SessionListFooterView::update(const std::shared_ptr<AccountContext>& contex
     const std::optional<Foundation::URL> picture = profile ? profile->picture : std::nullopt;
     if (picture == avatarUrl_) return;
     avatarUrl_ = picture;
-    const auto placeholder = Asset::Sidebar::userAvatar().image();
+    const auto placeholder = defaultAvatar();
     if (!picture) {
         ImageLoading::setImage(avatar_, std::nullopt, placeholder);
         return;

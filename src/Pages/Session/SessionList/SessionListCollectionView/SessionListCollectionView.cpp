@@ -191,8 +191,9 @@ void SessionListCollectionView::apply(const SessionManager::GroupList& groups,
             continue;
         }
         const bool wasExpanded = sectionSnapshot.isExpanded(root);
-        const auto* type = group.section->type.wrappedValue().pinned();
-        if (type && type->collapsed) {
+        const auto type = group.section->type.wrappedValue();
+        const auto* pinnedType = type.pinned();
+        if (pinnedType && pinnedType->collapsed) {
             sectionSnapshot.collapse({root});
         } else {
             sectionSnapshot.expand({root});
