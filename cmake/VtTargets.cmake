@@ -14,6 +14,7 @@ target_compile_options(vt_build_flags INTERFACE
   $<$<BOOL:${VT_WERROR}>:-Werror>
   # Objects do not depend on where the checkout is, so a compiler cache serves every checkout.
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
+target_compile_definitions(vt_build_flags INTERFACE BOOST_ASIO_NO_DEPRECATED BOOST_ASIO_HAS_STD_INVOKE_RESULT)
 if(VT_SANITIZE)
   target_compile_options(vt_build_flags INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -57,6 +58,9 @@ function(vt_test name)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${VT_SOURCE_ROOT})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vt_test_paths vt_build_flags GTest::gmock GTest::gtest_main)
+  # Test bodies are mostly assertion macros whose optimisation costs more to compile than it saves
+  # when they run; the code under test keeps the libraries' level.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
   set(labels unit)
   if(ARG_LABELS)
     set(labels ${ARG_LABELS})
@@ -73,6 +77,8 @@ function(vt_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${VT_SOURCE_ROOT})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vt_test_paths vt_build_flags benchmark::benchmark)
+  # scripts/bench builds them all through one target (see the top-level CMakeLists.txt).
+  set_property(GLOBAL APPEND PROPERTY VT_BENCH_TARGETS ${name})
 endfunction()
 
 # C++ files of one target are compiled in batches of VT_UNITY_BATCH (headers are parsed and their

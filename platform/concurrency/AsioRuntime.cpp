@@ -19,7 +19,10 @@ namespace asio = boost::asio;
 
 asio::io_context& mainContext() {
     struct Main {
-        asio::io_context io{1};
+        // Not the single-thread hint: with it, jobs posted from inside a main job wait in a queue of
+        // the thread's own until that job returns, so a job another thread posts later, because of
+        // something the main job did, would run first.
+        asio::io_context io{BOOST_ASIO_CONCURRENCY_HINT_DEFAULT};
         asio::executor_work_guard<asio::io_context::executor_type> guard{io.get_executor()};
     };
     static Main* main = new Main;  // NOLINT: process lifetime

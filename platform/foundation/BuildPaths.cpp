@@ -5,5 +5,6 @@
 namespace Foundation {
 
 std::filesystem::path builtResourcesDirectory() { return VT_RESOURCES_DIR; }
+std::filesystem::path builtGeneratedResourcesDirectory() { return VT_GENERATED_RESOURCES_DIR; }
 
 }  // namespace Foundation

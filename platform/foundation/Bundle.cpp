@@ -36,6 +36,7 @@ std::filesystem::path defaultResourcePath() {
 struct Bundle::State {
     mutable std::mutex mutex;
     std::filesystem::path resourcePath;
+    std::filesystem::path generatedResourcePath;
     mutable std::optional<std::vector<std::string>> localizations;
     mutable std::map<std::string, Table, std::less<>> tables;
 
@@ -93,6 +94,13 @@ Bundle::~Bundle() = default;
 
 Bundle& Bundle::main() {
     static Bundle bundle(defaultResourcePath());
+    // An installed app keeps every resource in its one folder; a build assembles some of its own.
+    [[maybe_unused]] static const bool generated = [] {
+        if (!std::getenv("VANTOREL_RESOURCES_DIR")) {
+            bundle.setGeneratedResourcePath(builtGeneratedResourcesDirectory());
+        }
+        return true;
+    }();
     return bundle;
 }
 
@@ -163,10 +171,24 @@ std::string Bundle::buildVersionString() const {
     return infoDictionaryValue("CFBundleVersion").value_or("");
 }
 
+void Bundle::setGeneratedResourcePath(std::filesystem::path path) {
+    std::lock_guard lock(state_->mutex);
+    state_->generatedResourcePath = std::move(path);
+}
+
 std::optional<std::filesystem::path> Bundle::path(std::string_view name, std::string_view extension) const {
-    auto file = resourcePath() / std::string(name);
-    if (!extension.empty()) file += "." + std::string(extension);
+    std::string fileName(name);
+    if (!extension.empty()) fileName += "." + std::string(extension);
+    std::filesystem::path generated;
+    {
+        std::lock_guard lock(state_->mutex);
+        generated = state_->generatedResourcePath;
+    }
     std::error_code error;
+    if (!generated.empty() && std::filesystem::is_regular_file(generated / fileName, error)) {
+        return generated / fileName;
+    }
+    auto file = resourcePath() / fileName;
     if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
     return file;
 }

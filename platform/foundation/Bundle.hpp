@@ -49,6 +49,8 @@ public:
     std::string shortVersionString() const;
     std::string buildVersionString() const;
 
+    // A folder of resources the build assembles, looked in before the resource path by path().
+    void setGeneratedResourcePath(std::filesystem::path path);
     // The path of a resource file, when it exists ("mermaid/index", "html").
     std::optional<std::filesystem::path> path(std::string_view name, std::string_view extension) const;
 

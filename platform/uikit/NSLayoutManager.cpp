@@ -39,6 +39,9 @@ void NSLayoutManager::ensureLayout() {
         o.lineFragmentPadding = container_->lineFragmentPadding;
         if (container_->lineBreakMode != NSLineBreakMode::byWordWrapping) o.lineBreakMode = container_->lineBreakMode;
     }
+    o.attachmentBounds = [this](std::size_t at, const NSTextAttachment& attachment) {
+        return attachmentBounds(at, attachment);
+    };
     static const NSAttributedString empty;
     layout_ = std::make_unique<detail::TextLayout>(storage_ ? static_cast<const NSAttributedString&>(*storage_) : empty, o);
 }
@@ -90,6 +93,10 @@ bool NSLayoutManager::isTruncated() {
 }
 
 CGPoint NSLayoutManager::originForLine(std::size_t, const CGRect&, CGPoint origin) const { return origin; }
+
+CGRect NSLayoutManager::attachmentBounds(std::size_t, const NSTextAttachment& attachment) const {
+    return attachment.effectiveBounds();
+}
 
 void NSLayoutManager::drawGlyphs(CGContext& context, CGPoint origin) {
     // Text laid out under other traits (a measure outside drawing) takes this style's colours.

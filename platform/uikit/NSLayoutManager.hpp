@@ -46,6 +46,9 @@ public:
     void drawGlyphs(CGContext& context, CGPoint origin);
     // Where a line is drawn: by default its place in the layout.
     virtual CGPoint originForLine(std::size_t index, const CGRect& lineRect, CGPoint origin) const;
+    // The box an attachment takes at a character, relative to the baseline: by default its own
+    // bounds. Asked while the text is laid out, with the container already sized.
+    virtual CGRect attachmentBounds(std::size_t characterIndex, const NSTextAttachment& attachment) const;
 
 private:
     friend class NSTextStorage;

@@ -9,9 +9,14 @@ namespace UIKit {
 class UIImage;
 
 // An inline image in text. Empty bounds take the image's size; the origin's y moves it
-// relative to the baseline (negative: below).
+// relative to the baseline (negative: below). Subclasses carry what the image stands for.
 class NSTextAttachment {
 public:
+    NSTextAttachment() = default;
+    NSTextAttachment(const NSTextAttachment&) = default;
+    NSTextAttachment& operator=(const NSTextAttachment&) = default;
+    virtual ~NSTextAttachment() = default;
+
     std::shared_ptr<const UIImage> image;
     CGRect bounds;
 

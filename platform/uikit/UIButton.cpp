@@ -160,7 +160,7 @@ void UIButton::apply() {
         sub.foregroundColor = foreground;
         subtitleLabel_->setAttributedText(NSAttributedString(c.subtitle.value_or(""), sub));
         imageView_->setImage(c.showsActivityIndicator ? nullptr : c.image);
-        imageView_->setTintColor(foreground);
+        imageView_->setTintColor(c.imageColorTransformer ? c.imageColorTransformer(foreground) : foreground);
         spinner_->color = foreground;
         if (c.showsActivityIndicator) spinner_->startAnimating();
         else spinner_->stopAnimating();

@@ -44,6 +44,8 @@ public:
         CGFloat backgroundStrokeWidth = 0;
         // Adjusts the title attributes (font, colour) before they are used.
         std::function<NSAttributes(NSAttributes)> titleTextAttributesTransformer;
+        // The colour template images are drawn in, from the one the state would give.
+        std::function<UIColor(const UIColor&)> imageColorTransformer;
         NSTextAlignment titleAlignment = NSTextAlignment::center;
         bool showsActivityIndicator = false;
 

@@ -253,6 +253,12 @@ UIImagePtr UIImage::named(const std::string& name) {
     return nullptr;
 }
 
+UIImagePtr UIImage::systemImageNamed(const std::string& name) {
+    if (name.find('/') != std::string::npos) return nullptr;
+    const auto image = named("system/" + name);
+    return image ? image->withRenderingMode(UIImageRenderingMode::alwaysTemplate) : nullptr;
+}
+
 UIImagePtr UIImage::filled(CGSize size, const UIColor& color, CGFloat scale) {
     const CGColor c = color.cgColor();
     const int w = std::max(1, static_cast<int>(std::lround(size.width * scale)));

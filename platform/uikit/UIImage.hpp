@@ -35,6 +35,9 @@ public:
     static std::shared_ptr<const UIImage> fromFile(const std::string& path, CGFloat scale = 1);
     // An asset of the app's resources: images/<name>@3x.png, images/<name>.png or images/<name>.svg.
     static std::shared_ptr<const UIImage> named(const std::string& name);
+    // One of the platform's symbol images (images/system/<name>.svg), as a template drawn in
+    // the colour of the text or view around it; absent for an unknown name.
+    static std::shared_ptr<const UIImage> systemImageNamed(const std::string& name);
     // A single-colour image (placeholders, backgrounds).
     static std::shared_ptr<const UIImage> filled(CGSize size, const UIColor& color, CGFloat scale = 1);
 

@@ -49,6 +49,7 @@ struct OpenNode {
     ParserNodeType type;
     std::optional<SourceRange> range;
     std::vector<RawMarkupPtr> children;
+    bool unplaced = false;  // made by an extension without a position (see Conversion::run)
 };
 
 bool isLeaf(ParserNodeType type) {
@@ -93,7 +94,8 @@ std::optional<TableColumnAlignment> tableColumnAlignment(uint8_t byte) {
 
 class Conversion {
   public:
-    explicit Conversion(MarkupConverterState state) : state_(std::move(state)) {}
+    explicit Conversion(MarkupConverterState state)
+        : state_(std::move(state)), lineOffset_(state_.lineOffset) {}
 
     // Converts the node the state stands on (the enter event of the document) and everything below it;
     // afterwards the state stands on the document's exit event.
@@ -111,7 +113,12 @@ class Conversion {
                     open.back().children.push_back(std::move(leaf));
                     continue;
                 }
-                open.push_back(OpenNode{state_.node, type, state_.range(state_.node), {}});
+                // A block an extension made without a position (the paragraph a table header splits off)
+                // gives its inline content lines counted from 0, not lines of the text: in a text that
+                // continues another they are not moved.
+                bool unplaced = type != ParserNodeType::document && cmark_node_first_line(state_.node) < 1;
+                if (unplaced && unplacedDepth_++ == 0) state_.lineOffset = 0;
+                open.push_back(OpenNode{state_.node, type, state_.range(state_.node), {}, unplaced});
                 state_ = state_.advance();
                 continue;
             }
@@ -119,6 +126,7 @@ class Conversion {
                 markupStop(commonMarkConverterSource, "Conversion met an event out of the parser's order");
             auto finished = std::move(open.back());
             open.pop_back();
+            if (finished.unplaced && --unplacedDepth_ == 0) state_.lineOffset = lineOffset_;
             auto built = convertContainer(finished);
             if (open.empty()) return built;
             open.back().children.push_back(std::move(built));
@@ -141,7 +149,8 @@ class Conversion {
                 return leaf(RawMarkupData::lineBreak{}, range);
             case ParserNodeType::code: {
                 auto code = copied(cmark_node_literal_text(node));
-                if (state_.options.contains(ParseOptions::parseSymbolLinks) && cmark_node_backticks(node) >= 2)
+                if (state_.options.contains(ParseOptions::parseSymbolLinks) &&
+                    cmark_node_backticks(node) >= 2)
                     return leaf(RawMarkupData::symbolLink{std::move(code)}, range);
                 return leaf(RawMarkupData::inlineCode{std::move(code)}, range);
             }
@@ -199,8 +208,8 @@ class Conversion {
             case ParserNodeType::item:
                 return make(RawMarkupData::listItem{std::nullopt});
             case ParserNodeType::tasklist:
-                return make(RawMarkupData::listItem{cmark_tasklist_item_is_checked(node) ? Checkbox::checked
-                                                                                         : Checkbox::unchecked});
+                return make(RawMarkupData::listItem{
+                    cmark_tasklist_item_is_checked(node) ? Checkbox::checked : Checkbox::unchecked});
             case ParserNodeType::custom_block:
                 return make(RawMarkupData::customBlock{});
             case ParserNodeType::paragraph:
@@ -225,20 +234,23 @@ class Conversion {
                 return makeWithoutChildren(RawMarkupData::vantorelCitation{
                     cmark_node_citation_index(node), cmark_node_citation_is_reference(node) == 1});
             case ParserNodeType::vantorel_latex:
-                return makeWithoutChildren(RawMarkupData::vantorelLatex{copied(cmark_node_literal_text(node)),
-                                                                        cmark_node_latex_is_block(node) == 1});
+                return makeWithoutChildren(RawMarkupData::vantorelLatex{
+                    copied(cmark_node_literal_text(node)), cmark_node_latex_is_block(node) == 1});
             case ParserNodeType::custom_inline: {
                 // Only made through the parser's editing interface, which gives it no literal of its own.
                 const char* literal = cmark_node_literal_text(node);
-                return makeWithoutChildren(RawMarkupData::customInline{literal ? copied(literal) : std::string()});
+                return makeWithoutChildren(
+                    RawMarkupData::customInline{literal ? copied(literal) : std::string()});
             }
             case ParserNodeType::table:
                 return convertTable(open);
             case ParserNodeType::table_header:
-                requireKind(children, RawMarkupKind::tableCell, "Converted cmark table header had a non-cell child");
+                requireKind(children, RawMarkupKind::tableCell,
+                            "Converted cmark table header had a non-cell child");
                 return make(RawMarkupData::tableHead{});
             case ParserNodeType::table_row:
-                requireKind(children, RawMarkupKind::tableCell, "Converted cmark table row had a non-cell child");
+                requireKind(children, RawMarkupKind::tableCell,
+                            "Converted cmark table row had a non-cell child");
                 return make(RawMarkupData::tableRow{});
             case ParserNodeType::table_cell: {
                 auto span = [](int32_t value) { return static_cast<uint64_t>(std::max<int32_t>(value, 0)); };
@@ -284,8 +296,10 @@ class Conversion {
         std::vector<RawMarkupPtr> rows(children.begin() + static_cast<std::ptrdiff_t>(first), children.end());
         RawMarkupPtr body;
         if (!rows.empty()) {
-            if (!state_.pendingTableBody) markupStop(commonMarkConverterSource, "Table body rows were seen without a pending body");
-            requireKind(rows, RawMarkupKind::tableRow, "Converted cmark table had a body child that is no row");
+            if (!state_.pendingTableBody)
+                markupStop(commonMarkConverterSource, "Table body rows were seen without a pending body");
+            requireKind(rows, RawMarkupKind::tableRow,
+                        "Converted cmark table had a body child that is no row");
             body = RawMarkup::make(RawMarkupData::tableBody{}, state_.pendingTableBody->range, rows);
         } else {
             if (state_.pendingTableBody) markupStop(commonMarkConverterSource, "A table without body rows had a pending body");
@@ -303,6 +317,8 @@ class Conversion {
     }
 
     MarkupConverterState state_;
+    const int64_t lineOffset_;
+    int unplacedDepth_ = 0;
 };
 
 }  // namespace
@@ -320,20 +336,26 @@ uint32_t CommonMarkConverter::parserOptionWord(ParseOptions options) {
     return word;
 }
 
-Document CommonMarkConverter::parse(std::string_view text, const std::optional<std::string>& source,
-                                    ParseOptions options) {
+namespace {
+
+std::unique_ptr<cmark_parser, ParserDestroyer> makeParser(ParseOptions options) {
     cmark_register_core_extensions();
     std::unique_ptr<cmark_parser, ParserDestroyer> parser(
-        cmark_parser_create(static_cast<int>(parserOptionWord(options))));
+        cmark_parser_create(static_cast<int>(CommonMarkConverter::parserOptionWord(options))));
     for (const char* name : {"table", "strikethrough", "tasklist", "autolink"}) {
         if (std::string_view(name) == "strikethrough" && isVantorel(options)) continue;
         cmark_parser_add_extension(parser.get(), cmark_find_extension(name));
     }
-    cmark_parser_push_text(parser.get(), text.data(), text.size());
-    std::unique_ptr<cmark_node, TreeDestroyer> tree(cmark_parser_complete(parser.get()));
-    std::unique_ptr<cmark_iter, IteratorFinisher> iterator(cmark_iter_start(tree.get()));
+    return parser;
+}
 
-    MarkupConverterState initial{source, iterator.get(), Event::none, nullptr, options, 0, false, std::nullopt};
+// Converts the parser's finished tree. Lines are counted on from `lineOffset` and Mermaid blocks from
+// `firstMermaidId`, for a text that continues another.
+RawMarkupPtr convertTree(cmark_node* tree, const std::optional<std::string>& source, ParseOptions options,
+                         int64_t lineOffset, int64_t firstMermaidId) {
+    std::unique_ptr<cmark_iter, IteratorFinisher> iterator(cmark_iter_start(tree));
+    MarkupConverterState initial{source,         iterator.get(), Event::none,  nullptr,   options,
+                                 firstMermaidId, false,          std::nullopt, lineOffset};
     auto start = initial.advance();
     if (start.event != Event::enter || start.nodeType() != ParserNodeType::document)
         markupStop(commonMarkConverterSource, "cmark conversion did not start on the document");
@@ -344,10 +366,121 @@ Document CommonMarkConverter::parse(std::string_view text, const std::optional<s
     auto end = conversion.state();
     if (end.event != Event::done || end.node != nullptr || end.iterator != start.iterator)
         markupStop(commonMarkConverterSource, "cmark conversion did not end with the iterator");
+    return root;
+}
 
-    // The parser's tree goes first, then the iterator, then the parser: nothing of them is kept.
+// Where the lines from `at` that cannot close the open top-level block `open` end, for a fenced code
+// block: up to the first later line that starts with its fence character, or the last line feed. For other
+// blocks, or when the first line may close it, the end of the first line.
+std::size_t openBlockLinesEnd(std::string_view text, std::size_t at, const cmark_node& open) {
+    const std::size_t firstEnd = text.find('\n', at) + 1;
+    if (open.type != CMARK_NODE_CODE_BLOCK || !open.as.code.is_fenced) return firstEnd;
+    const char fence = static_cast<char>(open.as.code.fence_char);
+    std::size_t end = at;
+    for (;;) {
+        std::size_t first = text.find_first_not_of(" \t", end);
+        if (first == std::string_view::npos || text[first] == fence) break;
+        std::size_t lineFeed = text.find('\n', first);
+        if (lineFeed == std::string_view::npos) break;
+        end = lineFeed + 1;
+    }
+    return std::max(end, firstEnd);
+}
+
+}  // namespace
+
+Document CommonMarkConverter::parse(std::string_view text, const std::optional<std::string>& source,
+                                    ParseOptions options) {
+    auto parser = makeParser(options);
+    cmark_parser_push_text(parser.get(), text.data(), text.size());
+    std::unique_ptr<cmark_node, TreeDestroyer> tree(cmark_parser_complete(parser.get()));
+    auto root = convertTree(tree.get(), source, options, 0, 0);
+
+    // The parser's tree goes first, then the parser: nothing of them is kept.
     tree.reset();
-    iterator.reset();
     parser.reset();
     return Document(MarkupData::newRoot(std::move(root)));
+}
+
+bool CommonMarkConverter::settlesBlocks(ParseOptions options) {
+    // The chat options turn reference definitions off; nothing turns footnotes on.
+    return isVantorel(options) && !options.contains(ParseOptions::parseBlockDirectives);
+}
+
+CommonMarkConverter::ContinuationParse CommonMarkConverter::parseContinuation(std::string_view text,
+                                                                              std::size_t stableBytes,
+                                                                              Continuation from,
+                                                                              ParseOptions options) {
+    auto parser = makeParser(options);
+    // The last point where the text may be parsed on: after `lastBlock` (top-level blocks), or, with
+    // `list`, at the start of a line that began a new item of that open top-level list, just after the
+    // block `lastBlock`: the list's items up to `lastItem` are then settled.
+    struct Settled {
+        std::size_t bytes = 0;
+        int64_t lines = 0;
+        cmark_node* lastBlock = nullptr;
+        cmark_node* list = nullptr;
+        cmark_node* lastItem = nullptr;
+    } settled;
+    if (settlesBlocks(options)) {
+        cmark_node* document = cmark_parser_document(parser.get());
+        std::size_t at = 0;
+        // Line by line, to see after which lines no top-level block is open. Such a point is taken only
+        // after a line feed, within the stable bytes and before a byte that cannot start a byte order mark
+        // (which a parser skips at its start only): every later text then has a line there, with no block
+        // open before it and the same blocks closed.
+        for (std::size_t lineFeed; (lineFeed = text.find('\n', at)) != std::string_view::npos;) {
+            cmark_node* last = document->last_child;
+            const std::size_t end =
+                last && (last->flags & CMARK_NODE__OPEN) ? openBlockLinesEnd(text, at, *last) : lineFeed + 1;
+            const int linesBefore = cmark_parser_line_number(parser.get());
+            cmark_parser_push_text(parser.get(), text.data() + at, end - at);
+            const std::size_t lineStart = at;
+            at = end;
+            last = document->last_child;
+            const int lines = cmark_parser_line_number(parser.get());
+            if (last && (last->flags & CMARK_NODE__OPEN)) {
+                // A line that ends the last item of an open top-level list by starting the next one: a
+                // parse from that line gives the same items as the list, so its items before are settled
+                // (the list must follow settled blocks directly).
+                cmark_node* item = last->type == CMARK_NODE_LIST ? last->last_child : nullptr;
+                if (item && item->prev && (item->flags & CMARK_NODE__OPEN) && lines == linesBefore + 1 &&
+                    item->start_line == lines && last->prev == settled.lastBlock)
+                    settled = {lineStart, linesBefore, settled.lastBlock, last, item->prev};
+                continue;
+            }
+            if (at >= stableBytes || static_cast<unsigned char>(text[at]) == 0xEF) continue;
+            settled = {at, lines, last, nullptr, nullptr};
+        }
+        if (at < text.size()) cmark_parser_push_text(parser.get(), text.data() + at, text.size() - at);
+    } else {
+        cmark_parser_push_text(parser.get(), text.data(), text.size());
+    }
+    std::unique_ptr<cmark_node, TreeDestroyer> tree(cmark_parser_complete(parser.get()));
+
+    ContinuationParse result;
+    result.settledBytes = settled.bytes;
+    result.settledLines = settled.lines;
+    if (settled.lastBlock) {
+        for (cmark_node* block = tree->first_child; block; block = block->next) {
+            ++result.settledBlocks;
+            if (block == settled.lastBlock) break;
+        }
+    }
+    if (settled.list) {
+        for (cmark_node* item = settled.list->first_child; item; item = item->next) {
+            ++result.settledItems;
+            if (item == settled.lastItem) break;
+        }
+    }
+    auto root = convertTree(tree.get(), std::nullopt, options, from.linesBefore, from.mermaidsBefore);
+    if (from.linesBefore > 0 && root->parsedRange()) {
+        // The document itself starts where the whole text does.
+        root->overwriteParsedRangeOfUnsharedNode(
+            SourceRange(SourceLocation(1, 1), root->parsedRange()->end()));
+    }
+    result.document = std::move(root);
+    tree.reset();
+    parser.reset();
+    return result;
 }

@@ -2,7 +2,9 @@
 
 #include "src/Markdown/Document.hpp"
 #include "src/Markdown/ParseOptions.hpp"
+#include "src/Markdown/RawMarkup.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,4 +21,36 @@ class CommonMarkConverter {
 
     // The 32-bit option word the parser is created with.
     static uint32_t parserOptionWord(ParseOptions options);
+
+    // Whether the options keep a finished top-level block as it is whatever text follows: no reference
+    // definitions, no footnotes, no block directives (the chat options).
+    static bool settlesBlocks(ParseOptions options);
+
+    // Where a text that continues a longer one starts: after `linesBefore` lines and `mermaidsBefore`
+    // Mermaid blocks of the whole text, at a line where the whole text has no block open.
+    struct Continuation {
+        int64_t linesBefore = 0;
+        int64_t mermaidsBefore = 0;
+    };
+    // The parse of such a text: its document, located on the lines of the whole text (the document itself
+    // from the whole text's start) with Mermaid ids counted on, and how much of it is settled.
+    struct ContinuationParse {
+        RawMarkupPtr document;
+        // The leading top-level blocks that no text added after this one can change (none unless
+        // `settlesBlocks`).
+        int64_t settledBlocks = 0;
+        // When not 0, the block after the settled ones is a list, and its first `settledItems` items are
+        // settled too: the text is parsed on from the line of the next item, which gives a list that
+        // continues this one.
+        int64_t settledItems = 0;
+        // Where the text after what is settled starts (a line start within the stable bytes; 0 when
+        // nothing is settled), and how many lines come before it.
+        std::size_t settledBytes = 0;
+        int64_t settledLines = 0;
+    };
+    // Parses `text` as the rest of a longer text from `from`: the result's blocks are those that parsing the
+    // whole text gives from that line on. Its first `stableBytes` bytes begin every text that may later take
+    // its place; blocks are settled only within them.
+    static ContinuationParse parseContinuation(std::string_view text, std::size_t stableBytes,
+                                               Continuation from, ParseOptions options);
 };

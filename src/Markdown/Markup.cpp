@@ -25,9 +25,19 @@ MarkupPtr Markup::detached() const {
 MarkupPtr Markup::childAt(int64_t index) const {
     if (index < 0) markupStop("Markdown/Markup", "child(at:) needs an index of at least 0");
     if (index >= childCount()) return nullptr;
-    int64_t childId = identifier().childId + 1;
+    // The child's pre-order number, counted over the siblings on the nearer side: the last children of a
+    // long document cost as little as the first.
     const auto& markup = *raw().markup;
-    for (int64_t i = 0; i < index; ++i) childId += markup.child(i)->subtreeCount();
+    const auto children = markup.childSpan();
+    int64_t childId = identifier().childId;
+    if (index <= childCount() / 2) {
+        childId += 1;
+        for (int64_t i = 0; i < index; ++i) childId += children[static_cast<std::size_t>(i)]->subtreeCount();
+    } else {
+        childId += markup.subtreeCount();
+        for (int64_t i = childCount() - 1; i >= index; --i)
+            childId -= children[static_cast<std::size_t>(i)]->subtreeCount();
+    }
     return makeChild(boxed(), MarkupMetadata{{identifier().rootId, childId}, index});
 }
 

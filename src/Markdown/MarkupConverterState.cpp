@@ -37,8 +37,8 @@ std::optional<SourceRange> MarkupConverterState::range(cmark_node* parserNode) c
     // Code spans are positioned on their content; the backticks widen the range to the whole span.
     int64_t backticks = cmark_node_backticks(parserNode);
     if (startLine < 1 || startColumn < 1 || endLine < 1 || endColumn < 0) return std::nullopt;
-    SourceLocation lower(startLine, startColumn - backticks, source);
-    SourceLocation upper(endLine, endColumn + backticks + 1, source);
+    SourceLocation lower(startLine + lineOffset, startColumn - backticks, source);
+    SourceLocation upper(endLine + lineOffset, endColumn + backticks + 1, source);
     if (upper < lower) return std::nullopt;
     return SourceRange(std::move(lower), std::move(upper));
 }
@@ -56,7 +56,8 @@ void MarkupConverterState::keepTableBooks() {
         case ParserNodeType::table:
             if (event == Event::exit && pendingTableBody && pendingTableBody->range) {
                 if (auto tableRange = range(node))
-                    pendingTableBody->range = SourceRange(pendingTableBody->range->start(), tableRange->end());
+                    pendingTableBody->range =
+                        SourceRange(pendingTableBody->range->start(), tableRange->end());
             }
             break;
         default:

@@ -30,6 +30,8 @@ struct MarkupConverterState {
     int64_t mermaidId = 0;
     bool headerSeen = false;
     std::optional<PendingTableBody> pendingTableBody;
+    // Lines before the parsed text, for a text that continues another: added to every line number.
+    int64_t lineOffset = 0;
 
     // The state on the iterator's next event.
     MarkupConverterState advance(bool resetTable = false, bool countMermaid = false) const;

@@ -27,6 +27,19 @@ RawMarkupPtr* RawMarkup::childStorage() {
     return std::launder(reinterpret_cast<RawMarkupPtr*>(reinterpret_cast<char*>(this) + childOffset()));
 }
 
+std::shared_ptr<const void>* RawMarkup::lenderStorage() {
+    return std::launder(reinterpret_cast<std::shared_ptr<const void>*>(
+        reinterpret_cast<char*>(this) + childOffset() +
+        static_cast<std::size_t>(childCount()) * sizeof(RawMarkupPtr)));
+}
+
+void* RawMarkup::allocate(std::size_t children, bool lending) {
+    static_assert(alignof(RawMarkup) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    static_assert(alignof(std::shared_ptr<const void>) <= alignof(RawMarkupPtr));
+    return ::operator new(childOffset() + children * sizeof(RawMarkupPtr) +
+                          (lending ? sizeof(std::shared_ptr<const void>) : 0));
+}
+
 RawMarkupPtr RawMarkup::make(RawMarkupData data, std::optional<SourceRange> parsedRange,
                              std::span<const RawMarkupPtr> children) {
     int64_t subtreeCount = 1;
@@ -34,18 +47,45 @@ RawMarkupPtr RawMarkup::make(RawMarkupData data, std::optional<SourceRange> pars
     RawMarkupHeader header{std::move(data), static_cast<int64_t>(children.size()), subtreeCount,
                            std::move(parsedRange)};
 
-    static_assert(alignof(RawMarkup) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-    void* memory = ::operator new(childOffset() + children.size() * sizeof(RawMarkupPtr));
-    auto* markup = new (memory) RawMarkup(std::move(header));
+    void* memory = allocate(children.size(), false);
+    auto* markup = new (memory) RawMarkup(std::move(header), 0);
     RawMarkupPtr* storage = reinterpret_cast<RawMarkupPtr*>(static_cast<char*>(memory) + childOffset());
     for (std::size_t i = 0; i < children.size(); ++i) new (storage + i) RawMarkupPtr(children[i]);
+    return RawMarkupPtr(markup);
+}
+
+RawMarkupPtr RawMarkup::makeLending(RawMarkupData data, std::optional<SourceRange> parsedRange,
+                                    std::span<const RawMarkupPtr> lent, int64_t lentSubtreeCount,
+                                    std::shared_ptr<const void> lender, std::span<const RawMarkupPtr> own) {
+    if (lent.empty()) return make(std::move(data), std::move(parsedRange), own);
+    int64_t subtreeCount = 1 + lentSubtreeCount;
+    for (const auto& child : own) subtreeCount += child->subtreeCount();
+    const std::size_t count = lent.size() + own.size();
+    RawMarkupHeader header{std::move(data), static_cast<int64_t>(count), subtreeCount,
+                           std::move(parsedRange)};
+
+    void* memory = allocate(count, true);
+    auto* markup = new (memory) RawMarkup(std::move(header), static_cast<int64_t>(lent.size()));
+    RawMarkupPtr* storage = reinterpret_cast<RawMarkupPtr*>(static_cast<char*>(memory) + childOffset());
+    for (std::size_t i = 0; i < lent.size(); ++i) new (storage + i) RawMarkupPtr(lent[i].get(), false);
+    for (std::size_t i = 0; i < own.size(); ++i) new (storage + lent.size() + i) RawMarkupPtr(own[i]);
+    new (markup->lenderStorage()) std::shared_ptr<const void>(std::move(lender));
     return RawMarkupPtr(markup);
 }
 
 void RawMarkup::destroy(const RawMarkup* markup) noexcept {
     auto* node = const_cast<RawMarkup*>(markup);
     RawMarkupPtr* storage = node->childStorage();
-    for (int64_t i = node->childCount(); i > 0; --i) storage[i - 1].~RawMarkupPtr();
+    const int64_t lent = node->lentChildren_;
+    for (int64_t i = node->childCount(); i > lent; --i) storage[i - 1].~RawMarkupPtr();
+    if (lent > 0) {
+        // The lent references were never counted: they are let go uncounted, then the lender.
+        for (int64_t i = 0; i < lent; ++i) {
+            storage[i].detach();
+            storage[i].~RawMarkupPtr();
+        }
+        node->lenderStorage()->~shared_ptr();
+    }
     node->~RawMarkup();
     ::operator delete(static_cast<void*>(node));
 }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,6 +34,13 @@ class RawMarkup final {
 
     static RawMarkupPtr make(RawMarkupData data, std::optional<SourceRange> parsedRange,
                              std::span<const RawMarkupPtr> children);
+    // The same node as `make` with `lent` followed by `own` as its children, where the lent children are kept
+    // alive by `lender` (which must hold them for as long as it lives) instead of references of the node's
+    // own: making and freeing the node then costs nothing per lent child. `lentSubtreeCount` is the sum of
+    // their subtree counts. For a document that grows, whose many finished blocks every version lists.
+    static RawMarkupPtr makeLending(RawMarkupData data, std::optional<SourceRange> parsedRange,
+                                    std::span<const RawMarkupPtr> lent, int64_t lentSubtreeCount,
+                                    std::shared_ptr<const void> lender, std::span<const RawMarkupPtr> own);
 
     const RawMarkupHeader& header() const { return header_; }
     const RawMarkupData& data() const { return header_.data; }
@@ -64,16 +72,22 @@ class RawMarkup final {
     RawMarkup& operator=(const RawMarkup&) = delete;
 
   private:
-    explicit RawMarkup(RawMarkupHeader header) : header_(std::move(header)) {}
+    explicit RawMarkup(RawMarkupHeader header, int64_t lentChildren)
+        : lentChildren_(lentChildren), header_(std::move(header)) {}
     ~RawMarkup() = default;
 
     const RawMarkupPtr* childStorage() const;
     RawMarkupPtr* childStorage();
+    // Just after the child references, for a node with lent children.
+    std::shared_ptr<const void>* lenderStorage();
+    static void* allocate(std::size_t children, bool lending);
     static void destroy(const RawMarkup* markup) noexcept;
 
     friend void intrusive_ptr_add_ref(const RawMarkup* markup) noexcept;
     friend void intrusive_ptr_release(const RawMarkup* markup) noexcept;
 
     mutable std::atomic<int64_t> referenceCount_{0};
+    // The leading children that the lender keeps alive: their references count for nothing.
+    int64_t lentChildren_ = 0;
     mutable RawMarkupHeader header_;
 };

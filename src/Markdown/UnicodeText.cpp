@@ -5,6 +5,8 @@
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace UnicodeText {
@@ -61,12 +63,19 @@ std::string repairedUTF8(std::string_view bytes) {
     auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     std::size_t i = 0;
     while (i < bytes.size()) {
-        unsigned char lead = at(i);
-        if (lead < 0x80) {
-            out.push_back(static_cast<char>(lead));
-            ++i;
+        // A run of ASCII bytes, most of any text, is copied at once; eight bytes are tested together.
+        std::size_t run = i;
+        for (uint64_t word; run + 8 <= bytes.size(); run += 8) {
+            std::memcpy(&word, bytes.data() + run, 8);
+            if (word & 0x8080808080808080ull) break;
+        }
+        while (run < bytes.size() && at(run) < 0x80) ++run;
+        if (run > i) {
+            out.append(bytes.substr(i, run - i));
+            i = run;
             continue;
         }
+        unsigned char lead = at(i);
         std::size_t length = 0;
         unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
         if (lead >= 0xC2 && lead <= 0xDF) {

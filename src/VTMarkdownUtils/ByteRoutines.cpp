@@ -113,24 +113,32 @@ void emitIfNotEmpty(SpanSink& emit, int kind, int64_t start, int64_t end) {
     if (start < end) emit(kind, start, end);
 }
 
-void predictUnclosedSpan(const char* bytes, int64_t end, SpanSink& emit) {
+// One forward scan. The stars after each position are counted down from one count of the whole text, and
+// the look-ahead for a closing backtick remembers the backtick it found, so every byte is looked at a
+// bounded number of times however many delimiters the text holds. `steps` counts the bytes looked at.
+void predictUnclosedSpan(const char* bytes, int64_t end, SpanSink& emit, int64_t& steps) {
+    int64_t starsAfter = 0;  // '*' bytes after position p (from p + 1 on) once p's own byte is taken off
+    for (int64_t q = 0; q < end; ++q) starsAfter += bytes[q] == '*';
+    steps += end;
+    const bool endsWithStar = end > 0 && bytes[end - 1] == '*';
+    int64_t nextBacktick = 0;  // the first backtick after the last look-ahead's start, or `end`
     for (int64_t p = 0; p < end; ++p) {
-        if (bytes[p] == '*' && p + 1 < end && bytes[p + 1] == '*') {
-            int64_t stars = 0;
-            int64_t lastStar = -1;
-            for (int64_t q = p + 2; q < end; ++q)
-                if (bytes[q] == '*') {
-                    ++stars;
-                    lastStar = q;
+        ++steps;
+        const char byte = bytes[p];
+        if (byte == '*') {
+            --starsAfter;
+            if (p + 1 < end && bytes[p + 1] == '*') {
+                // The "**" is unclosed when no '*' follows it, or only one that is the text's last byte.
+                const int64_t stars = starsAfter - 1;
+                if (stars == 0 || (stars == 1 && endsWithStar)) {
+                    emitIfNotEmpty(emit, kindText, 0, p);
+                    emitIfNotEmpty(emit, kindStrong, p + 2, stars == 0 ? end : end - 1);
+                    return;
                 }
-            if (stars == 0 || (stars == 1 && lastStar == end - 1)) {
-                emitIfNotEmpty(emit, kindText, 0, p);
-                emitIfNotEmpty(emit, kindStrong, p + 2, stars == 0 ? end : end - 1);
-                return;
             }
             continue;
         }
-        if (bytes[p] != '`') continue;
+        if (byte != '`') continue;
         if (p + 1 < end && bytes[p + 1] == '`') {
             if (p + 2 == end) {
                 emitIfNotEmpty(emit, kindText, 0, p);
@@ -142,9 +150,12 @@ void predictUnclosedSpan(const char* bytes, int64_t end, SpanSink& emit) {
             emitIfNotEmpty(emit, kindText, 0, p);
             return;
         }
-        bool closed = false;
-        for (int64_t q = p + 1; q < end && !closed; ++q) closed = bytes[q] == '`';
-        if (!closed) {
+        if (nextBacktick <= p) {
+            nextBacktick = p + 1;
+            while (nextBacktick < end && bytes[nextBacktick] != '`') ++nextBacktick;
+            steps += nextBacktick - p;
+        }
+        if (nextBacktick == end) {
             emitIfNotEmpty(emit, kindText, 0, p);
             emitIfNotEmpty(emit, kindInlineCode, p + 1, end);
             return;
@@ -177,13 +188,19 @@ int64_t preprocessKeepLength(const char* bytes, int64_t count) {
 }
 
 void predictTailSpans(const char* bytes, int64_t count, SpanSink emit) {
+    int64_t steps = 0;
+    predictTailSpans(bytes, count, emit, steps);
+}
+
+void predictTailSpans(const char* bytes, int64_t count, SpanSink emit, int64_t& steps) {
     int64_t end = textEnd(bytes, 0, count < 0 ? 0 : count);
+    steps += end;
     if (int64_t bracket = unfinishedCitationStart(bytes, end); bracket >= 0) {
         emitIfNotEmpty(emit, kindText, 0, bracket);
         return;
     }
     if (isOrderedMarker(bytes, end) || isBulletMarker(bytes, end) || isBreakRun(bytes, end)) return;
-    predictUnclosedSpan(bytes, end, emit);
+    predictUnclosedSpan(bytes, end, emit, steps);
 }
 
 bool proseEmphasisTest(const char* bytes, int64_t count, CharacterCounter characterCount) {

@@ -22,6 +22,10 @@ int64_t preprocessKeepLength(const char* bytes, int64_t count);
 // The pieces of the text at the end of a stream: kind 0 text, 1 strong, 2 inline code; at most two, in
 // text order. Nothing for a tail that may still become block syntax or a citation marker.
 void predictTailSpans(const char* bytes, int64_t count, SpanSink emit);
+// The same, adding to `steps` the bytes that the end search and the delimiter scan look at: their work,
+// which grows linearly with `count` (the marker tests read the text at most once each, the citation test
+// its last 14 bytes).
+void predictTailSpans(const char* bytes, int64_t count, SpanSink emit, int64_t& steps);
 
 // Whether the content of a single-asterisk emphasis reads as prose rather than arithmetic.
 bool proseEmphasisTest(const char* bytes, int64_t count, CharacterCounter characterCount);

@@ -43,6 +43,15 @@ void trackCreatePowError(bool isResponseError, const std::string& traceId, const
           {"hwc_ray", hwcRay}});
 }
 
+void trackVoiceFetchCache(const std::string& sessionId, const std::string& voiceSessionId,
+                          std::int64_t timeElapsed, const std::optional<std::string>& audioId) {
+    PropertyMap properties{{"chat_session_id", sessionId},
+                           {"voice_session_uuid", voiceSessionId},
+                           {"time_elapsed", timeElapsed}};
+    if (audioId) properties["audio_id"] = *audioId;
+    send("voice_fetch_cache", properties);
+}
+
 void trackFeedbackPageOpen(Properties::PageName pageName) {
     send("feedback_page_open", {{"page_name", Properties::text(pageName)}});
 }

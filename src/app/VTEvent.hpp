@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // The one channel through which every analytics event leaves the app.
@@ -28,6 +29,11 @@ void trackHttpRequest(const std::string& path, const std::string& clientTraceId)
 // "create_pow_error".
 void trackCreatePowError(bool isResponseError, const std::string& traceId, const std::string& cfRayId,
                          const std::string& hwcRay);
+
+// "voice_fetch_cache": the hold-to-talk recording whose cached transcript is being fetched; "audio_id"
+// only when it is known.
+void trackVoiceFetchCache(const std::string& sessionId, const std::string& voiceSessionId,
+                          std::int64_t timeElapsed, const std::optional<std::string>& audioId);
 
 // "feedback_page_open": the page from which the help centre was opened.
 void trackFeedbackPageOpen(Properties::PageName pageName);

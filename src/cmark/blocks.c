@@ -1579,6 +1579,9 @@ cmark_node *cmark_parser_complete(cmark_parser *parser) {
   return res;
 }
 
+cmark_node *cmark_parser_document(cmark_parser *parser) { return parser->root; }
+int cmark_parser_line_number(cmark_parser *parser) { return parser->line_number; }
+
 int cmark_parser_offset(cmark_parser *parser) { return parser->offset; }
 int cmark_parser_first_nonspace(cmark_parser *parser) { return parser->first_nonspace; }
 int cmark_parser_line_is_blank(cmark_parser *parser) { return parser->blank; }

@@ -288,6 +288,13 @@ void cmark_parser_push_text(cmark_parser *parser, const char *bytes, size_t leng
 cmark_node *cmark_parser_complete(cmark_parser *parser);
 void cmark_parser_destroy(cmark_parser *parser);
 
+/* The document as far as the lines pushed so far go. Only its last child can still be open (CMARK_NODE__OPEN
+   in its flags); without reference definitions and footnotes, a top-level block that a line has closed is
+   settled: no later text changes it. */
+cmark_node *cmark_parser_document(cmark_parser *parser);
+/* The number of lines taken so far (a carriage return, a line feed or both end a line). */
+int cmark_parser_line_number(cmark_parser *parser);
+
 int cmark_parser_offset(cmark_parser *parser);
 int cmark_parser_first_nonspace(cmark_parser *parser);
 int cmark_parser_line_is_blank(cmark_parser *parser);

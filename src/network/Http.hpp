@@ -3,6 +3,7 @@
 #include "platform/concurrency/Task.hpp"
 #include "platform/json/JSONDecodingError.hpp"
 #include "platform/net/Session.hpp"
+#include "platform/net/WebSocket.hpp"
 #include "src/app/VTEventProperties.hpp"
 #include "src/network/ApiEndpoint.hpp"
 
@@ -92,6 +93,8 @@ class Http {
     static double usableTimeout(double seconds);
     // The service's API base URL (scheme and host; the setting "api.baseURL").
     static std::string apiBaseURL();
+    // Headers that go only to the host a request was made for: a redirect elsewhere drops them.
+    static std::vector<std::string> hostBoundHeaders();
 
     // The generic request for an endpoint, started and reported with "http_request". Never fails:
     // failures surface when the response is awaited. Main actor.
@@ -124,6 +127,22 @@ class Http {
     // challenge solved off the main thread and encoded as {"salt", "answer"}. Main actor.
     Concurrency::Task<std::expected<std::string, BizResponseError>> fetchGuestChallengeAnswer(
         ApiEndpoint endpoint);
+
+    // A websocket URL that cannot be built: domain "url error: https://" followed by the API host and
+    // the endpoint's path, code -1.
+    struct WebSocketURLError {
+        std::string domain;
+        int code = -1;
+        friend bool operator==(const WebSocketURLError&, const WebSocketURLError&) = default;
+    };
+    // A websocket to an endpoint on the API host: "wss://", the host, the endpoint's path, and "?"
+    // with the query when one is given (appended as it is: its values come encoded). The request
+    // carries requestHeaders() with each extra header replacing one of the same name, and the
+    // connect time-out as its timeout interval. Each connection gets its own serial event queue
+    // "vtrl.ws". Configured, not connected: the caller sets the event callback, then connects.
+    std::expected<std::shared_ptr<Net::WebSocket>, WebSocketURLError> webSocket(
+        ApiEndpoint endpoint, const std::optional<std::string>& query, const Net::HTTPHeaders& headers,
+        double connectTimeout) const;
 
     // The context that this client's requests carry, and the one a request carries (none for
     // requests made elsewhere).

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace CharacterCountTests {
+
 TEST(CharacterCount, CountsGraphemeClusters) {
     EXPECT_EQ(CharacterCount::count(""), 0u);
     EXPECT_EQ(CharacterCount::count("abc"), 3u);
@@ -36,3 +38,5 @@ TEST(CharacterCount, BoundariesAndSteps) {
     EXPECT_EQ(CharacterCount::offsetOfLast(text, 3), 1u);
     EXPECT_EQ(CharacterCount::offsetOfLast(text, 9), 0u);
 }
+
+}  // namespace CharacterCountTests

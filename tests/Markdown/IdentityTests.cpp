@@ -38,6 +38,24 @@ TEST(MarkupIdentityDeathTest, FirstTreesOfAProcessHaveRootIdsOneAndTwo) {
         testing::ExitedWithCode(0), "");
 }
 
+TEST(MarkupIdentity, ChildAtNumbersChildrenAsIterationDoes) {
+    // Subtrees of different sizes, so that counting from either end is tested.
+    std::vector<RawMarkupPtr> blocks;
+    for (int i = 0; i < 9; ++i) {
+        std::vector<RawMarkupPtr> texts;
+        for (int k = 0; k <= i % 4; ++k) texts.push_back(text(std::to_string(k)));
+        blocks.push_back(paragraph(texts));
+    }
+    auto doc = document(blocks);
+    auto iterated = idsOf(doc.children());
+    for (int64_t i = 0; i < doc.childCount(); ++i) {
+        EXPECT_EQ(doc.childAt(i)->identifier().childId, iterated[static_cast<std::size_t>(i)]) << i;
+        EXPECT_EQ(doc.childAt(i)->indexInParent(), i);
+    }
+    auto last = doc.childAt(8);
+    EXPECT_EQ(idsOf(last->children()), (std::vector<int64_t>{last->identifier().childId + 1}));
+}
+
 TEST(MarkupIdentity, ConstructedNodesAreRoots) {
     Text first("a");
     Document second(Paragraph(Text("x"), Text("y")), Paragraph());

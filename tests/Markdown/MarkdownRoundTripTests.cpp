@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+namespace MarkdownRoundTripTests {
+
 namespace {
 
 const ParseOptions chatOptions =
@@ -157,3 +159,5 @@ Most problems come from a missing dependency.</p>
                   listAndFlow + "<p>Energy and mass are related by  in the simplest case, and the total is</p>\n"
                   "<p></p>\n" + tableAndQuote + "<p>That's all.</p>\n");
 }
+
+}  // namespace MarkdownRoundTripTests

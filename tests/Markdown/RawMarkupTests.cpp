@@ -95,4 +95,32 @@ TEST(RawMarkup, ErrorAndKindTextForms) {
               "Can't wrap a text(\"t\") in a Cell");
 }
 
+TEST(RawMarkup, LentChildrenLiveAsLongAsTheLenderAndCountLikeOwnOnes) {
+    auto lender = std::make_shared<std::vector<RawMarkupPtr>>();
+    lender->push_back(paragraph({text("a"), text("b")}));
+    lender->push_back(text("c"));
+    const RawMarkup* firstLent = lender->front().get();
+    std::vector<RawMarkupPtr> own = {paragraph({text("d")})};
+    auto lending =
+        RawMarkup::makeLending(RawMarkupData::document{}, range(1, 1, 5, 2), *lender,
+                               (*lender)[0]->subtreeCount() + (*lender)[1]->subtreeCount(), lender, own);
+    std::vector<RawMarkupPtr> all = {(*lender)[0], (*lender)[1], own[0]};
+    auto plain = raw(RawMarkupData::document{}, range(1, 1, 5, 2), all);
+    EXPECT_TRUE(lending->isStructurallyEqual(*plain));
+    EXPECT_EQ(lending->subtreeCount(), plain->subtreeCount());
+    EXPECT_EQ(lending->parsedRange(), plain->parsedRange());
+    EXPECT_EQ(lending->child(0).get(), firstLent);
+    // The node keeps the lender and the lender its nodes: everything else may go.
+    all.clear();
+    plain.reset();
+    own.clear();
+    lender.reset();
+    EXPECT_EQ(lending->child(0)->child(1)->data(), RawMarkupData(RawMarkupData::text{"b"}));
+    EXPECT_EQ(lending->child(2)->child(0)->data(), RawMarkupData(RawMarkupData::text{"d"}));
+    // A reference taken out of the node counts like any other and outlives the node.
+    RawMarkupPtr kept = lending->child(1);
+    lending.reset();
+    EXPECT_EQ(kept->data(), RawMarkupData(RawMarkupData::text{"c"}));
+}
+
 }  // namespace RawMarkupTests

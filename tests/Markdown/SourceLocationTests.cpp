@@ -11,6 +11,8 @@
 #include <unordered_set>
 #include <vector>
 
+namespace SourceLocationTests {
+
 TEST(SourceLocation, OrdersByLineThenColumn) {
     SourceLocation a(2, 1), b(2, 5), c(3, 1);
     EXPECT_LT(a, b);
@@ -84,3 +86,5 @@ TEST(RootIdCounter, NeverRepeatsAcrossThreads) {
     EXPECT_EQ(all.size(), 4u * perThread);
     EXPECT_EQ(*all.rbegin() - *all.begin() + 1, 4u * perThread);  // no value skipped
 }
+
+}  // namespace SourceLocationTests

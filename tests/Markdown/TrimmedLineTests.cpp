@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TrimmedLineTests {
+
 TEST(TrimmedLine, LexingMovesForwardByCharacters) {
     TrimmedLine line("\u00e9xy", 3);
     auto piece = line.lex(1);
@@ -65,3 +67,5 @@ TEST(LazySplitLines, CutsAtEveryLineBreak) {
     EXPECT_EQ(numbers, (std::vector<int64_t>{1, 2, 3, 4}));
     EXPECT_EQ(lines.lines().size(), 4u);
 }
+
+}  // namespace TrimmedLineTests

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace PlainTextFixtureTests {
+
 namespace {
 
 const ParseOptions chatOptions =
@@ -41,3 +43,5 @@ TEST(PlainText, ParsedAnswers) {
     EXPECT_NE(text.find("```mermaid\ngraph TD\n    A[Client]"), std::string::npos) << text;
     EXPECT_TRUE(text.ends_with("That's all.")) << text;
 }
+
+}  // namespace PlainTextFixtureTests

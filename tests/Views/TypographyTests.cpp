@@ -5,6 +5,8 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "src/foundation/Typography.hpp"
 
+namespace TypographyTests {
+
 using UIKit::UIContentSizeCategory;
 
 namespace {
@@ -58,3 +60,5 @@ TEST(Typography, ChangeNotificationPublishesOnlyWithANewValue) {
     EXPECT_EQ(shared.contentSizeCategory.wrappedValue(), UIContentSizeCategory::extraLarge);
     postCategory(start);
 }
+
+}  // namespace TypographyTests

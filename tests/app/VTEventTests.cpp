@@ -7,6 +7,8 @@
 
 #include <thread>
 
+namespace VTEventTests {
+
 using VTEvent::PropertyMap;
 
 class VTEventTests : public TelemetryFixture {};
@@ -115,3 +117,5 @@ TEST_F(VTEventTests, SendsFromManyThreadsKeepWholeLines) {
     EXPECT_EQ(eventsNamed("threaded").size(), 200u);
     EXPECT_EQ(RecordedTelemetry::realUserMonitoringEntries().size(), 202u);
 }
+
+}  // namespace VTEventTests

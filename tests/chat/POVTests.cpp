@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace POVTests {
+
 namespace {
 
 using AppModels::POVPathType;
@@ -88,3 +90,5 @@ TEST(DeltaPatch, BatchesNestAndFailWhole) {
 }
 
 }  // namespace
+
+}  // namespace POVTests

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace SseMessageTests {
+
 namespace {
 
 using Foundation::Data;
@@ -107,3 +109,5 @@ TEST(SseFraming, AnyCutOfAStreamGivesTheSameRecords) {
 }
 
 }  // namespace
+
+}  // namespace SseMessageTests

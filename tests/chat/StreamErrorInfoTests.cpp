@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace StreamErrorInfoTests {
+
 namespace {
 
 using Error = Http::BizResponseError;
@@ -173,3 +175,5 @@ TEST(StreamErrorInfo, KeysAreLocalisedAndTheToastDefaultsToTheHint) {
 }
 
 }  // namespace
+
+}  // namespace StreamErrorInfoTests

@@ -11,6 +11,8 @@
 #include "tests/cmark/ConformanceExamples.hpp"
 #include "tools/md2html/HtmlRenderer.hpp"
 
+namespace ConformanceTest {
+
 namespace {
 
 // Examples whose output knowingly differs, each with the parser rule that makes it differ.
@@ -56,3 +58,5 @@ TEST_F(Conformance, EveryExampleMatchesOrIsAListedDeviation) {
 }
 
 }  // namespace
+
+}  // namespace ConformanceTest

@@ -11,6 +11,8 @@
 #include "src/cmark/scanners.h"
 #include "src/cmark/utf8.h"
 
+namespace TextHelpersTest {
+
 namespace {
 
 struct Buffer {
@@ -258,3 +260,5 @@ TEST(Scanners, InlinePatterns) {
 }
 
 }  // namespace
+
+}  // namespace TextHelpersTest

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace CurrentValuePublishedTests {
+
 TEST(CurrentValuePublished, EveryAssignmentNotifiesSynchronouslyAlsoAnEqualValue) {
     CurrentValuePublished<int> holder(1);
     std::vector<int> got;
@@ -87,3 +89,5 @@ TEST(SourcedData, CarriesTheValueAndItsSource) {
     EXPECT_EQ(seen, Source::pin);
     EXPECT_EQ(list.wrappedValue().data, (std::vector<int>{2, 1}));
 }
+
+}  // namespace CurrentValuePublishedTests

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ForegroundTimerTests {
+
 namespace {
 // A fake clock and application: the test moves time and sends the lifecycle notifications.
 struct App {
@@ -81,3 +83,5 @@ TEST(ForegroundTimer, UsesTheInstalledEnvironmentByDefault) {
     EXPECT_DOUBLE_EQ(*timer.stop(), 2.5);
     ForegroundTimer::environmentProvider() = nullptr;
 }
+
+}  // namespace ForegroundTimerTests

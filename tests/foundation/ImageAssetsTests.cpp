@@ -2,6 +2,8 @@
 
 #include "src/foundation/ImageAssets.hpp"
 
+namespace ImageAssetsTests {
+
 TEST(ImageAssets, EveryNameResolvesToAnImage) {
     const auto& names = allImageAssetNames();
     EXPECT_EQ(names.size(), 102u);
@@ -30,3 +32,5 @@ TEST(ImageAssets, NamesNeverLeaveTheCatalogue) {
     for (const char* bad : {"../secrets", "/etc/passwd", "chat//add", "chat/../Auth/apple", "a\\b", ""})
         EXPECT_FALSE(UIKit::UIImage::named(bad)) << bad;
 }
+
+}  // namespace ImageAssetsTests

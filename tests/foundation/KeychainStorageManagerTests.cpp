@@ -9,6 +9,8 @@
 #include "platform/foundation/Log.hpp"
 #include "platform/storage/Keychain.hpp"
 
+namespace KeychainStorageManagerTests {
+
 namespace {
 
 struct KeychainStorageManagerTest : ::testing::Test {
@@ -64,3 +66,5 @@ TEST_F(KeychainStorageManagerTest, AnUnwritableFolderReportsFailure) {
     EXPECT_FALSE(manager.saveDeviceId("ID"));
     EXPECT_FALSE(manager.loadDeviceId());
 }
+
+}  // namespace KeychainStorageManagerTests

@@ -7,6 +7,8 @@
 
 #include "platform/foundation/NotificationCenter.hpp"
 
+namespace LRUCacheTests {
+
 namespace {
 
 // Cost is the value itself, bound 10.
@@ -81,3 +83,5 @@ TEST_F(LRUCacheTest, AMemoryWarningEmptiesEveryLiveCache) {
     cache.set("c", 3);
     EXPECT_EQ(cache.usage(), 3);
 }
+
+}  // namespace LRUCacheTests

@@ -14,6 +14,8 @@
 #include "platform/foundation/Locale.hpp"
 #include "platform/foundation/StringsFile.hpp"
 
+namespace LocalizedFormatTests {
+
 using Foundation::Bundle;
 using Foundation::Locale;
 
@@ -159,3 +161,5 @@ TEST(StringTables, TranslationsUseTheEnglishConversions) {
         EXPECT_EQ(conversions(text), conversions(english.at(key))) << key;
     }
 }
+
+}  // namespace LocalizedFormatTests

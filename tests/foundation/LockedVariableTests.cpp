@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace LockedVariableTests {
+
 TEST(LockedVariable, ReadsWritesAndModifiesInPlaceFromManyThreads) {
     LockedVariable<int> counter(0);
     std::vector<std::thread> threads;
@@ -29,3 +31,5 @@ TEST(LockedVariable, DescriptionIsTheHeldValues) {
     noDescription.withLock([](auto& m) { m[1] = 2; });
     EXPECT_EQ(noDescription.value().at(1), 2);
 }
+
+}  // namespace LockedVariableTests

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace PauseableSubjectTests {
+
 namespace {
 struct StreamError {
     int code;
@@ -98,3 +100,5 @@ TEST(PauseableSubject, SubscribesToAnUpstreamAndIsHeldAsAPauseablePublisher) {
     upstream.send("3");
     EXPECT_EQ(r.events, (std::vector<std::string>{"1", "2", "3"}));
 }
+
+}  // namespace PauseableSubjectTests

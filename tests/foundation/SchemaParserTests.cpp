@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace SchemaParserTests {
+
 namespace {
 
 struct Link {
@@ -68,3 +70,5 @@ TEST(SchemaParser, ContainerReportsPresenceAndKeys) {
     EXPECT_EQ(container.allKeys(), (std::vector<std::string>{"flag", "x"}));
     EXPECT_TRUE(parser("https://h.com/").parameters().empty());
 }
+
+}  // namespace SchemaParserTests

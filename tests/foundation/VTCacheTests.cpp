@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VTCacheTests {
+
 TEST(VTCache, EqualKeysAddressOneEntry) {
     VTCache<std::string, std::string> cache(100, [](const std::string& value) { return static_cast<std::int64_t>(value.size()); });
     std::string first = "key";
@@ -51,3 +53,5 @@ TEST(VTCache, SingleOperationsAreThreadSafe) {
     for (int i = 0; i < 97; ++i) held += cache.get(i) ? 1 : 0;
     EXPECT_LE(held, 50);
 }
+
+}  // namespace VTCacheTests

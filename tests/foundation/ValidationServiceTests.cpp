@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ValidationServiceTests {
+
 TEST(ValidationService, PhoneNumbersAreNormalisedThenMatched) {
     const struct {
         const char* input;
@@ -45,3 +47,5 @@ TEST(ValidationService, EmailAddressesAreTrimmedThenMatched) {
     }
     EXPECT_FALSE(ValidationService::shared().emailRegexMatches(" a@b.cn"));  // the raw pattern does not trim
 }
+
+}  // namespace ValidationServiceTests

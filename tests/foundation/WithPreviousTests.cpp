@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+namespace WithPreviousTests {
+
 TEST(WithPrevious, PairsEachValueWithTheOneBefore) {
     Combine::PassthroughSubject<int> subject;
     std::vector<WithPreviousPair<int>> got;
@@ -44,3 +46,5 @@ TEST(WithPrevious, OptionalOutputsFlattenTheOldValue) {
     EXPECT_EQ(got[1].old, std::nullopt);  // the earlier output was itself absent
     EXPECT_EQ(got[1].newValue, std::optional<int>(5));
 }
+
+}  // namespace WithPreviousTests

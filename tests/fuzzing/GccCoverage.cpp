@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace GccCoverage {
+
 extern "C" void __sanitizer_cov_8bit_counters_init(std::uint8_t* start, std::uint8_t* stop);
 
 namespace {
@@ -20,3 +22,5 @@ extern "C" void __sanitizer_cov_trace_pc() {
     const std::size_t slot = (pc ^ (pc >> 16)) & (counterCount - 1);
     counters[slot] = static_cast<std::uint8_t>(counters[slot] + 1);
 }
+
+}  // namespace GccCoverage

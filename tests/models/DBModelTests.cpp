@@ -10,6 +10,8 @@
 #include "src/models/DBModel/Session.hpp"
 #include "src/models/DBModel/User.hpp"
 
+namespace DBModelTests {
+
 using DBModel::ColumnValue;
 using Row = DBModel::Message;
 
@@ -191,3 +193,5 @@ TEST(DBSessionRow, OptionalColumnsAreNull) {
     nullTitle[1] = std::monostate{};
     EXPECT_FALSE(DBModel::Session::fromColumns(nullTitle));
 }
+
+}  // namespace DBModelTests

@@ -4,6 +4,8 @@
 
 #include <set>
 
+namespace ApiEndpointTests {
+
 namespace {
 
 TEST(ApiEndpoint, RawValuesRoundTripAndMatchExactly) {
@@ -36,3 +38,5 @@ TEST(ApiEndpoint, MethodsAndEncryptedBodiesFollowTheMasks) {
 }
 
 }  // namespace
+
+}  // namespace ApiEndpointTests

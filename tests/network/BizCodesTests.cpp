@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BizCodesTests {
+
 namespace {
 
 std::string key(const char* k) {
@@ -84,3 +86,5 @@ TEST(BizCodes, ShowToastNeedsAWindow) {
     EXPECT_FALSE(sink->toasts()[0].secondaryContent);
     EXPECT_EQ(sink->toasts()[0].level, ToastSink::Toast::Level::info);
 }
+
+}  // namespace BizCodesTests

@@ -5,6 +5,8 @@
 #include "src/network/RequestFacts.hpp"
 #include "src/network/ServerModels/Response/UpdateCheck.hpp"
 
+namespace BizDataTests {
+
 namespace {
 
 struct Record {
@@ -112,3 +114,5 @@ TEST_F(BizDataTests, KnownBizCodeSplitsByTheEndpointsSet) {
     EXPECT_TRUE(BizCodes::RebindMobileFinish::isKnown(7));
     EXPECT_FALSE(BizCodes::OauthGoogleLogin::isKnown(4));
 }
+
+}  // namespace BizDataTests

@@ -15,6 +15,8 @@
 
 #include <limits>
 
+namespace ConversationEndpointTests {
+
 using namespace std::chrono_literals;
 using LocalService::envelope;
 using LocalService::envelopeResponse;
@@ -718,3 +720,5 @@ TEST_F(ConversationEndpointTests, SpansGoOutWholeAndFailuresAreSwallowed) {
     Concurrency::MainActor::drain();
     EXPECT_TRUE(toasts->toasts().empty());
 }
+
+}  // namespace ConversationEndpointTests

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace DeviceAndLocaleTests {
+
 namespace {
 
 struct TempFolder {
@@ -122,3 +124,5 @@ TEST(GuestManager, StartsWithoutAValue) {
 }
 
 }  // namespace
+
+}  // namespace DeviceAndLocaleTests

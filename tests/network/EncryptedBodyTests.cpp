@@ -3,6 +3,8 @@
 
 #include "src/network/BizResponseInstances.hpp"
 
+namespace EncryptedBodyTests {
+
 using Concurrency::Task;
 
 class EncryptedBodyTests : public HttpFixture {};
@@ -45,3 +47,5 @@ TEST_F(EncryptedBodyTests, SignInBodiesOpenOnlyWithTheServiceKey) {
         EXPECT_EQ(testBodyDecryptor().open(sent), body) << path;
     }
 }
+
+}  // namespace EncryptedBodyTests

@@ -14,6 +14,8 @@
 
 #include <fstream>
 
+namespace FileEndpointTests {
+
 using namespace std::chrono_literals;
 using LocalService::envelope;
 using LocalService::envelopeResponse;
@@ -378,3 +380,5 @@ TEST_F(FileEndpointTests, FileIdsTravelAsQueryValues) {
     ASSERT_FALSE(noFiles);
     EXPECT_TRUE(noFiles.error().as<Error::BizDecodeError>());
 }
+
+}  // namespace FileEndpointTests

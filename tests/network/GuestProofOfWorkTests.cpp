@@ -8,6 +8,8 @@
 
 #include <mutex>
 
+namespace GuestProofOfWorkTests {
+
 using Concurrency::Task;
 using LocalService::envelope;
 using LocalService::envelopeResponse;
@@ -125,3 +127,5 @@ TEST_F(GuestProofOfWorkTests, ThreeFailuresLeaveTheHeaderOutAfterOneReport) {
 }
 
 }  // namespace
+
+}  // namespace GuestProofOfWorkTests

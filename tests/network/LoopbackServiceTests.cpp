@@ -16,6 +16,8 @@
 
 #include <atomic>
 
+namespace LoopbackServiceTests {
+
 namespace {
 
 using Concurrency::MainActor;
@@ -154,3 +156,5 @@ TEST_F(LoopbackFixture, LocationHintFollowsTheTtlHeaderAndRetriesFailures) {
 }
 
 }  // namespace
+
+}  // namespace LoopbackServiceTests

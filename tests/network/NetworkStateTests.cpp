@@ -12,6 +12,8 @@
 #include <mutex>
 #include <vector>
 
+namespace NetworkStateTests {
+
 using Net::NWInterface;
 using Net::NWPath;
 using Type = Net::NWInterface::InterfaceType;
@@ -172,3 +174,5 @@ TEST(SystemPathSource, ReportsTheMachinesCurrentPath) {
 }
 
 }  // namespace
+
+}  // namespace NetworkStateTests

@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+namespace PowCalculatorTests {
+
 using ServerModels::Response::Challenge;
 using ServerModels::Response::ChallengeAlgorithm;
 
@@ -197,3 +199,5 @@ TEST(ChallengResponse, SolvedInBackgroundKeepsTheTargetPath) {
 }
 
 }  // namespace
+
+}  // namespace PowCalculatorTests

@@ -10,6 +10,8 @@
 
 #include <deque>
 
+namespace PowGuestAnswerTests {
+
 namespace {
 
 using Result = std::expected<std::string, PowGuestAnswer::Failure>;
@@ -95,3 +97,5 @@ TEST(PowGuestAnswer, HeaderValueIsBase64OfSaltAndAnswer) {
 }
 
 }  // namespace
+
+}  // namespace PowGuestAnswerTests

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace PowHashSolverTests {
+
 namespace {
 
 std::string hex(const std::uint8_t* bytes, std::size_t n) {
@@ -133,3 +135,5 @@ TEST(PowHashSolver, PermutationEntryPointsAgreeWithTheSponge) {
 }
 
 }  // namespace
+
+}  // namespace PowHashSolverTests

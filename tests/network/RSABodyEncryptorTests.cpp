@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace RSABodyEncryptorTests {
+
 namespace {
 
 RSABodyEncryptor::PublicKeySource testKey() {
@@ -126,3 +128,5 @@ TEST(RSABodyEncryptor, OnlyTheTenSignInEndpointsAreEncrypted) {
 }
 
 }  // namespace
+
+}  // namespace RSABodyEncryptorTests

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+namespace RegionAndLocationTests {
+
 namespace {
 
 using Region = RegionManager::Region;
@@ -229,3 +231,5 @@ TEST(IpLoc, HintsWithoutAUrlAreNeverQueried) {
 }
 
 }  // namespace
+
+}  // namespace RegionAndLocationTests

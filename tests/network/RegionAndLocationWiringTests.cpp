@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+namespace RegionAndLocationWiringTests {
+
 using Concurrency::MainActor;
 using Concurrency::Task;
 using LocalService::envelope;
@@ -106,3 +108,5 @@ TEST_F(RegionAndLocationWiringTests, OnlyValidHeaderTextIsSentAsAHint) {
 }
 
 }  // namespace
+
+}  // namespace RegionAndLocationWiringTests

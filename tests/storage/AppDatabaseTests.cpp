@@ -8,6 +8,8 @@
 #include "tests/storage/StorageTestSupport.hpp"
 #include "tests/platform/storage/TemporaryFolder.hpp"
 
+namespace AppDatabaseTests {
+
 namespace {
 
 struct StoredUser {
@@ -122,3 +124,5 @@ TEST(LocalFiles, RemovingAUsersFilesMatchesTheIdExactly) {
 }
 
 }  // namespace
+
+}  // namespace AppDatabaseTests

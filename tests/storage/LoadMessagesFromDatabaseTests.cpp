@@ -6,6 +6,8 @@
 #include "tests/storage/StorageTestSupport.hpp"
 #include "tests/platform/storage/TemporaryFolder.hpp"
 
+namespace LoadMessagesFromDatabaseTests {
+
 namespace {
 
 using AppModels::MessageId;
@@ -73,3 +75,5 @@ TEST(LoadMessagesFromDatabase, WithoutAStoredRowNothingIsLoadedAndTheVersionIsCl
 }
 
 }  // namespace
+
+}  // namespace LoadMessagesFromDatabaseTests

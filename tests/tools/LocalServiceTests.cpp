@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace LocalServiceTests {
+
 namespace {
 
 struct Fetched {
@@ -75,3 +77,5 @@ TEST(LocalService, StreamsChunksAndServesTlsToAVerifyingClient) {
 }
 
 }  // namespace
+
+}  // namespace LocalServiceTests

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ServiceRoutesTests {
+
 TEST(ServiceRoutes, EnvelopeShapes) {
     EXPECT_EQ(LocalService::envelope(0), R"({"code":0,"data":{"biz_code":0,"biz_data":{}}})");
     EXPECT_EQ(LocalService::envelope(40002, std::nullopt, "", "bad \"token\""),
@@ -15,3 +17,5 @@ TEST(ServiceRoutes, EnvelopeShapes) {
         traced = traced || (name == "x-vt-trace-id" && value == "t");
     EXPECT_TRUE(traced);
 }
+
+}  // namespace ServiceRoutesTests

@@ -4,9 +4,12 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -16,6 +19,7 @@ namespace LocalService {
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
+namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 
 namespace {
@@ -75,6 +79,129 @@ Response Response::eventStream(std::vector<Chunk> chunks) {
     return r;
 }
 
+namespace {
+
+// What a handler holds of its connection: the connection lives only as long as it is served, so a
+// handler that keeps its peer keeps nothing alive.
+template <class Connection>
+class WeakPeer final : public WebSocketPeer {
+  public:
+    explicit WeakPeer(std::weak_ptr<Connection> connection) : connection_(std::move(connection)) {}
+    void sendText(std::string text) override {
+        if (auto c = connection_.lock()) c->sendText(std::move(text));
+    }
+    void sendBinary(std::string bytes) override {
+        if (auto c = connection_.lock()) c->sendBinary(std::move(bytes));
+    }
+    void close(std::uint16_t code, std::string reason) override {
+        if (auto c = connection_.lock()) c->close(code, std::move(reason));
+    }
+    void drop() override {
+        if (auto c = connection_.lock()) c->drop();
+    }
+
+  private:
+    std::weak_ptr<Connection> connection_;
+};
+
+// One accepted websocket connection: its write queue and the peer handed to the handler.
+template <class Stream>
+class ServerWebSocket final : public WebSocketPeer,
+                              public std::enable_shared_from_this<ServerWebSocket<Stream>> {
+  public:
+    ServerWebSocket(Stream stream, std::shared_ptr<WebSocketHandler> handler)
+        : ws_(std::move(stream)), handler_(std::move(handler)), executor_(ws_.get_executor()) {}
+
+    void sendText(std::string text) override { enqueue({Kind::text, std::move(text)}); }
+    void sendBinary(std::string bytes) override { enqueue({Kind::binary, std::move(bytes)}); }
+    void close(std::uint16_t code, std::string reason) override {
+        Item item{Kind::close, std::move(reason)};
+        item.code = code;
+        enqueue(std::move(item));
+    }
+    void drop() override {
+        asio::post(executor_, [self = this->shared_from_this()] {
+            boost::system::error_code ignored;
+            beast::get_lowest_layer(self->ws_).close(ignored);
+        });
+    }
+
+    asio::awaitable<void> run(const http::request<http::string_body>& message) {
+        boost::system::error_code ec;
+        auto token = asio::redirect_error(asio::use_awaitable, ec);
+        co_await ws_.async_accept(message, token);
+        if (ec) {
+            handler_->onClosed();
+            co_return;
+        }
+        open_ = true;
+        handler_->onOpen(std::make_shared<WeakPeer<ServerWebSocket>>(this->weak_from_this()));
+        pump();
+        for (;;) {
+            beast::flat_buffer buffer;
+            co_await ws_.async_read(buffer, token);
+            if (ec) break;
+            const std::string bytes = beast::buffers_to_string(buffer.data());
+            if (ws_.got_text()) {
+                handler_->onText(bytes);
+            } else {
+                handler_->onBinary(bytes);
+            }
+        }
+        open_ = false;
+        queue_.clear();
+        handler_->onClosed();
+    }
+
+  private:
+    enum class Kind { text, binary, close };
+    struct Item {
+        Kind kind;
+        std::string data;
+        std::uint16_t code = 1000;
+    };
+
+    void enqueue(Item item) {
+        asio::post(executor_, [self = this->shared_from_this(), item = std::move(item)]() mutable {
+            self->queue_.push_back(std::move(item));
+            self->pump();
+        });
+    }
+
+    void pump() {
+        if (!open_ || writing_ || queue_.empty()) return;
+        writing_ = true;
+        asio::co_spawn(executor_, writeLoop(this->shared_from_this()), asio::detached);
+    }
+
+    static asio::awaitable<void> writeLoop(std::shared_ptr<ServerWebSocket> self) {
+        boost::system::error_code ec;
+        auto token = asio::redirect_error(asio::use_awaitable, ec);
+        while (self->open_ && !self->queue_.empty()) {
+            Item item = std::move(self->queue_.front());
+            self->queue_.pop_front();
+            if (item.kind == Kind::close) {
+                co_await self->ws_.async_close(
+                    websocket::close_reason(static_cast<websocket::close_code>(item.code), item.data), token);
+                break;
+            }
+            self->ws_.text(item.kind == Kind::text);
+            co_await self->ws_.async_write(asio::buffer(item.data), token);
+            if (ec) break;
+        }
+        self->writing_ = false;
+    }
+
+    websocket::stream<Stream> ws_;
+    std::shared_ptr<WebSocketHandler> handler_;
+    asio::any_io_executor executor_;
+    std::deque<Item> queue_;
+    bool open_ = false;
+    bool writing_ = false;
+};
+
+}  // namespace
+
 struct Server::Impl {
     asio::io_context io;
     tcp::acceptor acceptor{io};
@@ -84,6 +211,7 @@ struct Server::Impl {
 
     mutable std::mutex mutex;
     std::map<std::pair<std::string, std::string>, Handler> routes;
+    std::map<std::string, WebSocketAcceptor> webSocketRoutes;
     Handler fallback;
     std::vector<Request> log;
     // With the number that finds each again (the log may be cleared meanwhile).
@@ -131,6 +259,13 @@ struct Server::Impl {
         }
         if (!handler) return Response::text("", 404);
         return handler(request);
+    }
+
+    WebSocketAcceptor webSocketAcceptor(const std::string& target) {
+        const std::string path = target.substr(0, target.find('?'));
+        std::lock_guard lock(mutex);
+        const auto it = webSocketRoutes.find(path);
+        return it == webSocketRoutes.end() ? WebSocketAcceptor() : it->second;
     }
 
     template <class Stream>
@@ -200,6 +335,24 @@ struct Server::Impl {
                 updateTransfer(*transfer, received, Transfer::State::complete);
                 transfer.reset();
                 const auto message = parser.release();
+                if (websocket::is_upgrade(message)) {
+                    if (auto acceptor = webSocketAcceptor(std::string(message.target()))) {
+                        const Request request = toRequest(message);
+                        {
+                            std::lock_guard lock(mutex);
+                            log.push_back(request);
+                        }
+                        auto decision = acceptor(request);
+                        if (auto* handler = std::get_if<std::shared_ptr<WebSocketHandler>>(&decision)) {
+                            auto session =
+                                std::make_shared<ServerWebSocket<Stream>>(std::move(stream), *handler);
+                            co_await session->run(message);
+                            co_return;
+                        }
+                        if (!co_await answer(stream, message, std::get<Response>(decision))) break;
+                        continue;
+                    }
+                }
                 const Response response = dispatch(toRequest(message));
                 if (!co_await answer(stream, message, response)) break;
             }
@@ -255,6 +408,11 @@ Server::~Server() { stop(); }
 void Server::route(std::string method, std::string path, Handler handler) {
     std::lock_guard lock(impl_->mutex);
     impl_->routes[{std::move(method), std::move(path)}] = std::move(handler);
+}
+
+void Server::routeWebSocket(std::string path, WebSocketAcceptor acceptor) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->webSocketRoutes[std::move(path)] = std::move(acceptor);
 }
 
 void Server::fallback(Handler handler) {

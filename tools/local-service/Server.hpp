@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 // A small server of ours that speaks the service's wire protocol on loopback, for tests and for
@@ -66,6 +67,35 @@ struct Transfer {
     State state = State::receiving;
 };
 
+// The client end of one accepted websocket connection, as its handler sees it. Safe from any thread;
+// frames go out in the order they were given.
+class WebSocketPeer {
+  public:
+    virtual ~WebSocketPeer() = default;
+    virtual void sendText(std::string text) = 0;
+    virtual void sendBinary(std::string bytes) = 0;
+    // The closing handshake with this code, after the frames already given.
+    virtual void close(std::uint16_t code = 1000, std::string reason = {}) = 0;
+    // Ends the TCP connection at once, without a closing handshake.
+    virtual void drop() = 0;
+};
+
+// What happens on one accepted websocket connection; the calls come one at a time on the server's
+// thread.
+class WebSocketHandler {
+  public:
+    virtual ~WebSocketHandler() = default;
+    virtual void onOpen(const std::shared_ptr<WebSocketPeer>& peer) { (void)peer; }
+    virtual void onText(const std::string& text) { (void)text; }
+    virtual void onBinary(const std::string& bytes) { (void)bytes; }
+    // The connection ended, whichever side ended it and however.
+    virtual void onClosed() {}
+};
+
+// Decides an upgrade request: a handler opens the websocket, a response refuses it.
+using WebSocketAcceptor =
+    std::function<std::variant<std::shared_ptr<WebSocketHandler>, Response>(const Request&)>;
+
 // A certificate and key for the TLS listener; tests hand the certificate to the client as its CA.
 struct TlsIdentity {
     std::string certificatePem;
@@ -90,6 +120,8 @@ public:
 
     // Exact method and path match; later routes for the same pair replace earlier ones.
     void route(std::string method, std::string path, Handler handler);
+    // Websocket upgrades of GET requests to this exact path; other requests to it go to the routes.
+    void routeWebSocket(std::string path, WebSocketAcceptor acceptor);
     // Answers requests no route matches (default: 404 with an empty body).
     void fallback(Handler handler);
 

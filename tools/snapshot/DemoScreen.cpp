@@ -24,8 +24,9 @@ const UIColor kSecondary = UIColor::dynamic(UIColor::fromHex(0x6B6F76), UIColor:
 const UIColor kAccent = UIColor::dynamic(UIColor::fromHex(0x3B6CF6), UIColor::fromHex(0x5B86FF));
 
 UIImagePtr svg(const std::string& body, CGSize size) {
-    const std::string text = "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(int(size.width)) +
-                             "' height='" + std::to_string(int(size.height)) + "' viewBox='0 0 24 24'>" + body + "</svg>";
+    const std::string text = "<svg xmlns='http://www.w3.org/2000/svg' width='" +
+                             std::to_string(int(size.width)) + "' height='" +
+                             std::to_string(int(size.height)) + "' viewBox='0 0 24 24'>" + body + "</svg>";
     return UIImage::fromData(std::vector<std::uint8_t>(text.begin(), text.end()), 3);
 }
 
@@ -39,7 +40,8 @@ std::shared_ptr<UILabel> label(const std::string& text, UIFontPtr font, const UI
     return l;
 }
 
-std::shared_ptr<UIButton> button(UIButton::Configuration config, const std::string& title, UIImagePtr image = nullptr) {
+std::shared_ptr<UIButton> button(UIButton::Configuration config, const std::string& title,
+                                 UIImagePtr image = nullptr) {
     config.title = title;
     config.image = image ? image->withRenderingMode(UIImageRenderingMode::alwaysTemplate) : nullptr;
     config.imagePadding = 6;
@@ -51,7 +53,7 @@ std::shared_ptr<UIButton> button(UIButton::Configuration config, const std::stri
 
 // Rows of the demo list.
 class Conversations : public UITableViewDataSource {
-public:
+  public:
     int numberOfRowsInSection(UITableView&, int) override { return 40; }
     std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& view, IndexPath p) override {
         auto cell = view.dequeueReusableCell("Row", p);
@@ -63,15 +65,16 @@ public:
 };
 
 class DemoController : public UIViewController {
-public:
+  public:
     void viewDidLoad() override {
         auto root = view();
         root->setBackgroundColor(kBackground);
 
         auto title = label("Good evening", UIFont::systemFont(30, UIFontWeightBold), kPrimary);
-        auto subtitle = label("A gallery of the view layer: text with fixed line heights, buttons from "
-                              "configurations, images, a stack and a shadowed card.",
-                              UIFont::systemFont(15), kSecondary, 0);
+        auto subtitle = label(
+            "A gallery of the view layer: text with fixed line heights, buttons from "
+            "configurations, images, a stack and a shadowed card.",
+            UIFont::systemFont(15), kSecondary, 0);
         root->addSubview(title);
         root->addSubview(subtitle);
 
@@ -92,7 +95,8 @@ public:
                 {44, 44}));
         icon->setTranslatesAutoresizingMaskIntoConstraints(false);
         card->addSubview(icon);
-        auto cardTitle = label("Everything is in place", UIFont::systemFont(17, UIFontWeightSemibold), kPrimary);
+        auto cardTitle =
+            label("Everything is in place", UIFont::systemFont(17, UIFontWeightSemibold), kPrimary);
         NSAttributes body;
         body.font = UIFont::systemFont(14);
         body.foregroundColor = kSecondary;
@@ -101,8 +105,10 @@ public:
         body.paragraphStyle = para;
         body.baselineOffset = (21 - body.font->lineHeight()) / 2;
         auto cardBody = label("", UIFont::systemFont(14), kSecondary, 0);
-        NSAttributedString text("Layout runs on our own constraint solver; text is set by pango with the "
-                                "line heights the screens ask for, and ", body);
+        NSAttributedString text(
+            "Layout runs on our own constraint solver; text is set by pango with the "
+            "line heights the screens ask for, and ",
+            body);
         NSAttributes link = body;
         link.foregroundColor = kAccent;
         link.underlineStyle = NSUnderlineStyle::single;
@@ -120,7 +126,9 @@ public:
         card->addSubview(spinner);
 
         // Buttons in a stack.
-        auto star = svg("<path d='M12 2l3 6.5 7 .8-5.2 4.8 1.5 7L12 17.6 5.7 21l1.5-7L2 9.3l7-.8z' fill='black'/>", {18, 18});
+        auto star =
+            svg("<path d='M12 2l3 6.5 7 .8-5.2 4.8 1.5 7L12 17.6 5.7 21l1.5-7L2 9.3l7-.8z' fill='black'/>",
+                {18, 18});
         auto stack = UIStackView::make({button(UIButton::Configuration::filled(), "Start", star),
                                         button(UIButton::Configuration::tinted(), "Later"),
                                         button(UIButton::Configuration::gray(), "Skip")});
@@ -216,10 +224,12 @@ public:
         });
     }
 
-private:
+  private:
     std::shared_ptr<Conversations> rows_;
 };
 
 }  // namespace
 
-std::shared_ptr<UIViewController> makeDemoScreen() { return std::make_shared<DemoController>(); }
+std::shared_ptr<UIViewController> makeDemoScreen() {
+    return std::make_shared<DemoController>();
+}

@@ -35,7 +35,8 @@ using namespace UIKit;
 
 namespace {
 
-void place(UIView& parent, const std::shared_ptr<UIView>& view, CGFloat x, CGFloat y, std::optional<CGFloat> width = {}) {
+void place(UIView& parent, const std::shared_ptr<UIView>& view, CGFloat x, CGFloat y,
+           std::optional<CGFloat> width = {}) {
     view->setTranslatesAutoresizingMaskIntoConstraints(false);
     parent.addSubview(view);
     NSLayoutConstraint::activate({view->leadingAnchor().constraintEqualTo(parent.leadingAnchor(), x),
@@ -109,7 +110,8 @@ std::shared_ptr<UIViewController> makeControlsPage() {
     place(page, caption("Buttons: normal, pressed, disabled, loading, outlined"), 20, 66);
     place(page, titleButton("Confirm", Palette::buttonPrimaryBackground(), Palette::textOnAccent()), 20, 88);
     auto pressed = titleButton("Pressed", Palette::buttonPrimaryBackground(), Palette::textOnAccent());
-    pressed->stateChangeConfig = std::make_pair(VTButton::highlightAlpha(0.7), VTButton::StateChangeConfig::normal);
+    pressed->stateChangeConfig =
+        std::make_pair(VTButton::highlightAlpha(0.7), VTButton::StateChangeConfig::normal);
     pressed->setHighlighted(true);
     place(page, pressed, 135, 88);
     auto disabled = titleButton("Disabled", Palette::fillButtonSecondary(), Palette::textSecondary());
@@ -239,8 +241,11 @@ std::shared_ptr<UIViewController> makeTextPage() {
 }
 
 struct SheetPage : UIViewController, FlexiblePresentedLayout {
-    FlexiblePresentedLayoutResult layout(CGSize size, const UIEdgeInsets&, const UITraitCollection&) const override {
-        return {{0, size.height - 360, size.width, 360}, FlexiblePresentedLayoutPosition::containerBottomCenter, 0};
+    FlexiblePresentedLayoutResult layout(CGSize size, const UIEdgeInsets&,
+                                         const UITraitCollection&) const override {
+        return {{0, size.height - 360, size.width, 360},
+                FlexiblePresentedLayoutPosition::containerBottomCenter,
+                0};
     }
     void apply(const FlexiblePresentedLayoutResult&) override {}
     void viewDidLoad() override {
@@ -256,7 +261,8 @@ struct SheetPage : UIViewController, FlexiblePresentedLayout {
         text->setTextColor(Palette::textSecondary());
         text->setFont(UIFont::systemFont(15));
         place(v, text, 20, 80, 353);
-        place(v, titleButton("Create link", Palette::buttonPrimaryBackground(), Palette::textOnAccent()), 20, 150);
+        place(v, titleButton("Create link", Palette::buttonPrimaryBackground(), Palette::textOnAccent()), 20,
+              150);
     }
 };
 
@@ -274,7 +280,8 @@ struct ResultsPage : UIViewController {
     }
 };
 
-bool write(const UIWindowScene& scene, const std::filesystem::path& folder, const std::string& name, bool dark) {
+bool write(const UIWindowScene& scene, const std::filesystem::path& folder, const std::string& name,
+           bool dark) {
     const auto path = folder / (name + (dark ? "-dark" : "-light") + ".png");
     const auto image = Render::Snapshot::ofScene(scene);
     if (!image || !Render::Snapshot::writePNG(*image, path.string())) {

@@ -1,8 +1,10 @@
-// The view layer's own screens, apart from the app: vt_snapshot --gallery [output-folder] writes PNG
-// snapshots of the demo screen in light and dark and of the kit gallery; vt_snapshot --gallery
-// --window shows the demo screen in the desktop window instead (until the window closes).
+// The view layer's own screens, apart from the app:
+//   vt_snapshot --gallery [--window] [output-folder]: PNG snapshots of the demo screen in light and dark
+//     and of the kit gallery, or the demo screen in the desktop window (until the window closes);
+//   vt_snapshot --markdown <file.md> [--window] [output-folder]: the Markdown debug view of that file.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/foundation/Log.hpp"
@@ -14,13 +16,15 @@
 #include "platform/uikit/UIWindowScene.hpp"
 #include "tools/snapshot/DemoScreen.hpp"
 #include "tools/snapshot/KitGallery.hpp"
+#include "tools/snapshot/MarkdownDebugSnapshot.hpp"
 
 using namespace UIKit;
 
 namespace {
-int showWindow(const std::shared_ptr<UIWindowScene>& scene) {
+int showWindow(const std::shared_ptr<UIWindowScene>& scene, std::shared_ptr<UIViewController> screen) {
+    if (!screen) return 1;
     auto window = std::make_shared<UIWindow>(scene);
-    window->setRootViewController(makeDemoScreen());
+    window->setRootViewController(std::move(screen));
     window->makeKeyAndVisible();
     auto host = Render::WindowHost::open({});
     if (!host) {
@@ -34,29 +38,37 @@ int showWindow(const std::shared_ptr<UIWindowScene>& scene) {
 
 int main(int argc, char** argv) {
     std::filesystem::path folder = "snapshots";
+    std::optional<std::filesystem::path> markdown;
     bool gallery = false;
-    bool inWindow = false;
+    bool showInWindow = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--gallery") {
             gallery = true;
         } else if (argument == "--window") {
-            inWindow = true;
+            showInWindow = true;
+        } else if (argument == "--markdown" && i + 1 < argc) {
+            markdown = argv[++i];
         } else {
             folder = argument;
         }
     }
-    if (!gallery) {
-        Foundation::log(Foundation::LogLevel::error, "usage: vt_snapshot --gallery [--window] [output-folder]");
+    if (!gallery && !markdown) {
+        Foundation::log(Foundation::LogLevel::error,
+                        "usage: vt_snapshot (--gallery | --markdown <file.md>) [--window] [output-folder]");
         return 2;
     }
-    if (inWindow) return showWindow(UIWindowScene::make());
+    if (showInWindow)
+        return showWindow(UIWindowScene::make(),
+                          markdown ? makeMarkdownDebugScreen(*markdown) : makeDemoScreen());
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        Foundation::log(Foundation::LogLevel::error, "cannot create " + folder.string() + ": " + error.message());
+        Foundation::log(Foundation::LogLevel::error,
+                        "cannot create " + folder.string() + ": " + error.message());
         return 1;
     }
+    if (markdown) return writeMarkdownSnapshots(*markdown, folder) ? 0 : 1;
     auto scene = UIWindowScene::make();
     auto window = std::make_shared<UIWindow>(scene);
     window->setRootViewController(makeDemoScreen());
@@ -66,7 +78,8 @@ int main(int argc, char** argv) {
         UIScreen::main().userInterfaceStyle = style;
         UIApplication::shared().traitEnvironmentDidChange();
         const auto image = Render::Snapshot::ofScene(*scene);
-        const auto path = folder / (std::string("demo-") + (style == UIUserInterfaceStyle::dark ? "dark" : "light") + ".png");
+        const auto path = folder / (std::string("demo-") +
+                                    (style == UIUserInterfaceStyle::dark ? "dark" : "light") + ".png");
         if (!Render::Snapshot::writePNG(*image, path.string())) {
             Foundation::log(Foundation::LogLevel::error, "cannot write " + path.string());
             return 1;

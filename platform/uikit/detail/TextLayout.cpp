@@ -44,9 +44,17 @@ struct TextLayout::Impl {
     std::vector<double> lineShiftX; // layout x of each line's origin
     CGRect used;
     bool truncated = false;
+    // The box of each attachment run, by the run's first character.
+    std::vector<std::pair<std::size_t, CGRect>> attachmentBoxes;
 
     ~Impl() {
         if (layout) g_object_unref(layout);
+    }
+
+    CGRect attachmentBox(std::size_t location, const NSTextAttachment& attachment) const {
+        for (const auto& [at, box] : attachmentBoxes)
+            if (at == location) return box;
+        return attachment.effectiveBounds();
     }
 
     UIFontPtr fontAt(std::size_t utf16) const {
@@ -99,7 +107,9 @@ struct TextLayout::Impl {
             if (at.strikethroughStyle && *at.strikethroughStyle != NSUnderlineStyle::none)
                 insert(list, pango_attr_strikethrough_new(TRUE), a, b);
             if (at.attachment) {
-                const CGRect r = at.attachment->effectiveBounds();
+                const CGRect r = options.attachmentBounds ? options.attachmentBounds(run.range.location, *at.attachment)
+                                                          : at.attachment->effectiveBounds();
+                attachmentBoxes.emplace_back(run.range.location, r);
                 PangoRectangle logical{0, static_cast<int>(-(r.origin.y + r.size.height) * kScale),
                                        static_cast<int>(r.size.width * kScale), static_cast<int>(r.size.height * kScale)};
                 insert(list, pango_attr_shape_new(&logical, &logical), a, b);
@@ -108,7 +118,7 @@ struct TextLayout::Impl {
         pango_layout_set_attributes(layout, list);
         pango_attr_list_unref(list);
 
-        const NSParagraphStyle style = paragraphStyle();
+        const NSParagraphStyle style = paragraphStyleAt(0);
         const NSLineBreakMode mode = options.lineBreakMode.value_or(style.lineBreakMode);
         const double width = options.size.width > 0 ? options.size.width - 2 * options.lineFragmentPadding : -1;
         if (width > 0) pango_layout_set_width(layout, static_cast<int>(width * kScale));
@@ -131,13 +141,20 @@ struct TextLayout::Impl {
         truncated = truncated || pango_layout_is_ellipsized(layout);
     }
 
-    NSParagraphStyle paragraphStyle() const {
-        if (!text.runs().empty() && text.runs().front().attributes.paragraphStyle)
-            return *text.runs().front().attributes.paragraphStyle;
-        return {};
+    // The style of the paragraph holding the character at a UTF-16 offset: the one set on the
+    // paragraph's first character, as the platform reads it. An empty last line belongs to the
+    // paragraph its line break ends.
+    NSParagraphStyle paragraphStyleAt(std::size_t utf16) const {
+        const std::string& s = text.string();
+        if (s.empty()) return {};
+        std::size_t byte = std::min(text.byteOffset(utf16), s.size());
+        if (byte == s.size()) --byte;
+        std::size_t start = byte;
+        while (start > 0 && s[start - 1] != '\n') --start;
+        return text.attributesAt(text.utf16Offset(start)).paragraphStyle.value_or(NSParagraphStyle{});
     }
 
-    void placeLines(const NSParagraphStyle& style) {
+    void placeLines(const NSParagraphStyle& firstStyle) {
         const int count = pango_layout_get_line_count(layout);
         const int keep = options.maximumNumberOfLines > 0 ? std::min(count, options.maximumNumberOfLines) : count;
         truncated = keep < count;
@@ -147,6 +164,8 @@ struct TextLayout::Impl {
         used = CGRect::null();
         for (int i = 0; i < keep; ++i) {
             PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+            const NSParagraphStyle style =
+                i == 0 ? firstStyle : paragraphStyleAt(text.utf16Offset(static_cast<std::size_t>(line->start_index)));
             PangoRectangle logical{};
             pango_layout_iter_get_line_extents(iter, nullptr, &logical);
             PangoRectangle lineLogical{};
@@ -163,7 +182,7 @@ struct TextLayout::Impl {
                 ascent = std::max(ascent, f->ascender());
                 descent = std::max(descent, -f->descender());
                 if (attrs.attachment) {
-                    const CGRect r = attrs.attachment->effectiveBounds();
+                    const CGRect r = attachmentBox(at, *attrs.attachment);
                     ascent = std::max(ascent, r.origin.y + r.size.height);
                     descent = std::max(descent, -r.origin.y);
                 }
@@ -269,7 +288,7 @@ void TextLayout::drawLine(CGContext& context, std::size_t index, CGPoint origin)
         if (run.range.location < l.range.location || run.range.location >= l.range.end()) continue;
         int x = 0;
         pango_layout_line_index_to_x(line, static_cast<int>(impl_->text.byteOffset(run.range.location)), FALSE, &x);
-        const CGRect b = run.attributes.attachment->effectiveBounds();
+        const CGRect b = impl_->attachmentBox(run.range.location, *run.attributes.attachment);
         const CGRect rect{origin.x + impl_->lineShiftX[index] + x / kScale, origin.y + l.baseline - b.origin.y - b.size.height,
                           b.size.width, b.size.height};
         const auto& image = *run.attributes.attachment->image;

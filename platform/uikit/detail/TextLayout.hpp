@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -11,8 +12,9 @@ class CGContext;
 namespace detail {
 
 // Lays out attributed text with pango the way the platform's text system sets it: lines broken
-// at the width, line boxes from the fonts' ascent and descent (or the paragraph's fixed line
-// heights, extra room above the glyphs), baseline offsets raising glyphs within their line.
+// at the width, line boxes from the fonts' ascent and descent (or the fixed line heights of the
+// paragraph the line belongs to, extra room above the glyphs), baseline offsets raising glyphs
+// within their line.
 class TextLayout {
 public:
     struct Options {
@@ -23,6 +25,9 @@ public:
         UIFontPtr defaultFont;
         UIColor defaultColor = UIColor::black();
         std::optional<NSTextAlignment> defaultAlignment;
+        // The box of the attachment at a character (relative to the baseline, as its bounds are);
+        // the attachment's own bounds when absent.
+        std::function<CGRect(std::size_t location, const NSTextAttachment& attachment)> attachmentBounds;
     };
     struct Line {
         CGRect rect;          // the line box, in layout coordinates

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <set>
 
+namespace AccountContextTests {
+
 namespace {
 
 AppModels::User signedInUser(std::string id, std::string token) {
@@ -171,3 +173,5 @@ TEST_F(AccountContextCreation, AUserRecordAskingForTheBirthdayRaisesTheStepOnce)
 }
 
 }  // namespace
+
+}  // namespace AccountContextTests

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace AccountManagerTests {
+
 namespace {
 
 AppModels::User accountUser(std::string id) {
@@ -93,3 +95,5 @@ TEST_F(AccountSwitching, AReplacedAccountStopsBothPools) {
 }
 
 }  // namespace
+
+}  // namespace AccountManagerTests

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace LaunchTaskPoolTests {
+
 namespace {
 
 // Takes the tasks it is allowed to, and records everything it was handed.
@@ -101,3 +103,5 @@ TEST_F(LaunchTaskQueue, GoingToTheBackgroundForgetsWaitingTasks) {
 }
 
 }  // namespace
+
+}  // namespace LaunchTaskPoolTests

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+namespace RemoteSettingsManagerTests {
+
 namespace {
 
 constexpr std::uint64_t kSecond = 1'000'000'000ULL;
@@ -234,3 +236,5 @@ TEST_F(RemoteSettingsSchedule, StoredTextThatDoesNotDecodeStartsEmpty) {
 }
 
 }  // namespace
+
+}  // namespace RemoteSettingsManagerTests

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace SettingReadersTests {
+
 namespace {
 
 boost::json::value settingJson(const std::vector<std::string>& list) {
@@ -220,3 +222,5 @@ TEST_F(SettingReaders, DerivedSettings) {
 }
 
 }  // namespace
+
+}  // namespace SettingReadersTests

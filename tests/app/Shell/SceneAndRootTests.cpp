@@ -23,6 +23,8 @@
 #include <any>
 #include <typeinfo>
 
+namespace SceneAndRootTests {
+
 namespace {
 
 AppModels::User rootUser(std::string id, std::optional<bool> needBirthday = std::nullopt) {
@@ -249,3 +251,5 @@ TEST_F(Scene, AGlobalSignOutCodeSignsOutOnlyTheAccountThatMadeTheRequest) {
 }
 
 }  // namespace
+
+}  // namespace SceneAndRootTests

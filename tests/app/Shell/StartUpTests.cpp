@@ -8,6 +8,8 @@
 #include "src/network/RegionManager.hpp"
 #include "tests/app/Shell/ShellFixture.hpp"
 
+namespace StartUpTests {
+
 namespace {
 
 using Step = AppDelegate::LaunchStep;
@@ -170,3 +172,5 @@ TEST_F(StartUp, HeadlessStartUpRunsTheLaunchThenTheScene) {
 }
 
 }  // namespace
+
+}  // namespace StartUpTests

@@ -7,6 +7,8 @@
 
 #include <boost/json/parse.hpp>
 
+namespace SVGImageProcessorTests {
+
 namespace {
 
 const std::string greenSvg =
@@ -100,3 +102,5 @@ TEST_F(SVGImageProcessorTest, LoadedSiteIconsAreCachedUnderTheProcessorsKey) {
 }
 
 }  // namespace
+
+}  // namespace SVGImageProcessorTests

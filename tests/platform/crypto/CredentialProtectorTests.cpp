@@ -8,6 +8,8 @@
 
 #include <fstream>
 
+namespace CredentialProtectorTests {
+
 namespace {
 
 using Crypto::CredentialProtector;
@@ -85,3 +87,5 @@ TEST(CredentialProtector, RefusesChangedForeignOrOrphanedText) {
 }
 
 }  // namespace
+
+}  // namespace CredentialProtectorTests

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace BundleTests {
+
 using Foundation::Bundle;
 using Foundation::Locale;
 
@@ -90,3 +92,18 @@ TEST_F(BundleTest, PreferredLocalizationsAndInfoDictionary) {
     EXPECT_EQ(bundle.path("Info", "strings"), folder.path() / "Info.strings");
     EXPECT_FALSE(bundle.path("Missing", "png"));
 }
+
+TEST_F(BundleTest, ResourcesTheBuildAssembledAreFoundFirst) {
+    TemporaryFolder generated;
+    folder.write("Page.html", "source");
+    folder.write("Only.html", "source only");
+    generated.write("Page.html", "assembled");
+    Bundle bundle(folder.path());
+    EXPECT_EQ(bundle.path("Page", "html"), folder.path() / "Page.html");
+    bundle.setGeneratedResourcePath(generated.path());
+    EXPECT_EQ(bundle.path("Page", "html"), generated.path() / "Page.html");
+    EXPECT_EQ(bundle.path("Only", "html"), folder.path() / "Only.html");
+    EXPECT_FALSE(bundle.path("Missing", "html"));
+}
+
+}  // namespace BundleTests

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace CalendarTests {
+
 using Foundation::Calendar;
 using Foundation::Date;
 using Foundation::DateComponents;
@@ -29,3 +31,5 @@ TEST(Calendar, ComponentsAndDayComparisonsInAZone) {
     EXPECT_EQ(newYork.dateComponents(Date(0)).year, 1969);
     EXPECT_EQ(newYork.dateComponents(Date(0)).month, 12);
 }
+
+}  // namespace CalendarTests

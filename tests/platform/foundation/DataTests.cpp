@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DataTests {
+
 using Foundation::Data;
 
 TEST(Data, Base64RoundTripsEveryPaddingLength) {
@@ -45,3 +47,5 @@ TEST(Data, WritesAndReadsFiles) {
     EXPECT_FALSE(data.write(folder / "no-such-folder" / "x"));
     std::filesystem::remove_all(folder);
 }
+
+}  // namespace DataTests

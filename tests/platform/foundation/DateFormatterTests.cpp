@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DateFormatterTests {
+
 using Foundation::Date;
 using Foundation::DateFormatter;
 using Foundation::Locale;
@@ -39,3 +41,5 @@ TEST(DateFormatter, FixedPatternsWriteAndRead) {
     EXPECT_FALSE(f.date("2024-01-01"));
     EXPECT_FALSE(f.date("20240101 08:00:00 trailing"));
 }
+
+}  // namespace DateFormatterTests

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace DateTests {
+
 using Foundation::Date;
 
 TEST(Date, MeasuresSecondsSince1970) {
@@ -15,3 +17,5 @@ TEST(Date, MeasuresSecondsSince1970) {
     EXPECT_GT(Date::now().timeIntervalSince1970(), 1577836800.0);
     EXPECT_NEAR(Date::now().timeIntervalSinceNow(), 0, 1.0);
 }
+
+}  // namespace DateTests

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace LocaleTests {
+
 using Foundation::Locale;
 using Foundation::TimeZone;
 
@@ -52,3 +54,5 @@ TEST_F(LocaleOverride, DisplayNamesAndCapitalisation) {
     EXPECT_EQ(Locale("zh_CN").localizedStringForLanguageCode("en"), "英语");
     EXPECT_EQ(Foundation::capitalized("hello wORLD", english), "Hello World");
 }
+
+}  // namespace LocaleTests

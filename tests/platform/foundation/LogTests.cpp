@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+namespace LogTests {
+
 namespace {
 
 TEST(Log, CaptureReceivesLinesFromEveryThreadAndNests) {
@@ -26,3 +28,5 @@ TEST(Log, CaptureReceivesLinesFromEveryThreadAndNests) {
 }
 
 }  // namespace
+
+}  // namespace LogTests

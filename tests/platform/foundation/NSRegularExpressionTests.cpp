@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NSRegularExpressionTests {
+
 using Foundation::NSRegularExpression;
 
 TEST(NSRegularExpression, MatchesSearchesAndCounts) {
@@ -22,3 +24,5 @@ TEST(NSRegularExpression, TrimsUnicodeWhiteSpace) {
     EXPECT_EQ(Foundation::trimmingWhitespaceAndNewlines("   "), "");
     EXPECT_EQ(Foundation::trimmingWhitespaceAndNewlines("你好"), "你好");
 }
+
+}  // namespace NSRegularExpressionTests

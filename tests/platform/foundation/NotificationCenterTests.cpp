@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace NotificationCenterTests {
+
 using Foundation::Notification;
 using Foundation::NotificationCenter;
 
@@ -84,3 +86,5 @@ TEST(NotificationCenter, ObserversMayPostAndRegisterFromInsideDelivery) {
     center.post(ping);  // the observer added now first hears the next post
     EXPECT_EQ(calls, (std::vector<std::string>{"ping", "pong"}));
 }
+
+}  // namespace NotificationCenterTests

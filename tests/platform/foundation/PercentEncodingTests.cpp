@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace PercentEncodingTests {
+
 using Foundation::URLCharacterSet;
 
 TEST(PercentEncoding, EncodesWhatEachPartCannotHold) {
@@ -18,3 +20,5 @@ TEST(PercentEncoding, DecodingRejectsBrokenEscapesAndBytes) {
         EXPECT_FALSE(Foundation::removingPercentEncoding(bad)) << bad;
     }
 }
+
+}  // namespace PercentEncodingTests

@@ -10,6 +10,8 @@
 #include "platform/foundation/FileLocations.hpp"
 #include "platform/foundation/Log.hpp"
 
+namespace SettingsTests {
+
 using Foundation::Settings;
 
 namespace {
@@ -61,3 +63,5 @@ TEST_F(SettingsTest, AMalformedFileIsIgnoredWithoutLoggingItsValues) {
     EXPECT_TRUE(capture.contains("malformed"));
     for (const auto& line : capture.lines()) EXPECT_EQ(line.find("secret-value"), std::string::npos);
 }
+
+}  // namespace SettingsTests

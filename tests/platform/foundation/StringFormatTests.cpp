@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace StringFormatTests {
+
 using Foundation::stringWithFormat;
 
 TEST(StringFormat, FillsConversionsInOrder) {
@@ -40,3 +42,5 @@ TEST(StringFormat, NeverReadsPastItsArgumentsOrMisreadsKinds) {
     EXPECT_EQ(stringWithFormat("%n %k %", {1}), "%n %k %");
     EXPECT_EQ(stringWithFormat("%.0f", {2}), "2");
 }
+
+}  // namespace StringFormatTests

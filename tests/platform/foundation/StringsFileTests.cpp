@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace StringsFileTests {
+
 TEST(StringsFile, ParsesEntriesEscapesAndComments) {
     const auto table = Foundation::parseStringsFile(
         "\xEF\xBB\xBF/* c */ \"a\" = \"1\"; // c\n\"b\\\"\" = \"x\\ty\\\\\";\nbare = word;\n\"e\" = \"\\U00e9\\UD83D\\UDE00\";\n\"self\";");
@@ -15,3 +17,5 @@ TEST(StringsFile, ParsesEntriesEscapesAndComments) {
         EXPECT_FALSE(Foundation::parseStringsFile(bad)) << bad;
     }
 }
+
+}  // namespace StringsFileTests

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace TimeZoneTests {
+
 using Foundation::TimeZone;
 
 namespace {
@@ -25,3 +27,5 @@ TEST_F(TimeZoneOverride, Offsets) {
     TimeZone::setCurrent(TimeZone::fromIdentifier("Asia/Shanghai"));
     EXPECT_EQ(TimeZone::current().identifier(), "Asia/Shanghai");
 }
+
+}  // namespace TimeZoneTests

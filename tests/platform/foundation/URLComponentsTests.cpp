@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace URLComponentsTests {
+
 using Foundation::URLComponents;
 using Foundation::URLQueryItem;
 
@@ -44,3 +46,5 @@ TEST(URLComponents, BuildsAURLPartByPart) {
     components.setScheme("1nvalid");
     EXPECT_EQ(components.scheme(), "https");
 }
+
+}  // namespace URLComponentsTests

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace UUIDTests {
+
 using Foundation::UUID;
 
 TEST(UUID, NewIdentifiersAreRandomVersion4InUpperCase) {
@@ -35,3 +37,5 @@ TEST(UUID, ParsesEitherCaseAndRejectsOtherText) {
         EXPECT_FALSE(UUID::fromString(bad)) << bad;
     }
 }
+
+}  // namespace UUIDTests

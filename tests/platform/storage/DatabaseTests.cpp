@@ -8,6 +8,8 @@
 #include <limits>
 #include <thread>
 
+namespace DatabaseTests {
+
 namespace {
 
 using Storage::Column;
@@ -423,3 +425,5 @@ TEST_F(DatabaseTest, ARowThatWritesTooFewValuesIsRefusedAndNothingIsWritten) {
 }
 
 }  // namespace
+
+}  // namespace DatabaseTests

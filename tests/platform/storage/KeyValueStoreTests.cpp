@@ -8,6 +8,8 @@
 #include <fstream>
 #include <thread>
 
+namespace KeyValueStoreTests {
+
 namespace {
 
 using Storage::KeyValueError;
@@ -193,3 +195,5 @@ TEST(KeyValueStore, KeysLongerThanTheEngineAllowsWorkLikeAnyOther) {
 }
 
 }  // namespace
+
+}  // namespace KeyValueStoreTests

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace ImageDecodingTests {
+
 namespace {
 
 using UIKit::UIImage;
@@ -54,3 +56,5 @@ TEST(ImageDecoding, HugeSvgDrawingsAreScaledDownToTheLimit) {
 }
 
 }  // namespace
+
+}  // namespace ImageDecodingTests

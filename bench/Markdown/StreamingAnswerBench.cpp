@@ -1,0 +1,215 @@
+// A streamed answer, updated every 20 characters as the chat page does while it is written: each update
+// preprocesses the text, parses it into a document and predicts the styling of the text at its end.
+//
+// The answer repeats one cycle of exactly 5,625 characters (the fixture answers, which hold every kind of
+// block, and a filler paragraph), so that the text at 5,000 and at 50,000 characters ends the same way.
+// (a) frame: the mean cost of an update over the 5,000 characters before 5,000 and before 50,000.
+// (b) total: streaming the whole answer from nothing, 50,000 and 200,000 characters.
+// Updates hand over the added text; one more frame measure hands over the whole text instead, and one
+// parses the whole text every time, as before. The last two lines give the ratios of the best times:
+// (a) 50,000 over 5,000 and (b) 200,000 over 50,000.
+#include "src/Markdown/CharacterCount.hpp"
+#include "src/Markdown/Document.hpp"
+#include "src/Markdown/Text.hpp"
+#include "src/VTMarkdownUtils/MarkdownTextPredictionNode.hpp"
+#include "src/VTMarkdownUtils/MarkdownTextPreprocessResult.hpp"
+#include "src/VTMarkdownUtils/StreamedMarkdown.hpp"
+#include "tests/support/TestPaths.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const ParseOptions liveAnswer = ParseOptions::chatExtensions;
+constexpr std::size_t cycleCharacters = 5625;  // 45,000 = 8 cycles: 5,000 and 50,000 end alike
+constexpr std::size_t stepCharacters = 20;
+constexpr std::size_t frameWindow = 5000;
+
+std::string answerFixture(const std::string& name) {
+    std::ifstream in(VtTest::sourceRoot().string() + "/tests/VTMarkdownUtils/fixtures/" + name);
+    std::stringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+// The first `characters` characters of `text`, as a byte count.
+std::size_t bytesOf(std::string_view text, std::size_t characters) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < characters && at < text.size(); ++i)
+        at = CharacterCount::nextBoundary(text, at);
+    return at;
+}
+
+const std::string& answer() {
+    static const std::string text = [] {
+        std::string cycle;
+        for (const char* name : {"answer-sorting.md", "answer-setup.md", "answer-report.md"})
+            cycle += answerFixture(name) + "\n";
+        const std::string filler = "Filler words stand in for more of the answer. ";
+        cycle += "\n";
+        std::string pad;
+        while (CharacterCount::count(cycle) + CharacterCount::count(pad) + 2 < cycleCharacters) pad += filler;
+        pad.resize(pad.size() -
+                   (CharacterCount::count(cycle) + CharacterCount::count(pad) + 2 - cycleCharacters));
+        cycle += pad + "\n\n";
+        if (CharacterCount::count(cycle) != cycleCharacters) std::abort();
+        std::string all;
+        while (CharacterCount::count(all) < 200000) all += cycle;
+        return all.substr(0, bytesOf(all, 200000));
+    }();
+    return text;
+}
+
+// The byte offsets where the updates end: every 20 characters.
+const std::vector<std::size_t>& updateEnds() {
+    static const std::vector<std::size_t> ends = [] {
+        const auto& text = answer();
+        std::vector<std::size_t> out;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            for (std::size_t i = 0; i < stepCharacters && at < text.size(); ++i)
+                at = CharacterCount::nextBoundary(text, at);
+            out.push_back(at);
+        }
+        return out;
+    }();
+    return ends;
+}
+
+// The text node at the very end of the document, if any, and its prediction: what the answer view asks
+// for the text still being written.
+std::size_t predictTail(const Markup& document, const VTMarkdownUtils::EndPositionMap& map) {
+    MarkupPtr node = document.childAt(document.childCount() - 1);
+    while (node && node->childCount() > 0) node = node->childAt(node->childCount() - 1);
+    if (!node) return 0;
+    const auto* text = node->as<Text>();
+    if (!text || !text->range() || !map.reachesEnd(text->range()->end().line, text->range()->end().column))
+        return 0;
+    return VTMarkdownUtils::predictTextNodes(text->string()).size();
+}
+
+// Streams the answer's updates [first, last) into `stream`, one update each: the added text, or with
+// `wholeTexts` the whole text so far (which the stream compares with the text it has).
+void streamUpdates(VTMarkdownUtils::StreamedMarkdown& stream, std::size_t first, std::size_t last,
+                   bool wholeTexts = false) {
+    const std::string_view text = answer();
+    const auto& ends = updateEnds();
+    // The update shown so far is let go when the next one replaces it, as a view does.
+    std::optional<VTMarkdownUtils::StreamedMarkdownUpdate> shown;
+    for (std::size_t i = first; i < last; ++i) {
+        const std::size_t from = i == 0 ? 0 : ends[i - 1];
+        shown = wholeTexts ? stream.update(text.substr(0, ends[i]))
+                           : stream.append(text.substr(from, ends[i] - from));
+        benchmark::DoNotOptimize(predictTail(shown->document, shown->sourceEndRelativePositionInOutputUTF8));
+    }
+}
+
+std::size_t updateIndexAt(std::size_t characters) {
+    return characters / stepCharacters;  // the update ending at `characters`, counted from 1
+}
+
+void frameUpdates(benchmark::State& state, bool wholeTexts) {
+    const auto characters = static_cast<std::size_t>(state.range(0));
+    const auto last = updateIndexAt(characters);
+    const auto first = updateIndexAt(characters - frameWindow);
+    for (auto _ : state) {
+        state.PauseTiming();
+        VTMarkdownUtils::StreamedMarkdown stream(liveAnswer);
+        if (first > 0) stream.update(std::string_view(answer()).substr(0, updateEnds()[first - 1]));
+        state.ResumeTiming();
+        streamUpdates(stream, first, last, wholeTexts);
+    }
+    state.counters["updates"] = static_cast<double>(last - first);
+}
+
+void Frame(benchmark::State& state) {
+    frameUpdates(state, false);
+}
+
+// The same with the whole text handed over on every update.
+void FrameWholeTextHandedOver(benchmark::State& state) {
+    frameUpdates(state, true);
+}
+
+void Total(benchmark::State& state) {
+    const auto characters = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        VTMarkdownUtils::StreamedMarkdown stream(liveAnswer);
+        streamUpdates(stream, 0, updateIndexAt(characters));
+    }
+    state.counters["updates"] = static_cast<double>(updateIndexAt(characters));
+}
+
+// The way of every update before: the whole text preprocessed and parsed again.
+void FrameWholeText(benchmark::State& state) {
+    const auto characters = static_cast<std::size_t>(state.range(0));
+    const std::string_view text = answer();
+    const auto& ends = updateEnds();
+    for (auto _ : state) {
+        for (auto i = updateIndexAt(characters - frameWindow); i < updateIndexAt(characters); ++i) {
+            auto preprocessed = VTMarkdownUtils::preprocessMarkdownText(text.substr(0, ends[i]));
+            auto document = Document::parsing(preprocessed.output, std::nullopt, liveAnswer);
+            VTMarkdownUtils::EndPositionMap map(preprocessed.output);
+            benchmark::DoNotOptimize(predictTail(document, map));
+        }
+    }
+    state.counters["updates"] = static_cast<double>(frameWindow / stepCharacters);
+}
+
+// Each is run a few times; the ratios take the best (CPU) time of each, which a loaded machine disturbs
+// least.
+BENCHMARK(Frame)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(FrameWholeTextHandedOver)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(Total)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(FrameWholeText)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
+// Prints the console table, then the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            auto name = run.run_name.function_name + "/" + run.run_name.args;
+            auto time = run.GetAdjustedCPUTime();
+            auto [at, added] = times_.emplace(name, time);
+            if (!added) at->second = std::min(at->second, time);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        ratio("before: whole text parsed, frame 50000/5000", "FrameWholeText/50000", "FrameWholeText/5000");
+        ratio("whole text handed over, frame 50000/5000", "FrameWholeTextHandedOver/50000",
+              "FrameWholeTextHandedOver/5000");
+        ratio("frame 50000/5000", "Frame/50000", "Frame/5000");
+        ratio("total 200000/50000", "Total/200000", "Total/50000");
+    }
+
+  private:
+    void ratio(const char* label, const std::string& over, const std::string& under) {
+        auto a = times_.find(over);
+        auto b = times_.find(under);
+        if (a != times_.end() && b != times_.end() && b->second > 0)
+            std::printf("%s = %.2f\n", label, a->second / b->second);
+    }
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

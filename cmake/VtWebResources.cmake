@@ -1,0 +1,54 @@
+# The app's web pages and the script libraries they load, assembled in <build>/resources, which the
+# main bundle looks in before the source resources folder. The libraries come from the npm registry
+# at configure time, pinned by cmake/npm/package-lock.json (npm ci checks every package against the
+# lock's integrity hashes and runs no install scripts); nothing fetched is committed.
+set(VT_GENERATED_RESOURCES_DIR ${PROJECT_BINARY_DIR}/resources)
+set(vt_npm_dir ${PROJECT_BINARY_DIR}/npm)
+set(vt_npm_lock ${PROJECT_SOURCE_DIR}/cmake/npm/package-lock.json)
+set(vt_mermaid_library ${vt_npm_dir}/node_modules/mermaid/dist/mermaid.min.js)
+file(MAKE_DIRECTORY ${VT_GENERATED_RESOURCES_DIR})
+
+# npm ci runs again only when the lock changed since the last successful install.
+file(SHA256 ${vt_npm_lock} vt_npm_lock_hash)
+set(vt_npm_stamp ${vt_npm_dir}/installed-lock.sha256)
+set(vt_npm_installed "")
+if(EXISTS ${vt_npm_stamp})
+  file(READ ${vt_npm_stamp} vt_npm_installed)
+endif()
+if(NOT vt_npm_installed STREQUAL vt_npm_lock_hash OR NOT EXISTS ${vt_mermaid_library})
+  find_program(VT_NPM npm)
+  if(NOT VT_NPM)
+    message(WARNING "npm not found (scripts/setup installs it): the Mermaid pages have no library, and their tests fail")
+  else()
+    message(STATUS "Installing the web pages' libraries with npm ci")
+    file(MAKE_DIRECTORY ${vt_npm_dir})
+    file(COPY ${PROJECT_SOURCE_DIR}/cmake/npm/package.json ${vt_npm_lock} DESTINATION ${vt_npm_dir})
+    execute_process(
+      COMMAND ${VT_NPM} ci --ignore-scripts --no-audit --no-fund --loglevel=error
+      WORKING_DIRECTORY ${vt_npm_dir}
+      RESULT_VARIABLE vt_npm_result
+      OUTPUT_VARIABLE vt_npm_output
+      ERROR_VARIABLE vt_npm_output)
+    if(vt_npm_result EQUAL 0 AND EXISTS ${vt_mermaid_library})
+      file(WRITE ${vt_npm_stamp} ${vt_npm_lock_hash})
+    else()
+      message(WARNING "npm ci failed: the Mermaid pages have no library, and their tests fail\n${vt_npm_output}")
+    endif()
+  endif()
+endif()
+
+# Copied at build time, so that an edited page or a new install reaches the assembled folder.
+set(vt_web_outputs)
+foreach(page MermaidGenerator.html MermaidViewer.html MermaidPage.js)
+  add_custom_command(OUTPUT ${VT_GENERATED_RESOURCES_DIR}/${page}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/resources/${page} ${VT_GENERATED_RESOURCES_DIR}/${page}
+    DEPENDS ${PROJECT_SOURCE_DIR}/resources/${page})
+  list(APPEND vt_web_outputs ${VT_GENERATED_RESOURCES_DIR}/${page})
+endforeach()
+if(EXISTS ${vt_mermaid_library})
+  add_custom_command(OUTPUT ${VT_GENERATED_RESOURCES_DIR}/mermaid.min.js
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${vt_mermaid_library} ${VT_GENERATED_RESOURCES_DIR}/mermaid.min.js
+    DEPENDS ${vt_mermaid_library})
+  list(APPEND vt_web_outputs ${VT_GENERATED_RESOURCES_DIR}/mermaid.min.js)
+endif()
+add_custom_target(vt_web_resources ALL DEPENDS ${vt_web_outputs})

@@ -1,0 +1,253 @@
+#include "platform/highlight/SyntaxHighlighter.hpp"
+
+#include <srchilite/formatter.h>
+#include <srchilite/formattermanager.h>
+#include <srchilite/langdefmanager.h>
+#include <srchilite/langmap.h>
+#include <srchilite/regexrulefactory.h>
+#include <srchilite/settings.h>
+#include <srchilite/sourcehighlighter.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <exception>
+#include <map>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/Log.hpp"
+
+namespace Highlight {
+
+namespace {
+
+// The names answers use most, mapped to their grammars; other names go through the system's map.
+struct LanguageAlias {
+    std::string_view name;
+    std::string_view file;
+    bool own;
+};
+constexpr std::array kLanguageAliases{
+    LanguageAlias{"python", "python.lang", false},
+    LanguageAlias{"py", "python.lang", false},
+    LanguageAlias{"python3", "python.lang", false},
+    LanguageAlias{"c", "c.lang", false},
+    LanguageAlias{"h", "c.lang", false},
+    LanguageAlias{"cpp", "cpp.lang", false},
+    LanguageAlias{"c++", "cpp.lang", false},
+    LanguageAlias{"cc", "cpp.lang", false},
+    LanguageAlias{"cxx", "cpp.lang", false},
+    LanguageAlias{"hpp", "cpp.lang", false},
+    LanguageAlias{"java", "java.lang", false},
+    LanguageAlias{"javascript", "javascript.lang", false},
+    LanguageAlias{"js", "javascript.lang", false},
+    LanguageAlias{"jsx", "javascript.lang", false},
+    LanguageAlias{"mjs", "javascript.lang", false},
+    LanguageAlias{"node", "javascript.lang", false},
+    LanguageAlias{"typescript", "typescript.lang", true},
+    LanguageAlias{"ts", "typescript.lang", true},
+    LanguageAlias{"tsx", "typescript.lang", true},
+    LanguageAlias{"go", "go.lang", false},
+    LanguageAlias{"golang", "go.lang", false},
+    LanguageAlias{"rust", "rust.lang", false},
+    LanguageAlias{"rs", "rust.lang", false},
+    LanguageAlias{"shell", "sh.lang", false},
+    LanguageAlias{"sh", "sh.lang", false},
+    LanguageAlias{"bash", "sh.lang", false},
+    LanguageAlias{"zsh", "sh.lang", false},
+    LanguageAlias{"shellscript", "sh.lang", false},
+    LanguageAlias{"console", "sh.lang", false},
+    LanguageAlias{"sql", "sql.lang", false},
+    LanguageAlias{"mysql", "sql.lang", false},
+    LanguageAlias{"postgresql", "sql.lang", false},
+    LanguageAlias{"sqlite", "sql.lang", false},
+    LanguageAlias{"json", "json.lang", false},
+    LanguageAlias{"jsonc", "json.lang", false},
+    LanguageAlias{"json5", "json.lang", false},
+    LanguageAlias{"yaml", "yaml.lang", true},
+    LanguageAlias{"yml", "yaml.lang", true},
+    LanguageAlias{"html", "html.lang", false},
+    LanguageAlias{"htm", "html.lang", false},
+    LanguageAlias{"xhtml", "html.lang", false},
+    LanguageAlias{"xml", "xml.lang", false},
+    LanguageAlias{"css", "css.lang", false},
+};
+
+std::string lowercased(std::string_view text) {
+    std::string out(text);
+    std::ranges::transform(out, out.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+// Collects what the grammar hands out, token class by token class, in order.
+struct RunSink {
+    std::vector<std::pair<std::string, std::string>> pieces;  // element, text
+    void add(const std::string& element, const std::string& text) {
+        if (text.empty()) return;
+        if (!pieces.empty() && pieces.back().first == element) {
+            pieces.back().second += text;
+            return;
+        }
+        pieces.emplace_back(element, text);
+    }
+};
+
+class ElementFormatter final : public srchilite::Formatter {
+  public:
+    ElementFormatter(RunSink& sink, std::string element) : sink_(sink), element_(std::move(element)) {}
+    void format(const std::string& text, const srchilite::FormatterParams*) override {
+        sink_.add(element_, text);
+    }
+
+  private:
+    RunSink& sink_;
+    std::string element_;
+};
+
+// Every token class either theme colours gets its own formatter; the rest are normal text.
+std::vector<std::string> coloredElements() {
+    std::vector<std::string> names;
+    for (const auto* theme : {&HighlightTheme::xcode(), &HighlightTheme::atomOneDark()})
+        for (const auto& [name, color] : theme->elements)
+            if (std::ranges::find(names, name) == names.end()) names.push_back(name);
+    return names;
+}
+
+// Matching time grows with the square of a line's length in several grammars, and long lines make
+// their matchers give up; such lines are shown plain, and the lines around them still highlight.
+constexpr std::size_t kLongestHighlightedLine = 1000;
+
+void highlightLine(srchilite::SourceHighlighter& highlighter, RunSink& sink, std::string_view line) {
+    if (line.size() > kLongestHighlightedLine) {
+        sink.add("normal", std::string(line));
+        return;
+    }
+    const std::size_t before = sink.pieces.size();
+    const std::string lastText = before > 0 ? sink.pieces.back().second : std::string();
+    try {
+        highlighter.highlightParagraph(std::string(line));
+    } catch (...) {
+        // The matcher gave up on this line: what it handed out is taken back, the line is shown
+        // plain and the next line starts from the grammar's first state.
+        sink.pieces.resize(before);
+        if (before > 0) sink.pieces.back().second = lastText;
+        sink.add("normal", std::string(line));
+        highlighter.clearStateStack();
+        highlighter.setCurrentState(highlighter.getMainState());
+    }
+}
+
+}  // namespace
+
+struct SyntaxHighlighter::Impl {
+    std::string systemDefinitions;
+    std::string ownDefinitions;
+    const HighlightTheme* theme = &HighlightTheme::xcode();
+    srchilite::RegexRuleFactory ruleFactory;
+    srchilite::LangDefManager definitions{&ruleFactory};
+    std::unique_ptr<srchilite::LangMap> languageMap;
+    // Grammars that failed to load are not tried again.
+    std::map<std::string, bool> broken;
+    RunSink sink;
+    srchilite::FormatterManager formatters{srchilite::FormatterPtr(new ElementFormatter(sink, "normal"))};
+
+    Impl() {
+        for (const auto& name : coloredElements())
+            formatters.addFormatter(name, srchilite::FormatterPtr(new ElementFormatter(sink, name)));
+    }
+};
+
+SyntaxHighlighter::SyntaxHighlighter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SyntaxHighlighter::~SyntaxHighlighter() = default;
+
+std::expected<std::unique_ptr<SyntaxHighlighter>, HighlighterError> SyntaxHighlighter::make(
+    std::filesystem::path ownDefinitions, std::string_view theme) {
+    auto impl = std::make_unique<Impl>();
+    try {
+        impl->systemDefinitions = srchilite::Settings::retrieveDataDir();
+        std::error_code error;
+        if (impl->systemDefinitions.empty() ||
+            !std::filesystem::exists(std::filesystem::path(impl->systemDefinitions) / "lang.map", error))
+            return std::unexpected(HighlighterError::noLanguageDefinitions);
+        impl->languageMap = std::make_unique<srchilite::LangMap>(impl->systemDefinitions, "lang.map");
+        impl->languageMap->open();
+    } catch (...) {
+        return std::unexpected(HighlighterError::noLanguageDefinitions);
+    }
+    impl->ownDefinitions = ownDefinitions.string();
+    if (const auto* named = HighlightTheme::named(theme)) impl->theme = named;
+    return std::unique_ptr<SyntaxHighlighter>(new SyntaxHighlighter(std::move(impl)));
+}
+
+bool SyntaxHighlighter::setTheme(std::string_view name) {
+    const auto* named = HighlightTheme::named(name);
+    if (!named) return false;
+    impl_->theme = named;
+    return true;
+}
+
+const HighlightTheme& SyntaxHighlighter::theme() const {
+    return *impl_->theme;
+}
+
+std::optional<std::string> SyntaxHighlighter::definitionFor(std::string_view language) const {
+    const std::string name = lowercased(language);
+    if (name.empty()) return std::nullopt;
+    for (const auto& alias : kLanguageAliases)
+        if (alias.name == name) return std::string(alias.file);
+    try {
+        std::string file = impl_->languageMap->getMappedFileName(name);
+        if (!file.empty()) return file;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+std::optional<UIKit::NSAttributedString> SyntaxHighlighter::highlight(std::string_view code,
+                                                                      std::string_view language) {
+    const auto file = definitionFor(language);
+    if (!file || impl_->broken.contains(*file)) return std::nullopt;
+    const bool own = std::ranges::any_of(kLanguageAliases,
+                                         [&](const LanguageAlias& a) { return a.own && a.file == *file; });
+    const std::string& folder = own ? impl_->ownDefinitions : impl_->systemDefinitions;
+
+    srchilite::HighlightStatePtr grammar;
+    try {
+        grammar = impl_->definitions.getHighlightState(folder, *file);
+    } catch (const std::exception& e) {
+        Foundation::log(Foundation::LogLevel::warning, "grammar " + *file + " does not load: " + e.what());
+    } catch (...) {
+    }
+    if (!grammar) {
+        impl_->broken[*file] = true;
+        return std::nullopt;
+    }
+
+    impl_->sink.pieces.clear();
+    srchilite::SourceHighlighter highlighter(grammar);
+    highlighter.setFormatterManager(&impl_->formatters);
+    // Tokens go straight to the sink, so that a line the matcher gives up on leaves nothing behind.
+    highlighter.setOptimize(false);
+    std::size_t start = 0;
+    while (start <= code.size()) {
+        const std::size_t end = std::min(code.find('\n', start), code.size());
+        highlightLine(highlighter, impl_->sink, code.substr(start, end - start));
+        if (end == code.size()) break;
+        impl_->sink.add("normal", "\n");
+        start = end + 1;
+    }
+
+    UIKit::NSAttributedString out;
+    for (const auto& [element, text] : impl_->sink.pieces) {
+        UIKit::NSAttributes attributes;
+        attributes.foregroundColor = impl_->theme->color(element);
+        out.append(text, attributes);
+    }
+    impl_->sink.pieces.clear();
+    return out;
+}
+
+}  // namespace Highlight

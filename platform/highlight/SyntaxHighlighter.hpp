@@ -1,0 +1,50 @@
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/highlight/HighlightTheme.hpp"
+#include "platform/uikit/NSAttributedString.hpp"
+
+namespace Highlight {
+
+enum class HighlighterError {
+    // The system's language definitions (and their language map) are not installed.
+    noLanguageDefinitions,
+};
+
+// Colours source code by the grammar of its language, in one of the named themes. The result carries
+// only foreground colours; the caller sets fonts and paragraph styles. Main thread only.
+class SyntaxHighlighter {
+  public:
+    // Grammars come from the system's definitions and, for the languages it lacks, from
+    // `ownDefinitions` (a folder of grammar files in the same format).
+    static std::expected<std::unique_ptr<SyntaxHighlighter>, HighlighterError> make(
+        std::filesystem::path ownDefinitions, std::string_view theme = "xcode");
+    ~SyntaxHighlighter();
+    SyntaxHighlighter(const SyntaxHighlighter&) = delete;
+    SyntaxHighlighter& operator=(const SyntaxHighlighter&) = delete;
+
+    // False, keeping the current theme, for a name that is not a theme.
+    bool setTheme(std::string_view name);
+    const HighlightTheme& theme() const;
+
+    // The grammar file for a language name as code fences write it ("py", "C++", "bash"), compared
+    // without case; absent for a language without one.
+    std::optional<std::string> definitionFor(std::string_view language) const;
+
+    // The code coloured in the current theme; absent for an unknown language or a grammar that
+    // fails to load. Lines too long for the grammar's matcher, or that it gives up on, are normal text.
+    std::optional<UIKit::NSAttributedString> highlight(std::string_view code, std::string_view language);
+
+  private:
+    struct Impl;
+    explicit SyntaxHighlighter(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Highlight

@@ -1,0 +1,593 @@
+#include "platform/webkit/WKWebView.hpp"
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <boost/json/value.hpp>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "platform/concurrency/Continuation.hpp"
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/Data.hpp"
+#include "platform/foundation/Log.hpp"
+#include "platform/uikit/UIScreen.hpp"
+#include "platform/webkit/detail/Browser.hpp"
+
+namespace WebKit {
+
+namespace {
+
+using detail::Browser;
+namespace json = boost::json;
+
+// The one binding through which the page's message handlers post to the app.
+constexpr const char* webViewBindingName = "__vantorelPostMessage";
+
+std::string stringField(const json::object& object, std::string_view key) {
+    if (const auto* v = object.if_contains(key); v && v->is_string()) return std::string(v->as_string());
+    return {};
+}
+
+const json::object* objectField(const json::object& object, std::string_view key) {
+    if (const auto* v = object.if_contains(key); v && v->is_object()) return &v->as_object();
+    return nullptr;
+}
+
+bool isScriptIdentifier(std::string_view name) {
+    if (name.empty()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        const bool letter = std::isalpha(c) || c == '_' || c == '$';
+        if (!(letter || (i > 0 && std::isdigit(c)))) return false;
+    }
+    return true;
+}
+
+// Defines window.webkit.messageHandlers.<name>.postMessage for each handler, before the page runs.
+std::string handlerShim(const std::vector<std::string>& names) {
+    json::array list;
+    for (const auto& n : names) list.emplace_back(n);
+    return "(() => {\n"
+           "  const post = globalThis." +
+           std::string(webViewBindingName) +
+           ";\n"
+           "  if (typeof post !== 'function') return;\n"
+           "  const handlers = {};\n"
+           "  for (const name of " +
+           json::serialize(list) +
+           ") {\n"
+           "    handlers[name] = Object.freeze({ postMessage(body) {\n"
+           "      post(JSON.stringify({ name, body: body === undefined ? null : body }));\n"
+           "    } });\n"
+           "  }\n"
+           "  Object.defineProperty(globalThis, 'webkit', {\n"
+           "    value: Object.freeze({ messageHandlers: Object.freeze(handlers) }), configurable: false });\n"
+           "})();";
+}
+
+// What a thrown value or a failed evaluation says.
+std::string exceptionText(const json::object& details) {
+    if (const auto* exception = objectField(details, "exception")) {
+        if (const auto* value = exception->if_contains("value"); value && value->is_string()) {
+            return std::string(value->as_string());
+        }
+        if (auto text = stringField(*exception, "description"); !text.empty()) return text;
+    }
+    auto text = stringField(details, "text");
+    return text.empty() ? "the script threw" : text;
+}
+
+std::filesystem::path normalised(const std::filesystem::path& path) {
+    std::error_code error;
+    auto result = std::filesystem::weakly_canonical(path, error);
+    return error ? path.lexically_normal() : result;
+}
+
+bool isInside(const std::filesystem::path& file, const std::filesystem::path& root) {
+    const auto f = normalised(file);
+    if (f == root) return true;
+    auto rootText = root.string();
+    if (!rootText.empty() && rootText.back() != '/') rootText.push_back('/');
+    return f.string().rfind(rootText, 0) == 0;
+}
+
+}  // namespace
+
+struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
+    using SessionResult = std::expected<std::string, WKError>;
+
+    WKWebView* owner = nullptr;
+    WKWebViewConfiguration configuration;
+    std::weak_ptr<WKNavigationDelegate> delegate;
+    bool opaque = true;
+
+    // The page's tab in the browser.
+    std::string contextId;
+    std::string sessionId;
+    std::uint64_t generation = 0;
+    bool settingUp = false;
+    std::vector<Concurrency::UnsafeContinuation<SessionResult>> sessionWaiters;
+    std::optional<UIKit::CGSize> appliedSize;
+    std::optional<bool> appliedOpaque;
+    std::optional<std::vector<std::string>> installedHandlers;
+    std::string shimIdentifier;
+
+    // The load in progress.
+    std::shared_ptr<WKNavigation> navigation;
+    std::string awaitedLoader;
+    std::set<std::string> loadedLoaders;
+    Concurrency::TimerToken navigationTimer;
+    std::optional<Foundation::URL> url;
+    std::filesystem::path readAccess;
+
+    std::chrono::milliseconds timeout() const { return configuration.timeout; }
+
+    bool hasLiveSession() const {
+        auto& browser = Browser::shared();
+        return !sessionId.empty() && generation == browser.generation() && browser.isRunning();
+    }
+
+    Concurrency::Task<Browser::Result> command(std::string method, json::object params) {
+        auto task = Browser::shared().send(std::move(method), std::move(params), sessionId, timeout());
+        co_return co_await std::move(task);
+    }
+
+    // Sends without waiting; only to the browser the page lives in.
+    void fireAndForget(std::string method, json::object params, std::string session) {
+        if (!Browser::shared().isRunning() || generation != Browser::shared().generation()) return;
+        auto limit = timeout();
+        auto body = [method = std::move(method), params = std::move(params), session = std::move(session),
+                     limit]() -> Concurrency::Task<void> {
+            auto task = Browser::shared().send(method, params, session, limit, false);
+            (void)co_await std::move(task);
+        };
+        (void)Concurrency::spawnOnMainActor(std::move(body));
+    }
+
+    static Concurrency::Task<SessionResult> ensureSession(std::shared_ptr<State> self) {
+        if (self->hasLiveSession()) co_return self->sessionId;
+        if (self->settingUp) {
+            auto body = [self](Concurrency::UnsafeContinuation<SessionResult> c) {
+                self->sessionWaiters.push_back(std::move(c));
+            };
+            co_return co_await Concurrency::withUnsafeContinuation<SessionResult>(std::move(body));
+        }
+        self->settingUp = true;
+        auto task = setUpSession(self);
+        auto result = co_await std::move(task);
+        self->settingUp = false;
+        auto waiters = std::move(self->sessionWaiters);
+        self->sessionWaiters.clear();
+        for (auto& w : waiters) w.resume(SessionResult(result));
+        co_return result;
+    }
+
+    // A new tab in a data store of its own, with the page's requests routed through the app.
+    static Concurrency::Task<SessionResult> setUpSession(std::shared_ptr<State> self) {
+        self->dropSession();
+        auto& browser = Browser::shared();
+        const auto limit = self->timeout();
+
+        json::object contextParams;
+        contextParams["disposeOnDetach"] = true;
+        auto contextTask = browser.send("Target.createBrowserContext", std::move(contextParams), "", limit);
+        auto context = co_await std::move(contextTask);
+        if (!context) co_return std::unexpected(context.error());
+        const auto generation = browser.generation();
+        const auto contextId = stringField(*context, "browserContextId");
+
+        json::object targetParams;
+        targetParams["url"] = "about:blank";
+        targetParams["browserContextId"] = contextId;
+        auto targetTask = browser.send("Target.createTarget", std::move(targetParams), "", limit);
+        auto target = co_await std::move(targetTask);
+        if (!target) co_return std::unexpected(target.error());
+
+        json::object attachParams;
+        attachParams["targetId"] = stringField(*target, "targetId");
+        attachParams["flatten"] = true;
+        auto attachTask = browser.send("Target.attachToTarget", std::move(attachParams), "", limit);
+        auto attached = co_await std::move(attachTask);
+        if (!attached) co_return std::unexpected(attached.error());
+
+        self->contextId = contextId;
+        self->sessionId = stringField(*attached, "sessionId");
+        self->generation = generation;
+        std::weak_ptr<State> weak = self;
+        browser.setSessionHandler(self->sessionId,
+                                  [weak](const std::string& method, const json::object& params) {
+                                      if (auto s = weak.lock()) s->onEvent(method, params);
+                                  });
+
+        std::vector<std::pair<std::string, json::object>> setup;
+        setup.emplace_back("Page.enable", json::object{});
+        setup.emplace_back("Runtime.enable", json::object{});
+        json::object lifecycle;
+        lifecycle["enabled"] = true;
+        setup.emplace_back("Page.setLifecycleEventsEnabled", std::move(lifecycle));
+        json::object pattern;
+        pattern["urlPattern"] = "*";
+        pattern["requestStage"] = "Request";
+        json::array patterns;
+        patterns.push_back(std::move(pattern));
+        json::object fetch;
+        fetch["patterns"] = std::move(patterns);
+        setup.emplace_back("Fetch.enable", std::move(fetch));
+        json::object binding;
+        binding["name"] = webViewBindingName;
+        setup.emplace_back("Runtime.addBinding", std::move(binding));
+        for (auto& [method, params] : setup) {
+            auto task = self->command(method, std::move(params));
+            auto done = co_await std::move(task);
+            if (!done) co_return std::unexpected(done.error());
+        }
+        co_return self->sessionId;
+    }
+
+    // Forgets the tab (the browser, or the tab alone, has gone or is replaced).
+    void dropSession() {
+        if (sessionId.empty()) return;
+        Browser::shared().removeSessionHandler(sessionId);
+        if (!contextId.empty()) {
+            json::object params;
+            params["browserContextId"] = contextId;
+            fireAndForget("Target.disposeBrowserContext", std::move(params), "");
+        }
+        sessionId.clear();
+        contextId.clear();
+        appliedSize.reset();
+        appliedOpaque.reset();
+        installedHandlers.reset();
+        shimIdentifier.clear();
+        loadedLoaders.clear();
+    }
+
+    // Brings the page's size, background and message handlers in line with the view.
+    static Concurrency::Task<std::optional<WKError>> prepare(std::shared_ptr<State> self, bool handlers) {
+        if (self->owner) {
+            const auto size = self->owner->bounds().size;
+            if (size.width >= 1 && size.height >= 1 && self->appliedSize != size) {
+                json::object metrics;
+                metrics["width"] = static_cast<std::int64_t>(std::lround(size.width));
+                metrics["height"] = static_cast<std::int64_t>(std::lround(size.height));
+                metrics["deviceScaleFactor"] = static_cast<double>(UIKit::UIScreen::main().scale());
+                metrics["mobile"] = false;
+                auto task = self->command("Emulation.setDeviceMetricsOverride", std::move(metrics));
+                auto done = co_await std::move(task);
+                if (!done) co_return done.error();
+                self->appliedSize = size;
+            }
+        }
+        if (self->appliedOpaque != self->opaque) {
+            json::object params;
+            if (!self->opaque) {
+                json::object color;
+                color["r"] = 0;
+                color["g"] = 0;
+                color["b"] = 0;
+                color["a"] = 0;
+                params["color"] = std::move(color);
+            }
+            auto task = self->command("Emulation.setDefaultBackgroundColorOverride", std::move(params));
+            auto done = co_await std::move(task);
+            if (!done) co_return done.error();
+            self->appliedOpaque = self->opaque;
+        }
+        if (handlers) {
+            const auto names = self->configuration.userContentController->handlerNames();
+            if (self->installedHandlers != names) {
+                if (!self->shimIdentifier.empty()) {
+                    json::object remove;
+                    remove["identifier"] = self->shimIdentifier;
+                    auto task = self->command("Page.removeScriptToEvaluateOnNewDocument", std::move(remove));
+                    (void)co_await std::move(task);
+                    self->shimIdentifier.clear();
+                }
+                json::object add;
+                add["source"] = handlerShim(names);
+                auto task = self->command("Page.addScriptToEvaluateOnNewDocument", std::move(add));
+                auto added = co_await std::move(task);
+                if (!added) co_return added.error();
+                self->shimIdentifier = stringField(*added, "identifier");
+                self->installedHandlers = names;
+            }
+        }
+        co_return std::nullopt;
+    }
+
+    static Concurrency::Task<void> navigate(std::shared_ptr<State> self,
+                                            std::shared_ptr<WKNavigation> navigation, Foundation::URL url) {
+        auto sessionTask = ensureSession(self);
+        auto session = co_await std::move(sessionTask);
+        if (navigation != self->navigation) co_return;
+        if (!session) {
+            self->failNavigation(session.error());
+            co_return;
+        }
+        auto prepareTask = prepare(self, true);
+        if (auto error = co_await std::move(prepareTask)) {
+            if (navigation == self->navigation) self->failNavigation(*error);
+            co_return;
+        }
+        if (navigation != self->navigation) co_return;
+        json::object params;
+        params["url"] = url.absoluteString();
+        auto task = self->command("Page.navigate", std::move(params));
+        auto started = co_await std::move(task);
+        if (navigation != self->navigation) co_return;
+        if (!started) {
+            self->failNavigation(started.error());
+            co_return;
+        }
+        if (auto text = stringField(*started, "errorText"); !text.empty()) {
+            self->failNavigation(WKError{WKError::Code::navigationFailed, text});
+            co_return;
+        }
+        self->awaitedLoader = stringField(*started, "loaderId");
+        if (self->loadedLoaders.count(self->awaitedLoader)) self->finishNavigation();
+    }
+
+    std::shared_ptr<WKNavigation> startNavigation(const Foundation::URL& target) {
+        navigationTimer.cancel();
+        auto next = std::make_shared<WKNavigation>();
+        navigation = next;
+        awaitedLoader.clear();
+        std::weak_ptr<State> weak = weak_from_this();
+        navigationTimer = Concurrency::MainActor::postAfter(timeout(), [weak, next] {
+            auto self = weak.lock();
+            if (!self || self->navigation != next) return;
+            self->failNavigation(WKError{WKError::Code::timedOut, "the page did not finish loading in time"});
+        });
+        (void)Concurrency::spawnOnMainActor(
+            [self = shared_from_this(), next, target]() { return navigate(self, next, target); });
+        return next;
+    }
+
+    void finishNavigation() {
+        navigationTimer.cancel();
+        auto finished = std::exchange(navigation, nullptr);
+        awaitedLoader.clear();
+        if (!finished || !owner) return;
+        if (auto d = delegate.lock()) d->webViewDidFinish(*owner, finished);
+    }
+
+    void failNavigation(const WKError& error) {
+        navigationTimer.cancel();
+        auto failed = std::exchange(navigation, nullptr);
+        awaitedLoader.clear();
+        if (!failed) return;
+        Foundation::log(Foundation::LogLevel::warning, "web view: load failed: " + error.description());
+        if (!owner) return;
+        if (auto d = delegate.lock()) d->webViewDidFail(*owner, failed, error);
+    }
+
+    void pageProcessEnded() {
+        const bool hadSession = !sessionId.empty();
+        if (hadSession) Browser::shared().removeSessionHandler(sessionId);
+        sessionId.clear();
+        contextId.clear();
+        appliedSize.reset();
+        appliedOpaque.reset();
+        installedHandlers.reset();
+        shimIdentifier.clear();
+        loadedLoaders.clear();
+        if (navigation)
+            failNavigation(WKError{WKError::Code::webContentProcessTerminated, "the page's process ended"});
+        if (!hadSession || !owner) return;
+        if (auto d = delegate.lock()) d->webViewWebContentProcessDidTerminate(*owner);
+    }
+
+    // Only the page's own folder; nothing from the network or elsewhere on disk.
+    bool mayLoad(const std::string& requestURL) const {
+        const auto parsed = Foundation::URL::fromString(requestURL);
+        if (!parsed || !parsed->isFileURL() || readAccess.empty()) return false;
+        return isInside(parsed->filePath(), readAccess);
+    }
+
+    void onRequestPaused(const json::object& params) {
+        const auto requestId = stringField(params, "requestId");
+        std::string requestURL;
+        if (const auto* request = objectField(params, "request")) requestURL = stringField(*request, "url");
+        json::object reply;
+        reply["requestId"] = requestId;
+        if (mayLoad(requestURL)) {
+            fireAndForget("Fetch.continueRequest", std::move(reply), sessionId);
+            return;
+        }
+        Foundation::log(Foundation::LogLevel::warning,
+                        "web view: refused a request outside the page's folder");
+        reply["errorReason"] = "BlockedByClient";
+        fireAndForget("Fetch.failRequest", std::move(reply), sessionId);
+    }
+
+    void onBindingCalled(const json::object& params) {
+        if (stringField(params, "name") != webViewBindingName) return;
+        boost::system::error_code error;
+        auto payload = json::parse(stringField(params, "payload"), error);
+        if (error || !payload.is_object()) return;
+        const auto& object = payload.as_object();
+        WKScriptMessage message;
+        message.name = stringField(object, "name");
+        if (const auto* body = object.if_contains("body")) message.body = Foundation::JSONValue(*body);
+        configuration.userContentController->deliver(message);
+    }
+
+    void onEvent(const std::string& method, const json::object& params) {
+        if (method == "Fetch.requestPaused") {
+            onRequestPaused(params);
+        } else if (method == "Runtime.bindingCalled") {
+            onBindingCalled(params);
+        } else if (method == "Page.lifecycleEvent") {
+            if (stringField(params, "name") != "load") return;
+            const auto loader = stringField(params, "loaderId");
+            loadedLoaders.insert(loader);
+            if (navigation && !awaitedLoader.empty() && loader == awaitedLoader) finishNavigation();
+        } else if (method == "Runtime.exceptionThrown") {
+            if (const auto* details = objectField(params, "exceptionDetails")) {
+                Foundation::log(Foundation::LogLevel::warning, "web view page: " + exceptionText(*details));
+            }
+        } else if (method == "Inspector.targetCrashed") {
+            Foundation::log(Foundation::LogLevel::warning, "web view: the page's process crashed");
+            auto context = contextId;
+            pageProcessEnded();
+            json::object dispose;
+            dispose["browserContextId"] = context;
+            fireAndForget("Target.disposeBrowserContext", std::move(dispose), "");
+        } else if (method == "Target.detachedFromTarget") {
+            pageProcessEnded();
+        }
+    }
+
+    static ScriptResult scriptValue(const Browser::Result& reply) {
+        if (!reply) return std::unexpected(reply.error());
+        if (const auto* details = objectField(*reply, "exceptionDetails")) {
+            return std::unexpected(WKError{WKError::Code::javaScriptException, exceptionText(*details)});
+        }
+        const auto* result = objectField(*reply, "result");
+        if (!result) return std::optional<Foundation::JSONValue>();
+        if (const auto* value = result->if_contains("value"))
+            return std::optional(Foundation::JSONValue(*value));
+        return std::optional<Foundation::JSONValue>();
+    }
+
+    static Concurrency::Task<ScriptResult> evaluate(std::shared_ptr<State> self, std::string expression,
+                                                    bool await) {
+        auto sessionTask = ensureSession(self);
+        auto session = co_await std::move(sessionTask);
+        if (!session) co_return std::unexpected(session.error());
+        auto prepareTask = prepare(self, false);
+        if (auto error = co_await std::move(prepareTask)) co_return std::unexpected(*error);
+        json::object params;
+        params["expression"] = std::move(expression);
+        params["awaitPromise"] = await;
+        params["returnByValue"] = true;
+        auto task = self->command("Runtime.evaluate", std::move(params));
+        auto reply = co_await std::move(task);
+        co_return scriptValue(reply);
+    }
+
+    static Concurrency::Task<SnapshotResult> snapshot(std::shared_ptr<State> self,
+                                                      WKSnapshotConfiguration config) {
+        auto sessionTask = ensureSession(self);
+        auto session = co_await std::move(sessionTask);
+        if (!session) co_return std::unexpected(session.error());
+        auto prepareTask = prepare(self, false);
+        if (auto error = co_await std::move(prepareTask)) co_return std::unexpected(*error);
+        const auto bounds = self->owner ? self->owner->bounds() : UIKit::CGRect{};
+        const auto rect = config.rect.value_or(UIKit::CGRect{{0, 0}, bounds.size});
+        if (rect.size.width <= 0 || rect.size.height <= 0) {
+            co_return std::unexpected(
+                WKError{WKError::Code::protocolError, "nothing to snapshot: empty rectangle"});
+        }
+        const double scale = config.snapshotWidth ? *config.snapshotWidth / rect.size.width : 1.0;
+        json::object clip;
+        clip["x"] = rect.origin.x;
+        clip["y"] = rect.origin.y;
+        clip["width"] = rect.size.width;
+        clip["height"] = rect.size.height;
+        clip["scale"] = scale;
+        json::object params;
+        params["format"] = "png";
+        params["clip"] = std::move(clip);
+        params["captureBeyondViewport"] = true;
+        auto task = self->command("Page.captureScreenshot", std::move(params));
+        auto reply = co_await std::move(task);
+        if (!reply) co_return std::unexpected(reply.error());
+        const auto bytes = Foundation::Data::base64Encoded(stringField(*reply, "data"));
+        std::shared_ptr<const UIKit::UIImage> image;
+        if (bytes) image = UIKit::UIImage::fromRasterData(bytes->vector(), UIKit::UIScreen::main().scale());
+        if (!image)
+            co_return std::unexpected(WKError{WKError::Code::protocolError, "the snapshot is not an image"});
+        co_return image;
+    }
+};
+
+WKWebView::WKWebView(const UIKit::CGRect& frame, WKWebViewConfiguration configuration)
+    : UIKit::UIView(frame), state_(std::make_shared<State>()) {
+    state_->owner = this;
+    state_->configuration = std::move(configuration);
+    if (!state_->configuration.userContentController) {
+        state_->configuration.userContentController = std::make_shared<WKUserContentController>();
+    }
+}
+
+WKWebView::~WKWebView() {
+    state_->owner = nullptr;
+    state_->navigationTimer.cancel();
+    state_->navigation.reset();
+    state_->dropSession();
+}
+
+const WKWebViewConfiguration& WKWebView::configuration() const {
+    return state_->configuration;
+}
+
+void WKWebView::setTimeout(std::chrono::milliseconds timeout) {
+    state_->configuration.timeout = timeout;
+}
+
+void WKWebView::setNavigationDelegate(std::weak_ptr<WKNavigationDelegate> delegate) {
+    state_->delegate = std::move(delegate);
+}
+
+bool WKWebView::isOpaque() const {
+    return state_->opaque;
+}
+void WKWebView::setOpaque(bool opaque) {
+    state_->opaque = opaque;
+}
+
+std::shared_ptr<WKNavigation> WKWebView::loadFileURL(const Foundation::URL& url,
+                                                     const Foundation::URL& readAccessURL) {
+    Concurrency::MainActor::assertIsolated();
+    state_->url = url;
+    state_->readAccess =
+        readAccessURL.isFileURL() ? normalised(readAccessURL.filePath()) : std::filesystem::path();
+    return state_->startNavigation(url);
+}
+
+std::shared_ptr<WKNavigation> WKWebView::reload() {
+    Concurrency::MainActor::assertIsolated();
+    if (!state_->url) return nullptr;
+    return state_->startNavigation(*state_->url);
+}
+
+std::optional<Foundation::URL> WKWebView::url() const {
+    return state_->url;
+}
+
+Concurrency::Task<WKWebView::ScriptResult> WKWebView::callAsyncJavaScript(
+    std::string functionBody, std::map<std::string, Foundation::JSONValue> arguments) {
+    std::string names;
+    std::string values;
+    for (const auto& [name, value] : arguments) {
+        if (!isScriptIdentifier(name)) {
+            auto failed = [name]() -> Concurrency::Task<ScriptResult> {
+                co_return std::unexpected(
+                    WKError{WKError::Code::javaScriptException, "bad argument name " + name});
+            };
+            return failed();
+        }
+        if (!names.empty()) {
+            names += ", ";
+            values += ", ";
+        }
+        names += name;
+        values += value.serialized();
+    }
+    auto expression = "(async function(" + names + ") {\n" + functionBody + "\n})(" + values + ")";
+    return State::evaluate(state_, std::move(expression), true);
+}
+
+Concurrency::Task<WKWebView::ScriptResult> WKWebView::evaluateJavaScript(std::string script) {
+    return State::evaluate(state_, std::move(script), false);
+}
+
+Concurrency::Task<WKWebView::SnapshotResult> WKWebView::takeSnapshot(WKSnapshotConfiguration configuration) {
+    return State::snapshot(state_, configuration);
+}
+
+}  // namespace WebKit

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <expected>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/concurrency/Task.hpp"
+#include "platform/foundation/URL.hpp"
+#include "platform/json/JSONValue.hpp"
+#include "platform/uikit/UIImage.hpp"
+#include "platform/uikit/UIView.hpp"
+#include "platform/webkit/WKError.hpp"
+#include "platform/webkit/WKNavigation.hpp"
+#include "platform/webkit/WKNavigationDelegate.hpp"
+#include "platform/webkit/WKSnapshotConfiguration.hpp"
+#include "platform/webkit/WKWebViewConfiguration.hpp"
+
+namespace WebKit {
+
+// A web page in a tab of the app's one headless browser. The page is laid out at the view's bounds
+// size and the screen's scale. It reaches only the files under the folder its load was allowed to
+// read; every other request (other files, the network) is refused. Loads, script calls and
+// snapshots each wait at most the configuration's time limit. Main thread only.
+class WKWebView : public UIKit::UIView {
+  public:
+    using ScriptResult = std::expected<std::optional<Foundation::JSONValue>, WKError>;
+    using SnapshotResult = std::expected<std::shared_ptr<const UIKit::UIImage>, WKError>;
+
+    explicit WKWebView(const UIKit::CGRect& frame, WKWebViewConfiguration configuration = {});
+    ~WKWebView() override;
+    std::string_view className() const override { return "WKWebView"; }
+
+    const WKWebViewConfiguration& configuration() const;
+    // Changes the time limit of the waits that start from now on.
+    void setTimeout(std::chrono::milliseconds timeout);
+    void setNavigationDelegate(std::weak_ptr<WKNavigationDelegate> delegate);
+
+    // Transparent where the page draws nothing, when not opaque.
+    bool isOpaque() const;
+    void setOpaque(bool opaque);
+
+    // Starts loading a local page that may read the files under readAccessURL (a folder, or the
+    // page itself). The navigation is reported to the delegate when it finishes or fails.
+    std::shared_ptr<WKNavigation> loadFileURL(const Foundation::URL& url,
+                                              const Foundation::URL& readAccessURL);
+    // Loads the last page again, in a new page process when the old one has gone; null when nothing
+    // was loaded yet.
+    std::shared_ptr<WKNavigation> reload();
+    std::optional<Foundation::URL> url() const;
+
+    // Runs functionBody as the body of an async function whose parameters are the arguments' names,
+    // in the page's own script world, and waits for its promise. The value is what the body returned
+    // (absent for undefined). A throw or a rejection gives javaScriptException.
+    Concurrency::Task<ScriptResult> callAsyncJavaScript(
+        std::string functionBody, std::map<std::string, Foundation::JSONValue> arguments = {});
+    // Evaluates a script expression; its value as above.
+    Concurrency::Task<ScriptResult> evaluateJavaScript(std::string script);
+    // The page as an image at the screen's scale.
+    Concurrency::Task<SnapshotResult> takeSnapshot(WKSnapshotConfiguration configuration = {});
+
+    struct State;
+
+  private:
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace WebKit

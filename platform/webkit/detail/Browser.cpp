@@ -1,0 +1,212 @@
+#include "platform/webkit/detail/Browser.hpp"
+
+#include <unistd.h>
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/Log.hpp"
+#include "platform/foundation/Settings.hpp"
+#include "platform/webkit/detail/DevToolsPipe.hpp"
+
+namespace WebKit::detail {
+
+struct Browser::Link {
+    std::unique_ptr<DevToolsPipe> pipe;
+    bool closed = false;
+};
+
+Browser& Browser::shared() {
+    // Never destroyed: web views may still be released by other objects' destructors at exit. The
+    // browser process itself ends at exit.
+    static Browser* const browser = [] {
+        auto* b = new Browser();
+        std::atexit([] { Browser::shared().endProcessAtExit(); });
+        return b;
+    }();
+    return *browser;
+}
+
+void Browser::endProcessAtExit() {
+    // Nothing runs the waits any more: only the process and its threads go.
+    link_.reset();
+}
+
+Browser::Browser() = default;
+
+Browser::~Browser() {
+    // Pending waits belong to tasks that can no longer run; they go with their continuations.
+    for (auto& [id, pending] : pending_) pending.timer.cancel();
+    pending_.clear();
+    link_.reset();
+}
+
+bool Browser::isRunning() const {
+    return link_ && !link_->closed;
+}
+
+std::optional<pid_t> Browser::pid() const {
+    if (!isRunning()) return std::nullopt;
+    return link_->pipe->pid();
+}
+
+std::optional<WKError> Browser::ensureStarted() {
+    if (isRunning()) return std::nullopt;
+    link_.reset();
+    const auto executable = Foundation::Settings::shared().string(executableSettingKey, defaultExecutable);
+    auto process = ChromiumProcess::launch(executable);
+    if (!process) {
+        Foundation::log(Foundation::LogLevel::error, "web view: " + process.error());
+        return WKError{WKError::Code::browserUnavailable, process.error()};
+    }
+    auto link = std::make_shared<Link>();
+    std::weak_ptr<Link> weak = link;
+    auto onMessage = [this, weak](std::string text) {
+        boost::system::error_code error;
+        auto message = boost::json::parse(text, error);
+        if (error) return;
+        Concurrency::MainActor::post([this, weak, message = std::move(message)]() mutable {
+            if (auto l = weak.lock()) receive(l, std::move(message));
+        });
+    };
+    auto onClosed = [this, weak] {
+        Concurrency::MainActor::post([this, weak] {
+            if (auto l = weak.lock()) closed(l);
+        });
+    };
+    link->pipe =
+        std::make_unique<DevToolsPipe>(std::move(*process), std::move(onMessage), std::move(onClosed));
+    link_ = std::move(link);
+    ++generation_;
+    Foundation::log(Foundation::LogLevel::info,
+                    "web view: browser started (process " + std::to_string(link_->pipe->pid()) + ")");
+    return std::nullopt;
+}
+
+Concurrency::Task<Browser::Result> Browser::send(std::string method, boost::json::object params,
+                                                 std::string sessionId, std::chrono::milliseconds timeout,
+                                                 bool startIfNeeded) {
+    Concurrency::MainActor::assertIsolated();
+    if (!startIfNeeded && !isRunning()) {
+        co_return std::unexpected(WKError{WKError::Code::browserExited, "the browser is not running"});
+    }
+    if (auto error = ensureStarted()) co_return std::unexpected(*error);
+    const auto id = ++nextId_;
+    boost::json::object message;
+    message["id"] = id;
+    message["method"] = method;
+    message["params"] = std::move(params);
+    if (!sessionId.empty()) message["sessionId"] = sessionId;
+    auto text = boost::json::serialize(message);
+    auto link = link_;
+    auto body = [this, id, link, text = std::move(text), timeout, method,
+                 sessionId](Concurrency::UnsafeContinuation<Result> c) mutable {
+        auto timer = Concurrency::MainActor::postAfter(timeout, [this, id, method] {
+            settle(id, std::unexpected(WKError{WKError::Code::timedOut, method + " had no answer in time"}));
+        });
+        pending_.emplace(id, Pending{std::move(c), std::move(timer), sessionId});
+        link->pipe->send(std::move(text));
+    };
+    co_return co_await Concurrency::withUnsafeContinuation<Result>(std::move(body));
+}
+
+void Browser::settle(std::int64_t id, Result result) {
+    const auto it = pending_.find(id);
+    if (it == pending_.end()) return;  // a late answer to a command that timed out
+    auto pending = std::move(it->second);
+    pending_.erase(it);
+    pending.timer.cancel();
+    pending.continuation.resume(std::move(result));
+}
+
+void Browser::failAll(const WKError& error) {
+    auto pending = std::move(pending_);
+    pending_.clear();
+    for (auto& [id, p] : pending) {
+        p.timer.cancel();
+        p.continuation.resume(Result(std::unexpected(error)));
+    }
+}
+
+void Browser::failSession(const std::string& sessionId, const WKError& error) {
+    std::vector<std::int64_t> ids;
+    for (const auto& [id, p] : pending_) {
+        if (p.sessionId == sessionId) ids.push_back(id);
+    }
+    for (const auto id : ids) settle(id, std::unexpected(error));
+}
+
+void Browser::receive(const std::shared_ptr<Link>& link, boost::json::value message) {
+    if (link != link_ || !message.is_object()) return;
+    auto& object = message.as_object();
+    if (const auto* id = object.if_contains("id"); id && id->is_int64()) {
+        if (const auto* error = object.if_contains("error"); error && error->is_object()) {
+            std::string text = "command refused";
+            if (const auto* m = error->as_object().if_contains("message"); m && m->is_string()) {
+                text = std::string(m->as_string());
+            }
+            settle(id->as_int64(), std::unexpected(WKError{WKError::Code::protocolError, std::move(text)}));
+            return;
+        }
+        boost::json::object result;
+        if (auto* r = object.if_contains("result"); r && r->is_object()) result = std::move(r->as_object());
+        settle(id->as_int64(), std::move(result));
+        return;
+    }
+    const auto* method = object.if_contains("method");
+    if (!method || !method->is_string()) return;
+    const std::string name(method->as_string());
+    boost::json::object params;
+    if (auto* p = object.if_contains("params"); p && p->is_object()) params = std::move(p->as_object());
+    std::string session;
+    if (const auto* s = object.if_contains("sessionId"); s && s->is_string()) {
+        session = std::string(s->as_string());
+    } else if (name == "Target.detachedFromTarget") {
+        if (const auto* s2 = params.if_contains("sessionId"); s2 && s2->is_string())
+            session = std::string(s2->as_string());
+    }
+    if (session.empty()) return;
+    if (name == "Target.detachedFromTarget") {
+        failSession(session, WKError{WKError::Code::webContentProcessTerminated, "the page went away"});
+    }
+    const auto it = sessions_.find(session);
+    if (it == sessions_.end()) return;
+    auto handler = it->second;  // the handler may remove itself
+    handler(name, params);
+}
+
+void Browser::closed(const std::shared_ptr<Link>& link) {
+    if (link != link_) return;
+    link->closed = true;
+    Foundation::log(Foundation::LogLevel::warning, "web view: the browser process ended");
+    link_.reset();
+    failAll(WKError{WKError::Code::browserExited, "the browser process ended"});
+    auto sessions = std::move(sessions_);
+    sessions_.clear();
+    const boost::json::object none;
+    for (auto& [id, handler] : sessions) handler("Target.detachedFromTarget", none);
+}
+
+void Browser::setSessionHandler(const std::string& sessionId, EventHandler handler) {
+    sessions_[sessionId] = std::move(handler);
+}
+
+void Browser::removeSessionHandler(const std::string& sessionId) {
+    sessions_.erase(sessionId);
+}
+
+void Browser::shutdown() {
+    if (!link_) return;
+    auto link = std::move(link_);
+    link->closed = true;
+    link.reset();
+    failAll(WKError{WKError::Code::browserExited, "the browser was shut down"});
+    auto sessions = std::move(sessions_);
+    sessions_.clear();
+    const boost::json::object none;
+    for (auto& [id, handler] : sessions) handler("Target.detachedFromTarget", none);
+}
+
+}  // namespace WebKit::detail

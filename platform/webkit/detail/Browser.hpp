@@ -1,0 +1,85 @@
+#pragma once
+
+#include <sys/types.h>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+
+#include "platform/concurrency/Continuation.hpp"
+#include "platform/concurrency/Executor.hpp"
+#include "platform/concurrency/Task.hpp"
+#include "platform/webkit/WKError.hpp"
+
+namespace WebKit::detail {
+
+class DevToolsPipe;
+
+// The one browser process that serves every web view of the app, spoken to over its DevTools pipe.
+// It starts with the first command and starts again with the first command after it died. Every
+// command waits at most its time limit. Main thread only.
+class Browser {
+  public:
+    using Result = std::expected<boost::json::object, WKError>;
+    using EventHandler = std::function<void(const std::string& method, const boost::json::object& params)>;
+
+    static Browser& shared();
+
+    // The setting that names the executable (a path, or a name looked up on PATH).
+    static constexpr const char* executableSettingKey = "webView.browserExecutable";
+    static constexpr const char* defaultExecutable = "chromium";
+
+    // Sends a command (to the browser, or to an attached page when sessionId is not empty) and
+    // waits for its result. Without startIfNeeded, a browser that is not running fails the command.
+    Concurrency::Task<Result> send(std::string method, boost::json::object params, std::string sessionId,
+                                   std::chrono::milliseconds timeout, bool startIfNeeded = true);
+
+    // The events of one attached page; Target.detachedFromTarget is routed to its page too.
+    void setSessionHandler(const std::string& sessionId, EventHandler handler);
+    void removeSessionHandler(const std::string& sessionId);
+
+    // Counts the browser processes started; a page belongs to the process of the count it was made in.
+    std::uint64_t generation() const { return generation_; }
+    bool isRunning() const;
+    std::optional<pid_t> pid() const;
+
+    // Ends the browser process now (tests; the next command starts a new one).
+    void shutdown();
+    void endProcessAtExit();
+
+    Browser();
+    ~Browser();
+    Browser(const Browser&) = delete;
+    Browser& operator=(const Browser&) = delete;
+
+    struct Link;
+
+  private:
+    std::optional<WKError> ensureStarted();
+    void receive(const std::shared_ptr<Link>& link, boost::json::value message);
+    void closed(const std::shared_ptr<Link>& link);
+    void settle(std::int64_t id, Result result);
+    void failAll(const WKError& error);
+    void failSession(const std::string& sessionId, const WKError& error);
+
+    struct Pending {
+        Concurrency::UnsafeContinuation<Result> continuation;
+        Concurrency::TimerToken timer;
+        std::string sessionId;
+    };
+
+    std::shared_ptr<Link> link_;
+    std::uint64_t generation_ = 0;
+    std::int64_t nextId_ = 0;
+    std::map<std::int64_t, Pending> pending_;
+    std::map<std::string, EventHandler> sessions_;
+};
+
+}  // namespace WebKit::detail

@@ -1,0 +1,207 @@
+#include "platform/webkit/detail/ChromiumProcess.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+extern char** environ;
+
+namespace WebKit::detail {
+
+namespace {
+
+// Pipe ends live above the standard descriptors and the two the browser expects, so that moving
+// them to 3 and 4 in the child always makes a new descriptor (one that survives exec).
+int moveHigh(int fd) {
+    const int high = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    ::close(fd);
+    return high;
+}
+
+struct PipeEnds {
+    int read = -1;
+    int write = -1;
+};
+
+std::optional<PipeEnds> makePipe() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+    return PipeEnds{moveHigh(fds[0]), moveHigh(fds[1])};
+}
+
+void closeFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+std::string errnoText(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+std::vector<std::string> ChromiumProcess::arguments(const std::filesystem::path& profile,
+                                                    bool runningAsRoot) {
+    std::vector<std::string> args{
+        "--headless",
+        "--remote-debugging-pipe",
+        "--disable-gpu",
+        "--disable-quic",
+        "--no-first-run",
+        "--no-default-browser-check",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        "--disable-extensions",
+        "--disable-default-apps",
+        "--disable-breakpad",
+        "--disable-crash-reporter",
+        "--metrics-recording-only",
+        "--mute-audio",
+        "--password-store=basic",
+        "--use-mock-keychain",
+        // No name resolves, so nothing a page asks for can leave the machine by name.
+        "--host-resolver-rules=MAP * ~NOTFOUND",
+        "--force-webrtc-ip-handling-policy=disable_non_proxied_udp",
+        "--user-data-dir=" + profile.string(),
+    };
+    // The browser's own sandbox refuses to start as root.
+    if (runningAsRoot) args.emplace_back("--no-sandbox");
+    args.emplace_back("about:blank");
+    return args;
+}
+
+std::optional<std::filesystem::path> ChromiumProcess::resolveExecutable(const std::string& executable) {
+    if (executable.empty()) return std::nullopt;
+    const auto runnable = [](const std::filesystem::path& p) {
+        std::error_code error;
+        return std::filesystem::is_regular_file(p, error) && ::access(p.c_str(), X_OK) == 0;
+    };
+    if (executable.find('/') != std::string::npos) {
+        if (runnable(executable)) return std::filesystem::path(executable);
+        return std::nullopt;
+    }
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (!rest.empty()) {
+        const auto colon = rest.find(':');
+        const auto dir = rest.substr(0, colon);
+        if (!dir.empty()) {
+            auto candidate = std::filesystem::path(dir) / executable;
+            if (runnable(candidate)) return candidate;
+        }
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
+    return std::nullopt;
+}
+
+std::expected<std::unique_ptr<ChromiumProcess>, std::string> ChromiumProcess::launch(
+    const std::string& executable) {
+    const auto program = resolveExecutable(executable);
+    if (!program) return std::unexpected("browser executable \"" + executable + "\" not found");
+
+    std::error_code error;
+    auto base = std::filesystem::temp_directory_path(error);
+    if (error) base = "/tmp";
+    std::string pattern = (base / "vantorel-browser-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        return std::unexpected(errnoText("cannot make the browser profile folder"));
+    const std::filesystem::path profile = pattern;
+
+    auto commands = makePipe();
+    auto events = makePipe();
+    if (!commands || !events || commands->read < 0 || commands->write < 0 || events->read < 0 ||
+        events->write < 0) {
+        if (commands) closeFd(commands->read), closeFd(commands->write);
+        if (events) closeFd(events->read), closeFd(events->write);
+        std::filesystem::remove_all(profile, error);
+        return std::unexpected(errnoText("cannot make the browser pipes"));
+    }
+
+    const auto args = arguments(profile, ::geteuid() == 0);
+    std::vector<char*> argv;
+    std::string argv0 = program->string();
+    argv.push_back(argv0.data());
+    std::vector<std::string> copies(args.begin(), args.end());
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const std::string logPath = (profile / "browser.log").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, commands->read, 3);
+    posix_spawn_file_actions_adddup2(&actions, events->write, 4);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, argv0.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    closeFd(commands->read);
+    closeFd(events->write);
+    if (spawned != 0) {
+        closeFd(commands->write);
+        closeFd(events->read);
+        std::filesystem::remove_all(profile, error);
+        errno = spawned;
+        return std::unexpected(errnoText("cannot start the browser"));
+    }
+    return std::unique_ptr<ChromiumProcess>(new ChromiumProcess(pid, commands->write, events->read, profile));
+}
+
+ChromiumProcess::ChromiumProcess(pid_t pid, int commandFd, int eventFd, std::filesystem::path profile)
+    : pid_(pid), commandFd_(commandFd), eventFd_(eventFd), profile_(std::move(profile)) {}
+
+void ChromiumProcess::kill() {
+    if (!reaped_) ::kill(-pid_, SIGKILL);
+}
+
+ChromiumProcess::~ChromiumProcess() {
+    closeFd(commandFd_);
+    closeFd(eventFd_);
+    if (!reaped_) {
+        // A polite end first, so the browser can close its helpers; then the whole group goes.
+        ::kill(-pid_, SIGTERM);
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        bool done = false;
+        while (std::chrono::steady_clock::now() < deadline) {
+            const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+            if (r == pid_ || (r < 0 && errno == ECHILD)) {
+                done = true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::kill(-pid_, SIGKILL);
+        if (!done) ::waitpid(pid_, &status, 0);
+        reaped_ = true;
+    }
+    std::error_code error;
+    std::filesystem::remove_all(profile_, error);
+}
+
+}  // namespace WebKit::detail

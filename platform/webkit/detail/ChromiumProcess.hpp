@@ -1,0 +1,46 @@
+#pragma once
+
+#include <sys/types.h>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace WebKit::detail {
+
+// A headless browser started with its DevTools protocol on a pipe: it reads commands on its fd 3
+// and writes replies and events on its fd 4. It runs in a process group of its own, with a new
+// empty profile folder; the object ends the whole group and removes the folder.
+class ChromiumProcess {
+  public:
+    // The executable: a path, or a name looked up on PATH.
+    static std::expected<std::unique_ptr<ChromiumProcess>, std::string> launch(const std::string& executable);
+    ~ChromiumProcess();
+    ChromiumProcess(const ChromiumProcess&) = delete;
+    ChromiumProcess& operator=(const ChromiumProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Where the browser reads (we write) and where it writes (we read).
+    int commandFd() const { return commandFd_; }
+    int eventFd() const { return eventFd_; }
+    // Kills the group now; the pipes then report their end.
+    void kill();
+
+    // The flags of a closed, throw-away session (exposed for tests).
+    static std::vector<std::string> arguments(const std::filesystem::path& profile, bool runningAsRoot);
+    // The executable's full path, when it exists and can be run.
+    static std::optional<std::filesystem::path> resolveExecutable(const std::string& executable);
+
+  private:
+    ChromiumProcess(pid_t pid, int commandFd, int eventFd, std::filesystem::path profile);
+
+    pid_t pid_;
+    int commandFd_;
+    int eventFd_;
+    std::filesystem::path profile_;
+    bool reaped_ = false;
+};
+
+}  // namespace WebKit::detail

@@ -1,0 +1,117 @@
+// Shared by the diagram pages: Mermaid set up for untrusted source, and SVG to PNG.
+"use strict";
+
+const vtMermaid = (() => {
+  let configuredTheme = null;
+  let renderCount = 0;
+
+  // Strict: labels are plain text (no HTML), links and click callbacks are dropped.
+  function configure(theme) {
+    if (configuredTheme === theme) return;
+    mermaid.initialize({
+      startOnLoad: false,
+      securityLevel: "strict",
+      htmlLabels: false,
+      flowchart: { htmlLabels: false },
+      class: { htmlLabels: false },
+      suppressErrorRendering: true,
+      theme: theme === "dark" ? "dark" : "default",
+    });
+    configuredTheme = theme;
+  }
+
+  // The SVG text of a source, or a thrown Error whose message says why.
+  async function renderSVG(source, theme) {
+    if (typeof mermaid === "undefined") throw new Error("the Mermaid library is missing");
+    configure(theme);
+    renderCount += 1;
+    const id = "vt-mermaid-" + renderCount;
+    try {
+      const { svg } = await mermaid.render(id, source);
+      return svg;
+    } finally {
+      // A failed render can leave its scratch element behind.
+      document.getElementById("d" + id)?.remove();
+      document.getElementById(id)?.remove();
+    }
+  }
+
+  // The drawing's size in CSS pixels, from its view box (or its own attributes), and whether it
+  // draws anything at all.
+  function measure(svgText) {
+    const holder = document.createElement("div");
+    holder.style.cssText = "position:absolute;left:-100000px;top:0;visibility:hidden";
+    holder.innerHTML = svgText;
+    document.body.appendChild(holder);
+    try {
+      const svg = holder.querySelector("svg");
+      if (!svg) return null;
+      let width = 0;
+      let height = 0;
+      const box = svg.viewBox && svg.viewBox.baseVal;
+      if (box && box.width > 0 && box.height > 0) {
+        width = box.width;
+        height = box.height;
+      } else {
+        const r = svg.getBoundingClientRect();
+        width = r.width;
+        height = r.height;
+      }
+      let drawn = false;
+      try {
+        const content = svg.getBBox();
+        drawn = content.width > 0 && content.height > 0;
+      } catch (e) {
+        drawn = false;
+      }
+      return { width, height, drawn };
+    } finally {
+      holder.remove();
+    }
+  }
+
+  function loadImage(url) {
+    return new Promise((resolve, reject) => {
+      const image = new Image();
+      image.onload = () => resolve(image);
+      image.onerror = () => reject(new Error("IMAGE_LOAD_ERROR"));
+      image.src = url;
+    });
+  }
+
+  // Draws the SVG into a canvas of the given pixel size and gives the PNG data URL.
+  async function rasterize(svgText, pixelWidth, pixelHeight, background) {
+    const doc = new DOMParser().parseFromString(svgText, "image/svg+xml");
+    const svg = doc.documentElement;
+    if (!svg || svg.nodeName.toLowerCase() !== "svg") throw new Error("NO_SVG_ELEMENT_FOUND");
+    svg.setAttribute("width", String(pixelWidth));
+    svg.setAttribute("height", String(pixelHeight));
+    svg.style.maxWidth = "none";
+    const text = new XMLSerializer().serializeToString(svg);
+    const image = await loadImage("data:image/svg+xml;charset=utf-8," + encodeURIComponent(text));
+    const canvas = document.createElement("canvas");
+    canvas.width = pixelWidth;
+    canvas.height = pixelHeight;
+    const context = canvas.getContext("2d");
+    if (!context) throw new Error("CREATE_CANVAS_CONTEXT_FAILED");
+    if (background) {
+      context.fillStyle = background;
+      context.fillRect(0, 0, pixelWidth, pixelHeight);
+    }
+    context.drawImage(image, 0, 0, pixelWidth, pixelHeight);
+    return canvas.toDataURL("image/png");
+  }
+
+  // The pixel size of a drawing at the screen's density, shrunk to fit the limits when larger.
+  function fit(width, height, maxWidth, maxHeight) {
+    const density = window.devicePixelRatio || 1;
+    let w = width * density;
+    let h = height * density;
+    const shrink = Math.min(1, maxWidth > 0 ? maxWidth / w : 1, maxHeight > 0 ? maxHeight / h : 1);
+    w = Math.max(1, Math.round(w * shrink));
+    h = Math.max(1, Math.round(h * shrink));
+    return { width: w, height: h };
+  }
+
+  return { renderSVG, measure, rasterize, fit };
+})();

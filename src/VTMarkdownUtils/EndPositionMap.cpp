@@ -1,0 +1,76 @@
+#include "src/VTMarkdownUtils/EndPositionMap.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace VTMarkdownUtils {
+
+// Line starts in a block of fixed room. Entries below the count of any map handed out are never written
+// again; a full store is copied into a larger one, which the older maps do not see.
+struct EndPositionMap::Store {
+    explicit Store(std::size_t room) : starts(std::make_unique<int64_t[]>(room)), room(room) {}
+    std::unique_ptr<int64_t[]> starts;
+    std::size_t room;
+};
+
+EndPositionMap::Builder::Builder() : store_(std::make_shared<Store>(64)) {
+    store_->starts[0] = 0;
+}
+
+void EndPositionMap::Builder::append(std::string_view bytes) {
+    if (bytes.empty()) return;
+    const char* at = bytes.data();
+    const char* end = at + bytes.size();
+    while (const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
+        const char* lineFeed = static_cast<const char*>(found);
+        if (lines_ == store_->room) {
+            auto larger = std::make_shared<Store>(store_->room * 2);
+            std::copy_n(store_->starts.get(), lines_, larger->starts.get());
+            store_ = std::move(larger);
+        }
+        store_->starts[lines_++] = size_ + (lineFeed - bytes.data()) + 1;
+        at = lineFeed + 1;
+    }
+    size_ += static_cast<int64_t>(bytes.size());
+}
+
+EndPositionMap EndPositionMap::Builder::map(int64_t bytes) const {
+    return EndPositionMap(store_, lines_, bytes);
+}
+
+EndPositionMap::EndPositionMap() : EndPositionMap(std::string_view()) {}
+
+EndPositionMap::EndPositionMap(std::string_view output) {
+    Builder builder;
+    builder.append(output);
+    *this = builder.map(static_cast<int64_t>(output.size()));
+}
+
+EndPositionMap::EndPositionMap(std::shared_ptr<const Store> store, std::size_t lines, int64_t bytes)
+    : store_(std::move(store)), lines_(lines), bytes_(bytes) {}
+
+int64_t EndPositionMap::operator[](std::size_t k) const {
+    if (k == 0 || k > lines_) return -1;
+    return bytes_ - store_->starts[k - 1] + 1;
+}
+
+bool EndPositionMap::reachesEnd(int64_t line, int64_t column) const {
+    if (line < 0) return false;
+    if (static_cast<uint64_t>(line) >= size()) return true;
+    return column >= (*this)[static_cast<std::size_t>(line)];
+}
+
+std::vector<int64_t> EndPositionMap::entries() const {
+    std::vector<int64_t> out(size());
+    for (std::size_t k = 0; k < out.size(); ++k) out[k] = (*this)[k];
+    return out;
+}
+
+bool operator==(const EndPositionMap& a, const EndPositionMap& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 1; k < a.size(); ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
+}  // namespace VTMarkdownUtils

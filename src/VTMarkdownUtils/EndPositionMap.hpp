@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace VTMarkdownUtils {
+
+// The end-position map of a preprocessed text (see `MarkdownTextPreprocessResult`) without its entries
+// spelt out: entry k is worked out from where line k starts. The maps of a streamed text's successive
+// versions share one store of line starts that only grows, so each costs nothing to make however long
+// the text is. A map never changes and may be read on any thread.
+class EndPositionMap {
+  public:
+    // The map of the empty text, [-1, 1].
+    EndPositionMap();
+    // The map of `output`.
+    explicit EndPositionMap(std::string_view output);
+
+    // One entry per line, plus entry 0.
+    std::size_t size() const { return lines_ + 1; }
+    // Entry 0 is -1; entry k (1 ... lines) is 1 + the bytes from the start of line k to the end of the text;
+    // -1 beyond the last line.
+    int64_t operator[](std::size_t k) const;
+    // Whether the position (line and column from 1, the column in UTF-8 bytes) lies at or beyond the end of
+    // the text: the line is not below `size()`, or the column not below the line's entry. False for a
+    // negative line.
+    bool reachesEnd(int64_t line, int64_t column) const;
+    // The entries as an array, as the preprocessing gives them.
+    std::vector<int64_t> entries() const;
+
+    friend bool operator==(const EndPositionMap& a, const EndPositionMap& b);
+
+  private:
+    struct Store;
+
+  public:
+    // Keeps the line starts of a text that grows at its end, and makes the map of any of its prefixes that
+    // holds all its lines.
+    class Builder {
+      public:
+        Builder();
+        // One builder writes a store: copies would write over each other's lines.
+        Builder(const Builder&) = delete;
+        Builder& operator=(const Builder&) = delete;
+        Builder(Builder&&) noexcept = default;
+        Builder& operator=(Builder&&) noexcept = default;
+
+        // Adds bytes at the end of the text.
+        void append(std::string_view bytes);
+        // The map of the text's first `bytes` bytes, which must reach into its last line.
+        EndPositionMap map(int64_t bytes) const;
+
+      private:
+        std::shared_ptr<Store> store_;
+        std::size_t lines_ = 1;
+        int64_t size_ = 0;
+    };
+
+  private:
+    EndPositionMap(std::shared_ptr<const Store> store, std::size_t lines, int64_t bytes);
+
+    std::shared_ptr<const Store> store_;
+    std::size_t lines_ = 1;
+    int64_t bytes_ = 0;
+};
+
+}  // namespace VTMarkdownUtils

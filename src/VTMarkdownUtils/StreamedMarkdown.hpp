@@ -1,0 +1,47 @@
+#pragma once
+
+#include "src/Markdown/IncrementalDocumentParser.hpp"
+#include "src/Markdown/ParseOptions.hpp"
+#include "src/VTMarkdownUtils/EndPositionMap.hpp"
+#include "src/VTMarkdownUtils/StreamedMarkdownUpdate.hpp"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace VTMarkdownUtils {
+
+// The text of an answer that is still being written, preprocessed and parsed on every update with the same
+// result as `preprocessMarkdownText` followed by `Document::parsing` of its output (with no source), but
+// reading only the text's unsettled end: what was added, the top-level block (or list item) it belongs to,
+// and the last line. The text is kept here, so an update knows exactly what changed. Under options that
+// allow reference definitions (not the chat's) the whole text is parsed each time. Main actor only.
+class StreamedMarkdown {
+  public:
+    explicit StreamedMarkdown(ParseOptions options) : parser_(options) {}
+
+    // The text as it is now. When it begins with the text of the last update only the added bytes are new
+    // (finding that out compares the old text once); otherwise everything starts over.
+    StreamedMarkdownUpdate update(std::string_view text);
+    // The text grew by `more` at its end.
+    StreamedMarkdownUpdate append(std::string_view more);
+    // Back to the empty text.
+    void reset();
+
+    const std::string& text() const { return text_; }
+    // The bytes at the start of the text that belong to settled blocks: the next update reads only the text
+    // after them.
+    std::size_t settledBytes() const { return parser_.settledBytes(); }
+    ParseOptions options() const { return parser_.options(); }
+
+  private:
+    StreamedMarkdownUpdate parseText();
+
+    std::string text_;
+    // Where the text's last line starts (just after its last line feed).
+    std::size_t lastLineStart_ = 0;
+    IncrementalDocumentParser parser_;
+    EndPositionMap::Builder lines_;
+};
+
+}  // namespace VTMarkdownUtils

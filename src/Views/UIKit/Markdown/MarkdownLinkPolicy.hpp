@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/foundation/URL.hpp"
+
+// Which links in answer text may be opened, and how: web addresses in the in-app browser, mail and
+// phone addresses through the system. Everything else (the app's own "vtrl" scheme, scripts, files,
+// relative addresses) is shown as plain text and never opened from an answer.
+struct MarkdownLinkPolicy {
+    enum class Route { inAppBrowser, system };
+
+    // The route of an address; absent for one that must not be opened from answer text.
+    static std::optional<Route> route(const Foundation::URL& url);
+    // The address of a link destination when it parses and may be opened.
+    static std::optional<Foundation::URL> openableURL(std::string_view destination);
+};

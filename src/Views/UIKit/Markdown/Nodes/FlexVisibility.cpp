@@ -1,0 +1,33 @@
+#include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
+
+#include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/ViewFlexLayout.hpp"
+
+void setFlexShown(UIKit::UIView& view, bool shown) {
+    UIKit::ViewFlexLayout::of(view).display(shown ? Layout::FlexDisplay::flex : Layout::FlexDisplay::none);
+    if (view.isHidden() == shown) view.setHidden(!shown);
+    view.accessibilityElementsHidden = !shown;
+}
+
+bool isRightToLeftLayout() {
+    return UIKit::UIApplication::shared().userInterfaceLayoutDirection ==
+           UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
+}
+
+Layout::FlexDirection flexRowDirection() {
+    return isRightToLeftLayout() ? Layout::FlexDirection::rowReverse : Layout::FlexDirection::row;
+}
+
+void setFlexColumnItems(UIKit::UIView& view, const std::vector<std::shared_ptr<UIKit::UIView>>& items,
+                        UIKit::CGFloat gap) {
+    if (items.empty()) {
+        setFlexShown(view, false);
+        return;
+    }
+    setFlexShown(view, true);
+    UIKit::ViewFlexLayout::of(view).direction(Layout::FlexDirection::column).gap(gap);
+    for (const auto& item : items) {
+        UIKit::ViewFlexLayout::of(*item);
+        view.addSubview(item);
+    }
+}

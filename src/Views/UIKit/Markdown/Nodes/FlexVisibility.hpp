@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/layout/FlexEnums.hpp"
+#include "platform/uikit/UIView.hpp"
+
+// Showing or hiding a view of a flex layout is three steps together: the flex display (a hidden
+// view takes no space), the hidden flag (set only when it changes) and the accessibility elements.
+void setFlexShown(UIKit::UIView& view, bool shown);
+
+// A row, or a reversed row when the application lays out right to left.
+Layout::FlexDirection flexRowDirection();
+bool isRightToLeftLayout();
+
+// Lays the views out as the view's flex column with the gap between them, in list order (views
+// already in place move to the end as they are added again). An empty list hides the view.
+void setFlexColumnItems(UIKit::UIView& view, const std::vector<std::shared_ptr<UIKit::UIView>>& items,
+                        UIKit::CGFloat gap);

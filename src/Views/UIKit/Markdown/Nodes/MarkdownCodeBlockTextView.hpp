@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/uikit/UITextView.hpp"
+#include "src/Views/UIKit/Markdown/MarkdownAdapters.hpp"
+#include "src/foundation/Themable.hpp"
+
+// The code of a code block: read-only, not scrolling, highlighted in the theme of its appearance
+// ("xcode" light, "atom-one-dark" dark) and highlighted again when the appearance switches.
+template <MarkdownAdapter Adapter>
+class MarkdownCodeBlockTextView : public UIKit::UITextView, public Themable {
+  public:
+    explicit MarkdownCodeBlockTextView(bool selectable);
+    static std::shared_ptr<MarkdownCodeBlockTextView> make(bool selectable) {
+        return std::make_shared<MarkdownCodeBlockTextView>(selectable);
+    }
+    std::string_view className() const override { return "MarkdownCodeBlockTextView"; }
+
+    const MarkdownConfig& config;
+    const std::string& code() const { return code_; }
+    const std::optional<std::string>& language() const { return language_; }
+
+    void update(std::string code, std::optional<std::string> language);
+    void highlight();
+    // How many times the code was highlighted (tests).
+    int highlightCount() const { return highlightCount_; }
+
+    void themeDidChange() override { highlight(); }
+
+  private:
+    std::string code_;
+    std::optional<std::string> language_;
+    int highlightCount_ = 0;
+};
+
+// Spaces, tabs and the other space separators cut from both ends; line breaks stay.
+std::string trimmingCodeSpaces(std::string_view code);
+
+extern template class MarkdownCodeBlockTextView<ResponseMarkdownAdapter>;
+extern template class MarkdownCodeBlockTextView<ThinkingMarkdownAdapter>;

@@ -1,0 +1,370 @@
+#include "src/Views/UIKit/Markdown/Nodes/MermaidView.hpp"
+
+#include "platform/foundation/Bundle.hpp"
+#include "platform/uikit/ViewFlexLayout.hpp"
+#include "src/Markdown/Markup.hpp"
+#include "src/Views/UIKit/Markdown/CitationMaker.hpp"
+#include "src/Views/UIKit/Markdown/Mermaid/MermaidAssets.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
+#include "src/Views/UIKit/Palette.hpp"
+#include "src/foundation/ImageAssets.hpp"
+#include "src/foundation/TapGesture.hpp"
+#include "src/models/AppModels/Message.hpp"
+
+using namespace UIKit;
+
+namespace {
+
+VTSwitch::Config mermaidPreviewOrCodeConfig() {
+    return VTSwitch::Config{
+        .leftString = Foundation::localizedString("mermaidSwitchPreview"),
+        .rightString = Foundation::localizedString("mermaidSwitchCode"),
+        .highlightColor = Palette::textPrimary(),
+        .highlightFont = UIFont::systemFont(13, UIFontWeightMedium),
+        .normalColor = Palette::textTertiary(),
+        .normalFont = UIFont::systemFont(13, UIFontWeightMedium),
+        .cornerRadius = 10,
+        .sliderSpace = 2,
+        .sliderColor = Palette::switchSlider(),
+    };
+}
+
+}  // namespace
+
+template <MarkdownAdapter Adapter>
+MermaidView<Adapter>::MermaidView(std::shared_ptr<AgentMessageContext> context)
+    : BlockCodeNodeView<Adapter>(context),
+      isShare_(context && !context->shareDelegate.expired()),
+      regularMermaidButtonGroup_(UIView::make()),
+      compactMermaidButtonGroup_(UIView::make()) {}
+
+template <MarkdownAdapter Adapter>
+std::shared_ptr<MermaidView<Adapter>> MermaidView<Adapter>::make(
+    std::shared_ptr<AgentMessageContext> context) {
+    auto view = std::make_shared<MermaidView>(std::move(context));
+    view->setupLayout();
+    std::weak_ptr<MermaidView> weak = view;
+    view->mermaidSwitch().addAction(
+        [weak](UIControl&) {
+            if (auto self = weak.lock()) self->changeDisplay();
+        },
+        UIControlEvents::valueChanged);
+    view->updateButtonsEnabled();
+    return view;
+}
+
+template <MarkdownAdapter Adapter>
+std::shared_ptr<VTButton> MermaidView<Adapter>::makeButton(const ImageAsset& image, const char* titleKey,
+                                                           const NSDirectionalEdgeInsets& insets, bool save) {
+    auto configuration = UIButton::Configuration::plain();
+    configuration.image =
+        requiredMermaidImage(image)->withRenderingMode(UIImageRenderingMode::alwaysTemplate);
+    configuration.imageColorTransformer = [](const UIColor&) { return Palette::textSecondary(); };
+    configuration.contentInsets = insets;
+    if (titleKey != nullptr) {
+        configuration.imagePadding = this->layout.buttonImagePadding;
+        const UIFontPtr font = UIFont::systemFont(13, UIFontWeightMedium);
+        NSParagraphStyle paragraph;
+        paragraph.minimumLineHeight = 20;
+        paragraph.maximumLineHeight = 20;
+        paragraph.lineHeightMultiple = 20 / font->lineHeight();
+        paragraph.alignment = NSTextAlignment::center;
+        NSAttributes title;
+        title.font = font;
+        title.paragraphStyle = paragraph;
+        title.foregroundColor = Palette::textSecondary();
+        title.baselineOffset = (20 - font->lineHeight()) / 2;
+        configuration.attributedTitle = NSAttributedString(Foundation::localizedString(titleKey), title);
+    }
+    auto button = VTButton::make();
+    button->setConfiguration(configuration);
+    button->applyImpactFeedbackOnTap = true;
+    button->impactFeedbackStyle = UIImpactFeedbackStyle::light;
+    button->configurationUpdateHandler = VTButton::ConfigurationUpdateHandler::pressScale(0.4);
+    button->setNeedsUpdateConfiguration();
+    std::weak_ptr<UIView> weak = this->weak_from_this();
+    button->setOnTap([weak, save] {
+        auto self = std::static_pointer_cast<MermaidView>(weak.lock());
+        if (!self) return;
+        if (save)
+            self->saveDiagram();
+        else
+            self->openPreview(false);
+    });
+    return button;
+}
+
+template <MarkdownAdapter Adapter>
+VTButton& MermaidView<Adapter>::previewButton() {
+    if (!previewButton_)
+        previewButton_ = makeButton(Asset::Mermaid::fullscreen(), "mermaidButtonFullScreen",
+                                    this->layout.buttonContentInset, false);
+    return *previewButton_;
+}
+
+template <MarkdownAdapter Adapter>
+VTButton& MermaidView<Adapter>::previewIconButton() {
+    if (!previewIconButton_)
+        previewIconButton_ =
+            makeButton(Asset::Mermaid::fullscreen(), nullptr, this->layout.imageButtonContentInset, false);
+    return *previewIconButton_;
+}
+
+template <MarkdownAdapter Adapter>
+VTButton& MermaidView<Adapter>::saveButton() {
+    if (!saveButton_)
+        saveButton_ =
+            makeButton(Asset::Mermaid::download(), "mermaidSave", this->layout.buttonContentInset, true);
+    return *saveButton_;
+}
+
+template <MarkdownAdapter Adapter>
+VTButton& MermaidView<Adapter>::saveIconButton() {
+    if (!saveIconButton_)
+        saveIconButton_ =
+            makeButton(Asset::Mermaid::download(), nullptr, this->layout.imageButtonContentInset, true);
+    return *saveIconButton_;
+}
+
+template <MarkdownAdapter Adapter>
+MermaidPreviewView& MermaidView<Adapter>::previewView() {
+    if (!previewView_) {
+        previewView_ = std::make_shared<MermaidPreviewView>();
+        std::weak_ptr<UIView> weak = this->weak_from_this();
+        addTapGesture(*previewView_, [weak] {
+            if (auto self = std::static_pointer_cast<MermaidView>(weak.lock())) self->openPreview(true);
+        });
+    }
+    return *previewView_;
+}
+
+template <MarkdownAdapter Adapter>
+VTSwitch& MermaidView<Adapter>::mermaidSwitch() {
+    if (!mermaidSwitch_) {
+        mermaidSwitch_ = VTSwitch::make(mermaidPreviewOrCodeConfig());
+        mermaidSwitch_->setLeftItemMargin({3, 13, 3, 13});
+        mermaidSwitch_->invalidateIntrinsicContentSize();
+        mermaidSwitch_->setRightItemMargin({3, 13, 3, 13});
+        mermaidSwitch_->invalidateIntrinsicContentSize();
+    }
+    return *mermaidSwitch_;
+}
+
+template <MarkdownAdapter Adapter>
+ResponsiveButtonGroupContainer& MermaidView<Adapter>::responsiveMermaidGraphButtonGroup() {
+    if (!responsiveMermaidGraphButtonGroup_)
+        responsiveMermaidGraphButtonGroup_ = std::make_shared<ResponsiveButtonGroupContainer>(
+            regularMermaidButtonGroup_, compactMermaidButtonGroup_);
+    return *responsiveMermaidGraphButtonGroup_;
+}
+
+template <MarkdownAdapter Adapter>
+void MermaidView<Adapter>::setupLayout() {
+    using namespace ::Layout;
+    const auto buttonRow = [this](UIView& group, VTButton& first, VTButton& second) {
+        ViewFlexLayout::of(group).direction(flexRowDirection()).gap(this->layout.interButtonSpacing);
+        for (VTButton* button : {&first, &second}) {
+            ViewFlexLayout::of(*button).height(30);
+            group.addSubview(std::static_pointer_cast<UIView>(button->shared_from_this()));
+        }
+    };
+    buttonRow(*regularMermaidButtonGroup_, saveButton(), previewButton());
+    buttonRow(*compactMermaidButtonGroup_, saveIconButton(), previewIconButton());
+
+    const bool rightToLeft = isRightToLeftLayout();
+    ViewFlexLayout::of(*this).direction(FlexDirection::column).alignItems(FlexAlign::stretch);
+    auto& banner = this->bannerView();
+    ViewFlexLayout::of(banner)
+        .direction(flexRowDirection())
+        .paddingTop(8)
+        .paddingBottom(8)
+        .padding(rightToLeft ? FlexEdge::right : FlexEdge::left, 8)
+        .padding(rightToLeft ? FlexEdge::left : FlexEdge::right, 12)
+        .alignItems(FlexAlign::center)
+        .justifyContent(FlexJustify::spaceBetween);
+    ViewFlexLayout::of(mermaidSwitch()).height(30);
+    banner.addSubview(mermaidSwitch_);
+    ViewFlexLayout::of(responsiveMermaidGraphButtonGroup())
+        .grow(1)
+        .shrink(1)
+        .height(30)
+        .margin(rightToLeft ? FlexEdge::right : FlexEdge::left, 12);
+    banner.addSubview(responsiveMermaidGraphButtonGroup_);
+    ViewFlexLayout::of(this->copyButton()).height(30);
+    banner.addSubview(this->copyButtonPointer());
+    setFlexShown(this->copyButton(), false);
+    this->addSubview(this->bannerViewPointer());
+
+    ViewFlexLayout::of(previewView()).height(368);
+    this->addSubview(previewView_);
+
+    ViewFlexLayout::of(this->textView())
+        .marginHorizontal(this->layout.textViewHorizontalMargin)
+        .marginTop(this->layout.textViewTopMargin - 1)
+        .marginBottom(this->layout.textViewBottomMargin);
+    this->addSubview(this->textViewPointer());
+    setFlexShown(this->textView(), false);
+}
+
+template <MarkdownAdapter Adapter>
+UIView& MermaidView<Adapter>::load(const Markup& markup, const DocumentContext&) {
+    const auto& context = this->context();
+    if (!context) return *this;
+    const auto message = context->message.lock();
+    if (!message) return *this;
+    const auto* block = markup.rawData().getIf<RawMarkupData::vantorelMermaid>();
+    if (block == nullptr) return *this;
+    currentRawMermaid_ = block->code;
+    const bool code = message->clientStatus.codeMermaidIds.contains(block->id);
+    if (code != isCode_) {
+        isCode_ = code;
+        applyDisplayMode();
+    }
+    const bool finished = message->status != AppModels::MessageStatus::wip || block->closed;
+    if (isCode_) {
+        currentMermaidId_ = block->id;
+        this->update(block->code, "mermaid", finished);
+    } else {
+        requestPreview(block->code, *message, context->sessionId, block->id, markup.range(), finished,
+                       block->closed);
+    }
+    return *this;
+}
+
+template <MarkdownAdapter Adapter>
+void MermaidView<Adapter>::requestPreview(const std::string& code, const AppModels::Message& message,
+                                          const std::string& sessionId, std::int64_t mermaidId,
+                                          const std::optional<SourceRange>& range, bool finished, bool) {
+    const std::string session = isShare_ ? "share-" + sessionId : sessionId;
+    const std::optional<SourceLocation> upperBound = range ? std::optional(range->end()) : std::nullopt;
+    const UIUserInterfaceStyle theme = CitationMaker::currentInterfaceStyle();
+    const bool newDiagram =
+        session != currentSessionId_ || message.id != currentMessageId_ || mermaidId != currentMermaidId_;
+    if (newDiagram) {
+        currentSessionId_ = session;
+        currentMessageId_ = message.id;
+        currentMermaidId_ = mermaidId;
+    } else if (currentRenderTheme_ && *currentRenderTheme_ == theme && currentMermaidClosed_ == finished &&
+               currentUpperBound_ == upperBound && currentMermaidSource_ && *currentMermaidSource_ == code) {
+        return;
+    }
+    currentUpperBound_ = upperBound;
+    currentMermaidSource_ = code;
+    currentRenderTheme_ = theme;
+    currentMermaidClosed_ = finished;
+    ++requestCount_;
+    const auto& context = this->context();
+    if (auto share = context->shareDelegate.lock()) share->mermaidDidStart(mermaidId);
+
+    // Nothing is cached, so the request is queued: the area waits for the result.
+    using Case = State::Case;
+    if (newDiagram) {
+        setPreviewState(State::of(Case::idle));
+        startLoadingTimer();
+    } else if (previewState_.kind == Case::idle) {
+        startLoadingTimer();
+    } else if (previewState_.kind == Case::empty || previewState_.kind == Case::fail) {
+        setPreviewState(State::of(Case::idle));
+        startLoadingTimer();
+    }
+    // Without a diagram renderer in the app, every render fails.
+    applyGeneration(Generation{session, message.id, mermaidId, theme, nullptr, {}, true}, finished);
+}
+
+template <MarkdownAdapter Adapter>
+void MermaidView<Adapter>::applyGeneration(const Generation& generation, bool finished) {
+    const auto share = this->context() ? this->context()->shareDelegate.lock() : nullptr;
+    const bool current = !isCode_ && generation.sessionId == currentSessionId_ &&
+                         generation.messageId == currentMessageId_ &&
+                         generation.mermaidId == currentMermaidId_ && currentRenderTheme_ &&
+                         generation.theme == *currentRenderTheme_;
+    if (current) {
+        using Case = State::Case;
+        if (!generation.failed && generation.image) {
+            setPreviewState({finished ? Case::finalSuccess : Case::temporarySuccess, generation.image,
+                             generation.content});
+        } else if (finished) {
+            setPreviewState(State::of(generation.failed ? Case::fail : Case::empty));
+        } else if (previewState_.kind == Case::idle) {
+            startLoadingTimer();
+        } else if (previewState_.kind == Case::empty || previewState_.kind == Case::fail) {
+            setPreviewState(State::of(Case::idle));
+            startLoadingTimer();
+        }
+    }
+    if (share) share->mermaidDidFinish(generation.mermaidId);
+}
+
+template <MarkdownAdapter Adapter>
+void MermaidView<Adapter>::setPreviewState(State state) {
+    if (setLoading_) {
+        setLoading_->cancel();
+        setLoading_.reset();
+    }
+    const bool changed = !(state == previewState_);
+    previewState_ = std::move(state);
+    if (!changed) return;
+    updateButtonsEnabled();
+    previewView().update(previewState_);
+}
+
+template <MarkdownAdapter Adapter>
+void MermaidView<Adapter>::startLoadingTimer() {
+    if (setLoading_) return;
+    std::weak_ptr<UIView> weak = this->weak_from_this();
+    setLoading_ = DispatchWorkItem::make([weak] {
+        auto self = std::static_pointer_cast<MermaidView>(weak.lock());
+        if (!self) return;
+        self->setLoading_.reset();
+        self->setPreviewState(State::of(State::Case::loading));
+    });
+    setLoading_->scheduleOnMainQueue(1.0);
+}
+
+template <MarkdownAdapter Adapter>
+void MermaidView<Adapter>::updateButtonsEnabled() {
+    const bool enabled = previewState_.kind == State::Case::finalSuccess;
+    for (VTButton* button : {&saveButton(), &saveIconButton(), &previewButton(), &previewIconButton()})
+        button->setEnabled(enabled);
+}
+
+template <MarkdownAdapter Adapter>
+void MermaidView<Adapter>::applyDisplayMode() {
+    auto& toggle = mermaidSwitch();
+    const VTSwitch::Item item = isCode_ ? VTSwitch::Item::right : VTSwitch::Item::left;
+    if (toggle.selectedItem() != item) {
+        toggle.setSelectedItem(item);
+        toggle.updateItemLabels();
+    }
+    std::weak_ptr<VTSwitch> weakSwitch = mermaidSwitch_;
+    UIView::animateSpring(0.2, 0, 1.0, 0, UIViewAnimationOptions::allowUserInteraction, [weakSwitch] {
+        if (auto s = weakSwitch.lock()) s->moveSliderToSelectedItem();
+    });
+    setFlexShown(this->copyButton(), isCode_);
+    setFlexShown(this->textView(), isCode_);
+    setFlexShown(responsiveMermaidGraphButtonGroup(), !isCode_);
+    setFlexShown(previewView(), !isCode_);
+}
+
+template <MarkdownAdapter Adapter>
+void MermaidView<Adapter>::openPreview(bool) {
+    // The full-screen viewer needs a finished image; none is drawn before a renderer exists.
+    if (previewState_.kind != State::Case::finalSuccess || isStartingPreview_) return;
+}
+
+template <MarkdownAdapter Adapter>
+void MermaidView<Adapter>::saveDiagram() {
+    // Saving draws the diagram off screen, which needs the renderer; the buttons stay disabled.
+    if (isSaving_ || previewState_.kind != State::Case::finalSuccess) return;
+}
+
+template <MarkdownAdapter Adapter>
+void MermaidView<Adapter>::changeDisplay() {
+    const auto& context = this->context();
+    if (context && context->onMermaidDisplayChange)
+        context->onMermaidDisplayChange(currentMermaidId_,
+                                        mermaidSwitch().selectedItem() == VTSwitch::Item::right);
+}
+
+template class MermaidView<ResponseMarkdownAdapter>;
+template class MermaidView<ThinkingMarkdownAdapter>;

@@ -1,0 +1,138 @@
+#include "src/Views/UIKit/Markdown/Nodes/PlainTextNodeView.hpp"
+
+#include <cmath>
+
+#include "platform/uikit/ViewFlexLayout.hpp"
+#include "src/Views/UIKit/Markdown/CitationMaker.hpp"
+#include "src/Views/UIKit/Markdown/MarkdownLinkPolicy.hpp"
+#include "src/Views/UIKit/Markdown/MarkupFlatter.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/MarkdownPlainTextLayoutManager.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/PlainTextNodeTapGesture.hpp"
+#include "src/models/AppModels/Message.hpp"
+
+using namespace UIKit;
+
+namespace {
+
+// The search result a citation number points at: the first one with that number in fragment order.
+std::optional<Foundation::URL> citedURL(const AppModels::Message& message, std::int64_t n) {
+    using Case = AppModels::Message::Fragment::Case;
+    for (const auto& fragment : message.fragments) {
+        if (fragment.kind() == Case::search || fragment.kind() == Case::toolSearch) {
+            const auto search = fragment.search();
+            if (!search || !search->results) continue;
+            for (const auto& result : *search->results)
+                if (result.citeIndex && *result.citeIndex == n) return result.url;
+        } else if (fragment.kind() == Case::toolOpen) {
+            const auto open = fragment.toolOpen();
+            if (open && open->result && open->result->citeIndex && *open->result->citeIndex == n)
+                return open->result->url;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+template <MarkdownAdapter Adapter>
+typename PlainTextNodeView<Adapter>::Stack PlainTextNodeView<Adapter>::makeStack() {
+    Stack stack{std::make_shared<NSTextStorage>(), NSTextContainer::make()};
+    auto manager = std::make_shared<MarkdownPlainTextLayoutManager>();
+    manager->addTextContainer(stack.container);
+    stack.storage->addLayoutManager(manager);
+    return stack;
+}
+
+template <MarkdownAdapter Adapter>
+PlainTextNodeView<Adapter>::PlainTextNodeView(std::shared_ptr<AgentMessageContext> context)
+    : PlainTextNodeView(std::move(context), makeStack()) {}
+
+// The text view takes the storage and layout manager over from the container it is given.
+template <MarkdownAdapter Adapter>
+PlainTextNodeView<Adapter>::PlainTextNodeView(std::shared_ptr<AgentMessageContext> context, Stack stack)
+    : UITextView(CGRect{}, stack.container), context_(std::move(context)) {
+    textContainer().lineFragmentPadding = 0;
+    showsVerticalScrollIndicator = false;
+    showsHorizontalScrollIndicator = false;
+    setBackgroundColor(UIColor::clear());
+    setEditable(false);
+    setScrollEnabled(false);
+    setTextContainerInset({0, 0, 0, 0});
+    setSelectable(context_ && context_->isSelectable);
+}
+
+template <MarkdownAdapter Adapter>
+std::shared_ptr<PlainTextNodeView<Adapter>> PlainTextNodeView<Adapter>::make(
+    std::shared_ptr<AgentMessageContext> context) {
+    auto view = std::make_shared<PlainTextNodeView>(std::move(context));
+    view->delegate = std::static_pointer_cast<UITextViewDelegate>(view);
+    std::weak_ptr<PlainTextNodeView> weak = view;
+    auto tap = std::make_shared<PlainTextNodeTapGesture>([weak](UIGestureRecognizer& recognizer) {
+        if (recognizer.state() != UIGestureRecognizerStateRecognized) return;
+        if (auto self = weak.lock()) self->onTap(recognizer.locationInView(self.get()));
+    });
+    view->addGestureRecognizer(tap);
+    return view;
+}
+
+template <MarkdownAdapter Adapter>
+UIView& PlainTextNodeView<Adapter>::loadText(const NSAttributedString& text) {
+    if (attributedText() == text) return *this;
+    setAttributedText(text);
+    ViewFlexLayout::markDirty(*this);
+    return *this;
+}
+
+template <MarkdownAdapter Adapter>
+UIView& PlainTextNodeView<Adapter>::load(const Markup& markup, const DocumentContext& documentContext) {
+    return loadText(MarkupFlatter<Adapter>::childrenText(markup, documentContext));
+}
+
+template <MarkdownAdapter Adapter>
+void PlainTextNodeView<Adapter>::onTap(CGPoint location) {
+    const UIEdgeInsets inset = textContainerInset();
+    const CGPoint point{location.x - inset.left, location.y - inset.top};
+    const auto index = layoutManager().characterIndexForPoint(point);
+    if (!index || *index >= textStorage().length()) return;
+    const NSAttributes attributes = attributedText().attributesAt(*index);
+    if (attributes.link) {
+        // Only what the policy lets through is handed on, whoever built the text.
+        const auto url = MarkdownLinkPolicy::openableURL(*attributes.link);
+        if (url && context_ && context_->openMarkdownLinkAction) context_->openMarkdownLinkAction(*url);
+        return;
+    }
+    const auto badge = std::dynamic_pointer_cast<CitationMaker::ClickableAttachment>(attributes.attachment);
+    if (!badge || !context_) return;
+    using Type = CitationMaker::ClickableAttachment::AttachmentType;
+    if (const auto* reference = std::get_if<Type::Reference>(&badge->type.value)) {
+        if (context_->openReferenceAction)
+            context_->openReferenceAction(context_->sessionId, reference->index, reference->responseId);
+        return;
+    }
+    const auto& citation = std::get<Type::Citation>(badge->type.value);
+    const auto message = context_->message.lock();
+    if (!message) return;
+    const auto url = citedURL(*message, citation.index);
+    if (url && context_->openCitationAction) context_->openCitationAction(citation.index, *url);
+}
+
+template <MarkdownAdapter Adapter>
+CGSize PlainTextNodeView<Adapter>::sizeThatFits(CGSize size) const {
+    const UIEdgeInsets inset = textContainerInset();
+    const bool bounded = std::isfinite(size.width) && size.width > 0;
+    const CGFloat width = bounded ? size.width : 0;
+    auto container =
+        NSTextContainer::make({bounded ? std::max<CGFloat>(0, width - inset.left - inset.right) : 0, 0});
+    container->lineFragmentPadding = 0;
+    NSTextStorage storage(attributedText());
+    auto manager = std::make_shared<MarkdownPlainTextLayoutManager>();
+    manager->addTextContainer(container);
+    storage.addLayoutManager(manager);
+    const CGRect used = manager->usedRectForTextContainer();
+    const CGFloat usedWidth = std::ceil(used.maxX() + inset.left + inset.right);
+    const CGFloat height = std::ceil(used.maxY() + inset.top + inset.bottom);
+    return {bounded ? std::min(width, usedWidth) : usedWidth, height};
+}
+
+template class PlainTextNodeView<ResponseMarkdownAdapter>;
+template class PlainTextNodeView<ThinkingMarkdownAdapter>;

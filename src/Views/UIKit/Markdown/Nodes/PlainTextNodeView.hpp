@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/uikit/UITextView.hpp"
+#include "src/Views/UIKit/Markdown/MarkdownAdapters.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/MarkupLoader.hpp"
+
+// One run of prose: a read-only, non-scrolling text view that routes taps on links, citation
+// badges and reference badges to the message's context.
+template <MarkdownAdapter Adapter>
+class PlainTextNodeView : public UIKit::UITextView,
+                          public UIKit::UITextViewDelegate,
+                          public MarkupTextLoader {
+  public:
+    explicit PlainTextNodeView(std::shared_ptr<AgentMessageContext> context);
+    // Made with its tap recogniser and as its own delegate.
+    static std::shared_ptr<PlainTextNodeView> make(std::shared_ptr<AgentMessageContext> context);
+    std::string_view className() const override { return "PlainTextNodeView"; }
+
+    UIKit::UIView& loadText(const UIKit::NSAttributedString& text) override;
+    // Shows the node's children text.
+    UIKit::UIView& load(const Markup& markup, const DocumentContext& documentContext) override;
+    const std::shared_ptr<AgentMessageContext>& context() const override { return context_; }
+    void setContext(std::shared_ptr<AgentMessageContext> context) override { context_ = std::move(context); }
+
+    // The tap at a point of the view.
+    void onTap(UIKit::CGPoint location);
+
+    // Measured with this view's own layout manager, the height rounded up to a whole point.
+    UIKit::CGSize sizeThatFits(UIKit::CGSize size) const override;
+
+    // Links open through the tap only, never through the text view's own link handling.
+    bool textViewShouldInteractWithURL(UIKit::UITextView&, const std::string&, UIKit::NSRange) override {
+        return false;
+    }
+
+  private:
+    struct Stack {
+        std::shared_ptr<UIKit::NSTextStorage> storage;
+        std::shared_ptr<UIKit::NSTextContainer> container;
+    };
+    static Stack makeStack();
+    PlainTextNodeView(std::shared_ptr<AgentMessageContext> context, Stack stack);
+
+    std::shared_ptr<AgentMessageContext> context_;
+};
+
+extern template class PlainTextNodeView<ResponseMarkdownAdapter>;
+extern template class PlainTextNodeView<ThinkingMarkdownAdapter>;

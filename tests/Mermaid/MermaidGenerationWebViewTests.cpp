@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <boost/json/parse.hpp>
+#include <boost/json/value.hpp>
+
+#include "platform/concurrency/MainActor.hpp"
+#include "src/Mermaid/MermaidGenerationWebView.hpp"
+#include "src/Mermaid/MermaidRenderer.hpp"
+#include "src/VTMarkdownUtils/MermaidLabelQuoting.hpp"
+#include "tests/Mermaid/MermaidTestSupport.hpp"
+
+namespace MermaidGenerationWebViewTests {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Concurrency::MainActor;
+
+class MermaidGenerationWebViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        MermaidTest::resetScreenAndTheme();
+        auto making = Concurrency::spawnOnMainActor([] { return MermaidRenderer::makeWebView(0); });
+        ASSERT_TRUE(Concurrency::runUntilFinished(making, 90s)) << "the generator page never loaded";
+        webView_ = *making.result();
+    }
+    void TearDown() override {
+        webView_.reset();
+        MainActor::drain();
+    }
+
+    // A render in progress waiting for the reply to the call "r1".
+    void pretendRendering(bool canTryFix = false) {
+        webView_->isWorking = true;
+        webView_->wipParams =
+            MermaidGenerationParams{"s", 3, 1, "graph TD; A-->B", canTryFix, received_.completion()};
+        webView_->completion = received_.completion();
+        webView_->wipRequestId = "r1";
+    }
+
+    void reply(const std::string& json) {
+        WebKit::WKScriptMessage message{MermaidGenerationWebView::messageHandlerName,
+                                        Foundation::JSONValue(boost::json::parse(json))};
+        webView_->handleReply(message);
+    }
+
+    std::shared_ptr<MermaidGenerationWebView> webView_;
+    MermaidTest::Received received_;
+};
+
+TEST_F(MermaidGenerationWebViewTest, RepliesEndTheRenderWithTheResultTheyName) {
+    const auto png = UIKit::UIImage::filled({3, 2}, UIKit::UIColor(1, 0, 0, 1))->pngData();
+    const auto pngText = Foundation::Data(png).base64EncodedString();
+    const auto notImage = Foundation::Data("abc", 3).base64EncodedString();
+    struct Case {
+        std::string body;
+        std::optional<MermaidGenerationError> error;  // nullopt: a success
+        bool empty = false;
+    };
+    const std::vector<Case> cases{
+        {R"({"requestId":"r1","status":"success","reason":"EMPTY_SVG_RENDERED","message":"x"})", std::nullopt,
+         true},
+        {R"({"requestId":"r1","status":"success","message":")" + pngText + R"("})", std::nullopt, false},
+        {R"({"requestId":"r1","status":"success"})", MermaidGenerationError::base64ToImageError("")},
+        {R"({"requestId":"r1","status":"success","message":"not base64!"})",
+         MermaidGenerationError::base64ToImageError("not base64!")},
+        {R"({"requestId":"r1","status":"success","message":")" + notImage + R"("})",
+         MermaidGenerationError::base64ToImageError(notImage)},
+        {R"({"requestId":"r1","status":"failed","reason":"RENDER_FAILED","message":"Parse error"})",
+         MermaidGenerationError::renderFailed("Parse error")},
+        {R"({"requestId":"r1","status":"failed","reason":"WIP"})", MermaidGenerationError::wip()},
+        {R"({"requestId":"r1","status":"failed"})", MermaidGenerationError::unknownFailedReason("")},
+        {R"({"requestId":"r1","status":"failed","reason":"ODD"})",
+         MermaidGenerationError::unknownFailedReason("ODD")},
+        {R"({"requestId":"r1"})", MermaidGenerationError::unknownStatus("")},
+        {R"({"requestId":"r1","status":"ok"})", MermaidGenerationError::unknownStatus("ok")},
+        {R"({"requestId":"r1","status":1})", MermaidGenerationError::missingMessageBody()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        received_.generations.clear();
+        pretendRendering();
+        reply(c.body);
+        ASSERT_EQ(received_.generations.size(), 1u);
+        EXPECT_FALSE(webView_->isWorking);
+        EXPECT_FALSE(webView_->wipParams);
+        const auto& g = received_.generations.front();
+        EXPECT_EQ(g.params.content, "graph TD; A-->B");
+        EXPECT_EQ(g.params.mermaidId, 1);
+        if (c.error) {
+            ASSERT_FALSE(g.result);
+            EXPECT_EQ(g.result.error(), *c.error);
+        } else {
+            ASSERT_TRUE(g.result);
+            EXPECT_EQ(g.result->isEmpty(), c.empty);
+            if (!c.empty) {
+                EXPECT_EQ(g.result->diagram()->image->pixelWidth(), 3);
+                EXPECT_EQ(g.result->diagram()->data->vector(), png);
+                EXPECT_EQ(g.result->diagram()->content, "graph TD; A-->B");
+            }
+        }
+    }
+}
+
+TEST_F(MermaidGenerationWebViewTest, ALateOrForeignReplyNeverLandsUnderTheRenderInProgress) {
+    pretendRendering();
+    reply(R"({"requestId":"r0","status":"success","reason":"EMPTY_SVG_RENDERED"})");
+    reply(R"({"status":"success","reason":"EMPTY_SVG_RENDERED"})");
+    reply(R"("just text")");
+    EXPECT_TRUE(received_.generations.empty());
+    EXPECT_TRUE(webView_->isWorking);
+    reply(R"({"requestId":"r1","status":"failed","reason":"WIP"})");
+    ASSERT_EQ(received_.generations.size(), 1u);
+
+    // While idle a reply changes nothing, and reaches nobody.
+    reply(R"({"requestId":"r1","status":"success","reason":"EMPTY_SVG_RENDERED"})");
+    EXPECT_EQ(received_.generations.size(), 1u);
+    EXPECT_FALSE(webView_->isWorking);
+}
+
+TEST_F(MermaidGenerationWebViewTest, AGenerateWhileRenderingIsIgnoredAndItsCompletionNeverCalled) {
+    webView_->generate(MermaidGenerationParams{"s", 1, 0, "graph TD; A-->B", false, nullptr},
+                       received_.completion());
+    MermaidTest::Received ignored;
+    webView_->generate(MermaidGenerationParams{"s", 1, 1, "graph TD; C-->D", false, nullptr},
+                       ignored.completion());
+    ASSERT_TRUE(received_.waitFor(1));
+    MainActor::runFor(200ms);
+    EXPECT_TRUE(ignored.generations.empty());
+    ASSERT_TRUE(received_.generations[0].result) << received_.generations[0].result.error().description();
+    EXPECT_EQ(received_.generations[0].params.mermaidId, 0);
+}
+
+TEST_F(MermaidGenerationWebViewTest, AFailedRenderIsRetriedOnceWithQuotedLabels) {
+    // Parentheses inside a square label do not parse; quoted, they do.
+    const std::string fixable = "graph TD; A[call f(x)] --> B[done]";
+    webView_->generate(MermaidGenerationParams{"s", 1, 0, fixable, true, nullptr}, received_.completion());
+    ASSERT_TRUE(received_.waitFor(1));
+    const auto& fixed = received_.generations[0];
+    ASSERT_TRUE(fixed.result) << fixed.result.error().description();
+    EXPECT_FALSE(fixed.result->isEmpty());
+    EXPECT_EQ(fixed.params.content, VTMarkdownUtils::quoteMermaidLabels(fixable));
+    EXPECT_FALSE(fixed.params.canTryFix);
+
+    const std::string broken = "graph TD; A-->";
+    webView_->generate(MermaidGenerationParams{"s", 1, 1, broken, true, nullptr}, received_.completion());
+    ASSERT_TRUE(received_.waitFor(2));
+    const auto& failed = received_.generations[1];
+    ASSERT_FALSE(failed.result);
+    EXPECT_EQ(failed.result.error().kind(), MermaidGenerationError::Kind::renderFailed);
+    EXPECT_NE(failed.result.error().payload().find("Parse error"), std::string::npos);
+    EXPECT_EQ(failed.params.content, VTMarkdownUtils::quoteMermaidLabels(broken));
+    EXPECT_FALSE(failed.params.canTryFix);
+}
+
+TEST_F(MermaidGenerationWebViewTest, APageThatNeverRepliesEndsTheRenderAtTheLimitAndFreesTheWebView) {
+    auto silence = Concurrency::spawnOnMainActor([view = webView_->inner]() {
+        return view->evaluateJavaScript("window.generateMermaid = function() {}; 1");
+    });
+    ASSERT_TRUE(Concurrency::runUntilFinished(silence, 30s));
+    webView_->replyTimeout = 300ms;
+    webView_->generate(MermaidGenerationParams{"s", 1, 0, "graph TD; A-->B", false, nullptr},
+                       received_.completion());
+    ASSERT_TRUE(received_.waitFor(1, 30s));
+    ASSERT_FALSE(received_.generations[0].result);
+    EXPECT_EQ(received_.generations[0].result.error(),
+              MermaidGenerationError::invokeFailed("no reply in time"));
+    EXPECT_FALSE(webView_->isWorking);
+}
+
+}  // namespace
+
+}  // namespace MermaidGenerationWebViewTests

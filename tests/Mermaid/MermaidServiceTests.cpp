@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/webkit/detail/Browser.hpp"
+#include "src/Mermaid/MermaidService.hpp"
+#include "tests/Mermaid/MermaidTestSupport.hpp"
+
+namespace MermaidServiceTests {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Concurrency::MainActor;
+using MermaidTest::CapturedEvents;
+
+class MermaidServiceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        MermaidTest::resetScreenAndTheme();
+        events_ = std::make_shared<CapturedEvents>();
+        TelemetryClients::setProductAnalytics(events_);
+        service_ = MermaidService::make();
+    }
+    void TearDown() override {
+        TelemetryClients::setProductAnalytics(nullptr);
+        service_.reset();
+        MainActor::drain();
+    }
+
+    MermaidService::Request request(std::int64_t mermaidId, std::string source, bool fence = true,
+                                    bool streaming = false) {
+        return MermaidService::Request{
+            "session", 42, mermaidId, std::move(source), fence, streaming, received_.completion()};
+    }
+
+    MermaidGeneration generation(std::expected<MermaidGenerationOutput, MermaidGenerationError> result,
+                                 MermaidTheme theme = MermaidTheme::dark) {
+        return MermaidGeneration{MermaidGenerationParams{"session", 42, 3, "quoted source", false, nullptr},
+                                 theme, UIKit::CGSize{852, 393}, std::move(result)};
+    }
+
+    std::shared_ptr<CapturedEvents> events_;
+    std::shared_ptr<MermaidService> service_;
+    MermaidTest::Received received_;
+};
+
+TEST_F(MermaidServiceTest, ACompletedRenderIsReportedAndCachedUnderTheCallersSourceBeforeTheCallerHearsOfIt) {
+    const auto image = UIKit::UIImage::filled({4, 4}, UIKit::UIColor(0, 1, 0, 1));
+    const MermaidCacheKey key("caller source", MermaidTheme::dark, {852, 393});
+    bool cachedFirst = false;
+    auto wrapped = MermaidService::completeGeneration(
+        true, 42, 3, true, service_, "caller source",
+        [&](const MermaidGeneration&) { cachedFirst = service_->cache[key].has_value(); });
+    wrapped(generation(
+        MermaidGenerationOutput::nonempty(image, Foundation::Data(image->pngData()), "quoted source")));
+    EXPECT_TRUE(cachedFirst);
+    EXPECT_EQ(service_->cache.dataCache.count(), 1u);
+    const auto sent = events_->events("mermaid_preview_result");
+    ASSERT_EQ(sent.size(), 1u);
+    const auto& p = sent[0].properties;
+    EXPECT_EQ(std::get<std::int64_t>(p.at("is_success")), 1);
+    EXPECT_EQ(std::get<std::int64_t>(p.at("is_inline_mermaid")), 1);
+    EXPECT_EQ(std::get<std::int64_t>(p.at("chat_message_id")), 42);
+    EXPECT_EQ(std::get<std::int64_t>(p.at("mermaid_id")), 3);
+    EXPECT_EQ(p.count("error_reason"), 0u);
+    EXPECT_EQ(p.count("chat_session_id"), 1u);
+}
+
+TEST_F(MermaidServiceTest, OnlyFinalRenderFailuresAreRememberedAndEveryFailureIsReportedWithItsReason) {
+    struct Case {
+        MermaidGenerationError error;
+        std::string reason;
+        bool cached;
+    };
+    const std::vector<Case> cases{
+        {MermaidGenerationError::renderFailed("Parse error"), "renderFail", true},
+        {MermaidGenerationError::invokeFailed("abc"), R"(invokeFailed(message: "abc"))", false},
+        {MermaidGenerationError::wip(), "wip", false},
+        {MermaidGenerationError::base64ToImageError(""), R"(base64ToImageError(message: ""))", false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto source = "source " + std::to_string(i);
+        const MermaidCacheKey key(source, MermaidTheme::dark, {852, 393});
+        MermaidService::completeGeneration(true, 42, 3, true, service_, source,
+                                           nullptr)(generation(std::unexpected(cases[i].error)));
+        const auto sent = events_->events("mermaid_preview_result");
+        ASSERT_EQ(sent.size(), i + 1);
+        EXPECT_EQ(std::get<std::int64_t>(sent.back().properties.at("is_success")), 0);
+        EXPECT_EQ(std::get<std::string>(sent.back().properties.at("error_reason")), cases[i].reason);
+        EXPECT_EQ(service_->cache[key].has_value(), cases[i].cached) << cases[i].reason;
+    }
+}
+
+TEST_F(MermaidServiceTest, TheReportAndTheCacheFlagsActAlone) {
+    const MermaidCacheKey key("empty one", MermaidTheme::dark, {852, 393});
+    MermaidService::completeGeneration(false, 42, 3, true, service_, "empty one",
+                                       nullptr)(generation(MermaidGenerationOutput::empty()));
+    EXPECT_TRUE(events_->events("mermaid_preview_result").empty());
+    ASSERT_TRUE(service_->cache[key]);
+
+    const MermaidCacheKey other("not cached", MermaidTheme::dark, {852, 393});
+    MermaidService::completeGeneration(true, 42, 3, false, service_, "not cached",
+                                       nullptr)(generation(MermaidGenerationOutput::empty()));
+    EXPECT_EQ(events_->events("mermaid_preview_result").size(), 1u);
+    EXPECT_EQ(
+        std::get<std::int64_t>(events_->events("mermaid_preview_result")[0].properties.at("is_success")), 1);
+    EXPECT_FALSE(service_->cache[other]);
+}
+
+TEST_F(MermaidServiceTest, AKnownDiagramIsAnsweredFromTheCacheWithoutARender) {
+    const auto theme = currentMermaidTheme();
+    const MermaidCacheKey key("graph TD; cached", theme, containerSize(currentMermaidOrientation()));
+    service_->cache.storeError(MermaidGenerationError::renderFailed("no"), key);
+    const auto known = service_->render(request(0, "graph TD; cached"));
+    ASSERT_TRUE(known);
+    ASSERT_FALSE(*known);
+    EXPECT_TRUE(service_->taskPool->tasks().empty());
+}
+
+TEST_F(MermaidServiceTest, AStreamingDiagramIsRenderedWithoutRepairCacheOrReport) {
+    ASSERT_FALSE(service_->render(request(0, "graph TD; A-->B", false, true)));
+    ASSERT_FALSE(service_->render(request(1, "graph TD; C-->D", false, false)));
+    const auto& tasks = *service_->taskPool->tasks().find("session");
+    EXPECT_FALSE((*tasks.begin()->second.find(MermaidTaskPool::DiagramId{0, 0}))->canTryFix);
+    ASSERT_TRUE(received_.waitFor(2));
+    EXPECT_TRUE(events_->events("mermaid_preview_result").empty()) << "no closing fence, no report";
+    const auto orientation = containerSize(currentMermaidOrientation());
+    EXPECT_FALSE(service_->cache[MermaidCacheKey("graph TD; A-->B", currentMermaidTheme(), orientation)]);
+    EXPECT_TRUE(service_->cache[MermaidCacheKey("graph TD; C-->D", currentMermaidTheme(), orientation)])
+        << "a diagram cut off by the end of its message is cached";
+}
+
+// The fixtures render to images (written as snapshots); the broken one fails after its repair try.
+TEST_F(MermaidServiceTest, FixtureDiagramsRenderToImages) {
+    const std::vector<std::pair<std::string, std::string>> fixtures{
+        {"flowchart",
+         "flowchart TD\n  A[Question] --> B{Known?}\n  B -->|yes| C[Answer]\n  B -->|no| D[Search the web]\n "
+         " D --> C"},
+        {"sequence",
+         "sequenceDiagram\n  participant U as User\n  participant A as Assistant\n  U->>A: Question\n  "
+         "A-->>U: Streamed answer\n  U->>A: Follow-up"},
+        {"class",
+         "classDiagram\n  class Session {\n    +String id\n    +send(text)\n  }\n  class Message {\n    +Int "
+         "id\n    +String role\n  }\n  Session \"1\" --> \"*\" Message"},
+        {"state",
+         "stateDiagram-v2\n  [*] --> Idle\n  Idle --> Streaming: send\n  Streaming --> Idle: finished\n  "
+         "Streaming --> Failed: error\n  Failed --> [*]"},
+        {"gantt",
+         "gantt\n  title Release\n  dateFormat YYYY-MM-DD\n  section Build\n  Parser :a1, 2024-01-01, 10d\n  "
+         "Views  :after a1, 8d\n  section Ship\n  Review :2024-01-20, 5d"},
+        {"pie", "pie title Answers by kind\n  \"Text\" : 62\n  \"Code\" : 23\n  \"Diagrams\" : 15"},
+        {"broken", "flowchart TD\n  A --> \n  --> B ]]"},
+    };
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+        ASSERT_FALSE(service_->render(request(static_cast<std::int64_t>(i), fixtures[i].second)));
+    }
+    ASSERT_TRUE(received_.waitFor(fixtures.size(), 180s)) << "renders never came back";
+    const auto limit = maxGenerationSize(currentMermaidOrientation());
+    const auto scale = UIKit::UIScreen::main().scale();
+    for (const auto& g : received_.generations) {
+        const auto& name = fixtures.at(static_cast<std::size_t>(g.params.mermaidId)).first;
+        SCOPED_TRACE(name);
+        if (name == "broken") {
+            ASSERT_FALSE(g.result);
+            EXPECT_EQ(g.result.error().kind(), MermaidGenerationError::Kind::renderFailed);
+            continue;
+        }
+        ASSERT_TRUE(g.result) << g.result.error().description();
+        const auto* diagram = g.result->diagram();
+        ASSERT_TRUE(diagram);
+        EXPECT_GT(diagram->image->pixelWidth(), 50);
+        EXPECT_GT(diagram->image->pixelHeight(), 30);
+        EXPECT_LE(diagram->image->pixelWidth(), limit.width * scale + 1);
+        EXPECT_LE(diagram->image->pixelHeight(), limit.height * scale + 1);
+        MermaidTest::writeSnapshot("mermaid-" + name, *diagram->image);
+    }
+    // The newest request was served first.
+    EXPECT_EQ(received_.generations.front().params.mermaidId, static_cast<std::int64_t>(fixtures.size() - 1));
+    const auto reports = events_->events("mermaid_preview_result");
+    EXPECT_EQ(reports.size(), fixtures.size());
+    // Everything is known now: a second request renders nothing.
+    const auto again = service_->render(request(0, fixtures[0].second));
+    ASSERT_TRUE(again && *again && again->value());
+    const auto broken = service_->render(request(6, fixtures[6].second));
+    ASSERT_TRUE(broken && !*broken);
+}
+
+TEST_F(MermaidServiceTest, AKilledBrowserIsStartedAgainAndTheNextDiagramRenders) {
+    ASSERT_FALSE(service_->render(request(0, "graph LR; before --> kill")));
+    ASSERT_TRUE(received_.waitFor(1));
+    ASSERT_TRUE(received_.generations[0].result) << received_.generations[0].result.error().description();
+
+    auto& browser = WebKit::detail::Browser::shared();
+    const auto pid = browser.pid();
+    ASSERT_TRUE(pid);
+    ::kill(*pid, SIGKILL);
+    ASSERT_TRUE(MainActor::runUntil([&] { return !browser.isRunning(); }, 30s));
+
+    ASSERT_FALSE(service_->render(request(1, "graph LR; after --> restart")));
+    ASSERT_TRUE(received_.waitFor(2));
+    const auto& next = received_.generations[1];
+    ASSERT_TRUE(next.result) << next.result.error().description();
+    EXPECT_FALSE(next.result->isEmpty());
+    EXPECT_TRUE(browser.isRunning());
+    EXPECT_NE(browser.pid(), pid);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MermaidServiceTest, TheDarkThemeRendersInItsOwnColoursUnderItsOwnKey) {
+    VTColorThemeStore::current().setAppColorScheme(VTColorTheme::dark);
+    const std::string source = "flowchart LR\n  A[Dark] --> B[Theme]";
+    ASSERT_FALSE(service_->render(request(0, source)));
+    ASSERT_TRUE(received_.waitFor(1));
+    const auto& g = received_.generations[0];
+    ASSERT_TRUE(g.result) << g.result.error().description();
+    EXPECT_EQ(g.theme, MermaidTheme::dark);
+    MermaidTest::writeSnapshot("mermaid-flowchart-dark", *g.result->diagram()->image);
+    const auto size = containerSize(currentMermaidOrientation());
+    EXPECT_TRUE(service_->cache[MermaidCacheKey(source, MermaidTheme::dark, size)]);
+    EXPECT_FALSE(service_->cache[MermaidCacheKey(source, MermaidTheme::light, size)]);
+    VTColorThemeStore::current().setAppColorScheme(VTColorTheme::light);
+}
+
+}  // namespace
+
+}  // namespace MermaidServiceTests

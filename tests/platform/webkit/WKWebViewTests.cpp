@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <boost/json/value.hpp>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/concurrency/Task.hpp"
+#include "platform/foundation/Settings.hpp"
+#include "platform/uikit/UIScreen.hpp"
+#include "platform/webkit/WKWebView.hpp"
+#include "platform/webkit/detail/Browser.hpp"
+#include "tests/support/TestPaths.hpp"
+
+namespace WKWebViewTests {
+
+namespace {
+
+using namespace std::chrono_literals;
+using Concurrency::MainActor;
+using WebKit::WKError;
+using WebKit::WKWebView;
+
+// Records what a web view reports, in order.
+struct RecordingDelegate : WebKit::WKNavigationDelegate, WebKit::WKScriptMessageHandler {
+    std::vector<std::string> events;
+    std::vector<std::shared_ptr<WebKit::WKNavigation>> finished;
+    std::vector<WKError> failures;
+    std::vector<WebKit::WKScriptMessage> messages;
+
+    void webViewDidFinish(WKWebView&, const std::shared_ptr<WebKit::WKNavigation>& n) override {
+        events.push_back("finish");
+        finished.push_back(n);
+    }
+    void webViewDidFail(WKWebView&, const std::shared_ptr<WebKit::WKNavigation>&, const WKError& e) override {
+        events.push_back("fail");
+        failures.push_back(e);
+    }
+    void webViewWebContentProcessDidTerminate(WKWebView&) override { events.push_back("terminate"); }
+    void userContentControllerDidReceive(WebKit::WKUserContentController&,
+                                         const WebKit::WKScriptMessage& m) override {
+        messages.push_back(m);
+    }
+};
+
+class WKWebViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = VtTest::binaryDir() / "webkit-tests" /
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "page");
+        std::filesystem::create_directories(folder_ / "outside");
+        UIKit::UIScreen::main().reset();
+        delegate_ = std::make_shared<RecordingDelegate>();
+    }
+    void TearDown() override {
+        webView_.reset();
+        MainActor::drain();
+    }
+
+    void write(const std::filesystem::path& relative, const std::string& text) {
+        std::ofstream(folder_ / relative) << text;
+    }
+
+    std::shared_ptr<WKWebView> makeWebView(std::chrono::milliseconds timeout = 20s) {
+        WebKit::WKWebViewConfiguration configuration;
+        configuration.timeout = timeout;
+        configuration.userContentController->add(delegate_, "probe");
+        auto view = std::make_shared<WKWebView>(UIKit::CGRect{{0, 0}, {200, 100}}, configuration);
+        view->setNavigationDelegate(delegate_);
+        return view;
+    }
+
+    // Loads page/index.html, allowed to read page/, and waits for the outcome.
+    void load(WKWebView& view) {
+        const auto before = delegate_->events.size();
+        view.loadFileURL(Foundation::URL::fileURLWithPath(folder_ / "page" / "index.html"),
+                         Foundation::URL::fileURLWithPath(folder_ / "page"));
+        ASSERT_TRUE(MainActor::runUntil([&] { return delegate_->events.size() > before; }, 60s))
+            << "the page load never ended";
+        ASSERT_EQ(delegate_->events.back(), "finish")
+            << (delegate_->failures.empty() ? "" : delegate_->failures.back().description());
+    }
+
+    template <class T>
+    T run(Concurrency::Task<T> task) {
+        auto handle = Concurrency::spawnOnMainActor([t = std::make_shared<Concurrency::Task<T>>(std::move(
+                                                         task))]() mutable { return std::move(*t); });
+        EXPECT_TRUE(Concurrency::runUntilFinished(handle, 60s)) << "the call never ended";
+        return *handle.result();
+    }
+
+    std::filesystem::path folder_;
+    std::shared_ptr<RecordingDelegate> delegate_;
+    std::shared_ptr<WKWebView> webView_;
+};
+
+TEST_F(WKWebViewTest, ScriptCallsTakeTheirArgumentsAndGiveTheirValuesOrTheirErrors) {
+    write("page/index.html", "<!doctype html><body><script>var ready = 'yes';</script></body>");
+    webView_ = makeWebView();
+    load(*webView_);
+
+    const std::string tricky =
+        "quote \" backslash \\ newline \n line separator \u2028 emoji \U0001F600 </script>";
+    std::map<std::string, Foundation::JSONValue> arguments{
+        {"text", Foundation::JSONValue(boost::json::value(tricky))},
+        {"n", Foundation::JSONValue(boost::json::value(2.5))},
+    };
+    auto echoed = run(webView_->callAsyncJavaScript("return [ready, text, n * 2];", arguments));
+    ASSERT_TRUE(echoed) << echoed.error().description();
+    ASSERT_TRUE(echoed->has_value());
+    const auto& array = (*echoed)->value().as_array();
+    EXPECT_EQ(array.at(0).as_string(), "yes");
+    EXPECT_EQ(array.at(1).as_string(), tricky);
+    EXPECT_EQ(array.at(2).to_number<double>(), 5.0);
+
+    auto awaited =
+        run(webView_->callAsyncJavaScript("return await new Promise(r => setTimeout(() => r('late'), 10));"));
+    ASSERT_TRUE(awaited && awaited->has_value());
+    EXPECT_EQ((*awaited)->value().as_string(), "late");
+
+    auto nothing = run(webView_->callAsyncJavaScript("let x = 1;"));
+    ASSERT_TRUE(nothing);
+    EXPECT_FALSE(nothing->has_value());
+
+    auto thrown = run(webView_->callAsyncJavaScript("throw 'ABORTED';"));
+    ASSERT_FALSE(thrown);
+    EXPECT_EQ(thrown.error().code, WKError::Code::javaScriptException);
+    EXPECT_EQ(thrown.error().message, "ABORTED");
+
+    auto missing = run(webView_->callAsyncJavaScript("return noSuchFunction();"));
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().message.find("noSuchFunction"), std::string::npos);
+}
+
+TEST_F(WKWebViewTest, PagesPostMessagesToTheirHandlersAndReachOnlyTheirOwnFolder) {
+    write("page/index.html", R"(<!doctype html><body><script>
+      function probe(src) {
+        return new Promise(resolve => {
+          const img = new Image();
+          img.onload = () => resolve('loaded');
+          img.onerror = () => resolve('refused');
+          img.src = src;
+        });
+      }
+      async function report() {
+        const inside = await probe('dot.svg');
+        const outside = await probe('../outside/dot.svg');
+        let network = 'loaded';
+        try { await fetch('http://127.0.0.1:9/x'); } catch (e) { network = 'refused'; }
+        window.webkit.messageHandlers.probe.postMessage({ inside, outside, network, n: 1 });
+      }
+      report();
+    </script></body>)");
+    const std::string dot = "<svg xmlns='http://www.w3.org/2000/svg' width='2' height='2'/>";
+    write("page/dot.svg", dot);
+    write("outside/dot.svg", dot);
+    webView_ = makeWebView();
+    load(*webView_);
+    ASSERT_TRUE(MainActor::runUntil([&] { return !delegate_->messages.empty(); }, 30s));
+    const auto& message = delegate_->messages.front();
+    EXPECT_EQ(message.name, "probe");
+    const auto& body = message.body.value().as_object();
+    EXPECT_EQ(body.at("inside").as_string(), "loaded");
+    EXPECT_EQ(body.at("outside").as_string(), "refused");
+    EXPECT_EQ(body.at("network").as_string(), "refused");
+    EXPECT_EQ(body.at("n").to_number<double>(), 1.0);
+}
+
+TEST_F(WKWebViewTest, SnapshotsShowThePageAtTheScreensScale) {
+    write("page/index.html",
+          "<!doctype html><html><body style='margin:0'>"
+          "<div style='width:100px;height:100px;background:#ff0000'></div></body></html>");
+    UIKit::UIScreen::main().setScale(2);
+    webView_ = makeWebView();
+    load(*webView_);
+    auto image = run(webView_->takeSnapshot());
+    ASSERT_TRUE(image) << image.error().description();
+    EXPECT_EQ((*image)->pixelWidth(), 400);
+    EXPECT_EQ((*image)->pixelHeight(), 200);
+    const auto red = (*image)->pixelColor(20, 20);
+    EXPECT_GT(red.red, 0.9);
+    EXPECT_LT(red.green, 0.1);
+    const auto white = (*image)->pixelColor(300, 20);
+    EXPECT_GT(white.green, 0.9);
+    const auto folder = VtTest::binaryDir() / "snapshots";
+    std::filesystem::create_directories(folder);
+    const auto png = (*image)->pngData();
+    std::ofstream(folder / "webkit-snapshot.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+TEST_F(WKWebViewTest, ACallWhosePageNeverAnswersEndsAtTheTimeLimitAndTheNextCallWorks) {
+    write("page/index.html", "<!doctype html><body></body>");
+    webView_ = makeWebView();
+    load(*webView_);
+    webView_->setTimeout(1500ms);
+    auto hung = run(webView_->callAsyncJavaScript("return await new Promise(() => {});"));
+    ASSERT_FALSE(hung);
+    EXPECT_EQ(hung.error().code, WKError::Code::timedOut);
+    auto next = run(webView_->callAsyncJavaScript("return 'fine';"));
+    ASSERT_TRUE(next && next->has_value()) << (next ? "" : next.error().description());
+    EXPECT_EQ((*next)->value().as_string(), "fine");
+}
+
+TEST_F(WKWebViewTest, AKilledBrowserEndsTheWaitsAtOnceAndTheReloadRunsInANewOne) {
+    write("page/index.html", "<!doctype html><body><script>var generation = 'page';</script></body>");
+    webView_ = makeWebView();
+    load(*webView_);
+    auto& browser = WebKit::detail::Browser::shared();
+    const auto pid = browser.pid();
+    ASSERT_TRUE(pid);
+
+    auto pending = Concurrency::spawnOnMainActor(
+        [view = webView_]() { return view->callAsyncJavaScript("return await new Promise(() => {});"); });
+    MainActor::runFor(200ms);
+    ::kill(*pid, SIGKILL);
+    ASSERT_TRUE(Concurrency::runUntilFinished(pending, 30s)) << "the wait did not end with the browser";
+    ASSERT_FALSE(*pending.result());
+    EXPECT_EQ(pending.result()->error().code, WKError::Code::browserExited);
+    ASSERT_TRUE(MainActor::runUntil(
+        [&] { return !delegate_->events.empty() && delegate_->events.back() == "terminate"; }, 30s));
+
+    const auto before = delegate_->events.size();
+    webView_->reload();
+    ASSERT_TRUE(MainActor::runUntil([&] { return delegate_->events.size() > before; }, 60s));
+    ASSERT_EQ(delegate_->events.back(), "finish");
+    EXPECT_NE(browser.pid(), pid);
+    auto value = run(webView_->callAsyncJavaScript("return generation;"));
+    ASSERT_TRUE(value && value->has_value());
+    EXPECT_EQ((*value)->value().as_string(), "page");
+}
+
+TEST_F(WKWebViewTest, AMissingBrowserFailsTheLoadClearly) {
+    auto& browser = WebKit::detail::Browser::shared();
+    browser.shutdown();
+    Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey,
+                                       "/nonexistent/chromium");
+    write("page/index.html", "<!doctype html><body></body>");
+    webView_ = makeWebView();
+    webView_->loadFileURL(Foundation::URL::fileURLWithPath(folder_ / "page" / "index.html"),
+                          Foundation::URL::fileURLWithPath(folder_ / "page"));
+    const bool ended = MainActor::runUntil([&] { return !delegate_->events.empty(); }, 10s);
+    Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey, std::nullopt);
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(delegate_->events.back(), "fail");
+    EXPECT_EQ(delegate_->failures.back().code, WKError::Code::browserUnavailable);
+    EXPECT_NE(delegate_->failures.back().message.find("/nonexistent/chromium"), std::string::npos);
+}
+
+}  // namespace
+
+}  // namespace WKWebViewTests
