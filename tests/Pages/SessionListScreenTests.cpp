@@ -5,6 +5,7 @@
 #include "tests/Pages/SessionListScreenFixture.hpp"
 
 #include "platform/foundation/Bundle.hpp"
+#include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIAlertController.hpp"
 #include "platform/uikit/UIButton.hpp"
 #include "platform/uikit/UIContextMenuInteraction.hpp"
@@ -163,6 +164,31 @@ TEST_F(SessionListScreen, RenameThroughTheAlert) {
     EXPECT_TRUE(std::any_of(sessions.begin(), sessions.end(), [](const auto& s) {
         return s.title == std::optional<std::string>("Trip plans");
     }));
+}
+
+// A conversation renamed far down the list moves to the top of today's group, and the list follows
+// it there.
+TEST_F(SessionListScreen, ARenamedConversationIsFollowedToTheTop) {
+    for (int i = 0; i < 40; ++i) service->addSession("Old " + std::to_string(i), false, today - 3 * day - i * 3600);
+    signIn();
+    show();
+    auto& view = *list();
+    view.setContentOffset(
+        {0, view.contentSize().height + view.adjustedContentInset().bottom - view.bounds().size.height});
+    window.layoutIfNeeded();
+    ASSERT_TRUE(row("Old 39"));
+    ASSERT_FALSE(row("Old 0"));
+    choose("Old 39", Foundation::localizedString("renameSessionAction"));
+    const auto shownAlert = alert();
+    ASSERT_TRUE(shownAlert);
+    shownAlert->textFields()[0]->setText("Fresh");
+    shownAlert->buttonFor(*shownAlert->actions()[1])->sendActions(UIKit::UIControlEvents::touchUpInside);
+    ASSERT_TRUE(waitFor([&] { return view.numberOfSections() == 2; })) << "today's group appeared";
+    UIKit::CADisplayLink::step(2);
+    window.layoutIfNeeded();
+    EXPECT_TRUE(row("Fresh")) << "scrolled to it";
+    EXPECT_EQ(shown().front(), "# " + Foundation::localizedString("sessionHistoryTimelineLabelToday"));
+    EXPECT_LT(view.contentOffset().y, 100);
 }
 
 // "Delete" asks first; confirmed, the row leaves the list, the service and the database.
