@@ -141,6 +141,14 @@ TEST_P(SessionListSnapshot, ContextMenu) {
         red += c.red > 0.8 && c.green < 0.4 ? 1 : 0;
     }
     EXPECT_GT(red, 3) << "the destructive entry is red";
+    // The icons take the ink of the style: near white on the dark panel, near black on the light.
+    const auto rename = entries[0]->convertRectTo(entries[0]->bounds(), nullptr);
+    const auto ink = resolved(UIKit::UIColor::label());
+    int inked = 0;
+    for (UIKit::CGFloat y = rename.minY(); y < rename.maxY(); y += 0.5)
+        for (UIKit::CGFloat x = rename.maxX() - rename.size.width / 4; x < rename.maxX(); x += 0.5)
+            inked += near(at(*image, {x, y}), ink, 0.15) ? 1 : 0;
+    EXPECT_GT(inked, 10) << "the rename icon is drawn in the label's colour";
     tap({350, 100});
     EXPECT_FALSE(menu->isMenuPresented());
 }

@@ -293,6 +293,40 @@ TEST_F(SessionManagerTest, LoadingMorePagesKeepsTheCursorAfterAFailure) {
     EXPECT_EQ(stored().size(), 230u) << "later pages are added to the stored first page";
 }
 
+// Equal update times keep one order: the local list's, then the fetched newcomers' in the order
+// received, the same on every merge and on every page, so rows never swap places between publishes.
+TEST_F(SessionManagerTest, EqualTimesKeepAStableOrderAcrossMerges) {
+    const auto a = listed("a", 500);
+    const auto b = listed("b", 500);
+    const auto c = listed("c", 300);
+    const Manager::SessionList fetched{listed("d", 500), listed("b", 400), listed("e", 300), listed("f", 500)};
+    const auto merged = Manager::mergeSessions({a, b, c}, fetched);
+    EXPECT_EQ(ids(merged), (std::vector<std::string>{"a", "b", "d", "f", "c", "e"}));
+    EXPECT_EQ(merged[1], b) << "the local object stays, its later time too";
+    EXPECT_EQ(b->updatedAt.timeIntervalSince1970(), 500);
+    for (int round = 0; round < 3; ++round)
+        EXPECT_EQ(ids(Manager::mergeSessions(merged, fetched)), ids(merged)) << "round " << round;
+
+    // Over the service: a first page and a later page of sessions all updated at one moment.
+    for (int i = 0; i < 150; ++i) service->addSession("same " + std::to_string(i), false, 1740000000);
+    started();
+    ASSERT_EQ(list().size(), 100u);
+    const auto firstPage = ids(list());
+    run([m = manager]() -> Concurrency::Task<bool> {
+        co_await m->loadMoreSessions();
+        co_return true;
+    });
+    const auto all = ids(list());
+    ASSERT_GE(all.size(), 100u);
+    EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + 100), firstPage)
+        << "the rows already shown keep their places";
+    manager->setSourcedSessionList({list(), Manager::SessionListSource::newList()});
+    std::vector<std::string> grouped;
+    for (const auto& group : manager->sourcedSessionGroupList().wrappedValue().data)
+        for (const auto& session : group.sessions) grouped.push_back(session->id);
+    EXPECT_EQ(grouped, all) << "the grouping keeps the list's order";
+}
+
 // A refresh keeps sessions made here that the service does not list yet and drops the ones it no
 // longer has; a failed retry from the empty view shows its failure only after 0.8 s.
 TEST_F(SessionManagerTest, RefreshDropsVanishedSessionsAndDelaysAFailureOfTheRetry) {

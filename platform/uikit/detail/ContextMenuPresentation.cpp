@@ -85,7 +85,9 @@ void ContextMenuPresentation::build() {
         label->setFrame({kMargin, 0, panelWidth - 3 * kMargin - 20, rowHeight});
         row->addSubview(label);
         if (action->image) {
-            auto icon = UIImageView::make(action->image->withTintColor(ink));
+            // Tinted as it is drawn, so that the ink follows the window's light or dark style.
+            auto icon = UIImageView::make(action->image->withRenderingMode(UIImageRenderingMode::alwaysTemplate));
+            icon->setTintColor(ink);
             icon->setContentMode(UIViewContentMode::scaleAspectFit);
             icon->setFrame({panelWidth - kMargin - 20, (rowHeight - 20) / 2, 20, 20});
             row->addSubview(icon);
