@@ -169,7 +169,8 @@ TEST_F(SessionListScreen, RenameThroughTheAlert) {
 // A conversation renamed far down the list moves to the top of today's group, and the list follows
 // it there.
 TEST_F(SessionListScreen, ARenamedConversationIsFollowedToTheTop) {
-    for (int i = 0; i < 40; ++i) service->addSession("Old " + std::to_string(i), false, today - 3 * day - i * 3600);
+    for (int i = 0; i < 40; ++i)
+        service->addSession("Old " + std::to_string(i), false, today - 3 * day - i * 3600);
     signIn();
     show();
     auto& view = *list();

@@ -299,7 +299,8 @@ TEST_F(SessionManagerTest, EqualTimesKeepAStableOrderAcrossMerges) {
     const auto a = listed("a", 500);
     const auto b = listed("b", 500);
     const auto c = listed("c", 300);
-    const Manager::SessionList fetched{listed("d", 500), listed("b", 400), listed("e", 300), listed("f", 500)};
+    const Manager::SessionList fetched{listed("d", 500), listed("b", 400), listed("e", 300),
+                                       listed("f", 500)};
     const auto merged = Manager::mergeSessions({a, b, c}, fetched);
     EXPECT_EQ(ids(merged), (std::vector<std::string>{"a", "b", "d", "f", "c", "e"}));
     EXPECT_EQ(merged[1], b) << "the local object stays, its later time too";

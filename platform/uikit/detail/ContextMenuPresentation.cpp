@@ -86,7 +86,8 @@ void ContextMenuPresentation::build() {
         row->addSubview(label);
         if (action->image) {
             // Tinted as it is drawn, so that the ink follows the window's light or dark style.
-            auto icon = UIImageView::make(action->image->withRenderingMode(UIImageRenderingMode::alwaysTemplate));
+            auto icon =
+                UIImageView::make(action->image->withRenderingMode(UIImageRenderingMode::alwaysTemplate));
             icon->setTintColor(ink);
             icon->setContentMode(UIViewContentMode::scaleAspectFit);
             icon->setFrame({panelWidth - kMargin - 20, (rowHeight - 20) / 2, 20, 20});

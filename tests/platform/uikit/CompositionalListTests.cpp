@@ -34,8 +34,9 @@ struct Row : UICollectionViewCell {
         contentView().addSubview(label);
         top = label->topAnchor().constraintEqualTo(contentView().topAnchor(), padding);
         bottom = label->bottomAnchor().constraintEqualTo(contentView().bottomAnchor(), -padding);
-        NSLayoutConstraint::activate({top, bottom, label->leadingAnchor().constraintEqualTo(contentView().leadingAnchor()),
-                                      label->trailingAnchor().constraintEqualTo(contentView().trailingAnchor())});
+        NSLayoutConstraint::activate(
+            {top, bottom, label->leadingAnchor().constraintEqualTo(contentView().leadingAnchor()),
+             label->trailingAnchor().constraintEqualTo(contentView().trailingAnchor())});
     }
 };
 
@@ -49,9 +50,9 @@ struct Footer : UICollectionReusableView {
 
 using Source = UICollectionViewDiffableDataSource<int, std::string>;
 
-std::shared_ptr<NSCollectionLayoutSection> listSection(const NSCollectionLayoutEnvironment& env, bool pinHeaders,
-                                                       UICollectionLayoutListConfiguration config =
-                                                           UICollectionLayoutListConfiguration()) {
+std::shared_ptr<NSCollectionLayoutSection> listSection(
+    const NSCollectionLayoutEnvironment& env, bool pinHeaders,
+    UICollectionLayoutListConfiguration config = UICollectionLayoutListConfiguration()) {
     config.showsSeparators = false;
     config.backgroundColor = UIColor::clear();
     auto section = NSCollectionLayoutSection::list(config, env);
@@ -68,16 +69,19 @@ std::shared_ptr<NSCollectionLayoutSection> listSection(const NSCollectionLayoutE
 }
 
 class CompositionalList : public ::testing::Test {
-protected:
+  protected:
     CompositionalList() : window({0, 0, 320, 480}) { window.setHidden(false); }
     ~CompositionalList() override {
         UIAnimationClock::finishAll();
         UIAnimationClock::setMode(UIAnimationClock::Mode::immediate);
     }
 
-    void build(bool pinHeaders = true, UICollectionLayoutListConfiguration config = UICollectionLayoutListConfiguration()) {
+    void build(bool pinHeaders = true,
+               UICollectionLayoutListConfiguration config = UICollectionLayoutListConfiguration()) {
         auto layout = UICollectionViewCompositionalLayout::make(
-            [pinHeaders, config](int, const NSCollectionLayoutEnvironment& env) { return listSection(env, pinHeaders, config); });
+            [pinHeaders, config](int, const NSCollectionLayoutEnvironment& env) {
+                return listSection(env, pinHeaders, config);
+            });
         list = UICollectionView::make({0, 0, 320, 440}, layout);
         list->registerClass<Row>("Row");
         list->registerSupplementaryClass<Header>(UICollectionElementKindSectionHeader, "Header");
@@ -138,7 +142,8 @@ TEST(SectionSnapshot, TreeExpansionAndDeletion) {
     s.append({"a1"}, std::string("a"));
     s.append({"x"}, std::string("missing"));
     EXPECT_EQ(s.items(), (std::vector<std::string>{"root", "a", "a1", "b"}));
-    EXPECT_EQ(s.visibleItems(), (std::vector<std::string>{"root"})) << "children show only under expanded parents";
+    EXPECT_EQ(s.visibleItems(), (std::vector<std::string>{"root"}))
+        << "children show only under expanded parents";
     s.expand({"root"});
     EXPECT_EQ(s.visibleItems(), (std::vector<std::string>{"root", "a", "b"}));
     EXPECT_EQ(s.level("a1"), 2);
@@ -192,7 +197,8 @@ TEST_F(CompositionalList, ListSectionsMeasureRowsHeadersAndFooters) {
     EXPECT_GT(rowHeight, 20);
     EXPECT_NE(rowHeight, 44) << "the estimate gave way to the measured height";
     EXPECT_EQ(first->frame.origin.y, 30);
-    EXPECT_EQ(list->supplementaryView(UICollectionElementKindSectionFooter, {0, 0})->frame().origin.y, 30 + 3 * rowHeight);
+    EXPECT_EQ(list->supplementaryView(UICollectionElementKindSectionFooter, {0, 0})->frame().origin.y,
+              30 + 3 * rowHeight);
     EXPECT_EQ(list->supplementaryView(UICollectionElementKindSectionHeader, {1, 0})->frame().origin.y,
               30 + 3 * rowHeight + 16);
     EXPECT_EQ(list->contentSize().height, 2 * (30 + 3 * rowHeight + 16));
@@ -214,8 +220,9 @@ TEST_F(CompositionalList, PinnedHeadersStayAtTheTopUntilTheirSectionEnds) {
         list->layoutIfNeeded();
     }
     // Where the first section ends: below its footer (footers are never pinned).
-    const CGFloat sectionHeight = list->layoutAttributesForSupplementaryElement(UICollectionElementKindSectionFooter,
-                                                                                 {0, 0})->frame.maxY();
+    const CGFloat sectionHeight =
+        list->layoutAttributesForSupplementaryElement(UICollectionElementKindSectionFooter, {0, 0})
+            ->frame.maxY();
     list->setContentOffset({0, 200});
     list->layoutIfNeeded();
     auto header = list->supplementaryView(UICollectionElementKindSectionHeader, {0, 0});
@@ -257,7 +264,8 @@ TEST_F(CompositionalList, ApplyingKeepsViewsAndConfiguresOnlyWhatIsNew) {
     source->apply(snap, true);
     EXPECT_EQ(provided, first + 1);
     EXPECT_EQ(row({0, 1}), kept);
-    EXPECT_EQ(list->supplementaryView(UICollectionElementKindSectionHeader, {0, 0}), header) << "sections move with their headers";
+    EXPECT_EQ(list->supplementaryView(UICollectionElementKindSectionHeader, {0, 0}), header)
+        << "sections move with their headers";
 
     // Reconfigure keeps the cell, reload makes a new one.
     snap.reconfigureItems({"1.0"});
@@ -344,19 +352,22 @@ TEST_F(CompositionalList, InTheWindowChangedRowsSlideAndFade) {
 TEST_F(CompositionalList, SwipeActionsOpenRunAndClose) {
     std::vector<std::string> ran;
     UICollectionLayoutListConfiguration config;
-    config.trailingSwipeActionsConfigurationProvider = [&](IndexPath p) -> std::optional<UISwipeActionsConfiguration> {
+    config.trailingSwipeActionsConfigurationProvider =
+        [&](IndexPath p) -> std::optional<UISwipeActionsConfiguration> {
         if (p.item == 2) return std::nullopt;
         UISwipeActionsConfiguration c;
-        c.actions = {UIContextualAction::make(UIContextualAction::Style::destructive, "Delete",
-                                              [&ran, p](UIContextualAction& a, UIView&, UIContextualAction::Completion done) {
-                                                  ran.push_back(a.title + std::to_string(p.item));
-                                                  done(true);
-                                              }),
-                     UIContextualAction::make(UIContextualAction::Style::normal, "Pin",
-                                              [&ran](UIContextualAction& a, UIView&, UIContextualAction::Completion done) {
-                                                  ran.push_back(a.title);
-                                                  done(true);
-                                              })};
+        c.actions = {UIContextualAction::make(
+                         UIContextualAction::Style::destructive, "Delete",
+                         [&ran, p](UIContextualAction& a, UIView&, UIContextualAction::Completion done) {
+                             ran.push_back(a.title + std::to_string(p.item));
+                             done(true);
+                         }),
+                     UIContextualAction::make(
+                         UIContextualAction::Style::normal, "Pin",
+                         [&ran](UIContextualAction& a, UIView&, UIContextualAction::Completion done) {
+                             ran.push_back(a.title);
+                             done(true);
+                         })};
         return c;
     };
     build(false, config);
@@ -402,7 +413,8 @@ TEST_F(CompositionalList, PullToRefreshSendsOnceAndHoldsUntilEnded) {
     list->setRefreshControl(refresh);
     UIAnimationClock::setMode(UIAnimationClock::Mode::stepped);
     drag({160, 100}, {160, 200}, 0.5, false);
-    EXPECT_FALSE(refresh->isRefreshing()) << "not pulled far enough yet (the content follows less past the edge)";
+    EXPECT_FALSE(refresh->isRefreshing())
+        << "not pulled far enough yet (the content follows less past the edge)";
     for (int i = 1; i <= 60; ++i) {
         t += 0.5 / 60;
         window.sendTouch(1, UITouchPhase::moved, {160, 200 + 260.0 * i / 60}, t);
@@ -413,7 +425,8 @@ TEST_F(CompositionalList, PullToRefreshSendsOnceAndHoldsUntilEnded) {
     window.sendTouch(1, UITouchPhase::ended, {160, 470}, t + 0.3);
     const CGFloat top = list->adjustedContentInset().top - UIRefreshControl::height;
     CADisplayLink::step(2);
-    EXPECT_EQ(list->contentOffset().y, -top - UIRefreshControl::height) << "the content rests below the spinner";
+    EXPECT_EQ(list->contentOffset().y, -top - UIRefreshControl::height)
+        << "the content rests below the spinner";
     EXPECT_EQ(changed, 1);
     refresh->endRefreshing();
     CADisplayLink::step(2);
@@ -427,15 +440,17 @@ struct MenuDelegate : UIContextMenuInteractionDelegate {
     std::vector<std::string> log;
     std::shared_ptr<UIView> lifted;
     std::shared_ptr<UIContextMenuConfiguration> configurationForMenuAtLocation(UIContextMenuInteraction&,
-                                                                                CGPoint) override {
+                                                                               CGPoint) override {
         return UIContextMenuConfiguration::make(std::nullopt, nullptr, [this](const auto&) {
-            return UIMenu::make("", {UIAction::make("Rename", nullptr, [this](UIAction&) { log.push_back("rename"); }),
-                                     UIAction::make("Delete", nullptr, [this](UIAction&) { log.push_back("delete"); },
-                                                    UIMenuElementAttributes::destructive)});
+            return UIMenu::make(
+                "", {UIAction::make("Rename", nullptr, [this](UIAction&) { log.push_back("rename"); }),
+                     UIAction::make(
+                         "Delete", nullptr, [this](UIAction&) { log.push_back("delete"); },
+                         UIMenuElementAttributes::destructive)});
         });
     }
-    std::shared_ptr<UITargetedPreview> previewForHighlightingMenu(UIContextMenuInteraction&,
-                                                                  const UIContextMenuConfiguration&) override {
+    std::shared_ptr<UITargetedPreview> previewForHighlightingMenu(
+        UIContextMenuInteraction&, const UIContextMenuConfiguration&) override {
         log.push_back("highlight");
         return lifted ? UITargetedPreview::make(lifted) : nullptr;
     }
@@ -505,7 +520,8 @@ TEST_F(CompositionalList, ScrollDelegateHearsScrolls) {
     list->scrollToItem({0, 20}, UICollectionViewScrollPosition::top, false);
     ASSERT_EQ(d->offsets.size(), 2u);
     EXPECT_EQ(d->offsets[0], 100);
-    EXPECT_EQ(d->offsets[1], list->layoutAttributesForItemAt({0, 20})->frame.minY() - list->adjustedContentInset().top)
+    EXPECT_EQ(d->offsets[1],
+              list->layoutAttributesForItemAt({0, 20})->frame.minY() - list->adjustedContentInset().top)
         << "the row's top under the inset (12 and the safe area)";
 }
 

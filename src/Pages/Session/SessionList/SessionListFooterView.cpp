@@ -62,8 +62,7 @@ std::shared_ptr<SessionListFooterView> SessionListFooterView::make() {
 }
 
 SessionListFooterView::SessionListFooterView()
-    : avatar_(UIKit::UIImageView::make(defaultAvatar())),
-      nameLabel_(UIKit::UILabel::make()) {
+    : avatar_(UIKit::UIImageView::make(defaultAvatar())), nameLabel_(UIKit::UILabel::make()) {
     avatar_->setTintColor(Palette::textPrimary());
     avatar_->layer()->cornerRadius = 16;
     avatar_->setClipsToBounds(true);
