@@ -22,21 +22,4 @@ class UIAccessibilityCustomAction {
     bool perform() { return handler ? handler(*this) : false; }
 };
 
-// What an element is to assistive technologies.
-enum class UIAccessibilityTraits : unsigned {
-    none = 0,
-    button = 1 << 0,
-    link = 1 << 1,
-    header = 1 << 2,
-    selected = 1 << 3,
-    staticText = 1 << 4,
-    image = 1 << 5,
-};
-inline UIAccessibilityTraits operator|(UIAccessibilityTraits a, UIAccessibilityTraits b) {
-    return static_cast<UIAccessibilityTraits>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
-inline bool contains(UIAccessibilityTraits set, UIAccessibilityTraits t) {
-    return (static_cast<unsigned>(set) & static_cast<unsigned>(t)) != 0;
-}
-
 }  // namespace UIKit

@@ -276,9 +276,7 @@ public:
     // Asked before a recogniser attached to this view leaves the possible state.
     virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer& /*recognizer*/) { return true; }
 
-    // What assistive technologies see of the view.
-    bool isAccessibilityElement = false;
-    UIAccessibilityTraits accessibilityTraits = UIAccessibilityTraits::none;
+    // The extra actions assistive technologies offer on the view.
     std::vector<std::shared_ptr<UIAccessibilityCustomAction>> accessibilityCustomActions;
 
     // Interactions (context menus) attached to this view.
