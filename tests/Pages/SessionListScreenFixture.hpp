@@ -57,8 +57,16 @@ class SessionListScreenFixture : public AccountFixture {
         };
     }
     void TearDown() override {
-        if (context)
+        if (context) {
+            // A page asked for by the last scroll may not have started yet: let it start, then end.
+            Concurrency::MainActor::drain();
             runMainUntil([&] { return status() != SessionManager::ListInfo::EmptyViewStatus::fetching; });
+            // The manager may outlive the test in a task; its clocks must not reach this fixture.
+            auto& clocks = context->sessionManager->clocks();
+            clocks.now = [at = now] { return Foundation::Date(at); };
+            clocks.mediaTime = [at = mediaTime] { return at; };
+            clocks.after = [](double, std::function<void()>) {};
+        }
         window.setRootViewController(nullptr);
         container.reset();
         screen.reset();

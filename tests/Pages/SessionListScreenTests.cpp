@@ -239,6 +239,22 @@ TEST_F(SessionListScreen, ThePinnedHeaderFoldsMoreThanTen) {
     EXPECT_FALSE(context->sessionManager->pinInfo().pinnedCollapsed);
 }
 
+// Ten pinned conversations never fold: no arrow, and a tap on the header changes nothing.
+TEST_F(SessionListScreen, TenPinnedDoNotFold) {
+    for (int i = 0; i < 10; ++i) service->addSession("Pin " + std::to_string(i), true, today - 100 - i);
+    signIn();
+    show();
+    const auto header = std::dynamic_pointer_cast<SessionListHeader>(
+        list()->supplementaryView(UIKit::UICollectionElementKindSectionHeader, {0, 0}));
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->arrowIcon()->isHidden());
+    advance(SessionListCollectionView::collapseAnimationHold);
+    tap(centreOf(*header));
+    advance(SessionListCollectionView::collapseAnimationHold);
+    EXPECT_EQ(list()->numberOfItemsInSection(0), 11);
+    EXPECT_FALSE(context->sessionManager->pinInfo().pinnedCollapsed);
+}
+
 // Without conversations the empty view invites a new chat.
 TEST_F(SessionListScreen, AnEmptyListInvitesANewChat) {
     signIn();
@@ -332,6 +348,18 @@ TEST_F(SessionListScreen, TappingARowSelectsIt) {
     EXPECT_EQ(current->title.wrappedValue(), std::optional<std::string>("Last night"));
     EXPECT_TRUE(row("Last night")->isActive());
     EXPECT_FALSE(row("Just now")->isActive());
+    EXPECT_FALSE(container->isSiderOpen());
+
+    // The current row tapped again publishes nothing but still closes the sidebar.
+    int published = 0;
+    const auto subscription = context->sessionManager->sessionChanger().currentSession.sink(
+        [&](const std::shared_ptr<AppModels::Session>&) { ++published; });
+    container->openWithoutAnimation(true);
+    window.layoutIfNeeded();
+    ASSERT_TRUE(container->isSiderOpen());
+    tap(centreOf(*row("Last night")));
+    EXPECT_EQ(published, 1) << "only the value a subscriber gets at once";
+    EXPECT_EQ(context->sessionManager->sessionChanger().currentSession.wrappedValue(), current);
     EXPECT_FALSE(container->isSiderOpen());
 }
 
