@@ -86,7 +86,13 @@ class SessionManagerTest : public HttpFixture {
         kv = std::make_shared<SingleUserKV>("u1", fresh, folder / "kv");
     }
     void TearDown() override {
-        if (manager) Concurrency::MainActor::runUntil([&] { return status() != Status::fetching; });
+        if (manager) {
+            Concurrency::MainActor::runUntil([&] { return status() != Status::fetching; });
+            // The database work the manager started ends before the database goes: the actor runs
+            // its jobs in order, so a read queued after them ends after them.
+            Concurrency::MainActor::drain();
+            stored();
+        }
         manager.reset();
         Concurrency::MainActor::drain();
         Foundation::TimeZone::setCurrent(std::nullopt);
