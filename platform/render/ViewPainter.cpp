@@ -9,6 +9,7 @@
 #include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/CGContext.hpp"
 #include "platform/uikit/UIImage.hpp"
+#include "platform/uikit/UIPortalView.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIViewPresentation.hpp"
 #include "platform/uikit/detail/CGContextAccess.hpp"
@@ -241,6 +242,7 @@ void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view,
         cairo_save(cr_);
         view->draw(*context, bounds);
         cairo_restore(cr_);
+        if (auto* portal = dynamic_cast<const UIPortalView*>(view)) paintPortal(*portal, bounds);
     }
     for (const auto& sub : layer.sublayers()) paintLayer(*sub);
     if (view)
@@ -318,6 +320,24 @@ void ViewPainter::paintView(const UIView& view) {
         cairo_paint_with_alpha(cr_, alpha);
     }
     cairo_restore(cr_);
+}
+
+// The source as it is drawn now, scaled into the portal's bounds. A portal inside its own source
+// is not drawn again inside itself.
+void ViewPainter::paintPortal(const UIPortalView& portal, const CGRect& bounds) {
+    auto source = portal.sourceView();
+    if (!source || portalDepth_ > 0) return;
+    const UIViewPresentationState shown = presentationState(*source);
+    const CGRect from = shown.bounds;
+    if (from.width() <= 0 || from.height() <= 0) return;
+    ++portalDepth_;
+    cairo_save(cr_);
+    cairo_translate(cr_, bounds.minX(), bounds.minY());
+    cairo_scale(cr_, bounds.width() / from.width(), bounds.height() / from.height());
+    cairo_translate(cr_, -from.minX(), -from.minY());
+    paintViewBody(*source, shown);
+    cairo_restore(cr_);
+    --portalDepth_;
 }
 
 void ViewPainter::paintViewContents(const UIView& view) { paintViewBody(view, presentationState(view)); }

@@ -5,6 +5,8 @@ typedef struct _cairo cairo_t;
 namespace UIKit {
 class UIView;
 class CALayer;
+class UIPortalView;
+struct CGRect;
 struct UIViewPresentationState;
 }
 
@@ -28,8 +30,10 @@ private:
                      const UIKit::UIViewPresentationState& shown);
     void paintLayerBody(const UIKit::CALayer& layer, const UIKit::UIView* view,
                         const UIKit::UIViewPresentationState& shown);
+    void paintPortal(const UIKit::UIPortalView& portal, const UIKit::CGRect& bounds);
     cairo_t* cr_;
     double scale_;
+    int portalDepth_ = 0;
 };
 
 }  // namespace Render

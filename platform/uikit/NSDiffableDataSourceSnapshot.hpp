@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -14,22 +14,27 @@ namespace UIKit {
 
 // The state of a diffable list: sections in order, each with its items in order. Sections and
 // items are identified by value (equality and std::hash); an identifier appears at most once.
+// Finding an item's section is a hash look-up, so building a list of thousands of items stays
+// linear.
 template <class SectionId, class ItemId>
 class NSDiffableDataSourceSnapshot {
 public:
     int numberOfSections() const { return static_cast<int>(sections_.size()); }
-    int numberOfItems() const {
-        int n = 0;
-        for (const auto& s : sections_) n += static_cast<int>(s.second.size());
-        return n;
-    }
+    int numberOfItems() const { return static_cast<int>(owner_.size()); }
     std::vector<SectionId> sectionIdentifiers() const {
         std::vector<SectionId> r;
+        r.reserve(sections_.size());
         for (const auto& s : sections_) r.push_back(s.first);
         return r;
     }
+    // The section at an index, without copying the others.
+    std::optional<SectionId> sectionIdentifierAt(int index) const {
+        if (index < 0 || index >= static_cast<int>(sections_.size())) return std::nullopt;
+        return sections_[static_cast<std::size_t>(index)].first;
+    }
     std::vector<ItemId> itemIdentifiers() const {
         std::vector<ItemId> r;
+        r.reserve(owner_.size());
         for (const auto& s : sections_) r.insert(r.end(), s.second.begin(), s.second.end());
         return r;
     }
@@ -37,35 +42,43 @@ public:
         const auto i = sectionIndex(section);
         return i ? sections_[*i].second : std::vector<ItemId>{};
     }
+    // The items of the section at an index; empty past the end.
+    const std::vector<ItemId>& itemsAtSectionIndex(int index) const {
+        static const std::vector<ItemId> none;
+        if (index < 0 || index >= static_cast<int>(sections_.size())) return none;
+        return sections_[static_cast<std::size_t>(index)].second;
+    }
     int numberOfItemsInSection(const SectionId& section) const {
-        return static_cast<int>(itemIdentifiersInSection(section).size());
+        const auto i = sectionIndex(section);
+        return i ? static_cast<int>(sections_[*i].second.size()) : 0;
     }
     std::optional<int> indexOfSection(const SectionId& section) const {
         const auto i = sectionIndex(section);
         return i ? std::optional<int>(static_cast<int>(*i)) : std::nullopt;
     }
+    bool containsItem(const ItemId& item) const { return owner_.count(item) > 0; }
+    // The item's place counting every item of the sections before it.
     std::optional<int> indexOfItem(const ItemId& item) const {
-        int n = 0;
-        for (const auto& s : sections_) {
-            for (const auto& it : s.second) {
-                if (it == item) return n;
-                ++n;
-            }
-        }
-        return std::nullopt;
+        const auto p = indexPathForItem(item);
+        if (!p) return std::nullopt;
+        int n = p->item;
+        for (int s = 0; s < p->section; ++s) n += static_cast<int>(sections_[static_cast<std::size_t>(s)].second.size());
+        return n;
     }
     std::optional<SectionId> sectionIdentifierForSectionContainingItem(const ItemId& item) const {
-        for (const auto& s : sections_)
-            if (std::find(s.second.begin(), s.second.end(), item) != s.second.end()) return s.first;
-        return std::nullopt;
+        auto it = owner_.find(item);
+        if (it == owner_.end()) return std::nullopt;
+        return it->second;
     }
     std::optional<IndexPath> indexPathForItem(const ItemId& item) const {
-        for (std::size_t s = 0; s < sections_.size(); ++s) {
-            const auto& items = sections_[s].second;
-            auto it = std::find(items.begin(), items.end(), item);
-            if (it != items.end()) return IndexPath{static_cast<int>(s), static_cast<int>(it - items.begin())};
-        }
-        return std::nullopt;
+        auto it = owner_.find(item);
+        if (it == owner_.end()) return std::nullopt;
+        const auto s = sectionIndex(it->second);
+        if (!s) return std::nullopt;
+        const auto& items = sections_[*s].second;
+        auto at = std::find(items.begin(), items.end(), item);
+        if (at == items.end()) return std::nullopt;
+        return IndexPath{static_cast<int>(*s), static_cast<int>(at - items.begin())};
     }
     std::optional<ItemId> itemIdentifierAt(IndexPath p) const {
         if (p.section < 0 || p.section >= static_cast<int>(sections_.size())) return std::nullopt;
@@ -76,8 +89,11 @@ public:
 
     // Sections already present are left where they are.
     void appendSections(const std::vector<SectionId>& sections) {
-        for (const auto& s : sections)
-            if (!sectionIndex(s)) sections_.emplace_back(s, std::vector<ItemId>{});
+        for (const auto& s : sections) {
+            if (sectionIndex(s)) continue;
+            sectionPos_.emplace(s, sections_.size());
+            sections_.emplace_back(s, std::vector<ItemId>{});
+        }
     }
     void insertSectionsBefore(const std::vector<SectionId>& sections, const SectionId& before) {
         for (const auto& s : sections) {
@@ -85,18 +101,32 @@ public:
             const auto at = sectionIndex(before);
             if (!at) return;
             sections_.insert(sections_.begin() + static_cast<long>(*at), {s, {}});
+            reindexSections();
         }
     }
+    void insertSectionsAfter(const std::vector<SectionId>& sections, const SectionId& after) {
+        std::optional<SectionId> anchor = after;
+        for (const auto& s : sections) {
+            if (sectionIndex(s)) continue;
+            const auto at = sectionIndex(*anchor);
+            if (!at) return;
+            sections_.insert(sections_.begin() + static_cast<long>(*at) + 1, {s, {}});
+            reindexSections();
+            anchor = s;
+        }
+    }
+    // With their items.
     void deleteSections(const std::vector<SectionId>& sections) {
-        for (const auto& s : sections)
-            if (auto i = sectionIndex(s)) sections_.erase(sections_.begin() + static_cast<long>(*i));
+        for (const auto& s : sections) {
+            const auto i = sectionIndex(s);
+            if (!i) continue;
+            for (const auto& item : sections_[*i].second) owner_.erase(item);
+            sections_.erase(sections_.begin() + static_cast<long>(*i));
+            reindexSections();
+        }
     }
-    void moveSectionAfter(const SectionId& section, const SectionId& after) {
-        moveSection(section, after, true);
-    }
-    void moveSectionBefore(const SectionId& section, const SectionId& before) {
-        moveSection(section, before, false);
-    }
+    void moveSectionAfter(const SectionId& section, const SectionId& after) { moveSection(section, after, true); }
+    void moveSectionBefore(const SectionId& section, const SectionId& before) { moveSection(section, before, false); }
     // Into the last section when none is given; nothing happens without any section. Items
     // already present move to the new place.
     void appendItems(const std::vector<ItemId>& items, std::optional<SectionId> section = std::nullopt) {
@@ -104,9 +134,12 @@ public:
                                                     : (sections_.empty() ? std::nullopt
                                                                          : std::optional<std::size_t>(sections_.size() - 1));
         if (!target) return;
+        auto& list = sections_[*target].second;
+        list.reserve(list.size() + items.size());
         for (const auto& item : items) {
             removeItem(item);
-            sections_[*target].second.push_back(item);
+            list.push_back(item);
+            owner_.insert_or_assign(item, sections_[*target].first);
         }
     }
     void insertItemsBefore(const std::vector<ItemId>& items, const ItemId& before) { insertItems(items, before, false); }
@@ -114,35 +147,61 @@ public:
     void deleteItems(const std::vector<ItemId>& items) {
         for (const auto& item : items) removeItem(item);
     }
-    void deleteAllItems() { sections_.clear(); }
-    // Marks items whose cells must be configured again on the next apply.
-    void reloadItems(const std::vector<ItemId>& items) {
-        for (const auto& i : items)
-            if (indexOfItem(i) && std::find(reloaded_.begin(), reloaded_.end(), i) == reloaded_.end())
-                reloaded_.push_back(i);
+    void deleteAllItems() {
+        sections_.clear();
+        sectionPos_.clear();
+        owner_.clear();
+        reloaded_.clear();
+        reconfigured_.clear();
     }
-    void reconfigureItems(const std::vector<ItemId>& items) { reloadItems(items); }
+    // Marks items whose cells are made again (reload) or configured again in place
+    // (reconfigure) on the next apply.
+    void reloadItems(const std::vector<ItemId>& items) { mark(items, reloaded_); }
+    void reconfigureItems(const std::vector<ItemId>& items) { mark(items, reconfigured_); }
     void reloadSections(const std::vector<SectionId>& sections) {
         for (const auto& s : sections) reloadItems(itemIdentifiersInSection(s));
     }
+    void reconfigureSections(const std::vector<SectionId>& sections) {
+        for (const auto& s : sections) reconfigureItems(itemIdentifiersInSection(s));
+    }
     const std::vector<ItemId>& reloadedItemIdentifiers() const { return reloaded_; }
-    void clearReloads() { reloaded_.clear(); }
+    const std::vector<ItemId>& reconfiguredItemIdentifiers() const { return reconfigured_; }
+    void clearReloads() {
+        reloaded_.clear();
+        reconfigured_.clear();
+    }
+    // The section's items replaced, in order (items elsewhere move here).
+    void replaceItemsInSection(const SectionId& section, const std::vector<ItemId>& items) {
+        const auto i = sectionIndex(section);
+        if (!i) return;
+        for (const auto& item : sections_[*i].second) owner_.erase(item);
+        sections_[*i].second.clear();
+        appendItems(items, section);
+    }
 
 private:
     std::optional<std::size_t> sectionIndex(const SectionId& s) const {
-        for (std::size_t i = 0; i < sections_.size(); ++i)
-            if (sections_[i].first == s) return i;
-        return std::nullopt;
+        auto it = sectionPos_.find(s);
+        if (it == sectionPos_.end()) return std::nullopt;
+        return it->second;
+    }
+    void reindexSections() {
+        sectionPos_.clear();
+        for (std::size_t i = 0; i < sections_.size(); ++i) sectionPos_.emplace(sections_[i].first, i);
+    }
+    void mark(const std::vector<ItemId>& items, std::vector<ItemId>& into) {
+        for (const auto& i : items)
+            if (owner_.count(i) && std::find(into.begin(), into.end(), i) == into.end()) into.push_back(i);
     }
     bool removeItem(const ItemId& item) {
-        for (auto& s : sections_) {
-            auto it = std::find(s.second.begin(), s.second.end(), item);
-            if (it != s.second.end()) {
-                s.second.erase(it);
-                return true;
-            }
+        auto it = owner_.find(item);
+        if (it == owner_.end()) return false;
+        if (const auto s = sectionIndex(it->second)) {
+            auto& list = sections_[*s].second;
+            if (auto at = std::find(list.begin(), list.end(), item); at != list.end()) list.erase(at);
         }
-        return false;
+        owner_.erase(it);
+        return true;
     }
     void moveSection(const SectionId& section, const SectionId& anchor, bool after) {
         if (section == anchor) return;
@@ -150,8 +209,10 @@ private:
         if (!from || !sectionIndex(anchor)) return;
         auto moved = std::move(sections_[*from]);
         sections_.erase(sections_.begin() + static_cast<long>(*from));
+        reindexSections();
         const std::size_t at = *sectionIndex(anchor) + (after ? 1 : 0);
         sections_.insert(sections_.begin() + static_cast<long>(at), std::move(moved));
+        reindexSections();
     }
     void insertItems(const std::vector<ItemId>& items, const ItemId& anchor, bool after) {
         std::size_t offset = 0;
@@ -160,38 +221,53 @@ private:
             removeItem(item);
             const auto p = indexPathForItem(anchor);
             if (!p) return;
-            auto& list = sections_[static_cast<std::size_t>(p->section)].second;
-            list.insert(list.begin() + p->item + (after ? 1 + static_cast<long>(offset) : 0), item);
+            auto& entry = sections_[static_cast<std::size_t>(p->section)];
+            entry.second.insert(entry.second.begin() + p->item + (after ? 1 + static_cast<long>(offset) : 0), item);
+            owner_.insert_or_assign(item, entry.first);
             if (after) ++offset;
         }
     }
 
     std::vector<std::pair<SectionId, std::vector<ItemId>>> sections_;
+    std::unordered_map<SectionId, std::size_t> sectionPos_;
+    std::unordered_map<ItemId, SectionId> owner_;
     std::vector<ItemId> reloaded_;
+    std::vector<ItemId> reconfigured_;
 };
 
-// Between two snapshots: where each item that stays moved (old index path to new), and the new
-// index paths of the items marked for reloading.
+// Between two snapshots: where each item that stays moved (old index path to new), the new index
+// paths of the items marked for reloading, those marked for reconfiguring, and where each section
+// that stays moved (old index to new).
+struct DiffableChanges {
+    std::map<IndexPath, IndexPath> kept;
+    std::set<IndexPath> reloaded;
+    std::set<IndexPath> reconfigured;
+    std::map<int, int> keptSections;
+};
+
 template <class SectionId, class ItemId>
-std::pair<std::map<IndexPath, IndexPath>, std::set<IndexPath>> diffableChanges(
-    const NSDiffableDataSourceSnapshot<SectionId, ItemId>& from, const NSDiffableDataSourceSnapshot<SectionId, ItemId>& to) {
+DiffableChanges diffableChanges(const NSDiffableDataSourceSnapshot<SectionId, ItemId>& from,
+                                const NSDiffableDataSourceSnapshot<SectionId, ItemId>& to) {
+    DiffableChanges c;
     std::unordered_map<ItemId, IndexPath> placed;
+    placed.reserve(static_cast<std::size_t>(to.numberOfItems()));
     for (int s = 0; s < to.numberOfSections(); ++s) {
-        const auto items = to.itemIdentifiersInSection(to.sectionIdentifiers()[static_cast<std::size_t>(s)]);
+        const auto& items = to.itemsAtSectionIndex(s);
         for (std::size_t i = 0; i < items.size(); ++i) placed.emplace(items[i], IndexPath{s, static_cast<int>(i)});
     }
-    std::map<IndexPath, IndexPath> kept;
-    const auto sections = from.sectionIdentifiers();
-    for (std::size_t s = 0; s < sections.size(); ++s) {
-        const auto items = from.itemIdentifiersInSection(sections[s]);
+    for (int s = 0; s < from.numberOfSections(); ++s)
+        if (const auto n = to.indexOfSection(*from.sectionIdentifierAt(s))) c.keptSections[s] = *n;
+    for (int s = 0; s < from.numberOfSections(); ++s) {
+        const auto& items = from.itemsAtSectionIndex(s);
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (auto it = placed.find(items[i]); it != placed.end())
-                kept[IndexPath{static_cast<int>(s), static_cast<int>(i)}] = it->second;
+            if (auto it = placed.find(items[i]); it != placed.end()) c.kept[IndexPath{s, static_cast<int>(i)}] = it->second;
     }
-    std::set<IndexPath> reloaded;
     for (const auto& item : to.reloadedItemIdentifiers())
-        if (auto it = placed.find(item); it != placed.end()) reloaded.insert(it->second);
-    return {std::move(kept), std::move(reloaded)};
+        if (auto it = placed.find(item); it != placed.end()) c.reloaded.insert(it->second);
+    for (const auto& item : to.reconfiguredItemIdentifiers())
+        if (auto it = placed.find(item); it != placed.end() && !c.reloaded.count(it->second))
+            c.reconfigured.insert(it->second);
+    return c;
 }
 
 }  // namespace UIKit

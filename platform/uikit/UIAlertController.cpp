@@ -7,6 +7,7 @@
 #include "platform/uikit/UIButton.hpp"
 #include "platform/uikit/UIFont.hpp"
 #include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UITextField.hpp"
 
 namespace UIKit {
 
@@ -19,6 +20,12 @@ constexpr CGFloat textBottom = 20;
 constexpr CGFloat titleMessageGap = 4;
 constexpr CGFloat actionHeight = 44;
 constexpr CGFloat hairline = 0.5;
+constexpr CGFloat fieldHeight = 30;
+constexpr CGFloat fieldGap = 8;
+
+UIColor fieldColor() {
+    return UIColor::dynamic(UIColor::fromHex(0xFFFFFF), UIColor::fromHex(0x1C1C1E));
+}
 
 UIColor systemRed() {
     return UIColor::dynamic(UIColor::fromHex(0xFF3B30), UIColor::fromHex(0xFF453A));
@@ -80,6 +87,29 @@ void UIAlertController::addAction(const std::shared_ptr<UIAlertAction>& action) 
     }
 }
 
+void UIAlertController::addTextField(const std::function<void(UITextField&)>& configurationHandler) {
+    if (preferredStyle_ != UIAlertControllerStyle::alert) {
+        Foundation::log(Foundation::LogLevel::error, "Text fields can only be added to an alert");
+        return;
+    }
+    auto field = std::make_shared<UITextField>();
+    field->setFont(UIFont::systemFont(13));
+    field->setBackgroundColor(fieldColor());
+    field->layer()->cornerRadius = 6;
+    field->layer()->borderWidth = hairline;
+    field->layer()->borderColor = UIColor::separator().cgColor();
+    if (configurationHandler) configurationHandler(*field);
+    textFields_.push_back(field);
+    if (card_) {
+        card_->addSubview(field);
+        viewIfLoaded()->setNeedsLayout();
+    }
+}
+
+void UIAlertController::viewDidAppear(bool) {
+    if (!textFields_.empty()) textFields_.front()->becomeFirstResponder();
+}
+
 std::vector<const UIAlertController::ActionRow*> UIAlertController::displayOrder() const {
     std::vector<const ActionRow*> order;
     const ActionRow* cancel = nullptr;
@@ -116,6 +146,7 @@ void UIAlertController::loadView() {
     messageLabel_ = makeTextLabel(message, UIFont::systemFont(13));
     if (titleLabel_) card_->addSubview(titleLabel_);
     if (messageLabel_) card_->addSubview(messageLabel_);
+    for (const auto& field : textFields_) card_->addSubview(field);
     for (const auto& action : actions_) addRow(action);
     setView(root);
 }
@@ -174,6 +205,12 @@ void UIAlertController::viewDidLayoutSubviews() {
         }
         y += textBottom;
     }
+    for (const auto& field : textFields_) {
+        if (y == 0) y = textTop;
+        field->setFrame({textInset, y, textWidth, fieldHeight});
+        y += fieldHeight + fieldGap;
+    }
+    if (!textFields_.empty()) y += textBottom - fieldGap;
 
     const auto order = displayOrder();
     const bool sideBySide = order.size() == 2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@ namespace UIKit {
 
 class UIButton;
 class UILabel;
+class UITextField;
 
 enum class UIAlertControllerStyle { actionSheet, alert };
 
@@ -38,12 +40,18 @@ class UIAlertController : public UIViewController {
     void addAction(const std::shared_ptr<UIAlertAction>& action);
     const std::vector<std::shared_ptr<UIAlertAction>>& actions() const { return actions_; }
 
+    // A text field under the texts (alert style only), handed to the handler to be set up; the
+    // first one takes the focus when the alert appears.
+    void addTextField(const std::function<void(UITextField&)>& configurationHandler = {});
+    const std::vector<std::shared_ptr<UITextField>>& textFields() const { return textFields_; }
+
     // The button that shows the action once the view is loaded (tests, the host).
     std::shared_ptr<UIButton> buttonFor(const UIAlertAction& action) const;
     // The card that holds the texts and the buttons.
     std::shared_ptr<UIView> cardView() const { return card_; }
 
     void loadView() override;
+    void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
 
   private:
@@ -63,6 +71,7 @@ class UIAlertController : public UIViewController {
     std::shared_ptr<UILabel> titleLabel_;
     std::shared_ptr<UILabel> messageLabel_;
     std::vector<ActionRow> rows_;
+    std::vector<std::shared_ptr<UITextField>> textFields_;
     bool choosing_ = false;
 };
 

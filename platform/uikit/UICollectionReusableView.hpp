@@ -17,6 +17,15 @@ public:
     // Called before the view is handed out again.
     virtual void prepareForReuse() {}
     virtual void applyLayoutAttributes(const UICollectionViewLayoutAttributes& attributes);
+    // The attributes with the height the view wants at their width: the fitting height of its
+    // constraints when it has any, else its size-that-fits.
+    virtual UICollectionViewLayoutAttributes preferredLayoutAttributesFitting(
+        const UICollectionViewLayoutAttributes& attributes);
+
+protected:
+    // The height the view's contents want at a width.
+    virtual CGFloat fittingHeight(CGFloat width);
+    static bool hasConstraints(const UIView& view);
 
 private:
     friend class UICollectionView;

@@ -44,6 +44,13 @@ void UICollectionViewCell::layoutSubviews() {
     UICollectionReusableView::layoutSubviews();
 }
 
+CGFloat UICollectionViewCell::fittingHeight(CGFloat width) {
+    if (hasConstraints(*contentView_))
+        return contentView_->systemLayoutSizeFittingSize({width, 0}, UILayoutPriorityRequired,
+                                                         UILayoutPriorityFittingSizeLevel).height;
+    return sizeThatFits({width, 0}).height;
+}
+
 CGSize UICollectionViewCell::sizeThatFits(CGSize size) const { return contentView_->sizeThatFits(size); }
 
 }  // namespace UIKit

@@ -27,6 +27,10 @@ public:
     void layoutSubviews() override;
     CGSize sizeThatFits(CGSize size) const override;
 
+protected:
+    // The content view's constraints decide, else the cell's size-that-fits.
+    CGFloat fittingHeight(CGFloat width) override;
+
 private:
     void updateBackgrounds();
     std::shared_ptr<UIView> contentView_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,17 @@ public:
         IndexPath indexPath) const {
         return layoutAttributesForItemAt(indexPath);
     }
+    // A self-sizing element measured itself: true when the layout took the new size (the view then
+    // places its elements again).
+    virtual bool takePreferredLayoutAttributes(const UICollectionViewLayoutAttributes& /*preferred*/) {
+        return false;
+    }
+    // Before the view takes new contents: where the items and sections that stay went (old to new),
+    // so that sizes measured before follow them.
+    virtual void prepareForCollectionViewUpdates(const std::map<IndexPath, IndexPath>& /*keptItems*/,
+                                                 const std::map<int, int>& /*keptSections*/) {}
+    // All contents replaced: nothing measured before applies.
+    virtual void prepareForReloadData() {}
     // True re-prepares the layout when the visible bounds change size (the default) or move.
     virtual bool shouldInvalidateLayoutForBoundsChange(const CGRect& newBounds) const;
 

@@ -1,51 +1,61 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
-#include "platform/uikit/UIMenu.hpp"
-#include "platform/uikit/UIView.hpp"
+#include "platform/uikit/UIContextMenuInteractionDelegate.hpp"
+#include "platform/uikit/UIInteraction.hpp"
 
 namespace UIKit {
 
-class UIButton;
+class UILongPressGestureRecognizer;
+class UIView;
+namespace detail {
+class ContextMenuPresentation;
+}
 
-// A menu shown beside a view, over the rest of its window, until one of its items is chosen or a
-// touch lands outside it. One menu shows at a time: presenting another ends the one before.
-// Choosing an item ends the menu and then runs the item's handler. Main thread only.
-class UIContextMenuInteraction : public std::enable_shared_from_this<UIContextMenuInteraction> {
+// A context menu for a view: a long press asks the delegate for a configuration at the press and,
+// given one, lifts the highlighted preview and shows the menu over the window (see
+// ContextMenuPresentation). Choosing an entry or tapping outside closes it; the delegate hears of
+// the close with an animator whose completions run when the close animation ends. Holds its
+// delegate weakly.
+class UIContextMenuInteraction : public UIInteraction,
+                                 public std::enable_shared_from_this<UIContextMenuInteraction> {
   public:
-    struct Callbacks {
-        std::function<void()> willDisplay;
-        std::function<void()> willEnd;
-    };
+    explicit UIContextMenuInteraction(std::weak_ptr<UIContextMenuInteractionDelegate> delegate)
+        : delegate(std::move(delegate)) {}
+    ~UIContextMenuInteraction() override;
+    static std::shared_ptr<UIContextMenuInteraction> make(
+        std::weak_ptr<UIContextMenuInteractionDelegate> delegate) {
+        return std::make_shared<UIContextMenuInteraction>(std::move(delegate));
+    }
 
-    // Nothing shows (and null comes back) when the source is not in a window or the menu is empty.
-    static std::shared_ptr<UIContextMenuInteraction> present(UIMenu menu, UIView& source,
-                                                             Callbacks callbacks = {});
-    // The menu on screen, if any.
-    static std::shared_ptr<UIContextMenuInteraction> presented();
+    const std::weak_ptr<UIContextMenuInteractionDelegate> delegate;
 
-    const UIMenu& menu() const { return menu_; }
-    // The card with one row per item, in the window.
-    const std::shared_ptr<UIView>& menuView() const { return card_; }
-    const std::vector<std::shared_ptr<UIButton>>& rows() const { return rows_; }
+    // Where the press that opened the menu was, in the given view's coordinates.
+    CGPoint locationInView(const UIView* view) const;
+    bool isMenuPresented() const;
+    // Opens the menu as a long press there would; false when there is no menu to show.
+    bool presentMenuAtLocation(CGPoint location);
+    void dismissMenu();
+    // The entries on screen, in order, and choosing one as a tap would.
+    std::vector<std::shared_ptr<UIView>> menuEntryViews() const;
+    std::vector<std::string> menuEntryTitles() const;
+    void chooseEntry(std::size_t index);
+    // The overlay on screen (null while closed).
+    std::shared_ptr<UIView> presentationView() const;
 
-    void choose(std::size_t index);
-    void dismiss();
-
-    UIContextMenuInteraction(UIMenu menu, Callbacks callbacks);
+    void willMoveToView(UIView* view) override;
+    void didMoveToView(UIView* view) override;
 
   private:
-    void show(UIView& source);
+    void handlePress();
+    void close(const std::shared_ptr<UIAction>& chosen);
 
-    UIMenu menu_;
-    Callbacks callbacks_;
-    std::shared_ptr<UIView> overlay_;
-    std::shared_ptr<UIView> card_;
-    std::vector<std::shared_ptr<UIButton>> rows_;
-    bool ended_ = false;
+    std::shared_ptr<UILongPressGestureRecognizer> press_;
+    std::shared_ptr<detail::ContextMenuPresentation> presented_;
+    std::shared_ptr<UIContextMenuConfiguration> configuration_;
+    CGPoint location_;  // in the view
 };
 
 }  // namespace UIKit

@@ -1,5 +1,6 @@
 #include "platform/uikit/UILabel.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/uikit/CGContext.hpp"
@@ -45,13 +46,35 @@ void UILabel::setLineBreakMode(NSLineBreakMode mode) { lineBreakMode_ = mode; ch
 void UILabel::setPreferredMaxLayoutWidth(CGFloat w) { preferredMaxLayoutWidth_ = w; changed(); }
 
 NSAttributedString UILabel::effectiveText() const {
+    NSAttributedString text = text_;
     if (!attributed_) {
         NSAttributes a;
         a.font = font_;
         a.foregroundColor = isEnabled ? textColor_ : UIColor::gray();
-        return NSAttributedString(text_.string(), a);
+        text = NSAttributedString(text_.string(), a);
     }
-    return text_;
+    if (adjustsFontSizeToFitWidth && numberOfLines_ == 1 && bounds().size.width > 0) return fittedToWidth(text);
+    return text;
+}
+
+NSAttributedString UILabel::fittedToWidth(const NSAttributedString& text) const {
+    detail::TextLayout::Options options;
+    options.size = {0, 0};
+    options.maximumNumberOfLines = 1;
+    options.defaultFont = font_;
+    const CGFloat natural = detail::TextLayout(text, options).usedRect().size.width;
+    const CGFloat width = bounds().size.width;
+    if (natural <= width || natural <= 0) return text;
+    const CGFloat scale = std::max(minimumScaleFactor, width / natural);
+    NSAttributedString fitted = text;
+    for (const auto& run : text.runs()) {
+        NSAttributes attributes = run.attributes;
+        const UIFontPtr& font = attributes.font ? attributes.font : font_;
+        if (!font) continue;
+        attributes.font = font->withSize(font->pointSize() * scale);
+        fitted.setAttributes(attributes, run.range);
+    }
+    return fitted;
 }
 
 namespace {

@@ -35,6 +35,9 @@ public:
     CGFloat preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
     void setPreferredMaxLayoutWidth(CGFloat width);
     bool isEnabled = true;
+    // One line wider than the bounds is drawn in smaller fonts, down to the scale factor (0: any).
+    bool adjustsFontSizeToFitWidth = false;
+    CGFloat minimumScaleFactor = 0;
 
     CGSize intrinsicContentSize() const override;
     CGSize sizeThatFits(CGSize size) const override;
@@ -53,6 +56,7 @@ protected:
 
 private:
     void changed();
+    NSAttributedString fittedToWidth(const NSAttributedString& text) const;
 
     NSAttributedString text_;
     UIFontPtr font_;

@@ -1,24 +1,38 @@
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/uikit/UIImage.hpp"
+#include "platform/uikit/UIAction.hpp"
 
 namespace UIKit {
 
-// One item of a menu: a title, an optional image and what runs when it is chosen.
-struct UIAction {
-    std::string title;
-    UIImagePtr image;
-    std::function<void(const UIAction&)> handler;
-};
+// A titled list of entries; a nested menu shows its entries in a group of their own.
+class UIMenu : public UIMenuElement {
+  public:
+    UIMenu(std::string title, std::vector<std::shared_ptr<UIMenuElement>> children)
+        : UIMenuElement(std::move(title), nullptr), children(std::move(children)) {}
+    static std::shared_ptr<UIMenu> make(std::string title,
+                                        std::vector<std::shared_ptr<UIMenuElement>> children) {
+        return std::make_shared<UIMenu>(std::move(title), std::move(children));
+    }
 
-// A list of actions, shown in order.
-struct UIMenu {
-    std::string title;
-    std::vector<UIAction> children;
+    std::vector<std::shared_ptr<UIMenuElement>> children;
+
+    // The actions, nested menus included, in order, without the hidden ones.
+    std::vector<std::shared_ptr<UIAction>> flattenedActions() const {
+        std::vector<std::shared_ptr<UIAction>> out;
+        for (const auto& c : children) {
+            if (auto a = std::dynamic_pointer_cast<UIAction>(c)) {
+                if (!contains(a->attributes, UIMenuElementAttributes::hidden)) out.push_back(a);
+            } else if (auto m = std::dynamic_pointer_cast<UIMenu>(c)) {
+                const auto inner = m->flattenedActions();
+                out.insert(out.end(), inner.begin(), inner.end());
+            }
+        }
+        return out;
+    }
 };
 
 }  // namespace UIKit

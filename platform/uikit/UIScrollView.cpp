@@ -7,6 +7,7 @@
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UILayoutGuide.hpp"
 #include "platform/uikit/UIPanGestureRecognizer.hpp"
+#include "platform/uikit/UIRefreshControl.hpp"
 
 namespace UIKit {
 
@@ -57,6 +58,26 @@ void UIScrollView::applyOffset(CGPoint offset) {
     setNeedsLayout();
     contentOffsetDidChange();
     if (auto d = delegateLocked()) d->scrollViewDidScroll(*this);
+    if (refreshControl_) refreshControl_->scrollViewDidMove(*this);
+}
+
+void UIScrollView::setRefreshControl(std::shared_ptr<UIRefreshControl> control) {
+    if (refreshControl_ == control) return;
+    if (refreshControl_) {
+        refreshControl_->removeFromSuperview();
+        setRefreshInset(0);
+    }
+    refreshControl_ = std::move(control);
+    if (!refreshControl_) return;
+    alwaysBounceVertical = true;
+    insertSubview(refreshControl_, 0);
+    refreshControl_->place(*this);
+}
+
+void UIScrollView::setRefreshInset(CGFloat inset) {
+    if (inset == refreshInset_) return;
+    refreshInset_ = inset;
+    adjustedContentInsetDidChange();
 }
 
 void UIScrollView::setContentOffset(CGPoint offset) {
@@ -96,6 +117,7 @@ void UIScrollView::setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdj
 
 UIEdgeInsets UIScrollView::adjustedContentInset() const {
     UIEdgeInsets r = contentInset_;
+    r.top += refreshInset_;
     using B = UIScrollViewContentInsetAdjustmentBehavior;
     if (adjustment_ == B::never) return r;
     const UIEdgeInsets safe = safeAreaInsets();
@@ -166,6 +188,7 @@ void UIScrollView::layoutSubviews() {
     // Content sized by constraints on the content guide.
     if (contentGuide_ && contentGuide_->solvedFrame()) setContentSize(contentGuide_->solvedFrame()->size);
     adjustedContentInsetDidChange();
+    if (refreshControl_) refreshControl_->place(*this);
 }
 
 void UIScrollView::scrollRectToVisible(const CGRect& rect, bool animated) {
@@ -245,6 +268,7 @@ void UIScrollView::handlePan() {
         return;
     }
     if (state != UIGestureRecognizerState::ended && state != UIGestureRecognizerState::cancelled) return;
+    if (refreshControl_) refreshControl_->scrollViewDidEndDragging(*this);
     const CGPoint pv = state == UIGestureRecognizerState::ended ? pan_->velocityInView(this) : CGPoint{};
     CGPoint v{scrollsHorizontally() ? -pv.x : 0, scrollsVertically() ? -pv.y : 0};
     CGPoint target = restingOffset(v);

@@ -9,6 +9,7 @@ namespace UIKit {
 
 class UIPanGestureRecognizer;
 class CADisplayLink;
+class UIRefreshControl;
 
 enum class UIScrollViewContentInsetAdjustmentBehavior { automatic, scrollableAxes, never, always };
 enum class UIScrollViewKeyboardDismissMode { none, onDrag, interactive };
@@ -76,6 +77,10 @@ public:
     UILayoutGuide& contentLayoutGuide();
     UILayoutGuide& frameLayoutGuide();
 
+    // Pull-to-refresh: the control is added above the content (null removes it).
+    const std::shared_ptr<UIRefreshControl>& refreshControl() const { return refreshControl_; }
+    void setRefreshControl(std::shared_ptr<UIRefreshControl> control);
+
     // Moves the least distance that shows rect (content coordinates).
     void scrollRectToVisible(const CGRect& rect, bool animated);
     // The top of the content, as a tap on the status bar does; false when refused.
@@ -95,6 +100,9 @@ protected:
     virtual std::shared_ptr<UIScrollViewDelegate> scrollDelegate() const { return delegate.lock(); }
 
 private:
+    friend class UIRefreshControl;
+    // The extra top inset that keeps a refreshing control in view.
+    void setRefreshInset(CGFloat inset);
     void handlePan();
     void beginMotion(CGPoint velocityPerSecond);
     void startAnimatedScroll(CGPoint target, double duration);
@@ -109,6 +117,8 @@ private:
 
     CGSize contentSize_;
     UIEdgeInsets contentInset_;
+    std::shared_ptr<UIRefreshControl> refreshControl_;
+    CGFloat refreshInset_ = 0;
     UIEdgeInsets lastAdjusted_;
     UIScrollViewContentInsetAdjustmentBehavior adjustment_ = UIScrollViewContentInsetAdjustmentBehavior::automatic;
     bool scrollEnabled_ = true;

@@ -40,9 +40,10 @@ class UITableViewDiffableDataSource
     }
 
   protected:
-    void update(UITableView& view, const std::map<IndexPath, IndexPath>& kept,
-                const std::set<IndexPath>& reloaded, bool animated) override {
-        view.reloadKeeping(kept, reloaded, animated ? defaultRowAnimation : UITableViewRowAnimation::none);
+    void update(UITableView& view, const DiffableChanges& changes, bool animated) override {
+        std::set<IndexPath> again = changes.reloaded;
+        again.insert(changes.reconfigured.begin(), changes.reconfigured.end());
+        view.reloadKeeping(changes.kept, again, animated ? defaultRowAnimation : UITableViewRowAnimation::none);
         view.layoutIfNeeded();
     }
 };

@@ -6,6 +6,7 @@
 #include "platform/uikit/LayoutEngine.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIGestureRecognizer.hpp"
+#include "platform/uikit/UIInteraction.hpp"
 #include "platform/uikit/UILayoutGuide.hpp"
 #include "platform/uikit/UIKitHooks.hpp"
 #include "platform/uikit/UINavigationController.hpp"
@@ -27,6 +28,7 @@ UIView::~UIView() {
     layer_->view_ = nullptr;
     for (auto& c : constraints_) c->installedOn_ = nullptr;
     for (auto& g : guides_) g->owner_ = nullptr;
+    for (auto& i : interactions_) i->view_ = nullptr;
     for (auto& sub : subviews_) {
         sub->parent_ = nullptr;
         sub->setWindowForSubtree(nullptr);
@@ -630,6 +632,25 @@ void UIView::removeGestureRecognizer(const UIGestureRecognizer& recognizer) {
     if (it == recognizers_.end()) return;
     (*it)->setView(nullptr);
     recognizers_.erase(it);
+}
+
+void UIView::addInteraction(const std::shared_ptr<UIInteraction>& interaction) {
+    if (!interaction || interaction->view_ == this) return;
+    if (auto* old = interaction->view_) old->removeInteraction(*interaction);
+    interaction->willMoveToView(this);
+    interaction->view_ = this;
+    interactions_.push_back(interaction);
+    interaction->didMoveToView(this);
+}
+
+void UIView::removeInteraction(const UIInteraction& interaction) {
+    auto it = std::find_if(interactions_.begin(), interactions_.end(), [&](const auto& i) { return i.get() == &interaction; });
+    if (it == interactions_.end()) return;
+    auto held = *it;
+    held->willMoveToView(nullptr);
+    interactions_.erase(it);
+    held->view_ = nullptr;
+    held->didMoveToView(nullptr);
 }
 
 UIResponder* UIView::nextResponder() const {

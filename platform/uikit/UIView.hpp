@@ -14,6 +14,7 @@
 #include "platform/uikit/LayoutItem.hpp"
 #include "platform/uikit/NSKeyValueObservation.hpp"
 #include "platform/uikit/NSLayoutAnchor.hpp"
+#include "platform/uikit/UIAccessibilityCustomAction.hpp"
 #include "platform/uikit/UIColor.hpp"
 #include "platform/uikit/UILayoutPriority.hpp"
 #include "platform/uikit/UIResponder.hpp"
@@ -27,6 +28,7 @@ class UIGestureRecognizer;
 class CGContext;
 class UILayoutGuide;
 class LayoutEngine;
+class UIInteraction;
 
 // The length a view reports when it has no intrinsic size along an axis.
 inline constexpr CGFloat UIViewNoIntrinsicMetric = -1;
@@ -274,6 +276,14 @@ public:
     // Asked before a recogniser attached to this view leaves the possible state.
     virtual bool gestureRecognizerShouldBegin(UIGestureRecognizer& /*recognizer*/) { return true; }
 
+    // The extra actions assistive technologies offer on the view.
+    std::vector<std::shared_ptr<UIAccessibilityCustomAction>> accessibilityCustomActions;
+
+    // Interactions (context menus) attached to this view.
+    void addInteraction(const std::shared_ptr<UIInteraction>& interaction);
+    void removeInteraction(const UIInteraction& interaction);
+    const std::vector<std::shared_ptr<UIInteraction>>& interactions() const { return interactions_; }
+
     // Gesture recognisers attached to this view.
     void addGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>& recognizer);
     void removeGestureRecognizer(const UIGestureRecognizer& recognizer);
@@ -354,6 +364,7 @@ private:
     std::optional<UITraitCollection> lastTraits_;
 
     std::vector<std::shared_ptr<UIGestureRecognizer>> recognizers_;
+    std::vector<std::shared_ptr<UIInteraction>> interactions_;
 
     std::vector<NSLayoutConstraintPtr> constraints_;
     std::vector<std::shared_ptr<UILayoutGuide>> guides_;

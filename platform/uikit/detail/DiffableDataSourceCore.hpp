@@ -9,6 +9,7 @@
 #include "platform/uikit/IndexPath.hpp"
 #include "platform/uikit/NSDiffableDataSourceSnapshot.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
+#include "platform/uikit/UIView.hpp"
 
 namespace UIKit::detail {
 
@@ -21,15 +22,20 @@ class DiffableDataSourceCore {
     using Snapshot = NSDiffableDataSourceSnapshot<SectionId, ItemId>;
     using CellProvider = std::function<std::shared_ptr<Cell>(View&, IndexPath, const ItemId&)>;
 
+    const Snapshot& currentSnapshot() const { return snapshot_; }
     Snapshot snapshot() const { return snapshot_; }
+    // The completion always runs: after the animation, or on the next turn of the clock without
+    // one, also when the view has gone or nothing changed.
     void apply(Snapshot snapshot, bool animatingDifferences = true, std::function<void()> completion = {}) {
-        auto [kept, reloaded] = diffableChanges(snapshot_, snapshot);
+        willApply(snapshot);
+        const DiffableChanges changes = diffableChanges(snapshot_, snapshot);
         snapshot.clearReloads();
         snapshot_ = std::move(snapshot);
-        if (auto view = view_.lock()) update(*view, kept, reloaded, animatingDifferences);
+        if (auto view = view_.lock()) update(*view, changes, animatingDifferences && UIView::areAnimationsEnabled());
         finish(animatingDifferences, std::move(completion));
     }
     void applySnapshotUsingReloadData(Snapshot snapshot, std::function<void()> completion = {}) {
+        willApply(snapshot);
         snapshot.clearReloads();
         snapshot_ = std::move(snapshot);
         if (auto view = view_.lock()) {
@@ -46,9 +52,7 @@ class DiffableDataSourceCore {
         return snapshot_.indexPathForItem(item);
     }
     std::optional<SectionId> sectionIdentifierForIndex(int index) const {
-        const auto sections = snapshot_.sectionIdentifiers();
-        if (index < 0 || index >= static_cast<int>(sections.size())) return std::nullopt;
-        return sections[static_cast<std::size_t>(index)];
+        return snapshot_.sectionIdentifierAt(index);
     }
 
   protected:
@@ -57,17 +61,17 @@ class DiffableDataSourceCore {
     virtual ~DiffableDataSourceCore() = default;
 
     // Hands the changes to the view; a source whose view animates its rows overrides it.
-    virtual void update(View& view, const std::map<IndexPath, IndexPath>& kept,
-                        const std::set<IndexPath>& reloaded, bool /*animated*/) {
-        view.reloadKeeping(kept, reloaded);
+    virtual void update(View& view, const DiffableChanges& changes, bool /*animated*/) {
+        std::set<IndexPath> again = changes.reloaded;
+        again.insert(changes.reconfigured.begin(), changes.reconfigured.end());
+        view.reloadKeeping(changes.kept, again);
         view.layoutIfNeeded();
     }
+    // Before a snapshot becomes current.
+    virtual void willApply(const Snapshot& /*next*/) {}
 
     int sectionCount() const { return snapshot_.numberOfSections(); }
-    int itemCount(int section) const {
-        const auto s = sectionIdentifierForIndex(section);
-        return s ? snapshot_.numberOfItemsInSection(*s) : 0;
-    }
+    int itemCount(int section) const { return static_cast<int>(snapshot_.itemsAtSectionIndex(section).size()); }
     std::shared_ptr<Cell> provideCell(View& view, IndexPath p) const {
         const auto item = snapshot_.itemIdentifierAt(p);
         if (!item || !provider_) return nullptr;

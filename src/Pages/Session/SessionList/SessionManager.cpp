@@ -1,12 +1,23 @@
 #include "src/Pages/Session/SessionList/SessionManager.hpp"
 
+#include "platform/concurrency/Clock.hpp"
+#include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
-#include "src/Views/UIKit/Toast.hpp"
 #include "src/app/Account/ApplySearchState.hpp"
 #include "src/app/Settings/AppSettings.hpp"
+#include "src/network/ToastSink.hpp"
 #include "src/storage/SingleUserKV.hpp"
 
 #include <algorithm>
+#include <chrono>
+
+bool operator==(const SessionManager::SectionType& a, const SessionManager::SectionType& b) {
+    if (a.value.index() != b.value.index()) return false;
+    const auto* monthA = std::get_if<SessionManager::SectionType::AbsoluteMonth>(&a.value);
+    if (!monthA) return true;
+    const auto& monthB = std::get<SessionManager::SectionType::AbsoluteMonth>(b.value);
+    return monthA->year == monthB.year && monthA->month == monthB.month;
+}
 
 SessionManager::SessionManager(std::shared_ptr<Api> api, std::shared_ptr<SingleUserDatabase> db,
                                std::shared_ptr<SingleUserKV> kv,
@@ -15,15 +26,38 @@ SessionManager::SessionManager(std::shared_ptr<Api> api, std::shared_ptr<SingleU
       db_(std::move(db)),
       kv_(std::move(kv)),
       modelConfigService_(std::move(modelConfigService)),
+      pinInfo_{kv_, kv_ ? kv_->pinnedSessionsCollapsed.wrappedValue() : false},
       sourcedSessionList_{SessionList{}, SessionListSource::newList()},
       sessionChanger_{AppModels::Session::makeNewSession(),
-                      CurrentValuePublished<std::shared_ptr<AppModels::Session>>(nullptr)} {
+                      CurrentValuePublished<std::shared_ptr<AppModels::Session>>(nullptr)},
+      sourcedSessionGroupList_(
+          SourcedData<GroupList, SessionListSource>{GroupList{}, SessionListSource::newList()}) {
     sessionChanger_.currentSession = sessionChanger_.newSession;
+    clocks_.now = [] { return Foundation::Date::now(); };
+    clocks_.mediaTime = [] { return Concurrency::currentMediaTime(); };
+    clocks_.after = [](double seconds, std::function<void()> job) {
+        const auto delay =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
+        Concurrency::MainActor::postAfter(delay, std::move(job));
+    };
+    // The start-up load runs once the creator holds the manager; a manager gone by then loads nothing.
+    Concurrency::spawnOnMainActor([this, alive = std::weak_ptr<bool>(alive_)]() -> Concurrency::Task<void> {
+        if (alive.expired()) co_return;
+        const auto self = weak_from_this().lock();
+        if (!self || self->initialLoadStarted_) co_return;
+        co_await self->loadInitialSessions();
+    });
 }
 
 void SessionManager::setSourcedSessionList(SourcedData<SessionList, SessionListSource> list) {
     sourcedSessionList_ = std::move(list);
     checkCurrentSessionListed();
+    const auto pinnedCount = std::count_if(sourcedSessionList_.data.begin(), sourcedSessionList_.data.end(),
+                                           [](const auto& session) { return session->pinned; });
+    if (pinnedCount <= pinnedCollapseThreshold) setPinnedCollapsed(false);
+    auto groups = groupSessions(sourcedSessionList_.data);
+    sourcedSessionGroupList_ =
+        SourcedData<GroupList, SessionListSource>{std::move(groups), sourcedSessionList_.source};
 }
 
 void SessionManager::checkCurrentSessionListed() {
@@ -49,15 +83,17 @@ void SessionManager::switchToNewSession(bool toastIfAlreadyNew, NewSessionTrigge
         case NewSessionTrigger::forkFailed:
         case NewSessionTrigger::openShareLink:
         case NewSessionTrigger::newChatLink:
-            if (!isNew) {
+            if (!isNew && kv_) {
                 applySearchState(kv_->searchSelected, AppSettings::searchStateOnManuallyCreatedChat().value(),
                                  Reason::createSession);
             }
             break;
         case NewSessionTrigger::idleReset:
-            applySearchState(kv_->searchSelected,
-                             AppSettings::searchStateOnAutomaticallyCreatedChat().value(),
-                             Reason::resetSession);
+            if (kv_) {
+                applySearchState(kv_->searchSelected,
+                                 AppSettings::searchStateOnAutomaticallyCreatedChat().value(),
+                                 Reason::resetSession);
+            }
             break;
         case NewSessionTrigger::sessionDeleted:
             break;
@@ -65,7 +101,7 @@ void SessionManager::switchToNewSession(bool toastIfAlreadyNew, NewSessionTrigge
     if (!isNew) {
         sessionChanger_.currentSession = sessionChanger_.newSession;
     } else if (toastIfAlreadyNew) {
-        Toast::shared().show(Foundation::localizedString("sessionAlreadyInNewToast"));
+        ToastSink::showText(Foundation::localizedString("sessionAlreadyInNewToast"), std::nullopt);
     }
 }
 
@@ -85,3 +121,5 @@ SessionManager::SessionList SessionManager::sortedByUpdate(SessionList sessions)
     });
     return sessions;
 }
+
+void SessionManager::stopStreams(AppModels::Session& session) { session.cancelAllStreams(); }

@@ -1,7 +1,7 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/UploadButton.hpp"
 
 #include "platform/foundation/Bundle.hpp"
-#include "platform/uikit/UIContextMenuInteraction.hpp"
+#include "platform/uikit/UIButtonMenuPresentation.hpp"
 #include "src/Pages/Session/SessionMessage/InfoToast.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/BottomBarIcon.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
@@ -68,21 +68,20 @@ UIImagePtr UploadButton::menuIcon(FileInputType type) {
         ->withRenderingMode(UIImageRenderingMode::alwaysTemplate);
 }
 
-UIMenu UploadButton::menu() {
-    UIMenu menu;
+std::shared_ptr<UIMenu> UploadButton::menu() {
+    auto menu = UIMenu::make("", {});
     std::weak_ptr<UploadButton> weak =
         std::static_pointer_cast<UploadButton>(weak_from_this().expired() ? nullptr : shared_from_this());
     for (const auto type : {FileInputType::localFile, FileInputType::photo, FileInputType::camera}) {
-        menu.children.push_back(
-            {Foundation::localizedString(menuTitleKey(type)), menuIcon(type), [weak, type](const UIAction&) {
-                 if (const auto self = weak.lock(); self && self->onUploadChoose_)
-                     self->onUploadChoose_(type);
-             }});
+        menu->children.push_back(
+            UIAction::make(Foundation::localizedString(menuTitleKey(type)), menuIcon(type), [weak, type](UIAction&) {
+                if (const auto self = weak.lock(); self && self->onUploadChoose_) self->onUploadChoose_(type);
+            }));
     }
     return menu;
 }
 
-void UploadButton::setMenu(std::optional<UIMenu> menu, bool primary) {
+void UploadButton::setMenu(std::shared_ptr<UIMenu> menu, bool primary) {
     attachedMenu_ = std::move(menu);
     showsMenuAsPrimaryAction_ = primary;
 }
@@ -112,7 +111,7 @@ void UploadButton::apply(const InputViewModel::UploadBtnState& state) {
     if (state.kind() == Case::enableButCannotClick) {
         setEnabled(true);
         isDisabled_ = true;
-        setMenu(std::nullopt, false);
+        setMenu(nullptr, false);
         setAlpha(0.25);
         const std::string reason = state.toastReason();
         setOnTap([reason] { showInfoToast(reason); });
@@ -132,7 +131,7 @@ void UploadButton::apply(const InputViewModel::UploadBtnState& state) {
 void UploadButton::onTapAction() {
     if (showsMenuAsPrimaryAction_ && attachedMenu_) {
         std::weak_ptr<UploadButton> weak = std::static_pointer_cast<UploadButton>(shared_from_this());
-        UIContextMenuInteraction::present(*attachedMenu_, *this,
+        UIButtonMenuPresentation::present(attachedMenu_, *this,
                                           {[weak] {
                                                if (const auto self = weak.lock())
                                                    self->contextMenuWillDisplay();

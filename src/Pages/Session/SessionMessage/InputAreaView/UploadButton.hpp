@@ -26,9 +26,9 @@ class UploadButton : public VTImageButton {
 
     bool isDisabled() const { return isDisabled_; }
     // A fresh menu: local file, photo library, camera.
-    virtual UIKit::UIMenu menu();
+    virtual std::shared_ptr<UIKit::UIMenu> menu();
     // The menu a tap opens; none while refusing.
-    const std::optional<UIKit::UIMenu>& attachedMenu() const { return attachedMenu_; }
+    const std::shared_ptr<UIKit::UIMenu>& attachedMenu() const { return attachedMenu_; }
     bool showsMenuAsPrimaryAction() const { return showsMenuAsPrimaryAction_; }
     const std::string& accessibilityHint() const { return accessibilityHint_; }
     bool accessibilityNotEnabled() const { return accessibilityNotEnabled_; }
@@ -49,14 +49,14 @@ class UploadButton : public VTImageButton {
     void onTapAction() override;
 
   private:
-    void setMenu(std::optional<UIKit::UIMenu> menu, bool primary);
+    void setMenu(std::shared_ptr<UIKit::UIMenu> menu, bool primary);
     // The alpha of the current state: refusing 0.25, pressed 0.6, disabled 0.4, else 1.
     UIKit::CGFloat stateAlpha() const;
 
     bool isDisabled_ = false;
     Combine::Cancellables cancels_;
     std::function<void(FileInputType)> onUploadChoose_;
-    std::optional<UIKit::UIMenu> attachedMenu_;
+    std::shared_ptr<UIKit::UIMenu> attachedMenu_;
     bool showsMenuAsPrimaryAction_ = false;
     std::string accessibilityHint_;
     bool accessibilityNotEnabled_ = false;

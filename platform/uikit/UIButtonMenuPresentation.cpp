@@ -1,0 +1,133 @@
+#include "platform/uikit/UIButtonMenuPresentation.hpp"
+
+#include <algorithm>
+
+#include "platform/uikit/UIButton.hpp"
+#include "platform/uikit/UIWindow.hpp"
+
+namespace UIKit {
+
+namespace {
+
+constexpr CGFloat menuWidth = 220;
+constexpr CGFloat menuRowHeight = 44;
+constexpr CGFloat menuGap = 8;
+
+// The menu on screen is owned here until it ends.
+std::shared_ptr<UIButtonMenuPresentation>& presentedMenu() {
+    static std::shared_ptr<UIButtonMenuPresentation> menu;
+    return menu;
+}
+
+// Covers the window while a menu shows; a touch that ends on it (outside the card) ends the menu.
+class MenuOverlayView final : public UIView {
+  public:
+    explicit MenuOverlayView(std::weak_ptr<UIButtonMenuPresentation> menu) : menu_(std::move(menu)) {}
+    std::string_view className() const override { return "_UIContextMenuOverlay"; }
+    void touchesEnded(const std::set<UITouch*>&, const UIEvent*) override {
+        if (const auto menu = menu_.lock()) menu->dismiss();
+    }
+
+  private:
+    std::weak_ptr<UIButtonMenuPresentation> menu_;
+};
+
+UIColor menuBackground() {
+    return UIColor::dynamic(UIColor::fromHex(0xFFFFFF), UIColor::fromHex(0x2C2C2E));
+}
+UIColor menuSeparator() {
+    return UIColor::dynamic(UIColor::fromHex(0xE5E5E5), UIColor::fromHex(0x3A3A3C));
+}
+
+}  // namespace
+
+UIButtonMenuPresentation::UIButtonMenuPresentation(std::shared_ptr<UIMenu> menu, Callbacks callbacks)
+    : menu_(std::move(menu)), callbacks_(std::move(callbacks)) {
+    if (menu_) actions_ = menu_->flattenedActions();
+}
+
+std::shared_ptr<UIButtonMenuPresentation> UIButtonMenuPresentation::present(std::shared_ptr<UIMenu> menu,
+                                                                            UIView& source, Callbacks callbacks) {
+    if (source.window() == nullptr || !menu || menu->flattenedActions().empty()) return nullptr;
+    if (const auto previous = presented()) previous->dismiss();
+    auto interaction = std::make_shared<UIButtonMenuPresentation>(std::move(menu), std::move(callbacks));
+    interaction->show(source);
+    return interaction;
+}
+
+std::shared_ptr<UIButtonMenuPresentation> UIButtonMenuPresentation::presented() {
+    return presentedMenu();
+}
+
+void UIButtonMenuPresentation::show(UIView& source) {
+    UIWindow* window = source.window();
+    if (callbacks_.willDisplay) callbacks_.willDisplay();
+    overlay_ = std::make_shared<MenuOverlayView>(weak_from_this());
+    overlay_->setFrame(window->bounds());
+    card_ = UIView::make();
+    card_->setBackgroundColor(menuBackground());
+    card_->layer()->cornerRadius = 12;
+    card_->layer()->shadowOpacity = 0.15F;
+    card_->layer()->shadowRadius = 16;
+    card_->layer()->shadowOffset = {0, 4};
+    card_->setClipsToBounds(false);
+    const CGFloat height = menuRowHeight * static_cast<CGFloat>(actions_.size());
+    const CGRect anchor = source.convertRectTo(source.bounds(), window);
+    const CGRect area = window->bounds();
+    CGFloat y = anchor.minY() - menuGap - height;
+    if (y < area.minY() + menuGap) y = anchor.maxY() + menuGap;
+    const CGFloat x = std::clamp(anchor.minX(), area.minX() + menuGap,
+                                 std::max(area.minX() + menuGap, area.maxX() - menuGap - menuWidth));
+    card_->setFrame({x, y, menuWidth, height});
+    std::weak_ptr<UIButtonMenuPresentation> weak = weak_from_this();
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        const auto& item = *actions_[i];
+        auto configuration = UIButton::Configuration::plain();
+        configuration.title = item.title;
+        configuration.image = item.image;
+        configuration.imagePlacement = UIButton::Configuration::ImagePlacement::trailing;
+        configuration.imagePadding = 8;
+        configuration.titleAlignment = NSTextAlignment::left;
+        configuration.contentInsets = {0, 16, 0, 16};
+        configuration.baseForegroundColor = UIColor::label();
+        auto row = UIButton::make(configuration);
+        row->setFrame({0, menuRowHeight * static_cast<CGFloat>(i), menuWidth, menuRowHeight});
+        row->addAction(
+            [weak, i](UIControl&) {
+                if (const auto self = weak.lock()) self->choose(i);
+            },
+            UIControlEvents::touchUpInside);
+        card_->addSubview(row);
+        if (i > 0) {
+            auto line = UIView::make();
+            line->setBackgroundColor(menuSeparator());
+            line->setFrame({0, menuRowHeight * static_cast<CGFloat>(i), menuWidth, 0.5});
+            card_->addSubview(line);
+        }
+        rows_.push_back(std::move(row));
+    }
+    overlay_->addSubview(card_);
+    window->addSubview(overlay_);
+    overlay_->layoutIfNeeded();
+    presentedMenu() = shared_from_this();
+}
+
+void UIButtonMenuPresentation::dismiss() {
+    if (ended_) return;
+    ended_ = true;
+    const auto keep = shared_from_this();
+    if (overlay_) overlay_->removeFromSuperview();
+    if (presented().get() == this) presentedMenu().reset();
+    if (callbacks_.willEnd) callbacks_.willEnd();
+}
+
+void UIButtonMenuPresentation::choose(std::size_t index) {
+    if (ended_ || index >= actions_.size()) return;
+    // The item outlives the menu's end, which may release this object.
+    const auto item = actions_[index];
+    const auto keep = shared_from_this();
+    dismiss();
+    if (!contains(item->attributes, UIMenuElementAttributes::disabled)) item->perform();
+}
+
+}  // namespace UIKit

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/uikit/UIImage.hpp"
+
+namespace UIKit {
+
+// An entry of a menu: an action, or a menu of its own.
+class UIMenuElement {
+  public:
+    UIMenuElement(std::string title, std::shared_ptr<const UIImage> image)
+        : title(std::move(title)), image(std::move(image)) {}
+    virtual ~UIMenuElement() = default;
+
+    std::string title;
+    std::shared_ptr<const UIImage> image;
+};
+
+}  // namespace UIKit

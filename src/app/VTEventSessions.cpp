@@ -1,0 +1,21 @@
+#include "src/app/VTEventSessions.hpp"
+
+#include "src/app/VTEvent.hpp"
+
+namespace VTEvent {
+
+void trackSessionRenameClick(const std::string& sessionId, const std::string& initialTitle,
+                             const std::string& finalTitle) {
+    send("session_rename_click",
+         {{"chat_session_id", sessionId}, {"initial_title", initialTitle}, {"final_title", finalTitle}});
+}
+
+void trackSessionDeleteClick(const std::string& sessionId) {
+    send("session_delete_click", {{"chat_session_id", sessionId}});
+}
+
+void trackDatabaseCommonError(const std::string& description) {
+    send("database_common_error", {{"description", description}});
+}
+
+}  // namespace VTEvent

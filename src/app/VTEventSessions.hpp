@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// The analytics events of the conversation list.
+namespace VTEvent {
+
+// "session_rename_click": a retitle confirmed in the sidebar, with the title before and after.
+void trackSessionRenameClick(const std::string& sessionId, const std::string& initialTitle,
+                             const std::string& finalTitle);
+// "session_delete_click": a deletion confirmed in the sidebar.
+void trackSessionDeleteClick(const std::string& sessionId);
+// "database_common_error": a failed database step the user was told about, with its description.
+void trackDatabaseCommonError(const std::string& description);
+
+}  // namespace VTEvent
