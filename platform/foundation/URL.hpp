@@ -15,6 +15,8 @@ class URL {
 public:
     // nullopt when the text is empty or not a valid URL reference (spaces, bad percent escapes, ...).
     static std::optional<URL> fromString(std::string_view text);
+    // The same, moving the text into the URL; the text is left as it was when it is not a URL.
+    static std::optional<URL> fromOwnedString(std::string&& text);
     // A "file://" URL for a local path (made absolute against the working folder).
     static URL fileURLWithPath(const std::filesystem::path& path);
 
