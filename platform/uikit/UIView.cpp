@@ -34,6 +34,10 @@ UIView::~UIView() {
     if (isFirstResponder()) resignFirstResponder();
 }
 
+void UIView::detachSubviewsFromWindow() {
+    for (auto& sub : subviews_) sub->setWindowForSubtree(nullptr);
+}
+
 // MARK: geometry
 
 CGRect UIView::frame() const {

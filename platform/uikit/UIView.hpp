@@ -301,6 +301,9 @@ protected:
     UIView(const CGRect& frame, std::shared_ptr<CALayer> layer);
     // Windows are roots of their tree.
     void setWindowForSubtree(UIWindow* window);
+    // A window takes its subviews out of itself while it is still a window: once its own
+    // destructor has run, the views below could no longer ask it whether it is shown.
+    void detachSubviewsFromWindow();
 
 private:
     friend class UIViewController;

@@ -23,6 +23,7 @@ UIWindow::UIWindow(const std::shared_ptr<UIWindowScene>& scene) : UIWindow(UIScr
 }
 
 UIWindow::~UIWindow() {
+    detachSubviewsFromWindow();
     if (gKeyWindow == this) gKeyWindow = nullptr;
     if (auto s = scene_.lock()) s->detach(this);
     UIApplication::shared().unregisterWindow(this);

@@ -317,11 +317,18 @@ void MermaidView<Adapter>::applyGeneration(const MermaidGeneration& generation, 
     if (belongs) {
         using Case = State::Case;
         const auto* diagram = generation.result ? generation.result->diagram() : nullptr;
+        // Only a settled result stops the loading row from coming.
+        const auto settle = [this](State state) {
+            if (setLoading_) {
+                setLoading_->cancel();
+                setLoading_.reset();
+            }
+            setPreviewState(std::move(state));
+        };
         if (diagram) {
-            setPreviewState(
-                {finished ? Case::finalSuccess : Case::temporarySuccess, diagram->image, diagram->content});
+            settle({finished ? Case::finalSuccess : Case::temporarySuccess, diagram->image, diagram->content});
         } else if (finished) {
-            setPreviewState(State::of(generation.result ? Case::empty : Case::fail));
+            settle(State::of(generation.result ? Case::empty : Case::fail));
         } else if (previewState_.kind == Case::idle) {
             startLoadingTimer();
         } else if (previewState_.kind == Case::empty || previewState_.kind == Case::fail) {
@@ -334,10 +341,6 @@ void MermaidView<Adapter>::applyGeneration(const MermaidGeneration& generation, 
 
 template <MarkdownAdapter Adapter>
 void MermaidView<Adapter>::setPreviewState(State state) {
-    if (setLoading_) {
-        setLoading_->cancel();
-        setLoading_.reset();
-    }
     const bool changed = !(state == previewState_);
     previewState_ = std::move(state);
     if (!changed) return;
