@@ -384,7 +384,7 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
     static Concurrency::Task<void> updateDisplay(std::shared_ptr<State> self) {
         while (self->displayWanted && self->owner && self->owner->window() && self->hasLiveSession()) {
             self->displayWanted = false;
-            auto task = snapshot(self, {});
+            auto task = snapshot(self, {}, false);
             auto picture = co_await std::move(task);
             if (!picture) {
                 Foundation::log(Foundation::LogLevel::warning,
@@ -585,8 +585,11 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         co_return scriptValue(reply);
     }
 
+    // A picture for the window stays inside the viewport: capturing beyond it resizes the page for
+    // a moment, and a page that fits its content to its size would lose the user's zoom.
     static Concurrency::Task<SnapshotResult> snapshot(std::shared_ptr<State> self,
-                                                      WKSnapshotConfiguration config) {
+                                                      WKSnapshotConfiguration config,
+                                                      bool beyondViewport = true) {
         auto sessionTask = ensureSession(self);
         auto session = co_await std::move(sessionTask);
         if (!session) co_return std::unexpected(session.error());
@@ -610,7 +613,7 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         json::object params;
         params["format"] = "png";
         params["clip"] = std::move(clip);
-        params["captureBeyondViewport"] = true;
+        params["captureBeyondViewport"] = beyondViewport;
         auto task = self->command("Page.captureScreenshot", std::move(params));
         auto reply = co_await std::move(task);
         if (!reply) co_return std::unexpected(reply.error());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -104,7 +105,9 @@ class MermaidViewerTest : public MermaidViewsTestBase {
         auto& web = screen.mermaidWebviewWrapperView().webView();
         const bool done = waitUntil(
             [&] { return !viewer.isLoading && screen.displayedMermaid() && !web.isUpdatingDisplay(); });
+        // The save button's fade in is over.
         UIAnimationClock::finishAll();
+        UIAnimationClock::advance(1);
         return done && web.layer()->contents != nullptr;
     }
 
@@ -120,12 +123,19 @@ class MermaidViewerTest : public MermaidViewsTestBase {
         return (*result)->value().to_number<double>();
     }
 
-    void writeSnapshot(UIView& view, const std::string& name) {
+    std::shared_ptr<const UIImage> writeSnapshot(UIView& view, const std::string& name) {
         const auto image = Render::Snapshot::ofView(view);
-        ASSERT_TRUE(image);
+        EXPECT_TRUE(image);
+        if (!image) return nullptr;
         const auto folder = VtTest::binaryDir() / "snapshots";
         std::filesystem::create_directories(folder);
         EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / (name + ".png")).string()));
+        return image;
+    }
+    // The colour of the picture at a point of the view it was taken of.
+    static CGColor colourAt(const UIImage& image, const UIView& view, CGPoint point) {
+        const double scale = image.pixelWidth() / view.bounds().size.width;
+        return image.pixelColor(static_cast<int>(point.x * scale), static_cast<int>(point.y * scale));
     }
 
     static std::vector<std::filesystem::path> savedFiles() {
@@ -214,7 +224,11 @@ TEST_F(MermaidViewerTest, TheFullScreenViewerOpensOnceZoomsSavesAndCloses) {
     ASSERT_EQ(results.size(), 2u) << "the inline render and the viewer's";
     EXPECT_EQ(intProperty(results[1], "is_inline_mermaid"), 0);
     EXPECT_EQ(intProperty(results[1], "is_success"), 1);
-    writeSnapshot(screen, "mermaid-viewer-open");
+    const auto opened = writeSnapshot(screen, "mermaid-viewer-open");
+    ASSERT_TRUE(opened);
+    // The save button has faded in over the black screen.
+    const CGRect saveFrame = screen.downloadButton().frame();
+    EXPECT_GT(colourAt(*opened, screen, {saveFrame.minX() + 6, saveFrame.midY()}).red, 0.04);
 
     // Two fingers moving apart zoom the diagram in.
     const double before = diagramWidth(*viewer);
@@ -232,7 +246,16 @@ TEST_F(MermaidViewerTest, TheFullScreenViewerOpensOnceZoomsSavesAndCloses) {
     const double after = diagramWidth(*viewer);
     EXPECT_GT(after, before * 2.5) << "before " << before << ", after " << after;
     ASSERT_TRUE(viewerShown(*viewer));
-    writeSnapshot(screen, "mermaid-viewer-zoomed");
+    const auto zoomed = writeSnapshot(screen, "mermaid-viewer-zoomed");
+    ASSERT_TRUE(zoomed);
+    // What the window shows is the zoomed page, and taking its picture kept the zoom.
+    EXPECT_NEAR(diagramWidth(*viewer), after, 1);
+    int changed = 0;
+    for (CGFloat y = centre.y - 100; y < centre.y + 100; y += 4)
+        for (CGFloat x = 0; x < bounds.size.width; x += 4)
+            if (std::abs(colourAt(*opened, screen, {x, y}).red - colourAt(*zoomed, screen, {x, y}).red) > 0.1)
+                ++changed;
+    EXPECT_GT(changed, 500) << "the window still shows the page before the pinch";
 
     // Save, tapped twice: one PNG in the library under the diagram's name, told once.
     tap(screen.downloadButton());
