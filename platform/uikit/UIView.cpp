@@ -34,10 +34,6 @@ UIView::~UIView() {
     if (isFirstResponder()) resignFirstResponder();
 }
 
-void UIView::detachSubviewsFromWindow() {
-    for (auto& sub : subviews_) sub->setWindowForSubtree(nullptr);
-}
-
 // MARK: geometry
 
 CGRect UIView::frame() const {
@@ -428,6 +424,15 @@ UILayoutGuide& UIView::safeAreaLayoutGuide() {
         addLayoutGuide(safeAreaGuide_);
     }
     return *safeAreaGuide_;
+}
+
+UILayoutGuide& UIView::keyboardLayoutGuide() {
+    if (!keyboardGuide_) {
+        keyboardGuide_ = std::make_shared<UILayoutGuide>(UILayoutGuide::Kind::keyboard);
+        keyboardGuide_->identifier = "UIViewKeyboardLayoutGuide";
+        addLayoutGuide(keyboardGuide_);
+    }
+    return *keyboardGuide_;
 }
 
 void UIView::setNeedsUpdateConstraints() {
