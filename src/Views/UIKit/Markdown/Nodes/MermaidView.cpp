@@ -95,7 +95,7 @@ std::shared_ptr<VTButton> MermaidView<Adapter>::makeButton(const ImageAsset& ima
         if (save)
             self->saveDiagram();
         else
-            self->openPreview(false);
+            self->openFullScreen(false);
     });
     return button;
 }
@@ -138,7 +138,7 @@ MermaidPreviewView& MermaidView<Adapter>::previewView() {
         previewView_ = std::make_shared<MermaidPreviewView>();
         std::weak_ptr<UIView> weak = this->weak_from_this();
         addTapGesture(*previewView_, [weak] {
-            if (auto self = std::static_pointer_cast<MermaidView>(weak.lock())) self->openPreview(true);
+            if (auto self = std::static_pointer_cast<MermaidView>(weak.lock())) self->openFullScreen(true);
         });
     }
     return *previewView_;
@@ -224,24 +224,24 @@ UIView& MermaidView<Adapter>::load(const Markup& markup, const DocumentContext& 
     const bool code = message->clientStatus.codeMermaidIds.contains(block->id);
     if (code != isCode_) {
         isCode_ = code;
-        applyDisplayMode();
+        updateDisplayMode();
     }
     const bool finished = message->status != AppModels::MessageStatus::wip || block->closed;
     if (isCode_) {
         currentMermaidId_ = block->id;
         this->update(block->code, "mermaid", finished);
     } else {
-        requestPreview(block->code, *message, context->sessionId, block->id, markup.range(), finished,
-                       block->closed, documentContext.fragmentId);
+        update(block->code, *message, context->sessionId, block->id, markup.range(), finished, block->closed,
+               documentContext.fragmentId);
     }
     return *this;
 }
 
 template <MarkdownAdapter Adapter>
-void MermaidView<Adapter>::requestPreview(const std::string& code, const AppModels::Message& message,
-                                          const std::string& sessionId, std::int64_t mermaidId,
-                                          const std::optional<SourceRange>& range, bool finished, bool closed,
-                                          std::int64_t fragmentId) {
+void MermaidView<Adapter>::update(const std::string& code, const AppModels::Message& message,
+                                  const std::string& sessionId, std::int64_t mermaidId,
+                                  const std::optional<SourceRange>& range, bool finished, bool closed,
+                                  std::int64_t fragmentId) {
     const std::string session = isShare_ ? "share-" + sessionId : sessionId;
     const std::optional<SourceLocation> upperBound = range ? std::optional(range->end()) : std::nullopt;
     const MermaidTheme theme = currentMermaidTheme();
@@ -296,12 +296,12 @@ void MermaidView<Adapter>::requestPreview(const std::string& code, const AppMode
     using Case = State::Case;
     if (newDiagram) {
         setPreviewState(State::of(Case::idle));
-        startLoadingTimer();
+        scheduleLoadingState();
     } else if (previewState_.kind == Case::idle) {
-        startLoadingTimer();
+        scheduleLoadingState();
     } else if (previewState_.kind == Case::empty || previewState_.kind == Case::fail) {
         setPreviewState(State::of(Case::idle));
-        startLoadingTimer();
+        scheduleLoadingState();
     }
 }
 
@@ -326,14 +326,15 @@ void MermaidView<Adapter>::applyGeneration(const MermaidGeneration& generation, 
             setPreviewState(std::move(state));
         };
         if (diagram) {
-            settle({finished ? Case::finalSuccess : Case::temporarySuccess, diagram->image, diagram->content});
+            settle(
+                {finished ? Case::finalSuccess : Case::temporarySuccess, diagram->image, diagram->content});
         } else if (finished) {
             settle(State::of(generation.result ? Case::empty : Case::fail));
         } else if (previewState_.kind == Case::idle) {
-            startLoadingTimer();
+            scheduleLoadingState();
         } else if (previewState_.kind == Case::empty || previewState_.kind == Case::fail) {
             setPreviewState(State::of(Case::idle));
-            startLoadingTimer();
+            scheduleLoadingState();
         }
     }
     if (share) share->mermaidDidFinish(mermaidId);
@@ -349,7 +350,7 @@ void MermaidView<Adapter>::setPreviewState(State state) {
 }
 
 template <MarkdownAdapter Adapter>
-void MermaidView<Adapter>::startLoadingTimer() {
+void MermaidView<Adapter>::scheduleLoadingState() {
     if (setLoading_) return;
     std::weak_ptr<UIView> weak = this->weak_from_this();
     setLoading_ = DispatchWorkItem::make([weak] {
@@ -369,7 +370,7 @@ void MermaidView<Adapter>::updateButtonsEnabled() {
 }
 
 template <MarkdownAdapter Adapter>
-void MermaidView<Adapter>::applyDisplayMode() {
+void MermaidView<Adapter>::updateDisplayMode() {
     auto& toggle = mermaidSwitch();
     const VTSwitch::Item item = isCode_ ? VTSwitch::Item::right : VTSwitch::Item::left;
     if (toggle.selectedItem() != item) {
@@ -387,7 +388,7 @@ void MermaidView<Adapter>::applyDisplayMode() {
 }
 
 template <MarkdownAdapter Adapter>
-void MermaidView<Adapter>::openPreview(bool onImage) {
+void MermaidView<Adapter>::openFullScreen(bool onImage) {
     if (previewState_.kind != State::Case::finalSuccess || isStartingPreview_) return;
     UIWindow* window = this->window();
     if (window == nullptr) return;

@@ -34,20 +34,20 @@ class MermaidView : public BlockCodeNodeView<Adapter> {
     void setupLayout() override;
     UIKit::UIView& load(const Markup& markup, const DocumentContext& documentContext) override;
 
+    using BlockCodeNodeView<Adapter>::update;
     // Asks for an image unless the last request had the same identity (conversation, message,
     // fragment, diagram), theme, finished flag, end position and source.
-    void requestPreview(const std::string& code, const AppModels::Message& message,
-                        const std::string& sessionId, std::int64_t mermaidId,
-                        const std::optional<SourceRange>& range, bool finished, bool closed,
-                        std::int64_t fragmentId);
+    void update(const std::string& code, const AppModels::Message& message, const std::string& sessionId,
+                std::int64_t mermaidId, const std::optional<SourceRange>& range, bool finished, bool closed,
+                std::int64_t fragmentId);
     // A result (or cache hit) for the request of that diagram id; dropped unless it belongs to the
     // view's current identity and theme.
     void applyGeneration(const MermaidGeneration& generation, std::int64_t mermaidId, bool finished);
     void setPreviewState(State state);
-    void startLoadingTimer();
+    void scheduleLoadingState();
     void updateButtonsEnabled();
-    void applyDisplayMode();
-    void openPreview(bool onImage);
+    void updateDisplayMode();
+    void openFullScreen(bool onImage);
     void saveDiagram();
     void changeDisplay();
 
