@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -123,6 +124,17 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
     std::optional<Foundation::URL> url;
     std::filesystem::path readAccess;
 
+    // What the window shows of the page.
+    bool displayWanted = false;
+    bool displayRunning = false;
+    std::optional<UIKit::CGSize> laidOutSize;
+    // The page's touch points: the view's touches with their ids and places on the page.
+    std::map<const UIKit::UITouch*, std::pair<std::int64_t, UIKit::CGPoint>> touchPoints;
+    std::int64_t nextTouchId = 0;
+    // Touch input sent and not yet answered; scripts and pictures wait for it.
+    int inputsInFlight = 0;
+    std::vector<Concurrency::UnsafeContinuation<bool>> inputWaiters;
+
     std::chrono::milliseconds timeout() const { return configuration.timeout; }
 
     bool hasLiveSession() const {
@@ -216,6 +228,11 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         json::object fetch;
         fetch["patterns"] = std::move(patterns);
         setup.emplace_back("Fetch.enable", std::move(fetch));
+        // Pages take touches (and the pointer events made from them) only with touch switched on.
+        json::object touch;
+        touch["enabled"] = true;
+        touch["maxTouchPoints"] = 5;
+        setup.emplace_back("Emulation.setTouchEmulationEnabled", std::move(touch));
         json::object binding;
         binding["name"] = webViewBindingName;
         setup.emplace_back("Runtime.addBinding", std::move(binding));
@@ -352,6 +369,92 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         awaitedLoader.clear();
         if (!finished || !owner) return;
         if (auto d = delegate.lock()) d->webViewDidFinish(*owner, finished);
+        wantDisplay();
+    }
+
+    // Asks for a new picture of the page for the window; pictures are taken one after the other.
+    void wantDisplay() {
+        if (!owner || !owner->window()) return;
+        displayWanted = true;
+        if (displayRunning) return;
+        displayRunning = true;
+        (void)Concurrency::spawnOnMainActor([self = shared_from_this()] { return updateDisplay(self); });
+    }
+
+    static Concurrency::Task<void> updateDisplay(std::shared_ptr<State> self) {
+        while (self->displayWanted && self->owner && self->owner->window() && self->hasLiveSession()) {
+            self->displayWanted = false;
+            auto task = snapshot(self, {}, false);
+            auto picture = co_await std::move(task);
+            if (!picture) {
+                Foundation::log(Foundation::LogLevel::warning,
+                                "web view: no picture of the page: " + picture.error().description());
+                break;
+            }
+            if (self->owner) self->owner->layer()->contents = *picture;
+        }
+        self->displayWanted = false;
+        self->displayRunning = false;
+    }
+
+    // Hands the view's touches of one phase to the page. The protocol lifts only every point at
+    // once: a finger lifted while others stay lifts them all and puts the others down again.
+    void sendTouches(const std::set<UIKit::UITouch*>& touches, UIKit::UITouchPhase phase) {
+        if (!owner) return;
+        bool changed = false;
+        for (auto* touch : touches) {
+            const auto point = touch->locationInView(owner);
+            if (phase == UIKit::UITouchPhase::began) {
+                touchPoints[touch] = {nextTouchId++, point};
+                changed = true;
+            } else if (auto it = touchPoints.find(touch); it != touchPoints.end()) {
+                it->second.second = point;
+                changed = true;
+            }
+        }
+        if (!changed) return;
+        const bool lifted = phase == UIKit::UITouchPhase::ended || phase == UIKit::UITouchPhase::cancelled;
+        if (lifted) {
+            for (auto* touch : touches) touchPoints.erase(touch);
+        }
+        if (!hasLiveSession()) return;
+        if (lifted) {
+            dispatchTouch(phase == UIKit::UITouchPhase::cancelled ? "touchCancel" : "touchEnd", false);
+            if (!touchPoints.empty()) dispatchTouch("touchStart", true);
+        } else {
+            dispatchTouch(phase == UIKit::UITouchPhase::began ? "touchStart" : "touchMove", true);
+        }
+    }
+
+    void dispatchTouch(const char* type, bool withPoints) {
+        json::array points;
+        if (withPoints) {
+            for (const auto& [touch, entry] : touchPoints) {
+                json::object p;
+                p["id"] = entry.first;
+                p["x"] = static_cast<double>(entry.second.x);
+                p["y"] = static_cast<double>(entry.second.y);
+                points.push_back(std::move(p));
+            }
+        }
+        json::object params;
+        params["type"] = type;
+        params["touchPoints"] = std::move(points);
+        ++inputsInFlight;
+        auto body = [self = shared_from_this(), params = std::move(params)]() -> Concurrency::Task<void> {
+            auto task = self->command("Input.dispatchTouchEvent", params);
+            auto done = co_await std::move(task);
+            if (!done) {
+                Foundation::log(Foundation::LogLevel::warning,
+                                "web view: touch input refused: " + done.error().description());
+            }
+            if (--self->inputsInFlight == 0) {
+                auto waiters = std::exchange(self->inputWaiters, {});
+                for (auto& w : waiters) w.resume(true);
+            }
+            self->wantDisplay();
+        };
+        (void)Concurrency::spawnOnMainActor(std::move(body));
     }
 
     void failNavigation(const WKError& error) {
@@ -441,6 +544,15 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         }
     }
 
+    // Returns once the page has taken every touch sent so far (each waits at most the time limit).
+    static Concurrency::Task<void> inputHandled(std::shared_ptr<State> self) {
+        if (self->inputsInFlight == 0) co_return;
+        auto body = [self](Concurrency::UnsafeContinuation<bool> c) {
+            self->inputWaiters.push_back(std::move(c));
+        };
+        (void)co_await Concurrency::withUnsafeContinuation<bool>(std::move(body));
+    }
+
     static ScriptResult scriptValue(const Browser::Result& reply) {
         if (!reply) return std::unexpected(reply.error());
         if (const auto* details = objectField(*reply, "exceptionDetails")) {
@@ -460,22 +572,31 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         if (!session) co_return std::unexpected(session.error());
         auto prepareTask = prepare(self, false);
         if (auto error = co_await std::move(prepareTask)) co_return std::unexpected(*error);
+        auto inputTask = inputHandled(self);
+        co_await std::move(inputTask);
         json::object params;
         params["expression"] = std::move(expression);
         params["awaitPromise"] = await;
         params["returnByValue"] = true;
         auto task = self->command("Runtime.evaluate", std::move(params));
         auto reply = co_await std::move(task);
+        // What the script changed shows in the window.
+        self->wantDisplay();
         co_return scriptValue(reply);
     }
 
+    // A picture for the window stays inside the viewport: capturing beyond it resizes the page for
+    // a moment, and a page that fits its content to its size would lose the user's zoom.
     static Concurrency::Task<SnapshotResult> snapshot(std::shared_ptr<State> self,
-                                                      WKSnapshotConfiguration config) {
+                                                      WKSnapshotConfiguration config,
+                                                      bool beyondViewport = true) {
         auto sessionTask = ensureSession(self);
         auto session = co_await std::move(sessionTask);
         if (!session) co_return std::unexpected(session.error());
         auto prepareTask = prepare(self, false);
         if (auto error = co_await std::move(prepareTask)) co_return std::unexpected(*error);
+        auto inputTask = inputHandled(self);
+        co_await std::move(inputTask);
         const auto bounds = self->owner ? self->owner->bounds() : UIKit::CGRect{};
         const auto rect = config.rect.value_or(UIKit::CGRect{{0, 0}, bounds.size});
         if (rect.size.width <= 0 || rect.size.height <= 0) {
@@ -492,7 +613,7 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         json::object params;
         params["format"] = "png";
         params["clip"] = std::move(clip);
-        params["captureBeyondViewport"] = true;
+        params["captureBeyondViewport"] = beyondViewport;
         auto task = self->command("Page.captureScreenshot", std::move(params));
         auto reply = co_await std::move(task);
         if (!reply) co_return std::unexpected(reply.error());
@@ -588,6 +709,35 @@ Concurrency::Task<WKWebView::ScriptResult> WKWebView::evaluateJavaScript(std::st
 
 Concurrency::Task<WKWebView::SnapshotResult> WKWebView::takeSnapshot(WKSnapshotConfiguration configuration) {
     return State::snapshot(state_, configuration);
+}
+
+bool WKWebView::isUpdatingDisplay() const {
+    return state_->displayRunning || state_->displayWanted;
+}
+
+void WKWebView::touchesBegan(const std::set<UIKit::UITouch*>& touches, const UIKit::UIEvent*) {
+    state_->sendTouches(touches, UIKit::UITouchPhase::began);
+}
+void WKWebView::touchesMoved(const std::set<UIKit::UITouch*>& touches, const UIKit::UIEvent*) {
+    state_->sendTouches(touches, UIKit::UITouchPhase::moved);
+}
+void WKWebView::touchesEnded(const std::set<UIKit::UITouch*>& touches, const UIKit::UIEvent*) {
+    state_->sendTouches(touches, UIKit::UITouchPhase::ended);
+}
+void WKWebView::touchesCancelled(const std::set<UIKit::UITouch*>& touches, const UIKit::UIEvent*) {
+    state_->sendTouches(touches, UIKit::UITouchPhase::cancelled);
+}
+
+void WKWebView::didMoveToWindow() {
+    state_->wantDisplay();
+}
+
+void WKWebView::layoutSubviews() {
+    UIKit::UIView::layoutSubviews();
+    const auto size = bounds().size;
+    if (state_->laidOutSize == size) return;
+    state_->laidOutSize = size;
+    state_->wantDisplay();
 }
 
 }  // namespace WebKit

@@ -4,12 +4,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/concurrency/Task.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/json/JSONValue.hpp"
 #include "platform/uikit/UIImage.hpp"
+#include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "platform/webkit/WKError.hpp"
 #include "platform/webkit/WKNavigation.hpp"
@@ -22,7 +24,8 @@ namespace WebKit {
 // A web page in a tab of the app's one headless browser. The page is laid out at the view's bounds
 // size and the screen's scale. It reaches only the files under the folder its load was allowed to
 // read; every other request (other files, the network) is refused. Loads, script calls and
-// snapshots each wait at most the configuration's time limit. Main thread only.
+// snapshots each wait at most the configuration's time limit. In a window the view shows its page
+// and passes the touches it gets on to the page. Main thread only.
 class WKWebView : public UIKit::UIView {
   public:
     using ScriptResult = std::expected<std::optional<Foundation::JSONValue>, WKError>;
@@ -59,6 +62,19 @@ class WKWebView : public UIKit::UIView {
     Concurrency::Task<ScriptResult> evaluateJavaScript(std::string script);
     // The page as an image at the screen's scale.
     Concurrency::Task<SnapshotResult> takeSnapshot(WKSnapshotConfiguration configuration = {});
+
+    // In a window, the view shows its page as its layer's contents: a picture of the page is taken
+    // after a load, a script call, touch input and a change of size, one picture at a time. True
+    // while a picture is wanted or being taken.
+    bool isUpdatingDisplay() const;
+
+    // Touches reach the page as touch input (with the pointer events the page derives from them).
+    void touchesBegan(const std::set<UIKit::UITouch*>& touches, const UIKit::UIEvent* event) override;
+    void touchesMoved(const std::set<UIKit::UITouch*>& touches, const UIKit::UIEvent* event) override;
+    void touchesEnded(const std::set<UIKit::UITouch*>& touches, const UIKit::UIEvent* event) override;
+    void touchesCancelled(const std::set<UIKit::UITouch*>& touches, const UIKit::UIEvent* event) override;
+    void didMoveToWindow() override;
+    void layoutSubviews() override;
 
     struct State;
 

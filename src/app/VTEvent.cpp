@@ -106,4 +106,31 @@ void trackAppEnterForeground(std::int64_t duration) {
     send("app_enter_foreground", {{"duration", duration}});
 }
 
+void trackMermaidPreviewClick(const std::string& sessionId, std::int64_t messageId,
+                              std::optional<std::int64_t> mermaidId, bool onImage) {
+    PropertyMap properties{{"chat_session_id", sessionId},
+                           {"chat_message_id", messageId},
+                           {"mermaid_preview_click_position", std::string(onImage ? "image" : "button")}};
+    if (mermaidId) properties["mermaid_id"] = *mermaidId;
+    send("mermaid_preview_click", properties);
+}
+
+void trackMermaidTabChange(const std::string& sessionId, std::int64_t messageId,
+                           std::optional<std::int64_t> mermaidId, bool showsImage) {
+    PropertyMap properties{{"chat_session_id", sessionId},
+                           {"chat_message_id", messageId},
+                           {"inline_mermaid_display", std::string(showsImage ? "image" : "code")}};
+    if (mermaidId) properties["mermaid_id"] = *mermaidId;
+    send("mermaid_tab_change", properties);
+}
+
+void trackMermaidSaveClick(const std::string& sessionId, std::int64_t messageId,
+                           std::optional<std::int64_t> mermaidId, bool isInline) {
+    PropertyMap properties{{"chat_session_id", sessionId},
+                           {"chat_message_id", messageId},
+                           {"is_inline_mermaid", boolValue(isInline)}};
+    if (mermaidId) properties["mermaid_id"] = *mermaidId;
+    send("mermaid_save_click", properties);
+}
+
 }  // namespace VTEvent

@@ -59,6 +59,16 @@ void trackSwitchSession(const std::string& sessionId);
 void trackAppEnterBackground(std::int64_t duration);
 void trackAppEnterForeground(std::int64_t duration);
 
+// "mermaid_preview_click": where the full-screen viewer was opened from ("image" or "button").
+void trackMermaidPreviewClick(const std::string& sessionId, std::int64_t messageId,
+                              std::optional<std::int64_t> mermaidId, bool onImage);
+// "mermaid_tab_change": the inline diagram's switch now shows the image or the code.
+void trackMermaidTabChange(const std::string& sessionId, std::int64_t messageId,
+                           std::optional<std::int64_t> mermaidId, bool showsImage);
+// "mermaid_save_click": a save of a diagram, from its inline view or from the full-screen viewer.
+void trackMermaidSaveClick(const std::string& sessionId, std::int64_t messageId,
+                           std::optional<std::int64_t> mermaidId, bool isInline);
+
 // The sign-in screens' events.
 // "login_button_click" {login_button_name, page_name}.
 void trackLoginButtonClick(Properties::LoginButtonName buttonName, Properties::PageName pageName);

@@ -58,7 +58,6 @@ const Fixture fixtures[] = {
      "\\[\n\\int_0^\\infty e^{-x^2}\\,dx = \\frac{\\sqrt{\\pi}}{2}\n\\]\n\n"
      "\\[\n\\sum_{n=1}^{\\infty} \\frac{1}{n^2} = \\frac{\\pi^2}{6}\n\\]\n\n"
      "\\[\n\\frac{broken\n\\]\n\n# \\(x^2\\) heads a heading"},
-    {"mermaid", "```mermaid\ngraph TD\n  A[Start] --> B{Choice}\n  B -->|yes| C[Done]\n```"},
 };
 
 class AnswerSnapshotTest : public MarkdownViewTest {

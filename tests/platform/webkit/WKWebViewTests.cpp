@@ -10,6 +10,7 @@
 #include "platform/concurrency/Task.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UIWindow.hpp"
 #include "platform/webkit/WKWebView.hpp"
 #include "platform/webkit/detail/Browser.hpp"
 #include "tests/support/TestPaths.hpp"
@@ -232,6 +233,50 @@ TEST_F(WKWebViewTest, AKilledBrowserEndsTheWaitsAtOnceAndTheReloadRunsInANewOne)
     auto value = run(webView_->callAsyncJavaScript("return generation;"));
     ASSERT_TRUE(value && value->has_value());
     EXPECT_EQ((*value)->value().as_string(), "page");
+}
+
+TEST_F(WKWebViewTest, InAWindowTheViewShowsItsPageAndPassesTouchesOnAsPointers) {
+    write("page/index.html", R"(<!doctype html><html>
+      <body style='margin:0;touch-action:none'><div id='box' style='width:100px;height:100px;background:#0000ff'></div>
+      <script>
+        const seen = [];
+        for (const type of ['pointerdown', 'pointermove', 'pointerup'])
+          document.addEventListener(type, e => seen.push(type + ' ' + Math.round(e.clientX) + ',' + Math.round(e.clientY)));
+      </script></body></html>)");
+    auto window = std::make_shared<UIKit::UIWindow>(UIKit::CGRect{0, 0, 200, 100});
+    webView_ = makeWebView();
+    window->setHidden(false);
+    window->addSubview(webView_);
+    load(*webView_);
+    ASSERT_TRUE(MainActor::runUntil([&] { return !webView_->isUpdatingDisplay(); }, 30s));
+    ASSERT_TRUE(webView_->layer()->contents) << "the window shows nothing of the page";
+    EXPECT_GT(webView_->layer()->contents->pixelColor(10, 10).blue, 0.9);
+
+    // One finger down, across, up; then a second finger while the first is down.
+    window->sendTouch(1, UIKit::UITouchPhase::began, {20, 30}, 0);
+    window->sendTouch(1, UIKit::UITouchPhase::moved, {60, 30}, 0.1);
+    window->sendTouch(1, UIKit::UITouchPhase::ended, {60, 30}, 0.2);
+    window->sendTouch(2, UIKit::UITouchPhase::began, {10, 10}, 1);
+    window->sendTouch(3, UIKit::UITouchPhase::began, {150, 90}, 1.1);
+    window->sendTouch(3, UIKit::UITouchPhase::ended, {150, 90}, 1.2);
+    window->sendTouch(2, UIKit::UITouchPhase::ended, {10, 10}, 1.3);
+    auto seen = run(webView_->callAsyncJavaScript("return seen;"));
+    ASSERT_TRUE(seen && seen->has_value());
+    std::vector<std::string> events;
+    for (const auto& e : (*seen)->value().as_array()) events.emplace_back(e.as_string());
+    // Lifting one of two fingers lifts both on the page and puts the other down again.
+    EXPECT_EQ(events, (std::vector<std::string>{"pointerdown 20,30", "pointermove 60,30", "pointerup 60,30",
+                                                "pointerdown 10,10", "pointerdown 150,90", "pointerup 10,10",
+                                                "pointerup 150,90", "pointerdown 10,10", "pointerup 10,10"}));
+
+    // A script's change shows once its picture is in.
+    auto painted =
+        run(webView_->callAsyncJavaScript("document.getElementById('box').style.background = '#00ff00';"));
+    ASSERT_TRUE(painted);
+    ASSERT_TRUE(MainActor::runUntil([&] { return !webView_->isUpdatingDisplay(); }, 30s));
+    const auto green = webView_->layer()->contents->pixelColor(10, 10);
+    EXPECT_GT(green.green, 0.9);
+    EXPECT_LT(green.blue, 0.1);
 }
 
 TEST_F(WKWebViewTest, AMissingBrowserFailsTheLoadClearly) {

@@ -6,7 +6,7 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/CABasicAnimation.hpp"
 #include "platform/uikit/UIApplication.hpp"
-#include "src/Views/UIKit/Markdown/Mermaid/MermaidAssets.hpp"
+#include "src/Mermaid/MermaidAssets.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/foundation/ImageAssets.hpp"
 #include "src/foundation/UILabelExtensions.hpp"

@@ -1,6 +1,6 @@
 #include "src/Views/UIKit/Markdown/Mermaid/MermaidPreviewView.hpp"
 
-#include "src/Views/UIKit/Markdown/Mermaid/MermaidAssets.hpp"
+#include "src/Mermaid/MermaidAssets.hpp"
 #include "src/foundation/ImageAssets.hpp"
 
 using namespace UIKit;

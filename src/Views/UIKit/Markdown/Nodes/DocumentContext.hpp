@@ -18,6 +18,9 @@ class DocumentContext {
 
     static std::shared_ptr<DocumentContext> make() { return std::make_shared<DocumentContext>(); }
 
+    // The message fragment the document was parsed from: diagrams of two fragments of one message
+    // are told apart by it.
+    std::int64_t fragmentId = 0;
     // The end-position map of a document parsed from still-streaming, preprocessed text.
     std::optional<std::vector<std::int64_t>> textUpperBoundary;
     // A reference number to the badge to draw and the response it points to.

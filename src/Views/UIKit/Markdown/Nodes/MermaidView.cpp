@@ -1,12 +1,18 @@
 #include "src/Views/UIKit/Markdown/Nodes/MermaidView.hpp"
 
 #include "platform/foundation/Bundle.hpp"
+#include "platform/uikit/UINavigationController.hpp"
+#include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/Markdown/Markup.hpp"
-#include "src/Views/UIKit/Markdown/CitationMaker.hpp"
-#include "src/Views/UIKit/Markdown/Mermaid/MermaidAssets.hpp"
+#include "src/Mermaid/MermaidAssets.hpp"
+#include "src/Mermaid/MermaidOrientation.hpp"
+#include "src/Mermaid/MermaidService.hpp"
+#include "src/Pages/MermaidViewer/MermaidViewerViewController.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
 #include "src/Views/UIKit/Palette.hpp"
+#include "src/app/VTEvent.hpp"
 #include "src/foundation/ImageAssets.hpp"
 #include "src/foundation/TapGesture.hpp"
 #include "src/models/AppModels/Message.hpp"
@@ -89,7 +95,7 @@ std::shared_ptr<VTButton> MermaidView<Adapter>::makeButton(const ImageAsset& ima
         if (save)
             self->saveDiagram();
         else
-            self->openPreview(false);
+            self->openFullScreen(false);
     });
     return button;
 }
@@ -132,7 +138,7 @@ MermaidPreviewView& MermaidView<Adapter>::previewView() {
         previewView_ = std::make_shared<MermaidPreviewView>();
         std::weak_ptr<UIView> weak = this->weak_from_this();
         addTapGesture(*previewView_, [weak] {
-            if (auto self = std::static_pointer_cast<MermaidView>(weak.lock())) self->openPreview(true);
+            if (auto self = std::static_pointer_cast<MermaidView>(weak.lock())) self->openFullScreen(true);
         });
     }
     return *previewView_;
@@ -207,7 +213,7 @@ void MermaidView<Adapter>::setupLayout() {
 }
 
 template <MarkdownAdapter Adapter>
-UIView& MermaidView<Adapter>::load(const Markup& markup, const DocumentContext&) {
+UIView& MermaidView<Adapter>::load(const Markup& markup, const DocumentContext& documentContext) {
     const auto& context = this->context();
     if (!context) return *this;
     const auto message = context->message.lock();
@@ -218,31 +224,33 @@ UIView& MermaidView<Adapter>::load(const Markup& markup, const DocumentContext&)
     const bool code = message->clientStatus.codeMermaidIds.contains(block->id);
     if (code != isCode_) {
         isCode_ = code;
-        applyDisplayMode();
+        updateDisplayMode();
     }
     const bool finished = message->status != AppModels::MessageStatus::wip || block->closed;
     if (isCode_) {
         currentMermaidId_ = block->id;
         this->update(block->code, "mermaid", finished);
     } else {
-        requestPreview(block->code, *message, context->sessionId, block->id, markup.range(), finished,
-                       block->closed);
+        update(block->code, *message, context->sessionId, block->id, markup.range(), finished, block->closed,
+               documentContext.fragmentId);
     }
     return *this;
 }
 
 template <MarkdownAdapter Adapter>
-void MermaidView<Adapter>::requestPreview(const std::string& code, const AppModels::Message& message,
-                                          const std::string& sessionId, std::int64_t mermaidId,
-                                          const std::optional<SourceRange>& range, bool finished, bool) {
+void MermaidView<Adapter>::update(const std::string& code, const AppModels::Message& message,
+                                  const std::string& sessionId, std::int64_t mermaidId,
+                                  const std::optional<SourceRange>& range, bool finished, bool closed,
+                                  std::int64_t fragmentId) {
     const std::string session = isShare_ ? "share-" + sessionId : sessionId;
     const std::optional<SourceLocation> upperBound = range ? std::optional(range->end()) : std::nullopt;
-    const UIUserInterfaceStyle theme = CitationMaker::currentInterfaceStyle();
-    const bool newDiagram =
-        session != currentSessionId_ || message.id != currentMessageId_ || mermaidId != currentMermaidId_;
+    const MermaidTheme theme = currentMermaidTheme();
+    const bool newDiagram = session != currentSessionId_ || message.id != currentMessageId_ ||
+                            fragmentId != currentFragmentId_ || mermaidId != currentMermaidId_;
     if (newDiagram) {
         currentSessionId_ = session;
         currentMessageId_ = message.id;
+        currentFragmentId_ = fragmentId;
         currentMermaidId_ = mermaidId;
     } else if (currentRenderTheme_ && *currentRenderTheme_ == theme && currentMermaidClosed_ == finished &&
                currentUpperBound_ == upperBound && currentMermaidSource_ && *currentMermaidSource_ == code) {
@@ -253,54 +261,87 @@ void MermaidView<Adapter>::requestPreview(const std::string& code, const AppMode
     currentRenderTheme_ = theme;
     currentMermaidClosed_ = finished;
     ++requestCount_;
-    const auto& context = this->context();
-    if (auto share = context->shareDelegate.lock()) share->mermaidDidStart(mermaidId);
+    if (auto share = this->context()->shareDelegate.lock()) share->mermaidDidStart(mermaidId);
 
-    // Nothing is cached, so the request is queued: the area waits for the result.
+    std::weak_ptr<UIView> weak = this->weak_from_this();
+    auto completion = [weak, mermaidId, finished](const MermaidGeneration& generation) {
+        if (auto self = std::static_pointer_cast<MermaidView>(weak.lock()))
+            self->applyGeneration(generation, mermaidId, finished);
+    };
+    const MermaidService::Request request{
+        session,
+        message.id,
+        mermaidId,
+        code,
+        closed,
+        message.status == AppModels::MessageStatus::wip,
+        std::move(completion),
+        fragmentId,
+    };
+    if (const auto known = MermaidService::shared().render(request)) {
+        // Known already: shown at once, nothing is queued.
+        MermaidGeneration hit{
+            MermaidGenerationParams{session, message.id, mermaidId, code, finished, nullptr, fragmentId},
+            theme, containerSize(currentMermaidOrientation()), MermaidGenerationOutput::empty()};
+        if (!*known)
+            hit.result = std::unexpected(known->error());
+        else if (**known)
+            hit.result =
+                MermaidGenerationOutput::nonempty((**known)->image, std::nullopt, (**known)->content);
+        applyGeneration(hit, mermaidId, finished);
+        return;
+    }
+
+    // Queued: the area waits for the result.
     using Case = State::Case;
     if (newDiagram) {
         setPreviewState(State::of(Case::idle));
-        startLoadingTimer();
+        scheduleLoadingState();
     } else if (previewState_.kind == Case::idle) {
-        startLoadingTimer();
+        scheduleLoadingState();
     } else if (previewState_.kind == Case::empty || previewState_.kind == Case::fail) {
         setPreviewState(State::of(Case::idle));
-        startLoadingTimer();
+        scheduleLoadingState();
     }
-    // Without a diagram renderer in the app, every render fails.
-    applyGeneration(Generation{session, message.id, mermaidId, theme, nullptr, {}, true}, finished);
 }
 
 template <MarkdownAdapter Adapter>
-void MermaidView<Adapter>::applyGeneration(const Generation& generation, bool finished) {
+void MermaidView<Adapter>::applyGeneration(const MermaidGeneration& generation, std::int64_t mermaidId,
+                                           bool finished) {
     const auto share = this->context() ? this->context()->shareDelegate.lock() : nullptr;
-    const bool current = !isCode_ && generation.sessionId == currentSessionId_ &&
-                         generation.messageId == currentMessageId_ &&
-                         generation.mermaidId == currentMermaidId_ && currentRenderTheme_ &&
+    const auto& params = generation.params;
+    const bool belongs = !isCode_ && params.sessionId == currentSessionId_ &&
+                         params.messageId == currentMessageId_ && params.fragmentId == currentFragmentId_ &&
+                         params.mermaidId == currentMermaidId_ && currentRenderTheme_ &&
                          generation.theme == *currentRenderTheme_;
-    if (current) {
+    if (belongs) {
         using Case = State::Case;
-        if (!generation.failed && generation.image) {
-            setPreviewState({finished ? Case::finalSuccess : Case::temporarySuccess, generation.image,
-                             generation.content});
+        const auto* diagram = generation.result ? generation.result->diagram() : nullptr;
+        // Only a settled result stops the loading row from coming.
+        const auto settle = [this](State state) {
+            if (setLoading_) {
+                setLoading_->cancel();
+                setLoading_.reset();
+            }
+            setPreviewState(std::move(state));
+        };
+        if (diagram) {
+            settle(
+                {finished ? Case::finalSuccess : Case::temporarySuccess, diagram->image, diagram->content});
         } else if (finished) {
-            setPreviewState(State::of(generation.failed ? Case::fail : Case::empty));
+            settle(State::of(generation.result ? Case::empty : Case::fail));
         } else if (previewState_.kind == Case::idle) {
-            startLoadingTimer();
+            scheduleLoadingState();
         } else if (previewState_.kind == Case::empty || previewState_.kind == Case::fail) {
             setPreviewState(State::of(Case::idle));
-            startLoadingTimer();
+            scheduleLoadingState();
         }
     }
-    if (share) share->mermaidDidFinish(generation.mermaidId);
+    if (share) share->mermaidDidFinish(mermaidId);
 }
 
 template <MarkdownAdapter Adapter>
 void MermaidView<Adapter>::setPreviewState(State state) {
-    if (setLoading_) {
-        setLoading_->cancel();
-        setLoading_.reset();
-    }
     const bool changed = !(state == previewState_);
     previewState_ = std::move(state);
     if (!changed) return;
@@ -309,7 +350,7 @@ void MermaidView<Adapter>::setPreviewState(State state) {
 }
 
 template <MarkdownAdapter Adapter>
-void MermaidView<Adapter>::startLoadingTimer() {
+void MermaidView<Adapter>::scheduleLoadingState() {
     if (setLoading_) return;
     std::weak_ptr<UIView> weak = this->weak_from_this();
     setLoading_ = DispatchWorkItem::make([weak] {
@@ -329,7 +370,7 @@ void MermaidView<Adapter>::updateButtonsEnabled() {
 }
 
 template <MarkdownAdapter Adapter>
-void MermaidView<Adapter>::applyDisplayMode() {
+void MermaidView<Adapter>::updateDisplayMode() {
     auto& toggle = mermaidSwitch();
     const VTSwitch::Item item = isCode_ ? VTSwitch::Item::right : VTSwitch::Item::left;
     if (toggle.selectedItem() != item) {
@@ -347,23 +388,78 @@ void MermaidView<Adapter>::applyDisplayMode() {
 }
 
 template <MarkdownAdapter Adapter>
-void MermaidView<Adapter>::openPreview(bool) {
-    // The full-screen viewer needs a finished image; none is drawn before a renderer exists.
+void MermaidView<Adapter>::openFullScreen(bool onImage) {
     if (previewState_.kind != State::Case::finalSuccess || isStartingPreview_) return;
+    UIWindow* window = this->window();
+    if (window == nullptr) return;
+    auto navigation = std::dynamic_pointer_cast<UINavigationController>(window->rootViewController());
+    if (!navigation) return;
+    isStartingPreview_ = true;
+    const auto message = this->context() ? this->context()->message.lock() : nullptr;
+    const std::int64_t messageId = message ? message->id : -1;
+    VTEvent::trackMermaidPreviewClick(VTEvent::currentChatSessionId(), messageId, currentMermaidId_, onImage);
+    auto controller = std::make_shared<MermaidViewerViewController>(messageId, currentMermaidId_, false);
+    controller->mermaidViewerView().mermaidWebviewWrapperView().delegate = controller;
+    navigation->pushViewController(controller, true);
+
+    std::weak_ptr<UIView> weak = this->weak_from_this();
+    auto body = [weak, controller, source = previewState_.content]() -> Concurrency::Task<void> {
+        if (!controller->isLoading) {
+            controller->isLoading = true;
+            auto rendering = controller->mermaidViewerView().render(
+                source, controller->messageId(), controller->mermaidId(), controller->isInline());
+            co_await std::move(rendering);
+            controller->isLoading = false;
+        }
+        if (auto self = std::static_pointer_cast<MermaidView>(weak.lock())) self->isStartingPreview_ = false;
+    };
+    (void)Concurrency::spawnOnMainActor(std::move(body));
+}
+
+// The nearest view controller up the responder chain, if any.
+template <MarkdownAdapter Adapter>
+static std::shared_ptr<UIViewController> mermaidViewController(const MermaidView<Adapter>& view) {
+    for (UIResponder* next = view.nextResponder(); next != nullptr; next = next->nextResponder()) {
+        if (auto* controller = dynamic_cast<UIViewController*>(next)) return controller->shared_from_this();
+    }
+    return nullptr;
 }
 
 template <MarkdownAdapter Adapter>
 void MermaidView<Adapter>::saveDiagram() {
-    // Saving draws the diagram off screen, which needs the renderer; the buttons stay disabled.
-    if (isSaving_ || previewState_.kind != State::Case::finalSuccess) return;
+    if (isSaving_) return;
+    isSaving_ = true;
+    auto controller =
+        std::make_shared<MermaidViewerViewController>(currentMessageId_, currentMermaidId_, true);
+    controller->mermaidViewerView().mermaidWebviewWrapperView().delegate = controller;
+    const std::string source = previewState_.isSuccess() ? previewState_.content : currentRawMermaid_;
+    auto self = std::static_pointer_cast<MermaidView>(this->shared_from_this());
+    auto body = [self, controller, source]() -> Concurrency::Task<void> {
+        const auto& root = controller->view();
+        root->setFrame(UIScreen::main().bounds());
+        root->layoutIfNeeded();
+        if (!controller->isLoading) {
+            controller->isLoading = true;
+            auto rendering = controller->mermaidViewerView().render(
+                source, controller->messageId(), controller->mermaidId(), controller->isInline());
+            co_await std::move(rendering);
+            controller->isLoading = false;
+        }
+        auto saving = controller->saveImage(mermaidViewController(*self), true);
+        co_await std::move(saving);
+        self->isSaving_ = false;
+    };
+    (void)Concurrency::spawnOnMainActor(std::move(body));
 }
 
 template <MarkdownAdapter Adapter>
 void MermaidView<Adapter>::changeDisplay() {
+    const bool showCode = mermaidSwitch().selectedItem() == VTSwitch::Item::right;
     const auto& context = this->context();
     if (context && context->onMermaidDisplayChange)
-        context->onMermaidDisplayChange(currentMermaidId_,
-                                        mermaidSwitch().selectedItem() == VTSwitch::Item::right);
+        context->onMermaidDisplayChange(currentMermaidId_, showCode);
+    VTEvent::trackMermaidTabChange(VTEvent::currentChatSessionId(), currentMessageId_, currentMermaidId_,
+                                   !showCode);
 }
 
 template class MermaidView<ResponseMarkdownAdapter>;

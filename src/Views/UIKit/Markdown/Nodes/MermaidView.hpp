@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/uikit/UITraitCollection.hpp"
 #include "src/Markdown/SourceRange.hpp"
+#include "src/Mermaid/MermaidGeneration.hpp"
+#include "src/Mermaid/MermaidTheme.hpp"
 #include "src/Views/UIKit/DispatchWorkItem.hpp"
 #include "src/Views/UIKit/Markdown/Mermaid/MermaidPreviewState.hpp"
 #include "src/Views/UIKit/Markdown/Mermaid/MermaidPreviewView.hpp"
@@ -15,25 +16,15 @@
 #include "src/Views/UIKit/VTSwitch.hpp"
 #include "src/foundation/ImageAsset.hpp"
 
-// A Mermaid block of an answer: a card whose banner switches between the diagram area and the
-// source shown as code. The app has no diagram renderer yet, so every request comes back as a
-// failed render: a finished block shows the failure notice, a streaming one the loading row after
-// a second; the source, the copy button and the switch work in full.
+// A Mermaid block of an answer: a card whose banner switches between the diagram, rendered off
+// screen by the Mermaid service, and the source shown as code. While the block streams it keeps its
+// last image and shows failures only once the block is finished; its buttons open the diagram full
+// screen and save it to the photo library. Every load compares the request with the last one, so a
+// message reloaded on each streamed batch renders a diagram again only when it changed.
 template <MarkdownAdapter Adapter>
 class MermaidView : public BlockCodeNodeView<Adapter> {
   public:
     using State = MermaidPreviewState;
-    // The result of one render request.
-    struct Generation {
-        std::string sessionId;
-        std::int64_t messageId = -1;
-        std::int64_t mermaidId = -1;
-        UIKit::UIUserInterfaceStyle theme = UIKit::UIUserInterfaceStyle::light;
-        // An image and the source it shows; no image and no error: the diagram is empty.
-        UIKit::UIImagePtr image;
-        std::string content;
-        bool failed = false;
-    };
 
     explicit MermaidView(std::shared_ptr<AgentMessageContext> context);
     // Made with its layout built and its switch wired.
@@ -43,26 +34,33 @@ class MermaidView : public BlockCodeNodeView<Adapter> {
     void setupLayout() override;
     UIKit::UIView& load(const Markup& markup, const DocumentContext& documentContext) override;
 
-    // Asks for an image unless the last request had the same identity, theme, finished flag, end
-    // position and source.
-    void requestPreview(const std::string& code, const AppModels::Message& message,
-                        const std::string& sessionId, std::int64_t mermaidId,
-                        const std::optional<SourceRange>& range, bool finished, bool closed);
-    void applyGeneration(const Generation& generation, bool finished);
+    using BlockCodeNodeView<Adapter>::update;
+    // Asks for an image unless the last request had the same identity (conversation, message,
+    // fragment, diagram), theme, finished flag, end position and source.
+    void update(const std::string& code, const AppModels::Message& message, const std::string& sessionId,
+                std::int64_t mermaidId, const std::optional<SourceRange>& range, bool finished, bool closed,
+                std::int64_t fragmentId);
+    // A result (or cache hit) for the request of that diagram id; dropped unless it belongs to the
+    // view's current identity and theme.
+    void applyGeneration(const MermaidGeneration& generation, std::int64_t mermaidId, bool finished);
     void setPreviewState(State state);
-    void startLoadingTimer();
+    void scheduleLoadingState();
     void updateButtonsEnabled();
-    void applyDisplayMode();
-    void openPreview(bool onImage);
+    void updateDisplayMode();
+    void openFullScreen(bool onImage);
     void saveDiagram();
     void changeDisplay();
 
     const State& previewState() const { return previewState_; }
     bool isCode() const { return isCode_; }
     bool isShare() const { return isShare_; }
+    bool isStartingPreview() const { return isStartingPreview_; }
+    bool isSaving() const { return isSaving_; }
     std::int64_t currentMermaidId() const { return currentMermaidId_; }
+    std::int64_t currentMessageId() const { return currentMessageId_; }
+    const std::string& currentSessionId() const { return currentSessionId_; }
     const std::string& currentRawMermaid() const { return currentRawMermaid_; }
-    // Requests that got past the skip test (tests).
+    // Requests that got past the skip test.
     int requestCount() const { return requestCount_; }
     bool hasLoadingTimer() const { return static_cast<bool>(setLoading_); }
 
@@ -94,12 +92,13 @@ class MermaidView : public BlockCodeNodeView<Adapter> {
     std::shared_ptr<ResponsiveButtonGroupContainer> responsiveMermaidGraphButtonGroup_;
     std::string currentSessionId_;
     std::int64_t currentMessageId_ = -1;
+    std::int64_t currentFragmentId_ = -1;
     std::int64_t currentMermaidId_ = -1;
     std::optional<SourceLocation> currentUpperBound_;
-    // The source of the last request, compared in full.
+    // The source of the last request, compared in full: two sources never pass for one.
     std::optional<std::string> currentMermaidSource_;
     bool currentMermaidClosed_ = false;
-    std::optional<UIKit::UIUserInterfaceStyle> currentRenderTheme_;
+    std::optional<MermaidTheme> currentRenderTheme_;
     std::string currentRawMermaid_;
     std::shared_ptr<DispatchWorkItem> setLoading_;
     int requestCount_ = 0;

@@ -1,4 +1,4 @@
-#include "src/Views/UIKit/Markdown/Mermaid/MermaidAssets.hpp"
+#include "src/Mermaid/MermaidAssets.hpp"
 
 #include <cstdlib>
 
