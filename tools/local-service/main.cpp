@@ -1,9 +1,11 @@
 // The local service as a program, for running the app on one machine:
-//   vantorel-local-service [--port N]
+//   vantorel-local-service [--port N] [--answers FOLDER]
 // It listens on loopback (a free port without --port), prints its base URL on the first line of
-// standard output and serves until it is interrupted or terminated.
+// standard output and serves until it is interrupted or terminated. A prompt is answered with the
+// recorded stream of the folder that answers it (AnswerScripts.hpp), else with a generated answer.
 
 #include "tools/local-service/AccountRoutes.hpp"
+#include "tools/local-service/AnswerScripts.hpp"
 #include "tools/local-service/CompletionService.hpp"
 #include "tools/local-service/PowService.hpp"
 #include "tools/local-service/Server.hpp"
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,7 +36,7 @@ std::optional<std::uint16_t> parsePort(std::string_view text) {
 }
 
 int usage() {
-    std::fputs("usage: vantorel-local-service [--port N]\n", stderr);
+    std::fputs("usage: vantorel-local-service [--port N] [--answers FOLDER]\n", stderr);
     return 2;
 }
 
@@ -41,12 +44,20 @@ int usage() {
 
 int main(int argc, char** argv) {
     LocalService::Server::Options options;
+    auto scripts = std::make_shared<LocalService::AnswerScripts>();
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--port" && i + 1 < argc) {
             const auto port = parsePort(argv[++i]);
             if (!port) return usage();
             options.port = *port;
+        } else if (argument == "--answers" && i + 1 < argc) {
+            auto loaded = LocalService::AnswerScripts::load(argv[++i]);
+            if (!loaded) {
+                std::fprintf(stderr, "vantorel-local-service: %s\n", loaded.error().c_str());
+                return 1;
+            }
+            *scripts = std::move(*loaded);
         } else {
             return usage();
         }
@@ -70,6 +81,7 @@ int main(int argc, char** argv) {
     LocalService::installAccountRoutes(*server);
     LocalService::PowService pow(*server);
     LocalService::CompletionService completions(*server);
+    completions.setAnswerScripts(scripts);
 
     std::printf("%s\n", server->baseUrl().c_str());
     std::fflush(stdout);
