@@ -44,6 +44,7 @@ const std::vector<std::string>& allImageAssetNames() {
         "chat/top_bar/modelChoose",
         "chat/top_bar/modelChooseCheckmark",
         "chat/top_bar/sider.regular",
+        "chat/welcome/brand",
         "chat/session/delete",
         "chat/session/edit",
         "chat/session/pin",

@@ -187,6 +187,12 @@ inline const ImageAsset& siderRegular() {
     return asset;
 }
 }  // namespace ChatTopBar
+namespace ChatWelcome {
+inline const ImageAsset& brand() {
+    static const ImageAsset asset{"chat/welcome/brand", &resourceBundle()};
+    return asset;
+}
+}  // namespace ChatWelcome
 namespace ChatSession {
 inline const ImageAsset& deleteIcon() {
     static const ImageAsset asset{"chat/session/delete", &resourceBundle()};

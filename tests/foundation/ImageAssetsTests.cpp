@@ -6,7 +6,7 @@ namespace ImageAssetsTests {
 
 TEST(ImageAssets, EveryNameResolvesToAnImage) {
     const auto& names = allImageAssetNames();
-    EXPECT_EQ(names.size(), 102u);
+    EXPECT_EQ(names.size(), 103u);
     for (const auto& name : names) {
         const ImageAsset asset{name, &resourceBundle()};
         const auto image = asset.image();

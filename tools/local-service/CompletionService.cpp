@@ -1,5 +1,6 @@
 #include "tools/local-service/CompletionService.hpp"
 
+#include "tools/local-service/AnswerScripts.hpp"
 #include "tools/local-service/ServiceRoutes.hpp"
 
 #include <boost/json.hpp>
@@ -59,6 +60,7 @@ struct CompletionService::State {
     std::int64_t nextId = 100;
     std::map<std::string, std::pair<std::int64_t, std::string>, std::less<>> refusals;
     int streams = 0;
+    std::shared_ptr<const AnswerScripts> scripts;
 
     Response answer(const Request& request) {
         std::unique_lock lock(mutex);
@@ -80,9 +82,16 @@ struct CompletionService::State {
             if (newPrompt) promptId = nextId++;
             answerId = nextId++;
         }
+        const auto scriptsNow = scripts;
         lock.unlock();
 
         const auto* prompt = body->if_contains("prompt");
+        if (scriptsNow && newPrompt && promptId && prompt && prompt->is_string()) {
+            auto scripted = Response::eventStream(
+                scriptsNow->answer(std::string_view(prompt->as_string()), {*promptId, answerId}));
+            scripted.headers.emplace_back("x-vt-trace-id", "local-stream-" + std::to_string(number));
+            return scripted;
+        }
         const std::string text = newPrompt && prompt && prompt->is_string()
                                      ? "You said: " + std::string(prompt->as_string())
                                      : "Answer " + std::to_string(answerId);
@@ -127,6 +136,11 @@ CompletionService::CompletionService(Server& server, std::int64_t firstMessageId
 }
 
 CompletionService::~CompletionService() = default;
+
+void CompletionService::setAnswerScripts(std::shared_ptr<const AnswerScripts> scripts) {
+    std::lock_guard lock(state_->mutex);
+    state_->scripts = std::move(scripts);
+}
 
 void CompletionService::refuse(std::string_view path, std::optional<std::int64_t> bizCode,
                                std::string bizDataJson) {

@@ -11,6 +11,8 @@
 
 namespace LocalService {
 
+class AnswerScripts;
+
 // The service's five streamed-completion endpoints. A request whose body lacks one of its kind's
 // keys is refused with business code 2. Otherwise each answers an event stream that builds one
 // answer: "ready" with the ids, the whole answer, its text in two pieces, "FINISHED", "finish".
@@ -31,6 +33,10 @@ class CompletionService {
     // From now on the endpoint answers {"code": 0, "data": {"biz_code": code, "biz_data": bizData}}
     // as JSON instead of streaming; none streams again.
     void refuse(std::string_view path, std::optional<std::int64_t> bizCode, std::string bizDataJson = "null");
+
+    // From now on a new prompt or an edit is answered by the scripts (a recording, else the
+    // generated answer) instead of "You said: ".
+    void setAnswerScripts(std::shared_ptr<const AnswerScripts> scripts);
 
     struct State;
 

@@ -1,14 +1,16 @@
 // The local service as a program, for running the app on one machine:
-//   vantorel-local-service [--port N] [--data-folder PATH] [--region CODE]
+//   vantorel-local-service [--port N] [--data-folder PATH] [--region CODE] [--answers FOLDER]
 // It listens on loopback (a free port without --port), prints its base URL on the first line of
 // standard output and serves until it is interrupted or terminated. Then come the lines the app
 // needs: "setting KEY=VALUE" (the service's body-encryption key, the captcha answer it accepts) and
 // "account mobile=... password=..." for the test account it creates; every verification code it
 // sends is printed as "code TARGET CODE". Accounts live in accounts.sqlite in the data folder (a new
 // temporary folder without --data-folder). --region sets the country the service gives the client's
-// address (CN without it).
+// address (CN without it). A prompt is answered with the recorded stream of the --answers folder
+// that answers it (AnswerScripts.hpp), else with a generated answer.
 
 #include "tools/local-service/AccountRoutes.hpp"
+#include "tools/local-service/AnswerScripts.hpp"
 #include "tools/local-service/BodyDecryptor.hpp"
 #include "tools/local-service/CompletionService.hpp"
 #include "tools/local-service/PowService.hpp"
@@ -24,6 +26,7 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -43,7 +46,9 @@ std::optional<std::uint16_t> parsePort(std::string_view text) {
 }
 
 int usage() {
-    std::fputs("usage: vantorel-local-service [--port N] [--data-folder PATH] [--region CODE]\n", stderr);
+    std::fputs(
+        "usage: vantorel-local-service [--port N] [--data-folder PATH] [--region CODE] [--answers FOLDER]\n",
+        stderr);
     return 2;
 }
 
@@ -74,12 +79,20 @@ int main(int argc, char** argv) {
     LocalService::Server::Options options;
     std::optional<std::filesystem::path> dataFolder;
     std::string region = "CN";
+    auto scripts = std::make_shared<LocalService::AnswerScripts>();
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--port" && i + 1 < argc) {
             const auto port = parsePort(argv[++i]);
             if (!port) return usage();
             options.port = *port;
+        } else if (argument == "--answers" && i + 1 < argc) {
+            auto loaded = LocalService::AnswerScripts::load(argv[++i]);
+            if (!loaded) {
+                std::fprintf(stderr, "vantorel-local-service: %s\n", loaded.error().c_str());
+                return 1;
+            }
+            *scripts = std::move(*loaded);
         } else if (argument == "--data-folder" && i + 1 < argc) {
             dataFolder = std::filesystem::path(argv[++i]);
         } else if (argument == "--region" && i + 1 < argc) {
@@ -120,6 +133,7 @@ int main(int argc, char** argv) {
     LocalService::installAccountRoutes(*server);
     LocalService::PowService pow(*server);
     LocalService::CompletionService completions(*server);
+    completions.setAnswerScripts(scripts);
     const std::string regionAnswer = R"({"ip":"127.0.0.1","code":")" + region + R"("})";
     server->route("GET", "/api/v0/ip_to_country_code", [regionAnswer](const LocalService::Request&) {
         return LocalService::envelopeResponse(LocalService::envelope(0, 0, regionAnswer));

@@ -1,0 +1,252 @@
+#include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
+#include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopView.hpp"
+#include "tests/ChatPage/ChatPageFixture.hpp"
+#include "tests/ChatPage/MessageBuilders.hpp"
+
+#include "platform/foundation/Bundle.hpp"
+#include "src/foundation/ImageAssets.hpp"
+#include "src/foundation/LocalizedFormat.hpp"
+
+namespace TopBarViewTests {
+
+using UIKit::CGRect;
+
+class TopBars : public ChatPageFixture {
+  protected:
+    std::shared_ptr<SessionMessageTopBarUIKitView> makeBar() {
+        auto bar = SessionMessageTopBarUIKitView::make(
+            source, [this] { ++newChats; }, [this] { ++sidebarOpens; });
+        Concurrency::MainActor::drain();
+        host(bar, {0, 0, 393, -1});
+        return bar;
+    }
+    void settle(UIKit::UIView& view) {
+        Concurrency::MainActor::drain();
+        view.setFrame({0, 0, 393, view.intrinsicContentSize().height});
+        view.layoutIfNeeded();
+    }
+    int newChats = 0;
+    int sidebarOpens = 0;
+};
+
+TEST_F(TopBars, ViewBarButtonsTitleAndShareMode) {
+    session = ChatPageBuilders::conversation("Weekend plans");
+    const auto bar = makeBar();
+    const auto& control = bar->headerControl();
+    EXPECT_EQ(control->primaryTitleLabel()->text(), "Weekend plans");
+    const double top = bar->safeAreaInsets().top;
+    EXPECT_DOUBLE_EQ(bar->intrinsicContentSize().height, 52 + top);
+    EXPECT_DOUBLE_EQ(bar->contentView()->frame().minY(), top);
+    EXPECT_DOUBLE_EQ(bar->leftButton()->frame().minX(), 4);
+    EXPECT_DOUBLE_EQ(bar->rightButton()->frame().maxX(), 389);
+    EXPECT_NEAR(control->frame().midX(), 393.0 / 2, 0.5) << "centred while it fits";
+    EXPECT_EQ(bar->leftButton()->accessibilityLabel, "open_sidebar");
+
+    bar->leftButton()->onTap()();
+    bar->rightButton()->onTap()();
+    EXPECT_EQ(sidebarOpens, 1);
+    EXPECT_EQ(newChats, 1);
+
+    source.isInShareMode = true;
+    settle(*bar);
+    EXPECT_TRUE(bar->rightButton()->isHidden());
+    EXPECT_FALSE(bar->rightPlaceholder()->isHidden());
+    EXPECT_EQ(bar->leftButton()->accessibilityLabel, "back");
+    EXPECT_DOUBLE_EQ(bar->leftButtonConfig()->baseSize, 44);
+    bar->rightButton()->onTap()();
+    EXPECT_EQ(newChats, 1) << "no new chat in share mode";
+    bar->leftButton()->onTap()();
+    EXPECT_EQ(cancelShareCalls, 1);
+    EXPECT_EQ(sidebarOpens, 1);
+
+    source.isTakingSnapshot = true;
+    settle(*bar);
+    EXPECT_FALSE(bar->leftButton()->isEnabled());
+    EXPECT_DOUBLE_EQ(bar->leftButton()->alpha(), 0.4);
+    source.isTakingSnapshot = false;
+    settle(*bar);
+    EXPECT_TRUE(bar->leftButton()->isEnabled());
+    EXPECT_DOUBLE_EQ(bar->leftButton()->alpha(), 1.0);
+
+    source.isInShareMode = false;
+    settle(*bar);
+    EXPECT_DOUBLE_EQ(bar->leftButtonConfig()->baseSize, 24);
+    EXPECT_EQ(bar->leftButtonConfig()->insets.top, 10);
+    EXPECT_FALSE(bar->rightButton()->isHidden());
+}
+
+TEST_F(TopBars, ViewBarKeepsClearOfMeasuredCorners) {
+    const auto bar = makeBar();
+    bar->updateCornerInsets({{60, 30}, {20, 30}});
+    EXPECT_TRUE(bar->needsLayout());
+    bar->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(bar->leftButton()->frame().minX(), 64);
+    EXPECT_DOUBLE_EQ(bar->rightButton()->frame().maxX(), 393 - 24);
+    EXPECT_FALSE(bar->needsLayout());
+    bar->updateCornerInsets({{60, 10}, {20, 50}});
+    EXPECT_FALSE(bar->needsLayout()) << "the same widths change nothing";
+}
+
+TEST_F(TopBars, ViewBarGrowsWithTextSize) {
+    const auto bar = makeBar();
+    setCategory(UIKit::UIContentSizeCategory::accessibilityExtraExtraExtraLarge);
+    source.isInShareMode = true;
+    settle(*bar);
+    EXPECT_NEAR(bar->intrinsicContentSize().height, 44 * 23.0 / 17 + 8 + bar->safeAreaInsets().top, 1e-9);
+    EXPECT_NEAR(bar->rightPlaceholder()->frame().width(), 24 * 23.0 / 17 + 20, 1e-6);
+    EXPECT_NEAR(bar->headerControl()->primaryTitleLabel()->font()->pointSize(), 16 * 23.0 / 17, 1e-9);
+}
+
+TEST_F(TopBars, TitleControlMenuChevronAndDisabledState) {
+    const auto a = model("a", true, true, "Quick answers");
+    const auto b = model("b", true, true);
+    const auto c = model("c", true, true, "Careful reasoning");
+    signInWithCatalogue({a, b, c});
+    const auto bar = makeBar();
+    const auto& control = bar->headerControl();
+    ASSERT_TRUE(control->menu().has_value());
+    EXPECT_TRUE(control->showsMenuAsPrimaryAction());
+    EXPECT_FALSE(control->iconImageView()->isHidden());
+    EXPECT_FALSE(control->leadingSpacer()->isHidden());
+    const auto& items = control->menu()->children;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].title, "Model a");
+    EXPECT_EQ(items[2].title, "Model c");
+    EXPECT_NE(items[0].image, nullptr);
+    EXPECT_EQ(items[1].image, nullptr);
+    EXPECT_EQ(items[1].subtitle, "");
+    EXPECT_EQ(items[2].subtitle, "Careful reasoning");
+
+    items[2].handler();
+    settle(*bar);
+    EXPECT_EQ(control->primaryTitleLabel()->text(), "Model c");
+    EXPECT_NE(control->menu()->children[2].image, nullptr);
+    EXPECT_EQ(control->menu()->children[0].image, nullptr);
+
+    source.chatState = AppModels::Session::ChatState::creating;
+    settle(*bar);
+    EXPECT_FALSE(control->isEnabled());
+
+    AccountManager::shared().logout(nullptr);
+    signInWithCatalogue({model("x", true, true), model("y", true, false)});
+    source.chatState = AppModels::Session::ChatState::idle;
+    bar->headerControl()->bind(bar->viewModel()->header(), bar->viewModel()->fontScale.publisher());
+    settle(*bar);
+    EXPECT_FALSE(control->menu().has_value()) << "one switchable model";
+    EXPECT_TRUE(control->iconImageView()->isHidden());
+    EXPECT_TRUE(control->leadingSpacer()->isHidden());
+    EXPECT_EQ(control->primaryTitleLabel()->text(), "Model x");
+}
+
+TEST_F(TopBars, DeclarativeCentringRule) {
+    struct Case {
+        double width, title, scale, inset;
+        bool offCenter;
+    };
+    for (const auto& c : std::vector<Case>{{400, 200, 1, 60, true},
+                                           {400, 200, 1, 0, false},
+                                           {393, 280, 1, 0, true},
+                                           {393, 240, 1, 0, false},
+                                           {393, 200, 23.0 / 17, 0, false}}) {
+        EXPECT_EQ(SessionMessageTopView::isOffCenter(c.width, c.title, c.scale, c.inset), c.offCenter)
+            << c.width << " " << c.title << " " << c.inset;
+    }
+}
+
+TEST_F(TopBars, DeclarativeBarReportsSizeAndFollowsShareMode) {
+    session =
+        ChatPageBuilders::conversation("A conversation with a long title that cannot fit on the bar at all");
+    std::vector<UIKit::CGSize> sizes;
+    const auto bar = SessionMessageTopView::make(
+        source, [this] { ++newChats; }, [this] { ++sidebarOpens; },
+        [&](UIKit::CGSize s) { sizes.push_back(s); });
+    host(bar, {0, 0, 393, -1});
+    bar->setFrame({0, 0, 393, bar->intrinsicContentSize().height});
+    bar->layoutIfNeeded();
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_DOUBLE_EQ(sizes.back().height, 52 + bar->safeAreaInsets().top)
+        << "the part under the status bar included";
+    EXPECT_DOUBLE_EQ(bar->containerWidth(), 393);
+    EXPECT_TRUE(bar->offCenterLayout()) << "a title too long to stay centred";
+    EXPECT_LE(bar->header()->measuredRowFrame().width(), bar->header()->bounds().width());
+    EXPECT_EQ(bar->leadingButton()->accessibilityLabel, Foundation::localizedString("open_sidebar"));
+
+    source.isInShareMode = true;
+    bar->layoutIfNeeded();
+    EXPECT_TRUE(bar->trailingButton()->isHidden());
+    EXPECT_DOUBLE_EQ(bar->trailingPlaceholder()->frame().width(), 44);
+    source.isGeneratingShareLink = true;
+    EXPECT_DOUBLE_EQ(bar->leadingButton()->alpha(), 0.4);
+    EXPECT_FALSE(bar->leadingButton()->isEnabled());
+    source.isGeneratingShareLink = false;
+    bar->leadingButton()->onTap()();
+    EXPECT_EQ(cancelShareCalls, 1);
+
+    source.isInShareMode = false;
+    session = ChatPageBuilders::conversation("Short");
+    source.sessionTitle = std::string("Short");
+    bar->layoutIfNeeded();
+    EXPECT_FALSE(bar->offCenterLayout());
+    EXPECT_NEAR(bar->header()->frame().midX(), 393.0 / 2, 0.5);
+    EXPECT_NEAR(bar->header()->convertRectTo(bar->header()->measuredRowFrame(), bar.get()).midX(), 393.0 / 2,
+                0.5);
+
+    source.chatState = AppModels::Session::ChatState::creating;
+    EXPECT_DOUBLE_EQ(bar->header()->alpha(), 0.4);
+    EXPECT_FALSE(bar->header()->isUserInteractionEnabled());
+}
+
+TEST_F(TopBars, DeclarativeTitleMenuChecksTheCurrentGroup) {
+    const auto a = model("a", true, true);
+    signInWithCatalogue({a, model("b", true, true), model("c", true, true, "Slow")});
+    const auto bar = SessionMessageTopView::make(source, {}, {}, {});
+    host(bar, {0, 0, 393, -1});
+    const auto& menu = bar->header()->menu();
+    ASSERT_TRUE(menu.has_value());
+    ASSERT_EQ(menu->children.size(), 3u);
+    EXPECT_NE(menu->children[0].image, nullptr);
+    EXPECT_EQ(menu->children[1].image, nullptr);
+    EXPECT_FALSE(bar->header()->chevron()->isHidden());
+    menu->children[1].handler();
+    EXPECT_EQ(bar->header()->titleLabel()->text(), "Model b");
+}
+
+TEST_F(TopBars, Snapshots) {
+    const auto a = model("a", true, true);
+    signInWithCatalogue({a, model("b", true, true)});
+    const auto newChat = makeBar();
+    session = ChatPageBuilders::conversation("Planning a week in Lisbon", 4);
+    const auto conversationBar = makeBar();
+    const auto shareBar = makeBar();
+    const auto declarative = SessionMessageTopView::make(source, {}, {}, {});
+    host(declarative, {0, 0, 393, -1});
+
+    for (const bool dark : {false, true}) {
+        auto image = snapshot(*conversationBar, "topbar-conversation", dark);
+        const auto& title = conversationBar->headerControl();
+        const CGRect titleArea = title->convertRectTo(title->bounds(), conversationBar.get());
+        EXPECT_GT(inkPixels(*image,
+                            {titleArea.minX() * 2, titleArea.minY() * 2, titleArea.width() * 2,
+                             titleArea.height() * 2},
+                            dark),
+                  40)
+            << "title drawn";
+        const auto& leftButton = conversationBar->leftButton();
+        const CGRect left = leftButton->convertRectTo(leftButton->bounds(), conversationBar.get());
+        EXPECT_GT(
+            inkPixels(*image, {left.minX() * 2, left.minY() * 2, left.width() * 2, left.height() * 2}, dark),
+            20)
+            << "sidebar icon drawn";
+        snapshot(*newChat, "topbar-new-chat-menu", dark);
+        snapshot(*declarative, "topbar-declarative", dark);
+    }
+    source.isInShareMode = true;
+    for (auto& m : session->currentPathMessages()) m->clientStatus.isShareSelected = true;
+    shareCount.send();
+    settle(*shareBar);
+    EXPECT_EQ(shareBar->headerControl()->primaryTitleLabel()->text(),
+              LocalizedFormat::shareSelectCountPlural(2));
+    for (const bool dark : {false, true}) snapshot(*shareBar, "topbar-share", dark);
+}
+
+}  // namespace TopBarViewTests
