@@ -1,5 +1,7 @@
 #include "platform/uikit/UIView.hpp"
 
+#include "platform/uikit/ViewFlexLayout.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +26,7 @@ UIView::UIView(const CGRect& frame, std::shared_ptr<CALayer> layer) : layer_(std
 }
 
 UIView::~UIView() {
+    ViewFlexLayout::forget(*this);
     layer_->view_ = nullptr;
     for (auto& c : constraints_) c->installedOn_ = nullptr;
     for (auto& g : guides_) g->owner_ = nullptr;

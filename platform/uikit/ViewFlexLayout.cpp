@@ -33,9 +33,16 @@ struct Binding {
     std::vector<TakingPart> children;
 };
 
+// Views may outlive the table at exit: they find it gone.
+struct BindingTable {
+    std::unordered_map<const UIView*, Binding> entries;
+    static inline bool gone = false;
+    ~BindingTable() { gone = true; }
+};
+
 std::unordered_map<const UIView*, Binding>& bindings() {
-    static std::unordered_map<const UIView*, Binding> table;
-    return table;
+    static BindingTable table;
+    return table.entries;
 }
 
 bool isCurrent(const Binding& binding, const UIView& view) {
@@ -123,10 +130,11 @@ class ViewFlexLayout::Pass {
 
     // Sets the frames of the views the layout placed again, and puts back those moved since by
     // anything but a layout pass. Views the layout left where they were keep their frames.
+    // `pass` is the first layout of this one: a measurement may lay a subtree out on its own.
     static void applyFrames(UIView& view, Binding& binding, std::uint64_t pass) {
         const auto& node = *binding.node;
         auto& marks = view.flexMarks_;
-        const bool placed = node.childrenPlacedIn() == pass;
+        const bool placed = node.childrenPlacedIn() >= pass;
         if (!placed && !marks.descendantMoved) return;
         const bool moved = marks.descendantMoved;
         marks.descendantMoved = false;
@@ -154,6 +162,13 @@ Layout::FlexNode& ViewFlexLayout::of(UIView& view) {
     return *Pass::bind(view).node;
 }
 
+void ViewFlexLayout::forget(const UIView& view) {
+    // Views bound while they were being made have no owner to tell whether they are gone.
+    if (BindingTable::gone) return;
+    auto found = bindings().find(&view);
+    if (found != bindings().end() && !found->second.tracked) bindings().erase(found);
+}
+
 bool ViewFlexLayout::isEnabled(const UIView& view) {
     return find(view) != nullptr;
 }
@@ -166,6 +181,7 @@ CGSize ViewFlexLayout::layout(UIView& root, Layout::FlexLayoutMode mode) {
     auto& binding = Pass::bind(root);
     Pass::sync(root, binding);
     const CGSize container = root.bounds().size;
+    const auto pass = Layout::FlexNode::layoutCount() + 1;
     ++UIView::layoutDepth;
     const auto size = binding.node->layout(mode, {container.width, container.height});
     const CGSize found{size.width, size.height};
@@ -173,7 +189,7 @@ CGSize ViewFlexLayout::layout(UIView& root, Layout::FlexLayoutMode mode) {
         const CGRect frame = root.frame();
         root.setFrame({frame.origin.x, frame.origin.y, found.width, found.height});
     }
-    Pass::applyFrames(root, binding, Layout::FlexNode::layoutCount());
+    Pass::applyFrames(root, binding, pass);
     --UIView::layoutDepth;
     return found;
 }

@@ -28,6 +28,8 @@ class ViewFlexLayout {
     static CGSize layout(UIView& root, Layout::FlexLayoutMode mode = Layout::FlexLayoutMode::fitContainer);
     // The size the subtree takes within the given one (infinite sides unbounded), moving nothing.
     static CGSize sizeThatFits(UIView& root, CGSize size);
+    // Called as a view is destroyed: a view made later at its address starts with a node of its own.
+    static void forget(const UIView& view);
 
   private:
     class Pass;
