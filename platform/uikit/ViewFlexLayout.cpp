@@ -55,10 +55,6 @@ Binding* find(const UIView& view) {
     return &found->second;
 }
 
-void dropReleasedViews() {
-    std::erase_if(bindings(),
-                  [](const auto& entry) { return entry.second.tracked && entry.second.owner.expired(); });
-}
 
 }  // namespace
 
@@ -67,16 +63,16 @@ class ViewFlexLayout::Pass {
   public:
     static Binding& bind(UIView& view) {
         if (auto* binding = find(view)) return *binding;
-        dropReleasedViews();
         auto owner = view.weak_from_this().lock();
         auto& binding = bindings()[&view];
         binding = Binding{owner, owner != nullptr, Layout::FlexNode::make(), false, false, {}};
         // The superview's node gains a child.
         if (UIView* parent = view.superviewPointer()) {
+            // New views are mostly the last ones.
             const auto& siblings = parent->subviews();
-            std::size_t index = 0;
-            while (index < siblings.size() && siblings[index].get() != &view) ++index;
-            parent->noteSubviewsChanged(index);
+            std::size_t index = siblings.size();
+            while (index > 0 && siblings[index - 1].get() != &view) --index;
+            parent->noteSubviewsChanged(index > 0 ? index - 1 : 0);
         }
         return binding;
     }
@@ -163,10 +159,8 @@ Layout::FlexNode& ViewFlexLayout::of(UIView& view) {
 }
 
 void ViewFlexLayout::forget(const UIView& view) {
-    // Views bound while they were being made have no owner to tell whether they are gone.
-    if (BindingTable::gone) return;
-    auto found = bindings().find(&view);
-    if (found != bindings().end() && !found->second.tracked) bindings().erase(found);
+    // Every view's entry goes with it, so the table holds only live views.
+    if (!BindingTable::gone) bindings().erase(&view);
 }
 
 bool ViewFlexLayout::isEnabled(const UIView& view) {
