@@ -22,6 +22,8 @@ struct Request {
     std::string query;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // The peer's IP address.
+    std::string remoteAddress;
 
     // Case-insensitive header lookup; empty when absent.
     std::string header(std::string_view name) const;
@@ -31,6 +33,12 @@ struct Request {
 struct Chunk {
     std::string bytes;
     std::chrono::milliseconds delayBefore{0};
+    // Holds this chunk back until it returns true (asked every few milliseconds, on the server's
+    // thread): a stream that stalls mid-body.
+    std::function<bool()> holdUntil;
+    // When set, gives the bytes at the moment they go out, in place of `bytes` (on the server's
+    // thread); empty bytes send nothing.
+    std::function<std::string()> produce;
 };
 
 struct Response {
