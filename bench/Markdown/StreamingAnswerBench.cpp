@@ -1,19 +1,23 @@
 // A streamed answer, updated every 20 characters as the chat page does while it is written: each update
-// preprocesses the text, parses it into a document and predicts the styling of the text at its end.
+// preprocesses the text, parses it into a document, loads the answer's node views from it (the text at
+// its end predicted and styled) and lays them out at a phone's width.
 //
 // The answer repeats one cycle of exactly 5,625 characters (the fixture answers, which hold every kind of
 // block, and a filler paragraph), so that the text at 5,000 and at 50,000 characters ends the same way.
-// (a) frame: the mean cost of an update over the 5,000 characters before 5,000 and before 50,000.
-// (b) total: streaming the whole answer from nothing, 50,000 and 200,000 characters.
-// Updates hand over the added text; one more frame measure hands over the whole text instead, and one
-// parses the whole text every time, as before. The last two lines give the ratios of the best times:
-// (a) 50,000 over 5,000 and (b) 200,000 over 50,000.
+// (a) frame: the mean cost of an update over the 5,000 characters before 5,000, 50,000 and 200,000.
+// (b) total: streaming the whole answer from nothing, 5,000, 50,000 and 200,000 characters.
+// The same two are measured for the text alone (no views), and one frame measure parses the whole text
+// every time, as before. The last lines give the ratios of the best times: (a) 50,000 over 5,000 and
+// (b) 200,000 over 50,000.
+#include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/Markdown/CharacterCount.hpp"
 #include "src/Markdown/Document.hpp"
 #include "src/Markdown/Text.hpp"
 #include "src/VTMarkdownUtils/MarkdownTextPredictionNode.hpp"
 #include "src/VTMarkdownUtils/MarkdownTextPreprocessResult.hpp"
 #include "src/VTMarkdownUtils/StreamedMarkdown.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/NormalContainerNodeView.hpp"
+#include "src/models/AppModels/Message.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +26,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -97,19 +102,65 @@ std::size_t predictTail(const Markup& document, const VTMarkdownUtils::EndPositi
     return VTMarkdownUtils::predictTextNodes(text->string()).size();
 }
 
-// Streams the answer's updates [first, last) into `stream`, one update each: the added text, or with
-// `wholeTexts` the whole text so far (which the stream compares with the text it has).
-void streamUpdates(VTMarkdownUtils::StreamedMarkdown& stream, std::size_t first, std::size_t last,
-                   bool wholeTexts = false) {
+using Container = NormalContainerNodeView<ResponseMarkdownAdapter>;
+constexpr UIKit::CGFloat phoneWidth = 361;
+
+// The answer's root container as the chat page holds it: a message being written, citations and
+// references that resolve.
+struct AnswerView {
+    AnswerView() {
+        context->message = message;
+        context->sessionId = "session-1";
+        documentContext.citationDisplayResolver = [](std::int64_t n) -> std::optional<std::int64_t> {
+            return n;
+        };
+        documentContext.referenceDisplayResolver =
+            [](std::int64_t n) -> std::optional<DocumentContext::ReferenceDisplay> {
+            return DocumentContext::ReferenceDisplay{CitationMaker::Display::number(n), 8};
+        };
+        container = Container::make(context, Container::FlatKind::whole);
+        // At its width from the start, as in the chat's list: a change of width loads every view again.
+        container->setFrame({0, 0, phoneWidth, 0});
+    }
+
+    // Shows an update and lays the views out; the update is let go when the next one replaces it.
+    void show(VTMarkdownUtils::StreamedMarkdownUpdate update) {
+        documentContext.textUpperBoundary = update.sourceEndRelativePositionInOutputUTF8;
+        container->loadStreamed(update, documentContext);
+        container->setFrame({0, 0, phoneWidth, container->frame().size.height});
+        UIKit::ViewFlexLayout::layout(*container, Layout::FlexLayoutMode::adjustHeight);
+        container->layoutIfNeeded();
+        shown = std::move(update);
+    }
+
+    std::shared_ptr<AppModels::Message> message = std::make_shared<AppModels::Message>(
+        7, 0, "DEFAULT", AppModels::MessageRole::assistant, std::nullopt, false,
+        std::vector<AppModels::Message::Fragment>{}, AppModels::MessageStatus::wip,
+        ServerModels::MessageStatus::FINISHED, AppModels::MessageChild());
+    std::shared_ptr<AgentMessageContext> context = AgentMessageContext::make();
+    DocumentContext documentContext;
+    std::shared_ptr<Container> container;
+    std::optional<VTMarkdownUtils::StreamedMarkdownUpdate> shown;
+};
+
+// Streams the answer's updates [first, last) into `stream`, one update each, handing over the added
+// text; each is shown in `view`, or with no view its tail is predicted as the answer view would.
+void streamUpdates(VTMarkdownUtils::StreamedMarkdown& stream, AnswerView* view, std::size_t first,
+                   std::size_t last) {
     const std::string_view text = answer();
     const auto& ends = updateEnds();
     // The update shown so far is let go when the next one replaces it, as a view does.
     std::optional<VTMarkdownUtils::StreamedMarkdownUpdate> shown;
     for (std::size_t i = first; i < last; ++i) {
         const std::size_t from = i == 0 ? 0 : ends[i - 1];
-        shown = wholeTexts ? stream.update(text.substr(0, ends[i]))
-                           : stream.append(text.substr(from, ends[i] - from));
-        benchmark::DoNotOptimize(predictTail(shown->document, shown->sourceEndRelativePositionInOutputUTF8));
+        auto update = stream.append(text.substr(from, ends[i] - from));
+        if (view) {
+            view->show(std::move(update));
+        } else {
+            shown = std::move(update);
+            benchmark::DoNotOptimize(
+                predictTail(shown->document, shown->sourceEndRelativePositionInOutputUTF8));
+        }
     }
 }
 
@@ -117,40 +168,60 @@ std::size_t updateIndexAt(std::size_t characters) {
     return characters / stepCharacters;  // the update ending at `characters`, counted from 1
 }
 
-void frameUpdates(benchmark::State& state, bool wholeTexts) {
+void frameUpdates(benchmark::State& state, bool views) {
     const auto characters = static_cast<std::size_t>(state.range(0));
     const auto last = updateIndexAt(characters);
     const auto first = updateIndexAt(characters - frameWindow);
     for (auto _ : state) {
         state.PauseTiming();
         VTMarkdownUtils::StreamedMarkdown stream(liveAnswer);
-        if (first > 0) stream.update(std::string_view(answer()).substr(0, updateEnds()[first - 1]));
+        std::optional<AnswerView> view;
+        if (views) view.emplace();
+        if (first > 0) {
+            auto update = stream.update(std::string_view(answer()).substr(0, updateEnds()[first - 1]));
+            if (view) view->show(std::move(update));
+        }
         state.ResumeTiming();
-        streamUpdates(stream, first, last, wholeTexts);
+        streamUpdates(stream, view ? &*view : nullptr, first, last);
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
     }
     state.counters["updates"] = static_cast<double>(last - first);
 }
 
-void Frame(benchmark::State& state) {
-    frameUpdates(state, false);
-}
-
-// The same with the whole text handed over on every update.
-void FrameWholeTextHandedOver(benchmark::State& state) {
-    frameUpdates(state, true);
-}
-
-void Total(benchmark::State& state) {
+void totalUpdates(benchmark::State& state, bool views) {
     const auto characters = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
         VTMarkdownUtils::StreamedMarkdown stream(liveAnswer);
-        streamUpdates(stream, 0, updateIndexAt(characters));
+        std::optional<AnswerView> view;
+        if (views) view.emplace();
+        streamUpdates(stream, view ? &*view : nullptr, 0, updateIndexAt(characters));
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
     }
     state.counters["updates"] = static_cast<double>(updateIndexAt(characters));
 }
 
+// (a) and (b): from the new text to laid-out node views.
+void Frame(benchmark::State& state) {
+    frameUpdates(state, true);
+}
+void Total(benchmark::State& state) {
+    totalUpdates(state, true);
+}
+
+// The same for the text alone: preprocessing, parsing and the tail's prediction.
+void TextFrame(benchmark::State& state) {
+    frameUpdates(state, false);
+}
+void TextTotal(benchmark::State& state) {
+    totalUpdates(state, false);
+}
+
 // The way of every update before: the whole text preprocessed and parsed again.
-void FrameWholeText(benchmark::State& state) {
+void TextFrameWholeText(benchmark::State& state) {
     const auto characters = static_cast<std::size_t>(state.range(0));
     const std::string_view text = answer();
     const auto& ends = updateEnds();
@@ -167,10 +238,11 @@ void FrameWholeText(benchmark::State& state) {
 
 // Each is run a few times; the ratios take the best (CPU) time of each, which a loaded machine disturbs
 // least.
-BENCHMARK(Frame)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(FrameWholeTextHandedOver)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(Total)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(FrameWholeText)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(Frame)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(Total)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(TextFrame)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(TextTotal)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(TextFrameWholeText)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 // Prints the console table, then the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -187,9 +259,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        ratio("before: whole text parsed, frame 50000/5000", "FrameWholeText/50000", "FrameWholeText/5000");
-        ratio("whole text handed over, frame 50000/5000", "FrameWholeTextHandedOver/50000",
-              "FrameWholeTextHandedOver/5000");
+        ratio("text alone, before: whole text parsed, frame 50000/5000", "TextFrameWholeText/50000",
+              "TextFrameWholeText/5000");
+        ratio("text alone, frame 50000/5000", "TextFrame/50000", "TextFrame/5000");
+        ratio("text alone, total 200000/50000", "TextTotal/200000", "TextTotal/50000");
+        ratio("frame 200000/5000", "Frame/200000", "Frame/5000");
         ratio("frame 50000/5000", "Frame/50000", "Frame/5000");
         ratio("total 200000/50000", "Total/200000", "Total/50000");
     }

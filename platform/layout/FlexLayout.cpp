@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace Layout {
@@ -251,6 +252,8 @@ Size FlexLayout::measureLeaf(FlexNode& node, Limit width, Limit height, bool rig
 void FlexLayout::zeroSubtree(FlexNode& node) {
     node.frame_ = {};
     node.lastLayout_.reset();
+    // Its children's frames are gone: the next layout places them all again.
+    node.noteChildChanged(0);
     for (const auto& child : node.children_) {
         if (child->included_) zeroSubtree(*child);
     }
@@ -277,19 +280,12 @@ Size FlexLayout::layoutChildren(FlexNode& node, Limit width, Limit height, bool 
     const double mainGap = isRow ? style.columnGap : style.rowGap;
     const double crossGap = isRow ? style.rowGap : style.columnGap;
 
-    // Gather the items.
-    std::vector<Item> items;
-    std::vector<FlexNode*> hidden;
-    for (const auto& child : node.children_) {
-        if (!child->included_) continue;
-        if (child->style_.display == FlexDisplay::none) {
-            hidden.push_back(child.get());
-            continue;
-        }
-        const FlexStyle& cs = child->style_;
+    // An item's view of a child: alignment, margins, and its sizes as far as the style fixes them.
+    const auto makeItem = [&](FlexNode& child) {
+        const FlexStyle& cs = child.style_;
         const bool childRightToLeft = resolveRightToLeft(cs, rightToLeft);
         Item item;
-        item.node = child.get();
+        item.node = &child;
         item.align = cs.alignSelf == FlexAlign::automatic ? style.alignItems : cs.alignSelf;
         item.margin = resolveEdges(cs.margin, childRightToLeft);
         const Box& m = item.margin;
@@ -310,8 +306,22 @@ Size FlexLayout::layoutChildren(FlexNode& node, Limit width, Limit height, bool 
         item.minCross = std::max(defined(minCross) ? minCross : 0.0, paddingCross);
         item.maxMain = resolve(isRow ? cs.maxWidth : cs.maxHeight, innerMain);
         item.maxCross = resolve(isRow ? cs.maxHeight : cs.maxWidth, innerCross);
-        items.push_back(item);
-    }
+        return item;
+    };
+    const auto isItem = [](const FlexNode& child) {
+        return child.included_ && child.style_.display != FlexDisplay::none;
+    };
+    // An item that neither grows nor shrinks and sizes along the main axis without the container's
+    // size: its size and place do not depend on the items after it.
+    const auto isPlain = [&](const FlexNode& child) {
+        const FlexStyle& cs = child.style_;
+        const auto percent = [](const FlexLength& length) {
+            return length.unit == FlexLength::Unit::percent;
+        };
+        return cs.grow <= 0 && cs.shrink <= 0 && !percent(cs.basis) &&
+               !percent(isRow ? cs.width : cs.height) && !percent(isRow ? cs.minWidth : cs.minHeight) &&
+               !percent(isRow ? cs.maxWidth : cs.maxHeight);
+    };
 
     // Measures an item; each side that was not given exactly is held to the item's min and max.
     const auto measure = [&](const Item& item, Limit main, Limit cross) {
@@ -341,7 +351,7 @@ Size FlexLayout::layoutChildren(FlexNode& node, Limit width, Limit height, bool 
     };
 
     // Flex basis and hypothetical main size.
-    for (Item& item : items) {
+    const auto sizeItem = [&](Item& item) {
         const double basis = resolve(item.node->style_.basis, innerMain);
         if (defined(basis)) {
             item.basis = std::max(0.0, basis);
@@ -352,7 +362,124 @@ Size FlexLayout::layoutChildren(FlexNode& node, Limit width, Limit height, bool 
             item.basis = measure(item, main, crossLimitFor(item)).first;
         }
         item.hypothetical = clamp(item.basis, item.minMain, item.maxMain);
+    };
+
+    // A column placed item after item, whose leading children are as its last layout placed
+    // them, goes on from the last of those.
+    const bool sequentialColumn = !isRow && !mainReverse && !wraps &&
+                                  style.justifyContent == FlexJustify::start &&
+                                  crossLimit.mode == Mode::exact;
+    // The same steps as below for one line whose items neither grow nor shrink, for the items
+    // after the unchanged ones only; nothing when the last layout cannot be gone on from.
+    const auto continueColumn = [&]() -> std::optional<Size> {
+        const auto& children = node.children_;
+        const std::size_t first = std::min(node.firstChangedChild_, children.size());
+        const FlexNode::ColumnRecord& record = node.column_;
+        if (first == 0 || !record.valid || record.innerCross != innerCross ||
+            record.rightToLeft != rightToLeft)
+            return std::nullopt;
+        const FlexNode::ColumnSlot start = children[first - 1]->slot_;
+        if (!start.plain) return std::nullopt;
+        std::vector<Item> items;
+        std::vector<FlexNode*> hidden;
+        for (std::size_t i = first; i < children.size(); ++i) {
+            FlexNode& child = *children[i];
+            if (!child.included_) continue;
+            if (child.style_.display == FlexDisplay::none) {
+                hidden.push_back(&child);
+                continue;
+            }
+            if (!isPlain(child)) return std::nullopt;
+            items.push_back(makeItem(child));
+        }
+        for (Item& item : items) sizeItem(item);
+
+        std::vector<FlexNode::ColumnSlot> slots(items.size());
+        double sum = start.sum;
+        bool any = start.anyItem;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            sum += items[i].hypothetical + items[i].mainMargins() + (any ? mainGap : 0.0);
+            any = true;
+            slots[i].sum = sum;
+        }
+        double containerMain = innerMain;
+        if (mainLimit.mode != Mode::exact) {
+            const double longest = std::max(0.0, sum);
+            containerMain = mainLimit.mode == Mode::atMost ? std::min(longest, innerMain) : longest;
+        }
+        for (Item& item : items) {
+            item.target = item.hypothetical;
+            const Limit cross = crossLimitFor(item);
+            item.cross =
+                cross.mode == Mode::exact ? cross.value : measure(item, exactly(item.target), cross).second;
+        }
+        const double lineCrossSize = innerCross;
+        const double lineCrossOffset = 0;
+        const double between = 0;
+        double position = start.position;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            Item& item = items[i];
+            if (stretches(item)) {
+                item.cross = clamp(lineCrossSize - item.crossMargins(), item.minCross, item.maxCross);
+                item.cross = std::max(0.0, item.cross);
+            }
+            item.mainOffset = position + item.mainMarginStart;
+            position += item.mainMargins() + item.target + mainGap + between;
+            slots[i].position = position;
+            const double room = lineCrossSize - item.cross - item.crossMargins();
+            double within = item.crossMarginStart;
+            if (item.align == FlexAlign::end) within += room;
+            if (item.align == FlexAlign::center) within += room / 2;
+            item.crossOffset = lineCrossOffset + within;
+        }
+        const Size size{width.value,
+                        height.mode == Mode::exact ? height.value : containerMain + padding.vertical()};
+        if (!perform) return size;
+
+        const double crossOuter = size.width;
+        const double crossPaddingStart = crossReverse ? padding.right : padding.left;
+        for (const Item& item : items) {
+            const double mainPosition = padding.top + item.mainOffset;
+            const double crossStart = crossPaddingStart + item.crossOffset;
+            const double crossPosition = crossReverse ? crossOuter - crossStart - item.cross : crossStart;
+            compute(*item.node, exactly(item.cross), exactly(item.target), rightToLeft, true);
+            item.node->frame_.x = crossPosition;
+            item.node->frame_.y = mainPosition;
+        }
+        for (FlexNode* child : hidden) zeroSubtree(*child);
+        // The running sums at each child, carried over the children that are not items.
+        FlexNode::ColumnSlot running = start;
+        std::size_t next = 0;
+        for (std::size_t i = first; i < children.size(); ++i) {
+            FlexNode& child = *children[i];
+            if (isItem(child)) {
+                running.sum = slots[next].sum;
+                running.position = slots[next].position;
+                running.anyItem = true;
+                ++next;
+            }
+            child.slot_ = running;
+        }
+        placedChildren(node, first);
+        return size;
+    };
+    if (sequentialColumn) {
+        if (const auto size = continueColumn()) return *size;
     }
+
+    // Gather the items.
+    std::vector<Item> items;
+    std::vector<FlexNode*> hidden;
+    for (const auto& child : node.children_) {
+        if (!child->included_) continue;
+        if (child->style_.display == FlexDisplay::none) {
+            hidden.push_back(child.get());
+            continue;
+        }
+        items.push_back(makeItem(*child));
+    }
+
+    for (Item& item : items) sizeItem(item);
 
     // Lines.
     std::vector<Line> lines;
@@ -427,6 +554,7 @@ Size FlexLayout::layoutChildren(FlexNode& node, Limit width, Limit height, bool 
     }
 
     // Items along and across their line.
+    std::vector<double> positionsAfter(sequentialColumn ? items.size() : 0);
     for (const Line& line : lines) {
         double used = 0;
         for (std::size_t i = line.first; i < line.end; ++i) {
@@ -443,6 +571,7 @@ Size FlexLayout::layoutChildren(FlexNode& node, Limit width, Limit height, bool 
             }
             item.mainOffset = position + item.mainMarginStart;
             position += item.mainMargins() + item.target + mainGap + between;
+            if (sequentialColumn) positionsAfter[i] = position;
             const double room = line.crossSize - item.cross - item.crossMargins();
             double within = item.crossMarginStart;
             if (item.align == FlexAlign::end) within += room;
@@ -473,7 +602,33 @@ Size FlexLayout::layoutChildren(FlexNode& node, Limit width, Limit height, bool 
         item.node->frame_.y = isRow ? crossPosition : mainPosition;
     }
     for (FlexNode* child : hidden) zeroSubtree(*child);
+    // What a later layout of a column needs to go on after any of its children.
+    node.column_.valid = sequentialColumn;
+    if (sequentialColumn) {
+        node.column_.innerCross = innerCross;
+        node.column_.rightToLeft = rightToLeft;
+        FlexNode::ColumnSlot running;
+        std::size_t next = 0;
+        for (const auto& child : node.children_) {
+            if (isItem(*child)) {
+                const Item& item = items[next];
+                running.sum += item.hypothetical + item.mainMargins() + (running.anyItem ? mainGap : 0.0);
+                running.position = positionsAfter[next];
+                running.anyItem = true;
+                running.plain = running.plain && isPlain(*child);
+                ++next;
+            }
+            child->slot_ = running;
+        }
+    }
+    placedChildren(node, 0);
     return size;
+}
+
+void FlexLayout::placedChildren(FlexNode& node, std::size_t first) {
+    node.childrenPlacedIn_ = layoutPasses;
+    node.firstPlacedChild_ = first;
+    node.firstChangedChild_ = node.children_.size();
 }
 
 namespace {
@@ -508,7 +663,12 @@ RootLimits rootLimits(const FlexStyle& style, double width, double height, bool 
 
 }  // namespace
 
+std::uint64_t FlexLayout::layoutPasses = 0;
+
 void FlexLayout::layoutRoot(FlexNode& root, double width, double height, FlexLayoutDirection direction) {
+    ++layoutPasses;
+    // A node laid out on its own leaves the place its parent gave it.
+    if (root.parent_) root.parent_->noteChildChanged(root.indexInParent_);
     const bool rightToLeft = resolveRightToLeft(root.style_, direction == FlexLayoutDirection::rightToLeft);
     RootLimits limits = rootLimits(root.style_, width, height, rightToLeft, false);
     if (limits.width.mode != Mode::exact || limits.height.mode != Mode::exact) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/layout/FlexNode.hpp"
 
 namespace Layout {
@@ -17,7 +20,13 @@ public:
         double value = 0;
     };
 
-private:
+    // Layouts so far (each places a root's tree).
+    static std::uint64_t passes() { return layoutPasses; }
+
+  private:
+    static std::uint64_t layoutPasses;
+    // Notes that a layout placed the node's children from `first` on.
+    static void placedChildren(FlexNode& node, std::size_t first);
     static Size compute(FlexNode& node, Limit width, Limit height, bool parentRightToLeft, bool perform);
     static Size measureLeaf(FlexNode& node, Limit width, Limit height, bool rightToLeft);
     static Size layoutChildren(FlexNode& node, Limit width, Limit height, bool rightToLeft, bool perform);

@@ -29,17 +29,41 @@ FlexNode& FlexNode::insertChild(std::shared_ptr<FlexNode> child, std::size_t ind
     child->parent_ = this;
     const auto position = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(position), std::move(child));
-    markDirty();
+    reindexChildren(position);
+    noteChildChanged(position);
+    markDirtyUpwards();
     return *this;
 }
 
 void FlexNode::detachChild(std::size_t index) {
     children_[index]->parent_ = nullptr;
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
-    markDirty();
+    reindexChildren(index);
+    noteChildChanged(index);
+    markDirtyUpwards();
+}
+
+void FlexNode::reindexChildren(std::size_t from) {
+    for (std::size_t i = from; i < children_.size(); ++i) children_[i]->indexInParent_ = i;
+}
+
+void FlexNode::setChildren(const std::vector<std::shared_ptr<FlexNode>>& children) {
+    std::size_t same = 0;
+    while (same < children.size() && same < children_.size() && children_[same] == children[same]) ++same;
+    if (same == children.size() && same == children_.size()) return;
+    if (same < children_.size()) {
+        for (std::size_t i = same; i < children_.size(); ++i) children_[i]->parent_ = nullptr;
+        children_.resize(same);
+        noteChildChanged(same);
+        markDirtyUpwards();
+    }
+    for (std::size_t i = same; i < children.size(); ++i) addChild(children[i]);
 }
 
 void FlexNode::removeChild(const FlexNode& child) {
+    if (child.parent_ == this && child.indexInParent_ < children_.size() &&
+        children_[child.indexInParent_].get() == &child)
+        return detachChild(child.indexInParent_);
     for (std::size_t index = 0; index < children_.size(); ++index) {
         if (children_[index].get() == &child) return detachChild(index);
     }
@@ -49,11 +73,16 @@ void FlexNode::removeAllChildren() {
     if (children_.empty()) return;
     for (const auto& child : children_) child->parent_ = nullptr;
     children_.clear();
-    markDirty();
+    noteChildChanged(0);
+    markDirtyUpwards();
 }
 
 void FlexNode::removeFromParent() {
-    if (parent_) parent_->removeChild(*this);
+    if (!parent_) return;
+    // The index is known: no search among the siblings.
+    if (indexInParent_ < parent_->children_.size() && parent_->children_[indexInParent_].get() == this)
+        return parent_->detachChild(indexInParent_);
+    parent_->removeChild(*this);
 }
 
 FlexNode& FlexNode::includedInLayout(bool included) {
@@ -71,7 +100,13 @@ FlexNode& FlexNode::setMeasureFunction(MeasureFunction measure) {
 }
 
 void FlexNode::markDirty() {
+    noteChildChanged(0);
+    markDirtyUpwards();
+}
+
+void FlexNode::markDirtyUpwards() {
     for (FlexNode* node = this; node; node = node->parent_) {
+        if (node->parent_) node->parent_->noteChildChanged(node->indexInParent_);
         node->dirty_ = true;
         node->measurements_.clear();
         node->lastLayout_.reset();
@@ -210,6 +245,10 @@ Size FlexNode::layout(FlexLayoutMode mode, Size containerSize, FlexLayoutDirecti
 
 Size FlexNode::sizeThatFits(Size size, FlexLayoutDirection direction) {
     return FlexLayout::measureRoot(*this, boundedOrNaN(size.width), boundedOrNaN(size.height), direction);
+}
+
+std::uint64_t FlexNode::layoutCount() {
+    return FlexLayout::passes();
 }
 
 }  // namespace Layout

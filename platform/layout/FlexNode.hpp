@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -39,6 +41,8 @@ public:
     FlexNode& insertChild(std::shared_ptr<FlexNode> child, std::size_t index);
     void removeChild(const FlexNode& child);
     void removeAllChildren();
+    // Makes these the children, in order; the leading ones already in place are left alone.
+    void setChildren(const std::vector<std::shared_ptr<FlexNode>>& children);
     void removeFromParent();
     const std::vector<std::shared_ptr<FlexNode>>& children() const { return children_; }
     FlexNode* parent() const { return parent_; }
@@ -117,10 +121,22 @@ public:
     // A layout leaves the frames of nodes left out of it, and of their subtrees, as they were.
     const Rect& frame() const { return frame_; }
 
-private:
+    // Layouts are counted; a layout that places this node's children again gives their frames from
+    // `firstPlacedChild()` on (the ones before keep theirs: in a column whose leading children are
+    // as they were at its last layout, only the ones after them are measured and placed again).
+    static std::uint64_t layoutCount();
+    // The layout that last placed this node's children (0: none).
+    std::uint64_t childrenPlacedIn() const { return childrenPlacedIn_; }
+    std::size_t firstPlacedChild() const { return firstPlacedChild_; }
+
+  private:
     friend class FlexLayout;
     FlexNode& updateStyle(const FlexStyle& style);
     void detachChild(std::size_t index);
+    // Marks this node and its ancestors dirty; each parent notes which child changed.
+    void markDirtyUpwards();
+    void noteChildChanged(std::size_t index) { firstChangedChild_ = std::min(firstChangedChild_, index); }
+    void reindexChildren(std::size_t from);
 
     struct CacheEntry {
         int widthMode;
@@ -140,6 +156,27 @@ private:
     Rect frame_;
     std::vector<CacheEntry> measurements_;
     std::optional<CacheEntry> lastLayout_;
+
+    // Where this node sits among its parent's children.
+    std::size_t indexInParent_ = 0;
+    // The children from this index on may have changed since they were last placed.
+    std::size_t firstChangedChild_ = 0;
+    std::uint64_t childrenPlacedIn_ = 0;
+    std::size_t firstPlacedChild_ = 0;
+    // A column that places its items one after the other, as at its last layout: the inner size
+    // across and the direction it was placed in.
+    struct ColumnRecord {
+        bool valid = false;
+        double innerCross = 0;
+        bool rightToLeft = false;
+    } column_;
+    // The running sums of the parent's column at this child, as that layout left them.
+    struct ColumnSlot {
+        double sum = 0;        // of the outer main sizes, for the column's own size
+        double position = 0;   // where the next item starts
+        bool anyItem = false;  // whether an item came before (this one included)
+        bool plain = true;     // no item so far grows, shrinks or takes a percentage along the column
+    } slot_;
 };
 
 }  // namespace Layout

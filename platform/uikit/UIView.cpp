@@ -1,5 +1,7 @@
 #include "platform/uikit/UIView.hpp"
 
+#include "platform/uikit/ViewFlexLayout.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,6 +27,7 @@ UIView::UIView(const CGRect& frame, std::shared_ptr<CALayer> layer) : layer_(std
 }
 
 UIView::~UIView() {
+    ViewFlexLayout::forget(*this);
     layer_->view_ = nullptr;
     for (auto& c : constraints_) c->installedOn_ = nullptr;
     for (auto& g : guides_) g->owner_ = nullptr;
@@ -45,8 +48,46 @@ CGRect UIView::frame() const {
 
 void UIView::setFrame(const CGRect& frame) {
     const CGRect f = frame.standardized();
-    center_ = {f.midX(), f.midY()};
+    const CGPoint center{f.midX(), f.midY()};
+    if (center != center_) {
+        center_ = center;
+        noteFrameChanged();
+    }
     if (transform_.isIdentity()) setBounds({bounds_.origin, f.size});
+}
+
+void UIView::setCenter(CGPoint center) {
+    if (center == center_) return;
+    center_ = center;
+    noteFrameChanged();
+}
+
+void UIView::setTransform(const CGAffineTransform& t) {
+    if (t == transform_) return;
+    transform_ = t;
+    noteFrameChanged();
+}
+
+int UIView::layoutDepth = 0;
+
+void UIView::noteFrameChanged() {
+    if (layoutDepth > 0 || flexMarks_.moved) return;
+    flexMarks_.moved = true;
+    for (UIView* v = parent_; v && !v->flexMarks_.descendantMoved; v = v->parent_)
+        v->flexMarks_.descendantMoved = true;
+}
+
+void UIView::noteSubviewsChanged(std::size_t from) {
+    flexMarks_.subviewsChanged = true;
+    flexMarks_.firstChangedSubview = std::min(flexMarks_.firstChangedSubview, from);
+    for (UIView* v = parent_; v && !v->flexMarks_.descendantChanged; v = v->parent_)
+        v->flexMarks_.descendantChanged = true;
+}
+
+void UIView::setNeedsLayout() {
+    needsLayout_ = true;
+    for (UIView* v = parent_; v && !v->descendantNeedsLayout_; v = v->parent_)
+        v->descendantNeedsLayout_ = true;
 }
 
 struct UIView::BoundsObservers {
@@ -71,6 +112,7 @@ void UIView::setBounds(const CGRect& bounds) {
     const CGRect old = bounds_;
     bounds_ = bounds;
     if (old.size != bounds.size) {
+        noteFrameChanged();
         setNeedsLayout();
         applyAutoresizing(old.size);
     }
@@ -159,13 +201,16 @@ void UIView::insertSubviewAt(const std::shared_ptr<UIView>& view, std::size_t in
     if (!view || view.get() == this || isDescendant(*view)) return;
     auto keep = view;  // the view may be owned only by its old superview
     if (view->parent_ == this) {
-        // Reordering among siblings: no move callbacks.
-        auto it = std::find(subviews_.begin(), subviews_.end(), view);
-        const auto oldIndex = static_cast<std::size_t>(it - subviews_.begin());
-        subviews_.erase(it);
+        // Reordering among siblings: no move callbacks. Views are mostly moved to the end, so the
+        // search starts there.
+        const auto found = std::find(subviews_.rbegin(), subviews_.rend(), view);
+        const auto oldIndex = static_cast<std::size_t>(subviews_.rend() - found) - 1;
         if (index > oldIndex) --index;
-        index = std::min(index, subviews_.size());
+        index = std::min(index, subviews_.size() - 1);
+        if (index == oldIndex) return;
+        subviews_.erase(subviews_.begin() + static_cast<std::ptrdiff_t>(oldIndex));
         subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
+        noteSubviewsChanged(std::min(index, oldIndex));
         return;
     }
     view->willMoveToSuperview(this);
@@ -174,6 +219,11 @@ void UIView::insertSubviewAt(const std::shared_ptr<UIView>& view, std::size_t in
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
     view->parent_ = this;
+    noteSubviewsChanged(index);
+    // Frames the view's subtree still has to get from the layout are asked for by its new ancestors.
+    if (view->flexMarks_.moved || view->flexMarks_.descendantMoved)
+        for (UIView* v = this; v && !v->flexMarks_.descendantMoved; v = v->parent_)
+            v->flexMarks_.descendantMoved = true;
     setNeedsLayout();
     view->setNeedsLayout();
     view->didMoveToSuperview();
@@ -185,17 +235,21 @@ void UIView::insertSubviewAt(const std::shared_ptr<UIView>& view, std::size_t in
 void UIView::bringSubviewToFront(const UIView& view) {
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& s) { return s.get() == &view; });
     if (it == subviews_.end()) return;
+    noteSubviewsChanged(static_cast<std::size_t>(it - subviews_.begin()));
     std::rotate(it, it + 1, subviews_.end());
 }
 
 void UIView::sendSubviewToBack(const UIView& view) {
     auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& s) { return s.get() == &view; });
     if (it == subviews_.end()) return;
+    noteSubviewsChanged(0);
     std::rotate(subviews_.begin(), it, it + 1);
 }
 
 void UIView::exchangeSubview(std::size_t a, std::size_t b) {
-    if (a < subviews_.size() && b < subviews_.size()) std::swap(subviews_[a], subviews_[b]);
+    if (a >= subviews_.size() || b >= subviews_.size()) return;
+    noteSubviewsChanged(std::min(a, b));
+    std::swap(subviews_[a], subviews_[b]);
 }
 
 namespace {
@@ -248,7 +302,13 @@ void UIView::detachFromSuperview(bool notify) {
     if (!parent) return;
     if (notify) parent->willRemoveSubview(*this);
     auto& list = parent->subviews_;
-    list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& s) { return s.get() == this; }), list.end());
+    const auto found =
+        std::find_if(list.rbegin(), list.rend(), [this](const auto& s) { return s.get() == this; });
+    if (found != list.rend()) {
+        const auto index = static_cast<std::size_t>(list.rend() - found) - 1;
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+        parent->noteSubviewsChanged(index);
+    }
     parent_ = nullptr;
     parent->setNeedsLayout();
 }
@@ -354,6 +414,11 @@ void UIView::layoutSubviews() {
 }
 
 void UIView::layoutIfNeeded() {
+    // Frames set by the constraint solver belong to the pass too.
+    struct Pass {
+        Pass() { ++layoutDepth; }
+        ~Pass() { --layoutDepth; }
+    } pass;
     UIView* root = this;
     while (root->parent_) root = root->parent_;
     if (root->inLayoutPass_ || !LayoutEngine::anyActiveConstraints()) {
@@ -459,15 +524,27 @@ CGSize UIView::systemLayoutSizeFittingSize(CGSize target, UILayoutPriority horiz
 }
 
 void UIView::layoutSubtree() {
+    ++layoutDepth;
     if (needsLayout_) {
         needsLayout_ = false;
         if (viewController_) viewController_->viewWillLayoutSubviews();
         layoutSubviews();
         if (viewController_) viewController_->viewDidLayoutSubviews();
     }
-    // Copy: layoutSubviews of a child may change the list.
-    const auto children = subviews_;
-    for (auto& s : children) s->layoutSubtree();
+    // Subtrees where nothing needs layout are left alone; the subviews from the first that needs it
+    // on are visited in order, so that one laid out because of an earlier sibling is met too.
+    if (descendantNeedsLayout_) {
+        descendantNeedsLayout_ = false;
+        std::size_t first = 0;
+        while (first < subviews_.size() && !subviews_[first]->needsLayout_ &&
+               !subviews_[first]->descendantNeedsLayout_)
+            ++first;
+        // Copy: layoutSubviews of a child may change the list.
+        const std::vector<std::shared_ptr<UIView>> children(
+            subviews_.begin() + static_cast<std::ptrdiff_t>(first), subviews_.end());
+        for (auto& s : children) s->layoutSubtree();
+    }
+    --layoutDepth;
 }
 
 void UIView::invalidateIntrinsicContentSize() {

@@ -102,9 +102,9 @@ public:
     const CGRect& bounds() const { return bounds_; }
     void setBounds(const CGRect& bounds);
     const CGPoint& center() const { return center_; }
-    void setCenter(CGPoint center) { center_ = center; }
+    void setCenter(CGPoint center);
     const CGAffineTransform& transform() const { return transform_; }
-    void setTransform(const CGAffineTransform& t) { transform_ = t; }
+    void setTransform(const CGAffineTransform& t);
     // Calls the handler with the bounds now and after every change of them (a frame of a new size
     // changes them) until the observation ends. A move alone leaves the bounds as they are.
     [[nodiscard]] NSKeyValueObservation observeBounds(std::function<void(const CGRect&)> handler);
@@ -174,7 +174,7 @@ public:
 
     // Layout.
     virtual void layoutSubviews();
-    void setNeedsLayout() { needsLayout_ = true; }
+    void setNeedsLayout();
     bool needsLayout() const { return needsLayout_; }
     // Solves pending constraints of the tree and lays out every view of the receiver's subtree
     // that needs it, parents before children.
@@ -324,6 +324,22 @@ private:
     friend class UIWindow;
     friend class NSLayoutConstraint;
     friend class LayoutEngine;
+    friend class ViewFlexLayout;
+
+    // What the flexbox layout (ViewFlexLayout) has to look at again since it last did: subviews
+    // that changed, from which index, and frames set outside a layout pass. Each mark on a view is
+    // also noted on its ancestors, up to the first that has it already.
+    struct FlexMarks {
+        bool subviewsChanged = true;
+        bool descendantChanged = true;
+        std::size_t firstChangedSubview = 0;
+        bool moved = false;
+        bool descendantMoved = false;
+    };
+    void noteSubviewsChanged(std::size_t from);
+    void noteFrameChanged();
+    // Layout passes under way: frames they set are theirs.
+    static int layoutDepth;
 
     void insertSubviewAt(const std::shared_ptr<UIView>& view, std::size_t index);
     void notifyWillMoveToWindow(UIWindow* window);
@@ -355,6 +371,9 @@ private:
     UIViewController* viewController_ = nullptr;
 
     bool needsLayout_ = true;
+    // A view below needs layout: passes skip subtrees without it.
+    bool descendantNeedsLayout_ = false;
+    FlexMarks flexMarks_;
     bool translatesAutoresizing_ = true;
     UILayoutPriority hugging_[2] = {UILayoutPriorityDefaultLow, UILayoutPriorityDefaultLow};
     UILayoutPriority compression_[2] = {UILayoutPriorityDefaultHigh, UILayoutPriorityDefaultHigh};

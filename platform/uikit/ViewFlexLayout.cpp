@@ -10,6 +10,15 @@ namespace UIKit {
 
 namespace {
 
+struct Binding;
+
+// A subview that takes part, as its parent's node saw it at the last look.
+struct TakingPart {
+    UIView* view;
+    Binding* binding;
+    std::size_t subviewIndex;
+};
+
 // A view's node. The view is held weakly, so that a new view at the address of a released one
 // starts afresh.
 struct Binding {
@@ -17,11 +26,23 @@ struct Binding {
     bool tracked = false;
     std::shared_ptr<Layout::FlexNode> node;
     bool measured = false;
+    bool synced = false;
+    // The node's children, in order. The views are the view's subviews while it holds them, and
+    // the bindings stay where they are in the table: entries are only ever erased for views that
+    // are gone, and a view goes only once its superview has let it go (a change of its subviews).
+    std::vector<TakingPart> children;
+};
+
+// Views may outlive the table at exit: they find it gone.
+struct BindingTable {
+    std::unordered_map<const UIView*, Binding> entries;
+    static inline bool gone = false;
+    ~BindingTable() { gone = true; }
 };
 
 std::unordered_map<const UIView*, Binding>& bindings() {
-    static std::unordered_map<const UIView*, Binding> table;
-    return table;
+    static BindingTable table;
+    return table.entries;
 }
 
 bool isCurrent(const Binding& binding, const UIView& view) {
@@ -34,67 +55,112 @@ Binding* find(const UIView& view) {
     return &found->second;
 }
 
-void dropReleasedViews() {
-    std::erase_if(bindings(),
-                  [](const auto& entry) { return entry.second.tracked && entry.second.owner.expired(); });
-}
-
-Binding& bind(UIView& view) {
-    if (auto* binding = find(view)) return *binding;
-    dropReleasedViews();
-    auto owner = view.weak_from_this().lock();
-    auto& binding = bindings()[&view];
-    binding = Binding{owner, owner != nullptr, Layout::FlexNode::make(), false};
-    return binding;
-}
-
-// Brings the node tree in line with the views that take part, and leaves measuring to the leaves.
-void sync(UIView& view, Binding& binding) {
-    std::vector<std::shared_ptr<Layout::FlexNode>> children;
-    std::vector<std::pair<UIView*, Binding*>> taking;
-    for (const auto& subview : view.subviews()) {
-        auto* child = find(*subview);
-        if (!child) continue;
-        children.push_back(child->node);
-        taking.emplace_back(subview.get(), child);
-    }
-    auto& node = *binding.node;
-    if (node.children() != children) {
-        node.removeAllChildren();
-        for (const auto& child : children) node.addChild(child);
-    }
-    const bool leaf = children.empty();
-    if (leaf && !binding.measured) {
-        std::weak_ptr<UIView> weak = view.weak_from_this();
-        UIView* raw = weak.expired() ? &view : nullptr;
-        node.setMeasureFunction([weak, raw](Layout::Size fitting) {
-            const UIView* measured = raw ? raw : weak.lock().get();
-            if (!measured) return Layout::Size{};
-            const CGSize size = measured->sizeThatFits({fitting.width, fitting.height});
-            return Layout::Size{size.width, size.height};
-        });
-    } else if (!leaf && binding.measured) {
-        node.setMeasureFunction({});
-    }
-    binding.measured = leaf;
-    for (auto& [subview, child] : taking) sync(*subview, *child);
-}
-
-void applyFrames(UIView& view) {
-    for (const auto& subview : view.subviews()) {
-        auto* child = find(*subview);
-        if (!child || !child->node->isIncludedInLayout()) continue;
-        if (child->node->style().display == Layout::FlexDisplay::none) continue;
-        const auto& frame = child->node->frame();
-        subview->setFrame({frame.x, frame.y, frame.width, frame.height});
-        applyFrames(*subview);
-    }
-}
 
 }  // namespace
 
+// Binding, syncing and applying frames touch the views' flex marks.
+class ViewFlexLayout::Pass {
+  public:
+    static Binding& bind(UIView& view) {
+        if (auto* binding = find(view)) return *binding;
+        auto owner = view.weak_from_this().lock();
+        auto& binding = bindings()[&view];
+        binding = Binding{owner, owner != nullptr, Layout::FlexNode::make(), false, false, {}};
+        // The superview's node gains a child.
+        if (UIView* parent = view.superviewPointer()) {
+            // New views are mostly the last ones.
+            const auto& siblings = parent->subviews();
+            std::size_t index = siblings.size();
+            while (index > 0 && siblings[index - 1].get() != &view) --index;
+            parent->noteSubviewsChanged(index > 0 ? index - 1 : 0);
+        }
+        return binding;
+    }
+
+    // Brings the node tree in line with the views that take part, and leaves measuring to the
+    // leaves. Only views whose subviews changed are looked at again, and only from the first
+    // subview that changed.
+    static void sync(UIView& view, Binding& binding) {
+        auto& marks = view.flexMarks_;
+        if (marks.subviewsChanged || !binding.synced) {
+            const std::size_t from = binding.synced ? marks.firstChangedSubview : 0;
+            auto& children = binding.children;
+            std::size_t keep = 0;
+            while (keep < children.size() && children[keep].subviewIndex < from) ++keep;
+            children.resize(keep);
+            const auto& subviews = view.subviews();
+            for (std::size_t i = keep > 0 ? children.back().subviewIndex + 1 : 0; i < subviews.size(); ++i)
+                if (auto* child = find(*subviews[i])) children.push_back({subviews[i].get(), child, i});
+            std::vector<std::shared_ptr<Layout::FlexNode>> nodes;
+            nodes.reserve(children.size());
+            for (const auto& child : children) nodes.push_back(child.binding->node);
+            auto& node = *binding.node;
+            node.setChildren(nodes);
+            const bool leaf = children.empty();
+            if (leaf && !binding.measured) {
+                std::weak_ptr<UIView> weak = view.weak_from_this();
+                UIView* raw = weak.expired() ? &view : nullptr;
+                node.setMeasureFunction([weak, raw](Layout::Size fitting) {
+                    const UIView* measured = raw ? raw : weak.lock().get();
+                    if (!measured) return Layout::Size{};
+                    const CGSize size = measured->sizeThatFits({fitting.width, fitting.height});
+                    return Layout::Size{size.width, size.height};
+                });
+            } else if (!leaf && binding.measured) {
+                node.setMeasureFunction({});
+            }
+            binding.measured = leaf;
+            binding.synced = true;
+            marks.subviewsChanged = false;
+            marks.firstChangedSubview = static_cast<std::size_t>(-1);
+            marks.descendantChanged = true;  // the new children are looked at below
+        }
+        if (!marks.descendantChanged) return;
+        marks.descendantChanged = false;
+        for (const auto& child : binding.children) {
+            const auto& childMarks = child.view->flexMarks_;
+            if (childMarks.subviewsChanged || childMarks.descendantChanged || !child.binding->synced)
+                sync(*child.view, *child.binding);
+        }
+    }
+
+    // Sets the frames of the views the layout placed again, and puts back those moved since by
+    // anything but a layout pass. Views the layout left where they were keep their frames.
+    // `pass` is the first layout of this one: a measurement may lay a subtree out on its own.
+    static void applyFrames(UIView& view, Binding& binding, std::uint64_t pass) {
+        const auto& node = *binding.node;
+        auto& marks = view.flexMarks_;
+        const bool placed = node.childrenPlacedIn() >= pass;
+        if (!placed && !marks.descendantMoved) return;
+        const bool moved = marks.descendantMoved;
+        marks.descendantMoved = false;
+        const std::size_t firstPlaced = placed ? node.firstPlacedChild() : binding.children.size();
+        for (std::size_t i = moved ? 0 : firstPlaced; i < binding.children.size(); ++i) {
+            const auto& child = binding.children[i];
+            auto& childMarks = child.view->flexMarks_;
+            const bool childPlaced = i >= firstPlaced;
+            if (!childPlaced && !childMarks.moved && !childMarks.descendantMoved) continue;
+            const auto& childNode = *child.binding->node;
+            if (!childNode.isIncludedInLayout() || childNode.style().display == Layout::FlexDisplay::none) {
+                childMarks.moved = false;
+                childMarks.descendantMoved = false;
+                continue;
+            }
+            const auto& frame = childNode.frame();
+            child.view->setFrame({frame.x, frame.y, frame.width, frame.height});
+            childMarks.moved = false;
+            applyFrames(*child.view, *child.binding, pass);
+        }
+    }
+};
+
 Layout::FlexNode& ViewFlexLayout::of(UIView& view) {
-    return *bind(view).node;
+    return *Pass::bind(view).node;
+}
+
+void ViewFlexLayout::forget(const UIView& view) {
+    // Every view's entry goes with it, so the table holds only live views.
+    if (!BindingTable::gone) bindings().erase(&view);
 }
 
 bool ViewFlexLayout::isEnabled(const UIView& view) {
@@ -106,22 +172,25 @@ void ViewFlexLayout::markDirty(UIView& view) {
 }
 
 CGSize ViewFlexLayout::layout(UIView& root, Layout::FlexLayoutMode mode) {
-    auto& binding = bind(root);
-    sync(root, binding);
+    auto& binding = Pass::bind(root);
+    Pass::sync(root, binding);
     const CGSize container = root.bounds().size;
+    const auto pass = Layout::FlexNode::layoutCount() + 1;
+    ++UIView::layoutDepth;
     const auto size = binding.node->layout(mode, {container.width, container.height});
     const CGSize found{size.width, size.height};
     if (found != container) {
         const CGRect frame = root.frame();
         root.setFrame({frame.origin.x, frame.origin.y, found.width, found.height});
     }
-    applyFrames(root);
+    Pass::applyFrames(root, binding, pass);
+    --UIView::layoutDepth;
     return found;
 }
 
 CGSize ViewFlexLayout::sizeThatFits(UIView& root, CGSize size) {
-    auto& binding = bind(root);
-    sync(root, binding);
+    auto& binding = Pass::bind(root);
+    Pass::sync(root, binding);
     const auto fits = binding.node->sizeThatFits({size.width, size.height});
     return {fits.width, fits.height};
 }

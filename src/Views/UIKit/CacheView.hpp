@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <concepts>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -24,11 +26,13 @@ class CacheView {
     using Builder = std::function<std::shared_ptr<T>()>;
 
     // One pass over the pool. Views come out in the order of the previous pass; `finish()` puts
-    // the views handed out in place of the old ones.
+    // the views handed out in place of the old ones. The first `kept` views of the previous pass
+    // stay as they are without being handed out: the pass begins after them.
     class Loader {
       public:
-        explicit Loader(CacheView& cache) : cache_(cache) {
-            old_.assign(cache.current_.rbegin(), cache.current_.rend());
+        explicit Loader(CacheView& cache, std::size_t kept = 0)
+            : cache_(cache), kept_(std::min(kept, cache.current_.size())) {
+            old_.assign(cache.current_.rbegin(), cache.current_.rend() - static_cast<std::ptrdiff_t>(kept_));
             new_.reserve(old_.size());
         }
         Loader(const Loader&) = delete;
@@ -63,7 +67,12 @@ class CacheView {
             finished_ = true;
             for (const auto& view : old_) view->removeFromSuperview();
             old_.clear();
-            cache_.current_ = std::move(new_);
+            if (kept_ == 0) {
+                cache_.current_ = std::move(new_);
+            } else {
+                cache_.current_.resize(kept_);
+                cache_.current_.insert(cache_.current_.end(), new_.begin(), new_.end());
+            }
             new_.clear();
         }
 
@@ -72,6 +81,7 @@ class CacheView {
 
       private:
         CacheView& cache_;
+        std::size_t kept_;
         std::vector<std::shared_ptr<T>> old_;  // reversed: the next one is last
         std::vector<std::shared_ptr<T>> new_;
         bool finished_ = false;
@@ -81,7 +91,7 @@ class CacheView {
     CacheView(const CacheView&) = delete;
     CacheView& operator=(const CacheView&) = delete;
 
-    Loader loader() { return Loader(*this); }
+    Loader loader(std::size_t kept = 0) { return Loader(*this, kept); }
     const std::vector<std::shared_ptr<T>>& current() const { return current_; }
 
   private:

@@ -540,5 +540,154 @@ TEST(FlexLayoutTest, BadMeasurementsCountAsZero) {
     EXPECT_EQ(leaf->frame(), Rect{});
 }
 
+// A column of varied children, described so that the same tree can be built afresh.
+struct ChildSpec {
+    int kind = 0;  // 0 fixed height, 1 text, 2 nested row of two texts, 3 nested column of two fixed
+    double size = 20;
+    double marginTop = 0, marginBottom = 0, marginLeft = 0;
+    bool hidden = false;
+    bool grows = false;
+    bool percentHeight = false;
+    FlexAlign align = FlexAlign::automatic;
+};
+
+Node buildChild(const ChildSpec& spec) {
+    Node n = node();
+    switch (spec.kind) {
+        case 0:
+            n->height(spec.size);
+            break;
+        case 1:
+            n->setMeasureFunction(text(spec.size * 7));
+            break;
+        case 2:
+            n->direction(FlexDirection::row).gap(3);
+            n->addChild(textNode(spec.size * 3));
+            n->addChild(textNode(spec.size * 5));
+            n->children()[1]->shrink(1);
+            break;
+        default:
+            n->addChild(sized(10, spec.size));
+            n->addChild(sized(20, spec.size / 2));
+            break;
+    }
+    n->marginTop(spec.marginTop).marginBottom(spec.marginBottom).marginLeft(spec.marginLeft);
+    if (spec.hidden) n->display(FlexDisplay::none);
+    if (spec.grows) n->grow(1);
+    if (spec.percentHeight) n->height(FlexLength::percent(10));
+    n->alignSelf(spec.align);
+    return n;
+}
+
+void collectAll(const FlexNode& parent, std::vector<Rect>& frames) {
+    for (const auto& child : parent.children()) {
+        frames.push_back(child->frame());
+        collectAll(*child, frames);
+    }
+}
+
+TEST(FlexLayoutTest, AColumnLaidOutAgainAfterChangesGivesTheFramesOfAFreshLayout) {
+    unsigned seed = 12345;
+    const auto random = [&seed](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % bound;
+    };
+    const auto randomSpec = [&] {
+        ChildSpec spec;
+        spec.kind = static_cast<int>(random(4));
+        spec.size = 5 + random(60) + random(4) * 0.25;
+        spec.marginTop = random(3) == 0 ? random(9) * 0.5 : 0;
+        spec.marginBottom = random(3) == 0 ? random(9) : 0;
+        spec.marginLeft = random(4) == 0 ? 7 : 0;
+        spec.hidden = random(12) == 0;
+        spec.grows = random(25) == 0;
+        spec.percentHeight = spec.kind == 0 && random(25) == 0;
+        const FlexAlign aligns[] = {FlexAlign::automatic, FlexAlign::start, FlexAlign::center,
+                                    FlexAlign::end};
+        spec.align = aligns[random(4)];
+        return spec;
+    };
+    int continued = 0;
+    for (int round = 0; round < 60; ++round) {
+        const bool rightToLeft = round % 3 == 2;
+        const FlexLayoutMode mode = round % 4 == 3 ? fit : adjustHeight;
+        const double gap = round % 2 ? 4.5 : 0;
+        std::vector<ChildSpec> specs;
+        for (int i = 0, n = 2 + static_cast<int>(random(30)); i < n; ++i) specs.push_back(randomSpec());
+        Node live = node();
+        live->padding(3.25).gap(gap);
+        std::vector<Node> liveChildren;
+        for (const auto& spec : specs) liveChildren.push_back(buildChild(spec));
+        for (const auto& child : liveChildren) live->addChild(child);
+        const Size container{200 + random(3) * 0.5, 900};
+        const auto direction = rightToLeft ? rtl : ltr;
+        live->layout(mode, container, direction);
+        for (int step = 0; step < 25; ++step) {
+            // Changes mostly near the end, as a streamed answer makes them.
+            const std::size_t at =
+                specs.empty() ? 0 : specs.size() - 1 - std::min<std::size_t>(random(4), specs.size() - 1);
+            switch (random(6)) {
+                case 0:
+                case 1: {  // the child measures differently
+                    if (specs.empty()) break;
+                    specs[at].size += 1 + random(30);
+                    auto rebuilt = buildChild(specs[at]);
+                    live->removeChild(*liveChildren[at]);
+                    live->insertChild(rebuilt, at);
+                    liveChildren[at] = rebuilt;
+                    break;
+                }
+                case 2: {  // a text leaf grows in place
+                    if (specs.empty() || specs[at].kind != 1) break;
+                    specs[at].size += 3;
+                    liveChildren[at]->setMeasureFunction(text(specs[at].size * 7));
+                    break;
+                }
+                case 3: {  // a child is appended
+                    specs.push_back(randomSpec());
+                    liveChildren.push_back(buildChild(specs.back()));
+                    live->addChild(liveChildren.back());
+                    break;
+                }
+                case 4: {  // the last children are replaced at once
+                    std::vector<Node> children(liveChildren.begin(), liveChildren.end());
+                    const std::size_t keep = specs.size() > 3 ? specs.size() - 2 : specs.size();
+                    specs.resize(keep);
+                    children.resize(keep);
+                    specs.push_back(randomSpec());
+                    children.push_back(buildChild(specs.back()));
+                    live->setChildren(children);
+                    liveChildren = children;
+                    break;
+                }
+                default: {  // a child is shown or hidden
+                    if (specs.empty()) break;
+                    specs[at].hidden = !specs[at].hidden;
+                    liveChildren[at]->display(specs[at].hidden ? FlexDisplay::none : FlexDisplay::flex);
+                    break;
+                }
+            }
+            const Size liveSize = live->layout(mode, container, direction);
+            if (live->firstPlacedChild() > 0) ++continued;
+
+            Node fresh = node();
+            fresh->padding(3.25).gap(gap);
+            for (const auto& spec : specs) fresh->addChild(buildChild(spec));
+            const Size freshSize = fresh->layout(mode, container, direction);
+            ASSERT_EQ(liveSize, freshSize) << "round " << round << ", step " << step;
+            std::vector<Rect> liveFrames, freshFrames;
+            collectAll(*live, liveFrames);
+            collectAll(*fresh, freshFrames);
+            ASSERT_EQ(liveFrames.size(), freshFrames.size());
+            for (std::size_t i = 0; i < liveFrames.size(); ++i)
+                ASSERT_EQ(liveFrames[i], freshFrames[i])
+                    << "round " << round << ", step " << step << ", frame " << i << ": "
+                    << show(liveFrames[i]) << " instead of " << show(freshFrames[i]);
+        }
+    }
+    // Most layouts went on from the unchanged children.
+    EXPECT_GT(continued, 600);
+}
+
 }  // namespace
 }  // namespace Layout

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <variant>
 
 #include "platform/uikit/UIFont.hpp"
 #include "platform/uikit/UILabel.hpp"
@@ -86,6 +87,23 @@ TEST(ViewFlexLayout, NestedContainersPlaceTheirChildrenInTheirOwnBounds) {
     b->removeFromSuperview();
     ViewFlexLayout::layout(*root);
     EXPECT_EQ(a->frame(), (CGRect{0, 0, 160, 50}));
+}
+
+// A view that styles its node while it is being made, before anything owns it.
+struct SelfStyled : UIView {
+    SelfStyled() { ViewFlexLayout::of(*this).height(30).grow(1); }
+};
+struct Plain : UIView {};
+
+TEST(ViewFlexLayoutTest, AViewMadeWhereAGoneOneWasStartsWithoutItsNode) {
+    std::variant<std::monostate, SelfStyled, Plain> slot;
+    auto& first = slot.emplace<SelfStyled>();
+    EXPECT_TRUE(ViewFlexLayout::isEnabled(first));
+    auto& second = slot.emplace<Plain>();
+    ASSERT_EQ(static_cast<void*>(&first), static_cast<void*>(&second));
+    EXPECT_FALSE(ViewFlexLayout::isEnabled(second));
+    EXPECT_EQ(ViewFlexLayout::of(second).style().grow, 0);
+    EXPECT_EQ(ViewFlexLayout::of(second).style().height.unit, Layout::FlexLength::Unit::automatic);
 }
 
 }  // namespace ViewFlexLayoutTests

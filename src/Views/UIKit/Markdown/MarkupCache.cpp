@@ -61,18 +61,44 @@ const std::vector<typename MarkupCache<Adapter>::ItemView>& MarkupCache<Adapter>
 template <MarkdownAdapter Adapter>
 const std::vector<typename MarkupCache<Adapter>::ItemView>& MarkupCache<Adapter>::update(
     std::vector<MarkupFlatResult> results, const DocumentContext& documentContext) {
-    using Case = MarkupFlatResult::Case;
-    auto blockQuotes = blockQuoteViewCache_.loader();
-    auto texts = textViewCache_.loader();
-    auto latexes = blockLatexViewCache_.loader();
-    auto mermaids = mermaidViewCache_.loader();
-    auto thematicBreaks = thematicBreakViewCache_.loader();
-    auto orderedLists = orderedListViewCache_.loader();
-    auto unorderedLists = unorderedListViewCache_.loader();
-    auto tables = tableViewCache_.loader();
-    auto codeBlocks = blockCodeViewCache_.loader();
+    streamed_.reset();
+    reconcile(0, {}, std::move(results), documentContext);
+    return views_;
+}
 
-    views_.clear();
+template <MarkdownAdapter Adapter>
+std::size_t MarkupCache<Adapter>::update(const VTMarkdownUtils::StreamedMarkdownUpdate& update,
+                                         const DocumentContext& documentContext, bool continues) {
+    if (flatKind_ != FlatKind::whole) {
+        this->update(update.document, documentContext);
+        return 0;
+    }
+    // Views are loaded with the noting context too: quotes, lists and tables resolve citations
+    // of their own.
+    const DocumentContext noting = streamed_.recording(documentContext);
+    auto step = streamed_.flatten(update.document, update.settledBlockCount, noting, documentContext,
+                                  continues, nestingLevel_);
+    reconcile(step.kept, step.keptKinds, std::move(step.results), noting);
+    return step.kept;
+}
+
+template <MarkdownAdapter Adapter>
+void MarkupCache<Adapter>::reconcile(std::size_t kept, const KindCounts& keptKinds,
+                                     std::vector<MarkupFlatResult> results,
+                                     const DocumentContext& documentContext) {
+    using Case = MarkupFlatResult::Case;
+    const auto keptOf = [&](Case kind) { return keptKinds[static_cast<std::size_t>(kind)]; };
+    auto blockQuotes = blockQuoteViewCache_.loader(keptOf(Case::blockQuote));
+    auto texts = textViewCache_.loader(keptOf(Case::text));
+    auto latexes = blockLatexViewCache_.loader(keptOf(Case::latex));
+    auto mermaids = mermaidViewCache_.loader(keptOf(Case::mermaid));
+    auto thematicBreaks = thematicBreakViewCache_.loader(keptOf(Case::thematicBreak));
+    auto orderedLists = orderedListViewCache_.loader(keptOf(Case::orderedList));
+    auto unorderedLists = unorderedListViewCache_.loader(keptOf(Case::unorderedList));
+    auto tables = tableViewCache_.loader(keptOf(Case::table));
+    auto codeBlocks = blockCodeViewCache_.loader(keptOf(Case::codeBlock));
+
+    views_.erase(views_.begin() + static_cast<std::ptrdiff_t>(std::min(kept, views_.size())), views_.end());
     for (const auto& result : results) {
         switch (result.kind()) {
             case Case::text: {
@@ -138,7 +164,6 @@ const std::vector<typename MarkupCache<Adapter>::ItemView>& MarkupCache<Adapter>
     unorderedLists.finish();
     tables.finish();
     codeBlocks.finish();
-    return views_;
 }
 
 template class MarkupCache<ResponseMarkdownAdapter>;

@@ -6,11 +6,13 @@
 
 #include "platform/uikit/UIView.hpp"
 #include "src/Markdown/Markup.hpp"
+#include "src/VTMarkdownUtils/StreamedMarkdownUpdate.hpp"
 #include "src/Views/UIKit/Markdown/MarkdownAdapters.hpp"
 #include "src/Views/UIKit/Markdown/MarkdownViewCache.hpp"
 #include "src/Views/UIKit/Markdown/MarkupFlatResult.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/AgentMessageContext.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/DocumentContext.hpp"
+#include "src/Views/UIKit/Markdown/StreamedMarkupFlatter.hpp"
 
 template <MarkdownAdapter Adapter>
 class BlockQuoteNodeView;
@@ -72,6 +74,14 @@ class MarkupCache {
     const std::vector<ItemView>& update(const Markup& markup, const DocumentContext& documentContext);
     const std::vector<ItemView>& update(std::vector<MarkupFlatResult> results,
                                         const DocumentContext& documentContext);
+    // The same for an update of a streamed document, flattened whole (a fragment's root): the
+    // top-level blocks the parse settled are flattened once, and the views of the results that
+    // were final already in the last update are neither loaded again nor moved. `continues`:
+    // nothing the node views read besides their nodes changed since the last update (see
+    // `MarkupViewEnvironment`); when it is false every view is loaded again. Gives how many
+    // leading views of `views()` stayed as they were. Another flat kind updates with the document.
+    std::size_t update(const VTMarkdownUtils::StreamedMarkdownUpdate& update,
+                       const DocumentContext& documentContext, bool continues);
 
     const std::vector<ItemView>& views() const { return views_; }
     FlatKind flatKind() const { return flatKind_; }
@@ -79,7 +89,13 @@ class MarkupCache {
     const std::shared_ptr<AgentMessageContext>& context() const { return context_; }
 
   private:
+    using KindCounts = typename StreamedMarkupFlatter<Adapter>::KindCounts;
+
     std::vector<MarkupFlatResult> flat(const Markup& markup, const DocumentContext& documentContext) const;
+    // Reconciles the results after the first `kept` views, which stay; `keptKinds` counts them by
+    // kind.
+    void reconcile(std::size_t kept, const KindCounts& keptKinds, std::vector<MarkupFlatResult> results,
+                   const DocumentContext& documentContext);
 
     MarkdownViewCache<BlockQuoteNodeView<Adapter>> blockQuoteViewCache_;
     MarkdownViewCache<PlainTextNodeView<Adapter>> textViewCache_;
@@ -91,6 +107,7 @@ class MarkupCache {
     MarkdownViewCache<TableNodeView<Adapter>> tableViewCache_;
     MarkdownViewCache<BlockCodeNodeView<Adapter>> blockCodeViewCache_;
     std::vector<ItemView> views_;
+    StreamedMarkupFlatter<Adapter> streamed_;
     FlatKind flatKind_;
     int nestingLevel_;
     std::shared_ptr<AgentMessageContext> context_;

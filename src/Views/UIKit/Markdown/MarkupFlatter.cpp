@@ -263,24 +263,27 @@ struct FlattenPass {
 
     std::vector<MarkupFlatResult> flattenContainer(const Markup& node) {
         std::vector<MarkupFlatResult> out;
-        bool prevSeparable = false;
-        bool lastIsText = false;
-        for (const auto& child : node.children()) {
-            auto e = Flatter::mergeTexts(flatten(*child));
-            if (e.empty()) continue;
-            const bool s = Flatter::isSeparable(*child);
-            const bool b = Flatter::isStandalone(*child);
-            if (s && prevSeparable) {
-                const char* separator = b ? (lastIsText ? "\n " : kZeroWidthNonJoiner) : "\n";
-                out.push_back(MarkupFlatResult::text(styled(separator, Flatter::breakAttributes())));
-                if (lastIsText && e.front().isText())
-                    out.push_back(MarkupFlatResult::text(styled("\n", Flatter::breakAttributes())));
-            }
-            prevSeparable = s;
-            for (auto& r : e) out.push_back(std::move(r));
-            lastIsText = out.back().isText();
-        }
+        typename Flatter::ContainerState state;
+        for (const auto& child : node.children()) flattenContainerChild(*child, state, out);
         return out;
+    }
+
+    // One child of a container, with the separator the children before it call for.
+    void flattenContainerChild(const Markup& child, typename Flatter::ContainerState& state,
+                               std::vector<MarkupFlatResult>& out) {
+        auto e = Flatter::mergeTexts(flatten(child));
+        if (e.empty()) return;
+        const bool s = Flatter::isSeparable(child);
+        const bool b = Flatter::isStandalone(child);
+        if (s && state.prevSeparable) {
+            const char* separator = b ? (state.lastIsText ? "\n " : kZeroWidthNonJoiner) : "\n";
+            out.push_back(MarkupFlatResult::text(styled(separator, Flatter::breakAttributes())));
+            if (state.lastIsText && e.front().isText())
+                out.push_back(MarkupFlatResult::text(styled("\n", Flatter::breakAttributes())));
+        }
+        state.prevSeparable = s;
+        for (auto& r : e) out.push_back(std::move(r));
+        state.lastIsText = out.back().isText();
     }
 
     NSAttributedString childrenText(const Markup& node) {
@@ -616,6 +619,19 @@ std::vector<MarkupFlatResult> MarkupFlatter<Adapter>::flattenChildren(const Mark
     FlattenPass<Adapter> pass{context, nestingLevel};
     for (const auto& child : markup.children())
         for (auto& r : mergeTexts(pass.flatten(*child))) out.push_back(std::move(r));
+    return out;
+}
+
+// The document's own pass would flatten its children one level down, as here.
+template <MarkdownAdapter Adapter>
+std::vector<MarkupFlatResult> MarkupFlatter<Adapter>::flattenDocumentChildren(
+    const Markup& document, std::int64_t first, std::int64_t last, const DocumentContext& context,
+    ContainerState& state, int nestingLevel) {
+    std::vector<MarkupFlatResult> out;
+    FlattenPass<Adapter> pass{context, nestingLevel};
+    pass.depth = 1;
+    for (std::int64_t i = std::max<std::int64_t>(first, 0); i < last && i < document.childCount(); ++i)
+        pass.flattenContainerChild(*document.childAt(i), state, out);
     return out;
 }
 

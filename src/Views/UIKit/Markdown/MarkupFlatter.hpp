@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,21 @@ struct MarkupFlatter {
     static bool isStandalone(const Markup& markup);
     // Adjacent text results joined; empty ones dropped.
     static std::vector<MarkupFlatResult> mergeTexts(std::vector<MarkupFlatResult> results);
+
+    // Where the flattening of a container's children stands between two of them: what the
+    // separator before the next child depends on.
+    struct ContainerState {
+        bool prevSeparable = false;
+        bool lastIsText = false;
+    };
+    // The children [first, last) of a document, as `flattenWhole` of the document flattens them,
+    // going on from `state` (the state after the children before `first`) and leaving it after
+    // `last`. Not merged: `mergeTexts` of the pieces of consecutive calls, one after the other, is
+    // `flattenWhole` of the document.
+    static std::vector<MarkupFlatResult> flattenDocumentChildren(const Markup& document, std::int64_t first,
+                                                                 std::int64_t last,
+                                                                 const DocumentContext& documentContext,
+                                                                 ContainerState& state, int nestingLevel = 0);
 
     // The three ways a container flattens what it is given. `nestingLevel` is the container's depth
     // below the fragment's root container (0).

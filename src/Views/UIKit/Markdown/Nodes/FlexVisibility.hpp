@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -18,3 +19,7 @@ bool isRightToLeftLayout();
 // already in place move to the end as they are added again). An empty list hides the view.
 void setFlexColumnItems(UIKit::UIView& view, const std::vector<std::shared_ptr<UIKit::UIView>>& items,
                         UIKit::CGFloat gap);
+// The same for a column whose first `unchanged` items are its first subviews already, in order:
+// `items` are the ones after them. Only what is out of place is added again.
+void setFlexColumnItemsAfter(UIKit::UIView& view, std::size_t unchanged,
+                             const std::vector<std::shared_ptr<UIKit::UIView>>& items, UIKit::CGFloat gap);

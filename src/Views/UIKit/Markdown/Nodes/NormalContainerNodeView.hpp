@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/uikit/UIView.hpp"
 #include "src/Views/UIKit/Markdown/MarkdownAdapters.hpp"
 #include "src/Views/UIKit/Markdown/MarkupCache.hpp"
+#include "src/Views/UIKit/Markdown/MarkupViewEnvironment.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/MarkupLoader.hpp"
 
 // A sequence of blocks as a flex column of node views: the root of every answer and reasoning
@@ -25,6 +27,11 @@ class NormalContainerNodeView : public UIKit::UIView, public MarkupLoader {
 
     // Blocks inside a list item are 8 points apart; elsewhere the flattened text spaces them.
     UIKit::UIView& load(const Markup& markup, const DocumentContext& documentContext) override;
+    // Shows an update of a streamed answer, as `load` of its document would: the views of the
+    // blocks the parse has settled, loaded once, are neither loaded again nor moved, so an update
+    // costs what the answer's unsettled end costs, however long the answer is.
+    UIKit::UIView& loadStreamed(const VTMarkdownUtils::StreamedMarkdownUpdate& update,
+                                const DocumentContext& documentContext);
     const std::shared_ptr<AgentMessageContext>& context() const override { return context_; }
     void setContext(std::shared_ptr<AgentMessageContext> context) override { context_ = std::move(context); }
 
@@ -34,6 +41,8 @@ class NormalContainerNodeView : public UIKit::UIView, public MarkupLoader {
   private:
     MarkupCache<Adapter> cache_;
     std::shared_ptr<AgentMessageContext> context_;
+    // What the views read at the last streamed update.
+    std::optional<MarkupViewEnvironment> streamedEnvironment_;
 };
 
 extern template class NormalContainerNodeView<ResponseMarkdownAdapter>;
