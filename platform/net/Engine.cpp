@@ -65,6 +65,9 @@ struct Active {
     std::shared_ptr<const UploadBody> uploadBody;
     std::unique_ptr<UploadBodyReader> reader;
     std::optional<std::string> readError;
+    // The connection check of the request, and whether it refused a connection.
+    std::function<bool(std::string_view)> allowsConnectionTo;
+    bool connectionRefused = false;
 
     ~Active() {
         if (headers) curl_slist_free_all(headers);
@@ -141,11 +144,22 @@ struct Engine::Impl {
         return size * count;
     }
 
+    // Every connection, before the request goes over it.
+    static int onPrerequest(void* user, char* primaryAddress, char*, int, int) {
+        auto& a = *static_cast<Active*>(user);
+        if (a.allowsConnectionTo(primaryAddress ? std::string_view(primaryAddress) : std::string_view())) {
+            return CURL_PREREQFUNC_OK;
+        }
+        a.connectionRefused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+
     static void headComplete(Request::State& state) {
         const long status = state.parsingStatus;
         if (status < 200) return;  // interim answers
-        if (status >= 300 && status < 400 && state.parsingHeaders.contains("Location")) return;  // followed
         std::lock_guard lock(state.mutex);
+        const bool follows = !state.urlRequest || state.urlRequest->followsRedirects;
+        if (follows && status >= 300 && status < 400 && state.parsingHeaders.contains("Location")) return;
         HTTPURLResponse head;
         head.statusCode = status;
         head.headers = state.parsingHeaders;
@@ -237,8 +251,13 @@ struct Engine::Impl {
         curl_easy_setopt(e, CURLOPT_PRIVATE, a.get());
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, a->errorBuffer);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, urlRequest.followsRedirects ? 1L : 0L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+        if (urlRequest.allowsConnectionTo) {
+            a->allowsConnectionTo = urlRequest.allowsConnectionTo;
+            curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Impl::onPrerequest);
+            curl_easy_setopt(e, CURLOPT_PREREQDATA, a.get());
+        }
         curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -404,7 +423,11 @@ struct Engine::Impl {
             request->state_->parsingStatus = status;
             headComplete(*request->state_);
         }
-        const URLError urlError = mapCurlError(code, osErrno, a->errorBuffer);
+        URLError urlError = mapCurlError(code, osErrno, a->errorBuffer);
+        if (a->connectionRefused) {
+            urlError.code = URLError::cannotConnectToHost;
+            urlError.description = "The connection to this address is not allowed.";
+        }
         auto readError = std::move(a->readError);
         remove(a);
         if (cancelled) {
