@@ -13,9 +13,12 @@
 #include "src/models/AppModels/Feedback.hpp"
 #include "src/models/AppModels/Fragment.hpp"
 #include "src/models/AppModels/Hint.hpp"
+#include "src/models/AppModels/MergedFragments.hpp"
 #include "src/models/AppModels/MessageChild.hpp"
 #include "src/models/AppModels/MessageStatus.hpp"
 #include "src/models/AppModels/PromptEditable.hpp"
+#include "src/models/AppModels/ReferenceTarget.hpp"
+#include "src/models/AppModels/SearchSummary.hpp"
 #include "src/models/AppModels/Tip.hpp"
 #include "src/models/AppModels/UserReloadScope.hpp"
 #include "src/models/DBModel/Message.hpp"
@@ -42,6 +45,20 @@ public:
     using Feedback = MessageParts::Feedback;
     using UserReloadScope = MessageParts::UserReloadScope;
     using RequestFragment = MessageParts::RequestFragment;
+    using ResponseFragment = MessageParts::ResponseFragment;
+    using ThinkFragment = MessageParts::ThinkFragment;
+    using SearchFragment = MessageParts::SearchFragment;
+    using ToolOpenFragment = MessageParts::ToolOpenFragment;
+    using ToolFindFragment = MessageParts::ToolFindFragment;
+    using ReadLinkFragment = MessageParts::ReadLinkFragment;
+    using TipFragment = MessageParts::TipFragment;
+    using FragmentReference = MessageParts::FragmentReference;
+    using SearchSummary = MessageParts::SearchSummary;
+    using ReferenceTarget = MessageParts::ReferenceTarget;
+    using ReferenceType = MessageParts::ReferenceType;
+    using MergedSearchFragment = MessageParts::MergedSearchFragment;
+    using MergedOpenFragment = MessageParts::MergedOpenFragment;
+    using MergedFindFragment = MessageParts::MergedFindFragment;
 
     struct ClientStatus {
         std::optional<std::string> clientStreamId;
