@@ -121,12 +121,21 @@ public:
             if (indexOfItem(i) && std::find(reloaded_.begin(), reloaded_.end(), i) == reloaded_.end())
                 reloaded_.push_back(i);
     }
-    void reconfigureItems(const std::vector<ItemId>& items) { reloadItems(items); }
+    // Marks items whose cells stay and are configured again on the next apply.
+    void reconfigureItems(const std::vector<ItemId>& items) {
+        for (const auto& i : items)
+            if (indexOfItem(i) && std::find(reconfigured_.begin(), reconfigured_.end(), i) == reconfigured_.end())
+                reconfigured_.push_back(i);
+    }
     void reloadSections(const std::vector<SectionId>& sections) {
         for (const auto& s : sections) reloadItems(itemIdentifiersInSection(s));
     }
     const std::vector<ItemId>& reloadedItemIdentifiers() const { return reloaded_; }
-    void clearReloads() { reloaded_.clear(); }
+    const std::vector<ItemId>& reconfiguredItemIdentifiers() const { return reconfigured_; }
+    void clearReloads() {
+        reloaded_.clear();
+        reconfigured_.clear();
+    }
 
 private:
     std::optional<std::size_t> sectionIndex(const SectionId& s) const {
@@ -168,6 +177,7 @@ private:
 
     std::vector<std::pair<SectionId, std::vector<ItemId>>> sections_;
     std::vector<ItemId> reloaded_;
+    std::vector<ItemId> reconfigured_;
 };
 
 // Between two snapshots: where each item that stays moved (old index path to new), and the new

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "platform/uikit/IndexPath.hpp"
 #include "platform/uikit/NSDiffableDataSourceSnapshot.hpp"
@@ -24,9 +25,26 @@ class DiffableDataSourceCore {
     Snapshot snapshot() const { return snapshot_; }
     void apply(Snapshot snapshot, bool animatingDifferences = true, std::function<void()> completion = {}) {
         auto [kept, reloaded] = diffableChanges(snapshot_, snapshot);
+        // Reconfigured rows keep their cells where the view can configure a cell in place; elsewhere
+        // they are reloaded.
+        std::vector<IndexPath> reconfigured;
+        for (const auto& item : snapshot.reconfiguredItemIdentifiers()) {
+            const auto p = snapshot.indexPathForItem(item);
+            if (!p || reloaded.count(*p)) continue;
+            if constexpr (requires(View& v) { v.reconfigureRows(reconfigured); }) reconfigured.push_back(*p);
+            else reloaded.insert(*p);
+        }
         snapshot.clearReloads();
         snapshot_ = std::move(snapshot);
-        if (auto view = view_.lock()) update(*view, kept, reloaded, animatingDifferences);
+        if (auto view = view_.lock()) {
+            update(*view, kept, reloaded, animatingDifferences);
+            if constexpr (requires(View& v) { v.reconfigureRows(reconfigured); }) {
+                if (!reconfigured.empty()) {
+                    view->reconfigureRows(reconfigured);
+                    view->layoutIfNeeded();
+                }
+            }
+        }
         finish(animatingDifferences, std::move(completion));
     }
     void applySnapshotUsingReloadData(Snapshot snapshot, std::function<void()> completion = {}) {

@@ -28,9 +28,6 @@ namespace AppModels {
 
 enum class MessageRole { assistant, user };
 
-// The interrupted bar's action, owned by the message list.
-enum class ContinuationAction { resume, continue_ };
-
 // One node of a conversation. Messages are shared objects with identity: the stream engine patches
 // the very object the session stores. Main actor only.
 class Message : public PromptEditable {
@@ -115,7 +112,9 @@ public:
     bool canRegenerate() const;
     bool isShareable() const;
     bool canOfferShare() const;
-    std::optional<ContinuationAction> continuationState() const;
+    // 0: cut off here while the service may still be producing it (resumable); 1: ended incomplete
+    // (continuable); 2: neither.
+    int continuationState() const;
     std::vector<std::string_view> fragmentTypeNames() const;
 
     MessageId id;

@@ -1,0 +1,8 @@
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/BaseMessageCell.hpp"
+
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
+
+BaseMessageCell::BaseMessageCell() {
+    selectionStyle = UIKit::UITableViewCellSelectionStyle::none;
+    setBackgroundColor(MessageListColors::rowBackground());
+}
