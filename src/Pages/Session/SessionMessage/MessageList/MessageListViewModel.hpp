@@ -78,9 +78,14 @@ class MessageListViewModel : public std::enable_shared_from_this<MessageListView
                               VTEvent::Properties::MessageActionButtonPosition source);
     // Clears the current session's editing info.
     virtual void exitEditing();
+    // The stream engine's pause of the current conversation's output while the reader scrolls back
+    // to the bottom, and its resumption; nothing here by default.
+    virtual void pauseStreamOutput() {}
+    virtual void resumeStreamOutput() {}
 
     // The service client of the signed-in account; none while signed out.
     virtual std::shared_ptr<Api> signedInApi() const;
+    virtual bool isSignedIn() const { return signedInApi() != nullptr; }
 
   private:
     void postFeedback(const std::shared_ptr<AppModels::Message>& message, ServerModels::Message::Feedback::Type type,

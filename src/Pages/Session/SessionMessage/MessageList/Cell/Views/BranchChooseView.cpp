@@ -42,16 +42,16 @@ BranchChooseView::BranchChooseView(std::shared_ptr<BaseMessageOperationBar::Coor
     leftImage_ = makeArrow("chat/message/arrowLeft", "previous_message", -1, -6);
     rightImage_ = makeArrow("chat/message/arrowRight", "next_message", 1, 6);
     using namespace Layout;
-    ViewFlexLayout::of(*this)
+    UIKit::ViewFlexLayout::of(*this)
         .direction(branchRightToLeft() ? FlexDirection::rowReverse : FlexDirection::row)
         .alignItems(FlexAlign::center)
         .paddingTop(4)
         .paddingLeft(branchRightToLeft() ? 4 : 2)
         .paddingRight(branchRightToLeft() ? 2 : 4)
         .paddingBottom(4);
-    ViewFlexLayout::of(*leftImage_).width(20).height(20);
-    ViewFlexLayout::of(*lb_);
-    ViewFlexLayout::of(*rightImage_).width(20).height(20);
+    UIKit::ViewFlexLayout::of(*leftImage_).width(20).height(20);
+    UIKit::ViewFlexLayout::of(*lb_);
+    UIKit::ViewFlexLayout::of(*rightImage_).width(20).height(20);
     addSubview(leftImage_);
     addSubview(lb_);
     addSubview(rightImage_);
