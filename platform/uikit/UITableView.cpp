@@ -331,7 +331,7 @@ CGFloat UITableView::measure(UITableViewCell& cell) const {
     const CGFloat width = bounds().size.width;
     cell.setFrame({0, 0, width, cell.bounds().size.height});
     CGFloat h = 0;
-    if (hasConstraints(cell)) {
+    if (!cell.measuresBySizeThatFits && hasConstraints(cell)) {
         h = cell.contentView().systemLayoutSizeFittingSize({width, 0}, UILayoutPriorityRequired,
                                                            UILayoutPriorityFittingSizeLevel).height;
     } else {

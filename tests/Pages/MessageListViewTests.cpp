@@ -79,8 +79,11 @@ struct Fixture : ::testing::Test {
         list = MessageListView::make(model);
         list->setFrame(frame);
         list->layoutIfNeeded();
-        list->scrollToBottom(false, MessageListView::ScrollToBottomReason::transaction);
-        list->layoutIfNeeded();
+        // Rows are measured as they come into view, so the bottom moves until all shown ones are.
+        for (int i = 0; i < 6; ++i) {
+            list->scrollToBottom(false, MessageListView::ScrollToBottomReason::transaction);
+            list->layoutIfNeeded();
+        }
     }
     std::shared_ptr<UIKit::UITableViewCell> cellOf(MessageId id) {
         const auto path = list->indexPath(session->messageStore.at(id));

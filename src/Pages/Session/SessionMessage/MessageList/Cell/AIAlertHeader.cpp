@@ -8,6 +8,7 @@
 
 AIAlertHeader::AIAlertHeader(Kind kind) : kind_(kind), label_(multiline()) {
     selectionStyle = UIKit::UITableViewCellSelectionStyle::none;
+    measuresBySizeThatFits = true;
     setBackgroundColor(MessageListColors::rowBackground());
     using namespace Layout;
     UIKit::ViewFlexLayout::of(contentView()).justifyContent(FlexJustify::center).alignItems(FlexAlign::center);

@@ -4,5 +4,6 @@
 
 BaseMessageCell::BaseMessageCell() {
     selectionStyle = UIKit::UITableViewCellSelectionStyle::none;
+    measuresBySizeThatFits = true;
     setBackgroundColor(MessageListColors::rowBackground());
 }

@@ -33,6 +33,7 @@ bool UserMessageCell::isBeingEdited() const {
 UIKit::CGSize UserMessageCell::sizeThatFits(UIKit::CGSize size) const {
     auto& self = const_cast<UserMessageCell&>(*this);
     UIKit::ViewFlexLayout::of(*innerView_).width(std::min(size.width, kUserMessageMaxWidth));
+    innerView_->prepareLayout(std::min(size.width, kUserMessageMaxWidth));
     self.contentView().setFrame({0, 0, size.width, 0});
     UIKit::ViewFlexLayout::layout(self.contentView(), Layout::FlexLayoutMode::adjustHeight);
     return {size.width, innerView_->frame().size.height};
@@ -41,6 +42,7 @@ UIKit::CGSize UserMessageCell::sizeThatFits(UIKit::CGSize size) const {
 void UserMessageCell::layoutSubviews() {
     BaseMessageCell::layoutSubviews();
     UIKit::ViewFlexLayout::of(*innerView_).width(std::min(bounds().size.width, kUserMessageMaxWidth));
+    innerView_->prepareLayout(std::min(bounds().size.width, kUserMessageMaxWidth));
     contentView().setFrame(bounds());
     UIKit::ViewFlexLayout::layout(contentView(), Layout::FlexLayoutMode::fitContainer);
     innerView_->layoutIfNeeded();

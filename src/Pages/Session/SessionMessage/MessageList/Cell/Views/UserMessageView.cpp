@@ -1,6 +1,11 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserMessageView.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIFont.hpp"
+#include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UIImpactFeedbackGenerator.hpp"
 #include "platform/uikit/UITapGestureRecognizer.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
@@ -58,6 +63,10 @@ void UserMessageView::configure(const std::shared_ptr<AppModels::Message>& messa
         for (const auto& f : message->fragments)
             if (auto r = f.request()) prompt += (prompt.empty() ? "" : "\n") + r->content;
         if (request) requestFragmentView_->configure(AppModels::Message::RequestFragment(request->id, prompt));
+        auto measure = UIKit::UILabel::make();
+        measure->setFont(UIKit::UIFont::systemFont(requestFragmentView_->fontSize()));
+        measure->setText(prompt);
+        promptWidth_ = prompt.empty() ? 0 : std::ceil(measure->sizeThatFits({1e6, 1e6}).width) + 1;
         UIKit::ViewFlexLayout::markDirty(*requestFragmentView_);
         updateFiles(*message);
         const bool hasFiles = message->files && !message->files->empty();
@@ -67,6 +76,13 @@ void UserMessageView::configure(const std::shared_ptr<AppModels::Message>& messa
         ++barRefreshes_;
         operationBar_->update(message);
     }
+}
+
+void UserMessageView::prepareLayout(UIKit::CGFloat width) {
+    const UIKit::CGFloat available = std::max<UIKit::CGFloat>(0, width - 72 - 16);
+    const UIKit::CGFloat bubble = std::clamp<UIKit::CGFloat>(promptWidth_ + 32, bubbleCorner * 2 + 8, std::max(available, bubbleCorner * 2 + 8));
+    UIKit::ViewFlexLayout::of(*bubbleView_).width(bubble);
+    UIKit::ViewFlexLayout::of(*requestFragmentView_).width(bubble - 32);
 }
 
 void UserMessageView::bubbleTapped() {

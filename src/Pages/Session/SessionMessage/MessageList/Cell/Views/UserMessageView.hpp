@@ -18,6 +18,8 @@ class UserMessageView : public BaseMessageView {
     std::string_view className() const override { return "UserMessageView"; }
 
     void configure(const std::shared_ptr<AppModels::Message>& message);
+    // Before a layout at this width: the bubble as wide as its text, at most the row allows.
+    void prepareLayout(UIKit::CGFloat width);
 
     UserBubbleView& bubbleView() { return *bubbleView_; }
     RequestFragmentView& requestFragmentView() { return *requestFragmentView_; }
@@ -44,4 +46,6 @@ class UserMessageView : public BaseMessageView {
     bool bubbleHidden_ = false;
     int contentRefreshes_ = 0;
     int barRefreshes_ = 0;
+    // The prompt's width on one line.
+    UIKit::CGFloat promptWidth_ = 0;
 };
