@@ -16,7 +16,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/UserMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BranchChooseView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
-#include "src/Views/UIKit/FeedbackBadView/FeedbackBadView.hpp"
+#include "src/Views/UIKit/FeedbackBadView/FeedbackBadViewController.hpp"
 #include "tests/support/TestPaths.hpp"
 
 namespace MessageListViewTests {
@@ -376,6 +376,45 @@ TEST_F(Fixture, SnapshotsInLightAndDark) {
         const auto name = style == UIKit::UIUserInterfaceStyle::dark ? "conversation-dark.png" : "conversation-light.png";
         EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / name).string()));
     }
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+}
+
+// A finished latest answer with its bar, and a streaming one with its dots.
+TEST_F(Fixture, SnapshotsOfFinishedAndStreamingAnswersAndTheFeedbackSheet) {
+    const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
+    std::filesystem::create_directories(folder);
+    for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
+        UIKit::UIScreen::main().userInterfaceStyle = style;
+        UIKit::UIApplication::shared().traitEnvironmentDidChange();
+        const std::string suffix = style == UIKit::UIUserInterfaceStyle::dark ? "-dark.png" : "-light.png";
+        for (const bool streaming : {false, true}) {
+            session = std::make_shared<Session>("s1", "", SessionType::normal, std::nullopt, SessionTitleType::system);
+            conversation(1, streaming ? "The first lines of an answer that is still" : "A finished answer, with **its bar** below.");
+            if (streaming) {
+                auto answer = session->messageStore.at(2);
+                answer->status = MessageStatus::wip;
+                answer->quasiStatus = ServerModels::MessageStatus::WIP;
+                answer->clientStatus.showLoading = true;
+            }
+            show({0, 0, 393, 420});
+            const auto image = Render::Snapshot::ofView(*list);
+            ASSERT_TRUE(image);
+            EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / ((streaming ? "streaming" : "finished") + suffix)).string()));
+        }
+        FeedbackBadViewController sheet([](auto, const std::string&) {}, [] {});
+        sheet.displayMode = FeedbackBadViewController::DisplayMode::fixed(360);
+        sheet.view()->setFrame({0, 0, 393, 360});
+        sheet.innerView().selectTag(FeedbackBadView::FeedbackTag::fake);
+        sheet.innerView().textView().setText("The year is wrong.");
+        sheet.viewDidLayoutSubviews();
+        sheet.view()->layoutIfNeeded();
+        const auto image = Render::Snapshot::ofView(*sheet.view());
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / ("feedback-sheet" + suffix)).string()));
+    }
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
 }
 
 }  // namespace MessageListViewTests

@@ -9,6 +9,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/AIAlertHeader.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/AgentMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/UserMessageCell.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageText.hpp"
 #include "src/Views/UIKit/FeedbackBadView/FeedbackBadViewController.hpp"
 #include "src/Views/UIKit/Markdown/MathString.hpp"
@@ -41,6 +42,7 @@ void MessageListView::setup() {
                  [] { return std::make_shared<AIAlertHeader>(AIAlertHeader::Kind::share); });
     setContentInsetAdjustmentBehavior(UIKit::UIScrollViewContentInsetAdjustmentBehavior::never);
     separatorStyle = UIKit::UITableViewCellSeparatorStyle::none;
+    setBackgroundColor(MessageListColors::rowBackground());
     allowsSelection = false;
     auto self = std::static_pointer_cast<MessageListView>(shared_from_this());
     std::weak_ptr<MessageListView> weak = self;

@@ -5,6 +5,7 @@
 #include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BranchChooseView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/IconColor.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
 #include "src/foundation/ImageAsset.hpp"
 
@@ -66,14 +67,14 @@ AgentButtonGroup::AgentButtonGroup(std::shared_ptr<BaseMessageOperationBar::Coor
 std::shared_ptr<VTImageButton> AgentButtonGroup::makeButton(const char* asset, const char* accessibilityKey,
                                                             std::function<void()> action) {
     auto button = VTImageButton::make(asset ? barTemplateImage(asset) : nullptr);
-    button->setTintColor(MessageListColors::barIcon());
+    setIconColor(*button, MessageListColors::barIcon());
     button->pointInsideExtendedEdgeInsets = {10, 10, 10, 10};
     button->setClipsToBounds(false);
     button->accessibilityLabel = Foundation::localizedString(accessibilityKey);
     VTImageButton* raw = button.get();
     button->addTouchDownBackground(
-        MessageListColors::touchDown(), [raw](VTButton&) { raw->setTintColor(MessageListColors::barIconPressed()); },
-        [raw](VTButton&) { raw->setTintColor(MessageListColors::barIcon()); }, {32, 32}, {0, 0}, 12);
+        MessageListColors::touchDown(), [raw](VTButton&) { setIconColor(*raw, MessageListColors::barIconPressed()); },
+        [raw](VTButton&) { setIconColor(*raw, MessageListColors::barIcon()); }, {32, 32}, {0, 0}, 12);
     button->setOnTap(std::move(action));
     return button;
 }

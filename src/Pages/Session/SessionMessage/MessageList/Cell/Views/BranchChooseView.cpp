@@ -8,6 +8,7 @@
 #include "platform/uikit/UITableView.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/IconColor.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListViewModel.hpp"
 #include "src/foundation/ImageAsset.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
@@ -62,19 +63,19 @@ std::shared_ptr<VTImageButton> BranchChooseView::makeArrow(const char* asset, co
     auto image = ImageAsset{asset, &resourceBundle()}.image();
     if (image) image = image->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate);
     auto arrow = VTImageButton::make(image);
-    arrow->setTintColor(MessageListColors::barIcon());
+    setIconColor(*arrow, MessageListColors::barIcon());
     arrow->pointInsideExtendedEdgeInsets = {12, 12, 12, 12};
     arrow->accessibilityLabel = Foundation::localizedString(accessibilityKey);
     VTImageButton* raw = arrow.get();
     arrow->addTouchDownBackground(
-        MessageListColors::touchDown(), [raw](VTButton&) { raw->setTintColor(MessageListColors::barIconPressed()); },
+        MessageListColors::touchDown(), [raw](VTButton&) { setIconColor(*raw, MessageListColors::barIconPressed()); },
         [this, raw](VTButton&) { restTint(*raw); }, {32, 32}, {offset, 0}, 12);
     arrow->setOnTap([this, step] { switchBranch(step); });
     return arrow;
 }
 
 void BranchChooseView::restTint(VTImageButton& arrow) {
-    arrow.setTintColor(arrow.isEnabled() ? MessageListColors::barIcon() : MessageListColors::arrowDisabled());
+    setIconColor(arrow, arrow.isEnabled() ? MessageListColors::barIcon() : MessageListColors::arrowDisabled());
 }
 
 void BranchChooseView::setLeftEnable(bool enable) {
