@@ -10,6 +10,7 @@
 #include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/CGAffineTransform.hpp"
 #include "platform/uikit/Geometry.hpp"
+#include "platform/uikit/UIAccessibilityTraits.hpp"
 #include "platform/uikit/LayoutItem.hpp"
 #include "platform/uikit/NSKeyValueObservation.hpp"
 #include "platform/uikit/NSLayoutAnchor.hpp"
@@ -141,11 +142,16 @@ public:
     std::string accessibilityLabel;
     // Whether assistive technologies skip the view's subtree.
     bool accessibilityElementsHidden = false;
+<<<<<<< HEAD
     // Whether assistive technologies read the view as one element (its label), not its subviews.
     bool isAccessibilityElement = false;
     UIAccessibilityTraits accessibilityTraits = UIAccessibilityTraits::none;
     // The elements a container offers in place of its subviews, in reading order (held weakly).
     std::vector<std::weak_ptr<UIView>> accessibilityElements;
+=======
+    bool isAccessibilityElement = false;
+    UIAccessibilityTraits accessibilityTraits = UIAccessibilityTraits::none;
+>>>>>>> main
 
     // The tree.
     // Empty when the superview is not owned by a shared pointer (a window kept by value).
@@ -229,6 +235,10 @@ public:
     void removeLayoutGuide(const UILayoutGuide& guide);
     UILayoutGuide& layoutMarginsGuide();
     UILayoutGuide& safeAreaLayoutGuide();
+    // The part of the view the on-screen keyboard covers; while the keyboard is down, the part
+    // below the safe area. Its top is what content sits on to stay above the keyboard.
+    UILayoutGuide& keyboardLayoutGuide();
+    bool hasKeyboardLayoutGuide() const { return keyboardGuide_ != nullptr; }
 
     virtual void updateConstraints() {}
     void setNeedsUpdateConstraints();
@@ -317,6 +327,7 @@ protected:
 
 private:
     friend class UIViewController;
+    friend class UIWindow;
     friend class NSLayoutConstraint;
     friend class LayoutEngine;
 
@@ -364,6 +375,7 @@ private:
     std::vector<std::shared_ptr<UILayoutGuide>> guides_;
     std::shared_ptr<UILayoutGuide> marginsGuide_;
     std::shared_ptr<UILayoutGuide> safeAreaGuide_;
+    std::shared_ptr<UILayoutGuide> keyboardGuide_;
     bool needsUpdateConstraints_ = true;
     CGFloat layoutWidthHint_ = 0;
     std::unique_ptr<LayoutEngine> engine_;
