@@ -77,6 +77,8 @@ function(vt_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${VT_SOURCE_ROOT})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} vt_test_paths vt_build_flags benchmark::benchmark)
+  # scripts/bench builds them all through one target (see the top-level CMakeLists.txt).
+  set_property(GLOBAL APPEND PROPERTY VT_BENCH_TARGETS ${name})
 endfunction()
 
 # C++ files of one target are compiled in batches of VT_UNITY_BATCH (headers are parsed and their

@@ -114,7 +114,7 @@ void BM_DecodeIntoAppModels(benchmark::State& state) {
             state.SkipWithError(history.error().description().c_str());
             break;
         }
-        auto session = AppModels::Session::fromServerHistory(*history);
+        auto session = AppModels::Session::fromServerHistory(std::move(*history));
         if (session->currentPath.size() != 1000) state.SkipWithError("unexpected path");
         benchmark::DoNotOptimize(session);
     }

@@ -71,10 +71,23 @@ ServerModels::Session wireSession() {
 }
 
 template <class T>
+Concurrency::Task<void> moveInto(Concurrency::Task<T> task, std::optional<T>* out) {
+    out->emplace(co_await std::move(task));
+}
+
+// Awaits the task the way a caller on the main actor does: a result is moved out, not copied.
+template <class T>
 T await(Concurrency::Task<T> task) {
-    auto handle = Concurrency::spawnOnMainActor([t = std::move(task)]() mutable { return std::move(t); });
-    Concurrency::runUntilFinished(handle, std::chrono::seconds(60));
-    if constexpr (!std::is_void_v<T>) return *handle.result();
+    if constexpr (std::is_void_v<T>) {
+        auto handle = Concurrency::spawnOnMainActor([t = std::move(task)]() mutable { return std::move(t); });
+        Concurrency::runUntilFinished(handle, std::chrono::seconds(60));
+    } else {
+        std::optional<T> result;
+        auto handle = Concurrency::spawnOnMainActor(
+            [t = std::move(task), &result]() mutable { return moveInto(std::move(t), &result); });
+        Concurrency::runUntilFinished(handle, std::chrono::seconds(60));
+        return std::move(*result);
+    }
 }
 
 std::shared_ptr<SingleUserDatabase>& database() {

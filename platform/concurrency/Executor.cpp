@@ -1,6 +1,7 @@
 #include "platform/concurrency/Executor.hpp"
 
 #include "platform/concurrency/detail/AsioRuntime.hpp"
+#include "platform/concurrency/detail/TimerState.hpp"
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
@@ -48,11 +49,6 @@ const ExecutorRef& globalExecutor() {
 }
 
 ExecutorRef makeSerialExecutor(const char* name) { return std::make_shared<StrandExecutor>(name); }
-
-struct TimerToken::State {
-    std::atomic<bool> cancelled{false};
-    std::atomic<std::uint64_t> timerId{0};
-};
 
 void TimerToken::cancel() const {
     if (!state_ || state_->cancelled.exchange(true)) return;

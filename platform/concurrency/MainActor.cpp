@@ -1,13 +1,17 @@
 #include "platform/concurrency/MainActor.hpp"
 
 #include "platform/concurrency/detail/AsioRuntime.hpp"
+#include "platform/concurrency/detail/TimerState.hpp"
 
 #include <boost/asio/post.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace Concurrency {
@@ -29,6 +33,24 @@ public:
     const char* name() const override { return "main"; }
 };
 
+// Timers of postAfter while manual time is on, by due time and then by the order they were made.
+struct ManualClock {
+    std::mutex mutex;
+    bool on = false;
+    std::chrono::nanoseconds now{0};
+    std::uint64_t made = 0;
+    struct Waiting {
+        std::shared_ptr<TimerToken::State> state;
+        Job job;
+    };
+    std::map<std::pair<std::chrono::nanoseconds, std::uint64_t>, Waiting> waiting;
+};
+
+ManualClock& manualClock() {
+    static ManualClock* const clock = new ManualClock;  // NOLINT: process lifetime
+    return *clock;
+}
+
 void requireMainThread(const char* what) {
     if (MainActor::isCurrent()) return;
     std::fprintf(stderr, "MainActor::%s called off the main thread\n", what);
@@ -45,7 +67,64 @@ const ExecutorRef& MainActor::executor() {
 void MainActor::post(Job job) { executor()->post(std::move(job)); }
 
 TimerToken MainActor::postAfter(std::chrono::nanoseconds delay, Job job) {
+    auto& clock = manualClock();
+    {
+        const std::lock_guard lock(clock.mutex);
+        if (clock.on) {
+            auto state = std::make_shared<TimerToken::State>();
+            const auto due = clock.now + std::max(delay, std::chrono::nanoseconds(0));
+            clock.waiting.emplace(std::pair(due, clock.made++), ManualClock::Waiting{state, std::move(job)});
+            return TimerToken(state);
+        }
+    }
     return scheduleAfter(executor(), delay, std::move(job));
+}
+
+void MainActor::setManualTime(bool on) {
+    auto& clock = manualClock();
+    decltype(clock.waiting) dropped;
+    {
+        const std::lock_guard lock(clock.mutex);
+        clock.on = on;
+        clock.now = std::chrono::nanoseconds(0);
+        dropped.swap(clock.waiting);
+    }
+}
+
+bool MainActor::isManualTime() {
+    auto& clock = manualClock();
+    const std::lock_guard lock(clock.mutex);
+    return clock.on;
+}
+
+void MainActor::advanceTime(std::chrono::nanoseconds by) {
+    requireMainThread("advanceTime");
+    auto& clock = manualClock();
+    std::chrono::nanoseconds target;
+    {
+        const std::lock_guard lock(clock.mutex);
+        target = clock.now + std::max(by, std::chrono::nanoseconds(0));
+    }
+    for (;;) {
+        ManualClock::Waiting next;
+        {
+            const std::lock_guard lock(clock.mutex);
+            const auto first = clock.waiting.begin();
+            if (first == clock.waiting.end() || first->first.first > target) {
+                clock.now = target;
+                break;
+            }
+            clock.now = first->first.first;
+            next = std::move(first->second);
+            clock.waiting.erase(first);
+        }
+        if (next.state->cancelled.load()) continue;
+        post([state = std::move(next.state), job = std::move(next.job)]() mutable {
+            if (!state->cancelled.load()) job();
+        });
+        drain();
+    }
+    drain();
 }
 
 bool MainActor::isCurrent() { return std::this_thread::get_id() == kMainThread; }

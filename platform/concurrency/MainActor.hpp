@@ -20,6 +20,14 @@ public:
     // Queues job on the main loop once delay has passed (the counterpart of asyncAfter).
     static TimerToken postAfter(std::chrono::nanoseconds delay, Job job);
 
+    // For tests: while manual time is on, the delays of postAfter pass only through advanceTime(), so
+    // timed behaviour runs on a clock the test moves. Turning it off drops the timers still waiting.
+    static void setManualTime(bool on);
+    static bool isManualTime();
+    // Moves manual time forward; each timer that falls due is queued on the loop in due order, and
+    // the loop is drained after each one (main thread only).
+    static void advanceTime(std::chrono::nanoseconds by);
+
     // True on the main thread: the thread that runs the main loop (the process's initial thread).
     static bool isCurrent();
     // Stops the process with a message naming the caller when not on the main thread.

@@ -34,6 +34,16 @@ inline SleepAwaiter sleepNanoseconds(std::uint64_t nanoseconds) {
         std::min<std::uint64_t>(nanoseconds, static_cast<std::uint64_t>(INT64_MAX)))));
 }
 
+// A length in nanoseconds given as a floating-point number, made a duration without leaving its
+// range: NaN and negative lengths give zero, lengths past the range the longest duration (a sleep
+// that only a cancellation ends).
+inline std::chrono::nanoseconds clampedNanoseconds(double nanoseconds) noexcept {
+    if (!(nanoseconds > 0)) return std::chrono::nanoseconds(0);
+    // 2^63, the first value that no longer fits (INT64_MAX itself rounds up to it as a double).
+    if (nanoseconds >= 9223372036854775808.0) return std::chrono::nanoseconds::max();
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(nanoseconds));
+}
+
 // Task.yield(): lets other jobs of the executor run before the task goes on.
 struct YieldAwaiter {
     bool await_ready() const noexcept { return false; }

@@ -1,6 +1,7 @@
 #include "platform/foundation/URL.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include <boost/url/parse.hpp>
@@ -19,6 +20,77 @@ std::optional<boost::urls::url_view> parse(const std::string& text) {
     return *parsed;
 }
 
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// For each byte: 1 for an unreserved or sub-delimiter character, 2 for the other characters a path,
+// query or fragment may hold as they are (":", "@", "/", "?").
+constexpr std::array<unsigned char, 256> urlCharacterKinds = [] {
+    std::array<unsigned char, 256> kinds{};
+    for (int c = 'a'; c <= 'z'; ++c) kinds[static_cast<std::size_t>(c)] = 1;
+    for (int c = 'A'; c <= 'Z'; ++c) kinds[static_cast<std::size_t>(c)] = 1;
+    for (int c = '0'; c <= '9'; ++c) kinds[static_cast<std::size_t>(c)] = 1;
+    for (const char c : std::string_view("-._~!$&'()*+,;=")) kinds[static_cast<unsigned char>(c)] = 1;
+    for (const char c : std::string_view(":@/?")) kinds[static_cast<unsigned char>(c)] = 2;
+    return kinds;
+}();
+
+bool isUnreservedOrSubDelim(char c) {
+    return urlCharacterKinds[static_cast<unsigned char>(c)] == 1;
+}
+bool isPathCharacter(char c) {
+    return urlCharacterKinds[static_cast<unsigned char>(c)] != 0;
+}
+
+// The common shape "scheme://host[:port][/path][?query][#fragment]" written only with characters
+// that RFC 3986 allows where they stand. Every text this accepts is a valid reference; anything
+// else (user info, IP literals, a bad escape, ...) is left to the full parser.
+bool isPlainAbsoluteURL(std::string_view text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    const auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (n == 0 || !alpha(text[0])) return false;
+    for (i = 1; i < n && (alpha(text[i]) || (text[i] >= '0' && text[i] <= '9') || text[i] == '+' ||
+                          text[i] == '-' || text[i] == '.');
+         ++i) {
+    }
+    if (text.substr(i, 3) != "://") return false;
+    i += 3;
+    const auto escape = [&](std::size_t at) {
+        return at + 2 < n && isHexDigit(text[at + 1]) && isHexDigit(text[at + 2]);
+    };
+    // Host (a registered name), then an optional port of digits.
+    for (; i < n && text[i] != ':' && text[i] != '/' && text[i] != '?' && text[i] != '#'; ++i) {
+        if (text[i] == '%') {
+            if (!escape(i)) return false;
+            i += 2;
+        } else if (!isUnreservedOrSubDelim(text[i])) {
+            return false;
+        }
+    }
+    if (i < n && text[i] == ':') {
+        for (++i; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+        }
+        if (i < n && text[i] != '/' && text[i] != '?' && text[i] != '#') return false;
+    }
+    // Path, query and fragment: pchar, "/" and, after the path, "?"; one "#" at most.
+    bool inFragment = false;
+    for (; i < n; ++i) {
+        const char c = text[i];
+        if (c == '%') {
+            if (!escape(i)) return false;
+            i += 2;
+        } else if (c == '#') {
+            if (inFragment) return false;
+            inFragment = true;
+        } else if (!isPathCharacter(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string decoded(std::string_view encoded) {
     // The text was validated when the URL was made, so escapes are well formed; bytes that
     // are not UTF-8 stay encoded rather than producing broken text.
@@ -34,10 +106,14 @@ std::string lowercased(std::string_view text) {
 }  // namespace
 
 std::optional<URL> URL::fromString(std::string_view text) {
-    if (text.empty()) return std::nullopt;
     std::string owned(text);
-    if (!parse(owned)) return std::nullopt;
-    return URL(std::move(owned));
+    return fromOwnedString(std::move(owned));
+}
+
+std::optional<URL> URL::fromOwnedString(std::string&& text) {
+    if (text.empty()) return std::nullopt;
+    if (!isPlainAbsoluteURL(text) && !parse(text)) return std::nullopt;
+    return URL(std::move(text));
 }
 
 std::optional<URL> URL::fromString(std::string_view reference, const URL& base) {

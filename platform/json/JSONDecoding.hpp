@@ -1,13 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <boost/json/fwd.hpp>
 
 #include "platform/json/JSONDecodingError.hpp"
 #include "platform/json/JSONNode.hpp"
+#include "platform/json/JSONObjectDecoder.hpp"
 
 namespace Foundation {
 
@@ -16,6 +19,27 @@ using JSONDecodeThunk = void (*)(const JSONNode& root, void* state);
 std::optional<JSONDecodingError> decodeJSONText(std::string_view text, JSONDecodeThunk thunk, void* state);
 std::optional<JSONDecodingError> decodeJSONTree(const boost::json::value& value, JSONDecodeThunk thunk,
                                                 void* state);
+
+// What the streaming parse needs of a JSONStreamedArray.
+struct JSONStream {
+    std::string_view key;
+    void* array;
+    void (*forget)(void* array);  // a member of the key begins: one before it no longer counts
+    void (*start)(void* array);   // that member's value is an array
+    void (*element)(void* array, const boost::json::value& value, std::size_t index);
+};
+std::optional<JSONDecodingError> decodeJSONTextStreaming(std::string_view text, const JSONStream& stream,
+                                                         JSONDecodeThunk thunk, void* state);
+
+template <class T, class Decode>
+struct DecodeCallBox {
+    const Decode* decode;
+    std::optional<T>* out;
+    static void run(const JSONNode& root, void* state) {
+        auto* box = static_cast<DecodeCallBox*>(state);
+        box->out->emplace((*box->decode)(root));
+    }
+};
 
 template <class T>
 struct DecodeBox {
@@ -45,6 +69,66 @@ JSONResult<T> decodeJSONValue(const boost::json::value& value, T (*decode)(const
     std::optional<T> result;
     detail::DecodeBox<T> box{decode, &result};
     if (auto error = detail::decodeJSONTree(value, &detail::DecodeBox<T>::run, &box)) {
+        return std::unexpected(std::move(*error));
+    }
+    return std::move(*result);
+}
+
+// The elements of one array member of a document's top object, decoded while the document is being
+// parsed: each one as soon as the parser has read it, while its bytes are still in cache, so that the
+// document's tree never holds them. A member of that key that is not an array stays in the tree.
+template <class T>
+class JSONStreamedArray {
+public:
+    JSONStreamedArray(std::string_view key, T (*decodeElement)(const JSONNode&))
+        : key_(key), decodeElement_(decodeElement) {}
+
+    // For the decoder of the top object, where it would read requiredArray(key, decodeElement): the
+    // same elements, or the same failure recorded at the same point of the decoding.
+    std::vector<T> required(const JSONObjectDecoder& top) {
+        if (!streamed_) return top.requiredArray(key_, decodeElement_);
+        if (top.failed()) return {};
+        if (auto error = context_.takeError()) {
+            top.node().context().adopt(std::move(*error));
+            return {};
+        }
+        return std::move(elements_);
+    }
+
+    detail::JSONStream stream() { return {key_, this, &forget, &start, &element}; }
+
+private:
+    static void forget(void* self) {
+        auto& array = *static_cast<JSONStreamedArray*>(self);
+        array.streamed_ = false;
+        array.elements_.clear();
+        array.context_ = JSONDecodingContext();
+    }
+    static void start(void* self) { static_cast<JSONStreamedArray*>(self)->streamed_ = true; }
+    static void element(void* self, const boost::json::value& value, std::size_t index) {
+        auto& array = *static_cast<JSONStreamedArray*>(self);
+        if (array.context_.failed()) return;  // the first failure ends the decoding, as in an array
+        const JSONPathLink member{nullptr, array.key_};
+        const JSONPathLink at{&member, {}, index, true};
+        array.elements_.push_back(array.decodeElement_(JSONNode(value, array.context_, &at)));
+    }
+
+    std::string_view key_;
+    T (*decodeElement_)(const JSONNode&);
+    bool streamed_ = false;
+    JSONDecodingContext context_;
+    std::vector<T> elements_;
+};
+
+// Parses UTF-8 JSON text as decodeJSON does, and decodes the elements of `streamed` on the way; `decode`
+// gets the top value and reads them with streamed.required(...).
+template <class T, class E, class Decode>
+JSONResult<T> decodeJSONStreaming(std::string_view text, JSONStreamedArray<E>& streamed,
+                                  const Decode& decode) {
+    std::optional<T> result;
+    detail::DecodeCallBox<T, Decode> box{&decode, &result};
+    if (auto error = detail::decodeJSONTextStreaming(text, streamed.stream(),
+                                                     &detail::DecodeCallBox<T, Decode>::run, &box)) {
         return std::unexpected(std::move(*error));
     }
     return std::move(*result);

@@ -15,6 +15,10 @@ class JSONDecodingContext {
 public:
     bool failed() const { return error_.has_value(); }
     void fail(JSONDecodingError::Kind kind, const JSONPathLink* path, std::string description);
+    // Records a failure found elsewhere (in a context of its own), unless one is recorded already.
+    void adopt(JSONDecodingError error) {
+        if (!error_) error_ = std::move(error);
+    }
     std::optional<JSONDecodingError> takeError() { return std::move(error_); }
 
 private:

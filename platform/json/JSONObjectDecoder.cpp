@@ -1,5 +1,8 @@
 #include "platform/json/JSONObjectDecoder.hpp"
 
+#include <cstdint>
+#include <cstring>
+
 #include <boost/json/value.hpp>
 
 namespace Foundation {
@@ -17,9 +20,45 @@ JSONObjectDecoder::JSONObjectDecoder(const JSONNode& node) : node_(node) {
     }
 }
 
+namespace {
+
+// One of 64 bits for a key, from its length and its first and last bytes.
+std::uint64_t keyBit(std::string_view key) {
+    if (key.empty()) return 1;
+    const auto first = static_cast<unsigned char>(key.front());
+    const auto last = static_cast<unsigned char>(key.back());
+    return std::uint64_t{1} << ((key.size() * 7 + first * 3 + last) & 63);
+}
+
+bool sameKey(boost::json::string_view name, std::string_view key) {
+    return name.size() == key.size() && (key.empty() || name.front() == key.front()) &&
+           std::memcmp(name.data(), key.data(), key.size()) == 0;
+}
+
+}  // namespace
+
 const boost::json::value* JSONObjectDecoder::find(std::string_view key) const {
     if (!object_ || failed()) return nullptr;
-    return object_->if_contains(boost::json::string_view(key.data(), key.size()));
+    // After a first miss every key's bit is known: most later misses end here.
+    if (keyBits_ && (keyBits_ & keyBit(key)) == 0) return nullptr;
+    // Records read their fields mostly in the order the service writes them: start after the last
+    // hit, so that a read in order finds its key at the first comparison.
+    const auto* members = object_->begin();
+    const std::size_t count = object_->size();
+    std::uint64_t bits = 0;
+    for (std::size_t step = 0; step < count; ++step) {
+        std::size_t at = next_ + step;
+        if (at >= count) at -= count;
+        const boost::json::key_value_pair& member = members[at];
+        const boost::json::string_view name = member.key();
+        if (sameKey(name, key)) {
+            next_ = at + 1 == count ? 0 : at + 1;
+            return &member.value();
+        }
+        bits |= keyBit(std::string_view(name.data(), name.size()));
+    }
+    keyBits_ = count == 0 ? ~std::uint64_t{0} : bits;  // never 0 once known
+    return nullptr;
 }
 
 const boost::json::value& JSONObjectDecoder::findRequired(std::string_view key) const {

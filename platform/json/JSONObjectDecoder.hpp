@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,8 @@ private:
 
     JSONNode node_;
     const boost::json::object* object_ = nullptr;
+    mutable std::size_t next_ = 0;       // where the next key search starts
+    mutable std::uint64_t keyBits_ = 0;  // a bit for each key, once a search has seen them all
 };
 
 }  // namespace Foundation

@@ -5,9 +5,9 @@ namespace Foundation {
 URL decodeURL(const JSONNode& node) {
     // Only returned after a failure, when the caller throws the value away.
     static const URL placeholder = URL::fileURLWithPath("/");
-    const std::string text = node.as<std::string>();
+    std::string text = node.as<std::string>();
     if (node.failed()) return placeholder;
-    if (auto url = URL::fromString(text)) return std::move(*url);
+    if (auto url = URL::fromOwnedString(std::move(text))) return std::move(*url);
     node.fail(JSONDecodingError::Kind::dataCorrupted, "Invalid URL string.");
     return placeholder;
 }

@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
@@ -56,6 +57,8 @@ std::string_view trim(std::string_view s) {
 
 struct Active {
     std::shared_ptr<Request> request;
+    URLRequest sent;    // what this transfer sends (a redirect's target after a redirect)
+    int redirects = 0;  // redirects followed to get here
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string body;
@@ -79,6 +82,45 @@ struct Waiting {
     std::shared_ptr<Request> request;
     Clock::time_point startAt;
 };
+
+bool isFollowedRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The scheme (lower case), host (lower case) and port of a URL; none when curl cannot read it.
+struct Origin {
+    std::string scheme, host, port;
+    friend bool operator==(const Origin&, const Origin&) = default;
+};
+
+std::optional<Origin> originOf(const std::string& url) {
+    struct UrlCloser {
+        void operator()(CURLU* u) const { curl_url_cleanup(u); }
+    };
+    const std::unique_ptr<CURLU, UrlCloser> handle(curl_url());
+    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+        return std::nullopt;
+    const auto part = [&](CURLUPart which, unsigned flags) -> std::optional<std::string> {
+        char* text = nullptr;
+        if (curl_url_get(handle.get(), which, &text, flags) != CURLUE_OK || !text) return std::nullopt;
+        std::string value(text);
+        curl_free(text);
+        for (auto& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return value;
+    };
+    auto scheme = part(CURLUPART_SCHEME, 0);
+    auto host = part(CURLUPART_HOST, 0);
+    auto port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    if (!scheme || !host) return std::nullopt;
+    return Origin{std::move(*scheme), std::move(*host), port.value_or("")};
+}
+
+RequestError redirectError(int code, std::string description) {
+    URLError e;
+    e.code = code;
+    e.description = std::move(description);
+    return RequestError::sessionTaskFailed(std::move(e));
+}
 
 }  // namespace
 
@@ -159,11 +201,14 @@ struct Engine::Impl {
         if (status < 200) return;  // interim answers
         std::lock_guard lock(state.mutex);
         const bool follows = !state.urlRequest || state.urlRequest->followsRedirects;
-        if (follows && status >= 300 && status < 400 && state.parsingHeaders.contains("Location")) return;
+        if (follows && isFollowedRedirect(status) && state.parsingHeaders.contains("Location")) {
+            state.skippingBody = true;  // followed once the transfer ends
+            return;
+        }
         HTTPURLResponse head;
         head.statusCode = status;
         head.headers = state.parsingHeaders;
-        if (state.urlRequest) head.url = state.urlRequest->url;
+        head.url = state.currentURL;
         state.response = head;
         if (state.kind == Request::Kind::stream && !state.cancelled) {
             state.emitLocked(DataStreamRequest::Head{head});
@@ -173,6 +218,7 @@ struct Engine::Impl {
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
         auto& state = *static_cast<Request::State*>(user);
         state.lastActivity = Clock::now();
+        if (state.skippingBody) return size * count;
         std::lock_guard lock(state.mutex);
         if (state.cancelled) return 0;  // aborts the transfer; the cancel path finishes it
         if (state.kind == Request::Kind::stream) {
@@ -222,7 +268,9 @@ struct Engine::Impl {
 
     // ---- transfers (network thread) ----
 
-    void start(std::shared_ptr<Request> request) {
+    // Starts the request's transfer: the request as made, or the target of a redirect.
+    void start(std::shared_ptr<Request> request, std::optional<URLRequest> redirected = std::nullopt,
+               int redirects = 0) {
         auto& state = *request->state_;
         URLRequest urlRequest;
         std::optional<std::string> pem;
@@ -232,18 +280,21 @@ struct Engine::Impl {
                 finishLocked(request, RequestError::cancelled());
                 return;
             }
-            urlRequest = *state.urlRequest;
+            urlRequest = redirected ? std::move(*redirected) : *state.urlRequest;
             pem = state.trustedCertificatesPem;
             state.response.reset();
             state.data.reset();
         }
         state.parsingHeaders = HTTPHeaders();
         state.parsingStatus = 0;
+        state.currentURL = urlRequest.url;
+        state.skippingBody = false;
         state.lastActivity = Clock::now();
         state.lastUploaded = -1;
 
         auto a = std::make_unique<Active>();
         a->request = request;
+        a->redirects = redirects;
         a->easy = curl_easy_init();
         a->timeout = urlRequest.timeoutInterval > 0 ? urlRequest.timeoutInterval : 60;
         CURL* e = a->easy;
@@ -251,8 +302,8 @@ struct Engine::Impl {
         curl_easy_setopt(e, CURLOPT_PRIVATE, a.get());
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, a->errorBuffer);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, urlRequest.followsRedirects ? 1L : 0L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+        // Redirects are followed here, not by curl, so that each hop is checked (followRedirect).
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
         if (urlRequest.allowsConnectionTo) {
             a->allowsConnectionTo = urlRequest.allowsConnectionTo;
             curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Impl::onPrerequest);
@@ -262,7 +313,6 @@ struct Engine::Impl {
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         if (pem) {
             curl_blob blob{pem->data(), pem->size(), CURL_BLOB_COPY};
             curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
@@ -323,8 +373,52 @@ struct Engine::Impl {
         a->headers = curl_slist_append(a->headers, "Expect:");
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, a->headers);
 
+        a->sent = std::move(urlRequest);
         curl_multi_add_handle(multi, e);
         active.push_back(std::move(a));
+    }
+
+    // The next hop of a redirect: never from https to http, at most ten; 303, and 301 or 302 of a
+    // POST, go on as GET without the body; headers bound to the request's host go no further when
+    // the target's scheme, host or port differ.
+    void followRedirect(const std::shared_ptr<Request>& request, URLRequest next, long status,
+                        const std::string& target, int redirects) {
+        if (redirects >= 10) {
+            finish(request, redirectError(URLError::httpTooManyRedirects, "too many HTTP redirects"));
+            return;
+        }
+        const auto from = originOf(next.url);
+        const auto to = originOf(target);
+        if (!from || !to || (to->scheme != "http" && to->scheme != "https")) {
+            finish(request, redirectError(URLError::unsupportedURL, "a redirect to an unsupported URL"));
+            return;
+        }
+        if (from->scheme == "https" && to->scheme == "http") {
+            finish(request, redirectError(URLError::appTransportSecurityRequiresSecureConnection,
+                                          "a redirect from https to http was refused"));
+            return;
+        }
+        std::string original;
+        std::vector<std::string> bound{"Authorization", "Proxy-Authorization", "Cookie"};
+        {
+            std::lock_guard lock(request->state_->mutex);
+            original = request->state_->urlRequest->url;
+            const auto& extra = request->state_->hostBoundHeaders;
+            bound.insert(bound.end(), extra.begin(), extra.end());
+        }
+        if (originOf(original) != to) {
+            for (const auto& name : bound) next.headers.remove(name);
+        }
+        const bool toGet = (status == 303 && next.method != HTTPMethod::head) ||
+                           ((status == 301 || status == 302) && next.method == HTTPMethod::post);
+        if (toGet) {
+            next.method = HTTPMethod::get;
+            next.body.reset();
+            next.headers.remove("Content-Type");
+            next.headers.remove("Content-Length");
+        }
+        next.url = target;
+        start(request, std::move(next), redirects + 1);
     }
 
     void finishLocked(const std::shared_ptr<Request>& request, std::optional<RequestError> error) {
@@ -416,8 +510,19 @@ struct Engine::Impl {
             cancelled = request->state_->cancelled;
             hasResponse = request->state_->response.has_value();
         }
+        if (!cancelled && code == CURLE_OK && request->state_->skippingBody) {
+            char* location = nullptr;
+            curl_easy_getinfo(a->easy, CURLINFO_REDIRECT_URL, &location);
+            const std::string target = location ? location : "";
+            URLRequest next = a->sent;
+            const long status = request->state_->parsingStatus;
+            const int redirects = a->redirects;
+            remove(a);
+            followRedirect(request, std::move(next), status, target, redirects);
+            return;
+        }
         if (code == CURLE_OK && !hasResponse) {
-            // A body-less answer whose head never reached the blank line (or a redirect loop's end).
+            // A body-less answer whose head never reached the blank line.
             long status = 0;
             curl_easy_getinfo(a->easy, CURLINFO_RESPONSE_CODE, &status);
             request->state_->parsingStatus = status;

@@ -50,10 +50,13 @@ struct Request::State {
     // Set before the request starts; read by the network thread.
     std::shared_ptr<Interceptor> interceptor;
     std::optional<std::string> trustedCertificatesPem;
+    std::vector<std::string> hostBoundHeaders;
 
     // Network thread only.
     HTTPHeaders parsingHeaders;
     long parsingStatus = 0;
+    std::string currentURL;     // the URL the transfer under way was sent to
+    bool skippingBody = false;  // the body of a redirect that will be followed
     Clock::time_point lastActivity = Clock::now();
     long long lastUploaded = -1;
 

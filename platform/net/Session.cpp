@@ -59,6 +59,7 @@ void Session::start(const std::shared_ptr<Request>& request, URLRequest urlReque
         request->state_->trustedCertificatesPem =
             configuration_.trustedCertificatesPem ? configuration_.trustedCertificatesPem
                                                   : defaultTrustedCertificatesPem();
+        request->state_->hostBoundHeaders = configuration_.hostBoundHeaders;
         if (when == Start::onResume) {
             request->state_->deferred = true;
             return;

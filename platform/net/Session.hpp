@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Net {
 
@@ -17,16 +18,20 @@ using RequestModifier = std::function<void(URLRequest&)>;
 
 // One HTTP session: configuration shared by its requests. Transfers run on one network thread
 // (libcurl multi); handlers run on the queues their callers name. TLS peer and host verification
-// are always on.
+// are always on. Redirects (301, 302, 303, 307, 308) are followed up to ten times, never from https
+// to http; a response's URL is the one that answered.
 class Session {
 public:
-  // When a new request goes to the network: at once, or when its resume() is called.
-  enum class Start { immediately, onResume };
+    // When a new request goes to the network: at once, or when its resume() is called.
+    enum class Start { immediately, onResume };
 
-  struct Configuration {
-      double timeoutIntervalForRequest = 60;
-      // PEM certificates to trust instead of the system's; falls back to the process default.
-      std::optional<std::string> trustedCertificatesPem;
+    struct Configuration {
+        double timeoutIntervalForRequest = 60;
+        // PEM certificates to trust instead of the system's; falls back to the process default.
+        std::optional<std::string> trustedCertificatesPem;
+        // Headers that go only to the scheme, host and port a request was made for: a redirect
+        // elsewhere drops them. "Authorization", "Proxy-Authorization" and "Cookie" always count.
+        std::vector<std::string> hostBoundHeaders;
     };
 
     Session();

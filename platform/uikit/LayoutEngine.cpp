@@ -17,8 +17,10 @@ using Expr = Layout::Expression;
 
 enum Kind { kUser = 0, kFixX, kFixY, kFixW, kFixH, kHugW, kResistW, kHugH, kResistH, kGuideX, kGuideY, kGuideW, kGuideH, kTargetW, kTargetH };
 
+}  // namespace
+
 // Builds the constraint wantedConstraints of one tree (or one subtree for fitting).
-class Collector {
+class LayoutEngine::Collector {
 public:
     Collector(UIView& root, UIView* freeView) : root_(root), freeView_(freeView) {}
 
@@ -154,6 +156,36 @@ private:
         add({who, kind}, Expr(var) - value, Layout::Relation::equal, 1000, what);
     }
 
+public:
+    // Views whose intrinsic size depends on their width (multi-line text); their intrinsic sizes are
+    // left to the caller, which measures them in two passes.
+    std::vector<UIView*> widthDependent;
+
+    // The hugging and compression constraints of a view, from its intrinsic size now.
+    void addIntrinsicSpecs(UIView& v) {
+        const auto& vars = v.layoutVariables();
+        const CGSize size = v.intrinsicContentSize();
+        const auto set = [&](int kind, const Layout::Variable& var, CGFloat value, Layout::Relation relation,
+                             UILayoutPriority priority, const char* what) {
+            if (value == UIViewNoIntrinsicMetric) {
+                wantedConstraints.erase({&v, kind});
+                return;
+            }
+            add({&v, kind}, Expr(var) - value, relation, priority, what);
+        };
+        const auto h = UILayoutConstraintAxis::horizontal;
+        const auto vert = UILayoutConstraintAxis::vertical;
+        set(kHugW, vars.width, size.width, Layout::Relation::lessOrEqual, v.contentHuggingPriority(h),
+            "hugging width");
+        set(kResistW, vars.width, size.width, Layout::Relation::greaterOrEqual,
+            v.contentCompressionResistancePriority(h), "compression width");
+        set(kHugH, vars.height, size.height, Layout::Relation::lessOrEqual, v.contentHuggingPriority(vert),
+            "hugging height");
+        set(kResistH, vars.height, size.height, Layout::Relation::greaterOrEqual,
+            v.contentCompressionResistancePriority(vert), "compression height");
+    }
+
+private:
     void addViewSpecs(UIView& v) {
         const auto& vars = v.layoutVariables();
         const bool free = &v == freeView_;
@@ -164,20 +196,10 @@ private:
             fix(&v, kFixY, vars.y, f.origin.y, "autoresizing y");
             fix(&v, kFixW, vars.width, f.size.width, "autoresizing width");
             fix(&v, kFixH, vars.height, f.size.height, "autoresizing height");
+        } else if (v.intrinsicContentSizeDependsOnWidth()) {
+            widthDependent.push_back(&v);
         } else {
-            const CGSize size = v.intrinsicContentSize();
-            if (size.width != UIViewNoIntrinsicMetric) {
-                add({&v, kHugW}, Expr(vars.width) - size.width, Layout::Relation::lessOrEqual,
-                    v.contentHuggingPriority(UILayoutConstraintAxis::horizontal), "hugging width");
-                add({&v, kResistW}, Expr(vars.width) - size.width, Layout::Relation::greaterOrEqual,
-                    v.contentCompressionResistancePriority(UILayoutConstraintAxis::horizontal), "compression width");
-            }
-            if (size.height != UIViewNoIntrinsicMetric) {
-                add({&v, kHugH}, Expr(vars.height) - size.height, Layout::Relation::lessOrEqual,
-                    v.contentHuggingPriority(UILayoutConstraintAxis::vertical), "hugging height");
-                add({&v, kResistH}, Expr(vars.height) - size.height, Layout::Relation::greaterOrEqual,
-                    v.contentCompressionResistancePriority(UILayoutConstraintAxis::vertical), "compression height");
-            }
+            addIntrinsicSpecs(v);
         }
         for (const auto& g : v.layoutGuides()) {
             if (g->kind() == UILayoutGuide::Kind::plain || !guides.count(g.get())) continue;
@@ -209,6 +231,8 @@ private:
     UIView& root_;
     UIView* freeView_;
 };
+
+namespace {
 
 std::vector<LayoutEngine::Term> shape(const std::vector<Layout::Expression::Term>& terms) {
     std::map<std::uint64_t, double> sum;
@@ -270,10 +294,34 @@ void LayoutEngine::sync(const std::map<Key, Wanted>& desired) {
     }
 }
 
+// Text that wraps is measured as the platform's layout does it: first at its natural width, which
+// the constraints then cut to what they allow, then at that width. So its size never depends on the
+// width of an earlier pass (a label that once held a short text would wrap a long one at that width,
+// and a view that hugs it would never widen it).
+template <class Sync, class WidthOf>
+void LayoutEngine::measureWidthDependentViews(Collector& collector, Sync sync, WidthOf widthOf) {
+    if (collector.widthDependent.empty()) {
+        sync();
+        return;
+    }
+    for (auto* v : collector.widthDependent) {
+        v->layoutWidthHint_ = 0;
+        collector.addIntrinsicSpecs(*v);
+    }
+    sync();
+    for (auto* v : collector.widthDependent) {
+        v->layoutWidthHint_ = std::max<CGFloat>(0, widthOf(*v));
+        collector.addIntrinsicSpecs(*v);
+    }
+    sync();
+}
+
 bool LayoutEngine::update() {
     Collector collector(root_, nullptr);
     collector.collect();
-    sync(collector.wantedConstraints);
+    measureWidthDependentViews(
+        collector, [&] { sync(collector.wantedConstraints); },
+        [&](UIView& v) { return solver_.valueOf(v.layoutVariables().width); });
     bool changed = false;
     auto write = [&](LayoutItem& item) {
         const auto& v = item.layoutVariables();
@@ -285,10 +333,6 @@ bool LayoutEngine::update() {
         write(*v);
         if (!v->translatesAutoresizingMaskIntoConstraints()) {
             const CGRect f = *v->solvedFrame();
-            if (v->intrinsicContentSizeDependsOnWidth() && v->layoutWidthHint_ != f.size.width) {
-                v->layoutWidthHint_ = f.size.width;
-                changed = true;
-            }
             if (v->frame() != f) {
                 if (auto* p = v->superviewPointer()) p->setNeedsLayout();
                 else v->setFrame(f);
@@ -322,7 +366,9 @@ CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, UILayoutPriority h
     pull(kTargetW, vars.width, target.width, std::min(horizontal, UILayoutPriorityRequired));
     pull(kTargetH, vars.height, target.height, std::min(vertical, UILayoutPriorityRequired));
     LayoutEngine scratch(view);
-    scratch.sync(collector.wantedConstraints);
+    measureWidthDependentViews(
+        collector, [&] { scratch.sync(collector.wantedConstraints); },
+        [&](UIView& v) { return scratch.solver_.valueOf(v.layoutVariables().width); });
     return {std::max(0.0, scratch.solver_.valueOf(vars.width)), std::max(0.0, scratch.solver_.valueOf(vars.height))};
 }
 

@@ -53,6 +53,10 @@ public:
     using Key = std::pair<const void*, int>;
 
 private:
+    class Collector;
+    template <class Sync, class WidthOf>
+    static void measureWidthDependentViews(Collector& collector, Sync sync, WidthOf widthOf);
+
     struct Held {
         Wanted wanted;
         std::optional<Layout::Constraint> constraint;  // empty when refused

@@ -17,11 +17,14 @@ struct NormalAsyncFunction {
 
     explicit NormalAsyncFunction(Block block) : block(std::make_shared<const Block>(std::move(block))) {}
 
-    Concurrency::Task<Result> exec(Input input) const {
-        // Keeps the block alive for the whole call, also when this copy goes away meanwhile.
-        const auto keep = block;
-        co_return co_await (*keep)(std::move(input));
-    }
+    // Not a coroutine itself: the task it returns starts later and must not read this wrapper then.
+    Concurrency::Task<Result> exec(Input input) const { return run(block, std::move(input)); }
 
     std::shared_ptr<const Block> block;
+
+private:
+    // The block is held by the task for the whole call, also when every wrapper is gone meanwhile.
+    static Concurrency::Task<Result> run(std::shared_ptr<const Block> keep, Input input) {
+        co_return co_await (*keep)(std::move(input));
+    }
 };

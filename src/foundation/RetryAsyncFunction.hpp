@@ -22,20 +22,23 @@ public:
 
     RetryAsyncFunction(Raw raw, RetryStrategy retryStrategy = {}) : raw(std::move(raw)), retryStrategy(retryStrategy) {}
 
-    Concurrency::Task<Result> exec(Input input) const {
-        const Raw op = raw;  // the call keeps its own copy
-        const RetryStrategy strategy = retryStrategy;
+    // Not a coroutine itself: the call takes its own copies now, as the task it returns starts later,
+    // when this wrapper may be gone.
+    Concurrency::Task<Result> exec(Input input) const { return run(raw, retryStrategy, std::move(input)); }
+
+    Raw raw;
+    RetryStrategy retryStrategy;
+
+private:
+    static Concurrency::Task<Result> run(const Raw op, const RetryStrategy strategy, Input input) {
         std::int64_t remaining = std::max<std::int64_t>(0, strategy.maxRetryCount);
         double pause = strategy.firstSleepNanoSeconds;
         for (;;) {
             Result result = co_await op.exec(input);
             if (result.has_value() || remaining == 0) co_return result;
-            (void)co_await Concurrency::sleepNanoseconds(static_cast<std::uint64_t>(std::max(0.0, pause)));
+            (void)co_await Concurrency::sleep(Concurrency::clampedNanoseconds(pause));
             --remaining;
             pause *= strategy.sleepTimeRate;
         }
     }
-
-    Raw raw;
-    RetryStrategy retryStrategy;
 };

@@ -11,6 +11,5 @@ Concurrency::Task<void> sleepUntilElapsed(double minimum, double since) {
     if (elapsed > minimum) co_return;
     const double remaining = minimum - elapsed;
     const double sleep = remaining < 0 ? 0 : std::min(minimum, remaining);
-    const auto nanoseconds = static_cast<std::uint64_t>(std::max(0.0, sleep * 1'000'000'000.0));
-    (void)co_await Concurrency::sleepNanoseconds(nanoseconds);
+    (void)co_await Concurrency::sleep(Concurrency::clampedNanoseconds(sleep * 1'000'000'000.0));
 }

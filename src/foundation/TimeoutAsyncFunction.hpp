@@ -34,18 +34,22 @@ struct TimeoutAsyncFunction {
 
     TimeoutAsyncFunction(Raw raw, std::uint64_t timeout) : raw(std::move(raw)), timeout(timeout) {}
 
-    Concurrency::Task<Result> exec(Input input) const {
-        // The race is set up by a plain function: GCC 12 miscompiles capturing lambdas written
-        // inside a co_await expression.
-        auto awaiter = startRace(raw, timeout, std::move(input));
-        co_return co_await std::move(awaiter);
-    }
+    // Not a coroutine itself: the task it returns starts later, when this wrapper may be gone, so the
+    // operation and the limit are copied now.
+    Concurrency::Task<Result> exec(Input input) const { return run(raw, timeout, std::move(input)); }
 
     Raw raw;
     std::uint64_t timeout;
 
 private:
     struct Race;
+
+    static Concurrency::Task<Result> run(Raw op, std::uint64_t limit, Input input) {
+        // The race is set up by a plain function: GCC 12 miscompiles capturing lambdas written
+        // inside a co_await expression.
+        auto awaiter = startRace(std::move(op), limit, std::move(input));
+        co_return co_await std::move(awaiter);
+    }
 
     static auto startRace(Raw op, std::uint64_t limit, Input input) {
         auto race = std::make_shared<Race>();

@@ -98,7 +98,8 @@ void handleBizResponse(const Net::DataResponse& response, const Completion& comp
             outcome = Error::GlobalCodeError{meta->code, meta->msg, {*response.data}, ids};
         } else {
             const auto context = Http::requestContext(request).value_or(Http::RequestContext{});
-            const bool serviceHost = response.request && isServiceHost(response.request->url);
+            // The host that answered: after a redirect that is not the one the request was made for.
+            const bool serviceHost = response.response && isServiceHost(response.response->url);
             Concurrency::MainActor::post([raw = options.rawValue, kind, body = *response.data,
                                           traceId = facts.traceId, context, serviceHost] {
                 Http::handleGlobalCodeUnlessSilent(raw, kind, body, traceId, context, serviceHost);

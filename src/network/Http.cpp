@@ -41,7 +41,8 @@ Net::RequestModifier timeoutModifier(const std::optional<double>& timeout) {
 Http::Http(std::optional<std::string> token, std::optional<std::string> guestToken)
     : token_(std::move(token)),
       guestToken_(std::move(guestToken)),
-      session_(std::make_unique<Net::Session>(Net::Session::Configuration{60, std::nullopt})),
+      session_(
+          std::make_unique<Net::Session>(Net::Session::Configuration{60, std::nullopt, hostBoundHeaders()})),
       identity_(nextIdentity.fetch_add(1)) {
     const auto& bundle = Foundation::Bundle::main();
     const std::string version = bundle.shortVersionString();
@@ -57,6 +58,19 @@ Http::Http(std::optional<std::string> token, std::optional<std::string> guestTok
 }
 
 Http::~Http() = default;
+
+std::vector<std::string> Http::hostBoundHeaders() {
+    // Credentials, proof-of-work answers, the body key, the location hints and the device id: a
+    // redirect to another host must not carry them there.
+    return {"Authorization",
+            "x-guest-token",
+            "X-VT-Guest-PoW-Response",
+            "X-VT-PoW-Response",
+            "x-request-encryption-key",
+            "x-hif-leim",
+            "x-hif-dliq",
+            "x-rangers-id"};
+}
 
 std::string Http::apiBaseURL() {
     return Foundation::Settings::shared().string("api.baseURL", "");

@@ -93,6 +93,8 @@ class Http {
     static double usableTimeout(double seconds);
     // The service's API base URL (scheme and host; the setting "api.baseURL").
     static std::string apiBaseURL();
+    // Headers that go only to the host a request was made for: a redirect elsewhere drops them.
+    static std::vector<std::string> hostBoundHeaders();
 
     // The generic request for an endpoint, started and reported with "http_request". Never fails:
     // failures surface when the response is awaited. Main actor.

@@ -12,6 +12,7 @@
 #include "src/models/AppModels/User.hpp"
 #include "src/models/DBModel/User.hpp"
 #include "src/storage/DBRow.hpp"
+#include "src/storage/LocalFiles.hpp"
 
 // The app-wide database: one row per account that signed in on this device, in "app_user_info" of
 // "vantorel_chat.db". It is only written, on DBActor, by tasks nobody awaits; every failure is dropped
@@ -20,7 +21,7 @@ class AppDatabase {
 public:
     using UserTable = Storage::Table<DBRow<DBModel::User>>;
 
-    static constexpr const char* fileName = "vantorel_chat.db";
+    static constexpr const char* fileName = LocalFiles::appDatabaseFileName.data();
     static constexpr const char* userTableName = "app_user_info";
 
     // appDatabase: opened in the documents folder on first use, once per process (a second first

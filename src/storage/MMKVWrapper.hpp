@@ -33,8 +33,8 @@ public:
         return *cache_;
     }
 
-    // Stores the value's encoding and caches it. Without a store, or when the value cannot be
-    // encoded, nothing is written (the store keeps its old data) and the cache is emptied.
+    // Stores the value's encoding, waiting until it has landed, and caches it. Without a store, or when the
+    // value cannot be encoded, nothing is written (the store keeps its old data) and the cache is emptied.
     void setWrappedValue(const T& value) {
         if (!kv_) {
             cache_.reset();
@@ -45,7 +45,7 @@ public:
             cache_.reset();
             return;
         }
-        kv_->setAsync(key_, *data);  // lands in order on the store's writer; reads see it at once
+        (void)kv_->set(key_, *data);  // waits until it has landed; the store's success flag is ignored
         cache_ = value;
     }
 

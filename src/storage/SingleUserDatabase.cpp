@@ -1,5 +1,6 @@
 #include "src/storage/SingleUserDatabase.hpp"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "platform/foundation/Log.hpp"
@@ -58,7 +59,22 @@ SingleUserDatabase::SingleUserDatabase(Token, std::string_view userId, const std
 }
 
 std::string SingleUserDatabase::messageTableName(std::string_view sessionId) {
-    return "`session_" + std::string(sessionId) + "`";
+    // SQLite compares table names without regard to ASCII case, so "Ab" and "aB" would share one
+    // table. An id that has an upper-case letter (or begins with the marker "~") is written as "~"
+    // and the hex of its bytes: no name then holds an upper-case letter, and encoded names cannot
+    // meet plain ones.
+    const bool plain =
+        !sessionId.starts_with('~') &&
+        std::none_of(sessionId.begin(), sessionId.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    if (plain) return "`session_" + std::string(sessionId) + "`";
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string name = "`session_~";
+    for (const char c : sessionId) {
+        const auto byte = static_cast<unsigned char>(c);
+        name += hex[byte >> 4];
+        name += hex[byte & 0xF];
+    }
+    return name + "`";
 }
 
 template <class Fn>

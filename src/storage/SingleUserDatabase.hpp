@@ -43,7 +43,9 @@ public:
     static std::shared_ptr<SingleUserDatabase> make(std::string_view userId,
                                                     const std::filesystem::path& folder = LocalFiles::documentsDirectory());
 
-    // "session_" and the id, between two backquotes: the name of the session's message table.
+    // "session_" and the id, between two backquotes: the name of the session's message table. An id
+    // that could meet another under SQLite's case folding is encoded, so that every session has a
+    // table of its own.
     static std::string messageTableName(std::string_view sessionId);
 
     // Makes the session list match the rows in one transaction: vanished sessions lose their row and

@@ -5,11 +5,12 @@
 namespace {
 
 std::shared_ptr<Storage::KeyValueStore> openUserStore(std::string_view userId, const std::filesystem::path& folder) {
-    if (!LocalFiles::isUsableUserId(userId)) {
+    const auto stem = LocalFiles::userFileStem(userId);
+    if (!stem) {
         Foundation::log(Foundation::LogLevel::warning, "no key-value store for a user id that cannot name a file");
         return nullptr;
     }
-    auto store = Storage::KeyValueStore::open(folder, userId);
+    auto store = Storage::KeyValueStore::open(folder, *stem);
     if (!store) return nullptr;
     return std::move(*store);
 }

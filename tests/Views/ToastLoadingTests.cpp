@@ -1,4 +1,6 @@
 #include "KitTestSupport.hpp"
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/concurrency/Sleep.hpp"
 #include "src/Views/UIKit/Loading.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/Toast.hpp"
@@ -10,20 +12,34 @@ using namespace UIKit;
 
 namespace {
 
+// The hide is a timer of the main actor, on manual time; the fades run on the stepped animation clock.
 class Toasts : public KitTest {
 protected:
     void SetUp() override {
         KitTest::SetUp();
+        Concurrency::MainActor::setManualTime(true);
         toastWindow = std::make_shared<VTToastWindow>(scene);
         Toast::shared().window = toastWindow;
         toastWindow->layoutIfNeeded();
     }
     void TearDown() override {
         Toast::shared().window.reset();
+        // A hide still waiting holds its container (as the real timer would until it fires): let it run.
+        advance(VTToastContainerView::displayDuration + 1);
         UIAnimationClock::finishAll();
+        Concurrency::MainActor::setManualTime(false);
         KitTest::TearDown();
     }
-    VTToastView& bubble() { return *toastWindow->toastViewController()->toastContainerView()->toastView(); }
+    // Moves both clocks together, in steps of 10 ms.
+    static void advance(double seconds) {
+        for (double left = seconds; left > 1e-9; left -= 0.01) {
+            const double step = std::min(0.01, left);
+            Concurrency::MainActor::advanceTime(Concurrency::clampedNanoseconds(step * 1e9));
+            UIAnimationClock::advance(step);
+        }
+    }
+    VTToastContainerView& container() { return *toastWindow->toastViewController()->toastContainerView(); }
+    VTToastView& bubble() { return *container().toastView(); }
     std::shared_ptr<VTToastWindow> toastWindow;
 };
 
@@ -59,6 +75,20 @@ TEST_F(Toasts, ANewerToastRestartsTheTwoSecondTimer) {
     advance(0.2);
     EXPECT_EQ(bubble().alpha(), 0);
     EXPECT_FALSE(toastWindow->toastViewController()->toastContainerView()->hideToastDispatchWorkItem());
+}
+
+TEST_F(Toasts, HeadlessTheToastStaysUpForTwoSecondsOfTheMainActorsTimer) {
+    // Headless runs finish animations at once; the hide must still wait for its timer.
+    UIAnimationClock::setMode(UIAnimationClock::Mode::immediate);
+    Toast::shared().show("Copied");
+    EXPECT_EQ(bubble().alpha(), 1);
+    EXPECT_TRUE(container().hideToastDispatchWorkItem());
+    Concurrency::MainActor::drain();
+    Concurrency::MainActor::advanceTime(std::chrono::milliseconds(1990));
+    EXPECT_EQ(bubble().alpha(), 1);
+    Concurrency::MainActor::advanceTime(std::chrono::milliseconds(10));
+    EXPECT_EQ(bubble().alpha(), 0);
+    EXPECT_FALSE(container().hideToastDispatchWorkItem());
 }
 
 TEST_F(Toasts, AToastDuringTheFadeComesBack) {
@@ -106,16 +136,49 @@ TEST_F(Toasts, TouchesPassOutsideTheBubbleAndWhileItFades) {
 }
 
 TEST_F(Toasts, BubbleHugsShortTextAndWrapsLongText) {
+    const std::string sentence =
+        "The conversation could not be saved because the service is busy right now; please try again in a "
+        "few minutes, or copy your message first so that nothing you wrote gets lost while you wait.";
+    // The same sentence shown first, in a toast window of its own.
+    auto fresh = std::make_shared<VTToastWindow>(scene);
+    fresh->layoutIfNeeded();
+    fresh->toastViewController()->toastContainerView()->show(
+        {VTToastConfig::Level::info, sentence, std::nullopt});
+    fresh->layoutIfNeeded();
+    const CGRect alone = fresh->toastViewController()->toastContainerView()->toastView()->frame();
+
     Toast::shared().show("Copied");
     toastWindow->layoutIfNeeded();
     const CGRect shortFrame = bubble().frame();
     EXPECT_EQ(shortFrame.height(), 50);  // one callout line at Large in the default height
     EXPECT_NEAR(shortFrame.midX(), toastWindow->bounds().midX(), 0.5);
-    Toast::shared().show(std::string(400, 'w') + " end");
+    EXPECT_LT(shortFrame.width(), 120);
+
+    Toast::shared().show(sentence);
     toastWindow->layoutIfNeeded();
     const auto container = toastWindow->toastViewController()->toastContainerView();
-    EXPECT_LE(bubble().frame().maxX(), container->bounds().width() - 8 + 0.5);
-    EXPECT_GT(bubble().frame().height(), 50);
+    const CGRect longFrame = bubble().frame();
+    EXPECT_EQ(longFrame, alone);
+    // As wide as the margins allow, and a few lines tall.
+    EXPECT_NEAR(longFrame.minX(), container->layoutMargins().left, 8);
+    EXPECT_LE(longFrame.maxX(), container->bounds().width() - container->layoutMargins().right + 0.5);
+    EXPECT_GT(longFrame.height(), 2 * 50);
+    EXPECT_LT(longFrame.height(), 300);
+
+    // And back: the short text hugs again.
+    Toast::shared().show("Copied");
+    toastWindow->layoutIfNeeded();
+    EXPECT_EQ(bubble().frame(), shortFrame);
+}
+
+TEST_F(Toasts, TheBubbleFollowsTheContainersMargins) {
+    const auto container = toastWindow->toastViewController()->toastContainerView();
+    container->setLayoutMargins({0, 40, 0, 60});
+    Toast::shared().show(std::string(300, 'w') + " end");
+    toastWindow->layoutIfNeeded();
+    EXPECT_GE(bubble().frame().minX(), 40 - 0.5);
+    EXPECT_LE(bubble().frame().maxX(), container->bounds().width() - 60 + 0.5);
+    EXPECT_GT(bubble().frame().width(), container->bounds().width() - 100 - 30);  // wraps near the margins
 }
 
 TEST_F(Toasts, NoWindowNoToast) {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace SleepUntilElapsedTests {
+
 using namespace Concurrency;
 using namespace std::chrono_literals;
 
@@ -37,5 +40,18 @@ TEST(SleepUntilElapsed, AStartInTheFutureSleepsTheFullMinimum) {
 }
 
 TEST(SleepUntilElapsed, ACancellationEndsItEarlyWithoutAnError) { EXPECT_LT(measure(2.0, 0, true), 1.0); }
+
+TEST(SleepUntilElapsed, AMinimumBeyondTheRangeOfADurationSleepsUntilCancelled) {
+    for (const double minimum : {std::numeric_limits<double>::infinity(), 1e300, 1e12}) {
+        SCOPED_TRACE(minimum);
+        auto handle = spawnOnMainActor([minimum]() -> Task<void> {
+            co_await sleepUntilElapsed(minimum, currentMediaTime());
+        });
+        // Ample time for a sleep that wrongly became zero.
+        EXPECT_FALSE(runUntilFinished(handle, 100ms));
+        handle.cancel();
+        EXPECT_TRUE(runUntilFinished(handle, 5s));
+    }
+}
 
 }  // namespace SleepUntilElapsedTests

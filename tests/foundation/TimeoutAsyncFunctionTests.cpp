@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <string>
 
 namespace TimeoutAsyncFunctionTests {
+
 using namespace Concurrency;
 using namespace std::chrono_literals;
 
@@ -106,6 +108,54 @@ TEST(TimeoutAsyncFunction, OverRetriesTheLimitEndsTheCallAndTheCancelledLoopRuns
     EXPECT_TRUE(r.error().isTimeout());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     EXPECT_TRUE(MainActor::runUntil([&] { return runs->load() == 6; }, 2s)) << runs->load();  // the rest ran at once
+}
+
+TEST(AsyncFunctionWrappers, ATaskStartedAfterItsWrapperIsGoneStillRuns) {
+    // A task starts when it is first awaited; by then the wrapper that made it may be gone.
+    const auto succeed = [](Empty) -> Task<std::expected<std::string, int>> { co_return std::string("done"); };
+    const auto awaitLater = [](Task<std::expected<std::string, int>> task) {
+        auto handle = spawnOnMainActor([t = std::move(task)]() mutable { return std::move(t); });
+        EXPECT_TRUE(runUntilFinished(handle, 5s));
+        return *handle.result();
+    };
+    auto normal = std::make_unique<Op>(succeed);
+    auto task = normal->exec(Empty{});
+    normal.reset();
+    EXPECT_EQ(awaitLater(std::move(task)), "done");
+
+    auto retry = std::make_unique<RetryAsyncFunction<Op>>(Op(succeed), RetryStrategy{1, 0, 1});
+    task = retry->exec(Empty{});
+    retry.reset();
+    EXPECT_EQ(awaitLater(std::move(task)), "done");
+
+    auto timed = std::make_unique<TimeoutAsyncFunction<Op>>(Op(succeed), 2'000'000'000);
+    auto timedTask = timed->exec(Empty{});
+    timed.reset();
+    auto handle = spawnOnMainActor([t = std::move(timedTask)]() mutable { return std::move(t); });
+    ASSERT_TRUE(runUntilFinished(handle, 5s));
+    EXPECT_EQ(handle.result()->value(), "done");
+}
+
+TEST(RetryAsyncFunction, PausesBeyondTheRangeOfADurationLastUntilCancelled) {
+    for (const double pause : {std::numeric_limits<double>::infinity(), 1e300, 2e19}) {
+        SCOPED_TRACE(pause);
+        auto runs = std::make_shared<std::atomic<int>>(0);
+        Op failing([runs](Empty) -> Task<std::expected<std::string, int>> { co_return std::unexpected(++*runs); });
+        const RetryAsyncFunction<Op> retry(failing, RetryStrategy{1, pause, 1.0});
+        auto handle = spawnOnMainActor([retry]() -> Task<RetryAsyncFunction<Op>::Result> {
+            co_return co_await retry.exec(Empty{});
+        });
+        // Ample time for a pause that wrongly became zero.
+        EXPECT_FALSE(runUntilFinished(handle, 100ms));
+        EXPECT_EQ(runs->load(), 1);
+        handle.cancel();
+        ASSERT_TRUE(runUntilFinished(handle, 5s));
+        EXPECT_EQ(runs->load(), 2);
+    }
+    EXPECT_EQ(clampedNanoseconds(std::numeric_limits<double>::quiet_NaN()).count(), 0);
+    EXPECT_EQ(clampedNanoseconds(-5).count(), 0);
+    EXPECT_EQ(clampedNanoseconds(1.5e9).count(), 1'500'000'000);
+    EXPECT_EQ(clampedNanoseconds(9223372036854775807.0), std::chrono::nanoseconds::max());
 }
 
 }  // namespace TimeoutAsyncFunctionTests

@@ -4,6 +4,7 @@
 #include "tests/models/AppModelsTestSupport.hpp"
 
 namespace MessageTreeTests {
+
 using namespace AppModels;
 using ModelsTest::message;
 
@@ -157,6 +158,74 @@ TEST(MessageTree, CyclicLinksStopTheWalksAndAreLogged) {
     capture.clear();
     EXPECT_EQ(session->selectBranch(2), (std::vector<MessageId>{1, 2}));
     EXPECT_TRUE(capture.contains("cycle"));
+}
+
+TEST_F(TreeFixture, ReplacingReadsTheChoiceAfterTheListsChanged) {
+    auto& answer = *session->messageStore.at(2);
+    add(10, 2, MessageRole::user);
+    auto twenty = add(20, 2, MessageRole::user);
+    answer.child._current.reset();  // no explicit choice: the last branch, 20, is shown
+    session->reassignMessageId(twenty, 30);
+    EXPECT_EQ(answer.child.branchIds, (std::vector<MessageId>{10, 30}));
+    EXPECT_FALSE(answer.child._current) << "a fallback choice stays a fallback";
+    EXPECT_EQ(answer.child.current(), 30);
+    answer.addBranch(40);
+    EXPECT_EQ(answer.child.current(), 40);
+
+    // A pile-up that becomes a branch: the fallback follows without an explicit choice.
+    add(11, 10, MessageRole::assistant);
+    auto pile = add(-8, 11, MessageRole::user);
+    auto& parent = *session->messageStore.at(11);
+    ASSERT_EQ(parent.child.pileUpIds, (std::vector<MessageId>{-8}));
+    session->reassignMessageId(pile, 12);
+    EXPECT_TRUE(parent.child.pileUpIds.empty());
+    EXPECT_EQ(parent.child.branchIds, (std::vector<MessageId>{12}));
+    EXPECT_FALSE(parent.child._current);
+    EXPECT_EQ(parent.child.current(), 12);
+}
+
+TEST_F(TreeFixture, ANewBranchKeepsTheShownChoiceOnlyWhileEditingOrSharingOnThePath) {
+    struct Case {
+        const char* name;
+        bool editing, sharing, parentOnPath, kept;
+    };
+    const Case cases[] = {
+        {"plain", false, false, true, false},
+        {"editing on the path", true, false, true, true},
+        {"sharing on the path", false, true, true, true},
+        {"editing and sharing on the path", true, true, true, true},
+        {"editing elsewhere", true, false, false, false},
+        {"sharing elsewhere", false, true, false, false},
+    };
+    add(10, 2, MessageRole::user);
+    add(20, 2, MessageRole::user);
+    auto& answer = *session->messageStore.at(2);
+    MessageId next = -10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer.child._current = 10;
+        session->currentPath = c.parentOnPath ? session->resolveCurrentPath() : std::vector<MessageId>{1};
+        session->editingInfo = c.editing ? std::optional(Session::EditingInfo{session->messageStore.at(10)})
+                                         : std::nullopt;
+        session->clientStatus.isInShareMode = c.sharing;
+        const MessageId added = next--;
+        add(added, 2, MessageRole::user);
+        EXPECT_EQ(answer.child._current, c.kept ? std::optional<MessageId>(10) : std::optional(added));
+        EXPECT_NE(std::find(answer.child.branchIds.begin(), answer.child.branchIds.end(), added),
+                  answer.child.branchIds.end());
+    }
+}
+
+TEST(MessageTree, ChildIdsOfAStoreHoldEveryMessageTheRootIncluded) {
+    auto session = ModelsTest::emptySession();
+    session->messageStore[rootMessageId] = Message::makeVirtualRoot(MessageChild());
+    session->messageStore[3] = message(3, rootMessageId, MessageRole::user);
+    session->messageStore[1] = message(1, rootMessageId, MessageRole::user);
+    session->messageStore[4] = message(4, 3, MessageRole::assistant);
+    const auto children = Session::childIdsByParent(session->messageStore, true);
+    const std::map<MessageId, std::vector<MessageId>> expected{
+        {rootParentMessageId, {rootMessageId}}, {rootMessageId, {1, 3}}, {3, {4}}};
+    EXPECT_EQ(children, expected);
 }
 
 }  // namespace MessageTreeTests

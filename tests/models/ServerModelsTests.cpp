@@ -12,6 +12,7 @@
 #include <boost/json/value.hpp>
 
 namespace ServerModelsTests {
+
 using namespace ServerModels;
 using Kind = Foundation::JSONDecodingError::Kind;
 
@@ -283,6 +284,44 @@ TEST(ServerHistory, OneBadMessageFailsTheHistory) {
             "chat_messages":[{"message_id":1,"role":"USER","status":"FINISHED"},{"message_id":"2","role":"USER","status":"WIP"}]})");
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().codingPath, "chat_messages[1].message_id");
+}
+
+TEST(ServerHistory, DecodingOnTheWayGivesWhatTheTreeGives) {
+    const char* histories[] = {
+        R"({"cache_control":"REPLACE","chat_session":{"id":"s","title":"t","pinned":true,"current_message_id":2},
+            "chat_messages":[{"message_id":1,"role":"USER","status":"FINISHED",
+                              "fragments":[{"id":1,"type":"REQUEST","content":"q\n"}]},
+                             {"message_id":2,"parent_id":1,"role":"ASSISTANT","status":"WIP",
+                              "fragments":[{"type":"RESPONSE","id":2,"content":"a"},{"id":3,"type":"NEW_KIND","x":[1]},
+                                           {"id":4,"type":"TOOL_SEARCH","status":"FINISHED",
+                                            "results":[{"url":"https://a.test/x y","title":"T","site_icon":"https://a.test/i"}]}]}]})",
+        R"({"chat_messages":[],"chat_session":{"id":"s","pinned":false},"cache_control":"MERGE"})",
+        // The first failure in reading order: the cache control, then the messages, then the session.
+        R"({"cache_control":3,"chat_session":{"id":"s","pinned":false},"chat_messages":[{"message_id":"x"}]})",
+        R"({"cache_control":"MERGE","chat_session":{"pinned":false},"chat_messages":[{"message_id":"x"}]})",
+        R"({"cache_control":"MERGE","chat_session":{"pinned":false},"chat_messages":[]})",
+        R"({"cache_control":"MERGE","chat_session":{"id":"s","pinned":false},"chat_messages":null})",
+        R"({"cache_control":"MERGE","chat_session":{"id":"s","pinned":false}})",
+        R"({"cache_control":"MERGE","chat_session":{"id":"s","pinned":false},"chat_messages":[{"message_id":1,
+            "role":"USER","status":"FINISHED","fragments":[{"id":1,"type":"TOOL_OPEN","status":"SOMETIMES"}]}]})",
+        R"({"cache_control":"MERGE","chat_session":{"id":"s","pinned":false},"chat_messages":[{"message_id":1}],)",
+    };
+    const auto describe = [](const Foundation::JSONResult<Response::ChatHistoryMessages>& r) {
+        if (!r) return "error " + r.error().description();
+        std::string text = r->chat_session.id + " " + std::to_string(r->chat_messages.size());
+        for (const auto& m : r->chat_messages) {
+            text += " m" + std::to_string(m.message_id);
+            for (const auto& f : m.fragments.value_or(std::vector<Message::Fragment>{})) {
+                text += " f" + std::to_string(static_cast<int>(f.kind()));
+            }
+        }
+        return text;
+    };
+    for (const char* history : histories) {
+        EXPECT_EQ(describe(Response::ChatHistoryMessages::fromJSON(history)),
+                  describe(Foundation::decodeJSON(history, &Response::ChatHistoryMessages::decode)))
+            << history;
+    }
 }
 
 }  // namespace ServerModelsTests

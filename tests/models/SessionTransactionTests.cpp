@@ -4,6 +4,7 @@
 #include "tests/models/AppModelsTestSupport.hpp"
 
 namespace SessionTransactionTests {
+
 using namespace AppModels;
 using ModelsTest::message;
 
@@ -96,6 +97,20 @@ TEST(SessionTransaction, ALongFollowUpChainIsReleasedWithoutRecursion) {
     }
     head.reset();
     SUCCEED();
+}
+
+namespace {
+template <class T>
+concept BuiltFromBraces = requires(std::shared_ptr<Session> session) { T({}, session); };
+}  // namespace
+
+TEST(SessionTransaction, OnlyMakeBuildsOne) {
+    // Committing hands the transaction on as a shared pointer: one on the stack would throw there.
+    EXPECT_FALSE((std::is_constructible_v<SessionTransactionModifier, std::shared_ptr<Session>>));
+    EXPECT_FALSE(BuiltFromBraces<SessionTransactionModifier>);
+    const auto transaction = SessionTransactionModifier::make(ModelsTest::emptySession());
+    transaction->commit();
+    EXPECT_TRUE(transaction->commited);
 }
 
 }  // namespace SessionTransactionTests

@@ -4,7 +4,10 @@
 #include "src/network/BizCodes.hpp"
 #include "src/network/BizResponseInstances.hpp"
 
+#include <mutex>
+
 namespace BizResponseTests {
+
 using namespace std::chrono_literals;
 using Concurrency::Task;
 using LocalService::envelope;
@@ -218,6 +221,103 @@ TEST_F(BizResponseTests, OutsideHostsCannotSignOutOrPromptAnUpdate) {
     Concurrency::MainActor::drain();
     EXPECT_EQ(signOuts, 0);
     EXPECT_EQ(prompts, 0);
+}
+
+TEST_F(BizResponseTests, ARedirectedAnswerIsNotTheApiHostsAndGetsNoCredentials) {
+    int signOuts = 0;
+    int prompts = 0;
+    HttpHooks::shared().signOutAccount = [&](std::uint64_t) { return ++signOuts > 0; };
+    HttpHooks::shared().presentForceUpdate = [&](const auto&) { ++prompts; };
+    HttpHooks::shared().monitoringDeviceId = [] { return std::string("rangers-1"); };
+    // The same server under another host name stands for an outside host.
+    const std::string outside = "http://localhost:" + std::to_string(server.port()) + "/elsewhere";
+    std::vector<LocalService::Request> seen;
+    std::mutex seenMutex;
+    server.route("GET", "/elsewhere", [&](const LocalService::Request& r) {
+        const std::lock_guard lock(seenMutex);
+        seen.push_back(r);
+        return envelopeResponse(
+            envelope(r.query == "u=1" ? 40005 : 40002, std::nullopt, R"({"alt_app":{"ios_app_id":"1"}})"));
+    });
+    Http both{std::string("tok"), std::string("gt-1")};
+    for (const std::string& target : {outside, outside + "?u=1"}) {
+        server.route("POST", "/api/v0/client/span", [target](const LocalService::Request&) {
+            auto response = LocalService::Response::text("", 302);
+            response.headers.emplace_back("Location", target);
+            return response;
+        });
+        const auto result = run([&]() {
+            return await<Http::DefaultVTBizCode>(both, ApiEndpoint::clientSpan,
+                                                 Http::BizResponseOptions::none());
+        });
+        ASSERT_FALSE(result);
+        ASSERT_TRUE(result.error().as<Error::GlobalCodeError>());
+    }
+    Concurrency::MainActor::drain();
+    EXPECT_EQ(signOuts, 0);
+    EXPECT_EQ(prompts, 0);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const auto& request : seen) {
+        for (const char* name : {"Authorization", "x-guest-token", "x-rangers-id"}) {
+            EXPECT_FALSE(request.hasHeader(name)) << name;
+        }
+        EXPECT_TRUE(request.hasHeader("x-client-platform"));
+    }
+}
+
+TEST_F(BizResponseTests, EveryGlobalCodeOverTheWire) {
+    struct Case {
+        const char* name;
+        std::int64_t code;
+        bool silent;
+        bool signedIn;      // what the sign-out hook answers
+        const char* toast;  // nullptr for none
+        bool signsOut;
+    };
+    const std::vector<Case> cases{
+        {"40029", 40029, false, true, "tooManyRequestToast", false},
+        {"40300", 40300, false, true, "missingPowHeaderToast", false},
+        {"40301", 40301, false, true, "powErrorToast", false},
+        {"40012", 40012, false, true, "userIsBannedToast", true},
+        {"40003", 40003, false, true, "invalidTokenToast", true},
+        {"40002", 40002, false, true, "invalidTokenToast", true},
+        {"40003, nobody signed in", 40003, false, false, nullptr, true},
+        {"40012, nobody signed in", 40012, false, false, nullptr, true},
+        {"40007", 40007, false, true, nullptr, false},
+        {"40006", 40006, false, true, nullptr, false},
+        {"silent 40029", 40029, true, true, nullptr, false},
+        {"silent 40003", 40003, true, true, nullptr, false},
+        {"silent unknown code", 12345, true, true, nullptr, false},
+        {"unknown code", 12345, false, true, "unknownBizCodeDefaultToast", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint64_t> signOuts;
+        HttpHooks::shared().signOutAccount = [&](std::uint64_t identity) {
+            signOuts.push_back(identity);
+            return c.signedIn;
+        };
+        const std::string trace = std::string("trace-") + c.name;
+        answer(envelopeResponse(envelope(c.code, std::nullopt), 200, trace));
+        const auto before = toasts->toasts().size();
+        const auto result =
+            span(c.silent ? Http::BizResponseOptions::silent() : Http::BizResponseOptions::none());
+        ASSERT_FALSE(result);
+        const auto* global = result.error().as<Error::GlobalCodeError>();
+        ASSERT_TRUE(global);
+        EXPECT_EQ(global->code, c.code);
+        Concurrency::MainActor::drain();
+        EXPECT_EQ(signOuts,
+                  c.signsOut ? std::vector<std::uint64_t>{http.identity()} : std::vector<std::uint64_t>{});
+        const auto shown = toasts->toasts();
+        if (!c.toast) {
+            EXPECT_EQ(shown.size(), before);
+            continue;
+        }
+        ASSERT_EQ(shown.size(), before + 1);
+        EXPECT_EQ(shown.back().content, Foundation::localizedString(c.toast));
+        EXPECT_EQ(shown.back().secondaryContent, "ID: " + trace);
+    }
 }
 
 TEST_F(BizResponseTests, ForcedUpdateReadsTheAlternativeApp) {

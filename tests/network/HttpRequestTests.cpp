@@ -218,9 +218,15 @@ TEST_F(HttpRequestTests, BackOffRetryWaitsGrowingDelaysAndNeverRetriesAnHttpAnsw
         response.dropConnection = ++attempts <= 2;
         return response;
     });
+    // A 500 whose connection drops after the head and one chunk of the body: the transfer fails,
+    // so the retrier is asked, and its answer is no because the request has a response.
     server.route("POST", "/api/v0/chat/create_pow_challenge", [&](const LocalService::Request&) {
         ++attempts;
-        return LocalService::envelopeResponse(LocalService::envelope(0), 500);
+        auto response = LocalService::envelopeResponse(LocalService::envelope(0), 500);
+        response.streamed = true;
+        response.chunks = {{R"({"code":)", 0ms}};
+        response.abortAfterChunks = true;
+        return response;
     });
     Http http(std::string("tok"), std::nullopt);
     Http::RequestOptions options;
@@ -233,12 +239,13 @@ TEST_F(HttpRequestTests, BackOffRetryWaitsGrowingDelaysAndNeverRetriesAnHttpAnsw
     EXPECT_EQ(status, 200);
     EXPECT_EQ(attempts.load(), 3);
     attempts = 0;
-    const auto failed = run([&]() -> Task<long> {
+    const auto failed = run([&]() -> Task<Net::DataResponse> {
         const Net::Parameters empty = "{}";
-        auto r = co_await send(http, ApiEndpoint::fetchChallenge, empty, options);
-        co_return r.response ? r.response->statusCode : -1;
+        co_return co_await send(http, ApiEndpoint::fetchChallenge, empty, options);
     });
-    EXPECT_EQ(failed, 500);
+    ASSERT_TRUE(failed.response);
+    EXPECT_EQ(failed.response->statusCode, 500);
+    EXPECT_TRUE(failed.error);
     EXPECT_EQ(attempts.load(), 1);
 }
 

@@ -2,6 +2,9 @@
 
 #include <fstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/combine/CurrentValueSubject.hpp"
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/storage/Keychain.hpp"
@@ -248,6 +251,27 @@ TEST(MMKVWrapper, AValueThatCannotBeEncodedIsNotWritten) {
     value = "new";
     EXPECT_EQ(storedText(*store, "k"), "\"old\"");
     EXPECT_EQ(value.wrappedValue(), "old");  // the emptied cache reads the store again
+}
+
+TEST(MMKVWrapper, AWriteHasLandedWhenItReturns) {
+    // "currentUser" is written at sign-in: a process that ends right after must find it at the next
+    // start. The child ends without running any destructor, so nothing left queued gets a later turn.
+    TemporaryFolder folder;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto store = Storage::KeyValueStore::open(folder.path(), "u");
+        if (!store) ::_exit(2);
+        MMKVWrapper<std::optional<std::string>> value(*store, "currentSessionId", std::nullopt);
+        value = std::string("written");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    auto store = *Storage::KeyValueStore::open(folder.path(), "u");
+    EXPECT_EQ(storedText(*store, "currentSessionId"), "\"written\"");
 }
 
 class PersistedUser : public ::testing::Test {

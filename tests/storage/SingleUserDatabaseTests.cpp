@@ -318,6 +318,42 @@ TEST_F(SingleUserDatabaseTest, ConversationIdsNeverChangeWhatTheSQLDoes) {
     EXPECT_EQ(runTask(db->loadSessionList()).size(), 1u);
 }
 
+TEST_F(SingleUserDatabaseTest, SessionIdsThatSQLiteFoldsTogetherKeepTheirOwnMessages) {
+    // SQLite compares table names without regard to ASCII case; encoded names must not meet plain ones.
+    const std::vector<std::string> ids{"Ab", "aB", "ab", "AB", "~6162", "~", "A"};
+    auto db = open();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const auto id = std::to_string(100 + i);
+        runTask(db->saveSession(
+            wireSession(ids[i]),
+            {wireMessage(R"({"message_id":)" + id + R"(,"role":"USER","status":"FINISHED"})")}, true));
+    }
+    const auto messageIdsOf = [&](const std::string& session) {
+        std::vector<std::int64_t> found;
+        const auto [row, messages] = runTask(db->loadSession(session));
+        if (messages) {
+            for (const auto& m : *messages) found.push_back(m.id);
+        }
+        return found;
+    };
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(messageIdsOf(ids[i]), std::vector<std::int64_t>{static_cast<std::int64_t>(100 + i)})
+            << ids[i];
+    }
+    Foundation::LogCapture log;
+    EXPECT_TRUE(runTask(db->deleteSession("aB")));
+    EXPECT_EQ(messageIdsOf("Ab"), std::vector<std::int64_t>{100});
+    EXPECT_EQ(messageIdsOf("ab"), std::vector<std::int64_t>{102});
+    EXPECT_FALSE(log.contains("no such table"));
+    EXPECT_TRUE(runTask(db->deleteAllSessions()));
+    EXPECT_TRUE(runTask(db->loadSessionList()).empty());
+
+    // Ids that cannot meet another keep the plain name.
+    EXPECT_EQ(SingleUserDatabase::messageTableName("abc-123_x"), "`session_abc-123_x`");
+    EXPECT_EQ(SingleUserDatabase::messageTableName("会话 1"), "`session_会话 1`");
+    EXPECT_EQ(SingleUserDatabase::messageTableName("Ab"), "`session_~4162`");
+}
+
 TEST_F(SingleUserDatabaseTest, UserIdsThatWouldLeaveTheFolderOpenNothing) {
     const auto inner = folder.path() / "Documents";
     for (const std::string id : {"../evil", "", "..", "a/b", ".hidden"}) {

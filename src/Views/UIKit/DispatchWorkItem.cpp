@@ -1,5 +1,7 @@
 #include "src/Views/UIKit/DispatchWorkItem.hpp"
 
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/concurrency/Sleep.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 
 void DispatchWorkItem::perform() {
@@ -10,9 +12,20 @@ void DispatchWorkItem::perform() {
     body();
 }
 
+void DispatchWorkItem::cancel() {
+    cancelled_ = true;
+    timer_.cancel();
+}
+
 void DispatchWorkItem::scheduleOnMainQueue() { scheduleOnMainQueue(nextTurn); }
 
 void DispatchWorkItem::scheduleOnMainQueue(double afterSeconds) {
     auto self = shared_from_this();
     UIKit::UIAnimationClock::schedule(afterSeconds > nextTurn ? afterSeconds : nextTurn, [self] { self->perform(); });
+}
+
+void DispatchWorkItem::scheduleOnMainActor(double afterSeconds) {
+    auto self = shared_from_this();
+    timer_ = Concurrency::MainActor::postAfter(Concurrency::clampedNanoseconds(afterSeconds * 1e9),
+                                               [self] { self->perform(); });
 }

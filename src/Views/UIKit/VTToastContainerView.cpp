@@ -1,5 +1,7 @@
 #include "src/Views/UIKit/VTToastContainerView.hpp"
 
+#include "platform/uikit/UILayoutGuide.hpp"
+
 using namespace UIKit;
 
 VTToastContainerView::VTToastContainerView() : UIView(CGRect{}), toastView_(makeToastView()) {
@@ -8,8 +10,8 @@ VTToastContainerView::VTToastContainerView() : UIView(CGRect{}), toastView_(make
     NSLayoutConstraint::activate({
         toastView_->centerXAnchor().constraintEqualTo(centerXAnchor()),
         toastView_->centerYAnchor().constraintEqualTo(centerYAnchor()),
-        toastView_->leadingAnchor().constraintGreaterThanOrEqualTo(leadingAnchor(), layoutMargins().left),
-        toastView_->trailingAnchor().constraintLessThanOrEqualTo(trailingAnchor(), -layoutMargins().right),
+        toastView_->leadingAnchor().constraintGreaterThanOrEqualTo(layoutMarginsGuide().leadingAnchor()),
+        toastView_->trailingAnchor().constraintLessThanOrEqualTo(layoutMarginsGuide().trailingAnchor()),
     });
     toastView_->setAlpha(0);
     toastView_->setTransform(CGAffineTransform::scale(0.9, 0.9));
@@ -31,7 +33,7 @@ void VTToastContainerView::show(const VTToastConfig& config) {
         bubble->setAlpha(1);
         bubble->setTransform(CGAffineTransform::identity());
     });
-    hideToastDispatchWorkItem_->scheduleOnMainQueue(displayDuration);
+    hideToastDispatchWorkItem_->scheduleOnMainActor(displayDuration);
 }
 
 void VTToastContainerView::hide() {

@@ -7,35 +7,47 @@ namespace {
 namespace S = ServerModels;
 namespace D = DBModel;
 
-std::vector<std::shared_ptr<FragmentReference>> references(
-    const std::optional<std::vector<S::Message::FragmentReference>>& list) {
+// A member of a record that came as F: moved out of an rvalue record, copied from an lvalue one.
+template <class F, class M>
+decltype(auto) take(M& member) {
+    if constexpr (std::is_lvalue_reference_v<F>) {
+        return static_cast<const M&>(member);
+    } else {
+        return std::move(member);
+    }
+}
+
+template <class L>
+std::vector<std::shared_ptr<FragmentReference>> references(L&& list) {
     std::vector<std::shared_ptr<FragmentReference>> result;
     if (!list) return result;
     result.reserve(list->size());
-    for (const auto& r : *list) result.push_back(std::make_shared<FragmentReference>(r.id, r.type));
+    for (auto& r : *list) result.push_back(std::make_shared<FragmentReference>(r.id, take<L>(r.type)));
     return result;
 }
 
-std::shared_ptr<FragmentReference> reference(const std::optional<S::Message::FragmentReference>& r) {
+template <class R>
+std::shared_ptr<FragmentReference> reference(R&& r) {
     if (!r) return nullptr;
-    return std::make_shared<FragmentReference>(r->id, r->type);
+    return std::make_shared<FragmentReference>(r->id, take<R>(r->type));
 }
 
-std::optional<std::vector<std::shared_ptr<SearchQuery>>> queries(
-    const std::optional<std::vector<S::Message::SearchQuery>>& list) {
+template <class L>
+std::optional<std::vector<std::shared_ptr<SearchQuery>>> queries(L&& list) {
     if (!list) return std::nullopt;
     std::vector<std::shared_ptr<SearchQuery>> result;
     result.reserve(list->size());
-    for (const auto& q : *list) result.push_back(std::make_shared<SearchQuery>(q.query));
+    for (auto& q : *list) result.push_back(std::make_shared<SearchQuery>(take<L>(q.query)));
     return result;
 }
 
-std::optional<std::vector<SearchResult>> serverResults(const std::optional<std::vector<S::SearchResult>>& list) {
+template <class L>
+std::optional<std::vector<SearchResult>> serverResults(L&& list) {
     if (!list) return std::nullopt;
     std::vector<SearchResult> result;
     result.reserve(list->size());
-    for (const auto& r : *list) {
-        if (auto converted = SearchResult::fromServer(r)) result.push_back(std::move(*converted));
+    for (auto& r : *list) {
+        if (auto converted = SearchResult::fromServer(take<L>(r))) result.push_back(std::move(*converted));
     }
     return result;
 }
@@ -84,65 +96,90 @@ struct Converter {
     ResultsFn results;
     ResultFn result;
 
-    Fragment operator()(const Req& f) const { return Fragment(std::make_shared<RequestFragment>(f.id, f.content)); }
-    Fragment operator()(const Resp& f) const {
-        auto p = std::make_shared<ResponseFragment>(f.id, f.content);
-        p->references = references(f.references);
+    template <class F, class R>
+    static constexpr bool is = std::is_same_v<std::remove_cvref_t<F>, R>;
+
+    template <class F>
+        requires is<F, Req>
+    Fragment operator()(F&& f) const {
+        return Fragment(std::make_shared<RequestFragment>(f.id, take<F>(f.content)));
+    }
+    template <class F>
+        requires is<F, Resp>
+    Fragment operator()(F&& f) const {
+        auto p = std::make_shared<ResponseFragment>(f.id, take<F>(f.content));
+        p->references = references(take<F>(f.references));
         p->stageId = stage(f);
         return Fragment(std::move(p));
     }
-    Fragment operator()(const Think& f) const {
-        auto p = std::make_shared<ThinkFragment>(f.id, f.content);
+    template <class F>
+        requires is<F, Think>
+    Fragment operator()(F&& f) const {
+        auto p = std::make_shared<ThinkFragment>(f.id, take<F>(f.content));
         p->elapsedSecs = elapsed(f);
-        p->references = references(f.references);
+        p->references = references(take<F>(f.references));
         p->stageId = stage(f);
         return Fragment(std::move(p));
     }
-    Fragment operator()(const Search& f) const {
+    template <class F>
+        requires is<F, Search>
+    Fragment operator()(F&& f) const {
         auto p = std::make_shared<SearchFragment>(f.id, false, searchStatus(f.status));
-        p->results = results(f.results);
-        p->queries = queries(f.queries);
-        p->content = f.content;
+        p->results = results(take<F>(f.results));
+        p->queries = queries(take<F>(f.queries));
+        p->content = take<F>(f.content);
         return Fragment(std::move(p));
     }
-    Fragment operator()(const ToolSearch& f) const {
+    template <class F>
+        requires is<F, ToolSearch>
+    Fragment operator()(F&& f) const {
         auto p = std::make_shared<SearchFragment>(f.id, true, searchStatus(f.status));
-        p->results = results(f.results);
-        p->queries = queries(f.queries);
-        p->content = f.content;
+        p->results = results(take<F>(f.results));
+        p->queries = queries(take<F>(f.queries));
+        p->content = take<F>(f.content);
         p->stageId = stage(f);
         return Fragment(std::move(p));
     }
-    Fragment operator()(const Open& f) const {
+    template <class F>
+        requires is<F, Open>
+    Fragment operator()(F&& f) const {
         auto p = std::make_shared<ToolOpenFragment>(f.id, openStatus(f.status));
-        p->content = f.content;
-        if (f.result) p->result = result(*f.result);
-        p->reference = reference(f.reference);
+        p->content = take<F>(f.content);
+        if (f.result) p->result = result(take<F>(*f.result));
+        p->reference = reference(take<F>(f.reference));
         p->stageId = stage(f);
         return Fragment(std::move(p));
     }
-    Fragment operator()(const Find& f) const {
-        auto p = std::make_shared<ToolFindFragment>(f.id, findStatus(f.status), f.pattern);
-        p->content = f.content;
-        p->reference = reference(f.reference);
+    template <class F>
+        requires is<F, Find>
+    Fragment operator()(F&& f) const {
+        auto p = std::make_shared<ToolFindFragment>(f.id, findStatus(f.status), take<F>(f.pattern));
+        p->content = take<F>(f.content);
+        p->reference = reference(take<F>(f.reference));
         p->stageId = stage(f);
         return Fragment(std::move(p));
     }
-    Fragment operator()(const Read& f) const {
+    template <class F>
+        requires is<F, Read>
+    Fragment operator()(F&& f) const {
         auto p = std::make_shared<ReadLinkFragment>(f.id, readLinkStatus(f.status));
-        p->content = f.content;
+        p->content = take<F>(f.content);
         return Fragment(std::move(p));
     }
-    Fragment operator()(const TipF& f) const {
-        auto p = std::make_shared<TipFragment>(f.id, f.content);
-        p->style = f.style;
+    template <class F>
+        requires is<F, TipF>
+    Fragment operator()(F&& f) const {
+        auto p = std::make_shared<TipFragment>(f.id, take<F>(f.content));
+        p->style = take<F>(f.style);
         p->hideOnWip = hideOnWip(f);
         p->isGroupDelimeter = groupDelimeter(f);
         return Fragment(std::move(p));
     }
     // A templated answer is shown as a plain response.
-    Fragment operator()(const Template& f) const {
-        return Fragment(std::make_shared<ResponseFragment>(f.id, f.content));
+    template <class F>
+        requires is<F, Template>
+    Fragment operator()(F&& f) const {
+        return Fragment(std::make_shared<ResponseFragment>(f.id, take<F>(f.content)));
     }
 
     template <class F>
@@ -181,23 +218,25 @@ struct Converter {
 
 }  // namespace
 
-Fragment Fragment::fromServer(const S::Message::Fragment& server) {
+Fragment Fragment::fromServer(S::Message::Fragment server) {
     using M = S::Message;
-    auto convertResults = [](const std::optional<std::vector<S::SearchResult>>& l) { return serverResults(l); };
-    auto convertResult = [](const S::SearchResult& r) { return SearchResult::fromServer(r); };
+    auto convertResults = [](std::optional<std::vector<S::SearchResult>>&& l) {
+        return serverResults(std::move(l));
+    };
+    auto convertResult = [](S::SearchResult&& r) { return SearchResult::fromServer(std::move(r)); };
     const Converter<M::RequestFragment, M::ResponseFragment, M::ThinkFragment, M::SearchFragment, M::ToolSearchFragment,
                     M::ToolOpenFragment, M::ToolFindFragment, M::ReadLinkFragment, M::TipFragment,
                     M::TemplateResponseFragment, decltype(convertResults), decltype(convertResult)>
         converter{convertResults, convertResult};
     return std::visit(
-        [&](const auto& f) -> Fragment {
+        [&](auto&& f) -> Fragment {
             if constexpr (std::is_same_v<std::decay_t<decltype(f)>, M::Fragment::Unknown>) {
                 return Fragment(Unknown{f.id});
             } else {
-                return converter(f);
+                return converter(std::move(f));
             }
         },
-        server.value);
+        std::move(server.value));
 }
 
 Fragment Fragment::fromDB(const D::Message::Fragment& stored) {

@@ -18,13 +18,13 @@ void eraseFirst(std::vector<MessageId>& ids, MessageId id) {
     if (it != ids.end()) ids.erase(it);
 }
 
-Tip tipFromServer(const ServerModels::Message::Tip& t) {
+Tip tipFromServer(ServerModels::Message::Tip t) {
     using S = ServerModels::Message::Tip;
     Tip tip;
     tip.type = t.type == S::TipType::error     ? Tip::TipType::error
                : t.type == S::TipType::warning ? Tip::TipType::warning
                                                : Tip::TipType::unknown;
-    tip.content = t.content;
+    tip.content = std::move(t.content);
     tip.position = t.position == S::TipPosition::bottom ? Tip::TipPosition::bottom : Tip::TipPosition::top;
     return tip;
 }
@@ -71,7 +71,7 @@ Message::Message(MessageId id, MessageId parentId, std::string conversationMode,
       tips(std::move(tips)),
       searchEnable(searchEnable) {}
 
-std::shared_ptr<Message> Message::fromServer(const ServerModels::Message& s, MessageChild child) {
+std::shared_ptr<Message> Message::fromServer(ServerModels::Message s, MessageChild child) {
     std::optional<std::vector<std::shared_ptr<File>>> files;
     if (s.files) {
         files.emplace();
@@ -81,7 +81,7 @@ std::shared_ptr<Message> Message::fromServer(const ServerModels::Message& s, Mes
     std::vector<Fragment> fragments;
     if (s.fragments) {
         fragments.reserve(s.fragments->size());
-        for (const auto& f : *s.fragments) fragments.push_back(Fragment::fromServer(f));
+        for (auto& f : *s.fragments) fragments.push_back(Fragment::fromServer(std::move(f)));
     }
     std::optional<Feedback> feedback;
     if (s.feedback) {
@@ -92,16 +92,16 @@ std::shared_ptr<Message> Message::fromServer(const ServerModels::Message& s, Mes
     std::vector<Tip> tips;
     if (s.tips) {
         tips.reserve(s.tips->size());
-        for (const auto& t : *s.tips) tips.push_back(tipFromServer(t));
+        for (auto& t : *s.tips) tips.push_back(tipFromServer(std::move(t)));
     }
     const MessageRole role =
         s.role == ServerModels::MessageRole::ASSISTANT ? MessageRole::assistant : MessageRole::user;
-    return std::make_shared<Message>(s.message_id, s.parent_id.value_or(rootMessageId),
-                                     s.conversation_mode.value_or("DEFAULT"), role, std::move(files),
-                                     s.thinking_enabled.value_or(false), std::move(fragments), messageStatus(s.status),
-                                     s.quasi_status, std::move(child), feedback, s.accumulated_token_usage.value_or(0),
-                                     s.ban_edit.value_or(false), s.ban_regenerate.value_or(false), std::move(tips),
-                                     s.search_enabled.value_or(false));
+    return std::make_shared<Message>(
+        s.message_id, s.parent_id.value_or(rootMessageId), std::move(s.conversation_mode).value_or("DEFAULT"),
+        role, std::move(files), s.thinking_enabled.value_or(false), std::move(fragments),
+        messageStatus(s.status), s.quasi_status, std::move(child), feedback,
+        s.accumulated_token_usage.value_or(0), s.ban_edit.value_or(false), s.ban_regenerate.value_or(false),
+        std::move(tips), s.search_enabled.value_or(false));
 }
 
 std::shared_ptr<Message> Message::fromDB(const DBModel::Message& row) {
@@ -216,7 +216,6 @@ void Message::removeChild(const Message& oldChild) {
 
 void Message::replaceChildId(Message& target, MessageId newId) {
     const MessageId oldId = target.id;
-    const auto chosen = child.current();
     if (isLocalMessageId(oldId)) eraseFirst(child.pileUpIds, oldId);
     const auto it = std::find(child.branchIds.begin(), child.branchIds.end(), oldId);
     if (it != child.branchIds.end()) {
@@ -224,7 +223,9 @@ void Message::replaceChildId(Message& target, MessageId newId) {
     } else {
         child.insertBranchId(newId);
     }
-    if (chosen == oldId) {
+    // The choice is read after the lists changed: a fallback choice follows the lists by itself, so
+    // only an explicit choice of the old id moves to the new one.
+    if (child.current() == oldId) {
         const bool held = std::find(child.branchIds.begin(), child.branchIds.end(), newId) != child.branchIds.end();
         child._current = held ? std::optional(newId) : std::nullopt;
     }

@@ -11,11 +11,16 @@
 
 namespace AppModels::MessageParts {
 
-std::optional<SearchResult> SearchResult::fromServer(const ServerModels::SearchResult& server) {
-    auto url = server.parsedURL();
+std::optional<SearchResult> SearchResult::fromServer(ServerModels::SearchResult server) {
+    auto url = std::move(server).parsedURL();
     if (!url) return std::nullopt;
-    return SearchResult{std::move(*url), server.title,     server.cite_index, server.snippet,
-                        server.published_at, server.site_name, server.site_icon};
+    return SearchResult{std::move(*url),
+                        std::move(server.title),
+                        server.cite_index,
+                        std::move(server.snippet),
+                        server.published_at,
+                        std::move(server.site_name),
+                        std::move(server.site_icon)};
 }
 
 SearchResult SearchResult::fromDB(const DBModel::Message::SearchResult& s) {

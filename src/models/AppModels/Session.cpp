@@ -70,12 +70,14 @@ std::shared_ptr<Session> Session::fromDB(const DBModel::Session& row) {
     return session;
 }
 
-void Session::buildTree(const std::vector<ServerModels::Message>& messages) {
+void Session::buildTree(std::vector<ServerModels::Message> messages) {
     const auto children = childIdsByParent(messages, true);
-    for (const auto& m : messages) {
+    messageStore.reserve(messageStore.size() + messages.size() + 1);
+    for (auto& m : messages) {
         const auto it = children.find(m.message_id);
         MessageChild child(it == children.end() ? std::vector<MessageId>{} : it->second);
-        messageStore[m.message_id] = Message::fromServer(m, std::move(child));
+        const MessageId id = m.message_id;
+        messageStore[id] = Message::fromServer(std::move(m), std::move(child));
     }
     if (!messageStore.contains(rootMessageId)) {
         const auto it = children.find(rootMessageId);
@@ -112,14 +114,15 @@ std::shared_ptr<Session> Session::makeSharePreview(const std::string& shareId,
     return session;
 }
 
-std::shared_ptr<Session> Session::fromServerHistory(const ServerModels::Response::ChatHistoryMessages& history) {
+std::shared_ptr<Session> Session::fromServerHistory(ServerModels::Response::ChatHistoryMessages history) {
     const auto& s = history.chat_session;
-    auto session = std::make_shared<Session>(s.id, "", SessionType::normal, s.title, titleTypeFromServer(s.title_type));
-    session->buildTree(history.chat_messages);
+    auto session =
+        std::make_shared<Session>(s.id, "", SessionType::normal, s.title, titleTypeFromServer(s.title_type));
     std::optional<MessageId> leaf = s.current_message_id;
     if (!leaf) {
         for (const auto& m : history.chat_messages) leaf = std::max(leaf.value_or(m.message_id), m.message_id);
     }
+    session->buildTree(std::move(history.chat_messages));
     if (leaf) session->chooseBranchesUpFrom(*leaf);
     session->currentMessageId = leaf;
     session->version = s.version.value_or(0);
@@ -294,10 +297,7 @@ std::optional<std::pair<std::size_t, std::size_t>> Session::branchIndex(const Me
 
 std::map<MessageId, std::vector<MessageId>> Session::childIdsByParent(const MessageStore& store, bool sorted) {
     std::map<MessageId, std::vector<MessageId>> children;
-    for (const auto& [id, message] : store) {
-        if (id == rootMessageId) continue;  // the root is nobody's child
-        children[message->parentId].push_back(id);
-    }
+    for (const auto& [id, message] : store) children[message->parentId].push_back(id);
     if (sorted) {
         for (auto& [parent, ids] : children) std::sort(ids.begin(), ids.end());
     }

@@ -73,7 +73,7 @@ public:
     static std::shared_ptr<Session> makeSharePreview(const std::string& shareId,
                                                      const std::vector<ServerModels::Message>& content);
     // The whole tree; the resolved path is committed before the session is returned.
-    static std::shared_ptr<Session> fromServerHistory(const ServerModels::Response::ChatHistoryMessages& history);
+    static std::shared_ptr<Session> fromServerHistory(ServerModels::Response::ChatHistoryMessages history);
 
     // Rows read from the local database: merged into the store (a held message keeps its identity and
     // takes the loaded fields), branches merged, and the branches to the stored current message chosen.
@@ -136,7 +136,7 @@ private:
     // Parents choose the child on the way up from the leaf; stops at the first missing parent or at a
     // cycle in the parent links.
     void chooseBranchesUpFrom(MessageId leafId);
-    void buildTree(const std::vector<ServerModels::Message>& messages);
+    void buildTree(std::vector<ServerModels::Message> messages);
 };
 
 // Keeps the first occurrence of each id, in order.

@@ -19,7 +19,8 @@ std::string toString(const SessionPathRefreshType& type) {
            ", scrollToBottom: " + flag(r.scrollToBottom) + ")";
 }
 
-SessionTransactionModifier::SessionTransactionModifier(std::shared_ptr<Session> session) : session(std::move(session)) {}
+SessionTransactionModifier::SessionTransactionModifier(Token, std::shared_ptr<Session> session)
+    : session(std::move(session)) {}
 
 // A long chain of follow-ups is released link by link, not by recursion.
 SessionTransactionModifier::~SessionTransactionModifier() {

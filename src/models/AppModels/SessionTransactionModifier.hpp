@@ -20,15 +20,21 @@ class Session;
 // One batch of changes to a session: which messages changed and how, which rows are rebuilt, and the
 // new displayed path. Committing assigns the path and publishes the batch. Main actor only.
 class SessionTransactionModifier : public std::enable_shared_from_this<SessionTransactionModifier> {
+    // Only make() can name it: committing hands the transaction on as a shared pointer, so one that
+    // is not owned by one cannot exist.
+    struct Token {
+        explicit Token() = default;
+    };
+
 public:
-    explicit SessionTransactionModifier(std::shared_ptr<Session> session);
+    static std::shared_ptr<SessionTransactionModifier> make(std::shared_ptr<Session> session) {
+        return std::make_shared<SessionTransactionModifier>(Token{}, std::move(session));
+    }
+
+    SessionTransactionModifier(Token, std::shared_ptr<Session> session);
     virtual ~SessionTransactionModifier();
     SessionTransactionModifier(const SessionTransactionModifier&) = delete;
     SessionTransactionModifier& operator=(const SessionTransactionModifier&) = delete;
-
-    static std::shared_ptr<SessionTransactionModifier> make(std::shared_ptr<Session> session) {
-        return std::make_shared<SessionTransactionModifier>(std::move(session));
-    }
 
     // Recorded only for the very object the session stores under that id.
     virtual void updateMessage(const std::shared_ptr<Message>& message, MessageUpdateType type);

@@ -4,35 +4,63 @@
 
 #include "platform/json/JSONDecoding.hpp"
 #include "platform/json/JSONObjectDecoder.hpp"
-#include "platform/json/JSONObjectEncoder.hpp"
+#include "platform/json/JSONTextWriter.hpp"
 #include "platform/json/JSONURL.hpp"
 
 namespace DBModel {
 
 using Foundation::JSONNode;
 using Foundation::JSONObjectDecoder;
-using Foundation::JSONObjectEncoder;
+using Foundation::JSONTextWriter;
 namespace Wire = ServerModels;
 
 namespace {
 
 template <class E>
-boost::json::value rawString(E value) {
-    const auto raw = Foundation::toRaw(value);
-    return boost::json::string(raw.data(), raw.size());
+void setRaw(JSONTextWriter& w, std::string_view key, E value) {
+    w.setString(key, Foundation::toRaw(value));
 }
 
 template <class T>
-boost::json::value encodeArray(const std::vector<T>& elements) {
-    boost::json::array array;
-    array.reserve(elements.size());
-    for (const auto& element : elements) array.push_back(element.encode());
-    return array;
+void writeArray(JSONTextWriter& w, const std::vector<T>& elements) {
+    w.beginArray();
+    for (const auto& element : elements) element.write(w);
+    w.endArray();
 }
 
 template <class T>
-void setArrayIfPresent(JSONObjectEncoder& e, std::string_view key, const std::optional<std::vector<T>>& list) {
-    if (list) e.setValue(key, encodeArray(*list));
+void setArrayIfPresent(JSONTextWriter& w, std::string_view key, const std::optional<std::vector<T>>& list) {
+    if (!list) return;
+    w.key(key);
+    writeArray(w, *list);
+}
+
+// As FragmentReference::encode() and SearchQuery::encode() write them.
+void writeReference(JSONTextWriter& w, const Message::FragmentReference& r) {
+    w.beginObject();
+    w.setInt("id", r.id);
+    w.setString("type", r.type);
+    w.endObject();
+}
+void setReferencesIfPresent(JSONTextWriter& w, std::string_view key,
+                            const std::optional<std::vector<Message::FragmentReference>>& list) {
+    if (!list) return;
+    w.key(key);
+    w.beginArray();
+    for (const auto& r : *list) writeReference(w, r);
+    w.endArray();
+}
+void setQueriesIfPresent(JSONTextWriter& w, std::string_view key,
+                         const std::optional<std::vector<ServerModels::Message::SearchQuery>>& list) {
+    if (!list) return;
+    w.key(key);
+    w.beginArray();
+    for (const auto& q : *list) {
+        w.beginObject();
+        w.setString("query", q.query);
+        w.endObject();
+    }
+    w.endArray();
 }
 
 Message::SearchStatus decodeSearchStatus(const JSONNode& node) {
@@ -45,32 +73,34 @@ Message::Tip::TipPosition decodeTipPosition(const JSONNode& node) {
     return Foundation::decodeRawEnum<Message::Tip::TipPosition>(node, std::nullopt);
 }
 
+// `type` is the record's "type", read already.
 template <class F>
-F readHeader(const JSONObjectDecoder& o) {
+F readHeader(const JSONObjectDecoder& o, std::string& type) {
     F f;
     f.id = o.required<std::int64_t>("id");
-    f.type = o.required<std::string>("type");
+    f.type = std::move(type);
     return f;
 }
 
-Message::Fragment::Value decodeKnown(Message::Fragment::Case kind, const JSONObjectDecoder& o) {
+Message::Fragment::Value decodeKnown(Message::Fragment::Case kind, const JSONObjectDecoder& o,
+                                     std::string type) {
     using M = Message;
     using C = M::Fragment::Case;
     switch (kind) {
         case C::request: {
-            auto f = readHeader<M::RequestFragment>(o);
+            auto f = readHeader<M::RequestFragment>(o, type);
             f.content = o.required<std::string>("content");
             return f;
         }
         case C::response: {
-            auto f = readHeader<M::ResponseFragment>(o);
+            auto f = readHeader<M::ResponseFragment>(o, type);
             f.content = o.required<std::string>("content");
             f.references = o.optionalArray("references", &M::FragmentReference::decode);
             f.stageId = o.optional<std::int64_t>("stageId");
             return f;
         }
         case C::think: {
-            auto f = readHeader<M::ThinkFragment>(o);
+            auto f = readHeader<M::ThinkFragment>(o, type);
             f.content = o.required<std::string>("content");
             f.elapsedSecs = o.optional<double>("elapsedSecs");
             f.references = o.optionalArray("references", &M::FragmentReference::decode);
@@ -78,7 +108,7 @@ Message::Fragment::Value decodeKnown(Message::Fragment::Case kind, const JSONObj
             return f;
         }
         case C::search: {
-            auto f = readHeader<M::SearchFragment>(o);
+            auto f = readHeader<M::SearchFragment>(o, type);
             f.status = o.required("status", &decodeSearchStatus);
             f.results = o.optionalArray("results", &M::SearchResult::decode);
             f.queries = o.optionalArray("queries", &M::SearchQuery::decode);
@@ -86,7 +116,7 @@ Message::Fragment::Value decodeKnown(Message::Fragment::Case kind, const JSONObj
             return f;
         }
         case C::toolSearch: {
-            auto f = readHeader<M::ToolSearchFragment>(o);
+            auto f = readHeader<M::ToolSearchFragment>(o, type);
             f.status = o.required("status", &decodeSearchStatus);
             f.results = o.optionalArray("results", &M::SearchResult::decode);
             f.queries = o.optionalArray("queries", &M::SearchQuery::decode);
@@ -95,7 +125,7 @@ Message::Fragment::Value decodeKnown(Message::Fragment::Case kind, const JSONObj
             return f;
         }
         case C::toolOpen: {
-            auto f = readHeader<M::ToolOpenFragment>(o);
+            auto f = readHeader<M::ToolOpenFragment>(o, type);
             f.status = o.required("status", &Wire::decodeToolOpenStatus);
             f.content = o.optional<std::string>("content");
             f.result = o.optional("result", &M::SearchResult::decode);
@@ -104,7 +134,7 @@ Message::Fragment::Value decodeKnown(Message::Fragment::Case kind, const JSONObj
             return f;
         }
         case C::toolFind: {
-            auto f = readHeader<M::ToolFindFragment>(o);
+            auto f = readHeader<M::ToolFindFragment>(o, type);
             f.status = o.required("status", &Wire::decodeToolFindStatus);
             f.content = o.optional<std::string>("content");
             f.pattern = o.required<std::string>("pattern");
@@ -113,13 +143,13 @@ Message::Fragment::Value decodeKnown(Message::Fragment::Case kind, const JSONObj
             return f;
         }
         case C::readLink: {
-            auto f = readHeader<M::ReadLinkFragment>(o);
+            auto f = readHeader<M::ReadLinkFragment>(o, type);
             f.status = o.required("status", &Wire::decodeReadLinkStatus);
             f.content = o.optional<std::string>("content");
             return f;
         }
         case C::tip: {
-            auto f = readHeader<M::TipFragment>(o);
+            auto f = readHeader<M::TipFragment>(o, type);
             f.content = o.required<std::string>("content");
             f.style = o.optional<std::string>("style");
             f.hideOnWip = o.optional<bool>("hideOnWip");
@@ -127,7 +157,7 @@ Message::Fragment::Value decodeKnown(Message::Fragment::Case kind, const JSONObj
             return f;
         }
         case C::templateResponse: {
-            auto f = readHeader<M::TemplateResponseFragment>(o);
+            auto f = readHeader<M::TemplateResponseFragment>(o, type);
             f.content = o.required<std::string>("content");
             return f;
         }
@@ -141,104 +171,108 @@ constexpr std::array<std::string_view, 10> fragmentTypes{
 
 // Writes "id" and "type" first, then the record's own keys.
 template <class F>
-JSONObjectEncoder header(boost::json::object& object, const F& f) {
-    JSONObjectEncoder e(object);
-    e.setInt("id", f.id);
-    e.setString("type", f.type);
-    return e;
+void header(JSONTextWriter& w, const F& f) {
+    w.beginObject();
+    w.setInt("id", f.id);
+    w.setString("type", f.type);
 }
 
-struct FragmentEncoder {
-    boost::json::value operator()(const Message::RequestFragment& f) const {
-        boost::json::object o;
-        auto e = header(o, f);
-        e.setString("content", f.content);
-        return o;
+struct FragmentWriter {
+    JSONTextWriter& w;
+
+    void operator()(const Message::RequestFragment& f) const {
+        header(w, f);
+        w.setString("content", f.content);
+        w.endObject();
     }
-    boost::json::value operator()(const Message::ResponseFragment& f) const {
-        boost::json::object o;
-        auto e = header(o, f);
-        e.setString("content", f.content);
-        setArrayIfPresent(e, "references", f.references);
-        e.setIntIfPresent("stageId", f.stageId);
-        return o;
+    void operator()(const Message::ResponseFragment& f) const {
+        header(w, f);
+        w.setString("content", f.content);
+        setReferencesIfPresent(w, "references", f.references);
+        w.setIntIfPresent("stageId", f.stageId);
+        w.endObject();
     }
-    boost::json::value operator()(const Message::ThinkFragment& f) const {
-        boost::json::object o;
-        auto e = header(o, f);
-        e.setString("content", f.content);
-        e.setNumberIfPresent("elapsedSecs", f.elapsedSecs);
-        setArrayIfPresent(e, "references", f.references);
-        e.setIntIfPresent("stageId", f.stageId);
-        return o;
+    void operator()(const Message::ThinkFragment& f) const {
+        header(w, f);
+        w.setString("content", f.content);
+        w.setNumberIfPresent("elapsedSecs", f.elapsedSecs);
+        setReferencesIfPresent(w, "references", f.references);
+        w.setIntIfPresent("stageId", f.stageId);
+        w.endObject();
     }
-    boost::json::value operator()(const Message::SearchFragment& f) const {
-        boost::json::object o;
-        auto e = header(o, f);
-        e.setValue("status", rawString(f.status));
-        setArrayIfPresent(e, "results", f.results);
-        setArrayIfPresent(e, "queries", f.queries);
-        e.setStringIfPresent("content", f.content);
-        return o;
+    void operator()(const Message::SearchFragment& f) const {
+        header(w, f);
+        setRaw(w, "status", f.status);
+        setArrayIfPresent(w, "results", f.results);
+        setQueriesIfPresent(w, "queries", f.queries);
+        w.setStringIfPresent("content", f.content);
+        w.endObject();
     }
-    boost::json::value operator()(const Message::ToolSearchFragment& f) const {
-        boost::json::object o;
-        auto e = header(o, f);
-        e.setValue("status", rawString(f.status));
-        setArrayIfPresent(e, "results", f.results);
-        setArrayIfPresent(e, "queries", f.queries);
-        e.setStringIfPresent("content", f.content);
-        e.setIntIfPresent("stageId", f.stageId);
-        return o;
+    void operator()(const Message::ToolSearchFragment& f) const {
+        header(w, f);
+        setRaw(w, "status", f.status);
+        setArrayIfPresent(w, "results", f.results);
+        setQueriesIfPresent(w, "queries", f.queries);
+        w.setStringIfPresent("content", f.content);
+        w.setIntIfPresent("stageId", f.stageId);
+        w.endObject();
     }
-    boost::json::value operator()(const Message::ToolOpenFragment& f) const {
-        boost::json::object o;
-        auto e = header(o, f);
-        e.setValue("status", rawString(f.status));
-        e.setStringIfPresent("content", f.content);
-        if (f.result) e.setValue("result", f.result->encode());
-        if (f.reference) e.setValue("reference", f.reference->encode());
-        e.setIntIfPresent("stageId", f.stageId);
-        return o;
+    void operator()(const Message::ToolOpenFragment& f) const {
+        header(w, f);
+        setRaw(w, "status", f.status);
+        w.setStringIfPresent("content", f.content);
+        if (f.result) {
+            w.key("result");
+            f.result->write(w);
+        }
+        if (f.reference) {
+            w.key("reference");
+            writeReference(w, *f.reference);
+        }
+        w.setIntIfPresent("stageId", f.stageId);
+        w.endObject();
     }
-    boost::json::value operator()(const Message::ToolFindFragment& f) const {
-        boost::json::object o;
-        auto e = header(o, f);
-        e.setValue("status", rawString(f.status));
-        e.setStringIfPresent("content", f.content);
-        e.setString("pattern", f.pattern);
-        if (f.reference) e.setValue("reference", f.reference->encode());
-        e.setIntIfPresent("stageId", f.stageId);
-        return o;
+    void operator()(const Message::ToolFindFragment& f) const {
+        header(w, f);
+        setRaw(w, "status", f.status);
+        w.setStringIfPresent("content", f.content);
+        w.setString("pattern", f.pattern);
+        if (f.reference) {
+            w.key("reference");
+            writeReference(w, *f.reference);
+        }
+        w.setIntIfPresent("stageId", f.stageId);
+        w.endObject();
     }
-    boost::json::value operator()(const Message::ReadLinkFragment& f) const {
-        boost::json::object o;
-        auto e = header(o, f);
-        e.setValue("status", rawString(f.status));
-        e.setStringIfPresent("content", f.content);
-        return o;
+    void operator()(const Message::ReadLinkFragment& f) const {
+        header(w, f);
+        setRaw(w, "status", f.status);
+        w.setStringIfPresent("content", f.content);
+        w.endObject();
     }
-    boost::json::value operator()(const Message::TipFragment& f) const {
-        boost::json::object o;
-        auto e = header(o, f);
-        e.setString("content", f.content);
-        e.setStringIfPresent("style", f.style);
-        e.setBoolIfPresent("hideOnWip", f.hideOnWip);
-        e.setBoolIfPresent("isGroupDelimeter", f.isGroupDelimeter);
-        return o;
+    void operator()(const Message::TipFragment& f) const {
+        header(w, f);
+        w.setString("content", f.content);
+        w.setStringIfPresent("style", f.style);
+        w.setBoolIfPresent("hideOnWip", f.hideOnWip);
+        w.setBoolIfPresent("isGroupDelimeter", f.isGroupDelimeter);
+        w.endObject();
     }
-    boost::json::value operator()(const Message::TemplateResponseFragment& f) const {
-        boost::json::object o;
-        auto e = header(o, f);
-        e.setString("content", f.content);
-        return o;
+    void operator()(const Message::TemplateResponseFragment& f) const {
+        header(w, f);
+        w.setString("content", f.content);
+        w.endObject();
     }
-    boost::json::value operator()(const Message::Fragment::Unknown& f) const { return f.raw.value(); }
+    void operator()(const Message::Fragment::Unknown& f) const { w.value(f.raw.value()); }
 };
 
+// Written straight as text: a tree built only to be written out cost more than the writing.
 template <class T>
 std::string encodeList(const std::vector<T>& list) {
-    return Foundation::serializeJSON(encodeArray(list));
+    std::string text;
+    JSONTextWriter w(text);
+    writeArray(w, list);
+    return text;
 }
 
 std::vector<Message::File> decodeFileArray(const JSONNode& node) { return node.array(&Message::File::decode); }
@@ -280,16 +314,15 @@ Message::File Message::File::decode(const JSONNode& node) {
     return f;
 }
 
-boost::json::value Message::File::encode() const {
-    boost::json::object object;
-    JSONObjectEncoder e(object);
-    e.setString("id", id);
-    e.setString("fileName", fileName);
-    e.setUInt("fileSize", fileSize);
-    e.setNumber("insertedAt", insertedAt);
-    e.setNumber("updatedAt", updatedAt);
-    e.setBoolIfPresent("previewable", previewable);
-    return object;
+void Message::File::write(JSONTextWriter& w) const {
+    w.beginObject();
+    w.setString("id", id);
+    w.setString("fileName", fileName);
+    w.setUInt("fileSize", fileSize);
+    w.setNumber("insertedAt", insertedAt);
+    w.setNumber("updatedAt", updatedAt);
+    w.setBoolIfPresent("previewable", previewable);
+    w.endObject();
 }
 
 Message::Tip Message::Tip::decode(const JSONNode& node) {
@@ -301,13 +334,12 @@ Message::Tip Message::Tip::decode(const JSONNode& node) {
     return t;
 }
 
-boost::json::value Message::Tip::encode() const {
-    boost::json::object object;
-    JSONObjectEncoder e(object);
-    e.setValue("type", rawString(type));
-    e.setString("content", content);
-    e.setValue("position", rawString(position));
-    return object;
+void Message::Tip::write(JSONTextWriter& w) const {
+    w.beginObject();
+    setRaw(w, "type", type);
+    w.setString("content", content);
+    setRaw(w, "position", position);
+    w.endObject();
 }
 
 std::optional<Message::SearchResult> Message::SearchResult::fromServer(const ServerModels::SearchResult& server) {
@@ -340,25 +372,24 @@ Message::SearchResult Message::SearchResult::decode(const JSONNode& node) {
     return r;
 }
 
-boost::json::value Message::SearchResult::encode() const {
-    boost::json::object object;
-    JSONObjectEncoder e(object);
-    e.setString("url", url.absoluteString());
-    e.setString("title", title);
-    e.setIntIfPresent("citeIndex", citeIndex);
-    e.setStringIfPresent("snippet", snippet);
-    e.setNumberIfPresent("publishedAt", publishedAt);
-    e.setStringIfPresent("siteName", siteName);
-    if (siteIcon) e.setString("siteIcon", siteIcon->absoluteString());
-    return object;
+void Message::SearchResult::write(JSONTextWriter& w) const {
+    w.beginObject();
+    w.setString("url", url.absoluteString());
+    w.setString("title", title);
+    w.setIntIfPresent("citeIndex", citeIndex);
+    w.setStringIfPresent("snippet", snippet);
+    w.setNumberIfPresent("publishedAt", publishedAt);
+    w.setStringIfPresent("siteName", siteName);
+    if (siteIcon) w.setString("siteIcon", siteIcon->absoluteString());
+    w.endObject();
 }
 
 Message::Fragment Message::Fragment::decode(const JSONNode& node) {
     const auto o = node.object();
-    const std::string type = o.required<std::string>("type");
+    std::string type = o.required<std::string>("type");
     if (o.failed()) return Fragment{Unknown{}};
     for (std::size_t i = 0; i < fragmentTypes.size(); ++i) {
-        if (fragmentTypes[i] == type) return Fragment{decodeKnown(static_cast<Case>(i), o)};
+        if (fragmentTypes[i] == type) return Fragment{decodeKnown(static_cast<Case>(i), o, std::move(type))};
     }
     Unknown unknown{node.anyValue(), -1};
     if (const auto* id = o.find("id")) {
@@ -371,7 +402,9 @@ Message::Fragment Message::Fragment::decode(const JSONNode& node) {
     return Fragment{std::move(unknown)};
 }
 
-boost::json::value Message::Fragment::encode() const { return std::visit(FragmentEncoder{}, value); }
+void Message::Fragment::write(JSONTextWriter& w) const {
+    std::visit(FragmentWriter{w}, value);
+}
 
 std::string Message::encodeFiles(const std::vector<File>& files) { return encodeList(files); }
 std::string Message::encodeFragments(const std::vector<Fragment>& fragments) { return encodeList(fragments); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/URL.hpp"
+#include "platform/json/JSONTextWriter.hpp"
 #include "platform/json/JSONValue.hpp"
 #include "platform/json/RawEnum.hpp"
 #include "src/models/DBModel/ColumnValue.hpp"
@@ -32,7 +33,8 @@ struct Message {
         std::optional<bool> previewable;
 
         static File decode(const Foundation::JSONNode& node);
-        boost::json::value encode() const;
+        // Its JSON text, as a stored list holds it.
+        void write(Foundation::JSONTextWriter& writer) const;
     };
 
     // A stored tip has no fallbacks and always a position.
@@ -45,7 +47,8 @@ struct Message {
         TipPosition position = TipPosition::top;
 
         static Tip decode(const Foundation::JSONNode& node);
-        boost::json::value encode() const;
+        // Its JSON text, as a stored list holds it.
+        void write(Foundation::JSONTextWriter& writer) const;
     };
 
     struct SearchResult {
@@ -64,7 +67,8 @@ struct Message {
             const std::optional<std::vector<ServerModels::SearchResult>>& server);
 
         static SearchResult decode(const Foundation::JSONNode& node);
-        boost::json::value encode() const;
+        // Its JSON text, as a stored list holds it.
+        void write(Foundation::JSONTextWriter& writer) const;
     };
 
     using FragmentReference = ServerModels::Message::FragmentReference;
@@ -161,7 +165,8 @@ struct Message {
         Case kind() const { return static_cast<Case>(value.index()); }
 
         static Fragment decode(const Foundation::JSONNode& node);
-        boost::json::value encode() const;
+        // Its JSON text, as a stored list holds it.
+        void write(Foundation::JSONTextWriter& writer) const;
     };
 
     std::int64_t id = 0;

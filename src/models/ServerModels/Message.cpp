@@ -32,31 +32,33 @@ Message::Tip::TipPosition decodeTipPosition(const JSONNode& node) {
     return Foundation::decodeRawEnum(node, std::optional(Message::Tip::TipPosition::top));
 }
 
+// `type` is the record's "type", read already.
 template <class F>
-F readHeader(const JSONObjectDecoder& o) {
+F readHeader(const JSONObjectDecoder& o, std::string& type) {
     F f;
     f.id = o.required<std::int64_t>("id");
-    f.type = o.required<std::string>("type");
+    f.type = std::move(type);
     return f;
 }
 
-Message::Fragment::Value decodeKnown(Message::Fragment::Case kind, const JSONObjectDecoder& o) {
+Message::Fragment::Value decodeKnown(Message::Fragment::Case kind, const JSONObjectDecoder& o,
+                                     std::string type) {
     using M = Message;
     switch (kind) {
         case M::Fragment::Case::request: {
-            auto f = readHeader<M::RequestFragment>(o);
+            auto f = readHeader<M::RequestFragment>(o, type);
             f.content = o.required<std::string>("content");
             return f;
         }
         case M::Fragment::Case::response: {
-            auto f = readHeader<M::ResponseFragment>(o);
+            auto f = readHeader<M::ResponseFragment>(o, type);
             f.content = o.required<std::string>("content");
             f.references = o.optionalArray("references", &M::FragmentReference::decode);
             f.stage_id = o.optional<std::int64_t>("stage_id");
             return f;
         }
         case M::Fragment::Case::think: {
-            auto f = readHeader<M::ThinkFragment>(o);
+            auto f = readHeader<M::ThinkFragment>(o, type);
             f.content = o.required<std::string>("content");
             f.elapsed_secs = o.optional<double>("elapsed_secs");
             f.references = o.optionalArray("references", &M::FragmentReference::decode);
@@ -64,7 +66,7 @@ Message::Fragment::Value decodeKnown(Message::Fragment::Case kind, const JSONObj
             return f;
         }
         case M::Fragment::Case::search: {
-            auto f = readHeader<M::SearchFragment>(o);
+            auto f = readHeader<M::SearchFragment>(o, type);
             f.status = o.required("status", &decodeSearchStatus);
             f.results = o.optionalArray("results", &SearchResult::decode);
             f.queries = o.optionalArray("queries", &M::SearchQuery::decode);
@@ -72,7 +74,7 @@ Message::Fragment::Value decodeKnown(Message::Fragment::Case kind, const JSONObj
             return f;
         }
         case M::Fragment::Case::toolSearch: {
-            auto f = readHeader<M::ToolSearchFragment>(o);
+            auto f = readHeader<M::ToolSearchFragment>(o, type);
             f.status = o.required("status", &decodeSearchStatus);
             f.results = o.optionalArray("results", &SearchResult::decode);
             f.queries = o.optionalArray("queries", &M::SearchQuery::decode);
@@ -81,7 +83,7 @@ Message::Fragment::Value decodeKnown(Message::Fragment::Case kind, const JSONObj
             return f;
         }
         case M::Fragment::Case::toolOpen: {
-            auto f = readHeader<M::ToolOpenFragment>(o);
+            auto f = readHeader<M::ToolOpenFragment>(o, type);
             f.status = o.required("status", &decodeToolOpenStatus);
             f.content = o.optional<std::string>("content");
             f.result = o.optional("result", &SearchResult::decode);
@@ -90,7 +92,7 @@ Message::Fragment::Value decodeKnown(Message::Fragment::Case kind, const JSONObj
             return f;
         }
         case M::Fragment::Case::toolFind: {
-            auto f = readHeader<M::ToolFindFragment>(o);
+            auto f = readHeader<M::ToolFindFragment>(o, type);
             f.status = o.required("status", &decodeToolFindStatus);
             f.content = o.optional<std::string>("content");
             f.pattern = o.required<std::string>("pattern");
@@ -99,13 +101,13 @@ Message::Fragment::Value decodeKnown(Message::Fragment::Case kind, const JSONObj
             return f;
         }
         case M::Fragment::Case::readLink: {
-            auto f = readHeader<M::ReadLinkFragment>(o);
+            auto f = readHeader<M::ReadLinkFragment>(o, type);
             f.status = o.required("status", &decodeReadLinkStatus);
             f.content = o.optional<std::string>("content");
             return f;
         }
         case M::Fragment::Case::tip: {
-            auto f = readHeader<M::TipFragment>(o);
+            auto f = readHeader<M::TipFragment>(o, type);
             f.content = o.required<std::string>("content");
             f.style = o.optional<std::string>("style");
             f.hide_on_wip = o.optional<bool>("hide_on_wip");
@@ -113,7 +115,7 @@ Message::Fragment::Value decodeKnown(Message::Fragment::Case kind, const JSONObj
             return f;
         }
         case M::Fragment::Case::templateResponse: {
-            auto f = readHeader<M::TemplateResponseFragment>(o);
+            auto f = readHeader<M::TemplateResponseFragment>(o, type);
             f.content = o.required<std::string>("content");
             return f;
         }
@@ -180,10 +182,10 @@ Message::Tip Message::Tip::decode(const JSONNode& node) {
 
 Message::Fragment Message::Fragment::decode(const JSONNode& node) {
     const auto o = node.object();
-    const std::string type = o.required<std::string>("type");
+    std::string type = o.required<std::string>("type");
     if (o.failed()) return Fragment{Unknown{}};
     for (std::size_t i = 0; i < fragmentTypes.size(); ++i) {
-        if (fragmentTypes[i] == type) return Fragment{decodeKnown(static_cast<Case>(i), o)};
+        if (fragmentTypes[i] == type) return Fragment{decodeKnown(static_cast<Case>(i), o, std::move(type))};
     }
     Unknown unknown{node.anyValue(), -1};
     if (const auto* id = o.find("id")) {

@@ -19,9 +19,15 @@ SearchResult SearchResult::decode(const Foundation::JSONNode& node) {
     return r;
 }
 
-std::optional<Foundation::URL> SearchResult::parsedURL() const {
+std::optional<Foundation::URL> SearchResult::parsedURL() const& {
     if (auto parsed = Foundation::URL::fromString(url)) return parsed;
     return Foundation::URL::fromString(Foundation::addingPercentEncoding(url, Foundation::URLCharacterSet::queryAllowed));
+}
+
+std::optional<Foundation::URL> SearchResult::parsedURL() && {
+    if (auto parsed = Foundation::URL::fromOwnedString(std::move(url))) return parsed;
+    return Foundation::URL::fromString(
+        Foundation::addingPercentEncoding(url, Foundation::URLCharacterSet::queryAllowed));
 }
 
 }  // namespace ServerModels

@@ -23,7 +23,9 @@ struct SearchResult {
 
     // `url` parsed as it is, else once more after percent-encoding every character outside the URL
     // query characters; nullopt when neither parses. Stored and app results both use it.
-    std::optional<Foundation::URL> parsedURL() const;
+    std::optional<Foundation::URL> parsedURL() const&;
+    // The same, taking `url` (the other fields stay) when the URL can keep it.
+    std::optional<Foundation::URL> parsedURL() &&;
 };
 
 }  // namespace ServerModels

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -72,6 +73,37 @@ TEST(MainActor, PostAfterRunsLaterAndCancelStopsIt) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
     MainActor::runFor(50ms);
     EXPECT_FALSE(cancelledFired);
+}
+
+TEST(MainActor, ManualTimeRunsTimersOnlyAsTheTestMovesIt) {
+    MainActor::setManualTime(true);
+    std::vector<std::string> order;
+    MainActor::postAfter(2s, [&] { order.push_back("2s"); });
+    MainActor::postAfter(500ms, [&] {
+        order.push_back("500ms");
+        // A timer made by a timer counts from the time it was made.
+        MainActor::postAfter(1s, [&] { order.push_back("1.5s"); });
+    });
+    auto cancelled = MainActor::postAfter(1s, [&] { order.push_back("cancelled"); });
+    MainActor::postAfter(500ms, [&] { order.push_back("500ms, made second"); });
+    cancelled.cancel();
+    MainActor::drain();
+    EXPECT_TRUE(order.empty());
+    MainActor::advanceTime(499ms);
+    EXPECT_TRUE(order.empty());
+    MainActor::advanceTime(1ms);
+    EXPECT_EQ(order, (std::vector<std::string>{"500ms", "500ms, made second"}));
+    MainActor::advanceTime(10s);
+    EXPECT_EQ(order, (std::vector<std::string>{"500ms", "500ms, made second", "1.5s", "2s"}));
+
+    // Turning it off drops what still waits; timers run on the real clock again.
+    bool dropped = false;
+    MainActor::postAfter(1s, [&] { dropped = true; });
+    MainActor::setManualTime(false);
+    bool real = false;
+    MainActor::postAfter(1ms, [&] { real = true; });
+    EXPECT_TRUE(MainActor::runUntil([&] { return real; }, 2s));
+    EXPECT_FALSE(dropped);
 }
 
 TEST(MainActor, CancelAfterTheTimerFiredButBeforeTheJobRanStillStopsIt) {

@@ -153,4 +153,96 @@ TEST(JSONValue, OutlivesTheParseArenaItCameFrom) {
     EXPECT_EQ(value->serialized(), R"({"a":"a long enough string value"})");
 }
 
+namespace {
+
+// decodeRecord, with its items read from a streamed array.
+Foundation::JSONResult<Record> decodeStreamed(std::string_view text) {
+    Foundation::JSONStreamedArray<Item> items("items", &decodeItem);
+    const auto decode = [&items](const JSONNode& node) {
+        auto o = node.object();
+        Record r;
+        r.id = o.required<std::int64_t>("id");
+        r.size = o.optional<std::uint64_t>("size");
+        r.weight = o.optional<double>("weight");
+        r.flag = o.optional<bool>("flag");
+        r.color = o.required("color", &decodeColor);
+        r.shape = o.optional("shape", &decodeShape);
+        r.items = items.required(o);
+        r.tags = o.optionalArray("tags", &decodeString);
+        return r;
+    };
+    return Foundation::decodeJSONStreaming<Record>(text, items, decode);
+}
+
+std::string outcome(const Foundation::JSONResult<Record>& r) {
+    if (!r) return "error " + r.error().description();
+    std::string text = "id " + std::to_string(r->id) + " color " + std::to_string(static_cast<int>(r->color));
+    for (const auto& item : r->items) {
+        text += " [" + item.name + " " + (item.count ? std::to_string(*item.count) : "-") + "]";
+    }
+    if (r->tags) text += " tags " + std::to_string(r->tags->size());
+    return text;
+}
+
+}  // namespace
+
+TEST(JSONStreamedArray, GivesWhatTheTreeGivesForEveryDocument) {
+    std::vector<std::string> documents{
+        R"({"id":1,"color":"RED","items":[{"name":"a","count":2},{"name":"b"}],"tags":["t"]})",
+        R"({"items":[{"name":"a"}],"id":1,"color":"RED"})",
+        R"({"id":1,"color":"RED","items":[]})",
+        // The first failure in reading order wins, whether it is in an element or before them.
+        R"({"id":"x","color":"RED","items":[{"count":1}]})",
+        R"({"items":[{"count":1}],"id":"x","color":"RED"})",
+        R"({"id":1,"color":"RED","items":[{"name":"a"},{"count":1},{"name":3}]})",
+        R"({"id":1,"color":"RED","items":[{"name":"a"},{"count":1}],"tags":[2]})",
+        R"({"id":1,"color":"RED","items":[1,"a",null,[],{}]})",
+        // Not an array, missing, or given twice: the last member of the key counts.
+        R"({"id":1,"color":"RED","items":null})",
+        R"({"id":1,"color":"RED","items":{"name":"a"}})",
+        R"({"id":1,"color":"RED"})",
+        R"({"id":1,"color":"RED","items":[{"name":"a"}],"items":null})",
+        R"({"id":1,"color":"RED","items":null,"items":[{"name":"b"}]})",
+        R"({"id":1,"color":"RED","items":[{"count":1}],"items":[{"name":"c"}]})",
+        // The key deeper down is not the streamed member.
+        R"({"id":1,"color":"RED","other":{"items":[{"count":1}]},"items":[{"name":"a","items":[1]}]})",
+        R"({"id":1,"color":"RED","tags":["items"],"items":[{"name":"a"}]})",
+        R"({"id":1,"color":"RED","it\u0065ms":[{"name":"escaped key"}]})",
+        // Text that is not JSON is reported as such, even after an element that failed.
+        R"({"id":1,"color":"RED","items":[{"count":1}],)",
+        R"({"id":1,"color":"RED","items":[{"name":"a"}]} extra)",
+        R"({"id":1,"color":"RED","items":[{"name":"a"})",
+        R"([{"items":[]}])",
+        R"("items")",
+        "",
+    };
+    // An element larger than the arena's first buffer.
+    documents.push_back(R"({"id":1,"color":"RED","items":[{"name":")" + std::string(200000, 'n') +
+                        R"("},{"name":"after"}]})");
+    for (const auto& document : documents) {
+        EXPECT_EQ(outcome(decodeStreamed(document)),
+                  outcome(Foundation::decodeJSON<Record>(document, &decodeRecord)))
+            << document.substr(0, 120);
+    }
+
+    // Every one-byte change of a document gives the same outcome both ways.
+    const std::string base =
+        R"({"id":12,"color":"GREEN","items":[{"name":"a\n","count":2},{"name":"b"},{"name":"c","count":null}],"tags":["x"]})";
+    const std::string replacements = "{}[]\",:0a-\\ ";
+    for (std::size_t at = 0; at < base.size(); ++at) {
+        for (const char c : replacements) {
+            std::string changed = base;
+            changed[at] = c;
+            EXPECT_EQ(outcome(decodeStreamed(changed)),
+                      outcome(Foundation::decodeJSON<Record>(changed, &decodeRecord)))
+                << changed;
+        }
+        std::string removed = base;
+        removed.erase(at, 1);
+        EXPECT_EQ(outcome(decodeStreamed(removed)),
+                  outcome(Foundation::decodeJSON<Record>(removed, &decodeRecord)))
+            << removed;
+    }
+}
+
 }  // namespace JSONDecodingTests

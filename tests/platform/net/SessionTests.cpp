@@ -214,6 +214,103 @@ TEST(NetSession, RetriersAreAskedOnlyForTransportFailures) {
     EXPECT_EQ(server.requestsTo("/500").size(), 1u);
 }
 
+LocalService::Response redirectTo(std::string location, int status = 302) {
+    LocalService::Response r = LocalService::Response::text("moved", status);
+    r.headers.emplace_back("Location", std::move(location));
+    return r;
+}
+
+TEST(NetSession, RedirectsKeepHostBoundHeadersToTheirHostAndReportTheURLThatAnswered) {
+    LocalService::Server server;
+    // The same server under another host name stands for another host.
+    const std::string elsewhere = "http://localhost:" + std::to_string(server.port());
+    server.route("GET", "/here", [](const auto&) { return redirectTo("/landed"); });
+    server.route("GET", "/away", [elsewhere](const auto&) { return redirectTo(elsewhere + "/landed"); });
+    server.route("GET", "/landed", [](const auto&) { return LocalService::Response::json(R"({"ok":1})"); });
+    server.route("POST", "/keep", [](const auto&) { return redirectTo("/echo", 307); });
+    server.route("POST", "/see-other", [](const auto&) { return redirectTo("/echo-get", 303); });
+    server.route("POST", "/echo", [](const auto& r) { return LocalService::Response::json(r.body); });
+    server.route("GET", "/echo-get", [](const auto& r) {
+        return LocalService::Response::json("{\"got\":\"" + r.method + "\"}");
+    });
+    Net::Session session(Net::Session::Configuration{60, std::nullopt, {"x-device-id"}});
+    const Net::HTTPHeaders headers{
+        {"Authorization", "Bearer t"}, {"x-device-id", "d-1"}, {"x-client-platform", "ios"}};
+
+    const auto fetch = [&](const std::string& url, Net::HTTPMethod method = Net::HTTPMethod::get,
+                           Net::Parameters body = std::nullopt) {
+        Collected got;
+        session
+            .request(url, method, std::move(body),
+                     method == Net::HTTPMethod::get ? nullptr : Net::JSONParameterEncoder::makeDefault(),
+                     headers)
+            ->response(MainActor::executor(), collect(got));
+        EXPECT_TRUE(MainActor::runUntil([&] { return got.calls == 1; }));
+        return got.response;
+    };
+
+    const auto same = fetch(server.baseUrl() + "/here");
+    ASSERT_TRUE(same.response);
+    EXPECT_EQ(same.response->statusCode, 200);
+    EXPECT_EQ(same.response->url, server.baseUrl() + "/landed");
+    EXPECT_EQ(same.data.value_or(""), R"({"ok":1})");  // the redirect's own body is not part of it
+    auto landed = server.requestsTo("/landed");
+    ASSERT_EQ(landed.size(), 1u);
+    EXPECT_EQ(landed[0].header("Authorization"), "Bearer t");
+    EXPECT_EQ(landed[0].header("x-device-id"), "d-1");
+
+    server.clearRequests();
+    const auto away = fetch(server.baseUrl() + "/away");
+    ASSERT_TRUE(away.response);
+    EXPECT_EQ(away.response->url, elsewhere + "/landed");
+    EXPECT_EQ(away.request->url, server.baseUrl() + "/away");
+    landed = server.requestsTo("/landed");
+    ASSERT_EQ(landed.size(), 1u);
+    EXPECT_EQ(landed[0].header("Host"), "localhost:" + std::to_string(server.port()));
+    EXPECT_FALSE(landed[0].hasHeader("Authorization"));
+    EXPECT_FALSE(landed[0].hasHeader("x-device-id"));
+    EXPECT_EQ(landed[0].header("x-client-platform"), "ios");
+
+    // 307 repeats the method and body; 303 goes on as a GET without the body.
+    const auto kept = fetch(server.baseUrl() + "/keep", Net::HTTPMethod::post, R"({"k":"v"})");
+    EXPECT_EQ(kept.data.value_or(""), R"({"k":"v"})");
+    const auto seen = fetch(server.baseUrl() + "/see-other", Net::HTTPMethod::post, R"({"k":"v"})");
+    EXPECT_EQ(seen.data.value_or(""), R"({"got":"GET"})");
+    EXPECT_TRUE(server.requestsTo("/echo-get").at(0).body.empty());
+}
+
+TEST(NetSession, RedirectsNeverLeaveHttpsForHttpAndEndAfterTen) {
+    const auto identity = LocalService::TlsIdentity::makeSelfSigned();
+    LocalService::Server secure(LocalService::Server::Options{identity, 0});
+    LocalService::Server plain;
+    plain.route("GET", "/landed", [](const auto&) { return LocalService::Response::json("{}"); });
+    secure.route("GET", "/down", [&](const auto&) { return redirectTo(plain.baseUrl() + "/landed"); });
+    secure.route("GET", "/loop", [](const auto&) { return redirectTo("/loop", 301); });
+    secure.route("GET", "/ftp", [](const auto&) { return redirectTo("ftp://127.0.0.1/file"); });
+    Net::Session session(Net::Session::Configuration{60, identity.certificatePem, {}});
+    const auto fetch = [&](const std::string& path) {
+        Collected got;
+        session.request(secure.baseUrl() + path, Net::HTTPMethod::get)
+            ->response(MainActor::executor(), collect(got));
+        EXPECT_TRUE(MainActor::runUntil([&] { return got.calls == 1; }));
+        return got.response;
+    };
+
+    const auto down = fetch("/down");
+    ASSERT_TRUE(down.error);
+    EXPECT_EQ(down.error->underlyingCode(), Net::URLError::appTransportSecurityRequiresSecureConnection);
+    EXPECT_TRUE(plain.requests().empty());
+
+    const auto loop = fetch("/loop");
+    ASSERT_TRUE(loop.error);
+    EXPECT_EQ(loop.error->underlyingCode(), Net::URLError::httpTooManyRedirects);
+    EXPECT_EQ(secure.requestsTo("/loop").size(), 11u);
+
+    const auto ftp = fetch("/ftp");
+    ASSERT_TRUE(ftp.error);
+    EXPECT_EQ(ftp.error->underlyingCode(), Net::URLError::unsupportedURL);
+}
+
 TEST(NetSession, TlsTrustsOnlyTheConfiguredCertificates) {
     const auto identity = LocalService::TlsIdentity::makeSelfSigned();
     LocalService::Server server(LocalService::Server::Options{identity, 0});

@@ -9,19 +9,33 @@ namespace {
 ChatHistoryMessages::CacheControl decodeCacheControl(const Foundation::JSONNode& node) {
     return Foundation::decodeRawEnum(node, std::optional(ChatHistoryMessages::CacheControl::unknown));
 }
-}  // namespace
 
-ChatHistoryMessages ChatHistoryMessages::decode(const Foundation::JSONNode& node) {
+template <class ReadMessages>
+ChatHistoryMessages decodeHistory(const Foundation::JSONNode& node, const ReadMessages& readMessages) {
     const auto o = node.object();
     ChatHistoryMessages h;
     h.cache_control = o.required("cache_control", &decodeCacheControl);
-    h.chat_messages = o.requiredArray("chat_messages", &Message::decode);
+    h.chat_messages = readMessages(o);
     h.chat_session = o.required("chat_session", &Session::decode);
     return h;
 }
 
+}  // namespace
+
+ChatHistoryMessages ChatHistoryMessages::decode(const Foundation::JSONNode& node) {
+    return decodeHistory(node, [](const Foundation::JSONObjectDecoder& o) {
+        return o.requiredArray("chat_messages", &Message::decode);
+    });
+}
+
 Foundation::JSONResult<ChatHistoryMessages> ChatHistoryMessages::fromJSON(std::string_view text) {
-    return Foundation::decodeJSON(text, &decode);
+    // A long history is mostly its messages: each is decoded as soon as it is parsed.
+    Foundation::JSONStreamedArray<Message> messages("chat_messages", &Message::decode);
+    const auto decode = [&messages](const Foundation::JSONNode& node) {
+        return decodeHistory(
+            node, [&messages](const Foundation::JSONObjectDecoder& o) { return messages.required(o); });
+    };
+    return Foundation::decodeJSONStreaming<ChatHistoryMessages>(text, messages, decode);
 }
 
 }  // namespace ServerModels::Response
