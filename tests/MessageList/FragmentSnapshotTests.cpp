@@ -165,7 +165,7 @@ std::shared_ptr<const UIKit::UIImage> searchResultPage(const std::vector<Message
                                                        UIUserInterfaceStyle style, const std::string& path) {
     UIKit::UIScreen::main().userInterfaceStyle = style;
     UIKit::UIApplication::shared().traitEnvironmentDidChange();
-    UIKit::UIWindow window(UIKit::CGRect{0, 0, 393, 760});
+    UIKit::UIWindow window(UIKit::UIScreen::main().bounds());
     auto page = SearchResultViewController<Config>::make("Sources", results, nullptr);
     window.setRootViewController(page);
     window.makeKeyAndVisible();

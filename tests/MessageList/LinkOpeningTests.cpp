@@ -345,6 +345,7 @@ TEST_F(DeadLinkTest, TheBrowserProbesASearchResultOnceWhileTheSwitchIsOn) {
     EXPECT_EQ(requestsTo("/gone"), 0u) << "the switch is off by default";
 
     applySettings(R"({"dead_link_detection":{"id":1,"value":true}})");
+    AppSettings::deadLinkDetection().resetForTesting();  // read once per process: a new start
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(MessageListLinkOpener::openURL(link, result, nullptr, page));
         page->dismiss(false);

@@ -14,8 +14,12 @@ SiteIconPlaceholder::SiteIconPlaceholder() {
     setBackgroundColor(Palette::borderPrimary());
     setUserInteractionEnabled(false);
     const auto glyph = ImageAsset{"chat/search/link_icon", &resourceBundle()}.image();
-    glyphView_ = UIKit::UIImageView::make(glyph ? resized(*glyph, {siteIconGlyphSide, siteIconGlyphSide}) : nullptr);
+    // The artwork is drawn dark: as a template it takes the text colour, so it shows on the dark badge.
+    glyphView_ = UIKit::UIImageView::make(
+        glyph ? resized(*glyph, {siteIconGlyphSide, siteIconGlyphSide})->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate)
+              : nullptr);
     glyphView_->setContentMode(UIKit::UIViewContentMode::scaleAspectFit);
+    glyphView_->setTintColor(Palette::textPrimary());
     addSubview(glyphView_);
 }
 
