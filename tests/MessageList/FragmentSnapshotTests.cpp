@@ -9,6 +9,7 @@
 #include "platform/uikit/UITableView.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/AgentFragmentsView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/RequestFragmentView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultViewConfigHideIndex.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultViewConfigShowIndex.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultViewController.hpp"
@@ -201,6 +202,26 @@ TEST_F(FragmentSnapshotTest, SearchResultListInLightAndDark) {
         ASSERT_TRUE(numbered && plain);
         EXPECT_GT(inkPixels(*numbered), 5000);
         EXPECT_NE(numbered->pixels(), plain->pixels()) << "the badges";
+    }
+}
+
+// The prompt of a user message: fixed 26-point lines however many there are.
+TEST_F(FragmentSnapshotTest, APromptInLightAndDark) {
+    for (auto style : {UIUserInterfaceStyle::light, UIUserInterfaceStyle::dark}) {
+        setStyle(style);
+        auto prompt = std::make_shared<RequestFragmentView>(17, 26);
+        prompt->configure(Message::RequestFragment(1, "Why does water boil faster in the mountains?\nAnd pasta?"));
+        const auto size = prompt->sizeThatFits({300, 10000});
+        EXPECT_DOUBLE_EQ(size.height, 3 * 26) << "two lines of text, the first wrapped";
+        const auto page = UIKit::UIView::make(UIKit::CGRect{0, 0, 332, size.height + 32});
+        page->setBackgroundColor(Palette::backgroundPrimary());
+        prompt->setFrame({16, 16, 300, size.height});
+        page->addSubview(prompt);
+        page->layoutIfNeeded();
+        const auto image = Render::Snapshot::ofView(*page);
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(Render::Snapshot::writePNG(*image, path("prompt", style)));
+        EXPECT_GT(inkPixels(*image), 500);
     }
 }
 
