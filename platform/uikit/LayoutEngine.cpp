@@ -6,12 +6,26 @@
 
 #include "platform/foundation/Log.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
+#include "platform/uikit/UIKeyboard.hpp"
 #include "platform/uikit/UILayoutGuide.hpp"
 #include "platform/uikit/UIView.hpp"
 
 namespace UIKit {
 
 namespace {
+
+// The keyboard guide spans the bottom of the view: what the keyboard covers of it, and at least
+// the part below the safe area.
+UIEdgeInsets keyboardGuideInsets(const UIView& view) {
+    const CGRect b = view.bounds();
+    CGFloat covered = view.safeAreaInsets().bottom;
+    if (UIKeyboard::isVisible() && view.window()) {
+        const CGRect keyboard = view.convertRectFrom(UIKeyboard::frame(), nullptr);
+        covered = std::max(covered, b.maxY() - keyboard.minY());
+    }
+    covered = std::clamp<CGFloat>(covered, 0, b.size.height);
+    return UIEdgeInsets{b.size.height - covered, 0, 0, 0};
+}
 
 using Expr = Layout::Expression;
 
@@ -210,6 +224,7 @@ private:
                 continue;
             }
             const UIEdgeInsets in = g->kind() == UILayoutGuide::Kind::safeArea       ? v.safeAreaInsets()
+                                    : g->kind() == UILayoutGuide::Kind::keyboard    ? keyboardGuideInsets(v)
                                     : g->kind() == UILayoutGuide::Kind::scrollFrame ? UIEdgeInsets{}
                                                                                      : [&] {
                                               const CGRect m = v.layoutMarginsFrame();

@@ -3,6 +3,8 @@
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UIView.hpp"
+#include "platform/uikit/UIWindow.hpp"
 
 namespace UIKit {
 
@@ -21,7 +23,14 @@ CGRect hiddenFrame() {
     return {0, s.size.height, s.size.width, UIKeyboard::height()};
 }
 
+// Views whose layout hangs on the keyboard's frame lay out again.
+void markKeyboardGuides(UIView& view) {
+    if (view.hasKeyboardLayoutGuide()) view.setNeedsLayout();
+    for (const auto& subview : view.subviews()) markKeyboardGuides(*subview);
+}
+
 void announce(const char* will, const char* did, CGRect from, CGRect to) {
+    for (auto* window : UIApplication::shared().windows()) markKeyboardGuides(*window);
     const unsigned change = ++gChange;
     const UIKeyboardInfo info{from, to, UIKeyboard::animationDuration};
     UIApplication::shared().post({will, info});

@@ -14,7 +14,7 @@ class UILayoutGuide : public LayoutItem, public std::enable_shared_from_this<UIL
 public:
     // A scroll view's content guide spans its content (its size gives the content size); its
     // frame guide follows the visible bounds.
-    enum class Kind { plain, layoutMargins, safeArea, scrollContent, scrollFrame };
+    enum class Kind { plain, layoutMargins, safeArea, scrollContent, scrollFrame, keyboard };
     explicit UILayoutGuide(Kind kind = Kind::plain) : kind_(kind) {}
     static std::shared_ptr<UILayoutGuide> make() { return std::make_shared<UILayoutGuide>(); }
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/uikit/NSLayoutConstraint.hpp"
+#include "platform/uikit/UIBarButtonItem.hpp"
+#include "platform/uikit/UINavigationItem.hpp"
+
 namespace UIKit {
 
 namespace {
@@ -48,6 +52,40 @@ void UINavigationController::viewDidLayoutSubviews() {
     bar_->setFrame({0, top, v->bounds().size.width, 44});
     bar_->setHidden(barHidden_);
     if (auto t = topViewController()) t->view()->setFrame(v->bounds());
+    layoutBarItems();
+}
+
+void UINavigationController::layoutBarItems() {
+    const auto top = topViewController();
+    const auto place = [this](BarItemHost& slot, const std::shared_ptr<UIBarButtonItem>& item, bool leading) {
+        const auto customView = item ? item->customView : nullptr;
+        if (slot.item != item || slot.customView != customView) {
+            if (slot.host) slot.host->removeFromSuperview();
+            slot = {item, customView, nullptr};
+            if (customView) {
+                // The host takes the frame; the custom view fills it, whatever its own layout is.
+                slot.host = UIView::make();
+                slot.host->addSubview(customView);
+                customView->setTranslatesAutoresizingMaskIntoConstraints(false);
+                NSLayoutConstraint::activate({customView->leadingAnchor().constraintEqualTo(slot.host->leadingAnchor()),
+                                              customView->trailingAnchor().constraintEqualTo(slot.host->trailingAnchor()),
+                                              customView->topAnchor().constraintEqualTo(slot.host->topAnchor()),
+                                              customView->bottomAnchor().constraintEqualTo(slot.host->bottomAnchor())});
+                bar_->contentView()->addSubview(slot.host);
+            }
+        }
+        if (!slot.host) return;
+        CGSize size = customView->intrinsicContentSize();
+        if (size.width == UIViewNoIntrinsicMetric || size.height == UIViewNoIntrinsicMetric) {
+            size = customView->systemLayoutSizeFittingSize({0, 0}, UILayoutPriorityFittingSizeLevel, UILayoutPriorityFittingSizeLevel);
+        }
+        const CGRect bounds = bar_->bounds();
+        const UIEdgeInsets margins = bar_->layoutMargins();
+        const CGFloat x = leading ? margins.left : bounds.size.width - margins.right - size.width;
+        slot.host->setFrame({x, (bounds.size.height - size.height) / 2, size.width, size.height});
+    };
+    place(left_, top ? top->navigationItem().leftBarButtonItem() : nullptr, true);
+    place(right_, top ? top->navigationItem().rightBarButtonItem() : nullptr, false);
 }
 
 std::shared_ptr<UIViewController> UINavigationController::topViewController() const {

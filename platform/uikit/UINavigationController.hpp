@@ -8,6 +8,7 @@
 
 namespace UIKit {
 
+class UIBarButtonItem;
 class UINavigationController;
 
 // The bar of a navigation controller. Its items live in a content view, which the app finds by
@@ -58,11 +59,21 @@ public:
     CGFloat barBottom() const;
 
 private:
+    // Puts the top controller's bar items into the bar: the left one at the leading margin, the right
+    // one at the trailing margin, each vertically centred in a host of its fitting size.
+    void layoutBarItems();
     void transition(const std::shared_ptr<UIViewController>& from, const std::shared_ptr<UIViewController>& to,
                     bool animated, const std::vector<std::shared_ptr<UIViewController>>& removed);
     std::vector<std::shared_ptr<UIViewController>> stack_;
     std::shared_ptr<UINavigationBar> bar_;
     bool barHidden_ = false;
+    struct BarItemHost {
+        std::shared_ptr<UIBarButtonItem> item;
+        std::shared_ptr<UIView> customView;
+        std::shared_ptr<UIView> host;
+    };
+    BarItemHost left_;
+    BarItemHost right_;
 };
 
 }  // namespace UIKit

@@ -259,6 +259,11 @@ CGSize UITextField::sizeThatFits(CGSize) const {
 
 CGSize UITextField::intrinsicContentSize() const { return sizeThatFits({}); }
 
+CGFloat UITextField::firstBaselineOffsetFromTop() const {
+    const CGRect r = textRectForBounds(bounds());
+    return r.minY() - bounds().minY() + (r.height() - font_->lineHeight()) / 2 + font_->ascender();
+}
+
 void UITextField::layoutSubviews() {
     UIControl::layoutSubviews();
     const CGRect b = bounds();

@@ -28,9 +28,9 @@ public:
     std::weak_ptr<UITextFieldDelegate> delegate;
 
     const std::string& text() const { return text_.string(); }
-    void setText(std::string_view text);
+    virtual void setText(std::string_view text);
     const NSAttributedString& attributedText() const { return text_; }
-    void setAttributedText(const NSAttributedString& text);
+    virtual void setAttributedText(const NSAttributedString& text);
     const std::string& placeholder() const { return placeholder_.string(); }
     void setPlaceholder(std::string_view placeholder);
     const NSAttributedString& attributedPlaceholder() const { return placeholder_; }
@@ -84,6 +84,8 @@ public:
     virtual CGRect clearButtonRectForBounds(const CGRect& bounds) const;
 
     CGSize intrinsicContentSize() const override;
+    // The one line is drawn centred in the text rectangle.
+    CGFloat firstBaselineOffsetFromTop() const override;
     CGSize sizeThatFits(CGSize size) const override;
     void layoutSubviews() override;
     void draw(CGContext& context, const CGRect& rect) const override;

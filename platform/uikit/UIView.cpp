@@ -426,6 +426,15 @@ UILayoutGuide& UIView::safeAreaLayoutGuide() {
     return *safeAreaGuide_;
 }
 
+UILayoutGuide& UIView::keyboardLayoutGuide() {
+    if (!keyboardGuide_) {
+        keyboardGuide_ = std::make_shared<UILayoutGuide>(UILayoutGuide::Kind::keyboard);
+        keyboardGuide_->identifier = "UIViewKeyboardLayoutGuide";
+        addLayoutGuide(keyboardGuide_);
+    }
+    return *keyboardGuide_;
+}
+
 void UIView::setNeedsUpdateConstraints() {
     needsUpdateConstraints_ = true;
     setNeedsLayout();

@@ -10,6 +10,7 @@
 #include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/CGAffineTransform.hpp"
 #include "platform/uikit/Geometry.hpp"
+#include "platform/uikit/UIAccessibilityTraits.hpp"
 #include "platform/uikit/LayoutItem.hpp"
 #include "platform/uikit/NSKeyValueObservation.hpp"
 #include "platform/uikit/NSLayoutAnchor.hpp"
@@ -74,15 +75,6 @@ enum class UIViewAnimationOptions : unsigned {
 };
 inline UIViewAnimationOptions operator|(UIViewAnimationOptions a, UIViewAnimationOptions b) {
     return static_cast<UIViewAnimationOptions>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
-
-// What an accessibility element is to assistive technologies (a set of flags).
-enum class UIAccessibilityTraits : unsigned { none = 0, button = 1, header = 2, staticText = 4, image = 8, selected = 16 };
-inline UIAccessibilityTraits operator|(UIAccessibilityTraits a, UIAccessibilityTraits b) {
-    return static_cast<UIAccessibilityTraits>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
-inline bool contains(UIAccessibilityTraits set, UIAccessibilityTraits f) {
-    return (static_cast<unsigned>(set) & static_cast<unsigned>(f)) != 0;
 }
 
 // A node of the view tree. Views are shared objects: a superview owns its subviews, and a view
@@ -229,6 +221,10 @@ public:
     void removeLayoutGuide(const UILayoutGuide& guide);
     UILayoutGuide& layoutMarginsGuide();
     UILayoutGuide& safeAreaLayoutGuide();
+    // The part of the view the on-screen keyboard covers; while the keyboard is down, the part
+    // below the safe area. Its top is what content sits on to stay above the keyboard.
+    UILayoutGuide& keyboardLayoutGuide();
+    bool hasKeyboardLayoutGuide() const { return keyboardGuide_ != nullptr; }
 
     virtual void updateConstraints() {}
     void setNeedsUpdateConstraints();
@@ -317,6 +313,7 @@ protected:
 
 private:
     friend class UIViewController;
+    friend class UIWindow;
     friend class NSLayoutConstraint;
     friend class LayoutEngine;
 
@@ -364,6 +361,7 @@ private:
     std::vector<std::shared_ptr<UILayoutGuide>> guides_;
     std::shared_ptr<UILayoutGuide> marginsGuide_;
     std::shared_ptr<UILayoutGuide> safeAreaGuide_;
+    std::shared_ptr<UILayoutGuide> keyboardGuide_;
     bool needsUpdateConstraints_ = true;
     CGFloat layoutWidthHint_ = 0;
     std::unique_ptr<LayoutEngine> engine_;

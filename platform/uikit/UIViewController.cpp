@@ -4,6 +4,7 @@
 
 #include "platform/uikit/UIKitHooks.hpp"
 #include "platform/uikit/UINavigationController.hpp"
+#include "platform/uikit/UINavigationItem.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -134,6 +135,11 @@ UINavigationController* UIViewController::navigationController() const {
         if (auto* nav = dynamic_cast<UINavigationController*>(p)) return nav;
     if (auto presenter = presenting_.lock()) return presenter->navigationController();
     return nullptr;
+}
+
+UINavigationItem& UIViewController::navigationItem() {
+    if (!navigationItem_) navigationItem_ = std::make_unique<UINavigationItem>(*this);
+    return *navigationItem_;
 }
 
 UIViewController* UIViewController::presentingViewController() const {

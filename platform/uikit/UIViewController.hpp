@@ -18,6 +18,7 @@ class UINavigationController;
 class UIPresentationController;
 class UISheetPresentationController;
 class UIViewControllerTransitioningDelegate;
+class UINavigationItem;
 
 enum class UIModalPresentationStyle {
     automatic,
@@ -84,6 +85,8 @@ public:
     virtual void didMoveToParent(UIViewController* /*parent*/) {}
     // The nearest navigation controller among the ancestors.
     UINavigationController* navigationController() const;
+    // The bar items shown while this controller is on top of a navigation controller.
+    UINavigationItem& navigationItem();
 
     // Presentation. Presenting on a controller that already presents, or whose view is not in a
     // window, logs and does nothing (the completion does not run, as on the platform).
@@ -124,6 +127,7 @@ private:
     void forwardAppearanceToChildren(bool begin, bool isAppearing, bool animated);
 
     std::shared_ptr<UIView> view_;
+    std::unique_ptr<UINavigationItem> navigationItem_;
     bool loadingView_ = false;
     AppearanceState appearance_ = AppearanceState::disappeared;
     bool appearanceAnimated_ = false;

@@ -23,6 +23,12 @@ UIWindow::UIWindow(const std::shared_ptr<UIWindowScene>& scene) : UIWindow(UIScr
 }
 
 UIWindow::~UIWindow() {
+    // The views leave the window while it is still one: the base destructor would tell them of a
+    // window that is half gone.
+    for (const auto& sub : subviews()) {
+        if (sub->window_) sub->notifyWillMoveToWindow(nullptr);
+        sub->setWindowForSubtree(nullptr);
+    }
     if (gKeyWindow == this) gKeyWindow = nullptr;
     if (auto s = scene_.lock()) s->detach(this);
     UIApplication::shared().unregisterWindow(this);

@@ -46,4 +46,16 @@ void trackInputSwitchToVoice(const std::string& sessionId, Properties::VoiceSwit
 void trackAppEnterBackground(std::int64_t duration);
 void trackAppEnterForeground(std::int64_t duration);
 
+// The sign-in screens' events.
+// "login_button_click" {login_button_name, page_name}.
+void trackLoginButtonClick(Properties::LoginButtonName buttonName, Properties::PageName pageName);
+// "login_request_result" {login_request_type, is_success 0 or 1, time_elapsed in whole ms when given}.
+void trackLoginRequestResult(Properties::LoginRequestType type, bool isSuccess,
+                             std::optional<std::int64_t> timeElapsed = std::nullopt);
+// "page_show" {page_name, and "is_cn", "has_wechat", "has_one_tap" as 0 or 1 for each flag given}.
+void trackPageShow(Properties::PageName pageName, std::optional<bool> isCN = std::nullopt,
+                   std::optional<bool> hasWechat = std::nullopt, std::optional<bool> hasOneTap = std::nullopt);
+// "sms_code_button_click" {page_name}.
+void trackSmsCodeButtonClick(Properties::PageName pageName);
+
 }  // namespace VTEvent

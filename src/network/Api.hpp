@@ -10,6 +10,10 @@
 #include "src/network/AppModels/Request/Feedback.hpp"
 #include "src/network/AppModels/Request/StopStreamMode.hpp"
 #include "src/models/ServerModels/User.hpp"
+#include "src/network/AccountEndpointFrame.hpp"
+#include "src/network/AppModels/Request/CheckMobilePassCode.hpp"
+#include "src/network/AppModels/Request/UsersCreateSmsVerificationCode.hpp"
+#include "src/network/AppModels/Response/UsersCreateSmsVerificationCode.hpp"
 #include "src/network/AsyncSemaphore.hpp"
 #include "src/network/BizCodes.hpp"
 #include "src/network/BizResponse.hpp"
@@ -28,6 +32,7 @@
 #include "src/network/ServerModels/Response/ShareList.hpp"
 #include "src/network/ServerModels/Response/UpdateTitle.hpp"
 #include "src/network/ServerModels/Response/UploadFileErrorCode.hpp"
+#include "src/network/ServerModels/Response/UsersLogoutAllSessions.hpp"
 #include "src/network/WithClientSettingsApi.hpp"
 
 #include <functional>
@@ -86,7 +91,7 @@ class Api final : public WithClientSettingsApi, public std::enable_shared_from_t
     Concurrency::Task<std::expected<ServerModels::Response::Challenge, Http::BizResponseError>>
     createPowChallenge(ApiEndpoint targetPath, std::optional<Http::RetrySetting> retry = std::nullopt);
 
-    // GET "/api/v0/users/current": the signed-in user. Main actor.
+    // GET "/api/v0/users/current": the user decoded from biz_data, whatever the business code. Main actor.
     Concurrency::Task<std::expected<ServerModels::User, Http::BizResponseError>> currentUser();
 
     // Sends a streamed request and reads it through the completion pipeline: the chunk batches,
@@ -173,6 +178,18 @@ class Api final : public WithClientSettingsApi, public std::enable_shared_from_t
     // POST "/api/v0/client/span" with the span stamped now. Fire and forget: every failure and
     // every business code is swallowed.
     Concurrency::Task<void> reportClientSpan(ServerModels::Request::Span span);
+    // The account endpoints (the frame is AccountEndpointFrame; never a guest answer here). Main actor.
+
+    // POST "/api/v0/users/logout" {}: nothing on any valid envelope, whatever its business code.
+    Concurrency::Task<std::expected<void, Http::BizResponseError>> logout();
+    // POST "/api/v0/users/logout_all_sessions" {}: the envelope data as delivered.
+    Concurrency::Task<BizResult<Foundation::JSONValue, ServerModels::Response::UsersLogoutAllSessions::BizCode>>
+    usersLogoutAllSessions();
+    // The same operations as the guest client's, for the mobile rebinding flow.
+    Concurrency::Task<BizResult<AppModels::Response::UsersCreateSmsVerificationCode, BizCodes::CreateSmsVerificationCode>>
+    usersCreateSmsVerificationCode(AppModels::Request::UsersCreateSmsVerificationCode request);
+    Concurrency::Task<AccountEndpointFrame::CodeSplitResult<BizCodes::CheckSmsCode>> checkMobilePassCode(
+        AppModels::Request::CheckMobilePassCode request);
 
   private:
     std::shared_ptr<Http> http_;

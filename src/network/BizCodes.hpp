@@ -48,6 +48,8 @@ struct CheckSmsCode {
         {8, "authPassCodeErrorToast", Form::key},
     };
     static constexpr BizCodeToastTable toasts{silentList, entryList, "checkCodeFallbackToast", Form::format};
+    static constexpr std::int64_t knownList[] = {0, 2, 3, 7, 8, 10};
+    static constexpr std::span<const std::int64_t> known{knownList};
 };
 struct CheckEmailCode {
     static constexpr std::int64_t nonFailureList[] = {0};
@@ -60,6 +62,8 @@ struct CheckEmailCode {
         {8, "authPassCodeErrorToast", Form::key},
     };
     static constexpr BizCodeToastTable toasts{silentList, entryList, "checkCodeFallbackToast", Form::format};
+    static constexpr std::int64_t knownList[] = {0, 2, 3, 7, 8};
+    static constexpr std::span<const std::int64_t> known{knownList};
 };
 struct MobileResetPassword {
     static constexpr std::int64_t nonFailureList[] = {0};
@@ -74,6 +78,8 @@ struct MobileResetPassword {
     };
     static constexpr BizCodeToastTable toasts{silentList, entryList, "resetPasswordFallbackToast",
                                               Form::format};
+    static constexpr std::int64_t knownList[] = {0, 2, 4, 7, 8, 10};
+    static constexpr std::span<const std::int64_t> known{knownList};
 };
 struct EmailResetPassword {
     static constexpr std::int64_t nonFailureList[] = {0};
@@ -88,6 +94,8 @@ struct EmailResetPassword {
     };
     static constexpr BizCodeToastTable toasts{silentList, entryList, "resetPasswordFallbackToast",
                                               Form::format};
+    static constexpr std::int64_t knownList[] = {0, 2, 4, 7, 8, 10};
+    static constexpr std::span<const std::int64_t> known{knownList};
 };
 struct Register {
     static constexpr std::int64_t nonFailureList[] = {0};
@@ -116,6 +124,8 @@ struct Login {
         {11, "exectionEnvironmentExecptionToast", Form::key},
     };
     static constexpr BizCodeToastTable toasts{silentList, entryList, "loginFallbackToast", Form::format};
+    static constexpr std::int64_t knownList[] = {0, 2, 10, 11};
+    static constexpr std::span<const std::int64_t> known{knownList};
 };
 struct LoginByMobileSms {
     static constexpr std::int64_t nonFailureList[] = {0, 1};
@@ -129,6 +139,8 @@ struct LoginByMobileSms {
         {11, "exectionEnvironmentExecptionToast", Form::key},
     };
     static constexpr BizCodeToastTable toasts{silentList, entryList, "loginFallbackToast", Form::format};
+    static constexpr std::int64_t knownList[] = {0, 1, 3, 6, 7, 8, 11};
+    static constexpr std::span<const std::int64_t> known{knownList};
 };
 struct OneTapLogin {
     static constexpr std::int64_t nonFailureList[] = {0, 1};

@@ -1,6 +1,18 @@
 #pragma once
 
+#include "src/network/AccountEndpointFrame.hpp"
+#include "src/network/AppModels/Request/CheckMobilePassCode.hpp"
+#include "src/network/AppModels/Request/ResetEmail.hpp"
+#include "src/network/AppModels/Request/ResetMobile.hpp"
+#include "src/network/AppModels/Request/UsersCreateEmailVerificationCode.hpp"
+#include "src/network/AppModels/Request/UsersCreateSmsVerificationCode.hpp"
+#include "src/network/AppModels/Request/UsersLogin.hpp"
+#include "src/network/AppModels/Response/UsersCreateEmailVerificationCode.hpp"
+#include "src/network/AppModels/Response/UsersCreateSmsVerificationCode.hpp"
+#include "src/network/AppModels/Response/UsersLoginByMobileSmsResponse.hpp"
+#include "src/network/BizCodes.hpp"
 #include "src/network/ServerModels/Response/IpToRegion.hpp"
+#include "src/network/ServerModels/Response/UsersLogin.hpp"
 #include "src/network/ServerModels/Response/UpdateCheck.hpp"
 #include "src/network/WithClientSettingsApi.hpp"
 
@@ -32,6 +44,33 @@ class GuestApi final : public WithClientSettingsApi {
     // GET "/api/v0/check_client_update" with "scenario" ("launch" or "check_update"). Main actor.
     Concurrency::Task<BizResult<std::optional<ServerModels::Response::UpdateCheck>, Http::DefaultVTBizCode>>
     checkClientUpdate(std::string scenario);
+
+    // The sign-in endpoints, on the guest client (the frame is AccountEndpointFrame). Main actor.
+
+    // POST "/api/v0/users/create_sms_verification_code", encrypted.
+    Concurrency::Task<BizResult<AppModels::Response::UsersCreateSmsVerificationCode, BizCodes::CreateSmsVerificationCode>>
+    usersCreateSmsVerificationCode(AppModels::Request::UsersCreateSmsVerificationCode request);
+    // POST "/api/v0/users/create_email_verification_code", encrypted.
+    Concurrency::Task<BizResult<AppModels::Response::UsersCreateEmailVerificationCode, BizCodes::CreateEmailVerificationCode>>
+    usersCreateEmailVerificationCode(AppModels::Request::UsersCreateEmailVerificationCode request);
+    // POST "/api/v0/users/login_by_mobile_sms", encrypted; area code "+86" and os "ios" set here.
+    Concurrency::Task<BizResult<AppModels::Response::UsersLoginByMobileSmsResponse, BizCodes::LoginByMobileSms>>
+    usersLoginByMobileSms(std::string mobile, std::string code, std::string deviceId);
+    // POST "/api/v0/users/login", encrypted; os "ios" set here. A null biz_data is no payload.
+    Concurrency::Task<BizResult<std::optional<ServerModels::Response::UsersLogin>, BizCodes::Login>> usersLogin(
+        AppModels::Request::UsersLogin request);
+    // POST "/api/v0/users/check_sms_code", encrypted; the code split.
+    Concurrency::Task<AccountEndpointFrame::CodeSplitResult<BizCodes::CheckSmsCode>> checkMobilePassCode(
+        AppModels::Request::CheckMobilePassCode request);
+    // POST "/api/v0/users/check_email_code", encrypted; the code split.
+    Concurrency::Task<AccountEndpointFrame::CodeSplitResult<BizCodes::CheckEmailCode>> checkEmailPassCode(
+        std::string email, std::string code);
+    // POST "/api/v0/users/mobile_reset_password", encrypted; the code split.
+    Concurrency::Task<AccountEndpointFrame::CodeSplitResult<BizCodes::MobileResetPassword>> mobileResetPassword(
+        AppModels::Request::ResetMobile request);
+    // POST "/api/v0/users/email_reset_password", encrypted; the code split.
+    Concurrency::Task<AccountEndpointFrame::CodeSplitResult<BizCodes::EmailResetPassword>> emailResetPassword(
+        AppModels::Request::ResetEmail request);
 
   private:
     std::shared_ptr<Http> http_;

@@ -181,6 +181,18 @@ TEST_F(Toasts, TheBubbleFollowsTheContainersMargins) {
     EXPECT_GT(bubble().frame().width(), container->bounds().width() - 100 - 30);  // wraps near the margins
 }
 
+TEST_F(Toasts, AfterAShortToastALongerOneGrowsBeforeItWraps) {
+    Toast::shared().show("The verification code is wrong.");
+    toastWindow->layoutIfNeeded();
+    const CGRect alone = bubble().frame();
+    Toast::shared().show("Code sent");
+    toastWindow->layoutIfNeeded();
+    EXPECT_LT(bubble().frame().width(), alone.width());
+    Toast::shared().show("The verification code is wrong.");
+    toastWindow->layoutIfNeeded();
+    EXPECT_EQ(bubble().frame(), alone) << "measured afresh, not at the short toast's width";
+}
+
 TEST_F(Toasts, NoWindowNoToast) {
     Toast::shared().window.reset();
     Toast::shared().show("nothing");

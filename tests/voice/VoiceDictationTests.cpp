@@ -108,10 +108,15 @@ class VoiceDictation : public VoiceFixture {
     // One hold-to-talk recording of the audio: start, the whole audio, let go, the final result.
     std::string dictate(const Media::WavAudio& capture, ResultLog& log) {
         auto input = std::make_shared<Media::WavFileInput>(capture, Media::WavFileInput::Pacing::immediate);
-        auto service =
-            std::make_shared<VTVoiceInputService>(std::make_shared<VTWebsocketSpeechRecognizer>(
-                                                      std::make_shared<ASRWrapper>(recognizerEnvironment())),
-                                                  makeEngine(input));
+        auto environment = recognizerEnvironment();
+        // The service's recogniser decodes at its own pace, which on a loaded machine can pass the
+        // app's result limit; this test is about what is recognised, so its waits run ten times longer.
+        environment.sleep = [](std::chrono::nanoseconds duration) -> Concurrency::Task<bool> {
+            co_return (co_await Concurrency::sleep(duration * 10)).has_value();
+        };
+        auto service = std::make_shared<VTVoiceInputService>(
+            std::make_shared<VTWebsocketSpeechRecognizer>(std::make_shared<ASRWrapper>(std::move(environment))),
+            makeEngine(input));
         auto started = runOnMain(
             [service]() -> Concurrency::Task<
                             std::expected<VTVoiceInputService::Started, VTVoiceInputService::Fault>> {

@@ -5,8 +5,8 @@
 // --run-seconds says otherwise), prints which screen start-up picked and, with --snapshot, writes the
 // screen as a PNG. With --window it shows the app in a phone-sized desktop window until it closes.
 // --service sets the service's base URL (the setting "api.baseURL"); --signed-in-as stores a
-// signed-in user before start-up, as if an earlier run had signed in (a developer's shortcut: the
-// sign-in screens are not built yet).
+// signed-in user before start-up, as if an earlier run had signed in (a developer's shortcut past the
+// sign-in screens).
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/FileLocations.hpp"

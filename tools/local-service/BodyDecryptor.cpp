@@ -25,6 +25,12 @@ std::optional<BodyDecryptor> BodyDecryptor::fromPem(std::string_view pem) {
     return BodyDecryptor(std::move(owned));
 }
 
+std::optional<BodyDecryptor> BodyDecryptor::generate() {
+    EVP_PKEY* key = EVP_RSA_gen(2048);
+    if (!key) return std::nullopt;
+    return BodyDecryptor(std::shared_ptr<EVP_PKEY>(key, &EVP_PKEY_free));
+}
+
 std::string BodyDecryptor::publicKeyBase64() const {
     unsigned char* der = nullptr;
     const int length = i2d_PUBKEY(key_.get(), &der);

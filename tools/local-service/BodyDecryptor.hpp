@@ -17,6 +17,8 @@ class BodyDecryptor {
   public:
     // A PEM private key; nothing when it does not load or is not RSA.
     static std::optional<BodyDecryptor> fromPem(std::string_view pem);
+    // A fresh 2048-bit key pair (the program makes one per run).
+    static std::optional<BodyDecryptor> generate();
 
     // The public half as the client's setting holds it: one-line Base64 of the DER
     // SubjectPublicKeyInfo.

@@ -30,8 +30,9 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-Request toRequest(const http::request<http::string_body>& message) {
+Request toRequest(const http::request<http::string_body>& message, std::string remoteAddress) {
     Request r;
+    r.remoteAddress = std::move(remoteAddress);
     r.method = std::string(message.method_string());
     r.target = std::string(message.target());
     const auto q = r.target.find('?');
@@ -314,6 +315,9 @@ struct Server::Impl {
         std::optional<std::uint64_t> transfer;
         std::uint64_t received = 0;
         try {
+            boost::system::error_code ignored;
+            const auto peer = beast::get_lowest_layer(stream).remote_endpoint(ignored);
+            const std::string remoteAddress = ignored ? std::string() : peer.address().to_string();
             beast::flat_buffer buffer;
             for (;;) {
                 http::request_parser<http::string_body> parser;
@@ -337,7 +341,7 @@ struct Server::Impl {
                 const auto message = parser.release();
                 if (websocket::is_upgrade(message)) {
                     if (auto acceptor = webSocketAcceptor(std::string(message.target()))) {
-                        const Request request = toRequest(message);
+                        const Request request = toRequest(message, remoteAddress);
                         {
                             std::lock_guard lock(mutex);
                             log.push_back(request);
@@ -353,7 +357,7 @@ struct Server::Impl {
                         continue;
                     }
                 }
-                const Response response = dispatch(toRequest(message));
+                const Response response = dispatch(toRequest(message, remoteAddress));
                 if (!co_await answer(stream, message, response)) break;
             }
         } catch (const std::exception&) {

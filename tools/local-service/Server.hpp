@@ -22,6 +22,8 @@ struct Request {
     std::string query;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // The peer's IP address.
+    std::string remoteAddress;
 
     // Case-insensitive header lookup; empty when absent.
     std::string header(std::string_view name) const;

@@ -1,20 +1,30 @@
 // The local service as a program, for running the app on one machine:
-//   vantorel-local-service [--port N]
+//   vantorel-local-service [--port N] [--data-folder PATH] [--region CODE]
 // It listens on loopback (a free port without --port), prints its base URL on the first line of
-// standard output and serves until it is interrupted or terminated.
+// standard output and serves until it is interrupted or terminated. Then come the lines the app
+// needs: "setting KEY=VALUE" (the service's body-encryption key, the captcha answer it accepts) and
+// "account mobile=... password=..." for the test account it creates; every verification code it
+// sends is printed as "code TARGET CODE". Accounts live in accounts.sqlite in the data folder (a new
+// temporary folder without --data-folder). --region sets the country the service gives the client's
+// address (CN without it).
 
 #include "tools/local-service/AccountRoutes.hpp"
+#include "tools/local-service/BodyDecryptor.hpp"
 #include "tools/local-service/CompletionService.hpp"
 #include "tools/local-service/PowService.hpp"
 #include "tools/local-service/Server.hpp"
 #include "tools/local-service/ServiceRoutes.hpp"
+#include "tools/local-service/SignInService.hpp"
 
+#include <openssl/rand.h>
 #include <pthread.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,23 +43,63 @@ std::optional<std::uint16_t> parsePort(std::string_view text) {
 }
 
 int usage() {
-    std::fputs("usage: vantorel-local-service [--port N]\n", stderr);
+    std::fputs("usage: vantorel-local-service [--port N] [--data-folder PATH] [--region CODE]\n", stderr);
     return 2;
+}
+
+// A password for the test account, new for each run: twelve letters and digits.
+std::optional<std::string> newTestPassword() {
+    static constexpr std::string_view alphabet = "abcdefghijkmnpqrstuvwxyzACDEFGHJKLMNPQRTUVWXY3479";
+    unsigned char bytes[12];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) return std::nullopt;
+    std::string password;
+    for (const auto byte : bytes) password += alphabet[byte % alphabet.size()];
+    return password;
+}
+
+std::optional<std::filesystem::path> newDataFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vantorel-local-service-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return std::nullopt;
+    return std::filesystem::path(pattern);
+}
+
+std::mutex& printMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     LocalService::Server::Options options;
+    std::optional<std::filesystem::path> dataFolder;
+    std::string region = "CN";
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--port" && i + 1 < argc) {
             const auto port = parsePort(argv[++i]);
             if (!port) return usage();
             options.port = *port;
+        } else if (argument == "--data-folder" && i + 1 < argc) {
+            dataFolder = std::filesystem::path(argv[++i]);
+        } else if (argument == "--region" && i + 1 < argc) {
+            region = argv[++i];
+            if (region.size() != 2) return usage();
         } else {
             return usage();
         }
+    }
+    if (!dataFolder) dataFolder = newDataFolder();
+    std::error_code folderError;
+    if (!dataFolder || (std::filesystem::create_directories(*dataFolder, folderError), folderError)) {
+        std::fputs("vantorel-local-service: cannot make the data folder\n", stderr);
+        return 1;
+    }
+    auto decryptor = LocalService::BodyDecryptor::generate();
+    const auto password = newTestPassword();
+    if (!decryptor || !password) {
+        std::fputs("vantorel-local-service: cannot make the service's keys\n", stderr);
+        return 1;
     }
 
     // Blocked here, so that every thread the server starts inherits the mask and only sigwait sees them.
@@ -70,9 +120,40 @@ int main(int argc, char** argv) {
     LocalService::installAccountRoutes(*server);
     LocalService::PowService pow(*server);
     LocalService::CompletionService completions(*server);
+    const std::string regionAnswer = R"({"ip":"127.0.0.1","code":")" + region + R"("})";
+    server->route("GET", "/api/v0/ip_to_country_code", [regionAnswer](const LocalService::Request&) {
+        return LocalService::envelopeResponse(LocalService::envelope(0, 0, regionAnswer));
+    });
 
-    std::printf("%s\n", server->baseUrl().c_str());
-    std::fflush(stdout);
+    const std::string publicKey = decryptor->publicKeyBase64();
+    LocalService::SignInService::Options signIn;
+    signIn.databasePath = *dataFolder / "accounts.sqlite";
+    signIn.onCodeSent = [](const std::string& target, const std::string& code) {
+        const std::lock_guard lock(printMutex());
+        std::printf("code %s %s\n", target.c_str(), code.c_str());
+        std::fflush(stdout);
+    };
+    auto service = LocalService::SignInService::make(*server, std::move(*decryptor), signIn);
+    if (!service) {
+        std::fprintf(stderr, "vantorel-local-service: %s\n", service.error().c_str());
+        return 1;
+    }
+    constexpr const char* testMobile = "13800138000";
+    if (const auto existing = (*service)->store().byMobile(testMobile)) {
+        (*service)->store().setPassword(existing->id, *password);
+    } else if (!(*service)->store().create("", testMobile, *password)) {
+        std::fputs("vantorel-local-service: cannot create the test account\n", stderr);
+        return 1;
+    }
+
+    {
+        const std::lock_guard lock(printMutex());
+        std::printf("%s\n", server->baseUrl().c_str());
+        std::printf("setting request_encryption_public_key=%s\n", publicKey.c_str());
+        std::printf("setting captcha.answer=%s\n", signIn.acceptedCaptchaToken.c_str());
+        std::printf("account mobile=%s password=%s\n", testMobile, password->c_str());
+        std::fflush(stdout);
+    }
 
     int received = 0;
     sigwait(&signals, &received);

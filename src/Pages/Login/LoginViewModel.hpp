@@ -1,7 +1,116 @@
 #pragma once
 
-// The login flow's model. Of it, only the birthday step exists yet.
-class LoginViewModel {
+#include "platform/combine/AnyCancellable.hpp"
+#include "platform/concurrency/Task.hpp"
+#include "src/Pages/Login/Captcha/CaptchaAccount.hpp"
+#include "src/Pages/Login/ViewModel/PasscodeVerifyCoordinator.hpp"
+#include "src/app/VTEventProperties.hpp"
+#include "src/foundation/CurrentValuePublished.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace AppModels {
+struct User;
+}
+namespace UIKit {
+class UIViewController;
+}
+class AccountContext;
+class GuestApi;
+
+// The sign-in screens' model: one flag per kind of sign-in in progress, the requests behind the
+// password, code and reset screens, their toasts and events, and the one end of every sign-in. The
+// login screen creates it and is its delegate; the screens it opens share it. Main actor only.
+class LoginViewModel final : public PasscodeVerifyCoordinator,
+                             public std::enable_shared_from_this<LoginViewModel> {
   public:
     class BirthdayVC;
+
+    // What the model reaches outside itself; tests put their own in.
+    struct Environment {
+        std::function<std::shared_ptr<GuestApi>()> guestApi;
+        // Nothing when no identifier can be had (its source has told the user).
+        std::function<Concurrency::Task<std::optional<std::string>>()> fetchDeviceId;
+        // Creates, publishes and stores the account context.
+        std::function<std::shared_ptr<AccountContext>(const AppModels::User&)> login;
+        // Monotonic seconds.
+        std::function<double()> now;
+        // The screen that takes the code-entry screen's place once a reset code is verified; none
+        // leaves the code-entry screen where it is.
+        std::function<std::shared_ptr<UIKit::UIViewController>(const std::shared_ptr<LoginViewModel>&,
+                                                               const CaptchaManagerTypes::Account&,
+                                                               const std::string& passcode)>
+            makeChangePasswordScreen;
+    };
+    static Environment appEnvironment();
+
+    static std::shared_ptr<LoginViewModel> make(std::weak_ptr<UIKit::UIViewController> delegate,
+                                                Environment environment = appEnvironment());
+    struct Token {};  // make() is the way to create one
+    LoginViewModel(Token, std::weak_ptr<UIKit::UIViewController> delegate, Environment environment);
+
+    // The login screen, whose navigation controller every screen change uses.
+    std::weak_ptr<UIKit::UIViewController> delegate;
+    bool isLogining = false;
+    CurrentValuePublished<bool> isAppleLogingin{false};
+    CurrentValuePublished<bool> isOneTapLogingin{false};
+    CurrentValuePublished<bool> isWXLogingin{false};
+    CurrentValuePublished<bool> isGoogleLogingin{false};
+    CurrentValuePublished<bool> isPasswordLogingin{false};
+    CurrentValuePublished<bool> isCheckingPasscode{false};
+    CurrentValuePublished<bool> isChangingPassword{false};
+    CurrentValuePublished<bool> isSigningUp{false};
+    // True while any of the eight flags above is.
+    CurrentValuePublished<bool> disableLogin{false};
+
+    static bool anyFlagSet(bool a, bool b, bool c, bool d) { return a || b || c || d; }
+
+    // The flows. Each returns at once and does nothing while a guarded flow or its own runs.
+    void loginWithPassword(const std::string& email, const std::string& mobile, const std::string& password);
+    void loginWithCode(const std::string& mobile, const std::string& passcode);
+    void checkResetPasscode(const CaptchaManagerTypes::Account& account, const std::string& passcode);
+    void resetPassword(const CaptchaManagerTypes::Account& account, const std::string& passcode,
+                       const std::string& password);
+    // The end of every sign-in: the account context, then the birthday step, the welcome page or
+    // the chat screen in place of the sign-in screens.
+    void didLogin(const AppModels::User& user);
+    void submitPasscode(const PasscodeVerifyContext& context);
+
+    // PasscodeVerifyCoordinator
+    const CurrentValuePublished<bool>& isCheckingPasscodeSubject() const override { return isCheckingPasscode; }
+    const CurrentValuePublished<bool>& isLoginDisabledSubject() const override { return disableLogin; }
+    void verify(const PasscodeVerifyContext& context) override { submitPasscode(context); }
+    void cancel() override {}
+
+    // The task of the last flow started, for whoever must wait for it.
+    std::optional<Concurrency::TaskHandle<void>> lastFlow;
+
+  private:
+    // One run of a guarded flow: its success mark and its start.
+    struct Flow {
+        bool success = false;
+        double startedAt = 0;
+    };
+    static Combine::Publisher<bool, Combine::Never> isAnyOf(const CurrentValuePublished<bool>& a,
+                                                            const CurrentValuePublished<bool>& b,
+                                                            const CurrentValuePublished<bool>& c,
+                                                            const CurrentValuePublished<bool>& d);
+    // The guarded shape: the guard, the flags, the tap event, the task and the finish step.
+    void runGuarded(const CurrentValuePublished<bool>& flag, VTEvent::Properties::PageName pageName,
+                    VTEvent::Properties::LoginRequestType requestType,
+                    std::function<Concurrency::Task<void>(std::shared_ptr<Flow>)> body);
+
+    Concurrency::Task<void> passwordFlow(std::shared_ptr<Flow> flow, std::string email, std::string mobile,
+                                         std::string password);
+    Concurrency::Task<void> codeFlow(std::shared_ptr<Flow> flow, std::string mobile, std::string passcode);
+    Concurrency::Task<void> checkResetFlow(std::shared_ptr<Flow> flow, CaptchaManagerTypes::Account account,
+                                           std::string passcode);
+    Concurrency::Task<void> resetFlow(std::shared_ptr<Flow> flow, CaptchaManagerTypes::Account account,
+                                      std::string passcode, std::string password);
+
+    Environment environment_;
+    Combine::AnyCancellable disableLoginListener_;
 };

@@ -4,6 +4,6 @@
 
 LoginViewModel::BirthdayVC::BirthdayVC(std::shared_ptr<AccountContext> context,
                                        const std::shared_ptr<LoginViewController>& delegate)
-    : BaseLoginViewController("Your birthday", "Confirm your date of birth to go on."),
+    : PlaceholderViewController("Your birthday", "Confirm your date of birth to go on."),
       delegate(delegate),
       context(std::move(context)) {}

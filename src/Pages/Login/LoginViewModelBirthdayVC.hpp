@@ -1,7 +1,8 @@
 #pragma once
 
-#include "src/Pages/Login/BaseLoginViewController.hpp"
 #include "src/Pages/Login/LoginViewModel.hpp"
+#include "src/Pages/PlaceholderViewController.hpp"
+#include "src/app/Shell/RootViewController.hpp"
 
 #include <memory>
 
@@ -10,7 +11,7 @@ class LoginViewController;
 
 // The birthday step of the login flow, for a signed-in user who must still give a birthday. The
 // swipe back never starts on it: leaving it is the step's own decision.
-class LoginViewModel::BirthdayVC : public BaseLoginViewController {
+class LoginViewModel::BirthdayVC : public PlaceholderViewController, public RootViewController::PopGestureDelegate {
   public:
     BirthdayVC(std::shared_ptr<AccountContext> context, const std::shared_ptr<LoginViewController>& delegate);
 

@@ -1,11 +1,35 @@
 #include "src/Pages/Session/SessionViewController.hpp"
 
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/UINavigationController.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
+#include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
+#include "src/network/Api.hpp"
+
+namespace {
+
+// Until the profile screen exists, the placeholder offers its sign-out: the service's session ends,
+// then the account, whatever the request's answer.
+void signOutFromPlaceholder() {
+    const auto context = AccountManager::shared().accountContext().wrappedValue();
+    if (!context) return;
+    Concurrency::spawnOnMainActor([context]() -> Concurrency::Task<void> {
+        if (context->api) {
+            auto request = context->api->logout();
+            (void)co_await std::move(request);
+        }
+        AccountManager::shared().logout(context.get());
+    });
+}
+
+}  // namespace
 
 SessionViewController::SessionViewController()
-    : PlaceholderViewController("Conversations", "Your conversations appear here.") {}
+    : PlaceholderViewController(
+          "Conversations", "Your conversations appear here.",
+          Action{Foundation::localizedString("profileLogout"), signOutFromPlaceholder}) {}
 
 void SessionViewController::viewDidLoad() {
     PlaceholderViewController::viewDidLoad();
@@ -19,7 +43,7 @@ void SessionViewController::viewDidLoad() {
             const auto self = weak.lock();
             if (!self) return;
             if (auto* navigation = self->navigationController()) {
-                navigation->setViewControllers({std::make_shared<LoginViewController>(false)}, true);
+                navigation->setViewControllers({LoginViewController::make(false)}, true);
             }
         })
         .store(cancels_);

@@ -76,6 +76,17 @@ void VTToastView::updateIcon() {
 }
 
 void VTToastView::updateContent() {
+    // A multi-line label measures itself at its last width unless told the widest it may be: a
+    // longer text than the last one grows the bubble up to its container's margins.
+    if (const auto parent = superview()) {
+        const UIEdgeInsets margins = parent->layoutMargins();
+        const CGFloat widest =
+            parent->bounds().size.width - margins.left - margins.right - 2 * layout.horizontalPadding;
+        if (widest > 0) {
+            contentView_->setPreferredMaxLayoutWidth(widest);
+            secondaryContentView_->setPreferredMaxLayoutWidth(widest);
+        }
+    }
     setCalloutText(*contentView_, text.value_or(""), UIColor::white());
     if (secondaryContent && !secondaryContent->empty()) {
         secondaryContentView_->setHidden(false);

@@ -17,9 +17,9 @@ std::shared_ptr<RootViewController> RootViewController::make(UIKit::UIUserInterf
     std::shared_ptr<UIKit::UIViewController> rootScreen;
     std::shared_ptr<UIKit::UIViewController> birthdayStep;
     if (!context) {
-        rootScreen = std::make_shared<LoginViewController>(true);
+        rootScreen = LoginViewController::make(true);
     } else if (context->user().needBirthday.value_or(false)) {
-        auto login = std::make_shared<LoginViewController>(false);
+        auto login = LoginViewController::make(false);
         birthdayStep = std::make_shared<LoginViewModel::BirthdayVC>(context, login);
         rootScreen = login;
     } else if (APPKVStorage::shared().appWelcomeShowed()) {

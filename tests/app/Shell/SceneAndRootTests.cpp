@@ -63,7 +63,7 @@ TEST_F(RootScreen, APendingBirthdayPutsItsStepOnTopOfTheLoginScreenAndTheSwipeBa
     EXPECT_EQ(step->delegate.lock(), root->viewControllers()[0]);
     EXPECT_FALSE(root->gestureRecognizerShouldBegin(*root->interactivePopGestureRecognizer()));
     // Another screen of the login flow on top may be swiped back from.
-    root->pushViewController(std::make_shared<LoginViewController>(false), false);
+    root->pushViewController(LoginViewController::make(false), false);
     EXPECT_TRUE(root->gestureRecognizerShouldBegin(*root->interactivePopGestureRecognizer()));
     // A screen outside the flow too.
     root->pushViewController(std::make_shared<SessionViewController>(), false);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+namespace UIKit {
+
+class UIBarButtonItem;
+class UIViewController;
+
+// What a controller shows in the navigation bar while it is on top of its navigation controller:
+// a left and a right item. Setting one lays the bar out again.
+class UINavigationItem {
+  public:
+    explicit UINavigationItem(UIViewController& owner) : owner_(owner) {}
+    UINavigationItem(const UINavigationItem&) = delete;
+    UINavigationItem& operator=(const UINavigationItem&) = delete;
+
+    const std::shared_ptr<UIBarButtonItem>& leftBarButtonItem() const { return left_; }
+    void setLeftBarButtonItem(std::shared_ptr<UIBarButtonItem> item);
+    const std::shared_ptr<UIBarButtonItem>& rightBarButtonItem() const { return right_; }
+    void setRightBarButtonItem(std::shared_ptr<UIBarButtonItem> item);
+
+  private:
+    void changed();
+
+    UIViewController& owner_;
+    std::shared_ptr<UIBarButtonItem> left_;
+    std::shared_ptr<UIBarButtonItem> right_;
+};
+
+}  // namespace UIKit

@@ -1,0 +1,291 @@
+#include "src/Pages/Login/Captcha/CaptchaManager.hpp"
+
+#include "platform/concurrency/CheckedContinuation.hpp"
+#include "platform/concurrency/Clock.hpp"
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Locale.hpp"
+#include "src/Pages/Login/ViewModel/DeviceIdSource.hpp"
+#include "src/app/Account/GuestContext.hpp"
+#include "src/app/Settings/AppSettings.hpp"
+#include "src/app/VTEvent.hpp"
+#include "src/foundation/LocalizedFormat.hpp"
+#include "src/network/Api.hpp"
+#include "src/network/GuestApi.hpp"
+#include "src/network/ToastSink.hpp"
+#include "src/network/UnexpectedBizCodeToast.hpp"
+
+#include <atomic>
+#include <cmath>
+
+namespace {
+
+using CaptchaResult = std::expected<std::string, CaptchaManagerTypes::CaptchaError>;
+
+// One challenge through the captcha client, as the kind of captcha asked for.
+Concurrency::Task<CaptchaResult> askCaptchaClient(CaptchaManagerTypes::CaptchaError::Kind kind,
+                                                  UIKit::UIUserInterfaceStyle theme) {
+    Vendor::CaptchaClient::Challenge challenge;
+    challenge.siteKey = kind == CaptchaManagerTypes::CaptchaError::Kind::shumei ? "shumei" : "hcaptcha";
+    challenge.host = theme == UIKit::UIUserInterfaceStyle::dark ? "dark" : "light";
+    challenge.locale = Foundation::Locale::current().identifier();
+    auto body = [challenge, kind](Concurrency::CheckedContinuation<CaptchaResult> continuation) {
+        Vendor::CaptchaClient::shared()->verify(challenge, [continuation, kind](
+                                                               std::expected<std::string,
+                                                                             Vendor::CaptchaClient::Failure>
+                                                                   answer) {
+            // The stand-in may answer on any thread; the manager goes on on the main actor.
+            Concurrency::MainActor::post([continuation, kind, answer = std::move(answer)] {
+                if (answer) {
+                    continuation.resume(*answer);
+                    return;
+                }
+                // The international captcha tells its own failures (a challenge the user
+                // closed is none); the domestic one tells none.
+                if (kind == CaptchaManagerTypes::CaptchaError::Kind::hcaptcha &&
+                    answer.error() == Vendor::CaptchaClient::Failure::failed)
+                    ToastSink::showText(LocalizedFormat::hcaptchaUnexpectedToast("failed"), std::nullopt);
+                continuation.resume(std::unexpected(CaptchaManagerTypes::CaptchaError{kind, answer.error()}));
+            });
+        });
+    };
+    co_return co_await Concurrency::withCheckedContinuation<CaptchaResult>("CaptchaManager.verify",
+                                                                           std::move(body));
+}
+
+// A tick every second on the main loop until cancelled.
+Combine::AnyCancellable captchaEverySecond(std::function<void()> onTick) {
+    struct Repeater : std::enable_shared_from_this<Repeater> {
+        std::function<void()> onTick;
+        std::atomic<bool> cancelled{false};
+        Concurrency::TimerToken token;
+        void schedule() {
+            token = Concurrency::MainActor::postAfter(std::chrono::seconds(1), [weak = weak_from_this()] {
+                const auto self = weak.lock();
+                if (!self || self->cancelled) return;
+                self->schedule();
+                self->onTick();
+            });
+        }
+    };
+    auto repeater = std::make_shared<Repeater>();
+    repeater->onTick = std::move(onTick);
+    repeater->schedule();
+    return Combine::AnyCancellable([repeater] {
+        repeater->cancelled = true;
+        repeater->token.cancel();
+    });
+}
+
+std::int64_t elapsedMilliseconds(double from, double to) {
+    return static_cast<std::int64_t>(std::floor((to - from) * 1000));
+}
+
+}  // namespace
+
+CaptchaManager& CaptchaManager::shared() {
+    static CaptchaManager manager(appEnvironment());
+    return manager;
+}
+
+CaptchaManager::Environment CaptchaManager::appEnvironment() {
+    Environment environment;
+    environment.fetchDeviceId = [] { return DeviceIdSource::fetchDeviceId(); };
+    environment.guestApi = [] { return GuestContext::shared().api; };
+    environment.region = [] { return RegionManager::shared().region.wrappedValue(); };
+    environment.hcaptchaEnabled = [] { return AppSettings::hcaptchaEnabled().value(); };
+    environment.now = [] { return Concurrency::currentMediaTime(); };
+    environment.everySecond = captchaEverySecond;
+    return environment;
+}
+
+CaptchaManager::CaptchaManager(Environment environment) : environment_(std::move(environment)) {}
+
+Concurrency::Task<std::expected<std::string, CaptchaManager::CaptchaError>> CaptchaManager::requestRid() {
+    auto ask = askCaptchaClient(CaptchaError::Kind::shumei, UIKit::UIUserInterfaceStyle::light);
+    co_return co_await std::move(ask);
+}
+
+Concurrency::Task<std::expected<std::string, CaptchaManager::CaptchaError>> CaptchaManager::validateHCaptcha(
+    UIKit::UIUserInterfaceStyle theme) {
+    auto ask = askCaptchaClient(CaptchaError::Kind::hcaptcha, theme);
+    co_return co_await std::move(ask);
+}
+
+bool CaptchaManager::usesInternationalCaptcha() const {
+    const auto region = environment_.region();
+    return region != RegionManager::Region::CN && environment_.hcaptchaEnabled();
+}
+
+Concurrency::Task<std::expected<void, CaptchaManager::CaptchaError>> CaptchaManager::sendCodeWithCaptcha(
+    UIKit::UIUserInterfaceStyle theme, Usage usage) {
+    if (usesInternationalCaptcha()) {
+        auto validate = validateHCaptcha(theme);
+        auto token = co_await std::move(validate);
+        if (!token) co_return std::unexpected(token.error());
+        auto send = sendRebindCode("", *token, std::move(usage));
+        co_await std::move(send);
+        co_return std::expected<void, CaptchaError>{};
+    }
+    auto request = requestRid();
+    auto rid = co_await std::move(request);
+    if (!rid) co_return std::unexpected(rid.error());
+    auto send = sendRebindCode(*rid, "", std::move(usage));
+    co_await std::move(send);
+    co_return std::expected<void, CaptchaError>{};
+}
+
+void CaptchaManager::resetCoolDown(const Usage& usage) {
+    if (!std::holds_alternative<PasscodeVerifyTypes::VerifyNewNumber>(usage)) return;
+    passCodeCoolDown.cancel();
+    enable = true;
+    remainTime = std::nullopt;
+}
+
+void CaptchaManager::startCoolDown(std::int64_t seconds) {
+    remainTime = seconds;
+    // A new cool-down replaces the subscription of an older one.
+    passCodeCoolDown = environment_.everySecond([this] { tick(); });
+}
+
+void CaptchaManager::tick() {
+    const auto remaining = remainTime.wrappedValue();
+    if (!remaining) return;
+    const std::int64_t next = std::max<std::int64_t>(*remaining - 1, 0);
+    remainTime = next;
+    if (next != 0) return;
+    passCodeCoolDown.cancel();
+    enable = true;
+    remainTime = std::nullopt;
+}
+
+std::string CaptchaManager::captchaRegion() const {
+    const auto region = environment_.region();
+    if (region == RegionManager::Region::CN) return "CN";
+    if (RegionManager::regionGroup(region) == 0) return "SG";
+    return "GLOBAL";
+}
+
+AppModels::Request::BizLocale CaptchaManager::messageLocale() {
+    return Foundation::Locale::current().identifier() == "zh_CN" ? AppModels::Request::BizLocale::cn
+                                                                 : AppModels::Request::BizLocale::en;
+}
+
+template <class Result>
+void CaptchaManager::handleOutcome(const Result& result, bool isEmail, double startedAt) {
+    const auto type = isEmail ? VTEvent::Properties::LoginRequestType::createEmailVerificationCode
+                              : VTEvent::Properties::LoginRequestType::createSmsVerificationCode;
+    const auto report = [&](bool success) {
+        VTEvent::trackLoginRequestResult(type, success, elapsedMilliseconds(startedAt, environment_.now()));
+    };
+    if (!result) {
+        enable = true;
+        result.error().showDefaultToast(false);
+        return;
+    }
+    const auto known = result->knownBizCode();
+    if (!known) {
+        enable = true;
+        UnexpectedBizCodeToast::schedule(known.error());
+        report(false);
+        return;
+    }
+    if (known->rawValue != 0) {
+        known->showToast();
+        enable = true;
+        report(false);
+        return;
+    }
+    const auto payload = result->decodeBizData();
+    if (!payload) {
+        enable = true;
+        payload.error().showDefaultToast(false);
+        return;
+    }
+    report(true);
+    ToastSink::showText(Foundation::localizedString("sendCodeOkToast"), std::nullopt);
+    startCoolDown(payload->send_window_secs);
+}
+
+Concurrency::Task<void> CaptchaManager::sendRebindCode(std::string rid, std::string hcaptchaToken,
+                                                       Usage usage) {
+    std::string ticket;
+    std::shared_ptr<Api> api;
+    if (const auto* old = std::get_if<PasscodeVerifyTypes::VerifyOldNumber>(&usage)) {
+        ticket = old->ticket;
+        api = old->api;
+    } else if (const auto* fresh = std::get_if<PasscodeVerifyTypes::VerifyNewNumber>(&usage)) {
+        ticket = fresh->ticket;
+        api = fresh->api;
+    } else {
+        co_return;
+    }
+    enable = false;
+    auto fetch = environment_.fetchDeviceId();
+    const auto deviceId = co_await std::move(fetch);
+    if (!deviceId || !api) {
+        enable = true;
+        co_return;
+    }
+    const double startedAt = environment_.now();
+    AppModels::Request::UsersCreateSmsVerificationCode request;
+    request.locale = messageLocale();
+    request.shumei_verification = AppModels::Request::ShumeiVerify{captchaRegion(), rid};
+    request.hcaptcha_token = hcaptchaToken;
+    request.ticket = ticket;
+    request.scenario = PassCodeScenario::unbindForRebind;
+    auto send = api->usersCreateSmsVerificationCode(std::move(request));
+    const auto result = co_await std::move(send);
+    handleOutcome(result, false, startedAt);
+}
+
+Concurrency::Task<void> CaptchaManager::sendCode(Account account, std::string rid, std::string hcaptchaToken,
+                                                 PassCodeScenario scenario, std::optional<Usage> usage) {
+    enable = false;
+    auto fetch = environment_.fetchDeviceId();
+    const auto deviceId = co_await std::move(fetch);
+    if (!deviceId) {
+        enable = true;
+        co_return;
+    }
+    const double startedAt = environment_.now();
+    const AppModels::Request::ShumeiVerify shumei{captchaRegion(), rid};
+    if (account.isEmail()) {
+        AppModels::Request::UsersCreateEmailVerificationCode request;
+        request.scenario = scenario;
+        request.device_id = *deviceId;
+        request.email = account.text;
+        request.locale = messageLocale();
+        request.shumei_verification = shumei;
+        request.hcaptcha_token = hcaptchaToken;
+        auto send = environment_.guestApi()->usersCreateEmailVerificationCode(std::move(request));
+        const auto result = co_await std::move(send);
+        handleOutcome(result, true, startedAt);
+        co_return;
+    }
+    AppModels::Request::UsersCreateSmsVerificationCode request;
+    request.mobile_number = account.text;
+    request.locale = messageLocale();
+    request.shumei_verification = shumei;
+    request.hcaptcha_token = hcaptchaToken;
+    request.scenario = scenario;
+    std::shared_ptr<Api> api;
+    if (usage) {
+        if (const auto* old = std::get_if<PasscodeVerifyTypes::VerifyOldNumber>(&*usage)) {
+            request.ticket = old->ticket;
+            api = old->api;
+        } else if (const auto* fresh = std::get_if<PasscodeVerifyTypes::VerifyNewNumber>(&*usage)) {
+            request.ticket = fresh->ticket;
+            api = fresh->api;
+        }
+    }
+    if (api) {
+        auto send = api->usersCreateSmsVerificationCode(std::move(request));
+        const auto result = co_await std::move(send);
+        handleOutcome(result, false, startedAt);
+        co_return;
+    }
+    auto send = environment_.guestApi()->usersCreateSmsVerificationCode(std::move(request));
+    const auto result = co_await std::move(send);
+    handleOutcome(result, false, startedAt);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/combine/AnyCancellable.hpp"
+#include "platform/concurrency/Task.hpp"
+#include "platform/uikit/UITraitCollection.hpp"
+#include "src/Pages/Login/Captcha/CaptchaAccount.hpp"
+#include "src/Pages/Login/Captcha/CaptchaError.hpp"
+#include "src/Pages/Login/ViewModel/PasscodeVerifyUsage.hpp"
+#include "src/foundation/CurrentValuePublished.hpp"
+#include "src/network/AppModels/Request/BizLocale.hpp"
+#include "src/network/AppModels/Request/PassCodeScenario.hpp"
+#include "src/network/RegionManager.hpp"
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class Api;
+class GuestApi;
+
+// The send button's service: passes the captcha the region calls for, asks the service for an SMS or
+// e-mail code with the captcha's answer, tells the outcome in a toast and an event, and runs the
+// resend cool-down the code screens count down. Process-wide; main actor only.
+class CaptchaManager {
+  public:
+    using PassCodeScenario = CaptchaManagerTypes::PassCodeScenario;
+    using Account = CaptchaManagerTypes::Account;
+    using CaptchaError = CaptchaManagerTypes::CaptchaError;
+    using Usage = PasscodeVerifyTypes::Usage;
+
+    // What the manager reads of the app; tests put their own in.
+    struct Environment {
+        // The device identifier the e-mail request carries; nothing when there is none (whoever
+        // fetched it has told the user).
+        std::function<Concurrency::Task<std::optional<std::string>>()> fetchDeviceId;
+        std::function<std::shared_ptr<GuestApi>()> guestApi;
+        std::function<std::optional<RegionManager::Region>()> region;
+        std::function<bool()> hcaptchaEnabled;
+        // Monotonic seconds.
+        std::function<double()> now;
+        // Calls onTick every second until the returned subscription ends.
+        std::function<Combine::AnyCancellable(std::function<void()> onTick)> everySecond;
+    };
+
+    static CaptchaManager& shared();
+    // The app's own: the guest client, the region lookup, "hcaptcha_enabled", the device id, the
+    // main loop's one-second timer.
+    static Environment appEnvironment();
+    explicit CaptchaManager(Environment environment);
+
+    CurrentValuePublished<bool> show{false};
+    // Seconds left of the resend cool-down; nothing when none runs.
+    CurrentValuePublished<std::optional<std::int64_t>> remainTime{std::nullopt};
+    // Whether the send button may be used: false while a send is in flight and while cooling down.
+    CurrentValuePublished<bool> enable{true};
+    Combine::AnyCancellable passCodeCoolDown;
+
+    // The domestic captcha's result id (through the captcha client).
+    Concurrency::Task<std::expected<std::string, CaptchaError>> requestRid();
+    // The international captcha's token, in the caller's colour scheme.
+    Concurrency::Task<std::expected<std::string, CaptchaError>> validateHCaptcha(
+        UIKit::UIUserInterfaceStyle theme);
+    // Passes the region's captcha, then sends the code of a number-change step.
+    Concurrency::Task<std::expected<void, CaptchaError>> sendCodeWithCaptcha(
+        UIKit::UIUserInterfaceStyle theme, Usage usage);
+    // Whether a code request outside mainland China goes through the international captcha.
+    bool usesInternationalCaptcha() const;
+
+    // Ends the cool-down, for the new-number step only.
+    void resetCoolDown(const Usage& usage);
+    void startCoolDown(std::int64_t seconds);
+    // The code of a number-change step, to the number its ticket names. Never fails: a toast tells.
+    Concurrency::Task<void> sendRebindCode(std::string rid, std::string hcaptchaToken, Usage usage);
+    // A code for an account. Never fails: a toast tells.
+    Concurrency::Task<void> sendCode(Account account, std::string rid, std::string hcaptchaToken,
+                                     PassCodeScenario scenario, std::optional<Usage> usage);
+
+    // "CN" for mainland China, "SG" for the Asia-Pacific group, "GLOBAL" otherwise and before the
+    // region is known.
+    std::string captchaRegion() const;
+    // zh_CN exactly gives the Chinese messages; every other locale the English ones.
+    static AppModels::Request::BizLocale messageLocale();
+
+  private:
+    void tick();
+    template <class Result>
+    void handleOutcome(const Result& result, bool isEmail, double startedAt);
+
+    Environment environment_;
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// What the either-kind account check found.
+enum class AccountKind { email, mobile };

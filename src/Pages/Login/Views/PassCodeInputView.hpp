@@ -1,0 +1,56 @@
+#pragma once
+
+#include "src/Pages/Login/Captcha/CaptchaAccount.hpp"
+#include "src/Pages/Login/ViewModel/PasscodeVerifyUsage.hpp"
+#include "src/Views/UIKit/AutoStackLayout.hpp"
+#include "src/app/VTEventProperties.hpp"
+#include "src/network/AppModels/Request/PassCodeScenario.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CaptchaManager;
+class PlaceholderTextField;
+class VTButton;
+
+// The code row: the code field, a separator and the send button, whose title counts the resend
+// cool-down down. Sending passes the captcha first. A touch on the row off the button focuses the
+// field.
+class PassCodeInputView final : public AutoStackLayout {
+  public:
+    using AccountProvider = std::function<std::optional<CaptchaManagerTypes::Account>()>;
+    using UsageProvider = std::function<std::optional<PasscodeVerifyTypes::Usage>()>;
+
+    static std::shared_ptr<PassCodeInputView> make(AccountProvider onGetAccount, UsageProvider onGetUsage,
+                                                   CaptchaManagerTypes::PassCodeScenario scenario,
+                                                   VTEvent::Properties::PageName pageName,
+                                                   CaptchaManager& captcha);
+    struct Token {};  // make() is the way to create one
+    PassCodeInputView(Token, AccountProvider onGetAccount, UsageProvider onGetUsage,
+                      CaptchaManagerTypes::PassCodeScenario scenario, VTEvent::Properties::PageName pageName,
+                      CaptchaManager& captcha);
+
+    std::string_view className() const override { return "PassCodeInputView"; }
+
+    const std::shared_ptr<PlaceholderTextField>& textView() const { return textView_; }
+    const std::shared_ptr<VTButton>& sendCodeButton() const { return sendCodeButton_; }
+    CaptchaManagerTypes::PassCodeScenario scenario() const { return scenario_; }
+    VTEvent::Properties::PageName pageName() const { return pageName_; }
+
+    // The send button's action.
+    void sendCode();
+
+    std::shared_ptr<UIKit::UIView> hitTest(UIKit::CGPoint point, const UIKit::UIEvent* event) override;
+
+  private:
+    void build();
+
+    std::shared_ptr<PlaceholderTextField> textView_;
+    AccountProvider onGetAccount_;
+    UsageProvider onGetUsage_;
+    CaptchaManagerTypes::PassCodeScenario scenario_;
+    VTEvent::Properties::PageName pageName_;
+    CaptchaManager& captcha_;
+    std::shared_ptr<VTButton> sendCodeButton_;
+};

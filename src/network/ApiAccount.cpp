@@ -1,0 +1,34 @@
+// The account endpoints of the signed-in client.
+#include "src/network/Api.hpp"
+
+Concurrency::Task<std::expected<void, Http::BizResponseError>> Api::logout() {
+    auto sent = AccountEndpointFrame::send<Foundation::JSONValue, Http::DefaultVTBizCode>(
+        *http_, ApiEndpoint::logout, std::string(Http::EmptyEncodable));
+    auto result = co_await std::move(sent);
+    if (!result) co_return std::unexpected(std::move(result.error()));
+    co_return std::expected<void, Http::BizResponseError>{};
+}
+
+Concurrency::Task<BizResult<Foundation::JSONValue, ServerModels::Response::UsersLogoutAllSessions::BizCode>>
+Api::usersLogoutAllSessions() {
+    auto sent = AccountEndpointFrame::send<Foundation::JSONValue,
+                                           ServerModels::Response::UsersLogoutAllSessions::BizCode>(
+        *http_, ApiEndpoint::usersLogoutAllSessions, std::string(Http::EmptyEncodable));
+    co_return co_await std::move(sent);
+}
+
+Concurrency::Task<
+    BizResult<AppModels::Response::UsersCreateSmsVerificationCode, BizCodes::CreateSmsVerificationCode>>
+Api::usersCreateSmsVerificationCode(AppModels::Request::UsersCreateSmsVerificationCode request) {
+    auto sent = AccountEndpointFrame::send<AppModels::Response::UsersCreateSmsVerificationCode,
+                                           BizCodes::CreateSmsVerificationCode>(
+        *http_, ApiEndpoint::usersCreateSmsVerificationCode, request.jsonText());
+    co_return co_await std::move(sent);
+}
+
+Concurrency::Task<AccountEndpointFrame::CodeSplitResult<BizCodes::CheckSmsCode>> Api::checkMobilePassCode(
+    AppModels::Request::CheckMobilePassCode request) {
+    auto sent = AccountEndpointFrame::sendCodeSplit<BizCodes::CheckSmsCode>(
+        *http_, ApiEndpoint::checkMobilePassCode, request.jsonText());
+    co_return co_await std::move(sent);
+}

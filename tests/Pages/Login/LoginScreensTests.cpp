@@ -1,0 +1,354 @@
+// The sign-in screens in a window against the local service: the entry screen and its consent, the
+// agreement row, the code-entry and password screens, and their snapshots in light, dark and
+// Chinese.
+#include "platform/foundation/Bundle.hpp"
+#include "platform/render/Snapshot.hpp"
+#include "platform/uikit/SFSafariViewController.hpp"
+#include "platform/uikit/UIImageView.hpp"
+#include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UITextView.hpp"
+#include "platform/uikit/UITouch.hpp"
+#include "src/Pages/Login/PasscodeVerifyViewController.hpp"
+#include "src/Pages/Login/PasswordLoginViewController.hpp"
+#include "src/Pages/Login/PasswordLoginViewControllerPasswordInputView.hpp"
+#include "src/Pages/Login/Views/AccountInputView.hpp"
+#include "src/Pages/Login/Views/LinkItem.hpp"
+#include "src/Pages/Login/Views/LoginCheckBox.hpp"
+#include "src/Pages/Login/Views/PassCodeInputView.hpp"
+#include "src/Pages/Login/Views/PlaceholderTextField.hpp"
+#include "src/Pages/PlaceholderViewController.hpp"
+#include "src/Views/UIKit/VTButton.hpp"
+#include "src/Views/UIKit/VTLoginModal2.hpp"
+#include "src/Views/UIKit/VTModalViewController.hpp"
+#include "src/storage/APPKVStorage.hpp"
+#include "tests/Pages/Login/SignInFixture.hpp"
+#include "tests/support/TestPaths.hpp"
+
+#include <filesystem>
+
+namespace LoginScreensTests {
+
+class LoginScreens : public SignInFixture {
+  protected:
+    static void tapButton(const std::shared_ptr<VTButton>& button) {
+        button->sendActions(UIKit::UIControlEvents::touchUpInside);
+    }
+    // The newest alert's buttons.
+    std::shared_ptr<VTModalViewController> topAlert() {
+        const auto& stack = AlertManager::shared().alertViewControllerStack();
+        return stack.empty() ? nullptr : stack.back().vc;
+    }
+    void settle() {
+        Concurrency::MainActor::runFor(std::chrono::milliseconds(50));
+        Concurrency::MainActor::drain();
+        UIKit::UIAnimationClock::finishAll();
+        window->layoutIfNeeded();
+    }
+    void tapIn(UIKit::UIView& view, UIKit::CGPoint point) {
+        const auto at = view.convertPointTo(point, window.get());
+        window->sendTouch(1, UIKit::UITouchPhase::began, at, touchTime);
+        window->sendTouch(1, UIKit::UITouchPhase::ended, at, touchTime + 0.05);
+        touchTime += 1;
+        settle();
+    }
+    void tapView(UIKit::UIView& view) { tapIn(view, {view.bounds().midX(), view.bounds().midY()}); }
+    static void type(PlaceholderTextField& field, std::string_view text) {
+        field.becomeFirstResponder();
+        field.insertText(text);
+    }
+    std::shared_ptr<PasscodeVerifyViewController> pushCodeScreen(
+        const std::shared_ptr<LoginViewController>& login, RegionManager::Region region,
+        PasscodeVerifyTypes::Usage usage = PasscodeVerifyTypes::Login{}) {
+        auto screen = PasscodeVerifyViewController::make(login->vm(), usage, region, &makeCaptcha(region));
+        navigation->pushViewController(screen, false);
+        settle();
+        return screen;
+    }
+    void snapshot(const std::string& name) {
+        settle();
+        const auto image = Render::Snapshot::ofScene(*scene, 2);
+        ASSERT_TRUE(image);
+        const auto folder = VtTest::binaryDir() / "snapshots";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / ("login-" + name + ".png")).string()));
+        lastImage = image;
+    }
+    std::shared_ptr<const UIKit::UIImage> lastImage;
+    double touchTime = 1;
+};
+
+TEST_F(LoginScreens, InMainlandChinaTheLaunchConsentComesFirstAndDecliningEndsTheApp) {
+    const auto login = showLogin(RegionManager::Region::CN);
+    settle();
+    EXPECT_TRUE(login->hasLaunchPrivacyAlert());
+    EXPECT_FALSE(login->regionInfoIsReady());
+    EXPECT_TRUE(login->loginButtons().empty());
+    const auto alert = topAlert();
+    ASSERT_TRUE(alert);
+    tapButton(alert->modalView()->cancelButton());
+    settle();
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(APPKVStorage::shared().privacyAgree());
+
+    const auto again = showLogin(RegionManager::Region::CN);
+    settle();
+    ASSERT_TRUE(topAlert());
+    tapButton(topAlert()->modalView()->okButton());
+    settle();
+    EXPECT_TRUE(APPKVStorage::shared().privacyAgree());
+    EXPECT_TRUE(again->regionInfoIsReady());
+    ASSERT_EQ(again->loginButtons().size(), 2u) << "the code sign-in first, then the password";
+    const auto shows = eventsNamed("page_show");
+    ASSERT_FALSE(shows.empty());
+    EXPECT_EQ(textOf(shows.back(), "page_name"), "login_entry");
+}
+
+TEST_F(LoginScreens, NoSignInStartsBeforeTheTermsAreAccepted) {
+    const auto login = showLogin(RegionManager::Region::US);
+    settle();
+    EXPECT_FALSE(login->hasLaunchPrivacyAlert()) << "outside mainland China there is no launch consent";
+    ASSERT_EQ(login->loginButtons().size(), 1u);
+    EXPECT_FALSE(login->checkBox()->checked());
+
+    tapButton(login->loginButtons()[0]);
+    settle();
+    EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController"}));
+    ASSERT_TRUE(login->hasPrivacyAlert());
+    tapButton(topAlert()->modalView()->cancelButton());
+    settle();
+    EXPECT_FALSE(login->checkBox()->checked());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController"}));
+
+    tapButton(login->loginButtons()[0]);
+    settle();
+    tapButton(topAlert()->modalView()->okButton());
+    settle();
+    EXPECT_TRUE(login->checkBox()->checked());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController", "PasswordLoginViewController"}));
+    EXPECT_EQ(textOf(eventsNamed("login_button_click").back(), "login_button_name"), "navigate_pwd_login");
+
+    // Once ticked, the button goes straight on.
+    navigation->popViewController(false);
+    settle();
+    tapButton(login->loginButtons()[0]);
+    settle();
+    EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController", "PasswordLoginViewController"}));
+}
+
+TEST_F(LoginScreens, TheAgreementRowTicksOnATapAndOpensItsLinks) {
+    storeConsent();
+    const auto login = showLogin(RegionManager::Region::CN);
+    settle();
+    const auto& box = login->checkBox();
+    ASSERT_FALSE(box->checked());
+    tapIn(*box, {box->checkBox()->frame().midX(), box->checkBox()->frame().midY()});
+    EXPECT_TRUE(box->checked());
+    EXPECT_TRUE(box->checkBox()->image());
+    tapIn(*box, {box->checkBox()->frame().midX(), box->checkBox()->frame().midY()});
+    EXPECT_FALSE(box->checked());
+
+    // The box, then one item per link, each over its words.
+    const auto& items = box->accessibilityElements();
+    ASSERT_EQ(items.size(), 3u);
+    const auto link = std::get<std::shared_ptr<LinkItem>>(items[2]);
+    const auto frame = link->accessibilityFrameInContainerSpace;
+    EXPECT_GT(frame.width(), 10);
+    tapIn(*box, {frame.midX(), frame.midY()});
+    EXPECT_FALSE(box->checked()) << "a link does not tick";
+    const auto safari =
+        std::dynamic_pointer_cast<UIKit::SFSafariViewController>(navigation->presentedViewController());
+    ASSERT_TRUE(safari);
+    EXPECT_EQ(safari->url(), LoginViewController::privacyPolicyURL(RegionManager::Region::CN));
+    EXPECT_EQ(safari->url(), "https://www.vantorel.com/policies/zh-CN/vantorel-privacy-policy.html");
+}
+
+TEST_F(LoginScreens, AgreementLinksEscapeWhatTheCarrierGives) {
+    storeConsent();
+    const auto login = showLogin(RegionManager::Region::CN);
+    VTCarrierLogin::PreloginResponse carrier;
+    carrier.channel = VTCarrierLogin::PhoneChannel::CMCC;
+    carrier.uiElement.privacyName = "Terms](https://evil.example) *now*";
+    carrier.uiElement.privacyUrl = "https://carrier.example/terms?a=1&b=(2)> [x]";
+    Foundation::Locale::setCurrent(Foundation::Locale("zh_CN"));
+    const auto text = login->makeAgreementText(RegionManager::Region::CN, carrier, 13, 20);
+    std::vector<std::string> links;
+    text.enumerateAttribute(UIKit::NSAttributedStringKey::link, text.fullRange(),
+                            [&](const UIKit::NSAttributes& run, UIKit::NSRange) {
+                                if (run.link) links.push_back(*run.link);
+                            });
+    ASSERT_EQ(links.size(), 3u);
+    EXPECT_EQ(links[2], "https://carrier.example/terms?a=1&b=(2)> [x]") << "the whole address, as given";
+    EXPECT_NE(text.string().find("Terms](https://evil.example) *now*"), std::string::npos)
+        << "the name shows as given, with no markup of its own";
+}
+
+TEST_F(LoginScreens, TheCodeScreenChecksItsFieldsThenSignsIn) {
+    storeConsent();
+    APPKVStorage::shared().setAppWelcomeShowed(true);
+    const auto login = showLogin(RegionManager::Region::CN);
+    settle();
+    const auto screen = pushCodeScreen(login, RegionManager::Region::CN);
+    EXPECT_EQ(screen->titleLb()->text(), Foundation::localizedString("verificationCodeLoginButton"));
+    auto& account = *screen->accountInput()->textField();
+    auto& code = *screen->passCodeInput()->textView();
+    EXPECT_EQ(screen->passCodeInput()->frame().height(), 50) << "the send button spans the row";
+    EXPECT_EQ(screen->passCodeInput()->sendCodeButton()->frame().height(), 50);
+
+    tapView(*screen->confirmButton());
+    EXPECT_EQ(lastToast(), Foundation::localizedString("authWarnMobileEmpty"));
+    type(account, "2380013800");
+    tapView(*screen->confirmButton());
+    EXPECT_EQ(lastToast(), Foundation::localizedString("authWarnMobileInvalid"));
+    account.setText("");
+    type(account, "+86 138 0013 8000");
+    EXPECT_EQ(account.text(), "13800138000");
+    tapView(*screen->confirmButton());
+    EXPECT_EQ(lastToast(), Foundation::localizedString("authWarnPassCodeEmpty"));
+    type(code, "12345");
+    tapView(*screen->confirmButton());
+    EXPECT_EQ(lastToast(), Foundation::localizedString("authWarnPassCodeInvalid"));
+    EXPECT_EQ(requestsTo("/api/v0/users/login_by_mobile_sms"), 0u);
+
+    tapButton(screen->passCodeInput()->sendCodeButton());
+    settle();
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return service->lastCode(mobile).has_value(); },
+                                                 std::chrono::seconds(20)));
+    settle();
+    EXPECT_EQ(lastToast(), Foundation::localizedString("sendCodeOkToast"));
+    EXPECT_FALSE(screen->passCodeInput()->sendCodeButton()->isEnabled()) << "cooling down";
+    EXPECT_EQ(textOf(eventsNamed("sms_code_button_click").back(), "page_name"), "sms_login");
+    snapshot("code-entry-sent");
+
+    const auto sent = *service->lastCode(mobile);
+    code.setText(sent == "000000" ? "111111" : "000000");
+    tapView(*screen->confirmButton());
+    finishFlow(*login->vm());
+    EXPECT_EQ(lastToast(), Foundation::localizedString("authPassCodeErrorToast"));
+    code.setText(sent);
+    tapView(*screen->confirmButton());
+    finishFlow(*login->vm());
+    settle();
+    EXPECT_EQ(stack(), (std::vector<std::string>{"SessionViewController"}));
+    snapshot("chat-placeholder");
+
+    // The placeholder chat screen signs out through the service, and the login screen comes back.
+    const auto token = AccountManager::shared().accountContext().wrappedValue()->user().token;
+    const auto chat = std::dynamic_pointer_cast<PlaceholderViewController>(navigation->topViewController());
+    ASSERT_TRUE(chat);
+    chat->runAction();
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return !AccountManager::shared().accountContext().wrappedValue(); }, std::chrono::seconds(20)));
+    settle();
+    EXPECT_EQ(requestsTo("/api/v0/users/logout"), 1u);
+    EXPECT_FALSE(service->store().accountForToken(token));
+    EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController"}));
+}
+
+TEST_F(LoginScreens, ThePasswordScreenChecksThenSignsInAndOffersTheCodeForAForgottenOne) {
+    storeConsent();
+    APPKVStorage::shared().setAppWelcomeShowed(true);
+    const auto login = showLogin(RegionManager::Region::CN);
+    settle();
+    const auto screen = PasswordLoginViewController::make(login->vm(), RegionManager::Region::CN);
+    navigation->pushViewController(screen, false);
+    settle();
+    EXPECT_EQ(screen->accountInput()->mode(), AccountInputView::Mode::phone);
+    auto& account = *screen->accountInput()->textField();
+    auto& secret = *screen->passwordInputView()->passwordInput();
+    EXPECT_TRUE(secret.traits.isSecureTextEntry);
+    tapButton(screen->passwordInputView()->visibleChangeButton());
+    EXPECT_FALSE(secret.traits.isSecureTextEntry);
+    tapButton(screen->passwordInputView()->visibleChangeButton());
+
+    type(account, "13800138000");
+    type(secret, "short");
+    tapView(*screen->loginButton());
+    EXPECT_EQ(lastToast(), Foundation::localizedString("authWarnPasswordInvalid"));
+    EXPECT_EQ(requestsTo("/api/v0/users/login"), 0u);
+    secret.setText("wrong-horse-1");
+    snapshot("password-filled");
+    tapView(*screen->loginButton());
+    finishFlow(*login->vm());
+    EXPECT_EQ(lastToast(), Foundation::localizedString("signInPasswordEmailErrorToast"));
+
+    // Forgotten: the code screen with the account, and the typed password back on return.
+    tapView(*screen->forgotButton());
+    settle();
+    ASSERT_EQ(stack(), (std::vector<std::string>{"LoginViewController", "PasswordLoginViewController",
+                                                 "PasscodeVerifyViewController"}));
+    const auto forgot =
+        std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
+    EXPECT_TRUE(std::holds_alternative<PasscodeVerifyTypes::ForgotPassword>(forgot->usage()));
+    EXPECT_EQ(forgot->accountInput()->textField()->text(), "13800138000");
+    EXPECT_EQ(secret.text(), "");
+    navigation->popViewController(false);
+    settle();
+    EXPECT_EQ(secret.text(), "wrong-horse-1");
+
+    secret.setText(password);
+    tapView(*screen->loginButton());
+    finishFlow(*login->vm());
+    settle();
+    EXPECT_EQ(stack(), (std::vector<std::string>{"SessionViewController"}));
+}
+
+TEST_F(LoginScreens, OutsideMainlandChinaThePasswordScreenTakesAnAddressOrANumber) {
+    const auto login = showLogin(RegionManager::Region::US);
+    settle();
+    const auto screen = PasswordLoginViewController::make(login->vm(), RegionManager::Region::US);
+    navigation->pushViewController(screen, false);
+    settle();
+    EXPECT_EQ(screen->accountInput()->mode(), AccountInputView::Mode::emailOrPhone);
+    type(*screen->accountInput()->textField(), "ada@");
+    type(*screen->passwordInputView()->passwordInput(), "long-enough-1");
+    tapView(*screen->loginButton());
+    EXPECT_EQ(lastToast(), Foundation::localizedString("authWarnAccountInvalid"));
+}
+
+// The screens as the user sees them: written under the build's snapshots folder and looked at.
+class LoginSnapshots : public LoginScreens {
+  protected:
+    void shoot(const std::string& suffix) {
+        const auto login = showLogin(RegionManager::Region::CN);
+        settle();
+        snapshot("entry-cn-consent-" + suffix);
+        tapButton(topAlert()->modalView()->okButton());
+        settle();
+        snapshot("entry-cn-" + suffix);
+        const auto code = pushCodeScreen(login, RegionManager::Region::CN);
+        snapshot("code-entry-" + suffix);
+        navigation->pushViewController(
+            PasswordLoginViewController::make(login->vm(), RegionManager::Region::CN), false);
+        snapshot("password-" + suffix);
+        APPKVStorage::shared().setPrivacyAgree(false);
+        showLogin(RegionManager::Region::US);
+        snapshot("entry-us-" + suffix);
+    }
+    // Dark pixels of the snapshot's middle column, out of a hundred.
+    int darkShare() const {
+        int dark = 0;
+        for (int i = 0; i < 100; ++i) {
+            const auto colour =
+                lastImage->pixelColor(20, static_cast<int>(lastImage->pixelHeight() * i / 100));
+            dark += colour.red < 0.2 ? 1 : 0;
+        }
+        return dark;
+    }
+};
+
+TEST_F(LoginSnapshots, LightDarkAndChinese) {
+    shoot("light");
+    EXPECT_LT(darkShare(), 10);
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::dark;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+    APPKVStorage::shared().setPrivacyAgree(false);
+    shoot("dark");
+    EXPECT_GT(darkShare(), 90);
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+    Foundation::Locale::setCurrent(Foundation::Locale("zh_CN"));
+    APPKVStorage::shared().setPrivacyAgree(false);
+    shoot("chinese");
+}
+
+}  // namespace LoginScreensTests

@@ -1,0 +1,468 @@
+// The sign-in and account endpoints over real HTTP: their bodies as the service opens them, their
+// result forms, and the local service's sign-in side behind them.
+#include "tests/network/HttpFixture.hpp"
+
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/StringFormat.hpp"
+#include "src/network/Api.hpp"
+#include "src/network/GuestApi.hpp"
+#include "src/network/ServerModels/Request/UsersLogin.hpp"
+#include "tools/local-service/PowService.hpp"
+#include "tools/local-service/SignInService.hpp"
+
+#include <boost/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace SignInEndpointsTests {
+using AppModels::Request::BizLocale;
+using CaptchaManagerTypes::PassCodeScenario;
+using Concurrency::Task;
+using LocalService::envelope;
+using LocalService::envelopeResponse;
+
+namespace {
+
+boost::json::object parsed(const std::string& text) {
+    return boost::json::parse(text).as_object();
+}
+
+std::vector<std::string> keysOf(const boost::json::object& object) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : object) keys.emplace_back(key);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+constexpr const char* mobile = "13800138000";
+
+}  // namespace
+
+// Which keys each body carries: absent optionals are left out, empty strings are still sent.
+TEST(SignInBodies, OptionalKeysAreLeftOutAndEmptyStringsStay) {
+    AppModels::Request::UsersCreateSmsVerificationCode sms;
+    sms.locale = BizLocale::cn;
+    sms.scenario = PassCodeScenario::resetPassword;
+    auto body = parsed(sms.jsonText());
+    EXPECT_EQ(keysOf(body),
+              (std::vector<std::string>{"hcaptcha_token", "locale", "scenario", "turnstile_token"}));
+    EXPECT_EQ(body["locale"], "zh_CN");
+    EXPECT_EQ(body["scenario"], "reset_password");
+    EXPECT_EQ(body["hcaptcha_token"], "");
+
+    sms.mobile_number = "13800138000";
+    sms.shumei_verification = AppModels::Request::ShumeiVerify{"CN", "rid-1"};
+    sms.ticket = "t-1";
+    body = parsed(sms.jsonText());
+    EXPECT_EQ(body["shumei_verification"].as_object(),
+              (boost::json::object{{"region", "CN"}, {"rid", "rid-1"}}));
+    EXPECT_EQ(body["ticket"], "t-1");
+
+    const AppModels::Request::UsersCreateEmailVerificationCode email;
+    EXPECT_EQ(keysOf(parsed(email.jsonText())),
+              (std::vector<std::string>{"device_id", "email", "hcaptcha_token", "locale", "scenario",
+                                        "shumei_verification", "turnstile_token"}));
+    EXPECT_EQ(parsed(email.jsonText())["scenario"], "register");
+
+    AppModels::Request::UsersLogin login{"", "13800138000", "pw", "+86", std::nullopt};
+    const ServerModels::Request::UsersLogin withoutDevice(login);
+    EXPECT_EQ(keysOf(parsed(withoutDevice.jsonText())),
+              (std::vector<std::string>{"area_code", "email", "mobile", "os", "password"}));
+    EXPECT_EQ(parsed(withoutDevice.jsonText())["os"], "ios");
+    login.deviceId = "dev-1";
+    EXPECT_EQ(parsed(ServerModels::Request::UsersLogin(login).jsonText())["device_id"], "dev-1");
+
+    // The rebinding check names the number by its ticket; the reset check by the number.
+    const AppModels::Request::CheckMobilePassCode rebind{"+86", std::nullopt, "123456", "t-9",
+                                                         PassCodeScenario::unbindForRebind};
+    EXPECT_EQ(keysOf(parsed(rebind.jsonText())),
+              (std::vector<std::string>{"area_code", "scenario", "sms_verification_code", "ticket"}));
+    const AppModels::Request::CheckMobilePassCode reset{"+86", "13800138000", "123456", std::nullopt,
+                                                        PassCodeScenario::resetPassword};
+    EXPECT_EQ(keysOf(parsed(reset.jsonText())),
+              (std::vector<std::string>{"area_code", "mobile_number", "scenario", "sms_verification_code"}));
+}
+
+TEST(SignInBodies, MessageLocaleIsChineseOnlyForExactlyZhCN) {
+    const std::pair<const char*, BizLocale> cases[] = {
+        {"zh_CN", BizLocale::cn},      {"en_GB", BizLocale::en}, {"zh_TW", BizLocale::en},
+        {"zh-Hans_CN", BizLocale::en}, {"fr_FR", BizLocale::en}, {"", BizLocale::en}};
+    for (const auto& [identifier, expected] : cases) {
+        EXPECT_EQ(AppModels::Request::bizLocale(identifier), expected) << identifier;
+    }
+    EXPECT_EQ(Foundation::fromRaw<BizLocale>("en_US"), BizLocale::en);
+    EXPECT_EQ(Foundation::fromRaw<BizLocale>("zh_TW"), std::nullopt);
+    EXPECT_EQ(Foundation::fromRaw<PassCodeScenario>("bind_for_rebind"), PassCodeScenario::bindForReBind);
+    EXPECT_EQ(Foundation::fromRaw<PassCodeScenario>("Login"), std::nullopt);
+}
+
+class SignInEndpointsTests : public HttpFixture {
+  protected:
+    std::shared_ptr<Http> guestHttp =
+        std::make_shared<Http>(std::nullopt, std::string("gt-00000000-0000-4000-8000-000000000000"));
+    GuestApi guest{guestHttp};
+
+    void answerWith(const char* path, std::int64_t bizCode, const std::string& bizData = "{}") {
+        server.route("POST", path, [bizCode, bizData](const LocalService::Request&) {
+            return envelopeResponse(envelope(0, bizCode, bizData), 200, "trace-7");
+        });
+    }
+};
+
+// The code split: a code in the endpoint's known set is the typed code, anything else (negative
+// codes and codes past the largest known one included) is the unknown-code error with the trace id.
+TEST_F(SignInEndpointsTests, CodeSplitFollowsEachEndpointsKnownSet) {
+    struct Case {
+        const char* path;
+        std::int64_t code;
+        bool known;
+    };
+    const Case cases[] = {
+        {"/api/v0/users/check_sms_code", 10, true},        {"/api/v0/users/check_sms_code", 3, true},
+        {"/api/v0/users/check_sms_code", -8, false},       {"/api/v0/users/check_sms_code", 11, false},
+        {"/api/v0/users/check_email_code", 10, false},     {"/api/v0/users/check_email_code", 8, true},
+        {"/api/v0/users/mobile_reset_password", 3, false}, {"/api/v0/users/mobile_reset_password", 4, true},
+        {"/api/v0/users/email_reset_password", 10, true},  {"/api/v0/users/email_reset_password", 1, false},
+    };
+    for (const auto& c : cases) {
+        answerWith(c.path, c.code);
+        std::optional<std::int64_t> typed;
+        std::optional<Http::UnknownBizCodeError<std::int64_t>> unknown;
+        const std::string path = c.path;
+        run([&]() -> Task<int> {
+            const auto split = [&](const auto& result) {
+                ASSERT_TRUE(result);
+                if (*result) {
+                    typed = (*result)->rawValue;
+                } else {
+                    unknown = Http::UnknownBizCodeError<std::int64_t>{
+                        result->error().code, result->error().bizCode.rawValue, result->error().traceId};
+                }
+            };
+            if (path == "/api/v0/users/check_sms_code") {
+                auto sent = guest.checkMobilePassCode(
+                    {"+86", mobile, "123456", std::nullopt, PassCodeScenario::resetPassword});
+                split(co_await std::move(sent));
+            } else if (path == "/api/v0/users/check_email_code") {
+                auto sent = guest.checkEmailPassCode("a@example.com", "123456");
+                split(co_await std::move(sent));
+            } else if (path == "/api/v0/users/mobile_reset_password") {
+                auto sent = guest.mobileResetPassword({"+86", mobile, "new-password", "123456"});
+                split(co_await std::move(sent));
+            } else {
+                auto sent = guest.emailResetPassword({"a@example.com", "new-password", "123456"});
+                split(co_await std::move(sent));
+            }
+            co_return 0;
+        });
+        if (c.known) {
+            EXPECT_EQ(typed, c.code) << c.path << " " << c.code;
+        } else {
+            ASSERT_TRUE(unknown) << c.path << " " << c.code;
+            EXPECT_EQ(unknown->code, c.code);
+            EXPECT_EQ(unknown->bizCode, c.code);
+            EXPECT_EQ(unknown->traceId, "trace-7");
+        }
+    }
+    // The typed code's toast: check_sms_code 10 is known but shown with the generic text.
+    EXPECT_EQ(BizCodes::CheckSmsCode(10).toastText(),
+              Foundation::stringWithFormat(Foundation::localizedString("checkCodeFallbackToast"), {10}));
+    EXPECT_EQ(BizCodes::CreateSmsVerificationCode(4).toastText(),
+              Foundation::stringWithFormat(Foundation::localizedString("createCodeFallbackToast"), {4}));
+    EXPECT_TRUE(BizCodes::CreateSmsVerificationCode::isKnown(99));
+    EXPECT_FALSE(BizCodes::CreateSmsVerificationCode::isKnown(6));
+    EXPECT_FALSE(BizCodes::CreateSmsVerificationCode::isKnown(100));
+    EXPECT_FALSE(BizCodes::CreateEmailVerificationCode::isKnown(5));
+    EXPECT_FALSE(BizCodes::LoginByMobileSms::isKnown(2));
+    EXPECT_FALSE(BizCodes::Login::isKnown(3));
+}
+
+// Payload edge cases of the envelope-data endpoints: a null login payload is no payload; an SMS
+// sign-in payload must carry all three keys; a code answer needs its send window.
+TEST_F(SignInEndpointsTests, PayloadsDecodeOnlyWhenComplete) {
+    answerWith("/api/v0/users/login", 0, "null");
+    const auto login = run([&]() {
+        return guest.usersLogin({"a@example.com", "", "password1", "+86", "d"});
+    });
+    ASSERT_TRUE(login);
+    const auto payload = login->decodeBizData();
+    ASSERT_TRUE(payload);
+    EXPECT_FALSE(payload->has_value());
+
+    answerWith("/api/v0/users/login_by_mobile_sms", 1,
+               R"({"code":0,"user":{"id":"u","token":"t","email":"","mobile_number":"1","area_code":"+86",)"
+               R"("status":0,"chat":{"is_muted":0},"has_legacy_chat_history":false}})");
+    HttpHooks::shared().guestPowResponse = nullptr;
+    const auto sms = run([&]() { return guest.usersLoginByMobileSms(mobile, "123456", "dev"); });
+    ASSERT_TRUE(sms);
+    EXPECT_EQ(sms->bizCode, 1);
+    const auto decoded = sms->decodeBizData();
+    ASSERT_FALSE(decoded);
+    EXPECT_TRUE(decoded.error().as<Http::BizResponseError::BizDecodeError>());
+
+    answerWith("/api/v0/users/create_sms_verification_code", 0, "{}");
+    AppModels::Request::UsersCreateSmsVerificationCode request;
+    request.mobile_number = mobile;
+    const auto code = run([&]() { return guest.usersCreateSmsVerificationCode(request); });
+    ASSERT_TRUE(code);
+    EXPECT_FALSE(code->decodeBizData());
+}
+
+// The account client's sign-out endpoints: an empty JSON body, no guest answer, and the business
+// code is never a failure of the call.
+TEST_F(SignInEndpointsTests, SignedInSignOutsSendEmptyBodiesAndIgnoreTheirCodes) {
+    int challenges = 0;
+    server.route("POST", "/api/v0/users/create_guest_challenge", [&challenges](const LocalService::Request&) {
+        ++challenges;
+        return envelopeResponse(envelope(0, 0, "{}"));
+    });
+    HttpHooks::shared().powHeaderPaths = [] {
+        return std::vector<std::string>{"/api/v0/users/logout", "/api/v0/users/logout_all_sessions"};
+    };
+    answerWith("/api/v0/users/logout", 7);
+    answerWith("/api/v0/users/logout_all_sessions", 3);
+    Api api(std::make_shared<Http>(std::string("user-token"), std::nullopt));
+    EXPECT_TRUE(run([&]() { return api.logout(); }));
+    const auto all = run([&]() { return api.usersLogoutAllSessions(); });
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->bizCode, 3);
+    EXPECT_EQ(challenges, 0);
+    for (const char* path : {"/api/v0/users/logout", "/api/v0/users/logout_all_sessions"}) {
+        const auto sent = server.requestsTo(path).at(0);
+        EXPECT_EQ(sent.method, "POST");
+        EXPECT_EQ(sent.body, "{}");
+        EXPECT_FALSE(sent.hasHeader("X-VT-Guest-PoW-Response"));
+    }
+    // Both codes are reported as business failures; neither fails the call.
+    const auto failures = eventsNamed("http_request_biz_failure");
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(textOf(failures[0], "http_request_path"), "/api/v0/users/logout");
+    EXPECT_EQ(textOf(failures[1], "http_request_path"), "/api/v0/users/logout_all_sessions");
+
+    // A transport failure is the only failure of logout, and the request is still reported once.
+    server.route("POST", "/api/v0/users/logout", [](const LocalService::Request&) {
+        LocalService::Response dropped;
+        dropped.dropConnection = true;
+        return dropped;
+    });
+    const auto before = eventsNamed("http_request").size();
+    EXPECT_FALSE(run([&]() { return api.logout(); }));
+    EXPECT_EQ(eventsNamed("http_request").size(), before + 1);
+}
+
+TEST_F(SignInEndpointsTests, CurrentUserReadsTheUserWhateverTheCode) {
+    const std::string user =
+        R"({"id":"u-1","token":"t","email":"a@example.com","mobile_number":"","area_code":"",)"
+        R"("status":0,"chat":{"is_muted":0},"has_legacy_chat_history":false})";
+    server.route("GET", "/api/v0/users/current",
+                 [user](const LocalService::Request&) { return envelopeResponse(envelope(0, 5, user)); });
+    Api api(std::make_shared<Http>(std::string("user-token"), std::nullopt));
+    const auto current = run([&]() { return api.currentUser(); });
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->id, "u-1");
+    const auto sent = server.requestsTo("/api/v0/users/current").at(0);
+    EXPECT_EQ(sent.method, "GET");
+    EXPECT_EQ(sent.query, "");
+    EXPECT_EQ(sent.body, "");
+
+    server.route("GET", "/api/v0/users/current",
+                 [](const LocalService::Request&) { return envelopeResponse(envelope(0, 5, "{}")); });
+    const auto empty = run([&]() { return api.currentUser(); });
+    ASSERT_FALSE(empty);
+    EXPECT_TRUE(empty.error().as<Http::BizResponseError::BizDecodeError>());
+}
+
+// Against the local service's sign-in side: the whole round of codes, sign-ins, sessions and the
+// limits, with bodies the service can only read with its key.
+class SignInServiceTests : public SignInEndpointsTests {
+  protected:
+    void SetUp() override {
+        SignInEndpointsTests::SetUp();
+        LocalService::SignInService::Options options;
+        options.databasePath = folder_ / "accounts.sqlite";
+        options.cost = {1024, 8, 1};
+        options.clock = [this] { return now; };
+        options.codesPerTarget = {3, 3600};
+        options.failuresPerAccount = {3, 900};
+        auto made = LocalService::SignInService::make(server, testBodyDecryptor(), options);
+        ASSERT_TRUE(made) << made.error();
+        service = std::move(*made);
+        ASSERT_TRUE(service->store().create("", mobile, "correct-horse"));
+    }
+
+    BizResult<AppModels::Response::UsersCreateSmsVerificationCode, BizCodes::CreateSmsVerificationCode>
+    requestCode(const std::string& number, const std::string& captcha = "local-captcha-pass") {
+        AppModels::Request::UsersCreateSmsVerificationCode request;
+        request.mobile_number = number;
+        request.hcaptcha_token = captcha;
+        request.scenario = PassCodeScenario::login;
+        return run([&]() { return guest.usersCreateSmsVerificationCode(request); });
+    }
+
+    double now = 1000;
+    LocalService::PowService pow{server};
+    std::unique_ptr<LocalService::SignInService> service;
+};
+
+TEST_F(SignInServiceTests, PasswordSignInOpensASessionAndSignOutEndsIt) {
+    const auto wrong = run([&]() { return guest.usersLogin({"", mobile, "wrong-horse", "+86", "dev"}); });
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->bizCode, 2);
+
+    const auto login = run([&]() { return guest.usersLogin({"", mobile, "correct-horse", "+86", "dev"}); });
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->bizCode, 0);
+    const auto payload = login->decodeBizData();
+    ASSERT_TRUE(payload && *payload);
+    const auto user = (*payload)->user;
+    EXPECT_EQ(user.mobile_number, mobile);
+    EXPECT_EQ(user.token.size(), 64u);
+
+    // The password went only inside the sealed body; nothing in the store holds it or the token.
+    const auto sent = server.requestsTo("/api/v0/users/login").back();
+    EXPECT_EQ(sent.body.find("correct-horse"), std::string::npos);
+    EXPECT_NE(testBodyDecryptor().open(sent)->find("correct-horse"), std::string::npos);
+    std::ifstream file(folder_ / "accounts.sqlite", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find("correct-horse"), std::string::npos);
+    EXPECT_EQ(bytes.find(user.token), std::string::npos);
+    EXPECT_NE(bytes.find("scrypt$1024$8$1$"), std::string::npos);
+
+    Api api(std::make_shared<Http>(user.token, std::nullopt));
+    const auto current = run([&]() { return api.currentUser(); });
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->id, user.id);
+    EXPECT_TRUE(run([&]() { return api.logout(); }));
+    const auto after = run([&]() { return api.currentUser(); });
+    ASSERT_FALSE(after);
+    const auto* global = after.error().as<Http::BizResponseError::GlobalCodeError>();
+    ASSERT_TRUE(global);
+    EXPECT_EQ(global->code, 40003);
+}
+
+TEST_F(SignInServiceTests, WrongPasswordsLockTheAccountForItsWindow) {
+    for (int i = 0; i < 3; ++i) {
+        const auto wrong = run([&]() { return guest.usersLogin({"", mobile, "nope-nope", "+86", "dev"}); });
+        ASSERT_TRUE(wrong);
+        EXPECT_EQ(wrong->bizCode, 2);
+    }
+    // Locked: even the right password is refused with the global too-many-requests code and its toast.
+    const auto locked = run([&]() { return guest.usersLogin({"", mobile, "correct-horse", "+86", "dev"}); });
+    ASSERT_FALSE(locked);
+    const auto* global = locked.error().as<Http::BizResponseError::GlobalCodeError>();
+    ASSERT_TRUE(global);
+    EXPECT_EQ(global->code, 40029);
+    Concurrency::MainActor::drain();
+    ASSERT_FALSE(toasts->toasts().empty());
+    EXPECT_EQ(toasts->toasts().back().content, Foundation::localizedString("tooManyRequestToast"));
+
+    now += 901;
+    const auto later = run([&]() { return guest.usersLogin({"", mobile, "correct-horse", "+86", "dev"}); });
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->bizCode, 0);
+}
+
+TEST_F(SignInServiceTests, SmsCodesSignInWithinTheirLimits) {
+    // The captcha decides first; a failed one sends nothing.
+    const auto failedCaptcha = requestCode(mobile, "made-up");
+    ASSERT_TRUE(failedCaptcha);
+    EXPECT_EQ(failedCaptcha->bizCode, 2);
+    EXPECT_FALSE(service->lastCode(mobile));
+
+    const auto sent = requestCode(mobile);
+    ASSERT_TRUE(sent);
+    ASSERT_EQ(sent->bizCode, 0);
+    EXPECT_EQ(sent->decodeBizData()->send_window_secs, 60);
+    // The default guest answer went along and the service accepted it.
+    const auto request = server.requestsTo("/api/v0/users/create_sms_verification_code").back();
+    EXPECT_TRUE(pow.acceptsGuestAnswer(request.header("X-VT-Guest-PoW-Response")));
+    const auto code = service->lastCode(mobile);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(code->size(), 6u);
+
+    // Within the send window: too frequent.
+    const auto again = requestCode(mobile);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->bizCode, 1);
+
+    const auto wrong = run(
+        [&]() { return guest.usersLoginByMobileSms(mobile, "000000" == *code ? "111111" : "000000", "d"); });
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->bizCode, 8);
+    const auto right = run([&]() { return guest.usersLoginByMobileSms(mobile, *code, "d"); });
+    ASSERT_TRUE(right);
+    EXPECT_EQ(right->bizCode, 0);
+    const auto signedIn = right->decodeBizData();
+    ASSERT_TRUE(signedIn);
+    EXPECT_EQ(signedIn->user.mobile_number, mobile);
+    const auto smsBody =
+        parsed(*testBodyDecryptor().open(server.requestsTo("/api/v0/users/login_by_mobile_sms").back()));
+    EXPECT_EQ(smsBody.at("area_code"), "+86");
+    EXPECT_EQ(smsBody.at("os"), "ios");
+
+    // A used code is gone; a code too old is expired; a new number signs up with code 1.
+    EXPECT_EQ(run([&]() { return guest.usersLoginByMobileSms(mobile, *code, "d"); })->bizCode, 8);
+    now += 61;
+    ASSERT_EQ(requestCode(mobile)->bizCode, 0);
+    now += 301;
+    EXPECT_EQ(
+        run([&]() { return guest.usersLoginByMobileSms(mobile, *service->lastCode(mobile), "d"); })->bizCode,
+        7);
+
+    const std::string fresh = "13900139000";
+    ASSERT_EQ(requestCode(fresh)->bizCode, 0);
+    const auto created =
+        run([&]() { return guest.usersLoginByMobileSms(fresh, *service->lastCode(fresh), "d"); });
+    EXPECT_EQ(created->bizCode, 1);
+    EXPECT_TRUE(service->store().byMobile(fresh));
+
+    // Three codes an hour per number: the fourth is refused even after the send window.
+    now += 61;
+    EXPECT_EQ(requestCode(mobile)->bizCode, 0);
+    now += 61;
+    EXPECT_EQ(requestCode(mobile)->bizCode, 1);
+}
+
+TEST_F(SignInServiceTests, ForgottenPasswordIsCheckedThenReset) {
+    AppModels::Request::UsersCreateSmsVerificationCode request;
+    request.mobile_number = mobile;
+    request.shumei_verification = AppModels::Request::ShumeiVerify{"CN", "local-captcha-pass"};
+    request.scenario = PassCodeScenario::resetPassword;
+    ASSERT_EQ(run([&]() { return guest.usersCreateSmsVerificationCode(request); })->bizCode, 0);
+    const auto code = *service->lastCode(mobile);
+
+    const auto unknown = run([&]() {
+        return guest.checkMobilePassCode(
+            {"+86", "13700137000", code, std::nullopt, PassCodeScenario::resetPassword});
+    });
+    EXPECT_EQ(unknown->value().rawValue, 2);
+    const auto checked = run([&]() {
+        return guest.checkMobilePassCode(
+            {"+86", mobile, code, std::nullopt, PassCodeScenario::resetPassword});
+    });
+    ASSERT_TRUE(checked && *checked);
+    EXPECT_EQ(checked->value().rawValue, 0);
+
+    const auto tooShort = run([&]() { return guest.mobileResetPassword({"+86", mobile, "short", code}); });
+    EXPECT_EQ(tooShort->value().rawValue, 4);
+    const auto reset = run([&]() {
+        return guest.mobileResetPassword({"+86", mobile, "battery-staple", code});
+    });
+    EXPECT_EQ(reset->value().rawValue, 0);
+    // The code was spent by the reset.
+    EXPECT_EQ(run([&]() {
+                  return guest.mobileResetPassword({"+86", mobile, "battery-staple", code});
+              })
+                  ->value()
+                  .rawValue,
+              8);
+    EXPECT_EQ(run([&]() { return guest.usersLogin({"", mobile, "correct-horse", "+86", "d"}); })->bizCode, 2);
+    EXPECT_EQ(run([&]() {
+                  return guest.usersLogin({"", mobile, "battery-staple", "+86", "d"});
+              })->bizCode,
+              0);
+}
+
+}  // namespace SignInEndpointsTests

@@ -1,0 +1,397 @@
+#include "tools/local-service/SignInService.hpp"
+
+#include "tools/local-service/ServiceRoutes.hpp"
+
+#include <openssl/rand.h>
+#include <boost/json.hpp>
+
+#include <chrono>
+#include <regex>
+
+namespace LocalService {
+
+namespace {
+
+constexpr std::int64_t tooManyRequests = 40029;
+constexpr std::int64_t invalidToken = 40003;
+
+double steadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string sixDigits() {
+    unsigned char bytes[4];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) return "000000";
+    const std::uint32_t value = (std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
+                                 std::uint32_t(bytes[2]) << 8 | bytes[3]) %
+                                1000000;
+    std::string text = std::to_string(value);
+    return std::string(6 - text.size(), '0') + text;
+}
+
+bool isMainlandNumber(const std::string& mobile) {
+    static const std::regex pattern("1[0-9]{10}");
+    return std::regex_match(mobile, pattern);
+}
+
+bool isEmailAddress(const std::string& email) {
+    static const std::regex pattern("[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}");
+    return std::regex_match(email, pattern);
+}
+
+std::string bearer(const Request& request) {
+    const auto header = request.header("authorization");
+    constexpr std::string_view prefix = "Bearer ";
+    if (header.rfind(prefix, 0) != 0) return {};
+    return header.substr(prefix.size());
+}
+
+std::string textMember(const boost::json::object& object, std::string_view key) {
+    const auto* value = object.if_contains(key);
+    if (!value || !value->is_string()) return {};
+    return std::string(value->as_string());
+}
+
+Response answer(std::int64_t bizCode, const std::string& bizData = "{}") {
+    return envelopeResponse(envelope(0, bizCode, bizData));
+}
+
+Response globalCode(std::int64_t code, const std::string& message) {
+    return envelopeResponse(envelope(code, std::nullopt, "{}", message));
+}
+
+}  // namespace
+
+struct SignInService::State {
+    struct PendingCode {
+        std::string code;
+        std::string scenario;
+        double issuedAt = 0;
+        int wrongTries = 0;
+    };
+    enum class CodeCheck { ok, expired, wrong };
+
+    State(BodyDecryptor decryptor, Options options, std::unique_ptr<AccountStore> store)
+        : decryptor(std::move(decryptor)),
+          options(std::move(options)),
+          store(std::move(store)),
+          codesPerTarget(this->options.codesPerTarget),
+          codeRequestsPerAddress(this->options.codeRequestsPerAddress),
+          failuresPerAccount(this->options.failuresPerAccount),
+          failuresPerAddress(this->options.failuresPerAddress) {}
+
+    BodyDecryptor decryptor;
+    Options options;
+    std::unique_ptr<AccountStore> store;
+    RateLimiter codesPerTarget;
+    RateLimiter codeRequestsPerAddress;
+    RateLimiter failuresPerAccount;
+    RateLimiter failuresPerAddress;
+    mutable std::mutex mutex;
+    std::map<std::string, PendingCode, std::less<>> codes;
+    std::map<std::string, double, std::less<>> lastSentAt;
+
+    double now() const { return options.clock ? options.clock() : steadySeconds(); }
+
+    // The JSON object of an encrypted body; none when it is not sealed for us or is not an object.
+    std::optional<boost::json::object> openBody(const Request& request) const {
+        const auto plain = decryptor.open(request);
+        if (!plain) return std::nullopt;
+        boost::system::error_code error;
+        auto value = boost::json::parse(*plain, error);
+        if (error || !value.is_object()) return std::nullopt;
+        return std::move(value.as_object());
+    }
+
+    std::string userJson(const AccountStore::Account& account, const std::string& token) const {
+        boost::json::object user{{"id", account.id},
+                                 {"token", token},
+                                 {"email", account.email},
+                                 {"mobile_number", account.mobile},
+                                 {"area_code", account.mobile.empty() ? "" : "+86"},
+                                 {"status", 0},
+                                 {"chat", boost::json::object{{"is_muted", 0}}},
+                                 {"has_legacy_chat_history", false}};
+        if (account.needBirthday) user["need_birthday"] = *account.needBirthday;
+        return boost::json::serialize(user);
+    }
+
+    bool captchaPassed(const boost::json::object& body) const {
+        const auto token = textMember(body, "hcaptcha_token");
+        std::string rid;
+        if (const auto* shumei = body.if_contains("shumei_verification"); shumei && shumei->is_object()) {
+            rid = textMember(shumei->as_object(), "rid");
+        }
+        const auto& accepted = options.acceptedCaptchaToken;
+        return (!token.empty() && token == accepted) || (!rid.empty() && rid == accepted);
+    }
+
+    // The send step of both code endpoints: limits, then a new code for the target.
+    std::optional<Response> sendCode(const Request& request, const std::string& target,
+                                     const std::string& scenario) {
+        const double t = now();
+        if (!codeRequestsPerAddress.take(request.remoteAddress, t)) {
+            return globalCode(tooManyRequests, "too many requests");
+        }
+        {
+            const std::lock_guard lock(mutex);
+            if (const auto it = lastSentAt.find(target);
+                it != lastSentAt.end() && t - it->second < static_cast<double>(options.sendWindowSeconds)) {
+                return answer(1);
+            }
+        }
+        if (!codesPerTarget.take(target, t)) return answer(1);
+        const auto code = sixDigits();
+        {
+            const std::lock_guard lock(mutex);
+            codes[target] = PendingCode{code, scenario, t, 0};
+            lastSentAt[target] = t;
+        }
+        if (options.onCodeSent) options.onCodeSent(target, code);
+        return std::nullopt;
+    }
+
+    CodeCheck checkCode(const std::string& target, const std::string& scenario, const std::string& code,
+                        bool consume) {
+        const std::lock_guard lock(mutex);
+        const auto it = codes.find(target);
+        if (it == codes.end() || it->second.scenario != scenario) return CodeCheck::wrong;
+        if (now() - it->second.issuedAt > options.codeLifetimeSeconds) {
+            codes.erase(it);
+            return CodeCheck::expired;
+        }
+        if (it->second.code != code) {
+            if (++it->second.wrongTries >= options.wrongCodesPerCode) codes.erase(it);
+            return CodeCheck::wrong;
+        }
+        if (consume) codes.erase(it);
+        return CodeCheck::ok;
+    }
+
+    // Failed tries count against the account (when there is one) and the address.
+    void recordFailure(const Request& request, const std::optional<AccountStore::Account>& account) {
+        const double t = now();
+        failuresPerAddress.record(request.remoteAddress, t);
+        if (account) failuresPerAccount.record(account->id, t);
+    }
+    bool isLockedOut(const Request& request, const std::optional<AccountStore::Account>& account) {
+        const double t = now();
+        return failuresPerAddress.isExhausted(request.remoteAddress, t) ||
+               (account && failuresPerAccount.isExhausted(account->id, t));
+    }
+
+    std::optional<Response> signIn(const AccountStore::Account& account, std::int64_t bizCode,
+                                   bool smsShape) {
+        const auto token = store->openSession(account.id);
+        if (!token) return Response::text("", 500);
+        const auto user = userJson(account, *token);
+        if (!smsShape) return answer(bizCode, R"({"user":)" + user + "}");
+        return answer(bizCode, R"({"code":0,"msg":"","user":)" + user + "}");
+    }
+
+    Response createSmsCode(const Request& request) {
+        const auto body = openBody(request);
+        if (!body) return Response::text("", 400);
+        const auto mobile = textMember(*body, "mobile_number");
+        if (mobile.empty()) return answer(3);
+        if (!captchaPassed(*body)) return answer(2);
+        if (auto refused = sendCode(request, mobile, textMember(*body, "scenario"))) return *refused;
+        return answer(0, R"({"send_window_secs":)" + std::to_string(options.sendWindowSeconds) + "}");
+    }
+
+    Response createEmailCode(const Request& request) {
+        const auto body = openBody(request);
+        if (!body) return Response::text("", 400);
+        const auto email = textMember(*body, "email");
+        if (!isEmailAddress(email)) return answer(3);
+        if (!captchaPassed(*body)) return answer(2);
+        if (auto refused = sendCode(request, email, textMember(*body, "scenario"))) return *refused;
+        return answer(0, R"({"send_window_secs":)" + std::to_string(options.sendWindowSeconds) + "}");
+    }
+
+    Response loginByPassword(const Request& request) {
+        const auto body = openBody(request);
+        if (!body) return Response::text("", 400);
+        const auto email = textMember(*body, "email");
+        const auto mobile = textMember(*body, "mobile");
+        const auto password = textMember(*body, "password");
+        const auto account = !email.empty() ? store->byEmail(email) : store->byMobile(mobile);
+        if (isLockedOut(request, account)) return globalCode(tooManyRequests, "too many requests");
+        if (!account || !store->checkPassword(account->id, password)) {
+            recordFailure(request, account);
+            return answer(2, "null");
+        }
+        if (account->banned) return answer(10, "null");
+        failuresPerAccount.reset(account->id);
+        return *signIn(*account, 0, false);
+    }
+
+    Response loginBySms(const Request& request) {
+        const auto body = openBody(request);
+        if (!body) return Response::text("", 400);
+        const auto mobile = textMember(*body, "mobile_number");
+        const auto code = textMember(*body, "sms_verification_code");
+        if (!isMainlandNumber(mobile)) return answer(6, "null");
+        auto account = store->byMobile(mobile);
+        if (isLockedOut(request, account)) return globalCode(tooManyRequests, "too many requests");
+        switch (checkCode(mobile, "login", code, true)) {
+            case CodeCheck::expired:
+                return answer(7, "null");
+            case CodeCheck::wrong:
+                recordFailure(request, account);
+                return answer(8, "null");
+            case CodeCheck::ok:
+                break;
+        }
+        if (account && account->banned) return answer(3, "null");
+        // A number without an account gets one: code 1, signed in all the same.
+        std::int64_t bizCode = 0;
+        if (!account) {
+            auto created = store->create("", mobile, "");
+            if (!created) return Response::text("", 500);
+            account = std::move(*created);
+            bizCode = 1;
+        }
+        return *signIn(*account, bizCode, true);
+    }
+
+    Response checkSmsCode(const Request& request) {
+        const auto body = openBody(request);
+        if (!body) return Response::text("", 400);
+        const auto mobile = textMember(*body, "mobile_number");
+        const auto account = store->byMobile(mobile);
+        if (!account) return answer(2);
+        if (account->banned) return answer(3);
+        if (isLockedOut(request, account)) return globalCode(tooManyRequests, "too many requests");
+        switch (checkCode(mobile, textMember(*body, "scenario"), textMember(*body, "sms_verification_code"),
+                          false)) {
+            case CodeCheck::expired:
+                return answer(7);
+            case CodeCheck::wrong:
+                recordFailure(request, account);
+                return answer(8);
+            case CodeCheck::ok:
+                return answer(0);
+        }
+        return answer(8);
+    }
+
+    Response checkEmailCode(const Request& request) {
+        const auto body = openBody(request);
+        if (!body) return Response::text("", 400);
+        const auto email = textMember(*body, "email");
+        const auto account = store->byEmail(email);
+        if (!account) return answer(2);
+        if (account->banned) return answer(3);
+        if (isLockedOut(request, account)) return globalCode(tooManyRequests, "too many requests");
+        switch (checkCode(email, "reset_password", textMember(*body, "email_verification_code"), false)) {
+            case CodeCheck::expired:
+                return answer(7);
+            case CodeCheck::wrong:
+                recordFailure(request, account);
+                return answer(8);
+            case CodeCheck::ok:
+                return answer(0);
+        }
+        return answer(8);
+    }
+
+    Response resetPassword(const Request& request, bool byEmail) {
+        const auto body = openBody(request);
+        if (!body) return Response::text("", 400);
+        const auto target = textMember(*body, byEmail ? "email" : "mobile_number");
+        const auto password = textMember(*body, "password");
+        const auto code = textMember(*body, byEmail ? "email_verification_code" : "sms_verification_code");
+        const auto account = byEmail ? store->byEmail(target) : store->byMobile(target);
+        if (!account) return answer(2);
+        if (account->banned) return answer(10);
+        if (isLockedOut(request, account)) return globalCode(tooManyRequests, "too many requests");
+        if (password.size() < 8 || password.size() > 50) return answer(4);
+        switch (checkCode(target, "reset_password", code, true)) {
+            case CodeCheck::expired:
+                return answer(7);
+            case CodeCheck::wrong:
+                recordFailure(request, account);
+                return answer(8);
+            case CodeCheck::ok:
+                break;
+        }
+        if (!store->setPassword(account->id, password)) return Response::text("", 500);
+        // A new password ends the sessions signed in with the old one.
+        store->closeAllSessions(account->id);
+        failuresPerAccount.reset(account->id);
+        return answer(0);
+    }
+
+    Response current(const Request& request) {
+        const auto token = bearer(request);
+        const auto account = store->accountForToken(token);
+        if (!account) return globalCode(invalidToken, "invalid token");
+        return answer(0, userJson(*account, token));
+    }
+
+    Response logout(const Request& request) {
+        const auto token = bearer(request);
+        if (!store->accountForToken(token)) return globalCode(invalidToken, "invalid token");
+        store->closeSession(token);
+        return answer(0);
+    }
+
+    Response logoutAll(const Request& request) {
+        const auto account = store->accountForToken(bearer(request));
+        if (!account) return globalCode(invalidToken, "invalid token");
+        store->closeAllSessions(account->id);
+        return answer(0);
+    }
+};
+
+std::expected<std::unique_ptr<SignInService>, std::string> SignInService::make(Server& server,
+                                                                               BodyDecryptor decryptor,
+                                                                               Options options) {
+    auto store = AccountStore::open(options.databasePath, options.cost);
+    if (!store) return std::unexpected("account store: " + store.error());
+    auto state = std::make_shared<State>(std::move(decryptor), std::move(options), std::move(*store));
+    const std::weak_ptr<State> weak = state;
+    const auto add = [&server, weak](const char* method, const char* path,
+                                     Response (State::*handler)(const Request&)) {
+        server.route(method, path, [weak, handler](const Request& request) {
+            const auto state = weak.lock();
+            if (!state) return Response::text("", 503);
+            return ((*state).*handler)(request);
+        });
+    };
+    add("POST", "/api/v0/users/create_sms_verification_code", &State::createSmsCode);
+    add("POST", "/api/v0/users/create_email_verification_code", &State::createEmailCode);
+    add("POST", "/api/v0/users/login", &State::loginByPassword);
+    add("POST", "/api/v0/users/login_by_mobile_sms", &State::loginBySms);
+    add("POST", "/api/v0/users/check_sms_code", &State::checkSmsCode);
+    add("POST", "/api/v0/users/check_email_code", &State::checkEmailCode);
+    server.route("POST", "/api/v0/users/mobile_reset_password", [weak](const Request& request) {
+        const auto state = weak.lock();
+        return state ? state->resetPassword(request, false) : Response::text("", 503);
+    });
+    server.route("POST", "/api/v0/users/email_reset_password", [weak](const Request& request) {
+        const auto state = weak.lock();
+        return state ? state->resetPassword(request, true) : Response::text("", 503);
+    });
+    add("GET", "/api/v0/users/current", &State::current);
+    add("POST", "/api/v0/users/logout", &State::logout);
+    add("POST", "/api/v0/users/logout_all_sessions", &State::logoutAll);
+    return std::make_unique<SignInService>(std::move(state));
+}
+
+SignInService::~SignInService() = default;
+
+AccountStore& SignInService::store() {
+    return *state_->store;
+}
+
+std::optional<std::string> SignInService::lastCode(std::string_view target) const {
+    const std::lock_guard lock(state_->mutex);
+    const auto it = state_->codes.find(target);
+    if (it == state_->codes.end()) return std::nullopt;
+    return it->second.code;
+}
+
+}  // namespace LocalService
