@@ -199,16 +199,12 @@ struct Engine::Impl {
     static void headComplete(Request::State& state) {
         const long status = state.parsingStatus;
         if (status < 200) return;  // interim answers
-        bool follows = true;
-        {
-            std::lock_guard lock(state.mutex);
-            follows = !state.urlRequest || state.urlRequest->followsRedirects;
-        }
+        std::lock_guard lock(state.mutex);
+        const bool follows = !state.urlRequest || state.urlRequest->followsRedirects;
         if (follows && isFollowedRedirect(status) && state.parsingHeaders.contains("Location")) {
             state.skippingBody = true;  // followed once the transfer ends
             return;
         }
-        std::lock_guard lock(state.mutex);
         HTTPURLResponse head;
         head.statusCode = status;
         head.headers = state.parsingHeaders;

@@ -77,15 +77,6 @@ inline UIViewAnimationOptions operator|(UIViewAnimationOptions a, UIViewAnimatio
     return static_cast<UIViewAnimationOptions>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }
 
-// What an accessibility element is to assistive technologies (a set of flags).
-enum class UIAccessibilityTraits : unsigned { none = 0, button = 1, header = 2, staticText = 4, image = 8, selected = 16 };
-inline UIAccessibilityTraits operator|(UIAccessibilityTraits a, UIAccessibilityTraits b) {
-    return static_cast<UIAccessibilityTraits>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
-}
-inline bool contains(UIAccessibilityTraits set, UIAccessibilityTraits f) {
-    return (static_cast<unsigned>(set) & static_cast<unsigned>(f)) != 0;
-}
-
 // A node of the view tree. Views are shared objects: a superview owns its subviews, and a view
 // knows its superview and window weakly. Geometry follows the platform: the frame is derived
 // from centre, bounds and transform.
@@ -142,16 +133,11 @@ public:
     std::string accessibilityLabel;
     // Whether assistive technologies skip the view's subtree.
     bool accessibilityElementsHidden = false;
-<<<<<<< HEAD
     // Whether assistive technologies read the view as one element (its label), not its subviews.
     bool isAccessibilityElement = false;
     UIAccessibilityTraits accessibilityTraits = UIAccessibilityTraits::none;
     // The elements a container offers in place of its subviews, in reading order (held weakly).
     std::vector<std::weak_ptr<UIView>> accessibilityElements;
-=======
-    bool isAccessibilityElement = false;
-    UIAccessibilityTraits accessibilityTraits = UIAccessibilityTraits::none;
->>>>>>> main
 
     // The tree.
     // Empty when the superview is not owned by a shared pointer (a window kept by value).

@@ -19,8 +19,11 @@ std::shared_ptr<UIView> makeCitePlaceholder() {
     holder->setBackgroundColor(Palette::fillSecondary());
     holder->setUserInteractionEnabled(false);
     auto glyph = ImageAsset{"chat/search/link_icon", &resourceBundle()}.image();
-    auto image = UIImageView::make(glyph ? resized(*glyph, {11, 11}) : nullptr);
+    // The artwork is drawn dark: as a template it takes the text colour, so it shows in dark mode.
+    auto image = UIImageView::make(
+        glyph ? resized(*glyph, {11, 11})->withRenderingMode(UIImageRenderingMode::alwaysTemplate) : nullptr);
     image->setContentMode(UIViewContentMode::scaleAspectFit);
+    image->setTintColor(Palette::textPrimary());
     image->setTranslatesAutoresizingMaskIntoConstraints(false);
     holder->addSubview(image);
     NSLayoutConstraint::activate({

@@ -5,6 +5,7 @@
 #include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/FragmentColors.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
+#include "src/Views/UIKit/Palette.hpp"
 #include "src/foundation/AttributedStringExtensions.hpp"
 #include "src/foundation/ImageAsset.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
@@ -26,7 +27,10 @@ void BaseTipFragmentView::setupLayout() {
 }
 
 void UnknownTipFragmentView::setupLayout() {
-    auto icon = UIImageView::make(ImageAsset{"chat/message/unknown_fragment", &resourceBundle()}.image());
+    // The artwork is drawn dark: as a template it takes the text colour, so it shows in dark mode.
+    const auto artwork = ImageAsset{"chat/message/unknown_fragment", &resourceBundle()}.image();
+    auto icon = UIImageView::make(artwork ? artwork->withRenderingMode(UIImageRenderingMode::alwaysTemplate) : nullptr);
+    icon->setTintColor(Palette::textPrimary());
     iconView_ = icon;
     ViewFlexLayout::of(*this).direction(flexRowDirection()).gap(8).paddingTop(6).alignItems(
         Layout::FlexAlign::stretch);
