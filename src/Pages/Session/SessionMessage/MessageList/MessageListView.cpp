@@ -299,10 +299,9 @@ void MessageListView::scrollViewDidEndScrollingAnimation(UIKit::UIScrollView&) {
 
 void MessageListView::scrollViewDidScroll(UIKit::UIScrollView&) {
     if (isAdjustingOffsetForSticky_) return;
-    if (auto header = std::make_shared<AIAlertHeader>(); true) {
-        const auto height = header->sizeThatFits({bounds().size.width, 0}).height;
-        didAIAlertHeaderShow = contentOffset().y < -contentInset().top - height;
-    }
+    if (!alertHeaderMeasureView_) alertHeaderMeasureView_ = std::make_shared<AIAlertHeader>(AIAlertHeader::Kind::normal);
+    const auto height = alertHeaderMeasureView_->sizeThatFits({bounds().size.width, 0}).height;
+    didAIAlertHeaderShow = contentOffset().y < -contentInset().top - height;
     if (contentSize().height + contentInset().top + contentInset().bottom < bounds().size.height) {
         if (viewModel_->showBackToBottomButton.wrappedValue().first)
             viewModel_->showBackToBottomButton = std::pair<bool, bool>{false, isBackToBottomButtonAnimated_};

@@ -134,4 +134,6 @@ class MessageListView : public UIKit::UITableView, public UIKit::UITableViewDele
     bool lockOffset_ = false;
     std::function<void()> endScrollAnimationBlock_;
     Concurrency::TimerToken resumeTimer_;
+    // Measures the notice row's height for a width.
+    std::shared_ptr<UIKit::UITableViewCell> alertHeaderMeasureView_;
 };
