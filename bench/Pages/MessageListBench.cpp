@@ -18,10 +18,13 @@ using namespace AppModels;
 std::shared_ptr<Message> benchMessage(MessageId id, MessageId parent, MessageRole role, std::string text,
                                       std::vector<MessageId> children) {
     std::vector<Message::Fragment> fragments;
-    if (role == MessageRole::user) fragments.emplace_back(std::make_shared<Message::RequestFragment>(id * 10, text));
-    else fragments.emplace_back(std::make_shared<Message::ResponseFragment>(id * 10, text));
-    return std::make_shared<Message>(id, parent, "DEFAULT", role, std::nullopt, false, fragments, MessageStatus::finished,
-                                     ServerModels::MessageStatus::FINISHED, MessageChild(children));
+    if (role == MessageRole::user)
+        fragments.emplace_back(std::make_shared<Message::RequestFragment>(id * 10, text));
+    else
+        fragments.emplace_back(std::make_shared<Message::ResponseFragment>(id * 10, text));
+    return std::make_shared<Message>(id, parent, "DEFAULT", role, std::nullopt, false, fragments,
+                                     MessageStatus::finished, ServerModels::MessageStatus::FINISHED,
+                                     MessageChild(children));
 }
 
 struct Conversation {
@@ -32,8 +35,10 @@ struct Conversation {
 
     explicit Conversation(int messages) {
         UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
-        session = std::make_shared<Session>("s1", "", SessionType::normal, std::nullopt, SessionTitleType::system);
-        session->messageStore[rootMessageId] = Message::makeVirtualRoot(MessageChild(std::vector<MessageId>{1}));
+        session =
+            std::make_shared<Session>("s1", "", SessionType::normal, std::nullopt, SessionTitleType::system);
+        session->messageStore[rootMessageId] =
+            Message::makeVirtualRoot(MessageChild(std::vector<MessageId>{1}));
         const std::string answer =
             "An answer of a few sentences, with **bold** text and a list:\n\n- one point\n- another point\n";
         for (MessageId id = 1; id <= messages; ++id) {

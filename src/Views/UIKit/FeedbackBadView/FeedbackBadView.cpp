@@ -15,10 +15,14 @@ UIKit::UIColor feedbackColor(std::uint32_t light, std::uint32_t dark) {
 
 const char* tagTitleKey(FeedbackBadView::FeedbackTag tag) {
     switch (tag) {
-        case FeedbackBadView::FeedbackTag::harmful: return "messageFeedbackTagHarmful";
-        case FeedbackBadView::FeedbackTag::fake: return "messageFeedbackTagFake";
-        case FeedbackBadView::FeedbackTag::nonsense: return "messageFeedbackTagUseless";
-        case FeedbackBadView::FeedbackTag::other: return "messageFeedbackTagOthers";
+        case FeedbackBadView::FeedbackTag::harmful:
+            return "messageFeedbackTagHarmful";
+        case FeedbackBadView::FeedbackTag::fake:
+            return "messageFeedbackTagFake";
+        case FeedbackBadView::FeedbackTag::nonsense:
+            return "messageFeedbackTagUseless";
+        case FeedbackBadView::FeedbackTag::other:
+            return "messageFeedbackTagOthers";
     }
     return "";
 }
@@ -29,10 +33,14 @@ std::optional<AppModels::Request::Feedback::Tag> requestTag(std::optional<Feedba
     using T = AppModels::Request::Feedback::Tag;
     if (!tag) return std::nullopt;
     switch (*tag) {
-        case FeedbackBadView::FeedbackTag::harmful: return T::harmful;
-        case FeedbackBadView::FeedbackTag::fake: return T::fake;
-        case FeedbackBadView::FeedbackTag::nonsense: return T::nonsense;
-        case FeedbackBadView::FeedbackTag::other: return T::other;
+        case FeedbackBadView::FeedbackTag::harmful:
+            return T::harmful;
+        case FeedbackBadView::FeedbackTag::fake:
+            return T::fake;
+        case FeedbackBadView::FeedbackTag::nonsense:
+            return T::nonsense;
+        case FeedbackBadView::FeedbackTag::other:
+            return T::other;
     }
     return std::nullopt;
 }
@@ -58,7 +66,8 @@ FeedbackBadView::FeedbackBadView(OnCommit onCommit, std::function<void()> onCanc
     textView_->setTextContainerInset({12, 12, 12, 12});
     addSubview(textView_);
     submitButton_ = std::make_shared<VTButton>();
-    submitButton_->setTitle(Foundation::localizedString("messageFeedbackCommit"), UIKit::UIControlState::normal);
+    submitButton_->setTitle(Foundation::localizedString("messageFeedbackCommit"),
+                            UIKit::UIControlState::normal);
     submitButton_->setTitleColor(UIKit::UIColor(1, 1, 1, 1), UIKit::UIControlState::normal);
     submitButton_->titleLabel()->setFont(UIKit::UIFont::systemFont(16, UIKit::UIFontWeightMedium));
     submitButton_->setBackgroundColor(feedbackColor(0x426EFE, 0x507BF2));
@@ -74,8 +83,9 @@ void FeedbackBadView::selectTag(std::optional<FeedbackTag> tag) {
         auto& button = *tagButtons_[static_cast<std::size_t>(t)];
         const bool on = t == tag;
         button.setBackgroundColor(on ? feedbackColor(0xEDF3FE, 0x1E2A45) : feedbackColor(0xFFFFFF, 0x292929));
-        button.layer()->borderColor = (on ? feedbackColor(0x426EFE, 0x507BF2) : feedbackColor(0xE5E5E5, 0x474849))
-                                          .cgColor(traitCollection());
+        button.layer()->borderColor =
+            (on ? feedbackColor(0x426EFE, 0x507BF2) : feedbackColor(0xE5E5E5, 0x474849))
+                .cgColor(traitCollection());
     }
 }
 

@@ -14,10 +14,11 @@
 // button. It sends nothing itself: submit hands the chosen tag (or none) and the comment on.
 class FeedbackBadView : public UIKit::UIView {
   public:
-    using OnCommit = std::function<void(std::optional<AppModels::Request::Feedback::Tag>, const std::string&)>;
+    using OnCommit =
+        std::function<void(std::optional<AppModels::Request::Feedback::Tag>, const std::string&)>;
     enum class FeedbackTag { harmful, fake, nonsense, other };
-    static constexpr std::array<FeedbackTag, 4> allCases{FeedbackTag::harmful, FeedbackTag::fake, FeedbackTag::nonsense,
-                                                         FeedbackTag::other};
+    static constexpr std::array<FeedbackTag, 4> allCases{FeedbackTag::harmful, FeedbackTag::fake,
+                                                         FeedbackTag::nonsense, FeedbackTag::other};
 
     FeedbackBadView(OnCommit onCommit, std::function<void()> onCancel);
     std::string_view className() const override { return "FeedbackBadView"; }

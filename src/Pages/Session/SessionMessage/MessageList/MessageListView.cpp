@@ -27,10 +27,13 @@ std::shared_ptr<MessageListView> MessageListView::make(std::shared_ptr<MessageLi
 MessageListView::MessageListView(std::shared_ptr<MessageListViewModel> viewModel)
     : UITableView({}, UIKit::UITableViewStyle::plain), viewModel_(std::move(viewModel)) {}
 
-MessageListView::~MessageListView() { resumeTimer_.cancel(); }
+MessageListView::~MessageListView() {
+    resumeTimer_.cancel();
+}
 
 std::shared_ptr<UIKit::UIScrollViewDelegate> MessageListView::scrollDelegate() const {
-    return std::const_pointer_cast<MessageListView>(std::static_pointer_cast<const MessageListView>(shared_from_this()));
+    return std::const_pointer_cast<MessageListView>(
+        std::static_pointer_cast<const MessageListView>(shared_from_this()));
 }
 
 void MessageListView::setup() {
@@ -46,10 +49,11 @@ void MessageListView::setup() {
     allowsSelection = false;
     auto self = std::static_pointer_cast<MessageListView>(shared_from_this());
     std::weak_ptr<MessageListView> weak = self;
-    dataSource_ = DataSource::make(self, [weak](UIKit::UITableView& table, UIKit::IndexPath path, const Item& item) {
-        auto list = weak.lock();
-        return list ? list->provideCell(table, path, item) : nullptr;
-    });
+    dataSource_ =
+        DataSource::make(self, [weak](UIKit::UITableView& table, UIKit::IndexPath path, const Item& item) {
+            auto list = weak.lock();
+            return list ? list->provideCell(table, path, item) : nullptr;
+        });
     dataSource_->defaultRowAnimation = UIKit::UITableViewRowAnimation::fade;
     delegate = self;
     bindViewModel();
@@ -70,10 +74,12 @@ void MessageListView::bindViewModel() {
         }));
 }
 
-std::shared_ptr<UIKit::UITableViewCell> MessageListView::provideCell(UIKit::UITableView& table, UIKit::IndexPath path,
+std::shared_ptr<UIKit::UITableViewCell> MessageListView::provideCell(UIKit::UITableView& table,
+                                                                     UIKit::IndexPath path,
                                                                      const Item& item) {
     if (const auto* type = std::get_if<AppModels::SessionType>(&item.value)) {
-        const auto kind = *type == AppModels::SessionType::sharePreview ? AIAlertHeader::Kind::share : AIAlertHeader::Kind::normal;
+        const auto kind = *type == AppModels::SessionType::sharePreview ? AIAlertHeader::Kind::share
+                                                                        : AIAlertHeader::Kind::normal;
         return table.dequeue<AIAlertHeader>(AIAlertHeader::reuseIdentifier(kind), path);
     }
     const auto& message = std::get<1>(item.value);
@@ -94,11 +100,13 @@ std::shared_ptr<UIKit::UITableViewCell> MessageListView::provideCell(UIKit::UITa
         session ? session->id : std::string(), message,
         [model](const AppModels::Message& m, const AppModels::Message::ResponseFragment& f, bool live) {
             auto vm = model.lock();
-            return vm ? vm->responseDocument(m, f, live) : ParsedFragmentMarkdown{Document(), DocumentContext::make()};
+            return vm ? vm->responseDocument(m, f, live)
+                      : ParsedFragmentMarkdown{Document(), DocumentContext::make()};
         },
         [model](const AppModels::Message& m, const AppModels::Message::ThinkFragment& f) {
             auto vm = model.lock();
-            return vm ? vm->thinkingDocument(m, f) : ParsedFragmentMarkdown{Document(), DocumentContext::make()};
+            return vm ? vm->thinkingDocument(m, f)
+                      : ParsedFragmentMarkdown{Document(), DocumentContext::make()};
         },
         isSignedIn(), session ? session->type : AppModels::SessionType::normal);
     return cell;
@@ -107,12 +115,13 @@ std::shared_ptr<UIKit::UITableViewCell> MessageListView::provideCell(UIKit::UITa
 std::vector<std::shared_ptr<AppModels::Message>> MessageListView::displayedMessages() const {
     std::vector<std::shared_ptr<AppModels::Message>> messages;
     for (const auto& item : dataSource_->snapshot().itemIdentifiersInSection(Section::message))
-        if (const auto* m = std::get_if<std::shared_ptr<AppModels::Message>>(&item.value)) messages.push_back(*m);
+        if (const auto* m = std::get_if<std::shared_ptr<AppModels::Message>>(&item.value))
+            messages.push_back(*m);
     return messages;
 }
 
-std::shared_ptr<AppModels::Message> MessageListView::adjacentMessage(const std::shared_ptr<AppModels::Message>& message,
-                                                                     int offset) const {
+std::shared_ptr<AppModels::Message> MessageListView::adjacentMessage(
+    const std::shared_ptr<AppModels::Message>& message, int offset) const {
     const auto messages = displayedMessages();
     const auto it = std::find(messages.begin(), messages.end(), message);
     if (it == messages.end()) return nullptr;
@@ -121,7 +130,8 @@ std::shared_ptr<AppModels::Message> MessageListView::adjacentMessage(const std::
     return messages[static_cast<std::size_t>(at)];
 }
 
-std::optional<UIKit::IndexPath> MessageListView::indexPath(const std::shared_ptr<AppModels::Message>& message) const {
+std::optional<UIKit::IndexPath> MessageListView::indexPath(
+    const std::shared_ptr<AppModels::Message>& message) const {
     if (!message) return std::nullopt;
     return dataSource_->snapshot().indexPathForItem(Item{message});
 }
@@ -155,7 +165,8 @@ void MessageListView::applyTransaction(const std::shared_ptr<SessionTransactionM
         if (session->type != AppModels::SessionType::new_) snapshot.appendItems({Item{session->type}});
         std::vector<Item> items;
         for (const auto id : transaction->pathReload->first)
-            if (auto it = session->messageStore.find(id); it != session->messageStore.end()) items.push_back(Item{it->second});
+            if (auto it = session->messageStore.find(id); it != session->messageStore.end())
+                items.push_back(Item{it->second});
         snapshot.appendItems(items);
         const int count = static_cast<int>(items.size());
         for (const auto& hook : sessionTransactionHook)
@@ -166,12 +177,16 @@ void MessageListView::applyTransaction(const std::shared_ptr<SessionTransactionM
     const bool atBottom = distanceToBottom() <= 4 && !isContextMenuShowing;
     const auto findItem = [&snapshot](AppModels::MessageId id) -> std::optional<Item> {
         for (const auto& item : snapshot.itemIdentifiersInSection(Section::message))
-            if (const auto* m = std::get_if<std::shared_ptr<AppModels::Message>>(&item.value); m && (*m)->id == id) return item;
+            if (const auto* m = std::get_if<std::shared_ptr<AppModels::Message>>(&item.value);
+                m && (*m)->id == id)
+                return item;
         return std::nullopt;
     };
     const auto flags = [&](MessageUpdateType type) {
         if (type.rawValue & MessageUpdateType::content && atBottom) scroll = true;
-        if (type.rawValue & (MessageUpdateType::hint | MessageUpdateType::retry | MessageUpdateType::children)) animate = true;
+        if (type.rawValue &
+            (MessageUpdateType::hint | MessageUpdateType::retry | MessageUpdateType::children))
+            animate = true;
     };
     using Scope = AppModels::Message::UserReloadScope;
     for (const auto& [id, type] : transaction->messageUpdate) {
@@ -181,8 +196,10 @@ void MessageListView::applyTransaction(const std::shared_ptr<SessionTransactionM
         auto scope = message->clientStatus.userReconfigScope.value_or(Scope{});
         if (type.rawValue & MessageUpdateType::hint) scope.insert(Scope::hint);
         if (type.rawValue & MessageUpdateType::retry) scope.insert(Scope::retry);
-        if (type.rawValue & (MessageUpdateType::content | MessageUpdateType::prompt)) scope.insert(Scope::prompt);
-        if (type.rawValue & (MessageUpdateType::feedback | MessageUpdateType::children)) scope.insert(Scope::operationBar);
+        if (type.rawValue & (MessageUpdateType::content | MessageUpdateType::prompt))
+            scope.insert(Scope::prompt);
+        if (type.rawValue & (MessageUpdateType::feedback | MessageUpdateType::children))
+            scope.insert(Scope::operationBar);
         message->clientStatus.userReconfigScope = scope;
         snapshot.reconfigureItems({*item});
         flags(type);
@@ -215,7 +232,8 @@ void MessageListView::applyTransaction(const std::shared_ptr<SessionTransactionM
     std::weak_ptr<MessageListView> weak = std::static_pointer_cast<MessageListView>(shared_from_this());
     // Runs exactly once, whichever way the apply ends, so the offset lock always comes off.
     auto completion = [weak, transaction, animateBackToBottomButton, targetOffset] {
-        if (auto list = weak.lock()) list->transactionDidApply(transaction, animateBackToBottomButton, targetOffset);
+        if (auto list = weak.lock())
+            list->transactionDidApply(transaction, animateBackToBottomButton, targetOffset);
     };
     if (fullReload) {
         dataSource_->applySnapshotUsingReloadData(std::move(snapshot));
@@ -239,7 +257,8 @@ void MessageListView::applyTransaction(const std::shared_ptr<SessionTransactionM
 }
 
 void MessageListView::transactionDidApply(const std::shared_ptr<SessionTransactionModifier>& transaction,
-                                          bool animateBackToBottomButton, std::optional<double> targetOffset) {
+                                          bool animateBackToBottomButton,
+                                          std::optional<double> targetOffset) {
     lockOffset_ = false;
     if (transaction->_onCompletion) transaction->_onCompletion();
     isBackToBottomButtonAnimated_ = animateBackToBottomButton;
@@ -261,7 +280,8 @@ void MessageListView::scrollToBottom(bool animated, ScrollToBottomReason reason)
     const int n = snapshot.numberOfItemsInSection(Section::message);
     if (n == 0) return;
     const UIKit::IndexPath target{*section, n - 1};
-    if (reason != ScrollToBottomReason::backToBottomButton || !animated || !viewModel_->hasStoppableStream.wrappedValue()) {
+    if (reason != ScrollToBottomReason::backToBottomButton || !animated ||
+        !viewModel_->hasStoppableStream.wrappedValue()) {
         scrollToRow(target, UIKit::UITableViewScrollPosition::bottom, animated);
         return;
     }
@@ -277,7 +297,8 @@ void MessageListView::scrollToBottom(bool animated, ScrollToBottomReason reason)
     };
     std::weak_ptr<MessageListView> weak = std::static_pointer_cast<MessageListView>(shared_from_this());
     Concurrency::MainActor::postAfter(std::chrono::milliseconds(17), [weak, target] {
-        if (auto list = weak.lock()) list->scrollToRow(target, UIKit::UITableViewScrollPosition::bottom, true);
+        if (auto list = weak.lock())
+            list->scrollToRow(target, UIKit::UITableViewScrollPosition::bottom, true);
     });
     // A scroll that ends without its animation's end (no distance, the reader takes over) must not
     // leave the output paused.
@@ -295,11 +316,14 @@ void MessageListView::resumePausedStream() {
     if (block) block();
 }
 
-void MessageListView::scrollViewDidEndScrollingAnimation(UIKit::UIScrollView&) { resumePausedStream(); }
+void MessageListView::scrollViewDidEndScrollingAnimation(UIKit::UIScrollView&) {
+    resumePausedStream();
+}
 
 void MessageListView::scrollViewDidScroll(UIKit::UIScrollView&) {
     if (isAdjustingOffsetForSticky_) return;
-    if (!alertHeaderMeasureView_) alertHeaderMeasureView_ = std::make_shared<AIAlertHeader>(AIAlertHeader::Kind::normal);
+    if (!alertHeaderMeasureView_)
+        alertHeaderMeasureView_ = std::make_shared<AIAlertHeader>(AIAlertHeader::Kind::normal);
     const auto height = alertHeaderMeasureView_->sizeThatFits({bounds().size.width, 0}).height;
     didAIAlertHeaderShow = contentOffset().y < -contentInset().top - height;
     if (contentSize().height + contentInset().top + contentInset().bottom < bounds().size.height) {
@@ -309,7 +333,8 @@ void MessageListView::scrollViewDidScroll(UIKit::UIScrollView&) {
     }
     if (isDragging()) viewModel_->exitEditing();
     if (isReloading_) return;
-    viewModel_->showBackToBottomButton = std::pair<bool, bool>{distanceToBottom() > 80, isBackToBottomButtonAnimated_};
+    viewModel_->showBackToBottomButton =
+        std::pair<bool, bool>{distanceToBottom() > 80, isBackToBottomButtonAnimated_};
 }
 
 void MessageListView::scrollViewWillBeginDragging(UIKit::UIScrollView&) {
@@ -322,7 +347,9 @@ void MessageListView::scrollViewDidEndDragging(UIKit::UIScrollView&, bool) {
         isAIContentAlertAlwaysVisibleInCurrentSession = true;
 }
 
-bool MessageListView::scrollViewShouldScrollToTop(UIKit::UIScrollView&) { return !viewModel_->editingInfo(); }
+bool MessageListView::scrollViewShouldScrollToTop(UIKit::UIScrollView&) {
+    return !viewModel_->editingInfo();
+}
 
 void MessageListView::traitCollectionDidChange(const std::optional<UIKit::UITraitCollection>& previous) {
     UIKit::UITableView::traitCollectionDidChange(previous);
@@ -369,7 +396,9 @@ void MessageListView::copyMessage(const MessagePtr& message, Position) {
     Toast::shared().show(Foundation::localizedString("copyOk"));
 }
 
-void MessageListView::selectText(const MessagePtr& message) { viewModel_->presentTextSelection(message); }
+void MessageListView::selectText(const MessagePtr& message) {
+    viewModel_->presentTextSelection(message);
+}
 
 void MessageListView::regenerate(const MessagePtr& message, Position) {
     if (message && isSignedIn()) viewModel_->regenerate(message);
@@ -396,13 +425,16 @@ void MessageListView::dislikeMessage(const MessagePtr& message, Position) {
     controller->present(sheet, true);
 }
 
-void MessageListView::submitNegativeFeedback(const MessagePtr& message, std::optional<AppModels::Request::Feedback::Tag> tag,
+void MessageListView::submitNegativeFeedback(const MessagePtr& message,
+                                             std::optional<AppModels::Request::Feedback::Tag> tag,
                                              const std::string& text) {
     if (feedbackVC) feedbackVC->dismiss(true);
     viewModel_->sendNegativeFeedback(message, tag, text);
 }
 
-void MessageListView::clearFeedback(const MessagePtr& message) { viewModel_->clearFeedback(message); }
+void MessageListView::clearFeedback(const MessagePtr& message) {
+    viewModel_->clearFeedback(message);
+}
 
 void MessageListView::handleShareButtonTap(const MessagePtr&, Position) {
     if (isMuted() || viewModel_->isInShareMode.wrappedValue()) return;
@@ -417,13 +449,16 @@ void MessageListView::continueMessage(const MessagePtr& message) {
     if (message && isSignedIn()) viewModel_->continueMessage(message);
 }
 
-void MessageListView::resumeMessage(const MessagePtr& message) { viewModel_->resumeMessage(message); }
+void MessageListView::resumeMessage(const MessagePtr& message) {
+    viewModel_->resumeMessage(message);
+}
 
 void MessageListView::resendMessage(const MessagePtr& message) {
     if (message && message->id < -1) viewModel_->resendMessage(message);
 }
 
-void MessageListView::switchBranch(const MessagePtr&, int, AppModels::MessageId, std::function<void()> completion) {
+void MessageListView::switchBranch(const MessagePtr&, int, AppModels::MessageId,
+                                   std::function<void()> completion) {
     viewModel_->reloadCurrentPath(std::move(completion));
 }
 
@@ -435,7 +470,9 @@ void MessageListView::reportMenuShow(const MessagePtr&) {}
 
 void MessageListView::foldFragmentGroup(const MessagePtr& message, std::int64_t groupId, bool fold) {
     if (viewModel_->isInPreview || !message) return;
-    if (fold) message->clientStatus.foldGroups.insert(groupId);
-    else message->clientStatus.foldGroups.erase(groupId);
+    if (fold)
+        message->clientStatus.foldGroups.insert(groupId);
+    else
+        message->clientStatus.foldGroups.erase(groupId);
     viewModel_->updateMessage(message, {MessageUpdateType::fold}, std::nullopt);
 }

@@ -39,12 +39,19 @@ struct std::hash<MessageListItems::Item> {
 // Every committed transaction of the conversation becomes one snapshot: changed rows are
 // configured again in place, named rows get new cells, a new path rebuilds the rows; and the list
 // follows a streaming answer while the reader stays at the bottom.
-class MessageListView : public UIKit::UITableView, public UIKit::UITableViewDelegate, public MessageCellDelegate {
+class MessageListView : public UIKit::UITableView,
+                        public UIKit::UITableViewDelegate,
+                        public MessageCellDelegate {
   public:
     using Section = MessageListItems::Section;
     using Item = MessageListItems::Item;
     using DataSource = UIKit::UITableViewDiffableDataSource<Section, Item>;
-    enum class ScrollToBottomReason : std::uint8_t { backToBottomButton, keyboardShow, composerResize, transaction };
+    enum class ScrollToBottomReason : std::uint8_t {
+        backToBottomButton,
+        keyboardShow,
+        composerResize,
+        transaction
+    };
 
     // The list, bound to the view model, after its first (full) reload.
     static std::shared_ptr<MessageListView> make(std::shared_ptr<MessageListViewModel> viewModel);
@@ -64,7 +71,8 @@ class MessageListView : public UIKit::UITableView, public UIKit::UITableViewDele
 
     DataSource& messageDataSource() { return *dataSource_; }
     std::vector<std::shared_ptr<AppModels::Message>> displayedMessages() const;
-    std::shared_ptr<AppModels::Message> adjacentMessage(const std::shared_ptr<AppModels::Message>& message, int offset) const;
+    std::shared_ptr<AppModels::Message> adjacentMessage(const std::shared_ptr<AppModels::Message>& message,
+                                                        int offset) const;
     std::optional<UIKit::IndexPath> indexPath(const std::shared_ptr<AppModels::Message>& message) const;
     void scrollToBottom(bool animated, ScrollToBottomReason reason);
     void applyTransaction(const std::shared_ptr<AppModels::SessionTransactionModifier>& transaction);
@@ -75,12 +83,15 @@ class MessageListView : public UIKit::UITableView, public UIKit::UITableViewDele
 
     // The negative-feedback sheet's commit: dismisses the sheet and sends the rating with the comment.
     void submitNegativeFeedback(const std::shared_ptr<AppModels::Message>& message,
-                                std::optional<AppModels::Request::Feedback::Tag> tag, const std::string& text);
+                                std::optional<AppModels::Request::Feedback::Tag> tag,
+                                const std::string& text);
 
     // UIKit
     using UIKit::UIScrollView::setContentOffset;
     void setContentOffset(UIKit::CGPoint offset) override;
-    std::optional<UIKit::CGFloat> heightForRowAt(UIKit::UITableView&, UIKit::IndexPath) override { return std::nullopt; }
+    std::optional<UIKit::CGFloat> heightForRowAt(UIKit::UITableView&, UIKit::IndexPath) override {
+        return std::nullopt;
+    }
     void scrollViewDidScroll(UIKit::UIScrollView& scrollView) override;
     void scrollViewWillBeginDragging(UIKit::UIScrollView& scrollView) override;
     void scrollViewDidEndDragging(UIKit::UIScrollView& scrollView, bool willDecelerate) override;
@@ -97,7 +108,9 @@ class MessageListView : public UIKit::UITableView, public UIKit::UITableViewDele
     bool canEditUnsentMessage(const MessagePtr& message) const override;
     bool isBeingEdited(const MessagePtr& message) const override;
     bool shouldOfferShare(const MessagePtr& message) const override;
-    std::optional<UIKit::IndexPath> indexPathForMessage(const MessagePtr& message) const override { return indexPath(message); }
+    std::optional<UIKit::IndexPath> indexPathForMessage(const MessagePtr& message) const override {
+        return indexPath(message);
+    }
     void copyMessage(const MessagePtr& message, Position position) override;
     void selectText(const MessagePtr& message) override;
     void regenerate(const MessagePtr& message, Position position) override;
@@ -109,7 +122,8 @@ class MessageListView : public UIKit::UITableView, public UIKit::UITableViewDele
     void continueMessage(const MessagePtr& message) override;
     void resumeMessage(const MessagePtr& message) override;
     void resendMessage(const MessagePtr& message) override;
-    void switchBranch(const MessagePtr& message, int from, AppModels::MessageId to, std::function<void()> completion) override;
+    void switchBranch(const MessagePtr& message, int from, AppModels::MessageId to,
+                      std::function<void()> completion) override;
     void carouselDidAdvance(const MessagePtr& message) override;
     void reportMenuShow(const MessagePtr& message) override;
     void foldFragmentGroup(const MessagePtr& message, std::int64_t groupId, bool fold) override;
@@ -120,7 +134,8 @@ class MessageListView : public UIKit::UITableView, public UIKit::UITableViewDele
   private:
     void setup();
     void bindViewModel();
-    std::shared_ptr<UIKit::UITableViewCell> provideCell(UIKit::UITableView& table, UIKit::IndexPath path, const Item& item);
+    std::shared_ptr<UIKit::UITableViewCell> provideCell(UIKit::UITableView& table, UIKit::IndexPath path,
+                                                        const Item& item);
     void transactionDidApply(const std::shared_ptr<AppModels::SessionTransactionModifier>& transaction,
                              bool animateBackToBottomButton, std::optional<double> targetOffset);
     void resumePausedStream();

@@ -25,24 +25,25 @@ std::optional<AppModels::Session::EditingInfo> MessageListViewModel::editingInfo
     return currentSession_->editingInfo.wrappedValue();
 }
 
-ParsedFragmentMarkdown MessageListViewModel::responseDocument(const AppModels::Message&,
-                                                              const AppModels::Message::ResponseFragment& fragment,
-                                                              bool) {
+ParsedFragmentMarkdown MessageListViewModel::responseDocument(
+    const AppModels::Message&, const AppModels::Message::ResponseFragment& fragment, bool) {
     auto it = responseDocumentCache.find(fragment.content);
     if (it == responseDocumentCache.end()) {
         it = responseDocumentCache
-                 .emplace(fragment.content, Document::parsing(fragment.content, std::nullopt, ParseOptions::chatExtensions))
+                 .emplace(fragment.content,
+                          Document::parsing(fragment.content, std::nullopt, ParseOptions::chatExtensions))
                  .first;
     }
     return {it->second, DocumentContext::make()};
 }
 
-ParsedFragmentMarkdown MessageListViewModel::thinkingDocument(const AppModels::Message&,
-                                                              const AppModels::Message::ThinkFragment& fragment) {
+ParsedFragmentMarkdown MessageListViewModel::thinkingDocument(
+    const AppModels::Message&, const AppModels::Message::ThinkFragment& fragment) {
     auto it = thinkingDocumentCache_.find(fragment.content);
     if (it == thinkingDocumentCache_.end()) {
         it = thinkingDocumentCache_
-                 .emplace(fragment.content, Document::parsing(fragment.content, std::nullopt, ParseOptions::chatExtensions))
+                 .emplace(fragment.content,
+                          Document::parsing(fragment.content, std::nullopt, ParseOptions::chatExtensions))
                  .first;
     }
     return {it->second, DocumentContext::make()};
@@ -54,7 +55,8 @@ void MessageListViewModel::clearDocumentCaches() {
 }
 
 void MessageListViewModel::updateMessage(const std::shared_ptr<AppModels::Message>& message,
-                                         AppModels::MessageUpdateType type, std::optional<double> targetOffset) {
+                                         AppModels::MessageUpdateType type,
+                                         std::optional<double> targetOffset) {
     if (!currentSession_ || !message) return;
     const auto stored = currentSession_->messageStore.find(message->id);
     if (stored == currentSession_->messageStore.end() || stored->second != message) return;
@@ -68,7 +70,8 @@ void MessageListViewModel::updateMessage(const std::shared_ptr<AppModels::Messag
 void MessageListViewModel::reloadCurrentPath(std::function<void()> completion) {
     if (!currentSession_) return;
     auto transaction = AppModels::SessionTransactionModifier::make(currentSession_);
-    transaction->reloadPath(currentSession_->resolveCurrentPath(), AppModels::SessionPathRefreshType::normal(false, true, false));
+    transaction->reloadPath(currentSession_->resolveCurrentPath(),
+                            AppModels::SessionPathRefreshType::normal(false, true, false));
     transaction->_onCompletion = std::move(completion);
     transaction->hasModified = true;
     currentSession_->commit(transaction);
@@ -102,8 +105,10 @@ void MessageListViewModel::postFeedback(const std::shared_ptr<AppModels::Message
         message->feedback = type == T::GOOD  ? std::optional(AppModels::Message::Feedback::good)
                             : type == T::BAD ? std::optional(AppModels::Message::Feedback::bad)
                                              : std::nullopt;
-        if (type == T::GOOD) Toast::shared().show(Foundation::localizedString("messageFeedbackSuccessfullyToast"));
-        if (auto self = weakSelf.lock()) self->updateMessage(message, {AppModels::MessageUpdateType::shareSelection}, std::nullopt);
+        if (type == T::GOOD)
+            Toast::shared().show(Foundation::localizedString("messageFeedbackSuccessfullyToast"));
+        if (auto self = weakSelf.lock())
+            self->updateMessage(message, {AppModels::MessageUpdateType::shareSelection}, std::nullopt);
     });
 }
 

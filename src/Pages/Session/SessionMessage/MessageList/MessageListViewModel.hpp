@@ -33,7 +33,8 @@ class MessageListViewModel : public std::enable_shared_from_this<MessageListView
     std::optional<AppModels::Session::EditingInfo> editingInfo() const;
 
     // Session bindings.
-    const Combine::PassthroughSubject<std::shared_ptr<AppModels::SessionTransactionModifier>> transactionCommitNotifier;
+    const Combine::PassthroughSubject<std::shared_ptr<AppModels::SessionTransactionModifier>>
+        transactionCommitNotifier;
     CurrentValuePublished<bool> isInShareMode{false};
     CurrentValuePublished<bool> hasStoppableStream{false};
     // Context binding: set while the user is muted.
@@ -47,7 +48,8 @@ class MessageListViewModel : public std::enable_shared_from_this<MessageListView
 
     // The documents of response and thinking fragments, parsed once per content.
     virtual ParsedFragmentMarkdown responseDocument(const AppModels::Message& message,
-                                                    const AppModels::Message::ResponseFragment& fragment, bool live);
+                                                    const AppModels::Message::ResponseFragment& fragment,
+                                                    bool live);
     virtual ParsedFragmentMarkdown thinkingDocument(const AppModels::Message& message,
                                                     const AppModels::Message::ThinkFragment& fragment);
     void clearDocumentCaches();
@@ -64,7 +66,8 @@ class MessageListViewModel : public std::enable_shared_from_this<MessageListView
     virtual void sendPositiveFeedback(const std::shared_ptr<AppModels::Message>& message);
     // The comment goes out as the request's description.
     virtual void sendNegativeFeedback(const std::shared_ptr<AppModels::Message>& message,
-                                      std::optional<AppModels::Request::Feedback::Tag> tag, const std::string& description);
+                                      std::optional<AppModels::Request::Feedback::Tag> tag,
+                                      const std::string& description);
     virtual void clearFeedback(const std::shared_ptr<AppModels::Message>& message);
 
     // The stream engine's and the chat page's flows; nothing here by default.
@@ -88,8 +91,10 @@ class MessageListViewModel : public std::enable_shared_from_this<MessageListView
     virtual bool isSignedIn() const { return signedInApi() != nullptr; }
 
   private:
-    void postFeedback(const std::shared_ptr<AppModels::Message>& message, ServerModels::Message::Feedback::Type type,
-                      std::optional<AppModels::Request::Feedback::Tag> tag, std::optional<std::string> description);
+    void postFeedback(const std::shared_ptr<AppModels::Message>& message,
+                      ServerModels::Message::Feedback::Type type,
+                      std::optional<AppModels::Request::Feedback::Tag> tag,
+                      std::optional<std::string> description);
 
     std::shared_ptr<AppModels::Session> currentSession_;
     Combine::AnyCancellable sessionForwarding_;

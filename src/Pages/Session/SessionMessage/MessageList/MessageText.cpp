@@ -36,7 +36,8 @@ std::string text(const AppModels::Message& message, Mode mode) {
         if (mode == Mode::raw) {
             add(response->content);
         } else {
-            const auto document = Document::parsing(response->content, std::nullopt, ParseOptions::chatExtensions);
+            const auto document =
+                Document::parsing(response->content, std::nullopt, ParseOptions::chatExtensions);
             add(MarkdownToText::MarkupTextGenerator::generateText(document));
         }
     }

@@ -10,7 +10,9 @@
 class AIAlertHeader : public UIKit::UITableViewCell {
   public:
     enum class Kind { normal, share };
-    static const char* reuseIdentifier(Kind kind) { return kind == Kind::share ? "AIAlertHeaderShare" : "AIAlertHeaderNormal"; }
+    static const char* reuseIdentifier(Kind kind) {
+        return kind == Kind::share ? "AIAlertHeaderShare" : "AIAlertHeaderNormal";
+    }
 
     explicit AIAlertHeader(Kind kind = Kind::normal);
     std::string_view className() const override { return "AIAlertHeader"; }

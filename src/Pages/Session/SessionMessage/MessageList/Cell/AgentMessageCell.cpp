@@ -46,11 +46,13 @@ void AgentMessageCell::editingMessageDidChange(bool editing) {
     contentView().setUserInteractionEnabled(!editing);
 }
 
-void AgentMessageCell::configure(const std::string& sessionId, const std::shared_ptr<AppModels::Message>& message,
+void AgentMessageCell::configure(const std::string& sessionId,
+                                 const std::shared_ptr<AppModels::Message>& message,
                                  const MakeResponseMarkdown& makeResponseMarkdown,
                                  const MakeThinkMarkdown& makeThinkMarkdown, bool isSignedIn,
                                  AppModels::SessionType sessionType) {
-    innerView_->configure(sessionId, message, makeResponseMarkdown, makeThinkMarkdown, isSignedIn, sessionType);
+    innerView_->configure(sessionId, message, makeResponseMarkdown, makeThinkMarkdown, isSignedIn,
+                          sessionType);
     needLayout = true;
     contentView().setAlpha(isEditingMessage_ ? 0.1 : 1.0);
 }
@@ -80,13 +82,16 @@ std::shared_ptr<UIKit::UIMenu> AgentMessageCell::buildMenu() {
     const auto d = delegate();
     if (!message || !d) return nullptr;
     const auto status = message->displayStatus();
-    if (status == AppModels::MessageStatus::wip || status == AppModels::MessageStatus::contentFilter) return nullptr;
+    if (status == AppModels::MessageStatus::wip || status == AppModels::MessageStatus::contentFilter)
+        return nullptr;
     if (message->id == std::numeric_limits<AppModels::MessageId>::min()) return nullptr;
-    std::weak_ptr<AgentMessageView> view = std::static_pointer_cast<AgentMessageView>(innerView_->shared_from_this());
-    return UIKit::UIMenu::make(MessageContextMenuBuilder::assistantMenu(*d, message, [view]() -> std::shared_ptr<MessageCellDelegate> {
-        auto v = view.lock();
-        return v ? v->operationBar().vm->delegate.lock() : nullptr;
-    }));
+    std::weak_ptr<AgentMessageView> view =
+        std::static_pointer_cast<AgentMessageView>(innerView_->shared_from_this());
+    return UIKit::UIMenu::make(MessageContextMenuBuilder::assistantMenu(
+        *d, message, [view]() -> std::shared_ptr<MessageCellDelegate> {
+            auto v = view.lock();
+            return v ? v->operationBar().vm->delegate.lock() : nullptr;
+        }));
 }
 
 bool AgentMessageCell::canShowContextMenu() {

@@ -19,8 +19,9 @@ class AgentMessageCell : public BaseMessageCell {
     void setDelegate(const std::shared_ptr<MessageCellDelegate>& delegate) override;
 
     void configure(const std::string& sessionId, const std::shared_ptr<AppModels::Message>& message,
-                   const MakeResponseMarkdown& makeResponseMarkdown, const MakeThinkMarkdown& makeThinkMarkdown,
-                   bool isSignedIn, AppModels::SessionType sessionType);
+                   const MakeResponseMarkdown& makeResponseMarkdown,
+                   const MakeThinkMarkdown& makeThinkMarkdown, bool isSignedIn,
+                   AppModels::SessionType sessionType);
 
     AgentMessageView& innerView() { return *innerView_; }
     bool isEditingMessage() const { return isEditingMessage_; }

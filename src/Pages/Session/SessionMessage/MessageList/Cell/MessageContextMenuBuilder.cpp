@@ -19,7 +19,8 @@ UIKit::UIMenuElementPtr menuEntry(const char* titleKey, const char* asset, const
     if (image) image = image->withTintColor(MessageListColors::menuIcon());
     return UIKit::UIAction::make(Foundation::localizedString(titleKey), image,
                                  [message, lookup, action](UIKit::UIAction&) {
-                                     if (auto delegate = lookup ? lookup() : nullptr) action(*delegate, message);
+                                     if (auto delegate = lookup ? lookup() : nullptr)
+                                         action(*delegate, message);
                                  });
 }
 
@@ -38,31 +39,40 @@ UIKit::UIMenuElementPtr selectTextEntry(const MessagePtr& message, const Delegat
 std::vector<UIKit::UIMenuElementPtr> assistantMenu(MessageCellDelegate& delegate, const MessagePtr& message,
                                                    DelegateLookup lookup) {
     using F = AppModels::Message::Feedback;
-    std::vector<UIKit::UIMenuElementPtr> entries{copyEntry(message, lookup), selectTextEntry(message, lookup)};
+    std::vector<UIKit::UIMenuElementPtr> entries{copyEntry(message, lookup),
+                                                 selectTextEntry(message, lookup)};
     const bool preview = delegate.sessionType() == AppModels::SessionType::sharePreview;
     const bool signedIn = delegate.isSignedIn();
     if (!preview && signedIn && !delegate.isMuted() && message->canRegenerate()) {
-        entries.push_back(menuEntry("messagePressRegenerate", "chat/message/regenerateAction", message, lookup,
-                                    [](MessageCellDelegate& d, const MessagePtr& m) { d.regenerate(m, Position::menu); }));
+        entries.push_back(
+            menuEntry("messagePressRegenerate", "chat/message/regenerateAction", message, lookup,
+                      [](MessageCellDelegate& d, const MessagePtr& m) { d.regenerate(m, Position::menu); }));
     }
     if (!preview && signedIn) {
         const bool liked = message->feedback == F::good;
         const bool disliked = message->feedback == F::bad;
-        entries.push_back(menuEntry("messagePressLike", liked ? "chat/message/likeActionFilled" : "chat/message/likeAction",
+        entries.push_back(menuEntry("messagePressLike",
+                                    liked ? "chat/message/likeActionFilled" : "chat/message/likeAction",
                                     message, lookup, [](MessageCellDelegate& d, const MessagePtr& m) {
-                                        if (m->feedback == F::good) d.clearFeedback(m);
-                                        else d.likeMessage(m, Position::menu);
+                                        if (m->feedback == F::good)
+                                            d.clearFeedback(m);
+                                        else
+                                            d.likeMessage(m, Position::menu);
                                     }));
-        entries.push_back(menuEntry("messagePressDislike",
-                                    disliked ? "chat/message/dislikeActionFilled" : "chat/message/dislikeAction", message,
-                                    lookup, [](MessageCellDelegate& d, const MessagePtr& m) {
-                                        if (m->feedback == F::bad) d.clearFeedback(m);
-                                        else d.dislikeMessage(m, Position::menu);
-                                    }));
+        entries.push_back(
+            menuEntry("messagePressDislike",
+                      disliked ? "chat/message/dislikeActionFilled" : "chat/message/dislikeAction", message,
+                      lookup, [](MessageCellDelegate& d, const MessagePtr& m) {
+                          if (m->feedback == F::bad)
+                              d.clearFeedback(m);
+                          else
+                              d.dislikeMessage(m, Position::menu);
+                      }));
     }
     if (!preview && delegate.shouldOfferShare(message)) {
-        entries.push_back(menuEntry("share", "chat/message/shareAction", message, lookup,
-                                    [](MessageCellDelegate& d, const MessagePtr& m) { d.handleShareButtonTap(m, Position::menu); }));
+        entries.push_back(menuEntry(
+            "share", "chat/message/shareAction", message, lookup,
+            [](MessageCellDelegate& d, const MessagePtr& m) { d.handleShareButtonTap(m, Position::menu); }));
     }
     return entries;
 }
@@ -70,10 +80,13 @@ std::vector<UIKit::UIMenuElementPtr> assistantMenu(MessageCellDelegate& delegate
 std::vector<UIKit::UIMenuElementPtr> userMenu(MessageCellDelegate& delegate, const MessagePtr& message,
                                               DelegateLookup lookup) {
     if (delegate.isBeingEdited(message)) return {copyEntry(message, lookup)};
-    std::vector<UIKit::UIMenuElementPtr> entries{copyEntry(message, lookup), selectTextEntry(message, lookup)};
-    if (delegate.sessionType() != AppModels::SessionType::sharePreview && !delegate.isMuted() && delegate.canEdit(message)) {
-        entries.push_back(menuEntry("messagePressEdit", "chat/message/editAction", message, lookup,
-                                    [](MessageCellDelegate& d, const MessagePtr& m) { d.editMessage(m, Position::menu); }));
+    std::vector<UIKit::UIMenuElementPtr> entries{copyEntry(message, lookup),
+                                                 selectTextEntry(message, lookup)};
+    if (delegate.sessionType() != AppModels::SessionType::sharePreview && !delegate.isMuted() &&
+        delegate.canEdit(message)) {
+        entries.push_back(
+            menuEntry("messagePressEdit", "chat/message/editAction", message, lookup,
+                      [](MessageCellDelegate& d, const MessagePtr& m) { d.editMessage(m, Position::menu); }));
     }
     return entries;
 }

@@ -14,9 +14,11 @@ namespace MessageContextMenuBuilder {
 // How a handler finds the list when it runs; none when the row's view is gone.
 using DelegateLookup = std::function<std::shared_ptr<MessageCellDelegate>()>;
 
-std::vector<UIKit::UIMenuElementPtr> assistantMenu(MessageCellDelegate& delegate, const std::shared_ptr<AppModels::Message>& message,
+std::vector<UIKit::UIMenuElementPtr> assistantMenu(MessageCellDelegate& delegate,
+                                                   const std::shared_ptr<AppModels::Message>& message,
                                                    DelegateLookup lookup);
-std::vector<UIKit::UIMenuElementPtr> userMenu(MessageCellDelegate& delegate, const std::shared_ptr<AppModels::Message>& message,
+std::vector<UIKit::UIMenuElementPtr> userMenu(MessageCellDelegate& delegate,
+                                              const std::shared_ptr<AppModels::Message>& message,
                                               DelegateLookup lookup);
 
 }  // namespace MessageContextMenuBuilder

@@ -16,13 +16,17 @@ UserMessageCell::UserMessageCell() {
     contentView().addSubview(innerView_);
 }
 
-std::shared_ptr<MessageCellDelegate> UserMessageCell::delegate() const { return innerView_->operationBar().vm->delegate.lock(); }
+std::shared_ptr<MessageCellDelegate> UserMessageCell::delegate() const {
+    return innerView_->operationBar().vm->delegate.lock();
+}
 
 void UserMessageCell::setDelegate(const std::shared_ptr<MessageCellDelegate>& delegate) {
     innerView_->operationBar().vm->delegate = delegate;
 }
 
-void UserMessageCell::configure(const std::shared_ptr<AppModels::Message>& message) { innerView_->configure(message); }
+void UserMessageCell::configure(const std::shared_ptr<AppModels::Message>& message) {
+    innerView_->configure(message);
+}
 
 bool UserMessageCell::isBeingEdited() const {
     const auto d = delegate();
@@ -55,11 +59,13 @@ std::shared_ptr<UIKit::UIMenu> UserMessageCell::buildMenu() {
     // While another prompt is being edited, this one offers nothing.
     const auto model = d->listViewModel();
     if (model && model->editingInfo() && !d->isBeingEdited(message)) return nullptr;
-    std::weak_ptr<UserMessageView> view = std::static_pointer_cast<UserMessageView>(innerView_->shared_from_this());
-    return UIKit::UIMenu::make(MessageContextMenuBuilder::userMenu(*d, message, [view]() -> std::shared_ptr<MessageCellDelegate> {
-        auto v = view.lock();
-        return v ? v->operationBar().vm->delegate.lock() : nullptr;
-    }));
+    std::weak_ptr<UserMessageView> view =
+        std::static_pointer_cast<UserMessageView>(innerView_->shared_from_this());
+    return UIKit::UIMenu::make(
+        MessageContextMenuBuilder::userMenu(*d, message, [view]() -> std::shared_ptr<MessageCellDelegate> {
+            auto v = view.lock();
+            return v ? v->operationBar().vm->delegate.lock() : nullptr;
+        }));
 }
 
 void UserMessageCell::reportMenuShown() {

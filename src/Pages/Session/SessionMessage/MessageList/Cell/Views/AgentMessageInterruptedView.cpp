@@ -14,21 +14,40 @@ namespace {
 
 using MessageListColors::dynamic;
 
-UIKit::UIColor interruptedRow() { return dynamic(0xF8F8F8, 0x1E1E1E); }
-UIKit::UIColor interruptedRowPressed() { return dynamic(0xF5F5F5, 0x292929); }
-UIKit::UIColor interruptedRowBorder() { return dynamic(0xEDEDED, 0x3C3C3D); }
-UIKit::UIColor interruptedText() { return dynamic(0x7D7F85, 0xB9BABB); }
-UIKit::UIColor capsuleTitle() { return dynamic(0x0F0F0F, 0xF8F8F8); }
+UIKit::UIColor interruptedRow() {
+    return dynamic(0xF8F8F8, 0x1E1E1E);
+}
+UIKit::UIColor interruptedRowPressed() {
+    return dynamic(0xF5F5F5, 0x292929);
+}
+UIKit::UIColor interruptedRowBorder() {
+    return dynamic(0xEDEDED, 0x3C3C3D);
+}
+UIKit::UIColor interruptedText() {
+    return dynamic(0x7D7F85, 0xB9BABB);
+}
+UIKit::UIColor capsuleTitle() {
+    return dynamic(0x0F0F0F, 0xF8F8F8);
+}
 UIKit::UIColor rowCapsuleBorder() {
     return UIKit::UIColor::dynamic(MessageListColors::rgb(0xEDEDED), UIKit::UIColor(1, 1, 1, 0));
 }
-UIKit::UIColor aloneCapsuleBorder() { return dynamic(0xE5E5E5, 0x474849); }
-UIKit::UIColor rowCapsule() { return dynamic(0xFFFFFF, 0x333333); }
-UIKit::UIColor rowCapsulePressed() { return dynamic(0xEDEDED, 0x3C3C3D); }
-UIKit::UIColor aloneCapsulePressed() { return dynamic(0xF5F5F5, 0x292929); }
+UIKit::UIColor aloneCapsuleBorder() {
+    return dynamic(0xE5E5E5, 0x474849);
+}
+UIKit::UIColor rowCapsule() {
+    return dynamic(0xFFFFFF, 0x333333);
+}
+UIKit::UIColor rowCapsulePressed() {
+    return dynamic(0xEDEDED, 0x3C3C3D);
+}
+UIKit::UIColor aloneCapsulePressed() {
+    return dynamic(0xF5F5F5, 0x292929);
+}
 
 bool interruptedRightToLeft() {
-    return UIKit::UIApplication::shared().userInterfaceLayoutDirection == UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
+    return UIKit::UIApplication::shared().userInterfaceLayoutDirection ==
+           UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
 }
 
 // Its corners are half its height on every layout.
@@ -43,7 +62,8 @@ class CapsuleButton : public VTButton {
 
 }  // namespace
 
-AgentMessageInterruptedView::AgentMessageInterruptedView(std::weak_ptr<BaseMessageOperationBar::Coordinator> vm)
+AgentMessageInterruptedView::AgentMessageInterruptedView(
+    std::weak_ptr<BaseMessageOperationBar::Coordinator> vm)
     : vm_(std::move(vm)) {
     setupLayout();
 }
@@ -55,7 +75,8 @@ std::shared_ptr<VTButton> AgentMessageInterruptedView::makeActionButton(bool inH
     const auto normal = inHorizontal ? rowCapsule() : UIKit::UIColor();
     const auto pressed = inHorizontal ? rowCapsulePressed() : aloneCapsulePressed();
     button->setBackgroundColor(normal);
-    button->stateChangeConfig = {VTButton::highlightBackground(pressed, normal), VTButton::StateChangeConfig::normal};
+    button->stateChangeConfig = {VTButton::highlightBackground(pressed, normal),
+                                 VTButton::StateChangeConfig::normal};
     return button;
 }
 
@@ -67,8 +88,9 @@ void AgentMessageInterruptedView::setupLayout() {
     horizontalContainer_->setBackgroundColor(interruptedRow());
     horizontalContainer_->layer()->cornerRadius = 16;
     horizontalContainer_->layer()->borderWidth = 1;
-    horizontalContainer_->stateChangeConfig = {VTButton::highlightBackground(interruptedRowPressed(), interruptedRow()),
-                                               VTButton::StateChangeConfig::animateTouchDown};
+    horizontalContainer_->stateChangeConfig = {
+        VTButton::highlightBackground(interruptedRowPressed(), interruptedRow()),
+        VTButton::StateChangeConfig::animateTouchDown};
     horizontalContainer_->setOnTap([this] { handleTap(); });
     hMessageContainer_ = UIKit::UIView::make();
     hMessageContainer_->setUserInteractionEnabled(false);
@@ -140,7 +162,8 @@ void AgentMessageInterruptedView::applyStyle(const Style& style) {
         setFlexShown(*standaloneActionButton_, false);
         setFlexShown(*horizontalContainer_, true);
         const auto font = UIKit::UIFont::systemFont(14, UIKit::UIFontWeightMedium);
-        auto attributes = fixedLineHeightAttributes(font, 22, UIKit::NSTextAlignment::natural, hMessageLabel_->lineBreakMode());
+        auto attributes = fixedLineHeightAttributes(font, 22, UIKit::NSTextAlignment::natural,
+                                                    hMessageLabel_->lineBreakMode());
         attributes.foregroundColor = interruptedText();
         hMessageLabel_->setFont(font);
         hMessageLabel_->setAttributedText(UIKit::NSAttributedString(*style.message, attributes));
@@ -170,7 +193,8 @@ void AgentMessageInterruptedView::applyAction(Action action, const Style& style)
         configuration.imageColorTransformer = [tint](const UIKit::UIColor&) { return tint; };
     }
     const auto font = UIKit::UIFont::systemFont(14);
-    auto attributes = fixedLineHeightAttributes(font, 24, UIKit::NSTextAlignment::natural, UIKit::NSLineBreakMode::byTruncatingTail);
+    auto attributes = fixedLineHeightAttributes(font, 24, UIKit::NSTextAlignment::natural,
+                                                UIKit::NSLineBreakMode::byTruncatingTail);
     attributes.foregroundColor = capsuleTitle();
     configuration.attributedTitle = UIKit::NSAttributedString(title, attributes);
     button.setConfiguration(configuration);
@@ -183,6 +207,8 @@ void AgentMessageInterruptedView::handleTap() {
     const auto delegate = vm->delegate.lock();
     const auto message = vm->message.lock();
     if (!delegate || !message) return;
-    if (config_->action == Action::continue_) delegate->continueMessage(message);
-    else delegate->resumeMessage(message);
+    if (config_->action == Action::continue_)
+        delegate->continueMessage(message);
+    else
+        delegate->resumeMessage(message);
 }

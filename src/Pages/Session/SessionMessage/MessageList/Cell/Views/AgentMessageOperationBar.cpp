@@ -4,15 +4,16 @@
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BranchChooseView.hpp"
-#include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/IconColor.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
 #include "src/foundation/ImageAsset.hpp"
 
 namespace {
 
 bool barRightToLeft() {
-    return UIKit::UIApplication::shared().userInterfaceLayoutDirection == UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
+    return UIKit::UIApplication::shared().userInterfaceLayoutDirection ==
+           UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
 }
 
 UIKit::UIImagePtr barTemplateImage(const char* asset) {
@@ -34,31 +35,45 @@ std::function<void()> AgentButtonGroup::guarded(Fn fn) {
     };
 }
 
-AgentButtonGroup::AgentButtonGroup(std::shared_ptr<BaseMessageOperationBar::Coordinator> vm) : vm_(std::move(vm)) {
+AgentButtonGroup::AgentButtonGroup(std::shared_ptr<BaseMessageOperationBar::Coordinator> vm)
+    : vm_(std::move(vm)) {
     using P = MessageCellDelegate::Position;
     using M = MessageCellDelegate::MessagePtr;
     copyBtn_ = makeButton("chat/message/copyAction", "messagePressCopy",
                           guarded([](MessageCellDelegate& d, const M& m) { d.copyMessage(m, P::footer); }));
-    feedbackGoodButton_ = makeButton(nullptr, "messagePressLike", guarded([](MessageCellDelegate& d, const M& m) {
-        if (m->feedback == AppModels::Message::Feedback::good) d.clearFeedback(m);
-        else d.likeMessage(m, P::footer);
-    }));
-    feedbackBadButton_ = makeButton(nullptr, "messagePressDislike", guarded([](MessageCellDelegate& d, const M& m) {
-        if (m->feedback == AppModels::Message::Feedback::bad) d.clearFeedback(m);
-        else d.dislikeMessage(m, P::footer);
-    }));
-    regenerateBtn_ = makeButton("chat/message/regenerateAction", "messagePressRegenerate",
-                                guarded([](MessageCellDelegate& d, const M& m) { d.regenerate(m, P::footer); }));
-    shareBtn_ = makeButton("chat/message/shareAction", "share",
-                           guarded([](MessageCellDelegate& d, const M& m) { d.handleShareButtonTap(m, P::footer); }));
+    feedbackGoodButton_ =
+        makeButton(nullptr, "messagePressLike", guarded([](MessageCellDelegate& d, const M& m) {
+                       if (m->feedback == AppModels::Message::Feedback::good)
+                           d.clearFeedback(m);
+                       else
+                           d.likeMessage(m, P::footer);
+                   }));
+    feedbackBadButton_ =
+        makeButton(nullptr, "messagePressDislike", guarded([](MessageCellDelegate& d, const M& m) {
+                       if (m->feedback == AppModels::Message::Feedback::bad)
+                           d.clearFeedback(m);
+                       else
+                           d.dislikeMessage(m, P::footer);
+                   }));
+    regenerateBtn_ =
+        makeButton("chat/message/regenerateAction", "messagePressRegenerate",
+                   guarded([](MessageCellDelegate& d, const M& m) { d.regenerate(m, P::footer); }));
+    shareBtn_ =
+        makeButton("chat/message/shareAction", "share",
+                   guarded([](MessageCellDelegate& d, const M& m) { d.handleShareButtonTap(m, P::footer); }));
     applyFeedbackImages();
     using namespace Layout;
-    UIKit::ViewFlexLayout::of(*this).direction(barRightToLeft() ? FlexDirection::rowReverse : FlexDirection::row).height(24).gap(16);
+    UIKit::ViewFlexLayout::of(*this)
+        .direction(barRightToLeft() ? FlexDirection::rowReverse : FlexDirection::row)
+        .height(24)
+        .gap(16);
     auto spacer = UIKit::UIView::make();
-    for (const auto& view : std::initializer_list<std::shared_ptr<UIKit::UIView>>{copyBtn_, feedbackGoodButton_, feedbackBadButton_,
-                                                                                 regenerateBtn_, spacer, shareBtn_}) {
-        if (view == spacer) UIKit::ViewFlexLayout::of(*view).grow(1).shrink(1).minWidth(0);
-        else UIKit::ViewFlexLayout::of(*view).width(24).height(24);
+    for (const auto& view : std::initializer_list<std::shared_ptr<UIKit::UIView>>{
+             copyBtn_, feedbackGoodButton_, feedbackBadButton_, regenerateBtn_, spacer, shareBtn_}) {
+        if (view == spacer)
+            UIKit::ViewFlexLayout::of(*view).grow(1).shrink(1).minWidth(0);
+        else
+            UIKit::ViewFlexLayout::of(*view).width(24).height(24);
         addSubview(view);
     }
     setFlexShown(*regenerateBtn_, false);
@@ -73,7 +88,8 @@ std::shared_ptr<VTImageButton> AgentButtonGroup::makeButton(const char* asset, c
     button->accessibilityLabel = Foundation::localizedString(accessibilityKey);
     VTImageButton* raw = button.get();
     button->addTouchDownBackground(
-        MessageListColors::touchDown(), [raw](VTButton&) { setIconColor(*raw, MessageListColors::barIconPressed()); },
+        MessageListColors::touchDown(),
+        [raw](VTButton&) { setIconColor(*raw, MessageListColors::barIconPressed()); },
         [raw](VTButton&) { setIconColor(*raw, MessageListColors::barIcon()); }, {32, 32}, {0, 0}, 12);
     button->setOnTap(std::move(action));
     return button;
@@ -85,14 +101,16 @@ void AgentButtonGroup::applyFeedbackImages() {
     feedbackGoodButton_->setImage(
         barTemplateImage(feedback_ == F::good ? "chat/message/likeActionFilled" : "chat/message/likeAction"),
         UIKit::UIControlState::normal);
-    feedbackBadButton_->setImage(
-        barTemplateImage(feedback_ == F::bad ? "chat/message/dislikeActionFilled" : "chat/message/dislikeAction"),
-        UIKit::UIControlState::normal);
+    feedbackBadButton_->setImage(barTemplateImage(feedback_ == F::bad ? "chat/message/dislikeActionFilled"
+                                                                      : "chat/message/dislikeAction"),
+                                 UIKit::UIControlState::normal);
 }
 
-void AgentButtonGroup::update(const AppModels::Message& message, bool isSignedIn, AppModels::SessionType sessionType) {
+void AgentButtonGroup::update(const AppModels::Message& message, bool isSignedIn,
+                              AppModels::SessionType sessionType) {
     if (!isSignedIn || sessionType == AppModels::SessionType::sharePreview) {
-        for (auto* b : {regenerateBtn_.get(), shareBtn_.get(), feedbackGoodButton_.get(), feedbackBadButton_.get()})
+        for (auto* b :
+             {regenerateBtn_.get(), shareBtn_.get(), feedbackGoodButton_.get(), feedbackBadButton_.get()})
             setFlexShown(*b, false);
         return;
     }
@@ -112,7 +130,9 @@ void AgentButtonGroup::update(const AppModels::Message& message, bool isSignedIn
     }
 }
 
-AgentMessageOperationBar::AgentMessageOperationBar() { setupLayout(); }
+AgentMessageOperationBar::AgentMessageOperationBar() {
+    setupLayout();
+}
 
 void AgentMessageOperationBar::setupLayout() {
     using namespace Layout;
@@ -126,8 +146,11 @@ void AgentMessageOperationBar::setupLayout() {
     setFlexShown(*interruptedView_, false);
     auto row = std::make_shared<HotareaExtendableView>();
     row->pointInsideExtendedEdgeInsets = {8, 24, 0, 24};
-    ViewFlexLayout::of(*row).minHeight(36).paddingTop(6).direction(rtl ? FlexDirection::rowReverse : FlexDirection::row).alignItems(
-        FlexAlign::center);
+    ViewFlexLayout::of(*row)
+        .minHeight(36)
+        .paddingTop(6)
+        .direction(rtl ? FlexDirection::rowReverse : FlexDirection::row)
+        .alignItems(FlexAlign::center);
     auto wrapping = std::make_shared<HotareaExtendableView>();
     wrapping->pointInsideExtendedEdgeInsets = {16, 24, 0, 24};
     ViewFlexLayout::of(*wrapping)
@@ -183,11 +206,13 @@ bool AgentMessageOperationBar::configure(const std::shared_ptr<AppModels::Messag
     } else if (continuation == 0) {
         UIKit::ViewFlexLayout::of(*interruptedView_).marginTop(4);
         interruptedView_->configure(Interrupted::Config{
-            Interrupted::Style::withMessage(Foundation::localizedString("agentInterruptedText")), Interrupted::Action::resume});
+            Interrupted::Style::withMessage(Foundation::localizedString("agentInterruptedText")),
+            Interrupted::Action::resume});
         setFlexShown(*interruptedView_, true);
     } else {
         UIKit::ViewFlexLayout::of(*interruptedView_).marginTop(6);
-        interruptedView_->configure(Interrupted::Config{Interrupted::Style::normal(), Interrupted::Action::continue_});
+        interruptedView_->configure(
+            Interrupted::Config{Interrupted::Style::normal(), Interrupted::Action::continue_});
         setFlexShown(*interruptedView_, true);
     }
     return true;

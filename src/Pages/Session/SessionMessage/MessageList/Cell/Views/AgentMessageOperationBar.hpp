@@ -26,14 +26,16 @@ class AgentButtonGroup : public HotareaExtendableView {
     VTImageButton& feedbackBadButton() { return *feedbackBadButton_; }
 
   private:
-    std::shared_ptr<VTImageButton> makeButton(const char* asset, const char* accessibilityKey, std::function<void()> action);
+    std::shared_ptr<VTImageButton> makeButton(const char* asset, const char* accessibilityKey,
+                                              std::function<void()> action);
     void applyFeedbackImages();
     // The action when the group, the list and the message are all alive.
     template <class Fn>
     std::function<void()> guarded(Fn fn);
 
     const std::shared_ptr<BaseMessageOperationBar::Coordinator> vm_;
-    std::shared_ptr<VTImageButton> copyBtn_, feedbackGoodButton_, feedbackBadButton_, regenerateBtn_, shareBtn_;
+    std::shared_ptr<VTImageButton> copyBtn_, feedbackGoodButton_, feedbackBadButton_, regenerateBtn_,
+        shareBtn_;
     std::optional<AppModels::Message::Feedback> feedback_;
     int feedbackImageLoads_ = 0;
 };
@@ -46,7 +48,8 @@ class AgentMessageOperationBar : public BaseMessageOperationBar {
     std::string_view className() const override { return "AgentMessageOperationBar"; }
 
     // Returns whether the bar is shown.
-    bool configure(const std::shared_ptr<AppModels::Message>& message, bool isSignedIn, AppModels::SessionType sessionType);
+    bool configure(const std::shared_ptr<AppModels::Message>& message, bool isSignedIn,
+                   AppModels::SessionType sessionType);
 
     AgentMessageInterruptedView& interruptedView() { return *interruptedView_; }
     AgentButtonGroup& buttonsGroup() { return *buttonsGroup_; }

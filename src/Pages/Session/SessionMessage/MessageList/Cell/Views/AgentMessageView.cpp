@@ -7,8 +7,8 @@
 
 std::vector<AppModels::Message::Fragment> visibleFragments(const AppModels::Message& message) {
     using Case = AppModels::Message::Fragment::Case;
-    const bool streaming =
-        message.status == AppModels::MessageStatus::wip && message.quasiStatus == ServerModels::MessageStatus::WIP;
+    const bool streaming = message.status == AppModels::MessageStatus::wip &&
+                           message.quasiStatus == ServerModels::MessageStatus::WIP;
     std::vector<AppModels::Message::Fragment> visible;
     for (const auto& f : message.fragments) {
         if (f.kind() == Case::response && f.response()->content.empty()) continue;
@@ -19,23 +19,31 @@ std::vector<AppModels::Message::Fragment> visibleFragments(const AppModels::Mess
     return visible;
 }
 
-AgentMessageView::AgentMessageView() { setupViews(); }
+AgentMessageView::AgentMessageView() {
+    setupViews();
+}
 
 void AgentMessageView::setupViews() {
     using namespace Layout;
     using UIKit::ViewFlexLayout;
-    const bool rtl =
-        UIKit::UIApplication::shared().userInterfaceLayoutDirection == UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
+    const bool rtl = UIKit::UIApplication::shared().userInterfaceLayoutDirection ==
+                     UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
     auto row = std::make_shared<HotareaExtendableView>();
     row->pointInsideExtendedEdgeInsets = {12, 16, 12, 24};
     bubble_->pointInsideExtendedEdgeInsets = {12, 24, 12, 24};
     operationBar_->pointInsideExtendedEdgeInsets = {0, 24, 12, 24};
-    ViewFlexLayout::of(*this).direction(FlexDirection::column).paddingTop(12).paddingBottom(12).paddingLeft(rtl ? 24 : 16).paddingRight(
-        rtl ? 16 : 24);
+    ViewFlexLayout::of(*this)
+        .direction(FlexDirection::column)
+        .paddingTop(12)
+        .paddingBottom(12)
+        .paddingLeft(rtl ? 24 : 16)
+        .paddingRight(rtl ? 16 : 24);
     ViewFlexLayout::of(*row).direction(rtl ? FlexDirection::rowReverse : FlexDirection::row);
     ViewFlexLayout::of(*bubble_).direction(FlexDirection::column).shrink(1).grow(1);
-    if (rtl) ViewFlexLayout::of(*bubble_).marginRight(8);
-    else ViewFlexLayout::of(*bubble_).marginLeft(8);
+    if (rtl)
+        ViewFlexLayout::of(*bubble_).marginRight(8);
+    else
+        ViewFlexLayout::of(*bubble_).marginLeft(8);
     auto fragments = fragmentsViewPointer();
     ViewFlexLayout::of(*fragments);
     ViewFlexLayout::of(*loadingView_).height(32).alignSelf(rtl ? FlexAlign::end : FlexAlign::start);
@@ -57,7 +65,8 @@ void AgentMessageView::updateShareMode(const AppModels::Message& message) {
     operationBar_->setAlpha(inShare ? 0.4 : 1.0);
 }
 
-void AgentMessageView::configure(const std::string& sessionId, const std::shared_ptr<AppModels::Message>& message,
+void AgentMessageView::configure(const std::string& sessionId,
+                                 const std::shared_ptr<AppModels::Message>& message,
                                  const MakeResponseMarkdown& makeResponseMarkdown,
                                  const MakeThinkMarkdown& makeThinkMarkdown, bool isSignedIn,
                                  AppModels::SessionType sessionType) {
@@ -72,8 +81,8 @@ void AgentMessageView::configure(const std::string& sessionId, const std::shared
     bool showsOwnLoading = false;
     if (!visible.empty()) {
         setFlexShown(fragmentsView(), true);
-        fragmentsView().update(sessionId, barShown, message, visible, makeResponseMarkdown, makeThinkMarkdown, elements,
-                               showsOwnLoading);
+        fragmentsView().update(sessionId, barShown, message, visible, makeResponseMarkdown, makeThinkMarkdown,
+                               elements, showsOwnLoading);
     } else {
         setFlexShown(fragmentsView(), false);
     }
@@ -83,5 +92,6 @@ void AgentMessageView::configure(const std::string& sessionId, const std::shared
                          message->child.branchIds.empty() && message->child.pileUpIds.empty() &&
                          (message->clientStatus.showLoading || message->clientStatus.hasPendingFragment);
     loadingView_->apply();
-    if (!operationBar_->isHidden()) UIKit::ViewFlexLayout::of(*operationBar_).marginTop(visible.empty() ? -6 : 8);
+    if (!operationBar_->isHidden())
+        UIKit::ViewFlexLayout::of(*operationBar_).marginTop(visible.empty() ? -6 : 8);
 }

@@ -15,8 +15,9 @@ class AgentMessageView : public BaseAgentMessageView {
     std::string_view className() const override { return "AgentMessageView"; }
 
     void configure(const std::string& sessionId, const std::shared_ptr<AppModels::Message>& message,
-                   const MakeResponseMarkdown& makeResponseMarkdown, const MakeThinkMarkdown& makeThinkMarkdown,
-                   bool isSignedIn, AppModels::SessionType sessionType);
+                   const MakeResponseMarkdown& makeResponseMarkdown,
+                   const MakeThinkMarkdown& makeThinkMarkdown, bool isSignedIn,
+                   AppModels::SessionType sessionType);
 
     AgentMessageOperationBar& operationBar() { return *operationBar_; }
     MessageLoadingView& loadingView() { return *loadingView_; }
@@ -30,7 +31,8 @@ class AgentMessageView : public BaseAgentMessageView {
     void updateShareMode(const AppModels::Message& message);
 
     const std::shared_ptr<MessageLoadingView> loadingView_ = std::make_shared<MessageLoadingView>();
-    const std::shared_ptr<AgentMessageOperationBar> operationBar_ = std::make_shared<AgentMessageOperationBar>();
+    const std::shared_ptr<AgentMessageOperationBar> operationBar_ =
+        std::make_shared<AgentMessageOperationBar>();
     int configureCount_ = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BaseAgentMessageView.hpp"
 
-BaseAgentMessageView::BaseAgentMessageView() { bubble_->isAccessibilityElement = false; }
+BaseAgentMessageView::BaseAgentMessageView() {
+    bubble_->isAccessibilityElement = false;
+}
 
 AgentMessageContext& BaseAgentMessageView::markdownContext() {
     if (!markdownContext_) markdownContext_ = makeContext();
@@ -15,4 +17,6 @@ std::shared_ptr<AgentFragmentsView> BaseAgentMessageView::fragmentsViewPointer()
     return fragmentsView_;
 }
 
-AgentFragmentsView& BaseAgentMessageView::fragmentsView() { return *fragmentsViewPointer(); }
+AgentFragmentsView& BaseAgentMessageView::fragmentsView() {
+    return *fragmentsViewPointer();
+}

@@ -7,8 +7,8 @@
 #include "platform/uikit/UIFont.hpp"
 #include "platform/uikit/UITableView.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
-#include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/IconColor.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListViewModel.hpp"
 #include "src/foundation/ImageAsset.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
@@ -16,7 +16,8 @@
 namespace {
 
 bool branchRightToLeft() {
-    return UIKit::UIApplication::shared().userInterfaceLayoutDirection == UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
+    return UIKit::UIApplication::shared().userInterfaceLayoutDirection ==
+           UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
 }
 
 // Depth first, subviews in order.
@@ -39,7 +40,8 @@ std::size_t currentBranchIndex(const AppModels::Message& parent) {
     return static_cast<std::size_t>(it - branches.begin());
 }
 
-BranchChooseView::BranchChooseView(std::shared_ptr<BaseMessageOperationBar::Coordinator> vm) : vm_(std::move(vm)) {
+BranchChooseView::BranchChooseView(std::shared_ptr<BaseMessageOperationBar::Coordinator> vm)
+    : vm_(std::move(vm)) {
     leftImage_ = makeArrow("chat/message/arrowLeft", "previous_message", -1, -6);
     rightImage_ = makeArrow("chat/message/arrowRight", "next_message", 1, 6);
     using namespace Layout;
@@ -58,8 +60,8 @@ BranchChooseView::BranchChooseView(std::shared_ptr<BaseMessageOperationBar::Coor
     addSubview(rightImage_);
 }
 
-std::shared_ptr<VTImageButton> BranchChooseView::makeArrow(const char* asset, const char* accessibilityKey, int step,
-                                                           UIKit::CGFloat offset) {
+std::shared_ptr<VTImageButton> BranchChooseView::makeArrow(const char* asset, const char* accessibilityKey,
+                                                           int step, UIKit::CGFloat offset) {
     auto image = ImageAsset{asset, &resourceBundle()}.image();
     if (image) image = image->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate);
     auto arrow = VTImageButton::make(image);
@@ -68,14 +70,16 @@ std::shared_ptr<VTImageButton> BranchChooseView::makeArrow(const char* asset, co
     arrow->accessibilityLabel = Foundation::localizedString(accessibilityKey);
     VTImageButton* raw = arrow.get();
     arrow->addTouchDownBackground(
-        MessageListColors::touchDown(), [raw](VTButton&) { setIconColor(*raw, MessageListColors::barIconPressed()); },
+        MessageListColors::touchDown(),
+        [raw](VTButton&) { setIconColor(*raw, MessageListColors::barIconPressed()); },
         [this, raw](VTButton&) { restTint(*raw); }, {32, 32}, {offset, 0}, 12);
     arrow->setOnTap([this, step] { switchBranch(step); });
     return arrow;
 }
 
 void BranchChooseView::restTint(VTImageButton& arrow) {
-    setIconColor(arrow, arrow.isEnabled() ? MessageListColors::barIcon() : MessageListColors::arrowDisabled());
+    setIconColor(arrow,
+                 arrow.isEnabled() ? MessageListColors::barIcon() : MessageListColors::arrowDisabled());
 }
 
 void BranchChooseView::setLeftEnable(bool enable) {
@@ -132,20 +136,22 @@ void BranchChooseView::switchBranch(int step) {
     const UIKit::CGRect before = convertRectTo(bounds(), nullptr);
     const auto indexPath = delegate->indexPathForMessage(message);
     std::weak_ptr<UIKit::UITableView> list = std::dynamic_pointer_cast<UIKit::UITableView>(delegate);
-    delegate->switchBranch(message, static_cast<int>(i), branches[static_cast<std::size_t>(j)], [list, indexPath, before] {
-        const auto table = list.lock();
-        if (!table || !indexPath) return;
-        table->scrollToRow(*indexPath, UIKit::UITableViewScrollPosition::none, false);
-        const auto cell = table->cellForRowAt(*indexPath);
-        if (!cell) return;
-        const auto chooser = firstBranchChooser(cell);
-        if (!chooser) return;
-        const auto delta = chooser->convertRectTo(chooser->bounds(), nullptr).origin.y - before.origin.y;
-        if (delta == 0) return;
-        const auto inset = table->contentInset();
-        const auto maxY = std::max(-inset.top, table->contentSize().height + inset.bottom - table->bounds().size.height);
-        table->setContentOffset({0, std::clamp(table->contentOffset().y + delta, -inset.top, maxY)});
-    });
+    delegate->switchBranch(
+        message, static_cast<int>(i), branches[static_cast<std::size_t>(j)], [list, indexPath, before] {
+            const auto table = list.lock();
+            if (!table || !indexPath) return;
+            table->scrollToRow(*indexPath, UIKit::UITableViewScrollPosition::none, false);
+            const auto cell = table->cellForRowAt(*indexPath);
+            if (!cell) return;
+            const auto chooser = firstBranchChooser(cell);
+            if (!chooser) return;
+            const auto delta = chooser->convertRectTo(chooser->bounds(), nullptr).origin.y - before.origin.y;
+            if (delta == 0) return;
+            const auto inset = table->contentInset();
+            const auto maxY = std::max(
+                -inset.top, table->contentSize().height + inset.bottom - table->bounds().size.height);
+            table->setContentOffset({0, std::clamp(table->contentOffset().y + delta, -inset.top, maxY)});
+        });
 }
 
 bool BranchChooseView::pointInside(UIKit::CGPoint point, const UIKit::UIEvent* event) const {

@@ -30,7 +30,8 @@ class BranchChooseView : public UIKit::UIView {
     bool pointInside(UIKit::CGPoint point, const UIKit::UIEvent* event) const override;
 
   private:
-    std::shared_ptr<VTImageButton> makeArrow(const char* asset, const char* accessibilityKey, int step, UIKit::CGFloat offset);
+    std::shared_ptr<VTImageButton> makeArrow(const char* asset, const char* accessibilityKey, int step,
+                                             UIKit::CGFloat offset);
     void restTint(VTImageButton& arrow);
 
     const std::shared_ptr<BaseMessageOperationBar::Coordinator> vm_;

@@ -18,4 +18,6 @@ MessageLoadingView::MessageLoadingView() {
     setFlexShown(*this, false);
 }
 
-void MessageLoadingView::apply() { setFlexShown(*this, show); }
+void MessageLoadingView::apply() {
+    setFlexShown(*this, show);
+}

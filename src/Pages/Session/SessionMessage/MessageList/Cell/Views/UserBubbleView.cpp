@@ -9,9 +9,13 @@
 
 UserBubbleView::UserBubbleView(UIKit::CGFloat topLeft, UIKit::CGFloat topRight, UIKit::CGFloat bottomLeft,
                                UIKit::CGFloat bottomRight)
-    : topLeftRadius(topLeft), topRightRadius(topRight), bottomLeftRadius(bottomLeft), bottomRightRadius(bottomRight) {
+    : topLeftRadius(topLeft),
+      topRightRadius(topRight),
+      bottomLeftRadius(bottomLeft),
+      bottomRightRadius(bottomRight) {
     setBackgroundColor(UIKit::UIColor());
-    if (UIKit::UIApplication::shared().userInterfaceLayoutDirection == UIKit::UIUserInterfaceLayoutDirection::rightToLeft) {
+    if (UIKit::UIApplication::shared().userInterfaceLayoutDirection ==
+        UIKit::UIUserInterfaceLayoutDirection::rightToLeft) {
         std::swap(topLeftRadius, topRightRadius);
         std::swap(bottomLeftRadius, bottomRightRadius);
     }
@@ -19,7 +23,8 @@ UserBubbleView::UserBubbleView(UIKit::CGFloat topLeft, UIKit::CGFloat topRight, 
 
 UIKit::UIBezierPath UserBubbleView::bubblePath(const UIKit::CGRect& r) const {
     constexpr double pi = std::numbers::pi;
-    const auto minX = r.origin.x, minY = r.origin.y, maxX = r.origin.x + r.size.width, maxY = r.origin.y + r.size.height;
+    const auto minX = r.origin.x, minY = r.origin.y, maxX = r.origin.x + r.size.width,
+               maxY = r.origin.y + r.size.height;
     UIKit::UIBezierPath path;
     path.moveTo({minX, minY + topLeftRadius});
     path.addArc({minX + topLeftRadius, minY + topLeftRadius}, topLeftRadius, pi, 3 * pi / 2, true);

@@ -18,13 +18,15 @@ std::string fileKind(const std::string& name) {
     const auto dot = name.rfind('.');
     if (dot == std::string::npos || dot + 1 >= name.size()) return "FILE";
     std::string ext = name.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     return ext;
 }
 
 }  // namespace
 
-UserMessageFilesView::UserMessageFilesView(std::function<void(const std::shared_ptr<AppModels::Message::File>&)> onClick)
+UserMessageFilesView::UserMessageFilesView(
+    std::function<void(const std::shared_ptr<AppModels::Message::File>&)> onClick)
     : onClick_(std::move(onClick)) {
     showsHorizontalScrollIndicator = false;
 }
@@ -51,9 +53,10 @@ void UserMessageFilesView::update(const std::vector<std::shared_ptr<AppModels::M
         tile->addSubview(kind);
         std::weak_ptr<AppModels::Message::File> weakFile = file;
         auto onClick = onClick_;
-        tile->addGestureRecognizer(UIKit::UITapGestureRecognizer::make([weakFile, onClick](UIKit::UIGestureRecognizer&) {
-            if (auto f = weakFile.lock(); f && onClick) onClick(f);
-        }));
+        tile->addGestureRecognizer(
+            UIKit::UITapGestureRecognizer::make([weakFile, onClick](UIKit::UIGestureRecognizer&) {
+                if (auto f = weakFile.lock(); f && onClick) onClick(f);
+            }));
         addSubview(tile);
         tiles_.push_back(tile);
     }
@@ -65,8 +68,8 @@ void UserMessageFilesView::layoutSubviews() {
     const auto count = static_cast<UIKit::CGFloat>(tiles_.size());
     const UIKit::CGFloat content = count * kTileWidth + std::max<UIKit::CGFloat>(0, count - 1) * kTileGap;
     const UIKit::CGFloat width = bounds().size.width;
-    const bool rtl =
-        UIKit::UIApplication::shared().userInterfaceLayoutDirection == UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
+    const bool rtl = UIKit::UIApplication::shared().userInterfaceLayoutDirection ==
+                     UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
     // While the tiles fit, they stand at the trailing side, as the bubble does.
     const UIKit::CGFloat spare = std::max<UIKit::CGFloat>(0, width - 2 * kStripInset - content);
     UIKit::CGFloat x = kStripInset + (rtl ? 0 : spare);

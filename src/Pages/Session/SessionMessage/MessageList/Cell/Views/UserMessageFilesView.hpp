@@ -11,7 +11,8 @@
 // sideways, aligned to the trailing edge while it fits.
 class UserMessageFilesView : public UIKit::UIScrollView {
   public:
-    explicit UserMessageFilesView(std::function<void(const std::shared_ptr<AppModels::Message::File>&)> onClick);
+    explicit UserMessageFilesView(
+        std::function<void(const std::shared_ptr<AppModels::Message::File>&)> onClick);
     std::string_view className() const override { return "UserMessageFilesView"; }
 
     void update(const std::vector<std::shared_ptr<AppModels::Message::File>>& files);

@@ -5,13 +5,16 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BranchChooseView.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
 
-UserMessageOperationBar::UserMessageOperationBar() { setupLayout(); }
+UserMessageOperationBar::UserMessageOperationBar() {
+    setupLayout();
+}
 
 void UserMessageOperationBar::setupLayout() {
     using namespace Layout;
-    const bool rtl =
-        UIKit::UIApplication::shared().userInterfaceLayoutDirection == UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
-    UIKit::ViewFlexLayout::of(*this).height(26).direction(rtl ? FlexDirection::row : FlexDirection::rowReverse);
+    const bool rtl = UIKit::UIApplication::shared().userInterfaceLayoutDirection ==
+                     UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
+    UIKit::ViewFlexLayout::of(*this).height(26).direction(rtl ? FlexDirection::row
+                                                              : FlexDirection::rowReverse);
     addSubview(branchView().shared_from_this());
     setFlexShown(*this, false);
 }

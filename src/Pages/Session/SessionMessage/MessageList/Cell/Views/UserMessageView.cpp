@@ -5,8 +5,8 @@
 
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIFont.hpp"
-#include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UIImpactFeedbackGenerator.hpp"
+#include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UITapGestureRecognizer.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
@@ -19,8 +19,8 @@ UserMessageView::UserMessageView() {
 void UserMessageView::setupViews() {
     using namespace Layout;
     using UIKit::ViewFlexLayout;
-    const bool rtl =
-        UIKit::UIApplication::shared().userInterfaceLayoutDirection == UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
+    const bool rtl = UIKit::UIApplication::shared().userInterfaceLayoutDirection ==
+                     UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
     ViewFlexLayout::of(*this).direction(FlexDirection::column).paddingTop(12).paddingBottom(12);
     ViewFlexLayout::of(*fileView_).height(58).marginBottom(12);
     ViewFlexLayout::of(*bubbleWrapper_)
@@ -28,7 +28,11 @@ void UserMessageView::setupViews() {
         .justifyContent(FlexJustify::end)
         .paddingLeft(rtl ? 16 : 72)
         .paddingRight(rtl ? 72 : 16);
-    ViewFlexLayout::of(*bubbleView_).minWidth(bubbleCorner * 2 + 8).direction(FlexDirection::column).alignItems(FlexAlign::center).shrink(1);
+    ViewFlexLayout::of(*bubbleView_)
+        .minWidth(bubbleCorner * 2 + 8)
+        .direction(FlexDirection::column)
+        .alignItems(FlexAlign::center)
+        .shrink(1);
     ViewFlexLayout::of(*requestFragmentView_).marginTop(10).marginLeft(16).marginBottom(10).marginRight(16);
     ViewFlexLayout::of(*operationBar_).marginLeft(rtl ? 16 : 72).marginRight(rtl ? 72 : 16);
     bubbleView_->addSubview(requestFragmentView_);
@@ -37,7 +41,8 @@ void UserMessageView::setupViews() {
     addSubview(bubbleWrapper_);
     addSubview(operationBar_);
     setFlexShown(*fileView_, false);
-    bubbleView_->addGestureRecognizer(UIKit::UITapGestureRecognizer::make([this](UIKit::UIGestureRecognizer&) { bubbleTapped(); }));
+    bubbleView_->addGestureRecognizer(
+        UIKit::UITapGestureRecognizer::make([this](UIKit::UIGestureRecognizer&) { bubbleTapped(); }));
 }
 
 void UserMessageView::setBubbleHidden(bool hidden) {
@@ -62,7 +67,8 @@ void UserMessageView::configure(const std::shared_ptr<AppModels::Message>& messa
         std::string prompt;
         for (const auto& f : message->fragments)
             if (auto r = f.request()) prompt += (prompt.empty() ? "" : "\n") + r->content;
-        if (request) requestFragmentView_->configure(AppModels::Message::RequestFragment(request->id, prompt));
+        if (request)
+            requestFragmentView_->configure(AppModels::Message::RequestFragment(request->id, prompt));
         auto measure = UIKit::UILabel::make();
         measure->setFont(UIKit::UIFont::systemFont(requestFragmentView_->fontSize()));
         measure->setText(prompt);
@@ -80,7 +86,8 @@ void UserMessageView::configure(const std::shared_ptr<AppModels::Message>& messa
 
 void UserMessageView::prepareLayout(UIKit::CGFloat width) {
     const UIKit::CGFloat available = std::max<UIKit::CGFloat>(0, width - 72 - 16);
-    const UIKit::CGFloat bubble = std::clamp<UIKit::CGFloat>(promptWidth_ + 32, bubbleCorner * 2 + 8, std::max(available, bubbleCorner * 2 + 8));
+    const UIKit::CGFloat bubble = std::clamp<UIKit::CGFloat>(promptWidth_ + 32, bubbleCorner * 2 + 8,
+                                                             std::max(available, bubbleCorner * 2 + 8));
     UIKit::ViewFlexLayout::of(*bubbleView_).width(bubble);
     UIKit::ViewFlexLayout::of(*requestFragmentView_).width(bubble - 32);
 }
@@ -89,7 +96,8 @@ void UserMessageView::bubbleTapped() {
     const auto message = currentMessage();
     const auto delegate = operationBar_->vm->delegate.lock();
     if (!message || !delegate) return;
-    const bool allowed = message->id < -1 ? delegate->canEditUnsentMessage(message) : delegate->canEdit(message);
+    const bool allowed =
+        message->id < -1 ? delegate->canEditUnsentMessage(message) : delegate->canEdit(message);
     if (!allowed) return;
     UIKit::UIImpactFeedbackGenerator(UIKit::UIImpactFeedbackStyle::light).impactOccurred();
     delegate->editMessage(message, MessageCellDelegate::Position::userBubble);

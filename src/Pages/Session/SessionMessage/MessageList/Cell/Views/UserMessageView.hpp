@@ -40,9 +40,11 @@ class UserMessageView : public BaseMessageView {
 
     const std::shared_ptr<UIKit::UIView> bubbleWrapper_ = UIKit::UIView::make();
     const std::shared_ptr<UserBubbleView> bubbleView_ = std::make_shared<UserBubbleView>(22, 22, 22, 5);
-    const std::shared_ptr<RequestFragmentView> requestFragmentView_ = std::make_shared<RequestFragmentView>(17, 26);
+    const std::shared_ptr<RequestFragmentView> requestFragmentView_ =
+        std::make_shared<RequestFragmentView>(17, 26);
     std::shared_ptr<UserMessageFilesView> fileView_;
-    const std::shared_ptr<UserMessageOperationBar> operationBar_ = std::make_shared<UserMessageOperationBar>();
+    const std::shared_ptr<UserMessageOperationBar> operationBar_ =
+        std::make_shared<UserMessageOperationBar>();
     bool bubbleHidden_ = false;
     int contentRefreshes_ = 0;
     int barRefreshes_ = 0;
