@@ -116,6 +116,17 @@ std::optional<URL> URL::fromOwnedString(std::string&& text) {
     return URL(std::move(text));
 }
 
+std::optional<URL> URL::fromString(std::string_view reference, const URL& base) {
+    const auto baseView = parse(base.text_);
+    if (!baseView || !baseView->has_scheme()) return std::nullopt;
+    const std::string owned(reference);
+    const auto referenceView = parse(owned);
+    if (!referenceView) return std::nullopt;
+    boost::urls::url resolved;
+    if (!boost::urls::resolve(*baseView, *referenceView, resolved)) return std::nullopt;
+    return URL(std::string(resolved.buffer()));
+}
+
 URL URL::fileURLWithPath(const std::filesystem::path& path) {
     std::error_code error;
     auto absolute = std::filesystem::absolute(path, error);

@@ -17,6 +17,9 @@ public:
     static std::optional<URL> fromString(std::string_view text);
     // The same, moving the text into the URL; the text is left as it was when it is not a URL.
     static std::optional<URL> fromOwnedString(std::string&& text);
+    // The reference resolved against an absolute base (RFC 3986 section 5), as an absolute URL; nullopt
+    // when either does not parse or the base has no scheme.
+    static std::optional<URL> fromString(std::string_view reference, const URL& base);
     // A "file://" URL for a local path (made absolute against the working folder).
     static URL fileURLWithPath(const std::filesystem::path& path);
 

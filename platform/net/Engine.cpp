@@ -68,6 +68,9 @@ struct Active {
     std::shared_ptr<const UploadBody> uploadBody;
     std::unique_ptr<UploadBodyReader> reader;
     std::optional<std::string> readError;
+    // The connection check of the request, and whether it refused a connection.
+    std::function<bool(std::string_view)> allowsConnectionTo;
+    bool connectionRefused = false;
 
     ~Active() {
         if (headers) curl_slist_free_all(headers);
@@ -183,14 +186,25 @@ struct Engine::Impl {
         return size * count;
     }
 
+    // Every connection, before the request goes over it.
+    static int onPrerequest(void* user, char* primaryAddress, char*, int, int) {
+        auto& a = *static_cast<Active*>(user);
+        if (a.allowsConnectionTo(primaryAddress ? std::string_view(primaryAddress) : std::string_view())) {
+            return CURL_PREREQFUNC_OK;
+        }
+        a.connectionRefused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+
     static void headComplete(Request::State& state) {
         const long status = state.parsingStatus;
         if (status < 200) return;  // interim answers
-        if (isFollowedRedirect(status) && state.parsingHeaders.contains("Location")) {
+        std::lock_guard lock(state.mutex);
+        const bool follows = !state.urlRequest || state.urlRequest->followsRedirects;
+        if (follows && isFollowedRedirect(status) && state.parsingHeaders.contains("Location")) {
             state.skippingBody = true;  // followed once the transfer ends
             return;
         }
-        std::lock_guard lock(state.mutex);
         HTTPURLResponse head;
         head.statusCode = status;
         head.headers = state.parsingHeaders;
@@ -290,6 +304,11 @@ struct Engine::Impl {
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         // Redirects are followed here, not by curl, so that each hop is checked (followRedirect).
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+        if (urlRequest.allowsConnectionTo) {
+            a->allowsConnectionTo = urlRequest.allowsConnectionTo;
+            curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Impl::onPrerequest);
+            curl_easy_setopt(e, CURLOPT_PREREQDATA, a.get());
+        }
         curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -509,7 +528,11 @@ struct Engine::Impl {
             request->state_->parsingStatus = status;
             headComplete(*request->state_);
         }
-        const URLError urlError = mapCurlError(code, osErrno, a->errorBuffer);
+        URLError urlError = mapCurlError(code, osErrno, a->errorBuffer);
+        if (a->connectionRefused) {
+            urlError.code = URLError::cannotConnectToHost;
+            urlError.description = "The connection to this address is not allowed.";
+        }
         auto readError = std::move(a->readError);
         remove(a);
         if (cancelled) {

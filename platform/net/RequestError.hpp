@@ -18,6 +18,7 @@ struct URLError {
         networkConnectionLost = -1005,
         httpTooManyRedirects = -1007,
         badServerResponse = -1011,
+        userCancelledAuthentication = -1012,
         notConnectedToInternet = -1009,
         appTransportSecurityRequiresSecureConnection = -1022,
         secureConnectionFailed = -1200,

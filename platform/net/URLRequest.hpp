@@ -3,9 +3,11 @@
 #include "platform/net/HTTPHeaders.hpp"
 #include "platform/net/UploadBody.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Net {
 
@@ -23,6 +25,12 @@ struct URLRequest {
     double timeoutInterval = 60;
     // A body streamed from its source as it is sent; when set, `body` is not used.
     std::shared_ptr<const UploadBody> uploadBody;
+    // Whether redirects are followed (at most ten in a row). When not, the redirect's own answer is
+    // the response.
+    bool followsRedirects = true;
+    // Asked on the network thread with the numeric address of each connection before the request
+    // goes over it; a refused one ends the transfer with cannotConnectToHost. Absent: any address.
+    std::function<bool(std::string_view address)> allowsConnectionTo;
 };
 
 }  // namespace Net

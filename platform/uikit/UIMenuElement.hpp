@@ -18,4 +18,6 @@ class UIMenuElement {
     std::shared_ptr<const UIImage> image;
 };
 
+using UIMenuElementPtr = std::shared_ptr<UIMenuElement>;
+
 }  // namespace UIKit

@@ -31,7 +31,8 @@ public:
     std::string_view className() const override { return "UIScrollView"; }
 
     CGPoint contentOffset() const { return bounds().origin; }
-    void setContentOffset(CGPoint offset);
+    // Without animation; subclasses may refuse a move (the table view moves through it too).
+    virtual void setContentOffset(CGPoint offset);
     void setContentOffset(CGPoint offset, bool animated);
     CGSize contentSize() const { return contentSize_; }
     void setContentSize(CGSize size);

@@ -55,7 +55,10 @@ void UITableView::registerHeaderFooter(const std::string& id, HeaderFooterFactor
     headerFooterFactories_[id] = std::move(factory);
 }
 
-std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(const std::string& id, IndexPath) {
+std::shared_ptr<UITableViewCell> UITableView::dequeueReusableCell(const std::string& id, IndexPath indexPath) {
+    if (reconfiguring_ && reconfiguring_->first == indexPath && reconfiguring_->second->reuseIdentifier() == id) {
+        return reconfiguring_->second;
+    }
     auto& queue = queues_[id];
     if (!queue.empty()) {
         auto cell = queue.back();
@@ -129,6 +132,27 @@ void UITableView::dropAllVisible() {
             headerFooterQueues_[hf->reuseIdentifier()].push_back(hf);
     }
     headerFooters_.clear();
+}
+
+void UITableView::reconfigureRows(const std::vector<IndexPath>& indexPaths) {
+    auto source = dataSource.lock();
+    for (const auto& p : indexPaths) {
+        measured_.erase(p);
+        auto it = cells_.find(p);
+        if (!source || it == cells_.end()) continue;
+        auto old = it->second;
+        reconfiguring_.emplace(p, old);
+        auto cell = source->cellForRowAt(*this, p);
+        reconfiguring_.reset();
+        if (cell && cell != old) {
+            recycle(old);
+            cells_[p] = cell;
+        } else if (!cell) {
+            recycle(old);
+            cells_.erase(p);
+        }
+    }
+    setNeedsLayout();
 }
 
 void UITableView::reloadData() {
@@ -307,7 +331,7 @@ CGFloat UITableView::measure(UITableViewCell& cell) const {
     const CGFloat width = bounds().size.width;
     cell.setFrame({0, 0, width, cell.bounds().size.height});
     CGFloat h = 0;
-    if (hasConstraints(cell)) {
+    if (!cell.measuresBySizeThatFits && hasConstraints(cell)) {
         h = cell.contentView().systemLayoutSizeFittingSize({width, 0}, UILayoutPriorityRequired,
                                                            UILayoutPriorityFittingSizeLevel).height;
     } else {

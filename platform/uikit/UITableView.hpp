@@ -92,6 +92,11 @@ public:
     void reloadKeeping(const std::map<IndexPath, IndexPath>& kept, const std::set<IndexPath>& reconfigured,
                        UITableViewRowAnimation animation = UITableViewRowAnimation::none);
 
+    // The shown cells of the rows are configured again by the data source and keep their places;
+    // a dequeue for such a row during that call gives its own cell back. Their heights are measured
+    // again on the next layout.
+    void reconfigureRows(const std::vector<IndexPath>& indexPaths);
+
     std::shared_ptr<UITableViewCell> cellForRowAt(IndexPath indexPath);
     std::vector<std::shared_ptr<UITableViewCell>> visibleCells();
     std::vector<IndexPath> indexPathsForVisibleRows();
@@ -178,6 +183,8 @@ private:
     std::vector<LeavingCell> leaving_;
     std::uint64_t leavingSerial_ = 0;
     bool editing_ = false;
+    // The row whose cell is being configured again, and that cell.
+    std::optional<std::pair<IndexPath, std::shared_ptr<UITableViewCell>>> reconfiguring_;
 };
 
 }  // namespace UIKit

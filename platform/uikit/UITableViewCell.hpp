@@ -32,6 +32,9 @@ public:
     void setSelectedBackgroundView(std::shared_ptr<UIView> view);
 
     UITableViewCellSelectionStyle selectionStyle = UITableViewCellSelectionStyle::defaultStyle;
+    // Measured by its size-that-fits even when views inside it hold constraints (a cell laid out by
+    // its own flexbox pass).
+    bool measuresBySizeThatFits = false;
     UITableViewCellAccessoryType accessoryType = UITableViewCellAccessoryType::none;
     UIEdgeInsets separatorInset{0, 16, 0, 0};
 

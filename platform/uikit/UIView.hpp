@@ -79,7 +79,6 @@ inline UIViewAnimationOptions operator|(UIViewAnimationOptions a, UIViewAnimatio
     return static_cast<UIViewAnimationOptions>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }
 
-
 // A node of the view tree. Views are shared objects: a superview owns its subviews, and a view
 // knows its superview and window weakly. Geometry follows the platform: the frame is derived
 // from centre, bounds and transform.
@@ -136,8 +135,11 @@ public:
     std::string accessibilityLabel;
     // Whether assistive technologies skip the view's subtree.
     bool accessibilityElementsHidden = false;
+    // Whether assistive technologies read the view as one element (its label), not its subviews.
     bool isAccessibilityElement = false;
     UIAccessibilityTraits accessibilityTraits = UIAccessibilityTraits::none;
+    // The elements a container offers in place of its subviews, in reading order (held weakly).
+    std::vector<std::weak_ptr<UIView>> accessibilityElements;
 
     // The tree.
     // Empty when the superview is not owned by a shared pointer (a window kept by value).

@@ -157,18 +157,18 @@ TEST(DerivedStates, FromStatusAndQuasiStatus) {
         std::optional<MessageStatus> display;
         const char* reported;
         bool regenerate, shareable, offer;
-        std::optional<ContinuationAction> continuation;
+        int continuation;
     };
     const Case cases[] = {
-        {MessageStatus::wip, Q::FINISHED, MessageStatus::interrupted, "pending_finished", true, false, true, std::nullopt},
-        {MessageStatus::interrupted, Q::WIP, std::nullopt, "interrupted", true, false, false, ContinuationAction::resume},
+        {MessageStatus::wip, Q::FINISHED, MessageStatus::interrupted, "pending_finished", true, false, true, 2},
+        {MessageStatus::interrupted, Q::WIP, std::nullopt, "interrupted", true, false, false, 0},
         {MessageStatus::interrupted, Q::INCOMPLETE, MessageStatus::interrupted, "pending_incomplete", true, false, true,
-         ContinuationAction::continue_},
-        {MessageStatus::wip, Q::WIP, MessageStatus::wip, "wip", false, false, false, std::nullopt},
+         1},
+        {MessageStatus::wip, Q::WIP, MessageStatus::wip, "wip", false, false, false, 2},
         {MessageStatus::incomplete, Q::FINISHED, MessageStatus::incomplete, "incomplete", true, true, true,
-         ContinuationAction::continue_},
+         1},
         {MessageStatus::contentFilter, Q::FINISHED, MessageStatus::contentFilter, "content_filter", false, false, false,
-         std::nullopt},
+         2},
     };
     for (const auto& c : cases) {
         auto m = ModelsTest::message(7, 6, MessageRole::assistant);

@@ -308,4 +308,15 @@ std::shared_ptr<RequestFragment> Fragment::firstRequest(const std::vector<Fragme
     return nullptr;
 }
 
+std::optional<std::vector<SearchResult>> Fragment::searchResults() const {
+    switch (case_) {
+        case Case::search:
+        case Case::toolSearch: return search()->results;
+        case Case::toolOpen:
+            if (const auto& result = toolOpen()->result) return std::vector<SearchResult>{*result};
+            return std::nullopt;
+        default: return std::nullopt;
+    }
+}
+
 }  // namespace AppModels::MessageParts

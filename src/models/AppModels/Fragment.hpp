@@ -160,6 +160,10 @@ public:
 
     static std::shared_ptr<RequestFragment> firstRequest(const std::vector<Fragment>& fragments);
 
+    // The web results the fragment carries: a search's results, an opened page's one result;
+    // nothing for other kinds and for a search or page without any.
+    std::optional<std::vector<SearchResult>> searchResults() const;
+
 private:
     template <class T>
     std::shared_ptr<T> get() const {

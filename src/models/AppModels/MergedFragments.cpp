@@ -2,6 +2,8 @@
 
 #include <unordered_set>
 
+#include "src/models/AppModels/UniqueSearchResults.hpp"
+
 namespace AppModels::MessageParts {
 
 namespace {
@@ -48,13 +50,12 @@ std::optional<MergedSearchFragment> MergedSearchFragment::merging(const std::vec
     merged.id = members.front()->id;
     merged.isToolSearch = members.front()->isToolSearch;
     std::vector<SearchStatus> statuses;
-    std::unordered_set<std::string> urls, texts;
+    UniqueSearchResults results;
+    std::unordered_set<std::string> texts;
     for (const auto& m : members) {
         statuses.push_back(m->status);
         if (m->results) {
-            for (const auto& r : *m->results) {
-                if (urls.insert(r.url.absoluteString()).second) merged.results.push_back(r);
-            }
+            for (const auto& r : *m->results) results.add(r, DuplicateURLPolicy::keepFirst);
         }
         if (m->queries) {
             for (const auto& q : *m->queries) {
@@ -62,6 +63,7 @@ std::optional<MergedSearchFragment> MergedSearchFragment::merging(const std::vec
             }
         }
     }
+    merged.results = results.results();
     merged.status = mergedStatus(statuses);
     merged.content = firstContent(members);
     return merged;

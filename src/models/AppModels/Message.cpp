@@ -291,18 +291,19 @@ bool Message::canOfferShare() const {
     return false;
 }
 
-std::optional<ContinuationAction> Message::continuationState() const {
+int Message::continuationState() const {
     using Q = ServerModels::MessageStatus;
+    constexpr int resumable = 0, continuable = 1, neither = 2;
     switch (status) {
         case MessageStatus::interrupted:
-            if (quasiStatus == Q::WIP) return ContinuationAction::resume;
-            if (quasiStatus == Q::INCOMPLETE) return ContinuationAction::continue_;
-            return std::nullopt;
+            if (quasiStatus == Q::WIP) return resumable;
+            if (quasiStatus == Q::INCOMPLETE) return continuable;
+            return neither;
         case MessageStatus::wip:
-            if (quasiStatus == Q::INCOMPLETE) return ContinuationAction::continue_;
-            return std::nullopt;
-        case MessageStatus::incomplete: return ContinuationAction::continue_;
-        default: return std::nullopt;
+            if (quasiStatus == Q::INCOMPLETE) return continuable;
+            return neither;
+        case MessageStatus::incomplete: return continuable;
+        default: return neither;
     }
 }
 

@@ -13,9 +13,12 @@
 #include "src/models/AppModels/Feedback.hpp"
 #include "src/models/AppModels/Fragment.hpp"
 #include "src/models/AppModels/Hint.hpp"
+#include "src/models/AppModels/MergedFragments.hpp"
 #include "src/models/AppModels/MessageChild.hpp"
 #include "src/models/AppModels/MessageStatus.hpp"
 #include "src/models/AppModels/PromptEditable.hpp"
+#include "src/models/AppModels/ReferenceTarget.hpp"
+#include "src/models/AppModels/SearchSummary.hpp"
 #include "src/models/AppModels/Tip.hpp"
 #include "src/models/AppModels/UserReloadScope.hpp"
 #include "src/models/DBModel/Message.hpp"
@@ -24,9 +27,6 @@
 namespace AppModels {
 
 enum class MessageRole { assistant, user };
-
-// The interrupted bar's action, owned by the message list.
-enum class ContinuationAction { resume, continue_ };
 
 // One node of a conversation. Messages are shared objects with identity: the stream engine patches
 // the very object the session stores. Main actor only.
@@ -42,6 +42,20 @@ public:
     using Feedback = MessageParts::Feedback;
     using UserReloadScope = MessageParts::UserReloadScope;
     using RequestFragment = MessageParts::RequestFragment;
+    using ResponseFragment = MessageParts::ResponseFragment;
+    using ThinkFragment = MessageParts::ThinkFragment;
+    using SearchFragment = MessageParts::SearchFragment;
+    using ToolOpenFragment = MessageParts::ToolOpenFragment;
+    using ToolFindFragment = MessageParts::ToolFindFragment;
+    using ReadLinkFragment = MessageParts::ReadLinkFragment;
+    using TipFragment = MessageParts::TipFragment;
+    using FragmentReference = MessageParts::FragmentReference;
+    using SearchSummary = MessageParts::SearchSummary;
+    using ReferenceTarget = MessageParts::ReferenceTarget;
+    using ReferenceType = MessageParts::ReferenceType;
+    using MergedSearchFragment = MessageParts::MergedSearchFragment;
+    using MergedOpenFragment = MessageParts::MergedOpenFragment;
+    using MergedFindFragment = MessageParts::MergedFindFragment;
 
     struct ClientStatus {
         std::optional<std::string> clientStreamId;
@@ -98,7 +112,9 @@ public:
     bool canRegenerate() const;
     bool isShareable() const;
     bool canOfferShare() const;
-    std::optional<ContinuationAction> continuationState() const;
+    // 0: cut off here while the service may still be producing it (resumable); 1: ended incomplete
+    // (continuable); 2: neither.
+    int continuationState() const;
     std::vector<std::string_view> fragmentTypeNames() const;
 
     MessageId id;

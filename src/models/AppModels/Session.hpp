@@ -11,6 +11,7 @@
 #include "platform/combine/PassthroughSubject.hpp"
 #include "platform/combine/Publisher.hpp"
 #include "platform/foundation/Date.hpp"
+#include "src/app/VTEventProperties.hpp"
 #include "src/foundation/CurrentValuePublished.hpp"
 #include "src/models/AppModels/Message.hpp"
 #include "src/models/AppModels/PromptEditable.hpp"
@@ -40,8 +41,6 @@ class Session : public PromptEditable, public std::enable_shared_from_this<Sessi
 public:
     enum class HistoryState { idle, fetching, fetchError };
     enum class ChatState { idle, creating };
-    // Where an edit was started.
-    enum class EditSource { menu, footer, userBubble };
 
     struct ClientStatus {
         bool createFromCurrentClient = false;
@@ -53,7 +52,7 @@ public:
 
     struct EditingInfo {
         std::shared_ptr<Message> editMessage;
-        EditSource editSource = EditSource::menu;
+        VTEvent::Properties::MessageActionButtonPosition editSource = VTEvent::Properties::MessageActionButtonPosition::menu;
         std::optional<MessageId> preferParentId;
     };
 

@@ -1,0 +1,113 @@
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/AgentMessageCell.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/uikit/ViewFlexLayout.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/MessageContextMenuBuilder.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListViewModel.hpp"
+
+namespace {
+constexpr UIKit::CGFloat kMessageMaxWidth = 768;
+}
+
+AgentMessageCell::AgentMessageCell() {
+    using namespace Layout;
+    UIKit::ViewFlexLayout::of(contentView()).direction(FlexDirection::column).alignItems(FlexAlign::center);
+    contentView().addSubview(innerView_);
+}
+
+std::shared_ptr<MessageCellDelegate> AgentMessageCell::delegate() const {
+    return innerView_->operationBar().vm->delegate.lock();
+}
+
+void AgentMessageCell::setDelegate(const std::shared_ptr<MessageCellDelegate>& delegate) {
+    if (delegate == this->delegate()) return;
+    innerView_->operationBar().vm->delegate = delegate;
+    innerView_->fragmentsView().groupDelegate = delegate;
+    subscribeEditing();
+}
+
+void AgentMessageCell::subscribeEditing() {
+    editing_ = {};
+    const auto d = delegate();
+    const auto model = d ? d->listViewModel() : nullptr;
+    const auto session = model ? model->currentSession() : nullptr;
+    if (!session) return;
+    std::weak_ptr<AgentMessageCell> weak = std::static_pointer_cast<AgentMessageCell>(shared_from_this());
+    editing_ = session->editingInfo.sink([weak](const std::optional<AppModels::Session::EditingInfo>& info) {
+        if (auto self = weak.lock()) self->editingMessageDidChange(info.has_value());
+    });
+}
+
+void AgentMessageCell::editingMessageDidChange(bool editing) {
+    isEditingMessage_ = editing;
+    UIKit::UIView::animate(0.2, [this, editing] { contentView().setAlpha(editing ? 0.1 : 1.0); });
+    contentView().setUserInteractionEnabled(!editing);
+}
+
+void AgentMessageCell::configure(const std::string& sessionId,
+                                 const std::shared_ptr<AppModels::Message>& message,
+                                 const MakeResponseMarkdown& makeResponseMarkdown,
+                                 const MakeThinkMarkdown& makeThinkMarkdown, bool isSignedIn,
+                                 AppModels::SessionType sessionType) {
+    innerView_->configure(sessionId, message, makeResponseMarkdown, makeThinkMarkdown, isSignedIn,
+                          sessionType);
+    needLayout = true;
+    contentView().setAlpha(isEditingMessage_ ? 0.1 : 1.0);
+}
+
+UIKit::CGSize AgentMessageCell::sizeThatFits(UIKit::CGSize size) const {
+    auto& self = const_cast<AgentMessageCell&>(*this);
+    if (self.needLayout || innerView_->frame().size.width == 0) {
+        UIKit::ViewFlexLayout::of(*innerView_).width(std::min(size.width, kMessageMaxWidth));
+        self.contentView().setFrame({0, 0, size.width, 0});
+        UIKit::ViewFlexLayout::layout(self.contentView(), Layout::FlexLayoutMode::adjustHeight);
+        self.needLayout = false;
+    }
+    return {size.width, innerView_->frame().size.height};
+}
+
+void AgentMessageCell::layoutSubviews() {
+    BaseMessageCell::layoutSubviews();
+    const auto width = bounds().size.width;
+    UIKit::ViewFlexLayout::of(*innerView_).width(std::min(width, kMessageMaxWidth));
+    contentView().setFrame(bounds());
+    UIKit::ViewFlexLayout::layout(contentView(), Layout::FlexLayoutMode::fitContainer);
+    innerView_->layoutIfNeeded();
+}
+
+std::shared_ptr<UIKit::UIMenu> AgentMessageCell::buildMenu() {
+    const auto message = innerView_->currentMessage();
+    const auto d = delegate();
+    if (!message || !d) return nullptr;
+    const auto status = message->displayStatus();
+    if (status == AppModels::MessageStatus::wip || status == AppModels::MessageStatus::contentFilter)
+        return nullptr;
+    if (message->id == std::numeric_limits<AppModels::MessageId>::min()) return nullptr;
+    std::weak_ptr<AgentMessageView> view =
+        std::static_pointer_cast<AgentMessageView>(innerView_->shared_from_this());
+    return UIKit::UIMenu::make("", MessageContextMenuBuilder::assistantMenu(
+        *d, message, [view]() -> std::shared_ptr<MessageCellDelegate> {
+            auto v = view.lock();
+            return v ? v->operationBar().vm->delegate.lock() : nullptr;
+        }));
+}
+
+bool AgentMessageCell::canShowContextMenu() {
+    const auto d = delegate();
+    const auto model = d ? d->listViewModel() : nullptr;
+    if (model && model->isInShareMode.wrappedValue()) return false;
+    if (!buildMenu()) return false;
+    return !isEditingMessage_;
+}
+
+void AgentMessageCell::contextMenuDidEnd() {
+    needLayout = true;
+    setNeedsLayout();
+}
+
+void AgentMessageCell::reportMenuShown() {
+    const auto message = innerView_->currentMessage();
+    if (auto d = delegate(); d && message) d->reportMenuShow(message);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/combine/AnyCancellable.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/BaseMessageCell.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageView.hpp"
+
+// The row of an answer: its view at most 768 points wide and centred, faded while a prompt is
+// being edited.
+class AgentMessageCell : public BaseMessageCell {
+  public:
+    static constexpr const char* reuseIdentifier = "AgentMessageCell";
+    AgentMessageCell();
+    std::string_view className() const override { return "AgentMessageCell"; }
+
+    std::shared_ptr<MessageCellDelegate> delegate() const override;
+    void setDelegate(const std::shared_ptr<MessageCellDelegate>& delegate) override;
+
+    void configure(const std::string& sessionId, const std::shared_ptr<AppModels::Message>& message,
+                   const MakeResponseMarkdown& makeResponseMarkdown,
+                   const MakeThinkMarkdown& makeThinkMarkdown, bool isSignedIn,
+                   AppModels::SessionType sessionType);
+
+    AgentMessageView& innerView() { return *innerView_; }
+    bool isEditingMessage() const { return isEditingMessage_; }
+    bool needLayout = false;
+
+    UIKit::CGSize sizeThatFits(UIKit::CGSize size) const override;
+    void layoutSubviews() override;
+    std::shared_ptr<UIKit::UIMenu> buildMenu() override;
+    bool canShowContextMenu() override;
+    void contextMenuWillShow() override { needLayout = false; }
+    void contextMenuDidEnd() override;
+    void reportMenuShown() override;
+
+  private:
+    void subscribeEditing();
+    void editingMessageDidChange(bool editing);
+
+    const std::shared_ptr<AgentMessageView> innerView_ = std::make_shared<AgentMessageView>();
+    Combine::AnyCancellable editing_;
+    bool isEditingMessage_ = false;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/uikit/UIMenu.hpp"
+#include "platform/uikit/UITableViewCell.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageCellDelegate.hpp"
+
+// A message row of either role. It builds its context menu anew at every press.
+class BaseMessageCell : public UIKit::UITableViewCell {
+  public:
+    BaseMessageCell();
+
+    virtual std::shared_ptr<MessageCellDelegate> delegate() const = 0;
+    virtual void setDelegate(const std::shared_ptr<MessageCellDelegate>& delegate) = 0;
+
+    // The menu for the row now; none when the row offers none.
+    virtual std::shared_ptr<UIKit::UIMenu> buildMenu() = 0;
+    virtual bool canShowContextMenu() { return buildMenu() != nullptr; }
+    virtual void contextMenuWillShow() {}
+    virtual void contextMenuDidEnd() {}
+    virtual void reportMenuShown() {}
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/uikit/IndexPath.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/FragmentGroupDelegate.hpp"
+#include "src/app/VTEventProperties.hpp"
+#include "src/models/AppModels/Message.hpp"
+#include "src/models/AppModels/Session.hpp"
+
+class MessageListViewModel;
+
+// What every control of a message row asks of the message list: the actions of the bars, menus,
+// bubbles and fragment rows, and the facts their conditions read. The list is the only one.
+class MessageCellDelegate : public FragmentGroupDelegate {
+  public:
+    using Position = VTEvent::Properties::MessageActionButtonPosition;
+    using MessagePtr = std::shared_ptr<AppModels::Message>;
+
+    // Facts.
+    virtual std::shared_ptr<MessageListViewModel> listViewModel() const = 0;
+    virtual AppModels::SessionType sessionType() const = 0;
+    virtual bool isMuted() const = 0;
+    virtual bool isSignedIn() const = 0;
+    virtual bool canEdit(const MessagePtr& message) const = 0;
+    virtual bool canEditUnsentMessage(const MessagePtr& message) const = 0;
+    virtual bool isBeingEdited(const MessagePtr& message) const = 0;
+    virtual bool shouldOfferShare(const MessagePtr& message) const = 0;
+    virtual std::optional<UIKit::IndexPath> indexPathForMessage(const MessagePtr& message) const = 0;
+
+    // Actions.
+    virtual void copyMessage(const MessagePtr& message, Position position) = 0;
+    virtual void selectText(const MessagePtr& message) = 0;
+    virtual void regenerate(const MessagePtr& message, Position position) = 0;
+    virtual void likeMessage(const MessagePtr& message, Position position) = 0;
+    virtual void dislikeMessage(const MessagePtr& message, Position position) = 0;
+    virtual void clearFeedback(const MessagePtr& message) = 0;
+    virtual void handleShareButtonTap(const MessagePtr& message, Position position) = 0;
+    virtual void editMessage(const MessagePtr& message, Position position) = 0;
+    virtual void continueMessage(const MessagePtr& message) = 0;
+    virtual void resumeMessage(const MessagePtr& message) = 0;
+    virtual void resendMessage(const MessagePtr& message) = 0;
+    // `to` is the id of the target branch's message.
+    virtual void switchBranch(const MessagePtr& message, int from, AppModels::MessageId to,
+                              std::function<void()> completion) = 0;
+    virtual void carouselDidAdvance(const MessagePtr& message) = 0;
+    virtual void reportMenuShow(const MessagePtr& message) = 0;
+};

@@ -1,0 +1,480 @@
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/Bundle.hpp"
+#include "platform/uikit/UIPasteboard.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/AIAlertHeader.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/AgentMessageCell.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/UserMessageCell.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
+#include "src/MarkdownToText/MessageText.hpp"
+#include "src/Views/UIKit/FeedbackBadView/FeedbackBadViewController.hpp"
+#include "src/Views/UIKit/Markdown/MathString.hpp"
+#include "src/Views/UIKit/Toast.hpp"
+
+using AppModels::MessageUpdateType;
+using AppModels::SessionTransactionModifier;
+
+std::shared_ptr<MessageListView> MessageListView::make(std::shared_ptr<MessageListViewModel> viewModel) {
+    auto list = std::make_shared<MessageListView>(std::move(viewModel));
+    list->setup();
+    return list;
+}
+
+MessageListView::MessageListView(std::shared_ptr<MessageListViewModel> viewModel)
+    : UITableView({}, UIKit::UITableViewStyle::plain), viewModel_(std::move(viewModel)) {}
+
+MessageListView::~MessageListView() {
+    resumeTimer_.cancel();
+}
+
+std::shared_ptr<UIKit::UIScrollViewDelegate> MessageListView::scrollDelegate() const {
+    return std::const_pointer_cast<MessageListView>(
+        std::static_pointer_cast<const MessageListView>(shared_from_this()));
+}
+
+void MessageListView::setup() {
+    registerClass<AgentMessageCell>(AgentMessageCell::reuseIdentifier);
+    registerClass<UserMessageCell>(UserMessageCell::reuseIdentifier);
+    registerCell(AIAlertHeader::reuseIdentifier(AIAlertHeader::Kind::normal),
+                 [] { return std::make_shared<AIAlertHeader>(AIAlertHeader::Kind::normal); });
+    registerCell(AIAlertHeader::reuseIdentifier(AIAlertHeader::Kind::share),
+                 [] { return std::make_shared<AIAlertHeader>(AIAlertHeader::Kind::share); });
+    setContentInsetAdjustmentBehavior(UIKit::UIScrollViewContentInsetAdjustmentBehavior::never);
+    separatorStyle = UIKit::UITableViewCellSeparatorStyle::none;
+    setBackgroundColor(MessageListColors::rowBackground());
+    allowsSelection = false;
+    auto self = std::static_pointer_cast<MessageListView>(shared_from_this());
+    std::weak_ptr<MessageListView> weak = self;
+    dataSource_ =
+        DataSource::make(self, [weak](UIKit::UITableView& table, UIKit::IndexPath path, const Item& item) {
+            auto list = weak.lock();
+            return list ? list->provideCell(table, path, item) : nullptr;
+        });
+    dataSource_->defaultRowAnimation = UIKit::UITableViewRowAnimation::fade;
+    delegate = self;
+    bindViewModel();
+    const auto session = viewModel_->currentSession();
+    if (!session) return;
+    auto first = SessionTransactionModifier::make(session);
+    first->reloadPath(session->resolveCurrentPath(), AppModels::SessionPathRefreshType::reload(false, true));
+    first->hasModified = true;
+    if (!first->commited) session->commit(first);
+}
+
+void MessageListView::bindViewModel() {
+    cancellables_.clear();
+    std::weak_ptr<MessageListView> weak = std::static_pointer_cast<MessageListView>(shared_from_this());
+    cancellables_.push_back(viewModel_->transactionCommitNotifier.sink(
+        [weak](const std::shared_ptr<SessionTransactionModifier>& transaction) {
+            if (auto list = weak.lock()) list->applyTransaction(transaction);
+        }));
+}
+
+std::shared_ptr<UIKit::UITableViewCell> MessageListView::provideCell(UIKit::UITableView& table,
+                                                                     UIKit::IndexPath path,
+                                                                     const Item& item) {
+    if (const auto* type = std::get_if<AppModels::SessionType>(&item.value)) {
+        const auto kind = *type == AppModels::SessionType::sharePreview ? AIAlertHeader::Kind::share
+                                                                        : AIAlertHeader::Kind::normal;
+        return table.dequeue<AIAlertHeader>(AIAlertHeader::reuseIdentifier(kind), path);
+    }
+    const auto& message = std::get<1>(item.value);
+    auto self = std::static_pointer_cast<MessageListView>(shared_from_this());
+    if (message->role == AppModels::MessageRole::user) {
+        auto cell = table.dequeue<UserMessageCell>(UserMessageCell::reuseIdentifier, path);
+        if (!cell) return nullptr;
+        cell->setDelegate(self);
+        cell->configure(message);
+        return cell;
+    }
+    auto cell = table.dequeue<AgentMessageCell>(AgentMessageCell::reuseIdentifier, path);
+    if (!cell) return nullptr;
+    cell->setDelegate(self);
+    const auto session = viewModel_->currentSession();
+    std::weak_ptr<MessageListViewModel> model = viewModel_;
+    cell->configure(
+        session ? session->id : std::string(), message,
+        [model](const AppModels::Message& m, const AppModels::Message::ResponseFragment& f, bool live) {
+            auto vm = model.lock();
+            return vm ? vm->responseDocument(m, f, live)
+                      : ParsedFragmentMarkdown{Document(), DocumentContext::make()};
+        },
+        [model](const AppModels::Message& m, const AppModels::Message::ThinkFragment& f) {
+            auto vm = model.lock();
+            return vm ? vm->thinkingDocument(m, f)
+                      : ParsedFragmentMarkdown{Document(), DocumentContext::make()};
+        },
+        isSignedIn(), session ? session->type : AppModels::SessionType::normal);
+    return cell;
+}
+
+std::vector<std::shared_ptr<AppModels::Message>> MessageListView::displayedMessages() const {
+    std::vector<std::shared_ptr<AppModels::Message>> messages;
+    for (const auto& item : dataSource_->snapshot().itemIdentifiersInSection(Section::message))
+        if (const auto* m = std::get_if<std::shared_ptr<AppModels::Message>>(&item.value))
+            messages.push_back(*m);
+    return messages;
+}
+
+std::shared_ptr<AppModels::Message> MessageListView::adjacentMessage(
+    const std::shared_ptr<AppModels::Message>& message, int offset) const {
+    const auto messages = displayedMessages();
+    const auto it = std::find(messages.begin(), messages.end(), message);
+    if (it == messages.end()) return nullptr;
+    const long at = (it - messages.begin()) + offset;
+    if (at < 0 || at >= static_cast<long>(messages.size())) return nullptr;
+    return messages[static_cast<std::size_t>(at)];
+}
+
+std::optional<UIKit::IndexPath> MessageListView::indexPath(
+    const std::shared_ptr<AppModels::Message>& message) const {
+    if (!message) return std::nullopt;
+    return dataSource_->snapshot().indexPathForItem(Item{message});
+}
+
+UIKit::CGFloat MessageListView::distanceToBottom() const {
+    return contentSize().height + contentInset().bottom - contentOffset().y - bounds().size.height;
+}
+
+void MessageListView::setContentOffset(UIKit::CGPoint offset) {
+    if (lockOffset_) return;
+    UIKit::UITableView::setContentOffset(offset);
+}
+
+void MessageListView::applyTransaction(const std::shared_ptr<SessionTransactionModifier>& transaction) {
+    if (isReloading_) {
+        std::weak_ptr<MessageListView> weak = std::static_pointer_cast<MessageListView>(shared_from_this());
+        Concurrency::MainActor::post([weak, transaction] {
+            if (auto list = weak.lock()) list->applyTransaction(transaction);
+        });
+        return;
+    }
+    for (const auto& hook : sessionTransactionHook)
+        if (hook->preUpdate) hook->preUpdate(*transaction);
+    isReloading_ = true;
+    std::vector<std::function<void()>> deferred;
+    const auto& session = transaction->session;
+    auto snapshot = dataSource_->snapshot();
+    if (transaction->pathReload) {
+        snapshot = {};
+        snapshot.appendSections({Section::message});
+        if (session->type != AppModels::SessionType::new_) snapshot.appendItems({Item{session->type}});
+        std::vector<Item> items;
+        for (const auto id : transaction->pathReload->first)
+            if (auto it = session->messageStore.find(id); it != session->messageStore.end())
+                items.push_back(Item{it->second});
+        snapshot.appendItems(items);
+        const int count = static_cast<int>(items.size());
+        for (const auto& hook : sessionTransactionHook)
+            if (hook->onMessageCountChange) hook->onMessageCountChange(count);
+    }
+    bool animate = false, scroll = false, animateBackToBottomButton = true;
+    // The reader follows the answer only from the very bottom, measured before the apply.
+    const bool atBottom = distanceToBottom() <= 4 && !isContextMenuShowing;
+    const auto findItem = [&snapshot](AppModels::MessageId id) -> std::optional<Item> {
+        for (const auto& item : snapshot.itemIdentifiersInSection(Section::message))
+            if (const auto* m = std::get_if<std::shared_ptr<AppModels::Message>>(&item.value);
+                m && (*m)->id == id)
+                return item;
+        return std::nullopt;
+    };
+    const auto flags = [&](MessageUpdateType type) {
+        if (type.rawValue & MessageUpdateType::content && atBottom) scroll = true;
+        if (type.rawValue &
+            (MessageUpdateType::hint | MessageUpdateType::retry | MessageUpdateType::children))
+            animate = true;
+    };
+    using Scope = AppModels::Message::UserReloadScope;
+    for (const auto& [id, type] : transaction->messageUpdate) {
+        const auto item = findItem(id);
+        if (!item) continue;
+        const auto& message = std::get<1>(item->value);
+        auto scope = message->clientStatus.userReconfigScope.value_or(Scope{});
+        if (type.rawValue & MessageUpdateType::hint) scope.insert(Scope::hint);
+        if (type.rawValue & MessageUpdateType::retry) scope.insert(Scope::retry);
+        if (type.rawValue & (MessageUpdateType::content | MessageUpdateType::prompt))
+            scope.insert(Scope::prompt);
+        if (type.rawValue & (MessageUpdateType::feedback | MessageUpdateType::children))
+            scope.insert(Scope::operationBar);
+        message->clientStatus.userReconfigScope = scope;
+        snapshot.reconfigureItems({*item});
+        flags(type);
+    }
+    for (const auto& [id, type] : transaction->messageReload) {
+        const auto item = findItem(id);
+        if (!item) continue;
+        snapshot.reloadItems({*item});
+        flags(type);
+    }
+    bool fullReload = false;
+    if (transaction->pathReload) {
+        const auto& refresh = transaction->pathReload->second.value;
+        if (const auto* normal = std::get_if<AppModels::SessionPathRefreshType::Normal>(&refresh)) {
+            animate = normal->animate;
+            animateBackToBottomButton = normal->animateBackToBottomButton;
+            scroll = scroll || normal->scrollToBottom;
+        } else {
+            const auto& reload = std::get<AppModels::SessionPathRefreshType::Reload>(refresh);
+            fullReload = true;
+            animateBackToBottomButton = reload.animateBackToBottomButton;
+            scroll = scroll || reload.scrollToBottom;
+        }
+    }
+    const auto targetOffset = transaction->targetOffset;
+    if (targetOffset) {
+        setContentOffset({0, *targetOffset});
+        lockOffset_ = true;
+    }
+    std::weak_ptr<MessageListView> weak = std::static_pointer_cast<MessageListView>(shared_from_this());
+    // Runs exactly once, whichever way the apply ends, so the offset lock always comes off.
+    auto completion = [weak, transaction, animateBackToBottomButton, targetOffset] {
+        if (auto list = weak.lock())
+            list->transactionDidApply(transaction, animateBackToBottomButton, targetOffset);
+    };
+    if (fullReload) {
+        dataSource_->applySnapshotUsingReloadData(std::move(snapshot));
+        layoutIfNeeded();
+        deferred.push_back(completion);
+    } else if (animate) {
+        dataSource_->apply(std::move(snapshot), true, completion);
+    } else {
+        UIKit::UIView::performWithoutAnimation([&] {
+            dataSource_->apply(std::move(snapshot), false);
+            setNeedsLayout();
+            layoutIfNeeded();
+        });
+        deferred.push_back(completion);
+    }
+    if (scroll && !targetOffset && !(session && session->editingInfo.wrappedValue())) {
+        scrollToBottom(animate, ScrollToBottomReason::transaction);
+    }
+    isReloading_ = false;
+    for (auto& job : deferred) job();
+}
+
+void MessageListView::transactionDidApply(const std::shared_ptr<SessionTransactionModifier>& transaction,
+                                          bool animateBackToBottomButton,
+                                          std::optional<double> targetOffset) {
+    lockOffset_ = false;
+    if (transaction->_onCompletion) transaction->_onCompletion();
+    isBackToBottomButtonAnimated_ = animateBackToBottomButton;
+    scrollViewDidScroll(*this);
+    isBackToBottomButtonAnimated_ = true;
+    isAdjustingOffsetForSticky_ = true;
+    const UIKit::CGFloat y = targetOffset ? static_cast<UIKit::CGFloat>(*targetOffset) : contentOffset().y;
+    setContentOffset({0, y + 1});
+    setNeedsLayout();
+    layoutIfNeeded();
+    setContentOffset({0, y});
+    isAdjustingOffsetForSticky_ = false;
+}
+
+void MessageListView::scrollToBottom(bool animated, ScrollToBottomReason reason) {
+    const auto snapshot = dataSource_->snapshot();
+    const auto section = snapshot.indexOfSection(Section::message);
+    if (!section) return;
+    const int n = snapshot.numberOfItemsInSection(Section::message);
+    if (n == 0) return;
+    const UIKit::IndexPath target{*section, n - 1};
+    if (reason != ScrollToBottomReason::backToBottomButton || !animated ||
+        !viewModel_->hasStoppableStream.wrappedValue()) {
+        scrollToRow(target, UIKit::UITableViewScrollPosition::bottom, animated);
+        return;
+    }
+    viewModel_->pauseStreamOutput();
+    const auto offset = contentOffset();
+    UIKit::UITableView::setContentOffset({offset.x, offset.y + 1});
+    setNeedsLayout();
+    layoutIfNeeded();
+    UIKit::UITableView::setContentOffset({contentOffset().x, contentOffset().y - 1});
+    std::weak_ptr<MessageListViewModel> model = viewModel_;
+    endScrollAnimationBlock_ = [model] {
+        if (auto vm = model.lock()) vm->resumeStreamOutput();
+    };
+    std::weak_ptr<MessageListView> weak = std::static_pointer_cast<MessageListView>(shared_from_this());
+    Concurrency::MainActor::postAfter(std::chrono::milliseconds(17), [weak, target] {
+        if (auto list = weak.lock())
+            list->scrollToRow(target, UIKit::UITableViewScrollPosition::bottom, true);
+    });
+    // A scroll that ends without its animation's end (no distance, the reader takes over) must not
+    // leave the output paused.
+    resumeTimer_.cancel();
+    resumeTimer_ = Concurrency::MainActor::postAfter(
+        std::chrono::milliseconds(static_cast<int>(backToBottomResumeDelay * 1000)), [weak] {
+            if (auto list = weak.lock()) list->resumePausedStream();
+        });
+}
+
+void MessageListView::resumePausedStream() {
+    resumeTimer_.cancel();
+    auto block = std::move(endScrollAnimationBlock_);
+    endScrollAnimationBlock_ = nullptr;
+    if (block) block();
+}
+
+void MessageListView::scrollViewDidEndScrollingAnimation(UIKit::UIScrollView&) {
+    resumePausedStream();
+}
+
+void MessageListView::scrollViewDidScroll(UIKit::UIScrollView&) {
+    if (isAdjustingOffsetForSticky_) return;
+    if (!alertHeaderMeasureView_)
+        alertHeaderMeasureView_ = std::make_shared<AIAlertHeader>(AIAlertHeader::Kind::normal);
+    const auto height = alertHeaderMeasureView_->sizeThatFits({bounds().size.width, 0}).height;
+    didAIAlertHeaderShow = contentOffset().y < -contentInset().top - height;
+    if (contentSize().height + contentInset().top + contentInset().bottom < bounds().size.height) {
+        if (viewModel_->showBackToBottomButton.wrappedValue().first)
+            viewModel_->showBackToBottomButton = std::pair<bool, bool>{false, isBackToBottomButtonAnimated_};
+        return;
+    }
+    if (isDragging()) viewModel_->exitEditing();
+    if (isReloading_) return;
+    viewModel_->showBackToBottomButton =
+        std::pair<bool, bool>{distanceToBottom() > 80, isBackToBottomButtonAnimated_};
+}
+
+void MessageListView::scrollViewWillBeginDragging(UIKit::UIScrollView&) {
+    resumePausedStream();
+    viewModel_->exitEditing();
+}
+
+void MessageListView::scrollViewDidEndDragging(UIKit::UIScrollView&, bool) {
+    if (!isAIContentAlertAlwaysVisibleInCurrentSession.wrappedValue() && didAIAlertHeaderShow)
+        isAIContentAlertAlwaysVisibleInCurrentSession = true;
+}
+
+bool MessageListView::scrollViewShouldScrollToTop(UIKit::UIScrollView&) {
+    return !viewModel_->editingInfo();
+}
+
+void MessageListView::traitCollectionDidChange(const std::optional<UIKit::UITraitCollection>& previous) {
+    UIKit::UITableView::traitCollectionDidChange(previous);
+    if (previous && previous->userInterfaceStyle == traitCollection().userInterfaceStyle) return;
+    viewModel_->clearDocumentCaches();
+    MathString::clearCaches();
+    reloadData();
+}
+
+AppModels::SessionType MessageListView::sessionType() const {
+    const auto session = viewModel_->currentSession();
+    return session ? session->type : AppModels::SessionType::new_;
+}
+
+bool MessageListView::canEditUnsentMessage(const MessagePtr& message) const {
+    if (!message || message->id >= -1 || message->role != AppModels::MessageRole::user) return false;
+    const auto next = adjacentMessage(message, 1);
+    if (!next || next->role == AppModels::MessageRole::user) return true;
+    return next->parentId != message->id || next->id >= -1;
+}
+
+bool MessageListView::canEdit(const MessagePtr& message) const {
+    const auto type = sessionType();
+    if (type == AppModels::SessionType::new_ || type == AppModels::SessionType::sharePreview) return false;
+    if (message->id < -1) return canEditUnsentMessage(message);
+    if (message->banEdit) return false;
+    return isSignedIn();
+}
+
+bool MessageListView::isBeingEdited(const MessagePtr& message) const {
+    const auto info = viewModel_->editingInfo();
+    return info && info->editMessage && message && info->editMessage->id == message->id;
+}
+
+bool MessageListView::shouldOfferShare(const MessagePtr& message) const {
+    if (isMuted() || !message || message->id < 0 || !message->canOfferShare()) return false;
+    const auto pair = adjacentMessage(message, message->role == AppModels::MessageRole::user ? 1 : -1);
+    return pair && pair->id >= 0 && pair->canOfferShare();
+}
+
+void MessageListView::copyMessage(const MessagePtr& message, Position) {
+    if (!message) return;
+    MessageText::DocumentCache parsed;
+    UIKit::UIPasteboard::general().setString(
+        MessageText::text(*message, MessageText::Mode::withoutMarkdownSyntax, parsed));
+    Toast::shared().show(Foundation::localizedString("copyOk"));
+}
+
+void MessageListView::selectText(const MessagePtr& message) {
+    viewModel_->presentTextSelection(message);
+}
+
+void MessageListView::regenerate(const MessagePtr& message, Position) {
+    if (message && isSignedIn()) viewModel_->regenerate(message);
+}
+
+void MessageListView::likeMessage(const MessagePtr& message, Position) {
+    if (message) viewModel_->sendPositiveFeedback(message);
+}
+
+void MessageListView::dislikeMessage(const MessagePtr& message, Position) {
+    const auto controller = viewModel_->vc.lock();
+    if (!message || !controller) return;
+    std::weak_ptr<MessageListView> weak = std::static_pointer_cast<MessageListView>(shared_from_this());
+    auto sheet = std::make_shared<FeedbackBadViewController>(
+        [weak, message](std::optional<AppModels::Request::Feedback::Tag> tag, const std::string& text) {
+            if (auto list = weak.lock()) list->submitNegativeFeedback(message, tag, text);
+        },
+        [weak] {
+            auto list = weak.lock();
+            if (list && list->feedbackVC) list->feedbackVC->dismiss(true);
+        });
+    sheet->displayMode = FeedbackBadViewController::DisplayMode::fixed(360);
+    feedbackVC = sheet;
+    controller->present(sheet, true);
+}
+
+void MessageListView::submitNegativeFeedback(const MessagePtr& message,
+                                             std::optional<AppModels::Request::Feedback::Tag> tag,
+                                             const std::string& text) {
+    if (feedbackVC) feedbackVC->dismiss(true);
+    viewModel_->sendNegativeFeedback(message, tag, text);
+}
+
+void MessageListView::clearFeedback(const MessagePtr& message) {
+    viewModel_->clearFeedback(message);
+}
+
+void MessageListView::handleShareButtonTap(const MessagePtr&, Position) {
+    if (isMuted() || viewModel_->isInShareMode.wrappedValue()) return;
+    viewModel_->isInShareMode = true;
+}
+
+void MessageListView::editMessage(const MessagePtr& message, Position position) {
+    if (message) viewModel_->startEditing(message, position);
+}
+
+void MessageListView::continueMessage(const MessagePtr& message) {
+    if (message && isSignedIn()) viewModel_->continueMessage(message);
+}
+
+void MessageListView::resumeMessage(const MessagePtr& message) {
+    viewModel_->resumeMessage(message);
+}
+
+void MessageListView::resendMessage(const MessagePtr& message) {
+    if (message && message->id < -1) viewModel_->resendMessage(message);
+}
+
+void MessageListView::switchBranch(const MessagePtr&, int, AppModels::MessageId,
+                                   std::function<void()> completion) {
+    viewModel_->reloadCurrentPath(std::move(completion));
+}
+
+void MessageListView::carouselDidAdvance(const MessagePtr& message) {
+    viewModel_->updateMessage(message, {MessageUpdateType::carousel}, std::nullopt);
+}
+
+void MessageListView::reportMenuShow(const MessagePtr&) {}
+
+void MessageListView::foldFragmentGroup(const MessagePtr& message, std::int64_t groupId, bool fold) {
+    if (viewModel_->isInPreview || !message) return;
+    if (fold)
+        message->clientStatus.foldGroups.insert(groupId);
+    else
+        message->clientStatus.foldGroups.erase(groupId);
+    viewModel_->updateMessage(message, {MessageUpdateType::fold}, std::nullopt);
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <variant>
+
+#include "platform/combine/AnyCancellable.hpp"
+#include "platform/concurrency/Executor.hpp"
+#include "platform/uikit/UITableView.hpp"
+#include "platform/uikit/UITableViewDiffableDataSource.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageCellDelegate.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListViewModel.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/SessionUpdateHook.hpp"
+
+namespace MessageListItems {
+
+enum class Section { message };
+
+// The notice row of a conversation type, or one message row (by the message object's identity).
+struct Item {
+    std::variant<AppModels::SessionType, std::shared_ptr<AppModels::Message>> value;
+    friend bool operator==(const Item&, const Item&) = default;
+};
+
+}  // namespace MessageListItems
+
+template <>
+struct std::hash<MessageListItems::Item> {
+    std::size_t operator()(const MessageListItems::Item& item) const noexcept {
+        if (const auto* type = std::get_if<AppModels::SessionType>(&item.value))
+            return std::hash<int>()(static_cast<int>(*type)) * 2;
+        return std::hash<const void*>()(std::get<1>(item.value).get()) * 2 + 1;
+    }
+};
+
+// The chat page's list of messages: one row per message of the displayed path under a notice row.
+// Every committed transaction of the conversation becomes one snapshot: changed rows are
+// configured again in place, named rows get new cells, a new path rebuilds the rows; and the list
+// follows a streaming answer while the reader stays at the bottom.
+class MessageListView : public UIKit::UITableView,
+                        public UIKit::UITableViewDelegate,
+                        public MessageCellDelegate {
+  public:
+    using Section = MessageListItems::Section;
+    using Item = MessageListItems::Item;
+    using DataSource = UIKit::UITableViewDiffableDataSource<Section, Item>;
+    enum class ScrollToBottomReason : std::uint8_t {
+        backToBottomButton,
+        keyboardShow,
+        composerResize,
+        transaction
+    };
+
+    // The list, bound to the view model, after its first (full) reload.
+    static std::shared_ptr<MessageListView> make(std::shared_ptr<MessageListViewModel> viewModel);
+    explicit MessageListView(std::shared_ptr<MessageListViewModel> viewModel);
+    ~MessageListView() override;
+    std::string_view className() const override { return "MessageListView"; }
+
+    std::set<std::shared_ptr<SessionUpdateHook>> sessionTransactionHook;
+    std::weak_ptr<UIKit::UIView> topbar;
+    std::shared_ptr<UIKit::UIViewController> feedbackVC;
+    CurrentValuePublished<bool> isAIContentAlertAlwaysVisibleInCurrentSession{false};
+    bool didAIAlertHeaderShow = false;
+    bool isContextMenuShowing = false;
+    // Stream output pauses while the reader scrolls back to the bottom; a scroll that does not end
+    // normally resumes it after this many seconds.
+    static constexpr double backToBottomResumeDelay = 0.5;
+
+    DataSource& messageDataSource() { return *dataSource_; }
+    std::vector<std::shared_ptr<AppModels::Message>> displayedMessages() const;
+    std::shared_ptr<AppModels::Message> adjacentMessage(const std::shared_ptr<AppModels::Message>& message,
+                                                        int offset) const;
+    std::optional<UIKit::IndexPath> indexPath(const std::shared_ptr<AppModels::Message>& message) const;
+    void scrollToBottom(bool animated, ScrollToBottomReason reason);
+    void applyTransaction(const std::shared_ptr<AppModels::SessionTransactionModifier>& transaction);
+    bool isReloading() const { return isReloading_; }
+    bool lockOffset() const { return lockOffset_; }
+    UIKit::CGFloat distanceToBottom() const;
+    const std::shared_ptr<MessageListViewModel>& viewModel() const { return viewModel_; }
+
+    // The negative-feedback sheet's commit: dismisses the sheet and sends the rating with the comment.
+    void submitNegativeFeedback(const std::shared_ptr<AppModels::Message>& message,
+                                std::optional<AppModels::Request::Feedback::Tag> tag,
+                                const std::string& text);
+
+    // UIKit
+    using UIKit::UIScrollView::setContentOffset;
+    void setContentOffset(UIKit::CGPoint offset) override;
+    std::optional<UIKit::CGFloat> heightForRowAt(UIKit::UITableView&, UIKit::IndexPath) override {
+        return std::nullopt;
+    }
+    void scrollViewDidScroll(UIKit::UIScrollView& scrollView) override;
+    void scrollViewWillBeginDragging(UIKit::UIScrollView& scrollView) override;
+    void scrollViewDidEndDragging(UIKit::UIScrollView& scrollView, bool willDecelerate) override;
+    bool scrollViewShouldScrollToTop(UIKit::UIScrollView& scrollView) override;
+    void scrollViewDidEndScrollingAnimation(UIKit::UIScrollView& scrollView) override;
+    void traitCollectionDidChange(const std::optional<UIKit::UITraitCollection>& previous) override;
+
+    // MessageCellDelegate
+    std::shared_ptr<MessageListViewModel> listViewModel() const override { return viewModel_; }
+    AppModels::SessionType sessionType() const override;
+    bool isMuted() const override { return viewModel_->muteInfo.wrappedValue().has_value(); }
+    bool isSignedIn() const override { return viewModel_->isSignedIn(); }
+    bool canEdit(const MessagePtr& message) const override;
+    bool canEditUnsentMessage(const MessagePtr& message) const override;
+    bool isBeingEdited(const MessagePtr& message) const override;
+    bool shouldOfferShare(const MessagePtr& message) const override;
+    std::optional<UIKit::IndexPath> indexPathForMessage(const MessagePtr& message) const override {
+        return indexPath(message);
+    }
+    void copyMessage(const MessagePtr& message, Position position) override;
+    void selectText(const MessagePtr& message) override;
+    void regenerate(const MessagePtr& message, Position position) override;
+    void likeMessage(const MessagePtr& message, Position position) override;
+    void dislikeMessage(const MessagePtr& message, Position position) override;
+    void clearFeedback(const MessagePtr& message) override;
+    void handleShareButtonTap(const MessagePtr& message, Position position) override;
+    void editMessage(const MessagePtr& message, Position position) override;
+    void continueMessage(const MessagePtr& message) override;
+    void resumeMessage(const MessagePtr& message) override;
+    void resendMessage(const MessagePtr& message) override;
+    void switchBranch(const MessagePtr& message, int from, AppModels::MessageId to,
+                      std::function<void()> completion) override;
+    void carouselDidAdvance(const MessagePtr& message) override;
+    void reportMenuShow(const MessagePtr& message) override;
+    void foldFragmentGroup(const MessagePtr& message, std::int64_t groupId, bool fold) override;
+
+  protected:
+    std::shared_ptr<UIKit::UIScrollViewDelegate> scrollDelegate() const override;
+
+  private:
+    void setup();
+    void bindViewModel();
+    std::shared_ptr<UIKit::UITableViewCell> provideCell(UIKit::UITableView& table, UIKit::IndexPath path,
+                                                        const Item& item);
+    void transactionDidApply(const std::shared_ptr<AppModels::SessionTransactionModifier>& transaction,
+                             bool animateBackToBottomButton, std::optional<double> targetOffset);
+    void resumePausedStream();
+
+    const std::shared_ptr<MessageListViewModel> viewModel_;
+    std::shared_ptr<DataSource> dataSource_;
+    Combine::Cancellables cancellables_;
+    bool isReloading_ = false;
+    bool isAdjustingOffsetForSticky_ = false;
+    bool isBackToBottomButtonAnimated_ = true;
+    bool lockOffset_ = false;
+    std::function<void()> endScrollAnimationBlock_;
+    Concurrency::TimerToken resumeTimer_;
+    // Measures the notice row's height for a width.
+    std::shared_ptr<UIKit::UITableViewCell> alertHeaderMeasureView_;
+};

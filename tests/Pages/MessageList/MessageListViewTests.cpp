@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/render/Snapshot.hpp"
+#include "platform/uikit/UIAction.hpp"
+#include "platform/uikit/UIAnimationClock.hpp"
+#include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIPasteboard.hpp"
+#include "platform/uikit/UIScreen.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/AgentMessageCell.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/UserMessageCell.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BranchChooseView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
+#include "src/Views/UIKit/FeedbackBadView/FeedbackBadViewController.hpp"
+#include "tests/support/TestPaths.hpp"
+
+namespace MessageListViewTests {
+
+using namespace AppModels;
+using UIKit::CGRect;
+
+namespace {
+
+class RecordingViewModel : public MessageListViewModel {
+  public:
+    bool signedIn = true;
+    int pauses = 0, resumes = 0;
+    std::vector<std::pair<std::optional<AppModels::Request::Feedback::Tag>, std::string>> negative;
+    bool isSignedIn() const override { return signedIn; }
+    void pauseStreamOutput() override { ++pauses; }
+    void resumeStreamOutput() override { ++resumes; }
+    void sendNegativeFeedback(const std::shared_ptr<Message>&, std::optional<AppModels::Request::Feedback::Tag> tag,
+                              const std::string& description) override {
+        negative.emplace_back(tag, description);
+    }
+};
+
+std::shared_ptr<Message> makeMessage(MessageId id, MessageId parent, MessageRole role, std::string text,
+                                     std::vector<MessageId> children = {}) {
+    std::vector<Message::Fragment> fragments;
+    if (role == MessageRole::user) fragments.emplace_back(std::make_shared<Message::RequestFragment>(id * 10, text));
+    else fragments.emplace_back(std::make_shared<Message::ResponseFragment>(id * 10, text));
+    return std::make_shared<Message>(id, parent, "DEFAULT", role, std::nullopt, false, fragments, MessageStatus::finished,
+                                     ServerModels::MessageStatus::FINISHED, MessageChild(children));
+}
+
+struct Fixture : ::testing::Test {
+    void SetUp() override {
+        UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
+        Concurrency::MainActor::setManualTime(true);
+        session = std::make_shared<Session>("s1", "", SessionType::normal, std::nullopt, SessionTitleType::system);
+        model = std::make_shared<RecordingViewModel>();
+    }
+    void TearDown() override {
+        Concurrency::MainActor::setManualTime(false);
+        UIKit::UIScreen::main().reset();
+    }
+    // A conversation of `rounds` prompt and answer pairs under the root.
+    void conversation(int rounds, const std::string& answer = "An answer.") {
+        std::vector<MessageId> rootChildren{1};
+        session->messageStore[rootMessageId] = Message::makeVirtualRoot(MessageChild(rootChildren));
+        for (int i = 0; i < rounds; ++i) {
+            const MessageId u = 2 * i + 1, a = 2 * i + 2;
+            const MessageId parent = i == 0 ? rootMessageId : u - 1;
+            session->messageStore[u] = makeMessage(u, parent, MessageRole::user, "Question " + std::to_string(i + 1), {a});
+            std::vector<MessageId> next;
+            if (i + 1 < rounds) next.push_back(a + 1);
+            session->messageStore[a] = makeMessage(a, u, MessageRole::assistant, answer, next);
+        }
+    }
+    void show(CGRect frame = {0, 0, 393, 700}) {
+        list.reset();
+        model->setCurrentSession(session);
+        list = MessageListView::make(model);
+        list->setFrame(frame);
+        list->layoutIfNeeded();
+        // Rows are measured as they come into view, so the bottom moves until all shown ones are.
+        for (int i = 0; i < 6; ++i) {
+            list->scrollToBottom(false, MessageListView::ScrollToBottomReason::transaction);
+            list->layoutIfNeeded();
+        }
+    }
+    std::shared_ptr<UIKit::UITableViewCell> cellOf(MessageId id) {
+        const auto path = list->indexPath(session->messageStore.at(id));
+        return path ? list->cellForRowAt(*path) : nullptr;
+    }
+    void commitUpdate(MessageId id, std::int64_t bits) {
+        auto t = SessionTransactionModifier::make(session);
+        t->updateMessage(session->messageStore.at(id), {bits});
+        t->hasModified = true;
+        session->commit(t);
+    }
+
+    std::shared_ptr<Session> session;
+    std::shared_ptr<RecordingViewModel> model;
+    std::shared_ptr<MessageListView> list;
+};
+
+}  // namespace
+
+TEST_F(Fixture, PathReloadShowsTheNoticeRowExceptInANewConversationAndCountsMessages) {
+    for (const auto type : {SessionType::normal, SessionType::new_}) {
+        session = std::make_shared<Session>("s1", "", type, std::nullopt, SessionTitleType::system);
+        conversation(1);
+        show();
+        int counted = -1;
+        auto hook = std::make_shared<SessionUpdateHook>();
+        hook->onMessageCountChange = [&](int n) { counted = n; };
+        list->sessionTransactionHook.insert(hook);
+        auto t = SessionTransactionModifier::make(session);
+        t->reloadPath({1, 2}, SessionPathRefreshType::normal(false, false, false));
+        t->hasModified = true;
+        session->commit(t);
+        EXPECT_EQ(list->numberOfRowsInSection(0), type == SessionType::new_ ? 2 : 3);
+        EXPECT_EQ(counted, 2);
+        EXPECT_EQ(list->displayedMessages().size(), 2u);
+        list.reset();
+    }
+}
+
+TEST_F(Fixture, StreamUpdatesReconfigureTheSameCellAndUserRowsRefreshOnlyTheirScope) {
+    conversation(2);
+    show();
+    auto answer = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(4));
+    ASSERT_TRUE(answer);
+    const int before = answer->innerView().configureCount();
+    session->messageStore.at(4)->fragments[0].response()->content = "An answer that grew while streaming.";
+    commitUpdate(4, MessageUpdateType::content);
+    EXPECT_EQ(cellOf(4), answer) << "a reconfigured row keeps its cell";
+    EXPECT_EQ(answer->innerView().configureCount(), before + 1);
+
+    auto prompt = std::dynamic_pointer_cast<UserMessageCell>(cellOf(3));
+    ASSERT_TRUE(prompt);
+    const int content = prompt->innerView().contentRefreshes(), bar = prompt->innerView().barRefreshes();
+    commitUpdate(3, MessageUpdateType::hint | MessageUpdateType::retry);
+    EXPECT_EQ(prompt->innerView().contentRefreshes(), content) << "hint and retry leave the prompt alone";
+    EXPECT_EQ(prompt->innerView().barRefreshes(), bar);
+    commitUpdate(3, MessageUpdateType::content);
+    EXPECT_EQ(prompt->innerView().contentRefreshes(), content + 1);
+    EXPECT_EQ(prompt->innerView().barRefreshes(), bar);
+    EXPECT_FALSE(session->messageStore.at(3)->clientStatus.userReconfigScope) << "the view clears the scope it used";
+}
+
+TEST_F(Fixture, AContentUpdateFollowsToTheBottomOnlyFromTheBottom) {
+    conversation(8, std::string(600, 'x'));
+    show();
+    ASSERT_GT(list->contentSize().height, 700);
+    EXPECT_LE(list->distanceToBottom(), 1);
+    auto& last = session->messageStore.at(16)->fragments[0].response()->content;
+    last += std::string(600, 'y');
+    commitUpdate(16, MessageUpdateType::content);
+    EXPECT_LE(list->distanceToBottom(), 1) << "the reader at the bottom follows the answer";
+    list->UIKit::UITableView::setContentOffset({0, list->contentOffset().y - 5});
+    const auto held = list->contentOffset().y;
+    last += std::string(600, 'z');
+    commitUpdate(16, MessageUpdateType::content);
+    EXPECT_EQ(list->contentOffset().y, held) << "5 points up, the reader is not pulled back";
+}
+
+TEST_F(Fixture, ReplacingAMessageObjectMakesANewRowAndBranchSwitchKeepsTheChooser) {
+    conversation(1);
+    // A second answer to the same prompt: two branches.
+    session->messageStore[3] = makeMessage(3, 1, MessageRole::assistant, "Another answer.");
+    session->messageStore.at(1)->child = MessageChild(std::vector<MessageId>{2, 3});
+    show();
+    const auto old = session->messageStore.at(3);
+    auto chooserCell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(3));
+    ASSERT_TRUE(chooserCell);
+    auto& chooser = chooserCell->innerView().operationBar().branchView();
+    EXPECT_EQ(chooser.label().text(), "2/2");
+    EXPECT_TRUE(chooser.leftEnable());
+    EXPECT_FALSE(chooser.rightEnable());
+    chooser.switchBranch(1);
+    EXPECT_EQ(list->displayedMessages().back()->id, 3) << "stepping past the last branch does nothing";
+    chooser.switchBranch(-1);
+    EXPECT_EQ(list->displayedMessages().back()->id, 2);
+    auto shown = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(2));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->innerView().operationBar().branchView().label().text(), "1/2");
+
+    auto replacement = makeMessage(2, 1, MessageRole::assistant, "A replaced answer.");
+    session->messageStore[2] = replacement;
+    auto t = SessionTransactionModifier::make(session);
+    t->reloadPath(session->resolveCurrentPath(), SessionPathRefreshType::normal(false, true, false));
+    t->hasModified = true;
+    session->commit(t);
+    EXPECT_EQ(list->displayedMessages().back(), replacement);
+    EXPECT_TRUE(list->indexPath(replacement));
+    EXPECT_NE(old, replacement);
+}
+
+TEST_F(Fixture, ATransactionDuringAnApplyWaitsItsTurnAndATargetOffsetWins) {
+    conversation(8, std::string(600, 'x'));
+    show();
+    std::vector<int> order;
+    auto hook = std::make_shared<SessionUpdateHook>();
+    bool nested = false;
+    hook->preUpdate = [&](SessionTransactionModifier& t) { order.push_back(t.targetOffset ? 2 : 1); };
+    // Runs while the first is being applied: the second is committed then.
+    hook->onMessageCountChange = [&](int) {
+        if (nested) return;
+        nested = true;
+        auto second = SessionTransactionModifier::make(session);
+        second->updateMessage(session->messageStore.at(16), {MessageUpdateType::content});
+        second->targetOffset = 120;
+        second->hasModified = true;
+        session->commit(second);
+        order.push_back(0);
+    };
+    list->sessionTransactionHook.insert(hook);
+    auto first = SessionTransactionModifier::make(session);
+    first->reloadPath(session->currentPath, SessionPathRefreshType::normal(false, true, true));
+    first->hasModified = true;
+    session->commit(first);
+    EXPECT_EQ(order, (std::vector<int>{1, 0})) << "the second waits for a later turn";
+    EXPECT_LE(list->distanceToBottom(), 1) << "the first scrolled to the bottom";
+    Concurrency::MainActor::runUntil([&] { return order.size() == 3; }, std::chrono::seconds(2));
+    EXPECT_EQ(order, (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(list->contentOffset().y, 120) << "the target offset holds, no scroll to the bottom";
+    EXPECT_FALSE(list->lockOffset());
+}
+
+TEST_F(Fixture, ABackToBottomPauseDuringAStreamAlwaysResumes) {
+    conversation(8, std::string(600, 'x'));
+    show();
+    model->hasStoppableStream = true;
+    list->UIKit::UITableView::setContentOffset({0, 0});
+    list->scrollToBottom(true, MessageListView::ScrollToBottomReason::backToBottomButton);
+    EXPECT_EQ(model->pauses, 1);
+    // The scroll animation's end never comes (the reader takes over the list).
+    Concurrency::MainActor::advanceTime(std::chrono::milliseconds(600));
+    EXPECT_EQ(model->resumes, 1);
+    model->hasStoppableStream = false;
+    list->scrollToBottom(true, MessageListView::ScrollToBottomReason::backToBottomButton);
+    EXPECT_EQ(model->pauses, 1) << "without a stream it scrolls at once";
+}
+
+TEST_F(Fixture, OperationBarsFollowTheMessageStatus) {
+    conversation(2);
+    show();
+    struct Case {
+        MessageStatus status;
+        ServerModels::MessageStatus quasi;
+        bool signedIn;
+        bool barShown, buttons, regenerate, interrupted;
+    };
+    using Q = ServerModels::MessageStatus;
+    const Case cases[] = {
+        {MessageStatus::wip, Q::WIP, true, false, false, false, false},
+        {MessageStatus::finished, Q::FINISHED, true, true, true, true, false},
+        {MessageStatus::finished, Q::FINISHED, false, true, true, false, false},
+        {MessageStatus::contentFilter, Q::FINISHED, true, true, false, false, false},
+        {MessageStatus::interrupted, Q::WIP, true, true, false, false, true},
+        {MessageStatus::incomplete, Q::INCOMPLETE, true, true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        model->signedIn = c.signedIn;
+        auto m = session->messageStore.at(4);
+        m->status = c.status;
+        m->quasiStatus = c.quasi;
+        commitUpdate(4, MessageUpdateType::content);
+        auto cell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(4));
+        ASSERT_TRUE(cell);
+        auto& bar = cell->innerView().operationBar();
+        const auto label = std::to_string(static_cast<int>(c.status)) + (c.signedIn ? " in" : " out");
+        EXPECT_EQ(!bar.isHidden(), c.barShown) << label;
+        if (!c.barShown) continue;
+        EXPECT_EQ(!bar.buttonsGroup().isHidden(), c.buttons) << label;
+        if (c.buttons) {
+            EXPECT_EQ(!bar.buttonsGroup().regenerateBtn().isHidden(), c.regenerate) << label;
+        }
+        EXPECT_EQ(!bar.interruptedView().isHidden(), c.interrupted) << label;
+    }
+    // An older answer, with a reply after it and no branches, shows no bar.
+    auto older = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(2));
+    ASSERT_TRUE(older);
+    EXPECT_TRUE(older->innerView().operationBar().isHidden());
+}
+
+TEST_F(Fixture, ContextMenusOfferTheirEntriesByState) {
+    conversation(1);
+    show();
+    const auto titles = [](const std::shared_ptr<UIKit::UIMenu>& menu) {
+        std::vector<std::string> t;
+        if (!menu) return t;
+        for (const auto& e : menu->children) t.push_back(e->title);
+        return t;
+    };
+    auto answer = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(2));
+    auto prompt = std::dynamic_pointer_cast<UserMessageCell>(cellOf(1));
+    ASSERT_TRUE(answer && prompt);
+    EXPECT_EQ(titles(answer->buildMenu()).size(), 6u) << "copy, select text, regenerate, like, dislike, share";
+    model->signedIn = false;
+    EXPECT_EQ(titles(answer->buildMenu()).size(), 3u) << "signed out: copy, select text and share";
+    model->muteInfo = MuteInfo{};
+    EXPECT_EQ(titles(answer->buildMenu()).size(), 2u) << "muted: no share";
+    model->muteInfo = std::nullopt;
+    EXPECT_EQ(titles(prompt->buildMenu()).size(), 2u) << "signed out: no edit";
+    model->signedIn = true;
+    EXPECT_EQ(titles(prompt->buildMenu()).size(), 3u);
+    session->messageStore.at(2)->status = MessageStatus::contentFilter;
+    EXPECT_FALSE(answer->buildMenu()) << "a filtered answer has no menu";
+    session->messageStore.at(2)->status = MessageStatus::finished;
+    model->startEditing(session->messageStore.at(1), MessageCellDelegate::Position::menu);
+    EXPECT_EQ(titles(prompt->buildMenu()).size(), 1u) << "the prompt being edited offers only copy";
+    EXPECT_FALSE(answer->canShowContextMenu()) << "answers offer no menu while a prompt is edited";
+    model->exitEditing();
+    // Copy puts the plain answer text on the pasteboard.
+    auto menu = answer->buildMenu();
+    std::static_pointer_cast<UIKit::UIAction>(menu->children.front())->perform();
+    EXPECT_EQ(UIKit::UIPasteboard::general().string(), "An answer.");
+}
+
+TEST_F(Fixture, TheInterruptedViewRebuildsOnlyOnChange) {
+    auto vm = std::make_shared<BaseMessageOperationBar::Coordinator>();
+    AgentMessageInterruptedView view(vm);
+    using V = AgentMessageInterruptedView;
+    view.configure(V::Config{V::Style::withMessage("Cut off."), V::Action::continue_});
+    EXPECT_FALSE(view.standaloneActionButton().isHidden()) << "a continue never shows the row";
+    EXPECT_TRUE(view.horizontalContainer().isHidden());
+    view.configure(V::Config{V::Style::normal(), V::Action::continue_});
+    EXPECT_EQ(view.applyCount(), 1) << "the same config again rebuilds nothing";
+    view.configure(V::Config{V::Style::withMessage("Cut off."), V::Action::resume});
+    EXPECT_FALSE(view.horizontalContainer().isHidden());
+    view.configure(std::nullopt);
+    EXPECT_TRUE(view.isHidden());
+}
+
+TEST_F(Fixture, TheNegativeFeedbackCommentIsSent) {
+    conversation(1);
+    show();
+    list->submitNegativeFeedback(session->messageStore.at(2), AppModels::Request::Feedback::Tag::fake, "Wrong year.");
+    std::optional<AppModels::Request::Feedback::Tag> sentTag;
+    std::string sentText;
+    FeedbackBadView sheet([&](auto tag, const std::string& text) { sentTag = tag, sentText = text; }, [] {});
+    sheet.selectTag(FeedbackBadView::FeedbackTag::harmful);
+    sheet.textView().setText("Unsafe advice.");
+    sheet.commit();
+    EXPECT_EQ(sentTag, AppModels::Request::Feedback::Tag::harmful);
+    EXPECT_EQ(sentText, "Unsafe advice.");
+    ASSERT_EQ(model->negative.size(), 1u);
+    EXPECT_EQ(model->negative[0].second, "Wrong year.") << "the comment goes out as the description";
+}
+
+TEST_F(Fixture, SnapshotsInLightAndDark) {
+    conversation(1, "Water boils at **100 °C** at sea level.\n\n- lower higher up\n- higher under pressure");
+    auto prompt = session->messageStore.at(1);
+    std::vector<std::shared_ptr<Message::File>> files{std::make_shared<Message::File>("f1", "report.pdf"),
+                                                      std::make_shared<Message::File>("f2", "notes.txt")};
+    session->messageStore[1] = std::make_shared<Message>(1, rootMessageId, "DEFAULT", MessageRole::user, files, false,
+                                                         prompt->fragments, MessageStatus::finished,
+                                                         ServerModels::MessageStatus::FINISHED, prompt->child);
+    session->messageStore[3] = makeMessage(3, 2, MessageRole::user, "And on a mountain?", {4});
+    session->messageStore.at(2)->child = MessageChild(std::vector<MessageId>{3});
+    session->messageStore[4] = makeMessage(4, 3, MessageRole::assistant, "It boils at about 70 °C on the summit");
+    session->messageStore.at(4)->status = MessageStatus::interrupted;
+    session->messageStore.at(4)->quasiStatus = ServerModels::MessageStatus::WIP;
+    const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
+    std::filesystem::create_directories(folder);
+    for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
+        UIKit::UIScreen::main().userInterfaceStyle = style;
+        UIKit::UIApplication::shared().traitEnvironmentDidChange();
+        show({0, 0, 393, 900});
+        auto t = SessionTransactionModifier::make(session);
+        t->reloadPath({1, 2, 3, 4}, SessionPathRefreshType::reload(false, false));
+        t->hasModified = true;
+        session->commit(t);
+        list->layoutIfNeeded();
+        const auto image = Render::Snapshot::ofView(*list);
+        ASSERT_TRUE(image);
+        const auto name = style == UIKit::UIUserInterfaceStyle::dark ? "conversation-dark.png" : "conversation-light.png";
+        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / name).string()));
+    }
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+}
+
+// A finished latest answer with its bar, and a streaming one with its dots.
+TEST_F(Fixture, SnapshotsOfFinishedAndStreamingAnswersAndTheFeedbackSheet) {
+    const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
+    std::filesystem::create_directories(folder);
+    for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
+        UIKit::UIScreen::main().userInterfaceStyle = style;
+        UIKit::UIApplication::shared().traitEnvironmentDidChange();
+        const std::string suffix = style == UIKit::UIUserInterfaceStyle::dark ? "-dark.png" : "-light.png";
+        for (const bool streaming : {false, true}) {
+            session = std::make_shared<Session>("s1", "", SessionType::normal, std::nullopt, SessionTitleType::system);
+            conversation(1, streaming ? "The first lines of an answer that is still" : "A finished answer, with **its bar** below.");
+            if (streaming) {
+                auto answer = session->messageStore.at(2);
+                answer->status = MessageStatus::wip;
+                answer->quasiStatus = ServerModels::MessageStatus::WIP;
+                answer->clientStatus.showLoading = true;
+            }
+            show({0, 0, 393, 420});
+            const auto image = Render::Snapshot::ofView(*list);
+            ASSERT_TRUE(image);
+            EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / ((streaming ? "streaming" : "finished") + suffix)).string()));
+        }
+        FeedbackBadViewController sheet([](auto, const std::string&) {}, [] {});
+        sheet.displayMode = FeedbackBadViewController::DisplayMode::fixed(360);
+        sheet.view()->setFrame({0, 0, 393, 360});
+        sheet.innerView().selectTag(FeedbackBadView::FeedbackTag::fake);
+        sheet.innerView().textView().setText("The year is wrong.");
+        sheet.viewDidLayoutSubviews();
+        sheet.view()->layoutIfNeeded();
+        const auto image = Render::Snapshot::ofView(*sheet.view());
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / ("feedback-sheet" + suffix)).string()));
+    }
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+}
+
+}  // namespace MessageListViewTests
