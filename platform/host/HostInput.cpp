@@ -1,5 +1,6 @@
 #include "platform/host/HostInput.hpp"
 
+#include "platform/uikit/UIKeyCommand.hpp"
 #include "platform/uikit/UIKeyInput.hpp"
 #include "platform/uikit/UIScrollView.hpp"
 #include "platform/uikit/UITouch.hpp"
@@ -19,6 +20,48 @@ UIKit::UIWindow* windowAt(const std::vector<UIKit::UIWindow*>& windows, UIKit::C
 }
 
 constexpr double kWheelStep = 40;  // points per wheel notch
+
+// UTF-16 units of the first `codePoints` code points of UTF-8 text.
+std::size_t utf16Units(const std::string& text, int codePoints) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < text.size() && codePoints > 0; --codePoints) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        units += bytes == 4 ? 2 : 1;
+        i += bytes;
+    }
+    return units;
+}
+
+UIKit::UIKeyModifierFlags modifiersOf(const HostEvent& e) {
+    using F = UIKit::UIKeyModifierFlags;
+    F flags = F::none;
+    if (e.shift) flags = flags | F::shift;
+    if (e.command) flags = flags | F::command;
+    if (e.alternate) flags = flags | F::alternate;
+    return flags;
+}
+
+// What a key command names the key by.
+std::string keyCommandInput(const HostEvent& e) {
+    switch (e.key) {
+        case HostEvent::Key::enter: return UIKit::UIKeyInputReturn;
+        case HostEvent::Key::escape: return UIKit::UIKeyInputEscape;
+        case HostEvent::Key::character: return e.text;
+        default: return {};
+    }
+}
+
+// The desktop's editing shortcuts.
+bool performEditShortcut(UIKit::UIKeyInput& input, const HostEvent& e) {
+    if (e.key != HostEvent::Key::character || !e.command || e.shift || e.alternate) return false;
+    if (e.text == "a") input.selectAll();
+    else if (e.text == "c") input.copy();
+    else if (e.text == "x") input.cut();
+    else if (e.text == "v") input.paste();
+    else return false;
+    return true;
+}
 }  // namespace
 
 void HostInput::handle(const HostEvent& e, const std::vector<UIKit::UIWindow*>& windows, double now) {
@@ -56,16 +99,30 @@ void HostInput::handle(const HostEvent& e, const std::vector<UIKit::UIWindow*>& 
             if (auto* input = dynamic_cast<UIKit::UIKeyInput*>(UIKit::UIResponder::currentFirstResponder()))
                 input->insertText(e.text);
             return;
+        case K::editing:
+            if (auto* input = dynamic_cast<UIKit::UIKeyInput*>(UIKit::UIResponder::currentFirstResponder())) {
+                const std::size_t start = utf16Units(e.text, e.start);
+                const std::size_t end = utf16Units(e.text, e.start + e.length);
+                input->setMarkedText(e.text, {start, end - start});
+            }
+            return;
         case K::key: {
             auto* responder = UIKit::UIResponder::currentFirstResponder();
+            if (!responder) return;
+            // A composing input method owns its keys.
             auto* input = dynamic_cast<UIKit::UIKeyInput*>(responder);
+            if (input && input->hasMarkedText() && e.key != HostEvent::Key::enter) return;
+            if (const std::string key = keyCommandInput(e); !key.empty() && !(input && input->hasMarkedText()))
+                if (responder->performKeyCommand(key, modifiersOf(e))) return;
             if (!input) return;
+            if (performEditShortcut(*input, e)) return;
             switch (e.key) {
                 case HostEvent::Key::backspace: input->deleteBackward(); break;
                 case HostEvent::Key::enter: input->insertNewline(); break;
-                case HostEvent::Key::left: input->moveCaret(-1); break;
-                case HostEvent::Key::right: input->moveCaret(1); break;
+                case HostEvent::Key::left: e.shift ? input->extendSelection(-1) : input->moveCaret(-1); break;
+                case HostEvent::Key::right: e.shift ? input->extendSelection(1) : input->moveCaret(1); break;
                 case HostEvent::Key::escape: responder->resignFirstResponder(); break;
+                case HostEvent::Key::character:
                 case HostEvent::Key::other: break;
             }
             return;

@@ -29,6 +29,8 @@ std::expected<std::unique_ptr<SdlWindow>, std::string> SdlWindow::open(const std
     if (!h->renderer) return std::unexpected(std::string(SDL_GetError()));
     h->texture = SDL_CreateTexture(h->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!h->texture) return std::unexpected(std::string(SDL_GetError()));
+    // The input method draws its own candidate window.
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_StartTextInput();
     return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(h)));
 }
@@ -64,18 +66,36 @@ std::vector<HostEvent> SdlWindow::poll() {
                 h.kind = HostEvent::Kind::text;
                 h.text = e.text.text;
                 break;
-            case SDL_KEYDOWN:
+            case SDL_TEXTEDITING:
+                h.kind = HostEvent::Kind::editing;
+                h.text = e.edit.text;
+                h.start = e.edit.start;
+                h.length = e.edit.length;
+                break;
+            case SDL_KEYDOWN: {
                 h.kind = HostEvent::Kind::key;
-                switch (e.key.keysym.sym) {
+                const Uint16 mod = e.key.keysym.mod;
+                h.shift = (mod & KMOD_SHIFT) != 0;
+                h.command = (mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+                h.alternate = (mod & KMOD_ALT) != 0;
+                const SDL_Keycode sym = e.key.keysym.sym;
+                switch (sym) {
                     case SDLK_BACKSPACE: h.key = HostEvent::Key::backspace; break;
                     case SDLK_RETURN:
                     case SDLK_KP_ENTER: h.key = HostEvent::Key::enter; break;
                     case SDLK_LEFT: h.key = HostEvent::Key::left; break;
                     case SDLK_RIGHT: h.key = HostEvent::Key::right; break;
                     case SDLK_ESCAPE: h.key = HostEvent::Key::escape; break;
-                    default: continue;
+                    default:
+                        // Letters and digits matter only as shortcuts: typed text comes as text input.
+                        if (!h.command || !((sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9)))
+                            continue;
+                        h.key = HostEvent::Key::character;
+                        h.text = std::string(1, static_cast<char>(sym));
+                        break;
                 }
                 break;
+            }
             default: continue;
         }
         events.push_back(std::move(h));
@@ -89,6 +109,11 @@ void SdlWindow::present(const std::uint32_t* pixels, int width, int height) {
     SDL_RenderClear(handles_->renderer);
     SDL_RenderCopy(handles_->renderer, handles_->texture, nullptr, nullptr);
     SDL_RenderPresent(handles_->renderer);
+}
+
+void SdlWindow::setTextInputRect(int x, int y, int width, int height) {
+    SDL_Rect rect{x, y, width, height};
+    SDL_SetTextInputRect(&rect);
 }
 
 void SdlWindow::delay(double seconds) {

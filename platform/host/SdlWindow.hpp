@@ -10,12 +10,18 @@ namespace Render::detail {
 
 // What the host gets from the desktop, independent of SDL's types.
 struct HostEvent {
-    enum class Kind { quit, mouseDown, mouseMove, mouseUp, wheel, text, key };
-    enum class Key { other, backspace, enter, left, right, escape };
+    // editing: an input method's composition (text, with the cursor at start and length selected,
+    // both in code points).
+    enum class Kind { quit, mouseDown, mouseMove, mouseUp, wheel, text, editing, key };
+    // character: a letter or digit key, lower case, in text.
+    enum class Key { other, backspace, enter, left, right, escape, character };
     Kind kind = Kind::quit;
     double x = 0, y = 0;  // window pixels, or wheel steps
     std::string text;
+    int start = 0, length = 0;
     Key key = Key::other;
+    // Held with the key. Control and the system key both count as command, the desktop's way.
+    bool shift = false, command = false, alternate = false;
 };
 
 // The SDL window, its renderer and its streaming texture (RAII over SDL's handles).
@@ -31,6 +37,8 @@ public:
     // Shows one frame of 32-bit ARGB pixels of the window's size.
     void present(const std::uint32_t* pixels, int width, int height);
     static void delay(double seconds);
+    // Where the input method shows its candidates, in window pixels.
+    void setTextInputRect(int x, int y, int width, int height);
 
 private:
     struct Handles;

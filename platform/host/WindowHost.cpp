@@ -7,13 +7,17 @@
 #include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/host/HostInput.hpp"
+#include "platform/host/SdlClipboard.hpp"
 #include "platform/host/SdlWindow.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/CGContext.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIKeyInput.hpp"
 #include "platform/uikit/UIKeyboard.hpp"
+#include "platform/uikit/UIPasteboard.hpp"
+#include "platform/uikit/UIResponder.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
@@ -28,6 +32,8 @@ struct WindowHost::Impl {
     double started = 0;
     bool stopping = false;
     int frames = 0;
+    // The pasteboard's backend before the desktop clipboard took over.
+    std::unique_ptr<UIKit::UIPasteboard::Backend> previousPasteboard;
 
     Impl(const Options& o, std::unique_ptr<detail::SdlWindow> w, int wpx, int hpx)
         : options(o), window(std::move(w)), input(1 / o.windowScale), width(wpx), height(hpx) {}
@@ -63,6 +69,7 @@ std::expected<std::unique_ptr<WindowHost>, std::string> WindowHost::open(const O
     Options o = options;
     o.windowScale = scale;
     auto impl = std::make_unique<Impl>(o, std::move(*window), w, h);
+    impl->previousPasteboard = UIKit::UIPasteboard::general().setBackend(std::make_unique<detail::SdlClipboard>());
     // In the window, animations take their time.
     UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
     return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));
@@ -71,6 +78,7 @@ std::expected<std::unique_ptr<WindowHost>, std::string> WindowHost::open(const O
 WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 WindowHost::~WindowHost() {
+    UIKit::UIPasteboard::general().setBackend(std::move(impl_->previousPasteboard));
     // Back to headless timing: whatever still waits completes now.
     UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
 }
@@ -83,6 +91,16 @@ void WindowHost::frame(double now) {
     for (const auto& e : m.window->poll()) m.input.handle(e, windows, now);
     if (m.input.quitRequested()) m.stopping = true;
     Concurrency::MainActor::drain();
+    // The input method's candidates follow the caret.
+    if (auto* input = dynamic_cast<UIKit::UIKeyInput*>(UIKit::UIResponder::currentFirstResponder())) {
+        if (const auto caret = input->caretRectInWindow()) {
+            const double s = m.options.windowScale;
+            m.window->setTextInputRect(static_cast<int>(std::lround(caret->minX() * s)),
+                                       static_cast<int>(std::lround(caret->minY() * s)),
+                                       static_cast<int>(std::lround(caret->width() * s)),
+                                       static_cast<int>(std::lround(caret->height() * s)));
+        }
+    }
     const double dt = m.last < 0 ? 0 : std::max(0.0, now - m.last);
     m.last = now;
     UIKit::UIAnimationClock::advance(dt);

@@ -178,7 +178,9 @@ void UIButton::apply() {
         else titleLabel_->setText(titleForState(state()).value_or(""));
         subtitleLabel_->setText("");
         imageView_->setImage(currentImage());
-        imageView_->setTintColor(c);
+        // A custom button's template image without a title colour takes the button's own tint.
+        if (type_ == UIButtonType::system || color) imageView_->setTintColor(c);
+        else imageView_->setTintColor(std::nullopt);
         spinner_->stopAnimating();
     }
     invalidateIntrinsicContentSize();

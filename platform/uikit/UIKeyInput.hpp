@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
+
+#include "platform/uikit/Geometry.hpp"
+#include "platform/uikit/NSAttributedString.hpp"
 
 namespace UIKit {
 
@@ -15,6 +19,26 @@ public:
     virtual void insertNewline() { insertText("\n"); }
     // Left and right arrows move the caret by one character.
     virtual void moveCaret(int /*by*/) {}
+    // Shift with the arrows: the selection's moving end goes by that many characters.
+    virtual void extendSelection(int /*by*/) {}
+
+    // An input method's text being composed: it stands in the text, replacing what was marked
+    // before (or the selection), with the given range selected inside it (UTF-16 positions of the
+    // composed text). Empty text takes the composition away. Committed text comes through
+    // insertText, which replaces the marked text.
+    virtual void setMarkedText(std::string_view /*text*/, NSRange /*selectedRange*/) {}
+    // The composed text stays as typed.
+    virtual void unmarkText() {}
+    virtual bool hasMarkedText() const { return false; }
+
+    // The standard edit actions, through the general pasteboard.
+    virtual void selectAll() {}
+    virtual void copy() {}
+    virtual void cut() {}
+    virtual void paste() {}
+
+    // The caret in window coordinates, where the input method shows its candidates.
+    virtual std::optional<CGRect> caretRectInWindow() const { return std::nullopt; }
 };
 
 }  // namespace UIKit

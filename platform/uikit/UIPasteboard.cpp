@@ -2,14 +2,35 @@
 
 namespace UIKit {
 
+namespace {
+class MemoryPasteboard final : public UIPasteboard::Backend {
+public:
+    std::optional<std::string> string() const override { return text_; }
+    void setString(const std::string& text) override { text_ = text; }
+
+private:
+    std::optional<std::string> text_;
+};
+}  // namespace
+
+UIPasteboard::UIPasteboard() : backend_(std::make_unique<MemoryPasteboard>()) {}
+
 UIPasteboard& UIPasteboard::general() {
-    static UIPasteboard pasteboard;
-    return pasteboard;
+    static UIPasteboard board;
+    return board;
 }
 
-void UIPasteboard::setString(std::string text) {
-    string_ = std::move(text);
+std::optional<std::string> UIPasteboard::string() const { return backend_->string(); }
+
+void UIPasteboard::setString(const std::string& text) {
+    backend_->setString(text);
     ++changeCount_;
+}
+
+std::unique_ptr<UIPasteboard::Backend> UIPasteboard::setBackend(std::unique_ptr<Backend> backend) {
+    auto previous = std::move(backend_);
+    backend_ = backend ? std::move(backend) : std::make_unique<MemoryPasteboard>();
+    return previous;
 }
 
 }  // namespace UIKit

@@ -1,22 +1,37 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace UIKit {
 
-// The system-wide place for copied items; only text is kept. Main thread only.
+// The general pasteboard: text copied and pasted between inputs. Headless it keeps the text in
+// memory; the window host backs it with the desktop clipboard while it runs. Main thread only.
 class UIPasteboard {
-  public:
+public:
+    // Where the text is kept.
+    class Backend {
+    public:
+        virtual ~Backend() = default;
+        virtual std::optional<std::string> string() const = 0;
+        virtual void setString(const std::string& text) = 0;
+    };
+
     static UIPasteboard& general();
 
-    const std::optional<std::string>& string() const { return string_; }
-    void setString(std::string text);
-    // Counts every change of the contents.
+    std::optional<std::string> string() const;
+    void setString(const std::string& text);
+    bool hasStrings() const { return string().has_value(); }
+    // Counts every write through this pasteboard.
     int changeCount() const { return changeCount_; }
 
-  private:
-    std::optional<std::string> string_;
+    // Installs a backend and returns the previous one; null goes back to the in-memory one.
+    std::unique_ptr<Backend> setBackend(std::unique_ptr<Backend> backend);
+
+private:
+    UIPasteboard();
+    std::unique_ptr<Backend> backend_;
     int changeCount_ = 0;
 };
 

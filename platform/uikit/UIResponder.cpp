@@ -51,3 +51,18 @@ void UIResponder::touchesCancelled(const std::set<UITouch*>& t, const UIEvent* e
 }
 
 }  // namespace UIKit
+
+namespace UIKit {
+
+bool UIResponder::performKeyCommand(std::string_view input, UIKeyModifierFlags modifiers) {
+    for (UIResponder* r = this; r; r = r->nextResponder()) {
+        for (const auto& command : r->keyCommands()) {
+            if (!command.matches(input, modifiers) || !command.action) continue;
+            command.action();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace UIKit

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <set>
+#include <vector>
+
+#include "platform/uikit/UIKeyCommand.hpp"
 
 namespace UIKit {
 
@@ -24,6 +27,11 @@ public:
     virtual void touchesMoved(const std::set<UITouch*>& touches, const UIEvent* event);
     virtual void touchesEnded(const std::set<UITouch*>& touches, const UIEvent* event);
     virtual void touchesCancelled(const std::set<UITouch*>& touches, const UIEvent* event);
+
+    // Keys with modifiers this responder acts on (asked along the chain from the first responder).
+    virtual std::vector<UIKeyCommand> keyCommands() const { return {}; }
+    // The first command of the chain, from this responder up, that matches the key; true when one ran.
+    bool performKeyCommand(std::string_view input, UIKeyModifierFlags modifiers);
 
     // The responder that holds the keyboard focus, if any.
     static UIResponder* currentFirstResponder();

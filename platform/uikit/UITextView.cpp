@@ -6,6 +6,7 @@
 #include "platform/uikit/CGContext.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIKeyboard.hpp"
+#include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/detail/CharacterSteps.hpp"
 
@@ -69,6 +70,7 @@ NSAttributedString UITextView::withLinkAttributes(const NSAttributedString& text
 
 void UITextView::setText(std::string_view text) {
     attributed_ = false;
+    marked_.reset();
     storage_->setAttributedString(NSAttributedString(text, attributesForTyping()));
     selection_ = {storage_->length(), 0};
     textDidChange(false);
@@ -76,6 +78,7 @@ void UITextView::setText(std::string_view text) {
 
 void UITextView::setAttributedText(const NSAttributedString& text) {
     attributed_ = true;
+    marked_.reset();
     storage_->setAttributedString(withLinkAttributes(text));
     selection_ = {storage_->length(), 0};
     textDidChange(false);
@@ -172,6 +175,7 @@ bool UITextView::replace(NSRange range, std::string_view text) {
     if (!text.empty()) storage_->setAttributes(attributesForTyping(), {range.location, inserted.length()});
     storage_->edited();
     selection_ = {range.location + inserted.length(), 0};
+    anchor_ = selection_.location;
     textDidChange(true);
     if (auto d = textDelegate()) d->textViewDidChangeSelection(*this);
     scrollRangeToVisible(selection_);
@@ -180,18 +184,105 @@ bool UITextView::replace(NSRange range, std::string_view text) {
 
 void UITextView::insertText(std::string_view text) {
     if (!editable_) return;
-    (void)replace(selection_, text);
+    // Committed text takes the place of the composition.
+    const NSRange range = marked_.value_or(selection_);
+    marked_.reset();
+    (void)replace(range, text);
+}
+
+void UITextView::insertNewline() {
+    if (!editable_) return;
+    if (marked_) return unmarkText();
+    if (traits.enablesReturnKeyAutomatically && !hasText()) return;
+    insertText("\n");
+}
+
+void UITextView::setMarkedText(std::string_view text, NSRange selectedRange) {
+    if (!editable_) return;
+    const std::size_t len = storage_->length();
+    NSRange range = marked_.value_or(selection_);
+    range.location = std::min(range.location, len);
+    range.length = std::min(range.length, len - range.location);
+    const NSAttributedString composed(text, attributesForTyping());
+    storage_->replaceCharacters(range, text);
+    if (!text.empty()) storage_->setAttributes(attributesForTyping(), {range.location, composed.length()});
+    storage_->edited();
+    if (composed.length() == 0) {
+        marked_.reset();
+    } else {
+        marked_ = NSRange{range.location, composed.length()};
+    }
+    const std::size_t at = std::min(selectedRange.location, composed.length());
+    selection_ = {range.location + at, std::min(selectedRange.length, composed.length() - at)};
+    anchor_ = selection_.location;
+    textDidChange(true);
+    if (auto d = textDelegate()) d->textViewDidChangeSelection(*this);
+    scrollRangeToVisible(selection_);
+}
+
+void UITextView::unmarkText() {
+    if (!marked_) return;
+    const std::size_t end = marked_->end();
+    marked_.reset();
+    setSelectedRange({end, 0});
+    setNeedsDisplay();
+}
+
+void UITextView::selectAll() {
+    unmarkText();
+    anchor_ = 0;
+    setSelectedRange(storage_->fullRange());
+    setNeedsDisplay();
+}
+
+void UITextView::copy() {
+    if (selection_.length == 0) return;
+    UIPasteboard::general().setString(storage_->attributedSubstring(selection_).string());
+}
+
+void UITextView::cut() {
+    if (!editable_ || selection_.length == 0) return;
+    copy();
+    (void)replace(selection_, "");
+}
+
+void UITextView::paste() {
+    if (!editable_) return;
+    const auto text = UIPasteboard::general().string();
+    if (!text || text->empty()) return;
+    insertText(*text);
+}
+
+std::optional<CGRect> UITextView::caretRectInWindow() const {
+    if (!window()) return std::nullopt;
+    return convertRectTo(caretRect(), nullptr);
 }
 
 void UITextView::deleteBackward() {
     if (!editable_) return;
+    // The input method edits its own composition.
+    if (marked_) return;
     const NSRange range = detail::backwardDeletionRange(*storage_, selection_);
     if (range.length > 0) (void)replace(range, "");
 }
 
 void UITextView::moveCaret(int by) {
+    unmarkText();
     setSelectedRange({detail::caretAfterMoving(*storage_, selection_, by), 0});
+    anchor_ = selection_.location;
     scrollRangeToVisible(selection_);
+    setNeedsDisplay();
+}
+
+void UITextView::extendSelection(int by) {
+    unmarkText();
+    if (selection_.length == 0) anchor_ = selection_.location;
+    std::size_t head = selection_.location == anchor_ ? selection_.end() : selection_.location;
+    for (; by > 0; --by) head = nextCharacter(*storage_, head);
+    for (; by < 0; ++by) head = previousCharacter(*storage_, head);
+    setSelectedRange({std::min(anchor_, head), anchor_ > head ? anchor_ - head : head - anchor_});
+    scrollRangeToVisible({head, 0});
+    setNeedsDisplay();
 }
 
 CGRect UITextView::caretRect() const {
@@ -280,6 +371,25 @@ void UITextView::draw(CGContext& context, const CGRect&) const {
         context.fill({origin.x + g.minX(), origin.y + g.minY(), g.width(), g.height()});
     }
     layoutManager_->drawGlyphs(context, origin);
+    if (marked_ && marked_->length > 0) {
+        // The composition is underlined, line by line.
+        context.setFillColor(textColor_.cgColor(traitCollection()));
+        std::size_t at = marked_->location;
+        while (at < marked_->end()) {
+            std::size_t next = nextCharacter(*storage_, at);
+            const CGRect first = layoutManager_->boundingRectForCharacterRange({at, next - at});
+            std::size_t end = next;
+            while (end < marked_->end()) {
+                const std::size_t after = nextCharacter(*storage_, end);
+                const CGRect g = layoutManager_->boundingRectForCharacterRange({end, after - end});
+                if (g.minY() != first.minY()) break;
+                end = after;
+            }
+            const CGRect line = layoutManager_->boundingRectForCharacterRange({at, end - at});
+            context.fill({origin.x + line.minX(), origin.y + line.maxY() - 1.5, line.width(), 1});
+            at = end;
+        }
+    }
     if (isFirstResponder() && editable_ && selection_.length == 0) {
         context.setFillColor(tintColor().cgColor(traitCollection()));
         context.fill(caretRect());
@@ -301,6 +411,7 @@ void UITextView::touchesEnded(const std::set<UITouch*>& touches, const UIEvent* 
         return;
     }
     if (!becomeFirstResponder()) return;
+    unmarkText();
     if (index) {
         // A tap on the right half of a character puts the caret after it.
         const std::size_t next = nextCharacter(*storage_, *index);
@@ -309,6 +420,7 @@ void UITextView::touchesEnded(const std::set<UITouch*>& touches, const UIEvent* 
     } else {
         setSelectedRange({storage_->length(), 0});
     }
+    anchor_ = selection_.location;
 }
 
 }  // namespace UIKit

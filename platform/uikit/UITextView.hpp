@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/uikit/NSLayoutManager.hpp"
@@ -67,8 +68,27 @@ public:
     void insertText(std::string_view text) override;
     void deleteBackward() override;
     void moveCaret(int by) override;
+    void extendSelection(int by) override;
     // Replaces a range as typing would (asking the delegate), keeping the caret after it.
     bool replace(NSRange range, std::string_view text);
+    // Return: nothing while the text is empty and the return key enables itself with text, the
+    // composition committed while an input method composes, a new line otherwise.
+    void insertNewline() override;
+
+    // Input-method composition. The composed text is part of the text (the delegate hears of each
+    // change, and is not asked first: the composition is not final); it is drawn underlined.
+    // Typing, a tap or setting the text commits it.
+    void setMarkedText(std::string_view text, NSRange selectedRange) override;
+    void unmarkText() override;
+    bool hasMarkedText() const override { return marked_.has_value(); }
+    std::optional<NSRange> markedTextRange() const { return marked_; }
+
+    void selectAll() override;
+    void copy() override;
+    void cut() override;
+    // Replaces the selection as typing would (the delegate is asked).
+    void paste() override;
+    std::optional<CGRect> caretRectInWindow() const override;
 
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
@@ -105,6 +125,9 @@ private:
     bool attributed_ = false;
     UIEdgeInsets inset_{8, 0, 8, 0};
     NSRange selection_;
+    // The fixed end of a selection grown with the arrows.
+    std::size_t anchor_ = 0;
+    std::optional<NSRange> marked_;
 };
 
 }  // namespace UIKit

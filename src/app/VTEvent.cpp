@@ -62,11 +62,48 @@ void trackSearchEnabledToggle(Properties::SearchToggleReason reason, bool isEnab
 }
 
 void trackInputSwitchToVoice(const std::string& sessionId, Properties::VoiceSwitchReason reason) {
-    send("input_switch_to_voice", {{"chat_session_id", sessionId}, {"voice_switch_reason", Properties::text(reason)}});
+    send("input_switch_to_voice",
+         {{"chat_session_id", sessionId}, {"voice_switch_reason", Properties::text(reason)}});
 }
 
-void trackAppEnterBackground(std::int64_t duration) { send("app_enter_background", {{"duration", duration}}); }
+void trackInputSwitchToText(const std::string& sessionId, Properties::TextSwitchReason reason) {
+    send("input_switch_to_text",
+         {{"chat_session_id", sessionId}, {"text_switch_reason", Properties::text(reason)}});
+}
 
-void trackAppEnterForeground(std::int64_t duration) { send("app_enter_foreground", {{"duration", duration}}); }
+void trackRuminexToggle(const std::string& sessionId, bool isEnabled) {
+    send("ruminex_toggle", {{"chat_session_id", sessionId}, {"is_enabled", boolValue(isEnabled)}});
+}
+
+void trackSearchToggle(const std::string& sessionId, bool isEnabled, bool isEditMode) {
+    send("search_toggle", {{"chat_session_id", sessionId},
+                           {"chat_is_edit_mode", boolValue(isEditMode)},
+                           {"is_enabled", boolValue(isEnabled)}});
+}
+
+void trackFileUploadClick(const std::string& sessionId, bool isEnabled) {
+    send("file_upload_click", {{"chat_session_id", sessionId}, {"is_enabled", boolValue(isEnabled)}});
+}
+
+void trackEditInputCancel(const std::string& sessionId, std::int64_t messageId,
+                          Properties::MessageActionButtonPosition position,
+                          Properties::EditCancelReason reason) {
+    send("edit_input_cancel", {{"chat_session_id", sessionId},
+                               {"chat_message_id", messageId},
+                               {"message_action_button_position", Properties::text(position)},
+                               {"edit_cancel_reason", Properties::text(reason)}});
+}
+
+void trackSwitchSession(const std::string& sessionId) {
+    send("switch_session", {{"chat_session_id", sessionId}});
+}
+
+void trackAppEnterBackground(std::int64_t duration) {
+    send("app_enter_background", {{"duration", duration}});
+}
+
+void trackAppEnterForeground(std::int64_t duration) {
+    send("app_enter_foreground", {{"duration", duration}});
+}
 
 }  // namespace VTEvent

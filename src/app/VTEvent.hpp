@@ -42,6 +42,19 @@ void trackFeedbackPageOpen(Properties::PageName pageName);
 void trackSearchEnabledToggle(Properties::SearchToggleReason reason, bool isEnabled);
 // "input_switch_to_voice".
 void trackInputSwitchToVoice(const std::string& sessionId, Properties::VoiceSwitchReason reason);
+// "input_switch_to_text".
+void trackInputSwitchToText(const std::string& sessionId, Properties::TextSwitchReason reason);
+// "ruminex_toggle" and "search_toggle": the composer's toggles as the user sets them.
+void trackRuminexToggle(const std::string& sessionId, bool isEnabled);
+void trackSearchToggle(const std::string& sessionId, bool isEnabled, bool isEditMode);
+// "file_upload_click": the upload menu shown (1) or closed (0).
+void trackFileUploadClick(const std::string& sessionId, bool isEnabled);
+// "edit_input_cancel": why editing a sent message ended.
+void trackEditInputCancel(const std::string& sessionId, std::int64_t messageId,
+                          Properties::MessageActionButtonPosition position,
+                          Properties::EditCancelReason reason);
+// "switch_session".
+void trackSwitchSession(const std::string& sessionId);
 // "app_enter_background" and "app_enter_foreground": whole seconds since the previous transition.
 void trackAppEnterBackground(std::int64_t duration);
 void trackAppEnterForeground(std::int64_t duration);

@@ -99,6 +99,15 @@ enum class SearchToggleReason {
     scheme
 };
 enum class VoiceSwitchReason { userTap, initFromConfig, unknown };
+enum class TextSwitchReason { userTap, sendFailure, nonEmptyInput, voiceUnavailable, unknown };
+enum class EditCancelReason {
+    messageOverlay,
+    cancelButton,
+    backButton,
+    openSessionList,
+    changeSession,
+    others
+};
 
 }  // namespace VTEvent::Properties
 
@@ -211,6 +220,18 @@ template <>
 struct RawEnum<VTEvent::Properties::VoiceSwitchReason> {
     static constexpr std::string_view name = "VoiceSwitchReason";
     static constexpr std::array<std::string_view, 3> values{"user_tap", "init_from_config", "unknown"};
+};
+template <>
+struct RawEnum<VTEvent::Properties::TextSwitchReason> {
+    static constexpr std::string_view name = "TextSwitchReason";
+    static constexpr std::array<std::string_view, 5> values{"user_tap", "send_failure", "non_empty_input",
+                                                            "voice_unavailable", "unknown"};
+};
+template <>
+struct RawEnum<VTEvent::Properties::EditCancelReason> {
+    static constexpr std::string_view name = "EditCancelReason";
+    static constexpr std::array<std::string_view, 6> values{
+        "message_overlay", "cancel_button", "back_button", "open_session_list", "change_session", "others"};
 };
 
 }  // namespace Foundation

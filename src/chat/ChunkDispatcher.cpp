@@ -1,6 +1,11 @@
 #include "src/chat/ChunkDispatcher.hpp"
 
+#include "src/Pages/Session/SessionList/SessionManager.hpp"
 #include "src/app/VTEvent.hpp"
+#include "src/chat/PreSendStream.hpp"
+#include "src/chat/SessionStream.hpp"
+#include "src/chat/ShowStreamToast.hpp"
+#include "src/network/Api.hpp"
 
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>
@@ -46,26 +51,37 @@ void handleChunkBatch(const std::vector<Chunk>& batch, bool detached, const Hand
     if (!transaction->commited) transaction->commit();
 }
 
+Concurrency::Task<StopResult> requestSoftStop(std::weak_ptr<Api> api, std::string sessionId,
+                                              AppModels::MessageId messageId) {
+    const auto held = api.lock();
+    if (!held) co_return StopResult{};
+    auto stopping = held->chatStopStream(std::move(sessionId), messageId, AppModels::Request::StopStreamMode::soft);
+    co_return co_await std::move(stopping);
+}
+
 MessagePOVRoot::MergeMessage mergeServerAnswer(std::shared_ptr<AppModels::Session> session,
                                                std::shared_ptr<AppModels::Message> agent,
-                                               std::shared_ptr<AppModels::Message> user,
-                                               std::weak_ptr<StreamDispatchDelegate> delegate) {
-    return [session = std::move(session), agent = std::move(agent), user = std::move(user),
-            delegate = std::move(delegate)](const std::shared_ptr<AppModels::Message>&,
-                                            const std::shared_ptr<AppModels::Message>& server) {
+                                               std::shared_ptr<AppModels::Message> user) {
+    return [session = std::move(session), agent = std::move(agent), user = std::move(user)](
+               const std::shared_ptr<AppModels::Message>&, const std::shared_ptr<AppModels::Message>& server) {
         if (server->id == -1) return;
         if (server->id == server->parentId) {
             boost::json::object extra{{"sessionId", session->id}};
             VTEvent::send("client_monitor", {{"event_name", std::string("fatal_parentId_same_with_msgId")},
                                              {"extra_data", boost::json::serialize(extra)}});
-            if (const auto d = delegate.lock()) d->reportParentIdSameAsMessageId(session->id);
             return;
         }
+        // Taking an id another message holds would drop that message from the store.
+        const auto heldByOther = [&](AppModels::MessageId id, const std::shared_ptr<AppModels::Message>& self) {
+            const auto found = session->messageStore.find(id);
+            return found != session->messageStore.end() && found->second != self;
+        };
+        if (heldByOther(server->id, agent)) return;
         session->removeMessage(agent);
-        const bool rekeyed = user->id != server->parentId;
+        const bool rekeyed = user->id != server->parentId && !heldByOther(server->parentId, user);
         if (rekeyed) session->reassignMessageId(user, server->parentId);
         agent->id = server->id;
-        agent->parentId = server->parentId;
+        agent->parentId = user->id;
         agent->copyServerFields(*server);
         if (!server->fragments.empty()) agent->clientStatus.showLoading = false;
         session->insertMessage(agent);
@@ -79,21 +95,19 @@ MessagePOVRoot::MergeMessage mergeServerAnswer(std::shared_ptr<AppModels::Sessio
 
 ChunkDispatcher::ChunkDispatcher(std::shared_ptr<AppModels::Session> session, std::shared_ptr<AppModels::Message> user,
                                  std::shared_ptr<AppModels::Message> agent, std::shared_ptr<MessagePOVRoot> root,
-                                 std::shared_ptr<StreamDispatchDelegate> delegate,
-                                 Combine::CurrentValueSubject<bool> blockNextMessagePublisher)
+                                 StreamLinks links, Combine::CurrentValueSubject<bool> blockNextMessagePublisher)
     : session(std::move(session)),
       user(std::move(user)),
       agent(std::move(agent)),
       root(std::move(root)),
-      delegate(delegate ? std::move(delegate) : std::make_shared<StreamDispatchDelegate>()),
+      links(std::move(links)),
       blockNextMessagePublisher(std::move(blockNextMessagePublisher)),
       drawPercent(&uniformPercent) {}
 
 std::shared_ptr<MessagePOVRoot> ChunkDispatcher::makeRoot(const std::shared_ptr<AppModels::Session>& session,
                                                           const std::shared_ptr<AppModels::Message>& user,
-                                                          const std::shared_ptr<AppModels::Message>& agent,
-                                                          const std::shared_ptr<StreamDispatchDelegate>& delegate) {
-    auto merge = AppModels::isLocalMessageId(agent->id) ? mergeServerAnswer(session, agent, user, delegate)
+                                                          const std::shared_ptr<AppModels::Message>& agent) {
+    auto merge = AppModels::isLocalMessageId(agent->id) ? mergeServerAnswer(session, agent, user)
                                                         : MessagePOVRoot::copyServerFields();
     return std::make_shared<MessagePOVRoot>(agent, std::move(merge));
 }
@@ -108,49 +122,68 @@ void ChunkDispatcher::handleChunkBatch(const std::vector<Chunk>& batch) {
     Sse::handleChunkBatch(batch, detached, handler(), session);
 }
 
+void ChunkDispatcher::installStop(std::optional<AppModels::MessageId> fixedId) {
+    if (!links.installStopBlock) return;
+    // Without a fixed id, the answer's id as it is when the stop runs: after the merge, the service's.
+    StopAction action = [api = links.api, sessionId = session->id, fixedId, answer = std::weak_ptr(agent),
+                         id = agent->id]() -> Concurrency::Task<StopResult> {
+        const auto held = answer.lock();
+        const auto messageId = fixedId ? *fixedId : (held ? held->id : id);
+        auto stopping = requestSoftStop(api, sessionId, messageId);
+        co_return co_await std::move(stopping);
+    };
+    links.installStopBlock(std::move(action));
+}
+
 void ChunkDispatcher::handleChunk(const Chunk& chunk,
                                   const std::shared_ptr<AppModels::SessionTransactionModifier>& modifier) {
+    const auto& reporter = links.reporter;
     switch (chunk.kind()) {
-        case Chunk::Case::httpResponse:
+        case Chunk::Case::httpResponse: {
+            const auto& response = *chunk.get<HttpResponseChunk>();
             streamStage = Stage::waitReady;
-            delegate->reportCreated(*chunk.get<HttpResponseChunk>());
+            httpTraceId = response.traceId;
+            if (reporter) reporter->reportCreated(response.contentType, response.traceId, response.startTime);
             return;
+        }
         case Chunk::Case::ready: {
             const auto& ready = *chunk.get<ReadyChunk>();
             streamStage = Stage::waitFirstDelta;
-            delegate->reportReady();
+            if (reporter) reporter->reportReady();
             if (const auto responseId = ready.response_message_id) {
-                delegate->setResponseId(*responseId);
-                const AppModels::MessageId stopId = *responseId;
-                delegate->installStopBlock([stopId] { return stopId; });
+                if (links.baseInfo) links.baseInfo->responseId = *responseId;
+                installStop(*responseId);
             }
             return;
         }
         case Chunk::Case::title:
-            delegate->reportEvent("title");
+            if (reporter) reporter->reportEvent("title");
             session->title.setWrappedValue(chunk.get<TitleChunk>()->content);
             return;
         case Chunk::Case::delta: return handleDelta(*chunk.get<DeltaChunk>(), modifier);
         case Chunk::Case::toast: {
             const auto& toast = *chunk.get<ToastChunk>();
             didRecvToast = true;
-            delegate->reportToast(toast.content);
-            if (!detached) delegate->showToast(toast.type, toast.content);
+            if (reporter) reporter->reportToast(toast.content);
+            if (!detached) showStreamToast(toast.type, toast.content);
             return;
         }
         case Chunk::Case::hint: return handleHint(*chunk.get<HintChunk>(), modifier);
         case Chunk::Case::updateSession: {
-            delegate->reportEvent("update_session");
+            if (reporter) reporter->reportEvent("update_session");
             const auto updatedAt = chunk.get<UpdateSessionChunk>()->updated_at;
             if (updatedAt && *updatedAt >= session->updatedAt.timeIntervalSince1970()) {
                 session->updatedAt = Foundation::Date(*updatedAt);
-                delegate->sessionListChanged(session);
+                if (const auto manager = links.sessionManager.lock()) {
+                    const SessionManager::SessionListSource source{SessionManager::SessionListSource::Stream{session->id}};
+                    manager->setSourcedSessionList({manager->sourcedSessionList().data, source});
+                }
             }
             return;
         }
         case Chunk::Case::updateParent: return handleUpdateParent(*chunk.get<ServerModels::Message>(), modifier);
         case Chunk::Case::close: {
-            delegate->reportEvent("close");
+            if (reporter) reporter->reportEvent("close");
             const auto behavior = chunk.get<CloseChunk>()->click_behavior;
             didRecvClose = true;
             closeClickBehavior = behavior;
@@ -162,7 +195,9 @@ void ChunkDispatcher::handleChunk(const Chunk& chunk,
             reportChunkProcessError(error.eventName, -1, error.errorType, error.data);
             return;
         }
-        case Chunk::Case::finish: delegate->reportEvent("finish"); return;
+        case Chunk::Case::finish:
+            if (reporter) reporter->reportEvent("finish");
+            return;
     }
 }
 
@@ -174,12 +209,12 @@ void ChunkDispatcher::handleDelta(const DeltaChunk& delta,
 
     const auto status = agent->displayStatus();
     if (!hasReportedStatus || lastReportedStatus != status) {
-        delegate->reportStatusUpdated(*agent);
+        if (links.reporter) links.reporter->reportStatusUpdated(*agent);
         hasReportedStatus = true;
         lastReportedStatus = status;
     }
     if (!answerSettled && status != AppModels::MessageStatus::wip) {
-        delegate->installStopBlock(nullptr);
+        if (links.installStopBlock) links.installStopBlock(std::nullopt);
         blockNextMessagePublisher.send(false);
         answerSettled = true;
         session->chatState.setWrappedValue(AppModels::Session::ChatState::idle);
@@ -190,22 +225,18 @@ void ChunkDispatcher::handleDelta(const DeltaChunk& delta,
     }
     if (!didRecvDelta) {
         didRecvDelta = true;
-        delegate->reportFirstDelta();
+        if (links.reporter) links.reporter->reportFirstDelta();
         streamStage = Stage::wip;
         if (agent->id == -1) return;
-        delegate->setRealAgentId(agent->id);
-        // The id as it is when the stop runs: after the merge, the service's.
-        delegate->installStopBlock([answer = std::weak_ptr(agent), id = agent->id] {
-            const auto held = answer.lock();
-            return held ? held->id : id;
-        });
+        if (links.baseInfo) links.baseInfo->realAgentId = agent->id;
+        installStop(std::nullopt);
     }
     if (modifier) modifier->updateMessage(agent, updateType(MessageUpdateType::content));
 }
 
 void ChunkDispatcher::handleHint(const HintChunk& hint,
                                  const std::shared_ptr<AppModels::SessionTransactionModifier>& modifier) {
-    delegate->reportHint(hint.content);
+    if (links.reporter) links.reporter->reportHint(hint.content);
     if (hint.clear_response == true && AppModels::isLocalMessageId(agent->id)) {
         session->removeMessage(agent);
         if (modifier) {
@@ -227,7 +258,12 @@ void ChunkDispatcher::handleUpdateParent(const ServerModels::Message& message,
     const auto found = session->messageStore.find(user->parentId);
     if (found == session->messageStore.end()) return;
     const auto parent = found->second;
-    delegate->detachStreamsProducing(parent);
+    // Another stream that still writes the parent lets go of it.
+    if (const auto running = session->runningStream(*parent)) {
+        if (running->detachBlock->value) running->detachBlock->value();
+    } else if (const auto preparing = session->preSendStream(parent)) {
+        session->detachPreSendStream(preparing->clientStreamId);
+    }
     const auto server = AppModels::Message::fromServer(message, parent->child);
     parent->copyServerFields(*server);
     if (modifier) modifier->updateMessage(parent, updateType(MessageUpdateType::content));
@@ -238,7 +274,7 @@ void ChunkDispatcher::reportChunkProcessError(std::string_view eventType, int si
     boost::json::object extra;
     extra["l"] = site;
     if (raw && drawPercent && drawPercent() == 0) extra["r"] = raw->base64EncodedString();
-    ChunkProcessErrorReport report{session->id, "", std::string(eventType), type, agent->id,
+    ChunkProcessErrorReport report{session->id, httpTraceId, std::string(eventType), type, agent->id,
                                    boost::json::serialize(extra)};
     VTEvent::send("chunk_process_error", {{"chat_session_id", report.chatSessionId},
                                           {"http_trace_id", report.httpTraceId},
@@ -246,7 +282,7 @@ void ChunkDispatcher::reportChunkProcessError(std::string_view eventType, int si
                                           {"chunk_process_error_type", VTEvent::Properties::text(type)},
                                           {"chat_message_id", std::int64_t{report.chatMessageId}},
                                           {"extra_data", report.extraData}});
-    delegate->reportChunkProcessError(report);
+    if (links.chunkReportObserver) links.chunkReportObserver(report);
 }
 
 }  // namespace Sse

@@ -40,6 +40,8 @@ struct CompletionStreamState {
     std::optional<LockedVariable<bool>> responseReceived;
     LockedVariable<std::int64_t> globalCode{0};
     LockedVariable<bool> responseReported{false};
+    // Set when the transfer has ended: the heartbeat watchdog stops then.
+    LockedVariable<bool> transferEnded{false};
 
     std::string path;
     std::string clientTraceId;
@@ -184,7 +186,7 @@ Http::ChatError::ReportBadResponseData badResponseReporter(
 void startHeartbeatWatchdog(const std::shared_ptr<CompletionStreamState>& state, double limit) {
     Concurrency::scheduleAfter(Concurrency::globalExecutor(), state->heartbeatCheckInterval, [state, limit] {
         const auto request = state->request.lock();
-        if (!request) return;
+        if (!request || state->transferEnded.value()) return;
         if (Concurrency::currentMediaTime() - state->lastDataTime.value() > limit) {
             fail(state, Http::ChatError::heartbeatTimeout(state->traceId.value(), wholeSeconds(limit)));
             request->cancel();
@@ -270,6 +272,7 @@ void handleJsonEnd(const std::shared_ptr<CompletionStreamState>& state) {
 }
 
 void handleEnd(const std::shared_ptr<CompletionStreamState>& state, const Net::DataStreamRequest::Complete& end) {
+    state->transferEnded.setValue(true);
     if (end.error) {
         return fail(state,
                     Http::ChatError::otherError(Http::BizResponseError::AfError{*end.error, state->ids()}));

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <string>
+#include "src/network/BizResponseError.hpp"
+
 #include <variant>
 
 namespace Sse {
@@ -8,7 +9,7 @@ namespace Sse {
 // Why the first send of a new conversation did not start.
 struct PreFirstCompletionError {
     struct CreateSessionError {
-        std::string description;
+        Http::BizResponseError error;
     };
     struct SearchWithFile {};
     std::variant<CreateSessionError, SearchWithFile> value;

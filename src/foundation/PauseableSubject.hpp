@@ -9,8 +9,9 @@
 
 // A relay that can hold back what it receives. It is a publisher (subscribers attach to
 // its passthrough subject), a subscriber (subscribe it to an upstream with subscribeTo) and a
-// PauseablePublisher. While paused it buffers values and keeps the last completion; resume() replays
-// them in order. It takes no lock: pause, resume and the subscriber side must not run concurrently.
+// PauseablePublisher. While paused it buffers values and keeps the first completion (a stream ends
+// once: a later one, such as a time-out after a normal finish, is dropped); resume() replays them in
+// order. It takes no lock: pause, resume and the subscriber side must not run concurrently.
 // Create it with PauseableSubject::make().
 template <class Output, class Failure = Combine::Never>
 class PauseableSubject : public Combine::Publisher<Output, Failure>,
@@ -33,7 +34,7 @@ public:
     }
     void receive(const Combine::Completion<Failure>& completion) {
         if (paused) {
-            completionBuffer = completion;
+            if (!completionBuffer) completionBuffer = completion;
             return;
         }
         subject.send(completion);

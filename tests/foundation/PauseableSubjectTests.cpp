@@ -49,7 +49,7 @@ TEST(PauseableSubject, ReplaysValuesThenTheCompletionOnResume) {
     EXPECT_FALSE(relay->completionBuffer.has_value());
 }
 
-TEST(PauseableSubject, KeepsOnlyTheLastCompletionWhilePaused) {
+TEST(PauseableSubject, KeepsTheFirstCompletionWhilePaused) {
     auto relay = Relay::make();
     Recorder r;
     auto c = r.attach(*relay);
@@ -57,7 +57,7 @@ TEST(PauseableSubject, KeepsOnlyTheLastCompletionWhilePaused) {
     relay->receive(Combine::Completion<StreamError>::finished());
     relay->receive(Combine::Completion<StreamError>::failure(StreamError{3}));
     relay->resume();
-    EXPECT_EQ(r.events, std::vector<std::string>{"failure 3"});
+    EXPECT_EQ(r.events, std::vector<std::string>{"finished"});
 }
 
 TEST(PauseableSubject, ResumeWithoutPauseSendsNothingAndTwoPausesFlushOnce) {

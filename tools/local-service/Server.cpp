@@ -302,8 +302,11 @@ struct Server::Impl {
         co_await http::async_write_header(stream, serializer, asio::use_awaitable);
         for (const auto& chunk : response.chunks) {
             co_await wait(stream, chunk.delayBefore);
-            if (chunk.bytes.empty()) continue;
-            co_await asio::async_write(stream, http::make_chunk(asio::buffer(chunk.bytes)), asio::use_awaitable);
+            while (chunk.holdUntil && !chunk.holdUntil())
+                co_await wait(stream, std::chrono::milliseconds(2));
+            const std::string bytes = chunk.produce ? chunk.produce() : chunk.bytes;
+            if (bytes.empty()) continue;
+            co_await asio::async_write(stream, http::make_chunk(asio::buffer(bytes)), asio::use_awaitable);
         }
         if (response.abortAfterChunks) co_return false;
         co_await asio::async_write(stream, http::make_chunk_last(), asio::use_awaitable);

@@ -33,6 +33,12 @@ struct Request {
 struct Chunk {
     std::string bytes;
     std::chrono::milliseconds delayBefore{0};
+    // Holds this chunk back until it returns true (asked every few milliseconds, on the server's
+    // thread): a stream that stalls mid-body.
+    std::function<bool()> holdUntil;
+    // When set, gives the bytes at the moment they go out, in place of `bytes` (on the server's
+    // thread); empty bytes send nothing.
+    std::function<std::string()> produce;
 };
 
 struct Response {

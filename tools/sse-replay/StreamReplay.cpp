@@ -14,17 +14,6 @@ using boost::json::array;
 using boost::json::object;
 using boost::json::value;
 
-class RecordingDelegate final : public Sse::StreamDispatchDelegate {
-public:
-    explicit RecordingDelegate(StreamReplay& replay) : replay_(replay) {}
-    void reportChunkProcessError(const Sse::ChunkProcessErrorReport& report) override {
-        replay_.rejections.push_back(report);
-    }
-
-private:
-    StreamReplay& replay_;
-};
-
 template <class T>
 value optionalValue(const std::optional<T>& v) {
     if (!v) return nullptr;
@@ -165,10 +154,11 @@ LocalRound LocalRound::make(std::string prompt, std::string sessionId) {
 }
 
 StreamReplay::StreamReplay(LocalRound r) : round(std::move(r)) {
-    auto delegate = std::make_shared<RecordingDelegate>(*this);
-    auto root = Sse::ChunkDispatcher::makeRoot(round.session, round.user, round.agent, delegate);
+    auto root = Sse::ChunkDispatcher::makeRoot(round.session, round.user, round.agent);
+    Sse::StreamLinks links;
+    links.chunkReportObserver = [this](const Sse::ChunkProcessErrorReport& report) { rejections.push_back(report); };
     dispatcher = std::make_shared<Sse::ChunkDispatcher>(round.session, round.user, round.agent, std::move(root),
-                                                        delegate, Combine::CurrentValueSubject<bool>(true));
+                                                        std::move(links), Combine::CurrentValueSubject<bool>(true));
     commitWatch_ = round.session->transactionCommitNotifier.sink(
         [this](const std::shared_ptr<SessionTransactionModifier>&) { ++commits; });
 }

@@ -40,11 +40,10 @@ void handleSearchTrigger(const std::optional<AppSettings::SearchStateTrigger>& p
                          const AppSettings::SearchStateTrigger& current) {
     if (!previous) return;  // the value current at subscription
     if (previous->trigger_version >= current.trigger_version) return;
+    // Applied here once, before the composer hears of it and shows what is stored.
+    if (const auto context = AccountManager::shared().accountContext().wrappedValue())
+        context->applySearchStateTrigger(AppSettings::searchStateTrigger().value().trigger);
     Foundation::NotificationCenter::defaultCenter().post(NotificationName::searchTrigger);
-    const auto context = AccountManager::shared().accountContext().wrappedValue();
-    if (!context) return;
-    // The composer may have applied it already, during the post; then this changes nothing.
-    context->applySearchStateTrigger(AppSettings::searchStateTrigger().value().trigger);
 }
 
 void subscribeToSearchTrigger() {

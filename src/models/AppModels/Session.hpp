@@ -9,6 +9,7 @@
 
 #include "platform/concurrency/Task.hpp"
 #include "platform/combine/PassthroughSubject.hpp"
+#include "platform/combine/Publisher.hpp"
 #include "platform/foundation/Date.hpp"
 #include "src/foundation/CurrentValuePublished.hpp"
 #include "src/models/AppModels/Message.hpp"
@@ -24,6 +25,9 @@ namespace Sse {
 class PreSendStream;
 class SessionStream;
 }  // namespace Sse
+namespace VTEvent::Properties {
+enum class StopStreamReason;
+}  // namespace VTEvent::Properties
 
 namespace AppModels {
 
@@ -53,13 +57,25 @@ public:
         std::optional<MessageId> preferParentId;
     };
 
-    // The streams of the conversation, owned by the stream engine; empty tables at first.
+    // The streams of the conversation, owned by the stream engine; empty tables at first. Its
+    // operations, and the session's below, are defined with the stream registry (src/chat).
     class Streams {
     public:
-        CurrentValuePublished<std::map<std::string, std::shared_ptr<Sse::PreSendStream>>> _preSending{
-            std::map<std::string, std::shared_ptr<Sse::PreSendStream>>()};
-        CurrentValuePublished<std::map<std::string, std::shared_ptr<Sse::SessionStream>>> _stream{
-            std::map<std::string, std::shared_ptr<Sse::SessionStream>>()};
+        using PreSendTable = std::map<std::string, std::shared_ptr<Sse::PreSendStream>>;
+        using RunningTable = std::map<std::string, std::shared_ptr<Sse::SessionStream>>;
+
+        CurrentValuePublished<PreSendTable> _preSending{PreSendTable()};
+        CurrentValuePublished<RunningTable> _stream{RunningTable()};
+
+        // True while any attempt holds a stop action; follows only the latest tables.
+        Combine::Publisher<bool> canStopPublisher() const;
+        // True while no attempt is being prepared and no running stream blocks the next prompt.
+        Combine::Publisher<bool> canSendNextMessagePublisher() const;
+        // "preSend: [keys]\nstreaming: [keys]", for logs.
+        std::string description() const;
+
+        // The pending time-out that resumes paused output.
+        Concurrency::TaskHandle<void> _pauseTimeout;
     };
 
     using MessageStore = std::unordered_map<MessageId, std::shared_ptr<Message>>;
@@ -103,6 +119,20 @@ public:
 
     // Assigns the path and publishes a modified transaction; queues its follow-up.
     void commit(const std::shared_ptr<SessionTransactionModifier>& transaction);
+
+    // The stream registry: attempts being prepared and running streams, by client stream id.
+    void registerPreSendStream(const std::shared_ptr<Sse::PreSendStream>& stream);
+    void registerRunningStream(const std::shared_ptr<Sse::SessionStream>& stream);
+    void removePreSendStream(const std::string& clientStreamId);
+    void detachPreSendStream(const std::string& clientStreamId);
+    std::shared_ptr<Sse::PreSendStream> preSendStream(const std::shared_ptr<Message>& agent) const;
+    std::shared_ptr<Sse::SessionStream> runningStream(const Message& message) const;
+    std::vector<std::shared_ptr<Message>> unattachedWipAnswers() const;
+    void pauseStreamOutput();
+    void resumeStreamOutput();
+    void stopAllStreams(VTEvent::Properties::StopStreamReason reason);
+    void cancelStream(const std::string& clientStreamId);
+    void cancelAllStreams();
 
     void setPromptText(std::string text) override { clientStatus.draftPrompt = std::move(text); }
     std::string promptText() const override { return clientStatus.draftPrompt; }

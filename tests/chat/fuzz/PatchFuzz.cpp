@@ -37,9 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     session->insertMessage(user);
     session->insertMessage(agent);
 
-    auto delegate = std::make_shared<Sse::StreamDispatchDelegate>();
-    auto root = Sse::ChunkDispatcher::makeRoot(session, user, agent, delegate);
-    Sse::ChunkDispatcher dispatcher(session, user, agent, root, delegate, Combine::CurrentValueSubject<bool>(true));
+    auto root = Sse::ChunkDispatcher::makeRoot(session, user, agent);
+    Sse::ChunkDispatcher dispatcher(session, user, agent, root, Sse::StreamLinks{},
+                                    Combine::CurrentValueSubject<bool>(true));
     dispatcher.drawPercent = [] { return 0; };
 
     std::vector<ServerModels::Completion::Chunk> batch;

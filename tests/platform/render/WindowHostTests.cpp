@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/host/HostInput.hpp"
 #include "platform/host/WindowHost.hpp"
@@ -8,6 +10,8 @@
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIButton.hpp"
 #include "platform/uikit/UIKeyboard.hpp"
+#include "platform/uikit/UIPasteboard.hpp"
+#include "platform/uikit/UITextView.hpp"
 #include "platform/uikit/UIScrollView.hpp"
 #include "platform/uikit/UITextField.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -73,6 +77,70 @@ TEST_F(HostTest, MouseWheelAndKeysReachTheViews) {
 
     input.handle(event(HostEvent::Kind::quit), windows, 5);
     EXPECT_TRUE(input.quitRequested());
+}
+
+// An input method's composition, committed text, key commands before editing and the desktop's
+// editing shortcuts, as the host delivers them to a text view.
+TEST_F(HostTest, CompositionKeyCommandsAndShortcutsReachTheTextView) {
+    struct CommandTextView : UITextView {
+        std::vector<std::string> ran;
+        std::vector<UIKeyCommand> keyCommands() const override {
+            auto* self = const_cast<CommandTextView*>(this);
+            return {{UIKeyInputReturn, UIKeyModifierFlags::shift, [self] { self->ran.push_back("shift-return"); }, true},
+                    {UIKeyInputReturn, UIKeyModifierFlags::command, [self] { self->ran.push_back("command-return"); }, true}};
+        }
+    };
+    auto tv = std::make_shared<CommandTextView>();
+    tv->setFrame({0, 600, 393, 100});
+    window.addSubview(tv);
+    ASSERT_TRUE(tv->becomeFirstResponder());
+    Render::detail::HostInput input(1);
+    const std::vector<UIWindow*> windows{&window};
+
+    HostEvent editing = event(HostEvent::Kind::editing);
+    editing.text = "日本";
+    editing.start = 1;
+    input.handle(editing, windows, 1);
+    EXPECT_EQ(tv->text(), "日本");
+    EXPECT_EQ(tv->selectedRange(), (NSRange{1, 0})) << "code points turned into UTF-16 positions";
+    HostEvent key = event(HostEvent::Kind::key);
+    key.key = HostEvent::Key::backspace;
+    input.handle(key, windows, 1);
+    EXPECT_EQ(tv->text(), "日本") << "the input method owns the keys while it composes";
+    HostEvent text = event(HostEvent::Kind::text);
+    text.text = "日本語";
+    input.handle(text, windows, 1);
+    EXPECT_EQ(tv->text(), "日本語");
+    EXPECT_FALSE(tv->hasMarkedText());
+
+    key.key = HostEvent::Key::enter;
+    key.shift = true;
+    input.handle(key, windows, 2);
+    key.shift = false;
+    key.command = true;
+    input.handle(key, windows, 2);
+    EXPECT_EQ(tv->ran, (std::vector<std::string>{"shift-return", "command-return"}));
+    EXPECT_EQ(tv->text(), "日本語") << "a command that ran takes the key";
+    key.command = false;
+    input.handle(key, windows, 2);
+    EXPECT_EQ(tv->text(), "日本語\n") << "plain Return is the view's own";
+
+    key.key = HostEvent::Key::left;
+    key.shift = true;
+    input.handle(key, windows, 3);
+    input.handle(key, windows, 3);
+    EXPECT_EQ(tv->selectedRange(), (NSRange{2, 2}));
+    key = event(HostEvent::Kind::key);
+    key.key = HostEvent::Key::character;
+    key.command = true;
+    key.text = "c";
+    input.handle(key, windows, 3);
+    EXPECT_EQ(UIPasteboard::general().string(), "語\n");
+    key.text = "a";
+    input.handle(key, windows, 3);
+    key.text = "v";
+    input.handle(key, windows, 3);
+    EXPECT_EQ(tv->text(), "語\n");
 }
 
 TEST_F(HostTest, OpensOnTheDummyDriverAndRunsFramesWithRealTiming) {

@@ -121,6 +121,18 @@ TEST(Button, LegacyTitlesFallBackToTheNormalState) {
     EXPECT_EQ(button->currentTitle(), std::optional<std::string>("Normal"));
 }
 
+TEST(Button, ACustomButtonsImageTakesItsTintUnlessATitleColourIsSet) {
+    const UIColor ink = UIColor::dynamic(UIColor(0.06, 0.06, 0.06), UIColor(0.97, 0.97, 0.97));
+    auto button = UIButton::make(UIButtonType::custom);
+    button->setTintColor(ink);
+    button->setImage(UIImage::filled(CGSize{10, 10}, UIColor::white()), UIControlState::normal);
+    EXPECT_EQ(button->imageView()->tintColor(), ink);
+    button->setTintColor(UIColor::red());  // followed, not copied
+    EXPECT_EQ(button->imageView()->tintColor(), UIColor::red());
+    button->setTitleColor(UIColor::green(), UIControlState::normal);
+    EXPECT_EQ(button->imageView()->tintColor(), UIColor::green());
+}
+
 TEST(ActivityIndicator, HidesWhenStopped) {
     auto spinner = UIActivityIndicatorView::make(UIActivityIndicatorViewStyle::large);
     EXPECT_TRUE(spinner->isHidden());

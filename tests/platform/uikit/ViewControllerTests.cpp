@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -123,6 +124,19 @@ TEST_F(ControllerTest, FullScreenPresentationOrderAndDismissal) {
     EXPECT_EQ(b->presentingViewController(), nullptr);
     EXPECT_EQ(root->view()->window(), window.get());
     EXPECT_EQ(b->view()->window(), nullptr);
+}
+
+// A window that goes while a presented controller lives on: its views leave the window while it
+// is still one (their controllers ask whether it was visible).
+TEST_F(ControllerTest, ControllersOutlivingTheirWindowSeeItGo) {
+    auto b = std::make_shared<Recorder>(log, "B");
+    root->present(b, false);
+    ASSERT_EQ(b->view()->window(), window.get());
+    log.clear();
+    window.reset();
+    EXPECT_EQ(b->view()->window(), nullptr);
+    EXPECT_EQ(root->view()->window(), nullptr);
+    EXPECT_NE(std::find(log.begin(), log.end(), "B.viewDidDisappear"), log.end());
 }
 
 TEST_F(ControllerTest, SheetsKeepThePresenterVisibleAndSitBelowTheSafeArea) {

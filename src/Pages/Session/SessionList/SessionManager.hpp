@@ -83,6 +83,10 @@ class SessionManager {
     void selectSession(const std::shared_ptr<AppModels::Session>& session);
     void switchToNewSession(bool toastIfAlreadyNew, NewSessionTrigger trigger);
     void insertSession(const std::shared_ptr<AppModels::Session>& session, bool makeCurrent);
+    // Takes a conversation that is gone on the service out of the list: the chat page moves to the
+    // new conversation first when it was the current one, its streams are cancelled and its rows
+    // deleted in a task. An id that is not listed changes nothing.
+    void removeSession(const std::string& id);
     // Later update first; equal times keep their order.
     static SessionList sortedByUpdate(SessionList sessions);
 

@@ -1,0 +1,15 @@
+#include "src/Pages/Session/SessionMessage/AttachmentFormData/UploadType.hpp"
+
+Concurrency::Task<IntoFormData::Result> UploadType::intoFormData() const {
+    // The payload is copied before the first suspension, so the caller's value may go.
+    const auto payload = payload_;
+    switch (payload.index()) {
+        case 0:
+            co_return co_await IntoFormData::intoFormData(std::get<0>(payload));
+        case 1:
+            co_return co_await IntoFormData::intoFormData(std::get<1>(payload));
+        case 2:
+            co_return co_await IntoFormData::intoFormData(std::get<2>(payload));
+    }
+    co_return std::unexpected(IntoFormDataError::fileNotPremitted());
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "src/Pages/Session/SessionMessage/FileContainer/FileInputContainerLayoutWrapperView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/BannerView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/EditContext.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/EditingView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaViewDelegate.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/PromptInputView.hpp"
+#include "src/Views/UIKit/AutoStackLayout.hpp"
+#include "src/network/CharOperationFetcher.hpp"
+
+class MessageViewModel;
+
+// The composer at the bottom of the chat page: banner, attached files, editing bar, prompt input
+// and action row, top to bottom. Its send road turns the typed or spoken text into a prompt for
+// the page controller, refuses what may not be sent, and stops a running answer. The uploads of its
+// attachments read the selected toggles from it.
+class InputAreaView : public AutoStackLayout, public ChatOperationDelegate, public CharOperationFetcher {
+  public:
+    using Delegate = InputAreaViewDelegate;
+    using File = AppModels::Message::File;
+    using Completion = std::function<void(const std::string& reason)>;
+
+    // Where a spoken prompt comes from: the conversation it was recorded for and the recording.
+    struct VoiceOrigin {
+        std::shared_ptr<AppModels::Session> session;
+        std::string audioId;
+    };
+
+    // Why a hold-to-talk recording ends: the user's commit or cancel, or anything else, which stops
+    // it at once without sending.
+    enum class VoiceRecordingEndReason { commit, cancel, sessionChange };
+
+    InputAreaView(std::shared_ptr<MessageViewModel> viewModel, std::weak_ptr<Delegate> delegate);
+    // Builds the composer and its children.
+    static std::shared_ptr<InputAreaView> make(std::shared_ptr<MessageViewModel> viewModel,
+                                               std::weak_ptr<Delegate> delegate);
+    std::string_view className() const override { return "VTInputAreaView"; }
+
+    const std::shared_ptr<MessageViewModel> viewModel;
+    std::weak_ptr<Delegate> delegate;
+    EditContext editContext;
+
+    const std::shared_ptr<InputViewModel>& inputViewModel() const { return inputViewModel_; }
+    const std::shared_ptr<BannerView>& bannerView() const { return bannerView_; }
+    const std::shared_ptr<EditingView>& editingView() const { return editingView_; }
+    const std::shared_ptr<ActionAreaView>& actionAreaView() const { return actionAreaView_; }
+    const std::shared_ptr<FileInputContainerLayoutWrapperView>& chatFileContainer() const {
+        return chatFileContainer_;
+    }
+    const std::shared_ptr<PromptInputView>& promptInputView() const { return promptInputView_; }
+    const std::shared_ptr<TextInputView>& textInputView() const { return promptInputView_->textInputView; }
+
+    void submitInput(const std::string& text, std::optional<VoiceOrigin> audioId,
+                     const Sse::Transaction& transaction, Completion completion = {});
+    // The send button's action: the field's text, a new transaction.
+    void onSendTapped();
+    // Return in the field: sends only while the send button offers sending.
+    void onReturnKey(const std::string& text);
+    // Puts the stored prompt (the edited message's, else the draft) into the field.
+    virtual void restorePromptText();
+    // The conversation changed: its draft comes into the field.
+    void restoreDraft(AppModels::Session& session);
+
+    // Hold-to-talk: voice input installs its gestures on the composer; ending a recording for any
+    // reason but commit or cancel stops it at once.
+    virtual void installVoiceGestures();
+    virtual void endVoiceRecording(VoiceRecordingEndReason reason);
+
+    void showEditingBar(const std::shared_ptr<AppModels::Message>& message);
+    void hideEditingBar();
+    void focusPromptFieldIfNeeded();
+
+    void requireLogin() override;
+    std::set<ChatOperationType> selectedOperationTypes() const override;
+
+  private:
+    void build();
+    void observeEditingMessage();
+    void bindInputMode();
+    void layoutDelegateAndUpdateInsets();
+    void handOn(const std::string& trimmed, const std::optional<VoiceOrigin>& voice,
+                const Sse::Transaction& transaction, Completion completion, bool toNewChat);
+    void fail(const std::optional<VoiceOrigin>& voice, const std::string& text, const std::string& reason,
+              const Completion& completion);
+    void handleVoiceSendFailure(const std::shared_ptr<AppModels::Session>& session, const std::string& text,
+                                const std::string& reason, const Completion& completion);
+    void reportSendButtonClick(const std::string& trimmed, bool toNewChat,
+                               const std::vector<std::shared_ptr<File>>& files,
+                               const std::set<ChatOperationType>& operations,
+                               const Sse::Transaction& transaction);
+
+    std::shared_ptr<InputViewModel> inputViewModel_;
+    std::shared_ptr<BannerView> bannerView_;
+    std::shared_ptr<EditingView> editingView_;
+    std::shared_ptr<ActionAreaView> actionAreaView_;
+    std::shared_ptr<FileInputContainerLayoutWrapperView> chatFileContainer_;
+    std::shared_ptr<PromptInputView> promptInputView_;
+    // The conversation whose edit put the draft aside, and whether text changes are kept from the
+    // delegate's draft (while an edit of a conversation no longer shown is closed).
+    std::weak_ptr<AppModels::Session> editedSession_;
+    bool holdDraftSaves_ = false;
+    Combine::Cancellables cancels_;
+};

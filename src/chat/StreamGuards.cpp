@@ -1,0 +1,31 @@
+#include "src/chat/StreamGuards.hpp"
+
+#include "platform/foundation/Bundle.hpp"
+#include "src/Views/UIKit/Toast.hpp"
+#include "src/network/NWPathListener.hpp"
+
+namespace Sse {
+
+void showInfoToast(const std::string& key) { Toast::shared().show(Foundation::localizedString(key)); }
+
+bool ensureNotCreating(const AppModels::Session& session) {
+    if (session.chatState.wrappedValue() != AppModels::Session::ChatState::creating) return true;
+    showInfoToast("completionLastMessageIsWIP");
+    return false;
+}
+
+std::function<bool()>& networkPathSatisfied() {
+    static std::function<bool()> read = [] {
+        return NWPathListener::shared().monitor().currentPath().status == Net::NWPath::Status::satisfied;
+    };
+    return read;
+}
+
+bool isNetworkReachable(bool showToast) {
+    const auto& read = networkPathSatisfied();
+    if (read && read()) return true;
+    if (showToast) showInfoToast("commonNetworkErrorToast");
+    return false;
+}
+
+}  // namespace Sse

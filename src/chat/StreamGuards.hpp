@@ -1,0 +1,24 @@
+#pragma once
+
+#include "src/models/AppModels/Session.hpp"
+
+#include <functional>
+#include <string>
+
+namespace Sse {
+
+// The creation guard: false, with the toast "completionLastMessageIsWIP", while the conversation is
+// still being created.
+bool ensureNotCreating(const AppModels::Session& session);
+
+// The network guard: whether the network path is usable now; when it is not and `showToast` is set,
+// the toast "commonNetworkErrorToast".
+bool isNetworkReachable(bool showToast);
+
+// Where the guard reads the path: the shared path listener, unless a test installs its own.
+std::function<bool()>& networkPathSatisfied();
+
+// An info toast with the localised text of a key, in the toast window; nothing without one.
+void showInfoToast(const std::string& key);
+
+}  // namespace Sse

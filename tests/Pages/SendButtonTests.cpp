@@ -1,0 +1,175 @@
+// The send button through its states: an empty field, typed text, an attachment still uploading, a
+// conversation being created, and an answer streaming that the button then stops.
+#include "tests/Pages/ComposerFixture.hpp"
+
+#include "platform/uikit/CALayer.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/SendButton.hpp"
+
+namespace SendButtonTests {
+
+using Case = InputViewModel::SendButtonState::Case;
+using Reason = InputViewModel::SendButtonState::CanNotSendReason::Case;
+using Status = AppModels::Message::File::Status::Case;
+
+class SendButtonTests : public ComposerFixture {
+  protected:
+    SendButton& button() const { return *composer().actionAreaView()->primaryButtons().send; }
+};
+
+// Nothing typed: the button is dimmed, and neither a tap nor Return sends or says anything.
+TEST_F(SendButtonTests, AnEmptyFieldCannotSend) {
+    EXPECT_TRUE(sendState().isCanNotSend(Reason::emptyInput));
+    EXPECT_DOUBLE_EQ(button().sendButton->alpha(), 0.4);
+    tap(*button().sendButton);
+    type("   \n");
+    EXPECT_TRUE(delegate->sent.empty());
+    EXPECT_TRUE(toasts->toasts().empty());
+    // Blank text is no prompt either.
+    EXPECT_TRUE(sendState().isCanNotSend(Reason::emptyInput));
+}
+
+// Typed text makes the button bright; Return hands the trimmed prompt to the page and reports the
+// click with the prompt's length once it is counted.
+TEST_F(SendButtonTests, TypedTextIsSentByReturnTrimmed) {
+    type("  hello there ");
+    EXPECT_EQ(sendState().kind(), Case::canSend);
+    EXPECT_EQ(sendState().canSendReason(), InputViewModel::SendButtonCanSendReason::normalSend);
+    EXPECT_DOUBLE_EQ(button().sendButton->alpha(), 1);
+    textView().insertText("\n");
+    ASSERT_EQ(delegate->sent.size(), 1u);
+    EXPECT_EQ(delegate->sent[0].prompt.text, "hello there");
+    EXPECT_FALSE(delegate->sent[0].prompt.audioId);
+    EXPECT_FALSE(delegate->sent[0].toNewChat);
+    EXPECT_TRUE(delegate->sent[0].files.empty());
+    // The return did not go into the field.
+    EXPECT_EQ(textView().text(), "  hello there ");
+    ASSERT_TRUE(runMainUntil([&] { return !eventsNamed("send_button_click").empty(); }));
+    const auto click = eventsNamed("send_button_click").back();
+    EXPECT_EQ(integerOf(click, "prompt_length"), 11);
+    EXPECT_EQ(integerOf(click, "file_count"), 0);
+    EXPECT_EQ(textOf(click, "file_extensions"), "[]");
+    EXPECT_EQ(integerOf(click, "is_send_button_new_chat"), 0);
+}
+
+// The button's tap sends what the field holds, like Return.
+TEST_F(SendButtonTests, TheButtonSendsTheField) {
+    type("from the button");
+    tap(*button().sendButton);
+    ASSERT_EQ(delegate->sent.size(), 1u);
+    EXPECT_EQ(delegate->sent[0].prompt.text, "from the button");
+}
+
+// Shift+Return and Command+Return: a new line, and sending.
+TEST_F(SendButtonTests, ShiftReturnBreaksTheLineAndCommandReturnSends) {
+    type("one");
+    EXPECT_TRUE(textView().performKeyCommand(UIKit::UIKeyInputReturn, UIKit::UIKeyModifierFlags::shift));
+    textView().insertText("two");
+    EXPECT_EQ(textView().text(), "one\ntwo");
+    EXPECT_TRUE(delegate->sent.empty());
+    EXPECT_TRUE(textView().performKeyCommand(UIKit::UIKeyInputReturn, UIKit::UIKeyModifierFlags::command));
+    ASSERT_EQ(delegate->sent.size(), 1u);
+    EXPECT_EQ(delegate->sent[0].prompt.text, "one\ntwo");
+}
+
+// An attachment still uploading holds the prompt back, with a toast for a tap; once parsed, the
+// text and the file go together.
+TEST_F(SendButtonTests, AnUploadingFileHoldsTheSend) {
+    type("read this");
+    const auto file = attach("notes.txt", Status::uploading);
+    EXPECT_TRUE(sendState().isCanNotSend(Reason::fileParsing));
+    EXPECT_DOUBLE_EQ(button().sendButton->alpha(), 0.4);
+    tap(*button().sendButton);
+    EXPECT_TRUE(delegate->sent.empty());
+    ASSERT_EQ(toasts->toasts().size(), 1u);
+    EXPECT_EQ(toasts->toasts()[0].content, Foundation::localizedString("fileParsing"));
+
+    setStatus(file, Status::parsing);
+    EXPECT_TRUE(sendState().isCanNotSend(Reason::fileParsing));
+    setStatus(file, Status::success);
+    EXPECT_EQ(sendState().kind(), Case::canSend) << sendState().canNotSendReason().description();
+    tap(*button().sendButton);
+    ASSERT_EQ(delegate->sent.size(), 1u);
+    ASSERT_EQ(delegate->sent[0].files.size(), 1u);
+    EXPECT_EQ(delegate->sent[0].files[0], file);
+    ASSERT_TRUE(runMainUntil([&] { return !eventsNamed("send_button_click").empty(); }));
+    EXPECT_EQ(textOf(eventsNamed("send_button_click").back(), "file_extensions"), R"(["txt"])");
+}
+
+// A file that failed or was filtered refuses the prompt with the delete-it prompt.
+TEST_F(SendButtonTests, AFailedFileRefusesTheSend) {
+    type("x");
+    attach("bad.pdf", Status::failed);
+    EXPECT_TRUE(sendState().isCanNotSend(Reason::fileNotValid));
+    tap(*button().sendButton);
+    EXPECT_TRUE(delegate->sent.empty());
+    ASSERT_EQ(toasts->toasts().size(), 1u);
+    EXPECT_EQ(toasts->toasts()[0].content, Foundation::localizedString("uploadFileDeleteInvalidFilePrompt"));
+}
+
+// While the conversation is being created the button spins once, whatever else publishes.
+TEST_F(SendButtonTests, CreatingTheConversationShowsTheSpinner) {
+    type("hi");
+    session->chatState = AppModels::Session::ChatState::creating;
+    layout();
+    EXPECT_EQ(sendState().kind(), Case::loading);
+    EXPECT_TRUE(button().isLoading());
+    EXPECT_EQ(button().sendButton->layer()->animationKeys(), std::vector<std::string>{""});
+    textView().insertText("!");
+    layout();
+    EXPECT_EQ(button().sendButton->layer()->animationKeys().size(), 1u);
+    tap(*button().sendButton);
+    textView().insertText("\n");
+    EXPECT_TRUE(delegate->sent.empty());
+    session->chatState = AppModels::Session::ChatState::idle;
+    layout();
+    EXPECT_FALSE(button().isLoading());
+    EXPECT_TRUE(button().sendButton->layer()->animationKeys().empty());
+    EXPECT_EQ(sendState().kind(), Case::canSend);
+}
+
+// A streaming answer turns the button into stop: a tap stops the conversation's streams, Return
+// sends nothing; when the stream ends, the typed text can go.
+TEST_F(SendButtonTests, StreamingThenStop) {
+    type("next question");
+    canStop = true;
+    canSendNext = false;
+    layout();
+    EXPECT_EQ(sendState().kind(), Case::canStop);
+    EXPECT_DOUBLE_EQ(button().sendButton->alpha(), 1);
+    EXPECT_EQ(button().accessibilityLabel, Foundation::localizedString("stop"));
+    textView().insertText("\n");
+    EXPECT_TRUE(delegate->sent.empty());
+    EXPECT_TRUE(stopped.empty());
+    tap(*button().sendButton);
+    EXPECT_EQ(stopped, std::vector<std::string>{"s-1"});
+    EXPECT_TRUE(delegate->sent.empty());
+
+    // Stopped but not yet able to send: streaming.
+    canStop = false;
+    layout();
+    EXPECT_TRUE(sendState().isCanNotSend(Reason::isStreaming));
+    EXPECT_EQ(button().accessibilityLabel, Foundation::localizedString("send"));
+    canSendNext = true;
+    layout();
+    EXPECT_EQ(sendState().kind(), Case::canSend);
+    tap(*button().sendButton);
+    ASSERT_EQ(delegate->sent.size(), 1u);
+    EXPECT_EQ(delegate->sent[0].prompt.text, "next question");
+}
+
+// The conversation's limits come first: the message count, then the characters over the limit.
+TEST_F(SendButtonTests, TheConversationsLimitsRefuseFirst) {
+    type("hi");
+    session->exceededInputCharacters = std::int64_t{12};
+    EXPECT_EQ(sendState(), InputViewModel::SendButtonState::canNotSend(
+                               InputViewModel::SendButtonState::CanNotSendReason::inputLimitExceeds(12)));
+    EXPECT_EQ(sendState().canNotSendReason().description(), "inputLimitExceeds(exceedCount: 12)");
+    session->reachMaxMessages = true;
+    EXPECT_TRUE(sendState().isCanNotSend(Reason::reachMaxMessages));
+    tap(*button().sendButton);
+    EXPECT_TRUE(delegate->sent.empty());
+    ASSERT_EQ(toasts->toasts().size(), 1u);
+    EXPECT_EQ(toasts->toasts()[0].content, Foundation::localizedString("completionMaxMessageCountToast"));
+}
+
+}  // namespace SendButtonTests

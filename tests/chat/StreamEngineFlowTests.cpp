@@ -1,0 +1,220 @@
+// Sending, regenerating, editing, continuing and stopping answers end to end against the local
+// service, with the service's hints, toasts and behaviours.
+#include "StreamEngineFixture.hpp"
+
+#include "platform/foundation/Bundle.hpp"
+#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/VTEventProperties.hpp"
+#include "src/chat/LocalMessages.hpp"
+
+#include <boost/json.hpp>
+
+namespace StreamEngineFlowTests {
+
+namespace {
+
+using AppModels::MessageStatus;
+using LocalService::AnswerService;
+
+boost::json::object bodyOf(const LocalService::Request& request) {
+    return boost::json::parse(request.body).as_object();
+}
+
+TEST_F(StreamEngineTest, APromptInANewConversationThenInTheSameOne) {
+    const auto session = sendNew("hello");
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->id, "local-session-1");
+    const auto first = lastAnswer(*session);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(answerText(*first), AnswerService::expectedAnswer("hello"));
+    EXPECT_EQ(first->status, MessageStatus::finished);
+    EXPECT_GE(first->id, 0);
+    const auto firstPrompt = session->messageStore.at(first->parentId);
+    EXPECT_GE(firstPrompt->id, 0);  // the service's ids replaced the local ones
+    EXPECT_EQ(session->title.wrappedValue(), "About: hello");
+    EXPECT_TRUE(session->streams->_stream.wrappedValue().empty());
+    EXPECT_TRUE(session->streams->_preSending.wrappedValue().empty());
+    const auto& listed = account->sessionManager->sourcedSessionList().data;
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const auto& s) { return s == session; }));
+
+    const auto context = prepareSend(session, "more");
+    ASSERT_TRUE(context);
+    awaitVoid(Sse::runCompletionStream(context));
+    const auto second = lastAnswer(*session);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(answerText(*second), AnswerService::expectedAnswer("more"));
+    EXPECT_EQ(second->status, MessageStatus::finished);
+    const auto sent = server.requestsTo("/api/v0/chat/completion");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_TRUE(bodyOf(sent[0]).at("parent_message_id").is_null());  // the first prompt hangs from the root
+    EXPECT_EQ(bodyOf(sent[1]).at("parent_message_id").as_int64(), first->id);
+    EXPECT_EQ(bodyOf(sent[1]).at("chat_session_id").as_string(), session->id);
+    EXPECT_FALSE(sent[1].header("x-vt-pow-response").empty());
+    EXPECT_EQ(session->currentPathMessages().size(), 4u);  // two rounds
+    EXPECT_TRUE(session->streams->_stream.wrappedValue().empty());
+}
+
+TEST_F(StreamEngineTest, RegenerateMakesANewBranchOfThePrompt) {
+    const auto session = sendNew("q");
+    ASSERT_TRUE(session);
+    const auto first = lastAnswer(*session);
+    auto prepared = await(Sse::prepareRegenerateStream(session, first, account, {}, Sse::Transaction{}));
+    ASSERT_TRUE(prepared);
+    awaitVoid(Sse::runRegenerateStream(prepared->context));
+    const auto regenerated = lastAnswer(*session);
+    ASSERT_NE(regenerated, first);
+    EXPECT_EQ(answerText(*regenerated), AnswerService::expectedRegeneratedAnswer("q"));
+    EXPECT_EQ(regenerated->status, MessageStatus::finished);
+    EXPECT_EQ(regenerated->parentId, first->parentId);
+    const auto branches = session->branchIndex(*regenerated);
+    ASSERT_TRUE(branches);
+    EXPECT_EQ(branches->second, 2u);
+    const auto sent = server.requestsTo("/api/v0/chat/regenerate");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(bodyOf(sent[0]).at("child_message_id").as_int64(), first->id);
+}
+
+TEST_F(StreamEngineTest, AnEditWithAServiceTargetAndALocalEditOfAPromptTheServiceNeverTook) {
+    const auto session = sendNew("draft");
+    ASSERT_TRUE(session);
+    const auto target = session->messageStore.at(lastAnswer(*session)->parentId);
+
+    // The chat page's edited prompt: a local message beside the one it replaces.
+    const auto edited =
+        Sse::makeUserMessage(*session, UserPrompt{"final", std::nullopt, {}}, target->parentId, std::nullopt);
+    session->insertMessage(edited);
+    auto prepared =
+        await(Sse::prepareEditStream(session, account, target->id, edited, {}, Sse::Transaction{}));
+    ASSERT_TRUE(prepared);
+    awaitVoid(Sse::runEditStream(prepared->context));
+    const auto answer = lastAnswer(*session);
+    EXPECT_EQ(answerText(*answer), AnswerService::expectedAnswer("final"));
+    EXPECT_EQ(answer->status, MessageStatus::finished);
+    EXPECT_GE(edited->id, 0);
+    const auto sent = server.requestsTo("/api/v0/chat/edit_message");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(bodyOf(sent[0]).at("message_id").as_int64(), target->id);
+    EXPECT_EQ(bodyOf(sent[0]).at("prompt").as_string(), "final");
+
+    // A prompt the service refused stays local; its edit is sent as a new prompt.
+    answers->plan("/api/v0/chat/completion", {.bizCode = 6});
+    const auto refused = prepareSend(session, "again");
+    ASSERT_TRUE(refused);
+    awaitVoid(Sse::runCompletionStream(refused));
+    const auto local = refused->user;
+    EXPECT_LT(local->id, -1);
+    EXPECT_FALSE(session->messageStore.contains(refused->agent->id));  // the failed answer is gone
+    auto resent = await(Sse::prepareLocalEditStream(account, local, session, std::nullopt, std::nullopt, {},
+                                                    Sse::Transaction{}));
+    ASSERT_TRUE(resent);
+    awaitVoid(Sse::runCompletionStream(resent->context));
+    EXPECT_GE(local->id, 0);
+    EXPECT_EQ(answerText(*lastAnswer(*session)), AnswerService::expectedAnswer("again"));
+    EXPECT_FALSE(local->clientStatus.hint);
+}
+
+TEST_F(StreamEngineTest, ACutOffAnswerIsContinued) {
+    answers->plan("/api/v0/chat/completion", {.finalStatus = "INCOMPLETE"});
+    const auto session = sendNew("story");
+    ASSERT_TRUE(session);
+    const auto answer = lastAnswer(*session);
+    EXPECT_EQ(answer->status, MessageStatus::incomplete);
+    auto prepared = await(Sse::prepareContinueStream(session, answer, account, Sse::Transaction{}));
+    ASSERT_TRUE(prepared);
+    awaitVoid(Sse::runContinueStream(prepared->first, prepared->second));
+    EXPECT_EQ(lastAnswer(*session), answer);
+    EXPECT_EQ(answerText(*answer),
+              AnswerService::expectedAnswer("story") + AnswerService::expectedContinuation());
+    EXPECT_EQ(answer->status, MessageStatus::finished);
+    const auto sent = server.requestsTo("/api/v0/chat/continue");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(bodyOf(sent[0]).at("fallback_to_resume").as_bool());
+    EXPECT_TRUE(session->streams->_stream.wrappedValue().empty());
+}
+
+TEST_F(StreamEngineTest, TheStopButtonStopsTheAnswerOnTheService) {
+    const auto session = sendNew("first");
+    ASSERT_TRUE(session);
+    answers->plan("/api/v0/chat/completion", {.stallBeforePiece = 3});
+    const auto context = prepareSend(session, "halt");
+    const auto running = start(Sse::runCompletionStream(context));
+    bool canStop = false;
+    const auto watching = session->streams->canStopPublisher().sink([&](bool value) { canStop = value; });
+    ASSERT_TRUE(runUntil([&] { return answers->hasStalledStream() && context->agent->id >= 0 && canStop; }));
+
+    session->stopAllStreams(VTEvent::Properties::StopStreamReason::stopButton);
+    ASSERT_TRUE(runUntil([&] { return running.isFinished(); }));
+    const auto answer = lastAnswer(*session);
+    EXPECT_EQ(answer->status, MessageStatus::incomplete);
+    EXPECT_EQ(answerText(*answer), answers->answer(answer->id)->text());
+    EXPECT_NE(answerText(*answer), AnswerService::expectedAnswer("halt"));
+    const auto stops = server.requestsTo(AnswerService::stopPath);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(bodyOf(stops[0]).at("message_id").as_int64(), answer->id);
+    EXPECT_EQ(requestsTo("/api/v0/chat/resume_stream"), 0u);
+    EXPECT_FALSE(canStop);
+    EXPECT_TRUE(session->streams->_stream.wrappedValue().empty());
+}
+
+TEST_F(StreamEngineTest, TheServersHintGoesOnThePromptAndItsToastIsShown) {
+    const auto session = sendNew("first");
+    ASSERT_TRUE(session);
+    answers->plan(
+        "/api/v0/chat/completion",
+        {.eventsAfterReady = {"event: hint\ndata: {\"type\":\"error\",\"content\":\"Not this\"}\n\n",
+                              "event: toast\ndata: {\"type\":\"warning\",\"content\":\"Slow down\"}\n\n"},
+         .endAfterEvents = true});
+    clearToast();
+    const auto context = prepareSend(session, "refused");
+    awaitVoid(Sse::runCompletionStream(context));
+    runUntil([] { return false; }, std::chrono::milliseconds(50));  // the toast is posted
+    const auto user = context->user;
+    ASSERT_TRUE(user->clientStatus.hint);
+    EXPECT_EQ(user->clientStatus.hint->content, "Not this");
+    EXPECT_EQ(user->clientStatus.hint->type, AppModels::Message::HintType::error);
+    EXPECT_FALSE(session->messageStore.contains(context->agent->id));
+    EXPECT_EQ(shownToast(), "Slow down");
+}
+
+// Business codes of a completion and what each does.
+TEST_F(StreamEngineTest, BusinessCodesMuteLimitDeleteOrTagTheHint) {
+    const auto session = sendNew("first");
+    ASSERT_TRUE(session);
+
+    // A mute with its end, then one whose body is missing: muted all the same, with no end.
+    answers->plan("/api/v0/chat/completion",
+                  {.bizCode = 5, .bizDataJson = R"({"is_muted":1,"mute_until":1900000000})"});
+    awaitVoid(Sse::runCompletionStream(prepareSend(session, "mute me")));
+    ASSERT_TRUE(account->muteInfo.wrappedValue());
+    ASSERT_TRUE(account->muteInfo.wrappedValue()->until);
+    EXPECT_EQ(account->muteInfo.wrappedValue()->until->timeIntervalSince1970(), 1900000000);
+    answers->plan("/api/v0/chat/completion", {.bizCode = 5});
+    awaitVoid(Sse::runCompletionStream(prepareSend(session, "mute me again")));
+    ASSERT_TRUE(account->muteInfo.wrappedValue());
+    EXPECT_FALSE(account->muteInfo.wrappedValue()->until);
+
+    answers->plan("/api/v0/chat/completion", {.bizCode = 3});
+    awaitVoid(Sse::runCompletionStream(prepareSend(session, "too many")));
+    EXPECT_TRUE(session->reachMaxMessages.wrappedValue());
+
+    answers->plan("/api/v0/chat/completion", {.bizCode = 22});
+    const auto unknown = prepareSend(session, "odd");
+    awaitVoid(Sse::runCompletionStream(unknown));
+    ASSERT_TRUE(unknown->user->clientStatus.hint);
+    EXPECT_EQ(unknown->user->clientStatus.hint->content,
+              Foundation::localizedString("hintFallback") + "(B22)");
+
+    answers->plan("/api/v0/chat/completion", {.bizCode = 1});
+    clearToast();
+    awaitVoid(Sse::runCompletionStream(prepareSend(session, "gone")));
+    EXPECT_EQ(shownToast(), Foundation::localizedString("sessionIsDeletedToast"));
+    const auto& listed = account->sessionManager->sourcedSessionList().data;
+    EXPECT_FALSE(
+        std::any_of(listed.begin(), listed.end(), [&](const auto& s) { return s->id == session->id; }));
+    EXPECT_EQ(requestsTo("/api/v0/chat/resume_stream"), 0u);
+}
+
+}  // namespace
+
+}  // namespace StreamEngineFlowTests
