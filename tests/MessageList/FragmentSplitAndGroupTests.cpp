@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/CarouselTask.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/AgentFragmentsView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/AgentGroupState.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/AgentGroupView.hpp"
@@ -438,6 +440,29 @@ TEST_F(FragmentsViewTest, FoldRequestsReachTheDelegateWhileTheMessageLives) {
     context->message.reset();
     list->groupViews()[0]->onTitleTap();
     EXPECT_EQ(delegate->calls.size(), 1u) << "a gone message asks nothing";
+}
+
+// A row's carousel ends with the row, and when its step says there is nothing left to turn.
+TEST(CarouselTask, EndsWithItsOwnerOrItsStep) {
+    const auto saved = CarouselTask::interval();
+    CarouselTask::interval() = std::chrono::milliseconds(1);
+    int steps = 0;
+    {
+        auto task = CarouselTask::start([&] {
+            ++steps;
+            return true;
+        });
+        ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return steps >= 2; }, std::chrono::seconds(20)));
+        EXPECT_TRUE(task.isRunning());
+    }
+    const int atEnd = steps;
+    Concurrency::MainActor::runUntil([] { return false; }, std::chrono::milliseconds(50));
+    EXPECT_EQ(steps, atEnd) << "no step after the owner went";
+
+    auto finite = CarouselTask::start([&] { return ++steps < atEnd + 3; });
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return !finite.isRunning(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(steps, atEnd + 3);
+    CarouselTask::interval() = saved;
 }
 
 }  // namespace FragmentSplitAndGroupTests

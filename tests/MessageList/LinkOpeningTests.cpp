@@ -12,6 +12,8 @@
 #include "platform/net/IPAddress.hpp"
 #include "platform/net/Session.hpp"
 #include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIButton.hpp"
+#include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/LinkOpening/FixResult.hpp"
@@ -353,6 +355,29 @@ TEST_F(DeadLinkTest, TheBrowserProbesASearchResultOnceWhileTheSwitchIsOn) {
     ASSERT_TRUE(runMainUntil([&] { return requestsTo("/gone") == 1; }));
     Concurrency::MainActor::drain();
     EXPECT_EQ(requestsTo("/gone"), 1u);
+}
+
+// The in-app browser stand-in: the page's host and address, handing the page to the system, and
+// its own close control, which tells the delegate.
+TEST_F(LinkOpeningTest, TheBrowserSheetShowsThePageAndHandsItOn) {
+    struct Delegate : UIKit::SFSafariViewControllerDelegate {
+        void safariViewControllerDidFinish(UIKit::SFSafariViewController&) override { ++finished; }
+        int finished = 0;
+    };
+    ASSERT_TRUE(MessageListLinkOpener::openURL(url("https://news.example/a/b?c=1"), std::nullopt, nullptr, page));
+    const auto shown = browser();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->titleLabel()->text(), "news.example");
+    EXPECT_EQ(shown->addressLabel()->text(), "https://news.example/a/b?c=1");
+    shown->openButton()->sendActions(UIKit::UIControlEvents::touchUpInside);
+    ASSERT_FALSE(UIKit::UIApplication::shared().openedURLs().empty());
+    EXPECT_EQ(UIKit::UIApplication::shared().openedURLs().back(), "https://news.example/a/b?c=1");
+
+    auto watcher = std::make_shared<Delegate>();
+    shown->delegate = watcher;
+    shown->doneButton()->sendActions(UIKit::UIControlEvents::touchUpInside);
+    EXPECT_FALSE(page->presentedViewController());
+    EXPECT_EQ(watcher->finished, 1);
 }
 
 }  // namespace LinkOpeningTests
