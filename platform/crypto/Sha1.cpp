@@ -1,4 +1,5 @@
 #include "platform/crypto/Sha1.hpp"
+#include "platform/foundation/HexDigit.hpp"
 
 #include <openssl/evp.h>
 
@@ -11,15 +12,6 @@ Sha1::Digest Sha1::hash(std::string_view bytes) {
     return digest;
 }
 
-std::string Sha1::toHex(const Digest& digest) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(digest.size() * 2);
-    for (const auto byte : digest) {
-        hex.push_back(digits[byte >> 4]);
-        hex.push_back(digits[byte & 0x0f]);
-    }
-    return hex;
-}
+std::string Sha1::toHex(const Digest& digest) { return Foundation::lowerHex(digest); }
 
 }  // namespace Crypto

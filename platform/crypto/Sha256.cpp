@@ -1,4 +1,5 @@
 #include "platform/crypto/Sha256.hpp"
+#include "platform/foundation/HexDigit.hpp"
 
 #include <openssl/sha.h>
 
@@ -49,16 +50,7 @@ Sha256::Digest Sha256::hash(std::string_view text) {
     return digest;
 }
 
-std::string Sha256::toHex(const Digest& digest) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(64);
-    for (const auto byte : digest) {
-        hex.push_back(digits[byte >> 4]);
-        hex.push_back(digits[byte & 0x0f]);
-    }
-    return hex;
-}
+std::string Sha256::toHex(const Digest& digest) { return Foundation::lowerHex(digest); }
 
 }  // namespace Crypto
 

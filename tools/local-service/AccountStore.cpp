@@ -1,4 +1,5 @@
 #include "tools/local-service/AccountStore.hpp"
+#include "platform/foundation/HexDigit.hpp"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -11,27 +12,17 @@ namespace LocalService {
 
 namespace {
 
-std::string hexOf(const unsigned char* bytes, std::size_t count) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    for (std::size_t i = 0; i < count; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
-
 std::optional<std::string> randomHex(std::size_t bytes) {
     std::array<unsigned char, 32> buffer{};
     if (bytes > buffer.size() || RAND_bytes(buffer.data(), static_cast<int>(bytes)) != 1) return std::nullopt;
-    return hexOf(buffer.data(), bytes);
+    return Foundation::lowerHex(buffer.data(), bytes);
 }
 
 std::string tokenDigest(std::string_view token) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(token.data(), token.size(), digest, &length, EVP_sha256(), nullptr);
-    return hexOf(digest, length);
+    return Foundation::lowerHex(digest, length);
 }
 
 constexpr const char* schema = R"(

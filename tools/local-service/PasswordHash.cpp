@@ -1,4 +1,5 @@
 #include "tools/local-service/PasswordHash.hpp"
+#include "platform/foundation/HexDigit.hpp"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -16,17 +17,6 @@ constexpr std::size_t saltBytes = 16;
 constexpr std::size_t hashBytes = 32;
 // Refuses work factors a stored row could use to exhaust the machine.
 constexpr std::uint64_t maxMemory = 256ULL * 1024 * 1024;
-
-std::string toHex(const unsigned char* bytes, std::size_t count) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(count * 2);
-    for (std::size_t i = 0; i < count; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
 
 std::optional<std::vector<unsigned char>> fromHex(std::string_view text) {
     if (text.size() % 2 != 0) return std::nullopt;
@@ -62,7 +52,7 @@ std::string make(std::string_view password, Cost cost) {
     if (RAND_bytes(salt, sizeof salt) != 1) return {};
     if (!derive(password, salt, sizeof salt, cost, hash, sizeof hash)) return {};
     return "scrypt$" + std::to_string(cost.n) + "$" + std::to_string(cost.r) + "$" + std::to_string(cost.p) +
-           "$" + toHex(salt, sizeof salt) + "$" + toHex(hash, sizeof hash);
+           "$" + Foundation::lowerHex(salt, sizeof salt) + "$" + Foundation::lowerHex(hash, sizeof hash);
 }
 
 bool verify(std::string_view stored, std::string_view password) {

@@ -1,4 +1,5 @@
 #include "tools/local-service/PowService.hpp"
+#include "platform/foundation/HexDigit.hpp"
 
 #include "tools/local-service/Base64.hpp"
 #include "tools/local-service/ServiceRoutes.hpp"
@@ -13,16 +14,6 @@
 namespace LocalService {
 
 namespace {
-
-std::string hex(const unsigned char* bytes, std::size_t count) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    for (std::size_t i = 0; i < count; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 15];
-    }
-    return out;
-}
 
 // The service's own hash: SHA3-256 with Keccak-p[1600, 23], rounds 1 to 23.
 void keccak23(std::uint64_t a[25]) {
@@ -69,7 +60,7 @@ std::string sponge23(std::string_view text) {
     absorb(last);
     unsigned char out[32];
     for (int i = 0; i < 32; ++i) out[i] = static_cast<unsigned char>(state[i / 8] >> (8 * (i % 8)));
-    return hex(out, 32);
+    return Foundation::lowerHex(out, 32);
 }
 
 std::optional<boost::json::object> decodeHeader(std::string_view header) {
@@ -112,7 +103,7 @@ struct PowService::State {
         RAND_bytes(random, sizeof random);
         Issued c;
         c.targetPath = targetPath;
-        c.salt = hex(random, sizeof random);
+        c.salt = Foundation::lowerHex(random, sizeof random);
         c.expireAt = 1767225600;
         c.challenge = digestHex(options.algorithm, c.salt + "_" + std::to_string(c.expireAt) + "_" + std::to_string(options.answer));
         c.signature = "sig-" + c.salt;
@@ -207,7 +198,7 @@ std::string PowService::digestHex(std::string_view algorithm, std::string_view t
     unsigned char digest[32];
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
-    return hex(digest, 32);
+    return Foundation::lowerHex(digest, 32);
 }
 
 }  // namespace LocalService

@@ -1,4 +1,5 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/UploadSourceName.hpp"
 
 #include <boost/json.hpp>
 
@@ -23,21 +24,6 @@ std::string trimmedPrompt(const std::string& text) {
     if (first == std::string::npos) return {};
     const auto last = text.find_last_not_of(blanks);
     return text.substr(first, last - first + 1);
-}
-
-const char* uploadSourceName(AppModels::Message::File::UploadSource source) {
-    using Source = AppModels::Message::File::UploadSource;
-    switch (source) {
-        case Source::camera:
-            return "camera";
-        case Source::photoLibrary:
-            return "photo_library";
-        case Source::filePicker:
-            return "file_picker";
-        case Source::canNotBeDetermined:
-            return "unknown";
-    }
-    return "unknown";
 }
 
 }  // namespace

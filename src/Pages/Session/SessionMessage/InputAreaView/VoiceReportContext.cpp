@@ -1,4 +1,5 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/VoiceReportContext.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/UploadSourceName.hpp"
 
 #include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/Task.hpp"
@@ -23,21 +24,6 @@ std::string voiceTextList(const std::vector<std::string>& items) {
     boost::json::array array;
     for (const auto& item : items) array.emplace_back(item);
     return boost::json::serialize(array);
-}
-
-std::string voiceUploadSource(AppModels::MessageParts::File::UploadSource source) {
-    using Source = AppModels::MessageParts::File::UploadSource;
-    switch (source) {
-        case Source::camera:
-            return "camera";
-        case Source::photoLibrary:
-            return "photo_library";
-        case Source::filePicker:
-            return "file_picker";
-        case Source::canNotBeDetermined:
-            return "unknown";
-    }
-    return "unknown";
 }
 
 // "error_message" and "error_code" of a recogniser business error.
@@ -153,7 +139,7 @@ void VoiceReportContext::reportSend(const std::string& text, const Sse::Transact
             extension && std::find(extensions.begin(), extensions.end(), *extension) == extensions.end()) {
             extensions.push_back(std::move(*extension));
         }
-        sources.push_back(voiceUploadSource(file->uploadSource));
+        sources.push_back(uploadSourceName(file->uploadSource));
     }
     PropertyMap properties{{"voice_session_uuid", voiceUuid.uuidString()},
                            {"input_mode", voiceInputModeText(startMode)},
