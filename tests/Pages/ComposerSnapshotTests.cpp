@@ -119,7 +119,7 @@ TEST_F(ComposerSnapshotTests, NewChatBanner) {
 TEST_F(ComposerSnapshotTests, EditingBar) {
     type("unsent draft");
     viewModel->startEditing(userMessage("How do I bake sourdough bread?"),
-                            AppModels::Session::EditSource::menu);
+                            VTEvent::Properties::MessageActionButtonPosition::menu);
     layout();
     snapshot("11-editing");
 }

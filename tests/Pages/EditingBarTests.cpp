@@ -28,7 +28,7 @@ class EditingBarTests : public ComposerFixture {
     }
 
     void edit(const std::shared_ptr<AppModels::Message>& message) {
-        viewModel->startEditing(message, AppModels::Session::EditSource::menu);
+        viewModel->startEditing(message, VTEvent::Properties::MessageActionButtonPosition::menu);
         layout();
     }
 

@@ -30,20 +30,6 @@ VTEvent::Properties::EditCancelReason editCancelReason(MessageViewModel::ExitEdi
     return C::others;
 }
 
-VTEvent::Properties::MessageActionButtonPosition buttonPosition(AppModels::Session::EditSource source) {
-    using S = AppModels::Session::EditSource;
-    using P = VTEvent::Properties::MessageActionButtonPosition;
-    switch (source) {
-        case S::menu:
-            return P::menu;
-        case S::footer:
-            return P::footer;
-        case S::userBubble:
-            return P::userBubble;
-    }
-    return P::menu;
-}
-
 }  // namespace
 
 void MessageViewModel::SessionBindings::rebind(Session& session) {
@@ -135,7 +121,8 @@ bool MessageViewModel::isContextLengthExceeded() const {
     return false;
 }
 
-void MessageViewModel::startEditing(const std::shared_ptr<Message>& message, Session::EditSource source) {
+void MessageViewModel::startEditing(const std::shared_ptr<Message>& message,
+                                    VTEvent::Properties::MessageActionButtonPosition source) {
     const auto session = currentSession();
     if (!session || !message) return;
     bool stored = false;
@@ -162,7 +149,7 @@ void MessageViewModel::exitEditing(std::shared_ptr<Session> session, ExitEditing
     session->editingInfo = std::nullopt;
     VTEvent::trackEditInputCancel(VTEvent::currentChatSessionId(),
                                   info->editMessage ? info->editMessage->id : 0,
-                                  buttonPosition(info->editSource), editCancelReason(reason));
+                                  info->editSource, editCancelReason(reason));
 }
 
 void MessageViewModel::removeUploadingFile(const std::shared_ptr<File>& file) {

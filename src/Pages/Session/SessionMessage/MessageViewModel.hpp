@@ -89,7 +89,7 @@ class MessageViewModel : public std::enable_shared_from_this<MessageViewModel> {
     bool isContextLengthExceeded() const;
 
     // Edit mode of a user message of the current conversation (by identity; nothing for another).
-    void startEditing(const std::shared_ptr<Message>& message, Session::EditSource source);
+    void startEditing(const std::shared_ptr<Message>& message, VTEvent::Properties::MessageActionButtonPosition source);
     // Ends edit mode of the session (the current one when null) and reports why; nothing when not
     // editing.
     void exitEditing(std::shared_ptr<Session> session, ExitEditingReason reason);
