@@ -42,9 +42,11 @@ public:
         return false;
     }
     // Before the view takes new contents: where the items and sections that stay went (old to new),
-    // so that sizes measured before follow them.
+    // so that sizes measured before follow them. The layout is prepared again for the new contents.
     virtual void prepareForCollectionViewUpdates(const std::map<IndexPath, IndexPath>& /*keptItems*/,
-                                                 const std::map<int, int>& /*keptSections*/) {}
+                                                 const std::map<int, int>& /*keptSections*/) {
+        invalidateLayout();
+    }
     // All contents replaced: nothing measured before applies.
     virtual void prepareForReloadData() {}
     // True re-prepares the layout when the visible bounds change size (the default) or move.
