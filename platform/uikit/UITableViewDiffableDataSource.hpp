@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/uikit/UITableView.hpp"
 #include "platform/uikit/detail/DiffableDataSourceCore.hpp"
@@ -40,10 +41,12 @@ class UITableViewDiffableDataSource
     }
 
   protected:
+    // Reconfigured rows keep their cells and are configured again in place.
     void update(UITableView& view, const DiffableChanges& changes, bool animated) override {
-        std::set<IndexPath> again = changes.reloaded;
-        again.insert(changes.reconfigured.begin(), changes.reconfigured.end());
-        view.reloadKeeping(changes.kept, again, animated ? defaultRowAnimation : UITableViewRowAnimation::none);
+        view.reloadKeeping(changes.kept, changes.reloaded,
+                           animated ? defaultRowAnimation : UITableViewRowAnimation::none);
+        if (!changes.reconfigured.empty())
+            view.reconfigureRows(std::vector<IndexPath>(changes.reconfigured.begin(), changes.reconfigured.end()));
         view.layoutIfNeeded();
     }
 };

@@ -61,18 +61,10 @@ class DiffableDataSourceCore {
     virtual ~DiffableDataSourceCore() = default;
 
     // Hands the changes to the view; a source whose view animates its rows overrides it.
-    // Reconfigured rows keep their cells where the view can configure a cell in place; elsewhere
-    // they are made again.
     virtual void update(View& view, const DiffableChanges& changes, bool /*animated*/) {
-        if constexpr (requires(View& v, const std::vector<IndexPath>& rows) { v.reconfigureRows(rows); }) {
-            view.reloadKeeping(changes.kept, changes.reloaded);
-            if (!changes.reconfigured.empty())
-                view.reconfigureRows(std::vector<IndexPath>(changes.reconfigured.begin(), changes.reconfigured.end()));
-        } else {
-            std::set<IndexPath> again = changes.reloaded;
-            again.insert(changes.reconfigured.begin(), changes.reconfigured.end());
-            view.reloadKeeping(changes.kept, again);
-        }
+        std::set<IndexPath> again = changes.reloaded;
+        again.insert(changes.reconfigured.begin(), changes.reconfigured.end());
+        view.reloadKeeping(changes.kept, again);
         view.layoutIfNeeded();
     }
     // Before a snapshot becomes current.
