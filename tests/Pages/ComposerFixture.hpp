@@ -218,7 +218,7 @@ class ComposerFixture : public AccountFixture {
         return file;
     }
 
-    // What the chat page does with converted upload data (Part 17.106, not part of the composer): the
+    // What the chat page does with converted upload data (its flow, not the composer's): the
     // record joins the session's attachments, the body goes to the service, the answer updates the
     // record (also one no longer attached), and "pollFile" is posted.
     Concurrency::TaskHandle<void> upload(IntoFormData::FormData data) {
