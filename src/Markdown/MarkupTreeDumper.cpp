@@ -1,6 +1,6 @@
 #include "src/Markdown/MarkupTreeDumper.hpp"
 
-#include <cstdio>
+#include "platform/foundation/QuotedLiteral.hpp"
 
 namespace {
 
@@ -8,35 +8,8 @@ std::string inQuotes(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
-// A string literal: quotes and backslashes escaped, control characters spelled out.
 std::string literal(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\0':
-                out += "\\0";
-                break;
-            default:
-                out += c;
-                break;
-        }
-    }
-    return out + "\"";
+    return Foundation::quotedLiteral(text, Foundation::OtherControlCharacters::kept);
 }
 
 bool isLastChild(const Markup& node) {
