@@ -4,8 +4,10 @@
 # Sets VT_FUZZ_COMPILE and VT_FUZZ_LINK in the caller, or VT_FUZZ_AVAILABLE to FALSE.
 function(vt_fuzz_options)
   set(VT_FUZZ_AVAILABLE TRUE PARENT_SCOPE)
+  # Fuzz targets that do not link vt_build_flags map the checkout's path away too.
+  set(prefix_map -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    set(VT_FUZZ_COMPILE -fsanitize=fuzzer-no-link,address,undefined PARENT_SCOPE)
+    set(VT_FUZZ_COMPILE -fsanitize=fuzzer-no-link,address,undefined ${prefix_map} PARENT_SCOPE)
     set(VT_FUZZ_LINK -fsanitize=fuzzer,address,undefined PARENT_SCOPE)
     return()
   endif()
@@ -20,8 +22,9 @@ function(vt_fuzz_options)
   if(NOT TARGET vt_fuzz_coverage)
     # Our trace-pc comes first; the runtime's own one only refuses to run.
     add_library(vt_fuzz_coverage OBJECT ${VT_SOURCE_ROOT}/tests/fuzzing/GccCoverage.cpp)
+    target_compile_options(vt_fuzz_coverage PRIVATE ${prefix_map})
   endif()
-  set(VT_FUZZ_COMPILE -fsanitize-coverage=trace-pc -fsanitize=address,undefined PARENT_SCOPE)
+  set(VT_FUZZ_COMPILE -fsanitize-coverage=trace-pc -fsanitize=address,undefined ${prefix_map} PARENT_SCOPE)
   set(VT_FUZZ_LINK $<TARGET_OBJECTS:vt_fuzz_coverage> ${runtime} -fsanitize=address,undefined
       -Wl,--allow-multiple-definition PARENT_SCOPE)
 endfunction()

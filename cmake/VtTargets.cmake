@@ -15,6 +15,19 @@ target_compile_options(vt_build_flags INTERFACE
   # Objects do not depend on where the checkout is, so a compiler cache serves every checkout.
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
 target_compile_definitions(vt_build_flags INTERFACE BOOST_ASIO_NO_DEPRECATED BOOST_ASIO_HAS_STD_INVOKE_RESULT)
+# The dev build links our libraries as shared objects: with static ones every test program carried
+# its own copy of each library it uses, sanitizer data and line tables included, and linked it anew.
+option(VT_SHARED_LIBS "Build our libraries as shared libraries" OFF)
+# lld links the large sanitized programs several times faster than the default linker.
+option(VT_LLD "Link with lld where it is installed" OFF)
+if(VT_LLD)
+  find_program(VT_LLD_LINKER ld.lld)
+  if(VT_LLD_LINKER)
+    target_link_options(vt_build_flags INTERFACE -fuse-ld=lld)
+  else()
+    message(STATUS "ld.lld not found: linking with the default linker")
+  endif()
+endif()
 if(VT_SANITIZE)
   target_compile_options(vt_build_flags INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -40,12 +53,16 @@ function(vt_add_subdirectories dir)
 endfunction()
 
 # vt_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
-# A static library whose public include root is the repository root, so that
-# headers are included as "platform/concurrency/MainActor.hpp" or "src/models/...".
+# A library (static, or shared with VT_SHARED_LIBS) whose public include root is the repository root,
+# so that headers are included as "platform/concurrency/MainActor.hpp" or "src/models/...".
 function(vt_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   vt_batched_sources(sources ${name} ${ARG_SOURCES})
-  add_library(${name} STATIC ${sources})
+  if(VT_SHARED_LIBS)
+    add_library(${name} SHARED ${sources})
+  else()
+    add_library(${name} STATIC ${sources})
+  endif()
   target_include_directories(${name} PUBLIC ${VT_SOURCE_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} vt_build_flags PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
