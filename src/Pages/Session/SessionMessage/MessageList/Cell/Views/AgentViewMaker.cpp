@@ -27,3 +27,20 @@ std::shared_ptr<AgentViewMaker> AgentViewMaker::inert(const std::shared_ptr<Agen
     maker->responseViewMaker = [context] { return std::make_shared<ResponseFragmentView>(context); };
     return maker;
 }
+
+std::shared_ptr<AgentViewMaker> AgentViewMaker::live(const std::shared_ptr<AgentMessageContext>& context, Taps taps) {
+    auto maker = inert(context);
+    maker->toolSearchViewMaker = [taps] {
+        return std::make_shared<ToolSearchFragmentView>(
+            std::make_shared<ToolSearchFragmentContentView>(true, taps.onCarouseling, taps.onToolSearchTapped));
+    };
+    maker->singleSearchViewMaker = [taps] {
+        return std::make_shared<SingleSearchFragmentView>(true, taps.onCarouseling, taps.onSingleSearchTapped);
+    };
+    maker->toolOpenViewMaker = [taps] {
+        return std::make_shared<ToolOpenFragmentView>(
+            std::make_shared<ToolOpenFragmentContentView>(taps.onToolOpenTapped, taps.onCarouseling));
+    };
+    maker->summaryViewMaker = [taps] { return std::make_shared<SearchSummaryView>(taps.onSummaryTapped); };
+    return maker;
+}
