@@ -22,6 +22,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/ShareUserMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/UserMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentStickyable.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
 #include "src/app/GCYManager.hpp"
 #include "src/app/RecordedTelemetry.hpp"
 #include "src/app/TelemetryClients.hpp"
@@ -314,7 +315,7 @@ TEST_F(ActionsFixture, AnAnswersTapsReachTheListThroughItsDelegate) {
 
 TEST_F(ActionsFixture, ALongPressPresentsTheRowsMenuOverTheWindowAndItsActionRuns) {
     conversation(2, "The answer to copy.");
-    showInWindow();
+    showInWindow({0, 0, 393, 852});
     const auto answer = session->messageStore.at(4);
     auto cell = cellOf(4);
     ASSERT_TRUE(cell);
@@ -336,26 +337,18 @@ TEST_F(ActionsFixture, ALongPressPresentsTheRowsMenuOverTheWindowAndItsActionRun
     EXPECT_EQ(text(shown[0], "chat_message_id"), "4");
     EXPECT_EQ(text(shown[0], "fragment_count"), "<absent>");
 
+    const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
+    std::filesystem::create_directories(folder);
+    window.layoutIfNeeded();
+    const auto light = Render::Snapshot::ofWindows({&window});
+    ASSERT_TRUE(light);
+    EXPECT_TRUE(Render::Snapshot::writePNG(*light, (folder / "context-menu-light.png").string()));
+
     // While it is up, a streamed update at the bottom does not move the list.
     const auto offset = list->contentOffset().y;
     answer->fragments[0].response()->content += std::string(400, 'x');
     commitUpdate(4, MessageUpdateType::content);
     EXPECT_EQ(list->contentOffset().y, offset);
-
-    const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
-    std::filesystem::create_directories(folder);
-    for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
-        UIKit::UIScreen::main().userInterfaceStyle = style;
-        UIKit::UIApplication::shared().traitEnvironmentDidChange();
-        window.layoutIfNeeded();
-        const auto image = Render::Snapshot::ofWindows({&window});
-        ASSERT_TRUE(image);
-        EXPECT_TRUE(Render::Snapshot::writePNG(
-            *image, (folder / (style == UIKit::UIUserInterfaceStyle::dark ? "context-menu-dark.png"
-                                                                          : "context-menu-light.png")).string()));
-    }
-    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
-    UIKit::UIApplication::shared().traitEnvironmentDidChange();
 
     menu.chooseEntry(0);
     Concurrency::MainActor::drain();
@@ -364,6 +357,20 @@ TEST_F(ActionsFixture, ALongPressPresentsTheRowsMenuOverTheWindowAndItsActionRun
     EXPECT_FALSE(list->isContextMenuShowing);
     EXPECT_TRUE(list->isScrollEnabled());
     EXPECT_FALSE(model->isInPreview);
+
+    // The same menu in dark mode, opened after the switch (a switch reloads the rows).
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::dark;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+    list->layoutIfNeeded();
+    ASSERT_TRUE(menu.presentMenuAtLocation(cellOf(2)->convertPointTo({100, 20}, list.get())));
+    window.layoutIfNeeded();
+    const auto dark = Render::Snapshot::ofWindows({&window});
+    ASSERT_TRUE(dark);
+    EXPECT_TRUE(Render::Snapshot::writePNG(*dark, (folder / "context-menu-dark.png").string()));
+    menu.dismissMenu();
+    Concurrency::MainActor::drain();
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
 
     // No menu while a prompt is being edited.
     model->startEditing(session->messageStore.at(3), MessageCellDelegate::Position::menu);
