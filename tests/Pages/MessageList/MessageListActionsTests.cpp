@@ -23,6 +23,10 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/UserMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentStickyable.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
+#include "platform/uikit/ViewFlexLayout.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageInterruptedView.hpp"
+#include "src/Views/UIKit/FeedbackBadView/FeedbackBadViewController.hpp"
+#include "src/Views/UIKit/Navigation/VTNavigationBarView.hpp"
 #include "src/app/GCYManager.hpp"
 #include "src/app/RecordedTelemetry.hpp"
 #include "src/app/TelemetryClients.hpp"
@@ -553,6 +557,60 @@ TEST_F(ActionsFixture, ShareImageRowsInLightAndDark) {
         EXPECT_TRUE(Render::Snapshot::writePNG(
             *image, (folder / (style == UIKit::UIUserInterfaceStyle::dark ? "share-image-dark.png" : "share-image-light.png"))
                         .string()));
+    }
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+}
+
+TEST_F(ActionsFixture, TheSheetTitleClearsItsCloseButtonAndTheInterruptedRowReadsInBothStyles) {
+    FeedbackBadViewController sheet([](auto, const std::string&) {}, [] {});
+    sheet.displayMode = FeedbackBadViewController::DisplayMode::fixed(360);
+    sheet.view()->setFrame({0, 0, 393, 360});
+    sheet.viewDidLayoutSubviews();
+    sheet.view()->layoutIfNeeded();
+    auto& bar = sheet.navigationBarView();
+    const auto title = bar.titleLabel()->convertRectTo(bar.titleLabel()->bounds(), sheet.view().get());
+    const auto close = bar.closeView()->convertRectTo(bar.closeView()->bounds(), sheet.view().get());
+    EXPECT_NEAR(bar.frame().size.width, 393, 0.5);
+    EXPECT_NEAR(title.midX(), 393 / 2.0, 1);
+    EXPECT_GT(title.size.width, 0);
+    EXPECT_LE(title.maxX(), close.minX()) << "the title stands clear of the close button";
+
+    for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
+        UIKit::UIScreen::main().userInterfaceStyle = style;
+        UIKit::UIApplication::shared().traitEnvironmentDidChange();
+        const bool dark = style == UIKit::UIUserInterfaceStyle::dark;
+        auto vm = std::make_shared<BaseMessageOperationBar::Coordinator>();
+        auto view = std::make_shared<AgentMessageInterruptedView>(vm);
+        using V = AgentMessageInterruptedView;
+        view->configure(V::Config{V::Style::withMessage("The answer was interrupted."), V::Action::resume});
+        view->setFrame({0, 0, 360, 80});
+        UIKit::ViewFlexLayout::layout(*view, Layout::FlexLayoutMode::adjustHeight);
+        view->layoutIfNeeded();
+        const auto image = Render::Snapshot::ofView(*view, 1);
+        ASSERT_TRUE(image);
+        const auto luminance = [&](UIKit::CGPoint p) {
+            const auto c = image->pixelColor(static_cast<int>(p.x), static_cast<int>(p.y));
+            return (c.red + c.green + c.blue) / 3;
+        };
+        // Inside the capsule, left of its title: the capsule's own fill (#FFFFFF / #333333), not the row's.
+        auto& capsule = view->hActionButton();
+        const auto inCapsule = capsule.convertPointTo({4, capsule.bounds().size.height / 2}, view.get());
+        const auto inRow = view->horizontalContainer().convertPointTo({6, 6}, view.get());
+        EXPECT_NEAR(luminance(inCapsule), dark ? 0x33 / 255.0 : 1.0, 0.02) << (dark ? "dark" : "light");
+        EXPECT_NEAR(luminance(inRow), dark ? 0x1E / 255.0 : 0xF8 / 255.0, 0.02);
+        // The warning icon's stroke: dark on light, light on dark.
+        double darkest = 1, lightest = 0;
+        const auto icon = view->warningIcon().convertRectTo(view->warningIcon().bounds(), view.get());
+        for (int y = static_cast<int>(icon.minY()); y < static_cast<int>(icon.maxY()); ++y)
+            for (int x = static_cast<int>(icon.minX()); x < static_cast<int>(icon.maxX()); ++x) {
+                darkest = std::min(darkest, luminance({static_cast<double>(x), static_cast<double>(y)}));
+                lightest = std::max(lightest, luminance({static_cast<double>(x), static_cast<double>(y)}));
+            }
+        if (dark)
+            EXPECT_GT(lightest, 0.7) << "the icon shows on the dark row";
+        else
+            EXPECT_LT(darkest, 0.3);
     }
     UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
     UIKit::UIApplication::shared().traitEnvironmentDidChange();
