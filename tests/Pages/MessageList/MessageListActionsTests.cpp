@@ -11,6 +11,7 @@
 #include "platform/concurrency/Task.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileLocations.hpp"
+#include "platform/host/WindowHost.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/UIAction.hpp"
 #include "platform/uikit/UIApplication.hpp"
@@ -614,6 +615,20 @@ TEST_F(ActionsFixture, TheSheetTitleClearsItsCloseButtonAndTheInterruptedRowRead
     }
     UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
     UIKit::UIApplication::shared().traitEnvironmentDidChange();
+}
+
+TEST_F(ActionsFixture, CopyInTheWindowReachesTheDesktopClipboard) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no desktop display (DISPLAY is unset) to hold a clipboard";
+    auto host = Render::WindowHost::open({});
+    if (!host) GTEST_SKIP() << "no window could be opened: " << host.error();
+    conversation(1, "Copied into the desktop clipboard.");
+    showInWindow();
+    list->copyMessage(session->messageStore.at(2), MessageCellDelegate::Position::footer);
+    // The pasteboard now reads the desktop clipboard back.
+    EXPECT_EQ(UIKit::UIPasteboard::general().string(), "Copied into the desktop clipboard.");
+    host->reset();
+    EXPECT_NE(UIKit::UIPasteboard::general().string(), "Copied into the desktop clipboard.")
+        << "after the window closes the pasteboard is the in-memory one again";
 }
 
 }  // namespace MessageListActionsTests
