@@ -18,16 +18,17 @@
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
+#include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/AgentMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/ShareAgentMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/ShareUserMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/UserMessageCell.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageInterruptedView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentStickyable.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
-#include "platform/uikit/ViewFlexLayout.hpp"
-#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageInterruptedView.hpp"
 #include "src/Views/UIKit/FeedbackBadView/FeedbackBadViewController.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationBarView.hpp"
+#include "src/Views/UIKit/Navigation/VTNavigationController.hpp"
 #include "src/app/GCYManager.hpp"
 #include "src/app/RecordedTelemetry.hpp"
 #include "src/app/TelemetryClients.hpp"
@@ -105,7 +106,9 @@ class RecordingDelegate : public MessageCellDelegate {
     bool canEditUnsentMessage(const MessagePtr&) const override { return true; }
     bool isBeingEdited(const MessagePtr&) const override { return false; }
     bool shouldOfferShare(const MessagePtr&) const override { return true; }
-    std::optional<UIKit::IndexPath> indexPathForMessage(const MessagePtr&) const override { return std::nullopt; }
+    std::optional<UIKit::IndexPath> indexPathForMessage(const MessagePtr&) const override {
+        return std::nullopt;
+    }
     void copyMessage(const MessagePtr&, Position) override { calls.push_back("copy"); }
     void selectText(const MessagePtr&) override { calls.push_back("select"); }
     void regenerate(const MessagePtr&, Position) override { calls.push_back("regenerate"); }
@@ -129,24 +132,31 @@ class RecordingDelegate : public MessageCellDelegate {
     void beginShareSelection(const MessagePtr& m, bool selected) override {
         calls.push_back("pick " + std::to_string(m->id) + (selected ? " on" : " off"));
     }
-    void showSearchResults(const std::vector<AppModels::Message::SearchResult>& results, AppModels::MessageId id,
-                           const SearchListType& type) override {
+    void showSearchResults(const std::vector<AppModels::Message::SearchResult>& results,
+                           AppModels::MessageId id, const SearchListType& type) override {
         calls.push_back("results " + std::to_string(results.size()) + " of " + std::to_string(id) + " kind " +
                         std::to_string(static_cast<int>(type.kind)));
     }
     void openCitation(const Foundation::URL& url, const MessagePtr&, const SearchResultType& type) override {
-        calls.push_back("cite " + url.absoluteString() + " kind " + std::to_string(static_cast<int>(type.kind)) +
-                        " index " + std::to_string(type.index));
+        calls.push_back("cite " + url.absoluteString() + " kind " +
+                        std::to_string(static_cast<int>(type.kind)) + " index " + std::to_string(type.index));
     }
-    void openMarkdownLink(const Foundation::URL& url) override { calls.push_back("link " + url.absoluteString()); }
+    void openMarkdownLink(const Foundation::URL& url) override {
+        calls.push_back("link " + url.absoluteString());
+    }
     void setMermaidShowsCode(const MessagePtr&, std::int64_t id, bool code) override {
         calls.push_back("mermaid " + std::to_string(id) + (code ? " code" : " picture"));
     }
 };
 
 AppModels::Message::SearchResult result(const std::string& url, std::int64_t cite) {
-    AppModels::Message::SearchResult r{*Foundation::URL::fromString(url), "A page", cite, std::nullopt,
-                                       std::nullopt, std::nullopt, std::nullopt};
+    AppModels::Message::SearchResult r{*Foundation::URL::fromString(url),
+                                       "A page",
+                                       cite,
+                                       std::nullopt,
+                                       std::nullopt,
+                                       std::nullopt,
+                                       std::nullopt};
     return r;
 }
 
@@ -274,20 +284,134 @@ TEST_F(ActionsFixture, CopyPutsTheTextOnThePasteboardAndReportsIt) {
     EXPECT_EQ(events("copy_message_click").size(), 3u);
 }
 
+TEST_F(ActionsFixture, EachActionReportsItsEventWithTheMessagesProperties) {
+    conversation(1);
+    // A second answer to the prompt: two branches, the second shown.
+    session->messageStore[3] = makeMessage(3, 1, MessageRole::assistant, "Another answer.");
+    session->messageStore.at(1)->child = MessageChild(std::vector<MessageId>{2, 3});
+    session->messageStore.at(1)->child._current = 3;
+    showInWindow();
+    const auto answer = session->messageStore.at(3);
+    using P = MessageCellDelegate::Position;
+    struct Case {
+        std::string event;
+        std::function<void()> act;
+        std::vector<std::pair<std::string, std::string>> expected;
+    };
+    const Case cases[] = {
+        {"message_feedback_click",
+         [&] { list->likeMessage(answer, P::footer); },
+         {{"message_feedback_action", "good"},
+          {"message_action_button_position", "footer"},
+          {"chat_message_role", "<absent>"},
+          {"is_latest_round", "1"}}},
+        {"message_feedback_click",
+         [&] { list->dislikeMessage(answer, P::menu); },
+         {{"message_feedback_action", "bad"}, {"message_action_button_position", "menu"}}},
+        {"text_selection_click",
+         [&] { list->selectText(answer); },
+         {{"chat_message_role", "agent"}, {"fragment_types", "RESPONSE"}, {"is_latest_round", "<absent>"}}},
+        {"ruminex_expand_collapse",
+         [&] { list->foldFragmentGroup(answer, 5, true); },
+         {{"is_expanded", "0"}, {"chat_message_status", "finished"}, {"fragment_count", "1"}}},
+        {"switch_message_branch",
+         [&] { list->switchBranch(answer, 1, 2, [] {}); },
+         {{"current_branch_index", "1"},
+          {"target_branch_index", "0"},
+          {"total_branch_count", "2"},
+          {"chat_message_role", "agent"},
+          {"fragment_count", "<absent>"}}},
+        {"message_bad_feedback_submit",
+         [&] { list->submitNegativeFeedback(answer, std::nullopt, "Wrong."); },
+         {{"chat_session_id", "s1"}, {"chat_message_id", "3"}, {"fragment_count", "<absent>"}}},
+    };
+    for (const auto& c : cases) {
+        const auto before = events(c.event).size();
+        c.act();
+        const auto after = events(c.event);
+        ASSERT_EQ(after.size(), before + 1) << c.event;
+        EXPECT_EQ(text(after.back(), "chat_message_id"), "3") << c.event;
+        for (const auto& [key, value] : c.expected)
+            EXPECT_EQ(text(after.back(), key), value) << c.event << " " << key;
+    }
+    EXPECT_TRUE(answer->clientStatus.foldGroups.contains(5));
+    EXPECT_EQ(model->calls, (std::vector<std::string>{"select 3"}));
+
+    // With a preview up, a fold does nothing and reports nothing.
+    model->isInPreview = true;
+    const auto folds = events("ruminex_expand_collapse").size();
+    list->foldFragmentGroup(answer, 5, false);
+    EXPECT_EQ(events("ruminex_expand_collapse").size(), folds);
+    EXPECT_TRUE(answer->clientStatus.foldGroups.contains(5));
+    model->isInPreview = false;
+
+    // Without the chat page's controller, dislike does nothing at all.
+    model->vc.reset();
+    const auto dislikes = events("message_feedback_click").size();
+    list->dislikeMessage(answer, P::menu);
+    EXPECT_EQ(events("message_feedback_click").size(), dislikes);
+}
+
+TEST_F(ActionsFixture, SearchResultsOpenInASheetByListTypeAndAreReported) {
+    conversation(1);
+    showInWindow();
+    const std::vector<Message::SearchResult> results{result("https://one.example/a", 1),
+                                                     result("https://two.example/b", 2)};
+    struct Case {
+        UIKit::UIUserInterfaceIdiom idiom;
+        SearchListType type;
+        std::string reported;
+        bool barHidden;
+    };
+    const Case cases[] = {
+        {UIKit::UIUserInterfaceIdiom::phone, SearchListType::of(SearchListType::Kind::summary), "summary",
+         true},
+        {UIKit::UIUserInterfaceIdiom::phone, SearchListType::of(SearchListType::Kind::mergeOpen),
+         "merge_open", true},
+        {UIKit::UIUserInterfaceIdiom::pad, SearchListType::of(SearchListType::Kind::toolSearchFragment),
+         "fragment", false},
+    };
+    for (const auto& c : cases) {
+        UIKit::UIScreen::main().idiom = c.idiom;
+        list->showSearchResults(results, 2, c.type);
+        auto navigation = std::dynamic_pointer_cast<VTNavigationController>(root->presentedViewController());
+        ASSERT_TRUE(navigation) << c.reported;
+        EXPECT_EQ(navigation->navigationBar()->tag(), 320001);
+        EXPECT_EQ(navigation->isNavigationBarHidden(), c.barHidden) << c.reported;
+        if (c.barHidden) {
+            EXPECT_EQ(navigation->sheetPresentationController()->detents().size(), 2u);
+        }
+        const auto expanded = events("search_list_expand");
+        ASSERT_FALSE(expanded.empty());
+        EXPECT_EQ(text(expanded.back(), "search_result_type"), c.reported);
+        EXPECT_EQ(text(expanded.back(), "search_result_count"), "2");
+        root->dismiss(false);
+        Concurrency::MainActor::drain();
+    }
+    model->vc.reset();
+    const auto before = events("search_list_expand").size();
+    list->showSearchResults(results, 2, SearchListType::of(SearchListType::Kind::summary));
+    EXPECT_EQ(events("search_list_expand").size(), before)
+        << "without the chat page nothing opens or reports";
+}
+
 TEST_F(ActionsFixture, AnAnswersTapsReachTheListThroughItsDelegate) {
     auto message = makeMessage(2, 1, MessageRole::assistant, "See [1] and [a link](https://example.com/x).");
     auto search = std::make_shared<Message::SearchFragment>(7, false, Message::SearchStatus::finished);
-    search->results = std::vector<Message::SearchResult>{result("https://one.example/a", 1), result("https://two.example/b", 2)};
+    search->results = std::vector<Message::SearchResult>{result("https://one.example/a", 1),
+                                                         result("https://two.example/b", 2)};
     message->fragments.insert(message->fragments.begin(), Message::Fragment(search));
     auto cell = std::make_shared<AgentMessageCell>();
     auto delegate = std::make_shared<RecordingDelegate>();
     cell->setDelegate(delegate);
     const std::pair<MakeResponseMarkdown, MakeThinkMarkdown> makers{
         [](const Message&, const Message::ResponseFragment& f, bool) {
-            return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}), DocumentContext::make()};
+            return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
+                                          DocumentContext::make()};
         },
         [](const Message&, const Message::ThinkFragment& f) {
-            return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}), DocumentContext::make()};
+            return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
+                                          DocumentContext::make()};
         }};
     cell->configure("s1", message, makers.first, makers.second, true, SessionType::normal);
     auto& context = cell->innerView().markdownContext();
@@ -308,7 +432,8 @@ TEST_F(ActionsFixture, AnAnswersTapsReachTheListThroughItsDelegate) {
         "mermaid 3 code",
         "results 2 of 2 kind 3",
     };
-    EXPECT_EQ(delegate->calls, expected) << "an unknown citation and a reference to a missing fragment open nothing";
+    EXPECT_EQ(delegate->calls, expected)
+        << "an unknown citation and a reference to a missing fragment open nothing";
 
     // In share mode the row's tap picks it instead.
     delegate->shareMode = true;
@@ -410,8 +535,10 @@ TEST_F(ActionsFixture, AFailedPromptShowsItsRetryButtonAndHintAndTheButtonResend
     EXPECT_FALSE(cell->innerView().retryView().isHidden());
     EXPECT_FALSE(cell->innerView().retryHintWrapper().isHidden());
     EXPECT_EQ(cell->innerView().retryHintLabel().text(), "Sending failed. Tap to retry.");
-    const auto bubble = cell->innerView().bubbleView().convertRectTo(cell->innerView().bubbleView().bounds(), cell.get());
-    const auto retry = cell->innerView().retryView().convertRectTo(cell->innerView().retryView().bounds(), cell.get());
+    const auto bubble =
+        cell->innerView().bubbleView().convertRectTo(cell->innerView().bubbleView().bounds(), cell.get());
+    const auto retry =
+        cell->innerView().retryView().convertRectTo(cell->innerView().retryView().bounds(), cell.get());
     EXPECT_LE(retry.maxX(), bubble.minX()) << "the button stands before the bubble";
     EXPECT_GT(retry.size.width, 0);
     cell->innerView().retryView().sendActions(UIKit::UIControlEvents::touchUpInside);
@@ -436,8 +563,8 @@ TEST_F(ActionsFixture, AShareCircleStaysBelowTheTopBarWhileItsTallRowScrollsAndL
     list->scrollToRow(path, UIKit::UITableViewScrollPosition::top, false);
     list->layoutIfNeeded();
     auto cell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(4));
-    ASSERT_TRUE(cell) << list->displayedMessages().size() << " rows, offset " << list->contentOffset().y << " of "
-                      << list->contentSize().height << ", visible " << list->visibleCells().size();
+    ASSERT_TRUE(cell) << list->displayedMessages().size() << " rows, offset " << list->contentOffset().y
+                      << " of " << list->contentSize().height << ", visible " << list->visibleCells().size();
     auto& circle = cell->innerView().shareToggle().stickyContent();
     ASSERT_TRUE(circle.topConstraint()) << "the circle entered the window after the bar was stored";
     EXPECT_TRUE(circle.topConstraint()->isActive());
@@ -467,10 +594,12 @@ TEST_F(ActionsFixture, TheShareImageWaitEndsWhenEveryDiagramFinishesOrAtItsLimit
     std::function<void()> duringConfigure;
     const MakeResponseMarkdown response = [&](const Message&, const Message::ResponseFragment& f, bool) {
         if (duringConfigure) duringConfigure();
-        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}), DocumentContext::make()};
+        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
+                                      DocumentContext::make()};
     };
     const MakeThinkMarkdown think = [](const Message&, const Message::ThinkFragment& f) {
-        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}), DocumentContext::make()};
+        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
+                                      DocumentContext::make()};
     };
     const auto startWait = [&](std::chrono::nanoseconds limit) {
         auto result = std::make_shared<std::optional<bool>>();
@@ -480,7 +609,8 @@ TEST_F(ActionsFixture, TheShareImageWaitEndsWhenEveryDiagramFinishesOrAtItsLimit
         Concurrency::MainActor::drain();
         return std::make_pair(task, result);
     };
-    EXPECT_EQ(view->markdownContext().shareDelegate.lock().get(), static_cast<ShareMessageDelegate*>(view.get()));
+    EXPECT_EQ(view->markdownContext().shareDelegate.lock().get(),
+              static_cast<ShareMessageDelegate*>(view.get()));
 
     view->configure("s1", message, response, think);
     EXPECT_TRUE(view->mermaidOk()) << "without diagrams it is ready at once";
@@ -524,10 +654,12 @@ TEST_F(ActionsFixture, ShareImageRowsInLightAndDark) {
     auto prompt = makeMessage(1, rootMessageId, MessageRole::user, "How tall is the tallest mountain?");
     auto answer = makeMessage(2, 1, MessageRole::assistant, "About **8,849 m** above sea level.");
     const MakeResponseMarkdown response = [](const Message&, const Message::ResponseFragment& f, bool) {
-        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}), DocumentContext::make()};
+        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
+                                      DocumentContext::make()};
     };
     const MakeThinkMarkdown think = [](const Message&, const Message::ThinkFragment& f) {
-        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}), DocumentContext::make()};
+        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
+                                      DocumentContext::make()};
     };
     const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
     std::filesystem::create_directories(folder);
@@ -541,8 +673,9 @@ TEST_F(ActionsFixture, ShareImageRowsInLightAndDark) {
         agent->needLayout = true;
         auto page = UIKit::UIView::make(CGRect{0, 0, 393, 0});
         UIKit::CGFloat y = 0;
-        for (const std::shared_ptr<UIKit::UITableViewCell>& cell : {std::static_pointer_cast<UIKit::UITableViewCell>(user),
-                                                                  std::static_pointer_cast<UIKit::UITableViewCell>(agent)}) {
+        for (const std::shared_ptr<UIKit::UITableViewCell>& cell :
+             {std::static_pointer_cast<UIKit::UITableViewCell>(user),
+              std::static_pointer_cast<UIKit::UITableViewCell>(agent)}) {
             const auto size = cell->sizeThatFits({393, 1e6});
             cell->setFrame({0, y, 393, size.height});
             page->addSubview(cell);
@@ -550,13 +683,15 @@ TEST_F(ActionsFixture, ShareImageRowsInLightAndDark) {
             y += size.height;
         }
         page->setFrame({0, 0, 393, y});
-        const auto bubble = user->shareRoot().bubbleView().convertRectTo(user->shareRoot().bubbleView().bounds(), page.get());
+        const auto bubble =
+            user->shareRoot().bubbleView().convertRectTo(user->shareRoot().bubbleView().bounds(), page.get());
         EXPECT_NEAR(bubble.maxX(), 393 - 32, 0.5) << "the prompt keeps 32 points on the trailing side";
         EXPECT_GE(bubble.minX(), 72);
         const auto image = Render::Snapshot::ofView(*page);
         ASSERT_TRUE(image);
         EXPECT_TRUE(Render::Snapshot::writePNG(
-            *image, (folder / (style == UIKit::UIUserInterfaceStyle::dark ? "share-image-dark.png" : "share-image-light.png"))
+            *image, (folder / (style == UIKit::UIUserInterfaceStyle::dark ? "share-image-dark.png"
+                                                                          : "share-image-light.png"))
                         .string()));
     }
     UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;

@@ -20,9 +20,15 @@ using UIKit::CGRect;
 class RecordingViewModel : public MessageListViewModel {
   public:
     std::vector<std::string> calls;
-    void resendMessage(const std::shared_ptr<Message>& m) override { calls.push_back("resend " + std::to_string(m->id)); }
-    void regenerate(const std::shared_ptr<Message>& m) override { calls.push_back("regenerate " + std::to_string(m->id)); }
-    void presentTextSelection(const std::shared_ptr<Message>& m) override { calls.push_back("select " + std::to_string(m->id)); }
+    void resendMessage(const std::shared_ptr<Message>& m) override {
+        calls.push_back("resend " + std::to_string(m->id));
+    }
+    void regenerate(const std::shared_ptr<Message>& m) override {
+        calls.push_back("regenerate " + std::to_string(m->id));
+    }
+    void presentTextSelection(const std::shared_ptr<Message>& m) override {
+        calls.push_back("select " + std::to_string(m->id));
+    }
     void shareMessageCountDidChange() override { calls.push_back("share count"); }
     bool signedIn = true;
     int pauses = 0, resumes = 0;
@@ -30,26 +36,31 @@ class RecordingViewModel : public MessageListViewModel {
     bool isSignedIn() const override { return signedIn; }
     void pauseStreamOutput() override { ++pauses; }
     void resumeStreamOutput() override { ++resumes; }
-    void sendNegativeFeedback(const std::shared_ptr<Message>&, std::optional<AppModels::Request::Feedback::Tag> tag,
+    void sendNegativeFeedback(const std::shared_ptr<Message>&,
+                              std::optional<AppModels::Request::Feedback::Tag> tag,
                               const std::string& description) override {
         negative.emplace_back(tag, description);
     }
 };
 
-inline std::shared_ptr<Message> makeMessage(MessageId id, MessageId parent, MessageRole role, std::string text,
-                                     std::vector<MessageId> children = {}) {
+inline std::shared_ptr<Message> makeMessage(MessageId id, MessageId parent, MessageRole role,
+                                            std::string text, std::vector<MessageId> children = {}) {
     std::vector<Message::Fragment> fragments;
-    if (role == MessageRole::user) fragments.emplace_back(std::make_shared<Message::RequestFragment>(id * 10, text));
-    else fragments.emplace_back(std::make_shared<Message::ResponseFragment>(id * 10, text));
-    return std::make_shared<Message>(id, parent, "DEFAULT", role, std::nullopt, false, fragments, MessageStatus::finished,
-                                     ServerModels::MessageStatus::FINISHED, MessageChild(children));
+    if (role == MessageRole::user)
+        fragments.emplace_back(std::make_shared<Message::RequestFragment>(id * 10, text));
+    else
+        fragments.emplace_back(std::make_shared<Message::ResponseFragment>(id * 10, text));
+    return std::make_shared<Message>(id, parent, "DEFAULT", role, std::nullopt, false, fragments,
+                                     MessageStatus::finished, ServerModels::MessageStatus::FINISHED,
+                                     MessageChild(children));
 }
 
 struct Fixture : ::testing::Test {
     void SetUp() override {
         UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
         Concurrency::MainActor::setManualTime(true);
-        session = std::make_shared<Session>("s1", "", SessionType::normal, std::nullopt, SessionTitleType::system);
+        session =
+            std::make_shared<Session>("s1", "", SessionType::normal, std::nullopt, SessionTitleType::system);
         model = std::make_shared<RecordingViewModel>();
     }
     void TearDown() override {
@@ -63,7 +74,8 @@ struct Fixture : ::testing::Test {
         for (int i = 0; i < rounds; ++i) {
             const MessageId u = 2 * i + 1, a = 2 * i + 2;
             const MessageId parent = i == 0 ? rootMessageId : u - 1;
-            session->messageStore[u] = makeMessage(u, parent, MessageRole::user, "Question " + std::to_string(i + 1), {a});
+            session->messageStore[u] =
+                makeMessage(u, parent, MessageRole::user, "Question " + std::to_string(i + 1), {a});
             std::vector<MessageId> next;
             if (i + 1 < rounds) next.push_back(a + 1);
             session->messageStore[a] = makeMessage(a, u, MessageRole::assistant, answer, next);
@@ -96,6 +108,5 @@ struct Fixture : ::testing::Test {
     std::shared_ptr<RecordingViewModel> model;
     std::shared_ptr<MessageListView> list;
 };
-
 
 }  // namespace MessageListTestSupport

@@ -64,7 +64,8 @@ TEST_F(Fixture, StreamUpdatesReconfigureTheSameCellAndUserRowsRefreshOnlyTheirSc
     commitUpdate(3, MessageUpdateType::content);
     EXPECT_EQ(prompt->innerView().contentRefreshes(), content + 1);
     EXPECT_EQ(prompt->innerView().barRefreshes(), bar);
-    EXPECT_FALSE(session->messageStore.at(3)->clientStatus.userReconfigScope) << "the view clears the scope it used";
+    EXPECT_FALSE(session->messageStore.at(3)->clientStatus.userReconfigScope)
+        << "the view clears the scope it used";
 }
 
 TEST_F(Fixture, AContentUpdateFollowsToTheBottomOnlyFromTheBottom) {
@@ -215,7 +216,8 @@ TEST_F(Fixture, ContextMenusOfferTheirEntriesByState) {
     auto answer = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(2));
     auto prompt = std::dynamic_pointer_cast<UserMessageCell>(cellOf(1));
     ASSERT_TRUE(answer && prompt);
-    EXPECT_EQ(titles(answer->buildMenu()).size(), 6u) << "copy, select text, regenerate, like, dislike, share";
+    EXPECT_EQ(titles(answer->buildMenu()).size(), 6u)
+        << "copy, select text, regenerate, like, dislike, share";
     model->signedIn = false;
     EXPECT_EQ(titles(answer->buildMenu()).size(), 3u) << "signed out: copy, select text and share";
     model->muteInfo = MuteInfo{};
@@ -255,7 +257,8 @@ TEST_F(Fixture, TheInterruptedViewRebuildsOnlyOnChange) {
 TEST_F(Fixture, TheNegativeFeedbackCommentIsSent) {
     conversation(1);
     show();
-    list->submitNegativeFeedback(session->messageStore.at(2), AppModels::Request::Feedback::Tag::fake, "Wrong year.");
+    list->submitNegativeFeedback(session->messageStore.at(2), AppModels::Request::Feedback::Tag::fake,
+                                 "Wrong year.");
     std::optional<AppModels::Request::Feedback::Tag> sentTag;
     std::string sentText;
     FeedbackBadView sheet([&](auto tag, const std::string& text) { sentTag = tag, sentText = text; }, [] {});
@@ -273,12 +276,13 @@ TEST_F(Fixture, SnapshotsInLightAndDark) {
     auto prompt = session->messageStore.at(1);
     std::vector<std::shared_ptr<Message::File>> files{std::make_shared<Message::File>("f1", "report.pdf"),
                                                       std::make_shared<Message::File>("f2", "notes.txt")};
-    session->messageStore[1] = std::make_shared<Message>(1, rootMessageId, "DEFAULT", MessageRole::user, files, false,
-                                                         prompt->fragments, MessageStatus::finished,
-                                                         ServerModels::MessageStatus::FINISHED, prompt->child);
+    session->messageStore[1] = std::make_shared<Message>(
+        1, rootMessageId, "DEFAULT", MessageRole::user, files, false, prompt->fragments,
+        MessageStatus::finished, ServerModels::MessageStatus::FINISHED, prompt->child);
     session->messageStore[3] = makeMessage(3, 2, MessageRole::user, "And on a mountain?", {4});
     session->messageStore.at(2)->child = MessageChild(std::vector<MessageId>{3});
-    session->messageStore[4] = makeMessage(4, 3, MessageRole::assistant, "It boils at about 70 °C on the summit");
+    session->messageStore[4] =
+        makeMessage(4, 3, MessageRole::assistant, "It boils at about 70 °C on the summit");
     session->messageStore.at(4)->status = MessageStatus::interrupted;
     session->messageStore.at(4)->quasiStatus = ServerModels::MessageStatus::WIP;
     const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
@@ -294,7 +298,8 @@ TEST_F(Fixture, SnapshotsInLightAndDark) {
         list->layoutIfNeeded();
         const auto image = Render::Snapshot::ofView(*list);
         ASSERT_TRUE(image);
-        const auto name = style == UIKit::UIUserInterfaceStyle::dark ? "conversation-dark.png" : "conversation-light.png";
+        const auto name =
+            style == UIKit::UIUserInterfaceStyle::dark ? "conversation-dark.png" : "conversation-light.png";
         EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / name).string()));
     }
     UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
@@ -310,8 +315,10 @@ TEST_F(Fixture, SnapshotsOfFinishedAndStreamingAnswersAndTheFeedbackSheet) {
         UIKit::UIApplication::shared().traitEnvironmentDidChange();
         const std::string suffix = style == UIKit::UIUserInterfaceStyle::dark ? "-dark.png" : "-light.png";
         for (const bool streaming : {false, true}) {
-            session = std::make_shared<Session>("s1", "", SessionType::normal, std::nullopt, SessionTitleType::system);
-            conversation(1, streaming ? "The first lines of an answer that is still" : "A finished answer, with **its bar** below.");
+            session = std::make_shared<Session>("s1", "", SessionType::normal, std::nullopt,
+                                                SessionTitleType::system);
+            conversation(1, streaming ? "The first lines of an answer that is still"
+                                      : "A finished answer, with **its bar** below.");
             if (streaming) {
                 auto answer = session->messageStore.at(2);
                 answer->status = MessageStatus::wip;
@@ -321,7 +328,8 @@ TEST_F(Fixture, SnapshotsOfFinishedAndStreamingAnswersAndTheFeedbackSheet) {
             show({0, 0, 393, 420});
             const auto image = Render::Snapshot::ofView(*list);
             ASSERT_TRUE(image);
-            EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / ((streaming ? "streaming" : "finished") + suffix)).string()));
+            EXPECT_TRUE(Render::Snapshot::writePNG(
+                *image, (folder / ((streaming ? "streaming" : "finished") + suffix)).string()));
         }
         FeedbackBadViewController sheet([](auto, const std::string&) {}, [] {});
         sheet.displayMode = FeedbackBadViewController::DisplayMode::fixed(360);

@@ -32,7 +32,8 @@ VTEvent::PropertyMap messageProperties(const AppModels::Session* session, const 
     };
 }
 
-void addPosition(VTEvent::PropertyMap& properties, VTEvent::Properties::MessageActionButtonPosition position) {
+void addPosition(VTEvent::PropertyMap& properties,
+                 VTEvent::Properties::MessageActionButtonPosition position) {
     properties["message_action_button_position"] = VTEvent::Properties::text(position);
 }
 
@@ -77,7 +78,8 @@ void textSelectionClick(const AppModels::Session* session, const AppModels::Mess
     VTEvent::send("text_selection_click", properties);
 }
 
-void groupExpandCollapse(const AppModels::Session* session, const AppModels::Message& message, bool expanded) {
+void groupExpandCollapse(const AppModels::Session* session, const AppModels::Message& message,
+                         bool expanded) {
     auto properties = messageProperties(session, message);
     properties.erase("chat_message_role");
     properties.erase("is_latest_round");
@@ -86,14 +88,14 @@ void groupExpandCollapse(const AppModels::Session* session, const AppModels::Mes
     VTEvent::send("ruminex_expand_collapse", properties);
 }
 
-void switchMessageBranch(const AppModels::Session* session, const AppModels::Message& message, int currentIndex,
-                         int targetIndex) {
+void switchMessageBranch(const AppModels::Session* session, const AppModels::Message& message,
+                         int currentIndex, int targetIndex, int totalCount) {
     auto properties = messageProperties(session, message);
     properties.erase("fragment_count");
     properties.erase("fragment_types");
     properties["current_branch_index"] = std::int64_t{currentIndex};
     properties["target_branch_index"] = std::int64_t{targetIndex};
-    properties["total_branch_count"] = integer(message.child.branchIds.size());
+    properties["total_branch_count"] = std::int64_t{totalCount};
     VTEvent::send("switch_message_branch", properties);
 }
 

@@ -32,9 +32,9 @@ void shareButtonTap(const AppModels::Session* session, const AppModels::Message&
 void messageMenuShow(const AppModels::Session* session, const AppModels::Message& message);
 void textSelectionClick(const AppModels::Session* session, const AppModels::Message& message);
 void groupExpandCollapse(const AppModels::Session* session, const AppModels::Message& message, bool expanded);
-// Branch indexes as the chooser shows them (1-based).
-void switchMessageBranch(const AppModels::Session* session, const AppModels::Message& message, int currentIndex,
-                         int targetIndex);
+// Branch indexes from 0 among `totalCount` branches.
+void switchMessageBranch(const AppModels::Session* session, const AppModels::Message& message,
+                         int currentIndex, int targetIndex, int totalCount);
 void searchListExpand(const std::string& sessionId, AppModels::MessageId messageId, std::size_t resultCount,
                       const std::string& resultType);
 void inlineReferenceClick(const std::string& sessionId, AppModels::MessageId messageId,

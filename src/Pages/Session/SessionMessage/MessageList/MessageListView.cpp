@@ -5,25 +5,25 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
+#include "platform/uikit/UIWindow.hpp"
+#include "src/MarkdownToText/MessageText.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/AIAlertHeader.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/AgentMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/UserMessageCell.hpp"
-#include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
-#include "src/MarkdownToText/MessageText.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/LinkOpening/MessageListLinkOpener.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListEvents.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultViewConfigHideIndex.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultViewConfigShowIndex.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultViewController.hpp"
-#include "src/Views/UIKit/Navigation/VTNavigationController.hpp"
-#include "src/app/Settings/AppSettings.hpp"
-#include "platform/uikit/UIDevice.hpp"
-#include "platform/uikit/UIWindow.hpp"
 #include "src/Views/UIKit/FeedbackBadView/FeedbackBadViewController.hpp"
 #include "src/Views/UIKit/Markdown/MathString.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/ViewTreeWalkers.hpp"
+#include "src/Views/UIKit/Navigation/VTNavigationController.hpp"
 #include "src/Views/UIKit/Toast.hpp"
+#include "src/app/Settings/AppSettings.hpp"
 
 using AppModels::MessageUpdateType;
 using AppModels::SessionTransactionModifier;
@@ -441,13 +441,14 @@ void MessageListView::handleShareButtonTap(const MessagePtr& message, Position p
 
 void MessageListView::requestShareSelection(const MessagePtr& message, bool selected) {
     if (!message) return;
-    const auto answer = message->role == AppModels::MessageRole::assistant ? message : adjacentMessage(message, 1);
+    const auto answer =
+        message->role == AppModels::MessageRole::assistant ? message : adjacentMessage(message, 1);
     if (!answer || answer->role != AppModels::MessageRole::assistant) return;
     if (!answer->isShareable()) {
         viewModel_->shareMessageCountDidChange();
-        Toast::shared().show(Foundation::localizedString(answer->status == AppModels::MessageStatus::contentFilter
-                                                             ? "shareContentFilterStatusToast"
-                                                             : "shareUncertainStatusToast"));
+        Toast::shared().show(Foundation::localizedString(
+            answer->status == AppModels::MessageStatus::contentFilter ? "shareContentFilterStatusToast"
+                                                                      : "shareUncertainStatusToast"));
         return;
     }
     if (viewModel_->isGeneratingShareContent()) return;
@@ -511,17 +512,20 @@ void MessageListView::shareModeDidChange(bool on) {
     }
     if (!session) return;
     auto t = SessionTransactionModifier::make(session);
-    t->reloadPath(session->resolveCurrentPath(), AppModels::SessionPathRefreshType::reload(false, distanceToBottom() <= 80));
+    t->reloadPath(session->resolveCurrentPath(),
+                  AppModels::SessionPathRefreshType::reload(false, distanceToBottom() <= 80));
     t->hasModified = true;
     session->commit(t);
 }
 
 void MessageListView::copyMessage(const MessagePtr& message, Position position) {
     if (!message) return;
-    const auto mode = message->role == AppModels::MessageRole::user || AppSettings::copyTextWithoutMarkdownSyntax().value()
-                          ? MessageText::Mode::withoutMarkdownSyntax
-                          : MessageText::Mode::raw;
-    UIKit::UIPasteboard::general().setString(MessageText::text(*message, mode, viewModel_->responseDocumentCache));
+    const auto mode =
+        message->role == AppModels::MessageRole::user || AppSettings::copyTextWithoutMarkdownSyntax().value()
+            ? MessageText::Mode::withoutMarkdownSyntax
+            : MessageText::Mode::raw;
+    UIKit::UIPasteboard::general().setString(
+        MessageText::text(*message, mode, viewModel_->responseDocumentCache));
     MessageListEvents::copyMessageClick(viewModel_->currentSession().get(), *message, position);
     Toast::shared().show(Foundation::localizedString("copyOk"));
 }
@@ -549,8 +553,10 @@ void MessageListView::dislikeMessage(const MessagePtr& message, Position positio
     std::weak_ptr<MessageListView> weak = std::static_pointer_cast<MessageListView>(shared_from_this());
     auto sheet = std::make_shared<FeedbackBadViewController>(
         [weak, message](std::optional<AppModels::Request::Feedback::Tag> tag, const std::string& text) {
-            if (auto list = weak.lock()) list->submitNegativeFeedback(message, tag, text);
-            else MessageListEvents::messageBadFeedbackSubmit(VTEvent::currentChatSessionId(), message->id);
+            if (auto list = weak.lock())
+                list->submitNegativeFeedback(message, tag, text);
+            else
+                MessageListEvents::messageBadFeedbackSubmit(VTEvent::currentChatSessionId(), message->id);
         },
         [weak] {
             auto list = weak.lock();
@@ -591,12 +597,20 @@ void MessageListView::resendMessage(const MessagePtr& message) {
 
 void MessageListView::switchBranch(const MessagePtr& message, int from, AppModels::MessageId to,
                                    std::function<void()> completion) {
-    if (message) {
-        // The chooser's indexes count from 1, as it shows them.
-        const auto& branches = message->child.branchIds;
-        const auto at = std::find(branches.begin(), branches.end(), to);
-        const int target = at == branches.end() ? 0 : static_cast<int>(at - branches.begin()) + 1;
-        MessageListEvents::switchMessageBranch(viewModel_->currentSession().get(), *message, from, target);
+    const auto session = viewModel_->currentSession();
+    if (message && session) {
+        // The branches are the parent's answers (or prompts); indexes count from 0 as `from` does.
+        const auto parent = session->messageStore.find(message->parentId);
+        const auto* branches = parent != session->messageStore.end() && parent->second
+                                   ? &parent->second->child.branchIds
+                                   : nullptr;
+        int target = -1, total = 0;
+        if (branches) {
+            total = static_cast<int>(branches->size());
+            const auto at = std::find(branches->begin(), branches->end(), to);
+            if (at != branches->end()) target = static_cast<int>(at - branches->begin());
+        }
+        MessageListEvents::switchMessageBranch(session.get(), *message, from, target, total);
     }
     viewModel_->reloadCurrentPath(std::move(completion));
 }
@@ -629,7 +643,8 @@ void MessageListView::foldFragmentGroup(const MessagePtr& message, std::int64_t 
             if (title.frame().minY() > 8) targetOffset = contentOffset().y - title.frame().minY() - 8;
         } else if (const auto bar = topbar.lock()) {
             const auto inBar = title.convertRectTo(title.bounds(), bar.get());
-            if (inBar.minY() < bar->bounds().maxY()) targetOffset = contentOffset().y + (bar->bounds().maxY() - inBar.minY());
+            if (inBar.minY() < bar->bounds().maxY())
+                targetOffset = contentOffset().y + (bar->bounds().maxY() - inBar.minY());
         }
     }
     viewModel_->updateMessage(message, {MessageUpdateType::fold}, targetOffset);
@@ -640,8 +655,8 @@ void MessageListView::showSearchResults(const std::vector<AppModels::Message::Se
     const auto controller = viewModel_->vc.lock();
     if (!controller) return;
     using Kind = SearchListType::Kind;
-    const auto title = Foundation::localizedString(listType.kind == Kind::mergeOpen ? "mergeToolFindOpenTitle"
-                                                                                      : "messageSearchPageTtitle");
+    const auto title = Foundation::localizedString(
+        listType.kind == Kind::mergeOpen ? "mergeToolFindOpenTitle" : "messageSearchPageTtitle");
     const auto sessionId = currentSessionId();
     if (listType.kind == Kind::reference && listType.target)
         MessageListEvents::inlineReferenceClick(sessionId, messageId, *listType.target);
@@ -659,11 +674,12 @@ void MessageListView::showSearchResults(const std::vector<AppModels::Message::Se
     if (UIKit::UIDevice::current().userInterfaceIdiom() == UIKit::UIUserInterfaceIdiom::phone) {
         navigation->setNavigationBarHidden(true, false);
         navigation->sheetPresentationController()->setDetents(
-            {UIKit::UISheetPresentationController::Detent::medium(), UIKit::UISheetPresentationController::Detent::large()});
+            {UIKit::UISheetPresentationController::Detent::medium(),
+             UIKit::UISheetPresentationController::Detent::large()});
     }
     controller->present(navigation, true);
-    static constexpr const char* kResultTypes[] = {"top_tip", "fragment", "fragment", "summary", "merge_open",
-                                                   "inline_reference"};
+    static constexpr const char* kResultTypes[] = {"top_tip", "fragment",   "fragment",
+                                                   "summary", "merge_open", "inline_reference"};
     MessageListEvents::searchListExpand(sessionId, messageId, results.size(),
                                         kResultTypes[static_cast<int>(listType.kind)]);
 }
@@ -694,7 +710,8 @@ void MessageListView::openCitation(const Foundation::URL& url, const MessagePtr&
             if (resultType.target)
                 MessageListEvents::inlineReferenceClick(currentSessionId(), message->id, *resultType.target);
             break;
-        case SearchResultType::Kind::toolOpen: break;
+        case SearchResultType::Kind::toolOpen:
+            break;
     }
 }
 
@@ -736,13 +753,15 @@ std::shared_ptr<UIKit::UIContextMenuConfiguration> MessageListView::contextMenuC
         auto area = bounds();
         if (const auto bar = topbar.lock()) {
             const auto h = bar->bounds().size.height;
-            area = {area.origin.x, area.origin.y + h, area.size.width, std::max<UIKit::CGFloat>(0, area.size.height - h)};
+            area = {area.origin.x, area.origin.y + h, area.size.width,
+                    std::max<UIKit::CGFloat>(0, area.size.height - h)};
         }
         visible = convertRectTo(area, cell.get()).intersection(cell->bounds());
     }
     contextMenuTarget_ = ContextMenuTarget{path, visible};
     return UIKit::UIContextMenuConfiguration::make(
-        std::nullopt, nullptr, [menu](const std::vector<std::shared_ptr<UIKit::UIMenuElement>>&) { return menu; });
+        std::nullopt, nullptr,
+        [menu](const std::vector<std::shared_ptr<UIKit::UIMenuElement>>&) { return menu; });
 }
 
 std::shared_ptr<UIKit::UITargetedPreview> MessageListView::contextMenuPreview() {
@@ -767,11 +786,13 @@ std::shared_ptr<UIKit::UITargetedPreview> MessageListView::previewForDismissingM
     return contextMenuPreview();
 }
 
-void MessageListView::willDisplayMenu(UIKit::UIContextMenuInteraction&, const UIKit::UIContextMenuConfiguration&,
+void MessageListView::willDisplayMenu(UIKit::UIContextMenuInteraction&,
+                                      const UIKit::UIContextMenuConfiguration&,
                                       UIKit::UIContextMenuInteractionAnimating*) {
-    const auto cell = contextMenuTarget_
-                          ? std::dynamic_pointer_cast<BaseMessageCell>(cellForRowAt(contextMenuTarget_->index))
-                          : nullptr;
+    const auto cell =
+        contextMenuTarget_
+            ? std::dynamic_pointer_cast<BaseMessageCell>(cellForRowAt(contextMenuTarget_->index))
+            : nullptr;
     if (cell) cell->contextMenuWillShow();
     isContextMenuShowing = true;
     setScrollEnabled(false);
@@ -782,9 +803,10 @@ void MessageListView::willDisplayMenu(UIKit::UIContextMenuInteraction&, const UI
 void MessageListView::willEndForConfiguration(UIKit::UIContextMenuInteraction&,
                                               const UIKit::UIContextMenuConfiguration&,
                                               UIKit::UIContextMenuInteractionAnimating* animator) {
-    const auto cell = contextMenuTarget_
-                          ? std::dynamic_pointer_cast<BaseMessageCell>(cellForRowAt(contextMenuTarget_->index))
-                          : nullptr;
+    const auto cell =
+        contextMenuTarget_
+            ? std::dynamic_pointer_cast<BaseMessageCell>(cellForRowAt(contextMenuTarget_->index))
+            : nullptr;
     std::weak_ptr<MessageListView> weakList = std::static_pointer_cast<MessageListView>(shared_from_this());
     if (!cell) {
         resetContextMenuState();

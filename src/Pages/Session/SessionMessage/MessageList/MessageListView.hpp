@@ -12,10 +12,10 @@
 #include "platform/uikit/UIContextMenuInteractionDelegate.hpp"
 #include "platform/uikit/UITableView.hpp"
 #include "platform/uikit/UITableViewDiffableDataSource.hpp"
-#include "src/Views/UIKit/TouchIntentionAwareTableView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageCellDelegate.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/SessionUpdateHook.hpp"
+#include "src/Views/UIKit/TouchIntentionAwareTableView.hpp"
 
 namespace MessageListItems {
 
@@ -91,8 +91,8 @@ class MessageListView : public TouchIntentionAwareTableView,
                                 const std::string& text);
 
     // The link callback of the search-result page: opens the link over the page.
-    void openSearchResultURL(const Foundation::URL& url, UIKit::UIViewController& page, const std::string& sessionId,
-                             AppModels::MessageId messageId);
+    void openSearchResultURL(const Foundation::URL& url, UIKit::UIViewController& page,
+                             const std::string& sessionId, AppModels::MessageId messageId);
 
     // Share selection: the pair of a prompt is the answer after it, of an answer the prompt before.
     std::shared_ptr<AppModels::Message> sharePartner(const MessagePtr& message) const;
@@ -112,15 +112,19 @@ class MessageListView : public TouchIntentionAwareTableView,
     std::shared_ptr<UIKit::UIContextMenuConfiguration> contextMenuConfigurationForRowAt(UIKit::IndexPath path,
                                                                                         UIKit::CGPoint point);
     const std::optional<ContextMenuTarget>& contextMenuTarget() const { return contextMenuTarget_; }
-    const std::shared_ptr<UIKit::UIContextMenuInteraction>& contextMenuInteraction() const { return contextMenu_; }
+    const std::shared_ptr<UIKit::UIContextMenuInteraction>& contextMenuInteraction() const {
+        return contextMenu_;
+    }
 
     // UIContextMenuInteractionDelegate
     std::shared_ptr<UIKit::UIContextMenuConfiguration> configurationForMenuAtLocation(
         UIKit::UIContextMenuInteraction& interaction, UIKit::CGPoint location) override;
     std::shared_ptr<UIKit::UITargetedPreview> previewForHighlightingMenu(
-        UIKit::UIContextMenuInteraction& interaction, const UIKit::UIContextMenuConfiguration& configuration) override;
+        UIKit::UIContextMenuInteraction& interaction,
+        const UIKit::UIContextMenuConfiguration& configuration) override;
     std::shared_ptr<UIKit::UITargetedPreview> previewForDismissingMenu(
-        UIKit::UIContextMenuInteraction& interaction, const UIKit::UIContextMenuConfiguration& configuration) override;
+        UIKit::UIContextMenuInteraction& interaction,
+        const UIKit::UIContextMenuConfiguration& configuration) override;
     void willDisplayMenu(UIKit::UIContextMenuInteraction& interaction,
                          const UIKit::UIContextMenuConfiguration& configuration,
                          UIKit::UIContextMenuInteractionAnimating* animator) override;

@@ -2,10 +2,10 @@
 
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
-#include "src/Pages/Session/SessionMessage/MessageList/MessageListViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/ReferenceResolution.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageCellDelegate.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListEvents.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListViewModel.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
 
 std::vector<AppModels::Message::Fragment> visibleFragments(const AppModels::Message& message) {
@@ -121,7 +121,8 @@ std::shared_ptr<AgentMessageContext> AgentMessageView::makeContext() {
     context->openCitationAction = [self](std::int64_t index, const Foundation::URL&) {
         if (auto view = self->lock()) view->openCitationNumber(index);
     };
-    context->openReferenceAction = [self](const std::string& sessionId, std::int64_t index, std::int64_t fragmentId) {
+    context->openReferenceAction = [self](const std::string& sessionId, std::int64_t index,
+                                          std::int64_t fragmentId) {
         if (auto view = self->lock()) view->openReference(sessionId, index, fragmentId);
     };
     context->openMarkdownLinkAction = [self](const Foundation::URL& url) {
@@ -131,11 +132,13 @@ std::shared_ptr<AgentMessageContext> AgentMessageView::makeContext() {
     return context;
 }
 
-std::shared_ptr<AgentViewMaker> AgentMessageView::makeViewMaker(const std::shared_ptr<AgentMessageContext>& context) {
+std::shared_ptr<AgentViewMaker> AgentMessageView::makeViewMaker(
+    const std::shared_ptr<AgentMessageContext>& context) {
     using AppModels::Message;
     const auto self = self_;
     // Each tap needs the row's list and its message still there.
-    const auto target = [self]() -> std::pair<std::shared_ptr<MessageCellDelegate>, std::shared_ptr<Message>> {
+    const auto target =
+        [self]() -> std::pair<std::shared_ptr<MessageCellDelegate>, std::shared_ptr<Message>> {
         const auto view = self->lock();
         if (!view) return {};
         auto d = view->delegate();
@@ -159,14 +162,16 @@ std::shared_ptr<AgentViewMaker> AgentMessageView::makeViewMaker(const std::share
     taps.onToolSearchTapped = [target](const Message::MergedSearchFragment& search) {
         if (search.results.empty()) return;
         if (auto [d, message] = target(); d)
-            d->showSearchResults(search.results, message->id,
-                                 SearchListType::of(search.isToolSearch ? SearchListType::Kind::toolSearchFragment
-                                                                        : SearchListType::Kind::searchFragment));
+            d->showSearchResults(
+                search.results, message->id,
+                SearchListType::of(search.isToolSearch ? SearchListType::Kind::toolSearchFragment
+                                                       : SearchListType::Kind::searchFragment));
     };
     taps.onSingleSearchTapped = [target](const std::shared_ptr<Message::SearchFragment>& search) {
         if (!search || !search->results || search->results->empty()) return;
         if (auto [d, message] = target(); d)
-            d->showSearchResults(*search->results, message->id, SearchListType::of(SearchListType::Kind::singleSearch));
+            d->showSearchResults(*search->results, message->id,
+                                 SearchListType::of(SearchListType::Kind::singleSearch));
     };
     taps.onSummaryTapped = [target](const std::vector<Message::SearchResult>& results) {
         if (results.empty()) return;
@@ -176,7 +181,8 @@ std::shared_ptr<AgentViewMaker> AgentMessageView::makeViewMaker(const std::share
     return AgentViewMaker::live(context, std::move(taps));
 }
 
-void AgentMessageView::openReference(const std::string& sessionId, std::int64_t index, std::int64_t fragmentId) {
+void AgentMessageView::openReference(const std::string& sessionId, std::int64_t index,
+                                     std::int64_t fragmentId) {
     const auto d = delegate();
     const auto message = currentMessage();
     if (!d || !message) return;
@@ -215,7 +221,8 @@ void AgentMessageView::openCitationNumber(std::int64_t index) {
     for (const auto& f : message->fragments) {
         if (const auto search = f.search(); search && search->results) {
             for (const auto& r : *search->results)
-                if (r.citeIndex == index) return d->openCitation(r.url, message, SearchResultType::citation(index));
+                if (r.citeIndex == index)
+                    return d->openCitation(r.url, message, SearchResultType::citation(index));
         } else if (const auto open = f.toolOpen(); open && open->result && open->result->citeIndex == index) {
             return d->openCitation(open->result->url, message, SearchResultType::citation(index));
         }
@@ -233,9 +240,10 @@ void AgentMessageView::configure(const std::string& sessionId,
         *self_ = self;
         // The circle stops 10.5 points above the row's bottom.
         auto& circle = shareToggle_->stickyContent();
-        circle.setBottomSticky(circle, StickyConstraintInfo{StickyConstraintInfo::Anchor::bottom, self,
-                                                            StickyConstraintInfo::Anchor::bottom,
-                                                            StickyConstraintInfo::Relation::lessThanOrEqual, -10.5, 750});
+        circle.setBottomSticky(
+            circle, StickyConstraintInfo{StickyConstraintInfo::Anchor::bottom, self,
+                                         StickyConstraintInfo::Anchor::bottom,
+                                         StickyConstraintInfo::Relation::lessThanOrEqual, -10.5, 750});
     }
     currentMessage_ = message;
     updateShareMode(message);

@@ -34,7 +34,8 @@ class AgentMessageView : public BaseAgentMessageView {
   protected:
     void setupViews() override;
     std::shared_ptr<AgentMessageContext> makeContext() override;
-    std::shared_ptr<AgentViewMaker> makeViewMaker(const std::shared_ptr<AgentMessageContext>& context) override;
+    std::shared_ptr<AgentViewMaker> makeViewMaker(
+        const std::shared_ptr<AgentMessageContext>& context) override;
 
   private:
     std::shared_ptr<MessageCellDelegate> delegate() const;
@@ -44,7 +45,8 @@ class AgentMessageView : public BaseAgentMessageView {
     void openCitationNumber(std::int64_t index);
 
     // The view as its closures see it: set at the first configure, empty once the view is gone.
-    const std::shared_ptr<std::weak_ptr<AgentMessageView>> self_ = std::make_shared<std::weak_ptr<AgentMessageView>>();
+    const std::shared_ptr<std::weak_ptr<AgentMessageView>> self_ =
+        std::make_shared<std::weak_ptr<AgentMessageView>>();
     const std::shared_ptr<MessageShareToggle> shareToggle_ = std::make_shared<MessageShareToggle>();
     MessageShareMode shareMode_;
     std::shared_ptr<TapGesture> shareTapGesture_;

@@ -15,7 +15,12 @@ std::shared_ptr<ShareAgentMessageView> ShareAgentMessageView::make() {
 void ShareAgentMessageView::setupViews() {
     using namespace Layout;
     using UIKit::ViewFlexLayout;
-    ViewFlexLayout::of(*this).direction(FlexDirection::column).paddingTop(12).paddingBottom(12).paddingLeft(32).paddingRight(32);
+    ViewFlexLayout::of(*this)
+        .direction(FlexDirection::column)
+        .paddingTop(12)
+        .paddingBottom(12)
+        .paddingLeft(32)
+        .paddingRight(32);
     auto row = UIKit::UIView::make();
     ViewFlexLayout::of(*row).direction(flexRowDirection());
     ViewFlexLayout::of(*bubble_).direction(FlexDirection::column).shrink(1).grow(1);
@@ -35,7 +40,8 @@ std::shared_ptr<AgentMessageContext> ShareAgentMessageView::makeContext() {
     return context;
 }
 
-void ShareAgentMessageView::configure(const std::string& sessionId, const std::shared_ptr<AppModels::Message>& message,
+void ShareAgentMessageView::configure(const std::string& sessionId,
+                                      const std::shared_ptr<AppModels::Message>& message,
                                       const MakeResponseMarkdown& makeResponseMarkdown,
                                       const MakeThinkMarkdown& makeThinkMarkdown) {
     mermaidOk_ = false;
@@ -57,8 +63,8 @@ void ShareAgentMessageView::configure(const std::string& sessionId, const std::s
         setFlexShown(fragmentsView(), true);
         std::vector<std::shared_ptr<UIKit::UIView>> elements;
         bool showsOwnLoading = false;
-        fragmentsView().update(sessionId, false, message, kept, makeResponseMarkdown, makeThinkMarkdown, elements,
-                               showsOwnLoading);
+        fragmentsView().update(sessionId, false, message, kept, makeResponseMarkdown, makeThinkMarkdown,
+                               elements, showsOwnLoading);
     } else {
         setFlexShown(fragmentsView(), false);
     }

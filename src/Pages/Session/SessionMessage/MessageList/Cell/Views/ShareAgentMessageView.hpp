@@ -14,8 +14,7 @@
 // An answer as a share image draws it: its fragments only, wider margins, nothing that opens
 // anything. Diagrams render on their own; the image waits for every one started while the answer
 // was configured.
-class ShareAgentMessageView : public BaseAgentMessageView,
-                              public ShareMessageDelegate {
+class ShareAgentMessageView : public BaseAgentMessageView, public ShareMessageDelegate {
   public:
     // A diagram that never reports back must not hold the image forever.
     static constexpr std::chrono::seconds mermaidWaitLimit{10};
@@ -24,7 +23,8 @@ class ShareAgentMessageView : public BaseAgentMessageView,
     std::string_view className() const override { return "ShareAgentMessageView"; }
 
     void configure(const std::string& sessionId, const std::shared_ptr<AppModels::Message>& message,
-                   const MakeResponseMarkdown& makeResponseMarkdown, const MakeThinkMarkdown& makeThinkMarkdown);
+                   const MakeResponseMarkdown& makeResponseMarkdown,
+                   const MakeThinkMarkdown& makeThinkMarkdown);
     // True once every diagram has finished; false when the limit passed first. On the main actor.
     Concurrency::Task<bool> waitForMermaid(std::chrono::nanoseconds limit = mermaidWaitLimit);
 

@@ -61,7 +61,8 @@ void ShareUserMessageView::configure(const std::shared_ptr<AppModels::Message>& 
 void ShareUserMessageView::prepareLayout(UIKit::CGFloat width) {
     const UIKit::CGFloat least = UserMessageView::bubbleCorner * 2 + 8;
     const UIKit::CGFloat available = std::max<UIKit::CGFloat>(0, width - kShareLeading - kShareTrailing);
-    const UIKit::CGFloat bubble = std::clamp<UIKit::CGFloat>(promptWidth_ + 32, least, std::max(available, least));
+    const UIKit::CGFloat bubble =
+        std::clamp<UIKit::CGFloat>(promptWidth_ + 32, least, std::max(available, least));
     UIKit::ViewFlexLayout::of(*bubbleView_).width(bubble);
     UIKit::ViewFlexLayout::of(*requestFragmentView_).width(bubble - 32);
 }

@@ -28,7 +28,8 @@ class ShareUserMessageView : public BaseMessageView {
   private:
     const std::shared_ptr<UIKit::UIView> bubbleWrapper_ = UIKit::UIView::make();
     const std::shared_ptr<UserBubbleView> bubbleView_ = std::make_shared<UserBubbleView>(22, 22, 22, 5);
-    const std::shared_ptr<RequestFragmentView> requestFragmentView_ = std::make_shared<RequestFragmentView>(17, 26);
+    const std::shared_ptr<RequestFragmentView> requestFragmentView_ =
+        std::make_shared<RequestFragmentView>(17, 26);
     const std::shared_ptr<UserMessageFilesView> fileView_ =
         std::make_shared<UserMessageFilesView>([](const std::shared_ptr<AppModels::Message::File>&) {});
     bool bubbleHidden_ = false;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIFont.hpp"
 #include "platform/uikit/UIImpactFeedbackGenerator.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UITapGestureRecognizer.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
-#include "platform/foundation/Bundle.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageCellDelegate.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
@@ -27,7 +27,12 @@ void UserMessageView::setupViews() {
     const bool rtl = isRightToLeftLayout();
     ViewFlexLayout::of(*this).direction(flexRowDirection()).justifyContent(FlexJustify::spaceBetween);
     ViewFlexLayout::of(*shareToggle_).width(32).height(32).marginStart(16).marginTop(19).shrink(0);
-    ViewFlexLayout::of(*column_).direction(FlexDirection::column).paddingTop(12).paddingBottom(12).shrink(1).grow(1);
+    ViewFlexLayout::of(*column_)
+        .direction(FlexDirection::column)
+        .paddingTop(12)
+        .paddingBottom(12)
+        .shrink(1)
+        .grow(1);
     ViewFlexLayout::of(*fileView_).height(58).marginBottom(12);
     // Reversed, so the bubble stands at the trailing edge and the retry button before it.
     ViewFlexLayout::of(*bubbleWrapper_)
@@ -129,8 +134,9 @@ void UserMessageView::applyShareMode() {
     else
         UIKit::ViewFlexLayout::of(*bubbleWrapper_).paddingLeft(toggle ? 24 : 72);
     setAlpha(!share || shareMode_.canSelect ? 1.0 : 0.4);
-    for (UIKit::UIView* v : {static_cast<UIKit::UIView*>(fileView_.get()), static_cast<UIKit::UIView*>(bubbleView_.get()),
-                             static_cast<UIKit::UIView*>(retryView_.get()), static_cast<UIKit::UIView*>(operationBar_.get())})
+    for (UIKit::UIView* v :
+         {static_cast<UIKit::UIView*>(fileView_.get()), static_cast<UIKit::UIView*>(bubbleView_.get()),
+          static_cast<UIKit::UIView*>(retryView_.get()), static_cast<UIKit::UIView*>(operationBar_.get())})
         v->setUserInteractionEnabled(!share);
 }
 
@@ -226,8 +232,9 @@ void UserMessageView::configure(const std::shared_ptr<AppModels::Message>& messa
     }
     if (!scope || scope->contains(Scope::hint)) {
         const auto old = hintText_;
-        hintText_ = message->clientStatus.hint ? std::optional<std::string>(message->clientStatus.hint->content)
-                                               : std::nullopt;
+        hintText_ = message->clientStatus.hint
+                        ? std::optional<std::string>(message->clientStatus.hint->content)
+                        : std::nullopt;
         applyHint(old);
     }
     if (!scope || scope->contains(Scope::retry)) {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "src/Pages/Session/SessionMessage/MessageList/Cell/BaseMessageView.hpp"
 #include "platform/uikit/UILabel.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/BaseMessageView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/RequestFragmentView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/MessageShareMode.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/MessageShareToggle.hpp"
