@@ -224,6 +224,16 @@ TEST_F(ActionsFixture, ShareModePicksPairsShowsCirclesAndDropsPicksThatCanNoLong
     EXPECT_FALSE(list->contextMenuConfigurationForRowAt(*list->indexPath(answer), {}))
         << "no menu while picking";
 
+    {
+        // How the picking looks: circles at the leading side, the picked pair filled.
+        const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
+        std::filesystem::create_directories(folder);
+        list->layoutIfNeeded();
+        const auto image = Render::Snapshot::ofView(*list);
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / "share-mode-light.png").string()));
+    }
+
     // The prompt's own row tap unpicks the pair.
     promptCell->innerView().handleShareTap();
     EXPECT_FALSE(answer->clientStatus.isShareSelected || prompt->clientStatus.isShareSelected);
