@@ -763,7 +763,8 @@ TEST_F(ActionsFixture, TheSheetTitleClearsItsCloseButtonAndTheInterruptedRowRead
 }
 
 TEST_F(ActionsFixture, CopyInTheWindowReachesTheDesktopClipboard) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no desktop display (DISPLAY is unset) to hold a clipboard";
+    if (const char* display = std::getenv("DISPLAY"); !display || !*display)
+        GTEST_SKIP() << "no desktop display (DISPLAY is unset) to hold a clipboard";
     auto host = Render::WindowHost::open({});
     if (!host) GTEST_SKIP() << "no window could be opened: " << host.error();
     conversation(1, "Copied into the desktop clipboard.");
