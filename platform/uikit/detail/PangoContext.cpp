@@ -43,8 +43,8 @@ PangoFontDescription* fontDescription(const UIFont& font) {
 // connection data for the process too.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n"
-           "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libharfbuzz.so\nleak:libcairo.so\nleak:librsvg-"
-           "2.so\n"
-           "leak:libsource-highlight.so\nleak:libdbus-1.so\n";
+           "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libharfbuzz.so\nleak:libcairo.so\nleak:librsvg-2.so\n"
+           "leak:libsource-highlight.so\n"
+           "leak:libdbus-1.so\n";
 }
 #endif
