@@ -518,6 +518,55 @@ TEST_F(ActionsFixture, ALongPressPresentsTheRowsMenuOverTheWindowAndItsActionRun
     model->exitEditing();
 }
 
+TEST_F(ActionsFixture, ATallRowLiftsOnlyItsPartBelowTheTopBarAndABubbleOnlyItself) {
+    conversation(2, std::string(2500, 'x'));
+    auto bar = UIKit::UIView::make(CGRect{0, 0, 393, 100});
+    showInWindow({0, 0, 393, 852});
+    root->view()->addSubview(bar);
+    list->topbar = bar;
+    const auto path = *list->indexPath(session->messageStore.at(4));
+    list->scrollToRow(path, UIKit::UITableViewScrollPosition::top, false);
+    list->layoutIfNeeded();
+    list->scrollToRow(path, UIKit::UITableViewScrollPosition::top, false);
+    list->layoutIfNeeded();
+    list->UIKit::UITableView::setContentOffset({0, list->rectForRowAt(path).minY() + 200});
+    list->layoutIfNeeded();
+    auto cell = cellOf(4);
+    ASSERT_TRUE(cell) << list->rectForRowAt(path).minY() << " " << list->contentOffset().y << " "
+                      << list->contentSize().height << " visible " << list->visibleCells().size();
+    auto& menu = *list->contextMenuInteraction();
+    ASSERT_TRUE(menu.presentMenuAtLocation(cell->convertPointTo({100, 400}, list.get())));
+    // The lifted copy sits in a clip over the visible part only.
+    std::shared_ptr<UIKit::UIView> clip;
+    for (const auto& v : menu.presentationView()->subviews())
+        if (v->clipsToBounds() && !v->subviews().empty() && v->subviews()[0]->className() == "UIPortalView") clip = v;
+    ASSERT_TRUE(clip);
+    const auto visible = clip->frame();
+    EXPECT_NEAR(visible.minY(), 100 - visible.size.height * 0.015, 1) << "from the bar's bottom down (lifted 3%)";
+    EXPECT_LE(visible.maxY(), 852 + visible.size.height * 0.015 + 1);
+    EXPECT_EQ(clip->layer()->cornerRadius, 12);
+    const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
+    std::filesystem::create_directories(folder);
+    window.layoutIfNeeded();
+    const auto image = Render::Snapshot::ofWindows({&window});
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / "context-menu-tall-light.png").string()));
+    menu.dismissMenu();
+    Concurrency::MainActor::drain();
+
+    // A prompt lifts its bubble alone.
+    list->scrollToRow(*list->indexPath(session->messageStore.at(3)), UIKit::UITableViewScrollPosition::middle, false);
+    list->layoutIfNeeded();
+    auto prompt = std::dynamic_pointer_cast<UserMessageCell>(cellOf(3));
+    ASSERT_TRUE(prompt);
+    auto& bubble = prompt->innerView().bubbleView();
+    ASSERT_TRUE(menu.presentMenuAtLocation(bubble.convertPointTo({10, 10}, list.get())));
+    ASSERT_TRUE(list->contextMenuTarget());
+    EXPECT_EQ(list->contextMenuTarget()->visibleRect, bubble.bounds()) << "a bubble wholly in the list lifts whole";
+    menu.dismissMenu();
+    Concurrency::MainActor::drain();
+}
+
 TEST_F(ActionsFixture, AFailedPromptShowsItsRetryButtonAndHintAndTheButtonResends) {
     conversation(1);
     // A prompt the service has not confirmed yet.

@@ -772,7 +772,13 @@ std::shared_ptr<UIKit::UITargetedPreview> MessageListView::contextMenuPreview() 
     if (auto user = std::dynamic_pointer_cast<UserMessageCell>(cell))
         shown = std::static_pointer_cast<UserBubbleView>(user->innerView().bubbleView().shared_from_this());
     auto preview = UIKit::UITargetedPreview::make(shown);
-    preview->backgroundColor = MessageListColors::rowBackground();
+    // Only the part inside the list (below the top bar for an answer) is lifted. A bubble keeps its
+    // own outline, so its cut has no fill and square corners.
+    preview->visibleRect = contextMenuTarget_->visibleRect;
+    if (shown == cell) {
+        preview->backgroundColor = MessageListColors::rowBackground();
+        preview->visibleCornerRadius = 12;
+    }
     return preview;
 }
 
