@@ -47,19 +47,19 @@ void ContextMenuPresentation::build() {
     CGRect source = whole;
     preview_ = UIPortalView::make(target_);
     preview_->layer()->cornerRadius = target_->layer()->cornerRadius;
-    if (parameters_ && parameters_->visibleRect) {
-        source = target_->convertRectTo(*parameters_->visibleRect, nullptr).intersection(whole);
+    if (visibleRect_) {
+        source = target_->convertRectTo(*visibleRect_, nullptr).intersection(whole);
         clip_ = UIView::make(source);
         clip_->setClipsToBounds(true);
-        clip_->layer()->cornerRadius = parameters_->visibleCornerRadius;
-        if (parameters_->backgroundColor) clip_->setBackgroundColor(*parameters_->backgroundColor);
+        clip_->layer()->cornerRadius = visibleCornerRadius_;
+        if (backgroundColor_) clip_->setBackgroundColor(*backgroundColor_);
         preview_->setFrame({whole.origin.x - source.origin.x, whole.origin.y - source.origin.y, whole.size.width,
                             whole.size.height});
         clip_->addSubview(preview_);
         container_->addSubview(clip_);
     } else {
         preview_->setFrame(source);
-        if (parameters_ && parameters_->backgroundColor) preview_->setBackgroundColor(*parameters_->backgroundColor);
+        if (backgroundColor_) preview_->setBackgroundColor(*backgroundColor_);
         container_->addSubview(preview_);
     }
     lifted().layer()->shadowOpacity = 0.18f;

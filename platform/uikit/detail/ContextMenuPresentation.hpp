@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/uikit/UIContextMenuInteractionAnimating.hpp"
@@ -26,9 +27,15 @@ class ContextMenuPresentation : public std::enable_shared_from_this<ContextMenuP
     static constexpr CGFloat panelWidth = 250;
     static constexpr CGFloat rowHeight = 44;
 
+    // Only the preview's parameters are kept: the preview holds the view, which holds this.
     ContextMenuPresentation(UIWindow& window, std::shared_ptr<UIView> target, std::shared_ptr<UIMenu> menu,
-                            std::shared_ptr<UITargetedPreview> parameters = nullptr)
-        : window_(window), target_(std::move(target)), menu_(std::move(menu)), parameters_(std::move(parameters)) {}
+                            const std::shared_ptr<UITargetedPreview>& parameters = nullptr)
+        : window_(window), target_(std::move(target)), menu_(std::move(menu)) {
+        if (!parameters) return;
+        backgroundColor_ = parameters->backgroundColor;
+        visibleRect_ = parameters->visibleRect;
+        visibleCornerRadius_ = parameters->visibleCornerRadius;
+    }
 
     // Called with the action the user chose (before it runs) and when the backdrop is tapped.
     std::function<void(const std::shared_ptr<UIAction>&)> onChoose;
@@ -57,7 +64,9 @@ class ContextMenuPresentation : public std::enable_shared_from_this<ContextMenuP
     UIWindow& window_;
     std::shared_ptr<UIView> target_;
     std::shared_ptr<UIMenu> menu_;
-    std::shared_ptr<UITargetedPreview> parameters_;
+    std::optional<UIColor> backgroundColor_;
+    std::optional<CGRect> visibleRect_;
+    CGFloat visibleCornerRadius_ = 0;
     std::shared_ptr<UIView> container_, backdrop_, panel_, clip_;
     std::shared_ptr<UIPortalView> preview_;
     std::vector<std::shared_ptr<UIView>> rows_;
