@@ -55,7 +55,7 @@ bool UIContextMenuInteraction::presentMenuAtLocation(CGPoint location) {
     std::shared_ptr<UIView> target = preview && preview->view ? preview->view : host->weak_from_this().lock();
     if (!target) return false;
     configuration_ = configuration;
-    presented_ = std::make_shared<detail::ContextMenuPresentation>(*host->window(), target, std::move(menu));
+    presented_ = std::make_shared<detail::ContextMenuPresentation>(*host->window(), target, std::move(menu), preview);
     std::weak_ptr<UIContextMenuInteraction> weak = weak_from_this();
     presented_->onChoose = [weak](const std::shared_ptr<UIAction>& action) {
         if (auto self = weak.lock()) self->close(action);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/uikit/Geometry.hpp"
 #include "platform/uikit/UIColor.hpp"
 
 namespace UIKit {
@@ -20,6 +21,10 @@ class UITargetedPreview {
     const std::shared_ptr<UIView> view;
     // Shown behind the lifted view (absent: the view's own background).
     std::optional<UIColor> backgroundColor;
+    // The part of the view that is lifted, in the view's coordinates, with rounded corners (absent:
+    // all of it). A row taller than the screen lifts only what is on screen.
+    std::optional<CGRect> visibleRect;
+    CGFloat visibleCornerRadius = 0;
 };
 
 }  // namespace UIKit

@@ -26,6 +26,10 @@ CGRect ContextMenuPresentation::targetFrameInWindow(const UIView& view) const {
     return view.convertRectTo(view.bounds(), nullptr);
 }
 
+UIView& ContextMenuPresentation::lifted() const {
+    return clip_ ? *clip_ : *preview_;
+}
+
 void ContextMenuPresentation::build() {
     const CGRect screen = window_.bounds();
     container_ = UIView::make(screen);
@@ -39,14 +43,28 @@ void ContextMenuPresentation::build() {
     }));
     container_->addSubview(backdrop_);
 
-    const CGRect source = targetFrameInWindow(*target_);
+    const CGRect whole = targetFrameInWindow(*target_);
+    CGRect source = whole;
     preview_ = UIPortalView::make(target_);
-    preview_->setFrame(source);
     preview_->layer()->cornerRadius = target_->layer()->cornerRadius;
-    preview_->layer()->shadowOpacity = 0.18f;
-    preview_->layer()->shadowRadius = 14;
-    preview_->layer()->shadowOffset = {0, 4};
-    container_->addSubview(preview_);
+    if (visibleRect_) {
+        source = target_->convertRectTo(*visibleRect_, nullptr).intersection(whole);
+        clip_ = UIView::make(source);
+        clip_->setClipsToBounds(true);
+        clip_->layer()->cornerRadius = visibleCornerRadius_;
+        if (backgroundColor_) clip_->setBackgroundColor(*backgroundColor_);
+        preview_->setFrame({whole.origin.x - source.origin.x, whole.origin.y - source.origin.y, whole.size.width,
+                            whole.size.height});
+        clip_->addSubview(preview_);
+        container_->addSubview(clip_);
+    } else {
+        preview_->setFrame(source);
+        if (backgroundColor_) preview_->setBackgroundColor(*backgroundColor_);
+        container_->addSubview(preview_);
+    }
+    lifted().layer()->shadowOpacity = 0.18f;
+    lifted().layer()->shadowRadius = 14;
+    lifted().layer()->shadowOffset = {0, 4};
 
     panel_ = UIView::make();
     panel_->setBackgroundColor(UIColor::dynamic(UIColor(0.98, 0.98, 0.98), UIColor::fromHex(0x2C2C2E)));
@@ -104,9 +122,9 @@ void ContextMenuPresentation::build() {
     }
     // Below the lifted view when it fits, above it otherwise, and always on screen.
     const UIEdgeInsets safe = window_.safeAreaInsets();
-    const CGFloat lifted = source.size.height * (kLift - 1) / 2;
-    CGFloat top = source.maxY() + lifted + kGap;
-    if (top + y > screen.height() - safe.bottom - kMargin) top = source.minY() - lifted - kGap - y;
+    const CGFloat grown = source.size.height * (kLift - 1) / 2;
+    CGFloat top = source.maxY() + grown + kGap;
+    if (top + y > screen.height() - safe.bottom - kMargin) top = source.minY() - grown - kGap - y;
     top = std::clamp(top, safe.top + kMargin,
                      std::max(safe.top + kMargin, screen.height() - safe.bottom - kMargin - y));
     const CGFloat left =
@@ -132,7 +150,7 @@ void ContextMenuPresentation::show(UIContextMenuInteractionAnimating& animator) 
             backdrop_->setAlpha(1);
             panel_->setAlpha(1);
             panel_->setTransform({});
-            preview_->setTransform(CGAffineTransform::scale(kLift, kLift));
+            lifted().setTransform(CGAffineTransform::scale(kLift, kLift));
             for (auto& a : animations) a();
         },
         [completions](bool) {
@@ -144,7 +162,8 @@ void ContextMenuPresentation::hide(const std::shared_ptr<UIView>& returnTo,
                                    UIContextMenuInteractionAnimating& animator) {
     if (!shown_) return;
     shown_ = false;
-    const CGRect home = returnTo ? targetFrameInWindow(*returnTo) : preview_->frame();
+    // A clipped copy goes back to where its visible part came from.
+    const CGRect home = returnTo && !clip_ ? targetFrameInWindow(*returnTo) : lifted().frame();
     auto animations = animator.takeAnimations();
     auto completions = animator.takeCompletions();
     auto self = shared_from_this();
@@ -153,9 +172,9 @@ void ContextMenuPresentation::hide(const std::shared_ptr<UIView>& returnTo,
         [&] {
             backdrop_->setAlpha(0);
             panel_->setAlpha(0);
-            preview_->setTransform({});
-            preview_->setFrame(home);
-            preview_->setAlpha(0);
+            lifted().setTransform({});
+            lifted().setFrame(home);
+            lifted().setAlpha(0);
             for (auto& a : animations) a();
         },
         [self, completions](bool) {

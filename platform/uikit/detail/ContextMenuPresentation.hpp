@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/uikit/UIContextMenuInteractionAnimating.hpp"
 #include "platform/uikit/UIMenu.hpp"
+#include "platform/uikit/UITargetedPreview.hpp"
 
 namespace UIKit {
 class UIView;
@@ -25,8 +27,15 @@ class ContextMenuPresentation : public std::enable_shared_from_this<ContextMenuP
     static constexpr CGFloat panelWidth = 250;
     static constexpr CGFloat rowHeight = 44;
 
-    ContextMenuPresentation(UIWindow& window, std::shared_ptr<UIView> target, std::shared_ptr<UIMenu> menu)
-        : window_(window), target_(std::move(target)), menu_(std::move(menu)) {}
+    // Only the preview's parameters are kept: the preview holds the view, which holds this.
+    ContextMenuPresentation(UIWindow& window, std::shared_ptr<UIView> target, std::shared_ptr<UIMenu> menu,
+                            const std::shared_ptr<UITargetedPreview>& parameters = nullptr)
+        : window_(window), target_(std::move(target)), menu_(std::move(menu)) {
+        if (!parameters) return;
+        backgroundColor_ = parameters->backgroundColor;
+        visibleRect_ = parameters->visibleRect;
+        visibleCornerRadius_ = parameters->visibleCornerRadius;
+    }
 
     // Called with the action the user chose (before it runs) and when the backdrop is tapped.
     std::function<void(const std::shared_ptr<UIAction>&)> onChoose;
@@ -40,6 +49,8 @@ class ContextMenuPresentation : public std::enable_shared_from_this<ContextMenuP
     const std::shared_ptr<UIView>& container() const { return container_; }
     const std::shared_ptr<UIView>& panel() const { return panel_; }
     const std::shared_ptr<UIPortalView>& preview() const { return preview_; }
+    // The clipping frame around the copy when only part of the view is lifted (else null).
+    const std::shared_ptr<UIView>& clip() const { return clip_; }
     const std::vector<std::shared_ptr<UIView>>& entryViews() const { return rows_; }
     const std::vector<std::shared_ptr<UIAction>>& actions() const { return actions_; }
     void choose(std::size_t index);
@@ -47,11 +58,16 @@ class ContextMenuPresentation : public std::enable_shared_from_this<ContextMenuP
   private:
     void build();
     CGRect targetFrameInWindow(const UIView& view) const;
+    // What is lifted: the clip when there is one, else the copy itself.
+    UIView& lifted() const;
 
     UIWindow& window_;
     std::shared_ptr<UIView> target_;
     std::shared_ptr<UIMenu> menu_;
-    std::shared_ptr<UIView> container_, backdrop_, panel_;
+    std::optional<UIColor> backgroundColor_;
+    std::optional<CGRect> visibleRect_;
+    CGFloat visibleCornerRadius_ = 0;
+    std::shared_ptr<UIView> container_, backdrop_, panel_, clip_;
     std::shared_ptr<UIPortalView> preview_;
     std::vector<std::shared_ptr<UIView>> rows_;
     std::vector<std::shared_ptr<UIAction>> actions_;

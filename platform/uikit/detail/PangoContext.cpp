@@ -39,10 +39,12 @@ PangoFontDescription* fontDescription(const UIFont& font) {
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig, pango and glib keep process-wide caches for the life of the process, and the syntax
 // highlighter's grammar parser keeps what it parsed; the leak checker would report them at exit in
-// every program that measures text.
+// every program that measures text. SDL's desktop video driver starts D-Bus, which keeps its
+// connection data for the process too.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n"
            "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libharfbuzz.so\nleak:libcairo.so\nleak:librsvg-2.so\n"
-           "leak:libsource-highlight.so\n";
+           "leak:libsource-highlight.so\n"
+           "leak:libdbus-1.so\n";
 }
 #endif

@@ -17,91 +17,12 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BranchChooseView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
 #include "src/Views/UIKit/FeedbackBadView/FeedbackBadViewController.hpp"
+#include "tests/Pages/MessageList/MessageListFixture.hpp"
 #include "tests/support/TestPaths.hpp"
 
 namespace MessageListViewTests {
 
-using namespace AppModels;
-using UIKit::CGRect;
-
-namespace {
-
-class RecordingViewModel : public MessageListViewModel {
-  public:
-    bool signedIn = true;
-    int pauses = 0, resumes = 0;
-    std::vector<std::pair<std::optional<AppModels::Request::Feedback::Tag>, std::string>> negative;
-    bool isSignedIn() const override { return signedIn; }
-    void pauseStreamOutput() override { ++pauses; }
-    void resumeStreamOutput() override { ++resumes; }
-    void sendNegativeFeedback(const std::shared_ptr<Message>&, std::optional<AppModels::Request::Feedback::Tag> tag,
-                              const std::string& description) override {
-        negative.emplace_back(tag, description);
-    }
-};
-
-std::shared_ptr<Message> makeMessage(MessageId id, MessageId parent, MessageRole role, std::string text,
-                                     std::vector<MessageId> children = {}) {
-    std::vector<Message::Fragment> fragments;
-    if (role == MessageRole::user) fragments.emplace_back(std::make_shared<Message::RequestFragment>(id * 10, text));
-    else fragments.emplace_back(std::make_shared<Message::ResponseFragment>(id * 10, text));
-    return std::make_shared<Message>(id, parent, "DEFAULT", role, std::nullopt, false, fragments, MessageStatus::finished,
-                                     ServerModels::MessageStatus::FINISHED, MessageChild(children));
-}
-
-struct Fixture : ::testing::Test {
-    void SetUp() override {
-        UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
-        Concurrency::MainActor::setManualTime(true);
-        session = std::make_shared<Session>("s1", "", SessionType::normal, std::nullopt, SessionTitleType::system);
-        model = std::make_shared<RecordingViewModel>();
-    }
-    void TearDown() override {
-        Concurrency::MainActor::setManualTime(false);
-        UIKit::UIScreen::main().reset();
-    }
-    // A conversation of `rounds` prompt and answer pairs under the root.
-    void conversation(int rounds, const std::string& answer = "An answer.") {
-        std::vector<MessageId> rootChildren{1};
-        session->messageStore[rootMessageId] = Message::makeVirtualRoot(MessageChild(rootChildren));
-        for (int i = 0; i < rounds; ++i) {
-            const MessageId u = 2 * i + 1, a = 2 * i + 2;
-            const MessageId parent = i == 0 ? rootMessageId : u - 1;
-            session->messageStore[u] = makeMessage(u, parent, MessageRole::user, "Question " + std::to_string(i + 1), {a});
-            std::vector<MessageId> next;
-            if (i + 1 < rounds) next.push_back(a + 1);
-            session->messageStore[a] = makeMessage(a, u, MessageRole::assistant, answer, next);
-        }
-    }
-    void show(CGRect frame = {0, 0, 393, 700}) {
-        list.reset();
-        model->setCurrentSession(session);
-        list = MessageListView::make(model);
-        list->setFrame(frame);
-        list->layoutIfNeeded();
-        // Rows are measured as they come into view, so the bottom moves until all shown ones are.
-        for (int i = 0; i < 6; ++i) {
-            list->scrollToBottom(false, MessageListView::ScrollToBottomReason::transaction);
-            list->layoutIfNeeded();
-        }
-    }
-    std::shared_ptr<UIKit::UITableViewCell> cellOf(MessageId id) {
-        const auto path = list->indexPath(session->messageStore.at(id));
-        return path ? list->cellForRowAt(*path) : nullptr;
-    }
-    void commitUpdate(MessageId id, std::int64_t bits) {
-        auto t = SessionTransactionModifier::make(session);
-        t->updateMessage(session->messageStore.at(id), {bits});
-        t->hasModified = true;
-        session->commit(t);
-    }
-
-    std::shared_ptr<Session> session;
-    std::shared_ptr<RecordingViewModel> model;
-    std::shared_ptr<MessageListView> list;
-};
-
-}  // namespace
+using namespace MessageListTestSupport;
 
 TEST_F(Fixture, PathReloadShowsTheNoticeRowExceptInANewConversationAndCountsMessages) {
     for (const auto type : {SessionType::normal, SessionType::new_}) {
@@ -143,7 +64,8 @@ TEST_F(Fixture, StreamUpdatesReconfigureTheSameCellAndUserRowsRefreshOnlyTheirSc
     commitUpdate(3, MessageUpdateType::content);
     EXPECT_EQ(prompt->innerView().contentRefreshes(), content + 1);
     EXPECT_EQ(prompt->innerView().barRefreshes(), bar);
-    EXPECT_FALSE(session->messageStore.at(3)->clientStatus.userReconfigScope) << "the view clears the scope it used";
+    EXPECT_FALSE(session->messageStore.at(3)->clientStatus.userReconfigScope)
+        << "the view clears the scope it used";
 }
 
 TEST_F(Fixture, AContentUpdateFollowsToTheBottomOnlyFromTheBottom) {
@@ -294,7 +216,8 @@ TEST_F(Fixture, ContextMenusOfferTheirEntriesByState) {
     auto answer = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(2));
     auto prompt = std::dynamic_pointer_cast<UserMessageCell>(cellOf(1));
     ASSERT_TRUE(answer && prompt);
-    EXPECT_EQ(titles(answer->buildMenu()).size(), 6u) << "copy, select text, regenerate, like, dislike, share";
+    EXPECT_EQ(titles(answer->buildMenu()).size(), 6u)
+        << "copy, select text, regenerate, like, dislike, share";
     model->signedIn = false;
     EXPECT_EQ(titles(answer->buildMenu()).size(), 3u) << "signed out: copy, select text and share";
     model->muteInfo = MuteInfo{};
@@ -334,7 +257,8 @@ TEST_F(Fixture, TheInterruptedViewRebuildsOnlyOnChange) {
 TEST_F(Fixture, TheNegativeFeedbackCommentIsSent) {
     conversation(1);
     show();
-    list->submitNegativeFeedback(session->messageStore.at(2), AppModels::Request::Feedback::Tag::fake, "Wrong year.");
+    list->submitNegativeFeedback(session->messageStore.at(2), AppModels::Request::Feedback::Tag::fake,
+                                 "Wrong year.");
     std::optional<AppModels::Request::Feedback::Tag> sentTag;
     std::string sentText;
     FeedbackBadView sheet([&](auto tag, const std::string& text) { sentTag = tag, sentText = text; }, [] {});
@@ -352,12 +276,13 @@ TEST_F(Fixture, SnapshotsInLightAndDark) {
     auto prompt = session->messageStore.at(1);
     std::vector<std::shared_ptr<Message::File>> files{std::make_shared<Message::File>("f1", "report.pdf"),
                                                       std::make_shared<Message::File>("f2", "notes.txt")};
-    session->messageStore[1] = std::make_shared<Message>(1, rootMessageId, "DEFAULT", MessageRole::user, files, false,
-                                                         prompt->fragments, MessageStatus::finished,
-                                                         ServerModels::MessageStatus::FINISHED, prompt->child);
+    session->messageStore[1] = std::make_shared<Message>(
+        1, rootMessageId, "DEFAULT", MessageRole::user, files, false, prompt->fragments,
+        MessageStatus::finished, ServerModels::MessageStatus::FINISHED, prompt->child);
     session->messageStore[3] = makeMessage(3, 2, MessageRole::user, "And on a mountain?", {4});
     session->messageStore.at(2)->child = MessageChild(std::vector<MessageId>{3});
-    session->messageStore[4] = makeMessage(4, 3, MessageRole::assistant, "It boils at about 70 °C on the summit");
+    session->messageStore[4] =
+        makeMessage(4, 3, MessageRole::assistant, "It boils at about 70 °C on the summit");
     session->messageStore.at(4)->status = MessageStatus::interrupted;
     session->messageStore.at(4)->quasiStatus = ServerModels::MessageStatus::WIP;
     const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
@@ -373,7 +298,8 @@ TEST_F(Fixture, SnapshotsInLightAndDark) {
         list->layoutIfNeeded();
         const auto image = Render::Snapshot::ofView(*list);
         ASSERT_TRUE(image);
-        const auto name = style == UIKit::UIUserInterfaceStyle::dark ? "conversation-dark.png" : "conversation-light.png";
+        const auto name =
+            style == UIKit::UIUserInterfaceStyle::dark ? "conversation-dark.png" : "conversation-light.png";
         EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / name).string()));
     }
     UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
@@ -389,8 +315,10 @@ TEST_F(Fixture, SnapshotsOfFinishedAndStreamingAnswersAndTheFeedbackSheet) {
         UIKit::UIApplication::shared().traitEnvironmentDidChange();
         const std::string suffix = style == UIKit::UIUserInterfaceStyle::dark ? "-dark.png" : "-light.png";
         for (const bool streaming : {false, true}) {
-            session = std::make_shared<Session>("s1", "", SessionType::normal, std::nullopt, SessionTitleType::system);
-            conversation(1, streaming ? "The first lines of an answer that is still" : "A finished answer, with **its bar** below.");
+            session = std::make_shared<Session>("s1", "", SessionType::normal, std::nullopt,
+                                                SessionTitleType::system);
+            conversation(1, streaming ? "The first lines of an answer that is still"
+                                      : "A finished answer, with **its bar** below.");
             if (streaming) {
                 auto answer = session->messageStore.at(2);
                 answer->status = MessageStatus::wip;
@@ -400,7 +328,8 @@ TEST_F(Fixture, SnapshotsOfFinishedAndStreamingAnswersAndTheFeedbackSheet) {
             show({0, 0, 393, 420});
             const auto image = Render::Snapshot::ofView(*list);
             ASSERT_TRUE(image);
-            EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / ((streaming ? "streaming" : "finished") + suffix)).string()));
+            EXPECT_TRUE(Render::Snapshot::writePNG(
+                *image, (folder / ((streaming ? "streaming" : "finished") + suffix)).string()));
         }
         FeedbackBadViewController sheet([](auto, const std::string&) {}, [] {});
         sheet.displayMode = FeedbackBadViewController::DisplayMode::fixed(360);

@@ -1,6 +1,7 @@
 #include "src/Views/UIKit/FeedbackBadView/FeedbackBadViewController.hpp"
 
 #include "platform/foundation/Bundle.hpp"
+#include "platform/uikit/NSLayoutConstraint.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationBarView.hpp"
 
 FeedbackBadViewController::FeedbackBadViewController(FeedbackBadView::OnCommit onCommit,
@@ -14,13 +15,19 @@ void FeedbackBadViewController::viewDidLoad() {
     auto& root = *view();
     root.addSubview(navigationBarView_);
     root.addSubview(innerView_);
+    // The bar lays itself out with constraints, so its place is pinned too: a frame alone leaves the
+    // solver without its width, and the title and close button met at its leading edge.
+    UIKit::NSLayoutConstraint::activate({
+        navigationBarView_->topAnchor().constraintEqualTo(root.topAnchor()),
+        navigationBarView_->leadingAnchor().constraintEqualTo(root.leadingAnchor()),
+        navigationBarView_->trailingAnchor().constraintEqualTo(root.trailingAnchor()),
+    });
     root.setBackgroundColor(UIKit::UIColor::dynamic(
         UIKit::UIColor(1, 1, 1, 1), UIKit::UIColor(0x29 / 255.0, 0x29 / 255.0, 0x29 / 255.0, 1)));
 }
 
 void FeedbackBadViewController::viewDidLayoutSubviews() {
     const auto bounds = view()->bounds();
-    navigationBarView_->setFrame({0, 0, bounds.size.width, VTNavigationBarView::height});
     const auto height = displayMode && displayMode->fixedHeight
                             ? *displayMode->fixedHeight - VTNavigationBarView::height
                             : bounds.size.height - VTNavigationBarView::height;

@@ -24,6 +24,7 @@ class FeedbackBadViewController : public UIKit::UIViewController {
 
     std::optional<DisplayMode> displayMode;
     FeedbackBadView& innerView() { return *innerView_; }
+    VTNavigationBarView& navigationBarView() { return *navigationBarView_; }
 
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;

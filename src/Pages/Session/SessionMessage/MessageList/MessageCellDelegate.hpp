@@ -4,8 +4,11 @@
 #include <memory>
 #include <optional>
 
+#include "platform/foundation/URL.hpp"
 #include "platform/uikit/IndexPath.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/FragmentGroupDelegate.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/SearchListType.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/SearchResultType.hpp"
 #include "src/app/VTEventProperties.hpp"
 #include "src/models/AppModels/Message.hpp"
 #include "src/models/AppModels/Session.hpp"
@@ -47,4 +50,18 @@ class MessageCellDelegate : public FragmentGroupDelegate {
                               std::function<void()> completion) = 0;
     virtual void carouselDidAdvance(const MessagePtr& message) = 0;
     virtual void reportMenuShow(const MessagePtr& message) = 0;
+
+    // Share selection.
+    virtual bool isInShareMode() const = 0;
+    virtual bool isSelectableForShare(const MessagePtr& message) const = 0;
+    virtual bool isSharePairShareable(const MessagePtr& message) const = 0;
+    virtual void beginShareSelection(const MessagePtr& message, bool isSelected) = 0;
+
+    // Taps inside an answer.
+    virtual void showSearchResults(const std::vector<AppModels::Message::SearchResult>& results,
+                                   AppModels::MessageId messageId, const SearchListType& listType) = 0;
+    virtual void openCitation(const Foundation::URL& url, const MessagePtr& message,
+                              const SearchResultType& resultType) = 0;
+    virtual void openMarkdownLink(const Foundation::URL& url) = 0;
+    virtual void setMermaidShowsCode(const MessagePtr& message, std::int64_t mermaidId, bool showsCode) = 0;
 };

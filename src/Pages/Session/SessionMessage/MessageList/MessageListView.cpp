@@ -5,15 +5,25 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
+#include "platform/uikit/UIWindow.hpp"
+#include "src/MarkdownToText/MessageText.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/AIAlertHeader.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/AgentMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/UserMessageCell.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/LinkOpening/MessageListLinkOpener.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
-#include "src/MarkdownToText/MessageText.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListEvents.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultViewConfigHideIndex.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultViewConfigShowIndex.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultViewController.hpp"
 #include "src/Views/UIKit/FeedbackBadView/FeedbackBadViewController.hpp"
 #include "src/Views/UIKit/Markdown/MathString.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/ViewTreeWalkers.hpp"
+#include "src/Views/UIKit/Navigation/VTNavigationController.hpp"
 #include "src/Views/UIKit/Toast.hpp"
+#include "src/app/Settings/AppSettings.hpp"
 
 using AppModels::MessageUpdateType;
 using AppModels::SessionTransactionModifier;
@@ -25,7 +35,7 @@ std::shared_ptr<MessageListView> MessageListView::make(std::shared_ptr<MessageLi
 }
 
 MessageListView::MessageListView(std::shared_ptr<MessageListViewModel> viewModel)
-    : UITableView({}, UIKit::UITableViewStyle::plain), viewModel_(std::move(viewModel)) {}
+    : TouchIntentionAwareTableView({}, UIKit::UITableViewStyle::plain), viewModel_(std::move(viewModel)) {}
 
 MessageListView::~MessageListView() {
     resumeTimer_.cancel();
@@ -56,6 +66,9 @@ void MessageListView::setup() {
         });
     dataSource_->defaultRowAnimation = UIKit::UITableViewRowAnimation::fade;
     delegate = self;
+    contextMenu_ = UIKit::UIContextMenuInteraction::make(
+        std::static_pointer_cast<UIKit::UIContextMenuInteractionDelegate>(self));
+    addInteraction(contextMenu_);
     bindViewModel();
     const auto session = viewModel_->currentSession();
     if (!session) return;
@@ -72,6 +85,9 @@ void MessageListView::bindViewModel() {
         [weak](const std::shared_ptr<SessionTransactionModifier>& transaction) {
             if (auto list = weak.lock()) list->applyTransaction(transaction);
         }));
+    cancellables_.push_back(viewModel_->isInShareMode.sink([weak](bool on) {
+        if (auto list = weak.lock()) list->shareModeDidChange(on);
+    }));
 }
 
 std::shared_ptr<UIKit::UITableViewCell> MessageListView::provideCell(UIKit::UITableView& table,
@@ -384,21 +400,139 @@ bool MessageListView::isBeingEdited(const MessagePtr& message) const {
     return info && info->editMessage && message && info->editMessage->id == message->id;
 }
 
-bool MessageListView::shouldOfferShare(const MessagePtr& message) const {
-    if (isMuted() || !message || message->id < 0 || !message->canOfferShare()) return false;
-    const auto pair = adjacentMessage(message, message->role == AppModels::MessageRole::user ? 1 : -1);
-    return pair && pair->id >= 0 && pair->canOfferShare();
+std::string MessageListView::currentSessionId() const {
+    const auto session = viewModel_->currentSession();
+    return session ? session->id : std::string();
 }
 
-void MessageListView::copyMessage(const MessagePtr& message, Position) {
+std::shared_ptr<AppModels::Message> MessageListView::sharePartner(const MessagePtr& message) const {
+    if (!message) return nullptr;
+    return adjacentMessage(message, message->role == AppModels::MessageRole::user ? 1 : -1);
+}
+
+bool MessageListView::isSelectableForShare(const MessagePtr& message) const {
+    if (isMuted() || !message || AppModels::isLocalMessageId(message->id)) return false;
+    const auto partner = sharePartner(message);
+    return partner && !AppModels::isLocalMessageId(partner->id);
+}
+
+bool MessageListView::isSharePairShareable(const MessagePtr& message) const {
+    if (isMuted() || !message || !message->isShareable()) return false;
+    const auto partner = sharePartner(message);
+    return partner && partner->isShareable();
+}
+
+bool MessageListView::shouldOfferShare(const MessagePtr& message) const {
+    if (isMuted() || !message || !message->canOfferShare()) return false;
+    const auto partner = sharePartner(message);
+    return partner && partner->canOfferShare();
+}
+
+void MessageListView::handleShareButtonTap(const MessagePtr& message, Position position) {
+    const auto session = viewModel_->currentSession();
+    if (isMuted() || !message || !session || isInShareMode()) return;
+    for (auto& [id, m] : session->messageStore)
+        if (m) m->clientStatus.isShareSelected = false;
+    session->clientStatus.isInShareMode = true;
+    viewModel_->isInShareMode = true;
+    MessageListEvents::shareButtonTap(session.get(), *message, position);
+    requestShareSelection(message, true);
+}
+
+void MessageListView::requestShareSelection(const MessagePtr& message, bool selected) {
     if (!message) return;
-    MessageText::DocumentCache parsed;
+    const auto answer =
+        message->role == AppModels::MessageRole::assistant ? message : adjacentMessage(message, 1);
+    if (!answer || answer->role != AppModels::MessageRole::assistant) return;
+    if (!answer->isShareable()) {
+        viewModel_->shareMessageCountDidChange();
+        Toast::shared().show(Foundation::localizedString(
+            answer->status == AppModels::MessageStatus::contentFilter ? "shareContentFilterStatusToast"
+                                                                      : "shareUncertainStatusToast"));
+        return;
+    }
+    if (viewModel_->isGeneratingShareContent()) return;
+    setSharePairSelected(message, selected, nullptr);
+}
+
+void MessageListView::setSharePairSelected(const MessagePtr& message, bool selected,
+                                           const std::shared_ptr<SessionTransactionModifier>& modifier) {
+    const auto partner = sharePartner(message);
+    const auto session = viewModel_->currentSession();
+    if (!partner || !session) return;
+    message->clientStatus.isShareSelected = selected;
+    partner->clientStatus.isShareSelected = selected;
+    auto transaction = modifier ? modifier : SessionTransactionModifier::make(session);
+    transaction->updateMessage(message, {MessageUpdateType::shareSelection});
+    transaction->updateMessage(partner, {MessageUpdateType::shareSelection});
+    transaction->hasModified = true;
+    if (!modifier && !transaction->commited) session->commit(transaction);
+    viewModel_->shareMessageCountDidChange();
+}
+
+void MessageListView::revalidateShareSelection(SessionTransactionModifier& modifier) {
+    const auto session = viewModel_->currentSession();
+    if (!session) return;
+    bool changed = false;
+    for (auto& [id, message] : session->messageStore) {
+        if (!message || !message->clientStatus.isShareSelected) continue;
+        const auto partner = sharePartner(message);
+        if (!partner) continue;
+        if (!isMuted() && message->isShareable() && partner->isShareable()) continue;
+        message->clientStatus.isShareSelected = false;
+        partner->clientStatus.isShareSelected = false;
+        modifier.updateMessage(message, {MessageUpdateType::shareSelection});
+        modifier.updateMessage(partner, {MessageUpdateType::shareSelection});
+        changed = true;
+    }
+    if (changed) viewModel_->shareMessageCountDidChange();
+}
+
+void MessageListView::shareModeDidChange(bool on) {
+    const bool first = !shownShareMode_;
+    if (shownShareMode_ == on) return;
+    shownShareMode_ = on;
+    if (first && !on) return;
+    const auto session = viewModel_->currentSession();
+    if (on) {
+        std::weak_ptr<MessageListView> weak = std::static_pointer_cast<MessageListView>(shared_from_this());
+        shareModeHook_->preUpdate = [weak](SessionTransactionModifier& modifier) {
+            if (auto list = weak.lock()) list->revalidateShareSelection(modifier);
+        };
+        sessionTransactionHook.insert(shareModeHook_);
+        for (const auto& cell : visibleCells())
+            if (auto answer = std::dynamic_pointer_cast<AgentMessageCell>(cell))
+                resetScrollableViews(answer->innerView());
+    } else {
+        shareModeHook_->preUpdate = nullptr;
+        sessionTransactionHook.erase(shareModeHook_);
+        if (session)
+            for (auto& [id, m] : session->messageStore)
+                if (m) m->clientStatus.isShareSelected = false;
+    }
+    if (!session) return;
+    auto t = SessionTransactionModifier::make(session);
+    t->reloadPath(session->resolveCurrentPath(),
+                  AppModels::SessionPathRefreshType::reload(false, distanceToBottom() <= 80));
+    t->hasModified = true;
+    session->commit(t);
+}
+
+void MessageListView::copyMessage(const MessagePtr& message, Position position) {
+    if (!message) return;
+    const auto mode =
+        message->role == AppModels::MessageRole::user || AppSettings::copyTextWithoutMarkdownSyntax().value()
+            ? MessageText::Mode::withoutMarkdownSyntax
+            : MessageText::Mode::raw;
     UIKit::UIPasteboard::general().setString(
-        MessageText::text(*message, MessageText::Mode::withoutMarkdownSyntax, parsed));
+        MessageText::text(*message, mode, viewModel_->responseDocumentCache));
+    MessageListEvents::copyMessageClick(viewModel_->currentSession().get(), *message, position);
     Toast::shared().show(Foundation::localizedString("copyOk"));
 }
 
 void MessageListView::selectText(const MessagePtr& message) {
+    if (!message) return;
+    MessageListEvents::textSelectionClick(viewModel_->currentSession().get(), *message);
     viewModel_->presentTextSelection(message);
 }
 
@@ -406,17 +540,23 @@ void MessageListView::regenerate(const MessagePtr& message, Position) {
     if (message && isSignedIn()) viewModel_->regenerate(message);
 }
 
-void MessageListView::likeMessage(const MessagePtr& message, Position) {
-    if (message) viewModel_->sendPositiveFeedback(message);
+void MessageListView::likeMessage(const MessagePtr& message, Position position) {
+    if (!message) return;
+    MessageListEvents::messageFeedbackClick(viewModel_->currentSession().get(), *message, true, position);
+    viewModel_->sendPositiveFeedback(message);
 }
 
-void MessageListView::dislikeMessage(const MessagePtr& message, Position) {
+void MessageListView::dislikeMessage(const MessagePtr& message, Position position) {
     const auto controller = viewModel_->vc.lock();
     if (!message || !controller) return;
+    MessageListEvents::messageFeedbackClick(viewModel_->currentSession().get(), *message, false, position);
     std::weak_ptr<MessageListView> weak = std::static_pointer_cast<MessageListView>(shared_from_this());
     auto sheet = std::make_shared<FeedbackBadViewController>(
         [weak, message](std::optional<AppModels::Request::Feedback::Tag> tag, const std::string& text) {
-            if (auto list = weak.lock()) list->submitNegativeFeedback(message, tag, text);
+            if (auto list = weak.lock())
+                list->submitNegativeFeedback(message, tag, text);
+            else
+                MessageListEvents::messageBadFeedbackSubmit(VTEvent::currentChatSessionId(), message->id);
         },
         [weak] {
             auto list = weak.lock();
@@ -432,15 +572,11 @@ void MessageListView::submitNegativeFeedback(const MessagePtr& message,
                                              const std::string& text) {
     if (feedbackVC) feedbackVC->dismiss(true);
     viewModel_->sendNegativeFeedback(message, tag, text);
+    MessageListEvents::messageBadFeedbackSubmit(VTEvent::currentChatSessionId(), message->id);
 }
 
 void MessageListView::clearFeedback(const MessagePtr& message) {
     viewModel_->clearFeedback(message);
-}
-
-void MessageListView::handleShareButtonTap(const MessagePtr&, Position) {
-    if (isMuted() || viewModel_->isInShareMode.wrappedValue()) return;
-    viewModel_->isInShareMode = true;
 }
 
 void MessageListView::editMessage(const MessagePtr& message, Position position) {
@@ -452,15 +588,30 @@ void MessageListView::continueMessage(const MessagePtr& message) {
 }
 
 void MessageListView::resumeMessage(const MessagePtr& message) {
-    viewModel_->resumeMessage(message);
+    if (message) viewModel_->resumeMessage(message);
 }
 
 void MessageListView::resendMessage(const MessagePtr& message) {
-    if (message && message->id < -1) viewModel_->resendMessage(message);
+    if (message && AppModels::isLocalMessageId(message->id)) viewModel_->resendMessage(message);
 }
 
-void MessageListView::switchBranch(const MessagePtr&, int, AppModels::MessageId,
+void MessageListView::switchBranch(const MessagePtr& message, int from, AppModels::MessageId to,
                                    std::function<void()> completion) {
+    const auto session = viewModel_->currentSession();
+    if (message && session) {
+        // The branches are the parent's answers (or prompts); indexes count from 0 as `from` does.
+        const auto parent = session->messageStore.find(message->parentId);
+        const auto* branches = parent != session->messageStore.end() && parent->second
+                                   ? &parent->second->child.branchIds
+                                   : nullptr;
+        int target = -1, total = 0;
+        if (branches) {
+            total = static_cast<int>(branches->size());
+            const auto at = std::find(branches->begin(), branches->end(), to);
+            if (at != branches->end()) target = static_cast<int>(at - branches->begin());
+        }
+        MessageListEvents::switchMessageBranch(session.get(), *message, from, target, total);
+    }
     viewModel_->reloadCurrentPath(std::move(completion));
 }
 
@@ -468,13 +619,219 @@ void MessageListView::carouselDidAdvance(const MessagePtr& message) {
     viewModel_->updateMessage(message, {MessageUpdateType::carousel}, std::nullopt);
 }
 
-void MessageListView::reportMenuShow(const MessagePtr&) {}
+void MessageListView::reportMenuShow(const MessagePtr& message) {
+    if (message) MessageListEvents::messageMenuShow(viewModel_->currentSession().get(), *message);
+}
 
 void MessageListView::foldFragmentGroup(const MessagePtr& message, std::int64_t groupId, bool fold) {
     if (viewModel_->isInPreview || !message) return;
+    MessageListEvents::groupExpandCollapse(viewModel_->currentSession().get(), *message, !fold);
     if (fold)
         message->clientStatus.foldGroups.insert(groupId);
     else
         message->clientStatus.foldGroups.erase(groupId);
-    viewModel_->updateMessage(message, {MessageUpdateType::fold}, std::nullopt);
+    std::optional<double> targetOffset;
+    const auto path = indexPath(message);
+    const auto cell = path ? std::dynamic_pointer_cast<AgentMessageCell>(cellForRowAt(*path)) : nullptr;
+    std::shared_ptr<AgentGroupView> group;
+    if (cell)
+        for (const auto& g : cell->innerView().fragmentsView().groupViews())
+            if (g->groupId() == groupId) group = g;
+    if (group) {
+        const auto& title = *group->groupTitle();
+        if (fold) {
+            if (title.frame().minY() > 8) targetOffset = contentOffset().y - title.frame().minY() - 8;
+        } else if (const auto bar = topbar.lock()) {
+            const auto inBar = title.convertRectTo(title.bounds(), bar.get());
+            if (inBar.minY() < bar->bounds().maxY())
+                targetOffset = contentOffset().y + (bar->bounds().maxY() - inBar.minY());
+        }
+    }
+    viewModel_->updateMessage(message, {MessageUpdateType::fold}, targetOffset);
+}
+
+void MessageListView::showSearchResults(const std::vector<AppModels::Message::SearchResult>& results,
+                                        AppModels::MessageId messageId, const SearchListType& listType) {
+    const auto controller = viewModel_->vc.lock();
+    if (!controller) return;
+    using Kind = SearchListType::Kind;
+    const auto title = Foundation::localizedString(
+        listType.kind == Kind::mergeOpen ? "mergeToolFindOpenTitle" : "messageSearchPageTtitle");
+    const auto sessionId = currentSessionId();
+    if (listType.kind == Kind::reference && listType.target)
+        MessageListEvents::inlineReferenceClick(sessionId, messageId, *listType.target);
+    std::weak_ptr<MessageListView> weak = std::static_pointer_cast<MessageListView>(shared_from_this());
+    auto onShowUrl = [weak, sessionId, messageId](const Foundation::URL& url, UIKit::UIViewController& page) {
+        if (auto list = weak.lock()) list->openSearchResultURL(url, page, sessionId, messageId);
+    };
+    std::shared_ptr<UIKit::UIViewController> page;
+    if (listType.kind == Kind::singleSearch || listType.kind == Kind::summary)
+        page = SearchResultViewController<SearchResultViewConfigShowIndex>::make(title, results, onShowUrl);
+    else
+        page = SearchResultViewController<SearchResultViewConfigHideIndex>::make(title, results, onShowUrl);
+    auto navigation = VTNavigationController::make(page);
+    navigation->navigationBar()->setTag(320001);
+    if (UIKit::UIDevice::current().userInterfaceIdiom() == UIKit::UIUserInterfaceIdiom::phone) {
+        navigation->setNavigationBarHidden(true, false);
+        navigation->sheetPresentationController()->setDetents(
+            {UIKit::UISheetPresentationController::Detent::medium(),
+             UIKit::UISheetPresentationController::Detent::large()});
+    }
+    controller->present(navigation, true);
+    static constexpr const char* kResultTypes[] = {"top_tip", "fragment",   "fragment",
+                                                   "summary", "merge_open", "inline_reference"};
+    MessageListEvents::searchListExpand(sessionId, messageId, results.size(),
+                                        kResultTypes[static_cast<int>(listType.kind)]);
+}
+
+void MessageListView::openSearchResultURL(const Foundation::URL& url, UIKit::UIViewController& page,
+                                          const std::string& sessionId, AppModels::MessageId messageId) {
+    const VTSFViewController::ReportInfo info{sessionId, messageId,
+                                              ServerModels::Request::Span::SearchOrigin::results};
+    const auto presenter = std::static_pointer_cast<UIKit::UIViewController>(page.shared_from_this());
+    if (!MessageListLinkOpener::openURL(url, info, presenter, viewModel_->vc.lock()))
+        MessageListLinkOpener::reportInvalidURL(url);
+}
+
+void MessageListView::openCitation(const Foundation::URL& url, const MessagePtr& message,
+                                   const SearchResultType& resultType) {
+    if (!message) return;
+    const VTSFViewController::ReportInfo info{currentSessionId(), message->id,
+                                              ServerModels::Request::Span::SearchOrigin::citation};
+    if (!MessageListLinkOpener::openURL(url, info, nullptr, viewModel_->vc.lock())) {
+        MessageListLinkOpener::reportInvalidURL(url);
+        return;
+    }
+    switch (resultType.kind) {
+        case SearchResultType::Kind::citation:
+            MessageListEvents::searchCitationClick(resultType.index, url.absoluteString());
+            break;
+        case SearchResultType::Kind::reference:
+            if (resultType.target)
+                MessageListEvents::inlineReferenceClick(currentSessionId(), message->id, *resultType.target);
+            break;
+        case SearchResultType::Kind::toolOpen:
+            break;
+    }
+}
+
+void MessageListView::openMarkdownLink(const Foundation::URL& url) {
+    if (!MessageListLinkOpener::openURL(url, std::nullopt, nullptr, viewModel_->vc.lock()))
+        MessageListLinkOpener::reportInvalidURL(url);
+}
+
+void MessageListView::setMermaidShowsCode(const MessagePtr& message, std::int64_t mermaidId, bool showsCode) {
+    if (!message) return;
+    if (showsCode)
+        message->clientStatus.codeMermaidIds.insert(mermaidId);
+    else
+        message->clientStatus.codeMermaidIds.erase(mermaidId);
+    viewModel_->mermaidDisplayDidChange(message);
+}
+
+// Context menus.
+
+std::shared_ptr<UIKit::UIContextMenuConfiguration> MessageListView::configurationForMenuAtLocation(
+    UIKit::UIContextMenuInteraction&, UIKit::CGPoint location) {
+    const auto path = indexPathForRowAtPoint(location);
+    return path ? contextMenuConfigurationForRowAt(*path, location) : nullptr;
+}
+
+std::shared_ptr<UIKit::UIContextMenuConfiguration> MessageListView::contextMenuConfigurationForRowAt(
+    UIKit::IndexPath path, UIKit::CGPoint) {
+    contextMenuTarget_.reset();
+    if (isInShareMode() || viewModel_->editingInfo()) return nullptr;
+    const auto cell = std::dynamic_pointer_cast<BaseMessageCell>(cellForRowAt(path));
+    if (!cell) return nullptr;
+    auto menu = cell->buildMenu();
+    if (!menu) return nullptr;
+    UIKit::CGRect visible;
+    if (auto user = std::dynamic_pointer_cast<UserMessageCell>(cell)) {
+        auto& bubble = user->innerView().bubbleView();
+        visible = convertRectTo(bounds(), &bubble).intersection(bubble.bounds());
+    } else {
+        auto area = bounds();
+        if (const auto bar = topbar.lock()) {
+            const auto h = bar->bounds().size.height;
+            area = {area.origin.x, area.origin.y + h, area.size.width,
+                    std::max<UIKit::CGFloat>(0, area.size.height - h)};
+        }
+        visible = convertRectTo(area, cell.get()).intersection(cell->bounds());
+    }
+    contextMenuTarget_ = ContextMenuTarget{path, visible};
+    return UIKit::UIContextMenuConfiguration::make(
+        std::nullopt, nullptr,
+        [menu](const std::vector<std::shared_ptr<UIKit::UIMenuElement>>&) { return menu; });
+}
+
+std::shared_ptr<UIKit::UITargetedPreview> MessageListView::contextMenuPreview() {
+    if (!contextMenuTarget_) return nullptr;
+    const auto cell = cellForRowAt(contextMenuTarget_->index);
+    if (!cell) return nullptr;
+    std::shared_ptr<UIKit::UIView> shown = cell;
+    if (auto user = std::dynamic_pointer_cast<UserMessageCell>(cell))
+        shown = std::static_pointer_cast<UserBubbleView>(user->innerView().bubbleView().shared_from_this());
+    auto preview = UIKit::UITargetedPreview::make(shown);
+    // Only the part inside the list (below the top bar for an answer) is lifted. A bubble keeps its
+    // own outline, so its cut has no fill and square corners.
+    preview->visibleRect = contextMenuTarget_->visibleRect;
+    if (shown == cell) {
+        preview->backgroundColor = MessageListColors::rowBackground();
+        preview->visibleCornerRadius = 12;
+    }
+    return preview;
+}
+
+std::shared_ptr<UIKit::UITargetedPreview> MessageListView::previewForHighlightingMenu(
+    UIKit::UIContextMenuInteraction&, const UIKit::UIContextMenuConfiguration&) {
+    return contextMenuPreview();
+}
+
+std::shared_ptr<UIKit::UITargetedPreview> MessageListView::previewForDismissingMenu(
+    UIKit::UIContextMenuInteraction&, const UIKit::UIContextMenuConfiguration&) {
+    return contextMenuPreview();
+}
+
+void MessageListView::willDisplayMenu(UIKit::UIContextMenuInteraction&,
+                                      const UIKit::UIContextMenuConfiguration&,
+                                      UIKit::UIContextMenuInteractionAnimating*) {
+    const auto cell =
+        contextMenuTarget_
+            ? std::dynamic_pointer_cast<BaseMessageCell>(cellForRowAt(contextMenuTarget_->index))
+            : nullptr;
+    if (cell) cell->contextMenuWillShow();
+    isContextMenuShowing = true;
+    setScrollEnabled(false);
+    viewModel_->isInPreview = true;
+    if (cell) cell->reportMenuShown();
+}
+
+void MessageListView::willEndForConfiguration(UIKit::UIContextMenuInteraction&,
+                                              const UIKit::UIContextMenuConfiguration&,
+                                              UIKit::UIContextMenuInteractionAnimating* animator) {
+    const auto cell =
+        contextMenuTarget_
+            ? std::dynamic_pointer_cast<BaseMessageCell>(cellForRowAt(contextMenuTarget_->index))
+            : nullptr;
+    std::weak_ptr<MessageListView> weakList = std::static_pointer_cast<MessageListView>(shared_from_this());
+    if (!cell) {
+        resetContextMenuState();
+        return;
+    }
+    if (!animator) {
+        cell->contextMenuDidEnd();
+        resetContextMenuState();
+        return;
+    }
+    std::weak_ptr<BaseMessageCell> weakCell = cell;
+    animator->addCompletion([weakCell, weakList] {
+        if (auto c = weakCell.lock()) c->contextMenuDidEnd();
+        if (auto list = weakList.lock()) list->resetContextMenuState();
+    });
+}
+
+void MessageListView::resetContextMenuState() {
+    isContextMenuShowing = false;
+    setScrollEnabled(true);
+    viewModel_->isInPreview = false;
 }

@@ -8,11 +8,14 @@
 
 #include "platform/combine/AnyCancellable.hpp"
 #include "platform/concurrency/Executor.hpp"
+#include "platform/uikit/UIContextMenuInteraction.hpp"
+#include "platform/uikit/UIContextMenuInteractionDelegate.hpp"
 #include "platform/uikit/UITableView.hpp"
 #include "platform/uikit/UITableViewDiffableDataSource.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageCellDelegate.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/SessionUpdateHook.hpp"
+#include "src/Views/UIKit/TouchIntentionAwareTableView.hpp"
 
 namespace MessageListItems {
 
@@ -39,8 +42,9 @@ struct std::hash<MessageListItems::Item> {
 // Every committed transaction of the conversation becomes one snapshot: changed rows are
 // configured again in place, named rows get new cells, a new path rebuilds the rows; and the list
 // follows a streaming answer while the reader stays at the bottom.
-class MessageListView : public UIKit::UITableView,
+class MessageListView : public TouchIntentionAwareTableView,
                         public UIKit::UITableViewDelegate,
+                        public UIKit::UIContextMenuInteractionDelegate,
                         public MessageCellDelegate {
   public:
     using Section = MessageListItems::Section;
@@ -86,6 +90,48 @@ class MessageListView : public UIKit::UITableView,
                                 std::optional<AppModels::Request::Feedback::Tag> tag,
                                 const std::string& text);
 
+    // The link callback of the search-result page: opens the link over the page.
+    void openSearchResultURL(const Foundation::URL& url, UIKit::UIViewController& page,
+                             const std::string& sessionId, AppModels::MessageId messageId);
+
+    // Share selection: the pair of a prompt is the answer after it, of an answer the prompt before.
+    std::shared_ptr<AppModels::Message> sharePartner(const MessagePtr& message) const;
+    void requestShareSelection(const MessagePtr& message, bool selected);
+    void setSharePairSelected(const MessagePtr& message, bool selected,
+                              const std::shared_ptr<AppModels::SessionTransactionModifier>& modifier);
+    // Before every transaction in share mode: drops picks that can no longer be shared.
+    void revalidateShareSelection(AppModels::SessionTransactionModifier& modifier);
+    void shareModeDidChange(bool isInShareMode);
+
+    // Context menus of the rows: a long press on a row asks the row's cell for its menu.
+    struct ContextMenuTarget {
+        UIKit::IndexPath index;
+        // The part of the previewed view inside the list, in that view's coordinates.
+        UIKit::CGRect visibleRect;
+    };
+    std::shared_ptr<UIKit::UIContextMenuConfiguration> contextMenuConfigurationForRowAt(UIKit::IndexPath path,
+                                                                                        UIKit::CGPoint point);
+    const std::optional<ContextMenuTarget>& contextMenuTarget() const { return contextMenuTarget_; }
+    const std::shared_ptr<UIKit::UIContextMenuInteraction>& contextMenuInteraction() const {
+        return contextMenu_;
+    }
+
+    // UIContextMenuInteractionDelegate
+    std::shared_ptr<UIKit::UIContextMenuConfiguration> configurationForMenuAtLocation(
+        UIKit::UIContextMenuInteraction& interaction, UIKit::CGPoint location) override;
+    std::shared_ptr<UIKit::UITargetedPreview> previewForHighlightingMenu(
+        UIKit::UIContextMenuInteraction& interaction,
+        const UIKit::UIContextMenuConfiguration& configuration) override;
+    std::shared_ptr<UIKit::UITargetedPreview> previewForDismissingMenu(
+        UIKit::UIContextMenuInteraction& interaction,
+        const UIKit::UIContextMenuConfiguration& configuration) override;
+    void willDisplayMenu(UIKit::UIContextMenuInteraction& interaction,
+                         const UIKit::UIContextMenuConfiguration& configuration,
+                         UIKit::UIContextMenuInteractionAnimating* animator) override;
+    void willEndForConfiguration(UIKit::UIContextMenuInteraction& interaction,
+                                 const UIKit::UIContextMenuConfiguration& configuration,
+                                 UIKit::UIContextMenuInteractionAnimating* animator) override;
+
     // UIKit
     using UIKit::UIScrollView::setContentOffset;
     void setContentOffset(UIKit::CGPoint offset) override;
@@ -127,6 +173,18 @@ class MessageListView : public UIKit::UITableView,
     void carouselDidAdvance(const MessagePtr& message) override;
     void reportMenuShow(const MessagePtr& message) override;
     void foldFragmentGroup(const MessagePtr& message, std::int64_t groupId, bool fold) override;
+    bool isInShareMode() const override { return viewModel_->isInShareMode.wrappedValue(); }
+    bool isSelectableForShare(const MessagePtr& message) const override;
+    bool isSharePairShareable(const MessagePtr& message) const override;
+    void beginShareSelection(const MessagePtr& message, bool isSelected) override {
+        requestShareSelection(message, isSelected);
+    }
+    void showSearchResults(const std::vector<AppModels::Message::SearchResult>& results,
+                           AppModels::MessageId messageId, const SearchListType& listType) override;
+    void openCitation(const Foundation::URL& url, const MessagePtr& message,
+                      const SearchResultType& resultType) override;
+    void openMarkdownLink(const Foundation::URL& url) override;
+    void setMermaidShowsCode(const MessagePtr& message, std::int64_t mermaidId, bool showsCode) override;
 
   protected:
     std::shared_ptr<UIKit::UIScrollViewDelegate> scrollDelegate() const override;
@@ -139,6 +197,9 @@ class MessageListView : public UIKit::UITableView,
     void transactionDidApply(const std::shared_ptr<AppModels::SessionTransactionModifier>& transaction,
                              bool animateBackToBottomButton, std::optional<double> targetOffset);
     void resumePausedStream();
+    void resetContextMenuState();
+    std::shared_ptr<UIKit::UITargetedPreview> contextMenuPreview();
+    std::string currentSessionId() const;
 
     const std::shared_ptr<MessageListViewModel> viewModel_;
     std::shared_ptr<DataSource> dataSource_;
@@ -149,6 +210,10 @@ class MessageListView : public UIKit::UITableView,
     bool lockOffset_ = false;
     std::function<void()> endScrollAnimationBlock_;
     Concurrency::TimerToken resumeTimer_;
+    std::shared_ptr<UIKit::UIContextMenuInteraction> contextMenu_;
+    std::optional<ContextMenuTarget> contextMenuTarget_;
+    std::shared_ptr<SessionUpdateHook> shareModeHook_ = std::make_shared<SessionUpdateHook>();
+    std::optional<bool> shownShareMode_;
     // Measures the notice row's height for a width.
     std::shared_ptr<UIKit::UITableViewCell> alertHeaderMeasureView_;
 };

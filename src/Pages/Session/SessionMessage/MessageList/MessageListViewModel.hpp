@@ -99,4 +99,14 @@ class MessageListViewModel : public std::enable_shared_from_this<MessageListView
     std::shared_ptr<AppModels::Session> currentSession_;
     Combine::AnyCancellable sessionForwarding_;
     std::unordered_map<std::string, Document> thinkingDocumentCache_;
+
+  public:
+    // True while a share image or link is being made; share picks wait meanwhile.
+    virtual bool isGeneratingShareContent() const { return false; }
+    // The share picks changed, or a pick was refused.
+    virtual void shareMessageCountDidChange() {}
+    // A diagram of the message switched between picture and code: its row is drawn again.
+    virtual void mermaidDisplayDidChange(const std::shared_ptr<AppModels::Message>& message) {
+        updateMessage(message, {AppModels::MessageUpdateType::mermaid}, std::nullopt);
+    }
 };

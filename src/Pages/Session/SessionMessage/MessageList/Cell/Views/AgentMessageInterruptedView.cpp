@@ -94,7 +94,11 @@ void AgentMessageInterruptedView::setupLayout() {
     horizontalContainer_->setOnTap([this] { handleTap(); });
     hMessageContainer_ = UIKit::UIView::make();
     hMessageContainer_->setUserInteractionEnabled(false);
-    hWarningIcon_ = UIKit::UIImageView::make(ImageAsset{"chat/message/warning", &resourceBundle()}.image());
+    // The asset is drawn in one dark stroke; as a template it takes the title colour of each style.
+    auto warning = ImageAsset{"chat/message/warning", &resourceBundle()}.image();
+    if (warning) warning = warning->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate);
+    hWarningIcon_ = UIKit::UIImageView::make(warning);
+    hWarningIcon_->setTintColor(capsuleTitle());
     hWarningIcon_->setContentMode(UIKit::UIViewContentMode::scaleAspectFit);
     hMessageLabel_ = multiline();
     hActionButton_ = makeActionButton(true);
@@ -198,6 +202,8 @@ void AgentMessageInterruptedView::applyAction(Action action, const Style& style)
     attributes.foregroundColor = capsuleTitle();
     configuration.attributedTitle = UIKit::NSAttributedString(title, attributes);
     button.setConfiguration(configuration);
+    // The configuration's clear background must not wipe the capsule's own fill inside the row.
+    button.setBackgroundColor(style.message ? rowCapsule() : UIKit::UIColor());
     UIKit::ViewFlexLayout::markDirty(button);
 }
 

@@ -38,6 +38,7 @@ class AgentMessageInterruptedView : public UIKit::UIView, public Themable {
 
     VTButton& horizontalContainer() { return *horizontalContainer_; }
     VTButton& hActionButton() { return *hActionButton_; }
+    UIKit::UIImageView& warningIcon() { return *hWarningIcon_; }
     VTButton& standaloneActionButton() { return *standaloneActionButton_; }
     const UIKit::UILabel& hMessageLabel() const { return *hMessageLabel_; }
     // How many times a config was applied (an unchanged one is not).

@@ -2,6 +2,9 @@
 
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/ReferenceResolution.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageCellDelegate.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListEvents.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListViewModel.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
 
@@ -50,19 +53,180 @@ void AgentMessageView::setupViews() {
     bubble_->addSubview(fragments);
     bubble_->addSubview(loadingView_);
     bubble_->addSubview(operationBar_);
+    ViewFlexLayout::of(*shareToggle_).width(32).height(32);
+    setFlexShown(*shareToggle_, false);
+    row->addSubview(shareToggle_);
     row->addSubview(bubble_);
     addSubview(row);
 }
 
-void AgentMessageView::updateShareMode(const AppModels::Message& message) {
-    const auto delegate = operationBar_->vm->delegate.lock();
-    const auto model = delegate ? delegate->listViewModel() : nullptr;
-    const bool inShare = model && model->isInShareMode.wrappedValue();
-    const bool canSelect = inShare && message.id >= 0 && message.isShareable();
-    setAlpha(!inShare || canSelect ? 1.0 : 0.4);
-    fragmentsView().setInShare(inShare);
-    operationBar_->setUserInteractionEnabled(!inShare);
-    operationBar_->setAlpha(inShare ? 0.4 : 1.0);
+std::shared_ptr<MessageCellDelegate> AgentMessageView::delegate() const {
+    return operationBar_->vm->delegate.lock();
+}
+
+void AgentMessageView::updateShareMode(const std::shared_ptr<AppModels::Message>& message) {
+    const auto d = delegate();
+    if (d && d->isInShareMode()) {
+        const bool showToggle = d->isSelectableForShare(message);
+        const auto mode = MessageShareMode::share(showToggle, showToggle && d->isSharePairShareable(message));
+        if (mode != shareMode_) {
+            shareMode_ = mode;
+            applyShareMode();
+        }
+    } else if (shareMode_ != MessageShareMode::normal()) {
+        shareMode_ = MessageShareMode::normal();
+        applyShareMode();
+    }
+    if (!shareMode_.isShare) {
+        if (shareTapGesture_) removeGestureRecognizer(*shareTapGesture_);
+        shareTapGesture_.reset();
+        return;
+    }
+    if (!shareTapGesture_) {
+        shareTapGesture_ = TapGesture::make();
+        const auto self = self_;
+        shareTapGesture_->setOnTap([self] {
+            if (auto view = self->lock()) view->handleShareTap();
+        });
+        addGestureRecognizer(shareTapGesture_);
+    }
+    shareToggle_->stickyContent().setSelected(message->clientStatus.isShareSelected);
+}
+
+void AgentMessageView::applyShareMode() {
+    const bool share = shareMode_.isShare;
+    setAlpha(!share || shareMode_.canSelect ? 1.0 : 0.4);
+    setFlexShown(*shareToggle_, share && shareMode_.showToggle);
+    fragmentsView().setInShare(share);
+    operationBar_->setUserInteractionEnabled(!share);
+    operationBar_->setAlpha(share ? 0.4 : 1.0);
+}
+
+void AgentMessageView::handleShareTap() {
+    const auto d = delegate();
+    const auto message = currentMessage();
+    if (!d || !message || !d->isInShareMode()) return;
+    d->beginShareSelection(message, !shareToggle_->stickyContent().isSelected());
+}
+
+std::shared_ptr<AgentMessageContext> AgentMessageView::makeContext() {
+    auto context = AgentMessageContext::make();
+    const auto self = self_;
+    context->onMermaidDisplayChange = [self](std::int64_t id, bool showsCode) {
+        const auto view = self->lock();
+        const auto d = view ? view->delegate() : nullptr;
+        const auto message = view ? view->currentMessage() : nullptr;
+        if (d && message) d->setMermaidShowsCode(message, id, showsCode);
+    };
+    context->openCitationAction = [self](std::int64_t index, const Foundation::URL&) {
+        if (auto view = self->lock()) view->openCitationNumber(index);
+    };
+    context->openReferenceAction = [self](const std::string& sessionId, std::int64_t index,
+                                          std::int64_t fragmentId) {
+        if (auto view = self->lock()) view->openReference(sessionId, index, fragmentId);
+    };
+    context->openMarkdownLinkAction = [self](const Foundation::URL& url) {
+        const auto view = self->lock();
+        if (const auto d = view ? view->delegate() : nullptr) d->openMarkdownLink(url);
+    };
+    return context;
+}
+
+std::shared_ptr<AgentViewMaker> AgentMessageView::makeViewMaker(
+    const std::shared_ptr<AgentMessageContext>& context) {
+    using AppModels::Message;
+    const auto self = self_;
+    // Each tap needs the row's list and its message still there.
+    const auto target =
+        [self]() -> std::pair<std::shared_ptr<MessageCellDelegate>, std::shared_ptr<Message>> {
+        const auto view = self->lock();
+        if (!view) return {};
+        auto d = view->delegate();
+        auto message = view->currentMessage();
+        if (!d || !message) return {};
+        return {std::move(d), std::move(message)};
+    };
+    AgentViewMaker::Taps taps;
+    taps.onCarouseling = [target] {
+        if (auto [d, message] = target(); d) d->carouselDidAdvance(message);
+    };
+    taps.onToolOpenTapped = [target](const std::string& sessionId, const Message::MergedOpenFragment& opens) {
+        if (opens.status.kind != Message::MergedOpenFragment::Status::Case::finished) return;
+        auto [d, message] = target();
+        if (!d) return;
+        const auto results = collectOpenedReferences(opens, sessionId, *message);
+        if (results.empty()) return;
+        d->showSearchResults(results, message->id, SearchListType::of(SearchListType::Kind::mergeOpen));
+        MessageListEvents::toolOpenClick(sessionId, message->id, opens.id);
+    };
+    taps.onToolSearchTapped = [target](const Message::MergedSearchFragment& search) {
+        if (search.results.empty()) return;
+        if (auto [d, message] = target(); d)
+            d->showSearchResults(
+                search.results, message->id,
+                SearchListType::of(search.isToolSearch ? SearchListType::Kind::toolSearchFragment
+                                                       : SearchListType::Kind::searchFragment));
+    };
+    taps.onSingleSearchTapped = [target](const std::shared_ptr<Message::SearchFragment>& search) {
+        if (!search || !search->results || search->results->empty()) return;
+        if (auto [d, message] = target(); d)
+            d->showSearchResults(*search->results, message->id,
+                                 SearchListType::of(SearchListType::Kind::singleSearch));
+    };
+    taps.onSummaryTapped = [target](const std::vector<Message::SearchResult>& results) {
+        if (results.empty()) return;
+        if (auto [d, message] = target(); d)
+            d->showSearchResults(results, message->id, SearchListType::of(SearchListType::Kind::summary));
+    };
+    return AgentViewMaker::live(context, std::move(taps));
+}
+
+void AgentMessageView::openReference(const std::string& sessionId, std::int64_t index,
+                                     std::int64_t fragmentId) {
+    const auto d = delegate();
+    const auto message = currentMessage();
+    if (!d || !message) return;
+    std::shared_ptr<AppModels::Message::ResponseFragment> response;
+    for (const auto& f : message->fragments)
+        if (auto r = f.response(); r && r->id == fragmentId) {
+            response = r;
+            break;
+        }
+    if (!response) {
+        reportReferenceError(sessionId, *message, fragmentId, ReferenceErrorReason::badFragmentId);
+        return;
+    }
+    if (index < 0 || index >= static_cast<std::int64_t>(response->references.size())) {
+        reportReferenceError(sessionId, *message, response->id, ReferenceErrorReason::badIndex);
+        return;
+    }
+    const auto& reference = response->references[static_cast<std::size_t>(index)];
+    if (!reference) return;
+    const auto target = resolveReferenceTarget(*reference, *message, sessionId, response->id);
+    if (!target) return;
+    const auto type = target->referenceType();
+    if (!type) return;
+    if (const auto list = type->list()) {
+        if (list->results && !list->results->empty())
+            d->showSearchResults(*list->results, message->id, SearchListType::reference(*target));
+    } else if (const auto* result = type->result()) {
+        d->openCitation(result->url, message, SearchResultType::reference(index, *target));
+    }
+}
+
+void AgentMessageView::openCitationNumber(std::int64_t index) {
+    const auto d = delegate();
+    const auto message = currentMessage();
+    if (!d || !message) return;
+    for (const auto& f : message->fragments) {
+        if (const auto search = f.search(); search && search->results) {
+            for (const auto& r : *search->results)
+                if (r.citeIndex == index)
+                    return d->openCitation(r.url, message, SearchResultType::citation(index));
+        } else if (const auto open = f.toolOpen(); open && open->result && open->result->citeIndex == index) {
+            return d->openCitation(open->result->url, message, SearchResultType::citation(index));
+        }
+    }
 }
 
 void AgentMessageView::configure(const std::string& sessionId,
@@ -71,8 +235,18 @@ void AgentMessageView::configure(const std::string& sessionId,
                                  const MakeThinkMarkdown& makeThinkMarkdown, bool isSignedIn,
                                  AppModels::SessionType sessionType) {
     ++configureCount_;
+    if (self_->expired()) {
+        const auto self = std::static_pointer_cast<AgentMessageView>(shared_from_this());
+        *self_ = self;
+        // The circle stops 10.5 points above the row's bottom.
+        auto& circle = shareToggle_->stickyContent();
+        circle.setBottomSticky(
+            circle, StickyConstraintInfo{StickyConstraintInfo::Anchor::bottom, self,
+                                         StickyConstraintInfo::Anchor::bottom,
+                                         StickyConstraintInfo::Relation::lessThanOrEqual, -10.5, 750});
+    }
     currentMessage_ = message;
-    updateShareMode(*message);
+    updateShareMode(message);
     markdownContext().sessionId = sessionId;
     markdownContext().message = message;
     const auto visible = visibleFragments(*message);

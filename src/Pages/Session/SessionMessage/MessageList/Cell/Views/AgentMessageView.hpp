@@ -6,6 +6,9 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageOperationBar.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BaseAgentMessageView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/MessageLoadingView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/MessageShareMode.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/MessageShareToggle.hpp"
+#include "src/foundation/TapGesture.hpp"
 #include "src/models/AppModels/Session.hpp"
 
 // The live content of an answer's row: its fragments, the loading dots and the operation bar.
@@ -23,12 +26,30 @@ class AgentMessageView : public BaseAgentMessageView {
     MessageLoadingView& loadingView() { return *loadingView_; }
     // How many configurations this view took.
     int configureCount() const { return configureCount_; }
+    MessageShareToggle& shareToggle() { return *shareToggle_; }
+    const MessageShareMode& shareMode() const { return shareMode_; }
+    // The row's tap while messages are picked for sharing.
+    void handleShareTap();
 
   protected:
     void setupViews() override;
+    std::shared_ptr<AgentMessageContext> makeContext() override;
+    std::shared_ptr<AgentViewMaker> makeViewMaker(
+        const std::shared_ptr<AgentMessageContext>& context) override;
 
   private:
-    void updateShareMode(const AppModels::Message& message);
+    std::shared_ptr<MessageCellDelegate> delegate() const;
+    void updateShareMode(const std::shared_ptr<AppModels::Message>& message);
+    void applyShareMode();
+    void openReference(const std::string& sessionId, std::int64_t index, std::int64_t fragmentId);
+    void openCitationNumber(std::int64_t index);
+
+    // The view as its closures see it: set at the first configure, empty once the view is gone.
+    const std::shared_ptr<std::weak_ptr<AgentMessageView>> self_ =
+        std::make_shared<std::weak_ptr<AgentMessageView>>();
+    const std::shared_ptr<MessageShareToggle> shareToggle_ = std::make_shared<MessageShareToggle>();
+    MessageShareMode shareMode_;
+    std::shared_ptr<TapGesture> shareTapGesture_;
 
     const std::shared_ptr<MessageLoadingView> loadingView_ = std::make_shared<MessageLoadingView>();
     const std::shared_ptr<AgentMessageOperationBar> operationBar_ =

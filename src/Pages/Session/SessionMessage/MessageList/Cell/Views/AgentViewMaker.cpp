@@ -10,11 +10,12 @@
 std::shared_ptr<AgentViewMaker> AgentViewMaker::inert(const std::shared_ptr<AgentMessageContext>& context) {
     auto maker = std::make_shared<AgentViewMaker>();
     maker->toolSearchViewMaker = [] {
-        return std::make_shared<ToolSearchFragmentView>(
-            std::make_shared<ToolSearchFragmentContentView>(false, [] {}, [](const auto&) {}));
+        return std::make_shared<ToolSearchFragmentView>(std::make_shared<ToolSearchFragmentContentView>(
+            false, [] {}, [](const auto&) {}));
     };
     maker->singleSearchViewMaker = [] {
-        return std::make_shared<SingleSearchFragmentView>(false, [] {}, [](const auto&) {});
+        return std::make_shared<SingleSearchFragmentView>(
+            false, [] {}, [](const auto&) {});
     };
     maker->thinkViewMaker = [context] {
         return std::make_shared<ThinkFragmentView>(std::make_shared<ThinkFragmentContentView>(context));
@@ -25,5 +26,24 @@ std::shared_ptr<AgentViewMaker> AgentViewMaker::inert(const std::shared_ptr<Agen
     };
     maker->summaryViewMaker = [] { return std::make_shared<SearchSummaryView>([](const auto&) {}); };
     maker->responseViewMaker = [context] { return std::make_shared<ResponseFragmentView>(context); };
+    return maker;
+}
+
+std::shared_ptr<AgentViewMaker> AgentViewMaker::live(const std::shared_ptr<AgentMessageContext>& context,
+                                                     Taps taps) {
+    auto maker = inert(context);
+    maker->toolSearchViewMaker = [taps] {
+        return std::make_shared<ToolSearchFragmentView>(std::make_shared<ToolSearchFragmentContentView>(
+            true, taps.onCarouseling, taps.onToolSearchTapped));
+    };
+    maker->singleSearchViewMaker = [taps] {
+        return std::make_shared<SingleSearchFragmentView>(true, taps.onCarouseling,
+                                                          taps.onSingleSearchTapped);
+    };
+    maker->toolOpenViewMaker = [taps] {
+        return std::make_shared<ToolOpenFragmentView>(
+            std::make_shared<ToolOpenFragmentContentView>(taps.onToolOpenTapped, taps.onCarouseling));
+    };
+    maker->summaryViewMaker = [taps] { return std::make_shared<SearchSummaryView>(taps.onSummaryTapped); };
     return maker;
 }

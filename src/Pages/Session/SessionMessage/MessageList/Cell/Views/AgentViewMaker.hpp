@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "src/Views/UIKit/Markdown/Nodes/AgentMessageContext.hpp"
+#include "src/models/AppModels/Message.hpp"
 
 class ToolSearchFragmentView;
 class SingleSearchFragmentView;
@@ -27,4 +28,17 @@ class AgentViewMaker {
     // Views over the message's node context whose taps do nothing and that never turn their
     // carousels.
     static std::shared_ptr<AgentViewMaker> inert(const std::shared_ptr<AgentMessageContext>& context);
+
+    // What the rows of a live answer do when tapped, and when a carousel turns.
+    struct Taps {
+        std::function<void()> onCarouseling;
+        std::function<void(const std::string&, const AppModels::Message::MergedOpenFragment&)>
+            onToolOpenTapped;
+        std::function<void(const AppModels::Message::MergedSearchFragment&)> onToolSearchTapped;
+        std::function<void(const std::shared_ptr<AppModels::Message::SearchFragment>&)> onSingleSearchTapped;
+        std::function<void(const std::vector<AppModels::Message::SearchResult>&)> onSummaryTapped;
+    };
+    // Views whose carousels turn and whose taps go to `taps`.
+    static std::shared_ptr<AgentViewMaker> live(const std::shared_ptr<AgentMessageContext>& context,
+                                                Taps taps);
 };

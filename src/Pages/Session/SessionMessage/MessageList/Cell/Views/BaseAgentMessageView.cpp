@@ -12,7 +12,7 @@ AgentMessageContext& BaseAgentMessageView::markdownContext() {
 std::shared_ptr<AgentFragmentsView> BaseAgentMessageView::fragmentsViewPointer() {
     if (!fragmentsView_) {
         markdownContext();
-        fragmentsView_ = std::make_shared<AgentFragmentsView>(AgentViewMaker::inert(markdownContext_));
+        fragmentsView_ = std::make_shared<AgentFragmentsView>(makeViewMaker(markdownContext_));
     }
     return fragmentsView_;
 }

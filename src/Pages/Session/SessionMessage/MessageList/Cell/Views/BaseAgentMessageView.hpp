@@ -20,6 +20,11 @@ class BaseAgentMessageView : public BaseMessageView {
 
   protected:
     virtual std::shared_ptr<AgentMessageContext> makeContext() { return AgentMessageContext::make(); }
+    // The factories of the fragment list; the base one's views do nothing when tapped.
+    virtual std::shared_ptr<AgentViewMaker> makeViewMaker(
+        const std::shared_ptr<AgentMessageContext>& context) {
+        return AgentViewMaker::inert(context);
+    }
     std::shared_ptr<AgentFragmentsView> fragmentsViewPointer();
     const std::shared_ptr<HotareaExtendableView> bubble_ = std::make_shared<HotareaExtendableView>();
 

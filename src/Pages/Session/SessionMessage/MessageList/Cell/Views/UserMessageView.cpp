@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIFont.hpp"
 #include "platform/uikit/UIImpactFeedbackGenerator.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UITapGestureRecognizer.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageCellDelegate.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
+#include "src/foundation/ImageAsset.hpp"
+#include "src/foundation/UILabelExtensions.hpp"
 
 UserMessageView::UserMessageView() {
     fileView_ = std::make_shared<UserMessageFilesView>([](const auto&) {});
@@ -19,13 +24,21 @@ UserMessageView::UserMessageView() {
 void UserMessageView::setupViews() {
     using namespace Layout;
     using UIKit::ViewFlexLayout;
-    const bool rtl = UIKit::UIApplication::shared().userInterfaceLayoutDirection ==
-                     UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
-    ViewFlexLayout::of(*this).direction(FlexDirection::column).paddingTop(12).paddingBottom(12);
+    const bool rtl = isRightToLeftLayout();
+    ViewFlexLayout::of(*this).direction(flexRowDirection()).justifyContent(FlexJustify::spaceBetween);
+    ViewFlexLayout::of(*shareToggle_).width(32).height(32).marginStart(16).marginTop(19).shrink(0);
+    ViewFlexLayout::of(*column_)
+        .direction(FlexDirection::column)
+        .paddingTop(12)
+        .paddingBottom(12)
+        .shrink(1)
+        .grow(1);
     ViewFlexLayout::of(*fileView_).height(58).marginBottom(12);
+    // Reversed, so the bubble stands at the trailing edge and the retry button before it.
     ViewFlexLayout::of(*bubbleWrapper_)
-        .direction(rtl ? FlexDirection::rowReverse : FlexDirection::row)
-        .justifyContent(FlexJustify::end)
+        .direction(rtl ? FlexDirection::row : FlexDirection::rowReverse)
+        .alignItems(FlexAlign::center)
+        .gap(10)
         .paddingLeft(rtl ? 16 : 72)
         .paddingRight(rtl ? 72 : 16);
     ViewFlexLayout::of(*bubbleView_)
@@ -34,20 +47,152 @@ void UserMessageView::setupViews() {
         .alignItems(FlexAlign::center)
         .shrink(1);
     ViewFlexLayout::of(*requestFragmentView_).marginTop(10).marginLeft(16).marginBottom(10).marginRight(16);
+    retryView_ = VTImageButton::make(ImageAsset{"Message/retry", &resourceBundle()}.image());
+    retryView_->accessibilityLabel = Foundation::localizedString("retry");
+    retryView_->addAction(
+        [this](UIKit::UIControl&) {
+            const auto d = delegate();
+            const auto message = currentMessage();
+            if (d && message) d->resendMessage(message);
+        },
+        UIKit::UIControlEvents::touchUpInside);
+    ViewFlexLayout::of(*retryView_).width(24).height(25).alignSelf(FlexAlign::end).marginBottom(10).shrink(0);
+    ViewFlexLayout::of(*retryHintWrapper_)
+        .direction(rtl ? FlexDirection::row : FlexDirection::rowReverse)
+        .paddingLeft(20)
+        .paddingRight(20)
+        .marginTop(6);
+    retryHintLb_->setNumberOfLines(0);
+    ViewFlexLayout::of(*retryHintLb_).shrink(1);
     ViewFlexLayout::of(*operationBar_).marginLeft(rtl ? 16 : 72).marginRight(rtl ? 72 : 16);
     bubbleView_->addSubview(requestFragmentView_);
     bubbleWrapper_->addSubview(bubbleView_);
-    addSubview(fileView_);
-    addSubview(bubbleWrapper_);
-    addSubview(operationBar_);
+    bubbleWrapper_->addSubview(retryView_);
+    retryHintWrapper_->addSubview(retryHintLb_);
+    column_->addSubview(fileView_);
+    column_->addSubview(bubbleWrapper_);
+    column_->addSubview(retryHintWrapper_);
+    column_->addSubview(operationBar_);
+    addSubview(shareToggle_);
+    addSubview(column_);
     setFlexShown(*fileView_, false);
+    setFlexShown(*shareToggle_, false);
+    setFlexShown(*retryView_, false);
+    setFlexShown(*retryHintWrapper_, false);
+    accessibilityElements = {fileView_, retryView_, requestFragmentView_, retryHintLb_, operationBar_};
     bubbleView_->addGestureRecognizer(
         UIKit::UITapGestureRecognizer::make([this](UIKit::UIGestureRecognizer&) { bubbleTapped(); }));
 }
 
+std::shared_ptr<MessageCellDelegate> UserMessageView::delegate() const {
+    return operationBar_->vm->delegate.lock();
+}
+
+void UserMessageView::updateShareToggleSticky() {
+    const std::shared_ptr<UIKit::UIView> target =
+        bubbleHidden_ ? std::static_pointer_cast<UIKit::UIView>(shareToggle_) : bubbleWrapper_;
+    auto& circle = shareToggle_->stickyContent();
+    circle.setBottomSticky(circle, StickyConstraintInfo{StickyConstraintInfo::Anchor::bottom, target,
+                                                        StickyConstraintInfo::Anchor::bottom,
+                                                        StickyConstraintInfo::Relation::lessThanOrEqual,
+                                                        bubbleHidden_ ? 0.0 : -7.0, 750});
+}
+
+void UserMessageView::updateShareMode(const std::shared_ptr<AppModels::Message>& message) {
+    const auto d = delegate();
+    if (d && d->isInShareMode()) {
+        const bool showToggle = d->isSelectableForShare(message);
+        const auto mode = MessageShareMode::share(showToggle, showToggle && d->isSharePairShareable(message));
+        if (mode != shareMode_) {
+            shareMode_ = mode;
+            applyShareMode();
+        }
+    } else if (shareMode_ != MessageShareMode::normal()) {
+        shareMode_ = MessageShareMode::normal();
+        applyShareMode();
+    }
+    if (!shareMode_.isShare) {
+        if (shareTapGesture_) removeGestureRecognizer(*shareTapGesture_);
+        shareTapGesture_.reset();
+        return;
+    }
+    if (!shareTapGesture_) {
+        shareTapGesture_ = TapGesture::make();
+        shareTapGesture_->setOnTap([this] { handleShareTap(); });
+        addGestureRecognizer(shareTapGesture_);
+    }
+    shareToggle_->stickyContent().setSelected(message->clientStatus.isShareSelected);
+}
+
+void UserMessageView::applyShareMode() {
+    const bool share = shareMode_.isShare;
+    const bool toggle = share && shareMode_.showToggle;
+    setFlexShown(*shareToggle_, toggle);
+    const bool rtl = isRightToLeftLayout();
+    if (rtl)
+        UIKit::ViewFlexLayout::of(*bubbleWrapper_).paddingRight(toggle ? 24 : 72);
+    else
+        UIKit::ViewFlexLayout::of(*bubbleWrapper_).paddingLeft(toggle ? 24 : 72);
+    setAlpha(!share || shareMode_.canSelect ? 1.0 : 0.4);
+    for (UIKit::UIView* v :
+         {static_cast<UIKit::UIView*>(fileView_.get()), static_cast<UIKit::UIView*>(bubbleView_.get()),
+          static_cast<UIKit::UIView*>(retryView_.get()), static_cast<UIKit::UIView*>(operationBar_.get())})
+        v->setUserInteractionEnabled(!share);
+}
+
+void UserMessageView::handleShareTap() {
+    const auto d = delegate();
+    const auto message = currentMessage();
+    if (!d || !message || !d->isInShareMode()) return;
+    d->beginShareSelection(message, !shareToggle_->stickyContent().isSelected());
+}
+
+void UserMessageView::applyHint(const std::optional<std::string>& oldValue) {
+    if (hintText_) {
+        if (hintText_ == oldValue) return;
+        if (hintText_->empty()) {
+            setFlexShown(*retryHintWrapper_, false);
+        } else {
+            setFlexShown(*retryHintWrapper_, true);
+            setText(*retryHintLb_, *hintText_, MessageListColors::dynamic(0xA2A4A6, 0x8E9094),
+                    UIKit::UIFont::systemFont(15), 20, UIKit::NSTextAlignment::right);
+            UIKit::ViewFlexLayout::markDirty(*retryHintLb_);
+        }
+    } else {
+        if (!oldValue) return;
+        setFlexShown(*retryHintWrapper_, false);
+    }
+    if (needHintAnimate_ && !oldValue) {
+        retryHintWrapper_->setAlpha(0);
+        UIKit::UIView::animate(0.35, [this] { retryHintWrapper_->setAlpha(1); });
+    }
+}
+
+void UserMessageView::updateRetry(const AppModels::Message& message, const std::string& prompt) {
+    const bool hasFiles = message.files && !message.files->empty();
+    // The file strip has no retry tile of its own, so a prompt of files alone keeps the button too:
+    // it is the only way to send it again.
+    (void)hasFiles;
+    (void)prompt;
+    const bool show = message.clientStatus.canRetry;
+    if (show == showRetry_) return;
+    showRetry_ = show;
+    setFlexShown(*retryView_, show);
+    setFlexShown(*bubbleWrapper_, !bubbleHidden_ || showRetry_);
+    if (needRetryAnimate_ && show) {
+        retryView_->setAlpha(0);
+        UIKit::UIView::animate(0.35, [this] { retryView_->setAlpha(1); });
+    }
+}
+
 void UserMessageView::setBubbleHidden(bool hidden) {
+    const bool changed = hidden != bubbleHidden_;
     bubbleHidden_ = hidden;
-    setFlexShown(*bubbleWrapper_, !hidden);
+    setFlexShown(*bubbleView_, !hidden);
+    setFlexShown(*bubbleWrapper_, !hidden || showRetry_);
+    if (!changed) return;
+    UIKit::ViewFlexLayout::of(*shareToggle_).marginTop(hidden ? 25 : 19);
+    updateShareToggleSticky();
 }
 
 void UserMessageView::updateFiles(const AppModels::Message& message) {
@@ -58,9 +203,12 @@ void UserMessageView::updateFiles(const AppModels::Message& message) {
 
 void UserMessageView::configure(const std::shared_ptr<AppModels::Message>& message) {
     currentMessage_ = message;
+    updateShareMode(message);
     using Scope = AppModels::Message::UserReloadScope;
     const auto scope = message->clientStatus.userReconfigScope;
     message->clientStatus.userReconfigScope.reset();
+    needHintAnimate_ = scope && scope->contains(Scope::hint);
+    needRetryAnimate_ = scope && scope->contains(Scope::retry);
     if (!scope || scope->contains(Scope::prompt)) {
         ++contentRefreshes_;
         const auto request = AppModels::Message::Fragment::firstRequest(message->fragments);
@@ -82,10 +230,25 @@ void UserMessageView::configure(const std::shared_ptr<AppModels::Message>& messa
         ++barRefreshes_;
         operationBar_->update(message);
     }
+    if (!scope || scope->contains(Scope::hint)) {
+        const auto old = hintText_;
+        hintText_ = message->clientStatus.hint
+                        ? std::optional<std::string>(message->clientStatus.hint->content)
+                        : std::nullopt;
+        applyHint(old);
+    }
+    if (!scope || scope->contains(Scope::retry)) {
+        const auto request = AppModels::Message::Fragment::firstRequest(message->fragments);
+        updateRetry(*message, request ? request->content : std::string());
+    }
+    needHintAnimate_ = needRetryAnimate_ = false;
 }
 
 void UserMessageView::prepareLayout(UIKit::CGFloat width) {
-    const UIKit::CGFloat available = std::max<UIKit::CGFloat>(0, width - 72 - 16);
+    const bool toggle = shareMode_.isShare && shareMode_.showToggle;
+    // Room beside the bubble: the leading padding (with the circle in share mode) and the retry button.
+    const UIKit::CGFloat beside = (toggle ? 24 + 32 + 16 : 72) + 16 + (showRetry_ ? 24 + 10 : 0);
+    const UIKit::CGFloat available = std::max<UIKit::CGFloat>(0, width - beside);
     const UIKit::CGFloat bubble = std::clamp<UIKit::CGFloat>(promptWidth_ + 32, bubbleCorner * 2 + 8,
                                                              std::max(available, bubbleCorner * 2 + 8));
     UIKit::ViewFlexLayout::of(*bubbleView_).width(bubble);

@@ -2,11 +2,16 @@
 
 #include <memory>
 
+#include "platform/uikit/UILabel.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/BaseMessageView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/RequestFragmentView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/MessageShareMode.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/MessageShareToggle.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserBubbleView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserMessageFilesView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserMessageOperationBar.hpp"
+#include "src/Views/UIKit/VTImageButton.hpp"
+#include "src/foundation/TapGesture.hpp"
 
 // The content of a prompt's row: its files, its bubble at the trailing side and its bar. A
 // configuration refreshes only the parts the message's reconfigure scope names.
@@ -29,6 +34,16 @@ class UserMessageView : public BaseMessageView {
     // How many times the prompt text and the files, and the bar, were refreshed.
     int contentRefreshes() const { return contentRefreshes_; }
     int barRefreshes() const { return barRefreshes_; }
+    // The failed prompt's retry button beside the bubble, and the stream's hint under it.
+    VTImageButton& retryView() { return *retryView_; }
+    UIKit::UILabel& retryHintLabel() { return *retryHintLb_; }
+    UIKit::UIView& retryHintWrapper() { return *retryHintWrapper_; }
+    const std::optional<std::string>& hintText() const { return hintText_; }
+    bool showRetry() const { return showRetry_; }
+    MessageShareToggle& shareToggle() { return *shareToggle_; }
+    const MessageShareMode& shareMode() const { return shareMode_; }
+    // The row's tap while messages are picked for sharing.
+    void handleShareTap();
 
   protected:
     void setupViews() override;
@@ -37,8 +52,25 @@ class UserMessageView : public BaseMessageView {
     void setBubbleHidden(bool hidden);
     void updateFiles(const AppModels::Message& message);
     void bubbleTapped();
+    std::shared_ptr<MessageCellDelegate> delegate() const;
+    void updateShareMode(const std::shared_ptr<AppModels::Message>& message);
+    void applyShareMode();
+    void updateShareToggleSticky();
+    void applyHint(const std::optional<std::string>& oldValue);
+    void updateRetry(const AppModels::Message& message, const std::string& prompt);
 
+    const std::shared_ptr<UIKit::UIView> column_ = UIKit::UIView::make();
     const std::shared_ptr<UIKit::UIView> bubbleWrapper_ = UIKit::UIView::make();
+    const std::shared_ptr<MessageShareToggle> shareToggle_ = std::make_shared<MessageShareToggle>();
+    std::shared_ptr<VTImageButton> retryView_;
+    const std::shared_ptr<UIKit::UIView> retryHintWrapper_ = UIKit::UIView::make();
+    const std::shared_ptr<UIKit::UILabel> retryHintLb_ = std::make_shared<UIKit::UILabel>();
+    MessageShareMode shareMode_;
+    std::shared_ptr<TapGesture> shareTapGesture_;
+    std::optional<std::string> hintText_;
+    bool showRetry_ = false;
+    bool needHintAnimate_ = false;
+    bool needRetryAnimate_ = false;
     const std::shared_ptr<UserBubbleView> bubbleView_ = std::make_shared<UserBubbleView>(22, 22, 22, 5);
     const std::shared_ptr<RequestFragmentView> requestFragmentView_ =
         std::make_shared<RequestFragmentView>(17, 26);

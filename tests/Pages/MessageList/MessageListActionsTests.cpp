@@ -1,0 +1,829 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/concurrency/Task.hpp"
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/FileLocations.hpp"
+#include "platform/host/WindowHost.hpp"
+#include "platform/render/Snapshot.hpp"
+#include "platform/uikit/UIAction.hpp"
+#include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIPasteboard.hpp"
+#include "platform/uikit/UIViewController.hpp"
+#include "platform/uikit/UIWindow.hpp"
+#include "platform/uikit/ViewFlexLayout.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/AgentMessageCell.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/ShareAgentMessageCell.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/ShareUserMessageCell.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/UserMessageCell.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageInterruptedView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentStickyable.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
+#include "src/Views/UIKit/FeedbackBadView/FeedbackBadViewController.hpp"
+#include "src/Views/UIKit/Navigation/VTNavigationBarView.hpp"
+#include "src/Views/UIKit/Navigation/VTNavigationController.hpp"
+#include "src/app/GCYManager.hpp"
+#include "src/app/RecordedTelemetry.hpp"
+#include "src/app/TelemetryClients.hpp"
+#include "src/app/VTEvent.hpp"
+#include "tests/Pages/MessageList/MessageListFixture.hpp"
+#include "tests/support/TestPaths.hpp"
+
+namespace MessageListActionsTests {
+
+using namespace MessageListTestSupport;
+
+namespace {
+
+// The list in a window (menus and sticky views need one), and the recording analytics client
+// writing into a data folder of its own.
+struct ActionsFixture : Fixture {
+    void SetUp() override {
+        Fixture::SetUp();
+        char pattern[] = "/tmp/vt-message-actions-XXXXXX";
+        folder = ::mkdtemp(pattern);
+        Foundation::FileLocations::setApplicationDataDirectory(folder);
+        TelemetryClients::setProductAnalytics(nullptr);
+        TelemetryClients::setRealUserMonitoring(nullptr);
+        GCYManager::shared().resetForTesting();
+        VTEvent::setCurrentChatSessionIdSource([] { return std::string("s1"); });
+        window.setRootViewController(root);
+        window.makeKeyAndVisible();
+    }
+    void TearDown() override {
+        stickyTopBar().reset();
+        window.setRootViewController(nullptr);
+        list.reset();
+        Concurrency::MainActor::drain();
+        VTEvent::setCurrentChatSessionIdSource(nullptr);
+        GCYManager::shared().resetForTesting();
+        Foundation::FileLocations::setApplicationDataDirectory(std::nullopt);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        Fixture::TearDown();
+    }
+    void showInWindow(CGRect frame = {0, 100, 393, 600}) {
+        model->vc = root;
+        show(frame);
+        root->view()->addSubview(list);
+        list->layoutIfNeeded();
+    }
+    static std::vector<RecordedTelemetry::Entry> events(const std::string& name) {
+        std::vector<RecordedTelemetry::Entry> found;
+        for (auto& e : RecordedTelemetry::analyticsEvents())
+            if (e.name == name) found.push_back(std::move(e));
+        return found;
+    }
+    static std::string text(const RecordedTelemetry::Entry& e, const std::string& key) {
+        const auto it = e.properties.find(key);
+        if (it == e.properties.end()) return "<absent>";
+        if (const auto* s = std::get_if<std::string>(&it->second)) return *s;
+        return std::to_string(std::get<std::int64_t>(it->second));
+    }
+
+    std::filesystem::path folder;
+    UIKit::UIWindow window{CGRect{0, 0, 393, 852}};
+    std::shared_ptr<UIKit::UIViewController> root = std::make_shared<UIKit::UIViewController>();
+};
+
+// Records every call the rows make of their list.
+class RecordingDelegate : public MessageCellDelegate {
+  public:
+    std::vector<std::string> calls;
+    bool shareMode = false;
+    std::shared_ptr<MessageListViewModel> listViewModel() const override { return nullptr; }
+    AppModels::SessionType sessionType() const override { return AppModels::SessionType::normal; }
+    bool isMuted() const override { return false; }
+    bool isSignedIn() const override { return true; }
+    bool canEdit(const MessagePtr&) const override { return true; }
+    bool canEditUnsentMessage(const MessagePtr&) const override { return true; }
+    bool isBeingEdited(const MessagePtr&) const override { return false; }
+    bool shouldOfferShare(const MessagePtr&) const override { return true; }
+    std::optional<UIKit::IndexPath> indexPathForMessage(const MessagePtr&) const override {
+        return std::nullopt;
+    }
+    void copyMessage(const MessagePtr&, Position) override { calls.push_back("copy"); }
+    void selectText(const MessagePtr&) override { calls.push_back("select"); }
+    void regenerate(const MessagePtr&, Position) override { calls.push_back("regenerate"); }
+    void likeMessage(const MessagePtr&, Position) override { calls.push_back("like"); }
+    void dislikeMessage(const MessagePtr&, Position) override { calls.push_back("dislike"); }
+    void clearFeedback(const MessagePtr&) override { calls.push_back("clear"); }
+    void handleShareButtonTap(const MessagePtr&, Position) override { calls.push_back("share"); }
+    void editMessage(const MessagePtr&, Position) override { calls.push_back("edit"); }
+    void continueMessage(const MessagePtr&) override { calls.push_back("continue"); }
+    void resumeMessage(const MessagePtr&) override { calls.push_back("resume"); }
+    void resendMessage(const MessagePtr& m) override { calls.push_back("resend " + std::to_string(m->id)); }
+    void switchBranch(const MessagePtr&, int, AppModels::MessageId, std::function<void()>) override {}
+    void carouselDidAdvance(const MessagePtr&) override { calls.push_back("carousel"); }
+    void reportMenuShow(const MessagePtr&) override {}
+    void foldFragmentGroup(const MessagePtr&, std::int64_t groupId, bool fold) override {
+        calls.push_back("fold " + std::to_string(groupId) + (fold ? " on" : " off"));
+    }
+    bool isInShareMode() const override { return shareMode; }
+    bool isSelectableForShare(const MessagePtr&) const override { return true; }
+    bool isSharePairShareable(const MessagePtr&) const override { return true; }
+    void beginShareSelection(const MessagePtr& m, bool selected) override {
+        calls.push_back("pick " + std::to_string(m->id) + (selected ? " on" : " off"));
+    }
+    void showSearchResults(const std::vector<AppModels::Message::SearchResult>& results,
+                           AppModels::MessageId id, const SearchListType& type) override {
+        calls.push_back("results " + std::to_string(results.size()) + " of " + std::to_string(id) + " kind " +
+                        std::to_string(static_cast<int>(type.kind)));
+    }
+    void openCitation(const Foundation::URL& url, const MessagePtr&, const SearchResultType& type) override {
+        calls.push_back("cite " + url.absoluteString() + " kind " +
+                        std::to_string(static_cast<int>(type.kind)) + " index " + std::to_string(type.index));
+    }
+    void openMarkdownLink(const Foundation::URL& url) override {
+        calls.push_back("link " + url.absoluteString());
+    }
+    void setMermaidShowsCode(const MessagePtr&, std::int64_t id, bool code) override {
+        calls.push_back("mermaid " + std::to_string(id) + (code ? " code" : " picture"));
+    }
+};
+
+AppModels::Message::SearchResult result(const std::string& url, std::int64_t cite) {
+    AppModels::Message::SearchResult r{*Foundation::URL::fromString(url),
+                                       "A page",
+                                       cite,
+                                       std::nullopt,
+                                       std::nullopt,
+                                       std::nullopt,
+                                       std::nullopt};
+    return r;
+}
+
+}  // namespace
+
+TEST_F(ActionsFixture, ShareChecksFollowTheIdsAndStatusesOfBothMessagesOfThePair) {
+    conversation(2);
+    showInWindow();
+    using Q = ServerModels::MessageStatus;
+    struct Case {
+        const char* name;
+        MessageId answerId;
+        MessageStatus status;
+        Q quasi;
+        bool muted;
+        bool selectable, pairShareable, offered;
+    };
+    const Case cases[] = {
+        {"finished", 4, MessageStatus::finished, Q::FINISHED, false, true, true, true},
+        {"muted", 4, MessageStatus::finished, Q::FINISHED, true, false, false, false},
+        {"filtered", 4, MessageStatus::contentFilter, Q::FINISHED, false, true, false, false},
+        {"streaming", 4, MessageStatus::wip, Q::WIP, false, true, false, false},
+        {"interrupted, service done", 4, MessageStatus::interrupted, Q::FINISHED, false, true, false, true},
+        {"local answer", -5, MessageStatus::finished, Q::FINISHED, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        auto answer = session->messageStore.at(4);
+        answer->id = c.answerId;
+        answer->status = c.status;
+        answer->quasiStatus = c.quasi;
+        model->muteInfo = c.muted ? std::optional<MuteInfo>(MuteInfo{}) : std::nullopt;
+        const auto prompt = session->messageStore.at(3);
+        EXPECT_EQ(list->isSelectableForShare(prompt), c.selectable) << c.name;
+        EXPECT_EQ(list->isSharePairShareable(prompt), c.pairShareable) << c.name;
+        EXPECT_EQ(list->shouldOfferShare(prompt), c.offered) << c.name;
+        EXPECT_EQ(list->shouldOfferShare(answer), c.offered) << c.name << " (from the answer)";
+    }
+    session->messageStore.at(4)->id = 4;
+    EXPECT_EQ(list->sharePartner(session->messageStore.at(1)), session->messageStore.at(2));
+    EXPECT_EQ(list->sharePartner(session->messageStore.at(2)), session->messageStore.at(1));
+}
+
+TEST_F(ActionsFixture, ShareModePicksPairsShowsCirclesAndDropsPicksThatCanNoLongerBeShared) {
+    conversation(2);
+    showInWindow();
+    const auto answer = session->messageStore.at(4), prompt = session->messageStore.at(3);
+    list->handleShareButtonTap(answer, MessageCellDelegate::Position::footer);
+    ASSERT_TRUE(list->isInShareMode());
+    EXPECT_TRUE(session->clientStatus.isInShareMode.wrappedValue());
+    EXPECT_TRUE(answer->clientStatus.isShareSelected && prompt->clientStatus.isShareSelected);
+    EXPECT_FALSE(session->messageStore.at(2)->clientStatus.isShareSelected);
+    const auto tapped = events("share_button_tap");
+    ASSERT_EQ(tapped.size(), 1u);
+    EXPECT_EQ(text(tapped[0], "chat_message_role"), "agent");
+    EXPECT_EQ(text(tapped[0], "message_action_button_position"), "footer");
+    EXPECT_EQ(text(tapped[0], "is_latest_round"), "1");
+    EXPECT_EQ(text(tapped[0], "fragment_types"), "RESPONSE");
+
+    auto answerCell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(4));
+    auto promptCell = std::dynamic_pointer_cast<UserMessageCell>(cellOf(3));
+    ASSERT_TRUE(answerCell && promptCell);
+    EXPECT_FALSE(answerCell->innerView().shareToggle().isHidden());
+    EXPECT_TRUE(answerCell->innerView().shareToggle().stickyContent().isSelected());
+    EXPECT_TRUE(promptCell->innerView().shareToggle().stickyContent().isSelected());
+    EXPECT_FALSE(list->contextMenuConfigurationForRowAt(*list->indexPath(answer), {}))
+        << "no menu while picking";
+
+    {
+        // How the picking looks: circles at the leading side, the picked pair filled.
+        const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
+        std::filesystem::create_directories(folder);
+        list->layoutIfNeeded();
+        const auto image = Render::Snapshot::ofView(*list);
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / "share-mode-light.png").string()));
+    }
+
+    // The prompt's own row tap unpicks the pair.
+    promptCell->innerView().handleShareTap();
+    EXPECT_FALSE(answer->clientStatus.isShareSelected || prompt->clientStatus.isShareSelected);
+    EXPECT_FALSE(promptCell->innerView().shareToggle().stickyContent().isSelected());
+
+    // A filtered answer cannot be picked: a toast, no pick.
+    session->messageStore.at(2)->status = MessageStatus::contentFilter;
+    model->calls.clear();
+    list->requestShareSelection(session->messageStore.at(1), true);
+    EXPECT_FALSE(session->messageStore.at(1)->clientStatus.isShareSelected);
+    EXPECT_EQ(model->calls, (std::vector<std::string>{"share count"})) << "a refused pick is still counted";
+
+    // A pick whose answer turns unshareable is dropped before the next transaction applies.
+    list->requestShareSelection(answer, true);
+    ASSERT_TRUE(prompt->clientStatus.isShareSelected);
+    answer->status = MessageStatus::wip;
+    answer->quasiStatus = ServerModels::MessageStatus::WIP;
+    commitUpdate(4, MessageUpdateType::content);
+    EXPECT_FALSE(answer->clientStatus.isShareSelected || prompt->clientStatus.isShareSelected);
+
+    answer->status = MessageStatus::finished;
+    list->requestShareSelection(answer, true);
+    model->isInShareMode = false;
+    EXPECT_FALSE(answer->clientStatus.isShareSelected) << "leaving share mode clears the picks";
+    answerCell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(4));
+    ASSERT_TRUE(answerCell);
+    EXPECT_TRUE(answerCell->innerView().shareToggle().isHidden());
+    EXPECT_EQ(answerCell->innerView().alpha(), 1.0);
+}
+
+TEST_F(ActionsFixture, CopyPutsTheTextOnThePasteboardAndReportsIt) {
+    conversation(1, "Two **bold** words.");
+    showInWindow();
+    struct Case {
+        MessageId id;
+        MessageCellDelegate::Position position;
+        std::string pasted, role, position_text;
+    };
+    const Case cases[] = {
+        {2, MessageCellDelegate::Position::menu, "Two bold words.", "agent", "menu"},
+        {1, MessageCellDelegate::Position::footer, "Question 1", "user", "footer"},
+    };
+    for (const auto& c : cases) {
+        list->copyMessage(session->messageStore.at(c.id), c.position);
+        EXPECT_EQ(UIKit::UIPasteboard::general().string(), c.pasted);
+        const auto copied = events("copy_message_click");
+        ASSERT_FALSE(copied.empty());
+        EXPECT_EQ(text(copied.back(), "chat_message_id"), std::to_string(c.id));
+        EXPECT_EQ(text(copied.back(), "chat_message_role"), c.role);
+        EXPECT_EQ(text(copied.back(), "message_action_button_position"), c.position_text);
+        EXPECT_EQ(text(copied.back(), "chat_session_id"), "s1");
+        EXPECT_EQ(text(copied.back(), "fragment_count"), "1");
+    }
+    // A prompt of whitespace copies an empty text and still reports.
+    session->messageStore.at(1)->fragments[0].request()->content = "  \n ";
+    list->copyMessage(session->messageStore.at(1), MessageCellDelegate::Position::menu);
+    EXPECT_EQ(UIKit::UIPasteboard::general().string(), "");
+    EXPECT_EQ(events("copy_message_click").size(), 3u);
+}
+
+TEST_F(ActionsFixture, EachActionReportsItsEventWithTheMessagesProperties) {
+    conversation(1);
+    // A second answer to the prompt: two branches, the second shown.
+    session->messageStore[3] = makeMessage(3, 1, MessageRole::assistant, "Another answer.");
+    session->messageStore.at(1)->child = MessageChild(std::vector<MessageId>{2, 3});
+    session->messageStore.at(1)->child._current = 3;
+    showInWindow();
+    const auto answer = session->messageStore.at(3);
+    using P = MessageCellDelegate::Position;
+    struct Case {
+        std::string event;
+        std::function<void()> act;
+        std::vector<std::pair<std::string, std::string>> expected;
+    };
+    const Case cases[] = {
+        {"message_feedback_click",
+         [&] { list->likeMessage(answer, P::footer); },
+         {{"message_feedback_action", "good"},
+          {"message_action_button_position", "footer"},
+          {"chat_message_role", "<absent>"},
+          {"is_latest_round", "1"}}},
+        {"message_feedback_click",
+         [&] { list->dislikeMessage(answer, P::menu); },
+         {{"message_feedback_action", "bad"}, {"message_action_button_position", "menu"}}},
+        {"text_selection_click",
+         [&] { list->selectText(answer); },
+         {{"chat_message_role", "agent"}, {"fragment_types", "RESPONSE"}, {"is_latest_round", "<absent>"}}},
+        {"ruminex_expand_collapse",
+         [&] { list->foldFragmentGroup(answer, 5, true); },
+         {{"is_expanded", "0"}, {"chat_message_status", "finished"}, {"fragment_count", "1"}}},
+        {"switch_message_branch",
+         [&] { list->switchBranch(answer, 1, 2, [] {}); },
+         {{"current_branch_index", "1"},
+          {"target_branch_index", "0"},
+          {"total_branch_count", "2"},
+          {"chat_message_role", "agent"},
+          {"fragment_count", "<absent>"}}},
+        {"message_bad_feedback_submit",
+         [&] { list->submitNegativeFeedback(answer, std::nullopt, "Wrong."); },
+         {{"chat_session_id", "s1"}, {"chat_message_id", "3"}, {"fragment_count", "<absent>"}}},
+    };
+    for (const auto& c : cases) {
+        const auto before = events(c.event).size();
+        c.act();
+        const auto after = events(c.event);
+        ASSERT_EQ(after.size(), before + 1) << c.event;
+        EXPECT_EQ(text(after.back(), "chat_message_id"), "3") << c.event;
+        for (const auto& [key, value] : c.expected)
+            EXPECT_EQ(text(after.back(), key), value) << c.event << " " << key;
+    }
+    EXPECT_TRUE(answer->clientStatus.foldGroups.contains(5));
+    EXPECT_EQ(model->calls, (std::vector<std::string>{"select 3"}));
+
+    // With a preview up, a fold does nothing and reports nothing.
+    model->isInPreview = true;
+    const auto folds = events("ruminex_expand_collapse").size();
+    list->foldFragmentGroup(answer, 5, false);
+    EXPECT_EQ(events("ruminex_expand_collapse").size(), folds);
+    EXPECT_TRUE(answer->clientStatus.foldGroups.contains(5));
+    model->isInPreview = false;
+
+    // Without the chat page's controller, dislike does nothing at all.
+    model->vc.reset();
+    const auto dislikes = events("message_feedback_click").size();
+    list->dislikeMessage(answer, P::menu);
+    EXPECT_EQ(events("message_feedback_click").size(), dislikes);
+}
+
+TEST_F(ActionsFixture, SearchResultsOpenInASheetByListTypeAndAreReported) {
+    conversation(1);
+    showInWindow();
+    const std::vector<Message::SearchResult> results{result("https://one.example/a", 1),
+                                                     result("https://two.example/b", 2)};
+    struct Case {
+        UIKit::UIUserInterfaceIdiom idiom;
+        SearchListType type;
+        std::string reported;
+        bool barHidden;
+    };
+    const Case cases[] = {
+        {UIKit::UIUserInterfaceIdiom::phone, SearchListType::of(SearchListType::Kind::summary), "summary",
+         true},
+        {UIKit::UIUserInterfaceIdiom::phone, SearchListType::of(SearchListType::Kind::mergeOpen),
+         "merge_open", true},
+        {UIKit::UIUserInterfaceIdiom::pad, SearchListType::of(SearchListType::Kind::toolSearchFragment),
+         "fragment", false},
+    };
+    for (const auto& c : cases) {
+        UIKit::UIScreen::main().idiom = c.idiom;
+        list->showSearchResults(results, 2, c.type);
+        auto navigation = std::dynamic_pointer_cast<VTNavigationController>(root->presentedViewController());
+        ASSERT_TRUE(navigation) << c.reported;
+        EXPECT_EQ(navigation->navigationBar()->tag(), 320001);
+        EXPECT_EQ(navigation->isNavigationBarHidden(), c.barHidden) << c.reported;
+        if (c.barHidden) {
+            EXPECT_EQ(navigation->sheetPresentationController()->detents().size(), 2u);
+        }
+        const auto expanded = events("search_list_expand");
+        ASSERT_FALSE(expanded.empty());
+        EXPECT_EQ(text(expanded.back(), "search_result_type"), c.reported);
+        EXPECT_EQ(text(expanded.back(), "search_result_count"), "2");
+        root->dismiss(false);
+        Concurrency::MainActor::drain();
+    }
+    model->vc.reset();
+    const auto before = events("search_list_expand").size();
+    list->showSearchResults(results, 2, SearchListType::of(SearchListType::Kind::summary));
+    EXPECT_EQ(events("search_list_expand").size(), before)
+        << "without the chat page nothing opens or reports";
+}
+
+TEST_F(ActionsFixture, AnAnswersTapsReachTheListThroughItsDelegate) {
+    auto message = makeMessage(2, 1, MessageRole::assistant, "See [1] and [a link](https://example.com/x).");
+    auto search = std::make_shared<Message::SearchFragment>(7, false, Message::SearchStatus::finished);
+    search->results = std::vector<Message::SearchResult>{result("https://one.example/a", 1),
+                                                         result("https://two.example/b", 2)};
+    message->fragments.insert(message->fragments.begin(), Message::Fragment(search));
+    auto cell = std::make_shared<AgentMessageCell>();
+    auto delegate = std::make_shared<RecordingDelegate>();
+    cell->setDelegate(delegate);
+    const std::pair<MakeResponseMarkdown, MakeThinkMarkdown> makers{
+        [](const Message&, const Message::ResponseFragment& f, bool) {
+            return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
+                                          DocumentContext::make()};
+        },
+        [](const Message&, const Message::ThinkFragment& f) {
+            return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
+                                          DocumentContext::make()};
+        }};
+    cell->configure("s1", message, makers.first, makers.second, true, SessionType::normal);
+    auto& context = cell->innerView().markdownContext();
+    context.openCitationAction(2, *Foundation::URL::fromString("https://ignored.example"));
+    context.openCitationAction(9, *Foundation::URL::fromString("https://ignored.example"));
+    context.openMarkdownLinkAction(*Foundation::URL::fromString("https://example.com/x"));
+    context.onMermaidDisplayChange(3, true);
+    context.openReferenceAction("s1", 0, 999);
+    std::shared_ptr<SearchSummaryView> summary;
+    for (const auto& item : cell->innerView().fragmentsView().views())
+        if (item.kind == AgentFragmentsView::ItemView::Kind::summary)
+            summary = std::static_pointer_cast<SearchSummaryView>(item.view);
+    ASSERT_TRUE(summary) << "a finished answer that searched shows its sources";
+    summary->onTap()();
+    const std::vector<std::string> expected{
+        "cite https://two.example/b kind 0 index 2",  // the citation's own result, not the link it carried
+        "link https://example.com/x",
+        "mermaid 3 code",
+        "results 2 of 2 kind 3",
+    };
+    EXPECT_EQ(delegate->calls, expected)
+        << "an unknown citation and a reference to a missing fragment open nothing";
+
+    // In share mode the row's tap picks it instead.
+    delegate->shareMode = true;
+    delegate->calls.clear();
+    cell->configure("s1", message, makers.first, makers.second, true, SessionType::normal);
+    cell->innerView().handleShareTap();
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"pick 2 on"}));
+}
+
+TEST_F(ActionsFixture, ALongPressPresentsTheRowsMenuOverTheWindowAndItsActionRuns) {
+    conversation(2, "The answer to copy.");
+    showInWindow({0, 0, 393, 852});
+    const auto answer = session->messageStore.at(4);
+    auto cell = cellOf(4);
+    ASSERT_TRUE(cell);
+    const auto at = cell->convertPointTo({100, 20}, list.get());
+    auto& menu = *list->contextMenuInteraction();
+    ASSERT_TRUE(menu.presentMenuAtLocation(at));
+    ASSERT_TRUE(list->contextMenuTarget());
+    EXPECT_EQ(list->contextMenuTarget()->index, *list->indexPath(answer));
+    EXPECT_TRUE(list->isContextMenuShowing);
+    EXPECT_FALSE(list->isScrollEnabled());
+    EXPECT_TRUE(model->isInPreview);
+    ASSERT_TRUE(menu.presentationView());
+    EXPECT_EQ(menu.presentationView()->window(), &window) << "the menu stands over the window";
+    const auto titles = menu.menuEntryTitles();
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles.front(), "Copy");
+    const auto shown = events("message_menu_show");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(text(shown[0], "chat_message_id"), "4");
+    EXPECT_EQ(text(shown[0], "fragment_count"), "<absent>");
+
+    const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
+    std::filesystem::create_directories(folder);
+    window.layoutIfNeeded();
+    const auto light = Render::Snapshot::ofWindows({&window});
+    ASSERT_TRUE(light);
+    EXPECT_TRUE(Render::Snapshot::writePNG(*light, (folder / "context-menu-light.png").string()));
+
+    // While it is up, a streamed update at the bottom does not move the list.
+    const auto offset = list->contentOffset().y;
+    answer->fragments[0].response()->content += std::string(400, 'x');
+    commitUpdate(4, MessageUpdateType::content);
+    EXPECT_EQ(list->contentOffset().y, offset);
+
+    menu.chooseEntry(0);
+    Concurrency::MainActor::drain();
+    EXPECT_EQ(UIKit::UIPasteboard::general().string(), "The answer to copy." + std::string(400, 'x'));
+    EXPECT_FALSE(menu.isMenuPresented());
+    EXPECT_FALSE(list->isContextMenuShowing);
+    EXPECT_TRUE(list->isScrollEnabled());
+    EXPECT_FALSE(model->isInPreview);
+
+    // The same menu in dark mode, opened after the switch (a switch reloads the rows).
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::dark;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+    list->layoutIfNeeded();
+    ASSERT_TRUE(menu.presentMenuAtLocation(cellOf(2)->convertPointTo({100, 20}, list.get())));
+    window.layoutIfNeeded();
+    const auto dark = Render::Snapshot::ofWindows({&window});
+    ASSERT_TRUE(dark);
+    EXPECT_TRUE(Render::Snapshot::writePNG(*dark, (folder / "context-menu-dark.png").string()));
+    menu.dismissMenu();
+    Concurrency::MainActor::drain();
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+
+    // No menu while a prompt is being edited.
+    model->startEditing(session->messageStore.at(3), MessageCellDelegate::Position::menu);
+    EXPECT_FALSE(menu.presentMenuAtLocation(at));
+    model->exitEditing();
+}
+
+TEST_F(ActionsFixture, ATallRowLiftsOnlyItsPartBelowTheTopBarAndABubbleOnlyItself) {
+    conversation(2, std::string(2500, 'x'));
+    auto bar = UIKit::UIView::make(CGRect{0, 0, 393, 100});
+    showInWindow({0, 0, 393, 852});
+    root->view()->addSubview(bar);
+    list->topbar = bar;
+    const auto path = *list->indexPath(session->messageStore.at(4));
+    list->scrollToRow(path, UIKit::UITableViewScrollPosition::top, false);
+    list->layoutIfNeeded();
+    list->scrollToRow(path, UIKit::UITableViewScrollPosition::top, false);
+    list->layoutIfNeeded();
+    list->UIKit::UITableView::setContentOffset({0, list->rectForRowAt(path).minY() + 200});
+    list->layoutIfNeeded();
+    auto cell = cellOf(4);
+    ASSERT_TRUE(cell) << list->rectForRowAt(path).minY() << " " << list->contentOffset().y << " "
+                      << list->contentSize().height << " visible " << list->visibleCells().size();
+    auto& menu = *list->contextMenuInteraction();
+    ASSERT_TRUE(menu.presentMenuAtLocation(cell->convertPointTo({100, 400}, list.get())));
+    // The lifted copy sits in a clip over the visible part only.
+    std::shared_ptr<UIKit::UIView> clip;
+    for (const auto& v : menu.presentationView()->subviews())
+        if (v->clipsToBounds() && !v->subviews().empty() && v->subviews()[0]->className() == "UIPortalView") clip = v;
+    ASSERT_TRUE(clip);
+    const auto visible = clip->frame();
+    EXPECT_NEAR(visible.minY(), 100 - visible.size.height * 0.015, 1) << "from the bar's bottom down (lifted 3%)";
+    EXPECT_LE(visible.maxY(), 852 + visible.size.height * 0.015 + 1);
+    EXPECT_EQ(clip->layer()->cornerRadius, 12);
+    const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
+    std::filesystem::create_directories(folder);
+    window.layoutIfNeeded();
+    const auto image = Render::Snapshot::ofWindows({&window});
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / "context-menu-tall-light.png").string()));
+    menu.dismissMenu();
+    Concurrency::MainActor::drain();
+
+    // A prompt lifts its bubble alone.
+    list->scrollToRow(*list->indexPath(session->messageStore.at(3)), UIKit::UITableViewScrollPosition::middle, false);
+    list->layoutIfNeeded();
+    auto prompt = std::dynamic_pointer_cast<UserMessageCell>(cellOf(3));
+    ASSERT_TRUE(prompt);
+    auto& bubble = prompt->innerView().bubbleView();
+    ASSERT_TRUE(menu.presentMenuAtLocation(bubble.convertPointTo({10, 10}, list.get())));
+    ASSERT_TRUE(list->contextMenuTarget());
+    EXPECT_EQ(list->contextMenuTarget()->visibleRect, bubble.bounds()) << "a bubble wholly in the list lifts whole";
+    menu.dismissMenu();
+    Concurrency::MainActor::drain();
+}
+
+TEST_F(ActionsFixture, AFailedPromptShowsItsRetryButtonAndHintAndTheButtonResends) {
+    conversation(1);
+    // A prompt the service has not confirmed yet.
+    auto prompt = session->messageStore.at(1);
+    session->messageStore.erase(1);
+    prompt->id = -7;
+    session->messageStore[-7] = prompt;
+    session->messageStore.at(rootMessageId)->child = MessageChild(std::vector<MessageId>{-7});
+    session->messageStore.at(2)->parentId = -7;
+    showInWindow();
+    auto cell = std::dynamic_pointer_cast<UserMessageCell>(cellOf(-7));
+    ASSERT_TRUE(cell);
+    auto& view = cell->innerView();
+    EXPECT_TRUE(view.retryView().isHidden());
+    EXPECT_TRUE(view.retryHintWrapper().isHidden());
+    prompt->clientStatus.canRetry = true;
+    prompt->clientStatus.hint = Message::Hint{};
+    prompt->clientStatus.hint->content = "Sending failed. Tap to retry.";
+    auto t = SessionTransactionModifier::make(session);
+    t->updateMessage(prompt, {MessageUpdateType::hint | MessageUpdateType::retry});
+    t->hasModified = true;
+    session->commit(t);
+    cell = std::dynamic_pointer_cast<UserMessageCell>(cellOf(-7));
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->innerView().retryView().isHidden());
+    EXPECT_FALSE(cell->innerView().retryHintWrapper().isHidden());
+    EXPECT_EQ(cell->innerView().retryHintLabel().text(), "Sending failed. Tap to retry.");
+    const auto bubble =
+        cell->innerView().bubbleView().convertRectTo(cell->innerView().bubbleView().bounds(), cell.get());
+    const auto retry =
+        cell->innerView().retryView().convertRectTo(cell->innerView().retryView().bounds(), cell.get());
+    EXPECT_LE(retry.maxX(), bubble.minX()) << "the button stands before the bubble";
+    EXPECT_GT(retry.size.width, 0);
+    cell->innerView().retryView().sendActions(UIKit::UIControlEvents::touchUpInside);
+    EXPECT_EQ(model->calls, (std::vector<std::string>{"resend -7"}));
+
+    // A sent prompt is never resent.
+    model->calls.clear();
+    list->resendMessage(session->messageStore.at(2));
+    EXPECT_TRUE(model->calls.empty());
+}
+
+TEST_F(ActionsFixture, AShareCircleStaysBelowTheTopBarWhileItsTallRowScrollsAndLeavesWithTheRow) {
+    conversation(2, std::string(1500, 'x'));
+    auto bar = UIKit::UIView::make(CGRect{0, 0, 393, 100});
+    root->view()->addSubview(bar);
+    stickyTopBar() = bar;
+    showInWindow({0, 0, 393, 700});
+    list->topbar = bar;
+    model->isInShareMode = true;
+    list->layoutIfNeeded();
+    const auto path = *list->indexPath(session->messageStore.at(4));
+    list->scrollToRow(path, UIKit::UITableViewScrollPosition::top, false);
+    list->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(4));
+    ASSERT_TRUE(cell) << list->displayedMessages().size() << " rows, offset " << list->contentOffset().y
+                      << " of " << list->contentSize().height << ", visible " << list->visibleCells().size();
+    auto& circle = cell->innerView().shareToggle().stickyContent();
+    ASSERT_TRUE(circle.topConstraint()) << "the circle entered the window after the bar was stored";
+    EXPECT_TRUE(circle.topConstraint()->isActive());
+    ASSERT_TRUE(circle.bottomConstraint());
+    const auto inWindow = [&] { return circle.convertRectTo(circle.bounds(), nullptr); };
+    const auto rowInWindow = [&] { return cell->convertRectTo(cell->bounds(), nullptr); };
+    // Scroll the row's top 300 points above the bar's bottom.
+    const auto rowTop = cell->frame().minY();
+    list->UIKit::UITableView::setContentOffset({0, rowTop + 300});
+    list->layoutIfNeeded();
+    window.layoutIfNeeded();
+    EXPECT_LT(rowInWindow().minY(), 100);
+    EXPECT_NEAR(inWindow().minY(), 108, 0.5) << "8 points below the bar";
+    // Far enough that the row's end comes up: the circle rides with the row's bottom.
+    list->UIKit::UITableView::setContentOffset({0, cell->frame().maxY() - 120});
+    list->layoutIfNeeded();
+    window.layoutIfNeeded();
+    EXPECT_NEAR(inWindow().maxY(), rowInWindow().maxY() - 10.5, 0.5) << "it never leaves its row";
+    EXPECT_LT(inWindow().minY(), 108);
+}
+
+TEST_F(ActionsFixture, TheShareImageWaitEndsWhenEveryDiagramFinishesOrAtItsLimit) {
+    auto view = ShareAgentMessageView::make();
+    auto message = makeMessage(2, 1, MessageRole::assistant, "An answer with diagrams.");
+    // The diagram views of the answer start (and may finish) while it is configured; the document
+    // maker runs at that moment, so it stands in for them here.
+    std::function<void()> duringConfigure;
+    const MakeResponseMarkdown response = [&](const Message&, const Message::ResponseFragment& f, bool) {
+        if (duringConfigure) duringConfigure();
+        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
+                                      DocumentContext::make()};
+    };
+    const MakeThinkMarkdown think = [](const Message&, const Message::ThinkFragment& f) {
+        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
+                                      DocumentContext::make()};
+    };
+    const auto startWait = [&](std::chrono::nanoseconds limit) {
+        auto result = std::make_shared<std::optional<bool>>();
+        auto task = Concurrency::spawnOnMainActor([view, limit, result]() -> Concurrency::Task<void> {
+            *result = co_await view->waitForMermaid(limit);
+        });
+        Concurrency::MainActor::drain();
+        return std::make_pair(task, result);
+    };
+    EXPECT_EQ(view->markdownContext().shareDelegate.lock().get(),
+              static_cast<ShareMessageDelegate*>(view.get()));
+
+    view->configure("s1", message, response, think);
+    EXPECT_TRUE(view->mermaidOk()) << "without diagrams it is ready at once";
+    EXPECT_EQ(*startWait(std::chrono::seconds(10)).second, true);
+
+    duringConfigure = [&] { view->mermaidDidStart(1), view->mermaidDidStart(2); };
+    view->configure("s1", message, response, think);
+    EXPECT_FALSE(view->mermaidOk());
+    auto [two, twoResult] = startWait(std::chrono::seconds(10));
+    view->mermaidDidFinish(1);
+    Concurrency::MainActor::drain();
+    EXPECT_FALSE(twoResult->has_value()) << "the first finish alone does not release it";
+    view->mermaidDidFinish(2);
+    Concurrency::MainActor::drain();
+    EXPECT_EQ(*twoResult, true);
+
+    duringConfigure = [&] { view->mermaidDidStart(4), view->mermaidDidFinish(4); };
+    view->configure("s1", message, response, think);
+    EXPECT_TRUE(view->mermaidOk()) << "a finish during the configuration waits for its end, then releases";
+
+    // A diagram that never reports back: the image goes on at the limit.
+    duringConfigure = [&] { view->mermaidDidStart(3); };
+    view->configure("s1", message, response, think);
+    auto [stuck, stuckResult] = startWait(std::chrono::seconds(2));
+    Concurrency::MainActor::advanceTime(std::chrono::milliseconds(1900));
+    EXPECT_FALSE(stuckResult->has_value());
+    Concurrency::MainActor::advanceTime(std::chrono::milliseconds(200));
+    EXPECT_EQ(*stuckResult, false);
+    EXPECT_EQ(view->wipMermaid(), (std::set<std::int64_t>{3}));
+
+    // Only an empty thinking fragment: nothing drawn, ready at once.
+    duringConfigure = nullptr;
+    auto empty = makeMessage(6, 5, MessageRole::assistant, "");
+    empty->fragments = {Message::Fragment(std::make_shared<Message::ThinkFragment>(60, ""))};
+    view->configure("s1", empty, response, think);
+    EXPECT_TRUE(view->fragmentsView().isHidden());
+    EXPECT_TRUE(view->mermaidOk());
+}
+
+TEST_F(ActionsFixture, ShareImageRowsInLightAndDark) {
+    auto prompt = makeMessage(1, rootMessageId, MessageRole::user, "How tall is the tallest mountain?");
+    auto answer = makeMessage(2, 1, MessageRole::assistant, "About **8,849 m** above sea level.");
+    const MakeResponseMarkdown response = [](const Message&, const Message::ResponseFragment& f, bool) {
+        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
+                                      DocumentContext::make()};
+    };
+    const MakeThinkMarkdown think = [](const Message&, const Message::ThinkFragment& f) {
+        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
+                                      DocumentContext::make()};
+    };
+    const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
+    std::filesystem::create_directories(folder);
+    for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
+        UIKit::UIScreen::main().userInterfaceStyle = style;
+        UIKit::UIApplication::shared().traitEnvironmentDidChange();
+        auto user = std::make_shared<ShareUserMessageCell>();
+        auto agent = std::make_shared<ShareAgentMessageCell>();
+        user->configure(prompt);
+        agent->innerView().configure("s1", answer, response, think);
+        agent->needLayout = true;
+        auto page = UIKit::UIView::make(CGRect{0, 0, 393, 0});
+        UIKit::CGFloat y = 0;
+        for (const std::shared_ptr<UIKit::UITableViewCell>& cell :
+             {std::static_pointer_cast<UIKit::UITableViewCell>(user),
+              std::static_pointer_cast<UIKit::UITableViewCell>(agent)}) {
+            const auto size = cell->sizeThatFits({393, 1e6});
+            cell->setFrame({0, y, 393, size.height});
+            page->addSubview(cell);
+            cell->layoutIfNeeded();
+            y += size.height;
+        }
+        page->setFrame({0, 0, 393, y});
+        const auto bubble =
+            user->shareRoot().bubbleView().convertRectTo(user->shareRoot().bubbleView().bounds(), page.get());
+        EXPECT_NEAR(bubble.maxX(), 393 - 32, 0.5) << "the prompt keeps 32 points on the trailing side";
+        EXPECT_GE(bubble.minX(), 72);
+        const auto image = Render::Snapshot::ofView(*page);
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(Render::Snapshot::writePNG(
+            *image, (folder / (style == UIKit::UIUserInterfaceStyle::dark ? "share-image-dark.png"
+                                                                          : "share-image-light.png"))
+                        .string()));
+    }
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+}
+
+TEST_F(ActionsFixture, TheSheetTitleClearsItsCloseButtonAndTheInterruptedRowReadsInBothStyles) {
+    FeedbackBadViewController sheet([](auto, const std::string&) {}, [] {});
+    sheet.displayMode = FeedbackBadViewController::DisplayMode::fixed(360);
+    sheet.view()->setFrame({0, 0, 393, 360});
+    sheet.viewDidLayoutSubviews();
+    sheet.view()->layoutIfNeeded();
+    auto& bar = sheet.navigationBarView();
+    const auto title = bar.titleLabel()->convertRectTo(bar.titleLabel()->bounds(), sheet.view().get());
+    const auto close = bar.closeView()->convertRectTo(bar.closeView()->bounds(), sheet.view().get());
+    EXPECT_NEAR(bar.frame().size.width, 393, 0.5);
+    EXPECT_NEAR(title.midX(), 393 / 2.0, 1);
+    EXPECT_GT(title.size.width, 0);
+    EXPECT_LE(title.maxX(), close.minX()) << "the title stands clear of the close button";
+
+    for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
+        UIKit::UIScreen::main().userInterfaceStyle = style;
+        UIKit::UIApplication::shared().traitEnvironmentDidChange();
+        const bool dark = style == UIKit::UIUserInterfaceStyle::dark;
+        auto vm = std::make_shared<BaseMessageOperationBar::Coordinator>();
+        auto view = std::make_shared<AgentMessageInterruptedView>(vm);
+        using V = AgentMessageInterruptedView;
+        view->configure(V::Config{V::Style::withMessage("The answer was interrupted."), V::Action::resume});
+        view->setFrame({0, 0, 360, 80});
+        UIKit::ViewFlexLayout::layout(*view, Layout::FlexLayoutMode::adjustHeight);
+        view->layoutIfNeeded();
+        const auto image = Render::Snapshot::ofView(*view, 1);
+        ASSERT_TRUE(image);
+        const auto luminance = [&](UIKit::CGPoint p) {
+            const auto c = image->pixelColor(static_cast<int>(p.x), static_cast<int>(p.y));
+            return (c.red + c.green + c.blue) / 3;
+        };
+        // Inside the capsule, left of its title: the capsule's own fill (#FFFFFF / #333333), not the row's.
+        auto& capsule = view->hActionButton();
+        const auto inCapsule = capsule.convertPointTo({4, capsule.bounds().size.height / 2}, view.get());
+        const auto inRow = view->horizontalContainer().convertPointTo({6, 6}, view.get());
+        EXPECT_NEAR(luminance(inCapsule), dark ? 0x33 / 255.0 : 1.0, 0.02) << (dark ? "dark" : "light");
+        EXPECT_NEAR(luminance(inRow), dark ? 0x1E / 255.0 : 0xF8 / 255.0, 0.02);
+        // The warning icon's stroke: dark on light, light on dark.
+        double darkest = 1, lightest = 0;
+        const auto icon = view->warningIcon().convertRectTo(view->warningIcon().bounds(), view.get());
+        for (int y = static_cast<int>(icon.minY()); y < static_cast<int>(icon.maxY()); ++y)
+            for (int x = static_cast<int>(icon.minX()); x < static_cast<int>(icon.maxX()); ++x) {
+                darkest = std::min(darkest, luminance({static_cast<double>(x), static_cast<double>(y)}));
+                lightest = std::max(lightest, luminance({static_cast<double>(x), static_cast<double>(y)}));
+            }
+        if (dark)
+            EXPECT_GT(lightest, 0.7) << "the icon shows on the dark row";
+        else
+            EXPECT_LT(darkest, 0.3);
+    }
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+}
+
+TEST_F(ActionsFixture, CopyInTheWindowReachesTheDesktopClipboard) {
+    if (const char* display = std::getenv("DISPLAY"); !display || !*display)
+        GTEST_SKIP() << "no desktop display (DISPLAY is unset) to hold a clipboard";
+    auto host = Render::WindowHost::open({});
+    if (!host) GTEST_SKIP() << "no window could be opened: " << host.error();
+    conversation(1, "Copied into the desktop clipboard.");
+    showInWindow();
+    list->copyMessage(session->messageStore.at(2), MessageCellDelegate::Position::footer);
+    // The pasteboard now reads the desktop clipboard back.
+    EXPECT_EQ(UIKit::UIPasteboard::general().string(), "Copied into the desktop clipboard.");
+    host->reset();
+    EXPECT_NE(UIKit::UIPasteboard::general().string(), "Copied into the desktop clipboard.")
+        << "after the window closes the pasteboard is the in-memory one again";
+}
+
+}  // namespace MessageListActionsTests
