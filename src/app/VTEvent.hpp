@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The one channel through which every analytics event leaves the app.
 namespace VTEvent {
@@ -80,5 +82,13 @@ void trackPageShow(Properties::PageName pageName, std::optional<bool> isCN = std
                    std::optional<bool> hasWechat = std::nullopt, std::optional<bool> hasOneTap = std::nullopt);
 // "sms_code_button_click" {page_name}.
 void trackSmsCodeButtonClick(Properties::PageName pageName);
+
+// The update prompt's events.
+// "update_window_show" {update_window_source}.
+void trackUpdateWindowShow(Properties::UpdateWindowSource source);
+// "button_click" {button_name, extra_data}: the extra pairs as compact JSON text in their order, or the
+// empty text without them.
+void trackButtonClick(Properties::ButtonName buttonName,
+                      const std::optional<std::vector<std::pair<std::string, std::string>>>& extraData = std::nullopt);
 
 }  // namespace VTEvent

@@ -98,6 +98,8 @@ enum class SearchToggleReason {
     sharePreviewFailed,
     scheme
 };
+enum class UpdateWindowSource { auto_, profile };
+enum class ButtonName { updateWindowCancel, updateWindowUpdate, shareGenerateLink };
 enum class VoiceSwitchReason { userTap, initFromConfig, unknown };
 enum class TextSwitchReason { userTap, sendFailure, nonEmptyInput, voiceUnavailable, unknown };
 enum class EditCancelReason {
@@ -226,6 +228,17 @@ struct RawEnum<VTEvent::Properties::TextSwitchReason> {
     static constexpr std::string_view name = "TextSwitchReason";
     static constexpr std::array<std::string_view, 5> values{"user_tap", "send_failure", "non_empty_input",
                                                             "voice_unavailable", "unknown"};
+};
+template <>
+struct RawEnum<VTEvent::Properties::UpdateWindowSource> {
+    static constexpr std::string_view name = "UpdateWindowSource";
+    static constexpr std::array<std::string_view, 2> values{"auto", "profile"};
+};
+template <>
+struct RawEnum<VTEvent::Properties::ButtonName> {
+    static constexpr std::string_view name = "ButtonName";
+    static constexpr std::array<std::string_view, 3> values{"update_window_cancel", "update_window_update",
+                                                            "share_generate_link"};
 };
 template <>
 struct RawEnum<VTEvent::Properties::EditCancelReason> {

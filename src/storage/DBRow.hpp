@@ -1,10 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <expected>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/concurrency/ConcurrentPerform.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/storage/Database.hpp"
 #include "src/models/DBModel/ColumnValue.hpp"
@@ -21,7 +25,8 @@ struct DBRow {
             for (const auto& column : R::tableDeclaration().columns) {
                 columns.push_back(Storage::Column{std::string(column.name), storageType(column.type)});
             }
-            return Storage::TableDeclaration(std::move(columns), std::string(R::tableDeclaration().primaryKey));
+            return Storage::TableDeclaration(std::move(columns),
+                                             std::string(R::tableDeclaration().primaryKey));
         }();
         return declared;
     }
@@ -31,24 +36,20 @@ struct DBRow {
     }
 
     static std::expected<DBRow, Storage::DatabaseError> read(Storage::RowReader& reader) {
-        std::vector<DBModel::ColumnValue> values;
-        const auto& columns = R::tableDeclaration().columns;
-        values.reserve(columns.size());
-        for (const auto& column : columns) values.push_back(readColumn(reader, column.type));
+        auto values = readColumns(reader);
         if (reader.failed()) return reader.finish(DBRow{});
         auto decoded = R::fromColumns(values);
         if (!decoded) reader.fail("the row does not decode");
         return reader.finish(DBRow{decoded ? std::move(*decoded) : R{}});
     }
 
-private:
-    static Storage::ColumnType storageType(DBModel::TableDeclaration::ColumnType type) {
-        switch (type) {
-            case DBModel::TableDeclaration::ColumnType::integer: return Storage::ColumnType::integer;
-            case DBModel::TableDeclaration::ColumnType::real: return Storage::ColumnType::real;
-            case DBModel::TableDeclaration::ColumnType::text: return Storage::ColumnType::text;
-        }
-        return Storage::ColumnType::text;
+    // The row's column values in declaration order, as stored.
+    static std::vector<DBModel::ColumnValue> readColumns(Storage::RowReader& reader) {
+        std::vector<DBModel::ColumnValue> values;
+        const auto& columns = R::tableDeclaration().columns;
+        values.reserve(columns.size());
+        for (const auto& column : columns) values.push_back(readColumn(reader, column.type));
+        return values;
     }
 
     static Storage::Value storageValue(DBModel::ColumnValue value) {
@@ -64,7 +65,21 @@ private:
             std::move(value));
     }
 
-    static DBModel::ColumnValue readColumn(Storage::RowReader& reader, DBModel::TableDeclaration::ColumnType type) {
+  private:
+    static Storage::ColumnType storageType(DBModel::TableDeclaration::ColumnType type) {
+        switch (type) {
+            case DBModel::TableDeclaration::ColumnType::integer:
+                return Storage::ColumnType::integer;
+            case DBModel::TableDeclaration::ColumnType::real:
+                return Storage::ColumnType::real;
+            case DBModel::TableDeclaration::ColumnType::text:
+                return Storage::ColumnType::text;
+        }
+        return Storage::ColumnType::text;
+    }
+
+    static DBModel::ColumnValue readColumn(Storage::RowReader& reader,
+                                           DBModel::TableDeclaration::ColumnType type) {
         switch (type) {
             case DBModel::TableDeclaration::ColumnType::integer:
                 if (auto v = reader.optionalInteger()) return *v;
@@ -80,27 +95,64 @@ private:
     }
 };
 
+// A row of R as its column values alone, already converted (for a write) or not yet decoded (after
+// a read): the conversion of many rows can then run outside the statement's loop, several at once.
+// A write moves the values into the statement, so each such row is written once.
+template <class R>
+struct DBColumns {
+    mutable std::vector<DBModel::ColumnValue> values;
+    // Set when a read found a column of another type: the row does not read as R.
+    bool unreadable = false;
+
+    static const Storage::TableDeclaration& declaration() { return DBRow<R>::declaration(); }
+
+    void write(Storage::RowWriter& writer) const {
+        for (auto& value : values) writer.add(DBRow<R>::storageValue(std::move(value)));
+    }
+
+    static std::expected<DBColumns, Storage::DatabaseError> read(Storage::RowReader& reader) {
+        DBColumns row{DBRow<R>::readColumns(reader), reader.failed()};
+        return row;
+    }
+};
+
+// Runs body(first, end) over consecutive ranges of [0, count) of about `chunk` items, several at once.
+inline void forEachChunk(std::size_t count, std::size_t chunk,
+                         const std::function<void(std::size_t first, std::size_t end)>& body) {
+    const std::size_t chunks = (count + chunk - 1) / chunk;
+    Concurrency::concurrentPerform(chunks, [&](std::size_t index) {
+        const std::size_t first = index * chunk;
+        body(first, std::min(count, first + chunk));
+    });
+}
+
 // Every row of the table that meets the condition and still reads as R, in table order. A stored row
 // that no longer fits the row type is left out (and logged): the store is a cache of the service.
+// The statement reads the plain values; decoding them (JSON columns) runs several rows at once.
 template <class R>
-std::expected<std::vector<R>, Storage::DatabaseError> selectReadableRows(Storage::Database& database,
-                                                                         const std::string& table,
-                                                                         const Storage::Condition* where = nullptr,
-                                                                         std::optional<std::int64_t> limit = {}) {
-    std::vector<R> rows;
-    std::size_t skipped = 0;
-    auto result = database.selectRows(table, DBRow<R>::declaration(), where, {}, limit,
-                                      [&](Storage::RowReader& reader) -> std::expected<void, Storage::DatabaseError> {
-                                          auto row = DBRow<R>::read(reader);
-                                          if (row) {
-                                              rows.push_back(std::move(row->row));
-                                          } else {
-                                              ++skipped;
-                                          }
-                                          return {};
-                                      });
+std::expected<std::vector<R>, Storage::DatabaseError> selectReadableRows(
+    Storage::Database& database, const std::string& table, const Storage::Condition* where = nullptr,
+    std::optional<std::int64_t> limit = {}) {
+    std::vector<DBColumns<R>> stored;
+    auto result =
+        database.selectRows(table, DBRow<R>::declaration(), where, {}, limit,
+                            [&](Storage::RowReader& reader) -> std::expected<void, Storage::DatabaseError> {
+                                if (auto row = DBColumns<R>::read(reader)) stored.push_back(std::move(*row));
+                                return {};
+                            });
     if (!result) return std::unexpected(std::move(result.error()));
-    if (skipped > 0) {
+    std::vector<std::optional<R>> decoded(stored.size());
+    forEachChunk(stored.size(), 32, [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            if (!stored[i].unreadable) decoded[i] = R::fromColumns(stored[i].values);
+        }
+    });
+    std::vector<R> rows;
+    rows.reserve(decoded.size());
+    for (auto& row : decoded) {
+        if (row) rows.push_back(std::move(*row));
+    }
+    if (const auto skipped = decoded.size() - rows.size(); skipped > 0) {
         Foundation::log(Foundation::LogLevel::warning,
                         std::to_string(skipped) + " stored row(s) that no longer decode were left out");
     }

@@ -256,9 +256,14 @@ SingleUserDatabase::Result SingleUserDatabase::saveSessionNow(const ServerModels
                                                               bool replacing) {
     if (!sessionListTable_) return notOpen();
     const DBRow<DBModel::Session> sessionRow{StoredRows::sessionRow(session)};
-    std::vector<DBRow<DBModel::Message>> messageRows;
-    messageRows.reserve(messages.size());
-    for (const auto& message : messages) messageRows.push_back({StoredRows::messageRow(message)});
+    // Converting the wire records and writing their JSON columns is most of the work: it runs
+    // several rows at once, before the transaction.
+    std::vector<DBColumns<DBModel::Message>> messageRows(messages.size());
+    forEachChunk(messages.size(), 32, [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            messageRows[i].values = StoredRows::messageRow(messages[i]).columnValues();
+        }
+    });
 
     const bool wasCached = messageTables_.contains(session.id);
     auto saved = db_->transaction([&]() -> Result {
@@ -267,7 +272,7 @@ SingleUserDatabase::Result SingleUserDatabase::saveSessionNow(const ServerModels
         if (replacing) {
             if (auto removed = table.remove(); !removed) return std::unexpected(std::move(removed.error()));
         }
-        return table.insertOrReplace(messageRows);
+        return db_->table<DBColumns<DBModel::Message>>(table.name()).insertOrReplace(messageRows);
     });
     // The rollback took back a table created here; its handle must not outlive it.
     if (!saved && !wasCached) messageTables_.erase(session.id);

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <limits>
+#include <set>
 
 #include "platform/foundation/Log.hpp"
 #include "platform/json/JSONDecoding.hpp"
@@ -411,6 +412,48 @@ TEST_F(SingleUserDatabaseTest, RowsThatNoLongerDecodeAreLeftOut) {
     runTask(db->syncSessionList({listRow("s", "S")}));
     auto raw = *Storage::Database::open(folder.path() / "user-1.db");
     EXPECT_EQ(raw.execute("DELETE FROM chat_session_list WHERE id='t'").value_or(-1), 0);
+}
+
+// Long enough that the rows are converted and decoded in several parts at once: every part lands in
+// its place, and only the rows that no longer decode are missing.
+TEST_F(SingleUserDatabaseTest, ALongConversationKeepsItsOrderAndLeavesOutOnlyTheBadRows) {
+    std::vector<ServerModels::Message> history;
+    for (int i = 1; i <= 300; ++i) {
+        const auto id = std::to_string(i);
+        history.push_back(wireMessage(
+            i % 2 == 1
+                ? R"({"message_id":)" + id +
+                      R"(,"role":"USER","status":"FINISHED","fragments":[{"id":1,"type":"REQUEST","content":"q)" +
+                      id + R"("}]})"
+                : R"({"message_id":)" + id + R"(,"parent_id":)" + std::to_string(i - 1) +
+                      R"(,"role":"ASSISTANT","status":"FINISHED","accumulated_token_usage":)" + id +
+                      R"(,"fragments":[{"id":1,"type":"THINK","content":"t","elapsed_secs":1.5},{"id":2,"type":"RESPONSE","content":"a)" +
+                      id + R"("}]})"));
+    }
+    auto db = open();
+    runTask(db->saveSession(wireSession("long", 7, 300), history, true));
+    const std::set<std::int64_t> broken{1, 33, 64, 65, 200, 300};
+    {
+        auto raw = *Storage::Database::open(folder.path() / "user-1.db");
+        for (const auto id : {1, 64, 200}) {
+            ASSERT_TRUE(
+                raw.execute("UPDATE \"`session_long`\" SET fragments='[{' WHERE id=" + std::to_string(id)));
+        }
+        for (const auto id : {33, 65, 300}) {  // a text where a number belongs
+            ASSERT_TRUE(raw.execute("UPDATE \"`session_long`\" SET accumulatedTokenUsage='many' WHERE id=" +
+                                    std::to_string(id)));
+        }
+    }
+    const auto messages = runTask(db->loadSession("long")).second;
+    ASSERT_TRUE(messages);
+    ASSERT_EQ(messages->size(), history.size() - broken.size());
+    std::size_t next = 0;
+    for (const auto& wire : history) {
+        if (broken.contains(wire.message_id)) continue;
+        const auto& loaded = (*messages)[next++];
+        ASSERT_EQ(loaded.id, wire.message_id);
+        EXPECT_EQ(columnsOf(loaded), columnsOf(StoredRows::messageRow(wire))) << wire.message_id;
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tools/local-service/PowService.hpp"
 #include "tools/local-service/Server.hpp"
 #include "tools/local-service/ServiceRoutes.hpp"
+#include "tools/local-service/UpdateService.hpp"
 #include "tools/local-service/SignInService.hpp"
 
 #include <openssl/rand.h>
@@ -131,6 +132,8 @@ int main(int argc, char** argv) {
     }
     LocalService::installDefaultRoutes(*server);
     LocalService::installAccountRoutes(*server);
+    // The latest release is the app's own version: a run offers no update.
+    LocalService::installUpdateRoutes(*server, {.latestVersion = "0.1.0"});
     LocalService::PowService pow(*server);
     LocalService::CompletionService completions(*server);
     completions.setAnswerScripts(scripts);

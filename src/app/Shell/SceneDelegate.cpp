@@ -19,6 +19,7 @@
 #include "src/app/Shell/NotificationPublisher.hpp"
 #include "src/app/Shell/RootViewController.hpp"
 #include "src/app/Shell/ShellHooks.hpp"
+#include "src/app/Update/UpdateManager.hpp"
 #include "src/foundation/NotificationNames.hpp"
 #include "src/network/Http.hpp"
 #include "src/network/HttpHooks.hpp"
@@ -27,8 +28,9 @@
 
 namespace {
 
-// The reactions to the service's global codes that need the app: toasts in the toast window, and a
-// sign-out of the account whose client made the request (none when another account is current).
+// The reactions to the service's global codes that need the app: toasts in the toast window, a
+// sign-out of the account whose client made the request (none when another account is current), and
+// the forced update.
 void installGlobalCodeReactions() {
     ToastSink::setShared(std::make_shared<AppToastSink>());
     HttpHooks::shared().signOutAccount = [](std::uint64_t identity) {
@@ -36,6 +38,9 @@ void installGlobalCodeReactions() {
         const auto context = manager.accountContext().wrappedValue();
         if (!context || !context->http || context->http->identity() != identity) return false;
         return manager.logout(context.get());
+    };
+    HttpHooks::shared().presentForceUpdate = [](const std::optional<UpdateManager::AltApp>& altApp) {
+        UpdateManager::shared()->presentForceUpdate(altApp);
     };
 }
 
@@ -81,10 +86,10 @@ void SceneDelegate::connect(const std::shared_ptr<UIKit::UIWindowScene>& scene,
     didRun(ConnectStep::toastWindows);
 
     const auto& hooks = ShellHooks::shared();
-    for (const auto* receiver :
-         {&hooks.hCaptchaManagerScene, &hooks.captchaManagerScene, &hooks.updateManagerScene}) {
+    for (const auto* receiver : {&hooks.hCaptchaManagerScene, &hooks.captchaManagerScene}) {
         if (*receiver) (*receiver)(scene);
     }
+    UpdateManager::shared()->windowScene = scene;
     AlertManager::shared().windowScene = scene;
     didRun(ConnectStep::sceneHandedOut);
 
@@ -92,10 +97,10 @@ void SceneDelegate::connect(const std::shared_ptr<UIKit::UIWindowScene>& scene,
     window = newWindow;
     didRun(ConnectStep::keyAndVisible);
 
-    if (const auto check = hooks.checkForUpdates) {
-        Concurrency::spawnOnMainActor(
-            [check, root]() -> Concurrency::Task<void> { co_await check(root, false); });
-    }
+    Concurrency::spawnOnMainActor([root]() -> Concurrency::Task<void> {
+        auto check = UpdateManager::shared()->checkForUpdates(root, UpdateCheckScenario::launch);
+        (void)co_await std::move(check);
+    });
     didRun(ConnectStep::launchUpdateCheck);
 
     for (const auto& adapter : themeAdapters()) adapter->applyStoredColorTheme();

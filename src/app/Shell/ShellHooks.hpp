@@ -11,20 +11,14 @@ class UIWindowScene;
 }  // namespace UIKit
 class ThemeAdapter;
 
-// What the scene set-up hands to parts that are built elsewhere: the captcha managers and the update
-// manager take the scene for their own windows, the update manager runs the launch update check, and
-// the captcha manager follows the colour theme. Each stays empty until its part installs it, and the
-// scene set-up skips what is empty. Main thread.
+// What the scene set-up hands to parts that are built elsewhere: the captcha managers take the scene
+// for their own windows, and the captcha manager follows the colour theme. Each stays empty until its
+// part installs it, and the scene set-up skips what is empty. Main thread.
 struct ShellHooks {
     using SceneReceiver = std::function<void(const std::shared_ptr<UIKit::UIWindowScene>&)>;
 
     SceneReceiver hCaptchaManagerScene;
     SceneReceiver captchaManagerScene;
-    SceneReceiver updateManagerScene;
-    // checkForUpdates(source:notifyWhenLatest:)
-    std::function<Concurrency::Task<void>(std::shared_ptr<UIKit::UIViewController> source,
-                                          bool notifyWhenLatest)>
-        checkForUpdates;
     // The shared captcha manager, as a follower of the colour theme.
     std::function<std::shared_ptr<ThemeAdapter>()> captchaManager;
 

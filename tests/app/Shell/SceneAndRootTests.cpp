@@ -111,25 +111,14 @@ TEST_F(Scene, ConnectingBuildsTheWindowsAndHandsOutTheSceneInOrder) {
     hooks.captchaManagerScene = [&](const std::shared_ptr<UIKit::UIWindowScene>&) {
         handedOut.push_back("captcha");
     };
-    hooks.updateManagerScene = [&](const std::shared_ptr<UIKit::UIWindowScene>& given) {
-        handedOut.push_back(given == scene ? "update" : "wrong scene");
-    };
-    std::shared_ptr<UIKit::UIViewController> checkedFrom;
-    std::optional<bool> notifyWhenLatest;
-    hooks.checkForUpdates = [&](std::shared_ptr<UIKit::UIViewController> source,
-                                bool notify) -> Concurrency::Task<void> {
-        checkedFrom = std::move(source);
-        notifyWhenLatest = notify;
-        co_return;
-    };
-
     const auto delegate = connect();
     using S = SceneDelegate::ConnectStep;
     EXPECT_EQ(steps,
               (std::vector<S>{S::window, S::storedThemeOnWindow, S::rootViewController, S::toastWindows,
                               S::sceneHandedOut, S::keyAndVisible, S::launchUpdateCheck,
                               S::storedThemeOnAdapters, S::themeObserver, S::launchURLs}));
-    EXPECT_EQ(handedOut, (std::vector<std::string>{"hcaptcha", "captcha", "update"}));
+    EXPECT_EQ(handedOut, (std::vector<std::string>{"hcaptcha", "captcha"}));
+    EXPECT_EQ(UpdateManager::shared()->windowScene.lock(), scene);
     EXPECT_EQ(AlertManager::shared().windowScene.lock(), scene);
     const auto& windows = UIKit::UIApplication::shared().windows();
     ASSERT_EQ(windows.size(), 3u);
@@ -141,10 +130,9 @@ TEST_F(Scene, ConnectingBuildsTheWindowsAndHandsOutTheSceneInOrder) {
     ASSERT_TRUE(rootOf(*delegate));
     EXPECT_EQ(delegate->themeAdapters().size(), 1u);  // the window; no captcha manager here
 
-    EXPECT_FALSE(checkedFrom);  // a task, not awaited
-    Concurrency::MainActor::drain();
-    EXPECT_EQ(checkedFrom, delegate->window->rootViewController());
-    EXPECT_EQ(notifyWhenLatest, std::optional<bool>(false));
+    EXPECT_TRUE(server.requestsTo("/api/v0/check_client_update").empty());  // a task, not awaited
+    ASSERT_TRUE(runMainUntil([&] { return !server.requestsTo("/api/v0/check_client_update").empty(); }));
+    EXPECT_EQ(server.requestsTo("/api/v0/check_client_update").front().query, "scenario=launch");
 }
 
 TEST_F(Scene, LinksOfTheAppsSchemeGoToTheLaunchTaskPoolEverythingElseToWeChat) {

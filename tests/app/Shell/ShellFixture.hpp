@@ -8,6 +8,7 @@
 #include "src/Views/UIKit/VTColorThemeStore.hpp"
 #include "src/app/Shell/ShellHooks.hpp"
 #include "src/app/Shell/ThirdPartySDKs.hpp"
+#include "src/app/Update/UpdateManager.hpp"
 #include "src/storage/APPKVStorage.hpp"
 #include "tests/app/Account/AccountFixture.hpp"
 
@@ -23,9 +24,11 @@ class ShellFixture : public AccountFixture {
         Vendor::CallLog::clear();
         ThirdPartySDKs::resetForTesting();
         ShellHooks::shared() = ShellHooks{};
+        UpdateManager::resetSharedForTesting();
     }
     void TearDown() override {
         Concurrency::MainActor::drain();
+        UpdateManager::resetSharedForTesting();
         Toast::shared().window.reset();
         Loading::shared().window.reset();
         AlertManager::shared().windowScene.reset();
