@@ -19,7 +19,8 @@ struct SteppedVoiceClock {
     };
     std::vector<std::weak_ptr<Ticker>> tickers;
 
-    static Concurrency::Task<bool> sleep(std::shared_ptr<SteppedVoiceClock> clock, std::chrono::nanoseconds duration) {
+    static Concurrency::Task<bool> sleep(std::shared_ptr<SteppedVoiceClock> clock,
+                                         std::chrono::nanoseconds duration) {
         const double deadline = clock->now + static_cast<double>(duration.count()) / 1e9;
         const auto entry = clock->deadlines.insert(deadline);
         while (clock->now < deadline) {

@@ -51,8 +51,8 @@ std::filesystem::path spokenPrompt(const std::string& text, const std::filesyste
     auto audio = Media::readWavFile(raw);
     EXPECT_TRUE(audio.has_value());
     if (!audio) return raw;
-    audio->samples.resize(audio->samples.size() + static_cast<std::size_t>(audio->sampleRate / 2) * audio->channels,
-                          0.0F);
+    audio->samples.resize(
+        audio->samples.size() + static_cast<std::size_t>(audio->sampleRate / 2) * audio->channels, 0.0F);
     const auto path = folder / "prompt.wav";
     EXPECT_TRUE(Media::writeWavFile(path, *audio).has_value());
     promptSeconds() = static_cast<double>(audio->frameCount()) / audio->sampleRate;
@@ -125,7 +125,8 @@ class VoiceComposer : public ComposerFixture {
         clock->settle();
     }
     State voiceState() const { return model().voiceInputState.wrappedValue(); }
-    bool waitFor(const std::function<bool()>& condition, std::chrono::seconds limit = std::chrono::seconds(30)) {
+    bool waitFor(const std::function<bool()>& condition,
+                 std::chrono::seconds limit = std::chrono::seconds(30)) {
         return MainActor::runUntil(condition, limit);
     }
     // Held until the service has heard the whole prompt, in the capture's own time.
@@ -151,7 +152,8 @@ class VoiceComposer : public ComposerFixture {
             setStyle(style);
             const auto image = Render::Snapshot::ofScene(*scene, 2);
             ASSERT_TRUE(image);
-            const std::string suffix = style == UIKit::UIUserInterfaceStyle::light ? "-light.png" : "-dark.png";
+            const std::string suffix =
+                style == UIKit::UIUserInterfaceStyle::light ? "-light.png" : "-dark.png";
             EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / (name + suffix)).string()));
         }
         setStyle(UIKit::UIUserInterfaceStyle::light);
@@ -248,7 +250,8 @@ TEST_F(VoiceComposer, APressShorterThanFourTenthsOfASecondIsCancelled) {
 TEST_F(VoiceComposer, SixtySecondsCommitWhateverTheFingerDoes) {
     std::vector<int> shown;
     auto watching = model().voiceInputState.publisher().sink([&shown](const State& state) {
-        if (state.countDown() && (shown.empty() || shown.back() != *state.countDown())) shown.push_back(*state.countDown());
+        if (state.countDown() && (shown.empty() || shown.back() != *state.countDown()))
+            shown.push_back(*state.countDown());
     });
     press();
     holdThroughThePrompt();

@@ -56,10 +56,13 @@ class VoiceOverlay : public ComposerFixture {
     }
     std::vector<UIImpactFeedbackStyle> impacts() const {
         std::vector<UIImpactFeedbackStyle> styles;
-        for (const auto& impact : UIKit::UIImpactFeedbackGenerator::recordedImpacts()) styles.push_back(impact.style);
+        for (const auto& impact : UIKit::UIImpactFeedbackGenerator::recordedImpacts())
+            styles.push_back(impact.style);
         return styles;
     }
-    UIKit::CGColor resolved(const UIKit::UIColor& color) const { return color.cgColor(page->traitCollection()); }
+    UIKit::CGColor resolved(const UIKit::UIColor& color) const {
+        return color.cgColor(page->traitCollection());
+    }
 
     void snapshot(const std::string& name) {
         const auto folder = VtTest::binaryDir() / "snapshots" / "voice";
@@ -70,7 +73,8 @@ class VoiceOverlay : public ComposerFixture {
             layout();
             const auto image = Render::Snapshot::ofScene(*scene, 2);
             ASSERT_TRUE(image);
-            const std::string suffix = style == UIKit::UIUserInterfaceStyle::light ? "-light.png" : "-dark.png";
+            const std::string suffix =
+                style == UIKit::UIUserInterfaceStyle::light ? "-light.png" : "-dark.png";
             EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / (name + suffix)).string()));
         }
         setStyle(UIKit::UIUserInterfaceStyle::light);
@@ -107,7 +111,8 @@ TEST_F(VoiceOverlay, EachStateShowsItsColoursTextAndSpinner) {
         {State::recording(false, 1), false, VoiceInputMaskView::normalMaskColor(), Style::normal,
          LocalizedFormat::recordRemainingSecond(1), false},
         {State::idle(), true, VoiceInputMaskView::normalMaskColor(), Style::normal, "", false},
-        {State::starting(false, true), false, VoiceInputMaskView::slowMaskColor(), Style::slowLoading, "", true},
+        {State::starting(false, true), false, VoiceInputMaskView::slowMaskColor(), Style::slowLoading, "",
+         true},
         // willCancel wins over a slow start.
         {State::starting(true, true), false, VoiceInputMaskView::cancelColor(), Style::willCancel, "", true},
     };
@@ -120,7 +125,8 @@ TEST_F(VoiceOverlay, EachStateShowsItsColoursTextAndSpinner) {
         SCOPED_TRACE(static_cast<int>(c.state.kind()));
         EXPECT_EQ(mask->isHidden(), c.hidden);
         EXPECT_EQ(mask->alpha(), c.hidden ? 0 : 1);
-        EXPECT_EQ(mask->backgroundView()->backgroundColor()->cgColor(page->traitCollection()), resolved(c.base));
+        EXPECT_EQ(mask->backgroundView()->backgroundColor()->cgColor(page->traitCollection()),
+                  resolved(c.base));
         ASSERT_EQ(mask->gradientView()->colors.size(), 4u);
         EXPECT_EQ(resolved(mask->gradientView()->colors[0]), resolved(c.base));
         EXPECT_EQ(resolved(mask->gradientView()->colors[3]).alpha, 0);
@@ -253,7 +259,8 @@ TEST_F(VoiceOverlay, StatesInLightAndDark) {
     useVoiceMode();
     std::vector<UIKit::CGFloat> bars;
     for (std::size_t i = 0; i < 55; ++i)
-        bars.push_back(0.5 + 0.45 * std::sin(static_cast<double>(i) * 0.45) * std::cos(static_cast<double>(i) * 0.13));
+        bars.push_back(0.5 + 0.45 * std::sin(static_cast<double>(i) * 0.45) *
+                                 std::cos(static_cast<double>(i) * 0.13));
     model().voiceInputSpectrum = bars;
     show(State::starting(false, false));
     show(State::recording(false, std::nullopt));
@@ -279,7 +286,8 @@ TEST_F(VoiceOverlay, StatesInLightAndDark) {
 TEST(SpectrumBars, LevelsBecomeHeightsFromSixToFortyTwoPoints) {
     const std::vector<std::pair<UIKit::CGFloat, UIKit::CGFloat>> cases{
         {-0.5, 6}, {0, 6}, {0.5, 24}, {1, 42}, {3, 42}, {std::nan(""), 42}};
-    for (const auto& [level, height] : cases) EXPECT_DOUBLE_EQ(SpectrumView::barHeight(level), height) << level;
+    for (const auto& [level, height] : cases)
+        EXPECT_DOUBLE_EQ(SpectrumView::barHeight(level), height) << level;
 }
 
 TEST(SpectrumBars, TheBarCountFollowsTheListAndSetsTheWidth) {

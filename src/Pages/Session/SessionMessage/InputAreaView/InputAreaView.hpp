@@ -14,10 +14,10 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaViewDelegate.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/PromptInputView.hpp"
-#include "src/app/VTEventProperties.hpp"
-#include "src/voice/VTVoiceInputService.hpp"
 #include "src/Views/UIKit/AutoStackLayout.hpp"
+#include "src/app/VTEventProperties.hpp"
 #include "src/network/CharOperationFetcher.hpp"
+#include "src/voice/VTVoiceInputService.hpp"
 
 class MessageViewModel;
 class VoiceReportContext;

@@ -63,7 +63,8 @@ void stopPressCountdown(VoicePressState& press) {
     press.remainingSeconds = std::numeric_limits<int>::max();
 }
 
-void startPressCountdown(const std::weak_ptr<InputAreaView>& weak, const std::shared_ptr<VoicePressState>& press,
+void startPressCountdown(const std::weak_ptr<InputAreaView>& weak,
+                         const std::shared_ptr<VoicePressState>& press,
                          const std::weak_ptr<InputAreaView::VoiceGesture>& gesture) {
     if (const auto composer = weak.lock()) setPressRemainingSeconds(*composer, *press, 60);
     const std::weak_ptr<VoicePressState> weakPress = press;
@@ -82,8 +83,8 @@ void showMicrophoneAlert(const std::weak_ptr<InputAreaView>& weak) {
     if (!composer) return;
     AlertManager::AlertConfig config;
     config.title = Foundation::localizedString("microphone_permission_goto_settings_title");
-    config.subtitle =
-        AlertManager::AlertConfig::Subtitle::string(Foundation::localizedString("microphone_permission_goto_settings"));
+    config.subtitle = AlertManager::AlertConfig::Subtitle::string(
+        Foundation::localizedString("microphone_permission_goto_settings"));
     config.okButtonTitle = Foundation::localizedString("permission_app_dialog_confirm");
     config.cancelButtonTitle = Foundation::localizedString("cancel");
     config.tintColor = Palette::accent();
@@ -102,7 +103,8 @@ void showMicrophoneAlert(const std::weak_ptr<InputAreaView>& weak) {
     composer->voiceGestureContext()->alertDismissable = AlertManager::shared().show(config);
 }
 
-void releasePress(InputAreaView& composer, VoicePressState& press, bool timedOut, bool cancelled, bool failed) {
+void releasePress(InputAreaView& composer, VoicePressState& press, bool timedOut, bool cancelled,
+                  bool failed) {
     const double held = VoiceClock::shared().now() - press.startTime;
     InputAreaView::VoiceEndReason reason = InputAreaView::VoiceEndReason::commit;
     if (timedOut)
@@ -110,9 +112,9 @@ void releasePress(InputAreaView& composer, VoicePressState& press, bool timedOut
     else if (cancelled || press.willCancel || held < 0.4)
         reason = InputAreaView::VoiceEndReason::cancel;
     composer.endVoiceRecording(reason);
-    const bool notAppeared = VoiceInputMaskView::isAppearPending ||
-                             (press.maskAppearDelayMs > 0 &&
-                              held < static_cast<double>(press.maskAppearDelayMs) / 1000.0);
+    const bool notAppeared =
+        VoiceInputMaskView::isAppearPending ||
+        (press.maskAppearDelayMs > 0 && held < static_cast<double>(press.maskAppearDelayMs) / 1000.0);
     if (notAppeared) {
         if (VoiceInputConfigReaders::showKeyboardIfVoiceMaskNotTriggered(gestureInputConfig))
             if (const auto page = composer.viewModel->vc.lock())
@@ -159,8 +161,9 @@ void handleLongPress(const VoicePress& voicePress, InputAreaView::VoiceGesture& 
         composer->promptInputView()->voiceInput->button()->setAlpha(0.4);
         press.recording = true;
         composer->startVoiceRecording(gesture.area);
-        startPressCountdown(voicePress.composer, voicePress.state,
-                            std::static_pointer_cast<InputAreaView::VoiceGesture>(gesture.shared_from_this()));
+        startPressCountdown(
+            voicePress.composer, voicePress.state,
+            std::static_pointer_cast<InputAreaView::VoiceGesture>(gesture.shared_from_this()));
         press.startTime = VoiceClock::shared().now();
         setPressWillCancel(*composer, press, false);
         return;
@@ -244,9 +247,9 @@ void InputAreaView::installVoiceGestures() {
         });
     voiceGestureContext_->modeListener =
         inputViewModel_->inputMode.publisher().sink([apply](AccountContext::InputMode) { apply(); });
-    voiceGestureContext_->inputConfigCancel =
-        Combine::AnyCancellable([configListener, context = std::make_shared<Combine::AnyCancellable>(
-                                                     std::move(contextListener))]() mutable {
+    voiceGestureContext_->inputConfigCancel = Combine::AnyCancellable(
+        [configListener,
+         context = std::make_shared<Combine::AnyCancellable>(std::move(contextListener))]() mutable {
             context->cancel();
             configListener->reset();
         });
@@ -287,8 +290,8 @@ void InputAreaView::installVoiceGestures() {
     const auto touchFilter = [weak](const UIKit::UITouch& touch) {
         const auto self = weak.lock();
         if (!self) return false;
-        for (UIKit::UIView* view :
-             {static_cast<UIKit::UIView*>(self->actionAreaView_.get()), static_cast<UIKit::UIView*>(self->chatFileContainer_.get())}) {
+        for (UIKit::UIView* view : {static_cast<UIKit::UIView*>(self->actionAreaView_.get()),
+                                    static_cast<UIKit::UIView*>(self->chatFileContainer_.get())}) {
             if (!view) continue;
             const auto point = view->convertPointFrom(touch.locationInWindow, nullptr);
             if (view->hitTest(point, nullptr)) return false;
@@ -299,7 +302,8 @@ void InputAreaView::installVoiceGestures() {
     auto barDelegate = std::make_shared<BlockGestureDelegate>(mayBegin, touchFilter);
     inputFieldGesture_->delegate = fieldDelegate;
     actionBarGesture_->delegate = barDelegate;
-    voiceGestureContext_->delegates = std::vector<std::shared_ptr<BlockGestureDelegate>>{fieldDelegate, barDelegate};
+    voiceGestureContext_->delegates =
+        std::vector<std::shared_ptr<BlockGestureDelegate>>{fieldDelegate, barDelegate};
 
     if (AppSettings::inputViewRequireVoiceGestureToFail().value())
         for (const auto& recognizer : textInputView()->textView()->gestureRecognizers())

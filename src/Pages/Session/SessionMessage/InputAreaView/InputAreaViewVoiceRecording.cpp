@@ -37,7 +37,9 @@ std::string voiceTrimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-std::vector<UIKit::CGFloat> zeroVoiceBars() { return std::vector<UIKit::CGFloat>(InputViewModel::spectrumBarCount, 0); }
+std::vector<UIKit::CGFloat> zeroVoiceBars() {
+    return std::vector<UIKit::CGFloat>(InputViewModel::spectrumBarCount, 0);
+}
 
 std::optional<AccountContext::InputConfig> currentVoiceInputConfig() {
     const auto context = AccountManager::shared().accountContext().wrappedValue();
@@ -61,8 +63,9 @@ VoiceReportContext::SendState voiceSendState(InputAreaView& composer) {
     VoiceReportContext::SendState state;
     state.tokenUsage = composer.viewModel->sessionBinding.tokenUsage.wrappedValue();
     const auto send = composer.inputViewModel()->sendButtonState.wrappedValue();
-    state.isSendButtonNewChat = send.kind() == InputViewModel::SendButtonState::Case::canSend &&
-                                send.canSendReason() == InputViewModel::SendButtonCanSendReason::sendToNewChat;
+    state.isSendButtonNewChat =
+        send.kind() == InputViewModel::SendButtonState::Case::canSend &&
+        send.canSendReason() == InputViewModel::SendButtonCanSendReason::sendToNewChat;
     const auto operations = composer.inputViewModel()->operationViewModel->selectedOperationTypes();
     state.isThinkEnable = operations.contains(ChatOperationType::z4);
     state.isSearchEnable = operations.contains(ChatOperationType::search);
@@ -80,22 +83,23 @@ VoiceState finishVoiceRecognition(const std::weak_ptr<InputAreaView>& weak,
         const std::weak_ptr<InputAreaView::VoiceRecord> weakRecord = record;
         const auto text = context->text;
         const auto audioId = context->audioId;
-        composer->submitInput(text, InputAreaView::VoiceOrigin{context->session, audioId}, context->transaction,
+        composer->submitInput(text, InputAreaView::VoiceOrigin{context->session, audioId},
+                              context->transaction,
                               [report, weakRecord, text, audioId](const std::string& reason) {
                                   if (const auto r = report.lock())
                                       r->reportSendFailure(text, std::nullopt, std::nullopt, reason, audioId,
                                                            rmsValuesOf(weakRecord.lock()));
                               });
-        composer->voiceReportContext()->reportSend(text, context->transaction, audioId, voiceSendState(*composer),
-                                                   rmsValuesOf(record));
+        composer->voiceReportContext()->reportSend(text, context->transaction, audioId,
+                                                   voiceSendState(*composer), rmsValuesOf(record));
         return VoiceState::idle();
     }
     showInfoToast(Foundation::localizedString("asrNoSpeechDetectedToast"));
     if (composer) {
-        const std::string reason = std::string("client_no_result") + (context->gotResult ? "1" : "0") +
-                                   (timedOut ? "1" : "0");
-        composer->voiceReportContext()->reportSendFailure("", std::nullopt, std::nullopt, reason, context->audioId,
-                                                          rmsValuesOf(record));
+        const std::string reason =
+            std::string("client_no_result") + (context->gotResult ? "1" : "0") + (timedOut ? "1" : "0");
+        composer->voiceReportContext()->reportSendFailure("", std::nullopt, std::nullopt, reason,
+                                                          context->audioId, rmsValuesOf(record));
     }
     return VoiceState::idle();
 }
@@ -113,17 +117,20 @@ VoiceState handleVoiceRecognitionFault(const std::weak_ptr<InputAreaView>& weak,
     const auto composer = weak.lock();
     if (composer) composer->showVoiceFaultToast(fault);
     const auto* recognizer = fault.recognizer();
-    if (recognizer && std::holds_alternative<VTWebsocketSpeechRecognizer::Fault::VoiceDisabled>(recognizer->value) &&
+    if (recognizer &&
+        std::holds_alternative<VTWebsocketSpeechRecognizer::Fault::VoiceDisabled>(recognizer->value) &&
         composer)
         composer->inputViewModel()->switchToTextInput(InputViewModel::TextSwitchReason::voiceUnavailable);
-    if (fault.is<VoiceFault::UserCancel>() || fault.is<VoiceFault::TaskCancelled>()) return VoiceState::idle();
+    if (fault.is<VoiceFault::UserCancel>() || fault.is<VoiceFault::TaskCancelled>())
+        return VoiceState::idle();
     if (!composer) return VoiceState::idle();
     auto& report = *composer->voiceReportContext();
     if (context->spectrumFinished) {
         std::optional<std::string> message;
         std::optional<std::int64_t> code;
         if (recognizer)
-            if (const auto* biz = std::get_if<VTWebsocketSpeechRecognizer::Fault::BizError>(&recognizer->value)) {
+            if (const auto* biz =
+                    std::get_if<VTWebsocketSpeechRecognizer::Fault::BizError>(&recognizer->value)) {
                 message = biz->msg;
                 code = biz->code;
             }
@@ -153,8 +160,9 @@ void InputAreaView::startVoiceRecording(VTEvent::Properties::GestureArea area) {
     const auto session = viewModel->currentSession();
     const std::weak_ptr<InputAreaView> weak = std::static_pointer_cast<InputAreaView>(shared_from_this());
     const auto record = voiceRecord_;
-    record->startTask = Concurrency::spawnOnMainActor(
-        [weak, record, session]() -> Concurrency::Task<void> { co_await runRecognitionStart(weak, record, session); });
+    record->startTask = Concurrency::spawnOnMainActor([weak, record, session]() -> Concurrency::Task<void> {
+        co_await runRecognitionStart(weak, record, session);
+    });
     const std::weak_ptr<AppModels::Session> weakSession = session;
     record->stopSessionTask = Concurrency::spawnOnMainActor([weakSession]() -> Concurrency::Task<void> {
         auto sleeping = VoiceClock::shared().sleep(std::chrono::nanoseconds(400'000'000));
@@ -171,7 +179,8 @@ Concurrency::Task<void> InputAreaView::runRecognitionStart(std::weak_ptr<InputAr
                                                            std::shared_ptr<AppModels::Session> session) {
     std::weak_ptr<VoiceReportContext> report;
     if (const auto composer = weak.lock()) report = composer->voiceReportContext_;
-    VTVoiceInputService::FetchStarted fetchStarted = [report](std::string audioId) -> Concurrency::Task<void> {
+    VTVoiceInputService::FetchStarted fetchStarted =
+        [report](std::string audioId) -> Concurrency::Task<void> {
         co_await Concurrency::resumeOnMainActor();
         if (const auto r = report.lock()) r->reportFetchCache(audioId);
     };
@@ -198,35 +207,36 @@ Concurrency::Task<void> InputAreaView::runRecognitionStart(std::weak_ptr<InputAr
     auto context = std::make_shared<VoiceRecognitionContext>();
     context->session = session;
     const std::weak_ptr<VoiceRecord> weakRecord = record;
-    record->recordListener = started->results.receiveOn(Concurrency::MainActor::executor())
-                                 .sink(
-                                     [weak, weakRecord, context](const Combine::Completion<VoiceFault>& completion) {
-                                         const auto held = weakRecord.lock();
-                                         const VoiceState next =
-                                             completion.error
-                                                 ? handleVoiceRecognitionFault(weak, held, context, *completion.error)
-                                                 : finishVoiceRecognition(weak, held, context, false);
-                                         const auto self = weak.lock();
-                                         if (!self) return;
-                                         self->voiceGestureContext_->cancelVoiceGesture();
-                                         self->inputViewModel_->voiceInputState = next;
-                                         if (next.kind() == VoiceState::Case::idle)
-                                             self->inputViewModel_->stopVoiceLoadingAnimation();
-                                     },
-                                     [context](const VTSpeechRecognizerResult& result) {
-                                         if (result.id) context->audioId = result.id;
-                                         if (!result.string) return;
-                                         context->gotResult = true;
-                                         const auto trimmed = voiceTrimmed(*result.string);
-                                         if (result.isFinal)
-                                             context->text = trimmed;
-                                         else
-                                             context->text += trimmed;
-                                     });
+    record->recordListener =
+        started->results.receiveOn(Concurrency::MainActor::executor())
+            .sink(
+                [weak, weakRecord, context](const Combine::Completion<VoiceFault>& completion) {
+                    const auto held = weakRecord.lock();
+                    const VoiceState next =
+                        completion.error ? handleVoiceRecognitionFault(weak, held, context, *completion.error)
+                                         : finishVoiceRecognition(weak, held, context, false);
+                    const auto self = weak.lock();
+                    if (!self) return;
+                    self->voiceGestureContext_->cancelVoiceGesture();
+                    self->inputViewModel_->voiceInputState = next;
+                    if (next.kind() == VoiceState::Case::idle)
+                        self->inputViewModel_->stopVoiceLoadingAnimation();
+                },
+                [context](const VTSpeechRecognizerResult& result) {
+                    if (result.id) context->audioId = result.id;
+                    if (!result.string) return;
+                    context->gotResult = true;
+                    const auto trimmed = voiceTrimmed(*result.string);
+                    if (result.isFinal)
+                        context->text = trimmed;
+                    else
+                        context->text += trimmed;
+                });
     const auto model = composer->inputViewModel_;
-    auto feed = record->service->engine()->eqBars().publisher().sink([model](const std::vector<double>& bars) {
-        model->voiceInputSpectrum = std::vector<UIKit::CGFloat>(bars.begin(), bars.end());
-    });
+    auto feed =
+        record->service->engine()->eqBars().publisher().sink([model](const std::vector<double>& bars) {
+            model->voiceInputSpectrum = std::vector<UIKit::CGFloat>(bars.begin(), bars.end());
+        });
     auto finished = std::make_shared<Combine::AnyCancellable>(std::move(feed));
     record->spectrumTask = Combine::AnyCancellable([finished, context] {
         finished->cancel();
@@ -255,7 +265,8 @@ void InputAreaView::endVoiceRecording(VoiceEndReason reason) {
             if (state.kind() == VoiceState::Case::starting) {
                 model->voiceInputState = VoiceState::idle();
                 reported = true;
-            } else if (state.kind() == VoiceState::Case::recording || state.kind() == VoiceState::Case::stopping) {
+            } else if (state.kind() == VoiceState::Case::recording ||
+                       state.kind() == VoiceState::Case::stopping) {
                 model->voiceInputState = VoiceState::stopping();
                 model->startVoiceLoadingAnimation();
                 reported = true;
@@ -292,7 +303,8 @@ void InputAreaView::showVoiceFaultToast(const VTVoiceInputService::Fault& fault)
         key = "asrFailedToast";
         if (const auto* configure = std::get_if<Engine::AudioSessionFailedToConfigure>(&engine->value)) {
             const auto* platform = std::get_if<Media::AudioError>(&configure->error);
-            if (platform && platform->domain == Media::AudioError::osStatusDomain && platform->code == 561017449)
+            if (platform && platform->domain == Media::AudioError::osStatusDomain &&
+                platform->code == 561017449)
                 key = "asrInsufficientPriority";
         }
     } else if (const auto* recognizer = fault.recognizer()) {

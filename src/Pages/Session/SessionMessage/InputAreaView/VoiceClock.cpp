@@ -4,7 +4,6 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/concurrency/Sleep.hpp"
 
-
 namespace {
 
 // Reschedules itself each second until its owner lets go.

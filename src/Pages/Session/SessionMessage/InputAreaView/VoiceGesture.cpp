@@ -18,11 +18,13 @@ void InputAreaView::VoiceGesture::touchesBegan(const std::set<UIKit::UITouch*>& 
 void InputAreaView::VoiceGesture::touchesEnded(const std::set<UIKit::UITouch*>& touches,
                                                const UIKit::UIEvent& event) {
     UILongPressGestureRecognizer::touchesEnded(touches, event);
-    if (state() == UIKit::UIGestureRecognizerState::failed && onTouchesEndedAndFailed) onTouchesEndedAndFailed();
+    if (state() == UIKit::UIGestureRecognizerState::failed && onTouchesEndedAndFailed)
+        onTouchesEndedAndFailed();
 }
 
 void InputAreaView::VoiceGesture::finishPress(UIKit::UIGestureRecognizerState next) {
     const auto now = state();
-    if (now != UIKit::UIGestureRecognizerState::began && now != UIKit::UIGestureRecognizerState::changed) return;
+    if (now != UIKit::UIGestureRecognizerState::began && now != UIKit::UIGestureRecognizerState::changed)
+        return;
     setState(next);
 }

@@ -11,8 +11,8 @@
 
 namespace {
 
-Concurrency::Task<std::optional<ASRCachedResult>> voiceFetchCached(std::shared_ptr<Api> api, std::string audioId,
-                                                                   double timeout) {
+Concurrency::Task<std::optional<ASRCachedResult>> voiceFetchCached(std::shared_ptr<Api> api,
+                                                                   std::string audioId, double timeout) {
     auto fetching = api->asrFetchCached(std::move(audioId), timeout);
     const auto response = co_await std::move(fetching);
     if (!response) co_return std::nullopt;
@@ -49,8 +49,9 @@ std::shared_ptr<VTVoiceInputService> InputAreaView::VoiceRecord::makeService() {
     VTVoiceInputService::VTAudioEngine::Environment engine;
     engine.ignoreBluetoothInput = [] { return AppSettings::ignoreBluetoothInput().value(); };
     engine.preConfigureAudioSession = [] { return AppSettings::preConfigureAudioSession().value(); };
-    return std::make_shared<VTVoiceInputService>(std::make_shared<VTWebsocketSpeechRecognizer>(std::move(handler)),
-                                                 VTVoiceInputService::VTAudioEngine::make(std::move(engine)));
+    return std::make_shared<VTVoiceInputService>(
+        std::make_shared<VTWebsocketSpeechRecognizer>(std::move(handler)),
+        VTVoiceInputService::VTAudioEngine::make(std::move(engine)));
 }
 
 InputAreaView::VoiceRecord::VoiceRecord() : VoiceRecord(makeService()) {}
@@ -67,9 +68,11 @@ void InputAreaView::VoiceRecord::stop(VoiceEndReason reason) {
     const bool commits = static_cast<std::uint8_t>(reason) < 2;
     spectrumTask.reset();
     if (stopSessionTask) stopSessionTask->cancel();
-    service->recognizer()->handler->finish(commits ? VoiceRecordFinishType::done : VoiceRecordFinishType::cancel);
+    service->recognizer()->handler->finish(commits ? VoiceRecordFinishType::done
+                                                   : VoiceRecordFinishType::cancel);
     if (!commits) service->cancel();
-    Concurrency::spawnOnMainActor([service = service]() -> Concurrency::Task<void> { co_await service->stopEngine(); });
+    Concurrency::spawnOnMainActor(
+        [service = service]() -> Concurrency::Task<void> { co_await service->stopEngine(); });
     if (startTask) startTask->cancel();
     startTask.reset();
     spectrumTask.reset();

@@ -10,7 +10,9 @@ using UIKit::CGFloat;
 
 namespace {
 
-std::vector<double> spectrumColorComponents(const UIKit::CGColor& color) { return {color.red, color.green, color.blue, color.alpha}; }
+std::vector<double> spectrumColorComponents(const UIKit::CGColor& color) {
+    return {color.red, color.green, color.blue, color.alpha};
+}
 
 }  // namespace
 

@@ -149,9 +149,10 @@ void VoiceInputMaskView::attach(UIKit::UIView& pageView, UIKit::UIView& composer
             if (const auto mask = weak.lock()) mask->update(state);
         });
     const std::weak_ptr<SpectrumViewModel> spectrum = spectrumViewModel_;
-    spectrumCancellable = model.voiceInputSpectrum.publisher().sink([spectrum](const std::vector<UIKit::CGFloat>& bars) {
-        if (const auto s = spectrum.lock()) s->bars = bars;
-    });
+    spectrumCancellable =
+        model.voiceInputSpectrum.publisher().sink([spectrum](const std::vector<UIKit::CGFloat>& bars) {
+            if (const auto s = spectrum.lock()) s->bars = bars;
+        });
     inputModeCancellable = model.inputMode.publisher().sink([weak](AccountContext::InputMode mode) {
         if (const auto mask = weak.lock()) mask->inputMode = mode;
     });
@@ -184,11 +185,13 @@ void VoiceInputMaskView::applyColors(bool willCancel, bool isSlow) {
 void VoiceInputMaskView::traitCollectionDidChange(const std::optional<UIKit::UITraitCollection>& previous) {
     UIView::traitCollectionDidChange(previous);
     const auto style = spectrumViewModel_->style.wrappedValue();
-    applyColors(style == SpectrumViewModel::Style::willCancel, style == SpectrumViewModel::Style::slowLoading);
+    applyColors(style == SpectrumViewModel::Style::willCancel,
+                style == SpectrumViewModel::Style::slowLoading);
 }
 
 void VoiceInputMaskView::themeDidChange() {
-    const bool live = state_.kind() == VoiceState::Case::starting || state_.kind() == VoiceState::Case::recording;
+    const bool live =
+        state_.kind() == VoiceState::Case::starting || state_.kind() == VoiceState::Case::recording;
     applyColors(live && state_.willCancel(), state_.kind() == VoiceState::Case::starting && state_.isSlow());
 }
 
@@ -250,9 +253,15 @@ void VoiceInputMaskView::update(const VoiceState& next) {
     if (old.kind() == VoiceState::Case::idle && next.kind() != VoiceState::Case::idle && appearDelayMs() <= 0)
         showTimestamp_ = VoiceClock::shared().now();
     switch (next.kind()) {
-        case VoiceState::Case::starting: updateStarting(old, next); break;
-        case VoiceState::Case::recording: updateRecording(old, next); break;
-        case VoiceState::Case::stopping: updateStopping(); break;
+        case VoiceState::Case::starting:
+            updateStarting(old, next);
+            break;
+        case VoiceState::Case::recording:
+            updateRecording(old, next);
+            break;
+        case VoiceState::Case::stopping:
+            updateStopping();
+            break;
         case VoiceState::Case::idle:
             if (!updateIdle(next)) return;
             break;
@@ -264,7 +273,9 @@ void VoiceInputMaskView::updateStarting(const VoiceState& old, const VoiceState&
     using Style = SpectrumViewModel::Style;
     const bool willCancel = next.willCancel();
     if (old.kind() == VoiceState::Case::idle) scheduleAppear();
-    spectrumViewModel_->style = willCancel ? Style::willCancel : next.isSlow() ? Style::slowLoading : Style::normal;
+    spectrumViewModel_->style = willCancel      ? Style::willCancel
+                                : next.isSlow() ? Style::slowLoading
+                                                : Style::normal;
     const bool cancelChanged = old.kind() == VoiceState::Case::starting && old.willCancel() != willCancel;
     if (next.isSlow()) {
         if (cancelChanged) playImpact(UIKit::UIImpactFeedbackStyle::soft);
@@ -294,7 +305,8 @@ void VoiceInputMaskView::updateRecording(const VoiceState& old, const VoiceState
     const bool willCancel = next.willCancel();
     const auto countDown = next.countDown();
     setHidden(false);
-    spectrumViewModel_->style = willCancel ? SpectrumViewModel::Style::willCancel : SpectrumViewModel::Style::normal;
+    spectrumViewModel_->style =
+        willCancel ? SpectrumViewModel::Style::willCancel : SpectrumViewModel::Style::normal;
     if (old.kind() == VoiceState::Case::starting && old.isSlow()) {
         if (!old.willCancel()) playImpact(UIKit::UIImpactFeedbackStyle::heavy);
         loadingView()->setAlpha(0);
@@ -308,17 +320,19 @@ void VoiceInputMaskView::updateRecording(const VoiceState& old, const VoiceState
     if (old.kind() == VoiceState::Case::recording && old.willCancel() != willCancel)
         playImpact(UIKit::UIImpactFeedbackStyle::soft);
     const auto weak = weakSelf();
-    UIView::animate(0.1, 0, UIKit::UIViewAnimationOptions::beginFromCurrentState | UIKit::UIViewAnimationOptions::curveEaseOut,
-                    [weak, willCancel, countDown] {
-                        const auto self = weak.lock();
-                        if (!self) return;
-                        self->setAlpha(self->hasAppeared_ ? 1 : 0);
-                        self->descriptionLabel()->setText(descriptionText(willCancel, countDown));
-                        self->descriptionLabel_->setAlpha(1);
-                        self->loadingView()->setAlpha(0);
-                        self->loadingView_->stopAnimating();
-                        self->applyColors(willCancel, false);
-                    });
+    UIView::animate(
+        0.1, 0,
+        UIKit::UIViewAnimationOptions::beginFromCurrentState | UIKit::UIViewAnimationOptions::curveEaseOut,
+        [weak, willCancel, countDown] {
+            const auto self = weak.lock();
+            if (!self) return;
+            self->setAlpha(self->hasAppeared_ ? 1 : 0);
+            self->descriptionLabel()->setText(descriptionText(willCancel, countDown));
+            self->descriptionLabel_->setAlpha(1);
+            self->loadingView()->setAlpha(0);
+            self->loadingView_->stopAnimating();
+            self->applyColors(willCancel, false);
+        });
 }
 
 void VoiceInputMaskView::updateStopping() {
