@@ -182,6 +182,19 @@ TEST_F(VoiceRecording, WhoMayStartAHold) {
     EXPECT_FALSE(bar.isEnabled());
 }
 
+TEST_F(VoiceRecording, TheHoldToTalkFaceIsOneLabelMadeOnce) {
+    auto& face = *composer().promptInputView()->voiceInput;
+    const auto label = face.button();
+    EXPECT_EQ(face.button(), label);
+    ASSERT_EQ(face.subviews().size(), 1u);
+    EXPECT_EQ(face.subviews()[0], label);
+    EXPECT_EQ(label->text(), Foundation::localizedString("voiceInputButton"));
+    EXPECT_TRUE(label->adjustsFontSizeToFitWidth) << "a long translation shrinks instead of being cut";
+    model().switchToVoiceInput(true);
+    layout();
+    EXPECT_EQ(label->frame().size, face.bounds().size);
+}
+
 }  // namespace
 
 }  // namespace VoiceRecordingTests

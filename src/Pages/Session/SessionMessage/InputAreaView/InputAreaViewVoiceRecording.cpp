@@ -27,8 +27,8 @@
 
 namespace {
 
-using VoiceState = InputViewModel::VoiceInputState;
-using VoiceFault = VTVoiceInputService::Fault;
+using RecordedVoiceState = InputViewModel::VoiceInputState;
+using RecordedVoiceFault = VTVoiceInputService::Fault;
 
 std::string voiceTrimmed(const std::string& text) {
     constexpr const char* blanks = " \t\n\r\v\f";
@@ -73,12 +73,13 @@ VoiceReportContext::SendState voiceSendState(InputAreaView& composer) {
     return state;
 }
 
-VoiceState finishVoiceRecognition(const std::weak_ptr<InputAreaView>& weak,
-                                  const std::shared_ptr<InputAreaView::VoiceRecord>& record,
-                                  const std::shared_ptr<VoiceRecognitionContext>& context, bool timedOut) {
+RecordedVoiceState finishVoiceRecognition(const std::weak_ptr<InputAreaView>& weak,
+                                          const std::shared_ptr<InputAreaView::VoiceRecord>& record,
+                                          const std::shared_ptr<VoiceRecognitionContext>& context,
+                                          bool timedOut) {
     const auto composer = weak.lock();
     if (!context->text.empty()) {
-        if (!composer) return VoiceState::idle();
+        if (!composer) return RecordedVoiceState::idle();
         const std::weak_ptr<VoiceReportContext> report = composer->voiceReportContext();
         const std::weak_ptr<InputAreaView::VoiceRecord> weakRecord = record;
         const auto text = context->text;
@@ -92,7 +93,7 @@ VoiceState finishVoiceRecognition(const std::weak_ptr<InputAreaView>& weak,
                               });
         composer->voiceReportContext()->reportSend(text, context->transaction, audioId,
                                                    voiceSendState(*composer), rmsValuesOf(record));
-        return VoiceState::idle();
+        return RecordedVoiceState::idle();
     }
     showInfoToast(Foundation::localizedString("asrNoSpeechDetectedToast"));
     if (composer) {
@@ -101,14 +102,14 @@ VoiceState finishVoiceRecognition(const std::weak_ptr<InputAreaView>& weak,
         composer->voiceReportContext()->reportSendFailure("", std::nullopt, std::nullopt, reason,
                                                           context->audioId, rmsValuesOf(record));
     }
-    return VoiceState::idle();
+    return RecordedVoiceState::idle();
 }
 
-VoiceState handleVoiceRecognitionFault(const std::weak_ptr<InputAreaView>& weak,
-                                       const std::shared_ptr<InputAreaView::VoiceRecord>& record,
-                                       const std::shared_ptr<VoiceRecognitionContext>& context,
-                                       const VoiceFault& fault) {
-    if (fault.is<VoiceFault::WaitResultTimeout>() && !context->text.empty()) {
+RecordedVoiceState handleVoiceRecognitionFault(const std::weak_ptr<InputAreaView>& weak,
+                                               const std::shared_ptr<InputAreaView::VoiceRecord>& record,
+                                               const std::shared_ptr<VoiceRecognitionContext>& context,
+                                               const RecordedVoiceFault& fault) {
+    if (fault.is<RecordedVoiceFault::WaitResultTimeout>() && !context->text.empty()) {
         boost::json::object extra;
         extra["r_l"] = voiceCharacterCount(context->text);
         sendClientMonitorEvent("asr_timeout_with_result", extra);
@@ -121,9 +122,9 @@ VoiceState handleVoiceRecognitionFault(const std::weak_ptr<InputAreaView>& weak,
         std::holds_alternative<VTWebsocketSpeechRecognizer::Fault::VoiceDisabled>(recognizer->value) &&
         composer)
         composer->inputViewModel()->switchToTextInput(InputViewModel::TextSwitchReason::voiceUnavailable);
-    if (fault.is<VoiceFault::UserCancel>() || fault.is<VoiceFault::TaskCancelled>())
-        return VoiceState::idle();
-    if (!composer) return VoiceState::idle();
+    if (fault.is<RecordedVoiceFault::UserCancel>() || fault.is<RecordedVoiceFault::TaskCancelled>())
+        return RecordedVoiceState::idle();
+    if (!composer) return RecordedVoiceState::idle();
     auto& report = *composer->voiceReportContext();
     if (context->spectrumFinished) {
         std::optional<std::string> message;
@@ -139,7 +140,7 @@ VoiceState handleVoiceRecognitionFault(const std::weak_ptr<InputAreaView>& weak,
     } else {
         report.reportInterrupt(context->audioId, fault);
     }
-    return VoiceState::idle();
+    return RecordedVoiceState::idle();
 }
 
 }  // namespace
@@ -156,7 +157,7 @@ std::shared_ptr<VoiceReportContext> InputAreaView::makeVoiceReportContext() {
 
 void InputAreaView::startVoiceRecording(VTEvent::Properties::GestureArea area) {
     inputViewModel_->voiceInputState =
-        VoiceState::starting(false, Media::AudioSession::sharedInstance().isOtherAudioPlaying());
+        RecordedVoiceState::starting(false, Media::AudioSession::sharedInstance().isOtherAudioPlaying());
     const auto session = viewModel->currentSession();
     const std::weak_ptr<InputAreaView> weak = std::static_pointer_cast<InputAreaView>(shared_from_this());
     const auto record = voiceRecord_;
@@ -210,16 +211,16 @@ Concurrency::Task<void> InputAreaView::runRecognitionStart(std::weak_ptr<InputAr
     record->recordListener =
         started->results.receiveOn(Concurrency::MainActor::executor())
             .sink(
-                [weak, weakRecord, context](const Combine::Completion<VoiceFault>& completion) {
+                [weak, weakRecord, context](const Combine::Completion<RecordedVoiceFault>& completion) {
                     const auto held = weakRecord.lock();
-                    const VoiceState next =
+                    const RecordedVoiceState next =
                         completion.error ? handleVoiceRecognitionFault(weak, held, context, *completion.error)
                                          : finishVoiceRecognition(weak, held, context, false);
                     const auto self = weak.lock();
                     if (!self) return;
                     self->voiceGestureContext_->cancelVoiceGesture();
                     self->inputViewModel_->voiceInputState = next;
-                    if (next.kind() == VoiceState::Case::idle)
+                    if (next.kind() == RecordedVoiceState::Case::idle)
                         self->inputViewModel_->stopVoiceLoadingAnimation();
                 },
                 [context](const VTSpeechRecognizerResult& result) {
@@ -244,8 +245,8 @@ Concurrency::Task<void> InputAreaView::runRecognitionStart(std::weak_ptr<InputAr
     });
     composer->voiceReportContext_->reportRecordStart(model->inputMode.wrappedValue(), started->audioContext);
     const auto state = model->voiceInputState.wrappedValue();
-    model->voiceInputState =
-        VoiceState::recording(state.kind() == VoiceState::Case::starting && state.willCancel(), std::nullopt);
+    model->voiceInputState = RecordedVoiceState::recording(
+        state.kind() == RecordedVoiceState::Case::starting && state.willCancel(), std::nullopt);
 }
 
 void InputAreaView::endVoiceRecording(VoiceEndReason reason) {
@@ -262,12 +263,12 @@ void InputAreaView::endVoiceRecording(VoiceEndReason reason) {
             (void)co_await std::move(sleeping);
             bool reported = false;
             const auto state = model->voiceInputState.wrappedValue();
-            if (state.kind() == VoiceState::Case::starting) {
-                model->voiceInputState = VoiceState::idle();
+            if (state.kind() == RecordedVoiceState::Case::starting) {
+                model->voiceInputState = RecordedVoiceState::idle();
                 reported = true;
-            } else if (state.kind() == VoiceState::Case::recording ||
-                       state.kind() == VoiceState::Case::stopping) {
-                model->voiceInputState = VoiceState::stopping();
+            } else if (state.kind() == RecordedVoiceState::Case::recording ||
+                       state.kind() == RecordedVoiceState::Case::stopping) {
+                model->voiceInputState = RecordedVoiceState::stopping();
                 model->startVoiceLoadingAnimation();
                 reported = true;
             }
@@ -278,8 +279,8 @@ void InputAreaView::endVoiceRecording(VoiceEndReason reason) {
         return;
     }
     bool reported = false;
-    if (model->voiceInputState.wrappedValue().kind() != VoiceState::Case::idle) {
-        model->voiceInputState = VoiceState::idle();
+    if (model->voiceInputState.wrappedValue().kind() != RecordedVoiceState::Case::idle) {
+        model->voiceInputState = RecordedVoiceState::idle();
         reported = true;
     }
     record->stop(reason);
@@ -289,10 +290,10 @@ void InputAreaView::endVoiceRecording(VoiceEndReason reason) {
 
 void InputAreaView::updateVoiceInputState(bool willCancel, std::optional<int> countDown) {
     const auto state = inputViewModel_->voiceInputState.wrappedValue();
-    if (state.kind() == VoiceState::Case::recording)
-        inputViewModel_->voiceInputState = VoiceState::recording(willCancel, countDown);
-    else if (state.kind() == VoiceState::Case::starting)
-        inputViewModel_->voiceInputState = VoiceState::starting(willCancel, state.isSlow());
+    if (state.kind() == RecordedVoiceState::Case::recording)
+        inputViewModel_->voiceInputState = RecordedVoiceState::recording(willCancel, countDown);
+    else if (state.kind() == RecordedVoiceState::Case::starting)
+        inputViewModel_->voiceInputState = RecordedVoiceState::starting(willCancel, state.isSlow());
 }
 
 void InputAreaView::showVoiceFaultToast(const VTVoiceInputService::Fault& fault) {
