@@ -22,10 +22,8 @@ class VoiceOverlay : public ComposerFixture {
     void SetUp() override {
         ComposerFixture::SetUp();
         savedClock = VoiceClock::shared();
-        // Later than any earlier test's, for the haptics' throttle, which outlives a test.
-        static double start = 1000;
-        clock->now = (start += 1000);
         VoiceClock::shared() = SteppedVoiceClock::install(clock);
+        VTHaptic::resetThrottle();
         savedHapticClock = VTHaptic::clock();
         VTHaptic::clock() = [c = clock] { return c->now; };
         UIKit::UIImpactFeedbackGenerator::clearRecordedImpacts();
@@ -39,6 +37,7 @@ class VoiceOverlay : public ComposerFixture {
         clock->settle();
         VoiceClock::shared() = savedClock;
         VTHaptic::clock() = savedHapticClock;
+        VTHaptic::resetThrottle();
         VoiceInputMaskView::isAppearPending = false;
         ComposerFixture::TearDown();
     }

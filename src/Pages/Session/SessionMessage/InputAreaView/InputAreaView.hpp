@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/uikit/UIGestureRecognizer.hpp"
 #include "src/Pages/Session/SessionMessage/FileContainer/FileInputContainerLayoutWrapperView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/BannerView.hpp"
@@ -135,6 +136,7 @@ class InputAreaView : public AutoStackLayout, public ChatOperationDelegate, publ
     std::shared_ptr<VoiceGesture> inputFieldGesture_;
     std::shared_ptr<VoiceGesture> actionBarGesture_;
     std::shared_ptr<UIKit::UIGestureRecognizer> focusTap_;
+    std::shared_ptr<UIKit::UIGestureRecognizerDelegate> focusTapDelegate_;
     // The conversation whose edit put the draft aside, and whether text changes are kept from the
     // delegate's draft (while an edit of a conversation no longer shown is closed).
     std::weak_ptr<AppModels::Session> editedSession_;

@@ -6,6 +6,7 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/media/AudioSession.hpp"
 #include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIControl.hpp"
 #include "platform/uikit/UITapGestureRecognizer.hpp"
 #include "platform/uikit/UITouch.hpp"
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
@@ -214,6 +215,16 @@ void InputAreaView::installVoiceGestures() {
     focusTap_ = UIKit::UITapGestureRecognizer::make([weak](UIKit::UIGestureRecognizer&) {
         if (const auto self = weak.lock()) self->showKeyboard();
     });
+    // A tap on a button, toggle or chip of the composer is that control's own.
+    focusTapDelegate_ = std::make_shared<BlockGestureDelegate>(
+        [] { return true; },
+        [weak](const UIKit::UITouch& touch) {
+            const auto self = weak.lock();
+            for (auto view = touch.view.lock(); view && view.get() != self.get(); view = view->superview())
+                if (dynamic_cast<UIKit::UIControl*>(view.get())) return false;
+            return true;
+        });
+    focusTap_->delegate = focusTapDelegate_;
     addGestureRecognizer(focusTap_);
 
     const std::weak_ptr<VoiceGesture> field = inputFieldGesture_;
