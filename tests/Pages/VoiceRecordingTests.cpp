@@ -2,11 +2,12 @@
 // the published state's updates and a change of conversation.
 #include "platform/media/AudioSession.hpp"
 #include "platform/media/ScriptedAudioSessionBackend.hpp"
+#include "platform/uikit/UIImpactFeedbackGenerator.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/VoiceClock.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/VoiceGesture.hpp"
-#include "src/voice/VTAudioEngine.hpp"
 #include "src/voice/EngineError.hpp"
 #include "src/voice/RecognizerFault.hpp"
+#include "src/voice/VTAudioEngine.hpp"
 #include "src/voice/VoiceInputFault.hpp"
 #include "tests/Pages/ComposerFixture.hpp"
 #include "tests/Pages/VoiceClockFixture.hpp"
@@ -180,6 +181,22 @@ TEST_F(VoiceRecording, WhoMayStartAHold) {
     context->inputConfig = config;
     EXPECT_FALSE(field.isEnabled());
     EXPECT_FALSE(bar.isEnabled());
+}
+
+// In text mode the overlay comes up 50 ms after the press is recognised; letting go before that
+// brings up the keyboard instead, with no impact.
+TEST_F(VoiceRecording, AnEarlyReleaseInTextModeBringsUpTheKeyboard) {
+    ASSERT_EQ(model().inputMode.wrappedValue(), AccountContext::InputMode::text);
+    UIKit::UIImpactFeedbackGenerator::clearRecordedImpacts();
+    const auto spot = centreOf(*composer().promptInputView());
+    holdAt(spot, 0.2);
+    ASSERT_EQ(composer().inputFieldVoiceGesture()->state(), UIKit::UIGestureRecognizerState::began);
+    EXPECT_FALSE(textView().isFirstResponder());
+    lift(spot);
+    EXPECT_TRUE(textView().isFirstResponder());
+    EXPECT_TRUE(UIKit::UIImpactFeedbackGenerator::recordedImpacts().empty());
+    EXPECT_EQ(model().voiceInputState.wrappedValue(), State::idle());
+    EXPECT_EQ(eventsNamed("voice_input_cancel").size(), 1u);
 }
 
 TEST_F(VoiceRecording, TheHoldToTalkFaceIsOneLabelMadeOnce) {
