@@ -63,6 +63,9 @@ bool AudioSession::secondaryAudioShouldBeSilencedHint() const {
 AudioSessionRecordPermission AudioSession::recordPermission() const {
     return backend()->recordPermission();
 }
+void AudioSession::requestRecordPermission(std::function<void(bool granted)> done) {
+    backend()->requestRecordPermission(std::move(done));
+}
 std::optional<std::vector<AudioSessionPortDescription>> AudioSession::availableInputs() const {
     return backend()->availableInputs();
 }

@@ -28,6 +28,7 @@ class AudioSession {
     bool isOtherAudioPlaying() const;
     bool secondaryAudioShouldBeSilencedHint() const;
     AudioSessionRecordPermission recordPermission() const;
+    void requestRecordPermission(std::function<void(bool granted)> done);
     std::optional<std::vector<AudioSessionPortDescription>> availableInputs() const;
 
     // What was last set successfully.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,8 @@ class AudioSessionBackend {
     virtual bool isOtherAudioPlaying() const = 0;
     virtual bool secondaryAudioShouldBeSilencedHint() const = 0;
     virtual AudioSessionRecordPermission recordPermission() const = 0;
+    // Asks the user to allow recording; done(granted) comes once the answer is known.
+    virtual void requestRecordPermission(std::function<void(bool granted)> done) = 0;
     // nullopt when the inputs cannot be listed.
     virtual std::optional<std::vector<AudioSessionPortDescription>> availableInputs() const = 0;
 };

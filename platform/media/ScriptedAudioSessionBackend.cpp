@@ -85,6 +85,13 @@ AudioSessionRecordPermission ScriptedAudioSessionBackend::recordPermission() con
     std::lock_guard lock(mutex_);
     return permission_;
 }
+void ScriptedAudioSessionBackend::requestRecordPermission(std::function<void(bool granted)> done) {
+    {
+        std::lock_guard lock(mutex_);
+        calls_.push_back("requestPermission");
+    }
+    if (done) done(false);
+}
 std::optional<std::vector<AudioSessionPortDescription>> ScriptedAudioSessionBackend::availableInputs() const {
     std::lock_guard lock(mutex_);
     return inputs_;

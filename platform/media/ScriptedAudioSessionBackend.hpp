@@ -29,7 +29,8 @@ class ScriptedAudioSessionBackend final : public AudioSessionBackend {
     void failActivation(std::optional<AudioError> error);
 
     std::vector<CategoryCall> categoryCalls() const;
-    // "category", "active:1", "active:0", "haptics:1", "noSystemAlerts:1", in call order.
+    // "category", "active:1", "active:0", "haptics:1", "noSystemAlerts:1", "requestPermission", in
+    // call order.
     std::vector<std::string> calls() const;
     bool isActive() const;
 
@@ -41,6 +42,9 @@ class ScriptedAudioSessionBackend final : public AudioSessionBackend {
     bool isOtherAudioPlaying() const override;
     bool secondaryAudioShouldBeSilencedHint() const override;
     AudioSessionRecordPermission recordPermission() const override;
+    // Recorded as "requestPermission"; the user has not answered yet, so nothing changes and done
+    // hears false.
+    void requestRecordPermission(std::function<void(bool granted)> done) override;
     std::optional<std::vector<AudioSessionPortDescription>> availableInputs() const override;
 
   private:

@@ -23,6 +23,10 @@ class SystemAudioSessionBackend final : public AudioSessionBackend {
     AudioSessionRecordPermission recordPermission() const override {
         return AudioSessionRecordPermission::granted;
     }
+    // This desktop asks nobody: recording is allowed.
+    void requestRecordPermission(std::function<void(bool granted)> done) override {
+        if (done) done(true);
+    }
     std::optional<std::vector<AudioSessionPortDescription>> availableInputs() const override {
         const auto audio = SdlAudio::acquire();
         if (!audio) return std::vector<AudioSessionPortDescription>{};

@@ -16,7 +16,8 @@ std::unique_ptr<UIKit::UIImpactFeedbackGenerator> makeGenerator(UIKit::UIImpactF
 }
 
 UIKit::UIImpactFeedbackGenerator& cached(UIKit::UIImpactFeedbackStyle style) {
-    static std::map<UIKit::UIImpactFeedbackStyle, std::unique_ptr<UIKit::UIImpactFeedbackGenerator>> generators;
+    static std::map<UIKit::UIImpactFeedbackStyle, std::unique_ptr<UIKit::UIImpactFeedbackGenerator>>
+        generators;
     auto& g = generators[style];
     if (!g) g = makeGenerator(style);
     return *g;
@@ -28,7 +29,9 @@ std::map<Token, double>& lastImpacts() {
 }
 }  // namespace
 
-std::string_view toRaw(Token) { return "voice"; }
+std::string_view toRaw(Token) {
+    return "voice";
+}
 
 std::optional<Token> tokenFromRaw(std::string_view raw) {
     if (raw == "voice") return Token::voice;
@@ -40,7 +43,13 @@ std::function<double()>& clock() {
     return c;
 }
 
-int generatorsCreated() { return gCreated; }
+int generatorsCreated() {
+    return gCreated;
+}
+
+void resetThrottle() {
+    lastImpacts().clear();
+}
 
 void impact(UIKit::UIImpactFeedbackStyle style) {
     using S = UIKit::UIImpactFeedbackStyle;

@@ -22,5 +22,7 @@ void impactThrottled(UIKit::UIImpactFeedbackStyle style, double minimumInterval)
 // Test support: the media clock impacts are timed with, and how many generators were made.
 std::function<double()>& clock();
 int generatorsCreated();
+// Forgets the last impact, so that a test's clock starts the throttle afresh.
+void resetThrottle();
 
 }  // namespace VTHaptic

@@ -8,6 +8,9 @@
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/InfoToast.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/OperationViewModel.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/VoiceGestureContext.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/VoiceRecord.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/VoiceReportContext.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/SessionStreamFeeds.hpp"
 #include "src/app/Account/AccountManager.hpp"
@@ -81,6 +84,9 @@ void InputAreaView::build() {
 
     inputViewModel_->operationViewModel->delegate = std::static_pointer_cast<ChatOperationDelegate>(
         std::static_pointer_cast<InputAreaView>(shared_from_this()));
+    voiceRecord_ = std::make_shared<VoiceRecord>();
+    voiceGestureContext_ = std::make_shared<VoiceGestureContext>();
+    voiceReportContext_ = makeVoiceReportContext();
     setClipsToBounds(true);
     layer()->cornerRadius = 24;
     layer()->maskedCorners = CACornerMask::layerMinXMinYCorner | CACornerMask::layerMaxXMinYCorner;
@@ -121,15 +127,6 @@ void InputAreaView::layoutDelegateAndUpdateInsets() {
     if (!d) return;
     if (auto* view = d->delegateView()) view->layoutIfNeeded();
     d->updateListInsets();
-}
-
-void InputAreaView::installVoiceGestures() {}
-
-void InputAreaView::endVoiceRecording(VoiceRecordingEndReason reason) {
-    if (reason == VoiceRecordingEndReason::commit || reason == VoiceRecordingEndReason::cancel) return;
-    inputViewModel_->stopVoiceLoadingAnimation();
-    inputViewModel_->voiceInputState = InputViewModel::VoiceInputState::idle();
-    inputViewModel_->voiceInputSpectrum = std::vector<CGFloat>(InputViewModel::spectrumBarCount, 0);
 }
 
 void InputAreaView::requireLogin() {
@@ -208,8 +205,7 @@ void InputAreaView::handOn(const std::string& trimmed, const std::optional<Voice
     }
     const auto operations = inputViewModel_->operationViewModel->selectedOperationTypes();
     if (!voice) reportSendButtonClick(trimmed, toNewChat, files, operations, transaction);
-    UserPrompt prompt{trimmed, voice ? std::optional<std::string>(voice->audioId) : std::nullopt,
-                      transaction};
+    UserPrompt prompt{trimmed, voice ? voice->audioId : std::nullopt, transaction};
 
     // Typed prompts need nothing back; a spoken one that fails goes back to its conversation.
     Delegate::Completion adapter = [](const std::string&) {};
@@ -306,7 +302,7 @@ void InputAreaView::restorePromptText() {
 }
 
 void InputAreaView::restoreDraft(AppModels::Session& session) {
-    endVoiceRecording(VoiceRecordingEndReason::sessionChange);
+    endVoiceRecording(VoiceEndReason::sessionChanged);
     const std::string draft = trimmedPrompt(session.clientStatus.draftPrompt);
     auto& field = *textInputView();
     field.textView()->setText(draft);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/uikit/UIGestureRecognizer.hpp"
 #include "src/Pages/Session/SessionMessage/FileContainer/FileInputContainerLayoutWrapperView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/BannerView.hpp"
@@ -14,9 +16,13 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/PromptInputView.hpp"
 #include "src/Views/UIKit/AutoStackLayout.hpp"
+#include "src/app/VTEventProperties.hpp"
 #include "src/network/CharOperationFetcher.hpp"
+#include "src/voice/VTVoiceInputService.hpp"
 
 class MessageViewModel;
+class VoiceReportContext;
+struct VoiceRecognitionContext;
 
 // The composer at the bottom of the chat page: banner, attached files, editing bar, prompt input
 // and action row, top to bottom. Its send road turns the typed or spoken text into a prompt for
@@ -31,12 +37,14 @@ class InputAreaView : public AutoStackLayout, public ChatOperationDelegate, publ
     // Where a spoken prompt comes from: the conversation it was recorded for and the recording.
     struct VoiceOrigin {
         std::shared_ptr<AppModels::Session> session;
-        std::string audioId;
+        std::optional<std::string> audioId;
     };
 
-    // Why a hold-to-talk recording ends: the user's commit or cancel, or anything else, which stops
-    // it at once without sending.
-    enum class VoiceRecordingEndReason { commit, cancel, sessionChange };
+    // Why a hold-to-talk recording ends. The two below cancel commit what was recognised.
+    enum class VoiceEndReason : std::uint8_t { commit = 0, timeout = 1, cancel = 2, sessionChanged = 3 };
+    class VoiceRecord;          // VoiceRecord.hpp
+    class VoiceGesture;         // VoiceGesture.hpp
+    class VoiceGestureContext;  // VoiceGestureContext.hpp
 
     InputAreaView(std::shared_ptr<MessageViewModel> viewModel, std::weak_ptr<Delegate> delegate);
     // Builds the composer and its children.
@@ -69,10 +77,25 @@ class InputAreaView : public AutoStackLayout, public ChatOperationDelegate, publ
     // The conversation changed: its draft comes into the field.
     void restoreDraft(AppModels::Session& session);
 
-    // Hold-to-talk: voice input installs its gestures on the composer; ending a recording for any
-    // reason but commit or cancel stops it at once.
+    // Hold-to-talk: the two long-press recognisers (prompt field, whole composer) and the tap that
+    // focuses the field, installed once by the initialiser.
     virtual void installVoiceGestures();
-    virtual void endVoiceRecording(VoiceRecordingEndReason reason);
+    // A press has begun with the microphone allowed: the recording starts.
+    void startVoiceRecording(VTEvent::Properties::GestureArea area);
+    // The press ended (or the conversation changed): commit, or stop without sending.
+    virtual void endVoiceRecording(VoiceEndReason reason);
+    // The cancel zone and the countdown of the press, into the published voice state.
+    void updateVoiceInputState(bool willCancel, std::optional<int> countDown);
+    void showVoiceFaultToast(const VTVoiceInputService::Fault& fault);
+    // The tap's action: the prompt field takes the keyboard.
+    void showKeyboard();
+
+    const std::shared_ptr<VoiceRecord>& voiceRecord() const { return voiceRecord_; }
+    const std::shared_ptr<VoiceGestureContext>& voiceGestureContext() const { return voiceGestureContext_; }
+    const std::shared_ptr<VoiceReportContext>& voiceReportContext() const { return voiceReportContext_; }
+    // The recognisers, once installed: on the prompt field, and on the composer.
+    const std::shared_ptr<VoiceGesture>& inputFieldVoiceGesture() const { return inputFieldGesture_; }
+    const std::shared_ptr<VoiceGesture>& actionBarVoiceGesture() const { return actionBarGesture_; }
 
     void showEditingBar(const std::shared_ptr<AppModels::Message>& message);
     void hideEditingBar();
@@ -83,6 +106,10 @@ class InputAreaView : public AutoStackLayout, public ChatOperationDelegate, publ
 
   private:
     void build();
+    static std::shared_ptr<VoiceReportContext> makeVoiceReportContext();
+    static Concurrency::Task<void> runRecognitionStart(std::weak_ptr<InputAreaView> weak,
+                                                       std::shared_ptr<VoiceRecord> record,
+                                                       std::shared_ptr<AppModels::Session> session);
     void observeEditingMessage();
     void bindInputMode();
     void layoutDelegateAndUpdateInsets();
@@ -103,6 +130,13 @@ class InputAreaView : public AutoStackLayout, public ChatOperationDelegate, publ
     std::shared_ptr<ActionAreaView> actionAreaView_;
     std::shared_ptr<FileInputContainerLayoutWrapperView> chatFileContainer_;
     std::shared_ptr<PromptInputView> promptInputView_;
+    std::shared_ptr<VoiceRecord> voiceRecord_;
+    std::shared_ptr<VoiceGestureContext> voiceGestureContext_;
+    std::shared_ptr<VoiceReportContext> voiceReportContext_;
+    std::shared_ptr<VoiceGesture> inputFieldGesture_;
+    std::shared_ptr<VoiceGesture> actionBarGesture_;
+    std::shared_ptr<UIKit::UIGestureRecognizer> focusTap_;
+    std::shared_ptr<UIKit::UIGestureRecognizerDelegate> focusTapDelegate_;
     // The conversation whose edit put the draft aside, and whether text changes are kept from the
     // delegate's draft (while an edit of a conversation no longer shown is closed).
     std::weak_ptr<AppModels::Session> editedSession_;

@@ -1,18 +1,35 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/VoiceInputButton.hpp"
 
 #include "platform/foundation/Bundle.hpp"
+#include "platform/uikit/NSAttributedString.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
 
-using namespace UIKit;
-
 VoiceInputButton::VoiceInputButton() {
-    titleLabel->setText(Foundation::localizedString("chatInputPlaceholderVoice"));
-    titleLabel->setFont(UIFont::systemFont(17, UIFontWeightMedium));
-    titleLabel->setTextColor(TextInputView::primaryTextColor());
-    titleLabel->setTextAlignment(NSTextAlignment::center);
-    accessibilityLabel = Foundation::localizedString("voiceInputButton");
-    addSubview(titleLabel);
-    titleLabel->setTranslatesAutoresizingMaskIntoConstraints(false);
-    NSLayoutConstraint::activate({titleLabel->centerXAnchor().constraintEqualTo(centerXAnchor()),
-                                  titleLabel->centerYAnchor().constraintEqualTo(centerYAnchor())});
+    const auto& label = button();
+    accessibilityLabel = label->text();
+    addSubview(label);
+    label->setTranslatesAutoresizingMaskIntoConstraints(false);
+    UIKit::NSLayoutConstraint::activate({label->leadingAnchor().constraintEqualTo(leadingAnchor()),
+                                         label->trailingAnchor().constraintEqualTo(trailingAnchor()),
+                                         label->topAnchor().constraintEqualTo(topAnchor()),
+                                         label->bottomAnchor().constraintEqualTo(bottomAnchor())});
+}
+
+const std::shared_ptr<UIKit::UILabel>& VoiceInputButton::button() {
+    if (button_) return button_;
+    button_ = UIKit::UILabel::make();
+    const std::string text = Foundation::localizedString("voiceInputButton");
+    const auto font = UIKit::UIFont::systemFont(17, UIKit::UIFontWeightMedium);
+    UIKit::NSParagraphStyle paragraph;
+    paragraph.lineBreakMode = button_->lineBreakMode();
+    paragraph.alignment = UIKit::NSTextAlignment::center;
+    UIKit::NSAttributes attributes;
+    attributes.font = font;
+    attributes.paragraphStyle = paragraph;
+    attributes.foregroundColor = TextInputView::primaryTextColor();
+    button_->setFont(font);
+    button_->setAttributedText(UIKit::NSAttributedString(text, attributes));
+    // A long translation shrinks to fit its line rather than being cut.
+    button_->adjustsFontSizeToFitWidth = true;
+    return button_;
 }

@@ -5,12 +5,17 @@
 #include "platform/uikit/UILabel.hpp"
 #include "src/Views/UIKit/HotareaExtendableView.hpp"
 
-// The hold-to-talk face shown in place of the prompt field in voice mode. The gestures that record
-// are installed by voice input on the composer; this face only shows the prompt to hold.
+// The hold-to-talk face shown in place of the prompt field in voice mode: one centred label filling
+// the view. It handles no touches; the composer's hold-to-talk recogniser on the prompt input view
+// reacts to the press and dims the label while it lasts.
 class VoiceInputButton : public HotareaExtendableView {
   public:
     VoiceInputButton();
     std::string_view className() const override { return "VTVoiceInputButton"; }
 
-    const std::shared_ptr<UIKit::UILabel> titleLabel = UIKit::UILabel::make();
+    // The label, made on first use.
+    const std::shared_ptr<UIKit::UILabel>& button();
+
+  private:
+    std::shared_ptr<UIKit::UILabel> button_;
 };
