@@ -45,6 +45,10 @@ class ViewModelFixture : public StreamEngineTest {
         controller.reset();
         model.reset();
         settle();
+        // The signed-in user is stored: a later test of the program must start signed out.
+        if (const auto signedIn = AccountManager::shared().accountContext().wrappedValue())
+            AccountManager::shared().logout(signedIn.get());
+        settle();
         service.reset();
         VTEvent::setCurrentChatSessionIdSource(nullptr);
         StreamEngineTest::TearDown();
