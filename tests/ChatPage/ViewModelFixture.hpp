@@ -11,6 +11,7 @@
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Settings/RemoteSettingsManager.hpp"
 #include "src/app/VTEvent.hpp"
+#include "src/network/NWPathListener.hpp"
 #include "tests/chat/StreamEngineFixture.hpp"
 #include "tools/local-service/ConversationService.hpp"
 
@@ -73,6 +74,8 @@ class ViewModelFixture : public StreamEngineTest {
         model = MessageViewModel::make();
         controller = std::make_shared<RecordingPageController>();
         model->vc = controller;
+        // The path monitor's first report (a usable network resumes answers) comes before the test.
+        runUntil([] { return NWPathListener::shared().isSatisfyPublisher().wrappedValue(); }, std::chrono::seconds(2));
         Concurrency::MainActor::drain();
     }
 

@@ -125,6 +125,8 @@ class ComposerFixture : public AccountFixture {
 
         session = std::make_shared<AppModels::Session>("s-1", "", AppModels::SessionType::normal,
                                                        std::nullopt, AppModels::SessionTitleType::system);
+        // Held only here: the page must not fetch a history the service does not have.
+        session->clientStatus.banHistory = true;
         context->sessionManager->sessionChanger().currentSession = session;
         // As the shell sets it at launch.
         VTEvent::setCurrentChatSessionIdSource([] {
