@@ -75,7 +75,8 @@ class ViewModelFixture : public StreamEngineTest {
         controller = std::make_shared<RecordingPageController>();
         model->vc = controller;
         // The path monitor's first report (a usable network resumes answers) comes before the test.
-        runUntil([] { return NWPathListener::shared().isSatisfyPublisher().wrappedValue(); }, std::chrono::seconds(2));
+        runUntil([] { return NWPathListener::shared().isSatisfyPublisher().wrappedValue(); },
+                 std::chrono::seconds(2));
         Concurrency::MainActor::drain();
     }
 
