@@ -51,7 +51,7 @@ class MessageViewModel : public MessageListViewModel {
     // The account's current conversation, or the guest's without an account; read anew each time.
     std::shared_ptr<Session> currentSession() const override;
     bool isGeneratingShareContent() const override;
-    void shareMessageCountDidChange() override { shareMessageCountChangePublisher.send({}); }
+    void shareMessageCountDidChange() override { shareMessageCountChangePublisher.send(); }
     // The last assistant message of the displayed branch stopped at the context length.
     bool isContextLengthExceeded() const;
 
