@@ -15,7 +15,7 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/VoiceRecord.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/VoiceReportContext.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
-#include "src/Pages/Session/SessionMessage/SessionStreamFeeds.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/SessionStreamFeeds.hpp"
 #include "src/Pages/Session/SessionMessage/VoiceInputMaskView/VoiceInputMaskView.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/network/ClientMonitorEvent.hpp"
