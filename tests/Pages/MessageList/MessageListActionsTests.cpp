@@ -19,6 +19,7 @@
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
+#include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/AgentMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/ShareAgentMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/ShareUserMessageCell.hpp"
@@ -41,6 +42,15 @@ namespace MessageListActionsTests {
 using namespace MessageListTestSupport;
 
 namespace {
+
+// The page the list's presentations start from.
+class PageController : public ChatPageController {
+  public:
+    UIKit::UIView* pageView() override { return view().get(); }
+    InputAreaView* composer() override { return nullptr; }
+    void presentUploadPicker(FileInputType) override {}
+    void presentTextSelection(const std::shared_ptr<AppModels::Message>&) override {}
+};
 
 // The list in a window (menus and sticky views need one), and the recording analytics client
 // writing into a data folder of its own.
@@ -90,7 +100,7 @@ struct ActionsFixture : Fixture {
 
     std::filesystem::path folder;
     UIKit::UIWindow window{CGRect{0, 0, 393, 852}};
-    std::shared_ptr<UIKit::UIViewController> root = std::make_shared<UIKit::UIViewController>();
+    std::shared_ptr<PageController> root = std::make_shared<PageController>();
 };
 
 // Records every call the rows make of their list.
@@ -515,7 +525,7 @@ TEST_F(ActionsFixture, ALongPressPresentsTheRowsMenuOverTheWindowAndItsActionRun
     // No menu while a prompt is being edited.
     model->startEditing(session->messageStore.at(3), MessageCellDelegate::Position::menu);
     EXPECT_FALSE(menu.presentMenuAtLocation(at));
-    model->exitEditing();
+    model->exitEditing(nullptr, MessageListViewModel::ExitEditingReason::cancelButton);
 }
 
 TEST_F(ActionsFixture, ATallRowLiftsOnlyItsPartBelowTheTopBarAndABubbleOnlyItself) {
