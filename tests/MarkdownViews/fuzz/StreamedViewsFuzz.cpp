@@ -1,0 +1,27 @@
+// libFuzzer target: any answer, streamed into the answer's views in steps of random length, shows after
+// every step what views given the prefix parsed from scratch show, in text, attributes and frames.
+// Input: one byte that bounds the steps, then the answer.
+#include "platform/uikit/UIAnimationClock.hpp"
+#include "tests/MarkdownViews/StreamedViewsCheck.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Animations finish when the clock is stepped, never on their own in the middle of a comparison.
+    UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto difference =
+        StreamedViewsCheck::inputDifference(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!difference.empty()) {
+        std::fprintf(stderr, "streamed views differ %s\n", difference.c_str());
+        std::abort();
+    }
+    return 0;
+}
