@@ -10,6 +10,15 @@
 #include <cstdlib>
 #include <string_view>
 
+// The text stack's libraries keep process-wide caches (fonts, shaping, the highlighter's grammars); the
+// platform layer that names them is built without the sanitizers here.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libpango-1.0.so\nleak:libpangoft2-1.0.so\nleak:libpangocairo-1.0.so\n"
+           "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libharfbuzz.so\nleak:libcairo.so\nleak:librsvg-"
+           "2.so\n"
+           "leak:libsource-highlight.so\n";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Animations finish when the clock is stepped, never on their own in the middle of a comparison.
     UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
