@@ -16,8 +16,13 @@ constexpr std::size_t kMaxParagraphKeyBytes = 1 << 20;
 
 class ParagraphLayouts {
   public:
-    ~ParagraphLayouts() {
+    ~ParagraphLayouts() { clear(); }
+
+    void clear() {
         for (auto& entry : order_) g_object_unref(entry.second);
+        order_.clear();
+        index_.clear();
+        bytes_ = 0;
     }
 
     PangoLayout* find(const std::string& key) {
@@ -67,6 +72,10 @@ void ParagraphLayoutCache::keep(const std::string& key, PangoLayout* layout) {
 
 std::size_t ParagraphLayoutCache::count() {
     return paragraphLayouts().count();
+}
+
+void ParagraphLayoutCache::clear() {
+    paragraphLayouts().clear();
 }
 
 }  // namespace UIKit::detail

@@ -19,6 +19,8 @@ class ParagraphLayoutCache {
     static void keep(const std::string& key, PangoLayout* layout);
     // Layouts kept now.
     static std::size_t count();
+    // Lets every layout go, as at the start of the app (benchmarks that repeat one text).
+    static void clear();
 };
 
 }  // namespace UIKit::detail
