@@ -10,6 +10,7 @@
 // every time, as before. The last lines give the ratios of the best times: (a) 50,000 over 5,000 and
 // (b) 200,000 over 50,000.
 #include "platform/uikit/ViewFlexLayout.hpp"
+#include "platform/uikit/detail/ParagraphLayoutCache.hpp"
 #include "src/Markdown/CharacterCount.hpp"
 #include "src/Markdown/Document.hpp"
 #include "src/Markdown/Text.hpp"
@@ -174,6 +175,8 @@ void frameUpdates(benchmark::State& state, bool views) {
     const auto first = updateIndexAt(characters - frameWindow);
     for (auto _ : state) {
         state.PauseTiming();
+        // Every run starts as the app does, with no text laid out before.
+        UIKit::detail::ParagraphLayoutCache::clear();
         VTMarkdownUtils::StreamedMarkdown stream(liveAnswer);
         std::optional<AnswerView> view;
         if (views) view.emplace();
@@ -193,6 +196,9 @@ void frameUpdates(benchmark::State& state, bool views) {
 void totalUpdates(benchmark::State& state, bool views) {
     const auto characters = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
+        state.PauseTiming();
+        UIKit::detail::ParagraphLayoutCache::clear();
+        state.ResumeTiming();
         VTMarkdownUtils::StreamedMarkdown stream(liveAnswer);
         std::optional<AnswerView> view;
         if (views) view.emplace();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/uikit/LayoutEngine.hpp"
+#include "platform/uikit/detail/FlexChangeNotes.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIGestureRecognizer.hpp"
 #include "platform/uikit/UIInteraction.hpp"
@@ -80,8 +81,12 @@ void UIView::noteFrameChanged() {
 void UIView::noteSubviewsChanged(std::size_t from) {
     flexMarks_.subviewsChanged = true;
     flexMarks_.firstChangedSubview = std::min(flexMarks_.firstChangedSubview, from);
-    for (UIView* v = parent_; v && !v->flexMarks_.descendantChanged; v = v->parent_)
+    UIView* child = this;
+    for (UIView* v = parent_; v; child = v, v = v->parent_) {
+        detail::noteFlexChildChanged(*v, *child);
+        if (v->flexMarks_.descendantChanged) break;
         v->flexMarks_.descendantChanged = true;
+    }
 }
 
 void UIView::setNeedsLayout() {

@@ -1,10 +1,12 @@
 #include "platform/uikit/ViewFlexLayout.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/uikit/UIView.hpp"
+#include "platform/uikit/detail/FlexChangeNotes.hpp"
 
 namespace UIKit {
 
@@ -31,6 +33,10 @@ struct Binding {
     // the bindings stay where they are in the table: entries are only ever erased for views that
     // are gone, and a view goes only once its superview has let it go (a change of its subviews).
     std::vector<TakingPart> children;
+    // The subviews through which a descendant's change came since the last look; past a few,
+    // every child is looked at.
+    std::vector<UIView*> changedChildren;
+    bool manyChildrenChanged = false;
 };
 
 // Views may outlive the table at exit: they find it gone.
@@ -82,12 +88,15 @@ class ViewFlexLayout::Pass {
     // subview that changed.
     static void sync(UIView& view, Binding& binding) {
         auto& marks = view.flexMarks_;
+        bool everyChild = binding.manyChildrenChanged;
         if (marks.subviewsChanged || !binding.synced) {
+            everyChild = true;
             const std::size_t from = binding.synced ? marks.firstChangedSubview : 0;
             auto& children = binding.children;
-            std::size_t keep = 0;
-            while (keep < children.size() && children[keep].subviewIndex < from) ++keep;
-            children.resize(keep);
+            const auto kept = std::lower_bound(children.begin(), children.end(), from,
+                                               [](const TakingPart& c, std::size_t i) { return c.subviewIndex < i; });
+            children.erase(kept, children.end());
+            const std::size_t keep = children.size();
             const auto& subviews = view.subviews();
             for (std::size_t i = keep > 0 ? children.back().subviewIndex + 1 : 0; i < subviews.size(); ++i)
                 if (auto* child = find(*subviews[i])) children.push_back({subviews[i].get(), child, i});
@@ -115,12 +124,24 @@ class ViewFlexLayout::Pass {
             marks.firstChangedSubview = static_cast<std::size_t>(-1);
             marks.descendantChanged = true;  // the new children are looked at below
         }
+        const auto changed = std::move(binding.changedChildren);
+        binding.changedChildren.clear();
+        binding.manyChildrenChanged = false;
         if (!marks.descendantChanged) return;
         marks.descendantChanged = false;
-        for (const auto& child : binding.children) {
-            const auto& childMarks = child.view->flexMarks_;
-            if (childMarks.subviewsChanged || childMarks.descendantChanged || !child.binding->synced)
-                sync(*child.view, *child.binding);
+        const auto needsSync = [](const UIView& child, const Binding& childBinding) {
+            const auto& childMarks = child.flexMarks_;
+            return childMarks.subviewsChanged || childMarks.descendantChanged || !childBinding.synced;
+        };
+        if (everyChild) {
+            for (const auto& child : binding.children)
+                if (needsSync(*child.view, *child.binding)) sync(*child.view, *child.binding);
+            return;
+        }
+        // The subviews are those the node holds: any change to them would have looked at all.
+        for (UIView* child : changed) {
+            Binding* childBinding = child->superviewPointer() == &view ? find(*child) : nullptr;
+            if (childBinding && needsSync(*child, *childBinding)) sync(*child, *childBinding);
         }
     }
 
@@ -153,6 +174,21 @@ class ViewFlexLayout::Pass {
         }
     }
 };
+
+void detail::noteFlexChildChanged(UIView& parent, UIView& child) {
+    constexpr std::size_t kFewChangedChildren = 16;
+    if (BindingTable::gone) return;
+    Binding* binding = find(parent);
+    if (!binding || binding->manyChildrenChanged) return;
+    auto& changed = binding->changedChildren;
+    if (!changed.empty() && changed.back() == &child) return;
+    if (changed.size() < kFewChangedChildren) {
+        changed.push_back(&child);
+        return;
+    }
+    changed.clear();
+    binding->manyChildrenChanged = true;
+}
 
 Layout::FlexNode& ViewFlexLayout::of(UIView& view) {
     return *Pass::bind(view).node;

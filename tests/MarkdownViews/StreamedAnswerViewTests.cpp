@@ -1,23 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 #include <vector>
 
-#include "platform/uikit/NSTextAttachment.hpp"
-#include "platform/uikit/UIImage.hpp"
-#include "platform/uikit/UIImageView.hpp"
-#include "platform/uikit/UILabel.hpp"
-#include "platform/uikit/UITextView.hpp"
 #include "src/Markdown/CharacterCount.hpp"
 #include "src/VTMarkdownUtils/MarkdownTextPreprocessResult.hpp"
 #include "src/VTMarkdownUtils/StreamedMarkdown.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/NormalContainerNodeView.hpp"
 #include "tests/MarkdownViews/MarkdownViewsTestSupport.hpp"
+#include "tests/MarkdownViews/StreamedViewsCheck.hpp"
 #include "tests/support/TestPaths.hpp"
 
 namespace StreamedAnswerViewTests {
@@ -35,74 +31,7 @@ std::string answerFixture(const std::string& name) {
     return contents.str();
 }
 
-std::string describe(const CGRect& r) {
-    std::ostringstream out;
-    out << r.origin.x << "," << r.origin.y << " " << r.size.width << "x" << r.size.height;
-    return out.str();
-}
-
-// Attachments made for the same badge or image are alike, not the same object.
-bool sameAttachment(const std::shared_ptr<NSTextAttachment>& a, const std::shared_ptr<NSTextAttachment>& b) {
-    if (a == b) return true;
-    if (!a || !b || typeid(*a) != typeid(*b) || a->bounds != b->bounds) return false;
-    if (static_cast<bool>(a->image) != static_cast<bool>(b->image)) return false;
-    return !a->image || a->image->size() == b->image->size();
-}
-
-std::string textDifference(const NSAttributedString& got, const NSAttributedString& want,
-                           const std::string& here) {
-    if (got.string() != want.string())
-        return here + ": text \"" + got.string() + "\" instead of \"" + want.string() + "\"";
-    const auto& gotRuns = got.runs();
-    const auto& wantRuns = want.runs();
-    bool same = gotRuns.size() == wantRuns.size();
-    for (std::size_t i = 0; same && i < wantRuns.size(); ++i) {
-        NSAttributes gotAttributes = gotRuns[i].attributes;
-        NSAttributes wantAttributes = wantRuns[i].attributes;
-        same = gotRuns[i].range == wantRuns[i].range &&
-               sameAttachment(gotAttributes.attachment, wantAttributes.attachment);
-        gotAttributes.attachment = wantAttributes.attachment = nullptr;
-        same = same && gotAttributes == wantAttributes;
-    }
-    if (!same) return here + ": the attributes of \"" + want.string() + "\" differ";
-    return {};
-}
-
-// Where two view trees first differ in kind, visibility, frame, text, attributes or image; empty
-// when they do not.
-std::string firstDifference(const UIView& got, const UIView& want, const std::string& path) {
-    const std::string here = path + "/" + std::string(want.className());
-    if (got.className() != want.className()) return here + ": " + std::string(got.className()) + " instead";
-    if (got.isHidden() != want.isHidden()) return here + ": hidden " + std::to_string(got.isHidden());
-    if (got.alpha() != want.alpha()) return here + ": alpha " + std::to_string(got.alpha());
-    std::string difference;
-    if (const auto* text = dynamic_cast<const UITextView*>(&want))
-        difference = textDifference(dynamic_cast<const UITextView&>(got).attributedText(),
-                                    text->attributedText(), here);
-    if (const auto* label = dynamic_cast<const UILabel*>(&want))
-        difference =
-            textDifference(dynamic_cast<const UILabel&>(got).attributedText(), label->attributedText(), here);
-    if (const auto* image = dynamic_cast<const UIImageView*>(&want)) {
-        const auto& gotImage = dynamic_cast<const UIImageView&>(got).image();
-        if (static_cast<bool>(gotImage) != static_cast<bool>(image->image()) ||
-            (gotImage && gotImage->size() != image->image()->size()))
-            difference = here + ": another image";
-    }
-    if (!difference.empty()) return difference;
-    const auto& gotViews = got.subviews();
-    const auto& wantViews = want.subviews();
-    if (gotViews.size() != wantViews.size())
-        return here + ": " + std::to_string(gotViews.size()) + " subviews instead of " +
-               std::to_string(wantViews.size());
-    for (std::size_t i = 0; i < wantViews.size(); ++i) {
-        difference = firstDifference(*gotViews[i], *wantViews[i], here + "[" + std::to_string(i) + "]");
-        if (!difference.empty()) return difference;
-    }
-    // Last: a view placed differently because its content differs shows where.
-    if (got.frame() != want.frame())
-        return here + ": frame " + describe(got.frame()) + " instead of " + describe(want.frame());
-    return {};
-}
+using StreamedViewsCheck::firstDifference;
 
 class StreamedAnswerViewTest : public MarkdownViewTest {
   protected:
@@ -268,6 +197,19 @@ TEST_F(StreamedAnswerViewTest, RandomAnswersCutAtRandomPointsShowWhatRenderingFr
         streamAndCheck(text, steps, [](int, Container&) {});
         if (HasFailure()) return;
     }
+}
+
+// The seeds of the views' fuzz target: each answer streamed as the target streams it.
+TEST_F(StreamedAnswerViewTest, TheViewsFuzzSeedsShowWhatRenderingFromScratchShows) {
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(VtTest::sourceRoot() / "tests/MarkdownViews/fuzz/seeds")) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream contents;
+        contents << in.rdbuf();
+        EXPECT_EQ(StreamedViewsCheck::inputDifference(contents.str()), "") << entry.path().filename();
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 3);
 }
 
 }  // namespace StreamedAnswerViewTests

@@ -3,6 +3,11 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +15,7 @@
 #include "platform/uikit/UIImage.hpp"
 #include "platform/uikit/detail/CGContextAccess.hpp"
 #include "platform/uikit/detail/PangoContext.hpp"
+#include "platform/uikit/detail/ParagraphLayoutCache.hpp"
 
 namespace UIKit::detail {
 
@@ -35,12 +41,135 @@ PangoAlignment toPango(NSTextAlignment a) {
 
 }  // namespace
 
+namespace {
+
+// One attribute as pango is given it, over bytes of the whole text.
+struct PangoAttrSpec {
+    enum class Kind : char {
+        font, foreground, foregroundAlpha, background, backgroundAlpha, rise, letterSpacing, underline,
+        strikethrough, shape
+    };
+    Kind kind;
+    std::size_t start, end;
+    std::shared_ptr<PangoFontDescription> font;
+    std::string fontName;
+    std::array<int, 4> values{};
+};
+
+PangoAttribute* makeAttribute(const PangoAttrSpec& spec) {
+    const auto& v = spec.values;
+    switch (spec.kind) {
+        case PangoAttrSpec::Kind::font: return pango_attr_font_desc_new(spec.font.get());
+        case PangoAttrSpec::Kind::foreground:
+            return pango_attr_foreground_new(static_cast<guint16>(v[0]), static_cast<guint16>(v[1]),
+                                             static_cast<guint16>(v[2]));
+        case PangoAttrSpec::Kind::foregroundAlpha: return pango_attr_foreground_alpha_new(static_cast<guint16>(v[0]));
+        case PangoAttrSpec::Kind::background:
+            return pango_attr_background_new(static_cast<guint16>(v[0]), static_cast<guint16>(v[1]),
+                                             static_cast<guint16>(v[2]));
+        case PangoAttrSpec::Kind::backgroundAlpha: return pango_attr_background_alpha_new(static_cast<guint16>(v[0]));
+        case PangoAttrSpec::Kind::rise: return pango_attr_rise_new(v[0]);
+        case PangoAttrSpec::Kind::letterSpacing: return pango_attr_letter_spacing_new(v[0]);
+        case PangoAttrSpec::Kind::underline: return pango_attr_underline_new(static_cast<PangoUnderline>(v[0]));
+        case PangoAttrSpec::Kind::strikethrough: return pango_attr_strikethrough_new(TRUE);
+        case PangoAttrSpec::Kind::shape: {
+            PangoRectangle logical{v[0], v[1], v[2], v[3]};
+            return pango_attr_shape_new(&logical, &logical);
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+void appendBytes(std::string& key, const T& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// A layout's paragraph-wide settings, as set on every pango layout of one text.
+struct ParagraphSettings {
+    int width = -1;
+    PangoWrapMode wrap = PANGO_WRAP_WORD_CHAR;
+    PangoAlignment alignment = PANGO_ALIGN_LEFT;
+    bool justify = false;
+    std::optional<int> indent;
+    std::optional<PangoEllipsizeMode> ellipsize;
+    int height = -1;
+
+    void apply(PangoLayout* layout) const {
+        if (width > 0) pango_layout_set_width(layout, width);
+        pango_layout_set_wrap(layout, wrap);
+        pango_layout_set_alignment(layout, alignment);
+        pango_layout_set_justify(layout, justify);
+        if (indent) pango_layout_set_indent(layout, *indent);
+        if (ellipsize) {
+            pango_layout_set_ellipsize(layout, *ellipsize);
+            pango_layout_set_height(layout, height);
+        }
+    }
+};
+
+// The UTF-16 offset of every character start of a text and the byte offset of every UTF-16
+// offset, as the attributed string counts them.
+class TextOffsets {
+  public:
+    explicit TextOffsets(const NSAttributedString& text) : text_(text) {
+        const std::string& s = text.string();
+        unitAtByte_.assign(s.size() + 1, kNone);
+        byteAtUnit_.reserve(text.length() + 1);
+        std::size_t units = 0;
+        for (std::size_t i = 0; i < s.size();) {
+            const auto lead = static_cast<unsigned char>(s[i]);
+            const std::size_t length = lead < 0x80 ? 1
+                                       : (lead >> 5) == 0x6 ? 2
+                                       : (lead >> 4) == 0xE ? 3
+                                       : (lead >> 3) == 0x1E ? 4
+                                                             : 1;
+            const std::size_t n = std::min(length, s.size() - i);
+            unitAtByte_[i] = units;
+            byteAtUnit_.push_back(i);
+            if (n == 4) byteAtUnit_.push_back(i + 4);
+            units += n == 4 ? 2 : 1;
+            i += n;
+        }
+        unitAtByte_[s.size()] = units;
+        byteAtUnit_.push_back(s.size());
+    }
+
+    std::size_t utf16Offset(std::size_t byte) const {
+        if (byte < unitAtByte_.size() && unitAtByte_[byte] != kNone) return unitAtByte_[byte];
+        return text_.utf16Offset(byte);
+    }
+    std::size_t byteOffset(std::size_t utf16) const {
+        return utf16 < byteAtUnit_.size() ? byteAtUnit_[utf16] : text_.string().size();
+    }
+
+  private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    const NSAttributedString& text_;
+    std::vector<std::size_t> unitAtByte_;
+    std::vector<std::size_t> byteAtUnit_;
+};
+
+}  // namespace
+
 struct TextLayout::Impl {
+    // A pango layout of the text's bytes from `start`: the whole text, or one paragraph of it.
+    struct Piece {
+        PangoLayout* layout = nullptr;
+        std::size_t start = 0;
+        std::size_t length = 0;
+    };
+    struct LineOf {
+        std::size_t piece;
+        int line;
+    };
+
     NSAttributedString text;
+    std::optional<TextOffsets> offsets;
     Options options;
-    PangoLayout* layout = nullptr;
+    std::vector<Piece> pieces;
     std::vector<Line> lines;
-    std::vector<int> pangoLine;     // pango line index of each kept line
+    std::vector<LineOf> pangoLine;  // the pango line of each kept line
     std::vector<double> lineShiftX; // layout x of each line's origin
     CGRect used;
     bool truncated = false;
@@ -48,8 +177,17 @@ struct TextLayout::Impl {
     std::vector<std::pair<std::size_t, CGRect>> attachmentBoxes;
 
     ~Impl() {
-        if (layout) g_object_unref(layout);
+        for (auto& piece : pieces) g_object_unref(piece.layout);
     }
+
+    std::size_t utf16Offset(std::size_t byte) const { return offsets->utf16Offset(byte); }
+    std::size_t byteOffset(std::size_t utf16) const { return offsets->byteOffset(utf16); }
+
+    PangoLayoutLine* pangoLineAt(std::size_t index) const {
+        const auto& of = pangoLine[index];
+        return pango_layout_get_line_readonly(pieces[of.piece].layout, of.line);
+    }
+    std::size_t pieceStart(std::size_t index) const { return pieces[pangoLine[index].piece].start; }
 
     CGRect attachmentBox(std::size_t location, const NSTextAttachment& attachment) const {
         for (const auto& [at, box] : attachmentBoxes)
@@ -63,82 +201,166 @@ struct TextLayout::Impl {
         return options.defaultFont ? options.defaultFont : UIFont::systemFont(12);
     }
 
-    void build() {
-        layout = pango_layout_new(pangoContext());
+    std::vector<PangoAttrSpec> attributeSpecs() {
         const std::string& s = text.string();
-        pango_layout_set_text(layout, s.data(), static_cast<int>(s.size()));
-        PangoAttrList* list = pango_attr_list_new();
-        const UIFontPtr defaultFont = options.defaultFont ? options.defaultFont : UIFont::systemFont(12);
+        std::vector<PangoAttrSpec> specs;
+        const auto font = [](const UIFont& f) {
+            std::shared_ptr<PangoFontDescription> d(fontDescription(f), pango_font_description_free);
+            char* name = pango_font_description_to_string(d.get());
+            std::string out = name;
+            g_free(name);
+            return std::pair{d, out};
+        };
+        const auto color = [&](PangoAttrSpec::Kind kind, PangoAttrSpec::Kind alpha, const UIColor& c,
+                               std::size_t a, std::size_t b) {
+            const CGColor g = c.cgColor();
+            specs.push_back({kind, a, b, nullptr, {}, {channel(g.red), channel(g.green), channel(g.blue), 0}});
+            specs.push_back({alpha, a, b, nullptr, {}, {channel(g.alpha), 0, 0, 0}});
+        };
+        const auto value = [&](PangoAttrSpec::Kind kind, std::size_t a, std::size_t b, int v) {
+            specs.push_back({kind, a, b, nullptr, {}, {v, 0, 0, 0}});
+        };
         {
-            PangoFontDescription* d = fontDescription(*defaultFont);
-            insert(list, pango_attr_font_desc_new(d), 0, s.size());
-            pango_font_description_free(d);
-            const CGColor c = options.defaultColor.cgColor();
-            insert(list, pango_attr_foreground_new(channel(c.red), channel(c.green), channel(c.blue)), 0, s.size());
-            insert(list, pango_attr_foreground_alpha_new(channel(c.alpha)), 0, s.size());
+            const UIFontPtr defaultFont = options.defaultFont ? options.defaultFont : UIFont::systemFont(12);
+            auto [d, name] = font(*defaultFont);
+            specs.push_back({PangoAttrSpec::Kind::font, 0, s.size(), d, name, {}});
+            color(PangoAttrSpec::Kind::foreground, PangoAttrSpec::Kind::foregroundAlpha, options.defaultColor, 0,
+                  s.size());
         }
         for (const auto& run : text.runs()) {
-            const std::size_t a = text.byteOffset(run.range.location), b = text.byteOffset(run.range.end());
+            const std::size_t a = byteOffset(run.range.location), b = byteOffset(run.range.end());
             const NSAttributes& at = run.attributes;
             if (at.font) {
-                PangoFontDescription* d = fontDescription(*at.font);
-                insert(list, pango_attr_font_desc_new(d), a, b);
-                pango_font_description_free(d);
+                auto [d, name] = font(*at.font);
+                specs.push_back({PangoAttrSpec::Kind::font, a, b, d, name, {}});
             }
-            if (at.foregroundColor) {
-                const CGColor c = at.foregroundColor->cgColor();
-                insert(list, pango_attr_foreground_new(channel(c.red), channel(c.green), channel(c.blue)), a, b);
-                insert(list, pango_attr_foreground_alpha_new(channel(c.alpha)), a, b);
-            }
-            if (at.backgroundColor) {
-                const CGColor c = at.backgroundColor->cgColor();
-                insert(list, pango_attr_background_new(channel(c.red), channel(c.green), channel(c.blue)), a, b);
-                insert(list, pango_attr_background_alpha_new(channel(c.alpha)), a, b);
-            }
+            if (at.foregroundColor)
+                color(PangoAttrSpec::Kind::foreground, PangoAttrSpec::Kind::foregroundAlpha, *at.foregroundColor, a, b);
+            if (at.backgroundColor)
+                color(PangoAttrSpec::Kind::background, PangoAttrSpec::Kind::backgroundAlpha, *at.backgroundColor, a, b);
             if (at.baselineOffset && *at.baselineOffset != 0)
-                insert(list, pango_attr_rise_new(static_cast<int>(std::lround(*at.baselineOffset * kScale))), a, b);
+                value(PangoAttrSpec::Kind::rise, a, b, static_cast<int>(std::lround(*at.baselineOffset * kScale)));
             if (at.kern && *at.kern != 0)
-                insert(list, pango_attr_letter_spacing_new(static_cast<int>(std::lround(*at.kern * kScale))), a, b);
+                value(PangoAttrSpec::Kind::letterSpacing, a, b, static_cast<int>(std::lround(*at.kern * kScale)));
             if (at.underlineStyle && *at.underlineStyle != NSUnderlineStyle::none)
-                insert(list,
-                       pango_attr_underline_new(*at.underlineStyle == NSUnderlineStyle::doubleLine ? PANGO_UNDERLINE_DOUBLE
-                                                                                                 : PANGO_UNDERLINE_SINGLE),
-                       a, b);
+                value(PangoAttrSpec::Kind::underline, a, b,
+                      *at.underlineStyle == NSUnderlineStyle::doubleLine ? PANGO_UNDERLINE_DOUBLE
+                                                                         : PANGO_UNDERLINE_SINGLE);
             if (at.strikethroughStyle && *at.strikethroughStyle != NSUnderlineStyle::none)
-                insert(list, pango_attr_strikethrough_new(TRUE), a, b);
+                value(PangoAttrSpec::Kind::strikethrough, a, b, 1);
             if (at.attachment) {
                 const CGRect r = options.attachmentBounds ? options.attachmentBounds(run.range.location, *at.attachment)
                                                           : at.attachment->effectiveBounds();
                 attachmentBoxes.emplace_back(run.range.location, r);
-                PangoRectangle logical{0, static_cast<int>(-(r.origin.y + r.size.height) * kScale),
-                                       static_cast<int>(r.size.width * kScale), static_cast<int>(r.size.height * kScale)};
-                insert(list, pango_attr_shape_new(&logical, &logical), a, b);
+                specs.push_back({PangoAttrSpec::Kind::shape, a, b, nullptr, {},
+                                 {0, static_cast<int>(-(r.origin.y + r.size.height) * kScale),
+                                  static_cast<int>(r.size.width * kScale), static_cast<int>(r.size.height * kScale)}});
             }
+        }
+        return specs;
+    }
+
+    // A pango layout of the bytes [from, to), with the attributes cut to them. Paragraphs are
+    // looked up by what pango is given, so that an unchanged one is not shaped again.
+    PangoLayout* layoutOf(std::size_t from, std::size_t to, const std::vector<PangoAttrSpec>& specs,
+                          const ParagraphSettings& settings, bool cached) {
+        const std::string& s = text.string();
+        std::string key;
+        if (cached) {
+            key.reserve(to - from + 64);
+            appendBytes(key, pango_context_get_serial(pangoContext()));
+            appendBytes(key, settings.width);
+            appendBytes(key, settings.wrap);
+            appendBytes(key, settings.alignment);
+            appendBytes(key, settings.justify);
+            appendBytes(key, settings.indent.value_or(0));
+            appendBytes(key, to - from);
+            key.append(s, from, to - from);
+            for (const auto& spec : specs) {
+                const std::size_t a = std::max(spec.start, from), b = std::min(spec.end, to);
+                if (a >= b && !(a == b && spec.start <= from && from == to)) continue;
+                appendBytes(key, spec.kind);
+                appendBytes(key, a - from);
+                appendBytes(key, b - from);
+                appendBytes(key, spec.values);
+                key += spec.fontName;
+                key += '\0';
+            }
+            if (PangoLayout* found = ParagraphLayoutCache::find(key)) return found;
+        }
+        PangoLayout* layout = pango_layout_new(pangoContext());
+        pango_layout_set_text(layout, s.data() + from, static_cast<int>(to - from));
+        PangoAttrList* list = pango_attr_list_new();
+        for (const auto& spec : specs) {
+            const std::size_t a = std::max(spec.start, from), b = std::min(spec.end, to);
+            if (a >= b && !(a == b && spec.start <= from && from == to)) continue;
+            insert(list, makeAttribute(spec), a - from, b - from);
         }
         pango_layout_set_attributes(layout, list);
         pango_attr_list_unref(list);
+        settings.apply(layout);
+        if (cached) ParagraphLayoutCache::keep(key, layout);
+        return layout;
+    }
+
+    void build() {
+        offsets.emplace(text);
+        const std::string& s = text.string();
+        const std::vector<PangoAttrSpec> specs = attributeSpecs();
 
         const NSParagraphStyle style = paragraphStyleAt(0);
         const NSLineBreakMode mode = options.lineBreakMode.value_or(style.lineBreakMode);
         const double width = options.size.width > 0 ? options.size.width - 2 * options.lineFragmentPadding : -1;
-        if (width > 0) pango_layout_set_width(layout, static_cast<int>(width * kScale));
-        pango_layout_set_wrap(layout, mode == NSLineBreakMode::byCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+        ParagraphSettings settings;
+        if (width > 0) settings.width = static_cast<int>(width * kScale);
+        settings.wrap = mode == NSLineBreakMode::byCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR;
         const NSTextAlignment alignment =
             style.alignment == NSTextAlignment::natural && options.defaultAlignment ? *options.defaultAlignment : style.alignment;
-        pango_layout_set_alignment(layout, toPango(alignment));
-        pango_layout_set_justify(layout, alignment == NSTextAlignment::justified);
+        settings.alignment = toPango(alignment);
+        settings.justify = alignment == NSTextAlignment::justified;
         if (style.firstLineHeadIndent != style.headIndent || style.headIndent != 0)
-            pango_layout_set_indent(layout, static_cast<int>((style.firstLineHeadIndent - style.headIndent) * kScale));
+            settings.indent = static_cast<int>((style.firstLineHeadIndent - style.headIndent) * kScale);
         const bool truncating = mode == NSLineBreakMode::byTruncatingTail || mode == NSLineBreakMode::byTruncatingHead ||
                                 mode == NSLineBreakMode::byTruncatingMiddle;
         if (truncating && width > 0 && options.maximumNumberOfLines > 0) {
-            pango_layout_set_ellipsize(layout, mode == NSLineBreakMode::byTruncatingHead     ? PANGO_ELLIPSIZE_START
-                                               : mode == NSLineBreakMode::byTruncatingMiddle ? PANGO_ELLIPSIZE_MIDDLE
-                                                                                             : PANGO_ELLIPSIZE_END);
-            pango_layout_set_height(layout, -options.maximumNumberOfLines);
+            settings.ellipsize = mode == NSLineBreakMode::byTruncatingHead     ? PANGO_ELLIPSIZE_START
+                                 : mode == NSLineBreakMode::byTruncatingMiddle ? PANGO_ELLIPSIZE_MIDDLE
+                                                                               : PANGO_ELLIPSIZE_END;
+            settings.height = -options.maximumNumberOfLines;
+        }
+
+        // Pango sets each paragraph on its own, so one layout per paragraph gives the lines of one
+        // layout of the whole text, where nothing ties paragraphs together: no ellipsis over the
+        // whole, no alignment within the widest line, every paragraph left to right.
+        std::vector<std::pair<std::size_t, std::size_t>> paragraphs;
+        for (std::size_t from = 0;;) {
+            const std::size_t newline = s.find('\n', from);
+            if (newline == std::string::npos) {
+                paragraphs.emplace_back(from, s.size());
+                break;
+            }
+            paragraphs.emplace_back(from, newline + 1);
+            from = newline + 1;
+        }
+        bool split = !settings.ellipsize &&
+                     (settings.width > 0 || (settings.alignment == PANGO_ALIGN_LEFT && !settings.justify)) &&
+                     (pango_context_get_base_dir(pangoContext()) == PANGO_DIRECTION_LTR ||
+                      pango_context_get_base_dir(pangoContext()) == PANGO_DIRECTION_WEAK_LTR);
+        // The direction a paragraph's layout finds, as the whole text's layout does.
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        for (std::size_t i = 0; split && i < paragraphs.size(); ++i) {
+            const auto [from, to] = paragraphs[i];
+            split = pango_find_base_dir(s.data() + from, static_cast<int>(to - from)) != PANGO_DIRECTION_RTL;
+        }
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        if (split) {
+            for (const auto& [from, to] : paragraphs)
+                pieces.push_back({layoutOf(from, to, specs, settings, true), from, to - from});
+        } else {
+            pieces.push_back({layoutOf(0, s.size(), specs, settings, false), 0, s.size()});
         }
         placeLines(style);
-        truncated = truncated || pango_layout_is_ellipsized(layout);
+        for (const auto& piece : pieces) truncated = truncated || pango_layout_is_ellipsized(piece.layout);
     }
 
     // The style of the paragraph holding the character at a UTF-16 offset: the one set on the
@@ -147,81 +369,104 @@ struct TextLayout::Impl {
     NSParagraphStyle paragraphStyleAt(std::size_t utf16) const {
         const std::string& s = text.string();
         if (s.empty()) return {};
-        std::size_t byte = std::min(text.byteOffset(utf16), s.size());
+        std::size_t byte = std::min(offsets->byteOffset(utf16), s.size());
         if (byte == s.size()) --byte;
         std::size_t start = byte;
         while (start > 0 && s[start - 1] != '\n') --start;
-        return text.attributesAt(text.utf16Offset(start)).paragraphStyle.value_or(NSParagraphStyle{});
+        return text.attributesAt(utf16Offset(start)).paragraphStyle.value_or(NSParagraphStyle{});
+    }
+
+    // The lines of a piece that belong to the text: a paragraph's layout ends with the empty line
+    // after its line break, which the next paragraph's first line stands for.
+    int linesOf(std::size_t piece) const {
+        PangoLayout* layout = pieces[piece].layout;
+        const int count = pango_layout_get_line_count(layout);
+        if (piece + 1 == pieces.size() || count < 2) return count;
+        const PangoLayoutLine* last = pango_layout_get_line_readonly(layout, count - 1);
+        return last->length == 0 && static_cast<std::size_t>(last->start_index) == pieces[piece].length ? count - 1
+                                                                                                      : count;
     }
 
     void placeLines(const NSParagraphStyle& firstStyle) {
-        const int count = pango_layout_get_line_count(layout);
+        std::vector<int> pieceLines;
+        int count = 0;
+        for (std::size_t p = 0; p < pieces.size(); ++p) {
+            pieceLines.push_back(linesOf(p));
+            count += pieceLines.back();
+        }
         const int keep = options.maximumNumberOfLines > 0 ? std::min(count, options.maximumNumberOfLines) : count;
         truncated = keep < count;
         const double maxHeight = options.size.height > 0 ? options.size.height : std::numeric_limits<double>::infinity();
-        PangoLayoutIter* iter = pango_layout_get_iter(layout);
         double y = 0;
         used = CGRect::null();
-        for (int i = 0; i < keep; ++i) {
-            PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
-            const NSParagraphStyle style =
-                i == 0 ? firstStyle : paragraphStyleAt(text.utf16Offset(static_cast<std::size_t>(line->start_index)));
-            PangoRectangle logical{};
-            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-            PangoRectangle lineLogical{};
-            pango_layout_line_get_extents(line, nullptr, &lineLogical);
+        int i = 0;
+        for (std::size_t p = 0; p < pieces.size() && i < keep; ++p) {
+            PangoLayout* layout = pieces[p].layout;
+            const std::size_t base = pieces[p].start;
+            PangoLayoutIter* iter = pango_layout_get_iter(layout);
+            bool stop = false;
+            for (int j = 0; j < pieceLines[p] && i < keep; ++j, ++i) {
+                PangoLayoutLine* line = pango_layout_get_line_readonly(layout, j);
+                const std::size_t startByte = base + static_cast<std::size_t>(line->start_index);
+                const NSParagraphStyle style = i == 0 ? firstStyle : paragraphStyleAt(utf16Offset(startByte));
+                PangoRectangle logical{};
+                pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+                PangoRectangle lineLogical{};
+                pango_layout_line_get_extents(line, nullptr, &lineLogical);
 
-            // Natural box from the fonts of the line's runs (the attachments count too).
-            double ascent = 0, descent = 0;
-            bool any = false;
-            for (GSList* l = line->runs; l; l = l->next) {
-                auto* run = static_cast<PangoGlyphItem*>(l->data);
-                const std::size_t at = text.utf16Offset(static_cast<std::size_t>(run->item->offset));
-                const NSAttributes attrs = text.attributesAt(at);
-                const UIFontPtr f = attrs.font ? attrs.font : fontAt(at);
-                ascent = std::max(ascent, f->ascender());
-                descent = std::max(descent, -f->descender());
-                if (attrs.attachment) {
-                    const CGRect r = attachmentBox(at, *attrs.attachment);
-                    ascent = std::max(ascent, r.origin.y + r.size.height);
-                    descent = std::max(descent, -r.origin.y);
+                // Natural box from the fonts of the line's runs (the attachments count too).
+                double ascent = 0, descent = 0;
+                bool any = false;
+                for (GSList* l = line->runs; l; l = l->next) {
+                    auto* run = static_cast<PangoGlyphItem*>(l->data);
+                    const std::size_t at = utf16Offset(base + static_cast<std::size_t>(run->item->offset));
+                    const NSAttributes attrs = text.attributesAt(at);
+                    const UIFontPtr f = attrs.font ? attrs.font : fontAt(at);
+                    ascent = std::max(ascent, f->ascender());
+                    descent = std::max(descent, -f->descender());
+                    if (attrs.attachment) {
+                        const CGRect r = attachmentBox(at, *attrs.attachment);
+                        ascent = std::max(ascent, r.origin.y + r.size.height);
+                        descent = std::max(descent, -r.origin.y);
+                    }
+                    any = true;
                 }
-                any = true;
-            }
-            if (!any) {
-                const std::size_t at = text.utf16Offset(static_cast<std::size_t>(line->start_index));
-                const UIFontPtr f = fontAt(at > 0 ? at - 1 : 0);
-                ascent = f->ascender();
-                descent = -f->descender();
-            }
-            double box = ascent + descent;
-            if (style.lineHeightMultiple > 0) box *= style.lineHeightMultiple;
-            if (style.minimumLineHeight > 0) box = std::max(box, static_cast<double>(style.minimumLineHeight));
-            if (style.maximumLineHeight > 0) box = std::min(box, static_cast<double>(style.maximumLineHeight));
-            if (i > 0 && y + box > maxHeight + 0.01) {
-                truncated = true;
-                break;
-            }
-            const double x = logical.x / kScale + options.lineFragmentPadding;
-            const double w = logical.width / kScale;
-            Line out;
-            out.rect = {options.lineFragmentPadding, y,
-                        options.size.width > 0 ? options.size.width - 2 * options.lineFragmentPadding : w, box};
-            out.usedRect = {x, y, w, box};
-            out.baseline = y + box - descent;
-            const std::size_t startByte = static_cast<std::size_t>(line->start_index);
-            out.range = {text.utf16Offset(startByte), text.utf16Offset(startByte + line->length) - text.utf16Offset(startByte)};
-            lines.push_back(out);
-            pangoLine.push_back(i);
-            lineShiftX.push_back(x - lineLogical.x / kScale);
-            used = used.unionWith({x - options.lineFragmentPadding, y, w + 2 * options.lineFragmentPadding, box});
+                if (!any) {
+                    const std::size_t at = utf16Offset(startByte);
+                    const UIFontPtr f = fontAt(at > 0 ? at - 1 : 0);
+                    ascent = f->ascender();
+                    descent = -f->descender();
+                }
+                double box = ascent + descent;
+                if (style.lineHeightMultiple > 0) box *= style.lineHeightMultiple;
+                if (style.minimumLineHeight > 0) box = std::max(box, static_cast<double>(style.minimumLineHeight));
+                if (style.maximumLineHeight > 0) box = std::min(box, static_cast<double>(style.maximumLineHeight));
+                if (i > 0 && y + box > maxHeight + 0.01) {
+                    truncated = true;
+                    stop = true;
+                    break;
+                }
+                const double x = logical.x / kScale + options.lineFragmentPadding;
+                const double w = logical.width / kScale;
+                Line out;
+                out.rect = {options.lineFragmentPadding, y,
+                            options.size.width > 0 ? options.size.width - 2 * options.lineFragmentPadding : w, box};
+                out.usedRect = {x, y, w, box};
+                out.baseline = y + box - descent;
+                const std::size_t endByte = startByte + static_cast<std::size_t>(line->length);
+                out.range = {utf16Offset(startByte), utf16Offset(endByte) - utf16Offset(startByte)};
+                lines.push_back(out);
+                pangoLine.push_back({p, j});
+                lineShiftX.push_back(x - lineLogical.x / kScale);
+                used = used.unionWith({x - options.lineFragmentPadding, y, w + 2 * options.lineFragmentPadding, box});
 
-            y += box + style.lineSpacing;
-            const std::size_t endByte = startByte + static_cast<std::size_t>(line->length);
-            if (endByte < text.string().size() && text.string()[endByte] == '\n') y += style.paragraphSpacing;
-            pango_layout_iter_next_line(iter);
+                y += box + style.lineSpacing;
+                if (endByte < text.string().size() && text.string()[endByte] == '\n') y += style.paragraphSpacing;
+                pango_layout_iter_next_line(iter);
+            }
+            pango_layout_iter_free(iter);
+            if (stop) break;
         }
-        pango_layout_iter_free(iter);
         if (used.isNull()) used = {};
         used.origin.x = std::max(0.0, used.origin.x);
     }
@@ -244,10 +489,10 @@ std::optional<std::size_t> TextLayout::characterIndexAt(CGPoint p) const {
         const Line& l = impl_->lines[i];
         if (p.y < l.rect.minY() || p.y >= l.rect.maxY()) continue;
         // Beside the text the nearest character of the line counts, as on the platform.
-        PangoLayoutLine* line = pango_layout_get_line_readonly(impl_->layout, impl_->pangoLine[i]);
+        PangoLayoutLine* line = impl_->pangoLineAt(i);
         int index = 0, trailing = 0;
         pango_layout_line_x_to_index(line, static_cast<int>((p.x - impl_->lineShiftX[i]) * kScale), &index, &trailing);
-        return impl_->text.utf16Offset(static_cast<std::size_t>(index));
+        return impl_->utf16Offset(impl_->pieceStart(i) + static_cast<std::size_t>(index));
     }
     return std::nullopt;
 }
@@ -258,10 +503,11 @@ CGRect TextLayout::boundingRectForRange(NSRange range) const {
         const Line& l = impl_->lines[i];
         const std::size_t a = std::max(range.location, l.range.location), b = std::min(range.end(), l.range.end());
         if (a >= b) continue;
-        PangoLayoutLine* line = pango_layout_get_line_readonly(impl_->layout, impl_->pangoLine[i]);
+        PangoLayoutLine* line = impl_->pangoLineAt(i);
+        const std::size_t base = impl_->pieceStart(i);
         int x0 = 0, x1 = 0;
-        pango_layout_line_index_to_x(line, static_cast<int>(impl_->text.byteOffset(a)), FALSE, &x0);
-        pango_layout_line_index_to_x(line, static_cast<int>(impl_->text.byteOffset(b)), FALSE, &x1);
+        pango_layout_line_index_to_x(line, static_cast<int>(impl_->byteOffset(a) - base), FALSE, &x0);
+        pango_layout_line_index_to_x(line, static_cast<int>(impl_->byteOffset(b) - base), FALSE, &x1);
         const double left = std::min(x0, x1) / kScale + impl_->lineShiftX[i];
         const double right = std::max(x0, x1) / kScale + impl_->lineShiftX[i];
         box = box.unionWith({left, l.rect.minY(), right - left, l.rect.height()});
@@ -277,7 +523,8 @@ void TextLayout::drawLine(CGContext& context, std::size_t index, CGPoint origin)
     if (index >= impl_->lines.size()) return;
     cairo_t* cr = CGContextAccess::cairo(context);
     const Line& l = impl_->lines[index];
-    PangoLayoutLine* line = pango_layout_get_line_readonly(impl_->layout, impl_->pangoLine[index]);
+    PangoLayoutLine* line = impl_->pangoLineAt(index);
+    const std::size_t base = impl_->pieceStart(index);
     cairo_save(cr);
     cairo_move_to(cr, origin.x + impl_->lineShiftX[index], origin.y + l.baseline);
     pango_cairo_show_layout_line(cr, line);
@@ -287,7 +534,7 @@ void TextLayout::drawLine(CGContext& context, std::size_t index, CGPoint origin)
         if (!run.attributes.attachment || !run.attributes.attachment->image) continue;
         if (run.range.location < l.range.location || run.range.location >= l.range.end()) continue;
         int x = 0;
-        pango_layout_line_index_to_x(line, static_cast<int>(impl_->text.byteOffset(run.range.location)), FALSE, &x);
+        pango_layout_line_index_to_x(line, static_cast<int>(impl_->byteOffset(run.range.location) - base), FALSE, &x);
         const CGRect b = impl_->attachmentBox(run.range.location, *run.attributes.attachment);
         const CGRect rect{origin.x + impl_->lineShiftX[index] + x / kScale, origin.y + l.baseline - b.origin.y - b.size.height,
                           b.size.width, b.size.height};

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <variant>
+#include <vector>
 
 #include "platform/uikit/UIFont.hpp"
 #include "platform/uikit/UILabel.hpp"
@@ -104,6 +105,41 @@ TEST(ViewFlexLayoutTest, AViewMadeWhereAGoneOneWasStartsWithoutItsNode) {
     EXPECT_FALSE(ViewFlexLayout::isEnabled(second));
     EXPECT_EQ(ViewFlexLayout::of(second).style().grow, 0);
     EXPECT_EQ(ViewFlexLayout::of(second).style().height.unit, Layout::FlexLength::Unit::automatic);
+}
+
+// A long column whose rows gain subviews deep down, a few rows or most of them between two passes:
+// every row that changed places its new subview, and the rows that did not keep theirs.
+TEST(ViewFlexLayout, ChangesDeepInALongColumnAreAllPlaced) {
+    for (const std::size_t changedRows : {std::size_t{1}, std::size_t{3}, std::size_t{40}}) {
+        SCOPED_TRACE(changedRows);
+        auto root = UIView::make({0, 0, 200, 0});
+        ViewFlexLayout::of(*root).direction(FlexDirection::column);
+        std::vector<std::shared_ptr<UIView>> cells;
+        for (int i = 0; i < 50; ++i) {
+            auto row = UIView::make();
+            auto cell = UIView::make();
+            root->addSubview(row);
+            row->addSubview(cell);
+            ViewFlexLayout::of(*row).direction(FlexDirection::column);
+            ViewFlexLayout::of(*cell).direction(FlexDirection::column).height(10);
+            cells.push_back(cell);
+        }
+        ViewFlexLayout::layout(*root, FlexLayoutMode::adjustHeight);
+        ASSERT_EQ(root->frame().size.height, 500);
+
+        // Rows counted from the end, as an answer grows.
+        std::vector<std::shared_ptr<UIView>> added;
+        for (std::size_t k = 0; k < changedRows; ++k) {
+            auto leaf = UIView::make();
+            cells[49 - k]->addSubview(leaf);
+            ViewFlexLayout::of(*leaf).height(5);
+            added.push_back(leaf);
+        }
+        ViewFlexLayout::layout(*root, FlexLayoutMode::adjustHeight);
+        for (const auto& leaf : added) EXPECT_EQ(leaf->frame(), (CGRect{0, 0, 200, 5}));
+        EXPECT_EQ(root->frame().size.height, 500);
+        EXPECT_EQ(cells[0]->frame(), (CGRect{0, 0, 200, 10}));
+    }
 }
 
 }  // namespace ViewFlexLayoutTests

@@ -1,0 +1,81 @@
+#include "platform/uikit/detail/ParagraphLayoutCache.hpp"
+
+#include <pango/pango.h>
+
+#include <list>
+#include <unordered_map>
+#include <utility>
+
+namespace UIKit::detail {
+
+namespace {
+
+// Bounds what the kept layouts hold: a few screens of text.
+constexpr std::size_t kMaxParagraphLayouts = 4096;
+constexpr std::size_t kMaxParagraphKeyBytes = 1 << 20;
+
+class ParagraphLayouts {
+  public:
+    ~ParagraphLayouts() { clear(); }
+
+    void clear() {
+        for (auto& entry : order_) g_object_unref(entry.second);
+        order_.clear();
+        index_.clear();
+        bytes_ = 0;
+    }
+
+    PangoLayout* find(const std::string& key) {
+        const auto found = index_.find(key);
+        if (found == index_.end()) return nullptr;
+        order_.splice(order_.begin(), order_, found->second);
+        return static_cast<PangoLayout*>(g_object_ref(found->second->second));
+    }
+
+    void keep(const std::string& key, PangoLayout* layout) {
+        if (key.size() > kMaxParagraphKeyBytes / 4 || index_.count(key)) return;
+        order_.emplace_front(key, static_cast<PangoLayout*>(g_object_ref(layout)));
+        index_.emplace(key, order_.begin());
+        bytes_ += key.size();
+        while (order_.size() > kMaxParagraphLayouts || bytes_ > kMaxParagraphKeyBytes) {
+            auto& last = order_.back();
+            bytes_ -= last.first.size();
+            index_.erase(last.first);
+            g_object_unref(last.second);
+            order_.pop_back();
+        }
+    }
+
+    std::size_t count() const { return order_.size(); }
+
+  private:
+    using Entry = std::pair<std::string, PangoLayout*>;
+    std::list<Entry> order_;
+    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+    std::size_t bytes_ = 0;
+};
+
+ParagraphLayouts& paragraphLayouts() {
+    static ParagraphLayouts layouts;
+    return layouts;
+}
+
+}  // namespace
+
+PangoLayout* ParagraphLayoutCache::find(const std::string& key) {
+    return paragraphLayouts().find(key);
+}
+
+void ParagraphLayoutCache::keep(const std::string& key, PangoLayout* layout) {
+    paragraphLayouts().keep(key, layout);
+}
+
+std::size_t ParagraphLayoutCache::count() {
+    return paragraphLayouts().count();
+}
+
+void ParagraphLayoutCache::clear() {
+    paragraphLayouts().clear();
+}
+
+}  // namespace UIKit::detail

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/uikit/NSAttributedString.hpp"
+#include "platform/uikit/NSParagraphStyle.hpp"
+#include "platform/uikit/NSTextAttachment.hpp"
+#include "platform/uikit/UIFont.hpp"
+#include "platform/uikit/detail/TextLayout.hpp"
+
+namespace ParagraphLayoutTests {
+using namespace UIKit;
+using detail::TextLayout;
+
+namespace {
+
+TextLayout::Options at(CGFloat width, UIColor color = UIColor::black()) {
+    TextLayout::Options options;
+    options.size = {width, 0};
+    options.defaultFont = UIFont::systemFont(15);
+    options.defaultColor = color;
+    return options;
+}
+
+NSAttributes fontOf(CGFloat size) {
+    NSAttributes attributes;
+    attributes.font = UIFont::systemFont(size);
+    return attributes;
+}
+
+NSAttributedString attachmentOf(CGFloat width) {
+    auto attachment = NSTextAttachment::make(nullptr, {0, -2, width, 12});
+    return NSAttributedString::withAttachment(attachment, fontOf(15));
+}
+
+// Lines as (x, width, UTF-16 range, height), with their tops from the first line's.
+struct Shape {
+    std::vector<CGRect> used;
+    std::vector<NSRange> ranges;
+};
+
+Shape shapeOf(const TextLayout& layout, std::size_t fromLine = 0, std::size_t unitShift = 0) {
+    Shape shape;
+    const auto& lines = layout.lines();
+    const CGFloat top = fromLine < lines.size() ? lines[fromLine].rect.origin.y : 0;
+    for (std::size_t i = fromLine; i < lines.size(); ++i) {
+        CGRect r = lines[i].usedRect;
+        r.origin.y -= top;
+        shape.used.push_back(r);
+        shape.ranges.push_back({lines[i].range.location - unitShift, lines[i].range.length});
+    }
+    return shape;
+}
+
+void expectSameShape(const Shape& got, const Shape& want) {
+    ASSERT_EQ(got.used.size(), want.used.size());
+    for (std::size_t i = 0; i < want.used.size(); ++i) {
+        EXPECT_EQ(got.used[i], want.used[i]) << "line " << i;
+        EXPECT_EQ(got.ranges[i], want.ranges[i]) << "line " << i;
+    }
+}
+
+}  // namespace
+
+// A paragraph is set alike alone and after other paragraphs: the same breaks, widths and ranges
+// (shifted by what stands before it), and the same answers to hit tests and range boxes.
+TEST(ParagraphLayout, AParagraphIsSetAlikeAloneAndAfterOthers) {
+    NSParagraphStyle centered;
+    centered.alignment = NSTextAlignment::center;
+    NSParagraphStyle indented;
+    indented.firstLineHeadIndent = 24;
+    NSAttributes styled = fontOf(15);
+    std::vector<std::pair<const char*, NSAttributedString>> cases;
+    {
+        NSAttributedString s("Plain words that run well past the width of the column and wrap twice over.");
+        s.addAttributes(fontOf(19), {6, 5});
+        cases.emplace_back("font runs", s);
+    }
+    {
+        NSAttributedString s("Emoji 😀 and accents héllo wörld 😀 wrapping 😀 across the lines of it.");
+        cases.emplace_back("surrogates", s);
+    }
+    {
+        NSAttributedString s("An attachment ");
+        s.append(attachmentOf(30));
+        s.append(NSAttributedString(" inside the text that wraps on to one more line or two."));
+        cases.emplace_back("attachment", s);
+    }
+    cases.emplace_back("empty", NSAttributedString(""));
+    for (auto& [name, paragraph] : cases) {
+        SCOPED_TRACE(name);
+        for (const auto& style : {NSParagraphStyle{}, centered, indented}) {
+            // An empty paragraph alone holds no style to set it by.
+            if (paragraph.length() == 0 && !(style == NSParagraphStyle{})) continue;
+            NSAttributedString alone = paragraph;
+            NSAttributedString after("A first paragraph that wraps on to a second line at this width.\n\n");
+            const std::size_t before = after.length();
+            after.append(paragraph);
+            NSAttributes paragraphStyle;
+            paragraphStyle.paragraphStyle = style;
+            alone.addAttributes(paragraphStyle, alone.fullRange());
+            after.addAttributes(paragraphStyle, after.fullRange());
+
+            const TextLayout single(alone, at(200));
+            const TextLayout joined(after, at(200));
+            const std::size_t first = joined.lines().size() - single.lines().size();
+            ASSERT_GE(joined.lines().size(), single.lines().size() + 2);
+            expectSameShape(shapeOf(joined, first, before), shapeOf(single));
+
+            const CGFloat dy = joined.lines()[first].rect.origin.y - single.lines()[0].rect.origin.y;
+            if (alone.length() < 8) continue;
+            const NSRange word{3, 5};
+            CGRect box = single.boundingRectForRange(word);
+            box.origin.y += dy;
+            EXPECT_EQ(joined.boundingRectForRange({word.location + before, word.length}), box);
+            const CGRect line = single.lines()[0].usedRect;
+            const CGPoint inside{line.midX(), line.midY()};
+            const auto hit = single.characterIndexAt(inside);
+            ASSERT_TRUE(hit.has_value());
+            EXPECT_EQ(joined.characterIndexAt({inside.x, inside.y + dy}), *hit + before);
+        }
+    }
+}
+
+// What pango is given for a paragraph decides its lines: a change of width, font, attachment box or
+// spacing in an earlier paragraph lays it out again, and a text laid out after its prefixes is laid
+// out as a text never seen before (another colour, which moves no line, keeps the two apart).
+TEST(ParagraphLayout, WhatChangesInAParagraphLaysItOutAgain) {
+    const std::string words = "Words enough to wrap over more than one line at the narrower width";
+    const auto text = [&](CGFloat firstFont, CGFloat attachment, std::optional<CGFloat> kern) {
+        NSAttributedString s(words + " ");
+        s.addAttributes(fontOf(firstFont), {0, 5});
+        if (kern) {
+            NSAttributes spaced;
+            spaced.kern = *kern;
+            s.addAttributes(spaced, {0, 5});
+        }
+        s.append(attachmentOf(attachment));
+        s.append(NSAttributedString(".\nThe second paragraph."));
+        return s;
+    };
+    const TextLayout base(text(15, 10, std::nullopt), at(240));
+    const CGFloat baseWidth = base.lines()[0].usedRect.size.width;
+
+    const TextLayout narrow(text(15, 10, std::nullopt), at(120));
+    EXPECT_GT(narrow.lines().size(), base.lines().size());
+    const TextLayout wide(text(15, 10, std::nullopt), at(240));
+    expectSameShape(shapeOf(wide), shapeOf(base));
+
+    const TextLayout bigger(text(19, 10, std::nullopt), at(240));
+    EXPECT_NE(bigger.lines()[0].usedRect.size.width, baseWidth);
+    const TextLayout spaced(text(15, 10, 3), at(240));
+    EXPECT_NE(spaced.lines()[0].usedRect.size.width, baseWidth);
+
+    // The attachment ends the first paragraph's last line; a wider box widens that line.
+    const std::size_t attachmentAt = words.size() + 1;
+    const auto lastOfFirst = [&](const TextLayout& layout) {
+        for (const auto& line : layout.lines())
+            if (line.range.location <= attachmentAt && attachmentAt < line.range.end())
+                return line.usedRect.size.width;
+        return CGFloat(-1);
+    };
+    const TextLayout boxed(text(15, 40, std::nullopt), at(240));
+    EXPECT_NEAR(lastOfFirst(boxed) - lastOfFirst(base), 30, 0.5);
+
+    // Grown one character at a time, then compared with the same text in another colour.
+    NSAttributedString grown;
+    const std::string full = "First paragraph stays.\nSecond one grows while it is written, word by word.";
+    for (char c : full) {
+        grown.append(NSAttributedString(std::string(1, c), fontOf(15)));
+        const TextLayout step(grown, at(150));
+        const TextLayout fresh(grown, at(150, UIColor::red()));
+        expectSameShape(shapeOf(step), shapeOf(fresh));
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+// A paragraph without a strong direction takes the direction of the one before it, so that one after
+// a right-to-left paragraph is set from the right, as one layout of the whole text sets it.
+TEST(ParagraphLayout, ANeutralParagraphFollowsTheDirectionBeforeIt) {
+    const TextLayout rtl(NSAttributedString("שלום עולם\n123"), at(300));
+    ASSERT_EQ(rtl.lines().size(), 2u);
+    EXPECT_GT(rtl.lines()[1].usedRect.origin.x, 200);
+    const TextLayout ltr(NSAttributedString("Hello world\n123"), at(300));
+    ASSERT_EQ(ltr.lines().size(), 2u);
+    EXPECT_LT(ltr.lines()[1].usedRect.origin.x, 1);
+}
+
+}  // namespace ParagraphLayoutTests
