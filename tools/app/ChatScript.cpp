@@ -1,0 +1,61 @@
+#include "tools/app/ChatScript.hpp"
+
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/uikit/UITextView.hpp"
+#include "platform/uikit/UIWindow.hpp"
+#include "src/Pages/Login/LoginViewController.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
+#include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
+#include "src/Pages/Session/SessionViewController.hpp"
+#include "src/app/Shell/RootViewController.hpp"
+#include "src/app/Shell/SceneDelegate.hpp"
+#include "src/storage/APPKVStorage.hpp"
+
+namespace {
+
+std::shared_ptr<RootViewController> scriptRoot(SceneDelegate& scene) {
+    return scene.window ? std::dynamic_pointer_cast<RootViewController>(scene.window->rootViewController()) : nullptr;
+}
+
+std::shared_ptr<SessionViewController> scriptChatScreen(SceneDelegate& scene) {
+    const auto root = scriptRoot(scene);
+    if (!root || root->viewControllers().empty()) return nullptr;
+    return std::dynamic_pointer_cast<SessionViewController>(root->viewControllers().back());
+}
+
+}  // namespace
+
+namespace ChatScript {
+
+bool signIn(SceneDelegate& scene, const std::string& mobile, const std::string& password,
+            std::chrono::milliseconds limit) {
+    if (scriptChatScreen(scene)) return true;
+    const auto root = scriptRoot(scene);
+    if (!root || root->viewControllers().empty()) return false;
+    const auto login = std::dynamic_pointer_cast<LoginViewController>(root->viewControllers().front());
+    if (!login) return false;
+    // A scripted start goes past the one-time welcome page.
+    APPKVStorage::shared().setAppWelcomeShowed(true);
+    login->vm()->loginWithPassword("", mobile, password);
+    return Concurrency::MainActor::runUntil([&] { return scriptChatScreen(scene) != nullptr; }, limit);
+}
+
+bool sendPrompt(SceneDelegate& scene, const std::string& prompt, std::chrono::milliseconds limit) {
+    const auto screen = scriptChatScreen(scene);
+    if (!screen) return false;
+    const auto& page = screen->main();
+    auto* composer = page->composer();
+    if (!composer) return false;
+    const auto& text = composer->textInputView()->textView();
+    text->becomeFirstResponder();
+    text->insertText(prompt);
+    Concurrency::MainActor::runFor(std::chrono::milliseconds(100));
+    composer->onSendTapped();
+    const auto& streaming = page->viewModel()->sessionBinding.hasStoppableStream;
+    if (!Concurrency::MainActor::runUntil([&] { return streaming.wrappedValue(); }, limit)) return false;
+    return Concurrency::MainActor::runUntil([&] { return !streaming.wrappedValue(); }, limit);
+}
+
+}  // namespace ChatScript
