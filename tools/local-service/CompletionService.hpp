@@ -3,6 +3,8 @@
 #include "tools/local-service/Server.hpp"
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,6 +35,22 @@ class CompletionService {
     // From now on the endpoint answers {"code": 0, "data": {"biz_code": code, "biz_data": bizData}}
     // as JSON instead of streaming; none streams again.
     void refuse(std::string_view path, std::optional<std::int64_t> bizCode, std::string bizDataJson = "null");
+
+    // One streamed answer as the conversation side keeps it: the prompt it answers (a new one, an
+    // edit of `editedMessageId`, or the prompt of the regenerated `regeneratedMessageId`) and the
+    // answer message the stream builds, as JSON.
+    struct Exchange {
+        std::string sessionId;
+        std::optional<std::int64_t> parentId;
+        std::optional<std::int64_t> promptId;
+        std::optional<std::string> prompt;
+        std::optional<std::int64_t> editedMessageId;
+        std::optional<std::int64_t> regeneratedMessageId;
+        std::int64_t answerId = 0;
+        std::string answerJson;
+    };
+    // Told of every answer as its stream begins (on the server's thread).
+    void setRecorder(std::function<void(const Exchange&)> recorder);
 
     // From now on a new prompt or an edit is answered by the scripts (a recording, else the
     // generated answer) instead of "You said: ".

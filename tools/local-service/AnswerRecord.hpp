@@ -1,0 +1,16 @@
+#pragma once
+
+#include "tools/local-service/Server.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace LocalService {
+
+// The answer message an event stream builds, folded from its events (the whole message, appends
+// and sets on the last fragment, new fragments, the status), as JSON text; none when the stream
+// never sets a message.
+std::optional<std::string> foldAnswerMessage(const std::vector<Chunk>& chunks);
+
+}  // namespace LocalService
