@@ -20,7 +20,7 @@
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/InputAreaAndMuteView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
-#include "src/Pages/Session/SessionMessage/SessionStreamFeeds.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/SessionStreamFeeds.hpp"
 #include "src/Views/UIKit/VTColorThemeStore.hpp"
 #include "src/app/Account/ModelConfigService.hpp"
 #include "src/foundation/NotificationNames.hpp"
@@ -90,6 +90,7 @@ class TestPageController final : public ChatPageController {
     UIKit::UIView* pageView() override { return page; }
     InputAreaView* composer() override { return composerView; }
     void presentUploadPicker(FileInputType type) override { pickers.push_back(type); }
+    void presentTextSelection(const std::shared_ptr<AppModels::Message>&) override {}
 
     UIKit::UIView* page = nullptr;
     InputAreaView* composerView = nullptr;

@@ -141,6 +141,9 @@ class AccountContext final : public LaunchTaskRunner, public std::enable_shared_
 
     // Removes the user's row of the app-wide user table and every file named by the user's id.
     void deleteLocalData();
+    // Ends every stream of every listed conversation: attempts being prepared run their stop, running
+    // streams are cancelled, and the tables are emptied at once.
+    void stopAllStreams();
 
     // The search toggle at launch, at sign-in and by the service's trigger.
     void applySearchStateOnLaunch();

@@ -4,6 +4,7 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/json/JSONDecoding.hpp"
 #include "platform/json/JSONObjectDecoder.hpp"
+#include "src/Pages/Session/SessionList/SessionManager.hpp"
 #include "src/app/VTEvent.hpp"
 #include "src/chat/SseTransaction.hpp"
 #include "src/models/AppModels/MessageId.hpp"
@@ -130,4 +131,11 @@ AccountContext::createSession(const Sse::Transaction& transaction) {
     if (!created) co_return std::unexpected(std::move(created.error()));
     reportChatSessionCreated(created->session->id, attempt, false, startTime);
     co_return created->session;
+}
+
+void AccountContext::stopAllStreams() {
+    if (!sessionManager) return;
+    for (const auto& session : sessionManager->sourcedSessionList().data) {
+        if (session) session->cancelAllStreams();
+    }
 }

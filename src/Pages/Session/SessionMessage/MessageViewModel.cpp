@@ -1,103 +1,154 @@
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <unordered_set>
 
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/uikit/UIApplication.hpp"
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaView.hpp"
-#include "src/Pages/Session/SessionMessage/SessionStreamFeeds.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
+#include "src/Views/UIKit/SideViewController/SidebarViewController.hpp"
+#include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Account/GuestContext.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/chat/EndComposerEditing.hpp"
+#include "src/chat/StreamGuards.hpp"
 #include "src/foundation/WithPrevious.hpp"
+#include "src/network/NWPathListener.hpp"
 
 namespace {
 
-VTEvent::Properties::EditCancelReason editCancelReason(MessageViewModel::ExitEditingReason reason) {
-    using R = MessageViewModel::ExitEditingReason;
-    using C = VTEvent::Properties::EditCancelReason;
-    switch (reason) {
-        case R::cancelButton:
-            return C::cancelButton;
-        case R::messageOverlay:
-        case R::messageCell:
-            return C::messageOverlay;
-        case R::openSessionList:
-            return C::openSessionList;
-        case R::changeSession:
-            return C::changeSession;
-    }
-    return C::others;
-}
+// How long diagram reconfigurations are collected before the list gets them in one transaction.
+constexpr auto mermaidReconfigBatchInterval = std::chrono::milliseconds(100);
 
 }  // namespace
-
-void MessageViewModel::SessionBindings::rebind(Session& session) {
-    Combine::Cancellables listeners;
-    listeners.push_back(session.uploading.sink([this](const auto& files) { uploadingFile = files; }));
-    listeners.push_back(session.transactionCommitNotifier.sink(
-        [this](const std::shared_ptr<AppModels::SessionTransactionModifier>& m) {
-            transactionCommitNotifier.send(m);
-        }));
-    const auto& feeds = SessionStreamFeeds::shared();
-    listeners.push_back(feeds.canStopPublisher(session).sink([this](bool v) { hasStoppableStream = v; }));
-    listeners.push_back(
-        feeds.canSendNextMessagePublisher(session).sink([this](bool v) { canSendNextMessage = v; }));
-    listeners.push_back(session.currentTokenUsage.sink(
-        [this](const std::optional<std::int64_t>& usage) { tokenUsage = usage.value_or(0); }));
-    listeners.push_back(session.chatState.sink([this](Session::ChatState state) { chatState = state; }));
-    listeners.push_back(session.clientStatus.isInShareMode.sink([this](bool on) { isInShareMode = on; }));
-    listeners.push_back(
-        session.title.sink([this](const std::optional<std::string>& t) { sessionTitle = t; }));
-    listeners.push_back(session.reachMaxMessages.sink([this](bool reached) { reachMaxMessages = reached; }));
-    listeners.push_back(session.exceededInputCharacters.sink(
-        [this](const std::optional<std::int64_t>& count) { exceededInputCharacters = count; }));
-    listeners.push_back(session.editingInfo.sink(
-        [this](const std::optional<Session::EditingInfo>& info) { editingInfo = info; }));
-    listeners.push_back(
-        session.historyState.sink([this](Session::HistoryState state) { historyState = state; }));
-    sessionListeners_ = std::move(listeners);
-}
 
 std::shared_ptr<MessageViewModel> MessageViewModel::make() {
     auto model = std::make_shared<MessageViewModel>();
     model->bindAccountContext();
+    model->bind();
     return model;
 }
 
 MessageViewModel::MessageViewModel() = default;
+MessageViewModel::~MessageViewModel() = default;
 
 void MessageViewModel::bindAccountContext() {
-    const std::weak_ptr<MessageViewModel> weak = weak_from_this();
+    const auto weak = std::weak_ptr<MessageViewModel>(std::static_pointer_cast<MessageViewModel>(shared_from_this()));
     contextBinding.contextChangeListener =
         withPrevious(AccountManager::shared().accountContext().publisher())
             .sink([weak](const WithPreviousPair<AccountManager::ContextRef>& pair) {
+                if (const auto self = weak.lock()) self->applyContext(pair.old.value_or(nullptr), pair.newValue);
+            });
+}
+
+void MessageViewModel::applyContext(const std::shared_ptr<AccountContext>& previous,
+                                    const std::shared_ptr<AccountContext>& context) {
+    const auto weak = std::weak_ptr<MessageViewModel>(std::static_pointer_cast<MessageViewModel>(shared_from_this()));
+    auto& guest = GuestContext::shared();
+    if (context) guest.startNewSession(false);
+    // Streams of the previous account end before its conversation stops being followed.
+    if (previous) previous->stopAllStreams();
+
+    // The session change handler sees the new account's sessions with no previous one.
+    const auto sessions = context ? context->sessionManager->sessionChanger().currentSession.publisher()
+                                  : guest.currentSession.publisher();
+    sessionChangeListener_ =
+        withPrevious(sessions).sink([weak](const WithPreviousPair<std::shared_ptr<Session>>& change) {
+            if (const auto model = weak.lock()) model->currentSessionDidChange(change.old.value_or(nullptr), change.newValue);
+        });
+
+    muteListener_.cancel();
+    if (context) {
+        muteListener_ = context->muteInfo.sink([weak](const std::optional<MuteInfo>& mute) {
+            if (const auto model = weak.lock()) model->contextBinding.muteInfo = mute;
+        });
+    } else {
+        contextBinding.muteInfo = std::nullopt;
+    }
+
+    launchTaskListeners_.clear();
+    if (context && context->launchTaskInfo) {
+        const auto& tasks = *context->launchTaskInfo;
+        launchTaskListeners_.push_back(tasks.dismissPresentPagesPublisher.sink([weak](bool) {
+            const auto self = weak.lock();
+            if (!self) return;
+            if (const auto controller = self->vc.lock()) controller->dismiss(true);
+        }));
+        launchTaskListeners_.push_back(tasks.hideSideBarPublisher.sink([weak](bool animated) {
+            const auto self = weak.lock();
+            const auto controller = self ? self->vc.lock() : nullptr;
+            const auto sidebar = controller ? controller->sidebar() : nullptr;
+            if (!sidebar || !sidebar->isSiderOpen() || sidebar->mainViewType != SidebarViewController::MainViewType::move)
+                return;
+            // An open sidebar's toggle is its animated close (laid out first, a 0.3 s spring).
+            if (animated) {
+                sidebar->toggleSidebar();
+            } else {
+                sidebar->closeWithoutAnimation();
+            }
+        }));
+        launchTaskListeners_.push_back(
+            tasks.focusInputPublisher.sink([weak](const AccountContext::LaunchTaskInfo::FocusAction& action) {
                 const auto self = weak.lock();
                 if (!self) return;
-                const auto& context = pair.newValue;
-                auto& guest = GuestContext::shared();
-                if (context) guest.startNewSession(false);
-                // The session change handler sees the new account's sessions with no previous one.
-                const auto sessions =
-                    context ? context->sessionManager->sessionChanger().currentSession.publisher()
-                            : guest.currentSession.publisher();
-                self->sessionChangeListener_ = withPrevious(sessions).sink(
-                    [weak](const WithPreviousPair<std::shared_ptr<Session>>& change) {
-                        if (const auto model = weak.lock())
-                            model->currentSessionDidChange(change.old.value_or(nullptr), change.newValue);
-                    });
-                self->muteListener_.cancel();
-                if (context) {
-                    self->muteListener_ = context->muteInfo.sink([weak](const std::optional<MuteInfo>& mute) {
-                        if (const auto model = weak.lock()) model->contextBinding.muteInfo = mute;
-                    });
-                } else {
-                    self->contextBinding.muteInfo = std::nullopt;
-                    if (const auto session = guest.currentSession.wrappedValue();
-                        session && session->clientStatus.isInShareMode.wrappedValue())
-                        session->clientStatus.isInShareMode = false;
+                if (!action.focus) {
+                    Sse::endComposerEditing();
+                    return;
                 }
-            });
+                const auto controller = self->vc.lock();
+                auto* composer = controller ? controller->composer() : nullptr;
+                if (composer && composer->textInputView()) composer->textInputView()->becomeFirstResponder();
+            }));
+    }
+
+    if (!context) {
+        if (const auto session = guest.currentSession.wrappedValue();
+            session && session->clientStatus.isInShareMode.wrappedValue())
+            session->clientStatus.isInShareMode = false;
+    }
+}
+
+void MessageViewModel::bind() {
+    const auto weak = std::weak_ptr<MessageViewModel>(std::static_pointer_cast<MessageViewModel>(shared_from_this()));
+    foregroundListeners_.clear();
+    foregroundListeners_.push_back(
+        NWPathListener::shared().isSatisfyPublisher().publisher().filter([](bool satisfied) { return satisfied; }).sink(
+            [weak](bool) {
+                if (const auto self = weak.lock()) self->resumeUnattachedAnswers(Sse::ResumeTrigger::networkSatisfy);
+            }));
+    auto& application = UIKit::UIApplication::shared();
+    const auto token = application.addObserver(UIKit::UIApplicationDidBecomeActiveNotification, [weak](const auto&) {
+        if (const auto self = weak.lock()) self->resumeUnattachedAnswers(Sse::ResumeTrigger::foreground);
+    });
+    foregroundListeners_.push_back(Combine::AnyCancellable([token] { UIKit::UIApplication::shared().removeObserver(token); }));
+
+    // Ids collected since the batch's timer started; the timer runs on the main loop.
+    auto pending = std::make_shared<std::vector<AppModels::MessageId>>();
+    mermaidReconfigListener_ = mermaidReconfigPublisher.sink([weak, pending](AppModels::MessageId id) {
+        const bool first = pending->empty();
+        pending->push_back(id);
+        if (!first) return;
+        Concurrency::MainActor::postAfter(mermaidReconfigBatchInterval, [weak, pending] {
+            auto batch = std::move(*pending);
+            pending->clear();
+            if (const auto self = weak.lock()) self->reconfigureMermaid(batch);
+        });
+    });
+}
+
+void MessageViewModel::reconfigureMermaid(const std::vector<AppModels::MessageId>& ids) {
+    const auto session = currentSession();
+    if (!session) return;
+    auto transaction = AppModels::SessionTransactionModifier::make(session);
+    for (const auto id : AppModels::uniqued(ids)) {
+        const auto it = session->messageStore.find(id);
+        if (it != session->messageStore.end())
+            transaction->updateMessage(it->second, {AppModels::MessageUpdateType::mermaid});
+    }
+    transaction->commit();
 }
 
 std::shared_ptr<AppModels::Session> MessageViewModel::currentSession() const {
@@ -121,37 +172,6 @@ bool MessageViewModel::isContextLengthExceeded() const {
     return false;
 }
 
-void MessageViewModel::startEditing(const std::shared_ptr<Message>& message,
-                                    VTEvent::Properties::MessageActionButtonPosition source) {
-    const auto session = currentSession();
-    if (!session || !message) return;
-    bool stored = false;
-    for (const auto& [id, candidate] : session->messageStore) stored = stored || candidate == message;
-    if (!stored) return;
-    std::optional<AppModels::MessageId> preferParentId;
-    if (message->id < -1 && !message->clientStatus.editTargetId) {
-        const auto path = session->currentPathMessages();
-        for (auto it = path.rbegin(); it != path.rend(); ++it) {
-            if ((*it)->role == AppModels::MessageRole::assistant && (*it)->id >= -1) {
-                preferParentId = (*it)->id;
-                break;
-            }
-        }
-    }
-    session->editingInfo = Session::EditingInfo{message, source, preferParentId};
-}
-
-void MessageViewModel::exitEditing(std::shared_ptr<Session> session, ExitEditingReason reason) {
-    if (!session) session = currentSession();
-    if (!session) return;
-    const auto info = session->editingInfo.wrappedValue();
-    if (!info) return;
-    session->editingInfo = std::nullopt;
-    VTEvent::trackEditInputCancel(VTEvent::currentChatSessionId(),
-                                  info->editMessage ? info->editMessage->id : 0,
-                                  info->editSource, editCancelReason(reason));
-}
-
 void MessageViewModel::removeUploadingFile(const std::shared_ptr<File>& file) {
     const auto session = currentSession();
     if (!session) return;
@@ -161,16 +181,10 @@ void MessageViewModel::removeUploadingFile(const std::shared_ptr<File>& file) {
     session->uploading = files;
 }
 
-void MessageViewModel::currentSessionDidChange(const std::shared_ptr<Session>& previous,
-                                               const std::shared_ptr<Session>& session) {
-    if (previous && previous->type == AppModels::SessionType::normal) {
-        exitEditing(previous, ExitEditingReason::changeSession);
-        if (previous->clientStatus.isInShareMode.wrappedValue()) previous->clientStatus.isInShareMode = false;
-    }
+void MessageViewModel::resumeUnattachedAnswers(Sse::ResumeTrigger trigger) {
+    const auto& satisfied = Sse::networkPathSatisfied();
+    if (!satisfied || !satisfied()) return;
+    const auto session = currentSession();
     if (!session) return;
-    VTEvent::trackSwitchSession(session->type == AppModels::SessionType::new_ ? std::string() : session->id);
-    sessionBinding.uploadingFile = session->uploading.wrappedValue();
-    sessionBinding.rebind(*session);
-    if (const auto controller = vc.lock())
-        if (auto* composer = controller->composer()) composer->restoreDraft(*session);
+    for (const auto& message : session->unattachedWipAnswers()) resumeMessage(message, session, trigger);
 }

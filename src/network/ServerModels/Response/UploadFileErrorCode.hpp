@@ -5,8 +5,10 @@
 namespace ServerModels::Response {
 
 namespace Traits {
+inline constexpr std::int64_t uploadFileKnownCodes[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 14, 15};
 struct UploadFileErrorCode {
     static constexpr std::span<const std::int64_t> nonFailure{BizCodeLists::zero};
+    static constexpr std::span<const std::int64_t> known{uploadFileKnownCodes};
 };
 }  // namespace Traits
 

@@ -13,3 +13,18 @@ Concurrency::Task<IntoFormData::Result> UploadType::intoFormData() const {
     }
     co_return std::unexpected(IntoFormDataError::fileNotPremitted());
 }
+
+std::string UploadType::fileExtension() const {
+    switch (kind()) {
+        case Case::cameraImage:
+            return "jpeg";
+        case Case::libraryImage: {
+            const auto type = IntoFormData::preferredImageTypeIdentifier(std::get<1>(payload_));
+            const auto dot = type.rfind('.');
+            return dot == std::string::npos ? std::string() : type.substr(dot + 1);
+        }
+        case Case::file:
+            return std::get<2>(payload_).pathExtension();
+    }
+    return {};
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <memory>
 #include <variant>
 
@@ -21,6 +23,10 @@ class UploadType {
     payload() const {
         return payload_;
     }
+
+    // "jpeg" for a photo just taken, the preferred image type's last part for a library photo (empty
+    // without one), the path extension of a document.
+    std::string fileExtension() const;
 
     // The payload's conversion, on FormDataActor; its result or error unchanged.
     Concurrency::Task<IntoFormData::Result> intoFormData() const;

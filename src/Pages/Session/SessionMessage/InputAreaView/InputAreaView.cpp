@@ -9,7 +9,7 @@
 #include "src/Pages/Session/SessionMessage/InfoToast.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/OperationViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
-#include "src/Pages/Session/SessionMessage/SessionStreamFeeds.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/SessionStreamFeeds.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/VTEvent.hpp"
 #include "src/foundation/StringHelpers.hpp"

@@ -331,7 +331,7 @@ void MessageListView::scrollViewDidScroll(UIKit::UIScrollView&) {
             viewModel_->showBackToBottomButton = std::pair<bool, bool>{false, isBackToBottomButtonAnimated_};
         return;
     }
-    if (isDragging()) viewModel_->exitEditing();
+    if (isDragging()) viewModel_->exitEditing(nullptr, MessageListViewModel::ExitEditingReason::messageOverlay);
     if (isReloading_) return;
     viewModel_->showBackToBottomButton =
         std::pair<bool, bool>{distanceToBottom() > 80, isBackToBottomButtonAnimated_};
@@ -339,7 +339,7 @@ void MessageListView::scrollViewDidScroll(UIKit::UIScrollView&) {
 
 void MessageListView::scrollViewWillBeginDragging(UIKit::UIScrollView&) {
     resumePausedStream();
-    viewModel_->exitEditing();
+    viewModel_->exitEditing(nullptr, MessageListViewModel::ExitEditingReason::messageOverlay);
 }
 
 void MessageListView::scrollViewDidEndDragging(UIKit::UIScrollView&, bool) {

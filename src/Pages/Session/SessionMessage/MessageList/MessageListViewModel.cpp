@@ -1,138 +1,222 @@
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListViewModel.hpp"
 
-#include "platform/concurrency/Task.hpp"
-#include "platform/foundation/Bundle.hpp"
 #include "src/Markdown/ParseOptions.hpp"
-#include "src/Views/UIKit/Toast.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/SessionStreamFeeds.hpp"
+#include "src/VTMarkdownUtils/MarkdownTextPreprocessResult.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
+#include "src/app/VTEvent.hpp"
 #include "src/network/Api.hpp"
+
+namespace {
+
+using ListMessageStatus = AppModels::MessageStatus;
+
+bool listIsStreamingStatus(const AppModels::Message& message) {
+    return message.status == ListMessageStatus::wip || message.status == ListMessageStatus::incomplete;
+}
+
+// Still being written, or cut off while the service may still be writing it.
+bool listIsInProgress(const AppModels::Message& message) {
+    switch (message.status) {
+        case ListMessageStatus::finished:
+        case ListMessageStatus::contentFilter:
+        case ListMessageStatus::contextLengthExceeded:
+            return false;
+        case ListMessageStatus::wip:
+        case ListMessageStatus::incomplete:
+            return true;
+        case ListMessageStatus::interrupted:
+            return message.quasiStatus != ServerModels::MessageStatus::WIP;
+    }
+    return false;
+}
+
+// The text to parse and, for preprocessed live text, where it ends.
+struct ListLiveText {
+    std::string text;
+    std::optional<VTMarkdownUtils::EndPositionMap> boundary;
+};
+
+ListLiveText listLiveText(const AppModels::Message& message, const std::string& content) {
+    if (!listIsStreamingStatus(message)) return {content, std::nullopt};
+    auto preprocessed = VTMarkdownUtils::preprocessMarkdownText(content);
+    VTMarkdownUtils::EndPositionMap boundary(preprocessed.output);
+    return {std::move(preprocessed.output), std::move(boundary)};
+}
+
+std::shared_ptr<DocumentContext> listDocumentContext(std::optional<VTMarkdownUtils::EndPositionMap> boundary) {
+    auto context = DocumentContext::make();
+    context->textUpperBoundary = std::move(boundary);
+    return context;
+}
+
+VTEvent::Properties::EditCancelReason listEditCancelReason(MessageListViewModel::ExitEditingReason reason) {
+    using R = MessageListViewModel::ExitEditingReason;
+    using C = VTEvent::Properties::EditCancelReason;
+    switch (reason) {
+        case R::cancelButton:
+            return C::cancelButton;
+        case R::messageOverlay:
+        case R::messageCell:
+            return C::messageOverlay;
+        case R::openSessionList:
+            return C::openSessionList;
+        case R::changeSession:
+            return C::changeSession;
+    }
+    return C::others;
+}
+
+}  // namespace
+
+void MessageListViewModel::SessionBindings::rebind(const std::shared_ptr<Session>& sessionRef) {
+    session_ = sessionRef;
+    Combine::Cancellables listeners;
+    if (!sessionRef) {
+        sessionListeners_ = std::move(listeners);
+        return;
+    }
+    Session& session = *sessionRef;
+    listeners.push_back(session.uploading.sink([this](const auto& files) { uploadingFile = files; }));
+    listeners.push_back(session.transactionCommitNotifier.sink(
+        [this](const std::shared_ptr<AppModels::SessionTransactionModifier>& m) {
+            transactionCommitNotifier.send(m);
+        }));
+    const auto& feeds = SessionStreamFeeds::shared();
+    listeners.push_back(feeds.canStopPublisher(session).sink([this](bool v) { hasStoppableStream = v; }));
+    listeners.push_back(
+        feeds.canSendNextMessagePublisher(session).sink([this](bool v) { canSendNextMessage = v; }));
+    listeners.push_back(session.currentTokenUsage.sink(
+        [this](const std::optional<std::int64_t>& usage) { tokenUsage = usage.value_or(0); }));
+    listeners.push_back(session.chatState.sink([this](Session::ChatState state) { chatState = state; }));
+    listeners.push_back(session.clientStatus.isInShareMode.sink([this](bool on) { isInShareMode = on; }));
+    listeners.push_back(
+        session.title.sink([this](const std::optional<std::string>& t) { sessionTitle = t; }));
+    listeners.push_back(session.reachMaxMessages.sink([this](bool reached) { reachMaxMessages = reached; }));
+    listeners.push_back(session.exceededInputCharacters.sink(
+        [this](const std::optional<std::int64_t>& count) { exceededInputCharacters = count; }));
+    listeners.push_back(session.editingInfo.sink(
+        [this](const std::optional<Session::EditingInfo>& info) { editingInfo = info; }));
+    listeners.push_back(
+        session.historyState.sink([this](Session::HistoryState state) { historyState = state; }));
+    sessionListeners_ = std::move(listeners);
+}
 
 MessageListViewModel::MessageListViewModel() = default;
 MessageListViewModel::~MessageListViewModel() = default;
 
-void MessageListViewModel::setCurrentSession(std::shared_ptr<AppModels::Session> session) {
-    currentSession_ = std::move(session);
-    sessionForwarding_ = {};
-    if (!currentSession_) return;
-    const auto notifier = transactionCommitNotifier;
-    sessionForwarding_ = currentSession_->transactionCommitNotifier.sink(
-        [notifier](const std::shared_ptr<AppModels::SessionTransactionModifier>& t) { notifier.send(t); });
+void MessageListViewModel::setCurrentSession(const std::shared_ptr<Session>& session) {
+    if (session) sessionBinding.uploadingFile = session->uploading.wrappedValue();
+    sessionBinding.rebind(session);
 }
 
 std::optional<AppModels::Session::EditingInfo> MessageListViewModel::editingInfo() const {
-    if (!currentSession_) return std::nullopt;
-    return currentSession_->editingInfo.wrappedValue();
+    const auto session = currentSession();
+    if (!session) return std::nullopt;
+    return session->editingInfo.wrappedValue();
 }
 
-ParsedFragmentMarkdown MessageListViewModel::responseDocument(
-    const AppModels::Message&, const AppModels::Message::ResponseFragment& fragment, bool) {
-    auto it = responseDocumentCache.find(fragment.content);
-    if (it == responseDocumentCache.end()) {
-        it = responseDocumentCache
-                 .emplace(fragment.content,
-                          Document::parsing(fragment.content, std::nullopt, ParseOptions::chatExtensions))
-                 .first;
-    }
-    return {it->second, DocumentContext::make()};
+Document MessageListViewModel::cachedDocument(const std::string& text, MessageText::DocumentCache& cache) {
+    return MessageText::cachedDocument(text, cache);
 }
 
-ParsedFragmentMarkdown MessageListViewModel::thinkingDocument(
-    const AppModels::Message&, const AppModels::Message::ThinkFragment& fragment) {
-    auto it = thinkingDocumentCache_.find(fragment.content);
-    if (it == thinkingDocumentCache_.end()) {
-        it = thinkingDocumentCache_
-                 .emplace(fragment.content,
-                          Document::parsing(fragment.content, std::nullopt, ParseOptions::chatExtensions))
-                 .first;
+ParsedFragmentMarkdown MessageListViewModel::responseDocument(const Message& message,
+                                                              const Message::ResponseFragment& fragment, bool live) {
+    if (!live) return {cachedDocument(fragment.content, responseDocumentCache), listDocumentContext(std::nullopt)};
+    auto [text, boundary] = listLiveText(message, fragment.content);
+    if (listIsInProgress(message)) {
+        return {Document::parsing(text, std::nullopt, ParseOptions::chatExtensions),
+                listDocumentContext(std::move(boundary))};
     }
-    return {it->second, DocumentContext::make()};
+    return {cachedDocument(text, responseDocumentCache), listDocumentContext(std::move(boundary))};
+}
+
+ParsedFragmentMarkdown MessageListViewModel::thinkingDocument(const Message& message,
+                                                              const Message::ThinkFragment& fragment) {
+    auto [text, boundary] = listLiveText(message, fragment.content);
+    if (!fragment.elapsedSecs || listIsInProgress(message)) {
+        return {Document::parsing(text, std::nullopt, ParseOptions::chatExtensions | ParseOptions::keepMermaidAsCodeBlock),
+                listDocumentContext(std::move(boundary))};
+    }
+    return {cachedDocument(text, thinkingDocumentCache), listDocumentContext(std::move(boundary))};
 }
 
 void MessageListViewModel::clearDocumentCaches() {
     responseDocumentCache.clear();
-    thinkingDocumentCache_.clear();
+    thinkingDocumentCache.clear();
 }
 
-void MessageListViewModel::updateMessage(const std::shared_ptr<AppModels::Message>& message,
-                                         AppModels::MessageUpdateType type,
+void MessageListViewModel::updateMessage(const std::shared_ptr<Message>& message, AppModels::MessageUpdateType type,
                                          std::optional<double> targetOffset) {
-    if (!currentSession_ || !message) return;
-    const auto stored = currentSession_->messageStore.find(message->id);
-    if (stored == currentSession_->messageStore.end() || stored->second != message) return;
-    auto transaction = AppModels::SessionTransactionModifier::make(currentSession_);
+    const auto session = currentSession();
+    if (!session || !message) return;
+    const auto stored = session->messageStore.find(message->id);
+    if (stored == session->messageStore.end() || stored->second != message) return;
+    auto transaction = AppModels::SessionTransactionModifier::make(session);
     transaction->updateMessage(message, type);
-    transaction->targetOffset = targetOffset;
-    transaction->hasModified = true;
-    currentSession_->commit(transaction);
+    if (targetOffset) transaction->targetOffset = targetOffset;
+    transaction->commit();
 }
 
 void MessageListViewModel::reloadCurrentPath(std::function<void()> completion) {
-    if (!currentSession_) return;
-    auto transaction = AppModels::SessionTransactionModifier::make(currentSession_);
-    transaction->reloadPath(currentSession_->resolveCurrentPath(),
-                            AppModels::SessionPathRefreshType::normal(false, true, false));
-    transaction->_onCompletion = std::move(completion);
+    const auto session = currentSession();
+    if (!session) return;
+    auto transaction = AppModels::SessionTransactionModifier::make(session);
+    transaction->reloadPath(session->resolveCurrentPath(), AppModels::SessionPathRefreshType::normal(false, true, false));
     transaction->hasModified = true;
-    currentSession_->commit(transaction);
+    transaction->_onCompletion = std::move(completion);
+    transaction->commit();
+}
+
+void MessageListViewModel::commitPathReload(const std::shared_ptr<Session>& session,
+                                            AppModels::SessionPathRefreshType refreshType) {
+    if (!session) return;
+    auto transaction = AppModels::SessionTransactionModifier::make(session);
+    transaction->reloadPath(session->resolveCurrentPath(), refreshType);
+    transaction->hasModified = true;
+    transaction->commit();
+}
+
+void MessageListViewModel::startEditing(const std::shared_ptr<Message>& message,
+                                        VTEvent::Properties::MessageActionButtonPosition source) {
+    const auto session = currentSession();
+    if (!session || !message) return;
+    bool stored = false;
+    for (const auto& [id, candidate] : session->messageStore) stored = stored || candidate == message;
+    if (!stored) return;
+    std::optional<AppModels::MessageId> preferParentId;
+    if (message->id < -1 && !message->clientStatus.editTargetId) {
+        const auto path = session->currentPathMessages();
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            if ((*it)->role == AppModels::MessageRole::assistant && (*it)->id >= -1) {
+                preferParentId = (*it)->id;
+                break;
+            }
+        }
+    }
+    session->editingInfo = Session::EditingInfo{message, source, preferParentId};
+}
+
+void MessageListViewModel::exitEditing(std::shared_ptr<Session> session, ExitEditingReason reason) {
+    if (!session) session = currentSession();
+    if (!session) return;
+    const auto info = session->editingInfo.wrappedValue();
+    if (!info) return;
+    session->editingInfo = std::nullopt;
+    VTEvent::trackEditInputCancel(VTEvent::currentChatSessionId(), info->editMessage ? info->editMessage->id : 0,
+                                  info->editSource, listEditCancelReason(reason));
+}
+
+void MessageListViewModel::pauseStreamOutput() {
+    if (const auto session = currentSession()) session->pauseStreamOutput();
+}
+
+void MessageListViewModel::resumeStreamOutput() {
+    if (const auto session = currentSession()) session->resumeStreamOutput();
 }
 
 std::shared_ptr<Api> MessageListViewModel::signedInApi() const {
     const auto context = AccountManager::shared().accountContext().wrappedValue();
     return context ? context->api : nullptr;
-}
-
-void MessageListViewModel::postFeedback(const std::shared_ptr<AppModels::Message>& message,
-                                        ServerModels::Message::Feedback::Type type,
-                                        std::optional<AppModels::Request::Feedback::Tag> tag,
-                                        std::optional<std::string> description) {
-    auto api = signedInApi();
-    if (!api || !message || !currentSession_) return;
-    AppModels::Request::Feedback request;
-    request.chat_session_id = currentSession_->id;
-    request.message_id = message->id;
-    request.feedback_type = type;
-    request.feedback_tag = tag;
-    request.description = std::move(description);
-    std::weak_ptr<AppModels::Message> weakMessage = message;
-    std::weak_ptr<MessageListViewModel> weakSelf = weak_from_this();
-    Concurrency::spawnOnMainActor([api, request, type, weakMessage, weakSelf]() -> Concurrency::Task<void> {
-        auto result = co_await api->messageFeedback(request);
-        if (!result) co_return;
-        auto message = weakMessage.lock();
-        if (!message) co_return;
-        using T = ServerModels::Message::Feedback::Type;
-        message->feedback = type == T::GOOD  ? std::optional(AppModels::Message::Feedback::good)
-                            : type == T::BAD ? std::optional(AppModels::Message::Feedback::bad)
-                                             : std::nullopt;
-        if (type == T::GOOD)
-            Toast::shared().show(Foundation::localizedString("messageFeedbackSuccessfullyToast"));
-        if (auto self = weakSelf.lock())
-            self->updateMessage(message, {AppModels::MessageUpdateType::shareSelection}, std::nullopt);
-    });
-}
-
-void MessageListViewModel::sendPositiveFeedback(const std::shared_ptr<AppModels::Message>& message) {
-    postFeedback(message, ServerModels::Message::Feedback::Type::GOOD, std::nullopt, std::nullopt);
-}
-
-void MessageListViewModel::sendNegativeFeedback(const std::shared_ptr<AppModels::Message>& message,
-                                                std::optional<AppModels::Request::Feedback::Tag> tag,
-                                                const std::string& description) {
-    postFeedback(message, ServerModels::Message::Feedback::Type::BAD, tag, description);
-}
-
-void MessageListViewModel::clearFeedback(const std::shared_ptr<AppModels::Message>& message) {
-    postFeedback(message, ServerModels::Message::Feedback::Type::none, std::nullopt, std::nullopt);
-}
-
-void MessageListViewModel::startEditing(const std::shared_ptr<AppModels::Message>& message,
-                                        VTEvent::Properties::MessageActionButtonPosition source) {
-    if (!currentSession_ || !message || !currentSession_->messageStore.contains(message->id)) return;
-    currentSession_->editingInfo = AppModels::Session::EditingInfo{message, source, std::nullopt};
-}
-
-void MessageListViewModel::exitEditing() {
-    if (!currentSession_ || !currentSession_->editingInfo.wrappedValue()) return;
-    currentSession_->editingInfo = std::nullopt;
 }

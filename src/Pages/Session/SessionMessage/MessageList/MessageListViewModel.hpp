@@ -1,102 +1,148 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/combine/AnyCancellable.hpp"
 #include "platform/combine/PassthroughSubject.hpp"
-#include "platform/uikit/UIViewController.hpp"
+#include "src/MarkdownToText/MessageText.hpp"
+#include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/FragmentMarkdownMakers.hpp"
 #include "src/app/Account/MuteInfo.hpp"
 #include "src/app/VTEventProperties.hpp"
+#include "src/foundation/CurrentValuePublished.hpp"
 #include "src/models/AppModels/Session.hpp"
 #include "src/network/AppModels/Request/Feedback.hpp"
 
 class Api;
 
-// What the message list reads of the chat page and asks of it: the shown conversation and its
-// published bindings, the Markdown documents of the answers, and the actions that belong to the
-// chat page and the stream engine. The chat page's own view model derives from it and overrides
-// the actions it runs itself. Main thread only.
+// What the message list reads of the chat page and asks of it: the shown conversation through the
+// session bindings, the Markdown documents of the answers, edit mode, and the actions that belong to
+// the chat page and the stream engine. The chat page's view model derives from it and runs those
+// actions; on its own it shows the conversation given to `setCurrentSession` (the list's tests).
+// Main thread only.
 class MessageListViewModel : public std::enable_shared_from_this<MessageListViewModel> {
   public:
+    using Session = AppModels::Session;
+    using Message = AppModels::Message;
+    using File = AppModels::Message::File;
+
+    enum class ExitEditingReason { cancelButton, messageOverlay, messageCell, openSessionList, changeSession };
+
+    // The current conversation's published state, re-pointed in one step when the conversation
+    // changes, so that its subscribers subscribe once.
+    class SessionBindings {
+      public:
+        CurrentValuePublished<std::vector<std::shared_ptr<File>>> uploadingFile{{}};
+        CurrentValuePublished<bool> hasStoppableStream{false};
+        CurrentValuePublished<bool> canSendNextMessage{false};
+        CurrentValuePublished<std::int64_t> tokenUsage{0};
+        CurrentValuePublished<std::optional<std::string>> sessionTitle{std::nullopt};
+        CurrentValuePublished<Session::ChatState> chatState{Session::ChatState::idle};
+        CurrentValuePublished<bool> isInShareMode{false};
+        CurrentValuePublished<bool> reachMaxMessages{false};
+        CurrentValuePublished<std::optional<std::int64_t>> exceededInputCharacters{std::nullopt};
+        CurrentValuePublished<std::optional<Session::EditingInfo>> editingInfo{std::nullopt};
+        CurrentValuePublished<Session::HistoryState> historyState{Session::HistoryState::idle};
+        const Combine::PassthroughSubject<std::shared_ptr<AppModels::SessionTransactionModifier>>
+            transactionCommitNotifier;
+
+        // The twelve forwarding subscriptions to the session, replacing the previous ones; every one
+        // but the transaction forward delivers the session's current value at once.
+        void rebind(const std::shared_ptr<Session>& session);
+        // The conversation the subscriptions follow.
+        std::shared_ptr<Session> boundSession() const { return session_.lock(); }
+
+      private:
+        std::weak_ptr<Session> session_;
+        Combine::Cancellables sessionListeners_;
+    };
+
+    // The signed-in account as the page follows it: its mute state (none: not muted, or signed out).
+    class ContextBinding {
+      public:
+        CurrentValuePublished<std::optional<MuteInfo>> muteInfo{std::nullopt};
+        Combine::AnyCancellable contextChangeListener;
+    };
+
     MessageListViewModel();
     virtual ~MessageListViewModel();
+    MessageListViewModel(const MessageListViewModel&) = delete;
+    MessageListViewModel& operator=(const MessageListViewModel&) = delete;
 
-    std::shared_ptr<AppModels::Session> currentSession() const { return currentSession_; }
-    // Every committed transaction of the new conversation reaches transactionCommitNotifier.
-    void setCurrentSession(std::shared_ptr<AppModels::Session> session);
-    std::optional<AppModels::Session::EditingInfo> editingInfo() const;
+    // The conversation on the page; read anew on every call.
+    virtual std::shared_ptr<Session> currentSession() const { return sessionBinding.boundSession(); }
+    // Points the bindings at the conversation (the list shown on its own).
+    void setCurrentSession(const std::shared_ptr<Session>& session);
+    std::optional<Session::EditingInfo> editingInfo() const;
 
-    // Session bindings.
-    const Combine::PassthroughSubject<std::shared_ptr<AppModels::SessionTransactionModifier>>
-        transactionCommitNotifier;
-    CurrentValuePublished<bool> isInShareMode{false};
-    CurrentValuePublished<bool> hasStoppableStream{false};
-    // Context binding: set while the user is muted.
-    CurrentValuePublished<std::optional<MuteInfo>> muteInfo{std::nullopt};
+    SessionBindings sessionBinding;
+    ContextBinding contextBinding;
+    // The list's names for the bindings it reads (the same holders).
+    const Combine::PassthroughSubject<std::shared_ptr<AppModels::SessionTransactionModifier>>&
+        transactionCommitNotifier = sessionBinding.transactionCommitNotifier;
+    CurrentValuePublished<bool> isInShareMode = sessionBinding.isInShareMode;
+    CurrentValuePublished<bool> hasStoppableStream = sessionBinding.hasStoppableStream;
+    CurrentValuePublished<std::optional<MuteInfo>> muteInfo = contextBinding.muteInfo;
     // Written by the list's scroll handling: (show, animated).
-    CurrentValuePublished<std::pair<bool, bool>> showBackToBottomButton{std::pair<bool, bool>{false, false}};
-    // True while a context-menu preview is up.
+    CurrentValuePublished<std::pair<bool, bool>> showBackToBottomButton{std::pair<bool, bool>{false, true}};
+    // True while the page only previews a conversation; the list ignores fold gestures then.
     bool isInPreview = false;
     // The chat page's controller; absent once the page is gone.
-    std::weak_ptr<UIKit::UIViewController> vc;
+    std::weak_ptr<ChatPageController> vc;
+    // Message ids whose cells must be reconfigured; batched by the chat page.
+    const Combine::PassthroughSubject<AppModels::MessageId> mermaidReconfigPublisher;
 
-    // The documents of response and thinking fragments, parsed once per content.
-    virtual ParsedFragmentMarkdown responseDocument(const AppModels::Message& message,
-                                                    const AppModels::Message::ResponseFragment& fragment,
-                                                    bool live);
-    virtual ParsedFragmentMarkdown thinkingDocument(const AppModels::Message& message,
-                                                    const AppModels::Message::ThinkFragment& fragment);
+    // The parsed text of a response fragment. Live text of an answer in progress is parsed afresh
+    // each time; settled text goes through the cache.
+    virtual ParsedFragmentMarkdown responseDocument(const Message& message,
+                                                    const Message::ResponseFragment& fragment, bool live);
+    // The parsed text of a reasoning fragment; running reasoning is never cached.
+    virtual ParsedFragmentMarkdown thinkingDocument(const Message& message, const Message::ThinkFragment& fragment);
+    // A settled text parsed once per distinct text (display-dollar and boxed math included).
+    static Document cachedDocument(const std::string& text, MessageText::DocumentCache& cache);
     void clearDocumentCaches();
-    std::unordered_map<std::string, Document> responseDocumentCache;
+    MessageText::DocumentCache responseDocumentCache;
+    MessageText::DocumentCache thinkingDocumentCache;
 
     // Commits an update of the message when it is still the one stored under its id.
-    void updateMessage(const std::shared_ptr<AppModels::Message>& message, AppModels::MessageUpdateType type,
+    void updateMessage(const std::shared_ptr<Message>& message, AppModels::MessageUpdateType type,
                        std::optional<double> targetOffset);
     // Commits a reload of the resolved current path (no animation, animated back-to-bottom button,
     // no scroll) that runs the completion once applied.
     void reloadCurrentPath(std::function<void()> completion);
+    // Commits the resolved current path of the session with the refresh type.
+    static void commitPathReload(const std::shared_ptr<Session>& session, AppModels::SessionPathRefreshType refreshType);
 
-    // Ratings, for a signed-in account: posted through its service client.
-    virtual void sendPositiveFeedback(const std::shared_ptr<AppModels::Message>& message);
-    // The comment goes out as the request's description.
-    virtual void sendNegativeFeedback(const std::shared_ptr<AppModels::Message>& message,
-                                      std::optional<AppModels::Request::Feedback::Tag> tag,
-                                      const std::string& description);
-    virtual void clearFeedback(const std::shared_ptr<AppModels::Message>& message);
-
-    // The stream engine's and the chat page's flows; nothing here by default.
-    virtual void regenerate(const std::shared_ptr<AppModels::Message>&) {}
-    virtual void continueMessage(const std::shared_ptr<AppModels::Message>&) {}
-    virtual void resumeMessage(const std::shared_ptr<AppModels::Message>&) {}
-    virtual void resendMessage(const std::shared_ptr<AppModels::Message>&) {}
-    virtual void presentTextSelection(const std::shared_ptr<AppModels::Message>&) {}
-    // Publishes the editing info when the message belongs to the current session.
-    virtual void startEditing(const std::shared_ptr<AppModels::Message>& message,
+    // Edit mode of a user message of the current conversation (by identity; nothing for another).
+    virtual void startEditing(const std::shared_ptr<Message>& message,
                               VTEvent::Properties::MessageActionButtonPosition source);
-    // Clears the current session's editing info.
-    virtual void exitEditing();
-    // The stream engine's pause of the current conversation's output while the reader scrolls back
-    // to the bottom, and its resumption; nothing here by default.
-    virtual void pauseStreamOutput() {}
-    virtual void resumeStreamOutput() {}
+    // Ends edit mode of the session (the current one when null) and reports why; nothing when not
+    // editing.
+    virtual void exitEditing(std::shared_ptr<Session> session, ExitEditingReason reason);
+
+    // Ratings and the chat page's and stream engine's flows, run by the chat page's view model.
+    virtual void sendPositiveFeedback(const std::shared_ptr<Message>&) {}
+    virtual void sendNegativeFeedback(const std::shared_ptr<Message>&, std::optional<AppModels::Request::Feedback::Tag>,
+                                      const std::string&) {}
+    virtual void clearFeedback(const std::shared_ptr<Message>&) {}
+    virtual void regenerate(const std::shared_ptr<Message>&) {}
+    virtual void continueMessage(const std::shared_ptr<Message>&) {}
+    // The resume button of an interrupted answer.
+    virtual void resumeMessage(const std::shared_ptr<Message>&) {}
+    // The retry of a prompt whose first sending failed.
+    virtual void resendMessage(const std::shared_ptr<Message>&) {}
+    virtual void presentTextSelection(const std::shared_ptr<Message>&) {}
+    // Holds the current conversation's streamed output while the reader scrolls back, and lets it go.
+    virtual void pauseStreamOutput();
+    virtual void resumeStreamOutput();
 
     // The service client of the signed-in account; none while signed out.
     virtual std::shared_ptr<Api> signedInApi() const;
     virtual bool isSignedIn() const { return signedInApi() != nullptr; }
-
-  private:
-    void postFeedback(const std::shared_ptr<AppModels::Message>& message,
-                      ServerModels::Message::Feedback::Type type,
-                      std::optional<AppModels::Request::Feedback::Tag> tag,
-                      std::optional<std::string> description);
-
-    std::shared_ptr<AppModels::Session> currentSession_;
-    Combine::AnyCancellable sessionForwarding_;
-    std::unordered_map<std::string, Document> thinkingDocumentCache_;
 };

@@ -1,4 +1,4 @@
-#include "src/Pages/Session/SessionMessage/SessionStreamFeeds.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/SessionStreamFeeds.hpp"
 
 SessionStreamFeeds& SessionStreamFeeds::shared() {
     static SessionStreamFeeds feeds;
@@ -6,14 +6,18 @@ SessionStreamFeeds& SessionStreamFeeds::shared() {
 }
 
 Combine::Publisher<bool> SessionStreamFeeds::canStopPublisher(AppModels::Session& session) const {
-    return canStop ? canStop(session) : Combine::Just(false);
+    return canStop ? canStop(session) : session.streams->canStopPublisher();
 }
 
 Combine::Publisher<bool> SessionStreamFeeds::canSendNextMessagePublisher(AppModels::Session& session) const {
-    return canSendNextMessage ? canSendNextMessage(session) : Combine::Just(true);
+    return canSendNextMessage ? canSendNextMessage(session) : session.streams->canSendNextMessagePublisher();
 }
 
 void SessionStreamFeeds::stopAll(AppModels::Session& session,
                                  VTEvent::Properties::StopStreamReason reason) const {
-    if (stopAllStreams) stopAllStreams(session, reason);
+    if (stopAllStreams) {
+        stopAllStreams(session, reason);
+    } else {
+        session.stopAllStreams(reason);
+    }
 }

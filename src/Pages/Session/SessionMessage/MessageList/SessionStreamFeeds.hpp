@@ -7,9 +7,9 @@
 #include "src/models/AppModels/Session.hpp"
 
 // How the chat page reads and stops the streams of a conversation: whether any of its streams can be
-// stopped, whether the next prompt may be sent, and the user's stop of them all. The stream engine's
-// registry of a conversation provides them; until it is installed a conversation has nothing to stop
-// and always takes the next prompt. Main actor.
+// stopped, whether the next prompt may be sent, and the user's stop of them all. The conversation's
+// stream registry provides them unless a function is set (the composer's tests script them). Main
+// actor.
 struct SessionStreamFeeds {
     std::function<Combine::Publisher<bool>(AppModels::Session&)> canStop;
     std::function<Combine::Publisher<bool>(AppModels::Session&)> canSendNextMessage;
