@@ -1,6 +1,10 @@
 #include "tools/app/ChatScript.hpp"
 
+#include <cstdio>
+
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/uikit/CADisplayLink.hpp"
+#include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UITextView.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
@@ -11,7 +15,6 @@
 #include "src/Pages/Session/SessionViewController.hpp"
 #include "src/app/Shell/RootViewController.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
-#include "src/storage/APPKVStorage.hpp"
 
 namespace {
 
@@ -29,6 +32,23 @@ std::shared_ptr<SessionViewController> scriptChatScreen(SceneDelegate& scene) {
 
 namespace ChatScript {
 
+bool runFrames(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto seconds = [start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    double last = seconds();
+    while (!done()) {
+        if (std::chrono::steady_clock::now() - start > limit) return false;
+        Concurrency::MainActor::runFor(std::chrono::milliseconds(16));
+        const double now = seconds();
+        UIKit::UIAnimationClock::advance(now - last);
+        last = now;
+        UIKit::CADisplayLink::frame(now);
+    }
+    return true;
+}
+
 bool signIn(SceneDelegate& scene, const std::string& mobile, const std::string& password,
             std::chrono::milliseconds limit) {
     if (scriptChatScreen(scene)) return true;
@@ -36,10 +56,8 @@ bool signIn(SceneDelegate& scene, const std::string& mobile, const std::string& 
     if (!root || root->viewControllers().empty()) return false;
     const auto login = std::dynamic_pointer_cast<LoginViewController>(root->viewControllers().front());
     if (!login) return false;
-    // A scripted start goes past the one-time welcome page.
-    APPKVStorage::shared().setAppWelcomeShowed(true);
     login->vm()->loginWithPassword("", mobile, password);
-    return Concurrency::MainActor::runUntil([&] { return scriptChatScreen(scene) != nullptr; }, limit);
+    return runFrames([&] { return scriptChatScreen(scene) != nullptr; }, limit);
 }
 
 bool sendPrompt(SceneDelegate& scene, const std::string& prompt, std::chrono::milliseconds limit) {
@@ -51,11 +69,14 @@ bool sendPrompt(SceneDelegate& scene, const std::string& prompt, std::chrono::mi
     const auto& text = composer->textInputView()->textView();
     text->becomeFirstResponder();
     text->insertText(prompt);
-    Concurrency::MainActor::runFor(std::chrono::milliseconds(100));
+    runFrames([] { return false; }, std::chrono::milliseconds(100));
     composer->onSendTapped();
     const auto& streaming = page->viewModel()->sessionBinding.hasStoppableStream;
-    if (!Concurrency::MainActor::runUntil([&] { return streaming.wrappedValue(); }, limit)) return false;
-    return Concurrency::MainActor::runUntil([&] { return !streaming.wrappedValue(); }, limit);
+    if (!runFrames([&] { return streaming.wrappedValue(); }, limit)) {
+        std::fputs("the answer did not start\n", stderr);
+        return false;
+    }
+    return runFrames([&] { return !streaming.wrappedValue(); }, limit);
 }
 
 }  // namespace ChatScript

@@ -26,6 +26,7 @@
 #include "src/app/Shell/ApplicationMain.hpp"
 #include "src/app/Shell/RootViewController.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
+#include "src/storage/APPKVStorage.hpp"
 #include "src/storage/AppMMKVEngine.hpp"
 #include "src/storage/TokenProtection.hpp"
 #include "tools/app/ChatScript.hpp"
@@ -98,8 +99,9 @@ bool writeScene(const ApplicationMain& app, const std::string& path) {
 
 int runHeadless(const ApplicationMain& app, const AppOptions& options) {
     for (std::size_t i = 0; i < options.prompts.size(); ++i) {
-        if (!ChatScript::sendPrompt(*app.sceneDelegate, options.prompts[i], std::chrono::seconds(120))) {
+        if (!ChatScript::sendPrompt(*app.sceneDelegate, options.prompts[i], std::chrono::seconds(60))) {
             std::fprintf(stderr, "the answer to prompt %zu did not come\n", i + 1);
+            if (options.snapshot) writeScene(app, *options.snapshot);
             return 1;
         }
         std::printf("answered: %s\n", options.prompts[i].c_str());
@@ -109,8 +111,8 @@ int runHeadless(const ApplicationMain& app, const AppOptions& options) {
             if (!writeScene(app, step.string())) return 1;
         }
     }
-    Concurrency::MainActor::runFor(
-        std::chrono::milliseconds(static_cast<long long>(options.runSeconds * 1000)));
+    ChatScript::runFrames([] { return false; },
+                          std::chrono::milliseconds(static_cast<long long>(options.runSeconds * 1000)));
     std::printf("root screen: %s\n", describeRootScreen(*app.sceneDelegate).c_str());
     if (options.snapshot && !writeScene(app, *options.snapshot)) return 1;
     return 0;
@@ -172,6 +174,12 @@ int main(int argc, char** argv) {
         }
     }
     if (options.signedInAs) storeSignedInUser(*options.signedInAs);
+    if (options.signIn) {
+        // A scripted start has agreed to the terms and seen the one-time welcome page.
+        auto& storage = APPKVStorage::shared();
+        storage.setPrivacyAgree(true);
+        storage.setAppWelcomeShowed(true);
+    }
 
     const auto app = ApplicationMain::start({}, options.urls);
     if (options.signIn &&

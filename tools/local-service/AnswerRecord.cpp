@@ -2,6 +2,7 @@
 
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <sstream>
 
 namespace LocalService {
@@ -76,6 +77,12 @@ std::optional<std::string> foldAnswerMessage(const std::vector<Chunk>& chunks) {
     }
     if (!seen || !message.contains("message_id")) return std::nullopt;
     return json::serialize(message);
+}
+
+std::string conversationTitle(const std::string& prompt) {
+    std::size_t end = std::min<std::size_t>(40, prompt.size());
+    while (end < prompt.size() && end > 0 && (static_cast<unsigned char>(prompt[end]) & 0xC0) == 0x80) --end;
+    return prompt.substr(0, end);
 }
 
 }  // namespace LocalService

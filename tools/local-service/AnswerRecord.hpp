@@ -13,4 +13,8 @@ namespace LocalService {
 // never sets a message.
 std::optional<std::string> foldAnswerMessage(const std::vector<Chunk>& chunks);
 
+// The title the service gives a conversation from its first prompt: at most 40 bytes, cut between
+// characters.
+std::string conversationTitle(const std::string& prompt);
+
 }  // namespace LocalService

@@ -67,6 +67,15 @@ struct CompletionService::State {
     Response streamed(std::vector<Chunk> chunks, int number, const json::object& body, std::string_view path,
                       std::optional<std::int64_t> promptId, std::int64_t answerId,
                       const std::function<void(const Exchange&)>& record) {
+        // The first prompt of a conversation names it, before the stream ends.
+        const auto* prompt = body.if_contains("prompt");
+        const auto* parent = body.if_contains("parent_message_id");
+        if (path == "/api/v0/chat/completion" && prompt && prompt->is_string() && (!parent || parent->is_null()) &&
+            !chunks.empty()) {
+            chunks.insert(chunks.end() - 1,
+                          Chunk{event("title", json::object{{"content", conversationTitle(std::string(prompt->as_string()))}}),
+                                std::chrono::milliseconds(0)});
+        }
         if (record) {
             if (auto folded = foldAnswerMessage(chunks)) {
                 Exchange exchange;

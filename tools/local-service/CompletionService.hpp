@@ -17,7 +17,8 @@ class AnswerScripts;
 
 // The service's five streamed-completion endpoints. A request whose body lacks one of its kind's
 // keys is refused with business code 2. Otherwise each answers an event stream that builds one
-// answer: "ready" with the ids, the whole answer, its text in two pieces, "FINISHED", "finish".
+// answer: "ready" with the ids, the whole answer, its text in two pieces, "FINISHED", the title (for
+// the first prompt of a conversation), "finish".
 // A new prompt or an edit is answered with "You said: " and the prompt; the others with "Answer "
 // and the answer's id.
 class CompletionService {

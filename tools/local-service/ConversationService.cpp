@@ -1,5 +1,7 @@
 #include "tools/local-service/ConversationService.hpp"
 
+#include "tools/local-service/AnswerRecord.hpp"
+
 #include "tools/local-service/ServiceRoutes.hpp"
 #include "tools/local-service/WireForms.hpp"
 
@@ -639,12 +641,7 @@ void ConversationService::recordExchange(const CompletionService::Exchange& exch
     }
     session->currentMessageId = exchange.answerId;
     if (!session->title && exchange.prompt && !exchange.prompt->empty()) {
-        // At most 40 bytes, cut between characters.
-        std::size_t end = std::min<std::size_t>(40, exchange.prompt->size());
-        while (end < exchange.prompt->size() && end > 0 &&
-               (static_cast<unsigned char>((*exchange.prompt)[end]) & 0xC0) == 0x80)
-            --end;
-        session->title = exchange.prompt->substr(0, end);
+        session->title = conversationTitle(*exchange.prompt);
         session->titleType = "SYSTEM";
     }
     session->updatedAt = state_->tick();

@@ -150,7 +150,7 @@ class MessageViewController : public ChatPageController,
     std::shared_ptr<SidebarViewController> sidebar() override { return sidebarViewController.lock(); }
 
     // The sheet to select a message's text from.
-    void presentTextSelection(const AppModels::Message& message);
+    void presentTextSelection(const std::shared_ptr<AppModels::Message>& message) override;
     static constexpr int textSelectionNavigationBarTag = 320001;
     // From this width the sheet keeps the system's heights.
     static constexpr UIKit::CGFloat textSelectionWideWidth = 744;

@@ -6,8 +6,9 @@
 #include "src/Views/UIKit/Navigation/VTNavigationController.hpp"
 #include "src/Views/UIKit/VTFixedLineHeightTextView.hpp"
 
-void MessageViewController::presentTextSelection(const AppModels::Message& message) {
-    auto page = SessionMessageTextSelectViewController::make(message, viewModel_->responseDocumentCache);
+void MessageViewController::presentTextSelection(const std::shared_ptr<AppModels::Message>& message) {
+    if (!message) return;
+    auto page = SessionMessageTextSelectViewController::make(*message, viewModel_->responseDocumentCache);
     auto navigation = VTNavigationController::make(page);
     navigation->navigationBar()->setTag(textSelectionNavigationBarTag);
     const UIKit::CGFloat width = view()->bounds().width();
