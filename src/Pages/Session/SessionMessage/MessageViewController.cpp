@@ -411,6 +411,8 @@ void MessageViewController::installSessionUpdateHook() {
         }
     };
     messageListView()->sessionTransactionHook.insert(hook);
+    // The list has shown its first rows before the hook came.
+    hook->onMessageCountChange(static_cast<int>(messageListView()->displayedMessages().size()));
     viewModel_->sessionBinding.historyState.publisher()
         .sink([weak](AppModels::Session::HistoryState) {
             const auto self = weak.lock();
