@@ -163,14 +163,8 @@ class ChatScreenFixture : public AccountFixture {
     bool sendAndWait(const std::string& text) {
         const auto before = list().displayedMessages().size();
         send(text);
-        if (!runFrames([&] { return list().displayedMessages().size() >= before + 2 && answerSettled(); })) {
-            const auto session = current();
-            const auto shown = list().displayedMessages();
-            fprintf(stderr, "DEBUG shown=%zu type=%d running=%zu pre=%zu last=%d service=%zu store=%zu\n", shown.size(), (int)session->type,
-                    session->streams->_stream.wrappedValue().size(), session->streams->_preSending.wrappedValue().size(),
-                    shown.empty() ? -1 : (int)shown.back()->status, conversations->messages(session->id).size(), session->messageStore.size());
+        if (!runFrames([&] { return list().displayedMessages().size() >= before + 2 && answerSettled(); }))
             return false;
-        }
         settle();
         return true;
     }
