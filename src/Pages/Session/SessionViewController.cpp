@@ -172,6 +172,16 @@ void SessionViewController::viewDidAppear(bool animated) {
     if (context && !context->inputConfig.wrappedValue().voiceEnable) main_->focusComposerForNewChat();
 }
 
+void SessionViewController::viewDidLayoutSubviews() {
+    SidebarViewController::viewDidLayoutSubviews();
+    const UIKit::CGFloat width = view()->bounds().width();
+    if (width <= 0 || laidOutWidth_ == width) return;
+    const bool first = !laidOutWidth_;
+    laidOutWidth_ = width;
+    // The first layout gives the view its window's width, which loading did not know yet.
+    if (!first || (width >= pinnedWidth) != isExpand_) viewWillTransition({width, view()->bounds().height()});
+}
+
 void SessionViewController::viewWillTransition(UIKit::CGSize size) {
     maskView()->setAlpha(0);
     const auto type = size.width < pinnedWidth ? MainViewType::move : MainViewType::pined;

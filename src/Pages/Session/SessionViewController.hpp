@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/combine/AnyCancellable.hpp"
 #include "src/Views/UIKit/SideViewController/SidebarViewController.hpp"
@@ -29,6 +30,8 @@ class SessionViewController : public SidebarViewController {
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    // A window of another width gets the relayout of a size transition.
+    void viewDidLayoutSubviews() override;
     // The container changed width (a window resize or rotation).
     virtual void viewWillTransition(UIKit::CGSize size);
 
@@ -54,4 +57,5 @@ class SessionViewController : public SidebarViewController {
     Combine::Cancellables cancels_;
     std::shared_ptr<Coordinator> coordinator_;
     bool isExpand_ = false;
+    std::optional<UIKit::CGFloat> laidOutWidth_;
 };
