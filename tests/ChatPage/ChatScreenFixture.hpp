@@ -28,6 +28,7 @@
 #include "src/Pages/Session/SessionViewController.hpp"
 #include "src/Views/UIKit/Toast.hpp"
 #include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/Views/UIKit/VTToastContainerView.hpp"
 #include "src/Views/UIKit/VTToastWindow.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
@@ -168,6 +169,14 @@ class ChatScreenFixture : public AccountFixture {
         settle();
         return true;
     }
+
+    // The last toast the app showed, and a mark after which shownToastText looks.
+    std::string shownToastText() const {
+        const auto shown = toasts->toasts();
+        return shown.size() > toastMark ? shown.back().content : std::string();
+    }
+    void clearToast() { toastMark = toasts->toasts().size(); }
+    std::size_t toastMark = 0;
 
     UIKit::CGFloat distanceToBottom() const { return list().distanceToBottom(); }
 

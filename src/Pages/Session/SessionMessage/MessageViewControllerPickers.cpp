@@ -74,6 +74,7 @@ void MessageViewController::presentUploadPicker(FileInputType type) {
             for (const auto& ext : feature->supportFileExts)
                 if (auto t = UniformTypes::UTType::fromFilenameExtension(ext)) types.push_back(std::move(*t));
             auto picker = std::make_shared<Photos::UIDocumentPickerViewController>(std::move(types));
+            picker->setAllowsMultipleSelection(true);
             picker->delegate = std::static_pointer_cast<Photos::UIDocumentPickerDelegate>(
                 std::static_pointer_cast<MessageViewController>(shared_from_this()));
             presentPicker(picker);
