@@ -25,8 +25,9 @@ TEST_F(ChatPage, BuildsItsChildrenInOrderUnderTheTopBar) {
     std::vector<std::string> order;
     for (const auto& v : subviews) order.emplace_back(v->className());
     // Then the sidebar's mask, which the container lays over its main screen.
-    EXPECT_EQ(order, (std::vector<std::string>{"MessageListView", "SessionMessageTopBarUIKitView", "EmptyView", "UIView",
-                                               "InputAreaBackgroundView", "BackToBottomButton", "UIView"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"MessageListView", "SessionMessageTopBarUIKitView",
+                                               "EmptyView", "UIView", "InputAreaBackgroundView",
+                                               "BackToBottomButton", "UIView"}));
     EXPECT_EQ(subviews.back(), screen->maskView());
     // The list fills the page; the bar sits on top of it, the card at the bottom of the safe area.
     EXPECT_EQ(list().frame(), p.view()->bounds());
@@ -45,7 +46,8 @@ TEST_F(ChatPage, BuildsItsChildrenInOrderUnderTheTopBar) {
     EXPECT_DOUBLE_EQ(button.x, card.maxX() - 13 - 17);
     // The bottom bar lives in the card.
     EXPECT_TRUE(hasCommonAncestor(*p.inputAreaAndMuteView(), *p.inputAreaBackgroundView()));
-    EXPECT_EQ(p.inputAreaAndMuteView()->superview(), p.inputAreaBackgroundView()->inputContentContainerView());
+    EXPECT_EQ(p.inputAreaAndMuteView()->superview(),
+              p.inputAreaBackgroundView()->inputContentContainerView());
 }
 
 TEST_F(ChatPage, NewChatShowsTheWelcomeAndAnAnswerHidesIt) {
@@ -85,7 +87,8 @@ TEST_F(ChatPage, WebSearchWithAttachmentsIsRefusedUnlessTheSettingAllowsIt) {
     showScreen();
     auto file = std::make_shared<AppModels::Message::File>("f-1", "notes.txt");
     for (const bool allowed : {false, true}) {
-        applySettings(std::string(R"({"allow_file_with_search":{"id":1,"value":)") + (allowed ? "true" : "false") + "}}",
+        applySettings(std::string(R"({"allow_file_with_search":{"id":1,"value":)") +
+                          (allowed ? "true" : "false") + "}}",
                       allowed ? 2 : 1);
         std::vector<std::string> completions;
         const auto before = conversations->sessions().size();
@@ -119,13 +122,15 @@ TEST_F(ChatPage, DraftGoesToTheEditedMessageWhileEditing) {
     EXPECT_FALSE(prompt->clientStatus.editingPrompt);
     ASSERT_TRUE(runFrames([&] { return conversations->messages(session->id).size() == 4; }));
     EXPECT_EQ(conversations->messages(session->id)[2].text, "edited text");
-    EXPECT_EQ(conversations->messages(session->id)[2].parentId, conversations->messages(session->id)[0].parentId);
+    EXPECT_EQ(conversations->messages(session->id)[2].parentId,
+              conversations->messages(session->id)[0].parentId);
 }
 
 TEST_F(ChatPage, TopBarIsTheOneTheSettingChooses) {
     for (const bool uikit : {true, false}) {
-        applySettings(std::string(R"({"use_uikit_header_view":{"id":1,"value":)") + (uikit ? "true" : "false") + "}}",
-                      uikit ? 3 : 4);
+        applySettings(
+            std::string(R"({"use_uikit_header_view":{"id":1,"value":)") + (uikit ? "true" : "false") + "}}",
+            uikit ? 3 : 4);
         AppSettings::useUIKitHeaderView().resetForTesting();
         auto controller = MessageViewController::make(std::nullopt, [] {});
         EXPECT_EQ(controller->useUIKitHeader(), uikit);

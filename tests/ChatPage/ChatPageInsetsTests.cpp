@@ -49,7 +49,8 @@ TEST_F(ChatPageInsets, KeyboardMovesTheComposerAndLiftsOnlyATallListAtItsBottom)
     // An empty conversation fits above the keyboard: only the card moves, 12 points above it.
     keyboard(true);
     EXPECT_TRUE(page().isKeyboardShowing());
-    EXPECT_DOUBLE_EQ(page().inputAreaBackgroundView()->frame().maxY(), UIKit::UIKeyboard::frame().minY() - 12);
+    EXPECT_DOUBLE_EQ(page().inputAreaBackgroundView()->frame().maxY(),
+                     UIKit::UIKeyboard::frame().minY() - 12);
     EXPECT_TRUE(list().transform().isIdentity());
     EXPECT_EQ(page().additionalTopInset(), 0);
     keyboard(false);
@@ -69,14 +70,16 @@ TEST_F(ChatPageInsets, KeyboardMovesTheComposerAndLiftsOnlyATallListAtItsBottom)
     EXPECT_TRUE(list().transform().isIdentity());
     EXPECT_EQ(page().additionalTopInset(), 0);
     EXPECT_NEAR(list().contentOffset().y,
-                std::min(offset + lift, list().contentSize().height + list().contentInset().bottom - list().bounds().height()),
+                std::min(offset + lift, list().contentSize().height + list().contentInset().bottom -
+                                            list().bounds().height()),
                 0.5);
 
     // Read from further up than 80 points, the list stays where it is.
     list().setContentOffset({0, list().contentOffset().y - 200});
     keyboard(true);
     EXPECT_TRUE(list().transform().isIdentity());
-    EXPECT_DOUBLE_EQ(page().inputAreaBackgroundView()->frame().maxY(), UIKit::UIKeyboard::frame().minY() - 12);
+    EXPECT_DOUBLE_EQ(page().inputAreaBackgroundView()->frame().maxY(),
+                     UIKit::UIKeyboard::frame().minY() - 12);
     keyboard(false);
 }
 

@@ -13,7 +13,8 @@ class ChatPagePicker : public ChatScreenFixture {
         // The sign-in's settings rebuild the current model: the file limits go in after them.
         ASSERT_TRUE(runFrames([] { return !RemoteSettingsManager::shared().isFetching(); }));
         settle();
-        auto model = std::make_shared<AppModels::ModelConfig>(*context->modelConfigService->current.wrappedValue());
+        auto model =
+            std::make_shared<AppModels::ModelConfig>(*context->modelConfigService->current.wrappedValue());
         AppModels::ModelConfig::FileFeature files;
         files.maxInputFileCount = 2;
         files.maxUploadFileSize = 1 << 20;
@@ -23,7 +24,8 @@ class ChatPagePicker : public ChatScreenFixture {
         folder = std::filesystem::temp_directory_path() /
                  ("vt-picker-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::create_directories(folder);
-        for (const auto* name : {"notes.txt", "PLAN.TXT", "photo.exe"}) std::ofstream(folder / name) << "some words";
+        for (const auto* name : {"notes.txt", "PLAN.TXT", "photo.exe"})
+            std::ofstream(folder / name) << "some words";
     }
     void TearDown() override {
         Photos::FileChooserViewController::setScript({});

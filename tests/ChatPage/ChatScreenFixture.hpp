@@ -112,7 +112,8 @@ class ChatScreenFixture : public AccountFixture {
 
     // The main loop one display frame at a time, the animation and stream clocks moved along, until
     // the predicate holds.
-    bool runFrames(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    bool runFrames(const std::function<bool()>& done,
+                   std::chrono::milliseconds limit = std::chrono::seconds(20)) {
         const auto end = std::chrono::steady_clock::now() + limit;
         constexpr double frame = 1.0 / 60;
         while (!done()) {
@@ -154,7 +155,8 @@ class ChatScreenFixture : public AccountFixture {
     bool answerSettled() const {
         const auto session = current();
         if (!session || session->type == AppModels::SessionType::new_) return false;
-        if (!session->streams->_stream.wrappedValue().empty() || !session->streams->_preSending.wrappedValue().empty())
+        if (!session->streams->_stream.wrappedValue().empty() ||
+            !session->streams->_preSending.wrappedValue().empty())
             return false;
         const auto shown = list().displayedMessages();
         return !shown.empty() && shown.back()->role == AppModels::MessageRole::assistant &&
@@ -197,7 +199,8 @@ class ChatScreenFixture : public AccountFixture {
         std::string text = "## A long answer\\n\\n";
         for (int i = 1; i <= 12; ++i)
             text += "Paragraph " + std::to_string(i) +
-                    " walks through one more step of the plan, with enough words to wrap over several lines.\\n\\n";
+                    " walks through one more step of the plan, with enough words to wrap over several "
+                    "lines.\\n\\n";
         return text;
     }
 
@@ -209,10 +212,12 @@ class ChatScreenFixture : public AccountFixture {
         std::ofstream file(folder / "long.sse");
         file << ": prompt: long answer please\n"
              << "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
-             << "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\",\"status\":\"WIP\","
+             << "data: "
+                "{\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\",\"status\":"
+                "\"WIP\","
                 "\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"\"}]}}}\n\n"
-             << "data: {\"p\":\"response/fragments/-1/content\",\"o\":\"APPEND\",\"v\":\"" << longAnswerMarkdown()
-             << "\"}\n\n"
+             << "data: {\"p\":\"response/fragments/-1/content\",\"o\":\"APPEND\",\"v\":\""
+             << longAnswerMarkdown() << "\"}\n\n"
              << "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\n"
              << "event: finish\ndata: {}\n\n";
         file.close();

@@ -26,7 +26,9 @@ TEST_F(ChatScreenSnapshot, StreamedAnswerAndOpenSidebarInBothStyles) {
         // The bar's row sits under the status area, at the bottom of the bar.
         const UIKit::CGFloat barY = page().topBarView()->frame().maxY() - 26;
         EXPECT_GT(pixelsAwayFrom(*image, UIKit::CGRect{0, 2 * barY - 20, 786, 40}, pageGrey), 100);
-        EXPECT_GT(pixelsAwayFrom(*image, UIKit::CGRect{0, 2 * answer.minY(), 786, 2 * answer.height()}, pageGrey), 200);
+        EXPECT_GT(
+            pixelsAwayFrom(*image, UIKit::CGRect{0, 2 * answer.minY(), 786, 2 * answer.height()}, pageGrey),
+            200);
         EXPECT_EQ(image->pixelColor(10, 2 * 400).red, image->pixelColor(10, 2 * 420).red);
     }
     screen->toggleSidebar();

@@ -19,7 +19,8 @@
 namespace {
 
 std::shared_ptr<RootViewController> scriptRoot(SceneDelegate& scene) {
-    return scene.window ? std::dynamic_pointer_cast<RootViewController>(scene.window->rootViewController()) : nullptr;
+    return scene.window ? std::dynamic_pointer_cast<RootViewController>(scene.window->rootViewController())
+                        : nullptr;
 }
 
 std::shared_ptr<SessionViewController> scriptChatScreen(SceneDelegate& scene) {

@@ -9,8 +9,8 @@
 // signed-in user before start-up, as if an earlier run had signed in (a developer's shortcut past the
 // sign-in screens). --sign-in signs in on the login screen at start with the password in the environment
 // variable VANTOREL_PASSWORD (kept off the command line, which other users can read), through the
-// real sign-in request and past the welcome page. Headless, each --prompt is then typed and sent from the chat screen
-// and its answer waited for; with --snapshot, the screen after each answer is written beside the
+// real sign-in request and past the welcome page. Headless, each --prompt is then typed and sent from the
+// chat screen and its answer waited for; with --snapshot, the screen after each answer is written beside the
 // snapshot as NAME-1.png, NAME-2.png, ...
 
 #include "platform/concurrency/MainActor.hpp"
@@ -107,7 +107,8 @@ int runHeadless(const ApplicationMain& app, const AppOptions& options) {
         std::printf("answered: %s\n", options.prompts[i].c_str());
         if (options.snapshot) {
             std::filesystem::path step(*options.snapshot);
-            step.replace_filename(step.stem().string() + "-" + std::to_string(i + 1) + step.extension().string());
+            step.replace_filename(step.stem().string() + "-" + std::to_string(i + 1) +
+                                  step.extension().string());
             if (!writeScene(app, step.string())) return 1;
         }
     }
@@ -182,8 +183,8 @@ int main(int argc, char** argv) {
     }
 
     const auto app = ApplicationMain::start({}, options.urls);
-    if (options.signIn &&
-        !ChatScript::signIn(*app.sceneDelegate, options.signIn->first, options.signIn->second, std::chrono::seconds(20))) {
+    if (options.signIn && !ChatScript::signIn(*app.sceneDelegate, options.signIn->first,
+                                              options.signIn->second, std::chrono::seconds(20))) {
         std::fputs("the sign-in did not reach the chat screen\n", stderr);
         std::fflush(stderr);
         std::_Exit(1);

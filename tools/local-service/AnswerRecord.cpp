@@ -23,13 +23,15 @@ json::value* lastFragmentField(json::object& message, std::string_view path, std
     return &last;
 }
 
-void applyAnswerEvent(json::object& message, std::string& lastPath, std::string& lastOp, const json::object& event) {
+void applyAnswerEvent(json::object& message, std::string& lastPath, std::string& lastOp,
+                      const json::object& event) {
     const auto* v = event.if_contains("v");
     if (!v) return;
     const auto* p = event.if_contains("p");
     const auto* o = event.if_contains("o");
     if (!p && !o && v->is_object() && v->as_object().contains("response")) {
-        if (const auto& response = v->as_object().at("response"); response.is_object()) message = response.as_object();
+        if (const auto& response = v->as_object().at("response"); response.is_object())
+            message = response.as_object();
         return;
     }
     if (p && p->is_string()) lastPath = std::string(p->as_string());

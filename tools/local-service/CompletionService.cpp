@@ -70,11 +70,13 @@ struct CompletionService::State {
         // The first prompt of a conversation names it, before the stream ends.
         const auto* prompt = body.if_contains("prompt");
         const auto* parent = body.if_contains("parent_message_id");
-        if (path == "/api/v0/chat/completion" && prompt && prompt->is_string() && (!parent || parent->is_null()) &&
-            !chunks.empty()) {
-            chunks.insert(chunks.end() - 1,
-                          Chunk{event("title", json::object{{"content", conversationTitle(std::string(prompt->as_string()))}}),
-                                std::chrono::milliseconds(0)});
+        if (path == "/api/v0/chat/completion" && prompt && prompt->is_string() &&
+            (!parent || parent->is_null()) && !chunks.empty()) {
+            chunks.insert(
+                chunks.end() - 1,
+                Chunk{event("title",
+                            json::object{{"content", conversationTitle(std::string(prompt->as_string()))}}),
+                      std::chrono::milliseconds(0)});
         }
         if (record) {
             if (auto folded = foldAnswerMessage(chunks)) {
@@ -86,7 +88,8 @@ struct CompletionService::State {
                 if (const auto* prompt = body.if_contains("prompt"); prompt && prompt->is_string())
                     exchange.prompt = std::string(prompt->as_string());
                 if (path == "/api/v0/chat/edit_message") exchange.editedMessageId = intOf(body, "message_id");
-                if (path == "/api/v0/chat/regenerate") exchange.regeneratedMessageId = intOf(body, "child_message_id");
+                if (path == "/api/v0/chat/regenerate")
+                    exchange.regeneratedMessageId = intOf(body, "child_message_id");
                 exchange.answerId = answerId;
                 exchange.answerJson = std::move(*folded);
                 record(exchange);
@@ -123,8 +126,8 @@ struct CompletionService::State {
 
         const auto* prompt = body->if_contains("prompt");
         if (scriptsNow && newPrompt && promptId && prompt && prompt->is_string()) {
-            return streamed(scriptsNow->answer(std::string_view(prompt->as_string()), {*promptId, answerId}), number,
-                            *body, request.path, promptId, answerId, record);
+            return streamed(scriptsNow->answer(std::string_view(prompt->as_string()), {*promptId, answerId}),
+                            number, *body, request.path, promptId, answerId, record);
         }
         const std::string text = newPrompt && prompt && prompt->is_string()
                                      ? "You said: " + std::string(prompt->as_string())

@@ -3,9 +3,8 @@
 #include "tools/local-service/Server.hpp"
 
 #include <array>
-#include <functional>
-#include <optional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>

@@ -9,9 +9,9 @@
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
+#include "src/Views/UIKit/SideViewController/SlideGestureRecognizer.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
-#include "src/Views/UIKit/SideViewController/SlideGestureRecognizer.hpp"
 #include "src/app/VTEvent.hpp"
 
 namespace {
@@ -70,7 +70,8 @@ void SessionViewController::install() {
         if (!main) return;
         auto* text = main->composerTextView();
         if (text && text->isFirstResponder())
-            main->unfocusInput({MessageViewController::UnfocusInputScene::Case::didChangeToSider, std::nullopt});
+            main->unfocusInput(
+                {MessageViewController::UnfocusInputScene::Case::didChangeToSider, std::nullopt});
     };
     sessionListVM_->slideToSession = [weak] {
         const auto self = weak.lock();
@@ -128,7 +129,8 @@ void SessionViewController::closeWithSpring() {
 void SessionViewController::bindShareMode() {
     const std::weak_ptr<SessionViewController> weak =
         std::static_pointer_cast<SessionViewController>(shared_from_this());
-    main_->viewModel()->sessionBinding.isInShareMode.publisher()
+    main_->viewModel()
+        ->sessionBinding.isInShareMode.publisher()
         .removeDuplicates()
         .sink([weak](bool) {
             if (const auto self = weak.lock()) self->updateSideGestureState();

@@ -23,8 +23,10 @@ class SessionViewController : public SidebarViewController {
     };
 
     static std::shared_ptr<SessionViewController> make();
-    SessionViewController(std::shared_ptr<MessageViewController> main, std::shared_ptr<SessionListViewController> side,
-                          std::shared_ptr<SessionListViewModel> sessionListVM, std::shared_ptr<Coordinator> coordinator);
+    SessionViewController(std::shared_ptr<MessageViewController> main,
+                          std::shared_ptr<SessionListViewController> side,
+                          std::shared_ptr<SessionListViewModel> sessionListVM,
+                          std::shared_ptr<Coordinator> coordinator);
     std::string_view className() const override { return "SessionViewController"; }
 
     void viewDidLoad() override;

@@ -34,8 +34,7 @@ std::shared_ptr<RootViewController> RootViewController::make(UIKit::UIUserInterf
     *welcomeTarget = controller;
     const std::weak_ptr<RootViewController> weak = controller;
     controller->goToChat_ = [weak] {
-        if (const auto root = weak.lock())
-            root->setViewControllers({SessionViewController::make()}, true);
+        if (const auto root = weak.lock()) root->setViewControllers({SessionViewController::make()}, true);
     };
     controller->popGesture_ =
         UIKit::UIPanGestureRecognizer::make([weak](UIKit::UIGestureRecognizer& recognizer) {

@@ -1,5 +1,6 @@
 #include "src/Pages/Session/SessionList/SessionListViewController.hpp"
 
+#include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIAlertController.hpp"
@@ -11,7 +12,6 @@
 #include "src/Pages/Session/SessionList/SessionListEmptyView.hpp"
 #include "src/Pages/Session/SessionList/SessionListFooterView.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewModel.hpp"
-#include "platform/concurrency/MainActor.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/VTEvent.hpp"
@@ -147,17 +147,18 @@ void SessionListViewController::openProfile() {
     // then the account, whatever the request's answer.
     auto profile = std::make_shared<PlaceholderViewController>(
         "Profile", "Your account, settings and data controls.",
-        PlaceholderViewController::Action{Foundation::localizedString("profileLogout"), [] {
-            const auto context = AccountManager::shared().accountContext().wrappedValue();
-            if (!context) return;
-            Concurrency::spawnOnMainActor([context]() -> Concurrency::Task<void> {
-                if (context->api) {
-                    auto request = context->api->logout();
-                    (void)co_await std::move(request);
-                }
-                AccountManager::shared().logout(context.get());
-            });
-        }});
+        PlaceholderViewController::Action{
+            Foundation::localizedString("profileLogout"), [] {
+                const auto context = AccountManager::shared().accountContext().wrappedValue();
+                if (!context) return;
+                Concurrency::spawnOnMainActor([context]() -> Concurrency::Task<void> {
+                    if (context->api) {
+                        auto request = context->api->logout();
+                        (void)co_await std::move(request);
+                    }
+                    AccountManager::shared().logout(context.get());
+                });
+            }});
     profile->modalPresentationStyle = UIKit::UIModalPresentationStyle::formSheet;
     present(profile, true);
 }

@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "platform/foundation/Bundle.hpp"
-#include "platform/uikit/UILayoutGuide.hpp"
 #include "platform/uikit/UIDevice.hpp"
+#include "platform/uikit/UILayoutGuide.hpp"
 #include "src/Pages/Session/SessionList/SessionManager.hpp"
 #include "src/Pages/Session/SessionMessage/BackToBottomButton/BackToBottomButton.hpp"
 #include "src/Pages/Session/SessionMessage/EmptyView/EmptyView.hpp"
@@ -93,13 +93,15 @@ const std::shared_ptr<EmptyView>& MessageViewController::emptyView() {
         [weak] {
             const auto self = weak.lock();
             if (!self) return;
-            if (const auto session = self->viewModel_->currentSession()) self->viewModel_->loadHistoryIfNeeded(session);
+            if (const auto session = self->viewModel_->currentSession())
+                self->viewModel_->loadHistoryIfNeeded(session);
         },
         [weak](EmptyView::UnfocusScene scene) {
             const auto self = weak.lock();
             if (!self) return;
-            self->unfocusInput({scene == EmptyView::UnfocusScene::newChatPageTap ? UnfocusInputScene::Case::newChatPageTap
-                                                                                : UnfocusInputScene::Case::newChatPageTouchesMove,
+            self->unfocusInput({scene == EmptyView::UnfocusScene::newChatPageTap
+                                    ? UnfocusInputScene::Case::newChatPageTap
+                                    : UnfocusInputScene::Case::newChatPageTouchesMove,
                                 std::nullopt});
         });
     return emptyView_;
@@ -139,8 +141,8 @@ const std::shared_ptr<UIKit::UIView>& MessageViewController::topBarView() {
         topBarView_ = SessionMessageTopBarUIKitView::make(std::move(source), std::move(onCreateSession),
                                                           std::move(onOpenSider));
     } else {
-        topBarView_ = SessionMessageTopView::make(std::move(source), std::move(onCreateSession), std::move(onOpenSider),
-                                                  [weak](UIKit::CGSize size) {
+        topBarView_ = SessionMessageTopView::make(std::move(source), std::move(onCreateSession),
+                                                  std::move(onOpenSider), [weak](UIKit::CGSize size) {
                                                       if (const auto self = weak.lock())
                                                           self->onTopBarSizeChanged(size.height);
                                                   });
@@ -180,7 +182,8 @@ const std::shared_ptr<BackToBottomButton>& MessageViewController::backToBottomBu
         const auto& vm = *self->viewModel_;
         // The list must stay put while its picture is being made.
         if (vm.sessionBinding.isInShareMode.wrappedValue() && vm.isTakingSnapshot.wrappedValue()) return;
-        self->messageListView()->scrollToBottom(true, MessageListView::ScrollToBottomReason::backToBottomButton);
+        self->messageListView()->scrollToBottom(true,
+                                                MessageListView::ScrollToBottomReason::backToBottomButton);
     });
     backToBottomButton_->isAccessibilityElement = true;
     backToBottomButton_->accessibilityLabel = Foundation::localizedString("go_to_bottom");
@@ -204,8 +207,10 @@ const std::shared_ptr<UIKit::UIView>& MessageViewController::inputAreaBottomGapM
     mask.addSubview(gradient);
     filled->setTranslatesAutoresizingMaskIntoConstraints(false);
     gradient->setTranslatesAutoresizingMaskIntoConstraints(false);
-    gapMaskFilledTopConstraint_ = filled->topAnchor().constraintEqualTo(mask.topAnchor(), gapMaskGradientHeight);
-    gapMaskGradientHeightConstraint_ = gradient->heightAnchor().constraintEqualToConstant(gapMaskGradientHeight);
+    gapMaskFilledTopConstraint_ =
+        filled->topAnchor().constraintEqualTo(mask.topAnchor(), gapMaskGradientHeight);
+    gapMaskGradientHeightConstraint_ =
+        gradient->heightAnchor().constraintEqualToConstant(gapMaskGradientHeight);
     UIKit::NSLayoutConstraint::activate({
         filled->leadingAnchor().constraintEqualTo(mask.leadingAnchor()),
         filled->trailingAnchor().constraintEqualTo(mask.trailingAnchor()),
@@ -247,11 +252,10 @@ void MessageViewController::viewDidLoad() {
     pinToEdges(*inputAreaAndMuteView(), container);
 
     root->addSubview(backToBottomButton());
-    backToBottomButton()->bind(viewModel_->showBackToBottomButton.publisher(),
-                               viewModel_->sessionBinding.editingInfo.publisher().map(
-                                   [](const std::optional<AppModels::Session::EditingInfo>& info) {
-                                       return info.has_value();
-                                   }));
+    backToBottomButton()->bind(
+        viewModel_->showBackToBottomButton.publisher(),
+        viewModel_->sessionBinding.editingInfo.publisher().map(
+            [](const std::optional<AppModels::Session::EditingInfo>& info) { return info.has_value(); }));
 
     auto& bar = *topBarView();
     bar.setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -267,14 +271,16 @@ void MessageViewController::viewDidLoad() {
     const std::weak_ptr<MessageViewController> weak =
         std::static_pointer_cast<MessageViewController>(shared_from_this());
     auto& app = UIKit::UIApplication::shared();
-    applicationObservers_.push_back(
-        app.addObserver(UIKit::UIKeyboardWillShowNotification, [weak](const UIKit::UIApplicationNotification& n) {
-            if (const auto self = weak.lock()) self->onKeyboardShow(n);
-        }));
-    applicationObservers_.push_back(
-        app.addObserver(UIKit::UIKeyboardWillHideNotification, [weak](const UIKit::UIApplicationNotification&) {
-            if (const auto self = weak.lock()) self->onKeyboardDismiss();
-        }));
+    applicationObservers_.push_back(app.addObserver(UIKit::UIKeyboardWillShowNotification,
+                                                    [weak](const UIKit::UIApplicationNotification& n) {
+                                                        if (const auto self = weak.lock())
+                                                            self->onKeyboardShow(n);
+                                                    }));
+    applicationObservers_.push_back(app.addObserver(UIKit::UIKeyboardWillHideNotification,
+                                                    [weak](const UIKit::UIApplicationNotification&) {
+                                                        if (const auto self = weak.lock())
+                                                            self->onKeyboardDismiss();
+                                                    }));
     messageListView()
         ->isAIContentAlertAlwaysVisibleInCurrentSession.publisher()
         .sink([weak](bool) {
@@ -324,7 +330,8 @@ void MessageViewController::remakeComposerBackgroundConstraints() {
     auto& card = *inputAreaBackgroundView_;
     UIKit::NSLayoutConstraint::deactivate(composerBackgroundConstraints_);
     const UIKit::CGFloat offset = bottomBarOffset_ ? bottomBarOffset_->constant() : restingBottomOffset();
-    bottomBarOffset_ = card.bottomAnchor().constraintEqualTo(root->safeAreaLayoutGuide().bottomAnchor(), offset);
+    bottomBarOffset_ =
+        card.bottomAnchor().constraintEqualTo(root->safeAreaLayoutGuide().bottomAnchor(), offset);
     if (viewModel_->sessionBinding.isInShareMode.wrappedValue()) {
         composerBackgroundConstraints_ = {
             card.widthAnchor().constraintEqualTo(root->widthAnchor()),
@@ -377,7 +384,8 @@ void MessageViewController::bindShareAndMute() {
             const auto self = weak.lock();
             if (!self) return;
             if (info && self->viewModel_->sessionBinding.isInShareMode.wrappedValue()) {
-                if (const auto session = self->viewModel_->currentSession()) session->clientStatus.isInShareMode = false;
+                if (const auto session = self->viewModel_->currentSession())
+                    session->clientStatus.isInShareMode = false;
             }
             self->updateGapMask();
         })
@@ -428,16 +436,18 @@ void MessageViewController::startNewChat(bool fromUser, std::optional<NewChatPos
                                          SessionManager::NewSessionTrigger trigger) {
     const auto session = viewModel_->currentSession();
     if (fromUser && position && session && session->type != AppModels::SessionType::new_) {
-        VTEvent::send("new_chat_click", {{"chat_session_id", VTEvent::currentChatSessionId()},
-                                         {"context_length", viewModel_->sessionBinding.tokenUsage.wrappedValue()},
-                                         {"position", newChatPositionText(*position)}});
+        VTEvent::send("new_chat_click",
+                      {{"chat_session_id", VTEvent::currentChatSessionId()},
+                       {"context_length", viewModel_->sessionBinding.tokenUsage.wrappedValue()},
+                       {"position", newChatPositionText(*position)}});
     }
     viewModel_->startNewChat(fromUser, trigger);
 }
 
 void MessageViewController::openSidebar() {
     if (const auto container = sidebarViewController.lock()) container->toggleSidebar();
-    viewModel_->exitEditing(viewModel_->currentSession(), MessageViewModel::ExitEditingReason::openSessionList);
+    viewModel_->exitEditing(viewModel_->currentSession(),
+                            MessageViewModel::ExitEditingReason::openSessionList);
 }
 
 void MessageViewController::onTopBarSizeChanged(UIKit::CGFloat height) {
@@ -471,7 +481,9 @@ void MessageViewController::focusComposerOnAppear() {
         focusInput(FocusInputScene::didAppearInPhoneWhenVoiceIsDisabled);
 }
 
-void MessageViewController::focusComposerForNewChat() { focusComposerOnAppear(); }
+void MessageViewController::focusComposerForNewChat() {
+    focusComposerOnAppear();
+}
 
 // MARK: background reset
 
@@ -479,10 +491,11 @@ void MessageViewController::installBackgroundReset() {
     const std::weak_ptr<MessageViewController> weak =
         std::static_pointer_cast<MessageViewController>(shared_from_this());
     auto& app = UIKit::UIApplication::shared();
-    applicationObservers_.push_back(app.addObserver(
-        UIKit::UIApplicationDidEnterBackgroundNotification, [weak](const UIKit::UIApplicationNotification&) {
-            if (const auto self = weak.lock()) self->backgroundStamp_ = backgroundClock()();
-        }));
+    applicationObservers_.push_back(app.addObserver(UIKit::UIApplicationDidEnterBackgroundNotification,
+                                                    [weak](const UIKit::UIApplicationNotification&) {
+                                                        if (const auto self = weak.lock())
+                                                            self->backgroundStamp_ = backgroundClock()();
+                                                    }));
     applicationObservers_.push_back(app.addObserver(
         UIKit::UIApplicationWillEnterForegroundNotification, [weak](const UIKit::UIApplicationNotification&) {
             const auto self = weak.lock();

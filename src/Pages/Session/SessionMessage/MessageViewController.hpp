@@ -86,8 +86,8 @@ class MessageViewController : public ChatPageController,
     enum class NewChatPosition { sessionList, bottomBar, topBar };
 
     // The page for the signed-in account (or the guest); `interfaceStyle` overrides the window's.
-    static std::shared_ptr<MessageViewController> make(std::optional<UIKit::UIUserInterfaceStyle> interfaceStyle,
-                                                        std::function<void()> onRequireLogin);
+    static std::shared_ptr<MessageViewController> make(
+        std::optional<UIKit::UIUserInterfaceStyle> interfaceStyle, std::function<void()> onRequireLogin);
     MessageViewController(std::optional<UIKit::UIUserInterfaceStyle> interfaceStyle,
                           std::function<void()> onRequireLogin);
     ~MessageViewController() override;
@@ -125,7 +125,8 @@ class MessageViewController : public ChatPageController,
     void focusComposerOnAppear();
     // Focuses the composer on a phone while the account's new, empty conversation is shown.
     void focusComposerForNewChat();
-    void startNewChat(bool fromUser, std::optional<NewChatPosition> position, SessionManager::NewSessionTrigger trigger);
+    void startNewChat(bool fromUser, std::optional<NewChatPosition> position,
+                      SessionManager::NewSessionTrigger trigger);
     void openSidebar();
     void remakeComposerBackgroundConstraints();
 
@@ -133,7 +134,8 @@ class MessageViewController : public ChatPageController,
     UIKit::UIView* delegateView() override { return view().get(); }
     void sendUserPrompt(const UserPrompt& prompt, const std::vector<std::shared_ptr<File>>& files,
                         const std::set<ChatOperationType>& operations, Completion completion) override;
-    Concurrency::Task<void> sendUserPromptToNewChat(UserPrompt prompt, std::vector<std::shared_ptr<File>> files,
+    Concurrency::Task<void> sendUserPromptToNewChat(UserPrompt prompt,
+                                                    std::vector<std::shared_ptr<File>> files,
                                                     std::set<ChatOperationType> operations,
                                                     Completion completion) override;
     void composerHeightDidChange(bool keepBottom) override;
@@ -158,11 +160,13 @@ class MessageViewController : public ChatPageController,
     // Pickers.
     void handlePickedItems(std::vector<UploadType> items);
     Concurrency::Task<bool> requestCameraAccess();
-    void didFinishPicking(Photos::PHPickerViewController& picker, std::vector<Photos::PHPickerResult> results) override;
+    void didFinishPicking(Photos::PHPickerViewController& picker,
+                          std::vector<Photos::PHPickerResult> results) override;
     void didFinishPickingImage(Photos::UIImagePickerController& picker,
                                std::shared_ptr<const UIKit::UIImage> image) override;
     void didCancel(Photos::UIImagePickerController& picker) override;
-    void didPickDocumentsAt(Photos::UIDocumentPickerViewController& picker, std::vector<Foundation::URL> urls) override;
+    void didPickDocumentsAt(Photos::UIDocumentPickerViewController& picker,
+                            std::vector<Foundation::URL> urls) override;
 
     // Keyboard.
     void onKeyboardShow(const UIKit::UIApplicationNotification& notification);

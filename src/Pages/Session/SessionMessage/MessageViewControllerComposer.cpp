@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "src/Pages/Session/SessionMessage/InfoToast.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/InputAreaAndMuteView.hpp"
@@ -14,7 +15,6 @@
 #include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/app/Settings/AppSettings.hpp"
-#include "platform/foundation/Bundle.hpp"
 
 namespace {
 
@@ -30,8 +30,10 @@ constexpr UIKit::CGFloat followBottomDistance = 80;
 
 // MARK: prompts
 
-void MessageViewController::sendUserPrompt(const UserPrompt& prompt, const std::vector<std::shared_ptr<File>>& files,
-                                           const std::set<ChatOperationType>& operations, Completion completion) {
+void MessageViewController::sendUserPrompt(const UserPrompt& prompt,
+                                           const std::vector<std::shared_ptr<File>>& files,
+                                           const std::set<ChatOperationType>& operations,
+                                           Completion completion) {
     const auto session = viewModel_->currentSession();
     if (!session) return;
     if (const auto editing = session->editingInfo.wrappedValue(); editing && editing->editMessage) {
@@ -57,14 +59,15 @@ void MessageViewController::sendUserPrompt(const UserPrompt& prompt, const std::
     });
 }
 
-Concurrency::Task<void> MessageViewController::sendUserPromptToNewChat(UserPrompt prompt,
-                                                                       std::vector<std::shared_ptr<File>> files,
-                                                                       std::set<ChatOperationType> operations,
-                                                                       Completion completion) {
+Concurrency::Task<void> MessageViewController::sendUserPromptToNewChat(
+    UserPrompt prompt, std::vector<std::shared_ptr<File>> files, std::set<ChatOperationType> operations,
+    Completion completion) {
     const auto model = viewModel_;
-    auto result = co_await model->sendInNewSession(std::move(prompt), std::move(files), std::move(operations));
+    auto result =
+        co_await model->sendInNewSession(std::move(prompt), std::move(files), std::move(operations));
     if (result || !completion) co_return;
-    if (const auto* failed = std::get_if<Sse::PreFirstCompletionError::CreateSessionError>(&result.error().value))
+    if (const auto* failed =
+            std::get_if<Sse::PreFirstCompletionError::CreateSessionError>(&result.error().value))
         completion("create error: " + failed->error.description());
     else
         completion("messageSearchWithFile");
@@ -101,7 +104,8 @@ void MessageViewController::updateListInsets() {
     const UIKit::CGFloat barHeight = topBarView()->frame().height() + additionalTopInset_;
     UIKit::CGFloat top = barHeight;
     if (!list.isAIContentAlertAlwaysVisibleInCurrentSession.wrappedValue()) {
-        if (!alertHeaderMeasureView_) alertHeaderMeasureView_ = std::make_shared<AIAlertHeader>(AIAlertHeader::Kind::normal);
+        if (!alertHeaderMeasureView_)
+            alertHeaderMeasureView_ = std::make_shared<AIAlertHeader>(AIAlertHeader::Kind::normal);
         top -= alertHeaderMeasureView_->sizeThatFits({list.frame().width(), 0}).height;
     }
     const UIKit::CGFloat below =
@@ -134,7 +138,8 @@ void MessageViewController::scrollEditedMessageIntoView() {
     auto& bubble = cell->innerView().bubbleView();
     const UIKit::CGFloat b = bubble.convertRectTo(bubble.bounds(), &list).maxY();
     const UIKit::CGFloat t = list.convertRectTo(list.bounds(), nullptr).minY();
-    const UIKit::CGFloat c = inputAreaBackgroundView_->convertRectTo(inputAreaBackgroundView_->bounds(), nullptr).minY();
+    const UIKit::CGFloat c =
+        inputAreaBackgroundView_->convertRectTo(inputAreaBackgroundView_->bounds(), nullptr).minY();
     const UIKit::CGFloat wanted = b + t - (c - 10);
     const auto inset = list.contentInset();
     const UIKit::CGFloat upper =
@@ -152,7 +157,8 @@ void MessageViewController::onKeyboardShow(const UIKit::UIApplicationNotificatio
     // The keyboard's frame is in screen coordinates, as are the window's.
     const UIKit::CGRect frame = notification.keyboard->frameEnd;
     const auto& root = view();
-    bottomBarOffset_->setConstant(root->safeAreaInsets().bottom - (root->frame().height() - frame.minY()) - 12);
+    bottomBarOffset_->setConstant(root->safeAreaInsets().bottom - (root->frame().height() - frame.minY()) -
+                                  12);
     if (viewModel_->sessionBinding.editingInfo.wrappedValue()) {
         root->layoutIfNeeded();
         return;
@@ -190,5 +196,6 @@ void MessageViewController::onKeyboardDismiss() {
     updateListInsets();
     const auto inset = list.contentInset();
     const UIKit::CGFloat upper = list.contentSize().height + inset.bottom - list.bounds().height();
-    list.setContentOffset({list.contentOffset().x, std::max(std::min(upper, list.contentOffset().y + lift), -inset.top)});
+    list.setContentOffset(
+        {list.contentOffset().x, std::max(std::min(upper, list.contentOffset().y + lift), -inset.top)});
 }

@@ -27,11 +27,14 @@ std::optional<AppModels::ModelConfig::FileFeature> signedInFileFeature() {
 }
 
 std::string lowercasedExtension(std::string text) {
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::ranges::transform(text, text.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
-std::string fileLimitToast(std::int64_t limit) { return LocalizedFormat::fileCountLimitExceededToast(limit); }
+std::string fileLimitToast(std::int64_t limit) {
+    return LocalizedFormat::fileCountLimitExceededToast(limit);
+}
 
 }  // namespace
 
@@ -42,7 +45,8 @@ void MessageViewController::presentPicker(const std::shared_ptr<UIKit::UIViewCon
 void MessageViewController::presentUploadPicker(FileInputType type) {
     const auto feature = signedInFileFeature();
     if (!feature) return;
-    const auto held = static_cast<std::int64_t>(viewModel_->sessionBinding.uploadingFile.wrappedValue().size());
+    const auto held =
+        static_cast<std::int64_t>(viewModel_->sessionBinding.uploadingFile.wrappedValue().size());
     if (held >= feature->maxInputFileCount) {
         showInfoToast(fileLimitToast(feature->maxInputFileCount));
         return;
@@ -84,7 +88,9 @@ void MessageViewController::presentUploadPicker(FileInputType type) {
 }
 
 // The desktop's camera is a chooser of picture files: choosing one is the permission.
-Concurrency::Task<bool> MessageViewController::requestCameraAccess() { co_return true; }
+Concurrency::Task<bool> MessageViewController::requestCameraAccess() {
+    co_return true;
+}
 
 void MessageViewController::didFinishPickingImage(Photos::UIImagePickerController& picker,
                                                   std::shared_ptr<const UIKit::UIImage> image) {
@@ -95,7 +101,9 @@ void MessageViewController::didFinishPickingImage(Photos::UIImagePickerControlle
     picker.dismiss(true);
 }
 
-void MessageViewController::didCancel(Photos::UIImagePickerController& picker) { picker.dismiss(true); }
+void MessageViewController::didCancel(Photos::UIImagePickerController& picker) {
+    picker.dismiss(true);
+}
 
 void MessageViewController::didFinishPicking(Photos::PHPickerViewController& picker,
                                              std::vector<Photos::PHPickerResult> results) {
@@ -151,9 +159,10 @@ void MessageViewController::handlePickedItems(std::vector<UploadType> items) {
             fetcher = std::static_pointer_cast<const CharOperationFetcher>(
                 std::static_pointer_cast<InputAreaView>(input->shared_from_this()));
         for (auto& item : items) {
-            Concurrency::spawnOnMainActor([model = viewModel_, item = std::move(item), fetcher]() -> Concurrency::Task<void> {
-                co_await model->upload(item, fetcher);
-            });
+            Concurrency::spawnOnMainActor(
+                [model = viewModel_, item = std::move(item), fetcher]() -> Concurrency::Task<void> {
+                    co_await model->upload(item, fetcher);
+                });
         }
     }
     VTEvent::send("file_upload", properties);

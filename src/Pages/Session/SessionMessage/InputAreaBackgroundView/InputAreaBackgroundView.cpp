@@ -45,7 +45,8 @@ InputAreaBackgroundView::InputAreaBackgroundView(std::shared_ptr<MessageViewMode
     }
 }
 
-std::shared_ptr<InputAreaBackgroundView> InputAreaBackgroundView::make(std::shared_ptr<MessageViewModel> viewModel) {
+std::shared_ptr<InputAreaBackgroundView> InputAreaBackgroundView::make(
+    std::shared_ptr<MessageViewModel> viewModel) {
     auto view = std::make_shared<InputAreaBackgroundView>(std::move(viewModel));
     view->bind();
     view->updateAppearance();
@@ -60,7 +61,8 @@ bool InputAreaBackgroundView::isCard() const {
 void InputAreaBackgroundView::bind() {
     const std::weak_ptr<UIKit::UIView> weak = weak_from_this();
     const auto update = [weak](const auto&) {
-        if (const auto self = std::static_pointer_cast<InputAreaBackgroundView>(weak.lock())) self->updateAppearance();
+        if (const auto self = std::static_pointer_cast<InputAreaBackgroundView>(weak.lock()))
+            self->updateAppearance();
     };
     viewModel_->sessionBinding.isInShareMode.publisher().removeDuplicates().sink(update).store(cancels_);
     viewModel_->contextBinding.muteInfo.publisher().sink(update).store(cancels_);
@@ -90,6 +92,6 @@ void InputAreaBackgroundView::layoutSubviews() {
     UIKit::UIView::layoutSubviews();
     // The shadow spreads 6 points beyond the card on every side.
     const auto b = shadowView_->bounds();
-    shadowView_->layer()->shadowPath =
-        UIKit::UIBezierPath::roundedRect({b.minX() - 6, b.minY() - 6, b.width() + 12, b.height() + 12}, cornerRadius + 6);
+    shadowView_->layer()->shadowPath = UIKit::UIBezierPath::roundedRect(
+        {b.minX() - 6, b.minY() - 6, b.width() + 12, b.height() + 12}, cornerRadius + 6);
 }

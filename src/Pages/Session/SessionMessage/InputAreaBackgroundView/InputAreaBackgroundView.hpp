@@ -19,7 +19,9 @@ class InputAreaBackgroundView : public UIKit::UIView, public Themable {
     static std::shared_ptr<InputAreaBackgroundView> make(std::shared_ptr<MessageViewModel> viewModel);
     std::string_view className() const override { return "InputAreaBackgroundView"; }
 
-    const std::shared_ptr<UIKit::UIView>& inputContentContainerView() const { return inputContentContainerView_; }
+    const std::shared_ptr<UIKit::UIView>& inputContentContainerView() const {
+        return inputContentContainerView_;
+    }
     const std::shared_ptr<UIKit::UIView>& overlayView() const { return overlayView_; }
     const std::shared_ptr<UIKit::UIView>& shadowView() const { return shadowView_; }
     // The card, unless muted or in share mode.
