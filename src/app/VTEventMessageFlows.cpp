@@ -21,10 +21,11 @@ PropertyMap fileResultProperties(const FileResultReport& report) {
 
 }  // namespace
 
-void trackEditInputClick(const std::string& sessionId, std::int64_t messageId, std::int64_t currentBranchIndex,
-                         std::int64_t totalBranchCount, std::int64_t promptLength,
-                         Properties::MessageActionButtonPosition position, bool isLatestRound,
-                         const std::string& inputMode, const std::optional<std::string>& audioId) {
+void trackEditInputClick(const std::string& sessionId, std::int64_t messageId,
+                         std::int64_t currentBranchIndex, std::int64_t totalBranchCount,
+                         std::int64_t promptLength, Properties::MessageActionButtonPosition position,
+                         bool isLatestRound, const std::string& inputMode,
+                         const std::optional<std::string>& audioId) {
     PropertyMap properties{{"chat_session_id", sessionId},
                            {"chat_message_id", messageId},
                            {"current_branch_index", currentBranchIndex},
@@ -39,7 +40,8 @@ void trackEditInputClick(const std::string& sessionId, std::int64_t messageId, s
 
 void trackEditInputSend(const std::string& sessionId, std::int64_t messageId, std::int64_t currentBranchIndex,
                         std::int64_t totalBranchCount, std::int64_t promptLength,
-                        Properties::MessageActionButtonPosition position, const std::optional<std::string>& audioId) {
+                        Properties::MessageActionButtonPosition position,
+                        const std::optional<std::string>& audioId) {
     PropertyMap properties{{"chat_session_id", sessionId},
                            {"chat_message_id", messageId},
                            {"current_branch_index", currentBranchIndex},
@@ -50,8 +52,9 @@ void trackEditInputSend(const std::string& sessionId, std::int64_t messageId, st
     send("edit_input_send", properties);
 }
 
-void trackMessageResendClick(const std::string& sessionId, std::int64_t messageId, const std::string& sseErrorMessage,
-                             const std::string& transactionId, std::int64_t parentMessageId) {
+void trackMessageResendClick(const std::string& sessionId, std::int64_t messageId,
+                             const std::string& sseErrorMessage, const std::string& transactionId,
+                             std::int64_t parentMessageId) {
     send("message_resend_click", {{"chat_session_id", sessionId},
                                   {"chat_message_id", messageId},
                                   {"sse_error_message", sseErrorMessage},

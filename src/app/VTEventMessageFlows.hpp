@@ -10,17 +10,20 @@
 namespace VTEvent {
 
 // "edit_input_click": editing of a prompt starts. `inputMode` is "voice" or "text".
-void trackEditInputClick(const std::string& sessionId, std::int64_t messageId, std::int64_t currentBranchIndex,
-                         std::int64_t totalBranchCount, std::int64_t promptLength,
-                         Properties::MessageActionButtonPosition position, bool isLatestRound,
-                         const std::string& inputMode, const std::optional<std::string>& audioId);
+void trackEditInputClick(const std::string& sessionId, std::int64_t messageId,
+                         std::int64_t currentBranchIndex, std::int64_t totalBranchCount,
+                         std::int64_t promptLength, Properties::MessageActionButtonPosition position,
+                         bool isLatestRound, const std::string& inputMode,
+                         const std::optional<std::string>& audioId);
 // "edit_input_send": an edited prompt is sent.
 void trackEditInputSend(const std::string& sessionId, std::int64_t messageId, std::int64_t currentBranchIndex,
                         std::int64_t totalBranchCount, std::int64_t promptLength,
-                        Properties::MessageActionButtonPosition position, const std::optional<std::string>& audioId);
+                        Properties::MessageActionButtonPosition position,
+                        const std::optional<std::string>& audioId);
 // "message_resend_click": a failed prompt is sent again.
-void trackMessageResendClick(const std::string& sessionId, std::int64_t messageId, const std::string& sseErrorMessage,
-                             const std::string& transactionId, std::int64_t parentMessageId);
+void trackMessageResendClick(const std::string& sessionId, std::int64_t messageId,
+                             const std::string& sseErrorMessage, const std::string& transactionId,
+                             std::int64_t parentMessageId);
 // "fetch_history_messages": `resultType` is "failure", "merge" or "replace"; the returned count is
 // absent on failure.
 void trackFetchHistoryMessages(const std::string& sessionId, const std::string& resultType,

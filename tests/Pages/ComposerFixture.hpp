@@ -19,8 +19,8 @@
 #include "src/Pages/Session/SessionMessage/AttachmentFormData/IntoFormData.hpp"
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/InputAreaAndMuteView.hpp"
-#include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/SessionStreamFeeds.hpp"
+#include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/Views/UIKit/VTColorThemeStore.hpp"
 #include "src/app/Account/ModelConfigService.hpp"
 #include "src/foundation/NotificationNames.hpp"
@@ -125,6 +125,8 @@ class ComposerFixture : public AccountFixture {
 
         session = std::make_shared<AppModels::Session>("s-1", "", AppModels::SessionType::normal,
                                                        std::nullopt, AppModels::SessionTitleType::system);
+        // Held only here: the page must not fetch a history the service does not have.
+        session->clientStatus.banHistory = true;
         context->sessionManager->sessionChanger().currentSession = session;
         // As the shell sets it at launch.
         VTEvent::setCurrentChatSessionIdSource([] {

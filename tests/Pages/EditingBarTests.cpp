@@ -139,6 +139,7 @@ TEST_F(EditingBarTests, ChangingTheConversationEndsTheEdit) {
     auto other = std::make_shared<AppModels::Session>("s-2", "", AppModels::SessionType::normal, std::nullopt,
                                                       AppModels::SessionTitleType::system);
     other->clientStatus.draftPrompt = "  waiting in s-2 ";
+    other->clientStatus.banHistory = true;
     context->sessionManager->sessionChanger().currentSession = other;
     layout();
     EXPECT_FALSE(session->editingInfo.wrappedValue());

@@ -309,7 +309,7 @@ TEST_F(Fixture, ContextMenusOfferTheirEntriesByState) {
     model->startEditing(session->messageStore.at(1), MessageCellDelegate::Position::menu);
     EXPECT_EQ(titles(prompt->buildMenu()).size(), 1u) << "the prompt being edited offers only copy";
     EXPECT_FALSE(answer->canShowContextMenu()) << "answers offer no menu while a prompt is edited";
-    model->exitEditing();
+    model->exitEditing(nullptr, MessageListViewModel::ExitEditingReason::cancelButton);
     // Copy puts the plain answer text on the pasteboard.
     auto menu = answer->buildMenu();
     std::static_pointer_cast<UIKit::UIAction>(menu->children.front())->perform();

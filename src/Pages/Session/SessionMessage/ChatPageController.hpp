@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/uikit/UIViewController.hpp"
-#include "src/models/AppModels/Message.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/FileInputType.hpp"
+#include "src/models/AppModels/Message.hpp"
 
 namespace UIKit {
 class UIView;

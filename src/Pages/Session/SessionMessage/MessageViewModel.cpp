@@ -36,17 +36,20 @@ MessageViewModel::MessageViewModel() = default;
 MessageViewModel::~MessageViewModel() = default;
 
 void MessageViewModel::bindAccountContext() {
-    const auto weak = std::weak_ptr<MessageViewModel>(std::static_pointer_cast<MessageViewModel>(shared_from_this()));
+    const auto weak =
+        std::weak_ptr<MessageViewModel>(std::static_pointer_cast<MessageViewModel>(shared_from_this()));
     contextBinding.contextChangeListener =
         withPrevious(AccountManager::shared().accountContext().publisher())
             .sink([weak](const WithPreviousPair<AccountManager::ContextRef>& pair) {
-                if (const auto self = weak.lock()) self->applyContext(pair.old.value_or(nullptr), pair.newValue);
+                if (const auto self = weak.lock())
+                    self->applyContext(pair.old.value_or(nullptr), pair.newValue);
             });
 }
 
 void MessageViewModel::applyContext(const std::shared_ptr<AccountContext>& previous,
                                     const std::shared_ptr<AccountContext>& context) {
-    const auto weak = std::weak_ptr<MessageViewModel>(std::static_pointer_cast<MessageViewModel>(shared_from_this()));
+    const auto weak =
+        std::weak_ptr<MessageViewModel>(std::static_pointer_cast<MessageViewModel>(shared_from_this()));
     auto& guest = GuestContext::shared();
     if (context) guest.startNewSession(false);
     // Streams of the previous account end before its conversation stops being followed.
@@ -57,7 +60,8 @@ void MessageViewModel::applyContext(const std::shared_ptr<AccountContext>& previ
                                   : guest.currentSession.publisher();
     sessionChangeListener_ =
         withPrevious(sessions).sink([weak](const WithPreviousPair<std::shared_ptr<Session>>& change) {
-            if (const auto model = weak.lock()) model->currentSessionDidChange(change.old.value_or(nullptr), change.newValue);
+            if (const auto model = weak.lock())
+                model->currentSessionDidChange(change.old.value_or(nullptr), change.newValue);
         });
 
     muteListener_.cancel();
@@ -81,7 +85,8 @@ void MessageViewModel::applyContext(const std::shared_ptr<AccountContext>& previ
             const auto self = weak.lock();
             const auto controller = self ? self->vc.lock() : nullptr;
             const auto sidebar = controller ? controller->sidebar() : nullptr;
-            if (!sidebar || !sidebar->isSiderOpen() || sidebar->mainViewType != SidebarViewController::MainViewType::move)
+            if (!sidebar || !sidebar->isSiderOpen() ||
+                sidebar->mainViewType != SidebarViewController::MainViewType::move)
                 return;
             // An open sidebar's toggle is its animated close (laid out first, a 0.3 s spring).
             if (animated) {
@@ -112,18 +117,25 @@ void MessageViewModel::applyContext(const std::shared_ptr<AccountContext>& previ
 }
 
 void MessageViewModel::bind() {
-    const auto weak = std::weak_ptr<MessageViewModel>(std::static_pointer_cast<MessageViewModel>(shared_from_this()));
+    const auto weak =
+        std::weak_ptr<MessageViewModel>(std::static_pointer_cast<MessageViewModel>(shared_from_this()));
     foregroundListeners_.clear();
-    foregroundListeners_.push_back(
-        NWPathListener::shared().isSatisfyPublisher().publisher().filter([](bool satisfied) { return satisfied; }).sink(
-            [weak](bool) {
-                if (const auto self = weak.lock()) self->resumeUnattachedAnswers(Sse::ResumeTrigger::networkSatisfy);
-            }));
+    foregroundListeners_.push_back(NWPathListener::shared()
+                                       .isSatisfyPublisher()
+                                       .publisher()
+                                       .filter([](bool satisfied) { return satisfied; })
+                                       .sink([weak](bool) {
+                                           if (const auto self = weak.lock())
+                                               self->resumeUnattachedAnswers(
+                                                   Sse::ResumeTrigger::networkSatisfy);
+                                       }));
     auto& application = UIKit::UIApplication::shared();
-    const auto token = application.addObserver(UIKit::UIApplicationDidBecomeActiveNotification, [weak](const auto&) {
-        if (const auto self = weak.lock()) self->resumeUnattachedAnswers(Sse::ResumeTrigger::foreground);
-    });
-    foregroundListeners_.push_back(Combine::AnyCancellable([token] { UIKit::UIApplication::shared().removeObserver(token); }));
+    const auto token =
+        application.addObserver(UIKit::UIApplicationDidBecomeActiveNotification, [weak](const auto&) {
+            if (const auto self = weak.lock()) self->resumeUnattachedAnswers(Sse::ResumeTrigger::foreground);
+        });
+    foregroundListeners_.push_back(
+        Combine::AnyCancellable([token] { UIKit::UIApplication::shared().removeObserver(token); }));
 
     // Ids collected since the batch's timer started; the timer runs on the main loop.
     auto pending = std::make_shared<std::vector<AppModels::MessageId>>();

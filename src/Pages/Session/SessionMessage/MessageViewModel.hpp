@@ -68,7 +68,8 @@ class MessageViewModel : public MessageListViewModel {
     void rebindSession(const std::shared_ptr<Session>& session);
     // The previous conversation leaves edit and share mode, the bindings and the composer follow the
     // new one, and its history is loaded when it needs it.
-    void currentSessionDidChange(const std::shared_ptr<Session>& previous, const std::shared_ptr<Session>& session);
+    void currentSessionDidChange(const std::shared_ptr<Session>& previous,
+                                 const std::shared_ptr<Session>& session);
     // Makes the new, empty conversation current (the guest's without an account).
     void startNewChat(bool toastIfAlreadyNew, SessionManager::NewSessionTrigger trigger);
     // Forgets a conversation the service reports gone (signed in only).
@@ -82,15 +83,17 @@ class MessageViewModel : public MessageListViewModel {
                                        Operations operations, std::function<void()> restorePrompt,
                                        SendCompletion completion);
     // The first prompt of the new conversation: created on the service first.
-    Concurrency::Task<std::expected<void, Sse::PreFirstCompletionError>> sendInNewSession(UserPrompt prompt, Files files,
-                                                                                          Operations operations);
+    Concurrency::Task<std::expected<void, Sse::PreFirstCompletionError>> sendInNewSession(
+        UserPrompt prompt, Files files, Operations operations);
     // Copies a shared conversation, then sends into the copy.
     Concurrency::Task<void> forkAndSend(std::shared_ptr<Session> session, UserPrompt prompt, Files files,
                                         Operations operations);
     // An edited prompt of a message the service has: sent as a new branch.
-    void editServerMessage(const std::shared_ptr<Message>& message, const UserPrompt& prompt, Operations operations);
+    void editServerMessage(const std::shared_ptr<Message>& message, const UserPrompt& prompt,
+                           Operations operations);
     // An edited prompt that never reached the service: rewritten in place and sent again.
-    void editLocalMessage(const std::shared_ptr<Message>& message, const UserPrompt& prompt, Operations operations);
+    void editLocalMessage(const std::shared_ptr<Message>& message, const UserPrompt& prompt,
+                          Operations operations);
     // Sends a failed prompt again (as an edit of its target when it came from an edit).
     void resendMessage(const std::shared_ptr<Message>& message, Operations operations);
     // Reattaches to an answer the service is still writing; reported also without an account.
@@ -115,7 +118,8 @@ class MessageViewModel : public MessageListViewModel {
 
     // Converts, shows, uploads and then polls the parse of a picked item, all for the conversation
     // current when it was picked and the account that picked it.
-    Concurrency::Task<void> upload(UploadType item, std::weak_ptr<const CharOperationFetcher> operationFetcher);
+    Concurrency::Task<void> upload(UploadType item,
+                                   std::weak_ptr<const CharOperationFetcher> operationFetcher);
     // Starts a poll cycle of the session's pending and parsing files when none runs.
     void startPollingIfNeeded(const std::shared_ptr<Session>& session);
     void showFileReadErrorToast();
@@ -126,15 +130,16 @@ class MessageViewModel : public MessageListViewModel {
     // recommits what it holds.
     void loadHistoryIfNeeded(const std::shared_ptr<Session>& session);
     // Takes a fetched history into the session: fields, merged store, displayed branch, committed.
-    static void applyHistory(const ServerModels::Response::ChatHistoryMessages& history, bool keepCurrentBranch,
-                             const std::shared_ptr<Session>& session);
+    static void applyHistory(const ServerModels::Response::ChatHistoryMessages& history,
+                             bool keepCurrentBranch, const std::shared_ptr<Session>& session);
     static Session::MessageStore mergeHistoryMessages(const std::vector<ServerModels::Message>& messages,
                                                       const Session& session);
     static void selectCurrentBranch(std::optional<AppModels::MessageId> messageId, bool keepCurrentBranch,
                                     Session& session);
 
     void sendPositiveFeedback(const std::shared_ptr<Message>& message) override;
-    void sendNegativeFeedback(const std::shared_ptr<Message>& message, std::optional<AppModels::Request::Feedback::Tag> tag,
+    void sendNegativeFeedback(const std::shared_ptr<Message>& message,
+                              std::optional<AppModels::Request::Feedback::Tag> tag,
                               const std::string& description) override;
     void clearFeedback(const std::shared_ptr<Message>& message) override;
     void presentTextSelection(const std::shared_ptr<Message>& message) override;
@@ -145,14 +150,17 @@ class MessageViewModel : public MessageListViewModel {
   private:
     void bindAccountContext();
     void bind();
-    void applyContext(const std::shared_ptr<AccountContext>& previous, const std::shared_ptr<AccountContext>& context);
+    void applyContext(const std::shared_ptr<AccountContext>& previous,
+                      const std::shared_ptr<AccountContext>& context);
     void reconfigureMermaid(const std::vector<AppModels::MessageId>& ids);
     void postFeedback(const std::shared_ptr<Message>& message, ServerModels::Message::Feedback::Type type,
-                      std::optional<AppModels::Request::Feedback::Tag> tag, std::optional<std::string> description);
+                      std::optional<AppModels::Request::Feedback::Tag> tag,
+                      std::optional<std::string> description);
     Operations composerOperations() const;
     void pollFiles(std::shared_ptr<Session> session, std::vector<std::shared_ptr<File>> files,
                    std::shared_ptr<AccountContext> account);
-    Concurrency::Task<void> loadHistory(std::shared_ptr<Session> session, std::shared_ptr<AccountContext> account);
+    Concurrency::Task<void> loadHistory(std::shared_ptr<Session> session,
+                                        std::shared_ptr<AccountContext> account);
 
     Combine::Cancellables foregroundListeners_;
     Combine::AnyCancellable mermaidReconfigListener_;

@@ -30,7 +30,8 @@ std::int64_t historyMillisecondsSince(double mediaTime) {
     return static_cast<std::int64_t>(std::max(0.0, Concurrency::currentMediaTime() - mediaTime) * 1000);
 }
 
-bool historyIsStreamAnswer(const AppModels::Session& session, const std::shared_ptr<AppModels::Message>& message) {
+bool historyIsStreamAnswer(const AppModels::Session& session,
+                           const std::shared_ptr<AppModels::Message>& message) {
     return session.runningStream(*message) != nullptr || session.preSendStream(message) != nullptr;
 }
 
@@ -42,7 +43,8 @@ HistoryMessageId historyFallbackTarget(const AppModels::Session::MessageStore& s
 }
 
 // The largest id among the message and everything below it.
-HistoryMessageId historyLargestDescendant(const AppModels::Session::MessageStore& store, HistoryMessageId start) {
+HistoryMessageId historyLargestDescendant(const AppModels::Session::MessageStore& store,
+                                          HistoryMessageId start) {
     const auto children = AppModels::Session::childIdsByParent(store, false);
     HistoryMessageId largest = start;
     std::vector<HistoryMessageId> pending{start};
@@ -63,11 +65,11 @@ HistoryMessageId historyLargestDescendant(const AppModels::Session::MessageStore
 void MessageViewModel::loadHistoryIfNeeded(const std::shared_ptr<Session>& session) {
     if (!session) return;
     const auto account = AccountManager::shared().accountContext().wrappedValue();
-    const bool mayFetch = !session->clientStatus.banHistory && session->chatState.wrappedValue() == Session::ChatState::idle &&
-                          session->streams->_preSending.wrappedValue().empty() &&
-                          session->streams->_stream.wrappedValue().empty() &&
-                          session->type == AppModels::SessionType::normal &&
-                          session->historyState.wrappedValue() != Session::HistoryState::fetching && account;
+    const bool mayFetch =
+        !session->clientStatus.banHistory && session->chatState.wrappedValue() == Session::ChatState::idle &&
+        session->streams->_preSending.wrappedValue().empty() &&
+        session->streams->_stream.wrappedValue().empty() && session->type == AppModels::SessionType::normal &&
+        session->historyState.wrappedValue() != Session::HistoryState::fetching && account;
     if (!mayFetch) {
         commitPathReload(session, AppModels::SessionPathRefreshType::normal(false, false, true));
         return;
@@ -100,8 +102,8 @@ Concurrency::Task<void> MessageViewModel::loadHistory(std::shared_ptr<Session> s
     auto fetched = co_await std::move(fetching);
 
     const auto fetchFailed = [&] {
-        VTEvent::trackFetchHistoryMessages(session->id, "failure", heldCount, historyMillisecondsSince(startTime),
-                                           std::nullopt);
+        VTEvent::trackFetchHistoryMessages(session->id, "failure", heldCount,
+                                           historyMillisecondsSince(startTime), std::nullopt);
         // The error state shows no earlier than its delay after the fetch began, so a quick failure
         // does not flash the retry.
         const double waited = Concurrency::currentMediaTime() - startTime;
@@ -110,9 +112,9 @@ Concurrency::Task<void> MessageViewModel::loadHistory(std::shared_ptr<Session> s
             session->historyState = Session::HistoryState::fetchError;
             return;
         }
-        Concurrency::MainActor::postAfter(std::chrono::nanoseconds(static_cast<std::int64_t>(rest * 1e9)), [session] {
-            session->historyState = Session::HistoryState::fetchError;
-        });
+        Concurrency::MainActor::postAfter(
+            std::chrono::nanoseconds(static_cast<std::int64_t>(rest * 1e9)),
+            [session] { session->historyState = Session::HistoryState::fetchError; });
     };
 
     if (!fetched) {
@@ -151,8 +153,8 @@ Concurrency::Task<void> MessageViewModel::loadHistory(std::shared_ptr<Session> s
     commitPathReload(session, AppModels::SessionPathRefreshType::reload(false, true));
 }
 
-void MessageViewModel::applyHistory(const ServerModels::Response::ChatHistoryMessages& history, bool keepCurrentBranch,
-                                    const std::shared_ptr<Session>& session) {
+void MessageViewModel::applyHistory(const ServerModels::Response::ChatHistoryMessages& history,
+                                    bool keepCurrentBranch, const std::shared_ptr<Session>& session) {
     const auto& server = history.chat_session;
     session->pinned = server.pinned;
     session->title = server.title;
@@ -167,8 +169,8 @@ void MessageViewModel::applyHistory(const ServerModels::Response::ChatHistoryMes
     commitPathReload(session, AppModels::SessionPathRefreshType::normal(false, false, false));
 }
 
-AppModels::Session::MessageStore MessageViewModel::mergeHistoryMessages(const std::vector<ServerModels::Message>& messages,
-                                                                        const Session& session) {
+AppModels::Session::MessageStore MessageViewModel::mergeHistoryMessages(
+    const std::vector<ServerModels::Message>& messages, const Session& session) {
     const auto grouped = Session::childIdsByParent(messages, true);
     const auto childrenOf = [&](HistoryMessageId id) {
         const auto it = grouped.find(id);
@@ -176,10 +178,12 @@ AppModels::Session::MessageStore MessageViewModel::mergeHistoryMessages(const st
     };
     std::unordered_map<HistoryMessageId, std::shared_ptr<Message>> returned;
     for (const auto& message : messages)
-        returned[message.message_id] = Message::fromServer(message, AppModels::MessageChild(childrenOf(message.message_id)));
+        returned[message.message_id] =
+            Message::fromServer(message, AppModels::MessageChild(childrenOf(message.message_id)));
 
     Session::MessageStore store;
-    store[AppModels::rootMessageId] = Message::makeVirtualRoot(AppModels::MessageChild(childrenOf(AppModels::rootMessageId)));
+    store[AppModels::rootMessageId] =
+        Message::makeVirtualRoot(AppModels::MessageChild(childrenOf(AppModels::rootMessageId)));
     for (const auto& [id, held] : session.messageStore) {
         const auto fresh = returned.find(id);
         if (fresh == returned.end() || historyIsStreamAnswer(session, held)) {
@@ -193,13 +197,16 @@ AppModels::Session::MessageStore MessageViewModel::mergeHistoryMessages(const st
         message->child.branchIds = held->child.branchIds;
         message->child.mergeBranchIds(returnedChildren);
         message->child._current =
-            returnedChildren.empty() ? std::nullopt : std::optional(*std::max_element(returnedChildren.begin(), returnedChildren.end()));
+            returnedChildren.empty()
+                ? std::nullopt
+                : std::optional(*std::max_element(returnedChildren.begin(), returnedChildren.end()));
         store[id] = message;
     }
     for (const auto& [id, message] : returned) {
         if (session.messageStore.contains(id)) continue;
         store[id] = message;
-        if (const auto parent = store.find(message->parentId); parent != store.end() && parent->second != message)
+        if (const auto parent = store.find(message->parentId);
+            parent != store.end() && parent->second != message)
             parent->second->child.insertBranchId(id);
     }
     return store;
@@ -210,15 +217,16 @@ void MessageViewModel::selectCurrentBranch(std::optional<HistoryMessageId> messa
     auto& store = session.messageStore;
     HistoryMessageId target = historyFallbackTarget(store);
     if (keepCurrentBranch) {
-        if (!session.currentPath.empty()) target = historyLargestDescendant(store, session.currentPath.back());
+        if (!session.currentPath.empty())
+            target = historyLargestDescendant(store, session.currentPath.back());
     } else if (messageId) {
         target = *messageId;
     }
     if (!store.contains(AppModels::rootMessageId)) {
         const auto children = Session::childIdsByParent(store, true);
         const auto it = children.find(AppModels::rootMessageId);
-        store[AppModels::rootMessageId] =
-            Message::makeVirtualRoot(AppModels::MessageChild(it == children.end() ? std::vector<HistoryMessageId>{} : it->second));
+        store[AppModels::rootMessageId] = Message::makeVirtualRoot(
+            AppModels::MessageChild(it == children.end() ? std::vector<HistoryMessageId>{} : it->second));
     }
     std::unordered_set<HistoryMessageId> visited;
     for (auto node = store.find(target); node != store.end() && node->first != AppModels::rootMessageId;) {
@@ -226,13 +234,15 @@ void MessageViewModel::selectCurrentBranch(std::optional<HistoryMessageId> messa
         const auto parent = store.find(node->second->parentId);
         if (parent == store.end()) break;
         auto& child = parent->second->child;
-        const bool isBranch = std::find(child.branchIds.begin(), child.branchIds.end(), node->first) != child.branchIds.end();
+        const bool isBranch =
+            std::find(child.branchIds.begin(), child.branchIds.end(), node->first) != child.branchIds.end();
         child._current = isBranch ? std::optional(node->first) : std::nullopt;
         node = parent;
     }
 }
 
-void MessageViewModel::postFeedback(const std::shared_ptr<Message>& message, ServerModels::Message::Feedback::Type type,
+void MessageViewModel::postFeedback(const std::shared_ptr<Message>& message,
+                                    ServerModels::Message::Feedback::Type type,
                                     std::optional<AppModels::Request::Feedback::Tag> tag,
                                     std::optional<std::string> description) {
     const auto account = AccountManager::shared().accountContext().wrappedValue();
@@ -245,36 +255,39 @@ void MessageViewModel::postFeedback(const std::shared_ptr<Message>& message, Ser
     request.feedback_type = type;
     request.feedback_tag = tag;
     request.description = std::move(description);
-    const auto weak = std::weak_ptr<MessageViewModel>(std::static_pointer_cast<MessageViewModel>(shared_from_this()));
-    Concurrency::spawnOnMainActor([weak, account, session, message, request, type]() -> Concurrency::Task<void> {
-        auto sending = account->api->messageFeedback(request);
-        auto sent = co_await std::move(sending);
-        if (!sent) {
-            sent.error().showDefaultToast(false);
-            co_return;
-        }
-        using T = ServerModels::Message::Feedback::Type;
-        switch (sent->bizCode) {
-            case 0: {
-                message->feedback = type == T::GOOD  ? std::optional(AppModels::Message::Feedback::good)
-                                    : type == T::BAD ? std::optional(AppModels::Message::Feedback::bad)
-                                                     : std::nullopt;
-                if (type != T::none) Toast::shared().show(Foundation::localizedString("messageFeedbackSuccessfullyToast"));
-                auto transaction = AppModels::SessionTransactionModifier::make(session);
-                transaction->updateMessage(message, {AppModels::MessageUpdateType::feedback});
-                transaction->commit();
-                break;
+    const auto weak =
+        std::weak_ptr<MessageViewModel>(std::static_pointer_cast<MessageViewModel>(shared_from_this()));
+    Concurrency::spawnOnMainActor(
+        [weak, account, session, message, request, type]() -> Concurrency::Task<void> {
+            auto sending = account->api->messageFeedback(request);
+            auto sent = co_await std::move(sending);
+            if (!sent) {
+                sent.error().showDefaultToast(false);
+                co_return;
             }
-            case feedbackSessionGoneCode:
-                if (const auto self = weak.lock()) self->handleSessionDeleted(session->id);
-                break;
-            case feedbackNothingToDoCode:
-                break;
-            default:
-                UnexpectedBizCodeToast::showExistingBizCodeDefaultToast(sent->bizCode, sent->traceId);
-                break;
-        }
-    });
+            using T = ServerModels::Message::Feedback::Type;
+            switch (sent->bizCode) {
+                case 0: {
+                    message->feedback = type == T::GOOD  ? std::optional(AppModels::Message::Feedback::good)
+                                        : type == T::BAD ? std::optional(AppModels::Message::Feedback::bad)
+                                                         : std::nullopt;
+                    if (type != T::none)
+                        Toast::shared().show(Foundation::localizedString("messageFeedbackSuccessfullyToast"));
+                    auto transaction = AppModels::SessionTransactionModifier::make(session);
+                    transaction->updateMessage(message, {AppModels::MessageUpdateType::feedback});
+                    transaction->commit();
+                    break;
+                }
+                case feedbackSessionGoneCode:
+                    if (const auto self = weak.lock()) self->handleSessionDeleted(session->id);
+                    break;
+                case feedbackNothingToDoCode:
+                    break;
+                default:
+                    UnexpectedBizCodeToast::showExistingBizCodeDefaultToast(sent->bizCode, sent->traceId);
+                    break;
+            }
+        });
 }
 
 void MessageViewModel::sendPositiveFeedback(const std::shared_ptr<Message>& message) {

@@ -24,7 +24,9 @@
 
 namespace {
 
-std::shared_ptr<AccountContext> sendSignedInAccount() { return AccountManager::shared().accountContext().wrappedValue(); }
+std::shared_ptr<AccountContext> sendSignedInAccount() {
+    return AccountManager::shared().accountContext().wrappedValue();
+}
 
 std::weak_ptr<MessageViewModel> sendWeakModel(MessageViewModel& model) {
     return std::static_pointer_cast<MessageViewModel>(model.shared_from_this());
@@ -49,7 +51,9 @@ std::optional<AppModels::MessageId> sendForkParentId(const AppModels::Session& s
 
 }  // namespace
 
-void MessageViewModel::rebindSession(const std::shared_ptr<Session>& session) { sessionBinding.rebind(session); }
+void MessageViewModel::rebindSession(const std::shared_ptr<Session>& session) {
+    sessionBinding.rebind(session);
+}
 
 void MessageViewModel::currentSessionDidChange(const std::shared_ptr<Session>& previous,
                                                const std::shared_ptr<Session>& session) {
@@ -65,7 +69,8 @@ void MessageViewModel::currentSessionDidChange(const std::shared_ptr<Session>& p
     const auto controller = vc.lock();
     if (controller) {
         if (auto* list = controller->messageList()) {
-            list->isAIContentAlertAlwaysVisibleInCurrentSession = session->type == AppModels::SessionType::sharePreview;
+            list->isAIContentAlertAlwaysVisibleInCurrentSession =
+                session->type == AppModels::SessionType::sharePreview;
             list->didAIAlertHeaderShow = false;
         }
     }
@@ -112,8 +117,9 @@ std::function<void()> MessageViewModel::restoreComposerPrompt() {
     };
 }
 
-Concurrency::Task<void> MessageViewModel::sendPrompt(UserPrompt prompt, std::shared_ptr<Session> session, Files files,
-                                                     Operations operations, std::function<void()> restorePrompt,
+Concurrency::Task<void> MessageViewModel::sendPrompt(UserPrompt prompt, std::shared_ptr<Session> session,
+                                                     Files files, Operations operations,
+                                                     std::function<void()> restorePrompt,
                                                      SendCompletion completion) {
     const auto self = std::static_pointer_cast<MessageViewModel>(shared_from_this());
     const auto account = sendSignedInAccount();
@@ -139,12 +145,14 @@ Concurrency::Task<void> MessageViewModel::sendPrompt(UserPrompt prompt, std::sha
                 completion("messageSearchWithFile");
             } else {
                 completion("create error: " +
-                           std::get<Sse::PreFirstCompletionError::CreateSessionError>(sent.error().value).error.description());
+                           std::get<Sse::PreFirstCompletionError::CreateSessionError>(sent.error().value)
+                               .error.description());
             }
             co_return;
         }
         case AppModels::SessionType::sharePreview: {
-            auto forking = self->forkAndSend(session, std::move(prompt), std::move(files), std::move(operations));
+            auto forking =
+                self->forkAndSend(session, std::move(prompt), std::move(files), std::move(operations));
             co_await std::move(forking);
             co_return;
         }
@@ -156,8 +164,9 @@ Concurrency::Task<std::expected<void, Sse::PreFirstCompletionError>> MessageView
     const auto self = std::static_pointer_cast<MessageViewModel>(shared_from_this());
     const auto account = sendSignedInAccount();
     if (!account) co_return std::expected<void, Sse::PreFirstCompletionError>();
-    auto preparing = Sse::prepareCompletionStream(self->currentSession(), account, std::move(prompt), std::move(files),
-                                                  std::move(operations), Sse::Transaction{}, self->restoreComposerPrompt());
+    auto preparing = Sse::prepareCompletionStream(self->currentSession(), account, std::move(prompt),
+                                                  std::move(files), std::move(operations), Sse::Transaction{},
+                                                  self->restoreComposerPrompt());
     auto prepared = co_await std::move(preparing);
     if (!prepared) co_return std::unexpected(std::move(prepared.error()));
     if (!*prepared) co_return std::expected<void, Sse::PreFirstCompletionError>();
@@ -166,8 +175,8 @@ Concurrency::Task<std::expected<void, Sse::PreFirstCompletionError>> MessageView
     co_return std::expected<void, Sse::PreFirstCompletionError>();
 }
 
-Concurrency::Task<void> MessageViewModel::forkAndSend(std::shared_ptr<Session> session, UserPrompt prompt, Files files,
-                                                      Operations operations) {
+Concurrency::Task<void> MessageViewModel::forkAndSend(std::shared_ptr<Session> session, UserPrompt prompt,
+                                                      Files files, Operations operations) {
     const auto self = std::static_pointer_cast<MessageViewModel>(shared_from_this());
     const auto account = sendSignedInAccount();
     if (!account || !session) co_return;
@@ -181,8 +190,8 @@ Concurrency::Task<void> MessageViewModel::forkAndSend(std::shared_ptr<Session> s
         Concurrency::spawnOnMainActor([account, target = *forked, parentId, prompt = std::move(prompt),
                                        files = std::move(files), operations = std::move(operations),
                                        restore = self->restoreComposerPrompt()]() -> Concurrency::Task<void> {
-            auto preparing =
-                Sse::prepareCompletionStream(account, target, parentId, prompt, files, restore, operations, Sse::Transaction{});
+            auto preparing = Sse::prepareCompletionStream(account, target, parentId, prompt, files, restore,
+                                                          operations, Sse::Transaction{});
             auto prepared = co_await std::move(preparing);
             if (!prepared) co_return;
             auto running = Sse::runCompletionStream(prepared->context);
@@ -241,13 +250,15 @@ void MessageViewModel::resendMessage(const std::shared_ptr<Message>& message, Op
     const auto session = currentSession();
     if (!account || !session || !message) return;
     const Sse::Transaction transaction;
-    VTEvent::trackMessageResendClick(session->id, message->id,
-                                     message->clientStatus.hint ? message->clientStatus.hint->content : std::string(),
-                                     transaction._sseId.uuidString(), message->parentId);
+    VTEvent::trackMessageResendClick(
+        session->id, message->id,
+        message->clientStatus.hint ? message->clientStatus.hint->content : std::string(),
+        transaction._sseId.uuidString(), message->parentId);
     Concurrency::spawnOnMainActor([account, session, message, transaction,
                                    operations = std::move(operations)]() -> Concurrency::Task<void> {
         if (const auto target = message->clientStatus.editTargetId) {
-            auto preparing = Sse::prepareEditStream(session, account, *target, message, operations, transaction);
+            auto preparing =
+                Sse::prepareEditStream(session, account, *target, message, operations, transaction);
             auto prepared = co_await std::move(preparing);
             if (!prepared) co_return;
             auto running = Sse::runEditStream(prepared->context);
@@ -263,17 +274,19 @@ void MessageViewModel::resendMessage(const std::shared_ptr<Message>& message, Op
     });
 }
 
-void MessageViewModel::resumeMessage(const std::shared_ptr<Message>& message, const std::shared_ptr<Session>& session,
-                                     Sse::ResumeTrigger trigger) {
+void MessageViewModel::resumeMessage(const std::shared_ptr<Message>& message,
+                                     const std::shared_ptr<Session>& session, Sse::ResumeTrigger trigger) {
     if (!message || !session) return;
     const Sse::Transaction transaction;
-    VTEvent::trackMessageResume(session->id, message->id, transaction._sseId.uuidString(), Sse::reportedName(trigger));
+    VTEvent::trackMessageResume(session->id, message->id, transaction._sseId.uuidString(),
+                                Sse::reportedName(trigger));
     const auto account = sendSignedInAccount();
     if (!account) return;
-    Concurrency::spawnOnMainActor([message, session, account, transaction, trigger]() -> Concurrency::Task<void> {
-        auto resuming = Sse::resumeStream(message, session, account, transaction, trigger);
-        co_await std::move(resuming);
-    });
+    Concurrency::spawnOnMainActor(
+        [message, session, account, transaction, trigger]() -> Concurrency::Task<void> {
+            auto resuming = Sse::resumeStream(message, session, account, transaction, trigger);
+            co_await std::move(resuming);
+        });
 }
 
 MessageViewModel::Operations MessageViewModel::composerOperations() const {
@@ -295,13 +308,15 @@ void MessageViewModel::regenerate(const std::shared_ptr<Message>& answer) {
     const auto account = sendSignedInAccount();
     const auto session = currentSession();
     if (!account || !session || !answer) return;
-    Concurrency::spawnOnMainActor([account, session, answer, operations = composerOperations()]() -> Concurrency::Task<void> {
-        auto preparing = Sse::prepareRegenerateStream(session, answer, account, operations, Sse::Transaction{});
-        auto prepared = co_await std::move(preparing);
-        if (!prepared) co_return;
-        auto running = Sse::runRegenerateStream(prepared->context);
-        co_await std::move(running);
-    });
+    Concurrency::spawnOnMainActor(
+        [account, session, answer, operations = composerOperations()]() -> Concurrency::Task<void> {
+            auto preparing =
+                Sse::prepareRegenerateStream(session, answer, account, operations, Sse::Transaction{});
+            auto prepared = co_await std::move(preparing);
+            if (!prepared) co_return;
+            auto running = Sse::runRegenerateStream(prepared->context);
+            co_await std::move(running);
+        });
 }
 
 void MessageViewModel::continueMessage(const std::shared_ptr<Message>& answer) {
@@ -325,11 +340,13 @@ void MessageViewModel::reportEditInputClick(const std::shared_ptr<Message>& mess
     const auto branch = session->branchIndex(*message);
     if (!branch) return;
     auto* composer = controller->composer();
-    const bool voice = composer && composer->inputViewModel() &&
-                       composer->inputViewModel()->inputMode.wrappedValue() == AccountContext::InputMode::voice;
-    Concurrency::spawnOnMainActor([sessionId = VTEvent::currentChatSessionId(), messageId = message->id, branch = *branch,
-                                   text = sendFirstRequestText(*message), source,
-                                   latest = session->isLatestRound(*message), inputMode = std::string(voice ? "voice" : "text"),
+    const bool voice =
+        composer && composer->inputViewModel() &&
+        composer->inputViewModel()->inputMode.wrappedValue() == AccountContext::InputMode::voice;
+    Concurrency::spawnOnMainActor([sessionId = VTEvent::currentChatSessionId(), messageId = message->id,
+                                   branch = *branch, text = sendFirstRequestText(*message), source,
+                                   latest = session->isLatestRound(*message),
+                                   inputMode = std::string(voice ? "voice" : "text"),
                                    audioId = message->clientStatus.audioId]() -> Concurrency::Task<void> {
         std::int64_t length = -1;
         if (text) {
@@ -337,7 +354,8 @@ void MessageViewModel::reportEditInputClick(const std::shared_ptr<Message>& mess
             length = co_await std::move(counting);
         }
         VTEvent::trackEditInputClick(sessionId, messageId, static_cast<std::int64_t>(branch.first),
-                                     static_cast<std::int64_t>(branch.second), length, source, latest, inputMode, audioId);
+                                     static_cast<std::int64_t>(branch.second), length, source, latest,
+                                     inputMode, audioId);
     });
 }
 
@@ -347,8 +365,8 @@ void MessageViewModel::reportEditInputSend(const std::shared_ptr<Message>& messa
     if (!session || !message) return;
     const auto branch = session->branchIndex(*message);
     if (!branch) return;
-    Concurrency::spawnOnMainActor([sessionId = VTEvent::currentChatSessionId(), messageId = message->id, branch = *branch,
-                                   text = sendFirstRequestText(*message), source,
+    Concurrency::spawnOnMainActor([sessionId = VTEvent::currentChatSessionId(), messageId = message->id,
+                                   branch = *branch, text = sendFirstRequestText(*message), source,
                                    audioId = message->clientStatus.audioId]() -> Concurrency::Task<void> {
         std::int64_t length = -1;
         if (text) {

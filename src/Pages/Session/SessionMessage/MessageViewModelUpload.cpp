@@ -85,7 +85,9 @@ std::string uploadNameExtension(const std::string& name) {
     return dot == std::string::npos ? name : name.substr(dot + 1);
 }
 
-bool uploadIsParsing(UploadStatus status) { return status == UploadStatus::pending || status == UploadStatus::parsing; }
+bool uploadIsParsing(UploadStatus status) {
+    return status == UploadStatus::pending || status == UploadStatus::parsing;
+}
 
 // The poll interval: a non-negative count of milliseconds whose nanoseconds fit in 64 bits; any
 // other value polls at the default pace rather than at once or never again.
@@ -110,9 +112,12 @@ VTEvent::FileResultReport uploadPollReport(const AppModels::Session& session, co
 
 }  // namespace
 
-void MessageViewModel::showFileReadErrorToast() { Toast::shared().show(Foundation::localizedString("fileReadErrorToast")); }
+void MessageViewModel::showFileReadErrorToast() {
+    Toast::shared().show(Foundation::localizedString("fileReadErrorToast"));
+}
 
-Concurrency::Task<void> MessageViewModel::upload(UploadType item, std::weak_ptr<const CharOperationFetcher> operationFetcher) {
+Concurrency::Task<void> MessageViewModel::upload(UploadType item,
+                                                 std::weak_ptr<const CharOperationFetcher> operationFetcher) {
     const auto self = std::static_pointer_cast<MessageViewModel>(shared_from_this());
     // The conversation and the account of the pick, to the end, whatever the page shows meanwhile.
     const auto session = currentSession();
@@ -131,7 +136,8 @@ Concurrency::Task<void> MessageViewModel::upload(UploadType item, std::weak_ptr<
     if (!converted) {
         const auto& error = converted.error();
         if (error.kind() == IntoFormDataError::Case::overSize) {
-            Toast::shared().show(LocalizedFormat::fileOverSizeToast(std::to_string(error.maxSize() / 1048576) + "Mb"));
+            Toast::shared().show(
+                LocalizedFormat::fileOverSizeToast(std::to_string(error.maxSize() / 1048576) + "Mb"));
             report.fileSize = error.originalSize();
         } else {
             self->showFileReadErrorToast();
@@ -189,8 +195,9 @@ Concurrency::Task<void> MessageViewModel::upload(UploadType item, std::weak_ptr<
     }
     std::string reason = "[server:unexpected_error_code(" + std::to_string(code->rawValue) + ")]";
     if (code->rawValue == uploadMutedCode) {
-        const Http::BizData<std::optional<ServerModels::MuteInfo>, ServerModels::Response::UploadFileErrorCode> muteData(
-            static_cast<const Http::BizDataBase&>(*response));
+        const Http::BizData<std::optional<ServerModels::MuteInfo>,
+                            ServerModels::Response::UploadFileErrorCode>
+            muteData(static_cast<const Http::BizDataBase&>(*response));
         const auto mute = muteData.decodeBizData();
         if (!mute) {
             uploadFailed(mute.error().description());
@@ -224,7 +231,8 @@ void MessageViewModel::startPollingIfNeeded(const std::shared_ptr<Session>& sess
 
 void MessageViewModel::pollFiles(std::shared_ptr<Session> session, std::vector<std::shared_ptr<File>> files,
                                  std::shared_ptr<AccountContext> account) {
-    const auto weak = std::weak_ptr<MessageViewModel>(std::static_pointer_cast<MessageViewModel>(shared_from_this()));
+    const auto weak =
+        std::weak_ptr<MessageViewModel>(std::static_pointer_cast<MessageViewModel>(shared_from_this()));
     Concurrency::spawnOnMainActor([weak, session, files, account]() -> Concurrency::Task<void> {
         std::vector<std::string> ids;
         for (const auto& file : files) ids.push_back(file->id);
@@ -249,7 +257,8 @@ void MessageViewModel::pollFiles(std::shared_ptr<Session> session, std::vector<s
                 file->update(server);
                 const auto after = file->status.wrappedValue();
                 const bool wasOpen = before == UploadStatus::uploading || uploadIsParsing(before);
-                if (!wasOpen || after.kind() == UploadStatus::uploading || uploadIsParsing(after.kind())) continue;
+                if (!wasOpen || after.kind() == UploadStatus::uploading || uploadIsParsing(after.kind()))
+                    continue;
                 auto report = uploadPollReport(*session, *file);
                 switch (after.kind()) {
                     case UploadStatus::success: {
@@ -258,7 +267,8 @@ void MessageViewModel::pollFiles(std::shared_ptr<Session> session, std::vector<s
                         VTEvent::trackFileUploadResult(report);
                         auto parse = report;
                         parse.errorReason.reset();
-                        parse.timeElapsed = uploadMillisecondsSince(file->uploadSuccessAt.value_or(file->localCreatedAt));
+                        parse.timeElapsed =
+                            uploadMillisecondsSince(file->uploadSuccessAt.value_or(file->localCreatedAt));
                         VTEvent::trackFileParseResult(parse);
                         break;
                     }
@@ -269,7 +279,8 @@ void MessageViewModel::pollFiles(std::shared_ptr<Session> session, std::vector<s
                         report.errorReason = "[server:" + after.description() + "]";
                         VTEvent::trackFileUploadResult(report);
                         auto parse = report;
-                        parse.timeElapsed = uploadMillisecondsSince(file->uploadSuccessAt.value_or(file->localCreatedAt));
+                        parse.timeElapsed =
+                            uploadMillisecondsSince(file->uploadSuccessAt.value_or(file->localCreatedAt));
                         VTEvent::trackFileParseResult(parse);
                         break;
                     }

@@ -331,7 +331,8 @@ void MessageListView::scrollViewDidScroll(UIKit::UIScrollView&) {
             viewModel_->showBackToBottomButton = std::pair<bool, bool>{false, isBackToBottomButtonAnimated_};
         return;
     }
-    if (isDragging()) viewModel_->exitEditing(nullptr, MessageListViewModel::ExitEditingReason::messageOverlay);
+    if (isDragging())
+        viewModel_->exitEditing(nullptr, MessageListViewModel::ExitEditingReason::messageOverlay);
     if (isReloading_) return;
     viewModel_->showBackToBottomButton =
         std::pair<bool, bool>{distanceToBottom() > 80, isBackToBottomButtonAnimated_};

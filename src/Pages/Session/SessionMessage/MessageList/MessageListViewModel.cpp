@@ -45,7 +45,8 @@ ListLiveText listLiveText(const AppModels::Message& message, const std::string& 
     return {std::move(preprocessed.output), std::move(boundary)};
 }
 
-std::shared_ptr<DocumentContext> listDocumentContext(std::optional<VTMarkdownUtils::EndPositionMap> boundary) {
+std::shared_ptr<DocumentContext> listDocumentContext(
+    std::optional<VTMarkdownUtils::EndPositionMap> boundary) {
     auto context = DocumentContext::make();
     context->textUpperBoundary = std::move(boundary);
     return context;
@@ -122,8 +123,10 @@ Document MessageListViewModel::cachedDocument(const std::string& text, MessageTe
 }
 
 ParsedFragmentMarkdown MessageListViewModel::responseDocument(const Message& message,
-                                                              const Message::ResponseFragment& fragment, bool live) {
-    if (!live) return {cachedDocument(fragment.content, responseDocumentCache), listDocumentContext(std::nullopt)};
+                                                              const Message::ResponseFragment& fragment,
+                                                              bool live) {
+    if (!live)
+        return {cachedDocument(fragment.content, responseDocumentCache), listDocumentContext(std::nullopt)};
     auto [text, boundary] = listLiveText(message, fragment.content);
     if (listIsInProgress(message)) {
         return {Document::parsing(text, std::nullopt, ParseOptions::chatExtensions),
@@ -136,7 +139,8 @@ ParsedFragmentMarkdown MessageListViewModel::thinkingDocument(const Message& mes
                                                               const Message::ThinkFragment& fragment) {
     auto [text, boundary] = listLiveText(message, fragment.content);
     if (!fragment.elapsedSecs || listIsInProgress(message)) {
-        return {Document::parsing(text, std::nullopt, ParseOptions::chatExtensions | ParseOptions::keepMermaidAsCodeBlock),
+        return {Document::parsing(text, std::nullopt,
+                                  ParseOptions::chatExtensions | ParseOptions::keepMermaidAsCodeBlock),
                 listDocumentContext(std::move(boundary))};
     }
     return {cachedDocument(text, thinkingDocumentCache), listDocumentContext(std::move(boundary))};
@@ -147,7 +151,8 @@ void MessageListViewModel::clearDocumentCaches() {
     thinkingDocumentCache.clear();
 }
 
-void MessageListViewModel::updateMessage(const std::shared_ptr<Message>& message, AppModels::MessageUpdateType type,
+void MessageListViewModel::updateMessage(const std::shared_ptr<Message>& message,
+                                         AppModels::MessageUpdateType type,
                                          std::optional<double> targetOffset) {
     const auto session = currentSession();
     if (!session || !message) return;
@@ -163,7 +168,8 @@ void MessageListViewModel::reloadCurrentPath(std::function<void()> completion) {
     const auto session = currentSession();
     if (!session) return;
     auto transaction = AppModels::SessionTransactionModifier::make(session);
-    transaction->reloadPath(session->resolveCurrentPath(), AppModels::SessionPathRefreshType::normal(false, true, false));
+    transaction->reloadPath(session->resolveCurrentPath(),
+                            AppModels::SessionPathRefreshType::normal(false, true, false));
     transaction->hasModified = true;
     transaction->_onCompletion = std::move(completion);
     transaction->commit();
@@ -204,8 +210,9 @@ void MessageListViewModel::exitEditing(std::shared_ptr<Session> session, ExitEdi
     const auto info = session->editingInfo.wrappedValue();
     if (!info) return;
     session->editingInfo = std::nullopt;
-    VTEvent::trackEditInputCancel(VTEvent::currentChatSessionId(), info->editMessage ? info->editMessage->id : 0,
-                                  info->editSource, listEditCancelReason(reason));
+    VTEvent::trackEditInputCancel(VTEvent::currentChatSessionId(),
+                                  info->editMessage ? info->editMessage->id : 0, info->editSource,
+                                  listEditCancelReason(reason));
 }
 
 void MessageListViewModel::pauseStreamOutput() {

@@ -32,7 +32,13 @@ class MessageListViewModel : public std::enable_shared_from_this<MessageListView
     using Message = AppModels::Message;
     using File = AppModels::Message::File;
 
-    enum class ExitEditingReason { cancelButton, messageOverlay, messageCell, openSessionList, changeSession };
+    enum class ExitEditingReason {
+        cancelButton,
+        messageOverlay,
+        messageCell,
+        openSessionList,
+        changeSession
+    };
 
     // The current conversation's published state, re-pointed in one step when the conversation
     // changes, so that its subscribers subscribe once.
@@ -103,7 +109,8 @@ class MessageListViewModel : public std::enable_shared_from_this<MessageListView
     virtual ParsedFragmentMarkdown responseDocument(const Message& message,
                                                     const Message::ResponseFragment& fragment, bool live);
     // The parsed text of a reasoning fragment; running reasoning is never cached.
-    virtual ParsedFragmentMarkdown thinkingDocument(const Message& message, const Message::ThinkFragment& fragment);
+    virtual ParsedFragmentMarkdown thinkingDocument(const Message& message,
+                                                    const Message::ThinkFragment& fragment);
     // A settled text parsed once per distinct text (display-dollar and boxed math included).
     static Document cachedDocument(const std::string& text, MessageText::DocumentCache& cache);
     void clearDocumentCaches();
@@ -117,7 +124,8 @@ class MessageListViewModel : public std::enable_shared_from_this<MessageListView
     // no scroll) that runs the completion once applied.
     void reloadCurrentPath(std::function<void()> completion);
     // Commits the resolved current path of the session with the refresh type.
-    static void commitPathReload(const std::shared_ptr<Session>& session, AppModels::SessionPathRefreshType refreshType);
+    static void commitPathReload(const std::shared_ptr<Session>& session,
+                                 AppModels::SessionPathRefreshType refreshType);
 
     // Edit mode of a user message of the current conversation (by identity; nothing for another).
     virtual void startEditing(const std::shared_ptr<Message>& message,
@@ -128,8 +136,8 @@ class MessageListViewModel : public std::enable_shared_from_this<MessageListView
 
     // Ratings and the chat page's and stream engine's flows, run by the chat page's view model.
     virtual void sendPositiveFeedback(const std::shared_ptr<Message>&) {}
-    virtual void sendNegativeFeedback(const std::shared_ptr<Message>&, std::optional<AppModels::Request::Feedback::Tag>,
-                                      const std::string&) {}
+    virtual void sendNegativeFeedback(const std::shared_ptr<Message>&,
+                                      std::optional<AppModels::Request::Feedback::Tag>, const std::string&) {}
     virtual void clearFeedback(const std::shared_ptr<Message>&) {}
     virtual void regenerate(const std::shared_ptr<Message>&) {}
     virtual void continueMessage(const std::shared_ptr<Message>&) {}
