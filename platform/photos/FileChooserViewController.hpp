@@ -60,6 +60,7 @@ class FileChooserViewController : public UIKit::UIViewController,
     void didSelectRowAt(UIKit::UITableView& view, UIKit::IndexPath indexPath) override;
 
   protected:
+    void setSelectionLimit(std::size_t limit) { request_.selectionLimit = limit; }
     // Ends the chooser once with the chosen files (empty: cancelled).
     void finish(std::vector<std::filesystem::path> files);
     // Where the answer goes: the answer closure, unless a picker hands it to its delegate.

@@ -30,6 +30,8 @@ class UIDocumentPickerViewController : public FileChooserViewController {
     static std::filesystem::path defaultFolder();
 
     std::weak_ptr<UIDocumentPickerDelegate> delegate;
+    // One file (the default), or any number ticked and chosen together.
+    void setAllowsMultipleSelection(bool allows) { setSelectionLimit(allows ? 0 : 1); }
 
   protected:
     void deliver(std::vector<std::filesystem::path> files) override;

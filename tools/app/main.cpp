@@ -1,12 +1,17 @@
 // The app.
 //   vantorel [--window] [--service URL] [--setting KEY=VALUE]... [--data-folder PATH]
 //            [--open URL]... [--run-seconds S] [--snapshot PATH] [--signed-in-as USER_ID]
+//            [--sign-in MOBILE] [--prompt TEXT]...
 // Headless (the default), it starts the app, runs its main loop for a while (two seconds unless
 // --run-seconds says otherwise), prints which screen start-up picked and, with --snapshot, writes the
 // screen as a PNG. With --window it shows the app in a phone-sized desktop window until it closes.
 // --service sets the service's base URL (the setting "api.baseURL"); --signed-in-as stores a
 // signed-in user before start-up, as if an earlier run had signed in (a developer's shortcut past the
-// sign-in screens).
+// sign-in screens). --sign-in signs in on the login screen at start with the password in the environment
+// variable VANTOREL_PASSWORD (kept off the command line, which other users can read), through the
+// real sign-in request and past the welcome page. Headless, each --prompt is then typed and sent from the
+// chat screen and its answer waited for; with --snapshot, the screen after each answer is written beside the
+// snapshot as NAME-1.png, NAME-2.png, ...
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/FileLocations.hpp"
@@ -21,8 +26,10 @@
 #include "src/app/Shell/ApplicationMain.hpp"
 #include "src/app/Shell/RootViewController.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
+#include "src/storage/APPKVStorage.hpp"
 #include "src/storage/AppMMKVEngine.hpp"
 #include "src/storage/TokenProtection.hpp"
+#include "tools/app/ChatScript.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -31,6 +38,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,13 +49,16 @@ struct AppOptions {
     double runSeconds = 2;
     std::optional<std::string> snapshot;
     std::optional<std::string> signedInAs;
+    std::optional<std::pair<std::string, std::string>> signIn;
+    std::vector<std::string> prompts;
 };
 
 int usage() {
     std::fputs(
         "usage: vantorel [--version] [--window] [--service URL] [--setting KEY=VALUE]... [--data-folder "
         "PATH]\n"
-        "                [--open URL]... [--run-seconds S] [--snapshot PATH] [--signed-in-as USER_ID]\n",
+        "                [--open URL]... [--run-seconds S] [--snapshot PATH] [--signed-in-as USER_ID]\n"
+        "                [--sign-in MOBILE] [--prompt TEXT]...\n",
         stderr);
     return 2;
 }
@@ -76,18 +87,35 @@ void storeSignedInUser(const std::string& userId) {
     TokenProtection::persistedUser(AppMMKVEngine::shared().mmkv()).setWrappedValue(user);
 }
 
+bool writeScene(const ApplicationMain& app, const std::string& path) {
+    const auto image = Render::Snapshot::ofScene(*app.scene);
+    if (!image || !Render::Snapshot::writePNG(*image, path)) {
+        Foundation::log(Foundation::LogLevel::error, "cannot write " + path);
+        return false;
+    }
+    std::printf("wrote %s\n", path.c_str());
+    return true;
+}
+
 int runHeadless(const ApplicationMain& app, const AppOptions& options) {
-    Concurrency::MainActor::runFor(
-        std::chrono::milliseconds(static_cast<long long>(options.runSeconds * 1000)));
-    std::printf("root screen: %s\n", describeRootScreen(*app.sceneDelegate).c_str());
-    if (options.snapshot) {
-        const auto image = Render::Snapshot::ofScene(*app.scene);
-        if (!image || !Render::Snapshot::writePNG(*image, *options.snapshot)) {
-            Foundation::log(Foundation::LogLevel::error, "cannot write " + *options.snapshot);
+    for (std::size_t i = 0; i < options.prompts.size(); ++i) {
+        if (!ChatScript::sendPrompt(*app.sceneDelegate, options.prompts[i], std::chrono::seconds(60))) {
+            std::fprintf(stderr, "the answer to prompt %zu did not come\n", i + 1);
+            if (options.snapshot) writeScene(app, *options.snapshot);
             return 1;
         }
-        std::printf("wrote %s\n", options.snapshot->c_str());
+        std::printf("answered: %s\n", options.prompts[i].c_str());
+        if (options.snapshot) {
+            std::filesystem::path step(*options.snapshot);
+            step.replace_filename(step.stem().string() + "-" + std::to_string(i + 1) +
+                                  step.extension().string());
+            if (!writeScene(app, step.string())) return 1;
+        }
     }
+    ChatScript::runFrames([] { return false; },
+                          std::chrono::milliseconds(static_cast<long long>(options.runSeconds * 1000)));
+    std::printf("root screen: %s\n", describeRootScreen(*app.sceneDelegate).c_str());
+    if (options.snapshot && !writeScene(app, *options.snapshot)) return 1;
     return 0;
 }
 
@@ -133,13 +161,34 @@ int main(int argc, char** argv) {
             options.snapshot = argv[++i];
         } else if (argument == "--signed-in-as" && hasValue) {
             options.signedInAs = argv[++i];
+        } else if (argument == "--sign-in" && hasValue) {
+            const char* password = std::getenv("VANTOREL_PASSWORD");
+            if (!password) {
+                std::fputs("--sign-in needs the password in VANTOREL_PASSWORD\n", stderr);
+                return 2;
+            }
+            options.signIn.emplace(argv[++i], password);
+        } else if (argument == "--prompt" && hasValue) {
+            options.prompts.emplace_back(argv[++i]);
         } else {
             return usage();
         }
     }
     if (options.signedInAs) storeSignedInUser(*options.signedInAs);
+    if (options.signIn) {
+        // A scripted start has agreed to the terms and seen the one-time welcome page.
+        auto& storage = APPKVStorage::shared();
+        storage.setPrivacyAgree(true);
+        storage.setAppWelcomeShowed(true);
+    }
 
     const auto app = ApplicationMain::start({}, options.urls);
+    if (options.signIn && !ChatScript::signIn(*app.sceneDelegate, options.signIn->first,
+                                              options.signIn->second, std::chrono::seconds(20))) {
+        std::fputs("the sign-in did not reach the chat screen\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
     const int status = options.window ? runWindow() : runHeadless(app, options);
     // The app's objects live until the process ends, as on the phone: nothing is torn down.
     std::fflush(stdout);

@@ -1,5 +1,6 @@
 #include "tools/local-service/CompletionService.hpp"
 
+#include "tools/local-service/AnswerRecord.hpp"
 #include "tools/local-service/AnswerScripts.hpp"
 #include "tools/local-service/ServiceRoutes.hpp"
 
@@ -61,6 +62,43 @@ struct CompletionService::State {
     std::map<std::string, std::pair<std::int64_t, std::string>, std::less<>> refusals;
     int streams = 0;
     std::shared_ptr<const AnswerScripts> scripts;
+    std::function<void(const Exchange&)> recorder;
+
+    Response streamed(std::vector<Chunk> chunks, int number, const json::object& body, std::string_view path,
+                      std::optional<std::int64_t> promptId, std::int64_t answerId,
+                      const std::function<void(const Exchange&)>& record) {
+        // The first prompt of a conversation names it, before the stream ends.
+        const auto* prompt = body.if_contains("prompt");
+        const auto* parent = body.if_contains("parent_message_id");
+        if (path == "/api/v0/chat/completion" && prompt && prompt->is_string() &&
+            (!parent || parent->is_null()) && !chunks.empty()) {
+            chunks.insert(
+                chunks.end() - 1,
+                Chunk{event("title",
+                            json::object{{"content", conversationTitle(std::string(prompt->as_string()))}}),
+                      std::chrono::milliseconds(0)});
+        }
+        if (record) {
+            if (auto folded = foldAnswerMessage(chunks)) {
+                Exchange exchange;
+                if (const auto* id = body.if_contains("chat_session_id"); id && id->is_string())
+                    exchange.sessionId = std::string(id->as_string());
+                exchange.parentId = intOf(body, "parent_message_id");
+                exchange.promptId = promptId;
+                if (const auto* prompt = body.if_contains("prompt"); prompt && prompt->is_string())
+                    exchange.prompt = std::string(prompt->as_string());
+                if (path == "/api/v0/chat/edit_message") exchange.editedMessageId = intOf(body, "message_id");
+                if (path == "/api/v0/chat/regenerate")
+                    exchange.regeneratedMessageId = intOf(body, "child_message_id");
+                exchange.answerId = answerId;
+                exchange.answerJson = std::move(*folded);
+                record(exchange);
+            }
+        }
+        auto response = Response::eventStream(std::move(chunks));
+        response.headers.emplace_back("x-vt-trace-id", "local-stream-" + std::to_string(number));
+        return response;
+    }
 
     Response answer(const Request& request) {
         std::unique_lock lock(mutex);
@@ -83,14 +121,13 @@ struct CompletionService::State {
             answerId = nextId++;
         }
         const auto scriptsNow = scripts;
+        const auto record = recorder;
         lock.unlock();
 
         const auto* prompt = body->if_contains("prompt");
         if (scriptsNow && newPrompt && promptId && prompt && prompt->is_string()) {
-            auto scripted = Response::eventStream(
-                scriptsNow->answer(std::string_view(prompt->as_string()), {*promptId, answerId}));
-            scripted.headers.emplace_back("x-vt-trace-id", "local-stream-" + std::to_string(number));
-            return scripted;
+            return streamed(scriptsNow->answer(std::string_view(prompt->as_string()), {*promptId, answerId}),
+                            number, *body, request.path, promptId, answerId, record);
         }
         const std::string text = newPrompt && prompt && prompt->is_string()
                                      ? "You said: " + std::string(prompt->as_string())
@@ -117,9 +154,7 @@ struct CompletionService::State {
              std::chrono::milliseconds(0)},
             {event("finish", json::object{}), std::chrono::milliseconds(0)},
         };
-        auto response = Response::eventStream(std::move(chunks));
-        response.headers.emplace_back("x-vt-trace-id", "local-stream-" + std::to_string(number));
-        return response;
+        return streamed(std::move(chunks), number, *body, request.path, promptId, answerId, record);
     }
 };
 
@@ -140,6 +175,11 @@ CompletionService::~CompletionService() = default;
 void CompletionService::setAnswerScripts(std::shared_ptr<const AnswerScripts> scripts) {
     std::lock_guard lock(state_->mutex);
     state_->scripts = std::move(scripts);
+}
+
+void CompletionService::setRecorder(std::function<void(const Exchange&)> recorder) {
+    std::lock_guard lock(state_->mutex);
+    state_->recorder = std::move(recorder);
 }
 
 void CompletionService::refuse(std::string_view path, std::optional<std::int64_t> bizCode,

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +16,8 @@ class AnswerScripts;
 
 // The service's five streamed-completion endpoints. A request whose body lacks one of its kind's
 // keys is refused with business code 2. Otherwise each answers an event stream that builds one
-// answer: "ready" with the ids, the whole answer, its text in two pieces, "FINISHED", "finish".
+// answer: "ready" with the ids, the whole answer, its text in two pieces, "FINISHED", the title (for
+// the first prompt of a conversation), "finish".
 // A new prompt or an edit is answered with "You said: " and the prompt; the others with "Answer "
 // and the answer's id.
 class CompletionService {
@@ -33,6 +35,22 @@ class CompletionService {
     // From now on the endpoint answers {"code": 0, "data": {"biz_code": code, "biz_data": bizData}}
     // as JSON instead of streaming; none streams again.
     void refuse(std::string_view path, std::optional<std::int64_t> bizCode, std::string bizDataJson = "null");
+
+    // One streamed answer as the conversation side keeps it: the prompt it answers (a new one, an
+    // edit of `editedMessageId`, or the prompt of the regenerated `regeneratedMessageId`) and the
+    // answer message the stream builds, as JSON.
+    struct Exchange {
+        std::string sessionId;
+        std::optional<std::int64_t> parentId;
+        std::optional<std::int64_t> promptId;
+        std::optional<std::string> prompt;
+        std::optional<std::int64_t> editedMessageId;
+        std::optional<std::int64_t> regeneratedMessageId;
+        std::int64_t answerId = 0;
+        std::string answerJson;
+    };
+    // Told of every answer as its stream begins (on the server's thread).
+    void setRecorder(std::function<void(const Exchange&)> recorder);
 
     // From now on a new prompt or an edit is answered by the scripts (a recording, else the
     // generated answer) instead of "You said: ".

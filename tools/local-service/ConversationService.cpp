@@ -1,5 +1,7 @@
 #include "tools/local-service/ConversationService.hpp"
 
+#include "tools/local-service/AnswerRecord.hpp"
+
 #include "tools/local-service/ServiceRoutes.hpp"
 #include "tools/local-service/WireForms.hpp"
 
@@ -152,6 +154,18 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
 
     static json::object messageJson(const Message& m) {
         json::object o;
+        if (!m.answerJson.empty()) {
+            boost::system::error_code ec;
+            auto stored = json::parse(m.answerJson, ec);
+            if (!ec && stored.is_object()) o = std::move(stored.as_object());
+            o["message_id"] = m.id;
+            o["parent_id"] = m.parentId ? json::value(*m.parentId) : json::value(nullptr);
+            o["role"] = m.role;
+            o["status"] = "FINISHED";
+            o["feedback"] =
+                m.feedback ? json::value(json::object{{"feedback_type", *m.feedback}}) : json::value(nullptr);
+            return o;
+        }
         o["message_id"] = m.id;
         o["parent_id"] = m.parentId ? json::value(*m.parentId) : json::value(nullptr);
         o["role"] = m.role;
@@ -586,6 +600,52 @@ std::int64_t ConversationService::addMessage(const std::string& sessionId, std::
     auto* session = state_->findSession(sessionId);
     if (!session) return 0;
     return state_->appendMessage(*session, std::move(role), std::move(text));
+}
+
+void ConversationService::recordExchange(const CompletionService::Exchange& exchange) {
+    std::lock_guard lock(state_->mutex);
+    auto* session = state_->findSession(exchange.sessionId);
+    if (!session) return;
+    auto& list = state_->messages[session->id];
+    const auto find = [&list](std::int64_t id) {
+        return std::find_if(list.begin(), list.end(), [id](const Message& m) { return m.id == id; });
+    };
+    std::optional<std::int64_t> answerParent = exchange.promptId;
+    if (exchange.promptId) {
+        Message prompt;
+        prompt.id = *exchange.promptId;
+        prompt.parentId = exchange.parentId;
+        if (exchange.editedMessageId) {
+            const auto edited = find(*exchange.editedMessageId);
+            prompt.parentId = edited != list.end() ? edited->parentId : std::nullopt;
+        }
+        prompt.role = "USER";
+        prompt.text = exchange.prompt.value_or("");
+        list.push_back(std::move(prompt));
+    } else if (exchange.regeneratedMessageId) {
+        const auto regenerated = find(*exchange.regeneratedMessageId);
+        answerParent = regenerated != list.end() ? regenerated->parentId : std::nullopt;
+    }
+    Message answer;
+    answer.id = exchange.answerId;
+    answer.role = "ASSISTANT";
+    answer.answerJson = exchange.answerJson;
+    if (const auto held = find(exchange.answerId); held != list.end()) {
+        // A continued or resumed answer: the stream's whole message replaces the held one.
+        answer.parentId = held->parentId;
+        answer.feedback = held->feedback;
+        *held = std::move(answer);
+    } else {
+        answer.parentId = answerParent;
+        list.push_back(std::move(answer));
+    }
+    session->currentMessageId = exchange.answerId;
+    if (!session->title && exchange.prompt && !exchange.prompt->empty()) {
+        session->title = conversationTitle(*exchange.prompt);
+        session->titleType = "SYSTEM";
+    }
+    session->updatedAt = state_->tick();
+    ++session->version;
 }
 
 void ConversationService::cacheSpeech(std::string audioId, std::string text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/local-service/CompletionService.hpp"
+
 #include "tools/local-service/Server.hpp"
 
 #include <cstdint>
@@ -42,6 +44,9 @@ class ConversationService {
         std::optional<std::string> feedback;  // "GOOD", "BAD", or none
         std::optional<std::string> feedbackTag;
         std::optional<std::string> feedbackDescription;
+        // A streamed answer as its stream built it (JSON of the whole message); empty for a message
+        // of one text fragment.
+        std::string answerJson;
     };
     struct File {
         std::string id;
@@ -96,6 +101,10 @@ class ConversationService {
     std::string addSession(std::optional<std::string> title = std::nullopt, bool pinned = false,
                            std::optional<double> updatedAt = std::nullopt);
     std::int64_t addMessage(const std::string& sessionId, std::string role, std::string text);
+    // Keeps a streamed answer and the prompt it answers in their conversation, which then points at
+    // the answer; the first prompt titles a conversation without a title. Nothing for a conversation
+    // it does not have.
+    void recordExchange(const CompletionService::Exchange& exchange);
     // What the speech cache holds for an utterance: its text, or a failure code with its toast.
     void cacheSpeech(std::string audioId, std::string text);
     void cacheSpeechFailure(std::string audioId, std::int64_t code, std::string toast);

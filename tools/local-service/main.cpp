@@ -7,12 +7,14 @@
 // sends is printed as "code TARGET CODE". Accounts live in accounts.sqlite in the data folder (a new
 // temporary folder without --data-folder). --region sets the country the service gives the client's
 // address (CN without it). A prompt is answered with the recorded stream of the --answers folder
-// that answers it (AnswerScripts.hpp), else with a generated answer.
+// that answers it (AnswerScripts.hpp), else with a generated answer; conversations, their answers
+// and feedback live in memory for as long as the service runs.
 
 #include "tools/local-service/AccountRoutes.hpp"
 #include "tools/local-service/AnswerScripts.hpp"
 #include "tools/local-service/BodyDecryptor.hpp"
 #include "tools/local-service/CompletionService.hpp"
+#include "tools/local-service/ConversationService.hpp"
 #include "tools/local-service/PowService.hpp"
 #include "tools/local-service/Server.hpp"
 #include "tools/local-service/ServiceRoutes.hpp"
@@ -135,8 +137,13 @@ int main(int argc, char** argv) {
     // The latest release is the app's own version: a run offers no update.
     LocalService::installUpdateRoutes(*server, {.latestVersion = "0.1.0"});
     LocalService::PowService pow(*server);
+    // The conversations: created, listed, answered, and kept with their answers for the history.
+    LocalService::ConversationService conversations(*server);
     LocalService::CompletionService completions(*server);
     completions.setAnswerScripts(scripts);
+    completions.setRecorder([&conversations](const LocalService::CompletionService::Exchange& exchange) {
+        conversations.recordExchange(exchange);
+    });
     const std::string regionAnswer = R"({"ip":"127.0.0.1","code":")" + region + R"("})";
     server->route("GET", "/api/v0/ip_to_country_code", [regionAnswer](const LocalService::Request&) {
         return LocalService::envelopeResponse(LocalService::envelope(0, 0, regionAnswer));

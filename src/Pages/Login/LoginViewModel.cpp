@@ -151,7 +151,7 @@ void LoginViewModel::didLogin(const AppModels::User& user) {
         return;
     }
     if (APPKVStorage::shared().appWelcomeShowed()) {
-        navigation->setViewControllers({std::make_shared<SessionViewController>()}, true);
+        navigation->setViewControllers({SessionViewController::make()}, true);
         return;
     }
     const auto weakNavigation = std::weak_ptr<UIKit::UIViewController>(
@@ -165,7 +165,7 @@ void LoginViewModel::didLogin(const AppModels::User& user) {
             auto& storage = APPKVStorage::shared();
             storage.objectWillChange().send();
             storage.setAppWelcomeShowed(true);
-            target->setViewControllers({std::make_shared<SessionViewController>()}, true);
+            target->setViewControllers({SessionViewController::make()}, true);
         })},
         true);
 }

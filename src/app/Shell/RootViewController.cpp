@@ -23,7 +23,7 @@ std::shared_ptr<RootViewController> RootViewController::make(UIKit::UIUserInterf
         birthdayStep = std::make_shared<LoginViewModel::BirthdayVC>(context, login);
         rootScreen = login;
     } else if (APPKVStorage::shared().appWelcomeShowed()) {
-        rootScreen = std::make_shared<SessionViewController>();
+        rootScreen = SessionViewController::make();
     } else {
         rootScreen = std::make_shared<WelcomeViewController>([welcomeTarget] {
             if (const auto root = welcomeTarget->lock()) root->finishWelcome();
@@ -34,8 +34,7 @@ std::shared_ptr<RootViewController> RootViewController::make(UIKit::UIUserInterf
     *welcomeTarget = controller;
     const std::weak_ptr<RootViewController> weak = controller;
     controller->goToChat_ = [weak] {
-        if (const auto root = weak.lock())
-            root->setViewControllers({std::make_shared<SessionViewController>()}, true);
+        if (const auto root = weak.lock()) root->setViewControllers({SessionViewController::make()}, true);
     };
     controller->popGesture_ =
         UIKit::UIPanGestureRecognizer::make([weak](UIKit::UIGestureRecognizer& recognizer) {

@@ -17,6 +17,9 @@
 #include "src/Pages/Login/Views/PassCodeInputView.hpp"
 #include "src/Pages/Login/Views/PlaceholderTextField.hpp"
 #include "src/Pages/PlaceholderViewController.hpp"
+#include "src/Pages/Session/SessionList/SessionListFooterView.hpp"
+#include "src/Pages/Session/SessionList/SessionListViewController.hpp"
+#include "src/Pages/Session/SessionViewController.hpp"
 #include "src/Views/UIKit/VTButton.hpp"
 #include "src/Views/UIKit/VTLoginModal2.hpp"
 #include "src/Views/UIKit/VTModalViewController.hpp"
@@ -231,11 +234,22 @@ TEST_F(LoginScreens, TheCodeScreenChecksItsFieldsThenSignsIn) {
     EXPECT_EQ(stack(), (std::vector<std::string>{"SessionViewController"}));
     snapshot("chat-placeholder");
 
-    // The placeholder chat screen signs out through the service, and the login screen comes back.
+    // The profile's stand-in, opened from the sidebar's footer, signs out through the service, and
+    // the login screen comes back.
     const auto token = AccountManager::shared().accountContext().wrappedValue()->user().token;
-    const auto chat = std::dynamic_pointer_cast<PlaceholderViewController>(navigation->topViewController());
-    ASSERT_TRUE(chat);
-    chat->runAction();
+    const auto chatScreen = std::dynamic_pointer_cast<SessionViewController>(navigation->topViewController());
+    ASSERT_TRUE(chatScreen);
+    chatScreen->toggleSidebar();
+    settle();
+    tapView(*chatScreen->side()->footer());
+    settle();
+    std::shared_ptr<PlaceholderViewController> profile;
+    for (UIKit::UIViewController* c = chatScreen->side().get(); c && !profile; c = c->parent())
+        profile = std::dynamic_pointer_cast<PlaceholderViewController>(c->presentedViewController());
+    if (!profile)
+        profile = std::dynamic_pointer_cast<PlaceholderViewController>(navigation->presentedViewController());
+    ASSERT_TRUE(profile);
+    profile->runAction();
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
         [&] { return !AccountManager::shared().accountContext().wrappedValue(); }, std::chrono::seconds(20)));
     settle();

@@ -66,7 +66,7 @@ TEST_F(RootScreen, APendingBirthdayPutsItsStepOnTopOfTheLoginScreenAndTheSwipeBa
     root->pushViewController(LoginViewController::make(false), false);
     EXPECT_TRUE(root->gestureRecognizerShouldBegin(*root->interactivePopGestureRecognizer()));
     // A screen outside the flow too.
-    root->pushViewController(std::make_shared<SessionViewController>(), false);
+    root->pushViewController(SessionViewController::make(), false);
     EXPECT_TRUE(root->gestureRecognizerShouldBegin(*root->interactivePopGestureRecognizer()));
 }
 

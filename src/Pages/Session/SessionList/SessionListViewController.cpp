@@ -1,5 +1,6 @@
 #include "src/Pages/Session/SessionList/SessionListViewController.hpp"
 
+#include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIAlertController.hpp"
@@ -11,6 +12,7 @@
 #include "src/Pages/Session/SessionList/SessionListEmptyView.hpp"
 #include "src/Pages/Session/SessionList/SessionListFooterView.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewModel.hpp"
+#include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/VTEvent.hpp"
 #include "src/app/VTEventSessions.hpp"
@@ -141,8 +143,22 @@ void SessionListViewController::openProfile() {
         if (onRequireLogin_) onRequireLogin_();
         return;
     }
-    auto profile =
-        std::make_shared<PlaceholderViewController>("Profile", "Your account, settings and data controls.");
+    // Until the profile screen exists, its stand-in offers the sign-out: the service's session ends,
+    // then the account, whatever the request's answer.
+    auto profile = std::make_shared<PlaceholderViewController>(
+        "Profile", "Your account, settings and data controls.",
+        PlaceholderViewController::Action{
+            Foundation::localizedString("profileLogout"), [] {
+                const auto context = AccountManager::shared().accountContext().wrappedValue();
+                if (!context) return;
+                Concurrency::spawnOnMainActor([context]() -> Concurrency::Task<void> {
+                    if (context->api) {
+                        auto request = context->api->logout();
+                        (void)co_await std::move(request);
+                    }
+                    AccountManager::shared().logout(context.get());
+                });
+            }});
     profile->modalPresentationStyle = UIKit::UIModalPresentationStyle::formSheet;
     present(profile, true);
 }

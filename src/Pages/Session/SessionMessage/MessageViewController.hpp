@@ -1,0 +1,215 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/combine/AnyCancellable.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/photos/PHPickerViewController.hpp"
+#include "platform/photos/UIDocumentPickerViewController.hpp"
+#include "platform/photos/UIImagePickerController.hpp"
+#include "platform/uikit/NSLayoutConstraint.hpp"
+#include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIViewController.hpp"
+#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/Pages/Session/SessionMessage/AttachmentFormData/UploadType.hpp"
+#include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaViewDelegate.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
+
+class BackToBottomButton;
+class EmptyView;
+class InputAreaAndMuteView;
+class InputAreaBackgroundView;
+class MessageListView;
+class MessageViewModel;
+class SessionMessageTopView;
+class SidebarViewController;
+
+// The chat page: one conversation's message list under the top bar, the composer on its card at
+// the bottom, the empty or welcome view, and the back-to-bottom button. It owns the page's view
+// model, hands the composer's prompts to it, keeps the list's insets clear of the bars and the
+// keyboard, and presents the attachment pickers. Main thread.
+class MessageViewController : public ChatPageController,
+                              public InputAreaViewDelegate,
+                              public Photos::PHPickerViewControllerDelegate,
+                              public Photos::UIImagePickerControllerDelegate,
+                              public Photos::UIDocumentPickerDelegate {
+  public:
+    // Why the composer gives up the keyboard.
+    struct UnfocusInputScene {
+        enum class Case {
+            sendButtonStateChange,
+            changeToVoice,
+            changeToSider,
+            didChangeToSider,
+            startCompletion,
+            sendEditedFakeMessage,
+            firstRoundCompletion,
+            sendEditedMessage,
+            regenerateMessage,
+            newChatPageTouchesMove,
+            newChatPageTap,
+            tapUserMessageCellOutsideUserBubble,
+            willDrag,
+            exitEditting,
+            guestStartCompletion,
+            openSharedSession,
+            newChatButtonTapCanUseVoice,
+            launchTaskNewChat,
+            launchTaskOpenShare
+        };
+        Case kind;
+        // Only with sendButtonStateChange.
+        std::optional<InputViewModel::SendButtonState> sendButtonState;
+    };
+    // Why the composer takes the keyboard.
+    enum class FocusInputScene {
+        newChatButtonTapCannotUseVoice,
+        didAppearInPhoneWhenVoiceIsDisabled,
+        jumpAnimation,
+        newChatButtonInSessionListTap,
+        buttonGapTap,
+        changeToTextUserTap,
+        changeToTextNonEmptyInput,
+        changeToTextBeginEdit,
+        sessionWithNonEmptyPrompt,
+        beginEdit,
+        launchTaskNewChat,
+        launchTaskOpenShare,
+        longPressLikeTap
+    };
+    enum class NewChatPosition { sessionList, bottomBar, topBar };
+
+    // The page for the signed-in account (or the guest); `interfaceStyle` overrides the window's.
+    static std::shared_ptr<MessageViewController> make(
+        std::optional<UIKit::UIUserInterfaceStyle> interfaceStyle, std::function<void()> onRequireLogin);
+    MessageViewController(std::optional<UIKit::UIUserInterfaceStyle> interfaceStyle,
+                          std::function<void()> onRequireLogin);
+    ~MessageViewController() override;
+    std::string_view className() const override { return "MessageViewController"; }
+
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+    // The root view's safe area changed: the composer card's bottom follows it.
+    void safeAreaInsetsDidChange();
+
+    const std::shared_ptr<MessageViewModel>& viewModel() const { return viewModel_; }
+    std::weak_ptr<SidebarViewController> sidebarViewController;
+    bool useUIKitHeader() const { return useUIKitHeader_; }
+
+    // Children, made on first use.
+    const std::shared_ptr<EmptyView>& emptyView();
+    const std::shared_ptr<UIKit::UIView>& topBarView();
+    const std::shared_ptr<InputAreaAndMuteView>& inputAreaAndMuteView();
+    const std::shared_ptr<MessageListView>& messageListView();
+    const std::shared_ptr<BackToBottomButton>& backToBottomButton();
+    const std::shared_ptr<UIKit::UIView>& inputAreaBottomGapMaskView();
+    const std::shared_ptr<InputAreaBackgroundView>& inputAreaBackgroundView() const {
+        return inputAreaBackgroundView_;
+    }
+    // The composer's text view, once the bottom bar exists.
+    UIKit::UIView* composerTextView();
+
+    bool isKeyboardShowing() const { return isKeyboardShowing_; }
+    UIKit::CGFloat additionalTopInset() const { return additionalTopInset_; }
+    const UIKit::NSLayoutConstraintPtr& bottomBarOffset() const { return bottomBarOffset_; }
+    const std::optional<UIKit::CGFloat>& topBarHeight() const { return topBarHeight_; }
+
+    void focusInput(FocusInputScene scene);
+    void unfocusInput(const UnfocusInputScene& scene);
+    void focusComposerOnAppear();
+    // Focuses the composer on a phone while the account's new, empty conversation is shown.
+    void focusComposerForNewChat();
+    void startNewChat(bool fromUser, std::optional<NewChatPosition> position,
+                      SessionManager::NewSessionTrigger trigger);
+    void openSidebar();
+    void remakeComposerBackgroundConstraints();
+
+    // InputAreaViewDelegate
+    UIKit::UIView* delegateView() override { return view().get(); }
+    void sendUserPrompt(const UserPrompt& prompt, const std::vector<std::shared_ptr<File>>& files,
+                        const std::set<ChatOperationType>& operations, Completion completion) override;
+    Concurrency::Task<void> sendUserPromptToNewChat(UserPrompt prompt,
+                                                    std::vector<std::shared_ptr<File>> files,
+                                                    std::set<ChatOperationType> operations,
+                                                    Completion completion) override;
+    void composerHeightDidChange(bool keepBottom) override;
+    void savePromptDraft(const std::string& text) override;
+    virtual void updateListInsets() override;
+    void onRequireLogin() override;
+    void preview(const std::shared_ptr<File>&) override {}
+
+    // ChatPageController
+    UIKit::UIView* pageView() override { return view().get(); }
+    InputAreaView* composer() override;
+    void presentUploadPicker(FileInputType type) override;
+    MessageListView* messageList() override { return messageListView_.get(); }
+    std::shared_ptr<SidebarViewController> sidebar() override { return sidebarViewController.lock(); }
+
+    // The sheet to select a message's text from.
+    void presentTextSelection(const std::shared_ptr<AppModels::Message>& message) override;
+    static constexpr int textSelectionNavigationBarTag = 320001;
+    // From this width the sheet keeps the system's heights.
+    static constexpr UIKit::CGFloat textSelectionWideWidth = 744;
+
+    // Pickers.
+    void handlePickedItems(std::vector<UploadType> items);
+    Concurrency::Task<bool> requestCameraAccess();
+    void didFinishPicking(Photos::PHPickerViewController& picker,
+                          std::vector<Photos::PHPickerResult> results) override;
+    void didFinishPickingImage(Photos::UIImagePickerController& picker,
+                               std::shared_ptr<const UIKit::UIImage> image) override;
+    void didCancel(Photos::UIImagePickerController& picker) override;
+    void didPickDocumentsAt(Photos::UIDocumentPickerViewController& picker,
+                            std::vector<Foundation::URL> urls) override;
+
+    // Keyboard.
+    void onKeyboardShow(const UIKit::UIApplicationNotification& notification);
+    void onKeyboardDismiss();
+
+    // The monotonic clock of the background reset, in seconds (tests replace it).
+    static std::function<double()>& backgroundClock();
+    // The gap mask's gradient and filled top: 114, or 0 when the bar is flat.
+    static constexpr UIKit::CGFloat gapMaskGradientHeight = 114;
+
+  private:
+    void installBackgroundReset();
+    void bindShareAndMute();
+    void updateGapMask();
+    void installSessionUpdateHook();
+    void makeConstraints();
+    void scrollEditedMessageIntoView();
+    void liftList(const UIKit::CGRect& keyboardFrame);
+    void onTopBarSizeChanged(UIKit::CGFloat height);
+    UIKit::CGFloat restingBottomOffset();
+    void presentPicker(const std::shared_ptr<UIKit::UIViewController>& picker);
+
+    Combine::Cancellables cancellables_;
+    std::shared_ptr<EmptyView> emptyView_;
+    std::shared_ptr<InputAreaBackgroundView> inputAreaBackgroundView_;
+    bool useUIKitHeader_ = true;
+    UIKit::NSLayoutConstraintPtr topBarHeightConstraint_;
+    std::optional<UIKit::CGFloat> topBarHeight_;
+    std::shared_ptr<UIKit::UIView> topBarView_;
+    std::shared_ptr<MessageViewModel> viewModel_;
+    std::function<void()> onRequireLogin_;
+    std::shared_ptr<InputAreaAndMuteView> inputAreaAndMuteView_;
+    std::shared_ptr<MessageListView> messageListView_;
+    UIKit::NSLayoutConstraintPtr bottomBarOffset_;
+    std::vector<UIKit::NSLayoutConstraintPtr> composerBackgroundConstraints_;
+    bool isKeyboardShowing_ = false;
+    std::shared_ptr<BackToBottomButton> backToBottomButton_;
+    UIKit::NSLayoutConstraintPtr gapMaskGradientHeightConstraint_;
+    UIKit::NSLayoutConstraintPtr gapMaskFilledTopConstraint_;
+    std::shared_ptr<UIKit::UIView> inputAreaBottomGapMaskView_;
+    UIKit::CGFloat additionalTopInset_ = 0;
+    std::optional<double> backgroundStamp_;
+    std::optional<UIKit::CGFloat> lastSafeAreaBottom_;
+    std::shared_ptr<UIKit::UIView> alertHeaderMeasureView_;
+    std::vector<std::uint64_t> applicationObservers_;
+};

@@ -1,0 +1,189 @@
+#include "src/Pages/Session/SessionMessage/BackToBottomButton/BackToBottomButton.hpp"
+#include "src/Pages/Session/SessionMessage/EmptyView/EmptyView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaBackgroundView/InputAreaBackgroundView.hpp"
+#include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
+#include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopView.hpp"
+#include "src/app/Settings/AppSettings.hpp"
+#include "src/foundation/ResponderHelpers.hpp"
+#include "tests/ChatPage/ChatScreenFixture.hpp"
+
+namespace ChatPageControllerTests {
+
+using ChatPage = ChatScreenFixture;
+
+std::string answerText(const AppModels::Message& message) {
+    std::string text;
+    for (const auto& fragment : message.fragments)
+        if (const auto response = fragment.response()) text += response->content;
+    return text;
+}
+
+TEST_F(ChatPage, BuildsItsChildrenInOrderUnderTheTopBar) {
+    showScreen();
+    auto& p = page();
+    const auto& subviews = p.view()->subviews();
+    std::vector<std::string> order;
+    for (const auto& v : subviews) order.emplace_back(v->className());
+    // Then the sidebar's mask, which the container lays over its main screen.
+    EXPECT_EQ(order, (std::vector<std::string>{"MessageListView", "SessionMessageTopBarUIKitView",
+                                               "EmptyView", "UIView", "InputAreaBackgroundView",
+                                               "BackToBottomButton", "UIView"}));
+    EXPECT_EQ(subviews.back(), screen->maskView());
+    // The list fills the page; the bar sits on top of it, the card at the bottom of the safe area.
+    EXPECT_EQ(list().frame(), p.view()->bounds());
+    EXPECT_EQ(p.topBarView()->frame().minY(), 0);
+    const auto card = p.inputAreaBackgroundView()->frame();
+    EXPECT_DOUBLE_EQ(card.width(), 393 - 24);
+    EXPECT_DOUBLE_EQ(card.midX(), 393.0 / 2);
+    EXPECT_DOUBLE_EQ(card.maxY(), 852 - 34);
+    // The empty view spans from the bar to the card; the button floats 14 points above the card.
+    const auto empty = p.emptyView()->frame();
+    EXPECT_DOUBLE_EQ(empty.minY(), p.topBarView()->frame().maxY());
+    EXPECT_DOUBLE_EQ(empty.maxY(), card.minY());
+    // (By its centre: the hidden button is scaled down.)
+    const auto button = p.backToBottomButton()->center();
+    EXPECT_DOUBLE_EQ(button.y, card.minY() - 14 - 17);
+    EXPECT_DOUBLE_EQ(button.x, card.maxX() - 13 - 17);
+    // The bottom bar lives in the card.
+    EXPECT_TRUE(hasCommonAncestor(*p.inputAreaAndMuteView(), *p.inputAreaBackgroundView()));
+    EXPECT_EQ(p.inputAreaAndMuteView()->superview(),
+              p.inputAreaBackgroundView()->inputContentContainerView());
+}
+
+TEST_F(ChatPage, NewChatShowsTheWelcomeAndAnAnswerHidesIt) {
+    showScreen();
+    EXPECT_EQ(current()->type, AppModels::SessionType::new_);
+    EXPECT_FALSE(page().emptyView()->isHidden());
+    EXPECT_EQ(page().emptyView()->innerState(), EmptyView::InnerState::welcome);
+    EXPECT_TRUE(model().isShowingEmptyView.wrappedValue());
+
+    ASSERT_TRUE(sendAndWait("hello there"));
+    EXPECT_TRUE(page().emptyView()->isHidden());
+    EXPECT_FALSE(model().isShowingEmptyView.wrappedValue());
+    EXPECT_EQ(list().alpha(), 1);
+}
+
+TEST_F(ChatPage, ComposerSendReachesTheServiceAndTheAnswerAppearsInTheList) {
+    showScreen();
+    ASSERT_TRUE(sendAndWait("hello there"));
+    const auto session = current();
+    ASSERT_EQ(session->type, AppModels::SessionType::normal);
+    // The service holds the conversation with the prompt and its answer.
+    const auto stored = conversations->messages(session->id);
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].text, "hello there");
+    // The list shows the prompt and the streamed answer, in that order.
+    const auto shown = list().displayedMessages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0]->role, AppModels::MessageRole::user);
+    EXPECT_EQ(answerText(*shown[1]), "You said: hello there");
+    EXPECT_EQ(session->title.wrappedValue(), std::optional<std::string>("hello there"));
+    // The composer is empty and can send again.
+    EXPECT_TRUE(field().text().empty());
+    EXPECT_TRUE(model().sessionBinding.canSendNextMessage.wrappedValue());
+}
+
+TEST_F(ChatPage, WebSearchWithAttachmentsIsRefusedUnlessTheSettingAllowsIt) {
+    showScreen();
+    auto file = std::make_shared<AppModels::Message::File>("f-1", "notes.txt");
+    for (const bool allowed : {false, true}) {
+        applySettings(std::string(R"({"allow_file_with_search":{"id":1,"value":)") +
+                          (allowed ? "true" : "false") + "}}",
+                      allowed ? 2 : 1);
+        std::vector<std::string> completions;
+        const auto before = conversations->sessions().size();
+        page().sendUserPrompt(UserPrompt{"look it up", std::nullopt, {}}, {file}, {ChatOperationType::search},
+                              [&](const std::string& reason) { completions.push_back(reason); });
+        settle();
+        if (!allowed) {
+            EXPECT_EQ(conversations->sessions().size(), before) << "nothing goes out";
+            EXPECT_TRUE(completions.empty());
+        } else {
+            EXPECT_TRUE(runFrames([&] { return conversations->sessions().size() > before; }));
+        }
+    }
+}
+
+TEST_F(ChatPage, DraftGoesToTheEditedMessageWhileEditing) {
+    showScreen();
+    ASSERT_TRUE(sendAndWait("first prompt"));
+    const auto session = current();
+    const auto prompt = list().displayedMessages().front();
+    page().savePromptDraft("a draft");
+    EXPECT_EQ(session->clientStatus.draftPrompt, "a draft");
+    model().startEditing(prompt, VTEvent::Properties::MessageActionButtonPosition::menu);
+    page().savePromptDraft("edited text");
+    EXPECT_EQ(prompt->clientStatus.editingPrompt, std::optional<std::string>("edited text"));
+    EXPECT_EQ(session->clientStatus.draftPrompt, "a draft");
+
+    // Sending the edit ends edit mode at once and clears the edited prompt; the service gets an edit.
+    page().sendUserPrompt(UserPrompt{"edited text", std::nullopt, {}}, {}, {}, {});
+    EXPECT_FALSE(session->editingInfo.wrappedValue());
+    EXPECT_FALSE(prompt->clientStatus.editingPrompt);
+    ASSERT_TRUE(runFrames([&] { return conversations->messages(session->id).size() == 4; }));
+    EXPECT_EQ(conversations->messages(session->id)[2].text, "edited text");
+    EXPECT_EQ(conversations->messages(session->id)[2].parentId,
+              conversations->messages(session->id)[0].parentId);
+}
+
+TEST_F(ChatPage, TopBarIsTheOneTheSettingChooses) {
+    for (const bool uikit : {true, false}) {
+        applySettings(
+            std::string(R"({"use_uikit_header_view":{"id":1,"value":)") + (uikit ? "true" : "false") + "}}",
+            uikit ? 3 : 4);
+        AppSettings::useUIKitHeaderView().resetForTesting();
+        auto controller = MessageViewController::make(std::nullopt, [] {});
+        EXPECT_EQ(controller->useUIKitHeader(), uikit);
+        controller->loadViewIfNeeded();
+        const auto& bar = controller->topBarView();
+        EXPECT_EQ(bar->className(), uikit ? "SessionMessageTopBarUIKitView" : "SessionMessageTopView");
+        EXPECT_EQ(bar->superview(), controller->view());
+        EXPECT_EQ(controller->messageListView()->topbar.lock(), bar);
+    }
+    AppSettings::useUIKitHeaderView().resetForTesting();
+}
+
+TEST_F(ChatPage, TopBarNewChatLeavesTheConversationForTheNewOne) {
+    showScreen();
+    ASSERT_TRUE(sendAndWait("hello there"));
+    const auto conversation = current();
+    ASSERT_NE(conversation->type, AppModels::SessionType::new_);
+    const auto bar = std::dynamic_pointer_cast<SessionMessageTopBarUIKitView>(page().topBarView());
+    ASSERT_TRUE(bar);
+    bar->rightButton()->sendActions(UIKit::UIControlEvents::touchUpInside);
+    layout();
+    EXPECT_EQ(current()->type, AppModels::SessionType::new_);
+    EXPECT_FALSE(page().emptyView()->isHidden());
+}
+
+TEST_F(ChatPage, LongBackgroundStayStartsANewChatAndShorterOnesDoNot) {
+    showScreen();
+    ASSERT_TRUE(sendAndWait("hello there"));
+    const auto conversation = current();
+    double now = 1000;
+    const auto savedClock = MessageViewController::backgroundClock();
+    MessageViewController::backgroundClock() = [&now] { return now; };
+    auto& app = UIKit::UIApplication::shared();
+    struct Case {
+        double away;
+        bool reset;
+    };
+    for (const auto& c : {Case{21599, false}, Case{21600, true}}) {
+        context->sessionManager->selectSession(conversation);
+        layout();
+        ASSERT_EQ(current(), conversation);
+        context->sessionManager->sessionChanger().newSession->setPromptText("stale draft");
+        app.post({UIKit::UIApplicationDidEnterBackgroundNotification, std::nullopt});
+        now += c.away;
+        app.post({UIKit::UIApplicationWillEnterForegroundNotification, std::nullopt});
+        layout();
+        EXPECT_EQ(current() != conversation, c.reset) << c.away;
+        if (c.reset) {
+            EXPECT_EQ(current(), context->sessionManager->sessionChanger().newSession);
+            EXPECT_EQ(current()->clientStatus.draftPrompt, "");
+        }
+    }
+    MessageViewController::backgroundClock() = savedClock;
+}
+
+}  // namespace ChatPageControllerTests

@@ -1,0 +1,242 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/render/Snapshot.hpp"
+#include "platform/uikit/CADisplayLink.hpp"
+#include "platform/uikit/UIAnimationClock.hpp"
+#include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIKeyboard.hpp"
+#include "platform/uikit/UINavigationController.hpp"
+#include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UITextView.hpp"
+#include "platform/uikit/UIWindow.hpp"
+#include "platform/uikit/UIWindowScene.hpp"
+#include "src/Pages/Session/SessionList/SessionListViewModel.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/InputAreaAndMuteView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
+#include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
+#include "src/Pages/Session/SessionViewController.hpp"
+#include "src/Views/UIKit/Toast.hpp"
+#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/Views/UIKit/VTToastContainerView.hpp"
+#include "src/Views/UIKit/VTToastWindow.hpp"
+#include "src/app/Account/AccountContext.hpp"
+#include "src/app/Account/AccountManager.hpp"
+#include "src/chat/StreamClock.hpp"
+#include "src/foundation/UIKitMethodExchanges.hpp"
+#include "src/network/Http.hpp"
+#include "tests/app/Account/AccountFixture.hpp"
+#include "tests/chat/StreamEngineFixture.hpp"
+#include "tests/support/TestPaths.hpp"
+#include "tools/local-service/AnswerScripts.hpp"
+#include "tools/local-service/CompletionService.hpp"
+#include "tools/local-service/ConversationService.hpp"
+
+// The chat screen as the app shows it after sign-in, in a phone-sized window, against the local
+// service: its conversations and its streamed answers (the service's short "You said:", or a long
+// recorded one after useLongAnswer()). Display frames, animations and
+// the streams' clock move only when the fixture's loop moves them.
+class ChatScreenFixture : public AccountFixture {
+  protected:
+    void SetUp() override {
+        AccountFixture::SetUp();
+        UIKitMethodExchanges::install();
+        UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
+        UIKit::UIKeyboard::reset();
+        UIKit::CADisplayLink::reset();
+        savedClock = Sse::StreamClock::shared();
+        Sse::StreamClock::shared() = SteppedStreamClock::install(clock);
+        pow.emplace(server, LocalService::PowService::Options{.difficulty = 1000, .answer = 7});
+        savedNetwork = Sse::networkPathSatisfied();
+        Sse::networkPathSatisfied() = [] { return true; };
+        conversations.emplace(server);
+        completions.emplace(server);
+        completions->setRecorder([this](const LocalService::CompletionService::Exchange& exchange) {
+            conversations->recordExchange(exchange);
+        });
+        AppModels::User user;
+        user.id = "u-chat-screen";
+        user.token = "tok-chat-screen";
+        context = AccountManager::shared().login(user);
+        ASSERT_TRUE(context);
+        runFrames([] { return false; }, std::chrono::milliseconds(200));
+
+        scene = UIKit::UIWindowScene::make();
+        toastWindow = std::make_shared<VTToastWindow>(scene);
+        Toast::shared().window = toastWindow;
+        window = std::make_shared<UIKit::UIWindow>(scene);
+        window->setFrame({0, 0, 393, 852});
+    }
+
+    void TearDown() override {
+        UIKit::UIKeyboard::reset();
+        navigation.reset();
+        screen.reset();
+        window.reset();
+        Toast::shared().window.reset();
+        toastWindow.reset();
+        scene.reset();
+        Concurrency::MainActor::drain();
+        Sse::StreamClock::shared() = savedClock;
+        Sse::networkPathSatisfied() = savedNetwork;
+        UIKit::CADisplayLink::reset();
+        UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
+        UIKit::UIScreen::main().reset();
+        VTColorThemeStore::install(nullptr);
+        UIKit::UIApplication::shared().traitEnvironmentDidChange();
+        context.reset();
+        completions.reset();
+        conversations.reset();
+        pow.reset();
+        AccountFixture::TearDown();
+    }
+
+    // The screen as the app's root shows it.
+    void showScreen() {
+        screen = SessionViewController::make();
+        navigation = std::make_shared<UIKit::UINavigationController>(screen);
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        layout();
+    }
+
+    // The main loop one display frame at a time, the animation and stream clocks moved along, until
+    // the predicate holds.
+    bool runFrames(const std::function<bool()>& done,
+                   std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        constexpr double frame = 1.0 / 60;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            if (!clock->deadlines.empty()) clock->now = std::max(clock->now, *clock->deadlines.begin());
+            Concurrency::MainActor::runFor(std::chrono::milliseconds(2));
+            UIKit::UIAnimationClock::advance(frame);
+            UIKit::CADisplayLink::step(frame);
+        }
+        return true;
+    }
+    void settle(std::chrono::milliseconds time = std::chrono::milliseconds(300)) {
+        runFrames([] { return false; }, time);
+    }
+    void layout() {
+        window->layoutIfNeeded();
+        settle(std::chrono::milliseconds(50));
+        window->layoutIfNeeded();
+    }
+
+    MessageViewController& page() const { return *screen->main(); }
+    MessageViewModel& model() const { return *page().viewModel(); }
+    MessageListView& list() const { return *page().messageListView(); }
+    InputAreaView& composer() const { return *page().composer(); }
+    UIKit::UITextView& field() const { return *composer().textInputView()->textView(); }
+    std::shared_ptr<AppModels::Session> current() const { return model().currentSession(); }
+
+    // Types the prompt and taps send, as a person would.
+    void type(const std::string& text) {
+        field().becomeFirstResponder();
+        field().insertText(text);
+        layout();
+    }
+    void send(const std::string& text) {
+        type(text);
+        composer().onSendTapped();
+    }
+    // Whether the last row is an answer that has stopped streaming, with no stream left running.
+    bool answerSettled() const {
+        const auto session = current();
+        if (!session || session->type == AppModels::SessionType::new_) return false;
+        if (!session->streams->_stream.wrappedValue().empty() ||
+            !session->streams->_preSending.wrappedValue().empty())
+            return false;
+        const auto shown = list().displayedMessages();
+        return !shown.empty() && shown.back()->role == AppModels::MessageRole::assistant &&
+               shown.back()->status != AppModels::MessageStatus::wip;
+    }
+    // Sends and waits for the answer to end.
+    bool sendAndWait(const std::string& text) {
+        const auto before = list().displayedMessages().size();
+        send(text);
+        if (!runFrames([&] { return list().displayedMessages().size() >= before + 2 && answerSettled(); }))
+            return false;
+        settle();
+        return true;
+    }
+
+    // The last toast the app showed, and a mark after which shownToastText looks.
+    std::string shownToastText() const {
+        const auto shown = toasts->toasts();
+        return shown.size() > toastMark ? shown.back().content : std::string();
+    }
+    void clearToast() { toastMark = toasts->toasts().size(); }
+    std::size_t toastMark = 0;
+
+    UIKit::CGFloat distanceToBottom() const { return list().distanceToBottom(); }
+
+    std::shared_ptr<const UIKit::UIImage> snapshot(const std::string& name, bool dark) {
+        window->setOverrideUserInterfaceStyle(dark ? UIKit::UIUserInterfaceStyle::dark
+                                                   : UIKit::UIUserInterfaceStyle::light);
+        UIKit::UIApplication::shared().traitEnvironmentDidChange();
+        layout();
+        const auto image = Render::Snapshot::ofView(*window, 2, UIKit::CGColor{0, 0, 0, 1});
+        const auto folder = VtTest::binaryDir() / "snapshots";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(Render::Snapshot::writePNG(
+            *image, (folder / ("chat-screen-" + name + (dark ? "-dark.png" : "-light.png"))).string()));
+        return image;
+    }
+
+    static std::string longAnswerMarkdown() {
+        std::string text = "## A long answer\\n\\n";
+        for (int i = 1; i <= 12; ++i)
+            text += "Paragraph " + std::to_string(i) +
+                    " walks through one more step of the plan, with enough words to wrap over several "
+                    "lines.\\n\\n";
+        return text;
+    }
+
+    // From now on "long answer please" gets a long recorded answer (others the generated one).
+    void useLongAnswer() {
+        const auto folder = std::filesystem::temp_directory_path() /
+                            ("vt-chat-screen-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        std::filesystem::create_directories(folder);
+        std::ofstream file(folder / "long.sse");
+        file << ": prompt: long answer please\n"
+             << "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
+             << "data: "
+                "{\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\",\"status\":"
+                "\"WIP\","
+                "\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"\"}]}}}\n\n"
+             << "data: {\"p\":\"response/fragments/-1/content\",\"o\":\"APPEND\",\"v\":\""
+             << longAnswerMarkdown() << "\"}\n\n"
+             << "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\n"
+             << "event: finish\ndata: {}\n\n";
+        file.close();
+        auto scripts = LocalService::AnswerScripts::load(folder.string());
+        ASSERT_TRUE(scripts) << scripts.error();
+        completions->setAnswerScripts(std::make_shared<LocalService::AnswerScripts>(std::move(*scripts)));
+        std::filesystem::remove_all(folder);
+    }
+
+    std::optional<LocalService::PowService> pow;
+    std::function<bool()> savedNetwork;
+    std::optional<LocalService::ConversationService> conversations;
+    std::optional<LocalService::CompletionService> completions;
+    std::shared_ptr<SteppedStreamClock> clock = std::make_shared<SteppedStreamClock>();
+    Sse::StreamClock savedClock;
+    std::shared_ptr<AccountContext> context;
+    std::shared_ptr<UIKit::UIWindowScene> scene;
+    std::shared_ptr<VTToastWindow> toastWindow;
+    std::shared_ptr<UIKit::UIWindow> window;
+    std::shared_ptr<SessionViewController> screen;
+    std::shared_ptr<UIKit::UINavigationController> navigation;
+};

@@ -1,0 +1,46 @@
+#include "tests/ChatPage/ChatScreenFixture.hpp"
+
+namespace ChatScreenSnapshotTests {
+
+class ChatScreenSnapshot : public ChatScreenFixture {
+  protected:
+    // How many pixels of the area differ clearly from the colour.
+    static int pixelsAwayFrom(const UIKit::UIImage& image, const UIKit::CGRect& area, double grey) {
+        int n = 0;
+        for (int y = static_cast<int>(area.minY()); y < static_cast<int>(area.maxY()); ++y)
+            for (int x = static_cast<int>(area.minX()); x < static_cast<int>(area.maxX()); ++x)
+                n += std::abs(image.pixelColor(x, y).red - grey) > 0.3;
+        return n;
+    }
+};
+
+TEST_F(ChatScreenSnapshot, StreamedAnswerAndOpenSidebarInBothStyles) {
+    showScreen();
+    ASSERT_TRUE(sendAndWait("hello there"));
+    for (const bool dark : {false, true}) {
+        const auto image = snapshot("answer", dark);
+        ASSERT_EQ(image->pixelWidth(), 393 * 2);
+        const double pageGrey = dark ? 0.06 : 1.0;
+        // Ink in the bar, in the answer rows and on the composer card; the page colour between.
+        const auto answer = list().convertRectTo(list().rectForRowAt({0, 2}), nullptr);
+        // The bar's row sits under the status area, at the bottom of the bar.
+        const UIKit::CGFloat barY = page().topBarView()->frame().maxY() - 26;
+        EXPECT_GT(pixelsAwayFrom(*image, UIKit::CGRect{0, 2 * barY - 20, 786, 40}, pageGrey), 100);
+        EXPECT_GT(
+            pixelsAwayFrom(*image, UIKit::CGRect{0, 2 * answer.minY(), 786, 2 * answer.height()}, pageGrey),
+            200);
+        EXPECT_EQ(image->pixelColor(10, 2 * 400).red, image->pixelColor(10, 2 * 420).red);
+    }
+    screen->toggleSidebar();
+    settle(std::chrono::milliseconds(600));
+    ASSERT_TRUE(screen->isSiderOpen());
+    for (const bool dark : {false, true}) {
+        const auto image = snapshot("sidebar", dark);
+        // The listed conversation's title is drawn in the sidebar; the conversation is dimmed.
+        EXPECT_GT(pixelsAwayFrom(*image, UIKit::CGRect{0, 0, 2 * 300, 2 * 400}, dark ? 0.16 : 1.0), 200);
+        const auto dimmed = image->pixelColor(2 * 350, 2 * 400).red;
+        EXPECT_LT(dimmed, dark ? 0.06 : 0.9);
+    }
+}
+
+}  // namespace ChatScreenSnapshotTests
