@@ -15,6 +15,7 @@
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopView.hpp"
+#include "src/Pages/Session/SessionMessage/VoiceInputMaskView/VoiceInputMaskView.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/SideViewController/SidebarViewController.hpp"
 #include "src/Views/UIKit/VTGradientView.hpp"
@@ -267,6 +268,11 @@ void MessageViewController::viewDidLoad() {
     bindShareAndMute();
     installSessionUpdateHook();
     makeConstraints();
+    // Over everything else, the list and the composer included.
+    if (auto* input = composer()) {
+        voiceOverlay_ = VoiceInputMaskView::make();
+        voiceOverlay_->attach(*root, *inputAreaBackgroundView_, *input->inputViewModel());
+    }
 
     const std::weak_ptr<MessageViewController> weak =
         std::static_pointer_cast<MessageViewController>(shared_from_this());

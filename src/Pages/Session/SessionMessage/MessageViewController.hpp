@@ -34,6 +34,8 @@ class SidebarViewController;
 // the bottom, the empty or welcome view, and the back-to-bottom button. It owns the page's view
 // model, hands the composer's prompts to it, keeps the list's insets clear of the bars and the
 // keyboard, and presents the attachment pickers. Main thread.
+class VoiceInputMaskView;
+
 class MessageViewController : public ChatPageController,
                               public InputAreaViewDelegate,
                               public Photos::PHPickerViewControllerDelegate,
@@ -204,6 +206,8 @@ class MessageViewController : public ChatPageController,
     std::vector<UIKit::NSLayoutConstraintPtr> composerBackgroundConstraints_;
     bool isKeyboardShowing_ = false;
     std::shared_ptr<BackToBottomButton> backToBottomButton_;
+    // The hold-to-talk overlay, made once the composer exists.
+    std::shared_ptr<VoiceInputMaskView> voiceOverlay_;
     UIKit::NSLayoutConstraintPtr gapMaskGradientHeightConstraint_;
     UIKit::NSLayoutConstraintPtr gapMaskFilledTopConstraint_;
     std::shared_ptr<UIKit::UIView> inputAreaBottomGapMaskView_;
