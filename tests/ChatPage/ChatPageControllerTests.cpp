@@ -24,10 +24,11 @@ TEST_F(ChatPage, BuildsItsChildrenInOrderUnderTheTopBar) {
     const auto& subviews = p.view()->subviews();
     std::vector<std::string> order;
     for (const auto& v : subviews) order.emplace_back(v->className());
-    // Then the sidebar's mask, which the container lays over its main screen.
+    // The hold-to-talk overlay over them all; then the sidebar's mask, which the container lays over
+    // its main screen.
     EXPECT_EQ(order, (std::vector<std::string>{"MessageListView", "SessionMessageTopBarUIKitView",
                                                "EmptyView", "UIView", "InputAreaBackgroundView",
-                                               "BackToBottomButton", "UIView"}));
+                                               "BackToBottomButton", "VTVoiceInputMaskView", "UIView"}));
     EXPECT_EQ(subviews.back(), screen->maskView());
     // The list fills the page; the bar sits on top of it, the card at the bottom of the safe area.
     EXPECT_EQ(list().frame(), p.view()->bounds());
