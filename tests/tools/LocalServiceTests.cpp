@@ -1,9 +1,16 @@
+#include "tests/support/TestPaths.hpp"
+#include "tools/local-service/AnswerScripts.hpp"
+#include "tools/local-service/CompletionService.hpp"
 #include "tools/local-service/Server.hpp"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 namespace LocalServiceTests {
 
@@ -74,6 +81,43 @@ TEST(LocalService, StreamsChunksAndServesTlsToAVerifyingClient) {
     // Without the certificate as its CA the client refuses the peer.
     const auto refused = fetch(server.baseUrl() + "/stream");
     EXPECT_NE(refused.code, CURLE_OK);
+}
+
+TEST(LocalService, AStopEndsAStreamingAnswerAsIncomplete) {
+    const auto folder = VtTest::binaryDir() / "stop-scripts";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "one.sse")
+        << ": prompt: Recorded\n"
+           "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
+           "event: finish\ndata: {}\n\n";
+    auto scripts = LocalService::AnswerScripts::load(folder.string());
+    ASSERT_TRUE(scripts) << scripts.error();
+
+    LocalService::Server server;
+    LocalService::CompletionService service(server, 100);
+    service.setAnswerScripts(std::make_shared<LocalService::AnswerScripts>(std::move(*scripts)));
+    const std::string body =
+        R"({"chat_session_id":"s","audio_id":null,"parent_message_id":null,"prompt":"Tell me a story",)"
+        R"("ref_file_ids":[],"thinking_enabled":false,"search_enabled":false,"preempt":false})";
+    Fetched streamed;
+    std::thread reader([&] { streamed = fetch(server.baseUrl() + "/api/v0/chat/completion", "", body); });
+    // The generated answer streams for seconds; its id follows the prompt's.
+    for (int i = 0; i < 1000 && server.requestsTo("/api/v0/chat/completion").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto stopped = fetch(server.baseUrl() + std::string(LocalService::CompletionService::stopPath), "",
+                               R"({"chat_session_id":"s","message_id":101})");
+    reader.join();
+    EXPECT_EQ(stopped.status, 200);
+    ASSERT_EQ(streamed.code, CURLE_OK);
+    EXPECT_NE(streamed.body.find(R"("v":"INCOMPLETE")"), std::string::npos) << streamed.body;
+    EXPECT_NE(streamed.body.find("event: close"), std::string::npos);
+    EXPECT_EQ(streamed.body.find("event: finish"), std::string::npos);
+
+    // A stop for an answer that is not streaming changes nothing.
+    const auto late = fetch(server.baseUrl() + std::string(LocalService::CompletionService::stopPath), "",
+                            R"({"chat_session_id":"s","message_id":101})");
+    EXPECT_EQ(late.status, 200);
 }
 
 }  // namespace

@@ -63,10 +63,48 @@ struct CompletionService::State {
     int streams = 0;
     std::shared_ptr<const AnswerScripts> scripts;
     std::function<void(const Exchange&)> recorder;
+    // The answers still streaming, each with whether a stop was asked for it.
+    std::map<std::int64_t, bool> live;
 
-    Response streamed(std::vector<Chunk> chunks, int number, const json::object& body, std::string_view path,
-                      std::optional<std::int64_t> promptId, std::int64_t answerId,
-                      const std::function<void(const Exchange&)>& record) {
+    // Every chunk after "ready" checks for a stop as it goes out: the first one after a stop ends the
+    // answer as incomplete and closes the stream, the rest send nothing.
+    static void makeStoppable(std::vector<Chunk>& chunks, const std::weak_ptr<State>& weak,
+                              std::int64_t answerId) {
+        for (std::size_t i = 1; i < chunks.size(); ++i) {
+            const bool last = i + 1 == chunks.size();
+            chunks[i].produce = [weak, answerId, bytes = chunks[i].bytes, last]() -> std::string {
+                const auto self = weak.lock();
+                if (!self) return bytes;
+                std::lock_guard lock(self->mutex);
+                const auto it = self->live.find(answerId);
+                if (it == self->live.end()) return "";
+                if (it->second) {
+                    self->live.erase(it);
+                    return event("",
+                                 json::object{{"p", "response/status"}, {"o", "SET"}, {"v", "INCOMPLETE"}}) +
+                           event("close", json::object{{"click_behavior", "none"}});
+                }
+                if (last) self->live.erase(it);
+                return bytes;
+            };
+        }
+    }
+
+    Response stop(const Request& request) {
+        boost::system::error_code ec;
+        const auto body = json::parse(request.body, ec);
+        if (!ec && body.is_object()) {
+            if (const auto id = intOf(body.as_object(), "message_id")) {
+                std::lock_guard lock(mutex);
+                if (const auto it = live.find(*id); it != live.end()) it->second = true;
+            }
+        }
+        return envelopeResponse(envelope(0, 0, "{}"));
+    }
+
+    Response streamed(const std::weak_ptr<State>& self, std::vector<Chunk> chunks, int number,
+                      const json::object& body, std::string_view path, std::optional<std::int64_t> promptId,
+                      std::int64_t answerId, const std::function<void(const Exchange&)>& record) {
         // The first prompt of a conversation names it, before the stream ends.
         const auto* prompt = body.if_contains("prompt");
         const auto* parent = body.if_contains("parent_message_id");
@@ -95,12 +133,17 @@ struct CompletionService::State {
                 record(exchange);
             }
         }
+        {
+            std::lock_guard lock(mutex);
+            live[answerId] = false;
+        }
+        makeStoppable(chunks, self, answerId);
         auto response = Response::eventStream(std::move(chunks));
         response.headers.emplace_back("x-vt-trace-id", "local-stream-" + std::to_string(number));
         return response;
     }
 
-    Response answer(const Request& request) {
+    Response answer(const std::shared_ptr<State>& self, const Request& request) {
         std::unique_lock lock(mutex);
         if (const auto refusal = refusals.find(request.path); refusal != refusals.end()) {
             return envelopeResponse(envelope(0, refusal->second.first, refusal->second.second));
@@ -126,7 +169,8 @@ struct CompletionService::State {
 
         const auto* prompt = body->if_contains("prompt");
         if (scriptsNow && newPrompt && promptId && prompt && prompt->is_string()) {
-            return streamed(scriptsNow->answer(std::string_view(prompt->as_string()), {*promptId, answerId}),
+            return streamed(self,
+                            scriptsNow->answer(std::string_view(prompt->as_string()), {*promptId, answerId}),
                             number, *body, request.path, promptId, answerId, record);
         }
         const std::string text = newPrompt && prompt && prompt->is_string()
@@ -154,7 +198,7 @@ struct CompletionService::State {
              std::chrono::milliseconds(0)},
             {event("finish", json::object{}), std::chrono::milliseconds(0)},
         };
-        return streamed(std::move(chunks), number, *body, request.path, promptId, answerId, record);
+        return streamed(self, std::move(chunks), number, *body, request.path, promptId, answerId, record);
     }
 };
 
@@ -165,9 +209,13 @@ CompletionService::CompletionService(Server& server, std::int64_t firstMessageId
     for (const auto path : paths) {
         server.route("POST", std::string(path), [weak](const Request& request) {
             const auto state = weak.lock();
-            return state ? state->answer(request) : Response::json("{}", 503);
+            return state ? state->answer(state, request) : Response::json("{}", 503);
         });
     }
+    server.route("POST", std::string(stopPath), [weak](const Request& request) {
+        const auto state = weak.lock();
+        return state ? state->stop(request) : Response::json("{}", 503);
+    });
 }
 
 CompletionService::~CompletionService() = default;

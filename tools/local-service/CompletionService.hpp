@@ -19,9 +19,11 @@ class AnswerScripts;
 // answer: "ready" with the ids, the whole answer, its text in two pieces, "FINISHED", the title (for
 // the first prompt of a conversation), "finish".
 // A new prompt or an edit is answered with "You said: " and the prompt; the others with "Answer "
-// and the answer's id.
+// and the answer's id. A stop request for an answer still streaming ends it as incomplete with a
+// "close" event.
 class CompletionService {
   public:
+    static constexpr std::string_view stopPath = "/api/v0/chat/stop_stream";
     static constexpr std::array<std::string_view, 5> paths{
         "/api/v0/chat/completion", "/api/v0/chat/regenerate", "/api/v0/chat/edit_message",
         "/api/v0/chat/continue", "/api/v0/chat/resume_stream"};
