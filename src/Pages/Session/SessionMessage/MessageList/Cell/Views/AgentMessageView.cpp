@@ -65,16 +65,8 @@ std::shared_ptr<MessageCellDelegate> AgentMessageView::delegate() const {
 }
 
 void AgentMessageView::updateShareMode(const std::shared_ptr<AppModels::Message>& message) {
-    const auto d = delegate();
-    if (d && d->isInShareMode()) {
-        const bool showToggle = d->isSelectableForShare(message);
-        const auto mode = MessageShareMode::share(showToggle, showToggle && d->isSharePairShareable(message));
-        if (mode != shareMode_) {
-            shareMode_ = mode;
-            applyShareMode();
-        }
-    } else if (shareMode_ != MessageShareMode::normal()) {
-        shareMode_ = MessageShareMode::normal();
+    if (const auto mode = MessageShareMode::of(delegate(), message); mode != shareMode_) {
+        shareMode_ = mode;
         applyShareMode();
     }
     if (!shareMode_.isShare) {

@@ -99,16 +99,8 @@ void UserMessageView::updateShareToggleSticky() {
 }
 
 void UserMessageView::updateShareMode(const std::shared_ptr<AppModels::Message>& message) {
-    const auto d = delegate();
-    if (d && d->isInShareMode()) {
-        const bool showToggle = d->isSelectableForShare(message);
-        const auto mode = MessageShareMode::share(showToggle, showToggle && d->isSharePairShareable(message));
-        if (mode != shareMode_) {
-            shareMode_ = mode;
-            applyShareMode();
-        }
-    } else if (shareMode_ != MessageShareMode::normal()) {
-        shareMode_ = MessageShareMode::normal();
+    if (const auto mode = MessageShareMode::of(delegate(), message); mode != shareMode_) {
+        shareMode_ = mode;
         applyShareMode();
     }
     if (!shareMode_.isShare) {
