@@ -217,4 +217,31 @@ TEST_F(PromptFlowTests, HistoryResumesAnUnfinishedAnswer) {
     EXPECT_EQ(textOf(eventsNamed("fetch_history_messages").back(), "history_result_type"), "replace");
 }
 
+// Regenerate and continue report at once, before their streams start, each with the conversation's
+// own id and a transaction of its own.
+TEST_F(PromptFlowTests, RegenerateAndContinueReportAtOnceWithTransactionsOfTheirOwn) {
+    using Position = VTEvent::Properties::MessageActionButtonPosition;
+    send("hello");
+    const auto session = current();
+    const auto answer = lastAnswer(*session);
+    ASSERT_TRUE(answer);
+
+    model->regenerate(answer, Position::footer);
+    const auto clicks = eventsNamed("regenerate_click");
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(textOf(clicks[0], "chat_session_id"), session->id);
+    EXPECT_EQ(integerOf(clicks[0], "chat_message_id"), answer->id);
+    EXPECT_EQ(textOf(clicks[0], "message_action_button_position"),
+              VTEvent::Properties::text(Position::footer));
+    finishStreams(session);
+
+    model->continueMessage(lastAnswer(*session));
+    const auto continues = eventsNamed("chat_continue_click");
+    ASSERT_EQ(continues.size(), 1u);
+    EXPECT_EQ(textOf(continues[0], "chat_session_id"), session->id);
+    EXPECT_EQ(textOf(continues[0], "sse_transaction_uuid").size(), 36u);
+    EXPECT_NE(textOf(continues[0], "sse_transaction_uuid"), textOf(clicks[0], "sse_transaction_uuid"));
+    finishStreams(session);
+}
+
 }  // namespace PromptFlowTests

@@ -23,7 +23,8 @@ class RecordingViewModel : public MessageListViewModel {
     void resendMessage(const std::shared_ptr<Message>& m) override {
         calls.push_back("resend " + std::to_string(m->id));
     }
-    void regenerate(const std::shared_ptr<Message>& m) override {
+    void regenerate(const std::shared_ptr<Message>& m,
+                    VTEvent::Properties::MessageActionButtonPosition) override {
         calls.push_back("regenerate " + std::to_string(m->id));
     }
     void presentTextSelection(const std::shared_ptr<Message>& m) override {

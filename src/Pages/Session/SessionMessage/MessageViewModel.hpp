@@ -106,7 +106,8 @@ class MessageViewModel : public MessageListViewModel {
     // The list's actions: with the composer's switched-on operations, the resume button's trigger.
     void resendMessage(const std::shared_ptr<Message>& message) override;
     void resumeMessage(const std::shared_ptr<Message>& message) override;
-    void regenerate(const std::shared_ptr<Message>& message) override;
+    void regenerate(const std::shared_ptr<Message>& message,
+                    VTEvent::Properties::MessageActionButtonPosition position) override;
     void continueMessage(const std::shared_ptr<Message>& message) override;
 
     // --- Edit reports ("edit_input_click" when editing starts, "edit_input_send" when it is sent).

@@ -5,6 +5,7 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/OperationViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListEvents.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
 #include "src/Views/UIKit/Markdown/MathString.hpp"
 #include "src/app/Account/AccountContext.hpp"
@@ -304,14 +305,20 @@ void MessageViewModel::resumeMessage(const std::shared_ptr<Message>& message) {
     resumeMessage(message, currentSession(), Sse::ResumeTrigger::button);
 }
 
-void MessageViewModel::regenerate(const std::shared_ptr<Message>& answer) {
+void MessageViewModel::regenerate(const std::shared_ptr<Message>& answer,
+                                  VTEvent::Properties::MessageActionButtonPosition position) {
     const auto account = sendSignedInAccount();
     const auto session = currentSession();
     if (!account || !session || !answer) return;
+    const auto operations = composerOperations();
+    const Sse::Transaction transaction;
+    // At once, before the stream's task runs.
+    MessageListEvents::regenerateClick(*session, *answer, operations.contains(ChatOperationType::z4),
+                                       operations.contains(ChatOperationType::search), position,
+                                       transaction._sseId.uuidString());
     Concurrency::spawnOnMainActor(
-        [account, session, answer, operations = composerOperations()]() -> Concurrency::Task<void> {
-            auto preparing =
-                Sse::prepareRegenerateStream(session, answer, account, operations, Sse::Transaction{});
+        [account, session, answer, operations, transaction]() -> Concurrency::Task<void> {
+            auto preparing = Sse::prepareRegenerateStream(session, answer, account, operations, transaction);
             auto prepared = co_await std::move(preparing);
             if (!prepared) co_return;
             auto running = Sse::runRegenerateStream(prepared->context);
@@ -323,8 +330,10 @@ void MessageViewModel::continueMessage(const std::shared_ptr<Message>& answer) {
     const auto account = sendSignedInAccount();
     const auto session = currentSession();
     if (!account || !session || !answer) return;
-    Concurrency::spawnOnMainActor([account, session, answer]() -> Concurrency::Task<void> {
-        auto preparing = Sse::prepareContinueStream(session, answer, account, Sse::Transaction{});
+    const Sse::Transaction transaction;
+    MessageListEvents::chatContinueClick(*session, *answer, transaction._sseId.uuidString());
+    Concurrency::spawnOnMainActor([account, session, answer, transaction]() -> Concurrency::Task<void> {
+        auto preparing = Sse::prepareContinueStream(session, answer, account, transaction);
         auto prepared = co_await std::move(preparing);
         if (!prepared) co_return;
         auto running = Sse::runContinueStream(prepared->first, prepared->second);

@@ -44,6 +44,37 @@ void copyMessageClick(const AppModels::Session* session, const AppModels::Messag
     VTEvent::send("copy_message_click", properties);
 }
 
+namespace {
+VTEvent::PropertyMap streamClickProperties(const AppModels::Session& session,
+                                           const AppModels::Message& message,
+                                           const std::string& transactionUuid) {
+    return {
+        {"chat_session_id", session.id},
+        {"chat_message_id", std::int64_t{message.id}},
+        {"chat_context_length", session.currentTokenUsage.wrappedValue().value_or(0)},
+        {"fragment_count", integer(message.fragments.size())},
+        {"fragment_types", fragmentTypes(message)},
+        {"sse_transaction_uuid", transactionUuid},
+    };
+}
+}  // namespace
+
+void regenerateClick(const AppModels::Session& session, const AppModels::Message& message, bool thinking,
+                     bool search, VTEvent::Properties::MessageActionButtonPosition position,
+                     const std::string& transactionUuid) {
+    auto properties = streamClickProperties(session, message, transactionUuid);
+    properties["is_think_enable"] = VTEvent::boolValue(thinking);
+    properties["is_search_enable"] = VTEvent::boolValue(search);
+    properties["is_latest_round"] = VTEvent::boolValue(session.isLatestRound(message));
+    addPosition(properties, position);
+    VTEvent::send("regenerate_click", properties);
+}
+
+void chatContinueClick(const AppModels::Session& session, const AppModels::Message& message,
+                       const std::string& transactionUuid) {
+    VTEvent::send("chat_continue_click", streamClickProperties(session, message, transactionUuid));
+}
+
 void messageFeedbackClick(const AppModels::Session* session, const AppModels::Message& message, bool good,
                           VTEvent::Properties::MessageActionButtonPosition position) {
     auto properties = messageProperties(session, message);

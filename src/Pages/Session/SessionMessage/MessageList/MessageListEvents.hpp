@@ -26,6 +26,13 @@ void copyMessageClick(const AppModels::Session* session, const AppModels::Messag
 // "good" or "bad".
 void messageFeedbackClick(const AppModels::Session* session, const AppModels::Message& message, bool good,
                           VTEvent::Properties::MessageActionButtonPosition position);
+// "regenerate_click" and "chat_continue_click": the conversation's own id and token usage, and the
+// transaction of the stream they start.
+void regenerateClick(const AppModels::Session& session, const AppModels::Message& message, bool thinking,
+                     bool search, VTEvent::Properties::MessageActionButtonPosition position,
+                     const std::string& transactionUuid);
+void chatContinueClick(const AppModels::Session& session, const AppModels::Message& message,
+                       const std::string& transactionUuid);
 void messageBadFeedbackSubmit(const std::string& sessionId, AppModels::MessageId messageId);
 void shareButtonTap(const AppModels::Session* session, const AppModels::Message& message,
                     VTEvent::Properties::MessageActionButtonPosition position);

@@ -537,8 +537,8 @@ void MessageListView::selectText(const MessagePtr& message) {
     viewModel_->presentTextSelection(message);
 }
 
-void MessageListView::regenerate(const MessagePtr& message, Position) {
-    if (message && isSignedIn()) viewModel_->regenerate(message);
+void MessageListView::regenerate(const MessagePtr& message, Position position) {
+    if (message && isSignedIn()) viewModel_->regenerate(message, position);
 }
 
 void MessageListView::likeMessage(const MessagePtr& message, Position position) {

@@ -139,7 +139,8 @@ class MessageListViewModel : public std::enable_shared_from_this<MessageListView
     virtual void sendNegativeFeedback(const std::shared_ptr<Message>&,
                                       std::optional<AppModels::Request::Feedback::Tag>, const std::string&) {}
     virtual void clearFeedback(const std::shared_ptr<Message>&) {}
-    virtual void regenerate(const std::shared_ptr<Message>&) {}
+    virtual void regenerate(const std::shared_ptr<Message>&,
+                            VTEvent::Properties::MessageActionButtonPosition) {}
     virtual void continueMessage(const std::shared_ptr<Message>&) {}
     // The resume button of an interrupted answer.
     virtual void resumeMessage(const std::shared_ptr<Message>&) {}
