@@ -23,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BestTimeReporter.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -251,18 +253,8 @@ BENCHMARK(TextTotal)->Arg(5000)->Arg(50000)->Arg(200000)->Unit(benchmark::kMilli
 BENCHMARK(TextFrameWholeText)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 // Prints the console table, then the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public VtBench::BestTimeReporter {
   public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            auto name = run.run_name.function_name + "/" + run.run_name.args;
-            auto time = run.GetAdjustedCPUTime();
-            auto [at, added] = times_.emplace(name, time);
-            if (!added) at->second = std::min(at->second, time);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
         ratio("text alone, before: whole text parsed, frame 50000/5000", "TextFrameWholeText/50000",
@@ -273,15 +265,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ratio("frame 50000/5000", "Frame/50000", "Frame/5000");
         ratio("total 200000/50000", "Total/200000", "Total/50000");
     }
-
-  private:
-    void ratio(const char* label, const std::string& over, const std::string& under) {
-        auto a = times_.find(over);
-        auto b = times_.find(under);
-        if (a != times_.end() && b != times_.end() && b->second > 0)
-            std::printf("%s = %.2f\n", label, a->second / b->second);
-    }
-    std::map<std::string, double> times_;
 };
 
 }  // namespace

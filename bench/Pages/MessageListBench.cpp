@@ -3,6 +3,8 @@
 // with the conversation.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BestTimeReporter.hpp"
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -81,28 +83,12 @@ void Transaction(benchmark::State& state) {
 BENCHMARK(Transaction)->Arg(10)->Arg(200)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 // Prints the console table, then the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public VtBench::BestTimeReporter {
   public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-            auto name = run.run_name.function_name + "/" + run.run_name.args;
-            auto time = run.GetAdjustedCPUTime();
-            auto [at, added] = times_.emplace(name, time);
-            if (!added) at->second = std::min(at->second, time);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        auto a = times_.find("Transaction/200");
-        auto b = times_.find("Transaction/10");
-        if (a != times_.end() && b != times_.end() && b->second > 0)
-            std::printf("transaction 200/10 = %.2f\n", a->second / b->second);
+        ratio("transaction 200/10", "Transaction/200", "Transaction/10");
     }
-
-  private:
-    std::map<std::string, double> times_;
 };
 
 }  // namespace
