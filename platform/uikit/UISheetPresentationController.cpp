@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/UIView.hpp"
 
 namespace UIKit {
@@ -13,6 +14,7 @@ constexpr double kSettleDuration = 0.3;
 constexpr double kProjection = 0.2;
 // The top of the large detent lies this far below the top safe area.
 constexpr CGFloat kLargeTopGap = 10;
+constexpr CGFloat kGrabberWidth = 36, kGrabberHeight = 5, kGrabberTop = 5;
 
 bool isSheet(UIModalPresentationStyle style) {
     return style == UIModalPresentationStyle::automatic || style == UIModalPresentationStyle::popover ||
@@ -56,6 +58,35 @@ CGFloat UISheetPresentationController::heightOf(const Detent& detent) const {
     const CGFloat large = height - container->safeAreaInsets().top - kLargeTopGap;
     if (detent.identifier() == Detent::mediumIdentifier) return std::min(large, std::round(height / 2));
     return large;
+}
+
+void UISheetPresentationController::setPrefersGrabberVisible(bool visible) {
+    prefersGrabberVisible_ = visible;
+    updateGrabber();
+}
+
+void UISheetPresentationController::containerViewDidLayoutSubviews() { updateGrabber(); }
+
+void UISheetPresentationController::updateGrabber() {
+    const auto view = presentedView();
+    const bool shown = prefersGrabberVisible_ && view && containerView() &&
+                       view->superviewPointer() == containerView();
+    if (!shown) {
+        if (grabber_) grabber_->removeFromSuperview();
+        grabber_.reset();
+        return;
+    }
+    if (!grabber_) {
+        grabber_ = UIView::make();
+        grabber_->setUserInteractionEnabled(false);
+        grabber_->setBackgroundColor(UIColor::dynamic(UIColor(60 / 255.0, 60 / 255.0, 67 / 255.0, 0.3),
+                                                      UIColor(235 / 255.0, 235 / 255.0, 245 / 255.0, 0.3)));
+        grabber_->layer()->cornerRadius = kGrabberHeight / 2;
+    }
+    // Whatever the presented view added since stays under the bar.
+    if (grabber_->superviewPointer() != view.get()) view->addSubview(grabber_);
+    else view->bringSubviewToFront(*grabber_);
+    grabber_->setFrame({(view->bounds().width() - kGrabberWidth) / 2, kGrabberTop, kGrabberWidth, kGrabberHeight});
 }
 
 CGRect UISheetPresentationController::frameOfPresentedViewInContainerView() const {

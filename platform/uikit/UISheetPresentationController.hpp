@@ -14,7 +14,8 @@ namespace UIKit {
 // The presentation of page and form sheets: the sheet rests on the bottom edge at one of its
 // detents, the selected one or else the smallest. With more than one detent the user drags it
 // between them; on release it settles at the detent nearest to where the drag was heading, and
-// the delegate hears of a change.
+// the delegate hears of a change. A sheet that prefers a grabber shows the short bar at the middle
+// of its top edge, over its content, moving with it.
 class UISheetPresentationController : public UIPresentationController {
 public:
     // A height the sheet can rest at: about half the container (medium) or up to just below the
@@ -47,8 +48,14 @@ public:
     // The detent the sheet rests at.
     const Detent& currentDetent() const;
 
+    bool prefersGrabberVisible() const { return prefersGrabberVisible_; }
+    void setPrefersGrabberVisible(bool visible);
+    // The bar on the presented view while it shows one (none before the presentation lays out).
+    const std::shared_ptr<UIView>& grabberView() const { return grabber_; }
+
     CGRect frameOfPresentedViewInContainerView() const override;
     void presentationTransitionDidEnd(bool completed) override;
+    void containerViewDidLayoutSubviews() override;
 
     const std::shared_ptr<UIPanGestureRecognizer>& panGestureRecognizer() const { return pan_; }
 
@@ -56,11 +63,14 @@ private:
     CGFloat heightOf(const Detent& detent) const;
     void onPan(UIPanGestureRecognizer& pan);
     void settle(bool animated);
+    void updateGrabber();
 
     std::vector<Detent> detents_{Detent::large()};
     std::optional<Detent::Identifier> selected_;
     std::shared_ptr<UIPanGestureRecognizer> pan_;
     CGFloat dragStartTop_ = 0;
+    bool prefersGrabberVisible_ = false;
+    std::shared_ptr<UIView> grabber_;
 };
 
 }  // namespace UIKit

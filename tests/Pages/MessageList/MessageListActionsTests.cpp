@@ -133,6 +133,10 @@ class RecordingDelegate : public MessageCellDelegate {
     void switchBranch(const MessagePtr&, int, AppModels::MessageId, std::function<void()>) override {}
     void carouselDidAdvance(const MessagePtr&) override { calls.push_back("carousel"); }
     void reportMenuShow(const MessagePtr&) override {}
+    void observeEditingMessage(Combine::Cancellables&, std::function<void(const MessagePtr&)> handler) override {
+        handler(nullptr);
+    }
+    void exitEditing() override { calls.push_back("exit edit"); }
     void foldFragmentGroup(const MessagePtr&, std::int64_t groupId, bool fold) override {
         calls.push_back("fold " + std::to_string(groupId) + (fold ? " on" : " off"));
     }
@@ -401,6 +405,12 @@ TEST_F(ActionsFixture, SearchResultsOpenInASheetByListTypeAndAreReported) {
         if (c.barHidden) {
             EXPECT_EQ(navigation->sheetPresentationController()->detents().size(), 2u);
         }
+        EXPECT_TRUE(navigation->sheetPresentationController()->prefersGrabberVisible()) << c.reported;
+        Concurrency::MainActor::drain();
+        const auto grabber = navigation->sheetPresentationController()->grabberView();
+        ASSERT_TRUE(grabber) << c.reported;
+        EXPECT_EQ(grabber->superviewPointer(), navigation->view().get());
+        EXPECT_EQ(grabber->frame().size, (UIKit::CGSize{36, 5}));
         const auto expanded = events("search_list_expand");
         ASSERT_FALSE(expanded.empty());
         EXPECT_EQ(text(expanded.back(), "search_result_type"), c.reported);

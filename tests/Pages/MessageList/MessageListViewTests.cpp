@@ -12,6 +12,8 @@
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UIViewPresentation.hpp"
+#include "platform/uikit/UIWindow.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/AgentMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/UserMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BranchChooseView.hpp"
@@ -239,6 +241,116 @@ TEST_F(Fixture, ContextMenusOfferTheirEntriesByState) {
     EXPECT_EQ(UIKit::UIPasteboard::general().string(), "An answer.");
 }
 
+// Edit mode of the second prompt: what every row shows and takes, and the fade there and back.
+TEST_F(Fixture, EditModeKeepsTheEditedPromptBrightAndFadesEveryOtherRowOverAFifthOfASecond) {
+    conversation(2);
+    show();
+    UIKit::UIWindow window({0, 0, 393, 700});
+    window.setHidden(false);
+    window.addSubview(list);
+    list->layoutIfNeeded();
+    auto first = std::dynamic_pointer_cast<UserMessageCell>(cellOf(1));
+    auto edited = std::dynamic_pointer_cast<UserMessageCell>(cellOf(3));
+    auto answers = {std::dynamic_pointer_cast<AgentMessageCell>(cellOf(2)),
+                    std::dynamic_pointer_cast<AgentMessageCell>(cellOf(4))};
+    ASSERT_TRUE(first && edited);
+    for (const auto& a : answers) ASSERT_TRUE(a);
+    const auto parts = [](UserMessageCell& cell) {
+        auto& v = cell.innerView();
+        return std::vector<UIKit::UIView*>{&v.fileView(), &v.retryView(), &v.retryHintWrapper(), &v.operationBar()};
+    };
+    UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
+    model->startEditing(session->messageStore.at(3), MessageCellDelegate::Position::menu);
+
+    EXPECT_TRUE(edited->isBeingEdited());
+    EXPECT_EQ(edited->contentView().alpha(), 1);
+    EXPECT_TRUE(edited->contentView().isUserInteractionEnabled());
+    for (auto* part : parts(*edited)) {
+        EXPECT_EQ(part->alpha(), 0.1) << part->className();
+        EXPECT_FALSE(part->isUserInteractionEnabled()) << part->className();
+    }
+    EXPECT_EQ(edited->innerView().bubbleView().alpha(), 1);
+    EXPECT_TRUE(edited->innerView().bubbleView().isUserInteractionEnabled()) << "its bubble stays active";
+    EXPECT_TRUE(edited->canShowContextMenu());
+    EXPECT_FALSE(first->isBeingEdited());
+    EXPECT_EQ(first->contentView().alpha(), 0.1);
+    EXPECT_FALSE(first->contentView().isUserInteractionEnabled());
+    EXPECT_FALSE(first->canShowContextMenu());
+    for (auto* part : parts(*first)) EXPECT_EQ(part->alpha(), 1) << "the dimmed row's own parts are left alone";
+    for (const auto& a : answers) {
+        EXPECT_EQ(a->contentView().alpha(), 0.1);
+        EXPECT_FALSE(a->contentView().isUserInteractionEnabled());
+        EXPECT_FALSE(a->canShowContextMenu());
+    }
+    for (const auto& cell : {first, edited}) {
+        ASSERT_TRUE(cell->exitEditGesture());
+        EXPECT_EQ(cell->editingMessageID(), std::optional<MessageId>(3));
+    }
+
+    // The way there takes 0.2 s on the clock.
+    UIKit::UIAnimationClock::advance(0.1);
+    for (UIKit::UIView* v : {&first->contentView(), &(*answers.begin())->contentView()}) {
+        const auto shown = UIKit::presentationState(*v).alpha;
+        EXPECT_GT(shown, 0.1 + 1e-6);
+        EXPECT_LT(shown, 1 - 1e-6);
+    }
+    UIKit::UIAnimationClock::advance(0.1 + 1e-6);
+    EXPECT_NEAR(UIKit::presentationState(first->contentView()).alpha, 0.1, 1e-9);
+    EXPECT_NEAR(UIKit::presentationState((*answers.begin())->contentView()).alpha, 0.1, 1e-9);
+
+    // A tap on a row leaves edit mode, and everything comes back over 0.2 s.
+    edited->exitEdit();
+    EXPECT_FALSE(model->editingInfo());
+    for (const auto& cell : {first, edited}) {
+        EXPECT_EQ(cell->contentView().alpha(), 1);
+        EXPECT_TRUE(cell->contentView().isUserInteractionEnabled());
+        EXPECT_FALSE(cell->exitEditGesture());
+        EXPECT_FALSE(cell->isBeingEdited());
+        for (auto* part : parts(*cell)) {
+            EXPECT_EQ(part->alpha(), 1) << part->className();
+            EXPECT_TRUE(part->isUserInteractionEnabled()) << part->className();
+        }
+    }
+    for (const auto& a : answers) EXPECT_TRUE(a->contentView().isUserInteractionEnabled());
+    UIKit::UIAnimationClock::advance(0.1);
+    EXPECT_LT(UIKit::presentationState(first->contentView()).alpha, 1 - 1e-6);
+    UIKit::UIAnimationClock::advance(0.1 + 1e-6);
+    EXPECT_NEAR(UIKit::presentationState(first->contentView()).alpha, 1, 1e-9);
+    EXPECT_NEAR(UIKit::presentationState((*answers.begin())->contentView()).alpha, 1, 1e-9);
+    UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
+    list->removeFromSuperview();
+}
+
+// Rows follow the edit mode of the conversation on the page, also after it changed; a reused row
+// learns the edit state before it is configured again.
+TEST_F(Fixture, RowsFollowTheEditModeOfTheConversationShownAndReusedRowsReplayIt) {
+    conversation(1);
+    show();
+    auto answer = std::make_shared<AgentMessageCell>();
+    answer->setDelegate(list);
+    auto prompt = std::make_shared<UserMessageCell>();
+    prompt->setDelegate(list);
+    prompt->configure(session->messageStore.at(1));
+    auto other = std::make_shared<Session>("s2", "", SessionType::normal, std::nullopt, SessionTitleType::system);
+    other->messageStore = session->messageStore;
+    model->setCurrentSession(other);
+    model->startEditing(other->messageStore.at(1), MessageCellDelegate::Position::menu);
+    EXPECT_TRUE(answer->isEditingMessage()) << "the answer row follows the conversation now shown";
+    EXPECT_EQ(answer->contentView().alpha(), 0.1);
+    EXPECT_TRUE(prompt->isBeingEdited());
+
+    prompt->prepareForReuse();
+    EXPECT_FALSE(prompt->editingMessageID());
+    prompt->setDelegate(list);
+    EXPECT_EQ(prompt->editingMessageID(), std::optional<MessageId>(1)) << "replayed on the delegate";
+    prompt->configure(session->messageStore.at(1));
+    EXPECT_TRUE(prompt->isBeingEdited());
+    model->exitEditing(nullptr, MessageListViewModel::ExitEditingReason::cancelButton);
+    EXPECT_FALSE(answer->isEditingMessage());
+    EXPECT_EQ(answer->contentView().alpha(), 1);
+    EXPECT_FALSE(prompt->editingMessageID());
+}
+
 TEST_F(Fixture, TheInterruptedViewRebuildsOnlyOnChange) {
     auto vm = std::make_shared<BaseMessageOperationBar::Coordinator>();
     AgentMessageInterruptedView view(vm);
@@ -276,6 +388,11 @@ TEST_F(Fixture, SnapshotsInLightAndDark) {
     auto prompt = session->messageStore.at(1);
     std::vector<std::shared_ptr<Message::File>> files{std::make_shared<Message::File>("f1", "report.pdf"),
                                                       std::make_shared<Message::File>("f2", "notes.txt")};
+    // Sent files are parsed: their tiles show the kind and size.
+    for (const auto& file : files) {
+        file->status = Message::File::Status(Message::File::Status::Case::success);
+        file->fileSize = 48'000;
+    }
     session->messageStore[1] = std::make_shared<Message>(
         1, rootMessageId, "DEFAULT", MessageRole::user, files, false, prompt->fragments,
         MessageStatus::finished, ServerModels::MessageStatus::FINISHED, prompt->child);

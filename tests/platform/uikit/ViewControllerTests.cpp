@@ -309,6 +309,37 @@ TEST_F(ControllerTest, SheetsAreSetUpBeforeThePresentationAndRestAtTheirDetent) 
     }
 }
 
+TEST_F(ControllerTest, ASheetThatPrefersAGrabberShowsItOnTopOfItsContentAndMovesWithIt) {
+    auto b = std::make_shared<UIViewController>();
+    auto sheet = b->sheetPresentationController();
+    sheet->setDetents({Detent::medium(), Detent::large()});
+    sheet->setPrefersGrabberVisible(true);
+    EXPECT_FALSE(sheet->grabberView()) << "nothing to draw on before the presentation";
+    root->present(b, false);
+    const auto grabber = sheet->grabberView();
+    ASSERT_TRUE(grabber);
+    EXPECT_EQ(grabber->superviewPointer(), b->view().get());
+    EXPECT_EQ(grabber->frame(), (CGRect{(393 - 36) / 2.0, 5, 36, 5}));
+    EXPECT_FALSE(grabber->isUserInteractionEnabled()) << "touches reach the sheet's content";
+    // Content added later stays under the bar after the next layout.
+    b->view()->addSubview(UIView::make({0, 0, 393, 40}));
+    b->view()->superviewPointer()->setNeedsLayout();
+    window->layoutIfNeeded();
+    EXPECT_EQ(b->view()->subviews().back(), grabber);
+    sheet->setSelectedDetentIdentifier(Detent::largeIdentifier);
+    EXPECT_EQ(grabber->convertRectTo(grabber->bounds(), window.get()).minY(), 69 + 5)
+        << "the bar rides on the sheet's top edge";
+    sheet->setPrefersGrabberVisible(false);
+    EXPECT_FALSE(sheet->grabberView());
+    EXPECT_EQ(grabber->superviewPointer(), nullptr);
+
+    auto plain = std::make_shared<UIViewController>();
+    root->dismiss(false);
+    root->present(plain, false);
+    ASSERT_TRUE(plain->sheetPresentationController());
+    EXPECT_FALSE(plain->sheetPresentationController()->grabberView()) << "no grabber unless asked for";
+}
+
 TEST_F(ControllerTest, DraggingASheetSettlesAtTheNearestDetentAndTellsTheDelegateOfChanges) {
     UIAnimationClock::setMode(UIAnimationClock::Mode::stepped);
     auto b = std::make_shared<UIViewController>();

@@ -21,4 +21,8 @@ class FileRetryCell : public UIKit::UICollectionViewCell {
     const std::shared_ptr<VTImageButton> retryView;
 
     UIKit::CGSize sizeThatFits(UIKit::CGSize) const override { return {24, 58}; }
+
+    // The retry button of a prompt that failed to send, here and beside its bubble: the arrow in
+    // the text colour of the current appearance.
+    static std::shared_ptr<VTImageButton> makeRetryButton();
 };

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/combine/AnyCancellable.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/uikit/IndexPath.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/FragmentGroupDelegate.hpp"
@@ -50,6 +51,13 @@ class MessageCellDelegate : public FragmentGroupDelegate {
                               std::function<void()> completion) = 0;
     virtual void carouselDidAdvance(const MessagePtr& message) = 0;
     virtual void reportMenuShow(const MessagePtr& message) = 0;
+
+    // Edit mode: the handler hears the edited message (none outside edit mode), the current one at
+    // once and then every change; the subscription goes into `into`.
+    virtual void observeEditingMessage(Combine::Cancellables& into,
+                                       std::function<void(const MessagePtr&)> handler) = 0;
+    // Leaves edit mode, as a tap beside the edited prompt does.
+    virtual void exitEditing() = 0;
 
     // Share selection.
     virtual bool isInShareMode() const = 0;

@@ -396,6 +396,19 @@ bool MessageListView::canEdit(const MessagePtr& message) const {
     return isSignedIn();
 }
 
+void MessageListView::observeEditingMessage(Combine::Cancellables& into,
+                                            std::function<void(const MessagePtr&)> handler) {
+    // The page's bindings, not one conversation: they follow the conversation shown.
+    into.push_back(viewModel_->sessionBinding.editingInfo.sink(
+        [handler = std::move(handler)](const std::optional<AppModels::Session::EditingInfo>& info) {
+            handler(info ? info->editMessage : nullptr);
+        }));
+}
+
+void MessageListView::exitEditing() {
+    viewModel_->exitEditing(nullptr, MessageListViewModel::ExitEditingReason::messageOverlay);
+}
+
 bool MessageListView::isBeingEdited(const MessagePtr& message) const {
     const auto info = viewModel_->editingInfo();
     return info && info->editMessage && message && info->editMessage->id == message->id;
@@ -678,6 +691,7 @@ void MessageListView::showSearchResults(const std::vector<AppModels::Message::Se
             {UIKit::UISheetPresentationController::Detent::medium(),
              UIKit::UISheetPresentationController::Detent::large()});
     }
+    if (const auto sheet = navigation->sheetPresentationController()) sheet->setPrefersGrabberVisible(true);
     controller->present(navigation, true);
     static constexpr const char* kResultTypes[] = {"top_tip", "fragment",   "fragment",
                                                    "summary", "merge_open", "inline_reference"};

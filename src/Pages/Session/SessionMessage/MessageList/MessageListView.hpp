@@ -172,6 +172,9 @@ class MessageListView : public TouchIntentionAwareTableView,
                       std::function<void()> completion) override;
     void carouselDidAdvance(const MessagePtr& message) override;
     void reportMenuShow(const MessagePtr& message) override;
+    void observeEditingMessage(Combine::Cancellables& into,
+                               std::function<void(const MessagePtr&)> handler) override;
+    void exitEditing() override;
     void foldFragmentGroup(const MessagePtr& message, std::int64_t groupId, bool fold) override;
     bool isInShareMode() const override { return viewModel_->isInShareMode.wrappedValue(); }
     bool isSelectableForShare(const MessagePtr& message) const override;

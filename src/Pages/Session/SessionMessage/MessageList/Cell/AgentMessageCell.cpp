@@ -29,21 +29,20 @@ void AgentMessageCell::setDelegate(const std::shared_ptr<MessageCellDelegate>& d
 }
 
 void AgentMessageCell::subscribeEditing() {
-    editing_ = {};
+    cancellables_.clear();
     const auto d = delegate();
-    const auto model = d ? d->listViewModel() : nullptr;
-    const auto session = model ? model->currentSession() : nullptr;
-    if (!session) return;
+    if (!d) return;
     std::weak_ptr<AgentMessageCell> weak = std::static_pointer_cast<AgentMessageCell>(shared_from_this());
-    editing_ = session->editingInfo.sink([weak](const std::optional<AppModels::Session::EditingInfo>& info) {
-        if (auto self = weak.lock()) self->editingMessageDidChange(info.has_value());
+    d->observeEditingMessage(cancellables_, [weak](const std::shared_ptr<AppModels::Message>& editing) {
+        if (auto self = weak.lock()) self->editingMessageDidChange(editing);
     });
 }
 
-void AgentMessageCell::editingMessageDidChange(bool editing) {
-    isEditingMessage_ = editing;
-    UIKit::UIView::animate(0.2, [this, editing] { contentView().setAlpha(editing ? 0.1 : 1.0); });
-    contentView().setUserInteractionEnabled(!editing);
+void AgentMessageCell::editingMessageDidChange(const std::shared_ptr<AppModels::Message>& editing) {
+    isEditingMessage_ = editing != nullptr;
+    const bool dimmed = isEditingMessage_;
+    UIKit::UIView::animate(0.2, [this, dimmed] { contentView().setAlpha(dimmed ? 0.1 : 1.0); });
+    contentView().setUserInteractionEnabled(!dimmed);
 }
 
 void AgentMessageCell::configure(const std::string& sessionId,

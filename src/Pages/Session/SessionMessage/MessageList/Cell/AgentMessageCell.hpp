@@ -37,9 +37,9 @@ class AgentMessageCell : public BaseMessageCell {
 
   private:
     void subscribeEditing();
-    void editingMessageDidChange(bool editing);
+    void editingMessageDidChange(const std::shared_ptr<AppModels::Message>& editing);
 
     const std::shared_ptr<AgentMessageView> innerView_ = std::make_shared<AgentMessageView>();
-    Combine::AnyCancellable editing_;
+    Combine::Cancellables cancellables_;
     bool isEditingMessage_ = false;
 };

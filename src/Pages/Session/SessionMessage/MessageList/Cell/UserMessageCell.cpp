@@ -1,6 +1,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/UserMessageCell.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/MessageContextMenuBuilder.hpp"
@@ -21,17 +22,83 @@ std::shared_ptr<MessageCellDelegate> UserMessageCell::delegate() const {
 }
 
 void UserMessageCell::setDelegate(const std::shared_ptr<MessageCellDelegate>& delegate) {
+    const bool same = delegate == this->delegate();
     innerView_->operationBar().vm->delegate = delegate;
+    // The same list keeps its subscription (it is dropped on reuse, so a reused row replays the
+    // edit state before it is configured).
+    if (same && !cancellables_.empty()) return;
+    subscribeEditing();
+}
+
+void UserMessageCell::subscribeEditing() {
+    cancellables_.clear();
+    const auto d = delegate();
+    if (!d) return;
+    std::weak_ptr<UserMessageCell> weak = std::static_pointer_cast<UserMessageCell>(shared_from_this());
+    d->observeEditingMessage(cancellables_, [weak](const std::shared_ptr<AppModels::Message>& editing) {
+        if (auto self = weak.lock()) self->editingMessageDidChange(editing);
+    });
+}
+
+void UserMessageCell::editingMessageDidChange(const std::shared_ptr<AppModels::Message>& editing) {
+    editingMessageID_ = editing ? std::optional<AppModels::MessageId>(editing->id) : std::nullopt;
+    if (const auto message = currentMessage_)
+        UIKit::UIView::animate(0.2, [this, message] { applyEditingState(*message); });
+    auto& content = contentView();
+    if (editing) {
+        content.setUserInteractionEnabled(currentMessage_ && currentMessage_->id == editing->id);
+        if (exitEditGesture_) content.removeGestureRecognizer(*exitEditGesture_);
+        std::weak_ptr<UserMessageCell> weak = std::static_pointer_cast<UserMessageCell>(shared_from_this());
+        exitEditGesture_ = UIKit::UITapGestureRecognizer::make([weak](UIKit::UIGestureRecognizer&) {
+            if (auto self = weak.lock()) self->exitEdit();
+        });
+        content.addGestureRecognizer(exitEditGesture_);
+        return;
+    }
+    content.setUserInteractionEnabled(true);
+    if (exitEditGesture_) content.removeGestureRecognizer(*std::exchange(exitEditGesture_, nullptr));
+}
+
+void UserMessageCell::applyEditingState(const AppModels::Message& message) {
+    if (!editingMessageID_) {
+        contentView().setAlpha(1);
+        innerView_->setEditing(false);
+        isBeingEdited_ = false;
+    } else if (*editingMessageID_ == message.id) {
+        contentView().setAlpha(1);
+        innerView_->setEditing(true);
+        isBeingEdited_ = true;
+    } else {
+        contentView().setAlpha(0.1);
+        isBeingEdited_ = false;
+    }
+}
+
+void UserMessageCell::setCurrentMessage(std::shared_ptr<AppModels::Message> message) {
+    const bool had = currentMessage_ != nullptr;
+    currentMessage_ = std::move(message);
+    if (!currentMessage_) return;
+    const auto shown = currentMessage_;
+    if (had)
+        UIKit::UIView::animate(0.2, [this, shown] { applyEditingState(*shown); });
+    else
+        applyEditingState(*shown);
+}
+
+void UserMessageCell::exitEdit() {
+    if (const auto d = delegate()) d->exitEditing();
 }
 
 void UserMessageCell::configure(const std::shared_ptr<AppModels::Message>& message) {
     innerView_->configure(message);
+    setCurrentMessage(message);
 }
 
-bool UserMessageCell::isBeingEdited() const {
-    const auto d = delegate();
-    const auto message = innerView_->currentMessage();
-    return d && message && d->isBeingEdited(message);
+void UserMessageCell::prepareForReuse() {
+    BaseMessageCell::prepareForReuse();
+    currentMessage_.reset();
+    editingMessageID_.reset();
+    cancellables_.clear();
 }
 
 UIKit::CGSize UserMessageCell::sizeThatFits(UIKit::CGSize size) const {
@@ -66,6 +133,14 @@ std::shared_ptr<UIKit::UIMenu> UserMessageCell::buildMenu() {
             auto v = view.lock();
             return v ? v->operationBar().vm->delegate.lock() : nullptr;
         }));
+}
+
+bool UserMessageCell::canShowContextMenu() {
+    const auto d = delegate();
+    if (d && d->isInShareMode()) return false;
+    if (!buildMenu()) return false;
+    if (!editingMessageID_) return true;
+    return currentMessage_ && currentMessage_->id == *editingMessageID_;
 }
 
 void UserMessageCell::reportMenuShown() {

@@ -23,7 +23,6 @@ void ShareUserMessageView::setupViews() {
     using UIKit::ViewFlexLayout;
     const bool rtl = isRightToLeftLayout();
     ViewFlexLayout::of(*this).direction(FlexDirection::column).paddingTop(12).paddingBottom(12).gap(6);
-    ViewFlexLayout::of(*fileView_).height(58).marginLeft(kShareTrailing).marginRight(kShareTrailing);
     ViewFlexLayout::of(*bubbleWrapper_)
         .direction(rtl ? FlexDirection::row : FlexDirection::rowReverse)
         .paddingLeft(rtl ? kShareTrailing : kShareLeading)
@@ -48,8 +47,7 @@ void ShareUserMessageView::configure(const std::shared_ptr<AppModels::Message>& 
     const bool hasFiles = message->files && !message->files->empty();
     bubbleHidden_ = prompt.empty() && hasFiles;
     setFlexShown(*bubbleWrapper_, !bubbleHidden_);
-    setFlexShown(*fileView_, hasFiles);
-    fileView_->update(hasFiles ? *message->files : std::vector<std::shared_ptr<AppModels::Message::File>>{});
+    fileView_->update(*message, false);
     requestFragmentView_->configure(request ? *request : AppModels::Message::RequestFragment(1, ""));
     auto measure = UIKit::UILabel::make();
     measure->setFont(UIKit::UIFont::systemFont(requestFragmentView_->fontSize()));

@@ -5,7 +5,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/BaseMessageView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/RequestFragmentView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserBubbleView.hpp"
-#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserMessageFilesView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserMessageFileView.hpp"
 
 // A prompt as a share image draws it: its files and its bubble, with wider margins and no bar,
 // retry, hint or gestures.
@@ -20,7 +20,7 @@ class ShareUserMessageView : public BaseMessageView {
 
     bool bubbleHidden() const { return bubbleHidden_; }
     UserBubbleView& bubbleView() { return *bubbleView_; }
-    UserMessageFilesView& fileView() { return *fileView_; }
+    UserMessageFileView& fileView() { return *fileView_; }
 
   protected:
     void setupViews() override;
@@ -30,8 +30,8 @@ class ShareUserMessageView : public BaseMessageView {
     const std::shared_ptr<UserBubbleView> bubbleView_ = std::make_shared<UserBubbleView>(22, 22, 22, 5);
     const std::shared_ptr<RequestFragmentView> requestFragmentView_ =
         std::make_shared<RequestFragmentView>(17, 26);
-    const std::shared_ptr<UserMessageFilesView> fileView_ =
-        std::make_shared<UserMessageFilesView>([](const std::shared_ptr<AppModels::Message::File>&) {});
+    const std::shared_ptr<UserMessageFileView> fileView_ =
+        UserMessageFileView::make<ShareUserFileView>([](const auto&) {}, {});
     bool bubbleHidden_ = false;
     UIKit::CGFloat promptWidth_ = 0;
 };

@@ -10,6 +10,7 @@
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UITapGestureRecognizer.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
+#include "src/Pages/Session/SessionMessage/FileContainer/FileRetryCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageCellDelegate.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
@@ -17,7 +18,12 @@
 #include "src/foundation/UILabelExtensions.hpp"
 
 UserMessageView::UserMessageView() {
-    fileView_ = std::make_shared<UserMessageFilesView>([](const auto&) {});
+    // The page shows nothing for a tapped file; a retry item sends a prompt of files alone again.
+    fileView_ = UserMessageFileView::make([](const auto&) {}, [this] {
+        const auto d = delegate();
+        const auto message = currentMessage();
+        if (d && message) d->resendMessage(message);
+    });
     setupViews();
 }
 
@@ -33,7 +39,7 @@ void UserMessageView::setupViews() {
         .paddingBottom(12)
         .shrink(1)
         .grow(1);
-    ViewFlexLayout::of(*fileView_).height(58).marginBottom(12);
+    ViewFlexLayout::of(*fileView_).marginBottom(12);
     // Reversed, so the bubble stands at the trailing edge and the retry button before it.
     ViewFlexLayout::of(*bubbleWrapper_)
         .direction(rtl ? FlexDirection::row : FlexDirection::rowReverse)
@@ -47,7 +53,7 @@ void UserMessageView::setupViews() {
         .alignItems(FlexAlign::center)
         .shrink(1);
     ViewFlexLayout::of(*requestFragmentView_).marginTop(10).marginLeft(16).marginBottom(10).marginRight(16);
-    retryView_ = VTImageButton::make(ImageAsset{"Message/retry", &resourceBundle()}.image());
+    retryView_ = FileRetryCell::makeRetryButton();
     retryView_->accessibilityLabel = Foundation::localizedString("retry");
     retryView_->addAction(
         [this](UIKit::UIControl&) {
@@ -139,6 +145,15 @@ void UserMessageView::handleShareTap() {
     d->beginShareSelection(message, !shareToggle_->stickyContent().isSelected());
 }
 
+void UserMessageView::setEditing(bool editing) {
+    if (const auto d = delegate(); d && d->isInShareMode()) return;
+    for (UIKit::UIView* v : {static_cast<UIKit::UIView*>(fileView_.get()), static_cast<UIKit::UIView*>(retryView_.get()),
+                             retryHintWrapper_.get(), static_cast<UIKit::UIView*>(operationBar_.get())}) {
+        v->setAlpha(editing ? 0.1 : 1.0);
+        v->setUserInteractionEnabled(!editing);
+    }
+}
+
 void UserMessageView::applyHint(const std::optional<std::string>& oldValue) {
     if (hintText_) {
         if (hintText_ == oldValue) return;
@@ -162,16 +177,21 @@ void UserMessageView::applyHint(const std::optional<std::string>& oldValue) {
 
 void UserMessageView::updateRetry(const AppModels::Message& message, const std::string& prompt) {
     const bool hasFiles = message.files && !message.files->empty();
-    // The file strip has no retry tile of its own, so a prompt of files alone keeps the button too:
-    // it is the only way to send it again.
-    (void)hasFiles;
-    (void)prompt;
-    const bool show = message.clientStatus.canRetry;
-    if (show == showRetry_) return;
-    showRetry_ = show;
-    setFlexShown(*retryView_, show);
+    const bool canRetry = message.clientStatus.canRetry;
+    // A prompt of files alone has no bubble to stand beside: its strip carries the retry item.
+    const bool inStrip = canRetry && hasFiles && prompt.empty();
+    fileView_->setShowRetry(inStrip);
+    fileView_->updateContentInset();
+    const bool old = showRetry_;
+    showRetry_ = canRetry && !inStrip;
+    applyShowRetry(old);
+}
+
+void UserMessageView::applyShowRetry(bool oldValue) {
+    if (showRetry_ == oldValue) return;
+    setFlexShown(*retryView_, showRetry_);
     setFlexShown(*bubbleWrapper_, !bubbleHidden_ || showRetry_);
-    if (needRetryAnimate_ && show) {
+    if (needRetryAnimate_ && showRetry_) {
         retryView_->setAlpha(0);
         UIKit::UIView::animate(0.35, [this] { retryView_->setAlpha(1); });
     }
@@ -188,9 +208,8 @@ void UserMessageView::setBubbleHidden(bool hidden) {
 }
 
 void UserMessageView::updateFiles(const AppModels::Message& message) {
-    const bool hasFiles = message.files && !message.files->empty();
-    setFlexShown(*fileView_, hasFiles);
-    fileView_->update(hasFiles ? *message.files : std::vector<std::shared_ptr<AppModels::Message::File>>{});
+    fileView_->update(message, false);
+    UIKit::ViewFlexLayout::markDirty(*fileView_);
 }
 
 void UserMessageView::configure(const std::shared_ptr<AppModels::Message>& message) {

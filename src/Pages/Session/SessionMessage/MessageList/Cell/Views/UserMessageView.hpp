@@ -8,7 +8,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/MessageShareMode.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/MessageShareToggle.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserBubbleView.hpp"
-#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserMessageFilesView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserMessageFileView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserMessageOperationBar.hpp"
 #include "src/Views/UIKit/VTImageButton.hpp"
 #include "src/foundation/TapGesture.hpp"
@@ -28,7 +28,7 @@ class UserMessageView : public BaseMessageView {
 
     UserBubbleView& bubbleView() { return *bubbleView_; }
     RequestFragmentView& requestFragmentView() { return *requestFragmentView_; }
-    UserMessageFilesView& fileView() { return *fileView_; }
+    UserMessageFileView& fileView() { return *fileView_; }
     UserMessageOperationBar& operationBar() { return *operationBar_; }
     bool bubbleHidden() const { return bubbleHidden_; }
     // How many times the prompt text and the files, and the bar, were refreshed.
@@ -44,6 +44,8 @@ class UserMessageView : public BaseMessageView {
     const MessageShareMode& shareMode() const { return shareMode_; }
     // The row's tap while messages are picked for sharing.
     void handleShareTap();
+    // While its prompt is being edited, everything but the bubble fades and ignores touches.
+    void setEditing(bool editing);
 
   protected:
     void setupViews() override;
@@ -58,6 +60,7 @@ class UserMessageView : public BaseMessageView {
     void updateShareToggleSticky();
     void applyHint(const std::optional<std::string>& oldValue);
     void updateRetry(const AppModels::Message& message, const std::string& prompt);
+    void applyShowRetry(bool oldValue);
 
     const std::shared_ptr<UIKit::UIView> column_ = UIKit::UIView::make();
     const std::shared_ptr<UIKit::UIView> bubbleWrapper_ = UIKit::UIView::make();
@@ -74,7 +77,7 @@ class UserMessageView : public BaseMessageView {
     const std::shared_ptr<UserBubbleView> bubbleView_ = std::make_shared<UserBubbleView>(22, 22, 22, 5);
     const std::shared_ptr<RequestFragmentView> requestFragmentView_ =
         std::make_shared<RequestFragmentView>(17, 26);
-    std::shared_ptr<UserMessageFilesView> fileView_;
+    std::shared_ptr<UserMessageFileView> fileView_;
     const std::shared_ptr<UserMessageOperationBar> operationBar_ =
         std::make_shared<UserMessageOperationBar>();
     bool bubbleHidden_ = false;

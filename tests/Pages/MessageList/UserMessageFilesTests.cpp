@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/NotificationCenter.hpp"
+#include "platform/render/Snapshot.hpp"
+#include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UITouch.hpp"
+#include "platform/uikit/UIWindow.hpp"
+#include "src/Pages/Session/SessionMessage/FileContainer/FileRetryCell.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/UserMessageCell.hpp"
+#include "tests/Pages/MessageList/MessageListFixture.hpp"
+#include "tests/support/TestPaths.hpp"
+
+// The file strip of a sent prompt: its tiles, the retry item of a failed prompt of files alone and
+// where the strip puts them.
+namespace UserMessageFilesTests {
+
+using namespace MessageListTestSupport;
+using UIKit::CGPoint;
+
+constexpr MessageId kLocalPrompt = -3;
+
+struct Strip : Fixture {
+    void SetUp() override {
+        Fixture::SetUp();
+        window.setHidden(false);
+    }
+    void TearDown() override {
+        if (list) list->removeFromSuperview();
+        UIKit::UIApplication::shared().userInterfaceLayoutDirection =
+            UIKit::UIUserInterfaceLayoutDirection::leftToRight;
+        Fixture::TearDown();
+    }
+    // A conversation of one prompt not yet sent, with its files and text, in the window.
+    std::shared_ptr<Message> prompt(int files, const std::string& text, bool failed) {
+        std::vector<std::shared_ptr<Message::File>> attached;
+        for (int i = 0; i < files; ++i) {
+            auto file = std::make_shared<Message::File>("f" + std::to_string(i), "report-" + std::to_string(i) + ".pdf");
+            file->status = Message::File::Status(Message::File::Status::Case::success);
+            file->fileSize = 1'572'864;
+            attached.push_back(file);
+        }
+        std::vector<Message::Fragment> fragments{
+            Message::Fragment(std::make_shared<Message::RequestFragment>(1, text))};
+        auto message = std::make_shared<Message>(kLocalPrompt, rootMessageId, "DEFAULT", MessageRole::user, attached,
+                                                 false, fragments, MessageStatus::finished,
+                                                 ServerModels::MessageStatus::FINISHED, MessageChild());
+        message->clientStatus.canRetry = failed;
+        session->messageStore[rootMessageId] =
+            Message::makeVirtualRoot(MessageChild(std::vector<MessageId>{kLocalPrompt}));
+        session->messageStore[kLocalPrompt] = message;
+        if (list) list->removeFromSuperview();
+        show({0, 0, 393, 500});
+        window.addSubview(list);
+        list->layoutIfNeeded();
+        Concurrency::MainActor::drain();
+        list->layoutIfNeeded();
+        return message;
+    }
+    std::shared_ptr<UserMessageCell> row() { return std::dynamic_pointer_cast<UserMessageCell>(cellOf(kLocalPrompt)); }
+    // What the strip holds, in order: "retry" or the file's name.
+    std::vector<std::string> items() {
+        std::vector<std::string> names;
+        for (const auto& item : row()->innerView().fileView().files()->snapshot().itemIdentifiers())
+            names.push_back(item.isRetry() ? "retry" : item.file->fileName.wrappedValue());
+        return names;
+    }
+    std::shared_ptr<UIKit::UICollectionViewCell> stripCell(int index) {
+        return row()->innerView().fileView().cellForItemAt(UIKit::IndexPath::forItem(index, 0));
+    }
+    UIKit::CGRect inWindow(const UIKit::UIView& view) { return view.convertRectTo(view.bounds(), &window); }
+    void tap(const UIKit::UIView& view) {
+        const auto r = inWindow(view);
+        const CGPoint at{r.midX(), r.midY()};
+        window.sendTouch(1, UIKit::UITouchPhase::began, at, clock);
+        window.sendTouch(1, UIKit::UITouchPhase::ended, at, clock + 0.05);
+        clock += 1;
+    }
+
+    UIKit::UIWindow window{UIKit::CGRect{0, 0, 393, 500}};
+    double clock = 1;
+};
+
+TEST_F(Strip, AFailedPromptOfFilesAloneRetriesFromItsStripAndOtherFailuresFromTheButton) {
+    struct Case {
+        int files;
+        std::string text;
+        bool failed;
+        bool rightToLeft;
+        std::vector<std::string> items;
+        bool button;
+    };
+    const Case cases[] = {
+        {2, "", true, false, {"retry", "report-0.pdf", "report-1.pdf"}, false},
+        {2, "", true, true, {"report-0.pdf", "report-1.pdf", "retry"}, false},
+        {1, "Read this.", true, false, {"report-0.pdf"}, true},
+        {0, "Hello?", true, false, {}, true},
+        {2, "", false, false, {"report-0.pdf", "report-1.pdf"}, false},
+    };
+    for (const auto& c : cases) {
+        const auto label = std::to_string(c.files) + " files, \"" + c.text + "\"" + (c.failed ? ", failed" : "") +
+                           (c.rightToLeft ? ", right to left" : "");
+        UIKit::UIApplication::shared().userInterfaceLayoutDirection =
+            c.rightToLeft ? UIKit::UIUserInterfaceLayoutDirection::rightToLeft
+                          : UIKit::UIUserInterfaceLayoutDirection::leftToRight;
+        prompt(c.files, c.text, c.failed);
+        ASSERT_TRUE(row()) << label;
+        auto& view = row()->innerView();
+        EXPECT_EQ(items(), c.items) << label;
+        EXPECT_EQ(view.fileView().showRetry(), c.failed && c.files > 0 && c.text.empty()) << label;
+        EXPECT_EQ(!view.retryView().isHidden(), c.button) << label;
+        EXPECT_EQ(view.fileView().isHidden(), c.files == 0) << label;
+        EXPECT_EQ(view.bubbleHidden(), c.files > 0 && c.text.empty()) << label;
+        if (c.items.empty() || c.items.front() != "retry") continue;
+        const auto retry = std::dynamic_pointer_cast<FileRetryCell>(stripCell(0));
+        ASSERT_TRUE(retry) << label;
+        EXPECT_EQ(retry->frame().size, (UIKit::CGSize{24, 58})) << label;
+        EXPECT_EQ(stripCell(1)->frame().size, (UIKit::CGSize{200, 58})) << label;
+    }
+}
+
+TEST_F(Strip, TheRetryItemAndTheTilesOfAFailedPromptSendItAgain) {
+    prompt(1, "", true);
+    ASSERT_EQ(items(), (std::vector<std::string>{"retry", "report-0.pdf"}));
+    const auto retry = std::dynamic_pointer_cast<FileRetryCell>(stripCell(0));
+    ASSERT_TRUE(retry);
+    tap(*retry->retryView);
+    EXPECT_EQ(model->calls, (std::vector<std::string>{"resend -3"}));
+    // While the strip offers retry, a tile's tap retries too instead of opening the file.
+    tap(*stripCell(1));
+    EXPECT_EQ(model->calls, (std::vector<std::string>{"resend -3", "resend -3"}));
+
+    model->calls.clear();
+    prompt(1, "", false);
+    tap(*stripCell(0));
+    EXPECT_TRUE(model->calls.empty()) << "a sent prompt's tile sends nothing";
+}
+
+TEST_F(Strip, BecomingActiveRebuildsTheItemsByTheRules) {
+    prompt(2, "", true);
+    ASSERT_EQ(items().front(), "retry");
+    UIKit::UIApplication::shared().userInterfaceLayoutDirection = UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
+    EXPECT_EQ(items().front(), "retry") << "nothing changes by itself";
+    Foundation::NotificationCenter::defaultCenter().post(
+        Foundation::Notification::Name{UIKit::UIApplicationDidBecomeActiveNotification});
+    EXPECT_EQ(items(), (std::vector<std::string>{"report-0.pdf", "report-1.pdf", "retry"}));
+}
+
+TEST_F(Strip, FilesThatFitStandAtTheTrailingEndAndWiderOnesStartAtTheLeadingInset) {
+    prompt(1, "Read this.", false);
+    auto tile = stripCell(0);
+    ASSERT_TRUE(tile);
+    EXPECT_NEAR(inWindow(*tile).maxX(), 393 - 20, 0.5) << "one tile: at the trailing inset";
+    prompt(3, "Read these.", false);
+    tile = stripCell(0);
+    ASSERT_TRUE(tile);
+    EXPECT_NEAR(inWindow(*tile).minX(), 20, 0.5) << "too many to fit: from the leading inset";
+}
+
+TEST_F(Strip, SnapshotsOfFailedPromptsInLightAndDark) {
+    const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
+    std::filesystem::create_directories(folder);
+    for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
+        UIKit::UIScreen::main().userInterfaceStyle = style;
+        UIKit::UIApplication::shared().traitEnvironmentDidChange();
+        const std::string suffix = style == UIKit::UIUserInterfaceStyle::dark ? "-dark.png" : "-light.png";
+        for (const bool withText : {false, true}) {
+            prompt(withText ? 1 : 2, withText ? "Read this, please." : "", true);
+            const auto cell = row();
+            ASSERT_TRUE(cell);
+            const auto image = Render::Snapshot::ofView(*cell);
+            ASSERT_TRUE(image);
+            const std::string name = withText ? "failed-prompt-button" : "failed-files-retry-item";
+            EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / (name + suffix)).string()));
+        }
+    }
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+}
+
+}  // namespace UserMessageFilesTests
