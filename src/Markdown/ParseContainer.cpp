@@ -1,5 +1,6 @@
 #include "src/Markdown/ParseContainer.hpp"
 
+#include "platform/foundation/QuotedLiteral.hpp"
 #include "src/Markdown/CommonMarkConverter.hpp"
 #include "src/Markdown/MarkupRootId.hpp"
 #include "src/Markdown/MarkupStop.hpp"
@@ -57,29 +58,7 @@ RawMarkupData doxygenData(const PendingDoxygenCommand::CommandKind& kind) {
 }
 
 std::string quotedLine(std::string_view text) {
-    std::string out = "\"";
-    for (char c : text) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out + "\"";
+    return Foundation::quotedLiteral(text, Foundation::OtherControlCharacters::kept);
 }
 }  // namespace
 

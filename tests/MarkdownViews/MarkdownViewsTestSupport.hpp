@@ -48,18 +48,14 @@ inline UIKit::CGRect frameIn(const UIKit::UIView& view, const UIKit::UIView& anc
     return view.convertRectTo(view.bounds(), &ancestor);
 }
 
-// Light appearance, the stepped animation clock and empty formula caches for each test; screen and
-// theme back to their defaults afterwards.
-class MarkdownViewTest : public ::testing::Test {
+// The view setting of the view tests: light appearance, left to right, the stepped animation clock
+// and empty formula caches for each test; screen, direction and theme back to their defaults
+// afterwards.
+class ViewSetting : public ::testing::Test {
   protected:
     void SetUp() override {
         UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
         MathString::clearCaches();
-        context = AgentMessageContext::make();
-        answer = message();
-        context->message = answer;
-        context->sessionId = "session-1";
-        documentContext = DocumentContext::make();
     }
     void TearDown() override {
         UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
@@ -72,6 +68,19 @@ class MarkdownViewTest : public ::testing::Test {
     static void setStyle(UIKit::UIUserInterfaceStyle style) {
         UIKit::UIScreen::main().userInterfaceStyle = style;
         UIKit::UIApplication::shared().traitEnvironmentDidChange();
+    }
+};
+
+// The setting with an answer's context and a document's.
+class MarkdownViewTest : public ViewSetting {
+  protected:
+    void SetUp() override {
+        ViewSetting::SetUp();
+        context = AgentMessageContext::make();
+        answer = message();
+        context->message = answer;
+        context->sessionId = "session-1";
+        documentContext = DocumentContext::make();
     }
 
     std::shared_ptr<AgentMessageContext> context;

@@ -7,18 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/uikit/UIAnimationClock.hpp"
-#include "platform/uikit/UIApplication.hpp"
-#include "platform/uikit/UIScreen.hpp"
-#include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/Markdown/Document.hpp"
 #include "src/Markdown/ParseOptions.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentViewMaker.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/FragmentMarkdownMakers.hpp"
-#include "src/Views/UIKit/Markdown/MathString.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/AgentMessageContext.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
 #include "src/models/AppModels/Message.hpp"
+#include "tests/MarkdownViews/MarkdownViewsTestSupport.hpp"
 
 // Builders of answers and their fragments, and the view setting of the fragment tests.
 namespace FragmentTest {
@@ -100,33 +95,17 @@ inline MakeThinkMarkdown thinkMaker() {
     return [](const Message&, const Message::ThinkFragment& f) { return parsed(f.content); };
 }
 
-// Light appearance, left to right, the stepped animation clock; all back to defaults afterwards.
-class FragmentViewTest : public ::testing::Test {
+// The view setting of the view tests, with an answer's context and an inert view maker.
+class FragmentViewTest : public MarkdownViewsTest::ViewSetting {
   protected:
     void SetUp() override {
-        UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
-        MathString::clearCaches();
+        ViewSetting::SetUp();
         context = AgentMessageContext::make();
         context->sessionId = "session-1";
         viewMaker = AgentViewMaker::inert(context);
     }
-    void TearDown() override {
-        UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
-        UIKit::UIScreen::main().reset();
-        UIKit::UIApplication::shared().userInterfaceLayoutDirection =
-            UIKit::UIUserInterfaceLayoutDirection::leftToRight;
-        VTColorThemeStore::install(nullptr);
-        MathString::clearCaches();
-    }
-    static void setStyle(UIKit::UIUserInterfaceStyle style) {
-        UIKit::UIScreen::main().userInterfaceStyle = style;
-        UIKit::UIApplication::shared().traitEnvironmentDidChange();
-    }
     static UIKit::CGSize layOut(UIKit::UIView& view, UIKit::CGFloat width) {
-        view.setFrame({0, 0, width, 0});
-        const auto size = UIKit::ViewFlexLayout::layout(view, Layout::FlexLayoutMode::adjustHeight);
-        view.layoutIfNeeded();
-        return size;
+        return MarkdownViewsTest::layOut(view, width);
     }
 
     std::shared_ptr<AgentMessageContext> context;

@@ -425,6 +425,37 @@ TEST_F(ActionsFixture, SearchResultsOpenInASheetByListTypeAndAreReported) {
         << "without the chat page nothing opens or reports";
 }
 
+// The phone's search sheet at its medium detent, with its grabber on top, light and dark.
+TEST_F(ActionsFixture, SnapshotsOfTheSearchSheetWithItsGrabber) {
+    conversation(1);
+    showInWindow();
+    const std::vector<Message::SearchResult> results{result("https://one.example/a", 1),
+                                                     result("https://two.example/b", 2)};
+    const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
+    std::filesystem::create_directories(folder);
+    UIKit::UIScreen::main().idiom = UIKit::UIUserInterfaceIdiom::phone;
+    for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
+        UIKit::UIScreen::main().userInterfaceStyle = style;
+        UIKit::UIApplication::shared().traitEnvironmentDidChange();
+        list->showSearchResults(results, 2, SearchListType::of(SearchListType::Kind::summary));
+        Concurrency::MainActor::drain();
+        window.layoutIfNeeded();
+        auto navigation = std::dynamic_pointer_cast<VTNavigationController>(root->presentedViewController());
+        ASSERT_TRUE(navigation);
+        const auto grabber = navigation->sheetPresentationController()->grabberView();
+        ASSERT_TRUE(grabber);
+        EXPECT_EQ(navigation->view()->subviews().back(), grabber) << "over the sheet's content";
+        const auto image = Render::Snapshot::ofWindows({&window});
+        ASSERT_TRUE(image);
+        const std::string name = style == UIKit::UIUserInterfaceStyle::dark ? "search-sheet-dark.png" : "search-sheet-light.png";
+        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / name).string()));
+        root->dismiss(false);
+        Concurrency::MainActor::drain();
+    }
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+}
+
 TEST_F(ActionsFixture, AnAnswersTapsReachTheListThroughItsDelegate) {
     auto message = makeMessage(2, 1, MessageRole::assistant, "See [1] and [a link](https://example.com/x).");
     auto search = std::make_shared<Message::SearchFragment>(7, false, Message::SearchStatus::finished);

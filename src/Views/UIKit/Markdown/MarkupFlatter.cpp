@@ -28,12 +28,14 @@ NSParagraphStyle fixedLineStyle(CGFloat lineHeight, CGFloat fontSize) {
     return style;
 }
 
-// Every font of the string at the weight, each at its own size.
-void applyFontWeight(NSAttributedString& text, UIFontWeight weight) {
+// Every font of the string changed by `change`, each range keeping its own size; text without a
+// font is left alone.
+template <class Change>
+void refont(NSAttributedString& text, Change change) {
     std::vector<std::pair<NSRange, UIFontPtr>> fonts;
     text.enumerateAttribute(NSAttributedStringKey::font, text.fullRange(),
                             [&](const NSAttributes& a, NSRange r) {
-                                if (a.font) fonts.emplace_back(r, a.font->withWeight(weight));
+                                if (a.font) fonts.emplace_back(r, change(*a.font));
                             });
     for (const auto& [range, font] : fonts) {
         NSAttributes a;
@@ -42,18 +44,12 @@ void applyFontWeight(NSAttributedString& text, UIFontWeight weight) {
     }
 }
 
-// Every font of the string slanted; text without a font is left alone.
+void applyFontWeight(NSAttributedString& text, UIFontWeight weight) {
+    refont(text, [weight](const UIFont& font) { return font.withWeight(weight); });
+}
+
 void applyItalic(NSAttributedString& text) {
-    std::vector<std::pair<NSRange, UIFontPtr>> fonts;
-    text.enumerateAttribute(NSAttributedStringKey::font, text.fullRange(),
-                            [&](const NSAttributes& a, NSRange r) {
-                                if (a.font) fonts.emplace_back(r, a.font->withItalic(true));
-                            });
-    for (const auto& [range, font] : fonts) {
-        NSAttributes a;
-        a.font = font;
-        text.addAttributes(a, range);
-    }
+    refont(text, [](const UIFont& font) { return font.withItalic(true); });
 }
 
 bool isBlockKind(Kind kind) {
@@ -232,14 +228,9 @@ struct FlattenPass {
             case Kind::text:
                 return text(node, data.getIf<RawMarkupData::text>()->string);
             case Kind::inlineCode:
-                return single(
-                    styled(data.getIf<RawMarkupData::inlineCode>()->code, Flatter::inlineCodeAttributes()));
             case Kind::customInline:
-                return single(
-                    styled(data.getIf<RawMarkupData::customInline>()->text, Flatter::inlineCodeAttributes()));
             case Kind::htmlBlock:
-                return single(
-                    styled(data.getIf<RawMarkupData::htmlBlock>()->html, Flatter::bodyAttributes()));
+                return single(*leafText(data));
             case Kind::inlineHTML:
                 return single(
                     styled(data.getIf<RawMarkupData::inlineHTML>()->html, Flatter::bodyAttributes()));
@@ -259,6 +250,28 @@ struct FlattenPass {
             default:
                 return {};
         }
+    }
+
+    // Code spans, custom inlines and HTML blocks: their text, styled the same in both paths.
+    static std::optional<NSAttributedString> leafText(const RawMarkupData& data) {
+        switch (data.kind()) {
+            case Kind::inlineCode:
+                return styled(data.getIf<RawMarkupData::inlineCode>()->code, Flatter::inlineCodeAttributes());
+            case Kind::customInline:
+                return styled(data.getIf<RawMarkupData::customInline>()->text, Flatter::inlineCodeAttributes());
+            case Kind::htmlBlock:
+                return styled(data.getIf<RawMarkupData::htmlBlock>()->html, Flatter::bodyAttributes());
+            default:
+                return std::nullopt;
+        }
+    }
+
+    // An image as the link to its source; nothing when the source cannot be opened.
+    static std::optional<NSAttributedString> imageLink(const std::optional<std::string>& source) {
+        if (!source) return std::nullopt;
+        const auto url = MarkdownLinkPolicy::openableURL(*source);
+        if (!url) return std::nullopt;
+        return styled(url->absoluteString(), linkAttributes(*url));
     }
 
     std::vector<MarkupFlatResult> flattenContainer(const Markup& node) {
@@ -356,10 +369,9 @@ struct FlattenPass {
 
     std::vector<MarkupFlatResult> image(const Markup& node, const std::optional<std::string>& source) const {
         if (const auto& parent = node.parent(); parent && parent->rawData().kind() == Kind::link) return {};
-        if (!source) return {};
-        const auto url = MarkdownLinkPolicy::openableURL(*source);
-        if (!url) return {};
-        return single(styled(url->absoluteString(), linkAttributes(*url)));
+        auto text = imageLink(source);
+        if (!text) return {};
+        return single(std::move(*text));
     }
 
     std::vector<MarkupFlatResult> symbolLink(const std::optional<std::string>& destination) const {
@@ -454,24 +466,16 @@ struct FlattenPass {
                 return text;
             }
             case Kind::inlineCode:
-                return styled(data.getIf<RawMarkupData::inlineCode>()->code, Flatter::inlineCodeAttributes());
             case Kind::customInline:
-                return styled(data.getIf<RawMarkupData::customInline>()->text,
-                              Flatter::inlineCodeAttributes());
             case Kind::htmlBlock:
-                return styled(data.getIf<RawMarkupData::htmlBlock>()->html, Flatter::bodyAttributes());
+                return leafText(data);
             case Kind::inlineHTML: {
                 const auto& html = data.getIf<RawMarkupData::inlineHTML>()->html;
                 if (html == "<br>" || html == "<br/>") return styled("\n", Flatter::breakAttributes());
                 return styled(html, Flatter::bodyAttributes());
             }
-            case Kind::image: {
-                const auto& source = data.getIf<RawMarkupData::image>()->source;
-                if (!source) return std::nullopt;
-                const auto url = MarkdownLinkPolicy::openableURL(*source);
-                if (!url) return std::nullopt;
-                return styled(url->absoluteString(), linkAttributes(*url));
-            }
+            case Kind::image:
+                return imageLink(data.getIf<RawMarkupData::image>()->source);
             case Kind::link:
             case Kind::symbolLink:
             case Kind::inlineAttributes:

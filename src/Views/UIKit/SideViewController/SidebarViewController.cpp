@@ -172,30 +172,24 @@ void SidebarViewController::openWithoutAnimation(bool showMask) {
 }
 
 void SidebarViewController::animateClose(UIKit::CGFloat velocity) {
-    const std::weak_ptr<SidebarViewController> weak =
-        std::static_pointer_cast<SidebarViewController>(weak_from_this().lock());
-    UIKit::UIView::animateSpring(
-        animationDuration, 0, 1.0, velocity,
-        UIKit::UIViewAnimationOptions::curveEaseOut | UIKit::UIViewAnimationOptions::allowUserInteraction,
-        [weak] {
-            if (const auto container = weak.lock()) container->layoutClosed();
-        },
-        [weak](bool) {
-            if (const auto container = weak.lock()) container->didClose();
-        });
+    animateTo(&SidebarViewController::layoutClosed, &SidebarViewController::didClose, velocity);
 }
 
 void SidebarViewController::animateOpen(UIKit::CGFloat velocity) {
+    animateTo(&SidebarViewController::layoutOpened, &SidebarViewController::didOpen, velocity);
+}
+
+void SidebarViewController::animateTo(Step layout, Step done, UIKit::CGFloat velocity) {
     const std::weak_ptr<SidebarViewController> weak =
         std::static_pointer_cast<SidebarViewController>(weak_from_this().lock());
     UIKit::UIView::animateSpring(
         animationDuration, 0, 1.0, velocity,
         UIKit::UIViewAnimationOptions::curveEaseOut | UIKit::UIViewAnimationOptions::allowUserInteraction,
-        [weak] {
-            if (const auto container = weak.lock()) container->layoutOpened();
+        [weak, layout] {
+            if (const auto container = weak.lock()) (container.get()->*layout)();
         },
-        [weak](bool) {
-            if (const auto container = weak.lock()) container->didOpen();
+        [weak, done](bool) {
+            if (const auto container = weak.lock()) (container.get()->*done)();
         });
 }
 

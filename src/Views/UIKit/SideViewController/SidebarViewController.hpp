@@ -93,6 +93,9 @@ class SidebarViewController : public UIKit::UIViewController, public UIKit::UIGe
 
   private:
     void setOffset(UIKit::CGFloat offset, UIKit::CGFloat maskAlpha);
+    // The spring to a rest (its layout), then that rest's end step.
+    using Step = void (SidebarViewController::*)();
+    void animateTo(Step layout, Step done, UIKit::CGFloat velocity);
     bool rightToLeft() const { return direction_ == UIKit::UIUserInterfaceLayoutDirection::rightToLeft; }
     static void endComposerEditing();
     static void playHaptic();

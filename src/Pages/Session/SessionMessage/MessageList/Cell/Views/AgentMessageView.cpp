@@ -65,40 +65,23 @@ std::shared_ptr<MessageCellDelegate> AgentMessageView::delegate() const {
 }
 
 void AgentMessageView::updateShareMode(const std::shared_ptr<AppModels::Message>& message) {
-    if (const auto mode = MessageShareMode::of(delegate(), message); mode != shareMode_) {
-        shareMode_ = mode;
-        applyShareMode();
-    }
-    if (!shareMode_.isShare) {
-        if (shareTapGesture_) removeGestureRecognizer(*shareTapGesture_);
-        shareTapGesture_.reset();
-        return;
-    }
-    if (!shareTapGesture_) {
-        shareTapGesture_ = TapGesture::make();
-        const auto self = self_;
-        shareTapGesture_->setOnTap([self] {
-            if (auto view = self->lock()) view->handleShareTap();
-        });
-        addGestureRecognizer(shareTapGesture_);
-    }
-    shareToggle_->stickyContent().setSelected(message->clientStatus.isShareSelected);
+    const auto self = self_;
+    share_.update(*this, *shareToggle_, delegate(), message, [this] { applyShareMode(); }, [self] {
+        if (auto view = self->lock()) view->handleShareTap();
+    });
 }
 
 void AgentMessageView::applyShareMode() {
-    const bool share = shareMode_.isShare;
-    setAlpha(!share || shareMode_.canSelect ? 1.0 : 0.4);
-    setFlexShown(*shareToggle_, share && shareMode_.showToggle);
+    const bool share = share_.mode().isShare;
+    setAlpha(!share || share_.mode().canSelect ? 1.0 : 0.4);
+    setFlexShown(*shareToggle_, share && share_.mode().showToggle);
     fragmentsView().setInShare(share);
     operationBar_->setUserInteractionEnabled(!share);
     operationBar_->setAlpha(share ? 0.4 : 1.0);
 }
 
 void AgentMessageView::handleShareTap() {
-    const auto d = delegate();
-    const auto message = currentMessage();
-    if (!d || !message || !d->isInShareMode()) return;
-    d->beginShareSelection(message, !shareToggle_->stickyContent().isSelected());
+    MessageShareSelection::toggleSelection(delegate(), currentMessage(), *shareToggle_);
 }
 
 std::shared_ptr<AgentMessageContext> AgentMessageView::makeContext() {

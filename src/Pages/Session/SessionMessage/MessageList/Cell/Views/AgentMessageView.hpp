@@ -6,7 +6,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageOperationBar.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BaseAgentMessageView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/MessageLoadingView.hpp"
-#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/MessageShareMode.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/MessageShareSelection.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/MessageShareToggle.hpp"
 #include "src/foundation/TapGesture.hpp"
 #include "src/models/AppModels/Session.hpp"
@@ -27,7 +27,7 @@ class AgentMessageView : public BaseAgentMessageView {
     // How many configurations this view took.
     int configureCount() const { return configureCount_; }
     MessageShareToggle& shareToggle() { return *shareToggle_; }
-    const MessageShareMode& shareMode() const { return shareMode_; }
+    const MessageShareMode& shareMode() const { return share_.mode(); }
     // The row's tap while messages are picked for sharing.
     void handleShareTap();
 
@@ -48,8 +48,7 @@ class AgentMessageView : public BaseAgentMessageView {
     const std::shared_ptr<std::weak_ptr<AgentMessageView>> self_ =
         std::make_shared<std::weak_ptr<AgentMessageView>>();
     const std::shared_ptr<MessageShareToggle> shareToggle_ = std::make_shared<MessageShareToggle>();
-    MessageShareMode shareMode_;
-    std::shared_ptr<TapGesture> shareTapGesture_;
+    MessageShareSelection share_;
 
     const std::shared_ptr<MessageLoadingView> loadingView_ = std::make_shared<MessageLoadingView>();
     const std::shared_ptr<AgentMessageOperationBar> operationBar_ =

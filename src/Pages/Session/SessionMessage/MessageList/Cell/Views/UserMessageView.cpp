@@ -105,33 +105,20 @@ void UserMessageView::updateShareToggleSticky() {
 }
 
 void UserMessageView::updateShareMode(const std::shared_ptr<AppModels::Message>& message) {
-    if (const auto mode = MessageShareMode::of(delegate(), message); mode != shareMode_) {
-        shareMode_ = mode;
-        applyShareMode();
-    }
-    if (!shareMode_.isShare) {
-        if (shareTapGesture_) removeGestureRecognizer(*shareTapGesture_);
-        shareTapGesture_.reset();
-        return;
-    }
-    if (!shareTapGesture_) {
-        shareTapGesture_ = TapGesture::make();
-        shareTapGesture_->setOnTap([this] { handleShareTap(); });
-        addGestureRecognizer(shareTapGesture_);
-    }
-    shareToggle_->stickyContent().setSelected(message->clientStatus.isShareSelected);
+    share_.update(*this, *shareToggle_, delegate(), message, [this] { applyShareMode(); },
+                  [this] { handleShareTap(); });
 }
 
 void UserMessageView::applyShareMode() {
-    const bool share = shareMode_.isShare;
-    const bool toggle = share && shareMode_.showToggle;
+    const bool share = share_.mode().isShare;
+    const bool toggle = share && share_.mode().showToggle;
     setFlexShown(*shareToggle_, toggle);
     const bool rtl = isRightToLeftLayout();
     if (rtl)
         UIKit::ViewFlexLayout::of(*bubbleWrapper_).paddingRight(toggle ? 24 : 72);
     else
         UIKit::ViewFlexLayout::of(*bubbleWrapper_).paddingLeft(toggle ? 24 : 72);
-    setAlpha(!share || shareMode_.canSelect ? 1.0 : 0.4);
+    setAlpha(!share || share_.mode().canSelect ? 1.0 : 0.4);
     for (UIKit::UIView* v :
          {static_cast<UIKit::UIView*>(fileView_.get()), static_cast<UIKit::UIView*>(bubbleView_.get()),
           static_cast<UIKit::UIView*>(retryView_.get()), static_cast<UIKit::UIView*>(operationBar_.get())})
@@ -139,10 +126,7 @@ void UserMessageView::applyShareMode() {
 }
 
 void UserMessageView::handleShareTap() {
-    const auto d = delegate();
-    const auto message = currentMessage();
-    if (!d || !message || !d->isInShareMode()) return;
-    d->beginShareSelection(message, !shareToggle_->stickyContent().isSelected());
+    MessageShareSelection::toggleSelection(delegate(), currentMessage(), *shareToggle_);
 }
 
 void UserMessageView::setEditing(bool editing) {
@@ -256,7 +240,7 @@ void UserMessageView::configure(const std::shared_ptr<AppModels::Message>& messa
 }
 
 void UserMessageView::prepareLayout(UIKit::CGFloat width) {
-    const bool toggle = shareMode_.isShare && shareMode_.showToggle;
+    const bool toggle = share_.mode().isShare && share_.mode().showToggle;
     // Room beside the bubble: the leading padding (with the circle in share mode) and the retry button.
     const UIKit::CGFloat beside = (toggle ? 24 + 32 + 16 : 72) + 16 + (showRetry_ ? 24 + 10 : 0);
     const UIKit::CGFloat available = std::max<UIKit::CGFloat>(0, width - beside);

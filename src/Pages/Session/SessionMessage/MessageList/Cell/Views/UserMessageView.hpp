@@ -5,7 +5,7 @@
 #include "platform/uikit/UILabel.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/BaseMessageView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/RequestFragmentView.hpp"
-#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/MessageShareMode.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/MessageShareSelection.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/MessageShareToggle.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserBubbleView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserMessageFileView.hpp"
@@ -41,7 +41,7 @@ class UserMessageView : public BaseMessageView {
     const std::optional<std::string>& hintText() const { return hintText_; }
     bool showRetry() const { return showRetry_; }
     MessageShareToggle& shareToggle() { return *shareToggle_; }
-    const MessageShareMode& shareMode() const { return shareMode_; }
+    const MessageShareMode& shareMode() const { return share_.mode(); }
     // The row's tap while messages are picked for sharing.
     void handleShareTap();
     // While its prompt is being edited, everything but the bubble fades and ignores touches.
@@ -68,8 +68,7 @@ class UserMessageView : public BaseMessageView {
     std::shared_ptr<VTImageButton> retryView_;
     const std::shared_ptr<UIKit::UIView> retryHintWrapper_ = UIKit::UIView::make();
     const std::shared_ptr<UIKit::UILabel> retryHintLb_ = std::make_shared<UIKit::UILabel>();
-    MessageShareMode shareMode_;
-    std::shared_ptr<TapGesture> shareTapGesture_;
+    MessageShareSelection share_;
     std::optional<std::string> hintText_;
     bool showRetry_ = false;
     bool needHintAnimate_ = false;
