@@ -431,12 +431,9 @@ TEST_F(ActionsFixture, SnapshotsOfTheSearchSheetWithItsGrabber) {
     showInWindow();
     const std::vector<Message::SearchResult> results{result("https://one.example/a", 1),
                                                      result("https://two.example/b", 2)};
-    const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
-    std::filesystem::create_directories(folder);
+    const auto folder = snapshotFolder();
     UIKit::UIScreen::main().idiom = UIKit::UIUserInterfaceIdiom::phone;
-    for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
-        UIKit::UIScreen::main().userInterfaceStyle = style;
-        UIKit::UIApplication::shared().traitEnvironmentDidChange();
+    inLightAndDark([&](const std::string& suffix) {
         list->showSearchResults(results, 2, SearchListType::of(SearchListType::Kind::summary));
         Concurrency::MainActor::drain();
         window.layoutIfNeeded();
@@ -447,13 +444,10 @@ TEST_F(ActionsFixture, SnapshotsOfTheSearchSheetWithItsGrabber) {
         EXPECT_EQ(navigation->view()->subviews().back(), grabber) << "over the sheet's content";
         const auto image = Render::Snapshot::ofWindows({&window});
         ASSERT_TRUE(image);
-        const std::string name = style == UIKit::UIUserInterfaceStyle::dark ? "search-sheet-dark.png" : "search-sheet-light.png";
-        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / name).string()));
+        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / ("search-sheet" + suffix)).string()));
         root->dismiss(false);
         Concurrency::MainActor::drain();
-    }
-    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
-    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+    });
 }
 
 TEST_F(ActionsFixture, AnAnswersTapsReachTheListThroughItsDelegate) {

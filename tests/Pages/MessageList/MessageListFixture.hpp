@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
+#include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
+#include "tests/support/TestPaths.hpp"
 
 // A conversation shown in a message list, with a view model that records what the list asks of it.
 namespace MessageListTestSupport {
@@ -103,6 +107,26 @@ struct Fixture : ::testing::Test {
         t->updateMessage(session->messageStore.at(id), {bits});
         t->hasModified = true;
         session->commit(t);
+    }
+
+    // The folder of the list's snapshots, made when missing.
+    static std::filesystem::path snapshotFolder() {
+        const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+    // Runs the body in light and then in dark appearance, with the file-name ending of each
+    // ("-light.png", "-dark.png"); light again afterwards.
+    static void inLightAndDark(const std::function<void(const std::string& suffix)>& body) {
+        for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
+            setStyle(style);
+            body(style == UIKit::UIUserInterfaceStyle::dark ? "-dark.png" : "-light.png");
+        }
+        setStyle(UIKit::UIUserInterfaceStyle::light);
+    }
+    static void setStyle(UIKit::UIUserInterfaceStyle style) {
+        UIKit::UIScreen::main().userInterfaceStyle = style;
+        UIKit::UIApplication::shared().traitEnvironmentDidChange();
     }
 
     std::shared_ptr<Session> session;

@@ -402,11 +402,8 @@ TEST_F(Fixture, SnapshotsInLightAndDark) {
         makeMessage(4, 3, MessageRole::assistant, "It boils at about 70 °C on the summit");
     session->messageStore.at(4)->status = MessageStatus::interrupted;
     session->messageStore.at(4)->quasiStatus = ServerModels::MessageStatus::WIP;
-    const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
-    std::filesystem::create_directories(folder);
-    for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
-        UIKit::UIScreen::main().userInterfaceStyle = style;
-        UIKit::UIApplication::shared().traitEnvironmentDidChange();
+    const auto folder = snapshotFolder();
+    inLightAndDark([&](const std::string& suffix) {
         show({0, 0, 393, 900});
         auto t = SessionTransactionModifier::make(session);
         t->reloadPath({1, 2, 3, 4}, SessionPathRefreshType::reload(false, false));
@@ -415,22 +412,14 @@ TEST_F(Fixture, SnapshotsInLightAndDark) {
         list->layoutIfNeeded();
         const auto image = Render::Snapshot::ofView(*list);
         ASSERT_TRUE(image);
-        const auto name =
-            style == UIKit::UIUserInterfaceStyle::dark ? "conversation-dark.png" : "conversation-light.png";
-        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / name).string()));
-    }
-    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
-    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / ("conversation" + suffix)).string()));
+    });
 }
 
 // A finished latest answer with its bar, and a streaming one with its dots.
 TEST_F(Fixture, SnapshotsOfFinishedAndStreamingAnswersAndTheFeedbackSheet) {
-    const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
-    std::filesystem::create_directories(folder);
-    for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
-        UIKit::UIScreen::main().userInterfaceStyle = style;
-        UIKit::UIApplication::shared().traitEnvironmentDidChange();
-        const std::string suffix = style == UIKit::UIUserInterfaceStyle::dark ? "-dark.png" : "-light.png";
+    const auto folder = snapshotFolder();
+    inLightAndDark([&](const std::string& suffix) {
         for (const bool streaming : {false, true}) {
             session = std::make_shared<Session>("s1", "", SessionType::normal, std::nullopt,
                                                 SessionTitleType::system);
@@ -458,9 +447,7 @@ TEST_F(Fixture, SnapshotsOfFinishedAndStreamingAnswersAndTheFeedbackSheet) {
         const auto image = Render::Snapshot::ofView(*sheet.view());
         ASSERT_TRUE(image);
         EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / ("feedback-sheet" + suffix)).string()));
-    }
-    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
-    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+    });
 }
 
 }  // namespace MessageListViewTests

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +14,6 @@
 #include "src/Pages/Session/SessionMessage/FileContainer/FileRetryCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/UserMessageCell.hpp"
 #include "tests/Pages/MessageList/MessageListFixture.hpp"
-#include "tests/support/TestPaths.hpp"
 
 // The file strip of a sent prompt: its tiles, the retry item of a failed prompt of files alone and
 // where the strip puts them.
@@ -164,12 +162,8 @@ TEST_F(Strip, FilesThatFitStandAtTheTrailingEndAndWiderOnesStartAtTheLeadingInse
 }
 
 TEST_F(Strip, SnapshotsOfFailedPromptsInLightAndDark) {
-    const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
-    std::filesystem::create_directories(folder);
-    for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
-        UIKit::UIScreen::main().userInterfaceStyle = style;
-        UIKit::UIApplication::shared().traitEnvironmentDidChange();
-        const std::string suffix = style == UIKit::UIUserInterfaceStyle::dark ? "-dark.png" : "-light.png";
+    const auto folder = snapshotFolder();
+    inLightAndDark([&](const std::string& suffix) {
         for (const bool withText : {false, true}) {
             prompt(withText ? 1 : 2, withText ? "Read this, please." : "", true);
             const auto cell = row();
@@ -179,9 +173,7 @@ TEST_F(Strip, SnapshotsOfFailedPromptsInLightAndDark) {
             const std::string name = withText ? "failed-prompt-button" : "failed-files-retry-item";
             EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / (name + suffix)).string()));
         }
-    }
-    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
-    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+    });
 }
 
 }  // namespace UserMessageFilesTests

@@ -29,13 +29,7 @@ void AgentMessageCell::setDelegate(const std::shared_ptr<MessageCellDelegate>& d
 }
 
 void AgentMessageCell::subscribeEditing() {
-    cancellables_.clear();
-    const auto d = delegate();
-    if (!d) return;
-    std::weak_ptr<AgentMessageCell> weak = std::static_pointer_cast<AgentMessageCell>(shared_from_this());
-    d->observeEditingMessage(cancellables_, [weak](const std::shared_ptr<AppModels::Message>& editing) {
-        if (auto self = weak.lock()) self->editingMessageDidChange(editing);
-    });
+    followEditing(cancellables_, &AgentMessageCell::editingMessageDidChange);
 }
 
 void AgentMessageCell::editingMessageDidChange(const std::shared_ptr<AppModels::Message>& editing) {

@@ -20,4 +20,19 @@ class BaseMessageCell : public UIKit::UITableViewCell {
     virtual void contextMenuWillShow() {}
     virtual void contextMenuDidEnd() {}
     virtual void reportMenuShown() {}
+
+  protected:
+    // Follows the list's edit mode into `into` (emptied first): every edited message (none outside
+    // edit mode) reaches the handler of this cell, which the subscription holds weakly.
+    template <class Cell>
+    void followEditing(Combine::Cancellables& into,
+                       void (Cell::*handler)(const std::shared_ptr<AppModels::Message>&)) {
+        into.clear();
+        const auto list = delegate();
+        if (!list) return;
+        std::weak_ptr<Cell> weak = std::static_pointer_cast<Cell>(shared_from_this());
+        list->observeEditingMessage(into, [weak, handler](const std::shared_ptr<AppModels::Message>& editing) {
+            if (const auto self = weak.lock()) (self.get()->*handler)(editing);
+        });
+    }
 };

@@ -31,13 +31,7 @@ void UserMessageCell::setDelegate(const std::shared_ptr<MessageCellDelegate>& de
 }
 
 void UserMessageCell::subscribeEditing() {
-    cancellables_.clear();
-    const auto d = delegate();
-    if (!d) return;
-    std::weak_ptr<UserMessageCell> weak = std::static_pointer_cast<UserMessageCell>(shared_from_this());
-    d->observeEditingMessage(cancellables_, [weak](const std::shared_ptr<AppModels::Message>& editing) {
-        if (auto self = weak.lock()) self->editingMessageDidChange(editing);
-    });
+    followEditing(cancellables_, &UserMessageCell::editingMessageDidChange);
 }
 
 void UserMessageCell::editingMessageDidChange(const std::shared_ptr<AppModels::Message>& editing) {
