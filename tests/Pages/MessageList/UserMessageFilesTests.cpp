@@ -12,6 +12,7 @@
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "src/Pages/Session/SessionMessage/FileContainer/FileRetryCell.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/ShareUserMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/UserMessageCell.hpp"
 #include "tests/Pages/MessageList/MessageListFixture.hpp"
 
@@ -173,6 +174,27 @@ TEST_F(Strip, SnapshotsOfFailedPromptsInLightAndDark) {
             const std::string name = withText ? "failed-prompt-button" : "failed-files-retry-item";
             EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / (name + suffix)).string()));
         }
+    });
+}
+
+// A share image draws a prompt's files off screen, in one pass, at the image's wider inset.
+TEST_F(Strip, AShareImageDrawsThePromptsTilesAtItsInset) {
+    const auto message = prompt(1, "Read this.", false);
+    const auto folder = snapshotFolder();
+    inLightAndDark([&](const std::string& suffix) {
+        auto cell = std::make_shared<ShareUserMessageCell>();
+        cell->configure(message);
+        const auto size = cell->sizeThatFits({393, 0});
+        cell->setFrame({0, 0, 393, size.height});
+        cell->layoutIfNeeded();
+        auto& strip = cell->shareRoot().fileView();
+        EXPECT_EQ(strip.horizontalInset(), 32);
+        const auto tiles = strip.visibleCells();
+        ASSERT_EQ(tiles.size(), 1u);
+        EXPECT_NEAR(tiles[0]->convertRectTo(tiles[0]->bounds(), cell.get()).maxX(), 393 - 32, 0.5);
+        const auto image = Render::Snapshot::ofView(*cell);
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / ("share-prompt-with-file" + suffix)).string()));
     });
 }
 
