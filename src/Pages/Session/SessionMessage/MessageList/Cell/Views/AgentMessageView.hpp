@@ -8,7 +8,6 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/MessageLoadingView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/MessageShareSelection.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/MessageShareToggle.hpp"
-#include "src/foundation/TapGesture.hpp"
 #include "src/models/AppModels/Session.hpp"
 
 // The live content of an answer's row: its fragments, the loading dots and the operation bar.

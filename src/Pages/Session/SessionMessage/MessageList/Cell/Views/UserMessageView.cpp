@@ -14,7 +14,6 @@
 #include "src/Pages/Session/SessionMessage/MessageList/MessageCellDelegate.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
-#include "src/foundation/ImageAsset.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
 
 UserMessageView::UserMessageView() {

@@ -11,7 +11,6 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserMessageFileView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserMessageOperationBar.hpp"
 #include "src/Views/UIKit/VTImageButton.hpp"
-#include "src/foundation/TapGesture.hpp"
 
 // The content of a prompt's row: its files, its bubble at the trailing side and its bar. A
 // configuration refreshes only the parts the message's reconfigure scope names.
