@@ -65,12 +65,14 @@ void UISheetPresentationController::setPrefersGrabberVisible(bool visible) {
     updateGrabber();
 }
 
-void UISheetPresentationController::containerViewDidLayoutSubviews() { updateGrabber(); }
+void UISheetPresentationController::containerViewDidLayoutSubviews() {
+    updateGrabber();
+}
 
 void UISheetPresentationController::updateGrabber() {
     const auto view = presentedView();
-    const bool shown = prefersGrabberVisible_ && view && containerView() &&
-                       view->superviewPointer() == containerView();
+    const bool shown =
+        prefersGrabberVisible_ && view && containerView() && view->superviewPointer() == containerView();
     if (!shown) {
         if (grabber_) grabber_->removeFromSuperview();
         grabber_.reset();
@@ -84,9 +86,12 @@ void UISheetPresentationController::updateGrabber() {
         grabber_->layer()->cornerRadius = kGrabberHeight / 2;
     }
     // Whatever the presented view added since stays under the bar.
-    if (grabber_->superviewPointer() != view.get()) view->addSubview(grabber_);
-    else view->bringSubviewToFront(*grabber_);
-    grabber_->setFrame({(view->bounds().width() - kGrabberWidth) / 2, kGrabberTop, kGrabberWidth, kGrabberHeight});
+    if (grabber_->superviewPointer() != view.get())
+        view->addSubview(grabber_);
+    else
+        view->bringSubviewToFront(*grabber_);
+    grabber_->setFrame(
+        {(view->bounds().width() - kGrabberWidth) / 2, kGrabberTop, kGrabberWidth, kGrabberHeight});
 }
 
 CGRect UISheetPresentationController::frameOfPresentedViewInContainerView() const {

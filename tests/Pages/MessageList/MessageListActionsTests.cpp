@@ -133,7 +133,8 @@ class RecordingDelegate : public MessageCellDelegate {
     void switchBranch(const MessagePtr&, int, AppModels::MessageId, std::function<void()>) override {}
     void carouselDidAdvance(const MessagePtr&) override { calls.push_back("carousel"); }
     void reportMenuShow(const MessagePtr&) override {}
-    void observeEditingMessage(Combine::Cancellables&, std::function<void(const MessagePtr&)> handler) override {
+    void observeEditingMessage(Combine::Cancellables&,
+                               std::function<void(const MessagePtr&)> handler) override {
         handler(nullptr);
     }
     void exitEditing() override { calls.push_back("exit edit"); }

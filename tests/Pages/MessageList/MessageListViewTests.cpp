@@ -257,7 +257,8 @@ TEST_F(Fixture, EditModeKeepsTheEditedPromptBrightAndFadesEveryOtherRowOverAFift
     for (const auto& a : answers) ASSERT_TRUE(a);
     const auto parts = [](UserMessageCell& cell) {
         auto& v = cell.innerView();
-        return std::vector<UIKit::UIView*>{&v.fileView(), &v.retryView(), &v.retryHintWrapper(), &v.operationBar()};
+        return std::vector<UIKit::UIView*>{&v.fileView(), &v.retryView(), &v.retryHintWrapper(),
+                                           &v.operationBar()};
     };
     UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
     model->startEditing(session->messageStore.at(3), MessageCellDelegate::Position::menu);
@@ -276,7 +277,8 @@ TEST_F(Fixture, EditModeKeepsTheEditedPromptBrightAndFadesEveryOtherRowOverAFift
     EXPECT_EQ(first->contentView().alpha(), 0.1);
     EXPECT_FALSE(first->contentView().isUserInteractionEnabled());
     EXPECT_FALSE(first->canShowContextMenu());
-    for (auto* part : parts(*first)) EXPECT_EQ(part->alpha(), 1) << "the dimmed row's own parts are left alone";
+    for (auto* part : parts(*first))
+        EXPECT_EQ(part->alpha(), 1) << "the dimmed row's own parts are left alone";
     for (const auto& a : answers) {
         EXPECT_EQ(a->contentView().alpha(), 0.1);
         EXPECT_FALSE(a->contentView().isUserInteractionEnabled());
@@ -331,7 +333,8 @@ TEST_F(Fixture, RowsFollowTheEditModeOfTheConversationShownAndReusedRowsReplayIt
     auto prompt = std::make_shared<UserMessageCell>();
     prompt->setDelegate(list);
     prompt->configure(session->messageStore.at(1));
-    auto other = std::make_shared<Session>("s2", "", SessionType::normal, std::nullopt, SessionTitleType::system);
+    auto other =
+        std::make_shared<Session>("s2", "", SessionType::normal, std::nullopt, SessionTitleType::system);
     other->messageStore = session->messageStore;
     model->setCurrentSession(other);
     model->startEditing(other->messageStore.at(1), MessageCellDelegate::Position::menu);

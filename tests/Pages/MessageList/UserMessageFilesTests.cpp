@@ -40,15 +40,16 @@ struct Strip : Fixture {
     std::shared_ptr<Message> prompt(int files, const std::string& text, bool failed) {
         std::vector<std::shared_ptr<Message::File>> attached;
         for (int i = 0; i < files; ++i) {
-            auto file = std::make_shared<Message::File>("f" + std::to_string(i), "report-" + std::to_string(i) + ".pdf");
+            auto file = std::make_shared<Message::File>("f" + std::to_string(i),
+                                                        "report-" + std::to_string(i) + ".pdf");
             file->status = Message::File::Status(Message::File::Status::Case::success);
             file->fileSize = 1'572'864;
             attached.push_back(file);
         }
         std::vector<Message::Fragment> fragments{
             Message::Fragment(std::make_shared<Message::RequestFragment>(1, text))};
-        auto message = std::make_shared<Message>(kLocalPrompt, rootMessageId, "DEFAULT", MessageRole::user, attached,
-                                                 false, fragments, MessageStatus::finished,
+        auto message = std::make_shared<Message>(kLocalPrompt, rootMessageId, "DEFAULT", MessageRole::user,
+                                                 attached, false, fragments, MessageStatus::finished,
                                                  ServerModels::MessageStatus::FINISHED, MessageChild());
         message->clientStatus.canRetry = failed;
         session->messageStore[rootMessageId] =
@@ -62,7 +63,9 @@ struct Strip : Fixture {
         list->layoutIfNeeded();
         return message;
     }
-    std::shared_ptr<UserMessageCell> row() { return std::dynamic_pointer_cast<UserMessageCell>(cellOf(kLocalPrompt)); }
+    std::shared_ptr<UserMessageCell> row() {
+        return std::dynamic_pointer_cast<UserMessageCell>(cellOf(kLocalPrompt));
+    }
     // What the strip holds, in order: "retry" or the file's name.
     std::vector<std::string> items() {
         std::vector<std::string> names;
@@ -103,8 +106,8 @@ TEST_F(Strip, AFailedPromptOfFilesAloneRetriesFromItsStripAndOtherFailuresFromTh
         {2, "", false, false, {"report-0.pdf", "report-1.pdf"}, false},
     };
     for (const auto& c : cases) {
-        const auto label = std::to_string(c.files) + " files, \"" + c.text + "\"" + (c.failed ? ", failed" : "") +
-                           (c.rightToLeft ? ", right to left" : "");
+        const auto label = std::to_string(c.files) + " files, \"" + c.text + "\"" +
+                           (c.failed ? ", failed" : "") + (c.rightToLeft ? ", right to left" : "");
         UIKit::UIApplication::shared().userInterfaceLayoutDirection =
             c.rightToLeft ? UIKit::UIUserInterfaceLayoutDirection::rightToLeft
                           : UIKit::UIUserInterfaceLayoutDirection::leftToRight;
@@ -144,7 +147,8 @@ TEST_F(Strip, TheRetryItemAndTheTilesOfAFailedPromptSendItAgain) {
 TEST_F(Strip, BecomingActiveRebuildsTheItemsByTheRules) {
     prompt(2, "", true);
     ASSERT_EQ(items().front(), "retry");
-    UIKit::UIApplication::shared().userInterfaceLayoutDirection = UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
+    UIKit::UIApplication::shared().userInterfaceLayoutDirection =
+        UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
     EXPECT_EQ(items().front(), "retry") << "nothing changes by itself";
     Foundation::NotificationCenter::defaultCenter().post(
         Foundation::Notification::Name{UIKit::UIApplicationDidBecomeActiveNotification});
@@ -194,7 +198,8 @@ TEST_F(Strip, AShareImageDrawsThePromptsTilesAtItsInset) {
         EXPECT_NEAR(tiles[0]->convertRectTo(tiles[0]->bounds(), cell.get()).maxX(), 393 - 32, 0.5);
         const auto image = Render::Snapshot::ofView(*cell);
         ASSERT_TRUE(image);
-        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / ("share-prompt-with-file" + suffix)).string()));
+        EXPECT_TRUE(
+            Render::Snapshot::writePNG(*image, (folder / ("share-prompt-with-file" + suffix)).string()));
     });
 }
 

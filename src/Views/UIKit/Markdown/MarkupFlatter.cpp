@@ -258,7 +258,8 @@ struct FlattenPass {
             case Kind::inlineCode:
                 return styled(data.getIf<RawMarkupData::inlineCode>()->code, Flatter::inlineCodeAttributes());
             case Kind::customInline:
-                return styled(data.getIf<RawMarkupData::customInline>()->text, Flatter::inlineCodeAttributes());
+                return styled(data.getIf<RawMarkupData::customInline>()->text,
+                              Flatter::inlineCodeAttributes());
             case Kind::htmlBlock:
                 return styled(data.getIf<RawMarkupData::htmlBlock>()->html, Flatter::bodyAttributes());
             default:

@@ -23,7 +23,8 @@ FileRetryCell::FileRetryCell(const CGRect& frame)
 
 std::shared_ptr<VTImageButton> FileRetryCell::makeRetryButton() {
     auto image = Asset::Message::retry().image();
-    auto button = VTImageButton::make(image ? image->withRenderingMode(UIImageRenderingMode::alwaysTemplate) : image);
+    auto button =
+        VTImageButton::make(image ? image->withRenderingMode(UIImageRenderingMode::alwaysTemplate) : image);
     setIconColor(*button, FileTexts::nameColor());
     return button;
 }

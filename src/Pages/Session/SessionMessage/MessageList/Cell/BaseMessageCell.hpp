@@ -31,8 +31,9 @@ class BaseMessageCell : public UIKit::UITableViewCell {
         const auto list = delegate();
         if (!list) return;
         std::weak_ptr<Cell> weak = std::static_pointer_cast<Cell>(shared_from_this());
-        list->observeEditingMessage(into, [weak, handler](const std::shared_ptr<AppModels::Message>& editing) {
-            if (const auto self = weak.lock()) (self.get()->*handler)(editing);
-        });
+        list->observeEditingMessage(into,
+                                    [weak, handler](const std::shared_ptr<AppModels::Message>& editing) {
+                                        if (const auto self = weak.lock()) (self.get()->*handler)(editing);
+                                    });
     }
 };

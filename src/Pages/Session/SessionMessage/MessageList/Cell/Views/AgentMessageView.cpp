@@ -66,9 +66,11 @@ std::shared_ptr<MessageCellDelegate> AgentMessageView::delegate() const {
 
 void AgentMessageView::updateShareMode(const std::shared_ptr<AppModels::Message>& message) {
     const auto self = self_;
-    share_.update(*this, *shareToggle_, delegate(), message, [this] { applyShareMode(); }, [self] {
-        if (auto view = self->lock()) view->handleShareTap();
-    });
+    share_.update(
+        *this, *shareToggle_, delegate(), message, [this] { applyShareMode(); },
+        [self] {
+            if (auto view = self->lock()) view->handleShareTap();
+        });
 }
 
 void AgentMessageView::applyShareMode() {

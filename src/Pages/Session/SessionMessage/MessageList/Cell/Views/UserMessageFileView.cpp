@@ -10,7 +10,8 @@ using namespace UIKit;
 
 namespace {
 bool rightToLeft() {
-    return UIApplication::shared().userInterfaceLayoutDirection == UIUserInterfaceLayoutDirection::rightToLeft;
+    return UIApplication::shared().userInterfaceLayoutDirection ==
+           UIUserInterfaceLayoutDirection::rightToLeft;
 }
 }  // namespace
 
@@ -37,8 +38,8 @@ void UserMessageFileView::updateContentInset() {
     const CGFloat inset = horizontalInset();
     const CGFloat content = collectionViewLayout().collectionViewContentSize().width;
     const CGFloat spare = frame().size.width - 2 * inset - content;
-    const UIEdgeInsets insets =
-        spare <= 0 ? UIEdgeInsets{0, inset, 0, inset} : UIEdgeInsets{0, inset + spare, 0, rightToLeft() ? 0.0 : inset};
+    const UIEdgeInsets insets = spare <= 0 ? UIEdgeInsets{0, inset, 0, inset}
+                                           : UIEdgeInsets{0, inset + spare, 0, rightToLeft() ? 0.0 : inset};
     if (insets == contentInset()) return;
     setContentInset(insets);
     // At rest on new insets: the leading file at its inset.
@@ -49,7 +50,8 @@ void UserMessageFileView::scrollToLeadingFile() {
     if (isHidden()) return;
     const int count = static_cast<int>(files()->snapshot().itemIdentifiers().size());
     if (count == 0) return;
-    scrollToItem(IndexPath::forItem(rightToLeft() ? count - 1 : 0, 0), UICollectionViewScrollPosition::left, false);
+    scrollToItem(IndexPath::forItem(rightToLeft() ? count - 1 : 0, 0), UICollectionViewScrollPosition::left,
+                 false);
 }
 
 void UserMessageFileView::layoutSubviews() {
@@ -60,6 +62,7 @@ void UserMessageFileView::layoutSubviews() {
     hadFrame_ = true;
     std::weak_ptr<UIView> weak = weak_from_this();
     Concurrency::MainActor::post([weak] {
-        if (const auto strip = std::dynamic_pointer_cast<UserMessageFileView>(weak.lock())) strip->reloadData();
+        if (const auto strip = std::dynamic_pointer_cast<UserMessageFileView>(weak.lock()))
+            strip->reloadData();
     });
 }

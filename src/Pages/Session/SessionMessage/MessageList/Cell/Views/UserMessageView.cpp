@@ -18,11 +18,12 @@
 
 UserMessageView::UserMessageView() {
     // The page shows nothing for a tapped file; a retry item sends a prompt of files alone again.
-    fileView_ = UserMessageFileView::make([](const auto&) {}, [this] {
-        const auto d = delegate();
-        const auto message = currentMessage();
-        if (d && message) d->resendMessage(message);
-    });
+    fileView_ = UserMessageFileView::make([](const auto&) {},
+                                          [this] {
+                                              const auto d = delegate();
+                                              const auto message = currentMessage();
+                                              if (d && message) d->resendMessage(message);
+                                          });
     setupViews();
 }
 
@@ -104,8 +105,9 @@ void UserMessageView::updateShareToggleSticky() {
 }
 
 void UserMessageView::updateShareMode(const std::shared_ptr<AppModels::Message>& message) {
-    share_.update(*this, *shareToggle_, delegate(), message, [this] { applyShareMode(); },
-                  [this] { handleShareTap(); });
+    share_.update(
+        *this, *shareToggle_, delegate(), message, [this] { applyShareMode(); },
+        [this] { handleShareTap(); });
 }
 
 void UserMessageView::applyShareMode() {
@@ -130,8 +132,9 @@ void UserMessageView::handleShareTap() {
 
 void UserMessageView::setEditing(bool editing) {
     if (const auto d = delegate(); d && d->isInShareMode()) return;
-    for (UIKit::UIView* v : {static_cast<UIKit::UIView*>(fileView_.get()), static_cast<UIKit::UIView*>(retryView_.get()),
-                             retryHintWrapper_.get(), static_cast<UIKit::UIView*>(operationBar_.get())}) {
+    for (UIKit::UIView* v :
+         {static_cast<UIKit::UIView*>(fileView_.get()), static_cast<UIKit::UIView*>(retryView_.get()),
+          retryHintWrapper_.get(), static_cast<UIKit::UIView*>(operationBar_.get())}) {
         v->setAlpha(editing ? 0.1 : 1.0);
         v->setUserInteractionEnabled(!editing);
     }
