@@ -257,8 +257,8 @@ TEST_F(Fixture, EditModeKeepsTheEditedPromptBrightAndFadesEveryOtherRowOverAFift
     for (const auto& a : answers) ASSERT_TRUE(a);
     const auto parts = [](UserMessageCell& cell) {
         auto& v = cell.innerView();
-        return std::vector<UIKit::UIView*>{&v.fileView(), &v.retryView(), &v.retryHintWrapper(),
-                                           &v.operationBar()};
+        return std::vector<UIKit::UIView*>{&v.fileView(), &v.unpreviewableFileView(), &v.retryView(),
+                                           &v.retryHintWrapper(), &v.operationBar()};
     };
     UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
     model->startEditing(session->messageStore.at(3), MessageCellDelegate::Position::menu);

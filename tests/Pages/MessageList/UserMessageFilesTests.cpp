@@ -37,11 +37,15 @@ struct Strip : Fixture {
         Fixture::TearDown();
     }
     // A conversation of one prompt not yet sent, with its files and text, in the window.
-    std::shared_ptr<Message> prompt(int files, const std::string& text, bool failed) {
+    // `hidden`: how many of the files (the last ones) cannot be previewed.
+    std::shared_ptr<Message> prompt(int files, const std::string& text, bool failed, int hidden = 0) {
         std::vector<std::shared_ptr<Message::File>> attached;
         for (int i = 0; i < files; ++i) {
-            auto file = std::make_shared<Message::File>("f" + std::to_string(i),
-                                                        "report-" + std::to_string(i) + ".pdf");
+            ServerModels::File record;
+            record.id = "f" + std::to_string(i);
+            record.file_name = "report-" + std::to_string(i) + ".pdf";
+            record.previewable = i < files - hidden;
+            auto file = std::make_shared<Message::File>(record);
             file->status = Message::File::Status(Message::File::Status::Case::success);
             file->fileSize = 1'572'864;
             attached.push_back(file);
@@ -178,6 +182,40 @@ TEST_F(Strip, SnapshotsOfFailedPromptsInLightAndDark) {
             const std::string name = withText ? "failed-prompt-button" : "failed-files-retry-item";
             EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / (name + suffix)).string()));
         }
+    });
+}
+
+// A file that cannot be previewed stands in for all of them: one fixed tile, no strip.
+TEST_F(Strip, AnUnpreviewableFileShowsOnlyThePlaceholderTile) {
+    struct Case {
+        int files, hidden;
+        bool strip, placeholder;
+    };
+    for (const auto& c : {Case{2, 0, true, false}, Case{3, 1, false, true}, Case{0, 0, false, false}}) {
+        const auto label = std::to_string(c.files) + " files, " + std::to_string(c.hidden) + " hidden";
+        prompt(c.files, "Read this.", false, c.hidden);
+        auto& view = row()->innerView();
+        EXPECT_EQ(!view.fileView().isHidden(), c.strip) << label;
+        EXPECT_EQ(!view.unpreviewableFileView().isHidden(), c.placeholder) << label;
+        if (!c.placeholder) continue;
+        const auto tile = inWindow(*view.unpreviewableFileView().tile);
+        EXPECT_GE(tile.width(), 200) << label;
+        EXPECT_GE(tile.height(), 58) << label;
+        EXPECT_NEAR(tile.maxX(), 393 - 16, 0.5) << "at the trailing margin";
+        EXPECT_FALSE(view.unpreviewableFileView().tile->isUserInteractionEnabled());
+    }
+    // In a share image too.
+    const auto message = prompt(2, "Read this.", false, 1);
+    auto cell = std::make_shared<ShareUserMessageCell>();
+    cell->configure(message);
+    EXPECT_TRUE(cell->shareRoot().fileView().isHidden());
+    EXPECT_FALSE(cell->shareRoot().unpreviewableFileView().isHidden());
+    const auto folder = snapshotFolder();
+    inLightAndDark([&](const std::string& suffix) {
+        prompt(3, "Read this.", false, 1);
+        const auto image = Render::Snapshot::ofView(*row());
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / ("unpreviewable-file" + suffix)).string()));
     });
 }
 

@@ -36,6 +36,7 @@ void ShareUserMessageView::setupViews() {
     bubbleView_->addSubview(requestFragmentView_);
     bubbleWrapper_->addSubview(bubbleView_);
     addSubview(fileView_);
+    addSubview(unpreviewableFileView_);
     addSubview(bubbleWrapper_);
     setFlexShown(*fileView_, false);
 }
@@ -47,7 +48,12 @@ void ShareUserMessageView::configure(const std::shared_ptr<AppModels::Message>& 
     const bool hasFiles = message->files && !message->files->empty();
     bubbleHidden_ = prompt.empty() && hasFiles;
     setFlexShown(*bubbleWrapper_, !bubbleHidden_);
-    fileView_->update(*message, false);
+    const bool placeholder = UnpreviewableFileRow::standsFor(*message);
+    setFlexShown(*unpreviewableFileView_, placeholder);
+    if (placeholder)
+        setFlexShown(*fileView_, false);
+    else
+        fileView_->update(*message, false);
     requestFragmentView_->configure(request ? *request : AppModels::Message::RequestFragment(1, ""));
     auto measure = UIKit::UILabel::make();
     measure->setFont(UIKit::UIFont::systemFont(requestFragmentView_->fontSize()));

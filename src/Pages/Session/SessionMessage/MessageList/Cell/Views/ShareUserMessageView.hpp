@@ -21,6 +21,7 @@ class ShareUserMessageView : public BaseMessageView {
     bool bubbleHidden() const { return bubbleHidden_; }
     UserBubbleView& bubbleView() { return *bubbleView_; }
     UserMessageFileView& fileView() { return *fileView_; }
+    UnpreviewableFileRow& unpreviewableFileView() { return *unpreviewableFileView_; }
 
   protected:
     void setupViews() override;
@@ -32,6 +33,8 @@ class ShareUserMessageView : public BaseMessageView {
         std::make_shared<RequestFragmentView>(17, 26);
     const std::shared_ptr<UserMessageFileView> fileView_ =
         UserMessageFileView::make<ShareUserFileView>([](const auto&) {}, {});
+    const std::shared_ptr<UnpreviewableFileRow> unpreviewableFileView_ =
+        std::make_shared<UnpreviewableFileRow>(72, 32);
     bool bubbleHidden_ = false;
     UIKit::CGFloat promptWidth_ = 0;
 };

@@ -6,6 +6,8 @@
 #include "src/Pages/Session/SessionMessage/FileContainer/UserMessageFileViewLayout.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
 
+#include <algorithm>
+
 using namespace UIKit;
 
 namespace {
@@ -65,4 +67,22 @@ void UserMessageFileView::layoutSubviews() {
         if (const auto strip = std::dynamic_pointer_cast<UserMessageFileView>(weak.lock()))
             strip->reloadData();
     });
+}
+
+UnpreviewableFileRow::UnpreviewableFileRow(CGFloat leading, CGFloat trailing) {
+    using namespace Layout;
+    const bool rtl = rightToLeft();
+    // Reversed in left-to-right layout, so the tile stands at the trailing side.
+    ViewFlexLayout::of(*this)
+        .direction(rtl ? FlexDirection::row : FlexDirection::rowReverse)
+        .marginLeft(rtl ? trailing : leading)
+        .marginRight(rtl ? leading : trailing);
+    ViewFlexLayout::of(*tile).minWidth(200).minHeight(58);
+    addSubview(tile);
+    setFlexShown(*this, false);
+}
+
+bool UnpreviewableFileRow::standsFor(const AppModels::Message& message) {
+    return message.files && !std::all_of(message.files->begin(), message.files->end(),
+                                         [](const auto& file) { return file->previewable; });
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "src/Pages/Session/SessionMessage/FileContainer/FilesCollectionView.hpp"
+#include "src/Pages/Session/SessionMessage/FileContainer/UnpreviewableFileView.hpp"
 #include "src/Pages/Session/SessionMessage/FileContainer/UserMessageFileCell.hpp"
 #include "src/models/AppModels/Message.hpp"
 
@@ -45,4 +46,17 @@ class ShareUserFileView : public UserMessageFileView {
     using UserMessageFileView::UserMessageFileView;
     std::string_view className() const override { return "ShareUserFileView"; }
     UIKit::CGFloat horizontalInset() const override { return 32; }
+};
+
+// The row that stands instead of the strip when one of a prompt's files cannot be previewed: one
+// fixed tile at the trailing side, between the leading and trailing margins.
+class UnpreviewableFileRow : public UIKit::UIView {
+  public:
+    UnpreviewableFileRow(UIKit::CGFloat leading, UIKit::CGFloat trailing);
+    std::string_view className() const override { return "UnpreviewableFileRow"; }
+
+    // The message has files and not all of them can be previewed (no files: all can).
+    static bool standsFor(const AppModels::Message& message);
+
+    const std::shared_ptr<UnpreviewableFileView> tile = std::make_shared<UnpreviewableFileView>();
 };

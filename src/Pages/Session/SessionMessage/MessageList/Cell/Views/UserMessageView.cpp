@@ -40,6 +40,7 @@ void UserMessageView::setupViews() {
         .shrink(1)
         .grow(1);
     ViewFlexLayout::of(*fileView_).marginBottom(12);
+    ViewFlexLayout::of(*unpreviewableFileView_).marginBottom(12);
     // Reversed, so the bubble stands at the trailing edge and the retry button before it.
     ViewFlexLayout::of(*bubbleWrapper_)
         .direction(rtl ? FlexDirection::row : FlexDirection::rowReverse)
@@ -76,6 +77,7 @@ void UserMessageView::setupViews() {
     bubbleWrapper_->addSubview(retryView_);
     retryHintWrapper_->addSubview(retryHintLb_);
     column_->addSubview(fileView_);
+    column_->addSubview(unpreviewableFileView_);
     column_->addSubview(bubbleWrapper_);
     column_->addSubview(retryHintWrapper_);
     column_->addSubview(operationBar_);
@@ -133,8 +135,9 @@ void UserMessageView::handleShareTap() {
 void UserMessageView::setEditing(bool editing) {
     if (const auto d = delegate(); d && d->isInShareMode()) return;
     for (UIKit::UIView* v :
-         {static_cast<UIKit::UIView*>(fileView_.get()), static_cast<UIKit::UIView*>(retryView_.get()),
-          retryHintWrapper_.get(), static_cast<UIKit::UIView*>(operationBar_.get())}) {
+         {static_cast<UIKit::UIView*>(fileView_.get()), static_cast<UIKit::UIView*>(unpreviewableFileView_.get()),
+          static_cast<UIKit::UIView*>(retryView_.get()), retryHintWrapper_.get(),
+          static_cast<UIKit::UIView*>(operationBar_.get())}) {
         v->setAlpha(editing ? 0.1 : 1.0);
         v->setUserInteractionEnabled(!editing);
     }
@@ -194,6 +197,12 @@ void UserMessageView::setBubbleHidden(bool hidden) {
 }
 
 void UserMessageView::updateFiles(const AppModels::Message& message) {
+    const bool placeholder = UnpreviewableFileRow::standsFor(message);
+    setFlexShown(*unpreviewableFileView_, placeholder);
+    if (placeholder) {
+        setFlexShown(*fileView_, false);
+        return;
+    }
     fileView_->update(message, false);
     UIKit::ViewFlexLayout::markDirty(*fileView_);
 }

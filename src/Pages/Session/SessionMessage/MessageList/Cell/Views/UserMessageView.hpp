@@ -28,6 +28,7 @@ class UserMessageView : public BaseMessageView {
     UserBubbleView& bubbleView() { return *bubbleView_; }
     RequestFragmentView& requestFragmentView() { return *requestFragmentView_; }
     UserMessageFileView& fileView() { return *fileView_; }
+    UnpreviewableFileRow& unpreviewableFileView() { return *unpreviewableFileView_; }
     UserMessageOperationBar& operationBar() { return *operationBar_; }
     bool bubbleHidden() const { return bubbleHidden_; }
     // How many times the prompt text and the files, and the bar, were refreshed.
@@ -76,6 +77,8 @@ class UserMessageView : public BaseMessageView {
     const std::shared_ptr<RequestFragmentView> requestFragmentView_ =
         std::make_shared<RequestFragmentView>(17, 26);
     std::shared_ptr<UserMessageFileView> fileView_;
+    const std::shared_ptr<UnpreviewableFileRow> unpreviewableFileView_ =
+        std::make_shared<UnpreviewableFileRow>(72, 16);
     const std::shared_ptr<UserMessageOperationBar> operationBar_ =
         std::make_shared<UserMessageOperationBar>();
     bool bubbleHidden_ = false;
