@@ -68,14 +68,19 @@ class ChatScreenActions : public ChatScreenFixture {
 TEST_F(ChatScreenActions, StopEndsTheAnswerAndLeavesTheComposerAsItWas) {
     useSlowAnswer("tell it slowly");
     showScreen();
-    send("tell it slowly");
+    ASSERT_TRUE(tap(*composer().textInputView()));
+    ASSERT_TRUE(field().isFirstResponder());
+    field().insertText("tell it slowly");
+    layout();
+    ASSERT_TRUE(tap(sendButton()));
     ASSERT_TRUE(runFrames([&] {
         const auto answer = shown(MessageRole::assistant);
         return answer && answerText(*answer).find("Piece 1.") != std::string::npos;
     }));
     ASSERT_EQ(input().sendButtonState.wrappedValue().kind(), InputViewModel::SendButtonState::Case::canStop);
     ASSERT_EQ(input().inputMode.wrappedValue(), AccountContext::InputMode::text);
-    ASSERT_TRUE(tap(sendButton()));
+    // Held as long as a click lasts when the window's frames are slow.
+    ASSERT_TRUE(tap(sendButton(), 0.3));
     ASSERT_TRUE(runFrames([&] { return answerSettled(); }, std::chrono::seconds(3)))
         << "the answer went on after the stop";
     const auto answer = shown(MessageRole::assistant);
@@ -109,6 +114,8 @@ TEST_F(ChatScreenActions, RegenerateFromTheBarMakesASecondBranch) {
     auto& branches = secondRow->operationBar().branchView();
     ASSERT_FALSE(branches.isHidden());
     EXPECT_EQ(branches.label().text(), "2/2");
+    // The whole of "2/2" fits its label, the kerning around the slash included.
+    EXPECT_FALSE(branches.label().isTruncated());
     ASSERT_TRUE(tap(branches.leftImage()));
     ASSERT_TRUE(runFrames([&] { return shown(MessageRole::assistant) == first; })) << "the branch did not switch";
     settle();

@@ -174,7 +174,7 @@ class ChatScreenFixture : public AccountFixture {
 
     // A finger down and up at the middle of a view, through the window's hit testing; false when
     // something else is on top there.
-    bool tap(const UIKit::UIView& view) {
+    bool tap(const UIKit::UIView& view, double held = 0.08) {
         window->layoutIfNeeded();
         const auto point = view.convertPointTo({view.bounds().size.width / 2, view.bounds().size.height / 2}, nullptr);
         const auto hit = window->hitTest(point, nullptr);
@@ -183,7 +183,9 @@ class ChatScreenFixture : public AccountFixture {
         if (!inside) return false;
         window->sendTouch(1, UIKit::UITouchPhase::began, point, touchTime);
         settle(std::chrono::milliseconds(30));
-        window->sendTouch(1, UIKit::UITouchPhase::ended, point, touchTime + 0.08);
+        window->advanceTouchTime(touchTime + held);
+        settle(std::chrono::milliseconds(30));
+        window->sendTouch(1, UIKit::UITouchPhase::ended, point, touchTime + held);
         touchTime += 1;
         settle(std::chrono::milliseconds(50));
         return true;

@@ -6,6 +6,7 @@
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UITextView.hpp"
+#include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaView.hpp"
@@ -23,15 +24,19 @@ std::shared_ptr<RootViewController> scriptRoot(SceneDelegate& scene) {
                         : nullptr;
 }
 
-std::shared_ptr<SessionViewController> scriptChatScreen(SceneDelegate& scene) {
+}  // namespace
+
+namespace ChatScript {
+
+std::shared_ptr<SessionViewController> chatScreen(SceneDelegate& scene) {
     const auto root = scriptRoot(scene);
     if (!root || root->viewControllers().empty()) return nullptr;
     return std::dynamic_pointer_cast<SessionViewController>(root->viewControllers().back());
 }
 
-}  // namespace
-
-namespace ChatScript {
+void settle(std::chrono::milliseconds time) {
+    runFrames([] { return false; }, time);
+}
 
 bool runFrames(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto start = std::chrono::steady_clock::now();
@@ -52,17 +57,44 @@ bool runFrames(const std::function<bool()>& done, std::chrono::milliseconds limi
 
 bool signIn(SceneDelegate& scene, const std::string& mobile, const std::string& password,
             std::chrono::milliseconds limit) {
-    if (scriptChatScreen(scene)) return true;
+    if (chatScreen(scene)) return true;
     const auto root = scriptRoot(scene);
     if (!root || root->viewControllers().empty()) return false;
     const auto login = std::dynamic_pointer_cast<LoginViewController>(root->viewControllers().front());
     if (!login) return false;
     login->vm()->loginWithPassword("", mobile, password);
-    return runFrames([&] { return scriptChatScreen(scene) != nullptr; }, limit);
+    return runFrames([&] { return chatScreen(scene) != nullptr; }, limit);
+}
+
+std::optional<std::string> untouchable(UIKit::UIWindow& window, const UIKit::UIView& view) {
+    window.layoutIfNeeded();
+    if (view.window() != &window) return "it is not on the screen";
+    for (const UIKit::UIView* v = &view; v; v = v->superviewPointer())
+        if (v->isHidden() || v->alpha() <= 0) return "it is hidden";
+    const auto size = view.bounds().size;
+    const auto point = view.convertPointTo({size.width / 2, size.height / 2}, nullptr);
+    const auto hit = window.hitTest(point, nullptr);
+    for (const UIKit::UIView* v = hit.get(); v; v = v->superviewPointer())
+        if (v == &view) return std::nullopt;
+    return "the touch goes to " + std::string(hit ? hit->className() : std::string_view("nothing"));
+}
+
+std::optional<std::string> tap(UIKit::UIWindow& window, const UIKit::UIView& view) {
+    if (auto error = untouchable(window, view)) return error;
+    const auto size = view.bounds().size;
+    const auto point = view.convertPointTo({size.width / 2, size.height / 2}, nullptr);
+    // The touch's times are the main loop's, as the window's are.
+    static const auto start = std::chrono::steady_clock::now();
+    const auto now = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    window.sendTouch(1, UIKit::UITouchPhase::began, point, now());
+    settle(std::chrono::milliseconds(40));
+    window.sendTouch(1, UIKit::UITouchPhase::ended, point, now());
+    settle(std::chrono::milliseconds(60));
+    return std::nullopt;
 }
 
 bool sendPrompt(SceneDelegate& scene, const std::string& prompt, std::chrono::milliseconds limit) {
-    const auto screen = scriptChatScreen(scene);
+    const auto screen = chatScreen(scene);
     if (!screen) return false;
     const auto& page = screen->main();
     auto* composer = page->composer();
