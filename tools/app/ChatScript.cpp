@@ -66,23 +66,50 @@ bool signIn(SceneDelegate& scene, const std::string& mobile, const std::string& 
     return runFrames([&] { return chatScreen(scene) != nullptr; }, limit);
 }
 
+namespace {
+
+// Where a finger on the view reaches it: its middle, else the first point of a grid over it (a
+// person touches the part that shows).
+std::optional<UIKit::CGPoint> touchPoint(UIKit::UIWindow& window, const UIKit::UIView& view) {
+    const auto size = view.bounds().size;
+    const auto reaches = [&](UIKit::CGPoint local) {
+        const auto point = view.convertPointTo(local, nullptr);
+        const auto hit = window.hitTest(point, nullptr);
+        for (const UIKit::UIView* v = hit.get(); v; v = v->superviewPointer())
+            if (v == &view) return true;
+        return false;
+    };
+    if (reaches({size.width / 2, size.height / 2})) return view.convertPointTo({size.width / 2, size.height / 2}, nullptr);
+    for (int row = 1; row < 8; ++row)
+        for (int column = 1; column < 8; ++column) {
+            const UIKit::CGPoint local{size.width * column / 8, size.height * row / 8};
+            if (reaches(local)) return view.convertPointTo(local, nullptr);
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> untouchable(UIKit::UIWindow& window, const UIKit::UIView& view) {
     window.layoutIfNeeded();
     if (view.window() != &window) return "it is not on the screen";
     for (const UIKit::UIView* v = &view; v; v = v->superviewPointer())
         if (v->isHidden() || v->alpha() <= 0) return "it is hidden";
+    if (touchPoint(window, view)) return std::nullopt;
     const auto size = view.bounds().size;
     const auto point = view.convertPointTo({size.width / 2, size.height / 2}, nullptr);
     const auto hit = window.hitTest(point, nullptr);
-    for (const UIKit::UIView* v = hit.get(); v; v = v->superviewPointer())
-        if (v == &view) return std::nullopt;
-    return "the touch goes to " + std::string(hit ? hit->className() : std::string_view("nothing"));
+    std::string path;
+    for (const UIKit::UIView* v = hit.get(); v; v = v->superviewPointer()) {
+        if (!path.empty()) path += " in ";
+        path += v->className();
+    }
+    return "the touch goes to " + (path.empty() ? std::string("nothing") : path);
 }
 
 std::optional<std::string> tap(UIKit::UIWindow& window, const UIKit::UIView& view) {
     if (auto error = untouchable(window, view)) return error;
-    const auto size = view.bounds().size;
-    const auto point = view.convertPointTo({size.width / 2, size.height / 2}, nullptr);
+    const auto point = *touchPoint(window, view);
     // The touch's times are the main loop's, as the window's are.
     static const auto start = std::chrono::steady_clock::now();
     const auto now = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };

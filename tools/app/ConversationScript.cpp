@@ -134,11 +134,16 @@ class Screen {
             if (row->operationBar().vm->message.lock() == message) return row;
         return nullptr;
     }
-    std::shared_ptr<SessionListCell> sidebarRow(const std::string& title) const {
+    // The conversation's row in the sidebar, showing its title.
+    std::shared_ptr<SessionListCell> sidebarRow(const std::string& sessionId) const {
         window().layoutIfNeeded();
         for (const auto& cell : chat().side()->collectionView()->visibleCells()) {
             const auto row = std::dynamic_pointer_cast<SessionListCell>(cell);
-            if (row && row->titleLabel()->text() == title && !row->isHidden()) return row;
+            const auto session = row ? row->session() : nullptr;
+            if (!session || session->id != sessionId || row->isHidden()) continue;
+            if (row->titleLabel()->text().empty() || row->titleLabel()->text() != session->title.wrappedValue())
+                continue;
+            return row;
         }
         return nullptr;
     }
@@ -176,6 +181,11 @@ class Screen {
     UIKit::UIView* answerBarButton(const MessagePtr& message, VTImageButton& (AgentButtonGroup::*button)()) const {
         const auto row = answerRow(message);
         return row ? &(row->operationBar().buttonsGroup().*button)() : nullptr;
+    }
+    // An arrow of the chooser: the label itself takes no touches.
+    static UIKit::UIView* arrow(BranchChooseView* branches, bool previous) {
+        if (!branches) return nullptr;
+        return previous ? static_cast<UIKit::UIView*>(&branches->leftImage()) : &branches->rightImage();
     }
     BranchChooseView* answerBranches(const MessagePtr& message) const {
         const auto row = answerRow(message);
@@ -282,7 +292,7 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
         return 1;
     }
     std::shared_ptr<AppModels::Session> conversation;
-    MessagePtr firstAnswer, stoppedAnswer, regenerated, secondPrompt_, editedPrompt_;
+    MessagePtr firstAnswer, stoppedAnswer, regenerated, secondPrompt_, editedPrompt_, editedAnswer;
 
     const bool passed =
         run.step("new-chat",
@@ -364,7 +374,7 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
                      ChatScript::settle(300ms);
                      regenerated = s.lastShown(MessageRole::assistant);
                      if (regenerated->status != MessageStatus::finished) return "the new answer did not finish";
-                     if (auto failed = s.reveal(regenerated, [&] { return s.answerBranches(regenerated); },
+                     if (auto failed = s.reveal(regenerated, [&] { return Screen::arrow(s.answerBranches(regenerated), true); },
                                                 "the new answer's branch chooser"))
                          return failed;
                      const auto label = s.answerBranches(regenerated)->label().text();
@@ -381,7 +391,7 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
                                                  [&] { return s.lastShown(MessageRole::assistant) == stoppedAnswer; }))
                          return failed;
                      ChatScript::settle(300ms);
-                     if (auto failed = s.reveal(stoppedAnswer, [&] { return s.answerBranches(stoppedAnswer); },
+                     if (auto failed = s.reveal(stoppedAnswer, [&] { return Screen::arrow(s.answerBranches(stoppedAnswer), false); },
                                                 "the first answer's branch chooser"))
                          return failed;
                      const auto label = s.answerBranches(stoppedAnswer)->label().text();
@@ -415,7 +425,7 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
                      ChatScript::settle(300ms);
                      editedPrompt_ = s.lastShown(MessageRole::user);
                      if (s.session()->editingInfo.wrappedValue()) return "still editing";
-                     if (auto failed = s.reveal(editedPrompt_, [&] { return s.promptBranches(editedPrompt_); },
+                     if (auto failed = s.reveal(editedPrompt_, [&] { return Screen::arrow(s.promptBranches(editedPrompt_), true); },
                                                 "the edited prompt's branch chooser"))
                          return failed;
                      const auto label = s.promptBranches(editedPrompt_)->label().text();
@@ -436,12 +446,27 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
                          return "the first prompt's answer does not show";
                      return std::nullopt;
                  }) &&
+        run.step("prompt-branch-2",
+                 [&]() -> Failure {
+                     if (auto failed = s.revealAndTap(secondPrompt_, [&] {
+                             return Screen::arrow(s.promptBranches(secondPrompt_), false);
+                         }, "the next-prompt arrow"))
+                         return failed;
+                     if (auto failed = s.waitFor("the edited prompt",
+                                                 [&] { return s.lastShown(MessageRole::user) == editedPrompt_; }))
+                         return failed;
+                     ChatScript::settle(300ms);
+                     editedAnswer = s.lastShown(MessageRole::assistant);
+                     if (!editedAnswer || editedAnswer->status != MessageStatus::finished)
+                         return "the edited prompt's answer does not show";
+                     return std::nullopt;
+                 }) &&
         run.step("copied",
                  [&]() -> Failure {
                      UIKit::UIPasteboard::general().setString("");
-                     if (auto failed = s.revealAndTap(firstAnswer, [&] {
-                             return s.answerBarButton(firstAnswer, &AgentButtonGroup::copyBtn);
-                         }, "the first answer's copy button"))
+                     if (auto failed = s.revealAndTap(editedAnswer, [&] {
+                             return s.answerBarButton(editedAnswer, &AgentButtonGroup::copyBtn);
+                         }, "the answer's copy button"))
                          return failed;
                      ChatScript::settle(300ms);
                      const auto copied = UIKit::UIPasteboard::general().string().value_or("");
@@ -451,16 +476,16 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
                  }) &&
         run.step("liked",
                  [&]() -> Failure {
-                     if (auto failed = s.revealAndTap(firstAnswer, [&] {
-                             return s.answerBarButton(firstAnswer, &AgentButtonGroup::feedbackGoodButton);
-                         }, "the first answer's like button"))
+                     if (auto failed = s.revealAndTap(editedAnswer, [&] {
+                             return s.answerBarButton(editedAnswer, &AgentButtonGroup::feedbackGoodButton);
+                         }, "the answer's like button"))
                          return failed;
                      if (auto failed = s.waitFor("the like", [&] {
-                             return firstAnswer->feedback == Message::Feedback::good;
+                             return editedAnswer->feedback == Message::Feedback::good;
                          }))
                          return failed;
-                     ChatScript::settle(300ms);
-                     if (!s.answerRow(firstAnswer) && !s.answerRow(stoppedAnswer)) return "the list shows no answer";
+                     return s.waitFor("the list to show the answer again",
+                                      [&] { return s.answerRow(editedAnswer) != nullptr; }, 1s);
                      return std::nullopt;
                  }) &&
         run.step("second-chat",
@@ -488,13 +513,12 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
                      if (auto failed = s.tap(*s.topBar()->leftButton(), "the sidebar button")) return failed;
                      if (auto failed = s.waitFor("the sidebar", [&] { return s.chat().isSiderOpen(); })) return failed;
                      ChatScript::settle(600ms);
-                     const auto title = conversation->title.wrappedValue().value_or("");
-                     if (!s.sidebarRow(title)) return "the first conversation (\"" + title + "\") is not listed";
+                     if (!s.sidebarRow(conversation->id)) return "the first conversation is not listed with its title";
                      return std::nullopt;
                  }) &&
         run.step("switched",
                  [&]() -> Failure {
-                     const auto row = s.sidebarRow(conversation->title.wrappedValue().value_or(""));
+                     const auto row = s.sidebarRow(conversation->id);
                      if (!row) return "the first conversation is not listed";
                      if (auto failed = s.tap(*row, "the first conversation")) return failed;
                      if (auto failed = s.waitFor("the first conversation", [&] {
@@ -504,7 +528,7 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
                          return failed;
                      ChatScript::settle(600ms);
                      const auto prompt = s.lastShown(MessageRole::user);
-                     if (!prompt || prompt->promptText() != secondPrompt) return "it shows another branch";
+                     if (!prompt || prompt->promptText() != editedPrompt) return "it shows another branch";
                      return std::nullopt;
                  });
     if (!passed) return 1;
@@ -544,12 +568,11 @@ int runReopen(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const O
                      if (auto failed = s.tap(*s.topBar()->leftButton(), "the sidebar button")) return failed;
                      if (auto failed = s.waitFor("the sidebar", [&] { return s.chat().isSiderOpen(); })) return failed;
                      ChatScript::settle(600ms);
-                     const auto title = listed->title.wrappedValue().value_or("");
-                     if (!s.sidebarRow(title)) return "the conversation (\"" + title + "\") is not listed";
+                     if (!s.sidebarRow(sessionId)) return "the conversation is not listed with its title";
                      return std::nullopt;
                  }) &&
         run.step("reopened-conversation", [&]() -> Failure {
-            const auto row = s.sidebarRow(listed->title.wrappedValue().value_or(""));
+            const auto row = s.sidebarRow(sessionId);
             if (!row) return "the conversation is not listed";
             if (auto failed = s.tap(*row, "the conversation")) return failed;
             if (auto failed = s.waitFor("its messages", [&] {
