@@ -31,7 +31,7 @@ mobile=$(sed -n 's/^account mobile=\([^ ]*\) .*/\1/p' "$work/service.out")
 VANTOREL_PASSWORD=$(sed -n 's/^account .* password=\(.*\)$/\1/p' "$work/service.out")
 export VANTOREL_PASSWORD
 
-rm -rf "$out"
 mkdir -p "$out"
+rm -f "$out"/[0-9][0-9]-*.png
 "$app" --service "$(head -n 1 "$work/service.out")" --data-folder "$work/app" "${settings[@]}" \
   --sign-in "$mobile" --script conversation --script-folder "$out"
