@@ -34,9 +34,13 @@ class ChatScreenActions : public ChatScreenFixture {
             "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\",\"status\":"
             "\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"\"}]}}}\n\n";
         for (int i = 0; i < 20; ++i)
-            events += ": pause 150\ndata: {\"p\":\"response/fragments/-1/content\",\"o\":\"APPEND\",\"v\":\"Piece " +
-                      std::to_string(i) + ". \"}\n\n";
-        events += "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\nevent: finish\ndata: {}\n\n";
+            events +=
+                ": pause 150\ndata: "
+                "{\"p\":\"response/fragments/-1/content\",\"o\":\"APPEND\",\"v\":\"Piece " +
+                std::to_string(i) + ". \"}\n\n";
+        events +=
+            "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\nevent: finish\ndata: "
+            "{}\n\n";
         useRecordedAnswer(prompt, events);
     }
 
@@ -117,7 +121,8 @@ TEST_F(ChatScreenActions, RegenerateFromTheBarMakesASecondBranch) {
     // The whole of "2/2" fits its label, the kerning around the slash included.
     EXPECT_FALSE(branches.label().isTruncated());
     ASSERT_TRUE(tap(branches.leftImage()));
-    ASSERT_TRUE(runFrames([&] { return shown(MessageRole::assistant) == first; })) << "the branch did not switch";
+    ASSERT_TRUE(runFrames([&] { return shown(MessageRole::assistant) == first; }))
+        << "the branch did not switch";
     settle();
     const auto firstRow = answerRow(first);
     ASSERT_TRUE(firstRow);

@@ -176,7 +176,8 @@ class ChatScreenFixture : public AccountFixture {
     // something else is on top there.
     bool tap(const UIKit::UIView& view, double held = 0.08) {
         window->layoutIfNeeded();
-        const auto point = view.convertPointTo({view.bounds().size.width / 2, view.bounds().size.height / 2}, nullptr);
+        const auto point =
+            view.convertPointTo({view.bounds().size.width / 2, view.bounds().size.height / 2}, nullptr);
         const auto hit = window->hitTest(point, nullptr);
         bool inside = false;
         for (const UIKit::UIView* v = hit.get(); v; v = v->superviewPointer()) inside = inside || v == &view;
@@ -196,11 +197,12 @@ class ChatScreenFixture : public AccountFixture {
     template <class View>
     std::vector<std::shared_ptr<View>> shownViews() const {
         std::vector<std::shared_ptr<View>> found;
-        std::function<void(const std::shared_ptr<UIKit::UIView>&)> walk = [&](const std::shared_ptr<UIKit::UIView>& v) {
-            if (v->isHidden() || v->alpha() <= 0) return;
-            if (auto typed = std::dynamic_pointer_cast<View>(v)) found.push_back(typed);
-            for (const auto& child : v->subviews()) walk(child);
-        };
+        std::function<void(const std::shared_ptr<UIKit::UIView>&)> walk =
+            [&](const std::shared_ptr<UIKit::UIView>& v) {
+                if (v->isHidden() || v->alpha() <= 0) return;
+                if (auto typed = std::dynamic_pointer_cast<View>(v)) found.push_back(typed);
+                for (const auto& child : v->subviews()) walk(child);
+            };
         for (const auto& child : window->subviews()) walk(child);
         return found;
     }

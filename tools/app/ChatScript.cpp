@@ -79,7 +79,8 @@ std::optional<UIKit::CGPoint> touchPoint(UIKit::UIWindow& window, const UIKit::U
             if (v == &view) return true;
         return false;
     };
-    if (reaches({size.width / 2, size.height / 2})) return view.convertPointTo({size.width / 2, size.height / 2}, nullptr);
+    if (reaches({size.width / 2, size.height / 2}))
+        return view.convertPointTo({size.width / 2, size.height / 2}, nullptr);
     for (int row = 1; row < 8; ++row)
         for (int column = 1; column < 8; ++column) {
             const UIKit::CGPoint local{size.width * column / 8, size.height * row / 8};
@@ -112,7 +113,9 @@ std::optional<std::string> tap(UIKit::UIWindow& window, const UIKit::UIView& vie
     const auto point = *touchPoint(window, view);
     // The touch's times are the main loop's, as the window's are.
     static const auto start = std::chrono::steady_clock::now();
-    const auto now = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    const auto now = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     window.sendTouch(1, UIKit::UITouchPhase::began, point, now());
     settle(std::chrono::milliseconds(40));
     window.sendTouch(1, UIKit::UITouchPhase::ended, point, now());

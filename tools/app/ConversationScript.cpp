@@ -1,10 +1,10 @@
 #include "tools/app/ConversationScript.hpp"
 
-#include <sys/wait.h>
 #include <spawn.h>
+#include <sys/wait.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -141,7 +141,8 @@ class Screen {
             const auto row = std::dynamic_pointer_cast<SessionListCell>(cell);
             const auto session = row ? row->session() : nullptr;
             if (!session || session->id != sessionId || row->isHidden()) continue;
-            if (row->titleLabel()->text().empty() || row->titleLabel()->text() != session->title.wrappedValue())
+            if (row->titleLabel()->text().empty() ||
+                row->titleLabel()->text() != session->title.wrappedValue())
                 continue;
             return row;
         }
@@ -160,7 +161,9 @@ class Screen {
             const auto index = rows.indexPath(message);
             if (!index) return "the list has no row for " + what;
             const UIKit::CGFloat target =
-                view ? view->convertPointTo({view->bounds().size.width / 2, view->bounds().size.height / 2}, &rows).y
+                view ? view->convertPointTo({view->bounds().size.width / 2, view->bounds().size.height / 2},
+                                            &rows)
+                           .y
                      : rows.rectForRowAt(*index).maxY() - 20;
             const UIKit::CGFloat middle = rows.contentOffset().y + rows.bounds().size.height * 0.45;
             const UIKit::CGFloat before = rows.contentOffset().y;
@@ -170,7 +173,8 @@ class Screen {
         }
         auto* view = find();
         if (!view) return what + " does not show";
-        if (auto error = ChatScript::untouchable(window(), *view)) return what + " cannot be reached: " + *error;
+        if (auto error = ChatScript::untouchable(window(), *view))
+            return what + " cannot be reached: " + *error;
         return std::nullopt;
     }
     Failure revealAndTap(const MessagePtr& message, const std::function<UIKit::UIView*()>& find,
@@ -178,7 +182,8 @@ class Screen {
         if (auto failed = reveal(message, find, what)) return failed;
         return tap(*find(), what);
     }
-    UIKit::UIView* answerBarButton(const MessagePtr& message, VTImageButton& (AgentButtonGroup::*button)()) const {
+    UIKit::UIView* answerBarButton(const MessagePtr& message,
+                                   VTImageButton& (AgentButtonGroup::*button)()) const {
         const auto row = answerRow(message);
         return row ? &(row->operationBar().buttonsGroup().*button)() : nullptr;
     }
@@ -189,11 +194,13 @@ class Screen {
     }
     BranchChooseView* answerBranches(const MessagePtr& message) const {
         const auto row = answerRow(message);
-        return row && !row->operationBar().branchView().isHidden() ? &row->operationBar().branchView() : nullptr;
+        return row && !row->operationBar().branchView().isHidden() ? &row->operationBar().branchView()
+                                                                   : nullptr;
     }
     BranchChooseView* promptBranches(const MessagePtr& message) const {
         const auto row = promptRow(message);
-        return row && !row->operationBar().branchView().isHidden() ? &row->operationBar().branchView() : nullptr;
+        return row && !row->operationBar().branchView().isHidden() ? &row->operationBar().branchView()
+                                                                   : nullptr;
     }
 
     // The composer typing text: a composer in hold-to-talk mode is switched with its keyboard button.
@@ -209,7 +216,8 @@ class Screen {
         if (auto failed = useTextInput()) return failed;
         if (!field().isFirstResponder()) {
             if (auto failed = tap(*composer().textInputView(), "the prompt field")) return failed;
-            if (auto failed = waitFor("the keyboard", [&] { return field().isFirstResponder(); })) return failed;
+            if (auto failed = waitFor("the keyboard", [&] { return field().isFirstResponder(); }))
+                return failed;
         }
         field().insertText(text);
         ChatScript::settle(100ms);
@@ -234,7 +242,8 @@ class StepRunner {
         const auto failed = body();
         char number[16];
         std::snprintf(number, sizeof number, "%02d", number_);
-        const auto path = options_.folder / (std::string(number) + "-" + name + (failed ? "-failed" : "") + ".png");
+        const auto path =
+            options_.folder / (std::string(number) + "-" + name + (failed ? "-failed" : "") + ".png");
         const auto image = Render::Snapshot::ofScene(windows_, 2);
         const bool written = image && Render::Snapshot::writePNG(*image, path.string());
         if (failed) {
@@ -246,7 +255,8 @@ class StepRunner {
             std::fprintf(stderr, "step %s %s: cannot write %s\n", number, name.c_str(), path.c_str());
             return false;
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         std::printf("step %s %s (%.1f s): %s\n", number, name.c_str(), seconds, path.c_str());
         std::fflush(stdout);
         ++number_;
@@ -294,253 +304,235 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
     std::shared_ptr<AppModels::Session> conversation;
     MessagePtr firstAnswer, stoppedAnswer, regenerated, secondPrompt_, editedPrompt_, editedAnswer;
 
-    const bool passed =
-        run.step("new-chat",
-                 [&]() -> Failure {
-                     if (auto failed = s.waitFor("the welcome view", [&] { return !s.page().emptyView()->isHidden(); }))
-                         return failed;
-                     return s.useTextInput();
-                 }) &&
-        run.step("typed", [&] { return s.type(firstPrompt); }) &&
-        run.step("thinking",
-                 [&]() -> Failure {
-                     if (auto failed = s.tapSend()) return failed;
-                     return s.waitFor("the reasoning to stream", [&] {
-                         const auto answer = s.lastShown(MessageRole::assistant);
-                         return answer && !thinkingText(*answer).empty();
-                     });
-                 }) &&
-        run.step("searched",
-                 [&] {
-                     return s.waitFor("the search results", [&] {
-                         const auto answer = s.lastShown(MessageRole::assistant);
-                         return answer && hasSearchResults(*answer);
-                     });
-                 }) &&
-        run.step("answering",
-                 [&] {
-                     return s.waitFor("the answer's text", [&] {
-                         const auto answer = s.lastShown(MessageRole::assistant);
-                         return answer && answerText(*answer).find("| Option") != std::string::npos;
-                     });
-                 }) &&
-        run.step("answered",
-                 [&]() -> Failure {
-                     if (auto failed = s.waitFor("the answer to end", [&] { return s.answerSettled(); }, answerLimit))
-                         return failed;
-                     ChatScript::settle(300ms);
-                     conversation = s.session();
-                     firstAnswer = s.lastShown(MessageRole::assistant);
-                     if (firstAnswer->status != MessageStatus::finished) return "the answer did not finish";
-                     if (s.streaming()) return "the composer still offers stop";
-                     return s.waitFor("the conversation's title", [&] {
-                         const auto title = s.model().sessionBinding.sessionTitle.wrappedValue();
-                         return title && !title->empty();
-                     });
-                 }) &&
-        run.step("streaming-second",
-                 [&]() -> Failure {
-                     if (auto failed = s.type(secondPrompt)) return failed;
-                     if (auto failed = s.tapSend()) return failed;
-                     return s.waitFor("the second answer to stream", [&] {
-                         const auto answer = s.lastShown(MessageRole::assistant);
-                         return answer && answer != firstAnswer && !thinkingText(*answer).empty() && s.streaming();
-                     });
-                 }) &&
-        run.step("stopped",
-                 [&]() -> Failure {
-                     const auto mode = s.input().inputMode.wrappedValue();
-                     if (!s.streaming()) return "the answer ended before the stop";
-                     if (auto failed = s.tapSend("the stop button")) return failed;
-                     if (auto failed = s.waitFor("the answer to stop", [&] { return s.answerSettled(); }, 5s))
-                         return failed;
-                     ChatScript::settle(300ms);
-                     stoppedAnswer = s.lastShown(MessageRole::assistant);
-                     secondPrompt_ = s.lastShown(MessageRole::user);
-                     if (stoppedAnswer->status == MessageStatus::finished) return "the answer finished anyway";
-                     if (s.input().inputMode.wrappedValue() != mode) return "the stop changed the composer's mode";
-                     return std::nullopt;
-                 }) &&
-        run.step("regenerated",
-                 [&]() -> Failure {
-                     if (auto failed = s.revealAndTap(stoppedAnswer, [&] {
-                             return s.answerBarButton(stoppedAnswer, &AgentButtonGroup::regenerateBtn);
-                         }, "the stopped answer's regenerate button"))
-                         return failed;
-                     if (auto failed = s.waitFor("the new answer", [&] {
-                             return s.lastShown(MessageRole::assistant) != stoppedAnswer && s.answerSettled();
-                         }, answerLimit))
-                         return failed;
-                     ChatScript::settle(300ms);
-                     regenerated = s.lastShown(MessageRole::assistant);
-                     if (regenerated->status != MessageStatus::finished) return "the new answer did not finish";
-                     if (auto failed = s.reveal(regenerated, [&] { return Screen::arrow(s.answerBranches(regenerated), true); },
-                                                "the new answer's branch chooser"))
-                         return failed;
-                     const auto label = s.answerBranches(regenerated)->label().text();
-                     return label == "2/2" ? Failure() : Failure("the chooser reads " + label);
-                 }) &&
-        run.step("answer-branch-1",
-                 [&]() -> Failure {
-                     if (auto failed = s.revealAndTap(regenerated, [&]() -> UIKit::UIView* {
-                             const auto branches = s.answerBranches(regenerated);
-                             return branches ? &branches->leftImage() : nullptr;
-                         }, "the previous-answer arrow"))
-                         return failed;
-                     if (auto failed = s.waitFor("the first answer",
-                                                 [&] { return s.lastShown(MessageRole::assistant) == stoppedAnswer; }))
-                         return failed;
-                     ChatScript::settle(300ms);
-                     if (auto failed = s.reveal(stoppedAnswer, [&] { return Screen::arrow(s.answerBranches(stoppedAnswer), false); },
-                                                "the first answer's branch chooser"))
-                         return failed;
-                     const auto label = s.answerBranches(stoppedAnswer)->label().text();
-                     return label == "1/2" ? Failure() : Failure("the chooser reads " + label);
-                 }) &&
-        run.step("editing",
-                 [&]() -> Failure {
-                     if (auto failed = s.revealAndTap(secondPrompt_, [&]() -> UIKit::UIView* {
-                             const auto row = s.promptRow(secondPrompt_);
-                             return row ? &row->bubbleView() : nullptr;
-                         }, "the prompt's bubble"))
-                         return failed;
-                     if (auto failed = s.waitFor("edit mode", [&] { return s.session()->editingInfo.wrappedValue().has_value(); }))
-                         return failed;
-                     ChatScript::settle(400ms);
-                     if (s.field().text() != secondPrompt)
-                         return "the composer holds \"" + s.field().text() + "\"";
-                     return std::nullopt;
-                 }) &&
-        run.step("edited",
-                 [&]() -> Failure {
-                     s.field().selectAll();
-                     s.field().insertText(editedPrompt);
-                     ChatScript::settle(100ms);
-                     if (auto failed = s.tapSend()) return failed;
-                     if (auto failed = s.waitFor("the edited prompt's answer", [&] {
-                             const auto prompt = s.lastShown(MessageRole::user);
-                             return prompt && prompt != secondPrompt_ && s.answerSettled();
-                         }, answerLimit))
-                         return failed;
-                     ChatScript::settle(300ms);
-                     editedPrompt_ = s.lastShown(MessageRole::user);
-                     if (s.session()->editingInfo.wrappedValue()) return "still editing";
-                     if (auto failed = s.reveal(editedPrompt_, [&] { return Screen::arrow(s.promptBranches(editedPrompt_), true); },
-                                                "the edited prompt's branch chooser"))
-                         return failed;
-                     const auto label = s.promptBranches(editedPrompt_)->label().text();
-                     return label == "2/2" ? Failure() : Failure("the chooser reads " + label);
-                 }) &&
-        run.step("prompt-branch-1",
-                 [&]() -> Failure {
-                     if (auto failed = s.revealAndTap(editedPrompt_, [&]() -> UIKit::UIView* {
-                             const auto branches = s.promptBranches(editedPrompt_);
-                             return branches ? &branches->leftImage() : nullptr;
-                         }, "the previous-prompt arrow"))
-                         return failed;
-                     if (auto failed = s.waitFor("the first prompt",
-                                                 [&] { return s.lastShown(MessageRole::user) == secondPrompt_; }))
-                         return failed;
-                     ChatScript::settle(300ms);
-                     if (s.lastShown(MessageRole::assistant) != stoppedAnswer)
-                         return "the first prompt's answer does not show";
-                     return std::nullopt;
-                 }) &&
-        run.step("prompt-branch-2",
-                 [&]() -> Failure {
-                     if (auto failed = s.revealAndTap(secondPrompt_, [&] {
-                             return Screen::arrow(s.promptBranches(secondPrompt_), false);
-                         }, "the next-prompt arrow"))
-                         return failed;
-                     if (auto failed = s.waitFor("the edited prompt",
-                                                 [&] { return s.lastShown(MessageRole::user) == editedPrompt_; }))
-                         return failed;
-                     ChatScript::settle(300ms);
-                     editedAnswer = s.lastShown(MessageRole::assistant);
-                     if (!editedAnswer || editedAnswer->status != MessageStatus::finished)
-                         return "the edited prompt's answer does not show";
-                     return std::nullopt;
-                 }) &&
-        run.step("copied",
-                 [&]() -> Failure {
-                     UIKit::UIPasteboard::general().setString("");
-                     if (auto failed = s.revealAndTap(editedAnswer, [&] {
-                             return s.answerBarButton(editedAnswer, &AgentButtonGroup::copyBtn);
-                         }, "the answer's copy button"))
-                         return failed;
-                     ChatScript::settle(300ms);
-                     const auto copied = UIKit::UIPasteboard::general().string().value_or("");
-                     if (copied.find("A short answer") == std::string::npos) return "the pasteboard holds \"" + copied + "\"";
-                     if (copied.find("## ") != std::string::npos) return "the copy kept the Markdown";
-                     return std::nullopt;
-                 }) &&
-        run.step("liked",
-                 [&]() -> Failure {
-                     if (auto failed = s.revealAndTap(editedAnswer, [&] {
-                             return s.answerBarButton(editedAnswer, &AgentButtonGroup::feedbackGoodButton);
-                         }, "the answer's like button"))
-                         return failed;
-                     if (auto failed = s.waitFor("the like", [&] {
-                             return editedAnswer->feedback == Message::Feedback::good;
-                         }))
-                         return failed;
-                     return s.waitFor("the list to show the answer again",
-                                      [&] { return s.answerRow(editedAnswer) != nullptr; }, 1s);
-                     return std::nullopt;
-                 }) &&
-        run.step("second-chat",
-                 [&]() -> Failure {
-                     auto* bar = s.topBar();
-                     if (!bar) return "no top bar";
-                     if (auto failed = s.tap(*bar->rightButton(), "new chat"))
-                         return failed;
-                     if (auto failed = s.waitFor("an empty chat", [&] {
-                             return s.session()->type == AppModels::SessionType::new_ &&
-                                    !s.page().emptyView()->isHidden();
-                         }))
-                         return failed;
-                     if (auto failed = s.type(otherChatPrompt)) return failed;
-                     if (auto failed = s.tapSend()) return failed;
-                     if (auto failed = s.waitFor("its answer", [&] {
-                             return s.session() != conversation && s.answerSettled();
-                         }, answerLimit))
-                         return failed;
-                     ChatScript::settle(300ms);
-                     return std::nullopt;
-                 }) &&
-        run.step("sidebar",
-                 [&]() -> Failure {
-                     if (auto failed = s.tap(*s.topBar()->leftButton(), "the sidebar button")) return failed;
-                     if (auto failed = s.waitFor("the sidebar", [&] { return s.chat().isSiderOpen(); })) return failed;
-                     ChatScript::settle(600ms);
-                     if (!s.sidebarRow(conversation->id)) return "the first conversation is not listed with its title";
-                     return std::nullopt;
-                 }) &&
-        run.step("switched",
-                 [&]() -> Failure {
-                     const auto row = s.sidebarRow(conversation->id);
-                     if (!row) return "the first conversation is not listed";
-                     if (auto failed = s.tap(*row, "the first conversation")) return failed;
-                     if (auto failed = s.waitFor("the first conversation", [&] {
-                             return s.session() == conversation && !s.chat().isSiderOpen() &&
-                                    !s.list().displayedMessages().empty();
-                         }))
-                         return failed;
-                     ChatScript::settle(600ms);
-                     const auto prompt = s.lastShown(MessageRole::user);
-                     if (!prompt || prompt->promptText() != editedPrompt) return "it shows another branch";
-                     return std::nullopt;
-                 });
+    const bool passed = run.step("new-chat", [&]() -> Failure {
+        if (auto failed = s.waitFor("the welcome view", [&] { return !s.page().emptyView()->isHidden(); }))
+            return failed;
+        return s.useTextInput();
+    }) && run.step("typed", [&] {
+        return s.type(firstPrompt);
+    }) && run.step("thinking", [&]() -> Failure {
+        if (auto failed = s.tapSend()) return failed;
+        return s.waitFor("the reasoning to stream", [&] {
+            const auto answer = s.lastShown(MessageRole::assistant);
+            return answer && !thinkingText(*answer).empty();
+        });
+    }) && run.step("searched", [&] {
+        return s.waitFor("the search results", [&] {
+            const auto answer = s.lastShown(MessageRole::assistant);
+            return answer && hasSearchResults(*answer);
+        });
+    }) && run.step("answering", [&] {
+        return s.waitFor("the answer's text", [&] {
+            const auto answer = s.lastShown(MessageRole::assistant);
+            return answer && answerText(*answer).find("| Option") != std::string::npos;
+        });
+    }) && run.step("answered", [&]() -> Failure {
+        if (auto failed = s.waitFor(
+                "the answer to end", [&] { return s.answerSettled(); }, answerLimit))
+            return failed;
+        ChatScript::settle(300ms);
+        conversation = s.session();
+        firstAnswer = s.lastShown(MessageRole::assistant);
+        if (firstAnswer->status != MessageStatus::finished) return "the answer did not finish";
+        if (s.streaming()) return "the composer still offers stop";
+        return s.waitFor("the conversation's title", [&] {
+            const auto title = s.model().sessionBinding.sessionTitle.wrappedValue();
+            return title && !title->empty();
+        });
+    }) && run.step("streaming-second", [&]() -> Failure {
+        if (auto failed = s.type(secondPrompt)) return failed;
+        if (auto failed = s.tapSend()) return failed;
+        return s.waitFor("the second answer to stream", [&] {
+            const auto answer = s.lastShown(MessageRole::assistant);
+            return answer && answer != firstAnswer && !thinkingText(*answer).empty() && s.streaming();
+        });
+    }) && run.step("stopped", [&]() -> Failure {
+        const auto mode = s.input().inputMode.wrappedValue();
+        if (!s.streaming()) return "the answer ended before the stop";
+        if (auto failed = s.tapSend("the stop button")) return failed;
+        if (auto failed = s.waitFor(
+                "the answer to stop", [&] { return s.answerSettled(); }, 5s))
+            return failed;
+        ChatScript::settle(300ms);
+        stoppedAnswer = s.lastShown(MessageRole::assistant);
+        secondPrompt_ = s.lastShown(MessageRole::user);
+        if (stoppedAnswer->status == MessageStatus::finished) return "the answer finished anyway";
+        if (s.input().inputMode.wrappedValue() != mode) return "the stop changed the composer's mode";
+        return std::nullopt;
+    }) && run.step("regenerated", [&]() -> Failure {
+        if (auto failed = s.revealAndTap(
+                stoppedAnswer,
+                [&] { return s.answerBarButton(stoppedAnswer, &AgentButtonGroup::regenerateBtn); },
+                "the stopped answer's regenerate button"))
+            return failed;
+        if (auto failed = s.waitFor(
+                "the new answer",
+                [&] { return s.lastShown(MessageRole::assistant) != stoppedAnswer && s.answerSettled(); },
+                answerLimit))
+            return failed;
+        ChatScript::settle(300ms);
+        regenerated = s.lastShown(MessageRole::assistant);
+        if (regenerated->status != MessageStatus::finished) return "the new answer did not finish";
+        if (auto failed = s.reveal(
+                regenerated, [&] { return Screen::arrow(s.answerBranches(regenerated), true); },
+                "the new answer's branch chooser"))
+            return failed;
+        const auto label = s.answerBranches(regenerated)->label().text();
+        return label == "2/2" ? Failure() : Failure("the chooser reads " + label);
+    }) && run.step("answer-branch-1", [&]() -> Failure {
+        if (auto failed = s.revealAndTap(
+                regenerated,
+                [&]() -> UIKit::UIView* {
+                    const auto branches = s.answerBranches(regenerated);
+                    return branches ? &branches->leftImage() : nullptr;
+                },
+                "the previous-answer arrow"))
+            return failed;
+        if (auto failed = s.waitFor("the first answer",
+                                    [&] { return s.lastShown(MessageRole::assistant) == stoppedAnswer; }))
+            return failed;
+        ChatScript::settle(300ms);
+        if (auto failed = s.reveal(
+                stoppedAnswer, [&] { return Screen::arrow(s.answerBranches(stoppedAnswer), false); },
+                "the first answer's branch chooser"))
+            return failed;
+        const auto label = s.answerBranches(stoppedAnswer)->label().text();
+        return label == "1/2" ? Failure() : Failure("the chooser reads " + label);
+    }) && run.step("editing", [&]() -> Failure {
+        if (auto failed = s.revealAndTap(
+                secondPrompt_,
+                [&]() -> UIKit::UIView* {
+                    const auto row = s.promptRow(secondPrompt_);
+                    return row ? &row->bubbleView() : nullptr;
+                },
+                "the prompt's bubble"))
+            return failed;
+        if (auto failed =
+                s.waitFor("edit mode", [&] { return s.session()->editingInfo.wrappedValue().has_value(); }))
+            return failed;
+        ChatScript::settle(400ms);
+        if (s.field().text() != secondPrompt) return "the composer holds \"" + s.field().text() + "\"";
+        return std::nullopt;
+    }) && run.step("edited", [&]() -> Failure {
+        s.field().selectAll();
+        s.field().insertText(editedPrompt);
+        ChatScript::settle(100ms);
+        if (auto failed = s.tapSend()) return failed;
+        if (auto failed = s.waitFor(
+                "the edited prompt's answer",
+                [&] {
+                    const auto prompt = s.lastShown(MessageRole::user);
+                    return prompt && prompt != secondPrompt_ && s.answerSettled();
+                },
+                answerLimit))
+            return failed;
+        ChatScript::settle(300ms);
+        editedPrompt_ = s.lastShown(MessageRole::user);
+        if (s.session()->editingInfo.wrappedValue()) return "still editing";
+        if (auto failed = s.reveal(
+                editedPrompt_, [&] { return Screen::arrow(s.promptBranches(editedPrompt_), true); },
+                "the edited prompt's branch chooser"))
+            return failed;
+        const auto label = s.promptBranches(editedPrompt_)->label().text();
+        return label == "2/2" ? Failure() : Failure("the chooser reads " + label);
+    }) && run.step("prompt-branch-1", [&]() -> Failure {
+        if (auto failed = s.revealAndTap(
+                editedPrompt_,
+                [&]() -> UIKit::UIView* {
+                    const auto branches = s.promptBranches(editedPrompt_);
+                    return branches ? &branches->leftImage() : nullptr;
+                },
+                "the previous-prompt arrow"))
+            return failed;
+        if (auto failed = s.waitFor("the first prompt",
+                                    [&] { return s.lastShown(MessageRole::user) == secondPrompt_; }))
+            return failed;
+        ChatScript::settle(300ms);
+        if (s.lastShown(MessageRole::assistant) != stoppedAnswer)
+            return "the first prompt's answer does not show";
+        return std::nullopt;
+    }) && run.step("prompt-branch-2", [&]() -> Failure {
+        if (auto failed = s.revealAndTap(
+                secondPrompt_, [&] { return Screen::arrow(s.promptBranches(secondPrompt_), false); },
+                "the next-prompt arrow"))
+            return failed;
+        if (auto failed = s.waitFor("the edited prompt",
+                                    [&] { return s.lastShown(MessageRole::user) == editedPrompt_; }))
+            return failed;
+        ChatScript::settle(300ms);
+        editedAnswer = s.lastShown(MessageRole::assistant);
+        if (!editedAnswer || editedAnswer->status != MessageStatus::finished)
+            return "the edited prompt's answer does not show";
+        return std::nullopt;
+    }) && run.step("copied", [&]() -> Failure {
+        UIKit::UIPasteboard::general().setString("");
+        if (auto failed = s.revealAndTap(
+                editedAnswer, [&] { return s.answerBarButton(editedAnswer, &AgentButtonGroup::copyBtn); },
+                "the answer's copy button"))
+            return failed;
+        ChatScript::settle(300ms);
+        const auto copied = UIKit::UIPasteboard::general().string().value_or("");
+        if (copied.find("A short answer") == std::string::npos)
+            return "the pasteboard holds \"" + copied + "\"";
+        if (copied.find("## ") != std::string::npos) return "the copy kept the Markdown";
+        return std::nullopt;
+    }) && run.step("liked", [&]() -> Failure {
+        if (auto failed = s.revealAndTap(
+                editedAnswer,
+                [&] { return s.answerBarButton(editedAnswer, &AgentButtonGroup::feedbackGoodButton); },
+                "the answer's like button"))
+            return failed;
+        if (auto failed =
+                s.waitFor("the like", [&] { return editedAnswer->feedback == Message::Feedback::good; }))
+            return failed;
+        return s.waitFor(
+            "the list to show the answer again", [&] { return s.answerRow(editedAnswer) != nullptr; }, 1s);
+        return std::nullopt;
+    }) && run.step("second-chat", [&]() -> Failure {
+        auto* bar = s.topBar();
+        if (!bar) return "no top bar";
+        if (auto failed = s.tap(*bar->rightButton(), "new chat")) return failed;
+        if (auto failed = s.waitFor("an empty chat", [&] {
+                return s.session()->type == AppModels::SessionType::new_ && !s.page().emptyView()->isHidden();
+            }))
+            return failed;
+        if (auto failed = s.type(otherChatPrompt)) return failed;
+        if (auto failed = s.tapSend()) return failed;
+        if (auto failed = s.waitFor(
+                "its answer", [&] { return s.session() != conversation && s.answerSettled(); }, answerLimit))
+            return failed;
+        ChatScript::settle(300ms);
+        return std::nullopt;
+    }) && run.step("sidebar", [&]() -> Failure {
+        if (auto failed = s.tap(*s.topBar()->leftButton(), "the sidebar button")) return failed;
+        if (auto failed = s.waitFor("the sidebar", [&] { return s.chat().isSiderOpen(); })) return failed;
+        ChatScript::settle(600ms);
+        if (!s.sidebarRow(conversation->id)) return "the first conversation is not listed with its title";
+        return std::nullopt;
+    }) && run.step("switched", [&]() -> Failure {
+        const auto row = s.sidebarRow(conversation->id);
+        if (!row) return "the first conversation is not listed";
+        if (auto failed = s.tap(*row, "the first conversation")) return failed;
+        if (auto failed = s.waitFor("the first conversation", [&] {
+                return s.session() == conversation && !s.chat().isSiderOpen() &&
+                       !s.list().displayedMessages().empty();
+            }))
+            return failed;
+        ChatScript::settle(600ms);
+        const auto prompt = s.lastShown(MessageRole::user);
+        if (!prompt || prompt->promptText() != editedPrompt) return "it shows another branch";
+        return std::nullopt;
+    });
     if (!passed) return 1;
     if (options.reopenCommand.empty()) return 0;
 
     std::printf("the app starts again on the same data\n");
     std::fflush(stdout);
     auto command = options.reopenCommand;
-    for (const auto& argument : {std::string("--script"), std::string("reopen"), std::string("--script-folder"),
-                                 options.folder.string(), std::string("--script-first-step"),
-                                 std::to_string(run.next()), std::string("--reopen-session"), conversation->id,
-                                 std::string("--reopen-prompt"), firstPrompt})
+    for (const auto& argument :
+         {std::string("--script"), std::string("reopen"), std::string("--script-folder"),
+          options.folder.string(), std::string("--script-first-step"), std::to_string(run.next()),
+          std::string("--reopen-session"), conversation->id, std::string("--reopen-prompt"), firstPrompt})
         command.push_back(argument);
     return runAgain(command);
 }
@@ -551,40 +543,39 @@ int runReopen(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const O
     StepRunner run(windows, options);
     std::shared_ptr<AppModels::Session> listed;
     const auto findListed = [&] {
-        for (const auto& session : AccountManager::shared().accountContext().wrappedValue()->sessionManager->sourcedSessionList().data)
+        for (const auto& session : AccountManager::shared()
+                                       .accountContext()
+                                       .wrappedValue()
+                                       ->sessionManager->sourcedSessionList()
+                                       .data)
             if (session->id == sessionId) listed = session;
         return listed != nullptr;
     };
-    const bool passed =
-        run.step("reopened",
-                 [&]() -> Failure {
-                     if (auto failed = s.waitFor("the chat screen", [&] { return s.shown(); })) return failed;
-                     ChatScript::settle(500ms);
-                     if (!AccountManager::shared().accountContext().wrappedValue()) return "nobody is signed in";
-                     return s.waitFor("the conversation in the list", findListed);
-                 }) &&
-        run.step("reopened-sidebar",
-                 [&]() -> Failure {
-                     if (auto failed = s.tap(*s.topBar()->leftButton(), "the sidebar button")) return failed;
-                     if (auto failed = s.waitFor("the sidebar", [&] { return s.chat().isSiderOpen(); })) return failed;
-                     ChatScript::settle(600ms);
-                     if (!s.sidebarRow(sessionId)) return "the conversation is not listed with its title";
-                     return std::nullopt;
-                 }) &&
-        run.step("reopened-conversation", [&]() -> Failure {
-            const auto row = s.sidebarRow(sessionId);
-            if (!row) return "the conversation is not listed";
-            if (auto failed = s.tap(*row, "the conversation")) return failed;
-            if (auto failed = s.waitFor("its messages", [&] {
-                    return s.session()->id == sessionId && !s.chat().isSiderOpen() &&
-                           s.list().displayedMessages().size() >= 4;
-                }))
-                return failed;
-            ChatScript::settle(600ms);
-            for (const auto& message : s.list().displayedMessages())
-                if (message->role == MessageRole::user && message->promptText() == prompt) return std::nullopt;
-            return "the first prompt is not among its messages";
-        });
+    const bool passed = run.step("reopened", [&]() -> Failure {
+        if (auto failed = s.waitFor("the chat screen", [&] { return s.shown(); })) return failed;
+        ChatScript::settle(500ms);
+        if (!AccountManager::shared().accountContext().wrappedValue()) return "nobody is signed in";
+        return s.waitFor("the conversation in the list", findListed);
+    }) && run.step("reopened-sidebar", [&]() -> Failure {
+        if (auto failed = s.tap(*s.topBar()->leftButton(), "the sidebar button")) return failed;
+        if (auto failed = s.waitFor("the sidebar", [&] { return s.chat().isSiderOpen(); })) return failed;
+        ChatScript::settle(600ms);
+        if (!s.sidebarRow(sessionId)) return "the conversation is not listed with its title";
+        return std::nullopt;
+    }) && run.step("reopened-conversation", [&]() -> Failure {
+        const auto row = s.sidebarRow(sessionId);
+        if (!row) return "the conversation is not listed";
+        if (auto failed = s.tap(*row, "the conversation")) return failed;
+        if (auto failed = s.waitFor("its messages", [&] {
+                return s.session()->id == sessionId && !s.chat().isSiderOpen() &&
+                       s.list().displayedMessages().size() >= 4;
+            }))
+            return failed;
+        ChatScript::settle(600ms);
+        for (const auto& message : s.list().displayedMessages())
+            if (message->role == MessageRole::user && message->promptText() == prompt) return std::nullopt;
+        return "the first prompt is not among its messages";
+    });
     return passed ? 0 : 1;
 }
 

@@ -71,7 +71,8 @@ int usage() {
         "usage: vantorel [--version] [--window] [--service URL] [--setting KEY=VALUE]... [--data-folder "
         "PATH]\n"
         "                [--open URL]... [--run-seconds S] [--snapshot PATH] [--signed-in-as USER_ID]\n"
-        "                [--sign-in MOBILE] [--prompt TEXT]... [--script conversation [--script-folder PATH]]\n",
+        "                [--sign-in MOBILE] [--prompt TEXT]... [--script conversation [--script-folder "
+        "PATH]]\n",
         stderr);
     return 2;
 }
