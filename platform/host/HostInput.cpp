@@ -86,11 +86,13 @@ void HostInput::handle(const HostEvent& e, const std::vector<UIKit::UIWindow*>& 
             auto* w = windowAt(windows, pointer_);
             if (!w) return;
             auto view = w->hitTest(w->convertPointFrom(pointer_, nullptr), nullptr);
+            // A wheel turned toward the user moves the content up; the innermost view that scrolls
+            // along the wheel takes it (a wide table in a page passes an up-and-down turn on).
+            const double dx = -e.x * kWheelStep, dy = -e.y * kWheelStep;
             for (UIKit::UIView* v = view.get(); v; v = v->superviewPointer()) {
                 auto* scroll = dynamic_cast<UIKit::UIScrollView*>(v);
-                if (!scroll || !scroll->isScrollEnabled()) continue;
-                // A wheel turned toward the user moves the content up.
-                scroll->scrollByWheel(-e.x * kWheelStep, -e.y * kWheelStep);
+                if (!scroll || !scroll->scrollsAlongWheel(dx, dy)) continue;
+                scroll->scrollByWheel(dx, dy);
                 return;
             }
             return;

@@ -54,6 +54,10 @@ public:
     bool showsHorizontalScrollIndicator = true;
     bool automaticallyAdjustsScrollIndicatorInsets = true;
     bool bounces = true;
+    // Whether a wheel turned by (dx, dy) points has an axis to move this view along.
+    bool scrollsAlongWheel(CGFloat dx, CGFloat dy) const {
+        return scrollEnabled_ && ((dy != 0 && scrollsVertically()) || (dx != 0 && scrollsHorizontally()));
+    }
     bool alwaysBounceVertical = false;
     bool alwaysBounceHorizontal = false;
     bool isPagingEnabled = false;

@@ -172,6 +172,54 @@ class ChatScreenFixture : public AccountFixture {
         return true;
     }
 
+    // A finger down and up at the middle of a view, through the window's hit testing; false when
+    // something else is on top there.
+    bool tap(const UIKit::UIView& view, double held = 0.08) {
+        window->layoutIfNeeded();
+        const auto point =
+            view.convertPointTo({view.bounds().size.width / 2, view.bounds().size.height / 2}, nullptr);
+        const auto hit = window->hitTest(point, nullptr);
+        bool inside = false;
+        for (const UIKit::UIView* v = hit.get(); v; v = v->superviewPointer()) inside = inside || v == &view;
+        if (!inside) return false;
+        window->sendTouch(1, UIKit::UITouchPhase::began, point, touchTime);
+        settle(std::chrono::milliseconds(30));
+        window->advanceTouchTime(touchTime + held);
+        settle(std::chrono::milliseconds(30));
+        window->sendTouch(1, UIKit::UITouchPhase::ended, point, touchTime + held);
+        touchTime += 1;
+        settle(std::chrono::milliseconds(50));
+        return true;
+    }
+    double touchTime = 1;
+
+    // The views of a kind under the window that show, in tree order.
+    template <class View>
+    std::vector<std::shared_ptr<View>> shownViews() const {
+        std::vector<std::shared_ptr<View>> found;
+        std::function<void(const std::shared_ptr<UIKit::UIView>&)> walk =
+            [&](const std::shared_ptr<UIKit::UIView>& v) {
+                if (v->isHidden() || v->alpha() <= 0) return;
+                if (auto typed = std::dynamic_pointer_cast<View>(v)) found.push_back(typed);
+                for (const auto& child : v->subviews()) walk(child);
+            };
+        for (const auto& child : window->subviews()) walk(child);
+        return found;
+    }
+
+    // Streams from now on answer the prompt with the recorded events (": pause <ms>" lines hold
+    // the next event back); other prompts get the short generated answer.
+    void useRecordedAnswer(const std::string& prompt, const std::string& events) {
+        const auto folder = std::filesystem::temp_directory_path() /
+                            ("vt-chat-screen-rec-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "answer.sse") << ": prompt: " << prompt << "\n" << events;
+        auto scripts = LocalService::AnswerScripts::load(folder.string());
+        ASSERT_TRUE(scripts) << scripts.error();
+        completions->setAnswerScripts(std::make_shared<LocalService::AnswerScripts>(std::move(*scripts)));
+        std::filesystem::remove_all(folder);
+    }
+
     // The last toast the app showed, and a mark after which shownToastText looks.
     std::string shownToastText() const {
         const auto shown = toasts->toasts();

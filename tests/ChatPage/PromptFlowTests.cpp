@@ -244,4 +244,30 @@ TEST_F(PromptFlowTests, RegenerateAndContinueReportAtOnceWithTransactionsOfTheir
     finishStreams(session);
 }
 
+// Regenerate streams a new answer to the same prompt as a second branch, which the path then shows.
+TEST_F(PromptFlowTests, RegenerateStreamsANewBranchOfTheAnswer) {
+    using Position = VTEvent::Properties::MessageActionButtonPosition;
+    send("hello");
+    const auto session = current();
+    const auto first = lastAnswer(*session);
+    ASSERT_TRUE(first);
+    const auto prompt = promptOf(session, 1);
+    ASSERT_TRUE(prompt);
+
+    model->regenerate(first, Position::footer);
+    ASSERT_TRUE(runUntil([&] { return lastAnswer(*session) != first; }));
+    finishStreams(session);
+    const auto requests = eventsNamed("sse_request");
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(textOf(requests.back(), "stream_scenario"), "regenerate");
+    EXPECT_EQ(textOf(requests.back(), "sse_transaction_uuid"),
+              textOf(eventsNamed("regenerate_click").back(), "sse_transaction_uuid"));
+    const auto second = lastAnswer(*session);
+    EXPECT_FALSE(AppModels::isLocalMessageId(second->id));
+    EXPECT_EQ(second->status, MessageStatus::finished);
+    EXPECT_EQ(second->parentId, prompt->id);
+    EXPECT_EQ(prompt->child.branchIds.size(), 2u);
+    EXPECT_FALSE(answerText(*second).empty());
+}
+
 }  // namespace PromptFlowTests

@@ -113,6 +113,11 @@ TEST(LocalService, AStopEndsAStreamingAnswerAsIncomplete) {
     EXPECT_NE(streamed.body.find(R"("v":"INCOMPLETE")"), std::string::npos) << streamed.body;
     EXPECT_NE(streamed.body.find("event: close"), std::string::npos);
     EXPECT_EQ(streamed.body.find("event: finish"), std::string::npos);
+    // The first answer of a conversation names it even when it is stopped.
+    const auto title = streamed.body.find("event: title");
+    ASSERT_NE(title, std::string::npos);
+    EXPECT_LT(title, streamed.body.find("event: close"));
+    EXPECT_EQ(title, streamed.body.rfind("event: title"));
 
     // A stop for an answer that is not streaming changes nothing.
     const auto late = fetch(server.baseUrl() + std::string(LocalService::CompletionService::stopPath), "",

@@ -6,6 +6,7 @@
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UITextView.hpp"
+#include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaView.hpp"
@@ -23,15 +24,19 @@ std::shared_ptr<RootViewController> scriptRoot(SceneDelegate& scene) {
                         : nullptr;
 }
 
-std::shared_ptr<SessionViewController> scriptChatScreen(SceneDelegate& scene) {
+}  // namespace
+
+namespace ChatScript {
+
+std::shared_ptr<SessionViewController> chatScreen(SceneDelegate& scene) {
     const auto root = scriptRoot(scene);
     if (!root || root->viewControllers().empty()) return nullptr;
     return std::dynamic_pointer_cast<SessionViewController>(root->viewControllers().back());
 }
 
-}  // namespace
-
-namespace ChatScript {
+void settle(std::chrono::milliseconds time) {
+    runFrames([] { return false; }, time);
+}
 
 bool runFrames(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto start = std::chrono::steady_clock::now();
@@ -52,17 +57,74 @@ bool runFrames(const std::function<bool()>& done, std::chrono::milliseconds limi
 
 bool signIn(SceneDelegate& scene, const std::string& mobile, const std::string& password,
             std::chrono::milliseconds limit) {
-    if (scriptChatScreen(scene)) return true;
+    if (chatScreen(scene)) return true;
     const auto root = scriptRoot(scene);
     if (!root || root->viewControllers().empty()) return false;
     const auto login = std::dynamic_pointer_cast<LoginViewController>(root->viewControllers().front());
     if (!login) return false;
     login->vm()->loginWithPassword("", mobile, password);
-    return runFrames([&] { return scriptChatScreen(scene) != nullptr; }, limit);
+    return runFrames([&] { return chatScreen(scene) != nullptr; }, limit);
+}
+
+namespace {
+
+// Where a finger on the view reaches it: its middle, else the first point of a grid over it (a
+// person touches the part that shows).
+std::optional<UIKit::CGPoint> touchPoint(UIKit::UIWindow& window, const UIKit::UIView& view) {
+    const auto size = view.bounds().size;
+    const auto reaches = [&](UIKit::CGPoint local) {
+        const auto point = view.convertPointTo(local, nullptr);
+        const auto hit = window.hitTest(point, nullptr);
+        for (const UIKit::UIView* v = hit.get(); v; v = v->superviewPointer())
+            if (v == &view) return true;
+        return false;
+    };
+    if (reaches({size.width / 2, size.height / 2}))
+        return view.convertPointTo({size.width / 2, size.height / 2}, nullptr);
+    for (int row = 1; row < 8; ++row)
+        for (int column = 1; column < 8; ++column) {
+            const UIKit::CGPoint local{size.width * column / 8, size.height * row / 8};
+            if (reaches(local)) return view.convertPointTo(local, nullptr);
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> untouchable(UIKit::UIWindow& window, const UIKit::UIView& view) {
+    window.layoutIfNeeded();
+    if (view.window() != &window) return "it is not on the screen";
+    for (const UIKit::UIView* v = &view; v; v = v->superviewPointer())
+        if (v->isHidden() || v->alpha() <= 0) return "it is hidden";
+    if (touchPoint(window, view)) return std::nullopt;
+    const auto size = view.bounds().size;
+    const auto point = view.convertPointTo({size.width / 2, size.height / 2}, nullptr);
+    const auto hit = window.hitTest(point, nullptr);
+    std::string path;
+    for (const UIKit::UIView* v = hit.get(); v; v = v->superviewPointer()) {
+        if (!path.empty()) path += " in ";
+        path += v->className();
+    }
+    return "the touch goes to " + (path.empty() ? std::string("nothing") : path);
+}
+
+std::optional<std::string> tap(UIKit::UIWindow& window, const UIKit::UIView& view) {
+    if (auto error = untouchable(window, view)) return error;
+    const auto point = *touchPoint(window, view);
+    // The touch's times are the main loop's, as the window's are.
+    static const auto start = std::chrono::steady_clock::now();
+    const auto now = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    window.sendTouch(1, UIKit::UITouchPhase::began, point, now());
+    settle(std::chrono::milliseconds(40));
+    window.sendTouch(1, UIKit::UITouchPhase::ended, point, now());
+    settle(std::chrono::milliseconds(60));
+    return std::nullopt;
 }
 
 bool sendPrompt(SceneDelegate& scene, const std::string& prompt, std::chrono::milliseconds limit) {
-    const auto screen = scriptChatScreen(scene);
+    const auto screen = chatScreen(scene);
     if (!screen) return false;
     const auto& page = screen->main();
     auto* composer = page->composer();

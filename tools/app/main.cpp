@@ -1,7 +1,7 @@
 // The app.
 //   vantorel [--window] [--service URL] [--setting KEY=VALUE]... [--data-folder PATH]
 //            [--open URL]... [--run-seconds S] [--snapshot PATH] [--signed-in-as USER_ID]
-//            [--sign-in MOBILE] [--prompt TEXT]...
+//            [--sign-in MOBILE] [--prompt TEXT]... [--script conversation [--script-folder PATH]]
 // Headless (the default), it starts the app, runs its main loop for a while (two seconds unless
 // --run-seconds says otherwise), prints which screen start-up picked and, with --snapshot, writes the
 // screen as a PNG. With --window it shows the app in a phone-sized desktop window until it closes.
@@ -12,6 +12,11 @@
 // real sign-in request and past the welcome page. Headless, each --prompt is then typed and sent from the
 // chat screen and its answer waited for; with --snapshot, the screen after each answer is written beside the
 // snapshot as NAME-1.png, NAME-2.png, ...
+// --script conversation plays a whole conversation headless through the chat screen's controls
+// (ConversationScript.hpp), writing the screen after each step into the --script-folder (default
+// "conversation-steps"), and then starts the app again on the same data folder and service to find
+// the conversation; a failed step ends it with status 1. (--script reopen, with --script-first-step,
+// --reopen-session and --reopen-prompt, is that second start.)
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/FileLocations.hpp"
@@ -30,6 +35,7 @@
 #include "src/storage/AppMMKVEngine.hpp"
 #include "src/storage/TokenProtection.hpp"
 #include "tools/app/ChatScript.hpp"
+#include "tools/app/ConversationScript.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -51,6 +57,13 @@ struct AppOptions {
     std::optional<std::string> signedInAs;
     std::optional<std::pair<std::string, std::string>> signIn;
     std::vector<std::string> prompts;
+    std::optional<std::string> script;
+    std::filesystem::path scriptFolder = "conversation-steps";
+    int scriptFirstStep = 1;
+    std::string reopenSession;
+    std::string reopenPrompt;
+    // What a second start of the app needs to reach the same service and data.
+    std::vector<std::string> sameAppArguments;
 };
 
 int usage() {
@@ -58,7 +71,8 @@ int usage() {
         "usage: vantorel [--version] [--window] [--service URL] [--setting KEY=VALUE]... [--data-folder "
         "PATH]\n"
         "                [--open URL]... [--run-seconds S] [--snapshot PATH] [--signed-in-as USER_ID]\n"
-        "                [--sign-in MOBILE] [--prompt TEXT]...\n",
+        "                [--sign-in MOBILE] [--prompt TEXT]... [--script conversation [--script-folder "
+        "PATH]]\n",
         stderr);
     return 2;
 }
@@ -119,6 +133,24 @@ int runHeadless(const ApplicationMain& app, const AppOptions& options) {
     return 0;
 }
 
+int runScript(const ApplicationMain& app, const AppOptions& options) {
+    std::error_code error;
+    std::filesystem::create_directories(options.scriptFolder, error);
+    if (error) {
+        std::fprintf(stderr, "cannot make %s\n", options.scriptFolder.c_str());
+        return 1;
+    }
+    ConversationScript::Options script;
+    script.folder = options.scriptFolder;
+    script.firstStep = options.scriptFirstStep;
+    if (*options.script == "reopen")
+        return ConversationScript::runReopen(*app.sceneDelegate, *app.scene, script, options.reopenSession,
+                                             options.reopenPrompt);
+    script.reopenCommand.push_back("/proc/self/exe");
+    for (const auto& argument : options.sameAppArguments) script.reopenCommand.push_back(argument);
+    return ConversationScript::runConversation(*app.sceneDelegate, *app.scene, script);
+}
+
 int runWindow() {
     auto host = Render::WindowHost::open({});
     if (!host) {
@@ -143,13 +175,16 @@ int main(int argc, char** argv) {
         } else if (argument == "--window") {
             options.window = true;
         } else if (argument == "--service" && hasValue) {
+            options.sameAppArguments.insert(options.sameAppArguments.end(), {argv[i], argv[i + 1]});
             settings.set("api.baseURL", std::string(argv[++i]));
         } else if (argument == "--setting" && hasValue) {
+            options.sameAppArguments.insert(options.sameAppArguments.end(), {argv[i], argv[i + 1]});
             const std::string_view pair = argv[++i];
             const auto equals = pair.find('=');
             if (equals == std::string_view::npos || equals == 0) return usage();
             settings.set(pair.substr(0, equals), std::string(pair.substr(equals + 1)));
         } else if (argument == "--data-folder" && hasValue) {
+            options.sameAppArguments.insert(options.sameAppArguments.end(), {argv[i], argv[i + 1]});
             Foundation::FileLocations::setApplicationDataDirectory(std::filesystem::path(argv[++i]));
         } else if (argument == "--open" && hasValue) {
             options.urls.emplace_back(argv[++i]);
@@ -170,6 +205,18 @@ int main(int argc, char** argv) {
             options.signIn.emplace(argv[++i], password);
         } else if (argument == "--prompt" && hasValue) {
             options.prompts.emplace_back(argv[++i]);
+        } else if (argument == "--script" && hasValue) {
+            options.script = argv[++i];
+            if (*options.script != "conversation" && *options.script != "reopen") return usage();
+        } else if (argument == "--script-folder" && hasValue) {
+            options.scriptFolder = argv[++i];
+        } else if (argument == "--script-first-step" && hasValue) {
+            options.scriptFirstStep = std::atoi(argv[++i]);
+            if (options.scriptFirstStep < 1) return usage();
+        } else if (argument == "--reopen-session" && hasValue) {
+            options.reopenSession = argv[++i];
+        } else if (argument == "--reopen-prompt" && hasValue) {
+            options.reopenPrompt = argv[++i];
         } else {
             return usage();
         }
@@ -189,7 +236,9 @@ int main(int argc, char** argv) {
         std::fflush(stderr);
         std::_Exit(1);
     }
-    const int status = options.window ? runWindow() : runHeadless(app, options);
+    const int status = options.window   ? runWindow()
+                       : options.script ? runScript(app, options)
+                                        : runHeadless(app, options);
     // The app's objects live until the process ends, as on the phone: nothing is torn down.
     std::fflush(stdout);
     std::fflush(stderr);

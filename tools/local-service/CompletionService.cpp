@@ -67,12 +67,15 @@ struct CompletionService::State {
     std::map<std::int64_t, bool> live;
 
     // Every chunk after "ready" checks for a stop as it goes out: the first one after a stop ends the
-    // answer as incomplete and closes the stream, the rest send nothing.
+    // answer as incomplete and closes the stream, the rest send nothing. A conversation's title that
+    // has not gone out yet goes before the close: a stopped first answer still names it.
     static void makeStoppable(std::vector<Chunk>& chunks, const std::weak_ptr<State>& weak,
-                              std::int64_t answerId) {
+                              std::int64_t answerId, std::optional<std::size_t> titleAt) {
+        const std::string title = titleAt ? chunks[*titleAt].bytes : std::string();
         for (std::size_t i = 1; i < chunks.size(); ++i) {
             const bool last = i + 1 == chunks.size();
-            chunks[i].produce = [weak, answerId, bytes = chunks[i].bytes, last]() -> std::string {
+            const std::string unsentTitle = titleAt && i <= *titleAt ? title : std::string();
+            chunks[i].produce = [weak, answerId, bytes = chunks[i].bytes, last, unsentTitle]() -> std::string {
                 const auto self = weak.lock();
                 if (!self) return bytes;
                 std::lock_guard lock(self->mutex);
@@ -82,7 +85,7 @@ struct CompletionService::State {
                     self->live.erase(it);
                     return event("",
                                  json::object{{"p", "response/status"}, {"o", "SET"}, {"v", "INCOMPLETE"}}) +
-                           event("close", json::object{{"click_behavior", "none"}});
+                           unsentTitle + event("close", json::object{{"click_behavior", "none"}});
                 }
                 if (last) self->live.erase(it);
                 return bytes;
@@ -108,8 +111,10 @@ struct CompletionService::State {
         // The first prompt of a conversation names it, before the stream ends.
         const auto* prompt = body.if_contains("prompt");
         const auto* parent = body.if_contains("parent_message_id");
+        std::optional<std::size_t> titleAt;
         if (path == "/api/v0/chat/completion" && prompt && prompt->is_string() &&
             (!parent || parent->is_null()) && !chunks.empty()) {
+            titleAt = chunks.size() - 1;
             chunks.insert(
                 chunks.end() - 1,
                 Chunk{event("title",
@@ -137,7 +142,7 @@ struct CompletionService::State {
             std::lock_guard lock(mutex);
             live[answerId] = false;
         }
-        makeStoppable(chunks, self, answerId);
+        makeStoppable(chunks, self, answerId, titleAt);
         auto response = Response::eventStream(std::move(chunks));
         response.headers.emplace_back("x-vt-trace-id", "local-stream-" + std::to_string(number));
         return response;

@@ -327,6 +327,12 @@ struct TextLayout::Impl {
                                  : mode == NSLineBreakMode::byTruncatingMiddle ? PANGO_ELLIPSIZE_MIDDLE
                                                                                : PANGO_ELLIPSIZE_END;
             settings.height = -options.maximumNumberOfLines;
+            // Pango measures a line without the spacing after its last letter but counts it when it
+            // decides to ellipsize: kerned text would truncate at its own measured width.
+            double kern = 0;
+            for (const auto& run : text.runs())
+                if (run.attributes.kern) kern = std::max(kern, std::abs(*run.attributes.kern));
+            settings.width += static_cast<int>(std::lround(kern * kScale));
         }
 
         // Pango sets each paragraph on its own, so one layout per paragraph gives the lines of one

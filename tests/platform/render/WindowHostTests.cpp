@@ -79,6 +79,24 @@ TEST_F(HostTest, MouseWheelAndKeysReachTheViews) {
     EXPECT_TRUE(input.quitRequested());
 }
 
+// The wheel over a view that scrolls only sideways (a wide table in a page) scrolls the page.
+TEST_F(HostTest, TheWheelPassesASidewaysScrollViewToThePage) {
+    auto table = UIScrollView::make({0, 100, 393, 100});
+    table->setContentSize({900, 100});
+    table->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior::never);
+    scroll->addSubview(table);
+    Render::detail::HostInput input(0.5);
+    const std::vector<UIWindow*> windows{&window};
+    input.handle(event(HostEvent::Kind::mouseMove, 200, 300), windows, 1);
+    // Sideways the table takes the wheel.
+    input.handle(event(HostEvent::Kind::wheel, -1, 0), windows, 1);
+    EXPECT_EQ(table->contentOffset(), (CGPoint{40, 0}));
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    input.handle(event(HostEvent::Kind::wheel, 0, -2), windows, 2);
+    EXPECT_EQ(scroll->contentOffset().y, 80);
+    EXPECT_EQ(table->contentOffset(), (CGPoint{40, 0}));
+}
+
 // An input method's composition, committed text, key commands before editing and the desktop's
 // editing shortcuts, as the host delivers them to a text view.
 TEST_F(HostTest, CompositionKeyCommandsAndShortcutsReachTheTextView) {

@@ -94,6 +94,23 @@ TEST(TextMeasure, LayoutManagerGivesLinesIndicesAndTruncation) {
     EXPECT_EQ(manager->numberOfLines(), 1u);
 }
 
+// Kerned text in a label of its own fitting size shows whole; one point less truncates it.
+TEST(Label, KernedTextFitsItsOwnSize) {
+    auto label = UILabel::make();
+    NSAttributes plain;
+    plain.font = UIFont::monospacedSystemFont(15, UIFontWeightMedium);
+    NSAttributes kerned = plain;
+    kerned.kern = 4.5;
+    NSAttributedString text("2/2", plain);
+    text.setAttributes(kerned, {0, 2});
+    label->setAttributedText(text);
+    const CGSize fits = label->sizeThatFits({1e6, 1e6});
+    label->setFrame({0, 0, fits.width, fits.height});
+    EXPECT_FALSE(label->isTruncated()) << fits.width;
+    label->setFrame({0, 0, fits.width - 6, fits.height});
+    EXPECT_TRUE(label->isTruncated());
+}
+
 TEST(Label, IntrinsicSizeFollowsLinesAndWidth) {
     auto label = UILabel::make();
     EXPECT_EQ(label->intrinsicContentSize(), (CGSize{0, 0}));

@@ -1,0 +1,582 @@
+#include "tools/app/ConversationScript.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+#include "platform/render/Snapshot.hpp"
+#include "platform/uikit/UIPasteboard.hpp"
+#include "platform/uikit/UITextView.hpp"
+#include "platform/uikit/UIWindow.hpp"
+#include "platform/uikit/UIWindowScene.hpp"
+#include "src/Pages/Session/SessionList/SessionListCollectionView/SessionListCell.hpp"
+#include "src/Pages/Session/SessionList/SessionListCollectionView/SessionListCollectionView.hpp"
+#include "src/Pages/Session/SessionList/SessionListViewController.hpp"
+#include "src/Pages/Session/SessionMessage/EmptyView/EmptyView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BranchChooseView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserMessageView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
+#include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
+#include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
+#include "src/Pages/Session/SessionViewController.hpp"
+#include "src/app/Account/AccountContext.hpp"
+#include "src/app/Account/AccountManager.hpp"
+#include "src/app/Shell/SceneDelegate.hpp"
+#include "tools/app/ChatScript.hpp"
+
+extern char** environ;
+
+namespace ConversationScript {
+
+namespace {
+
+using namespace std::chrono_literals;
+using AppModels::Message;
+using AppModels::MessageRole;
+using AppModels::MessageStatus;
+using MessagePtr = std::shared_ptr<Message>;
+// What went wrong in a step; none when it passed.
+using Failure = std::optional<std::string>;
+
+constexpr auto answerLimit = 40s;
+constexpr auto stepLimit = 10s;
+
+std::string answerText(const Message& message) {
+    std::string text;
+    for (const auto& fragment : message.fragments)
+        if (const auto response = fragment.response()) text += response->content;
+    return text;
+}
+
+std::string thinkingText(const Message& message) {
+    std::string text;
+    for (const auto& fragment : message.fragments)
+        if (const auto think = fragment.think()) text += think->content;
+    return text;
+}
+
+bool hasSearchResults(const Message& message) {
+    for (const auto& fragment : message.fragments) {
+        const auto results = fragment.searchResults();
+        if (fragment.search() && results && !results->empty()) return true;
+    }
+    return false;
+}
+
+// The chat screen of the scene and what a step reaches through it.
+class Screen {
+  public:
+    explicit Screen(SceneDelegate& scene) : scene_(scene) {}
+
+    bool shown() const { return ChatScript::chatScreen(scene_) != nullptr; }
+    SessionViewController& chat() const { return *ChatScript::chatScreen(scene_); }
+    MessageViewController& page() const { return *chat().main(); }
+    MessageViewModel& model() const { return *page().viewModel(); }
+    MessageListView& list() const { return *page().messageListView(); }
+    InputAreaView& composer() const { return *page().composer(); }
+    InputViewModel& input() const { return *composer().inputViewModel(); }
+    UIKit::UITextView& field() const { return *composer().textInputView()->textView(); }
+    UIKit::UIWindow& window() const { return *scene_.window; }
+    std::shared_ptr<AppModels::Session> session() const { return model().currentSession(); }
+    SessionMessageTopBarUIKitView* topBar() const {
+        return dynamic_cast<SessionMessageTopBarUIKitView*>(page().topBarView().get());
+    }
+
+    Failure waitFor(const std::string& what, const std::function<bool()>& done,
+                    std::chrono::milliseconds limit = stepLimit) const {
+        if (ChatScript::runFrames(done, limit)) return std::nullopt;
+        return "waited " + std::to_string(limit.count() / 1000) + " s for " + what;
+    }
+    Failure tap(const UIKit::UIView& view, const std::string& what) const {
+        if (const auto error = ChatScript::tap(window(), view)) return "cannot tap " + what + ": " + *error;
+        return std::nullopt;
+    }
+
+    MessagePtr lastShown(MessageRole role) const {
+        const auto messages = list().displayedMessages();
+        for (auto it = messages.rbegin(); it != messages.rend(); ++it)
+            if ((*it)->role == role) return *it;
+        return nullptr;
+    }
+    // The last row is an answer that no longer streams, and no stream of the conversation runs.
+    bool answerSettled() const {
+        const auto current = session();
+        if (!current || current->type == AppModels::SessionType::new_) return false;
+        if (!current->streams->_stream.wrappedValue().empty() ||
+            !current->streams->_preSending.wrappedValue().empty())
+            return false;
+        const auto messages = list().displayedMessages();
+        return !messages.empty() && messages.back()->role == MessageRole::assistant &&
+               messages.back()->status != MessageStatus::wip;
+    }
+    bool streaming() const { return model().sessionBinding.hasStoppableStream.wrappedValue(); }
+
+    std::shared_ptr<AgentMessageView> answerRow(const MessagePtr& message) const {
+        window().layoutIfNeeded();
+        for (const auto& row : ChatScript::shownViews<AgentMessageView>(window()))
+            if (row->operationBar().vm->message.lock() == message) return row;
+        return nullptr;
+    }
+    std::shared_ptr<UserMessageView> promptRow(const MessagePtr& message) const {
+        window().layoutIfNeeded();
+        for (const auto& row : ChatScript::shownViews<UserMessageView>(window()))
+            if (row->operationBar().vm->message.lock() == message) return row;
+        return nullptr;
+    }
+    // The conversation's row in the sidebar, showing its title.
+    std::shared_ptr<SessionListCell> sidebarRow(const std::string& sessionId) const {
+        window().layoutIfNeeded();
+        for (const auto& cell : chat().side()->collectionView()->visibleCells()) {
+            const auto row = std::dynamic_pointer_cast<SessionListCell>(cell);
+            const auto session = row ? row->session() : nullptr;
+            if (!session || session->id != sessionId || row->isHidden()) continue;
+            if (row->titleLabel()->text().empty() ||
+                row->titleLabel()->text() != session->title.wrappedValue())
+                continue;
+            return row;
+        }
+        return nullptr;
+    }
+
+    // Turns the list's wheel toward the message's row until the view that `find` gives is there to
+    // be touched.
+    Failure reveal(const MessagePtr& message, const std::function<UIKit::UIView*()>& find,
+                   const std::string& what) const {
+        auto& rows = list();
+        for (int turn = 0; turn < 200; ++turn) {
+            window().layoutIfNeeded();
+            auto* view = find();
+            if (view && !ChatScript::untouchable(window(), *view)) return std::nullopt;
+            const auto index = rows.indexPath(message);
+            if (!index) return "the list has no row for " + what;
+            const UIKit::CGFloat target =
+                view ? view->convertPointTo({view->bounds().size.width / 2, view->bounds().size.height / 2},
+                                            &rows)
+                           .y
+                     : rows.rectForRowAt(*index).maxY() - 20;
+            const UIKit::CGFloat middle = rows.contentOffset().y + rows.bounds().size.height * 0.45;
+            const UIKit::CGFloat before = rows.contentOffset().y;
+            rows.scrollByWheel(0, std::clamp<UIKit::CGFloat>(target - middle, -120, 120));
+            ChatScript::settle(30ms);
+            if (rows.contentOffset().y == before) break;
+        }
+        auto* view = find();
+        if (!view) return what + " does not show";
+        if (auto error = ChatScript::untouchable(window(), *view))
+            return what + " cannot be reached: " + *error;
+        return std::nullopt;
+    }
+    Failure revealAndTap(const MessagePtr& message, const std::function<UIKit::UIView*()>& find,
+                         const std::string& what) const {
+        if (auto failed = reveal(message, find, what)) return failed;
+        return tap(*find(), what);
+    }
+    UIKit::UIView* answerBarButton(const MessagePtr& message,
+                                   VTImageButton& (AgentButtonGroup::*button)()) const {
+        const auto row = answerRow(message);
+        return row ? &(row->operationBar().buttonsGroup().*button)() : nullptr;
+    }
+    // An arrow of the chooser: the label itself takes no touches.
+    static UIKit::UIView* arrow(BranchChooseView* branches, bool previous) {
+        if (!branches) return nullptr;
+        return previous ? static_cast<UIKit::UIView*>(&branches->leftImage()) : &branches->rightImage();
+    }
+    BranchChooseView* answerBranches(const MessagePtr& message) const {
+        const auto row = answerRow(message);
+        return row && !row->operationBar().branchView().isHidden() ? &row->operationBar().branchView()
+                                                                   : nullptr;
+    }
+    BranchChooseView* promptBranches(const MessagePtr& message) const {
+        const auto row = promptRow(message);
+        return row && !row->operationBar().branchView().isHidden() ? &row->operationBar().branchView()
+                                                                   : nullptr;
+    }
+
+    // The composer typing text: a composer in hold-to-talk mode is switched with its keyboard button.
+    Failure useTextInput() const {
+        if (input().inputMode.wrappedValue() == AccountContext::InputMode::text) return std::nullopt;
+        if (auto failed = tap(*composer().actionAreaView()->primaryButtons().text, "the keyboard button"))
+            return failed;
+        return waitFor("the composer to take text",
+                       [&] { return input().inputMode.wrappedValue() == AccountContext::InputMode::text; });
+    }
+    // A tap in the prompt field, then the text typed.
+    Failure type(const std::string& text) const {
+        if (auto failed = useTextInput()) return failed;
+        if (!field().isFirstResponder()) {
+            if (auto failed = tap(*composer().textInputView(), "the prompt field")) return failed;
+            if (auto failed = waitFor("the keyboard", [&] { return field().isFirstResponder(); }))
+                return failed;
+        }
+        field().insertText(text);
+        ChatScript::settle(100ms);
+        return std::nullopt;
+    }
+    Failure tapSend(const std::string& what = "the send button") const {
+        return tap(*composer().actionAreaView()->primaryButtons().send, what);
+    }
+
+  private:
+    SceneDelegate& scene_;
+};
+
+// Runs the steps in order, writing the screen after each; the first failure ends the run.
+class StepRunner {
+  public:
+    StepRunner(const UIKit::UIWindowScene& windows, const Options& options)
+        : windows_(windows), options_(options), number_(options.firstStep) {}
+
+    bool step(const std::string& name, const std::function<Failure()>& body) {
+        const auto started = std::chrono::steady_clock::now();
+        const auto failed = body();
+        char number[16];
+        std::snprintf(number, sizeof number, "%02d", number_);
+        const auto path =
+            options_.folder / (std::string(number) + "-" + name + (failed ? "-failed" : "") + ".png");
+        const auto image = Render::Snapshot::ofScene(windows_, 2);
+        const bool written = image && Render::Snapshot::writePNG(*image, path.string());
+        if (failed) {
+            std::fprintf(stderr, "step %s %s failed: %s\n", number, name.c_str(), failed->c_str());
+            std::fflush(stderr);
+            return false;
+        }
+        if (!written) {
+            std::fprintf(stderr, "step %s %s: cannot write %s\n", number, name.c_str(), path.c_str());
+            return false;
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::printf("step %s %s (%.1f s): %s\n", number, name.c_str(), seconds, path.c_str());
+        std::fflush(stdout);
+        ++number_;
+        return true;
+    }
+    int next() const { return number_; }
+
+  private:
+    const UIKit::UIWindowScene& windows_;
+    const Options& options_;
+    int number_;
+};
+
+// Starts the program again with the arguments and waits for it.
+int runAgain(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const auto& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s again\n", argv[0]);
+        return 1;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return 1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+const std::string firstPrompt = "Which way across town is quickest?";
+const std::string secondPrompt = "And on a rainy day?";
+const std::string editedPrompt = "And on a sunny day?";
+const std::string otherChatPrompt = "Pack list for a day hike";
+
+}  // namespace
+
+int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const Options& options) {
+    const Screen s(scene);
+    StepRunner run(windows, options);
+    if (!s.shown()) {
+        std::fputs("step chat-screen failed: the chat screen is not shown\n", stderr);
+        return 1;
+    }
+    std::shared_ptr<AppModels::Session> conversation;
+    MessagePtr firstAnswer, stoppedAnswer, regenerated, secondPrompt_, editedPrompt_, editedAnswer;
+
+    const bool passed = run.step("new-chat", [&]() -> Failure {
+        if (auto failed = s.waitFor("the welcome view", [&] { return !s.page().emptyView()->isHidden(); }))
+            return failed;
+        return s.useTextInput();
+    }) && run.step("typed", [&] {
+        return s.type(firstPrompt);
+    }) && run.step("thinking", [&]() -> Failure {
+        if (auto failed = s.tapSend()) return failed;
+        return s.waitFor("the reasoning to stream", [&] {
+            const auto answer = s.lastShown(MessageRole::assistant);
+            return answer && !thinkingText(*answer).empty();
+        });
+    }) && run.step("searched", [&] {
+        return s.waitFor("the search results", [&] {
+            const auto answer = s.lastShown(MessageRole::assistant);
+            return answer && hasSearchResults(*answer);
+        });
+    }) && run.step("answering", [&] {
+        return s.waitFor("the answer's text", [&] {
+            const auto answer = s.lastShown(MessageRole::assistant);
+            return answer && answerText(*answer).find("| Option") != std::string::npos;
+        });
+    }) && run.step("answered", [&]() -> Failure {
+        if (auto failed = s.waitFor(
+                "the answer to end", [&] { return s.answerSettled(); }, answerLimit))
+            return failed;
+        ChatScript::settle(300ms);
+        conversation = s.session();
+        firstAnswer = s.lastShown(MessageRole::assistant);
+        if (firstAnswer->status != MessageStatus::finished) return "the answer did not finish";
+        if (s.streaming()) return "the composer still offers stop";
+        return s.waitFor("the conversation's title", [&] {
+            const auto title = s.model().sessionBinding.sessionTitle.wrappedValue();
+            return title && !title->empty();
+        });
+    }) && run.step("streaming-second", [&]() -> Failure {
+        if (auto failed = s.type(secondPrompt)) return failed;
+        if (auto failed = s.tapSend()) return failed;
+        return s.waitFor("the second answer to stream", [&] {
+            const auto answer = s.lastShown(MessageRole::assistant);
+            return answer && answer != firstAnswer && !thinkingText(*answer).empty() && s.streaming();
+        });
+    }) && run.step("stopped", [&]() -> Failure {
+        const auto mode = s.input().inputMode.wrappedValue();
+        if (!s.streaming()) return "the answer ended before the stop";
+        if (auto failed = s.tapSend("the stop button")) return failed;
+        if (auto failed = s.waitFor(
+                "the answer to stop", [&] { return s.answerSettled(); }, 5s))
+            return failed;
+        ChatScript::settle(300ms);
+        stoppedAnswer = s.lastShown(MessageRole::assistant);
+        secondPrompt_ = s.lastShown(MessageRole::user);
+        if (stoppedAnswer->status == MessageStatus::finished) return "the answer finished anyway";
+        if (s.input().inputMode.wrappedValue() != mode) return "the stop changed the composer's mode";
+        return std::nullopt;
+    }) && run.step("regenerated", [&]() -> Failure {
+        if (auto failed = s.revealAndTap(
+                stoppedAnswer,
+                [&] { return s.answerBarButton(stoppedAnswer, &AgentButtonGroup::regenerateBtn); },
+                "the stopped answer's regenerate button"))
+            return failed;
+        if (auto failed = s.waitFor(
+                "the new answer",
+                [&] { return s.lastShown(MessageRole::assistant) != stoppedAnswer && s.answerSettled(); },
+                answerLimit))
+            return failed;
+        ChatScript::settle(300ms);
+        regenerated = s.lastShown(MessageRole::assistant);
+        if (regenerated->status != MessageStatus::finished) return "the new answer did not finish";
+        if (auto failed = s.reveal(
+                regenerated, [&] { return Screen::arrow(s.answerBranches(regenerated), true); },
+                "the new answer's branch chooser"))
+            return failed;
+        const auto label = s.answerBranches(regenerated)->label().text();
+        return label == "2/2" ? Failure() : Failure("the chooser reads " + label);
+    }) && run.step("answer-branch-1", [&]() -> Failure {
+        if (auto failed = s.revealAndTap(
+                regenerated,
+                [&]() -> UIKit::UIView* {
+                    const auto branches = s.answerBranches(regenerated);
+                    return branches ? &branches->leftImage() : nullptr;
+                },
+                "the previous-answer arrow"))
+            return failed;
+        if (auto failed = s.waitFor("the first answer",
+                                    [&] { return s.lastShown(MessageRole::assistant) == stoppedAnswer; }))
+            return failed;
+        ChatScript::settle(300ms);
+        if (auto failed = s.reveal(
+                stoppedAnswer, [&] { return Screen::arrow(s.answerBranches(stoppedAnswer), false); },
+                "the first answer's branch chooser"))
+            return failed;
+        const auto label = s.answerBranches(stoppedAnswer)->label().text();
+        return label == "1/2" ? Failure() : Failure("the chooser reads " + label);
+    }) && run.step("editing", [&]() -> Failure {
+        if (auto failed = s.revealAndTap(
+                secondPrompt_,
+                [&]() -> UIKit::UIView* {
+                    const auto row = s.promptRow(secondPrompt_);
+                    return row ? &row->bubbleView() : nullptr;
+                },
+                "the prompt's bubble"))
+            return failed;
+        if (auto failed =
+                s.waitFor("edit mode", [&] { return s.session()->editingInfo.wrappedValue().has_value(); }))
+            return failed;
+        ChatScript::settle(400ms);
+        if (s.field().text() != secondPrompt) return "the composer holds \"" + s.field().text() + "\"";
+        return std::nullopt;
+    }) && run.step("edited", [&]() -> Failure {
+        s.field().selectAll();
+        s.field().insertText(editedPrompt);
+        ChatScript::settle(100ms);
+        if (auto failed = s.tapSend()) return failed;
+        if (auto failed = s.waitFor(
+                "the edited prompt's answer",
+                [&] {
+                    const auto prompt = s.lastShown(MessageRole::user);
+                    return prompt && prompt != secondPrompt_ && s.answerSettled();
+                },
+                answerLimit))
+            return failed;
+        ChatScript::settle(300ms);
+        editedPrompt_ = s.lastShown(MessageRole::user);
+        if (s.session()->editingInfo.wrappedValue()) return "still editing";
+        if (auto failed = s.reveal(
+                editedPrompt_, [&] { return Screen::arrow(s.promptBranches(editedPrompt_), true); },
+                "the edited prompt's branch chooser"))
+            return failed;
+        const auto label = s.promptBranches(editedPrompt_)->label().text();
+        return label == "2/2" ? Failure() : Failure("the chooser reads " + label);
+    }) && run.step("prompt-branch-1", [&]() -> Failure {
+        if (auto failed = s.revealAndTap(
+                editedPrompt_,
+                [&]() -> UIKit::UIView* {
+                    const auto branches = s.promptBranches(editedPrompt_);
+                    return branches ? &branches->leftImage() : nullptr;
+                },
+                "the previous-prompt arrow"))
+            return failed;
+        if (auto failed = s.waitFor("the first prompt",
+                                    [&] { return s.lastShown(MessageRole::user) == secondPrompt_; }))
+            return failed;
+        ChatScript::settle(300ms);
+        if (s.lastShown(MessageRole::assistant) != stoppedAnswer)
+            return "the first prompt's answer does not show";
+        return std::nullopt;
+    }) && run.step("prompt-branch-2", [&]() -> Failure {
+        if (auto failed = s.revealAndTap(
+                secondPrompt_, [&] { return Screen::arrow(s.promptBranches(secondPrompt_), false); },
+                "the next-prompt arrow"))
+            return failed;
+        if (auto failed = s.waitFor("the edited prompt",
+                                    [&] { return s.lastShown(MessageRole::user) == editedPrompt_; }))
+            return failed;
+        ChatScript::settle(300ms);
+        editedAnswer = s.lastShown(MessageRole::assistant);
+        if (!editedAnswer || editedAnswer->status != MessageStatus::finished)
+            return "the edited prompt's answer does not show";
+        return std::nullopt;
+    }) && run.step("copied", [&]() -> Failure {
+        UIKit::UIPasteboard::general().setString("");
+        if (auto failed = s.revealAndTap(
+                editedAnswer, [&] { return s.answerBarButton(editedAnswer, &AgentButtonGroup::copyBtn); },
+                "the answer's copy button"))
+            return failed;
+        ChatScript::settle(300ms);
+        const auto copied = UIKit::UIPasteboard::general().string().value_or("");
+        if (copied.find("A short answer") == std::string::npos)
+            return "the pasteboard holds \"" + copied + "\"";
+        if (copied.find("## ") != std::string::npos) return "the copy kept the Markdown";
+        return std::nullopt;
+    }) && run.step("liked", [&]() -> Failure {
+        if (auto failed = s.revealAndTap(
+                editedAnswer,
+                [&] { return s.answerBarButton(editedAnswer, &AgentButtonGroup::feedbackGoodButton); },
+                "the answer's like button"))
+            return failed;
+        if (auto failed =
+                s.waitFor("the like", [&] { return editedAnswer->feedback == Message::Feedback::good; }))
+            return failed;
+        return s.waitFor(
+            "the list to show the answer again", [&] { return s.answerRow(editedAnswer) != nullptr; }, 1s);
+        return std::nullopt;
+    }) && run.step("second-chat", [&]() -> Failure {
+        auto* bar = s.topBar();
+        if (!bar) return "no top bar";
+        if (auto failed = s.tap(*bar->rightButton(), "new chat")) return failed;
+        if (auto failed = s.waitFor("an empty chat", [&] {
+                return s.session()->type == AppModels::SessionType::new_ && !s.page().emptyView()->isHidden();
+            }))
+            return failed;
+        if (auto failed = s.type(otherChatPrompt)) return failed;
+        if (auto failed = s.tapSend()) return failed;
+        if (auto failed = s.waitFor(
+                "its answer", [&] { return s.session() != conversation && s.answerSettled(); }, answerLimit))
+            return failed;
+        ChatScript::settle(300ms);
+        return std::nullopt;
+    }) && run.step("sidebar", [&]() -> Failure {
+        if (auto failed = s.tap(*s.topBar()->leftButton(), "the sidebar button")) return failed;
+        if (auto failed = s.waitFor("the sidebar", [&] { return s.chat().isSiderOpen(); })) return failed;
+        ChatScript::settle(600ms);
+        if (!s.sidebarRow(conversation->id)) return "the first conversation is not listed with its title";
+        return std::nullopt;
+    }) && run.step("switched", [&]() -> Failure {
+        const auto row = s.sidebarRow(conversation->id);
+        if (!row) return "the first conversation is not listed";
+        if (auto failed = s.tap(*row, "the first conversation")) return failed;
+        if (auto failed = s.waitFor("the first conversation", [&] {
+                return s.session() == conversation && !s.chat().isSiderOpen() &&
+                       !s.list().displayedMessages().empty();
+            }))
+            return failed;
+        ChatScript::settle(600ms);
+        const auto prompt = s.lastShown(MessageRole::user);
+        if (!prompt || prompt->promptText() != editedPrompt) return "it shows another branch";
+        return std::nullopt;
+    });
+    if (!passed) return 1;
+    if (options.reopenCommand.empty()) return 0;
+
+    std::printf("the app starts again on the same data\n");
+    std::fflush(stdout);
+    auto command = options.reopenCommand;
+    for (const auto& argument :
+         {std::string("--script"), std::string("reopen"), std::string("--script-folder"),
+          options.folder.string(), std::string("--script-first-step"), std::to_string(run.next()),
+          std::string("--reopen-session"), conversation->id, std::string("--reopen-prompt"), firstPrompt})
+        command.push_back(argument);
+    return runAgain(command);
+}
+
+int runReopen(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const Options& options,
+              const std::string& sessionId, const std::string& prompt) {
+    const Screen s(scene);
+    StepRunner run(windows, options);
+    std::shared_ptr<AppModels::Session> listed;
+    const auto findListed = [&] {
+        for (const auto& session : AccountManager::shared()
+                                       .accountContext()
+                                       .wrappedValue()
+                                       ->sessionManager->sourcedSessionList()
+                                       .data)
+            if (session->id == sessionId) listed = session;
+        return listed != nullptr;
+    };
+    const bool passed = run.step("reopened", [&]() -> Failure {
+        if (auto failed = s.waitFor("the chat screen", [&] { return s.shown(); })) return failed;
+        ChatScript::settle(500ms);
+        if (!AccountManager::shared().accountContext().wrappedValue()) return "nobody is signed in";
+        return s.waitFor("the conversation in the list", findListed);
+    }) && run.step("reopened-sidebar", [&]() -> Failure {
+        if (auto failed = s.tap(*s.topBar()->leftButton(), "the sidebar button")) return failed;
+        if (auto failed = s.waitFor("the sidebar", [&] { return s.chat().isSiderOpen(); })) return failed;
+        ChatScript::settle(600ms);
+        if (!s.sidebarRow(sessionId)) return "the conversation is not listed with its title";
+        return std::nullopt;
+    }) && run.step("reopened-conversation", [&]() -> Failure {
+        const auto row = s.sidebarRow(sessionId);
+        if (!row) return "the conversation is not listed";
+        if (auto failed = s.tap(*row, "the conversation")) return failed;
+        if (auto failed = s.waitFor("its messages", [&] {
+                return s.session()->id == sessionId && !s.chat().isSiderOpen() &&
+                       s.list().displayedMessages().size() >= 4;
+            }))
+            return failed;
+        ChatScript::settle(600ms);
+        for (const auto& message : s.list().displayedMessages())
+            if (message->role == MessageRole::user && message->promptText() == prompt) return std::nullopt;
+        return "the first prompt is not among its messages";
+    });
+    return passed ? 0 : 1;
+}
+
+}  // namespace ConversationScript
