@@ -156,6 +156,7 @@ void UITableView::reconfigureRows(const std::vector<IndexPath>& indexPaths) {
 }
 
 void UITableView::reloadData() {
+    scrollingTo_.reset();
     dropAllVisible();
     measured_.clear();
     selected_.clear();
@@ -168,6 +169,11 @@ void UITableView::reloadKeeping(const std::map<IndexPath, IndexPath>& kept,
     const bool animated = animation != UITableViewRowAnimation::none && UIView::areAnimationsEnabled();
     const bool fades = animated && (animation == UITableViewRowAnimation::fade ||
                                     animation == UITableViewRowAnimation::automatic);
+    if (scrollingTo_) {
+        const auto it = kept.find(scrollingTo_->first);
+        if (it == kept.end()) scrollingTo_.reset();
+        else scrollingTo_->first = it->second;
+    }
     auto d = delegate.lock();
     std::map<IndexPath, std::shared_ptr<UITableViewCell>> moved;
     std::vector<std::shared_ptr<UITableViewCell>> leaving;
@@ -416,34 +422,41 @@ void UITableView::computeLayout() {
     setContentSize({bounds().size.width, y});
 }
 
+bool UITableView::measureRows(const CGRect& area) {
+    auto source = dataSource.lock();
+    if (!source || rowHeight >= 0) return false;
+    auto d = delegate.lock();
+    const CGFloat width = bounds().size.width;
+    bool changed = false;
+    for (std::size_t s = 0; s < layout_.size(); ++s) {
+        const auto& sec = layout_[s];
+        for (std::size_t r = 0; r < sec.rowY.size(); ++r) {
+            const IndexPath p{static_cast<int>(s), static_cast<int>(r)};
+            const CGRect rect{0, sec.rowY[r], width, sec.rowHeight[r]};
+            if (!rect.overlaps(area) || measured_.count(p)) continue;
+            if (d && d->heightForRowAt(*this, p)) continue;
+            // A cell made here for a row out of view goes back to its queue at the next layout.
+            auto& cell = cells_[p];
+            if (!cell) cell = source->cellForRowAt(*this, p);
+            if (!cell) {
+                cells_.erase(p);
+                continue;
+            }
+            const CGFloat h = measure(*cell);
+            measured_[p] = h;
+            if (h != sec.rowHeight[r]) changed = true;
+        }
+    }
+    return changed;
+}
+
 void UITableView::updateVisible() {
     auto source = dataSource.lock();
     auto d = delegate.lock();
     const CGFloat width = bounds().size.width;
     for (int round = 0; round < 4; ++round) {
         computeLayout();
-        if (!source || rowHeight >= 0) break;
-        bool changed = false;
-        const CGRect visible = bounds();
-        for (std::size_t s = 0; s < layout_.size(); ++s) {
-            const auto& sec = layout_[s];
-            for (std::size_t r = 0; r < sec.rowY.size(); ++r) {
-                const IndexPath p{static_cast<int>(s), static_cast<int>(r)};
-                const CGRect rect{0, sec.rowY[r], width, sec.rowHeight[r]};
-                if (!rect.overlaps(visible) || measured_.count(p)) continue;
-                if (d && d->heightForRowAt(*this, p)) continue;
-                auto& cell = cells_[p];
-                if (!cell) cell = source->cellForRowAt(*this, p);
-                if (!cell) {
-                    cells_.erase(p);
-                    continue;
-                }
-                const CGFloat h = measure(*cell);
-                measured_[p] = h;
-                if (h != sec.rowHeight[r]) changed = true;
-            }
-        }
-        if (!changed) break;
+        if (!measureRows(bounds())) break;
     }
     // Cells out of view go back to their queues.
     const CGRect visible = bounds();
@@ -509,6 +522,12 @@ void UITableView::updateVisible() {
 void UITableView::layoutSubviews() {
     UIScrollView::layoutSubviews();
     updateVisible();
+    // Rows measured on the way to a row move where the scroll ends.
+    if (scrollingTo_ && !isScrollAnimating()) scrollingTo_.reset();
+    if (scrollingTo_) {
+        const auto [row, position] = *scrollingTo_;
+        retargetAnimatedScroll({contentOffset().x, scrollTarget(row, position)});
+    }
 }
 
 void UITableView::ensureLaidOut() {
@@ -576,11 +595,10 @@ std::shared_ptr<UIView> UITableView::headerViewForSection(int section) {
     return it == headerFooters_.end() ? nullptr : it->second;
 }
 
-void UITableView::scrollToRow(IndexPath p, UITableViewScrollPosition position, bool animated) {
-    const CGRect r = rectForRowAt(p);
-    if (r.isEmpty() && r.origin == CGPoint{}) return;
+CGFloat UITableView::scrollTarget(IndexPath p, UITableViewScrollPosition position) {
     const UIEdgeInsets in = adjustedContentInset();
     const CGFloat visibleHeight = bounds().size.height - in.top - in.bottom;
+    const CGRect r = rectForRowAt(p);
     CGFloat y = contentOffset().y;
     switch (position) {
         case UITableViewScrollPosition::top: y = r.minY() - in.top; break;
@@ -592,7 +610,23 @@ void UITableView::scrollToRow(IndexPath p, UITableViewScrollPosition position, b
             break;
     }
     const CGPoint lo = minimumContentOffset(), hi = maximumContentOffset();
-    setContentOffset({contentOffset().x, std::clamp(y, lo.y, hi.y)}, animated);
+    return std::clamp(y, lo.y, hi.y);
+}
+
+void UITableView::scrollToRow(IndexPath p, UITableViewScrollPosition position, bool animated) {
+    if (const CGRect r = rectForRowAt(p); r.isEmpty() && r.origin == CGPoint{}) return;
+    // Rows not yet in view have only their estimate: the rows that the scroll brings into view are
+    // measured first, until the target no longer moves, so the row lands where it was asked to.
+    CGFloat y = scrollTarget(p, position);
+    for (int round = 0; round < 8; ++round) {
+        if (!measureRows({0, y, bounds().size.width, bounds().size.height})) break;
+        computeLayout();
+        y = scrollTarget(p, position);
+    }
+    scrollingTo_.reset();
+    setContentOffset({contentOffset().x, y}, animated);
+    if (isScrollAnimating()) scrollingTo_.emplace(p, position);
+    setNeedsLayout();
     layoutIfNeeded();
 }
 

@@ -146,6 +146,9 @@ private:
     void refreshCounts();
     void computeLayout();
     void updateVisible();
+    // Measures the rows of automatic height in the area that have only their estimate; whether a
+    // height differed from it.
+    bool measureRows(const CGRect& area);
     CGFloat heightForRow(IndexPath p, const std::shared_ptr<UITableViewDelegate>& d) const;
     CGFloat measure(UITableViewCell& cell) const;
     CGFloat headerFooterHeight(int section, bool header, const std::shared_ptr<UITableViewDelegate>& d);
@@ -185,6 +188,9 @@ private:
     bool editing_ = false;
     // The row whose cell is being configured again, and that cell.
     std::optional<std::pair<IndexPath, std::shared_ptr<UITableViewCell>>> reconfiguring_;
+    // The row an animated scroll is bound for: rows measured on the way move its end.
+    std::optional<std::pair<IndexPath, UITableViewScrollPosition>> scrollingTo_;
+    CGFloat scrollTarget(IndexPath p, UITableViewScrollPosition position);
 };
 
 }  // namespace UIKit

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UICollectionViewDelegateFlowLayout.hpp"
 #include "platform/uikit/UICollectionViewDiffableDataSource.hpp"
@@ -156,6 +157,59 @@ TEST_F(ListTest, ScrollToRowPositions) {
         table->scrollToRow(IndexPath::forRow(c.row, 0), c.position, false);
         EXPECT_EQ(table->contentOffset().y, c.offset) << c.row;
     }
+}
+
+// Rows that have never been in view only have their estimate; a scroll to a row measures the rows
+// it brings into view, so the row lands where it was asked to, animated or not.
+TEST_F(ListTest, ScrollToRowLandsOnRowsNotMeasuredYet) {
+    struct Tall : UITableViewDataSource {
+        int numberOfSections(UITableView&) override { return 1; }
+        int numberOfRowsInSection(UITableView&, int) override { return 30; }
+        std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& view, IndexPath p) override {
+            auto cell = view.dequeue<SizedCell>("Sized", p);
+            cell->wanted = 300;
+            return cell;
+        }
+    };
+    struct Case {
+        int row;
+        UITableViewScrollPosition position;
+    };
+    UIAnimationClock::setMode(UIAnimationClock::Mode::stepped);
+    for (const bool animated : {false, true}) {
+        for (const Case c : {Case{29, UITableViewScrollPosition::bottom}, Case{29, UITableViewScrollPosition::top},
+                             Case{15, UITableViewScrollPosition::bottom}, Case{15, UITableViewScrollPosition::top}}) {
+            auto table = UITableView::make({0, 0, 320, 440});
+            table->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior::never);
+            table->registerClass<SizedCell>("Sized");
+            auto source = std::make_shared<Tall>();
+            table->dataSource = source;
+            window.addSubview(table);
+            window.layoutIfNeeded();
+            const IndexPath target = IndexPath::forRow(c.row, 0);
+            table->scrollToRow(target, c.position, animated);
+            for (int i = 0; i < 60; ++i) {
+                UIAnimationClock::advance(1.0 / 60);
+                CADisplayLink::step(1.0 / 60);
+                table->layoutIfNeeded();
+            }
+            const auto row = table->rectForRowAt(target);
+            const auto bottom = table->contentSize().height - 440;
+            const auto why = "row " + std::to_string(c.row) + (animated ? " animated" : "");
+            EXPECT_EQ(row.height(), 300) << why;
+            if (c.position == UITableViewScrollPosition::bottom) {
+                EXPECT_EQ(table->contentOffset().y, row.maxY() - 440) << why;
+            } else {
+                EXPECT_EQ(table->contentOffset().y, std::min(row.minY(), bottom)) << why;
+            }
+            if (c.row == 29) {
+                EXPECT_EQ(table->contentOffset().y, bottom) << why;
+            }
+            table->removeFromSuperview();
+        }
+    }
+    UIAnimationClock::setMode(UIAnimationClock::Mode::immediate);
+    CADisplayLink::reset();
 }
 
 TEST_F(ListTest, DiffableTableKeepsCellsOfRowsThatStay) {
