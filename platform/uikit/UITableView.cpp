@@ -137,7 +137,10 @@ void UITableView::dropAllVisible() {
 void UITableView::reconfigureRows(const std::vector<IndexPath>& indexPaths) {
     auto source = dataSource.lock();
     for (const auto& p : indexPaths) {
-        measured_.erase(p);
+        if (auto m = measured_.find(p); m != measured_.end()) {
+            estimated_[p] = m->second;
+            measured_.erase(m);
+        }
         auto it = cells_.find(p);
         if (!source || it == cells_.end()) continue;
         auto old = it->second;
@@ -155,10 +158,15 @@ void UITableView::reconfigureRows(const std::vector<IndexPath>& indexPaths) {
     setNeedsLayout();
 }
 
+void UITableView::keepHeightsAsEstimates() {
+    for (const auto& [p, h] : measured_) estimated_[p] = h;
+    measured_.clear();
+}
+
 void UITableView::reloadData() {
     scrollingTo_.reset();
     dropAllVisible();
-    measured_.clear();
+    keepHeightsAsEstimates();
     selected_.clear();
     countsValid_ = false;
     setNeedsLayout();
@@ -188,10 +196,17 @@ void UITableView::reloadKeeping(const std::map<IndexPath, IndexPath>& kept,
         else recycle(cell);
     }
     cells_ = std::move(moved);
-    std::map<IndexPath, CGFloat> heights;
-    for (const auto& [p, h] : measured_)
-        if (auto it = kept.find(p); it != kept.end() && !reconfigured.count(it->second)) heights[it->second] = h;
+    // Rows that stay keep their heights; reloaded ones keep them as estimates until measured again.
+    std::map<IndexPath, CGFloat> heights, estimates;
+    for (const auto& [from, to] : kept) {
+        if (const auto m = measured_.find(from); m != measured_.end()) {
+            (reconfigured.count(to) ? estimates : heights)[to] = m->second;
+        } else if (const auto e = estimated_.find(from); e != estimated_.end()) {
+            estimates[to] = e->second;
+        }
+    }
     measured_ = std::move(heights);
+    estimated_ = std::move(estimates);
     std::set<IndexPath> selected;
     for (const auto& p : selected_)
         if (auto it = kept.find(p); it != kept.end()) selected.insert(it->second);
@@ -323,7 +338,7 @@ void UITableView::applyUpdates() {
     for (const auto& p : updates.reloaded)
         if (auto it = kept->find(p); it != kept->end()) reconfigured.insert(it->second);
     // Heights are asked again, as the rows may have changed size.
-    measured_.clear();
+    keepHeightsAsEstimates();
     reloadKeeping(*kept, reconfigured, updates.animation);
     layoutIfNeeded();
 }
@@ -351,6 +366,7 @@ CGFloat UITableView::heightForRow(IndexPath p, const std::shared_ptr<UITableView
         if (auto h = d->heightForRowAt(const_cast<UITableView&>(*this), p); h && *h >= 0) return *h;
     if (rowHeight >= 0) return rowHeight;
     if (auto it = measured_.find(p); it != measured_.end()) return it->second;
+    if (auto it = estimated_.find(p); it != estimated_.end()) return it->second;
     return estimatedRowHeight > 0 ? estimatedRowHeight : 44;
 }
 
@@ -444,6 +460,7 @@ bool UITableView::measureRows(const CGRect& area) {
             }
             const CGFloat h = measure(*cell);
             measured_[p] = h;
+            estimated_.erase(p);
             if (h != sec.rowHeight[r]) changed = true;
         }
     }

@@ -173,6 +173,10 @@ private:
     // Keyed by section; the second of the pair is true for headers.
     std::map<std::pair<int, bool>, std::shared_ptr<UIView>> headerFooters_;
     std::map<IndexPath, CGFloat> measured_;
+    // The heights rows had before a change, standing in until they are measured again: a row in
+    // view stays where it was instead of shrinking to the estimate and out of view.
+    std::map<IndexPath, CGFloat> estimated_;
+    void keepHeightsAsEstimates();
     std::vector<int> counts_;
     bool countsValid_ = false;
     std::vector<SectionLayout> layout_;

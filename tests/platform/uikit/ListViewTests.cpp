@@ -212,6 +212,38 @@ TEST_F(ListTest, ScrollToRowLandsOnRowsNotMeasuredYet) {
     CADisplayLink::reset();
 }
 
+// A row configured again or reloaded keeps its height until it is measured again, so a tall row in
+// view stays in view (an estimate would move it out, and nothing would measure it back).
+TEST_F(ListTest, ARowChangedInViewKeepsItsPlaceUntilMeasuredAgain) {
+    auto table = UITableView::make({0, 0, 320, 440});
+    table->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior::never);
+    table->registerClass<SizedCell>("Sized");
+    CGFloat tall = 2000;
+    auto source = UITableViewDiffableDataSource<int, std::string>::make(
+        table, [&](UITableView& view, IndexPath p, const std::string& item) {
+            auto cell = view.dequeue<SizedCell>("Sized", p);
+            cell->wanted = item == "tall" ? tall : 50;
+            return cell;
+        });
+    window.addSubview(table);
+    NSDiffableDataSourceSnapshot<int, std::string> snap;
+    snap.appendSections({0});
+    snap.appendItems({"a", "b", "tall"});
+    source->apply(snap, false);
+    table->scrollToRow(IndexPath::forRow(2, 0), UITableViewScrollPosition::bottom, false);
+    ASSERT_EQ(table->contentOffset().y, 2100 - 440);
+    for (const bool reload : {false, true}) {
+        tall += 10;
+        if (reload) snap.reloadItems({"tall"});
+        else snap.reconfigureItems({"tall"});
+        source->apply(snap, false);
+        window.layoutIfNeeded();
+        EXPECT_EQ(table->contentSize().height, 100 + tall) << "reload " << reload;
+        EXPECT_EQ(table->contentOffset().y, 2100 - 440) << "reload " << reload;
+        EXPECT_TRUE(table->cellForRowAt(IndexPath::forRow(2, 0))) << "reload " << reload;
+    }
+}
+
 TEST_F(ListTest, DiffableTableKeepsCellsOfRowsThatStay) {
     auto table = UITableView::make({0, 0, 320, 440});
     table->rowHeight = 44;
