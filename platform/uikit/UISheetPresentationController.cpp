@@ -54,6 +54,7 @@ CGFloat UISheetPresentationController::heightOf(const Detent& detent) const {
     if (!container) return 0;
     const CGFloat height = container->bounds().height();
     const CGFloat large = height - container->safeAreaInsets().top - kLargeTopGap;
+    if (const auto* resolver = detent.resolver()) return std::clamp((*resolver)(large), CGFloat(0), large);
     if (detent.identifier() == Detent::mediumIdentifier) return std::min(large, std::round(height / 2));
     return large;
 }

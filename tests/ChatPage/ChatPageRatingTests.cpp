@@ -40,6 +40,8 @@ TEST_F(ChatPageRating, RatingAnAnswerLeavesTheListShowingIt) {
     ASSERT_TRUE(stepFrames(30));
     auto sheet = std::dynamic_pointer_cast<FeedbackBadViewController>(navigation->presentedViewController());
     ASSERT_TRUE(sheet) << "dislike opens the feedback sheet";
+    EXPECT_EQ(sheet->view()->frame().height(), 360) << "a phone's sheet is 360 points high";
+    EXPECT_EQ(sheet->view()->frame().maxY(), window->bounds().height()) << "on the bottom edge";
     sheet->innerView().selectTag(FeedbackBadView::FeedbackTag::harmful);
     sheet->innerView().textView().setText("Unsafe advice.");
     sheet->innerView().commit();
