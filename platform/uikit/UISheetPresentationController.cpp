@@ -1,5 +1,7 @@
 #include "platform/uikit/UISheetPresentationController.hpp"
 
+#include "platform/uikit/UIKeyboard.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -64,10 +66,19 @@ CGRect UISheetPresentationController::frameOfPresentedViewInContainerView() cons
     if (!container) return {};
     const CGRect b = container->bounds();
     const CGFloat h = heightOf(currentDetent());
-    return {0, b.height() - h, b.width(), h};
+    // The sheet rides on the keyboard while it is up.
+    CGFloat lift = 0;
+    if (UIKeyboard::isVisible()) {
+        const CGPoint origin = container->convertPointTo({0, 0}, nullptr);
+        lift = std::max<CGFloat>(0, b.height() - (UIKeyboard::frame().minY() - origin.y));
+    }
+    return {0, b.height() - h - lift, b.width(), h};
 }
 
 void UISheetPresentationController::presentationTransitionDidEnd(bool completed) {
+    // A keyboard guide makes the container lay the sheet out again when the keyboard comes or goes.
+    if (completed)
+        if (auto* container = containerView()) (void)container->keyboardLayoutGuide();
     if (!completed || pan_) return;
     auto view = presentedView();
     if (!view) return;

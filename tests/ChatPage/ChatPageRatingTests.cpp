@@ -43,6 +43,13 @@ TEST_F(ChatPageRating, RatingAnAnswerLeavesTheListShowingIt) {
     EXPECT_EQ(sheet->view()->frame().height(), 360) << "a phone's sheet is 360 points high";
     EXPECT_EQ(sheet->view()->frame().maxY(), window->bounds().height()) << "on the bottom edge";
     sheet->innerView().selectTag(FeedbackBadView::FeedbackTag::harmful);
+    sheet->innerView().textView().becomeFirstResponder();
+    ASSERT_TRUE(stepFrames(30));
+    layout();
+    ASSERT_TRUE(UIKit::UIKeyboard::isVisible());
+    // Typing the comment, the sheet sits on the keyboard, lower by the bottom safe area.
+    EXPECT_EQ(sheet->view()->frame().height(), 360 - list().safeAreaInsets().bottom);
+    EXPECT_EQ(sheet->view()->frame().maxY(), UIKit::UIKeyboard::frame().minY());
     sheet->innerView().textView().setText("Unsafe advice.");
     sheet->innerView().commit();
     ASSERT_TRUE(runFrames([&] { return answer->feedback == AppModels::Message::Feedback::bad; }));
