@@ -321,6 +321,10 @@ void UIScrollView::startAnimatedScroll(CGPoint target, double duration) {
     animStart_ = CADisplayLink::lastFrameTime();
 }
 
+void UIScrollView::retargetAnimatedScroll(CGPoint target) {
+    if (animating_) animTo_ = target;
+}
+
 void UIScrollView::onFrame(double now) {
     if (!decelerating_ && !animating_) {
         if (link_) link_->isPaused = true;

@@ -103,6 +103,9 @@ protected:
     virtual void contentOffsetDidChange() {}
     // Subclasses with a delegate of a richer type answer with theirs.
     virtual std::shared_ptr<UIScrollViewDelegate> scrollDelegate() const { return delegate.lock(); }
+    // Moves the end of the running animated scroll (when one runs), for content that changed size
+    // under it; the animation keeps its timing.
+    void retargetAnimatedScroll(CGPoint target);
 
 private:
     friend class UIRefreshControl;

@@ -1,5 +1,7 @@
 #include "platform/uikit/UISheetPresentationController.hpp"
 
+#include "platform/uikit/UIKeyboard.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -56,6 +58,7 @@ CGFloat UISheetPresentationController::heightOf(const Detent& detent) const {
     if (!container) return 0;
     const CGFloat height = container->bounds().height();
     const CGFloat large = height - container->safeAreaInsets().top - kLargeTopGap;
+    if (const auto* resolver = detent.resolver()) return std::clamp((*resolver)(large), CGFloat(0), large);
     if (detent.identifier() == Detent::mediumIdentifier) return std::min(large, std::round(height / 2));
     return large;
 }
@@ -99,10 +102,19 @@ CGRect UISheetPresentationController::frameOfPresentedViewInContainerView() cons
     if (!container) return {};
     const CGRect b = container->bounds();
     const CGFloat h = heightOf(currentDetent());
-    return {0, b.height() - h, b.width(), h};
+    // The sheet rides on the keyboard while it is up.
+    CGFloat lift = 0;
+    if (UIKeyboard::isVisible()) {
+        const CGPoint origin = container->convertPointTo({0, 0}, nullptr);
+        lift = std::max<CGFloat>(0, b.height() - (UIKeyboard::frame().minY() - origin.y));
+    }
+    return {0, b.height() - h - lift, b.width(), h};
 }
 
 void UISheetPresentationController::presentationTransitionDidEnd(bool completed) {
+    // A keyboard guide makes the container lay the sheet out again when the keyboard comes or goes.
+    if (completed)
+        if (auto* container = containerView()) (void)container->keyboardLayoutGuide();
     if (!completed || pan_) return;
     auto view = presentedView();
     if (!view) return;

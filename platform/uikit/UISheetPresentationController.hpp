@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,15 +26,26 @@ public:
         using Identifier = std::string;
         static inline const Identifier mediumIdentifier = "medium";
         static inline const Identifier largeIdentifier = "large";
+        // The resolver gets the large detent's height and answers the sheet's own (at most that);
+        // it is asked each time the sheet is placed.
+        using Resolver = std::function<CGFloat(CGFloat maximumDetentValue)>;
         static Detent medium() { return Detent(mediumIdentifier); }
         static Detent large() { return Detent(largeIdentifier); }
+        static Detent custom(Identifier identifier, Resolver resolver) {
+            Detent detent(std::move(identifier));
+            detent.resolver_ = std::make_shared<const Resolver>(std::move(resolver));
+            return detent;
+        }
 
         const Identifier& identifier() const { return identifier_; }
-        friend bool operator==(const Detent&, const Detent&) = default;
+        const Resolver* resolver() const { return resolver_.get(); }
+        // Detents are told apart by their identifiers.
+        friend bool operator==(const Detent& a, const Detent& b) { return a.identifier_ == b.identifier_; }
 
     private:
         explicit Detent(Identifier identifier) : identifier_(std::move(identifier)) {}
         Identifier identifier_;
+        std::shared_ptr<const Resolver> resolver_;
     };
 
     using UIPresentationController::UIPresentationController;

@@ -137,7 +137,10 @@ void UITableView::dropAllVisible() {
 void UITableView::reconfigureRows(const std::vector<IndexPath>& indexPaths) {
     auto source = dataSource.lock();
     for (const auto& p : indexPaths) {
-        measured_.erase(p);
+        if (auto m = measured_.find(p); m != measured_.end()) {
+            estimated_[p] = m->second;
+            measured_.erase(m);
+        }
         auto it = cells_.find(p);
         if (!source || it == cells_.end()) continue;
         auto old = it->second;
@@ -155,9 +158,15 @@ void UITableView::reconfigureRows(const std::vector<IndexPath>& indexPaths) {
     setNeedsLayout();
 }
 
-void UITableView::reloadData() {
-    dropAllVisible();
+void UITableView::keepHeightsAsEstimates() {
+    for (const auto& [p, h] : measured_) estimated_[p] = h;
     measured_.clear();
+}
+
+void UITableView::reloadData() {
+    scrollingTo_.reset();
+    dropAllVisible();
+    keepHeightsAsEstimates();
     selected_.clear();
     countsValid_ = false;
     setNeedsLayout();
@@ -168,6 +177,11 @@ void UITableView::reloadKeeping(const std::map<IndexPath, IndexPath>& kept,
     const bool animated = animation != UITableViewRowAnimation::none && UIView::areAnimationsEnabled();
     const bool fades = animated && (animation == UITableViewRowAnimation::fade ||
                                     animation == UITableViewRowAnimation::automatic);
+    if (scrollingTo_) {
+        const auto it = kept.find(scrollingTo_->first);
+        if (it == kept.end()) scrollingTo_.reset();
+        else scrollingTo_->first = it->second;
+    }
     auto d = delegate.lock();
     std::map<IndexPath, std::shared_ptr<UITableViewCell>> moved;
     std::vector<std::shared_ptr<UITableViewCell>> leaving;
@@ -182,10 +196,17 @@ void UITableView::reloadKeeping(const std::map<IndexPath, IndexPath>& kept,
         else recycle(cell);
     }
     cells_ = std::move(moved);
-    std::map<IndexPath, CGFloat> heights;
-    for (const auto& [p, h] : measured_)
-        if (auto it = kept.find(p); it != kept.end() && !reconfigured.count(it->second)) heights[it->second] = h;
+    // Rows that stay keep their heights; reloaded ones keep them as estimates until measured again.
+    std::map<IndexPath, CGFloat> heights, estimates;
+    for (const auto& [from, to] : kept) {
+        if (const auto m = measured_.find(from); m != measured_.end()) {
+            (reconfigured.count(to) ? estimates : heights)[to] = m->second;
+        } else if (const auto e = estimated_.find(from); e != estimated_.end()) {
+            estimates[to] = e->second;
+        }
+    }
     measured_ = std::move(heights);
+    estimated_ = std::move(estimates);
     std::set<IndexPath> selected;
     for (const auto& p : selected_)
         if (auto it = kept.find(p); it != kept.end()) selected.insert(it->second);
@@ -317,7 +338,7 @@ void UITableView::applyUpdates() {
     for (const auto& p : updates.reloaded)
         if (auto it = kept->find(p); it != kept->end()) reconfigured.insert(it->second);
     // Heights are asked again, as the rows may have changed size.
-    measured_.clear();
+    keepHeightsAsEstimates();
     reloadKeeping(*kept, reconfigured, updates.animation);
     layoutIfNeeded();
 }
@@ -345,6 +366,7 @@ CGFloat UITableView::heightForRow(IndexPath p, const std::shared_ptr<UITableView
         if (auto h = d->heightForRowAt(const_cast<UITableView&>(*this), p); h && *h >= 0) return *h;
     if (rowHeight >= 0) return rowHeight;
     if (auto it = measured_.find(p); it != measured_.end()) return it->second;
+    if (auto it = estimated_.find(p); it != estimated_.end()) return it->second;
     return estimatedRowHeight > 0 ? estimatedRowHeight : 44;
 }
 
@@ -416,34 +438,42 @@ void UITableView::computeLayout() {
     setContentSize({bounds().size.width, y});
 }
 
+bool UITableView::measureRows(const CGRect& area) {
+    auto source = dataSource.lock();
+    if (!source || rowHeight >= 0) return false;
+    auto d = delegate.lock();
+    const CGFloat width = bounds().size.width;
+    bool changed = false;
+    for (std::size_t s = 0; s < layout_.size(); ++s) {
+        const auto& sec = layout_[s];
+        for (std::size_t r = 0; r < sec.rowY.size(); ++r) {
+            const IndexPath p{static_cast<int>(s), static_cast<int>(r)};
+            const CGRect rect{0, sec.rowY[r], width, sec.rowHeight[r]};
+            if (!rect.overlaps(area) || measured_.count(p)) continue;
+            if (d && d->heightForRowAt(*this, p)) continue;
+            // A cell made here for a row out of view goes back to its queue at the next layout.
+            auto& cell = cells_[p];
+            if (!cell) cell = source->cellForRowAt(*this, p);
+            if (!cell) {
+                cells_.erase(p);
+                continue;
+            }
+            const CGFloat h = measure(*cell);
+            measured_[p] = h;
+            estimated_.erase(p);
+            if (h != sec.rowHeight[r]) changed = true;
+        }
+    }
+    return changed;
+}
+
 void UITableView::updateVisible() {
     auto source = dataSource.lock();
     auto d = delegate.lock();
     const CGFloat width = bounds().size.width;
     for (int round = 0; round < 4; ++round) {
         computeLayout();
-        if (!source || rowHeight >= 0) break;
-        bool changed = false;
-        const CGRect visible = bounds();
-        for (std::size_t s = 0; s < layout_.size(); ++s) {
-            const auto& sec = layout_[s];
-            for (std::size_t r = 0; r < sec.rowY.size(); ++r) {
-                const IndexPath p{static_cast<int>(s), static_cast<int>(r)};
-                const CGRect rect{0, sec.rowY[r], width, sec.rowHeight[r]};
-                if (!rect.overlaps(visible) || measured_.count(p)) continue;
-                if (d && d->heightForRowAt(*this, p)) continue;
-                auto& cell = cells_[p];
-                if (!cell) cell = source->cellForRowAt(*this, p);
-                if (!cell) {
-                    cells_.erase(p);
-                    continue;
-                }
-                const CGFloat h = measure(*cell);
-                measured_[p] = h;
-                if (h != sec.rowHeight[r]) changed = true;
-            }
-        }
-        if (!changed) break;
+        if (!measureRows(bounds())) break;
     }
     // Cells out of view go back to their queues.
     const CGRect visible = bounds();
@@ -509,6 +539,12 @@ void UITableView::updateVisible() {
 void UITableView::layoutSubviews() {
     UIScrollView::layoutSubviews();
     updateVisible();
+    // Rows measured on the way to a row move where the scroll ends.
+    if (scrollingTo_ && !isScrollAnimating()) scrollingTo_.reset();
+    if (scrollingTo_) {
+        const auto [row, position] = *scrollingTo_;
+        retargetAnimatedScroll({contentOffset().x, scrollTarget(row, position)});
+    }
 }
 
 void UITableView::ensureLaidOut() {
@@ -576,11 +612,10 @@ std::shared_ptr<UIView> UITableView::headerViewForSection(int section) {
     return it == headerFooters_.end() ? nullptr : it->second;
 }
 
-void UITableView::scrollToRow(IndexPath p, UITableViewScrollPosition position, bool animated) {
-    const CGRect r = rectForRowAt(p);
-    if (r.isEmpty() && r.origin == CGPoint{}) return;
+CGFloat UITableView::scrollTarget(IndexPath p, UITableViewScrollPosition position) {
     const UIEdgeInsets in = adjustedContentInset();
     const CGFloat visibleHeight = bounds().size.height - in.top - in.bottom;
+    const CGRect r = rectForRowAt(p);
     CGFloat y = contentOffset().y;
     switch (position) {
         case UITableViewScrollPosition::top: y = r.minY() - in.top; break;
@@ -592,7 +627,23 @@ void UITableView::scrollToRow(IndexPath p, UITableViewScrollPosition position, b
             break;
     }
     const CGPoint lo = minimumContentOffset(), hi = maximumContentOffset();
-    setContentOffset({contentOffset().x, std::clamp(y, lo.y, hi.y)}, animated);
+    return std::clamp(y, lo.y, hi.y);
+}
+
+void UITableView::scrollToRow(IndexPath p, UITableViewScrollPosition position, bool animated) {
+    if (const CGRect r = rectForRowAt(p); r.isEmpty() && r.origin == CGPoint{}) return;
+    // Rows not yet in view have only their estimate: the rows that the scroll brings into view are
+    // measured first, until the target no longer moves, so the row lands where it was asked to.
+    CGFloat y = scrollTarget(p, position);
+    for (int round = 0; round < 8; ++round) {
+        if (!measureRows({0, y, bounds().size.width, bounds().size.height})) break;
+        computeLayout();
+        y = scrollTarget(p, position);
+    }
+    scrollingTo_.reset();
+    setContentOffset({contentOffset().x, y}, animated);
+    if (isScrollAnimating()) scrollingTo_.emplace(p, position);
+    setNeedsLayout();
     layoutIfNeeded();
 }
 

@@ -146,6 +146,9 @@ private:
     void refreshCounts();
     void computeLayout();
     void updateVisible();
+    // Measures the rows of automatic height in the area that have only their estimate; whether a
+    // height differed from it.
+    bool measureRows(const CGRect& area);
     CGFloat heightForRow(IndexPath p, const std::shared_ptr<UITableViewDelegate>& d) const;
     CGFloat measure(UITableViewCell& cell) const;
     CGFloat headerFooterHeight(int section, bool header, const std::shared_ptr<UITableViewDelegate>& d);
@@ -170,6 +173,10 @@ private:
     // Keyed by section; the second of the pair is true for headers.
     std::map<std::pair<int, bool>, std::shared_ptr<UIView>> headerFooters_;
     std::map<IndexPath, CGFloat> measured_;
+    // The heights rows had before a change, standing in until they are measured again: a row in
+    // view stays where it was instead of shrinking to the estimate and out of view.
+    std::map<IndexPath, CGFloat> estimated_;
+    void keepHeightsAsEstimates();
     std::vector<int> counts_;
     bool countsValid_ = false;
     std::vector<SectionLayout> layout_;
@@ -185,6 +192,9 @@ private:
     bool editing_ = false;
     // The row whose cell is being configured again, and that cell.
     std::optional<std::pair<IndexPath, std::shared_ptr<UITableViewCell>>> reconfiguring_;
+    // The row an animated scroll is bound for: rows measured on the way move its end.
+    std::optional<std::pair<IndexPath, UITableViewScrollPosition>> scrollingTo_;
+    CGFloat scrollTarget(IndexPath p, UITableViewScrollPosition position);
 };
 
 }  // namespace UIKit

@@ -128,6 +128,11 @@ class ChatScreenFixture : public AccountFixture {
     void settle(std::chrono::milliseconds time = std::chrono::milliseconds(300)) {
         runFrames([] { return false; }, time);
     }
+    // Exactly this many display frames of the test clocks, however long the machine takes for them.
+    bool stepFrames(int count) {
+        int stepped = 0;
+        return runFrames([&] { return stepped++ >= count; }, std::chrono::minutes(2));
+    }
     void layout() {
         window->layoutIfNeeded();
         settle(std::chrono::milliseconds(50));

@@ -86,6 +86,33 @@ TEST_F(Fixture, AContentUpdateFollowsToTheBottomOnlyFromTheBottom) {
     EXPECT_EQ(list->contentOffset().y, held) << "5 points up, the reader is not pulled back";
 }
 
+// The end of an answer and a new prompt both rebuild the rows; the rows' heights are measured
+// again and the list ends at its true bottom, not where the estimates put it.
+TEST_F(Fixture, APathReloadThatScrollsEndsAtTheBottom) {
+    const auto fullReload = SessionPathRefreshType::reload(true, true);
+    const auto byDifferences = SessionPathRefreshType::normal(false, true, true);
+    for (const auto& refresh : {fullReload, byDifferences}) {
+        conversation(6, std::string(900, 'x'));
+        show();
+        ASSERT_LE(list->distanceToBottom(), 1);
+        // One more round, as a sent prompt adds it.
+        session->messageStore.at(12)->child.insertBranchId(13);
+        session->messageStore[13] = makeMessage(13, 12, MessageRole::user, "Question 7", {14});
+        session->messageStore[14] = makeMessage(14, 13, MessageRole::assistant, std::string(900, 'y'));
+        auto t = SessionTransactionModifier::make(session);
+        t->reloadPath(session->resolveCurrentPath(), refresh);
+        t->hasModified = true;
+        session->commit(t);
+        Concurrency::MainActor::drain();
+        EXPECT_EQ(list->displayedMessages().size(), 14u);
+        EXPECT_LE(list->distanceToBottom(), 1);
+        const auto last = list->rectForRowAt({0, list->numberOfRowsInSection(0) - 1});
+        EXPECT_GT(last.height(), 100) << "the last row is measured, not estimated";
+        list.reset();
+        session->messageStore.clear();
+    }
+}
+
 TEST_F(Fixture, ReplacingAMessageObjectMakesANewRowAndBranchSwitchKeepsTheChooser) {
     conversation(1);
     // A second answer to the same prompt: two branches.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UICollectionViewDelegateFlowLayout.hpp"
 #include "platform/uikit/UICollectionViewDiffableDataSource.hpp"
@@ -155,6 +156,91 @@ TEST_F(ListTest, ScrollToRowPositions) {
                          Case{0, UITableViewScrollPosition::bottom, 0}}) {
         table->scrollToRow(IndexPath::forRow(c.row, 0), c.position, false);
         EXPECT_EQ(table->contentOffset().y, c.offset) << c.row;
+    }
+}
+
+// Rows that have never been in view only have their estimate; a scroll to a row measures the rows
+// it brings into view, so the row lands where it was asked to, animated or not.
+TEST_F(ListTest, ScrollToRowLandsOnRowsNotMeasuredYet) {
+    struct Tall : UITableViewDataSource {
+        int numberOfSections(UITableView&) override { return 1; }
+        int numberOfRowsInSection(UITableView&, int) override { return 30; }
+        std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& view, IndexPath p) override {
+            auto cell = view.dequeue<SizedCell>("Sized", p);
+            cell->wanted = 300;
+            return cell;
+        }
+    };
+    struct Case {
+        int row;
+        UITableViewScrollPosition position;
+    };
+    UIAnimationClock::setMode(UIAnimationClock::Mode::stepped);
+    for (const bool animated : {false, true}) {
+        for (const Case c : {Case{29, UITableViewScrollPosition::bottom}, Case{29, UITableViewScrollPosition::top},
+                             Case{15, UITableViewScrollPosition::bottom}, Case{15, UITableViewScrollPosition::top}}) {
+            auto table = UITableView::make({0, 0, 320, 440});
+            table->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior::never);
+            table->registerClass<SizedCell>("Sized");
+            auto source = std::make_shared<Tall>();
+            table->dataSource = source;
+            window.addSubview(table);
+            window.layoutIfNeeded();
+            const IndexPath target = IndexPath::forRow(c.row, 0);
+            table->scrollToRow(target, c.position, animated);
+            for (int i = 0; i < 60; ++i) {
+                UIAnimationClock::advance(1.0 / 60);
+                CADisplayLink::step(1.0 / 60);
+                table->layoutIfNeeded();
+            }
+            const auto row = table->rectForRowAt(target);
+            const auto bottom = table->contentSize().height - 440;
+            const auto why = "row " + std::to_string(c.row) + (animated ? " animated" : "");
+            EXPECT_EQ(row.height(), 300) << why;
+            if (c.position == UITableViewScrollPosition::bottom) {
+                EXPECT_EQ(table->contentOffset().y, row.maxY() - 440) << why;
+            } else {
+                EXPECT_EQ(table->contentOffset().y, std::min(row.minY(), bottom)) << why;
+            }
+            if (c.row == 29) {
+                EXPECT_EQ(table->contentOffset().y, bottom) << why;
+            }
+            table->removeFromSuperview();
+        }
+    }
+    UIAnimationClock::setMode(UIAnimationClock::Mode::immediate);
+    CADisplayLink::reset();
+}
+
+// A row configured again or reloaded keeps its height until it is measured again, so a tall row in
+// view stays in view (an estimate would move it out, and nothing would measure it back).
+TEST_F(ListTest, ARowChangedInViewKeepsItsPlaceUntilMeasuredAgain) {
+    auto table = UITableView::make({0, 0, 320, 440});
+    table->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior::never);
+    table->registerClass<SizedCell>("Sized");
+    CGFloat tall = 2000;
+    auto source = UITableViewDiffableDataSource<int, std::string>::make(
+        table, [&](UITableView& view, IndexPath p, const std::string& item) {
+            auto cell = view.dequeue<SizedCell>("Sized", p);
+            cell->wanted = item == "tall" ? tall : 50;
+            return cell;
+        });
+    window.addSubview(table);
+    NSDiffableDataSourceSnapshot<int, std::string> snap;
+    snap.appendSections({0});
+    snap.appendItems({"a", "b", "tall"});
+    source->apply(snap, false);
+    table->scrollToRow(IndexPath::forRow(2, 0), UITableViewScrollPosition::bottom, false);
+    ASSERT_EQ(table->contentOffset().y, 2100 - 440);
+    for (const bool reload : {false, true}) {
+        tall += 10;
+        if (reload) snap.reloadItems({"tall"});
+        else snap.reconfigureItems({"tall"});
+        source->apply(snap, false);
+        window.layoutIfNeeded();
+        EXPECT_EQ(table->contentSize().height, 100 + tall) << "reload " << reload;
+        EXPECT_EQ(table->contentOffset().y, 2100 - 440) << "reload " << reload;
+        EXPECT_TRUE(table->cellForRowAt(IndexPath::forRow(2, 0))) << "reload " << reload;
     }
 }
 

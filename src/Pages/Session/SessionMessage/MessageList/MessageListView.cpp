@@ -24,6 +24,7 @@
 #include "src/Views/UIKit/Navigation/VTNavigationController.hpp"
 #include "src/Views/UIKit/Toast.hpp"
 #include "src/app/Settings/AppSettings.hpp"
+#include "src/foundation/Keyboard.hpp"
 
 using AppModels::MessageUpdateType;
 using AppModels::SessionTransactionModifier;
@@ -576,9 +577,18 @@ void MessageListView::dislikeMessage(const MessagePtr& message, Position positio
             auto list = weak.lock();
             if (list && list->feedbackVC) list->feedbackVC->dismiss(true);
         });
-    sheet->displayMode = FeedbackBadViewController::DisplayMode::fixed(360);
     feedbackVC = sheet;
+    const bool phone = UIKit::UIDevice::current().userInterfaceIdiom() == UIKit::UIUserInterfaceIdiom::phone;
+    sheet->displayMode = phone ? FeedbackBadViewController::DisplayMode::fixed(feedbackSheetFixedHeight)
+                               : FeedbackBadViewController::DisplayMode::stickyButton();
+    sheet->sheetPresentationController()->setDetents({UIKit::UISheetPresentationController::Detent::custom(
+        "feedback", [weak](UIKit::CGFloat) { return feedbackSheetHeight(weak.lock().get()); })});
     controller->present(sheet, true);
+}
+
+UIKit::CGFloat MessageListView::feedbackSheetHeight(const MessageListView* list) {
+    if (list && Keyboard::shared().isShown()) return feedbackSheetFixedHeight - list->safeAreaInsets().bottom;
+    return feedbackSheetFixedHeight;
 }
 
 void MessageListView::submitNegativeFeedback(const MessagePtr& message,

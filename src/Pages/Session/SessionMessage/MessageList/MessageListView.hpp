@@ -85,6 +85,10 @@ class MessageListView : public TouchIntentionAwareTableView,
     UIKit::CGFloat distanceToBottom() const;
     const std::shared_ptr<MessageListViewModel>& viewModel() const { return viewModel_; }
 
+    // The negative-feedback sheet's height on a phone: less the bottom safe area while the keyboard
+    // is up (the sheet then rides on it).
+    static constexpr UIKit::CGFloat feedbackSheetFixedHeight = 360;
+    static UIKit::CGFloat feedbackSheetHeight(const MessageListView* list);
     // The negative-feedback sheet's commit: dismisses the sheet and sends the rating with the comment.
     void submitNegativeFeedback(const std::shared_ptr<AppModels::Message>& message,
                                 std::optional<AppModels::Request::Feedback::Tag> tag,
