@@ -7,7 +7,9 @@
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/app/Settings/RemoteSettingsManager.hpp"
 #include "src/network/ServerModels/Response/ClientSettings.hpp"
+#include "src/storage/APPKVStorage.hpp"
 #include "src/storage/AppDatabase.hpp"
+#include "src/storage/AppMMKVEngine.hpp"
 #include "tests/network/HttpFixture.hpp"
 #include "tools/local-service/AccountRoutes.hpp"
 
@@ -24,6 +26,8 @@ class AccountFixture : public HttpFixture {
     void SetUp() override {
         HttpFixture::SetUp();
         LocalService::installAccountRoutes(server, routes);
+        clearAppWideStore();
+        APPKVStorage::resetSharedForTesting();
         RemoteSettingsManager::shared().resetForTesting();
         AppSettings::resetDerivedForTesting();
         AccountManager::resetSharedForTesting();
@@ -36,6 +40,17 @@ class AccountFixture : public HttpFixture {
         LaunchTaskPool::shared().resetForTesting();
         RemoteSettingsManager::shared().resetForTesting();
         HttpFixture::TearDown();
+    }
+
+    // The app-wide key-value store is opened once per process, in the first test's data folder:
+    // emptied, it is what a fresh install finds (no persisted user, no stored consent or settings).
+    static void clearAppWideStore() {
+        const auto& store = AppMMKVEngine::shared().mmkv();
+        if (!store) return;
+        store->flush();
+        if (const auto keys = store->keys()) {
+            for (const auto& key : *keys) EXPECT_TRUE(store->remove(key).has_value()) << key;
+        }
     }
 
     // Applies a settings set, given as the JSON of its "settings" member, to the shared store.
