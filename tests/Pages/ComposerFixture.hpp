@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,7 +22,6 @@
 #include "src/Pages/Session/SessionMessage/MessageList/SessionStreamFeeds.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/Views/UIKit/VTColorThemeStore.hpp"
-#include "src/app/Account/AccountStoredValues.hpp"
 #include "src/app/Account/ModelConfigService.hpp"
 #include "src/foundation/NotificationNames.hpp"
 #include "src/foundation/UIKitMethodExchanges.hpp"
@@ -115,20 +113,7 @@ class ComposerFixture : public AccountFixture {
         user.token = "tok-composer";
         context = AccountManager::shared().login(user);
         ASSERT_TRUE(context);
-        // The sign-in refreshes the user, fetches the voice settings and the remote settings again,
-        // and loads the first page of conversations: the page is built once every answer is applied
-        // (the service's record, the offered languages stored, no settings fetch running, the list
-        // out of its fetching state).
-        ASSERT_TRUE(runMainUntil([&] {
-            const bool settingsAsked =
-                std::ranges::any_of(server.requestsTo("/api/v0/client/settings"),
-                                    [](const auto& r) { return r.query.find("scope=") == std::string::npos; });
-            return context->user().email == routes.email &&
-                   AccountStoredValues(*context->kv).audioInputLanguageList().has_value() && settingsAsked &&
-                   !RemoteSettingsManager::shared().isFetching() &&
-                   context->sessionManager->listInfo().emptyViewStatus.wrappedValue() !=
-                       SessionManager::ListInfo::EmptyViewStatus::fetching;
-        }));
+        ASSERT_TRUE(runMainUntil([&] { return signInSettled(*context); }));
 
         auto& feeds = SessionStreamFeeds::shared();
         feeds.canStop = [this](AppModels::Session&) { return canStop.publisher(); };
