@@ -10,8 +10,8 @@
 #include "src/network/NetworkManager.hpp"
 
 #include <algorithm>
-#include <vector>
 #include <mutex>
+#include <vector>
 
 namespace {
 

@@ -25,6 +25,12 @@ std::shared_ptr<PersistEngine> sharedEngine() {
     return engine;
 }
 
+// Made on first use from any thread, as the function-local static it replaces was.
+std::mutex& sharedInstanceMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 std::shared_ptr<APPKVStorage>& sharedInstance() {
     static std::shared_ptr<APPKVStorage> instance;
     return instance;
@@ -33,6 +39,7 @@ std::shared_ptr<APPKVStorage>& sharedInstance() {
 }  // namespace
 
 APPKVStorage& APPKVStorage::shared() {
+    const std::lock_guard lock(sharedInstanceMutex());
     auto& instance = sharedInstance();
     if (!instance) {
         instance = make(sharedEngine(), [] {
@@ -48,6 +55,7 @@ void APPKVStorage::resetSharedForTesting() {
     // References to the old instance may still be held (subscriptions, captured references): it
     // stays alive, detached.
     static auto* const retired = new std::vector<std::shared_ptr<APPKVStorage>>;  // never destroyed
+    const std::lock_guard lock(sharedInstanceMutex());
     if (auto& instance = sharedInstance()) retired->push_back(std::exchange(instance, nullptr));
 }
 
