@@ -10,7 +10,7 @@ void MemoryStorage::store(UIKit::UIImagePtr image, const std::string& key,
                           std::optional<StorageExpiration> expiration) {
     const auto lifetime = expiration.value_or(config_.expiration);
     if (!image || lifetime.isExpired()) return;
-    const auto now = Clock::now();
+    const auto now = this->now();
     const std::lock_guard lock(mutex_);
     // Entries are swept as new ones come, so the storage never holds many dead images.
     removeExpiredLocked(now);
@@ -18,7 +18,7 @@ void MemoryStorage::store(UIKit::UIImagePtr image, const std::string& key,
 }
 
 UIKit::UIImagePtr MemoryStorage::value(const std::string& key) {
-    const auto now = Clock::now();
+    const auto now = this->now();
     const std::lock_guard lock(mutex_);
     const auto found = entries_.find(key);
     if (found == entries_.end()) return nullptr;
@@ -33,7 +33,7 @@ UIKit::UIImagePtr MemoryStorage::value(const std::string& key) {
 bool MemoryStorage::isCached(const std::string& key) const {
     const std::lock_guard lock(mutex_);
     const auto found = entries_.find(key);
-    return found != entries_.end() && found->second.expiry > Clock::now();
+    return found != entries_.end() && found->second.expiry > now();
 }
 
 void MemoryStorage::remove(const std::string& key) {
@@ -48,7 +48,7 @@ void MemoryStorage::removeAll() {
 
 void MemoryStorage::removeExpired() {
     const std::lock_guard lock(mutex_);
-    removeExpiredLocked(Clock::now());
+    removeExpiredLocked(now());
 }
 
 void MemoryStorage::removeExpiredLocked(Clock::time_point now) {

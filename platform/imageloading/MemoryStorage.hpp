@@ -4,6 +4,7 @@
 #include "platform/uikit/UIImage.hpp"
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,8 +15,12 @@ namespace ImageLoading {
 // Decoded images in memory by cache key, each until its expiry. Safe from any thread.
 class MemoryStorage {
   public:
+    using Clock = std::chrono::steady_clock;
+
     struct Config {
         StorageExpiration expiration = StorageExpiration::seconds(300);
+        // The clock expiries are measured on; the steady clock unless a test sets its own.
+        std::function<Clock::time_point()> now;
     };
 
     MemoryStorage();
@@ -34,13 +39,13 @@ class MemoryStorage {
     void removeExpired();
 
   private:
-    using Clock = std::chrono::steady_clock;
     struct Entry {
         UIKit::UIImagePtr image;
         Clock::time_point expiry;
     };
 
     void removeExpiredLocked(Clock::time_point now);
+    Clock::time_point now() const { return config_.now ? config_.now() : Clock::now(); }
 
     Config config_;
     mutable std::mutex mutex_;

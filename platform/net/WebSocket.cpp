@@ -30,19 +30,29 @@ using tcp = asio::ip::tcp;
 using PlainStream = websocket::stream<beast::tcp_stream>;
 using TlsStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
-// The one thread on which every websocket's I/O runs.
+// The one thread on which every websocket's I/O runs. A connection can outlive any static object
+// (one held by another static, or by a task still queued at exit), and its strand, sockets and
+// timers belong to the io_context: so the io_context is never destroyed. At exit only the thread
+// stops; what a late connection posts after that stays queued and never runs.
 struct WebSocketIoThread {
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> guard = asio::make_work_guard(io);
     std::thread thread{[this] { io.run(); }};
-    ~WebSocketIoThread() {
+
+    void stop() {
         guard.reset();
         io.stop();
-        thread.join();
+        if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
     }
+
     static WebSocketIoThread& shared() {
-        static WebSocketIoThread instance;
-        return instance;
+        static WebSocketIoThread* const instance = new WebSocketIoThread;
+        // Stops the thread at exit, before the objects its handlers reach (the callback queues)
+        // go away, without destroying the io_context.
+        static const struct Stopper {
+            ~Stopper() { instance->stop(); }
+        } stopper;
+        return *instance;
     }
 };
 

@@ -12,6 +12,8 @@
 #include <charconv>
 #include <cmath>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 // GCC 12 at -O3 wrongly sees the moved-from members of the error variant as uninitialised.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -43,6 +45,12 @@ struct CompletionStreamState {
     // Set when the transfer has ended: the heartbeat watchdog stops then.
     LockedVariable<bool> transferEnded{false};
 
+    // Main actor only. The transfer starts before the engine's task subscribes: what arrives until
+    // then waits here, in order, and goes on when the subscriber comes.
+    bool subscribed = false;
+    std::vector<Chunk> heldChunks;
+    std::optional<Completion> heldCompletion;
+
     std::string path;
     std::string clientTraceId;
     std::weak_ptr<Subject> subject;
@@ -71,20 +79,43 @@ std::string urlPath(const std::optional<Net::URLRequest>& request) {
     return url ? url->percentEncodedPath() : "";
 }
 
+// On the main actor: to the subject, or held until it has its subscriber.
+void deliver(CompletionStreamState& state, const std::vector<Chunk>& chunks) {
+    const auto held = state.subject.lock();
+    if (!held) return;
+    if (!state.subscribed) {
+        state.heldChunks.insert(state.heldChunks.end(), chunks.begin(), chunks.end());
+        return;
+    }
+    for (const auto& chunk : chunks) held->receive(chunk);
+}
+
+void deliver(CompletionStreamState& state, const Completion& completion) {
+    const auto held = state.subject.lock();
+    if (!held) return;
+    if (!state.subscribed) {
+        if (!state.heldCompletion) state.heldCompletion = completion;  // the first one ends the stream
+        return;
+    }
+    held->receive(completion);
+}
+
+// The subscriber is attached: what waited goes on, in order.
+void releaseHeld(CompletionStreamState& state) {
+    if (state.subscribed) return;
+    state.subscribed = true;
+    deliver(state, std::exchange(state.heldChunks, {}));
+    if (auto completion = std::exchange(state.heldCompletion, std::nullopt)) deliver(state, *completion);
+}
+
 // Chunks and completions reach the subject on the main actor, in the order they were sent.
 void send(const std::shared_ptr<CompletionStreamState>& state, std::vector<Chunk> chunks) {
     if (chunks.empty()) return;
-    Concurrency::MainActor::post([subject = state->subject, chunks = std::move(chunks)] {
-        const auto held = subject.lock();
-        if (!held) return;
-        for (const auto& chunk : chunks) held->receive(chunk);
-    });
+    Concurrency::MainActor::post([state, chunks = std::move(chunks)] { deliver(*state, chunks); });
 }
 
 void complete(const std::shared_ptr<CompletionStreamState>& state, Completion completion) {
-    Concurrency::MainActor::post([subject = state->subject, completion = std::move(completion)] {
-        if (const auto held = subject.lock()) held->receive(completion);
-    });
+    Concurrency::MainActor::post([state, completion = std::move(completion)] { deliver(*state, completion); });
 }
 
 void fail(const std::shared_ptr<CompletionStreamState>& state, Http::ChatError error) {
@@ -395,6 +426,7 @@ CompletionChunkStream completionChunkPublisher(const std::shared_ptr<Net::DataSt
                     reportHttpResponse(state);
                     batcher->complete(completion);
                 }});
+            releaseHeld(*state);
             auto link = std::make_shared<Combine::AnyCancellable>(std::move(upstream));
             return Combine::AnyCancellable([link, batcher] {
                 link->cancel();

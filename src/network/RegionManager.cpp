@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -118,12 +119,32 @@ RegionManager::Environment RegionManager::guestEnvironment(std::shared_ptr<Guest
     return environment;
 }
 
-RegionManager& RegionManager::shared() {
-    static RegionManager manager([] {
-        std::lock_guard lock(sharedEnvironmentMutex());
-        return sharedRegionEnvironment().value_or(defaultEnvironment());
-    }());
+namespace {
+
+std::unique_ptr<RegionManager>& sharedRegionManager() {
+    static std::unique_ptr<RegionManager> manager;
     return manager;
+}
+
+}  // namespace
+
+RegionManager& RegionManager::shared() {
+    auto& manager = sharedRegionManager();
+    if (!manager) {
+        manager = std::make_unique<RegionManager>([] {
+            std::lock_guard lock(sharedEnvironmentMutex());
+            return sharedRegionEnvironment().value_or(defaultEnvironment());
+        }());
+    }
+    return *manager;
+}
+
+void RegionManager::resetSharedForTesting() {
+    // Its region task and subscribers may still refer to the old instance: it stays alive, detached.
+    static auto* const retired = new std::vector<std::unique_ptr<RegionManager>>;  // never destroyed
+    if (auto& manager = sharedRegionManager()) retired->push_back(std::move(manager));
+    std::lock_guard lock(sharedEnvironmentMutex());
+    sharedRegionEnvironment().reset();
 }
 
 void RegionManager::setSharedEnvironment(Environment environment) {

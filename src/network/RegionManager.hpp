@@ -53,6 +53,8 @@ public:
     };
 
     static RegionManager& shared();
+    // The next shared() is made anew, as in a new process, from the environment set after this.
+    static void resetSharedForTesting();
     // The shared instance's environment; set before its first use (the launch sequence does).
     static void setSharedEnvironment(Environment environment);
     // The lookup on the guest client (GuestApi::ipToRegion) with the app's network state, locale,

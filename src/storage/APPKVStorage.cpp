@@ -1,6 +1,8 @@
 #include "src/storage/APPKVStorage.hpp"
 
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/concurrency/MainActor.hpp"
 #include "src/storage/AppMMKVEngine.hpp"
@@ -23,15 +25,38 @@ std::shared_ptr<PersistEngine> sharedEngine() {
     return engine;
 }
 
+// Made on first use from any thread, as the function-local static it replaces was.
+std::mutex& sharedInstanceMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<APPKVStorage>& sharedInstance() {
+    static std::shared_ptr<APPKVStorage> instance;
+    return instance;
+}
+
 }  // namespace
 
 APPKVStorage& APPKVStorage::shared() {
-    static const std::shared_ptr<APPKVStorage> instance = make(sharedEngine(), [] {
-        auto& shared = sharedRegionSource();
-        const std::lock_guard lock(shared.mutex);
-        return shared.source ? shared.source() : RegionPublisher();
-    });
+    const std::lock_guard lock(sharedInstanceMutex());
+    auto& instance = sharedInstance();
+    if (!instance) {
+        instance = make(sharedEngine(), [] {
+            auto& shared = sharedRegionSource();
+            const std::lock_guard lock(shared.mutex);
+            return shared.source ? shared.source() : RegionPublisher();
+        });
+    }
     return *instance;
+}
+
+void APPKVStorage::resetSharedForTesting() {
+    // References to the old instance may still be held (subscriptions, captured references): it
+    // stays alive, detached.
+    static auto* const retired = new std::vector<std::shared_ptr<APPKVStorage>>;  // never destroyed
+    const std::lock_guard lock(sharedInstanceMutex());
+    if (auto& instance = sharedInstance()) retired->push_back(std::exchange(instance, nullptr));
 }
 
 void APPKVStorage::setRegionSource(std::function<RegionPublisher()> source) {

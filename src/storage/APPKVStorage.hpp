@@ -27,6 +27,8 @@ public:
 
     // On the shared engine, following the region source below.
     static APPKVStorage& shared();
+    // The next shared() reads the engine again, as a new process would.
+    static void resetSharedForTesting();
     // Where the shared instance takes the device region from; asked on the main queue after its
     // creation (the region manager installs it at start). Without one, only the consent counts.
     static void setRegionSource(std::function<RegionPublisher()> source);

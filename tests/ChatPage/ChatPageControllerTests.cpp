@@ -125,6 +125,9 @@ TEST_F(ChatPage, DraftGoesToTheEditedMessageWhileEditing) {
     EXPECT_EQ(conversations->messages(session->id)[2].text, "edited text");
     EXPECT_EQ(conversations->messages(session->id)[2].parentId,
               conversations->messages(session->id)[0].parentId);
+    // The edit's answer ends here: a stream left running would keep this page's view model, and
+    // its observers of the app, into the next test.
+    ASSERT_TRUE(runFrames([&] { return answerSettled(); }));
 }
 
 TEST_F(ChatPage, TopBarIsTheOneTheSettingChooses) {

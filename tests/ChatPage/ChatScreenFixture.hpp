@@ -69,7 +69,7 @@ class ChatScreenFixture : public AccountFixture {
         user.token = "tok-chat-screen";
         context = AccountManager::shared().login(user);
         ASSERT_TRUE(context);
-        runFrames([] { return false; }, std::chrono::milliseconds(200));
+        ASSERT_TRUE(runFrames([&] { return signInSettled(*context); }));
 
         scene = UIKit::UIWindowScene::make();
         toastWindow = std::make_shared<VTToastWindow>(scene);

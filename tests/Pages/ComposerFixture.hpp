@@ -113,8 +113,7 @@ class ComposerFixture : public AccountFixture {
         user.token = "tok-composer";
         context = AccountManager::shared().login(user);
         ASSERT_TRUE(context);
-        // Let the sign-in's own requests settle before the page is built.
-        Concurrency::MainActor::runFor(std::chrono::milliseconds(200));
+        ASSERT_TRUE(runMainUntil([&] { return signInSettled(*context); }));
 
         auto& feeds = SessionStreamFeeds::shared();
         feeds.canStop = [this](AppModels::Session&) { return canStop.publisher(); };

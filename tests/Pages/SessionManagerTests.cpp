@@ -143,8 +143,14 @@ class SessionManagerTest : public HttpFixture {
                 delayed.emplace_back(at, std::move(job));
         }
     }
-    // Lets every started database task finish.
-    void settle() { Concurrency::MainActor::runFor(std::chrono::milliseconds(100)); }
+    // Lets every started database task finish: the writes are main-actor tasks that go on to the
+    // database's actor, so a read queued there behind them ends after them (twice, for a write still
+    // on its way).
+    void settle() {
+        Concurrency::MainActor::drain();
+        stored();
+        stored();
+    }
     // Answers the list with HTTP 500 from now on.
     void failPages() {
         server.route("GET", "/api/v0/chat_session/fetch_page", [](const LocalService::Request&) {

@@ -145,6 +145,29 @@ TEST_F(CompletionStreamTest, PausedOutputHoldsChunksAndTheCompletion) {
     EXPECT_EQ(outcome.chunks().size(), 2u);
 }
 
+// The engine subscribes from a task of its own, after the transfer has started: whatever arrives
+// first, up to the whole answer, waits for the subscriber.
+TEST_F(CompletionStreamTest, WhatArrivesBeforeTheSubscriberWaitsForIt) {
+    server.route("POST", "/api/v0/chat/completion", [](const LocalService::Request&) {
+        return LocalService::Response::eventStream(
+            {{"event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n", 0ms},
+             {"data: {\"v\":\"a\"}\n\n", 0ms}});
+    });
+    auto request = start();
+    auto stream = completionChunkPublisher(request, 30);
+    ASSERT_TRUE(MainActor::runUntil([&] { return request->isFinished(); }, 5s));
+    MainActor::runFor(100ms);  // what the transfer posted to the main actor has run
+    StreamOutcome outcome;
+    auto subscription = stream.publisher.sink(
+        [&](const Combine::Completion<Http::ChatError>& c) { outcome.finished = c.isFinished(); },
+        [&](const CompletionChunkStream::Batch& batch) { outcome.batches.push_back(batch); });
+    ASSERT_TRUE(runFramesUntil([&] { return outcome.finished; }));
+    const auto chunks = outcome.chunks();
+    ASSERT_EQ(chunks.size(), 3u);
+    EXPECT_EQ(chunks[0].kind(), Chunk::Case::httpResponse);
+    EXPECT_EQ(chunks[1].kind(), Chunk::Case::ready);
+}
+
 TEST_F(CompletionStreamTest, JsonAnswers) {
     struct Row {
         const char* name;

@@ -94,10 +94,7 @@ class SpeechRecognizer : public VoiceFixture {
             });
         ASRWrapper::pendingSessions().clear();
     }
-    void TearDown() override {
-        ASRWrapper::pendingSessions().clear();
-        VoiceFixture::TearDown();
-    }
+    void TearDown() override { VoiceFixture::TearDown(); }
 
     ASRWrapper::Environment clockedEnvironment() {
         auto environment = recognizerEnvironment();

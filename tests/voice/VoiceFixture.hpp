@@ -14,6 +14,7 @@
 #include "src/network/BizResponseInstances.hpp"
 #include "src/network/Http.hpp"
 #include "src/network/HttpHooks.hpp"
+#include "src/voice/ASR.hpp"
 #include "src/voice/ASRWrapper.hpp"
 #include "src/voice/AudioStream.hpp"
 #include "src/voice/VTAudioEngine.hpp"
@@ -26,6 +27,7 @@
 
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <mutex>
 
 // What a result stream delivered, from whichever thread it came.
@@ -81,11 +83,28 @@ class VoiceFixture : public TelemetryFixture {
         http = std::make_shared<Http>(std::string("voice-token"), std::nullopt);
     }
     void TearDown() override {
+        endParkedSessions();
         Concurrency::MainActor::drain();
         Foundation::Settings::shared().set("api.baseURL", std::nullopt);
         Net::Session::setDefaultTrustedCertificatesPem(std::nullopt);
         Media::AudioSession::sharedInstance().setBackend(nullptr);
         TelemetryFixture::TearDown();
+    }
+
+    // A parked session outlives the test's wrapper, and its fallback reads the account through this
+    // fixture: end each one, and wait until neither its waiting task nor its fallback holds it.
+    static void endParkedSessions() {
+        std::vector<std::weak_ptr<ASR>> parked;
+        for (const auto& [id, session] : ASRWrapper::pendingSessions()) {
+            parked.push_back(session);
+            session->complete(std::nullopt);
+        }
+        const auto released = [&] {
+            return std::all_of(parked.begin(), parked.end(), [](const auto& s) { return s.expired(); });
+        };
+        EXPECT_TRUE(Concurrency::MainActor::runUntil(released, std::chrono::seconds(10)));
+        EXPECT_TRUE(ASRWrapper::pendingSessions().empty());
+        ASRWrapper::pendingSessions().clear();
     }
 
     // The account's cached-result request, as the account's API makes it.

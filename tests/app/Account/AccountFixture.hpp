@@ -2,17 +2,22 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/json/JSONDecoding.hpp"
+#include "src/Pages/Session/SessionList/SessionManager.hpp"
 #include "src/app/Account/AccountManager.hpp"
+#include "src/app/Account/AccountStoredValues.hpp"
 #include "src/app/Account/LaunchTaskPool.hpp"
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/app/Settings/RemoteSettingsManager.hpp"
 #include "src/network/ServerModels/Response/ClientSettings.hpp"
+#include "src/storage/APPKVStorage.hpp"
 #include "src/storage/AppDatabase.hpp"
+#include "src/storage/AppMMKVEngine.hpp"
 #include "tests/network/HttpFixture.hpp"
 #include "tools/local-service/AccountRoutes.hpp"
 
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -24,6 +29,8 @@ class AccountFixture : public HttpFixture {
     void SetUp() override {
         HttpFixture::SetUp();
         LocalService::installAccountRoutes(server, routes);
+        clearAppWideStore();
+        APPKVStorage::resetSharedForTesting();
         RemoteSettingsManager::shared().resetForTesting();
         AppSettings::resetDerivedForTesting();
         AccountManager::resetSharedForTesting();
@@ -36,6 +43,32 @@ class AccountFixture : public HttpFixture {
         LaunchTaskPool::shared().resetForTesting();
         RemoteSettingsManager::shared().resetForTesting();
         HttpFixture::TearDown();
+    }
+
+    // The app-wide key-value store is opened once per process, in the first test's data folder:
+    // emptied, it is what a fresh install finds (no persisted user, no stored consent or settings).
+    static void clearAppWideStore() {
+        const auto& store = AppMMKVEngine::shared().mmkv();
+        if (!store) return;
+        store->flush();
+        if (const auto keys = store->keys()) {
+            for (const auto& key : *keys) EXPECT_TRUE(store->remove(key).has_value()) << key;
+        }
+    }
+
+    // A sign-in refreshes the user, fetches the voice settings and the remote settings again, and
+    // loads the first page of conversations: true once every answer is applied (the service's
+    // record, the offered languages stored, no settings fetch running, the list out of its fetching
+    // state).
+    bool signInSettled(AccountContext& context) const {
+        const bool settingsAsked =
+            std::ranges::any_of(server.requestsTo("/api/v0/client/settings"),
+                                [](const auto& r) { return r.query.find("scope=") == std::string::npos; });
+        return context.user().email == routes.email &&
+               AccountStoredValues(*context.kv).audioInputLanguageList().has_value() && settingsAsked &&
+               !RemoteSettingsManager::shared().isFetching() &&
+               context.sessionManager->listInfo().emptyViewStatus.wrappedValue() !=
+                   SessionManager::ListInfo::EmptyViewStatus::fetching;
     }
 
     // Applies a settings set, given as the JSON of its "settings" member, to the shared store.

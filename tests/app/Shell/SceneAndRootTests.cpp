@@ -192,8 +192,11 @@ TEST_F(Scene, ASignOutClosesWhatTheRootPresentsAndTheChatScreenGoesBackToLogin) 
     ASSERT_TRUE(root->presentedViewController());
 
     AccountManager::shared().logout(nullptr);
-    Concurrency::MainActor::runFor(std::chrono::milliseconds(600));  // the animations
-    EXPECT_FALSE(root->presentedViewController());
+    // The dismissal and the stack's replacement end with their animations.
+    ASSERT_TRUE(runMainUntil([&] {
+        return !root->presentedViewController() &&
+               stackOf(*root) == std::vector<std::string>{"LoginViewController"};
+    }));
     ASSERT_EQ(stackOf(*root), (std::vector<std::string>{"LoginViewController"}));
     EXPECT_FALSE(std::dynamic_pointer_cast<LoginViewController>(root->topViewController())->isGuestLogin());
     EXPECT_EQ(rootOf(*delegate), root);  // the root controller itself stays

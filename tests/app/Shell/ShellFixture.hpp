@@ -9,6 +9,7 @@
 #include "src/app/Shell/ShellHooks.hpp"
 #include "src/app/Shell/ThirdPartySDKs.hpp"
 #include "src/app/Update/UpdateManager.hpp"
+#include "src/network/RegionManager.hpp"
 #include "src/storage/APPKVStorage.hpp"
 #include "tests/app/Account/AccountFixture.hpp"
 
@@ -23,6 +24,7 @@ class ShellFixture : public AccountFixture {
         AccountFixture::SetUp();
         Vendor::CallLog::clear();
         ThirdPartySDKs::resetForTesting();
+        RegionManager::resetSharedForTesting();
         ShellHooks::shared() = ShellHooks{};
         UpdateManager::resetSharedForTesting();
     }

@@ -117,7 +117,8 @@ TEST(DiskStorage, AMissingFolderIsMadeOnTheFirstWrite) {
 }
 
 TEST(MemoryStorage, KeepsImagesUntilTheirExpiry) {
-    MemoryStorage memory;
+    auto now = std::make_shared<MemoryStorage::Clock::time_point>(MemoryStorage::Clock::now());
+    MemoryStorage memory(MemoryStorage::Config{.now = [now] { return *now; }});
     const auto image = UIKit::UIImage::filled({2, 2}, UIKit::UIColor(1, 0, 0));
     memory.store(image, "kept");
     memory.store(image, "expired", StorageExpiration::expired());
@@ -132,8 +133,9 @@ TEST(MemoryStorage, KeepsImagesUntilTheirExpiry) {
     EXPECT_EQ(memory.value("kept"), image);
 
     memory.store(image, "short", StorageExpiration::seconds(0.05));
+    *now += 49ms;
     EXPECT_TRUE(memory.isCached("short"));
-    std::this_thread::sleep_for(100ms);
+    *now += 1ms;
     EXPECT_EQ(memory.value("short"), nullptr);
 
     memory.removeAll();

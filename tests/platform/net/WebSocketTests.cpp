@@ -229,6 +229,30 @@ TEST(NetWebSocket, AnOpeningThatOutlastsTheTimeoutIntervalFailsAsATimeOut) {
     thread.join();
 }
 
+// Made before any connection, so destroyed after the websocket thread's own statics at exit.
+std::unique_ptr<Net::WebSocket>& connectionHeldByAStatic() {
+    static std::unique_ptr<Net::WebSocket> held;
+    return held;
+}
+
+TEST(NetWebSocketDeathTest, AConnectionThatOutlivesTheIoThreadsStaticsEndsCleanlyAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // An opening under way at exit: its resolve or connect is still queued on the io thread.
+            boost::asio::io_context io;
+            boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+            auto& held = connectionHeldByAStatic();
+            held = std::make_unique<Net::WebSocket>(
+                Net::URLRequest{"ws://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()) + "/ws"});
+            held->setCallbackQueue(Concurrency::makeSerialExecutor("vtrl.ws"));
+            held->setOnEvent([](const Net::WebSocketEvent&) {});
+            held->connect();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 
 }  // namespace WebSocketTests
