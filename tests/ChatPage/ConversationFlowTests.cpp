@@ -9,6 +9,7 @@
 #include <boost/json.hpp>
 
 #include "platform/foundation/Bundle.hpp"
+#include "src/app/Account/ModelConfigService.hpp"
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 #include "tools/local-service/ServiceRoutes.hpp"
