@@ -24,6 +24,8 @@
 #include <openssl/rand.h>
 #include <pthread.h>
 
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -138,7 +140,11 @@ int main(int argc, char** argv) {
     LocalService::installUpdateRoutes(*server, {.latestVersion = "0.1.0"});
     LocalService::PowService pow(*server);
     // The conversations: created, listed, answered, and kept with their answers for the history.
-    LocalService::ConversationService conversations(*server);
+    // Its clock starts now, so that the sidebar files the conversations under today.
+    LocalService::ConversationService::Options conversationOptions;
+    conversationOptions.clockStart = std::floor(std::chrono::duration<double>(
+        std::chrono::system_clock::now().time_since_epoch()).count());
+    LocalService::ConversationService conversations(*server, conversationOptions);
     LocalService::CompletionService completions(*server);
     completions.setAnswerScripts(scripts);
     completions.setRecorder([&conversations](const LocalService::CompletionService::Exchange& exchange) {
