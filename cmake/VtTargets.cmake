@@ -13,7 +13,11 @@ target_compile_options(vt_build_flags INTERFACE
   $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-maybe-uninitialized>
   $<$<BOOL:${VT_WERROR}>:-Werror>
   # Objects do not depend on where the checkout is, so a compiler cache serves every checkout.
-  -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
+  -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+  # GCC collects its garbage from 1 GB of heap on rather than from a few hundred MB: a tenth less
+  # compile time for most units, a few hundred MB more memory each. The objects are the same.
+  $<$<CXX_COMPILER_ID:GNU>:--param=ggc-min-expand=100>
+  $<$<CXX_COMPILER_ID:GNU>:--param=ggc-min-heapsize=1048576>)
 target_compile_definitions(vt_build_flags INTERFACE BOOST_ASIO_NO_DEPRECATED BOOST_ASIO_HAS_STD_INVOKE_RESULT)
 # The dev build links our libraries as shared objects: with static ones every test program carried
 # its own copy of each library it uses, sanitizer data and line tables included, and linked it anew.
@@ -110,9 +114,9 @@ endfunction()
 # The inline functions and template instances the files of a library share (shared pointers,
 # functions, publishers) are generated once per batch: batches of 32 rather than 8 cost a third less.
 set(VT_UNITY_BATCH 32 CACHE STRING "C++ files compiled together as one unit (1: every file alone)")
-# A batch of the screens' library takes up to 2.5 GB to compile: no more of them at once than memory holds.
+# A batch of the screens' library takes up to 3 GB to compile: no more of them at once than memory holds.
 cmake_host_system_information(RESULT vt_memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
-math(EXPR vt_compile_slots "${vt_memory_mb} / 3072")
+math(EXPR vt_compile_slots "${vt_memory_mb} / 3584")
 if(vt_compile_slots LESS 1)
   set(vt_compile_slots 1)
 endif()
