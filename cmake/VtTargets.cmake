@@ -13,7 +13,11 @@ target_compile_options(vt_build_flags INTERFACE
   $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-maybe-uninitialized>
   $<$<BOOL:${VT_WERROR}>:-Werror>
   # Objects do not depend on where the checkout is, so a compiler cache serves every checkout.
-  -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.)
+  -ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+  # GCC collects its garbage from 1 GB of heap on rather than from a few hundred MB: a tenth less
+  # compile time for most units, a few hundred MB more memory each. The objects are the same.
+  $<$<CXX_COMPILER_ID:GNU>:--param=ggc-min-expand=100>
+  $<$<CXX_COMPILER_ID:GNU>:--param=ggc-min-heapsize=1048576>)
 target_compile_definitions(vt_build_flags INTERFACE BOOST_ASIO_NO_DEPRECATED BOOST_ASIO_HAS_STD_INVOKE_RESULT)
 # The dev build links our libraries as shared objects: with static ones every test program carried
 # its own copy of each library it uses, sanitizer data and line tables included, and linked it anew.
@@ -29,8 +33,13 @@ if(VT_LLD)
   endif()
 endif()
 if(VT_SANITIZE)
-  target_compile_options(vt_build_flags INTERFACE
-    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Units of a target with VT_UNINSTRUMENTED set (the test programs, the local service) compile
+  # without the sanitizers: they were a third of the build, and the instrumentation doubled their code
+  # generation. They still link the sanitizer runtimes, so the libraries under test keep every check.
+  set(vt_instrumented "$<NOT:$<BOOL:$<TARGET_PROPERTY:VT_UNINSTRUMENTED>>>")
+  target_compile_options(vt_build_flags INTERFACE -fno-omit-frame-pointer
+    "$<${vt_instrumented}:-fsanitize=address,undefined>"
+    "$<${vt_instrumented}:-fno-sanitize-recover=undefined>")
   target_link_options(vt_build_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
@@ -78,6 +87,7 @@ function(vt_test name)
   # Test bodies are mostly assertion macros whose optimisation costs more to compile than it saves
   # when they run; the code under test keeps the libraries' level.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  set_target_properties(${name} PROPERTIES VT_UNINSTRUMENTED ON)
   set(labels unit)
   if(ARG_LABELS)
     set(labels ${ARG_LABELS})
@@ -101,7 +111,17 @@ endfunction()
 # C++ files of one target are compiled in batches of VT_UNITY_BATCH (headers are parsed and their
 # templates instantiated once per batch, not once per file). The batch files include the sources by
 # their path from the repository root, so that a batch is the same text in every checkout.
-set(VT_UNITY_BATCH 8 CACHE STRING "C++ files compiled together as one unit (1: every file alone)")
+# The inline functions and template instances the files of a library share (shared pointers,
+# functions, publishers) are generated once per batch: batches of 32 rather than 8 cost a third less.
+set(VT_UNITY_BATCH 32 CACHE STRING "C++ files compiled together as one unit (1: every file alone)")
+# A batch of the screens' library takes up to 3 GB to compile: no more of them at once than memory holds.
+cmake_host_system_information(RESULT vt_memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR vt_compile_slots "${vt_memory_mb} / 3584")
+if(vt_compile_slots LESS 1)
+  set(vt_compile_slots 1)
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS vt_compile=${vt_compile_slots})
+set(CMAKE_JOB_POOL_COMPILE vt_compile)
 
 # vt_batched_sources(<out-var> <target> <sources...>): the sources to give add_library or add_executable.
 # A source with the property VT_ALONE compiles by itself (set it before calling).

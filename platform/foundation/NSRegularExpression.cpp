@@ -12,7 +12,7 @@ struct NSRegularExpression::Pattern {
 
 namespace {
 
-icu::UnicodeString unicode(std::string_view text) {
+icu::UnicodeString regexText(std::string_view text) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
@@ -23,7 +23,7 @@ std::optional<NSRegularExpression> NSRegularExpression::make(std::string_view pa
     if (options.caseInsensitive) flags |= UREGEX_CASE_INSENSITIVE;
     if (options.anchorsMatchLines) flags |= UREGEX_MULTILINE;
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexPattern> regex(icu::RegexPattern::compile(unicode(pattern), flags, status));
+    std::unique_ptr<icu::RegexPattern> regex(icu::RegexPattern::compile(regexText(pattern), flags, status));
     if (U_FAILURE(status) || !regex) return std::nullopt;
     auto compiled = std::make_shared<Pattern>();
     compiled->regex = std::move(regex);
@@ -31,7 +31,7 @@ std::optional<NSRegularExpression> NSRegularExpression::make(std::string_view pa
 }
 
 bool NSRegularExpression::firstMatch(std::string_view text) const {
-    const auto input = unicode(text);
+    const auto input = regexText(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(pattern_->regex->matcher(input, status));
     if (U_FAILURE(status)) return false;
@@ -39,7 +39,7 @@ bool NSRegularExpression::firstMatch(std::string_view text) const {
 }
 
 bool NSRegularExpression::matchesWholeText(std::string_view text) const {
-    const auto input = unicode(text);
+    const auto input = regexText(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(pattern_->regex->matcher(input, status));
     if (U_FAILURE(status)) return false;
@@ -47,7 +47,7 @@ bool NSRegularExpression::matchesWholeText(std::string_view text) const {
 }
 
 std::size_t NSRegularExpression::numberOfMatches(std::string_view text) const {
-    const auto input = unicode(text);
+    const auto input = regexText(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(pattern_->regex->matcher(input, status));
     if (U_FAILURE(status)) return 0;
@@ -57,7 +57,7 @@ std::size_t NSRegularExpression::numberOfMatches(std::string_view text) const {
 }
 
 std::string trimmingWhitespaceAndNewlines(std::string_view text) {
-    const auto input = unicode(text);
+    const auto input = regexText(text);
     int32_t start = 0;
     int32_t end = input.length();
     while (start < end && u_isUWhiteSpace(input.char32At(start))) start = input.moveIndex32(start, 1);

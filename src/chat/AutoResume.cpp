@@ -19,11 +19,6 @@ using AppModels::Message;
 using AppModels::MessageStatus;
 using AppModels::MessageUpdateType;
 
-bool isFinalStatus(MessageStatus status) {
-    return status == MessageStatus::finished || status == MessageStatus::incomplete ||
-           status == MessageStatus::contentFilter || status == MessageStatus::contextLengthExceeded;
-}
-
 void commitContent(const std::shared_ptr<AppModels::Session>& session, const std::shared_ptr<Message>& answer) {
     const auto modifier = AppModels::SessionTransactionModifier::make(session);
     modifier->updateMessage(answer, MessageUpdateType{MessageUpdateType::content});
@@ -164,7 +159,7 @@ Concurrency::Task<void> autoResume(std::shared_ptr<StreamingSseContext> context)
 
         if (!end.needAutoResume) {
             const auto settled = end.detachedAgent ? end.detachedAgent : answer;
-            if (isFinalStatus(settled->status)) {
+            if (isFinal(settled->status)) {
                 VTEvent::trackSseFinished(session->id, transactionId, elapsedResume, scenario);
             }
             cleanUp();

@@ -12,11 +12,6 @@ namespace {
 using Status = AppModels::MessageStatus;
 using AppModels::MessageUpdateType;
 
-bool isFinal(Status status) {
-    return status == Status::finished || status == Status::incomplete || status == Status::contentFilter ||
-           status == Status::contextLengthExceeded;
-}
-
 bool isWorking(Status status) { return status == Status::wip || status == Status::interrupted; }
 
 void showToastText(const std::string& text) {

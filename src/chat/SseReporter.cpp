@@ -10,12 +10,6 @@ namespace {
 
 using Scenario = VTEvent::Properties::StreamScenario;
 
-bool isFinal(AppModels::MessageStatus status) {
-    using S = AppModels::MessageStatus;
-    return status == S::finished || status == S::incomplete || status == S::contentFilter ||
-           status == S::contextLengthExceeded;
-}
-
 }  // namespace
 
 std::int64_t millisecondsSince(MachTime then) {

@@ -6,10 +6,9 @@
 
 #include <filesystem>
 
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer's count of bytes allocated and not yet freed (its runtime defines it).
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
+// The address sanitizer's count of bytes allocated and not yet freed, when its runtime is linked in.
+// Weak: this file itself may be compiled without the instrumentation while the code it checks has it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace StreamEngineSoakTests {
 
@@ -18,11 +17,8 @@ namespace {
 using LocalService::AnswerService;
 
 std::size_t liveHeapBytes() {
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
+    if (__sanitizer_get_current_allocated_bytes) return __sanitizer_get_current_allocated_bytes();
     return mallinfo2().uordblks;
-#endif
 }
 
 std::size_t entriesIn(const char* folder) {
