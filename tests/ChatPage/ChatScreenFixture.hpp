@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -125,8 +126,14 @@ class ChatScreenFixture : public AccountFixture {
         }
         return true;
     }
+    // Runs the loop for `time`, and for at least as many display frames as `time` holds: animations
+    // of that length end however slowly a loaded machine runs the frames.
     void settle(std::chrono::milliseconds time = std::chrono::milliseconds(300)) {
-        runFrames([] { return false; }, time);
+        const auto frames = static_cast<int>(std::ceil(static_cast<double>(time.count()) * 60 / 1000));
+        const auto end = std::chrono::steady_clock::now() + time;
+        int stepped = 0;
+        runFrames([&] { return stepped++ >= frames && std::chrono::steady_clock::now() >= end; },
+                  time + std::chrono::seconds(60));
     }
     // Exactly this many display frames of the test clocks, however long the machine takes for them.
     bool stepFrames(int count) {

@@ -107,7 +107,12 @@ TEST_F(SessionScreen, SignOutLeavesTheLoginScreenAlone) {
     tapSidebarButton();
     ASSERT_TRUE(screen->isSiderOpen());
     AccountManager::shared().logout(context.get());
-    settle(std::chrono::milliseconds(600));
+    // The screens change with animations, on the frames the loop steps.
+    ASSERT_TRUE(runFrames([&] {
+        const auto& shown = navigation->viewControllers();
+        return shown.size() == 1u && std::dynamic_pointer_cast<LoginViewController>(shown.front()) &&
+               !screen->isSiderOpen();
+    }));
     ASSERT_EQ(navigation->viewControllers().size(), 1u);
     const auto login = std::dynamic_pointer_cast<LoginViewController>(navigation->viewControllers().front());
     ASSERT_TRUE(login);

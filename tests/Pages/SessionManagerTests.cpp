@@ -182,29 +182,44 @@ TEST_F(SessionManagerTest, StartUpShowsTheStoredListThenMergesTheFirstPage) {
            DBModel::Session{"gone", "Only stored", false, 0, 1740000000, {}, {}, {}, -1}});
 
     make();
-    std::vector<std::vector<std::string>> published;
+    // Each list as it was published: the stored one and the merged one may come in one turn of
+    // the loop, so the order is checked, not what a poll happens to see.
+    struct Shown {
+        std::vector<std::string> ids;
+        std::shared_ptr<AppModels::Session> first;
+        std::string firstTitle;
+        Status status;
+    };
+    std::vector<Shown> published;
     const auto subscription = manager->sourcedSessionGroupList().sink(
         [&](const SourcedData<SessionManager::GroupList, SessionManager::SessionListSource>& groups) {
-            std::vector<std::string> shown;
+            Shown shown{{}, nullptr, "", status()};
             for (const auto& group : groups.data) {
-                for (const auto& session : group.sessions) shown.push_back(session->id);
+                for (const auto& session : group.sessions) {
+                    if (!shown.first) {
+                        shown.first = session;
+                        shown.firstTitle = session->title.wrappedValue().value_or("");
+                    }
+                    shown.ids.push_back(session->id);
+                }
             }
             published.push_back(shown);
         });
     EXPECT_EQ(status(), Status::fetching);
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return !list().empty(); }));
-    const auto storedObject = list().front();
-    EXPECT_EQ(ids(list()), (std::vector<std::string>{kept, "gone"})) << "the stored list first";
-    EXPECT_EQ(storedObject->title.wrappedValue(), "Stored title");
-    EXPECT_EQ(status(), Status::fetching) << "still loading";
-
     ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return status() != Status::fetching; }));
+    ASSERT_EQ(published.size(), 3u) << "empty at creation, the stored list, the merged list";
+    EXPECT_TRUE(published[0].ids.empty());
+    EXPECT_EQ(published[1].ids, (std::vector<std::string>{kept, "gone"})) << "the stored list first";
+    EXPECT_EQ(published[1].firstTitle, "Stored title");
+    EXPECT_EQ(published[1].status, Status::fetching) << "still loading";
+    const auto storedObject = published[1].first;
+
     EXPECT_EQ(status(), Status::empty);
     EXPECT_EQ(ids(list()), (std::vector<std::string>{kept, fresh, "gone"}));
+    EXPECT_EQ(published[2].ids, ids(list()));
     EXPECT_EQ(list().front(), storedObject) << "the local object is kept";
     EXPECT_EQ(storedObject->title.wrappedValue(), "Fetched title");
     EXPECT_TRUE(storedObject->pinned);
-    EXPECT_EQ(published.size(), 3u) << "empty at creation, the stored list, the merged list";
     ASSERT_EQ(pageRequests().size(), 1u);
     EXPECT_EQ(pageRequests()[0].query, "count=100");
 
