@@ -1,4 +1,6 @@
+#include "platform/uikit/UIAccessibilityNotification.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
+#include "src/Pages/Session/SessionList/SessionListCollectionView/SessionListCollectionView.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewController.hpp"
 #include "src/Pages/Session/SessionMessage/EmptyView/EmptyView.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
@@ -58,6 +60,10 @@ TEST_F(SessionScreen, PickingAConversationInTheListShowsIt) {
     for (const auto& s : context->sessionManager->sourcedSessionList().data)
         if (s->id == id) listed = s;
     tapSidebarButton();
+    // A screen reader's focus moves to the first row of the list that opened.
+    const auto rows = screen->side()->collectionView()->visibleCells();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(UIKit::UIAccessibilityFocusedElement(), rows.front());
     screen->sessionListVM()->selectSession(listed);
     ASSERT_TRUE(runFrames([&] { return list().displayedMessages().size() == 2; }));
     settle(std::chrono::milliseconds(600));

@@ -1,8 +1,10 @@
 #include "src/Pages/Session/SessionViewController.hpp"
 
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/uikit/UIAccessibilityNotification.hpp"
 #include "platform/uikit/UINavigationController.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
+#include "src/Pages/Session/SessionList/SessionListCollectionView/SessionListCollectionView.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewController.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/InputAreaAndMuteView.hpp"
@@ -65,13 +67,20 @@ void SessionViewController::install() {
         std::static_pointer_cast<SessionViewController>(shared_from_this());
     const std::weak_ptr<MessageViewController> weakMain = main_;
     const std::weak_ptr<SessionListViewController> weakSide = side_;
-    onChangeToSide = [weakMain] {
-        const auto main = weakMain.lock();
-        if (!main) return;
-        auto* text = main->composerTextView();
-        if (text && text->isFirstResponder())
-            main->unfocusInput(
-                {MessageViewController::UnfocusInputScene::Case::didChangeToSider, std::nullopt});
+    onChangeToSide = [weakMain, weakSide] {
+        if (const auto main = weakMain.lock()) {
+            auto* text = main->composerTextView();
+            if (text && text->isFirstResponder())
+                main->unfocusInput(
+                    {MessageViewController::UnfocusInputScene::Case::didChangeToSider, std::nullopt});
+        }
+        // A screen reader's focus goes to the list the user just opened.
+        if (const auto side = weakSide.lock()) {
+            const auto cells = side->collectionView()->visibleCells();
+            if (!cells.empty())
+                UIKit::UIAccessibilityPostNotification(UIKit::UIAccessibilityNotification::layoutChanged,
+                                                       cells.front());
+        }
     };
     sessionListVM_->slideToSession = [weak] {
         const auto self = weak.lock();
