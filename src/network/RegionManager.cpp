@@ -126,9 +126,16 @@ std::unique_ptr<RegionManager>& sharedRegionManager() {
     return manager;
 }
 
+std::mutex& sharedRegionManagerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 }  // namespace
 
 RegionManager& RegionManager::shared() {
+    // Made under a lock, as a function-local static would be: any thread may ask first.
+    const std::lock_guard lock(sharedRegionManagerMutex());
     auto& manager = sharedRegionManager();
     if (!manager) {
         manager = std::make_unique<RegionManager>([] {
@@ -142,6 +149,7 @@ RegionManager& RegionManager::shared() {
 void RegionManager::resetSharedForTesting() {
     // Its region task and subscribers may still refer to the old instance: it stays alive, detached.
     static auto* const retired = new std::vector<std::unique_ptr<RegionManager>>;  // never destroyed
+    const std::lock_guard managerLock(sharedRegionManagerMutex());
     if (auto& manager = sharedRegionManager()) retired->push_back(std::move(manager));
     std::lock_guard lock(sharedEnvironmentMutex());
     sharedRegionEnvironment().reset();
