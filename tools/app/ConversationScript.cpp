@@ -192,15 +192,19 @@ class Screen {
         if (!branches) return nullptr;
         return previous ? static_cast<UIKit::UIView*>(&branches->leftImage()) : &branches->rightImage();
     }
-    BranchChooseView* answerBranches(const MessagePtr& message) const {
-        const auto row = answerRow(message);
+    // The row's branch chooser, when it shows.
+    template <typename Row>
+    static BranchChooseView* shownBranches(const std::shared_ptr<Row>& row) {
         return row && !row->operationBar().branchView().isHidden() ? &row->operationBar().branchView()
                                                                    : nullptr;
     }
-    BranchChooseView* promptBranches(const MessagePtr& message) const {
-        const auto row = promptRow(message);
-        return row && !row->operationBar().branchView().isHidden() ? &row->operationBar().branchView()
-                                                                   : nullptr;
+    BranchChooseView* answerBranches(const MessagePtr& message) const { return shownBranches(answerRow(message)); }
+    BranchChooseView* promptBranches(const MessagePtr& message) const { return shownBranches(promptRow(message)); }
+    // What the chooser reads, against what it should.
+    static Failure chooserReads(BranchChooseView* branches, const std::string& expected) {
+        if (!branches) return "the branch chooser does not show";
+        const auto label = branches->label().text();
+        return label == expected ? Failure() : Failure("the chooser reads " + label);
     }
 
     // The composer typing text: a composer in hold-to-talk mode is switched with its keyboard button.
@@ -377,15 +381,11 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
                 regenerated, [&] { return Screen::arrow(s.answerBranches(regenerated), true); },
                 "the new answer's branch chooser"))
             return failed;
-        const auto label = s.answerBranches(regenerated)->label().text();
-        return label == "2/2" ? Failure() : Failure("the chooser reads " + label);
+        return Screen::chooserReads(s.answerBranches(regenerated), "2/2");
     }) && run.step("answer-branch-1", [&]() -> Failure {
         if (auto failed = s.revealAndTap(
                 regenerated,
-                [&]() -> UIKit::UIView* {
-                    const auto branches = s.answerBranches(regenerated);
-                    return branches ? &branches->leftImage() : nullptr;
-                },
+                [&] { return Screen::arrow(s.answerBranches(regenerated), true); },
                 "the previous-answer arrow"))
             return failed;
         if (auto failed = s.waitFor("the first answer",
@@ -396,8 +396,7 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
                 stoppedAnswer, [&] { return Screen::arrow(s.answerBranches(stoppedAnswer), false); },
                 "the first answer's branch chooser"))
             return failed;
-        const auto label = s.answerBranches(stoppedAnswer)->label().text();
-        return label == "1/2" ? Failure() : Failure("the chooser reads " + label);
+        return Screen::chooserReads(s.answerBranches(stoppedAnswer), "1/2");
     }) && run.step("editing", [&]() -> Failure {
         if (auto failed = s.revealAndTap(
                 secondPrompt_,
@@ -433,15 +432,11 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
                 editedPrompt_, [&] { return Screen::arrow(s.promptBranches(editedPrompt_), true); },
                 "the edited prompt's branch chooser"))
             return failed;
-        const auto label = s.promptBranches(editedPrompt_)->label().text();
-        return label == "2/2" ? Failure() : Failure("the chooser reads " + label);
+        return Screen::chooserReads(s.promptBranches(editedPrompt_), "2/2");
     }) && run.step("prompt-branch-1", [&]() -> Failure {
         if (auto failed = s.revealAndTap(
                 editedPrompt_,
-                [&]() -> UIKit::UIView* {
-                    const auto branches = s.promptBranches(editedPrompt_);
-                    return branches ? &branches->leftImage() : nullptr;
-                },
+                [&] { return Screen::arrow(s.promptBranches(editedPrompt_), true); },
                 "the previous-prompt arrow"))
             return failed;
         if (auto failed = s.waitFor("the first prompt",
@@ -487,7 +482,6 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
             return failed;
         return s.waitFor(
             "the list to show the answer again", [&] { return s.answerRow(editedAnswer) != nullptr; }, 1s);
-        return std::nullopt;
     }) && run.step("second-chat", [&]() -> Failure {
         auto* bar = s.topBar();
         if (!bar) return "no top bar";
