@@ -40,7 +40,7 @@ void UserMessageCell::editingMessageDidChange(const std::shared_ptr<AppModels::M
         UIKit::UIView::animate(0.2, [this, message] { applyEditingState(*message); });
     auto& content = contentView();
     if (editing) {
-        content.setUserInteractionEnabled(currentMessage_ && currentMessage_->id == editing->id);
+        content.setUserInteractionEnabled(isBeingEdited());
         if (exitEditGesture_) content.removeGestureRecognizer(*exitEditGesture_);
         std::weak_ptr<UserMessageCell> weak = std::static_pointer_cast<UserMessageCell>(shared_from_this());
         exitEditGesture_ = UIKit::UITapGestureRecognizer::make([weak](UIKit::UIGestureRecognizer&) {
@@ -57,14 +57,11 @@ void UserMessageCell::applyEditingState(const AppModels::Message& message) {
     if (!editingMessageID_) {
         contentView().setAlpha(1);
         innerView_->setEditing(false);
-        isBeingEdited_ = false;
     } else if (*editingMessageID_ == message.id) {
         contentView().setAlpha(1);
         innerView_->setEditing(true);
-        isBeingEdited_ = true;
     } else {
         contentView().setAlpha(0.1);
-        isBeingEdited_ = false;
     }
 }
 
@@ -133,8 +130,11 @@ bool UserMessageCell::canShowContextMenu() {
     const auto d = delegate();
     if (d && d->isInShareMode()) return false;
     if (!buildMenu()) return false;
-    if (!editingMessageID_) return true;
-    return currentMessage_ && currentMessage_->id == *editingMessageID_;
+    return !editingMessageID_ || isBeingEdited();
+}
+
+bool UserMessageCell::isBeingEdited() const {
+    return editingMessageID_ && currentMessage_ && currentMessage_->id == *editingMessageID_;
 }
 
 void UserMessageCell::reportMenuShown() {

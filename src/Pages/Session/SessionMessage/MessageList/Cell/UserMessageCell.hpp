@@ -20,7 +20,7 @@ class UserMessageCell : public BaseMessageCell {
     void setDelegate(const std::shared_ptr<MessageCellDelegate>& delegate) override;
     void configure(const std::shared_ptr<AppModels::Message>& message);
     // The prompt of this row is the one being edited.
-    bool isBeingEdited() const { return isBeingEdited_; }
+    bool isBeingEdited() const;
     // The id of the prompt being edited in the conversation; none outside edit mode.
     const std::optional<AppModels::MessageId>& editingMessageID() const { return editingMessageID_; }
     // The tap that leaves edit mode, present while edit mode is on.
@@ -41,7 +41,6 @@ class UserMessageCell : public BaseMessageCell {
     void subscribeEditing();
     void editingMessageDidChange(const std::shared_ptr<AppModels::Message>& editing);
 
-    bool isBeingEdited_ = false;
     Combine::Cancellables cancellables_;
     std::optional<AppModels::MessageId> editingMessageID_;
     std::shared_ptr<AppModels::Message> currentMessage_;
