@@ -21,9 +21,7 @@ class ChatPagePicker : public ChatScreenFixture {
         files.supportFileExts = {"txt", "pdf"};
         model->fileFeature = files;
         context->modelConfigService->current = model;
-        folder = std::filesystem::temp_directory_path() /
-                 ("vt-picker-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(folder);
+        folder = makeScratchFolder("picker");
         for (const auto* name : {"notes.txt", "PLAN.TXT", "photo.exe"})
             std::ofstream(folder / name) << "some words";
     }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <stdlib.h>
+
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -219,12 +223,18 @@ class ChatScreenFixture : public AccountFixture {
         return found;
     }
 
+    // A new folder of the test's own. Test programs run side by side, and a fixture's address can
+    // be the same in two of them, so it is no part of the name.
+    static std::filesystem::path makeScratchFolder(const std::string& name) {
+        std::string pattern = (std::filesystem::temp_directory_path() / ("vt-" + name + "-XXXXXX")).string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for " + name);
+        return pattern;
+    }
+
     // Streams from now on answer the prompt with the recorded events (": pause <ms>" lines hold
     // the next event back); other prompts get the short generated answer.
     void useRecordedAnswer(const std::string& prompt, const std::string& events) {
-        const auto folder = std::filesystem::temp_directory_path() /
-                            ("vt-chat-screen-rec-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(folder);
+        const auto folder = makeScratchFolder("chat-screen-rec");
         std::ofstream(folder / "answer.sse") << ": prompt: " << prompt << "\n" << events;
         auto scripts = LocalService::AnswerScripts::load(folder.string());
         ASSERT_TRUE(scripts) << scripts.error();
@@ -266,9 +276,7 @@ class ChatScreenFixture : public AccountFixture {
 
     // From now on "long answer please" gets a long recorded answer (others the generated one).
     void useLongAnswer() {
-        const auto folder = std::filesystem::temp_directory_path() /
-                            ("vt-chat-screen-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(folder);
+        const auto folder = makeScratchFolder("chat-screen");
         std::ofstream file(folder / "long.sse");
         file << ": prompt: long answer please\n"
              << "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
