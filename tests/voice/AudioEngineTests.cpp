@@ -214,13 +214,14 @@ TEST_F(AudioEngine, TapBuffersLastFortyMillisecondsForOpusAndSixHundredFortyFram
         MainActor::runUntil([&] { return engine->rmsValues().size() == 25; });
         EXPECT_EQ(engine->rmsValues().size(), 25u);  // 48000 frames in taps of 1920
         EXPECT_NEAR(engine->rmsValues().front(), 0.5 / std::sqrt(2.0), 0.01);
-        // One 40 ms packet per tap, less the resampler's lead-in and any sent before the subscription.
+        // One 40 ms packet per tap, less the resampler's lead-in.
         EXPECT_GE(packets.load(), 1);
         EXPECT_LE(packets.load(), 25);
         stop(engine);
     }
     {
-        auto input = wav(sine(48000, 1, 0.5), Media::WavFileInput::Pacing::realTime);
+        // As fast as the file reads: most taps come before the subscription, and none is lost.
+        auto input = wav(sine(48000, 1, 0.5));
         const auto engine = makeEngine(input);
         auto capture = start(*engine, AudioBufferFormat::pcm);
         ASSERT_TRUE(capture);
@@ -233,10 +234,8 @@ TEST_F(AudioEngine, TapBuffersLastFortyMillisecondsForOpusAndSixHundredFortyFram
         ASSERT_TRUE(MainActor::runUntil([&] { return input->hasEnded(); }));
         MainActor::runUntil([&] { return engine->rmsValues().size() == 24000 / 640; });
         EXPECT_EQ(engine->rmsValues().size(), 24000u / 640);  // every tap of 640 frames
-        // The stream passes buffers through, so any sent before the subscription are not seen here.
         std::lock_guard lock(mutex);
-        EXPECT_GE(lengths.size(), 1u);
-        EXPECT_LE(lengths.size(), 24000u / 640);
+        EXPECT_EQ(lengths.size(), 24000u / 640);
         for (const auto length : lengths) EXPECT_EQ(length, 640u);
         stop(engine);
     }
@@ -302,6 +301,53 @@ TEST_F(AudioEngine, TheSpectrumMovesWithShortTapBuffers) {
     stop(engine);
     MainActor::drain();
     EXPECT_EQ(engine->eqBars().wrappedValue(), std::vector<double>(55, 0.0));
+}
+
+// Capture starts before the recogniser subscribes: the stream keeps what came in between for its
+// first subscriber, then its end; a later subscriber sees only what follows.
+TEST(AudioStreamHold, TheFirstSubscriberGetsWhatCameBeforeItInOrderThenTheEnd) {
+    const auto format = Media::AudioFormat::standard(16000, 1);
+    std::vector<std::shared_ptr<Media::AudioPCMBuffer>> buffers;
+    for (std::uint32_t i = 1; i <= 4; ++i) buffers.push_back(Media::AudioPCMBuffer::make(format, 160 * i));
+    const auto seen = [&buffers](const std::vector<const Media::AudioPCMBuffer*>& got) {
+        std::vector<int> indices;
+        for (const auto* buffer : got) {
+            for (std::size_t i = 0; i < buffers.size(); ++i) {
+                if (buffers[i].get() == buffer) indices.push_back(static_cast<int>(i));
+            }
+        }
+        return indices;
+    };
+    AudioStream stream;
+    stream.send(AudioBufferContent::pcm(buffers[0]));
+    stream.send(AudioBufferContent::pcm(buffers[1]));
+    std::vector<const Media::AudioPCMBuffer*> first, second;
+    std::vector<std::string> ends;
+    auto firstSink = stream.sink(
+        [&](const Combine::Completion<Fault>& c) { ends.push_back(c.isFinished() ? "finished" : "failed"); },
+        [&](const AudioBufferContent& content) {
+            first.push_back(std::get<AudioBufferContent::Pcm>(content.value).buffer.get());
+        });
+    EXPECT_EQ(seen(first), (std::vector<int>{0, 1}));
+    stream.send(AudioBufferContent::pcm(buffers[2]));
+    auto secondSink = stream.sink([&](const AudioBufferContent& content) {
+        second.push_back(std::get<AudioBufferContent::Pcm>(content.value).buffer.get());
+    });
+    stream.send(AudioBufferContent::pcm(buffers[3]));
+    EXPECT_EQ(seen(first), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(seen(second), (std::vector<int>{3}));
+
+    AudioStream ended;
+    ended.send(AudioBufferContent::pcm(buffers[0]));
+    ended.sendFailure(Fault::interrupted());
+    ended.send(AudioBufferContent::pcm(buffers[1]));  // after the end: dropped
+    std::vector<std::string> order;
+    auto late = ended.sink(
+        [&](const Combine::Completion<Fault>& c) { order.push_back(c.isFinished() ? "finished" : c.error->description()); },
+        [&](const AudioBufferContent& content) {
+            order.push_back(std::to_string(seen({std::get<AudioBufferContent::Pcm>(content.value).buffer.get()}).at(0)));
+        });
+    EXPECT_EQ(order, (std::vector<std::string>{"0", "interrupted"}));
 }
 
 }  // namespace
