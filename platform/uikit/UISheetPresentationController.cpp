@@ -35,7 +35,6 @@ std::shared_ptr<UISheetPresentationController> UIViewController::sheetPresentati
 
 void UISheetPresentationController::setDetents(std::vector<Detent> detents) {
     detents_ = detents.empty() ? std::vector<Detent>{Detent::large()} : std::move(detents);
-    if (pan_) pan_->setEnabled(detents_.size() > 1);
     settle(false);
 }
 
@@ -127,7 +126,6 @@ void UISheetPresentationController::presentationTransitionDidEnd(bool completed)
                : nullptr;
         if (self) self->onPan(static_cast<UIPanGestureRecognizer&>(r));
     });
-    pan_->setEnabled(detents_.size() > 1);
     view->addGestureRecognizer(pan_);
 }
 
@@ -152,6 +150,14 @@ void UISheetPresentationController::onPan(UIPanGestureRecognizer& pan) {
         }
         case UIGestureRecognizerState::ended: {
             const CGFloat projected = view->frame().minY() + pan.velocityInView(container).y * kProjection;
+            // Heading below the middle of the lowest detent sends the sheet away, unless it is modal.
+            CGFloat lowest = 0;
+            for (const auto& d : detents_) lowest = std::max(lowest, topOf(d));
+            const auto presented = presentedViewController();
+            if (presented && !presented->isModalInPresentation && projected > (lowest + height) / 2) {
+                presented->dismiss(true);
+                break;
+            }
             const Detent* nearest = &detents_.front();
             for (const auto& d : detents_)
                 if (std::abs(topOf(d) - projected) < std::abs(topOf(*nearest) - projected)) nearest = &d;

@@ -13,9 +13,10 @@
 namespace UIKit {
 
 // The presentation of page and form sheets: the sheet rests on the bottom edge at one of its
-// detents, the selected one or else the smallest. With more than one detent the user drags it
-// between them; on release it settles at the detent nearest to where the drag was heading, and
-// the delegate hears of a change. A sheet that prefers a grabber shows the short bar at the middle
+// detents, the selected one or else the smallest. The user drags it between its detents; on
+// release it settles at the detent nearest to where the drag was heading, and the delegate hears of
+// a change. A release heading below the middle of the lowest detent dismisses the sheet, unless its
+// controller is modal in presentation (then it settles back). A sheet that prefers a grabber shows the short bar at the middle
 // of its top edge, over its content, moving with it.
 class UISheetPresentationController : public UIPresentationController {
 public:

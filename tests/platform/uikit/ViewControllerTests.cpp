@@ -375,7 +375,43 @@ TEST_F(ControllerTest, DraggingASheetSettlesAtTheNearestDetentAndTellsTheDelegat
     sheet->setSelectedDetentIdentifier(Detent::largeIdentifier);
     sheet->setDetents({Detent::large()});
     EXPECT_EQ(recorder->changes.size(), 2u) << "changes made in code tell nobody";
-    EXPECT_FALSE(sheet->panGestureRecognizer()->isEnabled()) << "one detent: nothing to drag between";
+}
+
+TEST_F(ControllerTest, PullingASheetDownSendsItAwayUnlessItIsModal) {
+    UIAnimationClock::setMode(UIAnimationClock::Mode::stepped);
+    const auto drag = [&](CGFloat fromY, CGFloat toY, double seconds) {
+        window->sendTouch(1, UITouchPhase::began, {200, fromY}, 0);
+        for (int i = 1; i <= 10; ++i)
+            window->sendTouch(1, UITouchPhase::moved, {200, fromY + (toY - fromY) * i / 10},
+                              seconds * i / 10);
+        window->sendTouch(1, UITouchPhase::ended, {200, toY}, seconds + 0.01);
+        UIAnimationClock::advance(1);
+    };
+    auto b = std::make_shared<UIViewController>();
+    b->sheetPresentationController()->setDetents({Detent::medium(), Detent::large()});
+    root->present(b, false);
+    UIAnimationClock::finishAll();
+    drag(500, 600, 2);  // a slow pull short of the middle of the medium detent
+    EXPECT_EQ(root->presentedViewController(), b);
+    EXPECT_EQ(b->view()->frame().minY(), 426) << "back at medium";
+    drag(500, 760, 2);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(b->view()->window(), nullptr);
+
+    // One detent: a flick is enough; a modal sheet stays.
+    for (const bool modal : {true, false}) {
+        auto c = std::make_shared<UIViewController>();
+        c->isModalInPresentation = modal;
+        root->present(c, false);
+        UIAnimationClock::finishAll();
+        drag(200, 300, 0.05);
+        EXPECT_EQ(root->presentedViewController() == c, modal) << (modal ? "modal" : "not modal");
+        if (modal) {
+            EXPECT_EQ(c->view()->frame().minY(), 69) << "settled back at large";
+            root->dismiss(false);
+            UIAnimationClock::finishAll();
+        }
+    }
 }
 
 }  // namespace ViewControllerTests
