@@ -67,8 +67,26 @@ void UISheetPresentationController::setPrefersGrabberVisible(bool visible) {
     updateGrabber();
 }
 
+void UISheetPresentationController::setPreferredCornerRadius(std::optional<CGFloat> radius) {
+    preferredCornerRadius_ = radius;
+    updateCorners();
+}
+
 void UISheetPresentationController::containerViewDidLayoutSubviews() {
     updateGrabber();
+    updateCorners();
+}
+
+void UISheetPresentationController::updateCorners() {
+    const auto view = presentedView();
+    if (!view || !containerView() || view->superviewPointer() != containerView()) return;
+    // The presented view's own corners are left alone until a radius is asked for.
+    if (!preferredCornerRadius_ && !cornersApplied_) return;
+    auto& layer = *view->layer();
+    layer.cornerRadius = preferredCornerRadius_.value_or(0);
+    layer.maskedCorners = CACornerMask::layerMinXMinYCorner | CACornerMask::layerMaxXMinYCorner;
+    layer.masksToBounds = preferredCornerRadius_.has_value();
+    cornersApplied_ = preferredCornerRadius_.has_value();
 }
 
 void UISheetPresentationController::updateGrabber() {

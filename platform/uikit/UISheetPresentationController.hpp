@@ -61,6 +61,10 @@ public:
     // The detent the sheet rests at.
     const Detent& currentDetent() const;
 
+    // The radius of the sheet's top corners; square corners while unset.
+    const std::optional<CGFloat>& preferredCornerRadius() const { return preferredCornerRadius_; }
+    void setPreferredCornerRadius(std::optional<CGFloat> radius);
+
     bool prefersGrabberVisible() const { return prefersGrabberVisible_; }
     void setPrefersGrabberVisible(bool visible);
     // The bar on the presented view while it shows one (none before the presentation lays out).
@@ -77,12 +81,15 @@ private:
     void onPan(UIPanGestureRecognizer& pan);
     void settle(bool animated);
     void updateGrabber();
+    void updateCorners();
 
     std::vector<Detent> detents_{Detent::large()};
     std::optional<Detent::Identifier> selected_;
     std::shared_ptr<UIPanGestureRecognizer> pan_;
     CGFloat dragStartTop_ = 0;
     bool prefersGrabberVisible_ = false;
+    std::optional<CGFloat> preferredCornerRadius_;
+    bool cornersApplied_ = false;
     std::shared_ptr<UIView> grabber_;
 };
 

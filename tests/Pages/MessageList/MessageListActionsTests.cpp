@@ -27,6 +27,8 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageInterruptedView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentStickyable.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
+#include "platform/foundation/Settings.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "src/Views/UIKit/FeedbackBadView/FeedbackBadViewController.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationBarView.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationController.hpp"
@@ -408,6 +410,13 @@ TEST_F(ActionsFixture, SearchResultsOpenInASheetByListTypeAndAreReported) {
         }
         EXPECT_TRUE(navigation->sheetPresentationController()->prefersGrabberVisible()) << c.reported;
         Concurrency::MainActor::drain();
+        // Before iOS 26 (the version the settings leave unset): rounded top corners, 12-point bar sides.
+        EXPECT_EQ(navigation->sheetPresentationController()->preferredCornerRadius(), 24) << c.reported;
+        EXPECT_EQ(navigation->view()->layer()->cornerRadius, 24) << c.reported;
+        EXPECT_TRUE(navigation->view()->layer()->masksToBounds) << c.reported;
+        EXPECT_EQ(navigation->navigationBar()->directionalLayoutMargins(),
+                  (UIKit::NSDirectionalEdgeInsets{0, 12, 0, 12}))
+            << c.reported;
         const auto grabber = navigation->sheetPresentationController()->grabberView();
         ASSERT_TRUE(grabber) << c.reported;
         EXPECT_EQ(grabber->superviewPointer(), navigation->view().get());
@@ -419,6 +428,17 @@ TEST_F(ActionsFixture, SearchResultsOpenInASheetByListTypeAndAreReported) {
         root->dismiss(false);
         Concurrency::MainActor::drain();
     }
+    Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, std::string("26.1"));
+    list->showSearchResults(results, 2, SearchListType::of(SearchListType::Kind::summary));
+    if (auto navigation = std::dynamic_pointer_cast<VTNavigationController>(root->presentedViewController())) {
+        EXPECT_FALSE(navigation->sheetPresentationController()->preferredCornerRadius());
+        EXPECT_EQ(navigation->view()->layer()->cornerRadius, 0);
+        root->dismiss(false);
+        Concurrency::MainActor::drain();
+    } else {
+        ADD_FAILURE() << "no sheet on iOS 26";
+    }
+    Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, std::nullopt);
     model->vc.reset();
     const auto before = events("search_list_expand").size();
     list->showSearchResults(results, 2, SearchListType::of(SearchListType::Kind::summary));

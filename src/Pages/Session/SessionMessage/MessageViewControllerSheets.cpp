@@ -3,6 +3,7 @@
 #include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/SessionMessageTextSelectView/SessionMessageTextSelectViewController.hpp"
+#include "src/Views/UIKit/Navigation/ChatSheetStyle.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationController.hpp"
 #include "src/Views/UIKit/VTFixedLineHeightTextView.hpp"
 
@@ -11,6 +12,7 @@ void MessageViewController::presentTextSelection(const std::shared_ptr<AppModels
     auto page = SessionMessageTextSelectViewController::make(*message, viewModel_->responseDocumentCache);
     auto navigation = VTNavigationController::make(page);
     navigation->navigationBar()->setTag(textSelectionNavigationBarTag);
+    ChatSheetStyle::applyBeforeSystem26(navigation, navigation->navigationBar().get());
     const UIKit::CGFloat width = view()->bounds().width();
     if (width < textSelectionWideWidth) {
         // Half height when the whole text fits in it, else the full sheet.

@@ -1,5 +1,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
 
+#include "src/Views/UIKit/Navigation/ChatSheetStyle.hpp"
+
 #include <algorithm>
 #include <chrono>
 
@@ -581,6 +583,7 @@ void MessageListView::dislikeMessage(const MessagePtr& message, Position positio
     const bool phone = UIKit::UIDevice::current().userInterfaceIdiom() == UIKit::UIUserInterfaceIdiom::phone;
     sheet->displayMode = phone ? FeedbackBadViewController::DisplayMode::fixed(feedbackSheetFixedHeight)
                                : FeedbackBadViewController::DisplayMode::stickyButton();
+    ChatSheetStyle::applyBeforeSystem26(sheet, nullptr);
     sheet->sheetPresentationController()->setDetents({UIKit::UISheetPresentationController::Detent::custom(
         "feedback", [weak](UIKit::CGFloat) { return feedbackSheetHeight(weak.lock().get()); })});
     controller->present(sheet, true);
@@ -695,6 +698,7 @@ void MessageListView::showSearchResults(const std::vector<AppModels::Message::Se
         page = SearchResultViewController<SearchResultViewConfigHideIndex>::make(title, results, onShowUrl);
     auto navigation = VTNavigationController::make(page);
     navigation->navigationBar()->setTag(320001);
+    ChatSheetStyle::applyBeforeSystem26(navigation, navigation->navigationBar().get());
     if (UIKit::UIDevice::current().userInterfaceIdiom() == UIKit::UIUserInterfaceIdiom::phone) {
         navigation->setNavigationBarHidden(true, false);
         navigation->sheetPresentationController()->setDetents(

@@ -1,20 +1,13 @@
 #include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultListController.hpp"
 
-#include <charconv>
+#include "src/Views/UIKit/Navigation/ChatSheetStyle.hpp"
+
 
 #include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 
 namespace {
-
-// The major number of the system version ("17.4" is 17); 0 when it does not read as one.
-int systemMajorVersion() {
-    const auto version = UIKit::UIDevice::current().systemVersion();
-    int major = 0;
-    std::from_chars(version.data(), version.data() + version.size(), major);
-    return major;
-}
 
 constexpr UIKit::CGFloat legacyTopInset = 22;
 constexpr UIKit::CGFloat edgeStripHeight = 32;
@@ -77,7 +70,7 @@ void SearchResultListController::viewWillAppear(bool animated) {
 void SearchResultListController::configureTopInsets() {
     if (UIKit::UIDevice::current().userInterfaceIdiom() != UIKit::UIUserInterfaceIdiom::phone) return;
     const auto& table = tableView();
-    if (systemMajorVersion() < 26) {
+    if (ChatSheetStyle::systemMajorVersion() < 26) {
         auto inset = table->contentInset();
         inset.top = legacyTopInset;
         table->setContentInset(inset);
