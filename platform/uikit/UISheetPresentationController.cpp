@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/uikit/CALayer.hpp"
+#include "platform/uikit/UITapGestureRecognizer.hpp"
 #include "platform/uikit/UIView.hpp"
 
 namespace UIKit {
@@ -17,6 +18,8 @@ constexpr double kProjection = 0.2;
 // The top of the large detent lies this far below the top safe area.
 constexpr CGFloat kLargeTopGap = 10;
 constexpr CGFloat kGrabberWidth = 36, kGrabberHeight = 5, kGrabberTop = 5;
+// The black behind a sheet, in the light and the dark interface style.
+constexpr CGFloat kDimmingLight = 0.2, kDimmingDark = 0.48;
 
 bool isSheet(UIModalPresentationStyle style) {
     return style == UIModalPresentationStyle::automatic || style == UIModalPresentationStyle::popover ||
@@ -57,7 +60,12 @@ CGFloat UISheetPresentationController::heightOf(const Detent& detent) const {
     if (!container) return 0;
     const CGFloat height = container->bounds().height();
     const CGFloat large = height - container->safeAreaInsets().top - kLargeTopGap;
-    if (const auto* resolver = detent.resolver()) return std::clamp((*resolver)(large), CGFloat(0), large);
+    if (const auto* resolver = detent.resolver()) {
+        // A custom height is the sheet's above the bottom safe area, which the sheet adds below it.
+        const CGFloat bottom = container->safeAreaInsets().bottom;
+        const CGFloat maximum = std::max<CGFloat>(0, large - bottom);
+        return std::clamp((*resolver)(maximum), CGFloat(0), maximum) + bottom;
+    }
     if (detent.identifier() == Detent::mediumIdentifier) return std::min(large, std::round(height / 2));
     return large;
 }
@@ -73,6 +81,8 @@ void UISheetPresentationController::setPreferredCornerRadius(std::optional<CGFlo
 }
 
 void UISheetPresentationController::containerViewDidLayoutSubviews() {
+    if (dimming_ && containerView() && dimming_->superviewPointer() == containerView())
+        dimming_->setFrame(containerView()->bounds());
     updateGrabber();
     updateCorners();
 }
@@ -126,6 +136,28 @@ CGRect UISheetPresentationController::frameOfPresentedViewInContainerView() cons
         lift = std::max<CGFloat>(0, b.height() - (UIKeyboard::frame().minY() - origin.y));
     }
     return {0, b.height() - h - lift, b.width(), h};
+}
+
+void UISheetPresentationController::presentationTransitionWillBegin() {
+    auto* container = containerView();
+    if (!container) return;
+    if (!dimming_) {
+        dimming_ = UIView::make();
+        dimming_->setBackgroundColor(UIColor::dynamic(UIColor(0, 0, 0, kDimmingLight), UIColor(0, 0, 0, kDimmingDark)));
+        std::weak_ptr<UIViewController> presented = presentedViewController();
+        dimming_->addGestureRecognizer(UITapGestureRecognizer::make([presented](UIGestureRecognizer&) {
+            auto vc = presented.lock();
+            if (vc && !vc->isModalInPresentation && !vc->isBeingDismissed()) vc->dismiss(true);
+        }));
+    }
+    dimming_->setFrame(container->bounds());
+    dimming_->setAlpha(0);
+    container->insertSubview(dimming_, 0);
+    UIView::animate(kSettleDuration, [dimming = dimming_] { dimming->setAlpha(1); });
+}
+
+void UISheetPresentationController::dismissalTransitionWillBegin() {
+    if (dimming_) UIView::animate(kSettleDuration, [dimming = dimming_] { dimming->setAlpha(0); });
 }
 
 void UISheetPresentationController::presentationTransitionDidEnd(bool completed) {

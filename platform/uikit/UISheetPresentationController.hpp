@@ -16,7 +16,8 @@ namespace UIKit {
 // detents, the selected one or else the smallest. The user drags it between its detents; on
 // release it settles at the detent nearest to where the drag was heading, and the delegate hears of
 // a change. A release heading below the middle of the lowest detent dismisses the sheet, unless its
-// controller is modal in presentation (then it settles back). A sheet that prefers a grabber shows the short bar at the middle
+// controller is modal in presentation (then it settles back). What lies behind is dimmed, and a
+// tap there dismisses the sheet the same way. A sheet that prefers a grabber shows the short bar at the middle
 // of its top edge, over its content, moving with it.
 class UISheetPresentationController : public UIPresentationController {
 public:
@@ -27,8 +28,9 @@ public:
         using Identifier = std::string;
         static inline const Identifier mediumIdentifier = "medium";
         static inline const Identifier largeIdentifier = "large";
-        // The resolver gets the large detent's height and answers the sheet's own (at most that);
-        // it is asked each time the sheet is placed.
+        // The resolver gets the large detent's height less the bottom safe area and answers the
+        // sheet's height above that area (at most that); the sheet reaches through the area below.
+        // It is asked each time the sheet is placed.
         using Resolver = std::function<CGFloat(CGFloat maximumDetentValue)>;
         static Detent medium() { return Detent(mediumIdentifier); }
         static Detent large() { return Detent(largeIdentifier); }
@@ -69,9 +71,14 @@ public:
     void setPrefersGrabberVisible(bool visible);
     // The bar on the presented view while it shows one (none before the presentation lays out).
     const std::shared_ptr<UIView>& grabberView() const { return grabber_; }
+    // The view that dims what lies behind the sheet; a tap on it dismisses a sheet that is not
+    // modal (absent before the presentation begins).
+    const std::shared_ptr<UIView>& dimmingView() const { return dimming_; }
 
     CGRect frameOfPresentedViewInContainerView() const override;
+    void presentationTransitionWillBegin() override;
     void presentationTransitionDidEnd(bool completed) override;
+    void dismissalTransitionWillBegin() override;
     void containerViewDidLayoutSubviews() override;
 
     const std::shared_ptr<UIPanGestureRecognizer>& panGestureRecognizer() const { return pan_; }
@@ -91,6 +98,7 @@ private:
     std::optional<CGFloat> preferredCornerRadius_;
     bool cornersApplied_ = false;
     std::shared_ptr<UIView> grabber_;
+    std::shared_ptr<UIView> dimming_;
 };
 
 }  // namespace UIKit

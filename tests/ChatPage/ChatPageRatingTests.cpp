@@ -40,16 +40,21 @@ TEST_F(ChatPageRating, RatingAnAnswerLeavesTheListShowingIt) {
     ASSERT_TRUE(stepFrames(30));
     auto sheet = std::dynamic_pointer_cast<FeedbackBadViewController>(navigation->presentedViewController());
     ASSERT_TRUE(sheet) << "dislike opens the feedback sheet";
-    EXPECT_EQ(sheet->view()->frame().height(), 360) << "a phone's sheet is 360 points high";
+    const auto bottomInset = list().safeAreaInsets().bottom;
+    ASSERT_GT(bottomInset, 0);
+    EXPECT_EQ(sheet->view()->frame().height(), 360 + bottomInset)
+        << "a phone's sheet is 360 points high above the bottom safe area";
     EXPECT_EQ(sheet->view()->frame().maxY(), window->bounds().height()) << "on the bottom edge";
     sheet->innerView().selectTag(FeedbackBadView::FeedbackTag::harmful);
     sheet->innerView().textView().becomeFirstResponder();
     ASSERT_TRUE(stepFrames(30));
     layout();
     ASSERT_TRUE(UIKit::UIKeyboard::isVisible());
-    // Typing the comment, the sheet sits on the keyboard, lower by the bottom safe area.
-    EXPECT_EQ(sheet->view()->frame().height(), 360 - list().safeAreaInsets().bottom);
+    // Typing the comment, the sheet sits on the keyboard with all of its 360 points, submit included.
+    EXPECT_EQ(sheet->view()->frame().height(), 360);
     EXPECT_EQ(sheet->view()->frame().maxY(), UIKit::UIKeyboard::frame().minY());
+    const auto& submit = sheet->innerView().submitButton();
+    EXPECT_LE(submit.convertRectTo(submit.bounds(), nullptr).maxY(), UIKit::UIKeyboard::frame().minY());
     sheet->innerView().textView().setText("Unsafe advice.");
     sheet->innerView().commit();
     ASSERT_TRUE(runFrames([&] { return answer->feedback == AppModels::Message::Feedback::bad; }));

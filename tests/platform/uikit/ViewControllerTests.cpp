@@ -377,6 +377,36 @@ TEST_F(ControllerTest, DraggingASheetSettlesAtTheNearestDetentAndTellsTheDelegat
     EXPECT_EQ(recorder->changes.size(), 2u) << "changes made in code tell nobody";
 }
 
+TEST_F(ControllerTest, ASheetDimsWhatLiesBehindItAndATapThereSendsItAwayUnlessItIsModal) {
+    UIAnimationClock::setMode(UIAnimationClock::Mode::stepped);
+    const auto tap = [&](CGPoint point) {
+        window->sendTouch(1, UITouchPhase::began, point, 0);
+        window->sendTouch(1, UITouchPhase::ended, point, 0.05);
+        UIAnimationClock::advance(1);
+    };
+    for (const bool modal : {true, false}) {
+        auto b = std::make_shared<UIViewController>();
+        b->isModalInPresentation = modal;
+        b->sheetPresentationController()->setDetents({Detent::medium()});
+        root->present(b, true);
+        UIAnimationClock::advance(1);
+        const auto dimming = b->sheetPresentationController()->dimmingView();
+        ASSERT_TRUE(dimming);
+        EXPECT_EQ(dimming->frame(), window->bounds());
+        EXPECT_EQ(dimming->alpha(), 1);
+        EXPECT_EQ(dimming->superviewPointer(), b->view()->superviewPointer()) << "under the sheet";
+        tap({200, 600});  // on the sheet
+        EXPECT_EQ(root->presentedViewController(), b);
+        tap({200, 200});  // above it
+        EXPECT_EQ(root->presentedViewController() == b, modal) << (modal ? "modal" : "not modal");
+        if (modal) {
+            root->dismiss(false);
+            UIAnimationClock::finishAll();
+        }
+        EXPECT_EQ(dimming->superviewPointer(), nullptr) << "gone with the sheet";
+    }
+}
+
 TEST_F(ControllerTest, PullingASheetDownSendsItAwayUnlessItIsModal) {
     UIAnimationClock::setMode(UIAnimationClock::Mode::stepped);
     const auto drag = [&](CGFloat fromY, CGFloat toY, double seconds) {
