@@ -233,12 +233,21 @@ void UIButton::layoutSubviews() {
                             placement == Configuration::ImagePlacement::trailing;
     // A title wider than the room left is cut short by its label.
     const CGFloat room = std::max(0.0, content.width() - (sideBySide ? image.width + gap : 0));
-    const CGSize text{std::min(std::max(title.width, subtitle.width), room),
+    using Alignment = UIControlContentHorizontalAlignment;
+    // Left to right: leading is left and trailing right.
+    const Alignment alignment = contentHorizontalAlignment == Alignment::leading    ? Alignment::left
+                                : contentHorizontalAlignment == Alignment::trailing ? Alignment::right
+                                                                                    : contentHorizontalAlignment;
+    const bool fill = alignment == Alignment::fill && sideBySide;
+    const CGSize text{fill ? room : std::min(std::max(title.width, subtitle.width), room),
                       title.height + (subtitle.height > 0 ? pad + subtitle.height : 0)};
     const CGSize total = sideBySide ? CGSize{image.width + gap + text.width, std::max(image.height, text.height)}
                                     : CGSize{std::max(image.width, text.width), image.height + gap + text.height};
     CGRect imageRect, textRect;
-    const CGFloat x0 = content.midX() - std::min(total.width, content.width()) / 2;
+    const CGFloat used = std::min(total.width, content.width());
+    const CGFloat x0 = alignment == Alignment::left || fill ? content.minX()
+                       : alignment == Alignment::right      ? content.maxX() - used
+                                                            : content.midX() - used / 2;
     const CGFloat y0 = content.midY() - total.height / 2;
     switch (placement) {
         case Configuration::ImagePlacement::leading:

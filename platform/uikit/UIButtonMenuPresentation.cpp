@@ -91,6 +91,8 @@ void UIButtonMenuPresentation::show(UIView& source) {
         configuration.contentInsets = {0, 16, 0, 16};
         configuration.baseForegroundColor = UIColor::label();
         auto row = UIButton::make(configuration);
+        // The title at the leading edge, the image at the trailing one.
+        row->contentHorizontalAlignment = UIControlContentHorizontalAlignment::fill;
         row->setFrame({0, menuRowHeight * static_cast<CGFloat>(i), menuWidth, menuRowHeight});
         row->addAction(
             [weak, i](UIControl&) {

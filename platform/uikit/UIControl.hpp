@@ -42,6 +42,9 @@ inline bool intersects(UIControlEvents a, UIControlEvents b) {
     return (static_cast<std::uint32_t>(a) & static_cast<std::uint32_t>(b)) != 0;
 }
 
+// Where a control puts its content across its width; fill stretches it to both edges.
+enum class UIControlContentHorizontalAlignment { center, left, right, fill, leading, trailing };
+
 // A view that turns touches into events (touch down, up inside, value changed) and keeps the
 // highlighted, selected and enabled states.
 class UIControl : public UIView {
@@ -49,6 +52,9 @@ public:
     using Action = std::function<void(UIControl&)>;
     using UIView::UIView;
     std::string_view className() const override { return "UIControl"; }
+
+    // Read by the controls that lay out content (buttons) at their next layout.
+    UIControlContentHorizontalAlignment contentHorizontalAlignment = UIControlContentHorizontalAlignment::center;
 
     bool isEnabled() const { return enabled_; }
     virtual void setEnabled(bool enabled);

@@ -110,6 +110,37 @@ TEST(Button, ConfigurationSizesAndStateUpdates) {
     EXPECT_EQ(button->titleLabel()->frame().origin.x, 44);
 }
 
+// A title with a trailing image, in a button wider than its content, for each alignment.
+TEST(Button, TheHorizontalAlignmentPlacesTheContent) {
+    auto config = UIButton::Configuration::plain();
+    config.title = "Files";
+    config.image = UIImage::filled({20, 20}, UIColor::black());
+    config.imagePlacement = UIButton::Configuration::ImagePlacement::trailing;
+    config.imagePadding = 8;
+    config.contentInsets = {0, 16, 0, 16};
+    using A = UIControlContentHorizontalAlignment;
+    struct Case {
+        A alignment;
+        bool titleAtLeft, imageAtRight;
+    };
+    for (const auto& c : {Case{A::center, false, false}, Case{A::left, true, false}, Case{A::leading, true, false},
+                          Case{A::right, false, true}, Case{A::trailing, false, true}, Case{A::fill, true, true}}) {
+        auto button = UIButton::make(config);
+        button->contentHorizontalAlignment = c.alignment;
+        button->setFrame({0, 0, 220, 44});
+        button->layoutIfNeeded();
+        const auto title = button->titleLabel()->frame();
+        const auto image = button->imageView()->frame();
+        const auto index = static_cast<int>(c.alignment);
+        EXPECT_EQ(title.minX() == 16, c.titleAtLeft) << index;
+        EXPECT_EQ(image.maxX() == 220 - 16, c.imageAtRight) << index;
+        EXPECT_LE(title.maxX() + 8, image.minX()) << index;
+        if (c.alignment == A::center) {
+            EXPECT_NEAR(title.minX() - 16, 220 - 16 - image.maxX(), 0.5);
+        }
+    }
+}
+
 TEST(Button, LegacyTitlesFallBackToTheNormalState) {
     auto button = UIButton::make(UIButtonType::system);
     button->setTitle("Normal", UIControlState::normal);
