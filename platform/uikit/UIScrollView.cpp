@@ -218,6 +218,11 @@ void UIScrollView::scrollByWheel(CGFloat dx, CGFloat dy) {
     applyOffset(clamped(target));
 }
 
+void UIScrollView::continueDragFromHere() {
+    panStartOffset_ = contentOffset();
+    panStartTranslation_ = pan_->translationInView(this);
+}
+
 void UIScrollView::stopScrolling() {
     decelerating_ = false;
     animating_ = false;

@@ -94,6 +94,11 @@ public:
     void scrollByWheel(CGFloat dx, CGFloat dy);
     // Stops any deceleration, bounce or animated scroll where it is.
     void stopScrolling();
+    // Whether a drag moves the content up and down.
+    bool scrollsAlongVerticalDrag() const { return scrollEnabled_ && scrollsVertically(); }
+    // A drag under way goes on from the current offset, for a container that moved the content
+    // itself while the finger moved (a sheet that follows the drag).
+    void continueDragFromHere();
 
     void layoutSubviews() override;
     void safeAreaInsetsDidChange() override;

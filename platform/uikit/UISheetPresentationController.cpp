@@ -21,6 +21,24 @@ constexpr CGFloat kGrabberWidth = 36, kGrabberHeight = 5, kGrabberTop = 5;
 // The black behind a sheet, in the light and the dark interface style.
 constexpr CGFloat kDimmingLight = 0.2, kDimmingDark = 0.48;
 
+// Lets the sheet's drag run beside the drags of the scroll views inside the sheet.
+class SheetPanDelegate final : public UIGestureRecognizerDelegate {
+public:
+    explicit SheetPanDelegate(std::weak_ptr<UIView> sheet) : sheet_(std::move(sheet)) {}
+    bool shouldRecognizeSimultaneously(UIGestureRecognizer&, UIGestureRecognizer& other) override {
+        const auto* scroll = dynamic_cast<const UIScrollView*>(other.view());
+        const auto sheet = sheet_.lock();
+        return scroll && sheet && &scroll->panGestureRecognizer() == &other && scroll->isDescendant(*sheet);
+    }
+
+private:
+    std::weak_ptr<UIView> sheet_;
+};
+
+bool isActive(UIGestureRecognizerState state) {
+    return state == UIGestureRecognizerState::began || state == UIGestureRecognizerState::changed;
+}
+
 bool isSheet(UIModalPresentationStyle style) {
     return style == UIModalPresentationStyle::automatic || style == UIModalPresentationStyle::popover ||
            style == UIModalPresentationStyle::pageSheet || style == UIModalPresentationStyle::formSheet;
@@ -176,6 +194,8 @@ void UISheetPresentationController::presentationTransitionDidEnd(bool completed)
                : nullptr;
         if (self) self->onPan(static_cast<UIPanGestureRecognizer&>(r));
     });
+    panDelegate_ = std::make_shared<SheetPanDelegate>(view);
+    pan_->delegate = panDelegate_;
     view->addGestureRecognizer(pan_);
 }
 
@@ -184,47 +204,109 @@ void UISheetPresentationController::onPan(UIPanGestureRecognizer& pan) {
     UIView* container = containerView();
     if (!view || !container) return;
     const CGFloat height = container->bounds().height();
-    const auto topOf = [&](const Detent& d) { return height - heightOf(d); };
+    CGFloat highest = height;
+    for (const auto& d : detents_) highest = std::min(highest, height - heightOf(d));
     switch (pan.state()) {
-        case UIGestureRecognizerState::began:
+        case UIGestureRecognizerState::began: {
             dragStartTop_ = view->frame().minY();
-            break;
-        case UIGestureRecognizerState::changed: {
-            CGFloat highest = height;
-            for (const auto& d : detents_) highest = std::min(highest, topOf(d));
-            const CGFloat top =
-                std::clamp(dragStartTop_ + pan.translationInView(container).y, highest, height);
-            view->setFrame({0, top, container->bounds().width(), height - top});
-            view->layoutIfNeeded();
-            break;
-        }
-        case UIGestureRecognizerState::ended: {
-            const CGFloat projected = view->frame().minY() + pan.velocityInView(container).y * kProjection;
-            // Heading below the middle of the lowest detent sends the sheet away, unless it is modal.
-            CGFloat lowest = 0;
-            for (const auto& d : detents_) lowest = std::max(lowest, topOf(d));
-            const auto presented = presentedViewController();
-            if (presented && !presented->isModalInPresentation && projected > (lowest + height) / 2) {
-                presented->dismiss(true);
-                break;
+            lastDragY_ = pan.translationInView(container).y;
+            dragMovedSheet_ = false;
+            dragScrollView_.reset();
+            // The innermost scroll view under the finger that is being dragged up and down.
+            auto hit = view->hitTest(pan.locationInView(view.get()), nullptr);
+            for (UIView* v = hit.get(); v && v != view.get(); v = v->superviewPointer()) {
+                auto* scroll = dynamic_cast<UIScrollView*>(v);
+                if (scroll && scroll->scrollsAlongVerticalDrag() && isActive(scroll->panGestureRecognizer().state())) {
+                    dragScrollView_ = std::static_pointer_cast<UIScrollView>(scroll->shared_from_this());
+                    lastScrollY_ = scroll->contentOffset().y;
+                    break;
+                }
             }
-            const Detent* nearest = &detents_.front();
-            for (const auto& d : detents_)
-                if (std::abs(topOf(d) - projected) < std::abs(topOf(*nearest) - projected)) nearest = &d;
-            const bool changed = nearest->identifier() != currentDetent().identifier();
-            selected_ = nearest->identifier();
-            settle(true);
-            if (!changed) break;
-            if (auto d = delegate.lock())
-                d->sheetPresentationControllerDidChangeSelectedDetentIdentifier(*this);
             break;
         }
+        case UIGestureRecognizerState::changed: {
+            const CGFloat y = pan.translationInView(container).y;
+            const CGFloat dy = y - lastDragY_;
+            lastDragY_ = y;
+            CGFloat top;
+            if (const auto scroll = dragScrollView_.lock()) {
+                top = followScrollView(*scroll, dy, view->frame().minY(), highest, height);
+            } else {
+                top = std::clamp(dragStartTop_ + pan.translationInView(container).y, highest, height);
+            }
+            if (top != view->frame().minY()) {
+                dragMovedSheet_ = true;
+                view->setFrame({0, top, container->bounds().width(), height - top});
+                view->layoutIfNeeded();
+            }
+            break;
+        }
+        case UIGestureRecognizerState::ended:
+            endDrag(pan);
+            break;
         case UIGestureRecognizerState::cancelled:
             settle(true);
             break;
         default:
             break;
     }
+}
+
+CGFloat UISheetPresentationController::followScrollView(UIScrollView& scroll, CGFloat dy, CGFloat top,
+                                                        CGFloat highest, CGFloat height) {
+    // The scroll view has already taken this move; what the sheet takes is given back to it.
+    const CGFloat topOffset = scroll.minimumContentOffset().y;
+    const CGFloat before = lastScrollY_;
+    CGFloat sheetMove = 0;
+    if (dy > 0) {
+        // Pulled down: whatever goes past the content's top moves the sheet.
+        sheetMove = std::clamp(dy - std::max<CGFloat>(0, before - topOffset), CGFloat(0), height - top);
+    } else if (dy < 0 && top > highest) {
+        // Pushed up: the sheet grows to its largest detent before the content scrolls.
+        sheetMove = -std::min(-dy, top - highest);
+    }
+    if (sheetMove != 0) {
+        const CGFloat scrolled = dy > 0 ? topOffset : std::max(topOffset, before - (dy - sheetMove));
+        scroll.setContentOffset({scroll.contentOffset().x, scrolled});
+        scroll.continueDragFromHere();
+    }
+    lastScrollY_ = scroll.contentOffset().y;
+    return top + sheetMove;
+}
+
+void UISheetPresentationController::endDrag(UIPanGestureRecognizer& pan) {
+    auto view = presentedView();
+    UIView* container = containerView();
+    if (!view || !container) return;
+    const auto scroll = dragScrollView_.lock();
+    dragScrollView_.reset();
+    // A drag that only scrolled leaves the sheet where it rests.
+    if (scroll && !dragMovedSheet_) return;
+    if (scroll) {
+        // The sheet takes the release; the content stays where the drag left it.
+        scroll->stopScrolling();
+        const CGPoint offset = scroll->contentOffset();
+        scroll->setContentOffset({offset.x, std::max(offset.y, scroll->minimumContentOffset().y)});
+    }
+    const CGFloat height = container->bounds().height();
+    const auto topOf = [&](const Detent& d) { return height - heightOf(d); };
+    const CGFloat projected = view->frame().minY() + pan.velocityInView(container).y * kProjection;
+    // Heading below the middle of the lowest detent sends the sheet away, unless it is modal.
+    CGFloat lowest = 0;
+    for (const auto& d : detents_) lowest = std::max(lowest, topOf(d));
+    const auto presented = presentedViewController();
+    if (presented && !presented->isModalInPresentation && projected > (lowest + height) / 2) {
+        presented->dismiss(true);
+        return;
+    }
+    const Detent* nearest = &detents_.front();
+    for (const auto& d : detents_)
+        if (std::abs(topOf(d) - projected) < std::abs(topOf(*nearest) - projected)) nearest = &d;
+    const bool changed = nearest->identifier() != currentDetent().identifier();
+    selected_ = nearest->identifier();
+    settle(true);
+    if (!changed) return;
+    if (auto d = delegate.lock()) d->sheetPresentationControllerDidChangeSelectedDetentIdentifier(*this);
 }
 
 void UISheetPresentationController::settle(bool animated) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/uikit/UIPanGestureRecognizer.hpp"
+#include "platform/uikit/UIScrollView.hpp"
 #include "platform/uikit/UIPresentationController.hpp"
 #include "platform/uikit/UISheetPresentationControllerDelegate.hpp"
 
@@ -16,8 +17,10 @@ namespace UIKit {
 // detents, the selected one or else the smallest. The user drags it between its detents; on
 // release it settles at the detent nearest to where the drag was heading, and the delegate hears of
 // a change. A release heading below the middle of the lowest detent dismisses the sheet, unless its
-// controller is modal in presentation (then it settles back). What lies behind is dimmed, and a
-// tap there dismisses the sheet the same way. A sheet that prefers a grabber shows the short bar at the middle
+// controller is modal in presentation (then it settles back). A drag on a scroll view of the sheet
+// scrolls it, except that pulling its content down at the top moves the sheet down, and pushing it
+// up moves the sheet up until the largest detent. What lies behind is dimmed, and a tap there
+// dismisses the sheet the same way. A sheet that prefers a grabber shows the short bar at the middle
 // of its top edge, over its content, moving with it.
 class UISheetPresentationController : public UIPresentationController {
 public:
@@ -86,6 +89,9 @@ public:
 private:
     CGFloat heightOf(const Detent& detent) const;
     void onPan(UIPanGestureRecognizer& pan);
+    // The sheet's top after one move of a drag that started on a scroll view.
+    CGFloat followScrollView(UIScrollView& scroll, CGFloat dy, CGFloat top, CGFloat highest, CGFloat height);
+    void endDrag(UIPanGestureRecognizer& pan);
     void settle(bool animated);
     void updateGrabber();
     void updateCorners();
@@ -93,7 +99,14 @@ private:
     std::vector<Detent> detents_{Detent::large()};
     std::optional<Detent::Identifier> selected_;
     std::shared_ptr<UIPanGestureRecognizer> pan_;
+    std::shared_ptr<UIGestureRecognizerDelegate> panDelegate_;
     CGFloat dragStartTop_ = 0;
+    // A drag that starts on a scroll view of the sheet moves the sheet only where the content
+    // cannot take the move: pulled down at its top, or pushed up while the sheet can still grow.
+    std::weak_ptr<UIScrollView> dragScrollView_;
+    CGFloat lastDragY_ = 0;
+    CGFloat lastScrollY_ = 0;
+    bool dragMovedSheet_ = false;
     bool prefersGrabberVisible_ = false;
     std::optional<CGFloat> preferredCornerRadius_;
     bool cornersApplied_ = false;

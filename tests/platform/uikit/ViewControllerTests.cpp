@@ -10,6 +10,7 @@
 #include "platform/uikit/UINavigationController.hpp"
 #include "platform/uikit/UIPresentationController.hpp"
 #include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UIScrollView.hpp"
 #include "platform/uikit/UISheetPresentationController.hpp"
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIView.hpp"
@@ -405,6 +406,49 @@ TEST_F(ControllerTest, ASheetDimsWhatLiesBehindItAndATapThereSendsItAwayUnlessIt
         }
         EXPECT_EQ(dimming->superviewPointer(), nullptr) << "gone with the sheet";
     }
+}
+
+// A sheet filled by a list: pushing the list up grows the sheet first, then scrolls; pulling it
+// down scrolls back to the top first, then moves the sheet, which a long pull sends away.
+TEST_F(ControllerTest, ADragOnASheetsListMovesTheSheetWhereTheListCannotTakeIt) {
+    UIAnimationClock::setMode(UIAnimationClock::Mode::stepped);
+    const auto drag = [&](CGFloat fromY, CGFloat toY, double seconds) {
+        window->sendTouch(1, UITouchPhase::began, {200, fromY}, 0);
+        for (int i = 1; i <= 20; ++i)
+            window->sendTouch(1, UITouchPhase::moved, {200, fromY + (toY - fromY) * i / 20},
+                              seconds * i / 20);
+        window->sendTouch(1, UITouchPhase::ended, {200, toY}, seconds + 0.01);
+        UIAnimationClock::advance(1);
+    };
+    auto b = std::make_shared<UIViewController>();
+    auto sheet = b->sheetPresentationController();
+    sheet->setDetents({Detent::medium(), Detent::large()});
+    auto list = UIScrollView::make();
+    list->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior::never);
+    list->setContentSize({393, 3000});
+    list->autoresizingMask = UIViewAutoresizing::flexibleWidth | UIViewAutoresizing::flexibleHeight;
+    b->view()->addSubview(list);
+    root->present(b, false);
+    UIAnimationClock::finishAll();
+    list->setFrame(b->view()->bounds());
+    ASSERT_EQ(b->view()->frame().minY(), 426);
+
+    drag(700, 500, 2);  // up by 200: the sheet grows by 357 at most, so all of it goes to the sheet
+    EXPECT_EQ(list->contentOffset().y, 0) << "the list waits for the sheet";
+    EXPECT_EQ(sheet->currentDetent(), Detent::large()) << "released near large";
+
+    const CGFloat slack = list->panGestureRecognizer().hysteresis;  // the list starts moving after it
+    drag(700, 500, 2);  // at large: the list scrolls
+    EXPECT_NEAR(list->contentOffset().y, 200 - slack, 1);
+    EXPECT_EQ(b->view()->frame().minY(), 69);
+
+    drag(300, 400, 2);  // down by 100: only the list moves
+    EXPECT_NEAR(list->contentOffset().y, 200 - slack - (100 - slack), 1);
+    EXPECT_EQ(b->view()->frame().minY(), 69);
+
+    drag(200, 800, 0.3);  // down by 600: 100 brings the list to its top, the rest flings the sheet away
+    EXPECT_EQ(list->contentOffset().y, 0);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
 TEST_F(ControllerTest, PullingASheetDownSendsItAwayUnlessItIsModal) {
