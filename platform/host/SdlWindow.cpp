@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace Render::detail {
 
 struct SdlWindow::Handles {
@@ -18,7 +22,19 @@ struct SdlWindow::Handles {
     }
 };
 
+namespace {
+// The GL driver that the desktop's video loads keeps allocations for the life of the process,
+// which the leak checker would report at exit; it has no symbols to suppress them by.
+struct ScopedLeakCheckPause {
+#if defined(__SANITIZE_ADDRESS__)
+    ScopedLeakCheckPause() { __lsan_disable(); }
+    ~ScopedLeakCheckPause() { __lsan_enable(); }
+#endif
+};
+}  // namespace
+
 std::expected<std::unique_ptr<SdlWindow>, std::string> SdlWindow::open(const std::string& title, int width, int height) {
+    const ScopedLeakCheckPause pause;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::unexpected(std::string(SDL_GetError()));
     auto h = std::make_unique<Handles>();
     h->width = width;
