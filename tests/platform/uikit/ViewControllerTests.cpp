@@ -49,6 +49,16 @@ protected:
     }
     void TearDown() override { UIAnimationClock::setMode(UIAnimationClock::Mode::immediate); }
 
+    // A one-finger drag at x = 200 in even steps, then a second of animation.
+    void drag(CGFloat fromY, CGFloat toY, double seconds, int steps = 10) {
+        window->sendTouch(1, UITouchPhase::began, {200, fromY}, 0);
+        for (int i = 1; i <= steps; ++i)
+            window->sendTouch(1, UITouchPhase::moved, {200, fromY + (toY - fromY) * i / steps},
+                              seconds * i / steps);
+        window->sendTouch(1, UITouchPhase::ended, {200, toY}, seconds + 0.01);
+        UIAnimationClock::advance(1);
+    }
+
     Log log;
     std::unique_ptr<UIWindow> window;
     std::shared_ptr<Recorder> root;
@@ -352,14 +362,6 @@ TEST_F(ControllerTest, DraggingASheetSettlesAtTheNearestDetentAndTellsTheDelegat
     UIAnimationClock::finishAll();
     ASSERT_TRUE(sheet->panGestureRecognizer());
     EXPECT_TRUE(sheet->panGestureRecognizer()->isEnabled());
-    const auto drag = [&](CGFloat fromY, CGFloat toY, double seconds) {
-        window->sendTouch(1, UITouchPhase::began, {200, fromY}, 0);
-        for (int i = 1; i <= 10; ++i)
-            window->sendTouch(1, UITouchPhase::moved, {200, fromY + (toY - fromY) * i / 10},
-                              seconds * i / 10);
-        window->sendTouch(1, UITouchPhase::ended, {200, toY}, seconds + 0.01);
-        UIAnimationClock::advance(1);
-    };
 
     drag(500, 440, 2);  // a slow pull of 60 points
     EXPECT_TRUE(recorder->changes.empty());
@@ -412,14 +414,6 @@ TEST_F(ControllerTest, ASheetDimsWhatLiesBehindItAndATapThereSendsItAwayUnlessIt
 // down scrolls back to the top first, then moves the sheet, which a long pull sends away.
 TEST_F(ControllerTest, ADragOnASheetsListMovesTheSheetWhereTheListCannotTakeIt) {
     UIAnimationClock::setMode(UIAnimationClock::Mode::stepped);
-    const auto drag = [&](CGFloat fromY, CGFloat toY, double seconds) {
-        window->sendTouch(1, UITouchPhase::began, {200, fromY}, 0);
-        for (int i = 1; i <= 20; ++i)
-            window->sendTouch(1, UITouchPhase::moved, {200, fromY + (toY - fromY) * i / 20},
-                              seconds * i / 20);
-        window->sendTouch(1, UITouchPhase::ended, {200, toY}, seconds + 0.01);
-        UIAnimationClock::advance(1);
-    };
     auto b = std::make_shared<UIViewController>();
     auto sheet = b->sheetPresentationController();
     sheet->setDetents({Detent::medium(), Detent::large()});
@@ -433,34 +427,26 @@ TEST_F(ControllerTest, ADragOnASheetsListMovesTheSheetWhereTheListCannotTakeIt) 
     list->setFrame(b->view()->bounds());
     ASSERT_EQ(b->view()->frame().minY(), 426);
 
-    drag(700, 500, 2);  // up by 200: the sheet grows by 357 at most, so all of it goes to the sheet
+    drag(700, 500, 2, 20);  // up by 200: the sheet grows by 357 at most, so all of it goes to the sheet
     EXPECT_EQ(list->contentOffset().y, 0) << "the list waits for the sheet";
     EXPECT_EQ(sheet->currentDetent(), Detent::large()) << "released near large";
 
     const CGFloat slack = list->panGestureRecognizer().hysteresis;  // the list starts moving after it
-    drag(700, 500, 2);  // at large: the list scrolls
+    drag(700, 500, 2, 20);  // at large: the list scrolls
     EXPECT_NEAR(list->contentOffset().y, 200 - slack, 1);
     EXPECT_EQ(b->view()->frame().minY(), 69);
 
-    drag(300, 400, 2);  // down by 100: only the list moves
+    drag(300, 400, 2, 20);  // down by 100: only the list moves
     EXPECT_NEAR(list->contentOffset().y, 200 - slack - (100 - slack), 1);
     EXPECT_EQ(b->view()->frame().minY(), 69);
 
-    drag(200, 800, 0.3);  // down by 600: 100 brings the list to its top, the rest flings the sheet away
+    drag(200, 800, 0.3, 20);  // down by 600: 100 brings the list to its top, the rest flings the sheet away
     EXPECT_EQ(list->contentOffset().y, 0);
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
 TEST_F(ControllerTest, PullingASheetDownSendsItAwayUnlessItIsModal) {
     UIAnimationClock::setMode(UIAnimationClock::Mode::stepped);
-    const auto drag = [&](CGFloat fromY, CGFloat toY, double seconds) {
-        window->sendTouch(1, UITouchPhase::began, {200, fromY}, 0);
-        for (int i = 1; i <= 10; ++i)
-            window->sendTouch(1, UITouchPhase::moved, {200, fromY + (toY - fromY) * i / 10},
-                              seconds * i / 10);
-        window->sendTouch(1, UITouchPhase::ended, {200, toY}, seconds + 0.01);
-        UIAnimationClock::advance(1);
-    };
     auto b = std::make_shared<UIViewController>();
     b->sheetPresentationController()->setDetents({Detent::medium(), Detent::large()});
     root->present(b, false);
