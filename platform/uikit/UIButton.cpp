@@ -235,9 +235,9 @@ void UIButton::layoutSubviews() {
     const CGFloat room = std::max(0.0, content.width() - (sideBySide ? image.width + gap : 0));
     using Alignment = UIControlContentHorizontalAlignment;
     // Left to right: leading is left and trailing right.
-    const Alignment alignment = contentHorizontalAlignment == Alignment::leading    ? Alignment::left
-                                : contentHorizontalAlignment == Alignment::trailing ? Alignment::right
-                                                                                    : contentHorizontalAlignment;
+    Alignment alignment = contentHorizontalAlignment;
+    if (alignment == Alignment::leading) alignment = Alignment::left;
+    if (alignment == Alignment::trailing) alignment = Alignment::right;
     const bool fill = alignment == Alignment::fill && sideBySide;
     const CGSize text{fill ? room : std::min(std::max(title.width, subtitle.width), room),
                       title.height + (subtitle.height > 0 ? pad + subtitle.height : 0)};

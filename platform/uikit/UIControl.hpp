@@ -54,7 +54,8 @@ public:
     std::string_view className() const override { return "UIControl"; }
 
     // Read by the controls that lay out content (buttons) at their next layout.
-    UIControlContentHorizontalAlignment contentHorizontalAlignment = UIControlContentHorizontalAlignment::center;
+    UIControlContentHorizontalAlignment contentHorizontalAlignment =
+        UIControlContentHorizontalAlignment::center;
 
     bool isEnabled() const { return enabled_; }
     virtual void setEnabled(bool enabled);

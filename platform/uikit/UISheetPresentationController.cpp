@@ -161,7 +161,8 @@ void UISheetPresentationController::presentationTransitionWillBegin() {
     if (!container) return;
     if (!dimming_) {
         dimming_ = UIView::make();
-        dimming_->setBackgroundColor(UIColor::dynamic(UIColor(0, 0, 0, kDimmingLight), UIColor(0, 0, 0, kDimmingDark)));
+        dimming_->setBackgroundColor(
+            UIColor::dynamic(UIColor(0, 0, 0, kDimmingLight), UIColor(0, 0, 0, kDimmingDark)));
         std::weak_ptr<UIViewController> presented = presentedViewController();
         dimming_->addGestureRecognizer(UITapGestureRecognizer::make([presented](UIGestureRecognizer&) {
             auto vc = presented.lock();
@@ -216,7 +217,8 @@ void UISheetPresentationController::onPan(UIPanGestureRecognizer& pan) {
             auto hit = view->hitTest(pan.locationInView(view.get()), nullptr);
             for (UIView* v = hit.get(); v && v != view.get(); v = v->superviewPointer()) {
                 auto* scroll = dynamic_cast<UIScrollView*>(v);
-                if (scroll && scroll->scrollsAlongVerticalDrag() && isActive(scroll->panGestureRecognizer().state())) {
+                if (scroll && scroll->scrollsAlongVerticalDrag() &&
+                    isActive(scroll->panGestureRecognizer().state())) {
                     dragScrollView_ = std::static_pointer_cast<UIScrollView>(scroll->shared_from_this());
                     lastScrollY_ = scroll->contentOffset().y;
                     break;

@@ -127,6 +127,7 @@ TEST_F(SessionListCollectionViewTest, AsksForTheNextPageNearTheEnd) {
         list->setContentOffset({0, y});
         list->scrollViewDidScroll();
         Concurrency::MainActor::runFor(std::chrono::milliseconds(20));
+        Concurrency::MainActor::drain();  // a loaded machine may end the wait before the loop ran
         return operation->loadMore > before;
     };
     EXPECT_FALSE(askedAt(threshold - 100));

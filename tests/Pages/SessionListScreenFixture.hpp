@@ -124,6 +124,7 @@ class SessionListScreenFixture : public AccountFixture {
     // Lets started requests and database tasks finish and lays the window out.
     void settle() {
         Concurrency::MainActor::runFor(std::chrono::milliseconds(150));
+        Concurrency::MainActor::drain();  // a loaded machine may end the wait before the loop ran
         window.layoutIfNeeded();
     }
     bool waitFor(const std::function<bool()>& done) {

@@ -343,9 +343,12 @@ TEST(AudioStreamHold, TheFirstSubscriberGetsWhatCameBeforeItInOrderThenTheEnd) {
     ended.send(AudioBufferContent::pcm(buffers[1]));  // after the end: dropped
     std::vector<std::string> order;
     auto late = ended.sink(
-        [&](const Combine::Completion<Fault>& c) { order.push_back(c.isFinished() ? "finished" : c.error->description()); },
+        [&](const Combine::Completion<Fault>& c) {
+            order.push_back(c.isFinished() ? "finished" : c.error->description());
+        },
         [&](const AudioBufferContent& content) {
-            order.push_back(std::to_string(seen({std::get<AudioBufferContent::Pcm>(content.value).buffer.get()}).at(0)));
+            const auto* buffer = std::get<AudioBufferContent::Pcm>(content.value).buffer.get();
+            order.push_back(std::to_string(seen({buffer}).at(0)));
         });
     EXPECT_EQ(order, (std::vector<std::string>{"0", "interrupted"}));
 }

@@ -430,7 +430,8 @@ TEST_F(ActionsFixture, SearchResultsOpenInASheetByListTypeAndAreReported) {
     }
     Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, std::string("26.1"));
     list->showSearchResults(results, 2, SearchListType::of(SearchListType::Kind::summary));
-    if (auto navigation = std::dynamic_pointer_cast<VTNavigationController>(root->presentedViewController())) {
+    if (auto navigation =
+            std::dynamic_pointer_cast<VTNavigationController>(root->presentedViewController())) {
         EXPECT_FALSE(navigation->sheetPresentationController()->preferredCornerRadius());
         EXPECT_EQ(navigation->view()->layer()->cornerRadius, 0);
         root->dismiss(false);

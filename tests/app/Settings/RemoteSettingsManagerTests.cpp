@@ -74,7 +74,8 @@ class RemoteSettingsSchedule : public AccountFixture {
     // One timer tick, and whatever fetch it starts run to its end.
     void tickAndSettle() {
         tick();
-        Concurrency::MainActor::runFor(std::chrono::milliseconds(5));
+        // The tick posts the fetch to the main actor: it has started once the posted job has run.
+        Concurrency::MainActor::drain();
         ASSERT_TRUE(runMainUntil([&] { return !manager->isFetching(); }));
     }
 

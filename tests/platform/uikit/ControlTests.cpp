@@ -123,8 +123,9 @@ TEST(Button, TheHorizontalAlignmentPlacesTheContent) {
         A alignment;
         bool titleAtLeft, imageAtRight;
     };
-    for (const auto& c : {Case{A::center, false, false}, Case{A::left, true, false}, Case{A::leading, true, false},
-                          Case{A::right, false, true}, Case{A::trailing, false, true}, Case{A::fill, true, true}}) {
+    for (const auto& c : {Case{A::center, false, false}, Case{A::left, true, false},
+                          Case{A::leading, true, false}, Case{A::right, false, true},
+                          Case{A::trailing, false, true}, Case{A::fill, true, true}}) {
         auto button = UIButton::make(config);
         button->contentHorizontalAlignment = c.alignment;
         button->setFrame({0, 0, 220, 44});

@@ -19,7 +19,8 @@ int systemMajorVersion() {
     return major;
 }
 
-void applyBeforeSystem26(const std::shared_ptr<UIKit::UIViewController>& sheet, UIKit::UIView* navigationBar) {
+void applyBeforeSystem26(const std::shared_ptr<UIKit::UIViewController>& sheet,
+                         UIKit::UIView* navigationBar) {
     if (systemMajorVersion() >= 26) return;
     if (navigationBar) {
         navigationBar->setDirectionalLayoutMargins({0, legacyBarSideMargin, 0, legacyBarSideMargin});

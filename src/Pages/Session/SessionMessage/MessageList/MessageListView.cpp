@@ -1,7 +1,5 @@
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
 
-#include "src/Views/UIKit/Navigation/ChatSheetStyle.hpp"
-
 #include <algorithm>
 #include <chrono>
 
@@ -23,6 +21,7 @@
 #include "src/Views/UIKit/FeedbackBadView/FeedbackBadViewController.hpp"
 #include "src/Views/UIKit/Markdown/MathString.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/ViewTreeWalkers.hpp"
+#include "src/Views/UIKit/Navigation/ChatSheetStyle.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationController.hpp"
 #include "src/Views/UIKit/Toast.hpp"
 #include "src/app/Settings/AppSettings.hpp"

@@ -1,10 +1,8 @@
 #include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultListController.hpp"
 
-#include "src/Views/UIKit/Navigation/ChatSheetStyle.hpp"
-
-
 #include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UILabel.hpp"
+#include "src/Views/UIKit/Navigation/ChatSheetStyle.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 
 namespace {
