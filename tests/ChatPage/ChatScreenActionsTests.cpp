@@ -27,15 +27,17 @@ class ChatScreenActions : public ChatScreenFixture {
         return {};
     }
 
-    // An answer that takes a few seconds: twenty pieces, 150 ms apart.
+    // An answer that would take 15 s, far longer than a stop takes on a loaded machine: sixty pieces,
+    // 250 ms apart.
+    static constexpr int slowPieces = 60;
     void useSlowAnswer(const std::string& prompt) {
         std::string events =
             "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
             "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\",\"status\":"
             "\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"\"}]}}}\n\n";
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < slowPieces; ++i)
             events +=
-                ": pause 150\ndata: "
+                ": pause 250\ndata: "
                 "{\"p\":\"response/fragments/-1/content\",\"o\":\"APPEND\",\"v\":\"Piece " +
                 std::to_string(i) + ". \"}\n\n";
         events +=
@@ -85,11 +87,12 @@ TEST_F(ChatScreenActions, StopEndsTheAnswerAndLeavesTheComposerAsItWas) {
     ASSERT_EQ(input().inputMode.wrappedValue(), AccountContext::InputMode::text);
     // Held as long as a click lasts when the window's frames are slow.
     ASSERT_TRUE(tap(sendButton(), 0.3));
-    ASSERT_TRUE(runFrames([&] { return answerSettled(); }, std::chrono::seconds(3)))
+    // Well inside what the rest of the answer would take: the stream ends at the stop.
+    ASSERT_TRUE(runFrames([&] { return answerSettled(); }, std::chrono::seconds(8)))
         << "the answer went on after the stop";
     const auto answer = shown(MessageRole::assistant);
     EXPECT_EQ(answer->status, MessageStatus::incomplete);
-    EXPECT_EQ(answerText(*answer).find("Piece 19."), std::string::npos);
+    EXPECT_EQ(answerText(*answer).find("Piece " + std::to_string(slowPieces - 1) + "."), std::string::npos);
     EXPECT_FALSE(model().sessionBinding.hasStoppableStream.wrappedValue());
     EXPECT_EQ(input().inputMode.wrappedValue(), AccountContext::InputMode::text);
     EXPECT_NE(input().sendButtonState.wrappedValue().kind(), InputViewModel::SendButtonState::Case::canStop);

@@ -90,6 +90,13 @@ struct CompletionService::State {
                 if (last) self->live.erase(it);
                 return bytes;
             };
+            // Once the close has gone out (or the answer ended), nothing is left to wait for.
+            chunks[i].endsBody = [weak, answerId] {
+                const auto self = weak.lock();
+                if (!self) return false;
+                std::lock_guard lock(self->mutex);
+                return !self->live.contains(answerId);
+            };
         }
     }
 

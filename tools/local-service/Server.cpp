@@ -301,6 +301,7 @@ struct Server::Impl {
         http::response_serializer<http::empty_body> serializer{head};
         co_await http::async_write_header(stream, serializer, asio::use_awaitable);
         for (const auto& chunk : response.chunks) {
+            if (chunk.endsBody && chunk.endsBody()) break;
             co_await wait(stream, chunk.delayBefore);
             while (chunk.holdUntil && !chunk.holdUntil())
                 co_await wait(stream, std::chrono::milliseconds(2));

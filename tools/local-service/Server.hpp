@@ -39,6 +39,9 @@ struct Chunk {
     // When set, gives the bytes at the moment they go out, in place of `bytes` (on the server's
     // thread); empty bytes send nothing.
     std::function<std::string()> produce;
+    // When set and true (asked before the chunk's delay), the body ends there without this chunk or
+    // those after it: a stream that was closed early does not wait out the rest of its pauses.
+    std::function<bool()> endsBody;
 };
 
 struct Response {
