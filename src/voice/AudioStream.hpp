@@ -35,10 +35,6 @@ class AudioStream : public Combine::Publisher<AudioBufferContent, VTVoiceInputSe
     void sendFinished() const { complete(Completion::finished()); }
     void sendFailure(Fault fault) const { complete(Completion::failure(std::move(fault))); }
 
-    std::size_t subscriberCount() const { return state_->inner.subscriberCount(); }
-
-    friend bool operator==(const AudioStream& a, const AudioStream& b) { return a.state_ == b.state_; }
-
   private:
     struct State {
         // Recursive: a subscriber's callback runs under it and may send again.
