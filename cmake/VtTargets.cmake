@@ -45,9 +45,6 @@ endif()
 
 set(VT_SOURCE_ROOT ${PROJECT_SOURCE_DIR})
 set(VT_RESOURCES_DIR ${PROJECT_SOURCE_DIR}/resources)
-# Public conformance data lives beside the checkout, not in it.
-get_filename_component(vt_default_conformance ${PROJECT_SOURCE_DIR}/../shared/conformance ABSOLUTE)
-set(VT_CONFORMANCE_DIR ${vt_default_conformance} CACHE PATH "Folder holding commonmark-0.30.txt")
 
 # vt_add_subdirectories(<dir>): add every immediate subfolder of <dir> holding a CMakeLists.txt.
 function(vt_add_subdirectories dir)
