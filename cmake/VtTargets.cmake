@@ -75,7 +75,12 @@ endfunction()
 
 # vt_test(<name> SOURCES ... LIBS ... [LABELS ...])
 # A GoogleTest program; each test case becomes one CTest test, discovered when CTest runs.
+# The fuzz configuration builds the libraries and the fuzz targets only: the unit tests are the dev
+# preset's, and their instrumentation there is the sanitizers', not the fuzzer's.
 function(vt_test name)
+  if(VT_FUZZ)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   vt_batched_sources(sources ${name} ${ARG_SOURCES})
   add_executable(${name} ${sources})
