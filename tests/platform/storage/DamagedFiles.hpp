@@ -109,4 +109,11 @@ inline std::vector<std::string> namesStartingWith(const std::filesystem::path& f
     return names;
 }
 
+// The damaged copies kept of a store file, without the logs kept along with them.
+inline std::vector<std::string> keptCopies(const std::filesystem::path& file) {
+    auto names = namesStartingWith(file.parent_path(), file.filename().string() + ".damaged-");
+    std::erase_if(names, [](const std::string& name) { return name.ends_with("-wal") || name.ends_with("-journal"); });
+    return names;
+}
+
 }  // namespace DamagedFiles
