@@ -37,9 +37,9 @@ void removeEarlierCopies(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::expected<std::filesystem::path, std::error_code> setAsideDamaged(const std::filesystem::path& file,
-                                                                      std::span<const std::string_view> companions,
-                                                                      std::span<const std::string_view> derived) {
+std::expected<std::filesystem::path, std::error_code> setAsideDamaged(
+    const std::filesystem::path& file, std::span<const std::string_view> companions,
+    std::span<const std::string_view> derived) {
     removeEarlierCopies(file);
     const auto aside = withSuffix(file, ".damaged-" + utcStamp());
     std::error_code ec;

@@ -16,8 +16,8 @@ namespace Storage {
 // the new name. `derived` suffixes name files that are rebuilt from the others ("-shm", "-lock"):
 // they are removed. Gives the new name. A companion that can be neither moved nor removed fails
 // it (a new store must never meet an old store's companion), and the file is put back.
-std::expected<std::filesystem::path, std::error_code> setAsideDamaged(const std::filesystem::path& file,
-                                                                      std::span<const std::string_view> companions,
-                                                                      std::span<const std::string_view> derived);
+std::expected<std::filesystem::path, std::error_code> setAsideDamaged(
+    const std::filesystem::path& file, std::span<const std::string_view> companions,
+    std::span<const std::string_view> derived);
 
 }  // namespace Storage

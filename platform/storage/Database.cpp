@@ -264,21 +264,27 @@ std::expected<Database, DatabaseError> Database::open(const std::filesystem::pat
     return Database(std::move(impl));
 }
 
+namespace {
+bool isDamage(const DatabaseError& error) {
+    return error.kind == DatabaseError::Kind::notADatabase || error.kind == DatabaseError::Kind::corrupt;
+}
+}  // namespace
+
 std::expected<Database, DatabaseError> Database::openHealing(const std::filesystem::path& path) {
     std::expected<Database, DatabaseError> opened = open(path);
     if (opened) {
         auto checked = [&] {
             const std::lock_guard lock(opened->impl_->mutex);
             auto verdict = opened->impl_->quickCheck();
-            if (!verdict) sqlite3_db_config(opened->impl_->connection.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            if (!verdict && isDamage(verdict.error())) {
+                sqlite3_db_config(opened->impl_->connection.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            }
             return verdict;
         }();
-        if (!checked) opened = std::unexpected(std::move(checked.error()));
+        // A check that could not run (busy, I/O) proves nothing: the database is used as it opened.
+        if (!checked && isDamage(checked.error())) opened = std::unexpected(std::move(checked.error()));
     }
-    if (opened || (opened.error().kind != DatabaseError::Kind::notADatabase &&
-                   opened.error().kind != DatabaseError::Kind::corrupt)) {
-        return opened;
-    }
+    if (opened || !isDamage(opened.error())) return opened;
     // The failed open or check has closed its connection: the file can move.
     const DatabaseError damage = std::move(opened.error());
     static constexpr std::string_view companions[] = {"-wal", "-journal"};

@@ -62,7 +62,7 @@ Tree treeAt(const Page& page, std::size_t at) {
 }
 
 class Walker {
-public:
+  public:
     Walker(int fd, std::uint64_t fileSize) : fd_(fd), fileSize_(fileSize) {}
 
     std::expected<Meta, std::string> readMeta(std::uint64_t number, std::uint32_t pageSize) {
@@ -92,20 +92,25 @@ public:
         depth_ = tree.depth;
         entries_ = 0;
         if (tree.root == noPage) {
-            if (tree.depth != 0 || tree.entries != 0) return std::unexpected(std::string(name) + ": an empty tree with entries");
+            if (tree.depth != 0 || tree.entries != 0)
+                return std::unexpected(std::string(name) + ": an empty tree with entries");
             return {};
         }
-        if (tree.depth == 0 || tree.depth > 32) return std::unexpected(std::string(name) + ": no usable depth");
-        if (auto visited = visit(tree.root, 1); !visited) return std::unexpected(std::string(name) + ": " + visited.error());
-        if (entries_ != tree.entries) return std::unexpected(std::string(name) + ": entries missing from the tree");
+        if (tree.depth == 0 || tree.depth > 32)
+            return std::unexpected(std::string(name) + ": no usable depth");
+        if (auto visited = visit(tree.root, 1); !visited)
+            return std::unexpected(std::string(name) + ": " + visited.error());
+        if (entries_ != tree.entries)
+            return std::unexpected(std::string(name) + ": entries missing from the tree");
         return {};
     }
 
-private:
+  private:
     bool readAt(Page& into, std::uint64_t offset) const {
         std::size_t done = 0;
         while (done < into.size()) {
-            const ssize_t got = ::pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+            const ssize_t got =
+                ::pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
             if (got <= 0) return false;
             done += static_cast<std::size_t>(got);
         }
@@ -121,7 +126,8 @@ private:
     std::expected<Page, std::string> read(std::uint64_t number) {
         Page page(pageSize_);
         if (!readAt(page, number * pageSize_)) return std::unexpected("a page past the end of the file");
-        if (load<std::uint64_t>(page, 0) != number) return std::unexpected("a page that holds another's number");
+        if (load<std::uint64_t>(page, 0) != number)
+            return std::unexpected("a page that holds another's number");
         return page;
     }
 
@@ -133,7 +139,8 @@ private:
         const auto kind = static_cast<std::uint16_t>(load<std::uint16_t>(page, 10) & pageKinds);
         const std::size_t lower = load<std::uint16_t>(page, 12);
         const std::size_t upper = load<std::uint16_t>(page, 14);
-        if (lower < pageHeaderSize || lower > upper || upper > pageSize_ || (lower - pageHeaderSize) % 2 != 0) {
+        if (lower < pageHeaderSize || lower > upper || upper > pageSize_ ||
+            (lower - pageHeaderSize) % 2 != 0) {
             return std::unexpected("a page whose bounds do not fit");
         }
         const bool branch = level < depth_;
@@ -143,7 +150,8 @@ private:
         std::string_view previous;
         for (std::size_t i = 0; i < count; ++i) {
             const std::size_t at = load<std::uint16_t>(page, pageHeaderSize + 2 * i);
-            if (at < upper || at + nodeHeaderSize > pageSize_) return std::unexpected("a node outside its page");
+            if (at < upper || at + nodeHeaderSize > pageSize_)
+                return std::unexpected("a node outside its page");
             const std::uint64_t low = load<std::uint16_t>(page, at);
             const std::uint64_t high = load<std::uint16_t>(page, at + 2);
             const std::uint16_t flags = load<std::uint16_t>(page, at + 4);
@@ -151,18 +159,22 @@ private:
             const std::size_t data = at + nodeHeaderSize + keySize;
             if (data > pageSize_) return std::unexpected("a key outside its page");
             // A page's keys are in order (a branch's first key is empty and orders nothing).
-            const std::string_view key(reinterpret_cast<const char*>(page.data() + at + nodeHeaderSize), keySize);
-            if ((i > 1 || (i == 1 && !branch)) && !inOrder(previous, key)) return std::unexpected("keys out of order");
+            const std::string_view key(reinterpret_cast<const char*>(page.data() + at + nodeHeaderSize),
+                                       keySize);
+            if ((i > 1 || (i == 1 && !branch)) && !inOrder(previous, key))
+                return std::unexpected("keys out of order");
             previous = key;
             if (branch) {
                 const std::uint64_t child = low | (high << 16) | (std::uint64_t{flags} << 32);
                 if (auto visited = visit(child, level + 1); !visited) return visited;
                 continue;
             }
-            if (flags & (subData | dupData)) return std::unexpected("a node of a kind this store never writes");
+            if (flags & (subData | dupData))
+                return std::unexpected("a node of a kind this store never writes");
             const std::uint64_t dataSize = low | (high << 16);
             if (flags & bigData) {
-                if (data + sizeof(std::uint64_t) > pageSize_) return std::unexpected("a node outside its page");
+                if (data + sizeof(std::uint64_t) > pageSize_)
+                    return std::unexpected("a node outside its page");
                 if (auto run = overflow(load<std::uint64_t>(page, data), dataSize); !run) return run;
             } else if (data + dataSize > pageSize_) {
                 return std::unexpected("a value outside its page");
@@ -217,7 +229,7 @@ private:
 Check checkKeyValueFile(MDB_env* env, MDB_txn* txn) {
     mdb_filehandle_t fd = -1;
     if (mdb_env_get_fd(env, &fd) != 0) return std::unexpected("the file cannot be read");
-    struct stat status{};
+    struct stat status {};
     if (::fstat(fd, &status) != 0) return std::unexpected("the file cannot be read");
     Walker walker(fd, static_cast<std::uint64_t>(status.st_size));
     auto first = walker.readMeta(0, 512);  // the first meta lies at the start whatever the page size
@@ -226,7 +238,9 @@ Check checkKeyValueFile(MDB_env* env, MDB_txn* txn) {
     if (!second) return std::unexpected(second.error());
     const std::uint64_t seen = mdb_txn_id(txn);
     const Meta* current = first->txnid == seen ? &*first : second->txnid == seen ? &*second : nullptr;
-    if (!current) return std::unexpected("no meta page is the one in use");
+    // Another process wrote twice since the transaction began: its snapshot is no longer named by
+    // either meta page, which says nothing about damage.
+    if (!current) return {};
     if (auto free = walker.walk(*current, current->trees[0], "free pages", true); !free) return free;
     return walker.walk(*current, current->trees[1], "keys", false);
 }

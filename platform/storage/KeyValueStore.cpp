@@ -292,7 +292,8 @@ std::expected<std::unique_ptr<KeyValueStore::Impl>, KeyValueError> openFile(std:
         Transaction txn;
         if (const int code = txn.begin(raw, MDB_RDONLY); code != 0) return std::unexpected(errorOf(code, "check"));
         if (auto checked = checkKeyValueFile(raw, txn.get()); !checked) {
-            return std::unexpected(KeyValueError{KeyValueError::Kind::corrupt, MDB_CORRUPTED, "check: " + checked.error()});
+            return std::unexpected(
+                KeyValueError{KeyValueError::Kind::corrupt, MDB_CORRUPTED, "check: " + checked.error()});
         }
     }
     impl->maxKeySize = static_cast<std::size_t>(mdb_env_get_maxkeysize(raw));

@@ -61,7 +61,8 @@ TEST_F(DamagedCacheLaunch, TheUserStaysSignedInAndTheCacheFillsAgainFromTheServi
     const auto second = service->addSession("Second");
     for (int i = 1; i <= 3; ++i) {
         service->addMessage(first, "USER", "question " + std::to_string(i));
-        service->addMessage(first, "ASSISTANT", "stored answer " + std::to_string(i) + " " + std::string(600, 'a'));
+        service->addMessage(first, "ASSISTANT",
+                            "stored answer " + std::to_string(i) + " " + std::string(600, 'a'));
     }
     service->addMessage(second, "USER", "hello");
     openConversation(first, 6);
@@ -97,7 +98,8 @@ TEST_F(DamagedCacheLaunch, TheUserStaysSignedInAndTheCacheFillsAgainFromTheServi
 
     // The start-up load lists the service's conversations into the new cache; opening one caches
     // its history again.
-    EXPECT_EQ(cachedSessionIds(2), (std::vector<std::string>{std::min(first, second), std::max(first, second)}));
+    EXPECT_EQ(cachedSessionIds(2),
+              (std::vector<std::string>{std::min(first, second), std::max(first, second)}));
     openPage();
     const auto reopened = openConversation(first, 6);
     EXPECT_EQ(reopened->currentPathMessages().size(), 6u);

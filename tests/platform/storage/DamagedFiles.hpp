@@ -78,13 +78,15 @@ inline bool damageWalFrame(const std::filesystem::path& wal, bool keepChecksums)
     if (bytes.size() < 32) return false;
     const std::size_t pageSize = bigEndian32(bytes, 8);
     const std::size_t frameSize = 24 + pageSize;
-    const bool nativeOrder = (bigEndian32(bytes, 0) & 1) == (std::endian::native == std::endian::big ? 1u : 0u);
+    const bool nativeOrder =
+        (bigEndian32(bytes, 0) & 1) == (std::endian::native == std::endian::big ? 1u : 0u);
     std::uint32_t first = bigEndian32(bytes, 24);
     std::uint32_t second = bigEndian32(bytes, 28);
     bool damaged = false;
     for (std::size_t frame = 32; frame + frameSize <= bytes.size(); frame += frameSize) {
         if (!damaged && bigEndian32(bytes, frame) != 1) {
-            for (std::size_t i = frame + 24; i < frame + frameSize; ++i) bytes[i] = static_cast<char>(0x5a ^ i);
+            for (std::size_t i = frame + 24; i < frame + frameSize; ++i)
+                bytes[i] = static_cast<char>(0x5a ^ i);
             damaged = true;
         }
         if (!keepChecksums) continue;
@@ -98,7 +100,8 @@ inline bool damageWalFrame(const std::filesystem::path& wal, bool keepChecksums)
 }
 
 // The items of the folder whose names begin with the prefix.
-inline std::vector<std::string> namesStartingWith(const std::filesystem::path& folder, std::string_view prefix) {
+inline std::vector<std::string> namesStartingWith(const std::filesystem::path& folder,
+                                                  std::string_view prefix) {
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
@@ -112,7 +115,8 @@ inline std::vector<std::string> namesStartingWith(const std::filesystem::path& f
 // The damaged copies kept of a store file, without the logs kept along with them.
 inline std::vector<std::string> keptCopies(const std::filesystem::path& file) {
     auto names = namesStartingWith(file.parent_path(), file.filename().string() + ".damaged-");
-    std::erase_if(names, [](const std::string& name) { return name.ends_with("-wal") || name.ends_with("-journal"); });
+    std::erase_if(
+        names, [](const std::string& name) { return name.ends_with("-wal") || name.ends_with("-journal"); });
     return names;
 }
 

@@ -27,13 +27,18 @@ using Storage::KeyValueStore;
 using Storage::Value;
 using Bytes = KeyValueStore::Bytes;
 
-Bytes bytes(std::string_view text) { return {text.begin(), text.end()}; }
+Bytes bytes(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
-std::string body(int i) { return "row " + std::to_string(i) + " " + std::string(400, static_cast<char>('a' + i % 26)); }
+std::string body(int i) {
+    return "row " + std::to_string(i) + " " + std::string(400, static_cast<char>('a' + i % 26));
+}
 
 void exec(sqlite3* db, const std::string& sql) {
     char* message = nullptr;
-    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK)
+        << (message ? message : "");
     sqlite3_free(message);
 }
 
@@ -99,7 +104,8 @@ TEST_P(DamagedDatabase, IsSetAsideAndMadeAnewOrOpensAsItWasLastWhole) {
     ASSERT_TRUE(db) << db.error().description();
     EXPECT_EQ(rowCount(*db), GetParam().rowsAfter);
     // The new or kept database takes writes and passes its check on the next launch.
-    ASSERT_TRUE(db->execute("INSERT INTO notes(id, body) VALUES(?, ?)", std::vector<Value>{Value(1000), Value("after")}));
+    ASSERT_TRUE(db->execute("INSERT INTO notes(id, body) VALUES(?, ?)",
+                            std::vector<Value>{Value(1000), Value("after")}));
     const auto aside = DamagedFiles::namesStartingWith(folder.path(), "user.db.damaged-");
     if (GetParam().setAside > 0) {
         ASSERT_EQ(aside.size(), GetParam().setAside) << "the file, and its log when it had one";
@@ -138,12 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        2, 0},
         // A page damaged before the log wrote it: its checksum holds, so the log hands it on.
-        DatabaseDamage{"logged page",
-                       [](const auto& path) { ASSERT_TRUE(DamagedFiles::damageWalFrame(path.string() + "-wal", true)); },
-                       2, 0},
+        DatabaseDamage{
+            "logged page",
+            [](const auto& path) { ASSERT_TRUE(DamagedFiles::damageWalFrame(path.string() + "-wal", true)); },
+            2, 0},
         // A torn write to the log: the engine drops the transaction it belonged to, and the file is whole.
         DatabaseDamage{"torn log",
-                       [](const auto& path) { ASSERT_TRUE(DamagedFiles::damageWalFrame(path.string() + "-wal", false)); },
+                       [](const auto& path) {
+                           ASSERT_TRUE(DamagedFiles::damageWalFrame(path.string() + "-wal", false));
+                       },
                        0, 100},
         DatabaseDamage{"none", [](const auto&) {}, 0, 200}),
     [](const auto& info) {
@@ -200,7 +209,8 @@ std::size_t storePageSize(const std::filesystem::path& file) {
 void writeStore(const std::filesystem::path& folder) {
     auto store = KeyValueStore::open(folder, "prefs");
     ASSERT_TRUE(store) << store.error().description();
-    for (int i = 0; i < 40; ++i) ASSERT_TRUE((*store)->set("key-" + std::to_string(i), bytes("value " + std::to_string(i))));
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE((*store)->set("key-" + std::to_string(i), bytes("value " + std::to_string(i))));
     ASSERT_TRUE((*store)->set("needle-key", bytes("small")));
     Bytes large = bytes("large-value-start");
     large.resize(3 * 4096 + 100, 'L');
@@ -289,8 +299,10 @@ TEST(DamagedStore, SoundStoresPassTheCheckAfterEveryKindOfWrite) {
         ASSERT_TRUE(store) << round << " " << store.error().description();
         for (const auto& [key, value] : expected) ASSERT_EQ((*store)->get(key).value(), value) << key;
         for (int i = 0; i < 300; ++i) {
-            const std::string key = (i % 7 == 0 ? "long-" + std::string(600, 'q') : "key-") + std::to_string(i);
-            Bytes value(static_cast<std::size_t>((i * 97 + round * 1301) % (i % 11 == 0 ? 200000 : 900)), 'v');
+            const std::string key =
+                (i % 7 == 0 ? "long-" + std::string(600, 'q') : "key-") + std::to_string(i);
+            Bytes value(static_cast<std::size_t>((i * 97 + round * 1301) % (i % 11 == 0 ? 200000 : 900)),
+                        'v');
             if ((i + round) % 5 == 0) {
                 (*store)->removeAsync(key);
                 expected.erase(key);
