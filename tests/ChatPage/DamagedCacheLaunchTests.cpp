@@ -7,6 +7,8 @@
 #include "src/storage/SingleUserKV.hpp"
 #include "tests/platform/storage/DamagedFiles.hpp"
 
+#include <functional>
+
 namespace DamagedCacheLaunchTests {
 
 using AppModels::Session;
@@ -56,7 +58,20 @@ class DamagedCacheLaunch : public ViewModelFixture {
     }
 };
 
-TEST_F(DamagedCacheLaunch, TheUserStaysSignedInAndTheCacheFillsAgainFromTheService) {
+// What a failing disk or a crash left of the account's files since the last run.
+struct Damage {
+    const char* name;
+    // Given the cache and the key-value store, and copies of the cache and its log taken while the
+    // app ran (what a crash leaves on disk).
+    std::function<void(const std::filesystem::path& database, const std::filesystem::path& store,
+                       const std::filesystem::path& crashCopy)>
+        damage;
+    bool storeDamaged;
+};
+
+class DamagedCacheLaunchCases : public DamagedCacheLaunch, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedCacheLaunchCases, TheUserStaysSignedInAndTheCacheFillsAgainFromTheService) {
     const auto first = service->addSession("First");
     const auto second = service->addSession("Second");
     for (int i = 1; i <= 3; ++i) {
@@ -69,6 +84,11 @@ TEST_F(DamagedCacheLaunch, TheUserStaysSignedInAndTheCacheFillsAgainFromTheServi
     ASSERT_EQ(cachedMessages(first, 6), 6u);
     const auto database = *account->db->file();
     const auto store = account->kv->kv()->file();
+    const auto crashCopy = database.parent_path() / "crash-copy.db";
+    std::filesystem::copy_file(database, crashCopy);
+    if (std::filesystem::exists(database.string() + "-wal")) {
+        std::filesystem::copy_file(database.string() + "-wal", crashCopy.string() + "-wal");
+    }
 
     // The app ends; what it held of the account is gone before the files are touched.
     const std::weak_ptr<AccountContext> ended = account;
@@ -78,13 +98,7 @@ TEST_F(DamagedCacheLaunch, TheUserStaysSignedInAndTheCacheFillsAgainFromTheServi
     AccountManager::resetSharedForTesting();
     settle();
     ASSERT_TRUE(ended.expired()) << "the account's stores must be closed before the next launch";
-
-    // A page of the conversation's messages, and every page of the account's key-value store.
-    const auto page = DamagedFiles::pageHolding(database, "stored answer 2", 4096, 2);
-    ASSERT_TRUE(page);
-    DamagedFiles::scribble(database, *page * 4096, 4096);
-    const auto storeSize = std::filesystem::file_size(store);
-    DamagedFiles::scribble(store, 2 * 4096, storeSize - 2 * 4096);
+    GetParam().damage(database, store, crashCopy);
 
     // The next launch restores the persisted user.
     Foundation::LogCapture log;
@@ -93,8 +107,8 @@ TEST_F(DamagedCacheLaunch, TheUserStaysSignedInAndTheCacheFillsAgainFromTheServi
     EXPECT_EQ(account->user().id, "heal-user");
     EXPECT_EQ(account->user().token, "tok-heal-user");
     EXPECT_EQ(DamagedFiles::keptCopies(database).size(), 1u);
-    EXPECT_EQ(DamagedFiles::keptCopies(store).size(), 1u);
-    EXPECT_TRUE(account->kvIsNew);
+    EXPECT_EQ(DamagedFiles::keptCopies(store).size(), GetParam().storeDamaged ? 1u : 0u);
+    EXPECT_EQ(account->kvIsNew, GetParam().storeDamaged);
 
     // The start-up load lists the service's conversations into the new cache; opening one caches
     // its history again.
@@ -110,5 +124,37 @@ TEST_F(DamagedCacheLaunch, TheUserStaysSignedInAndTheCacheFillsAgainFromTheServi
     }
     EXPECT_TRUE(log.contains("and made anew"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedCacheLaunchCases,
+    ::testing::Values(
+        // Both files' headers.
+        Damage{"header",
+               [](const auto& database, const auto& store, const auto&) {
+                   DamagedFiles::scribble(database, 0, 100);
+                   DamagedFiles::scribble(store, 0, 2 * 4096);
+               },
+               true},
+        // A page of the conversation's messages, and every page of the key-value store.
+        Damage{"page",
+               [](const auto& database, const auto& store, const auto&) {
+                   const auto page = DamagedFiles::pageHolding(database, "stored answer 2", 4096, 2);
+                   ASSERT_TRUE(page);
+                   DamagedFiles::scribble(database, *page * 4096, 4096);
+                   DamagedFiles::scribble(store, 2 * 4096, std::filesystem::file_size(store) - 2 * 4096);
+               },
+               true},
+        // The app crashed with the cache's last writes in its log, one of their pages damaged.
+        Damage{"logged_page",
+               [](const auto& database, const auto&, const auto& crashCopy) {
+                   ASSERT_TRUE(std::filesystem::exists(crashCopy.string() + "-wal"));
+                   std::filesystem::copy_file(crashCopy, database,
+                                              std::filesystem::copy_options::overwrite_existing);
+                   std::filesystem::copy_file(crashCopy.string() + "-wal", database.string() + "-wal",
+                                              std::filesystem::copy_options::overwrite_existing);
+                   ASSERT_TRUE(DamagedFiles::damageWalFrame(database.string() + "-wal", true));
+               },
+               false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace DamagedCacheLaunchTests

@@ -69,10 +69,10 @@ inline void walChecksum(const std::string& bytes, std::size_t at, std::size_t le
     }
 }
 
-// Scribbles over the page held by the log's first frame that is not the database's first page. With
-// `keepChecksums` every frame's checksum is computed again, as if the page was damaged before it was
-// written (the log then hands the damage to the database); without, the frame is torn and the log
-// gives up at it.
+// Scribbles over the page of the log's last frame that holds another page than the database's first
+// (the copy of that page a reader sees). With `keepChecksums` every frame's checksum is computed
+// again, as if the page was damaged before it was written, and the log hands the damage to the
+// database; without, the frame is torn and the log drops the transaction it belongs to.
 inline bool damageWalFrame(const std::filesystem::path& wal, bool keepChecksums) {
     auto bytes = readAll(wal);
     if (bytes.size() < 32) return false;
@@ -80,23 +80,28 @@ inline bool damageWalFrame(const std::filesystem::path& wal, bool keepChecksums)
     const std::size_t frameSize = 24 + pageSize;
     const bool nativeOrder =
         (bigEndian32(bytes, 0) & 1) == (std::endian::native == std::endian::big ? 1u : 0u);
-    std::uint32_t first = bigEndian32(bytes, 24);
-    std::uint32_t second = bigEndian32(bytes, 28);
-    bool damaged = false;
+    // The frames of the log's current run carry the header's salt; later bytes are left from before.
+    std::vector<std::size_t> frames;
     for (std::size_t frame = 32; frame + frameSize <= bytes.size(); frame += frameSize) {
-        if (!damaged && bigEndian32(bytes, frame) != 1) {
-            for (std::size_t i = frame + 24; i < frame + frameSize; ++i)
-                bytes[i] = static_cast<char>(0x5a ^ i);
-            damaged = true;
+        if (bytes.compare(frame + 8, 8, bytes, 16, 8) != 0) break;
+        frames.push_back(frame);
+    }
+    const auto target = std::find_if(frames.rbegin(), frames.rend(),
+                                     [&](std::size_t frame) { return bigEndian32(bytes, frame) != 1; });
+    if (target == frames.rend()) return false;
+    for (std::size_t i = *target + 24; i < *target + frameSize; ++i) bytes[i] = static_cast<char>(0x5a ^ i);
+    if (keepChecksums) {
+        std::uint32_t first = bigEndian32(bytes, 24);
+        std::uint32_t second = bigEndian32(bytes, 28);
+        for (const auto frame : frames) {
+            walChecksum(bytes, frame, 8, nativeOrder, first, second);
+            walChecksum(bytes, frame + 24, pageSize, nativeOrder, first, second);
+            putBigEndian32(bytes, frame + 16, first);
+            putBigEndian32(bytes, frame + 20, second);
         }
-        if (!keepChecksums) continue;
-        walChecksum(bytes, frame, 8, nativeOrder, first, second);
-        walChecksum(bytes, frame + 24, pageSize, nativeOrder, first, second);
-        putBigEndian32(bytes, frame + 16, first);
-        putBigEndian32(bytes, frame + 20, second);
     }
     writeAll(wal, bytes);
-    return damaged;
+    return true;
 }
 
 // The items of the folder whose names begin with the prefix.
