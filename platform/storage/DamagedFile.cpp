@@ -1,5 +1,6 @@
 #include "platform/storage/DamagedFile.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <string>
@@ -35,14 +36,34 @@ void removeEarlierCopies(const std::filesystem::path& file) {
     }
 }
 
+// Whether the file system takes the name with each companion's suffix.
+bool hasRoomFor(const std::string& name, std::span<const std::string_view> companions) {
+    constexpr std::size_t maxNameLength = 255;
+    std::size_t longest = 0;
+    for (const auto suffix : companions) longest = std::max(longest, suffix.size());
+    return name.size() + longest <= maxNameLength;
+}
+
 }  // namespace
 
-std::expected<std::filesystem::path, std::error_code> setAsideDamaged(
+std::expected<std::optional<std::filesystem::path>, std::error_code> setAsideDamaged(
     const std::filesystem::path& file, std::span<const std::string_view> companions,
     std::span<const std::string_view> derived) {
     removeEarlierCopies(file);
     const auto aside = withSuffix(file, ".damaged-" + utcStamp());
     std::error_code ec;
+    if (!hasRoomFor(aside.filename().string(), companions)) {
+        // No name is left for a kept copy: the damaged files go, so that the store can start again.
+        for (const auto& group : {companions, derived}) {
+            for (const auto suffix : group) {
+                std::filesystem::remove(withSuffix(file, suffix), ec);
+                if (ec) return std::unexpected(ec);
+            }
+        }
+        std::filesystem::remove(file, ec);
+        if (ec) return std::unexpected(ec);
+        return std::optional<std::filesystem::path>();
+    }
     std::filesystem::rename(file, aside, ec);
     if (ec) return std::unexpected(ec);
     for (const auto suffix : companions) {

@@ -296,9 +296,11 @@ std::expected<Database, DatabaseError> Database::openHealing(const std::filesyst
                                                          "): " + damage.description());
         return std::unexpected(damage);
     }
-    Foundation::log(Foundation::LogLevel::warning, "the database " + path.filename().string() + " was damaged (" +
-                                                       damage.description() + "); kept as " +
-                                                       aside->filename().string() + " and made anew");
+    const std::string kept = *aside ? "kept as " + (*aside)->filename().string()
+                                    : std::string("removed (its name leaves no room for a kept copy)");
+    Foundation::log(Foundation::LogLevel::warning,
+                    "the database " + path.filename().string() + " was damaged (" + damage.description() +
+                        "); " + kept + " and made anew");
     return open(path);
 }
 

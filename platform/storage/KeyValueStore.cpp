@@ -321,9 +321,11 @@ std::expected<std::unique_ptr<KeyValueStore::Impl>, KeyValueError> openFileHeali
                                                          "): " + damage.description());
         return std::unexpected(damage);
     }
-    Foundation::log(Foundation::LogLevel::warning, "the key-value store " + std::string(id) + " was damaged (" +
-                                                       damage.description() + "); kept as " +
-                                                       aside->filename().string() + " and made anew");
+    const std::string kept = *aside ? "kept as " + (*aside)->filename().string()
+                                    : std::string("removed (its name leaves no room for a kept copy)");
+    Foundation::log(Foundation::LogLevel::warning,
+                    "the key-value store " + std::string(id) + " was damaged (" + damage.description() +
+                        "); " + kept + " and made anew");
     return openFile(id, file);
 }
 

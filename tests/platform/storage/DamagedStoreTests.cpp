@@ -175,6 +175,20 @@ TEST(DamagedDatabase, OnlyTheNewestDamagedCopyIsKept) {
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "app.dbx.damaged-20200101T000000Z"));
 }
 
+// A name too long to take the damaged copy's suffix: the damaged file goes, and the store starts again.
+TEST(DamagedDatabase, AFileWhoseNameLeavesNoRoomForACopyIsRemovedAndMadeAnew) {
+    TemporaryFolder folder;
+    const auto path = folder.path() / (std::string(236, 'n') + ".db");
+    DamagedFiles::writeAll(path, std::string(8192, 'x'));
+    DamagedFiles::writeAll(path.string() + "-wal", "an old log");
+    Foundation::LogCapture log;
+    auto db = Database::openHealing(path);
+    ASSERT_TRUE(db) << db.error().description();
+    EXPECT_TRUE(db->execute("CREATE TABLE notes(id INTEGER PRIMARY KEY)"));
+    EXPECT_TRUE(log.contains("removed (its name leaves no room for a kept copy) and made anew"));
+    EXPECT_TRUE(DamagedFiles::namesStartingWith(folder.path(), path.filename().string() + ".damaged-").empty());
+}
+
 // A database another connection holds locked is busy, not damaged: it stays where it is.
 TEST(DamagedDatabase, ABusyFileIsNotTakenForADamagedOne) {
     TemporaryFolder folder;
