@@ -14,6 +14,7 @@ void SseFrameBuffer::append(std::string_view bytes) {
     const bool maybeMark = byteOrderMark.starts_with(head.substr(0, byteOrderMark.size()));
     if (head.size() < byteOrderMark.size() && maybeMark) return;
     started_ = true;
+    searched_ = 0;  // nothing was framed while the mark was undecided
     if (head.starts_with(byteOrderMark)) bytes_ = Foundation::Data(head.data() + 3, head.size() - 3);
 }
 

@@ -152,19 +152,30 @@ TEST(SseFraming, OneByteOrderMarkAtTheStartOfTheBodyIsDropped) {
         {"\xEF\xBB" "event: a\n\n", {}},
         {"\xEF\xBB\xBF", {}},
         {"\xEF", {}},
+        {"\xEF\xBB\xBF\n\nevent: a\n\n", {"a"}},
+        {"\xEF\xBB\xBF\n\nevent: a", {"a"}},
     };
     for (const auto& c : cases) {
         const std::string body = c.body;
+        // In even pieces of every size, and in two pieces cut at every place.
+        std::vector<std::vector<std::string>> cuts;
         for (std::size_t step = 1; step <= body.size(); ++step) {
+            cuts.emplace_back();
+            for (std::size_t at = 0; at < body.size(); at += step) cuts.back().push_back(body.substr(at, step));
+        }
+        for (std::size_t cut = 0; cut <= body.size(); ++cut) cuts.push_back({body.substr(0, cut), body.substr(cut)});
+        for (const auto& pieces : cuts) {
             SseFrameBuffer buffer;
             std::vector<std::string> got;
             const auto collect = [&](std::vector<SseMessage> records) {
                 for (const auto& r : records) got.push_back(r.event.value_or("-"));
             };
-            for (std::size_t at = 0; at < body.size(); at += step)
-                collect(SseMessage::parse(bytes(body.substr(at, step)), false, buffer));
+            for (const auto& piece : pieces) {
+                collect(SseMessage::parse(bytes(piece), false, buffer));
+                EXPECT_EQ(buffer.view().find("\n\n"), std::string_view::npos) << "no whole event waits";
+            }
             collect(SseMessage::parse(std::nullopt, true, buffer));
-            EXPECT_EQ(got, c.events) << testing::PrintToString(body) << " in pieces of " << step;
+            EXPECT_EQ(got, c.events) << testing::PrintToString(body) << " in " << testing::PrintToString(pieces);
         }
     }
 }
