@@ -11,7 +11,7 @@
 // proportion to its length however many pieces it comes in; and, as browsers do, it drops one
 // byte-order mark at the very start of the body.
 class SseFrameBuffer {
-public:
+  public:
     static constexpr std::string_view separator = "\n\n";
 
     void append(std::string_view bytes);
@@ -23,7 +23,7 @@ public:
     std::string_view view() const { return bytes_.view(); }
     bool isEmpty() const { return bytes_.isEmpty(); }
 
-private:
+  private:
     Foundation::Data bytes_;
     // No separator begins before this offset of `bytes_`.
     std::size_t searched_ = 0;

@@ -83,7 +83,8 @@ class MarkdownDebugController : public UIViewController {
 };
 
 // Writes the picture whole, or in pages of at most `pageHeight` points named name-1.png, name-2.png, ...
-bool writePages(UIView& picture, CGFloat pageHeight, const std::filesystem::path& folder, const std::string& name) {
+bool writePages(UIView& picture, CGFloat pageHeight, const std::filesystem::path& folder,
+                const std::string& name) {
     const CGSize size = picture.bounds().size;
     const auto pages = static_cast<int>(std::max(1.0, std::ceil(size.height / pageHeight)));
     auto page = UIView::make();
@@ -131,7 +132,8 @@ bool writeMarkdownSnapshots(const std::filesystem::path& markdownFile, const std
         auto picture = UIView::make(CGRect{0, 0, width, insets.top + height + insets.bottom});
         picture->setBackgroundColor(Palette::backgroundPrimary());
         picture->addSubview(wrapper);
-        const std::string name = std::string("markdown-") + (style == UIUserInterfaceStyle::dark ? "dark" : "light");
+        const std::string name =
+            std::string("markdown-") + (style == UIUserInterfaceStyle::dark ? "dark" : "light");
         written = writePages(*picture, pageHeight, folder, name);
         if (!written) break;
     }

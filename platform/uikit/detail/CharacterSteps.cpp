@@ -27,7 +27,8 @@ std::optional<std::size_t> characterBoundary(const std::string& text, std::size_
     std::unique_ptr<UText, TextCloser> utext(
         utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status));
     if (U_FAILURE(status)) return std::nullopt;
-    std::unique_ptr<UBreakIterator, BreakIteratorCloser> breaks(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status));
+    std::unique_ptr<UBreakIterator, BreakIteratorCloser> breaks(
+        ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status));
     if (U_FAILURE(status)) return std::nullopt;
     ubrk_setUText(breaks.get(), utext.get(), &status);
     if (U_FAILURE(status)) return std::nullopt;

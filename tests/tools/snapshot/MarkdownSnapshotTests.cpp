@@ -44,8 +44,10 @@ class MarkdownSnapshotTest : public ::testing::Test {
     static bool hasInk(const UIImage& image, CGRect r) {
         const CGFloat s = image.scale();
         const CGColor background = image.pixelColor(0, 0);
-        const int x0 = static_cast<int>(r.minX() * s), x1 = std::min(image.pixelWidth(), static_cast<int>(r.maxX() * s));
-        const int y0 = static_cast<int>(r.minY() * s), y1 = std::min(image.pixelHeight(), static_cast<int>(r.maxY() * s));
+        const int x0 = static_cast<int>(r.minX() * s),
+                  x1 = std::min(image.pixelWidth(), static_cast<int>(r.maxX() * s));
+        const int y0 = static_cast<int>(r.minY() * s),
+                  y1 = std::min(image.pixelHeight(), static_cast<int>(r.maxY() * s));
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
                 if (differs(image.pixelColor(x, y), background)) return true;
@@ -60,8 +62,9 @@ class MarkdownSnapshotTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(MarkdownSnapshotTest, TheAnswerIsDrawnAtItsWidthInTheRow) {
-    const auto folder = snapshot(
-        "width", "A paragraph long enough to wrap several times inside the answer, so that every line of it "
+    const auto folder =
+        snapshot("width",
+                 "A paragraph long enough to wrap several times inside the answer, so that every line of it "
                  "shows where the text must end on the right, well before the edge of the phone.\n\n"
                  "Another paragraph of plain words with a citation [citation:3] in it.\n");
     for (const char* name : {"markdown-light.png", "markdown-dark.png"}) {
@@ -84,22 +87,27 @@ TEST_F(MarkdownSnapshotTest, DisplayMathIsDrawnAsAFormula) {
     const auto image = load(folder / "markdown-light.png");
     ASSERT_TRUE(image);
     const CGFloat height = image->size().height;
-    const CGRect inside{insets.left + 2, insets.top + 2, answerRight - insets.left - 4, height - insets.top - insets.bottom - 4};
+    const CGRect inside{insets.left + 2, insets.top + 2, answerRight - insets.left - 4,
+                        height - insets.top - insets.bottom - 4};
     EXPECT_FALSE(hasInk(*image, {inside.minX(), inside.minY(), inside.width() / 4, inside.height()}));
     EXPECT_TRUE(hasInk(*image, {inside.midX() - 20, inside.minY(), 40, inside.height()}));
 }
 
 TEST_F(MarkdownSnapshotTest, ATallAnswerIsWrittenInPages) {
     std::string markdown;
-    for (int i = 1; i <= 320; ++i) markdown += "Paragraph " + std::to_string(i) + " of a very long answer.\n\n";
+    for (int i = 1; i <= 320; ++i)
+        markdown += "Paragraph " + std::to_string(i) + " of a very long answer.\n\n";
     const auto folder = snapshot("tall", markdown);
     EXPECT_FALSE(std::filesystem::exists(folder / "markdown-light.png"));
     const CGFloat scale = UIScreen::main().scale();
     const int fullPage = static_cast<int>(std::floor(32767 / scale) * scale);
     for (const char* style : {"light", "dark"}) {
         std::vector<std::shared_ptr<const UIImage>> pages;
-        for (int i = 1; std::filesystem::exists(folder / ("markdown-" + std::string(style) + "-" + std::to_string(i) + ".png")); ++i)
-            pages.push_back(load(folder / ("markdown-" + std::string(style) + "-" + std::to_string(i) + ".png")));
+        for (int i = 1; std::filesystem::exists(
+                 folder / ("markdown-" + std::string(style) + "-" + std::to_string(i) + ".png"));
+             ++i)
+            pages.push_back(
+                load(folder / ("markdown-" + std::string(style) + "-" + std::to_string(i) + ".png")));
         ASSERT_GE(pages.size(), 2u) << style;
         for (std::size_t i = 0; i < pages.size(); ++i) {
             ASSERT_TRUE(pages[i]);
