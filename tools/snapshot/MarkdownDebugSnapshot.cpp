@@ -82,27 +82,73 @@ class MarkdownDebugController : public UIViewController {
     std::shared_ptr<UIScrollView> scroll_;
 };
 
-// Writes the picture whole, or in pages of at most `pageHeight` points named name-1.png, name-2.png, ...
-bool writePages(UIView& picture, CGFloat pageHeight, const std::filesystem::path& folder,
-                const std::string& name) {
+// How far above a page's limit a cut may move to find a row where nothing is drawn.
+constexpr CGFloat cutSearchBand = 120;
+
+// Draws the part of the picture from `top`, `height` tall.
+std::shared_ptr<const UIImage> drawPart(UIView& picture, CGFloat top, CGFloat height) {
     const CGSize size = picture.bounds().size;
-    const auto pages = static_cast<int>(std::max(1.0, std::ceil(size.height / pageHeight)));
-    auto page = UIView::make();
+    auto page = UIView::make(CGRect{0, 0, size.width, height});
     page->setClipsToBounds(true);
-    for (int i = 0; i < pages; ++i) {
-        const CGFloat top = i * pageHeight;
-        page->setFrame({0, 0, size.width, std::min(pageHeight, size.height - top)});
-        picture.setFrame({0, -top, size.width, size.height});
-        page->addSubview(picture.shared_from_this());
-        const auto image = Render::Snapshot::ofView(*page);
-        const auto path = folder / (pages == 1 ? name + ".png" : name + "-" + std::to_string(i + 1) + ".png");
+    picture.setFrame({0, -top, size.width, size.height});
+    page->addSubview(picture.shared_from_this());
+    auto image = Render::Snapshot::ofView(*page);
+    picture.removeFromSuperview();
+    picture.setFrame({0, 0, size.width, size.height});
+    return image;
+}
+
+// The middle of the lowest gap, at least `minimumGap` tall, in (limit - cutSearchBand, limit] where
+// the answer (between `left` and `right`) draws nothing but its background, so that a page cut
+// there cuts no line in two; the limit itself when there is none.
+CGFloat blankRowAbove(UIView& picture, CGFloat limit, CGFloat left, CGFloat right) {
+    constexpr CGFloat minimumGap = 4;
+    const CGFloat top = limit - cutSearchBand;
+    const auto band = drawPart(picture, top, cutSearchBand);
+    if (!band) return limit;
+    const CGFloat scale = band->scale();
+    const CGColor background = band->pixelColor(0, 0);
+    const auto blank = [&](int y) {
+        for (int x = static_cast<int>((left + 2) * scale); x < static_cast<int>((right - 2) * scale); ++x)
+            if (band->pixelColor(x, y) != background) return false;
+        return true;
+    };
+    int runEnd = band->pixelHeight();  // one past the lowest blank row of the run being read
+    for (int y = band->pixelHeight() - 1; y >= -1; --y) {
+        if (y >= 0 && blank(y)) continue;
+        if (runEnd - (y + 1) >= static_cast<int>(minimumGap * scale)) {
+            const CGFloat middle = std::floor((y + 1 + runEnd) / 2.0 / scale);
+            if (middle > 0) return top + middle;
+        }
+        runEnd = y;
+    }
+    return limit;
+}
+
+// Where the pages of the picture begin: each page at most `pageHeight` tall, cut where no line is.
+std::vector<CGFloat> pageTops(UIView& picture, CGFloat pageHeight, CGFloat left, CGFloat right) {
+    const CGFloat height = picture.bounds().size.height;
+    std::vector<CGFloat> tops{0};
+    while (height - tops.back() > pageHeight)
+        tops.push_back(blankRowAbove(picture, tops.back() + pageHeight, left, right));
+    return tops;
+}
+
+// Writes the picture whole, or in pages named name-1.png, name-2.png, ...
+bool writePages(UIView& picture, const std::vector<CGFloat>& tops, const std::filesystem::path& folder,
+                const std::string& name) {
+    const CGFloat height = picture.bounds().size.height;
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+        const CGFloat bottom = i + 1 < tops.size() ? tops[i + 1] : height;
+        const auto image = drawPart(picture, tops[i], bottom - tops[i]);
+        const auto path =
+            folder / (tops.size() == 1 ? name + ".png" : name + "-" + std::to_string(i + 1) + ".png");
         if (!image || !Render::Snapshot::writePNG(*image, path.string())) {
             Foundation::log(Foundation::LogLevel::error, "cannot write " + path.string());
             return false;
         }
         Foundation::print("wrote " + path.string());
     }
-    picture.removeFromSuperview();
     return true;
 }
 
@@ -134,7 +180,8 @@ bool writeMarkdownSnapshots(const std::filesystem::path& markdownFile, const std
         picture->addSubview(wrapper);
         const std::string name =
             std::string("markdown-") + (style == UIUserInterfaceStyle::dark ? "dark" : "light");
-        written = writePages(*picture, pageHeight, folder, name);
+        const auto tops = pageTops(*picture, pageHeight, insets.left, insets.left + answerWidth);
+        written = writePages(*picture, tops, folder, name);
         if (!written) break;
     }
     UIScreen::main().userInterfaceStyle = UIUserInterfaceStyle::light;

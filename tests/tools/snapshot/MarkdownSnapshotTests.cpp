@@ -112,11 +112,21 @@ TEST_F(MarkdownSnapshotTest, ATallAnswerIsWrittenInPages) {
         for (std::size_t i = 0; i < pages.size(); ++i) {
             ASSERT_TRUE(pages[i]);
             EXPECT_EQ(pages[i]->size().width, width) << style << " page " << i + 1;
+            const CGFloat height = pages[i]->size().height;
+            EXPECT_LE(pages[i]->pixelHeight(), fullPage) << style << " page " << i + 1;
+            // A page ends between two lines, not inside one: at most a few lines short of the limit,
+            // with nothing drawn across its cut edges.
             if (i + 1 < pages.size()) {
-                EXPECT_EQ(pages[i]->pixelHeight(), fullPage) << style << " page " << i + 1;
+                EXPECT_GE(pages[i]->pixelHeight(), fullPage - 120 * scale) << style << " page " << i + 1;
+                EXPECT_FALSE(
+                    hasInk(*pages[i], {insets.left + 2, height - 2, answerRight - insets.left - 4, 2}))
+                    << style << " page " << i + 1 << " is cut inside a line";
             }
-            EXPECT_LE(pages[i]->pixelHeight(), fullPage);
-            EXPECT_TRUE(hasInk(*pages[i], {insets.left + 2, 2, 100, pages[i]->size().height - 4}))
+            if (i > 0) {
+                EXPECT_FALSE(hasInk(*pages[i], {insets.left + 2, 0, answerRight - insets.left - 4, 2}))
+                    << style << " page " << i + 1 << " begins inside a line";
+            }
+            EXPECT_TRUE(hasInk(*pages[i], {insets.left + 2, 2, 100, height - 4}))
                 << style << " page " << i + 1 << " shows text";
         }
     }
