@@ -361,7 +361,27 @@ TEST_F(BirthdayFlow, AnUnderAgeBirthdaySignsOutAndAnAcceptedOneLeadsToTheWelcome
     screen = step->birthdayChooseViewController();
     turn(*screen->birthdayPickerView(), yearColumn(*screen), -30);
     EXPECT_EQ(screen->date().year, wheel.current.year - 30);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     next(*screen);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    // Nothing about the date reaches a log or an event.
+    const auto year = std::to_string(wheel.current.year - 30);
+    EXPECT_EQ(err.find(year), std::string::npos);
+    EXPECT_EQ(out.find(year), std::string::npos);
+    for (const auto& entry : RecordedTelemetry::analyticsEvents())
+        for (const auto& [key, value] : entry.properties) {
+            if (const auto* text = std::get_if<std::string>(&value)) {
+                EXPECT_EQ(text->find(year), std::string::npos) << entry.name << " " << key;
+            }
+            // Durations are numbers too, and one may happen to be the year.
+            const bool measure = key.find("time") != std::string::npos || key.find("duration") != std::string::npos ||
+                                 key.find("elapsed") != std::string::npos || key.ends_with("_ms");
+            if (const auto* number = std::get_if<std::int64_t>(&value); number && !measure) {
+                EXPECT_NE(*number, wheel.current.year - 30) << entry.name << " " << key;
+            }
+        }
     ASSERT_EQ(stack(), (std::vector<std::string>{"WelcomeViewController"}));
     EXPECT_EQ(service->store().byId(accountId)->needBirthday, std::optional<bool>(false));
     EXPECT_EQ(AccountManager::shared().accountContext().wrappedValue()->user().needBirthday, std::optional<bool>(false));
