@@ -1,4 +1,5 @@
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Locale.hpp"
 #include "platform/uikit/UINavigationController.hpp"
 #include "src/Pages/Login/LoginViewModel.hpp"
 #include "src/foundation/PresentationHelpers.hpp"
@@ -167,11 +168,16 @@ Concurrency::Task<void> LoginViewModel::signUpFlow(std::shared_ptr<Flow> flow, s
     auto fetch = environment_.fetchDeviceId();
     const auto deviceId = co_await std::move(fetch);
     if (!deviceId) co_return;
-    auto lookUp = environment_.region();
-    const RegionManager::Region region = co_await std::move(lookUp);
+    // A model made without a region source sends the fallback region.
+    RegionManager::Region region = RegionManager::Region::others;
+    if (environment_.region) {
+        auto lookUp = environment_.region();
+        region = co_await std::move(lookUp);
+    }
     AppModels::Request::EmailSignUp request;
     request.device_id = *deviceId;
-    request.locale = AppModels::Request::EmailSignUp::localeFor(environment_.localeIdentifier());
+    request.locale = AppModels::Request::EmailSignUp::localeFor(
+        environment_.localeIdentifier ? environment_.localeIdentifier() : Foundation::Locale::current().identifier());
     request.payload = {std::move(email), std::move(passcode), std::move(password)};
     request.region = std::string(Foundation::toRaw(region));
     auto send = environment_.guestApi()->emailSignUp(std::move(request));

@@ -154,8 +154,14 @@ TEST_F(LoginFlows, SignUpWithAnAddressChecksEachEntryThenSignsInAndTheAccountSig
     tapView(*login->loginButtons()[1]);
     ASSERT_TRUE(topAlert()) << "the terms first";
     tapAlertButton(topAlert()->modalView()->okButton());
+    ASSERT_TRUE(top<SignUpViewController>());
+    EXPECT_TRUE(navigation->navigationBar()->backgroundColor()) << "an opaque bar over the form";
+    navigation->popViewController(false);
+    settle();
+    EXPECT_FALSE(navigation->navigationBar()->backgroundColor()) << "the screen below gets its own look back";
+    tapView(*login->loginButtons()[1]);
     const auto screen = top<SignUpViewController>();
-    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen) << "agreed once, the button goes straight on";
     EXPECT_EQ(textOf(eventsNamed("login_button_click").back(), "login_button_name"), "navigate_register");
 
     auto& email = *screen->emailInput()->textField();
