@@ -19,7 +19,8 @@ constexpr int rowsAround = 3;
 }  // namespace
 
 UIPickerView::UIPickerView() : band_(UIView::make()) {
-    band_->setBackgroundColor(UIColor::dynamic(UIColor(0.46, 0.46, 0.5, 0.12), UIColor(0.46, 0.46, 0.5, 0.24)));
+    band_->setBackgroundColor(
+        UIColor::dynamic(UIColor(0.46, 0.46, 0.5, 0.12), UIColor(0.46, 0.46, 0.5, 0.24)));
     band_->layer()->cornerRadius = 8;
     band_->setUserInteractionEnabled(false);
     setClipsToBounds(true);
@@ -114,7 +115,8 @@ void UIPickerView::layoutSubviews() {
     UIView::layoutSubviews();
     const CGFloat middle = bounds().height() / 2;
     band_->setFrame({8, middle - rowHeight / 2, std::max<CGFloat>(0, bounds().width() - 16), rowHeight});
-    for (int c = 0; c < static_cast<int>(columns_.size()); ++c) columns_[static_cast<std::size_t>(c)].view->setFrame(frameOfComponent(c));
+    for (int c = 0; c < static_cast<int>(columns_.size()); ++c)
+        columns_[static_cast<std::size_t>(c)].view->setFrame(frameOfComponent(c));
     rebuildLabels();
 }
 
@@ -128,7 +130,8 @@ void UIPickerView::rebuildLabels() {
         const int count = rowCount(c);
         const int selected = selectedRow(c);
         const CGFloat width = column.view->bounds().width();
-        for (int row = std::max(0, selected - rowsAround); row < std::min(count, selected + rowsAround + 1); ++row) {
+        for (int row = std::max(0, selected - rowsAround); row < std::min(count, selected + rowsAround + 1);
+             ++row) {
             auto label = UILabel::make();
             const int distance = std::abs(row - selected);
             label->setFont(UIFont::systemFont(distance == 0 ? 21 : 19));

@@ -14,14 +14,14 @@ class UIPickerView;
 class UITapGestureRecognizer;
 
 class UIPickerViewDataSource {
-public:
+  public:
     virtual ~UIPickerViewDataSource() = default;
     virtual int numberOfComponents(UIPickerView& picker) = 0;
     virtual int numberOfRows(UIPickerView& picker, int component) = 0;
 };
 
 class UIPickerViewDelegate {
-public:
+  public:
     virtual ~UIPickerViewDelegate() = default;
     virtual std::string titleForRow(UIPickerView& picker, int row, int component) = 0;
     virtual void didSelectRow(UIPickerView& /*picker*/, int /*row*/, int /*component*/) {}
@@ -31,7 +31,7 @@ public:
 // selects it; a vertical drag turns the column under the finger row by row. Selections made by the
 // user reach the delegate; selectRow() from code does not. Main thread.
 class UIPickerView : public UIView {
-public:
+  public:
     static constexpr CGFloat rowHeight = 34;
     static constexpr CGFloat preferredHeight = 216;
 
@@ -55,11 +55,11 @@ public:
     CGSize intrinsicContentSize() const override { return {UIViewNoIntrinsicMetric, preferredHeight}; }
     void layoutSubviews() override;
 
-protected:
+  protected:
     // The band and the gestures; make() calls it, and so must the make of a subclass.
     void prepare();
 
-private:
+  private:
     struct Column {
         std::shared_ptr<UIView> view;
         std::vector<std::pair<int, std::shared_ptr<UILabel>>> labels;

@@ -25,7 +25,8 @@ namespace {
 
 UIKit::NSAttributes lineAttributes(const UIKit::UIFontPtr& font, UIKit::CGFloat lineHeight,
                                    const UIKit::UIColor& color, const UIKit::UILabel& label) {
-    auto attributes = fixedLineHeightAttributes(font, lineHeight, UIKit::NSTextAlignment::center, label.lineBreakMode());
+    auto attributes =
+        fixedLineHeightAttributes(font, lineHeight, UIKit::NSTextAlignment::center, label.lineBreakMode());
     attributes.foregroundColor = color;
     return attributes;
 }
@@ -47,13 +48,16 @@ ChangePasswordViewController::ChangePasswordViewController(Token, std::shared_pt
       titleLb_(UIKit::UILabel::make()),
       subTitleLb_(UIKit::UILabel::make()) {}
 
-bool ChangePasswordViewController::isPopGestureEnabled() const { return !vm_->isChangingPassword.wrappedValue(); }
+bool ChangePasswordViewController::isPopGestureEnabled() const {
+    return !vm_->isChangingPassword.wrappedValue();
+}
 
 std::shared_ptr<UIKit::UIView> ChangePasswordViewController::preferredFirstResponder() {
     return passwordInput1()->passwordInput();
 }
 
-const std::shared_ptr<ChangePasswordViewController::PasswordInputView>& ChangePasswordViewController::passwordInput1() {
+const std::shared_ptr<ChangePasswordViewController::PasswordInputView>&
+ChangePasswordViewController::passwordInput1() {
     if (passwordInput1_) return passwordInput1_;
     passwordInput1_ = PasswordInputView::make(Foundation::localizedString("newPasswordPlaceholder"),
                                               UIKit::UITextContentType::newPassword);
@@ -61,7 +65,8 @@ const std::shared_ptr<ChangePasswordViewController::PasswordInputView>& ChangePa
     return passwordInput1_;
 }
 
-const std::shared_ptr<ChangePasswordViewController::PasswordInputView>& ChangePasswordViewController::passwordInput2() {
+const std::shared_ptr<ChangePasswordViewController::PasswordInputView>&
+ChangePasswordViewController::passwordInput2() {
     if (passwordInput2_) return passwordInput2_;
     passwordInput2_ = PasswordInputView::make(Foundation::localizedString("confirmNewPasswordPlaceholder"),
                                               UIKit::UITextContentType::newPassword);
@@ -127,8 +132,9 @@ void ChangePasswordViewController::viewDidLoad() {
 void ChangePasswordViewController::setupTexts() {
     const auto titleFont = UIKit::UIFont::systemFont(22, UIKit::UIFontWeightSemibold);
     titleLb_->setFont(titleFont);
-    titleLb_->setAttributedText(UIKit::NSAttributedString(Foundation::localizedString("resetPasswordTitle"),
-                                                          lineAttributes(titleFont, 30.8, Palette::textPrimary(), *titleLb_)));
+    titleLb_->setAttributedText(
+        UIKit::NSAttributedString(Foundation::localizedString("resetPasswordTitle"),
+                                  lineAttributes(titleFont, 30.8, Palette::textPrimary(), *titleLb_)));
 
     const auto bodyFont = UIKit::UIFont::systemFont(14);
     const auto strongFont = UIKit::UIFont::systemFont(14, UIKit::UIFontWeightSemibold);

@@ -25,8 +25,8 @@ class ChangePasswordViewController final : public BaseLoginViewController {
                                                               CaptchaManagerTypes::Account account,
                                                               std::string passcode);
     struct Token {};  // make() is the way to create one
-    ChangePasswordViewController(Token, std::shared_ptr<LoginViewModel> vm, CaptchaManagerTypes::Account account,
-                                 std::string passcode);
+    ChangePasswordViewController(Token, std::shared_ptr<LoginViewModel> vm,
+                                 CaptchaManagerTypes::Account account, std::string passcode);
 
     std::string_view className() const override { return "ChangePasswordViewController"; }
     std::optional<VTEvent::Properties::PageName> pageName() const override {

@@ -20,7 +20,8 @@ LoginViewModel::BirthdayVC::BirthdayVC(std::shared_ptr<AccountContext> context,
                                        const std::shared_ptr<LoginViewController>& delegate)
     : delegate(delegate), context(std::move(context)) {}
 
-const std::shared_ptr<BirthdayChooseViewController>& LoginViewModel::BirthdayVC::birthdayChooseViewController() {
+const std::shared_ptr<BirthdayChooseViewController>&
+LoginViewModel::BirthdayVC::birthdayChooseViewController() {
     if (birthdayChooseViewController_) return birthdayChooseViewController_;
     const std::weak_ptr<BirthdayVC> weak = std::static_pointer_cast<BirthdayVC>(shared_from_this());
     const std::weak_ptr<LoginViewController> login = delegate;
@@ -65,14 +66,15 @@ void LoginViewModel::BirthdayVC::viewDidLoad() {
     VTEvent::trackPageShow(VTEvent::Properties::PageName::ageVerification);
 }
 
-Concurrency::Task<std::optional<LoginViewModel::BirthdayVC::Result>> LoginViewModel::BirthdayVC::submitBirthday(
-    int year, int month) {
+Concurrency::Task<std::optional<LoginViewModel::BirthdayVC::Result>>
+LoginViewModel::BirthdayVC::submitBirthday(int year, int month) {
     const double startedAt = Concurrency::currentMediaTime();
     // The step may go while the answer is on its way; the request keeps what it needs.
     const auto api = context->api;
     auto send = api->setBirthday(year, month);
     const auto result = co_await std::move(send);
-    const auto elapsed = static_cast<std::int64_t>(std::floor((Concurrency::currentMediaTime() - startedAt) * 1000));
+    const auto elapsed =
+        static_cast<std::int64_t>(std::floor((Concurrency::currentMediaTime() - startedAt) * 1000));
     if (!result) {
         result.error().showDefaultToast(false);
         VTEvent::trackLoginRequestResult(VTEvent::Properties::LoginRequestType::setBirthday, false, elapsed);
@@ -99,18 +101,18 @@ void LoginViewModel::BirthdayVC::finishAgeVerification(const std::shared_ptr<Acc
     }
     const auto weakNavigation = std::weak_ptr<UIKit::UIViewController>(
         std::static_pointer_cast<UIKit::UIViewController>(navigation->shared_from_this()));
-    navigation->setViewControllers({std::make_shared<WelcomeViewController>([weakNavigation] {
-                                       const auto controller = weakNavigation.lock();
-                                       auto* target = controller ? dynamic_cast<UIKit::UINavigationController*>(
-                                                                       controller.get())
-                                                                 : nullptr;
-                                       if (!target) return;
-                                       auto& storage = APPKVStorage::shared();
-                                       storage.objectWillChange().send();
-                                       storage.setAppWelcomeShowed(true);
-                                       target->setViewControllers({SessionViewController::make()}, true);
-                                   })},
-                                   true);
+    navigation->setViewControllers(
+        {std::make_shared<WelcomeViewController>([weakNavigation] {
+            const auto controller = weakNavigation.lock();
+            auto* target =
+                controller ? dynamic_cast<UIKit::UINavigationController*>(controller.get()) : nullptr;
+            if (!target) return;
+            auto& storage = APPKVStorage::shared();
+            storage.objectWillChange().send();
+            storage.setAppWelcomeShowed(true);
+            target->setViewControllers({SessionViewController::make()}, true);
+        })},
+        true);
 }
 
 void LoginViewModel::BirthdayVC::onBack() {

@@ -15,7 +15,8 @@ class LoginViewController;
 // birthday screen with the service's answer behind its next button. Accepted, the user goes on to
 // the chat (or the welcome page); backed out or refused, the account is signed out and the login
 // screen shows again. The swipe back never starts on it: leaving it is the step's own decision.
-class LoginViewModel::BirthdayVC : public UIKit::UIViewController, public RootViewController::PopGestureDelegate {
+class LoginViewModel::BirthdayVC : public UIKit::UIViewController,
+                                   public RootViewController::PopGestureDelegate {
   public:
     using Result = BirthdayChooseViewController::BirthdayChooseResult;
 
@@ -28,7 +29,8 @@ class LoginViewModel::BirthdayVC : public UIKit::UIViewController, public RootVi
     // The back action: signs out (on the service without waiting) and returns to the login screen.
     void onBack();
     Concurrency::Task<std::optional<Result>> submitBirthday(int year, int month);
-    static void finishAgeVerification(const std::shared_ptr<AccountContext>& context, UIKit::UIViewController* from);
+    static void finishAgeVerification(const std::shared_ptr<AccountContext>& context,
+                                      UIKit::UIViewController* from);
 
     const std::shared_ptr<BirthdayChooseViewController>& birthdayChooseViewController();
 

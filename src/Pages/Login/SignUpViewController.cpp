@@ -59,9 +59,13 @@ SignUpViewController::SignUpViewController(Token, std::shared_ptr<LoginViewModel
     styleField(*passwordInput2_);
 }
 
-bool SignUpViewController::isPopGestureEnabled() const { return !vm_->isSigningUp.wrappedValue(); }
+bool SignUpViewController::isPopGestureEnabled() const {
+    return !vm_->isSigningUp.wrappedValue();
+}
 
-std::shared_ptr<UIKit::UIView> SignUpViewController::preferredFirstResponder() { return emailInput_->textField(); }
+std::shared_ptr<UIKit::UIView> SignUpViewController::preferredFirstResponder() {
+    return emailInput_->textField();
+}
 
 const std::shared_ptr<PassCodeInputView>& SignUpViewController::passcodeInput() {
     if (passcodeInput_) return passcodeInput_;
@@ -75,8 +79,8 @@ const std::shared_ptr<PassCodeInputView>& SignUpViewController::passcodeInput() 
             if (!email) return std::nullopt;
             return CaptchaManagerTypes::Account::email(*email);
         },
-        [] { return std::optional<PasscodeVerifyTypes::Usage>(); }, CaptchaManagerTypes::PassCodeScenario::register_,
-        VTEvent::Properties::PageName::register_, captcha_);
+        [] { return std::optional<PasscodeVerifyTypes::Usage>(); },
+        CaptchaManagerTypes::PassCodeScenario::register_, VTEvent::Properties::PageName::register_, captcha_);
     styleField(*passcodeInput_);
     return passcodeInput_;
 }
@@ -123,10 +127,22 @@ void SignUpViewController::viewDidLoad() {
 
     auto stack = AutoStackLayout::make(AutoStackLayout::Direction::vertical);
     stack->addPadding(36).addStackSubview(title).insetLastSubviewAcrossAxis(32);
-    stack->addPadding(36).addStackSubview(emailInput_).insetLastSubviewAcrossAxis(32).setLastSubviewHeight(52);
-    stack->addPadding(16).addStackSubview(passwordInput1_).insetLastSubviewAcrossAxis(32).setLastSubviewHeight(52);
-    stack->addPadding(16).addStackSubview(passwordInput2_).insetLastSubviewAcrossAxis(32).setLastSubviewHeight(52);
-    stack->addPadding(16).addStackSubview(passcodeInput()).insetLastSubviewAcrossAxis(32).setLastSubviewHeight(52);
+    stack->addPadding(36)
+        .addStackSubview(emailInput_)
+        .insetLastSubviewAcrossAxis(32)
+        .setLastSubviewHeight(52);
+    stack->addPadding(16)
+        .addStackSubview(passwordInput1_)
+        .insetLastSubviewAcrossAxis(32)
+        .setLastSubviewHeight(52);
+    stack->addPadding(16)
+        .addStackSubview(passwordInput2_)
+        .insetLastSubviewAcrossAxis(32)
+        .setLastSubviewHeight(52);
+    stack->addPadding(16)
+        .addStackSubview(passcodeInput())
+        .insetLastSubviewAcrossAxis(32)
+        .setLastSubviewHeight(52);
     stack->addSpacer(std::nullopt, 40);
     stack->addStackSubview(signUpButton_).insetLastSubviewAcrossAxis(32).setLastSubviewHeight(50);
     stack->addPadding(16).pinLastSubviewToEnd();

@@ -60,7 +60,8 @@ class LoginFlows : public LoginScreensBase {
     }
     static bool near(const UIKit::CGColor& colour, std::uint32_t rgb) {
         const auto channel = [](std::uint32_t v) { return static_cast<double>(v & 0xFF) / 255; };
-        return std::abs(colour.red - channel(rgb >> 16)) < 0.06 && std::abs(colour.green - channel(rgb >> 8)) < 0.06 &&
+        return std::abs(colour.red - channel(rgb >> 16)) < 0.06 &&
+               std::abs(colour.green - channel(rgb >> 8)) < 0.06 &&
                std::abs(colour.blue - channel(rgb)) < 0.06;
     }
     // Pixels of a view in the last snapshot that differ clearly from its background.
@@ -71,7 +72,8 @@ class LoginFlows : public LoginScreensBase {
             for (int x = 0; x < static_cast<int>(bounds.width()); x += 2) {
                 const auto c = colourAt(view, {static_cast<double>(x), static_cast<double>(y)});
                 if (std::abs(c.red - background.red) + std::abs(c.green - background.green) +
-                        std::abs(c.blue - background.blue) > 0.5)
+                        std::abs(c.blue - background.blue) >
+                    0.5)
                     ++ink;
             }
         return ink;
@@ -116,8 +118,8 @@ TEST_F(LoginFlows, AForgottenPasswordIsResetOnItsOwnScreenAndTheNewOneSignsIn) {
     const Case refused[] = {
         {"", "", "authWarnPasswordEmpty"},
         {"seven77", "seven77", "authWarnPasswordInvalid"},
-        {"sixty-characters-sixty-characters-sixty-characters-sixty-ch", "sixty-characters-sixty-characters-sixty-characters-sixty-ch",
-         "authWarnPasswordInvalid"},
+        {"sixty-characters-sixty-characters-sixty-characters-sixty-ch",
+         "sixty-characters-sixty-characters-sixty-characters-sixty-ch", "authWarnPasswordInvalid"},
         {"new-horse-42", "", "signUpWarnPassword2NotSame"},
         {"new-horse-42", "new-horse-43", "signUpWarnPassword2NotSame"},
     };
@@ -141,7 +143,8 @@ TEST_F(LoginFlows, AForgottenPasswordIsResetOnItsOwnScreenAndTheNewOneSignsIn) {
     secret.setText(password);
     tapView(*passwordScreen->loginButton());
     ASSERT_TRUE(waitFor([&] { return !login->vm()->isPasswordLogingin.wrappedValue(); }));
-    EXPECT_EQ(lastToast(), Foundation::localizedString("signInPasswordEmailErrorToast")) << "the old one is gone";
+    EXPECT_EQ(lastToast(), Foundation::localizedString("signInPasswordEmailErrorToast"))
+        << "the old one is gone";
     secret.setText("new-horse-42");
     tapView(*passwordScreen->loginButton());
     ASSERT_TRUE(waitFor([&] { return stack() == std::vector<std::string>{"SessionViewController"}; }));
@@ -193,7 +196,8 @@ TEST_F(LoginFlows, SignUpWithAnAddressChecksEachEntryThenSignsInAndTheAccountSig
         second.setText(c.second);
         code.setText(c.code);
         tapView(*screen->signUpButton());
-        EXPECT_EQ(lastToast(), Foundation::localizedString(c.toast)) << c.email << " " << c.first << " " << c.code;
+        EXPECT_EQ(lastToast(), Foundation::localizedString(c.toast))
+            << c.email << " " << c.first << " " << c.code;
     }
     EXPECT_EQ(requestsTo("/api/v0/users/register"), 0u);
 
@@ -252,20 +256,22 @@ TEST_F(LoginFlows, TheServiceRefusesASignUpWithItsOwnToast) {
         {"taken@example.com", RegionManager::Region::US, "long-enough-1", true, "signUpEmailExistsToast"},
         {"short@example.com", RegionManager::Region::US, "seven77", true, "signUpPasswordInvalidToast"},
         {"wrong@example.com", RegionManager::Region::US, "long-enough-1", false, "authPassCodeErrorToast"},
-        {"home@example.com", RegionManager::Region::CN, "long-enough-1", true, "signUpEmailFromMainlandToast"},
+        {"home@example.com", RegionManager::Region::CN, "long-enough-1", true,
+         "signUpEmailFromMainlandToast"},
     };
     for (const auto& c : cases) {
         const auto login = showLogin(c.region);
         auto& sender = makeCaptcha(c.region);
         auto send = Concurrency::spawnOnMainActor([&]() -> Concurrency::Task<void> {
             auto sending = sender.sendCode(CaptchaManager::Account::email(c.email), "local-captcha-pass",
-                                           "local-captcha-pass", CaptchaManagerTypes::PassCodeScenario::register_,
-                                           std::nullopt);
+                                           "local-captcha-pass",
+                                           CaptchaManagerTypes::PassCodeScenario::register_, std::nullopt);
             co_await std::move(sending);
         });
         ASSERT_TRUE(Concurrency::runUntilFinished(send, std::chrono::seconds(20)));
         const auto sent = codeFor(c.email);
-        login->vm()->signUp(c.email, c.rightCode ? sent : (sent == "000000" ? "111111" : "000000"), c.password);
+        login->vm()->signUp(c.email, c.rightCode ? sent : (sent == "000000" ? "111111" : "000000"),
+                            c.password);
         finishFlow(*login->vm());
         EXPECT_EQ(lastToast(), Foundation::localizedString(c.toast)) << c.email;
         EXPECT_FALSE(AccountManager::shared().accountContext().wrappedValue()) << c.email;
@@ -281,8 +287,8 @@ TEST(SignUpLocale, AnyChineseLocaleSendsTheChineseOneAndEveryOtherTheEnglishOne)
         EXPECT_EQ(AppModels::Request::EmailSignUp::localeFor(identifier), sent) << identifier;
     AppModels::Request::EmailSignUp empty;
     const auto json = empty.jsonText();
-    for (const char* key : {"\"device_id\"", "\"locale\"", "\"os\":\"ios\"", "\"payload\"", "\"region\"", "\"email\"",
-                            "\"email_verification_code\"", "\"password\""})
+    for (const char* key : {"\"device_id\"", "\"locale\"", "\"os\":\"ios\"", "\"payload\"", "\"region\"",
+                            "\"email\"", "\"email_verification_code\"", "\"password\""})
         EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
 }
 
@@ -326,7 +332,8 @@ class BirthdayFlow : public LoginFlows {
         }
     }
     int yearColumn(BirthdayChooseViewController& screen) {
-        const auto wheel = BirthdayChooseViewController::makeWheel(Foundation::Locale::current(), Foundation::Date::now());
+        const auto wheel =
+            BirthdayChooseViewController::makeWheel(Foundation::Locale::current(), Foundation::Date::now());
         (void)screen;
         return wheel.isYearFirst ? 0 : 1;
     }
@@ -341,7 +348,8 @@ TEST_F(BirthdayFlow, AnUnderAgeBirthdaySignsOutAndAnAcceptedOneLeadsToTheWelcome
     EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController", "LoginViewModel.BirthdayVC"}));
     EXPECT_EQ(textOf(eventsNamed("page_show").back(), "page_name"), "age_verification");
     auto screen = step->birthdayChooseViewController();
-    const auto wheel = BirthdayChooseViewController::makeWheel(Foundation::Locale::current(), Foundation::Date::now());
+    const auto wheel =
+        BirthdayChooseViewController::makeWheel(Foundation::Locale::current(), Foundation::Date::now());
     EXPECT_EQ(screen->date(), wheel.current) << "the wheel opens on this month";
 
     // Two quick taps send one request; the answer refuses a birthday of this month.
@@ -382,7 +390,8 @@ TEST_F(BirthdayFlow, AnUnderAgeBirthdaySignsOutAndAnAcceptedOneLeadsToTheWelcome
                 EXPECT_EQ(text->find(year), std::string::npos) << entry.name << " " << key;
             }
             // Durations are numbers too, and one may happen to be the year.
-            const bool measure = key.find("time") != std::string::npos || key.find("duration") != std::string::npos ||
+            const bool measure = key.find("time") != std::string::npos ||
+                                 key.find("duration") != std::string::npos ||
                                  key.find("elapsed") != std::string::npos || key.ends_with("_ms");
             if (const auto* number = std::get_if<std::int64_t>(&value); number && !measure) {
                 EXPECT_NE(*number, wheel.current.year - 30) << entry.name << " " << key;
@@ -390,7 +399,8 @@ TEST_F(BirthdayFlow, AnUnderAgeBirthdaySignsOutAndAnAcceptedOneLeadsToTheWelcome
         }
     ASSERT_EQ(stack(), (std::vector<std::string>{"WelcomeViewController"}));
     EXPECT_EQ(service->store().byId(accountId)->needBirthday, std::optional<bool>(false));
-    EXPECT_EQ(AccountManager::shared().accountContext().wrappedValue()->user().needBirthday, std::optional<bool>(false));
+    EXPECT_EQ(AccountManager::shared().accountContext().wrappedValue()->user().needBirthday,
+              std::optional<bool>(false));
     const auto welcome = top<WelcomeViewController>();
     tapView(*welcome->startButton());
     tapView(*welcome->startButton());
@@ -404,7 +414,8 @@ TEST_F(BirthdayFlow, TheWheelOffersNoMonthAfterThisOneAndTheServiceRefusesADateT
     const auto step = signInToBirthday();
     ASSERT_TRUE(step);
     const auto screen = step->birthdayChooseViewController();
-    const auto wheel = BirthdayChooseViewController::makeWheel(Foundation::Locale::current(), Foundation::Date::now());
+    const auto wheel =
+        BirthdayChooseViewController::makeWheel(Foundation::Locale::current(), Foundation::Date::now());
     const int monthColumn = wheel.isYearFirst ? 1 : 0;
     turn(*screen->birthdayPickerView(), monthColumn, 12 - wheel.current.month + 1);
     EXPECT_EQ(screen->date(), wheel.current) << "a later month of this year snaps back";
@@ -457,24 +468,31 @@ class FlowSnapshots : public LoginFlows {
         settle();
         const auto vm = login->vm();
 
-        const auto change = ChangePasswordViewController::make(vm, CaptchaManagerTypes::Account::mobile(mobile), "123456");
+        const auto change =
+            ChangePasswordViewController::make(vm, CaptchaManagerTypes::Account::mobile(mobile), "123456");
         navigation->pushViewController(change, false);
         snapshot("change-password-" + suffix);
         EXPECT_TRUE(near(colourAt(*change->view(), {4, 300}), page));
-        EXPECT_TRUE(near(colourAt(*change->confirmButton(), {20, change->confirmButton()->bounds().midY()}), blue));
+        EXPECT_TRUE(
+            near(colourAt(*change->confirmButton(), {20, change->confirmButton()->bounds().midY()}), blue));
         EXPECT_GT(inkIn(*change->titleLb(), colourAt(*change->view(), {4, 300})), 20);
         EXPECT_GT(inkIn(*change->subTitleLb(), colourAt(*change->view(), {4, 300})), 20);
-        EXPECT_LE(change->subTitleLb()->intrinsicContentSize().width, change->subTitleLb()->bounds().width() + 1)
+        EXPECT_LE(change->subTitleLb()->intrinsicContentSize().width,
+                  change->subTitleLb()->bounds().width() + 1)
             << "the description fits";
 
         const auto signUp = SignUpViewController::make(vm, &makeCaptcha(RegionManager::Region::US));
         navigation->pushViewController(signUp, false);
         snapshot("sign-up-" + suffix);
-        EXPECT_TRUE(near(colourAt(*signUp->signUpButton(), {20, signUp->signUpButton()->bounds().midY()}), blue));
+        EXPECT_TRUE(
+            near(colourAt(*signUp->signUpButton(), {20, signUp->signUpButton()->bounds().midY()}), blue));
         EXPECT_GE(signUp->signUpButton()->frame().minY() - signUp->passcodeInput()->frame().maxY(), 40);
-        EXPECT_GT(inkIn(*signUp->passcodeInput()->sendCodeButton(), colourAt(*signUp->passcodeInput(), {4, 4})), 10);
+        EXPECT_GT(
+            inkIn(*signUp->passcodeInput()->sendCodeButton(), colourAt(*signUp->passcodeInput(), {4, 4})),
+            10);
         auto& eye = *signUp->passwordInput1()->visibleChangeButton();
-        EXPECT_GT(inkIn(eye, colourAt(*signUp->passwordInput1(), {4, 26})), 10) << "the eye shows on the field";
+        EXPECT_GT(inkIn(eye, colourAt(*signUp->passwordInput1(), {4, 26})), 10)
+            << "the eye shows on the field";
 
         const auto context = AccountManager::shared().login([] {
             AppModels::User user;
@@ -489,7 +507,8 @@ class FlowSnapshots : public LoginFlows {
         auto& screen = *birthday->birthdayChooseViewController();
         EXPECT_TRUE(near(colourAt(*screen.nextButton(), {20, screen.nextButton()->bounds().midY()}), blue));
         const auto& picker = *screen.birthdayPickerView();
-        const auto wheel = BirthdayChooseViewController::makeWheel(Foundation::Locale::current(), Foundation::Date::now());
+        const auto wheel =
+            BirthdayChooseViewController::makeWheel(Foundation::Locale::current(), Foundation::Date::now());
         const auto selectedYear = picker.labelForRow(wheel.current.year - 1900, wheel.isYearFirst ? 0 : 1);
         ASSERT_TRUE(selectedYear);
         EXPECT_GT(inkIn(*selectedYear, colourAt(*birthday->view(), {4, 300})), 10) << "the year in the band";
@@ -500,13 +519,15 @@ class FlowSnapshots : public LoginFlows {
         navigation->setViewControllers({welcome}, false);
         snapshot("welcome-" + suffix);
         EXPECT_TRUE(navigation->isNavigationBarHidden());
-        EXPECT_TRUE(near(colourAt(*welcome->startButton(), {20, welcome->startButton()->bounds().midY()}), blue));
+        EXPECT_TRUE(
+            near(colourAt(*welcome->startButton(), {20, welcome->startButton()->bounds().midY()}), blue));
         EXPECT_GT(inkIn(*welcome->imageView(), colourAt(*welcome->view(), {4, 300})), 20) << "the brand mark";
         EXPECT_TRUE(near(colourAt(*welcome->view(), {4, 300}), page));
         const auto& items = welcome->stack()->stackSubviews();
         for (const auto& item : items) {
             if (const auto label = std::dynamic_pointer_cast<UIKit::UILabel>(item)) {
-                EXPECT_GE(label->bounds().height() + 1, label->intrinsicContentSize().height) << "never squeezed";
+                EXPECT_GE(label->bounds().height() + 1, label->intrinsicContentSize().height)
+                    << "never squeezed";
                 EXPECT_GT(inkIn(*label, colourAt(*welcome->view(), {4, 300})), 10) << label->text();
             }
         }

@@ -15,7 +15,8 @@
 #include <string_view>
 
 // A tap at a point of a view, through the window's hit testing and gestures.
-inline void tapInWindow(UIKit::UIWindow& window, UIKit::UIView& view, UIKit::CGPoint point, double& touchTime) {
+inline void tapInWindow(UIKit::UIWindow& window, UIKit::UIView& view, UIKit::CGPoint point,
+                        double& touchTime) {
     const auto at = view.convertPointTo(point, &window);
     window.sendTouch(1, UIKit::UITouchPhase::began, at, touchTime);
     window.sendTouch(1, UIKit::UITouchPhase::ended, at, touchTime + 0.05);

@@ -2,7 +2,8 @@
 
 #include "platform/uikit/UIView.hpp"
 
-void bindDisabled(UIKit::UIView& view, const CurrentValuePublished<bool>& disabled, Combine::Cancellables& store) {
+void bindDisabled(UIKit::UIView& view, const CurrentValuePublished<bool>& disabled,
+                  Combine::Cancellables& store) {
     const std::weak_ptr<UIKit::UIView> weak = view.weak_from_this();
     disabled
         .sink([weak](bool off) {

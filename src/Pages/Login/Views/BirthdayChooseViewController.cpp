@@ -32,7 +32,8 @@ class BirthdayPickerView final : public UIKit::UIPickerView,
         return picker;
     }
     explicit BirthdayPickerView(OnUpdate onUpdate)
-        : wheel_(BirthdayChooseViewController::makeWheel(Foundation::Locale::current(), Foundation::Date::now())),
+        : wheel_(BirthdayChooseViewController::makeWheel(Foundation::Locale::current(),
+                                                         Foundation::Date::now())),
           onUpdate_(std::move(onUpdate)) {}
     std::string_view className() const override { return "BirthdayPickerView"; }
 
@@ -42,12 +43,14 @@ class BirthdayPickerView final : public UIKit::UIPickerView,
     }
     std::string titleForRow(UIKit::UIPickerView&, int row, int component) override {
         const auto& column = items(component);
-        return row >= 0 && row < static_cast<int>(column.size()) ? column[static_cast<std::size_t>(row)].display
-                                                                 : std::string();
+        return row >= 0 && row < static_cast<int>(column.size())
+                   ? column[static_cast<std::size_t>(row)].display
+                   : std::string();
     }
     void didSelectRow(UIKit::UIPickerView&, int, int) override {
         // A month still to come is no birthday: the wheel goes back to this month.
-        if (selectedRow(yearColumn()) == wheel_.current.year - 1900 && selectedRow(monthColumn()) + 1 > wheel_.current.month)
+        if (selectedRow(yearColumn()) == wheel_.current.year - 1900 &&
+            selectedRow(monthColumn()) + 1 > wheel_.current.month)
             selectRow(wheel_.current.month - 1, monthColumn(), true);
         report();
     }
@@ -72,7 +75,9 @@ class BirthdayPickerView final : public UIKit::UIPickerView,
         const auto pick = [this](int component) {
             const auto& column = items(component);
             const int row = selectedRow(component);
-            return row >= 0 && row < static_cast<int>(column.size()) ? column[static_cast<std::size_t>(row)].number : 0;
+            return row >= 0 && row < static_cast<int>(column.size())
+                       ? column[static_cast<std::size_t>(row)].number
+                       : 0;
         };
         if (onUpdate_) onUpdate_(pick(yearColumn()), pick(monthColumn()));
     }
@@ -81,10 +86,10 @@ class BirthdayPickerView final : public UIKit::UIPickerView,
     OnUpdate onUpdate_;
 };
 
-UIKit::NSAttributedString fixedLineText(const std::string& text, const UIKit::UIFontPtr& font, UIKit::CGFloat lineHeight,
-                                        const UIKit::UIColor& color) {
-    auto attributes =
-        fixedLineHeightAttributes(font, lineHeight, UIKit::NSTextAlignment::center, UIKit::NSLineBreakMode::byWordWrapping);
+UIKit::NSAttributedString fixedLineText(const std::string& text, const UIKit::UIFontPtr& font,
+                                        UIKit::CGFloat lineHeight, const UIKit::UIColor& color) {
+    auto attributes = fixedLineHeightAttributes(font, lineHeight, UIKit::NSTextAlignment::center,
+                                                UIKit::NSLineBreakMode::byWordWrapping);
     attributes.foregroundColor = color;
     return UIKit::NSAttributedString(text, attributes);
 }
@@ -116,8 +121,8 @@ BirthdayChooseViewController::Wheel BirthdayChooseViewController::makeWheel(cons
     return wheel;
 }
 
-BirthdayChooseViewController::BirthdayChooseViewController(std::function<void()> onOk, std::function<void()> onBack,
-                                                           OnNext onNext)
+BirthdayChooseViewController::BirthdayChooseViewController(std::function<void()> onOk,
+                                                           std::function<void()> onBack, OnNext onNext)
     : onOk_(std::move(onOk)),
       onBack_(std::move(onBack)),
       onNext_(std::move(onNext)),
@@ -139,7 +144,8 @@ const std::shared_ptr<VTButton>& BirthdayChooseViewController::nextButton() {
     auto button = VTButton::make();
     button->setTintColor(UIKit::UIColor::white());
     button->configurationUpdateHandler = VTButton::ConfigurationUpdateHandler::fadeOnPress();
-    button->autoMaxCornerConfig = VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
+    button->autoMaxCornerConfig =
+        VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
     button->accessibilityLabel = Foundation::localizedString("birthdayChooseNext");
     const std::weak_ptr<BirthdayChooseViewController> weak =
         std::static_pointer_cast<BirthdayChooseViewController>(shared_from_this());
@@ -160,9 +166,9 @@ void BirthdayChooseViewController::applyNextButtonConfiguration(bool checking) {
     configuration.showsActivityIndicator = checking;
     configuration.baseForegroundColor = UIKit::UIColor::white();
     if (!checking) {
-        configuration.attributedTitle =
-            fixedLineText(Foundation::localizedString("birthdayChooseNext"),
-                          UIKit::UIFont::systemFont(17, UIKit::UIFontWeightMedium), 25.5, UIKit::UIColor::white());
+        configuration.attributedTitle = fixedLineText(
+            Foundation::localizedString("birthdayChooseNext"),
+            UIKit::UIFont::systemFont(17, UIKit::UIFontWeightMedium), 25.5, UIKit::UIColor::white());
     }
     nextButton()->setConfiguration(std::move(configuration));
 }
@@ -175,8 +181,8 @@ void BirthdayChooseViewController::viewDidLoad() {
     const auto titleFont = UIKit::UIFont::systemFont(22, UIKit::UIFontWeightMedium);
     titleLabel_->setFont(titleFont);
     titleLabel_->setNumberOfLines(0);
-    titleLabel_->setAttributedText(
-        fixedLineText(Foundation::localizedString("birthdayChooseTitle"), titleFont, 33, Palette::textPrimary()));
+    titleLabel_->setAttributedText(fixedLineText(Foundation::localizedString("birthdayChooseTitle"),
+                                                 titleFont, 33, Palette::textPrimary()));
     const auto subtitleFont = UIKit::UIFont::systemFont(14);
     subtitleLabel_->setFont(subtitleFont);
     subtitleLabel_->setNumberOfLines(0);
@@ -189,7 +195,8 @@ void BirthdayChooseViewController::viewDidLoad() {
     root.addLayoutGuide(wheelArea);
     const auto& picker = birthdayPickerView();
     const auto& next = nextButton();
-    for (const auto& v : std::vector<std::shared_ptr<UIKit::UIView>>{titleLabel_, subtitleLabel_, picker, next}) {
+    for (const auto& v :
+         std::vector<std::shared_ptr<UIKit::UIView>>{titleLabel_, subtitleLabel_, picker, next}) {
         root.addSubview(v);
         v->setTranslatesAutoresizingMaskIntoConstraints(false);
     }
