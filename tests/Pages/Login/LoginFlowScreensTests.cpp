@@ -3,8 +3,10 @@
 // reached and driven through the app's own screens; and their snapshots in light, dark and Chinese.
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Calendar.hpp"
+#include "platform/uikit/UIBarButtonItem.hpp"
 #include "platform/uikit/UIImageView.hpp"
 #include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UINavigationItem.hpp"
 #include "platform/uikit/UIPickerView.hpp"
 #include "platform/uikit/UIScrollView.hpp"
 #include "src/Pages/Login/ChangePasswordViewController.hpp"
@@ -408,7 +410,7 @@ TEST_F(BirthdayFlow, AnUnderAgeBirthdaySignsOutAndAnAcceptedOneLeadsToTheWelcome
     EXPECT_TRUE(APPKVStorage::shared().appWelcomeShowed());
 }
 
-TEST_F(BirthdayFlow, TheWheelOffersNoMonthAfterThisOneAndTheServiceRefusesADateThatIsNoBirthday) {
+TEST_F(BirthdayFlow, TheWheelOffersNoLaterMonthTheServiceRefusesADateThatIsNoBirthdayAndBackSignsOutOnce) {
     storeConsent();
     ASSERT_TRUE(service->store().setNeedBirthday(service->store().byMobile(mobile)->id, true));
     const auto step = signInToBirthday();
@@ -434,6 +436,17 @@ TEST_F(BirthdayFlow, TheWheelOffersNoMonthAfterThisOneAndTheServiceRefusesADateT
     EXPECT_FALSE(outcome);
     EXPECT_NE(lastToast().find("B3"), std::string::npos) << lastToast();
     EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController", "LoginViewModel.BirthdayVC"}));
+
+    // The back item leaves the step once: signed out here and on the service, back on the login screen.
+    const auto& item = step->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(item && item->customView);
+    const auto back = item->customView;
+    tapView(*back);
+    tapView(*back);
+    EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController"}));
+    EXPECT_FALSE(AccountManager::shared().accountContext().wrappedValue());
+    EXPECT_TRUE(waitFor([&] { return requestsTo("/api/v0/users/logout") >= 1u; }));
+    EXPECT_EQ(requestsTo("/api/v0/users/logout"), 1u);
 }
 
 TEST(BirthdayWheel, YearsFrom1900ToNowInTheLocalesOrderOpeningOnEveryMonth) {
