@@ -1,11 +1,10 @@
 #include "src/VTMarkdownUtils/EndPositionMap.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 namespace VTMarkdownUtils {
 
-// Line starts in a block of fixed room. Entries below the count of any map handed out are never written
+// Line starts, in the parser's columns, in a block of fixed room. Entries below the count of any map handed out are never written
 // again; a full store is copied into a larger one, which the older maps do not see.
 struct EndPositionMap::Store {
     explicit Store(std::size_t room) : starts(std::make_unique<int64_t[]>(room)), room(room) {}
@@ -18,24 +17,37 @@ EndPositionMap::Builder::Builder() : store_(std::make_shared<Store>(64)) {
 }
 
 void EndPositionMap::Builder::append(std::string_view bytes) {
-    if (bytes.empty()) return;
-    const char* at = bytes.data();
-    const char* end = at + bytes.size();
-    while (const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
-        const char* lineFeed = static_cast<const char*>(found);
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t stop = bytes.find_first_of(std::string_view("\n\0", 2), i);
+        const std::size_t run = (stop == std::string_view::npos ? bytes.size() : stop) - i;
+        size_ += static_cast<int64_t>(run);
+        columns_ += static_cast<int64_t>(run);
+        if (stop == std::string_view::npos) break;
+        ++size_;
+        i = stop + 1;
+        if (bytes[stop] == '\0') {
+            nulsInLastLine_.push_back(size_ - 1);
+            columns_ += kNulColumns;
+            continue;
+        }
+        ++columns_;
         if (lines_ == store_->room) {
             auto larger = std::make_shared<Store>(store_->room * 2);
             std::copy_n(store_->starts.get(), lines_, larger->starts.get());
             store_ = std::move(larger);
         }
-        store_->starts[lines_++] = size_ + (lineFeed - bytes.data()) + 1;
-        at = lineFeed + 1;
+        store_->starts[lines_++] = columns_;
+        lastLineStart_ = size_;
+        nulsInLastLine_.clear();
     }
-    size_ += static_cast<int64_t>(bytes.size());
 }
 
 EndPositionMap EndPositionMap::Builder::map(int64_t bytes) const {
-    return EndPositionMap(store_, lines_, bytes);
+    // Within the last line, every NUL before the cut counts as the parser reads it.
+    int64_t columns = store_->starts[lines_ - 1] + std::max<int64_t>(0, bytes - lastLineStart_);
+    for (const int64_t nul : nulsInLastLine_)
+        if (nul < bytes) columns += kNulColumns - 1;
+    return EndPositionMap(store_, lines_, columns);
 }
 
 EndPositionMap::EndPositionMap() : EndPositionMap(std::string_view()) {}
@@ -46,12 +58,12 @@ EndPositionMap::EndPositionMap(std::string_view output) {
     *this = builder.map(static_cast<int64_t>(output.size()));
 }
 
-EndPositionMap::EndPositionMap(std::shared_ptr<const Store> store, std::size_t lines, int64_t bytes)
-    : store_(std::move(store)), lines_(lines), bytes_(bytes) {}
+EndPositionMap::EndPositionMap(std::shared_ptr<const Store> store, std::size_t lines, int64_t columns)
+    : store_(std::move(store)), lines_(lines), columns_(columns) {}
 
 int64_t EndPositionMap::operator[](std::size_t k) const {
     if (k == 0 || k > lines_) return -1;
-    return bytes_ - store_->starts[k - 1] + 1;
+    return columns_ - store_->starts[k - 1] + 1;
 }
 
 bool EndPositionMap::reachesEnd(int64_t line, int64_t column) const {

@@ -9,7 +9,8 @@
 namespace VTMarkdownUtils {
 
 // The end-position map of a preprocessed text (see `MarkdownTextPreprocessResult`) without its entries
-// spelt out: entry k is worked out from where line k starts. The maps of a streamed text's successive
+// spelt out: entry k is worked out from where line k starts. Lengths are counted as the parser counts
+// its columns, which reads a NUL byte as U+FFFD (three bytes); so a node's end and the map agree. The maps of a streamed text's successive
 // versions share one store of line starts that only grows, so each costs nothing to make however long
 // the text is. A map never changes and may be read on any thread.
 class EndPositionMap {
@@ -56,15 +57,23 @@ class EndPositionMap {
       private:
         std::shared_ptr<Store> store_;
         std::size_t lines_ = 1;
+        // The text's bytes, and its length in the parser's columns.
         int64_t size_ = 0;
+        int64_t columns_ = 0;
+        // Where the last line starts, in bytes, and the NUL bytes in it.
+        int64_t lastLineStart_ = 0;
+        std::vector<int64_t> nulsInLastLine_;
     };
 
+    // The bytes of U+FFFD, which the parser reads in place of a NUL.
+    static constexpr int64_t kNulColumns = 3;
+
   private:
-    EndPositionMap(std::shared_ptr<const Store> store, std::size_t lines, int64_t bytes);
+    EndPositionMap(std::shared_ptr<const Store> store, std::size_t lines, int64_t columns);
 
     std::shared_ptr<const Store> store_;
     std::size_t lines_ = 1;
-    int64_t bytes_ = 0;
+    int64_t columns_ = 0;
 };
 
 }  // namespace VTMarkdownUtils

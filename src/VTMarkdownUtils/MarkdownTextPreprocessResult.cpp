@@ -13,7 +13,8 @@ std::vector<int64_t> endPositionMap(std::string_view output) {
             ++line;
             if (map.size() <= line) map.push_back(0);
         } else {
-            ++map[line];
+            // The parser reads a NUL as U+FFFD, and counts its columns so.
+            map[line] += byte == '\0' ? 3 : 1;
         }
     }
     map[line] += 1;

@@ -199,6 +199,30 @@ TEST(EndPositionMap, GivesThePreprocessingsEntries) {
     EXPECT_EQ(EndPositionMap().entries(), (std::vector<int64_t>{-1, 1}));
 }
 
+// The parser reads a NUL as U+FFFD and counts three columns for it: a node that ends after one
+// ends before the text's end exactly when the map says so, in every prefix.
+TEST(EndPositionMap, CountsANulAsTheParserReadsIt) {
+    using namespace std::string_view_literals;
+    const auto text = "a\0b`\n\nnext \0 line\nlast"sv;
+    EXPECT_EQ(endPositionMap("a\0b`\n"sv), (std::vector<int64_t>{-1, 8, 1}));
+    const auto whole = Document::parsing(std::string(text.substr(0, 6)), std::nullopt, liveAnswer);
+    const auto& end = whole.childAt(0)->range()->end();
+    EndPositionMap::Builder builder;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        builder.append(text.substr(at, 1));
+        const auto prefix = text.substr(0, at + 1);
+        const auto map = builder.map(static_cast<int64_t>(prefix.size()));
+        ASSERT_EQ(map.entries(), endPositionMap(prefix)) << at;
+        // The paragraph "a\0b`" ends at its backtick, reached only while nothing follows it.
+        if (at >= 3) {
+            EXPECT_EQ(map.reachesEnd(end.line, end.column), at == 3) << at;
+        }
+    }
+    // A map of the text without its last line, NULs before the cut counted.
+    const auto held = builder.map(static_cast<int64_t>(text.size() - 4));
+    EXPECT_EQ(held.entries(), endPositionMap(text.substr(0, text.size() - 4)));
+}
+
 TEST(EndPositionMap, MapsOfEarlierPrefixesStayAsTheyWere) {
     EndPositionMap::Builder builder;
     std::string text;
