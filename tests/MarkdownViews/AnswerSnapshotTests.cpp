@@ -122,6 +122,32 @@ TEST_F(AnswerSnapshotTest, FixtureAnswersInLightAndDark) {
     }
 }
 
+// Strong text is drawn in a heavier face than the text around it, italic or not: its letters hold
+// clearly more ink than the same letters at regular weight.
+TEST_F(AnswerSnapshotTest, StrongTextIsHeavierThanRegularText) {
+    struct Case {
+        const char* name;
+        const char* regular;
+        const char* strong;
+    };
+    const auto ink = [](const UIImage& image) {
+        double sum = 0;
+        for (int y = 0; y < image.pixelHeight(); ++y)
+            for (int x = 0; x < image.pixelWidth(); ++x) {
+                const auto c = image.pixelColor(x, y);
+                sum += 1 - (c.red + c.green + c.blue) / 3;
+            }
+        return sum;
+    };
+    for (const auto& c : {Case{"strong", "world world world", "**world world world**"},
+                          Case{"strong-italic", "*both both both*", "***both both both***"}}) {
+        const auto regular = snapshot(parse(c.regular), std::string(c.name) + "-regular", UIUserInterfaceStyle::light);
+        const auto strong = snapshot(parse(c.strong), c.name, UIUserInterfaceStyle::light);
+        ASSERT_TRUE(regular && strong) << c.name;
+        EXPECT_GT(ink(*strong), 1.1 * ink(*regular)) << c.name;
+    }
+}
+
 // Spans come from the table syntax the chat parser leaves off, so this table is built in code:
 // covered positions show as empty cells of the grid.
 TEST_F(AnswerSnapshotTest, ATableWithSpans) {

@@ -32,17 +32,34 @@ TEST(AttributedString, RunsSplitMergeAndCountUtf16) {
     EXPECT_EQ(s.attributedSubstring({9, 50}).string(), "ld !");
 }
 
-TEST(Fonts, SystemFontsMapToNotoWithSaneMetrics) {
+TEST(Fonts, SystemFontsMapToInterWithSaneMetrics) {
     const auto f = UIFont::systemFont(17, UIFontWeightSemibold);
-    EXPECT_EQ(f->familyName(), "Noto Sans");
+    EXPECT_EQ(f->familyName(), "Inter");
     EXPECT_EQ(f->cssWeight(), 600);
     EXPECT_EQ(f, UIFont::systemFont(17, UIFontWeightSemibold));  // shared
     EXPECT_GT(f->ascender(), 15);
     EXPECT_LT(f->descender(), -3);
-    EXPECT_NEAR(f->lineHeight(), 17 * 1.362, 0.6);
+    EXPECT_NEAR(f->lineHeight(), 17 * 1.21, 0.6);
     EXPECT_GT(f->capHeight(), 10);
     EXPECT_LT(f->capHeight(), f->ascender());
     EXPECT_EQ(UIFont::named("No Such Family 12345", 12), nullptr);
+}
+
+// The system family has every weight; a family without the weight asked for draws with its nearest
+// heavier face (the monospaced family has regular and bold only), its heaviest past that.
+TEST(Fonts, AMissingWeightTakesTheNearestHeavierFace) {
+    struct Case {
+        UIFontPtr font;
+        const char* face;
+    };
+    for (const auto& c : {Case{UIFont::systemFont(15, UIFontWeightMedium), "Medium"},
+                          Case{UIFont::systemFont(15, UIFontWeightLight), "Light"},
+                          Case{UIFont::systemFont(15, UIFontWeightBlack), "Heavy"},
+                          Case{UIFont::monospacedSystemFont(15, UIFontWeightMedium), "Bold"},
+                          Case{UIFont::monospacedSystemFont(15, UIFontWeightLight), "Noto Sans Mono, Noto Sans CJK SC 15px"},
+                          Case{UIFont::monospacedSystemFont(15, UIFontWeightBlack), "Bold"}})
+        EXPECT_NE(c.font->description().find(c.face), std::string::npos) << c.font->description();
+    EXPECT_EQ(UIFont::systemFont(15)->description(), "Inter, Noto Sans CJK SC 15px");
 }
 
 TEST(TextMeasure, LinesWrapAtTheWidthAndHonourFixedLineHeights) {
