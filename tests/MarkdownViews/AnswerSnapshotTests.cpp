@@ -49,6 +49,7 @@ const Fixture fixtures[] = {
      "```typescript\nconst xs: number[] = [1, 2, 3];\nexport function sum(): number { return xs.reduce((a, "
      "b) => a + b, 0); }\n```\n\n"
      "```sql\nSELECT name, count(*) FROM users WHERE age > 21 GROUP BY name;\n```\n\n"
+     "```python\nangle = math.radians(theta)+math.degrees(phi)*scale_factor_for_display\n```\n\n"
      "```\nno language at all\n```"},
     {"citations",
      "Water boils at 100 °C at sea level[citation:1] and at lower temperatures higher up[citation:2]. "

@@ -81,6 +81,45 @@ TEST(TextMeasure, LinesWrapAtTheWidthAndHonourFixedLineHeights) {
     EXPECT_DOUBLE_EQ(boundingRect(styled, {150, 0}, 2).size.height, 48);
 }
 
+// Where a word is cut to wrap, a hyphen drawn at the cut would change code, links, numbers and
+// addresses: their lines hold exactly their own characters. Prose may take one (the control shows
+// that a drawn hyphen is seen).
+TEST(TextMeasure, NoHyphenIsInsertedIntoCodeLinksNumbersOrAddresses) {
+    struct Case {
+        const char* name;
+        const char* text;
+        UIFontPtr font;
+        bool link;
+        bool hyphenAllowed;
+    };
+    const auto code = UIFont::monospacedSystemFont(14);
+    const auto body = UIFont::systemFont(16);
+    for (const auto& c : {Case{"code", "print(math.radians(theta))+math.degrees(phi)*scale_factor", code, false, false},
+                          Case{"link", "averyveryverylonglinkedwordthatgoesonandon", body, true, false},
+                          Case{"number", "123456789012345678901234567890", body, false, false},
+                          Case{"address", "https://example.com/averyveryverylongpathname", body, false, false},
+                          Case{"prose", "incomprehensibilitiesandmoreincomprehensibilities", body, false, true}}) {
+        NSAttributes a;
+        a.font = c.font;
+        if (c.link) a.link = "https://example.com";
+        auto storage = std::make_shared<NSTextStorage>(NSAttributedString(c.text, a));
+        auto manager = std::make_shared<NSLayoutManager>();
+        auto container = NSTextContainer::make({110, 0});
+        container->lineFragmentPadding = 0;
+        manager->addTextContainer(container);
+        storage->addLayoutManager(manager);
+        const auto ranges = manager->lineCharacterRanges();
+        const auto used = manager->lineFragmentUsedRects();
+        ASSERT_GE(ranges.size(), 3u) << c.name;
+        bool hyphenated = false;
+        for (std::size_t i = 0; i + 1 < ranges.size(); ++i) {
+            const auto own = boundingRect(storage->attributedSubstring(ranges[i]), {0, 0}).size.width;
+            hyphenated = hyphenated || used[i].size.width > own + 1;
+        }
+        EXPECT_EQ(hyphenated, c.hyphenAllowed) << c.name;
+    }
+}
+
 TEST(TextMeasure, LayoutManagerGivesLinesIndicesAndTruncation) {
     NSAttributes a;
     a.font = UIFont::systemFont(14);
