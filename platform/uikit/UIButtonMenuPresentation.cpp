@@ -73,8 +73,8 @@ void UIButtonMenuPresentation::show(UIView& source) {
     card_->layer()->shadowRadius = 16;
     card_->layer()->shadowOffset = {0, 4};
     card_->setClipsToBounds(false);
-    const bool twoLines = std::any_of(actions_.begin(), actions_.end(),
-                                      [](const std::shared_ptr<UIAction>& a) { return !a->subtitle.empty(); });
+    const auto hasSubtitle = [](const std::shared_ptr<UIAction>& a) { return !a->subtitle.empty(); };
+    const bool twoLines = std::any_of(actions_.begin(), actions_.end(), hasSubtitle);
     const CGFloat rowHeight = twoLines ? menuTwoLineRowHeight : menuRowHeight;
     const CGFloat height = rowHeight * static_cast<CGFloat>(actions_.size());
     const CGRect anchor = source.convertRectTo(source.bounds(), window);

@@ -11,9 +11,9 @@ namespace VTMarkdownUtils {
 // The end-position map of a preprocessed text (see `MarkdownTextPreprocessResult`) without its entries
 // spelt out: entry k is worked out from where line k starts. Lines and lengths are counted as the
 // parser counts its lines and columns: a line ends at a line feed, a carriage return or both, and a
-// NUL byte is read as U+FFFD (three bytes); so a node's end and the map agree. The maps of a streamed text's successive
-// versions share one store of line starts that only grows, so each costs nothing to make however long
-// the text is. A map never changes and may be read on any thread.
+// NUL byte is read as U+FFFD (three bytes); so a node's end and the map agree. The maps of a streamed text's
+// successive versions share one store of line starts that only grows, so each costs nothing to make however
+// long the text is. A map never changes and may be read on any thread.
 class EndPositionMap {
   public:
     // The map of the empty text, [-1, 1].

@@ -162,8 +162,9 @@ TEST_F(TopBars, TitleControlMenuChevronAndDisabledState) {
     for (const bool dark : {false, true}) {
         const auto image = snapshot(*window, "topbar-model-menu", dark);
         const auto card = openMenu()->menuView()->frame();
-        EXPECT_GT(inkPixels(*image, {card.minX() * 2, card.minY() * 2, card.width() * 2, card.height() * 2}, dark),
-                  200)
+        EXPECT_GT(
+            inkPixels(*image, {card.minX() * 2, card.minY() * 2, card.width() * 2, card.height() * 2}, dark),
+            200)
             << "the models' names drawn";
     }
     ASSERT_TRUE(tap(*openMenu()->rows()[2]));

@@ -142,7 +142,8 @@ TEST_F(AnswerSnapshotTest, StrongTextIsHeavierThanRegularText) {
     };
     for (const auto& c : {Case{"strong", "world world world", "**world world world**"},
                           Case{"strong-italic", "*both both both*", "***both both both***"}}) {
-        const auto regular = snapshot(parse(c.regular), std::string(c.name) + "-regular", UIUserInterfaceStyle::light);
+        const auto regular =
+            snapshot(parse(c.regular), std::string(c.name) + "-regular", UIUserInterfaceStyle::light);
         const auto strong = snapshot(parse(c.strong), c.name, UIUserInterfaceStyle::light);
         ASSERT_TRUE(regular && strong) << c.name;
         EXPECT_GT(ink(*strong), 1.1 * ink(*regular)) << c.name;

@@ -205,10 +205,11 @@ TEST_F(StreamedAnswerViewTest, CarriageReturnsEndLinesInTheStreamedViewsToo) {
     for (const std::string& text :
          {std::string("Para one ends `\r\rnext line\r\n\r\n---\nClosing words[refe and more text here\n"),
           std::string("A `tick\rB line\n\nC\r\rD `x\n\n- item\r- two\n\nEnd text that is long enough\n"),
-          std::string("# Head\r\rText **bold\r\r** more `code\r` and\r\r---\r\rlast words go here and on\n")}) {
+          std::string("# Head\r\rText **bold\r\r** more `code\r` and\r\r---\r\rlast words go on\n")}) {
         for (std::size_t step : {1, 2, 3, 5})
             for (std::uint32_t seed : {1u, 7u, 99u})
-                EXPECT_EQ(StreamedViewsCheck::streamedViewsDifference(text, step, seed), "") << step << " " << seed;
+                EXPECT_EQ(StreamedViewsCheck::streamedViewsDifference(text, step, seed), "")
+                    << step << " " << seed;
     }
 }
 

@@ -59,7 +59,8 @@ TEST_F(ToggleTests, TheReasoningToggleNamesItsFeature) {
     for (const auto& c : {Case{"en_US", "Reasoning"}, Case{"zh_CN", "\u63A8\u7406"}}) {
         Foundation::Locale::setCurrent(Foundation::Locale(c.locale));
         tap(reasoning());  // a switch draws the toggle again, in the current language
-        EXPECT_EQ(reasoning().label->text().rfind(c.text, 0), 0u) << c.locale << ": " << reasoning().label->text();
+        EXPECT_EQ(reasoning().label->text().rfind(c.text, 0), 0u)
+            << c.locale << ": " << reasoning().label->text();
     }
     Foundation::Locale::setCurrent(std::nullopt);
 }

@@ -245,7 +245,8 @@ TEST(EndPositionMap, EndsLinesWhereTheParserDoes) {
             EXPECT_EQ(map.entries(), endPositionMap(text.substr(0, end))) << step << " " << end;
         // A cut just after the last line feed, as the preprocessing holds the unfinished line back.
         const auto cut = text.rfind('\n') + 1;
-        EXPECT_EQ(builder.map(static_cast<int64_t>(cut)).entries(), endPositionMap(text.substr(0, cut))) << step;
+        EXPECT_EQ(builder.map(static_cast<int64_t>(cut)).entries(), endPositionMap(text.substr(0, cut)))
+            << step;
     }
 }
 

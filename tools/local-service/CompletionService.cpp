@@ -128,8 +128,8 @@ struct CompletionService::State {
                    (!parent || parent->is_null()) && !chunks.empty()) {
             titleAt = chunks.size() - 1;
             title = conversationTitle(std::string(prompt->as_string()));
-            chunks.insert(chunks.end() - 1,
-                          Chunk{event("title", json::object{{"content", *title}}), std::chrono::milliseconds(0)});
+            chunks.insert(chunks.end() - 1, Chunk{event("title", json::object{{"content", *title}}),
+                                                  std::chrono::milliseconds(0)});
         }
         if (record) {
             if (auto folded = foldAnswerMessage(chunks)) {

@@ -69,7 +69,8 @@ const std::vector<Face>& facesOf(const std::string& family) {
 
 int resolvedWeight(const std::string& family, int weight, bool italic) {
     const auto& faces = facesOf(family);
-    const bool hasSlant = std::any_of(faces.begin(), faces.end(), [&](const Face& f) { return f.italic == italic; });
+    const bool hasSlant =
+        std::any_of(faces.begin(), faces.end(), [&](const Face& f) { return f.italic == italic; });
     std::optional<int> heavier;
     int heaviest = 0;
     for (const auto& face : faces) {

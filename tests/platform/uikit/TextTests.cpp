@@ -52,12 +52,13 @@ TEST(Fonts, AMissingWeightTakesTheNearestHeavierFace) {
         UIFontPtr font;
         const char* face;
     };
-    for (const auto& c : {Case{UIFont::systemFont(15, UIFontWeightMedium), "Medium"},
-                          Case{UIFont::systemFont(15, UIFontWeightLight), "Light"},
-                          Case{UIFont::systemFont(15, UIFontWeightBlack), "Heavy"},
-                          Case{UIFont::monospacedSystemFont(15, UIFontWeightMedium), "Bold"},
-                          Case{UIFont::monospacedSystemFont(15, UIFontWeightLight), "Noto Sans Mono, Noto Sans CJK SC 15px"},
-                          Case{UIFont::monospacedSystemFont(15, UIFontWeightBlack), "Bold"}})
+    for (const auto& c :
+         {Case{UIFont::systemFont(15, UIFontWeightMedium), "Medium"},
+          Case{UIFont::systemFont(15, UIFontWeightLight), "Light"},
+          Case{UIFont::systemFont(15, UIFontWeightBlack), "Heavy"},
+          Case{UIFont::monospacedSystemFont(15, UIFontWeightMedium), "Bold"},
+          Case{UIFont::monospacedSystemFont(15, UIFontWeightLight), "Noto Sans Mono, Noto Sans CJK SC 15px"},
+          Case{UIFont::monospacedSystemFont(15, UIFontWeightBlack), "Bold"}})
         EXPECT_NE(c.font->description().find(c.face), std::string::npos) << c.font->description();
     EXPECT_EQ(UIFont::systemFont(15)->description(), "Inter, Noto Sans CJK SC 15px");
 }
@@ -94,11 +95,12 @@ TEST(TextMeasure, NoHyphenIsInsertedIntoCodeLinksNumbersOrAddresses) {
     };
     const auto code = UIFont::monospacedSystemFont(14);
     const auto body = UIFont::systemFont(16);
-    for (const auto& c : {Case{"code", "print(math.radians(theta))+math.degrees(phi)*scale_factor", code, false, false},
-                          Case{"link", "averyveryverylonglinkedwordthatgoesonandon", body, true, false},
-                          Case{"number", "123456789012345678901234567890", body, false, false},
-                          Case{"address", "https://example.com/averyveryverylongpathname", body, false, false},
-                          Case{"prose", "incomprehensibilitiesandmoreincomprehensibilities", body, false, true}}) {
+    for (const auto& c :
+         {Case{"code", "print(math.radians(theta))+math.degrees(phi)*scale_factor", code, false, false},
+          Case{"link", "averyveryverylonglinkedwordthatgoesonandon", body, true, false},
+          Case{"number", "123456789012345678901234567890", body, false, false},
+          Case{"address", "https://example.com/averyveryverylongpathname", body, false, false},
+          Case{"prose", "incomprehensibilitiesandmoreincomprehensibilities", body, false, true}}) {
         NSAttributes a;
         a.font = c.font;
         if (c.link) a.link = "https://example.com";

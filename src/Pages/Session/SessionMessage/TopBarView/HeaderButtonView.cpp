@@ -92,11 +92,14 @@ void HeaderButtonView::render() {
         chevron_->setImage(image ? image->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate)
                                  : nullptr);
         const std::weak_ptr<SessionMessageHeaderModel> model = viewModel_;
-        menu_ = SessionMessageHeaderMenu::make(*state.asNew(), [model](const SessionMessageHeaderModel::ConfigRef& config) {
-            // Choosing rebuilds the menu that holds this closure: keep what it needs.
-            const auto chosen = config;
-            if (const auto header = model.lock()) header->select(chosen);
-        });
+        menu_ = SessionMessageHeaderMenu::make(*state.asNew(),
+                                               [model](const SessionMessageHeaderModel::ConfigRef& config) {
+                                                   // Choosing rebuilds the menu that holds this closure: keep
+                                                   // what it needs.
+                                                   const auto chosen = config;
+                                                   if (const auto header = model.lock())
+                                                       header->select(chosen);
+                                               });
     } else {
         chevron_->setImage(nullptr);
         menu_.reset();

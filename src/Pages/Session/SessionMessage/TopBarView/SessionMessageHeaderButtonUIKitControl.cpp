@@ -144,13 +144,16 @@ void SessionMessageHeaderButtonUIKitControl::update(const SessionMessageHeaderMo
     if (switchable.size() >= 2) {
         const auto weak = std::weak_ptr<SessionMessageHeaderButtonUIKitControl>(
             std::static_pointer_cast<SessionMessageHeaderButtonUIKitControl>(shared_from_this()));
-        menu_ = SessionMessageHeaderMenu::make(*newChat, [weak](const SessionMessageHeaderModel::ConfigRef& config) {
-            // Choosing may rebuild the menu that holds this closure: keep what it needs.
-            const auto chosen = config;
-            const auto self = weak.lock();
-            if (!self) return;
-            if (const auto model = self->viewModel_.lock()) model->select(chosen);
-        });
+        menu_ = SessionMessageHeaderMenu::make(*newChat,
+                                               [weak](const SessionMessageHeaderModel::ConfigRef& config) {
+                                                   // Choosing may rebuild the menu that holds this closure:
+                                                   // keep what it needs.
+                                                   const auto chosen = config;
+                                                   const auto self = weak.lock();
+                                                   if (!self) return;
+                                                   if (const auto model = self->viewModel_.lock())
+                                                       model->select(chosen);
+                                               });
         showsMenuAsPrimaryAction_ = true;
     } else {
         menu_.reset();

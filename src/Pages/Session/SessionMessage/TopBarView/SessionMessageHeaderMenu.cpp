@@ -9,7 +9,8 @@ std::shared_ptr<UIKit::UIMenu> make(const SessionMessageHeaderModel::HeaderState
     const auto checkmark = Asset::ChatTopBar::modelChooseCheckmark().image();
     std::vector<UIKit::UIMenuElementPtr> children;
     for (const auto& config : SessionMessageHeaderModel::switchableConfigs(state.configs)) {
-        const bool isCurrent = config == state.current || (state.current && config->group == state.current->group);
+        const bool isCurrent =
+            config == state.current || (state.current && config->group == state.current->group);
         auto action = UIKit::UIAction::make(
             config->name,
             isCurrent && checkmark ? checkmark->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate)
