@@ -711,6 +711,10 @@ Concurrency::Task<WKWebView::SnapshotResult> WKWebView::takeSnapshot(WKSnapshotC
     return State::snapshot(state_, configuration);
 }
 
+void WKWebView::endBrowserProcess() {
+    Browser::shared().shutdown();
+}
+
 bool WKWebView::isUpdatingDisplay() const {
     return state_->displayRunning || state_->displayWanted;
 }

@@ -68,6 +68,10 @@ class WKWebView : public UIKit::UIView {
     // while a picture is wanted or being taken.
     bool isUpdatingDisplay() const;
 
+    // Ends the app's one browser process and removes its profile folder; the next page starts a
+    // new one. For a program that ends without running destructors.
+    static void endBrowserProcess();
+
     // Touches reach the page as touch input (with the pointer events the page derives from them).
     void touchesBegan(const std::set<UIKit::UITouch*>& touches, const UIKit::UIEvent* event) override;
     void touchesMoved(const std::set<UIKit::UITouch*>& touches, const UIKit::UIEvent* event) override;

@@ -1,5 +1,6 @@
 #include "platform/webkit/detail/ChromiumProcess.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,7 +10,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
+
+#include "platform/foundation/Log.hpp"
 
 extern char** environ;
 
@@ -45,7 +49,57 @@ std::string errnoText(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
 
+// Whether a process that is not yet reaped is still running (a zombie runs no more).
+bool isLiveMember(const char* pidText, pid_t group) {
+    std::ifstream stat(std::string("/proc/") + pidText + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // "pid (name) state ppid pgrp ...": the name may hold spaces and parentheses.
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return false;
+    char state = 0;
+    long parent = 0, processGroup = 0;
+    if (std::sscanf(text.c_str() + close + 1, " %c %ld %ld", &state, &parent, &processGroup) != 3) return false;
+    return processGroup == group && state != 'Z' && state != 'X';
+}
+
+bool groupHasLiveMembers(pid_t group) {
+    if (::kill(-group, 0) != 0 && errno == ESRCH) return false;
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return false;
+    bool live = false;
+    while (const dirent* entry = ::readdir(proc)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+        if (isLiveMember(entry->d_name, group)) {
+            live = true;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return live;
+}
+
 }  // namespace
+
+std::vector<std::string> ChromiumProcess::environment(char** from) {
+    static constexpr std::string_view exact[] = {
+        "PATH",    "HOME",       "USER",       "LOGNAME",         "SHELL",        "TMPDIR",
+        "TZ",      "LANG",       "LANGUAGE",   "DISPLAY",         "WAYLAND_DISPLAY", "XAUTHORITY",
+        "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT",
+    };
+    static constexpr std::string_view prefixes[] = {"LC_", "XDG_"};
+    std::vector<std::string> kept;
+    for (char** entry = from; entry && *entry; ++entry) {
+        const std::string_view text = *entry;
+        const auto equals = text.find('=');
+        if (equals == std::string_view::npos) continue;
+        const auto name = text.substr(0, equals);
+        bool wanted = false;
+        for (const auto e : exact) wanted = wanted || name == e;
+        for (const auto p : prefixes) wanted = wanted || name.starts_with(p);
+        if (wanted) kept.emplace_back(text);
+    }
+    return kept;
+}
 
 std::vector<std::string> ChromiumProcess::arguments(const std::filesystem::path& profile,
                                                     bool runningAsRoot) {
@@ -156,8 +210,14 @@ std::expected<std::unique_ptr<ChromiumProcess>, std::string> ChromiumProcess::la
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+    // Only what the browser needs to run: nothing of the app's own settings or secrets.
+    auto variables = environment(environ);
+    std::vector<char*> envp;
+    for (auto& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, argv0.c_str(), &actions, &attributes, argv.data(), environ);
+    const int spawned = ::posix_spawn(&pid, argv0.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     closeFd(commands->read);
@@ -200,8 +260,23 @@ ChromiumProcess::~ChromiumProcess() {
         if (!done) ::waitpid(pid_, &status, 0);
         reaped_ = true;
     }
+    removeProfile();
+}
+
+void ChromiumProcess::removeProfile() {
+    // Helpers of the group still write into the profile until they have gone.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (groupHasLiveMembers(pid_) && std::chrono::steady_clock::now() < deadline) {
+        ::kill(-pid_, SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     std::error_code error;
     std::filesystem::remove_all(profile_, error);
+    if (!error && std::filesystem::exists(profile_, error)) error = std::make_error_code(std::errc::directory_not_empty);
+    if (error) {
+        Foundation::log(Foundation::LogLevel::warning,
+                        "web view: cannot remove the browser profile " + profile_.string() + ": " + error.message());
+    }
 }
 
 }  // namespace WebKit::detail

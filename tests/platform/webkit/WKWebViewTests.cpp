@@ -296,6 +296,45 @@ TEST_F(WKWebViewTest, AMissingBrowserFailsTheLoadClearly) {
     EXPECT_NE(delegate_->failures.back().message.find("/nonexistent/chromium"), std::string::npos);
 }
 
+// The NUL-separated entries of one of a process's /proc files.
+std::vector<std::string> procEntries(pid_t pid, const char* file) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file, std::ios::binary);
+    std::vector<std::string> entries;
+    for (std::string entry; std::getline(in, entry, '\0');) entries.push_back(entry);
+    return entries;
+}
+
+TEST_F(WKWebViewTest, TheBrowserInheritsNoSecretAndLeavesNoProfileBehind) {
+    auto& browser = WebKit::detail::Browser::shared();
+    browser.shutdown();
+    ::setenv("VT_TEST_SERVICE_PASSWORD", "not-for-the-browser", 1);
+    write("page/index.html", "<!doctype html><body></body>");
+    webView_ = makeWebView();
+    load(*webView_);
+    ::unsetenv("VT_TEST_SERVICE_PASSWORD");
+    const auto pid = browser.pid();
+    ASSERT_TRUE(pid);
+
+    const auto environment = procEntries(*pid, "environ");
+    ASSERT_FALSE(environment.empty());
+    bool hasPath = false;
+    for (const auto& entry : environment) {
+        EXPECT_EQ(entry.find("not-for-the-browser"), std::string::npos) << entry;
+        hasPath = hasPath || entry.starts_with("PATH=");
+    }
+    EXPECT_TRUE(hasPath) << "the browser still finds its helpers";
+
+    std::optional<std::filesystem::path> profile;
+    for (const auto& argument : procEntries(*pid, "cmdline")) {
+        if (argument.starts_with("--user-data-dir=")) profile = argument.substr(16);
+    }
+    ASSERT_TRUE(profile);
+    ASSERT_TRUE(std::filesystem::is_directory(*profile));
+    webView_.reset();
+    browser.shutdown();
+    EXPECT_FALSE(std::filesystem::exists(*profile)) << *profile;
+}
+
 }  // namespace
 
 }  // namespace WKWebViewTests
