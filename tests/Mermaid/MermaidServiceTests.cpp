@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/Settings.hpp"
 #include "platform/webkit/detail/Browser.hpp"
 #include "src/Mermaid/MermaidService.hpp"
 #include "tests/Mermaid/MermaidTestSupport.hpp"
@@ -76,9 +77,10 @@ TEST_F(MermaidServiceTest, OnlyFinalRenderFailuresAreRememberedAndEveryFailureIs
     };
     const std::vector<Case> cases{
         {MermaidGenerationError::renderFailed("Parse error"), "renderFail", true},
-        {MermaidGenerationError::invokeFailed("abc"), R"(invokeFailed(message: "abc"))", false},
+        {MermaidGenerationError::invokeFailed("abc + dark + graph TD; A-->B"), "invokeFailed", false},
         {MermaidGenerationError::wip(), "wip", false},
-        {MermaidGenerationError::base64ToImageError(""), R"(base64ToImageError(message: ""))", false},
+        {MermaidGenerationError::base64ToImageError("iVBORw0KGgo"), "base64ToImageError", false},
+        {MermaidGenerationError::unknownStatus("ok"), "unknownStatus", false},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto source = "source " + std::to_string(i);
@@ -90,6 +92,30 @@ TEST_F(MermaidServiceTest, OnlyFinalRenderFailuresAreRememberedAndEveryFailureIs
         EXPECT_EQ(std::get<std::int64_t>(sent.back().properties.at("is_success")), 0);
         EXPECT_EQ(std::get<std::string>(sent.back().properties.at("error_reason")), cases[i].reason);
         EXPECT_EQ(service_->cache[key].has_value(), cases[i].cached) << cases[i].reason;
+    }
+}
+
+// A render whose page cannot be reached, also after a reload, fails with the page's error and the
+// source; the report names the kind of failure and holds nothing of the answer.
+TEST_F(MermaidServiceTest, AFailedRenderReportsItsKindAndNoneOfTheSource) {
+    auto& browser = WebKit::detail::Browser::shared();
+    browser.shutdown();
+    Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey, "/nonexistent/browser");
+    const std::string source = "flowchart TD\n  A[private words of the answer] --> B";
+    ASSERT_FALSE(service_->render(request(7, source)));
+    const bool ended = received_.waitFor(1, 60s);
+    Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey, std::nullopt);
+    ASSERT_TRUE(ended);
+    ASSERT_FALSE(received_.generations[0].result);
+    EXPECT_EQ(received_.generations[0].result.error().kind(), MermaidGenerationError::Kind::invokeFailed);
+    const auto sent = events_->events("mermaid_preview_result");
+    ASSERT_EQ(sent.size(), 1u);
+    const auto reason = std::get<std::string>(sent[0].properties.at("error_reason"));
+    EXPECT_EQ(reason, "invokeFailed");
+    for (const auto& [name, value] : sent[0].properties) {
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            EXPECT_EQ(text->find("private words"), std::string::npos) << name;
+        }
     }
 }
 
