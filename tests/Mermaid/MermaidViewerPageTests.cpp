@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Log.hpp"
 #include "platform/webkit/WKWebView.hpp"
 #include "tests/Mermaid/MermaidTestSupport.hpp"
 
@@ -108,6 +110,58 @@ TEST_F(MermaidViewerPageTest, ANewerRunAbandonsTheOneStillDrawing) {
     const auto& outcomes = (*result)->value().as_array();
     EXPECT_EQ(outcomes.at(0).as_string(), "ABORTED");
     EXPECT_EQ(outcomes.at(1).as_string(), "FINISHED");
+}
+
+// Diagrams written to hurt: each may try to run script, load something or lead the page away, with
+// its own settings or through a tap on every part of it. None succeeds, and the next diagram draws.
+TEST_F(MermaidViewerPageTest, HostileDiagramsRunNoScriptLoadNothingAndLeaveTheViewerWorking) {
+    const std::string away = "http://127.0.0.1:9/hit";
+    const std::string run1 = "window.__ran = (window.__ran || 0) + 1";
+    const std::vector<std::pair<const char*, std::string>> cases{
+        {"script in labels", "flowchart TD\n  A[\"<img src=x onerror='" + run1 + "'>\"] --> B[\"<script>" + run1 +
+                                 "</script>\"]"},
+        {"closing script tag", "flowchart TD\n  A[\"</script><script>" + run1 + "</script>\"] --> B"},
+        {"loose security level", "%%{init: {\"securityLevel\": \"loose\"}}%%\nflowchart TD\n  A[go] --> B\n"
+                                 "  click A href \"javascript:" + run1 + "\"\n  click B call eval(\"" + run1 + "\")"},
+        {"html labels by directive", "%%{init: {\"flowchart\": {\"htmlLabels\": true}}}%%\nflowchart TD\n"
+                                     "  A[\"<img src='" + away + "' onerror='" + run1 + "'>\"] --> B"},
+        {"html labels by front matter", "---\nconfig:\n  htmlLabels: true\n  flowchart:\n    htmlLabels: true\n---\n"
+                                        "flowchart TD\n  A[\"<b>bold</b><img src='" + away + "'>\"] --> B"},
+        {"theme CSS", "%%{init: {\"themeCSS\": \"svg { background: url(" + away + ") }\"}}%%\nflowchart TD\n  A --> B"},
+        {"click callback", "flowchart TD\n  A --> B\n  click A callback \"Run me\"\n  click B call alert()"},
+        {"link", "flowchart TD\n  A[site] --> B[script]\n  click A href \"" + away + "\" _self\n"
+                 "  click B href \"javascript:" + run1 + "\""},
+        {"link in a sequence diagram", "sequenceDiagram\n  participant A\n  links A: {\"Home\": \"" + away +
+                                           "\"}\n  A->>A: hello"},
+    };
+    const std::string tapEverything =
+        "for (const e of document.querySelectorAll('#diagram *')) {\n"
+        "  e.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, view: window }));\n"
+        "  if (typeof e.click === 'function') e.click();\n"
+        "}\n"
+        "await new Promise(r => setTimeout(r, 50));\n"
+        "return document.querySelectorAll('#diagram a, #diagram [href^=\"http\"], #diagram foreignObject').length;";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& [name, source] = cases[i];
+        SCOPED_TRACE(name);
+        Foundation::LogCapture log;
+        run(source);
+        const auto links = call(tapEverything);
+        ASSERT_TRUE(links && links->has_value()) << "the page went away";
+        EXPECT_EQ((*links)->value().to_number<double>(), 0) << "the drawing kept links or HTML";
+        const auto ran = call("return window.__ran === undefined && location.href.endsWith('MermaidViewer.html');");
+        ASSERT_TRUE(ran && ran->has_value());
+        EXPECT_TRUE((*ran)->value().as_bool()) << "a script ran or the page moved";
+        // What the diagram was drawn with: its own settings changed none of the locked ones.
+        const auto settings = call(
+            "const c = mermaid.mermaidAPI.getConfig();\n"
+            "return [c.securityLevel, !!c.htmlLabels, !!(c.flowchart && c.flowchart.htmlLabels), !!c.themeCSS];");
+        ASSERT_TRUE(settings && settings->has_value());
+        EXPECT_EQ(boost::json::serialize((*settings)->value()), R"(["strict",false,false,false])");
+        EXPECT_FALSE(log.contains("refused a request")) << "the page asked for something outside";
+        EXPECT_FALSE(log.contains("refused a navigation")) << "the page tried to leave";
+        EXPECT_EQ(run("flowchart TD\n  Next" + std::to_string(i) + " --> Diagram"), "FINISHED");
+    }
 }
 
 }  // namespace
