@@ -3,9 +3,11 @@
 #include <csignal>
 
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/Log.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/webkit/detail/Browser.hpp"
 #include "src/Mermaid/MermaidService.hpp"
+#include "tests/Mermaid/HostileDiagrams.hpp"
 #include "tests/Mermaid/MermaidTestSupport.hpp"
 
 namespace MermaidServiceTests {
@@ -159,6 +161,27 @@ TEST_F(MermaidServiceTest, AStreamingDiagramIsRenderedWithoutRepairCacheOrReport
 }
 
 // The fixtures render to images (written as snapshots); the broken one fails after its repair try.
+// The generator page takes the same hostile diagrams: nothing runs, nothing is asked for outside,
+// and each is followed by an ordinary diagram that still renders to an image.
+TEST_F(MermaidServiceTest, HostileDiagramsRunNothingLoadNothingAndTheNextOneRenders) {
+    const auto cases = MermaidTest::hostileDiagrams("http://127.0.0.1:9/hit");
+    Foundation::LogCapture log;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        const auto id = static_cast<std::int64_t>(2 * i);
+        ASSERT_FALSE(service_->render(request(id, cases[i].second)));
+        ASSERT_TRUE(received_.waitFor(2 * i + 1)) << "the render never came back";
+        ASSERT_FALSE(service_->render(request(id + 1, "flowchart LR\n  After" + std::to_string(i) + " --> Fine")));
+        ASSERT_TRUE(received_.waitFor(2 * i + 2)) << "the next render never came back";
+        const auto& next = received_.generations.back();
+        ASSERT_TRUE(next.result) << next.result.error().description();
+        ASSERT_TRUE(next.result->diagram());
+    }
+    EXPECT_FALSE(log.contains("refused a request")) << "a diagram asked for something outside";
+    EXPECT_FALSE(log.contains("refused a navigation")) << "a diagram tried to leave the page";
+    EXPECT_FALSE(log.contains("web view page:")) << "a script of a diagram threw";
+}
+
 TEST_F(MermaidServiceTest, FixtureDiagramsRenderToImages) {
     const std::vector<std::pair<std::string, std::string>> fixtures{
         {"flowchart",

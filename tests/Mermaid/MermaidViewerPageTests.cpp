@@ -7,6 +7,7 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/webkit/WKWebView.hpp"
+#include "tests/Mermaid/HostileDiagrams.hpp"
 #include "tests/Mermaid/MermaidTestSupport.hpp"
 
 namespace MermaidViewerPageTests {
@@ -115,25 +116,7 @@ TEST_F(MermaidViewerPageTest, ANewerRunAbandonsTheOneStillDrawing) {
 // Diagrams written to hurt: each may try to run script, load something or lead the page away, with
 // its own settings or through a tap on every part of it. None succeeds, and the next diagram draws.
 TEST_F(MermaidViewerPageTest, HostileDiagramsRunNoScriptLoadNothingAndLeaveTheViewerWorking) {
-    const std::string away = "http://127.0.0.1:9/hit";
-    const std::string run1 = "window.__ran = (window.__ran || 0) + 1";
-    const std::vector<std::pair<const char*, std::string>> cases{
-        {"script in labels", "flowchart TD\n  A[\"<img src=x onerror='" + run1 + "'>\"] --> B[\"<script>" + run1 +
-                                 "</script>\"]"},
-        {"closing script tag", "flowchart TD\n  A[\"</script><script>" + run1 + "</script>\"] --> B"},
-        {"loose security level", "%%{init: {\"securityLevel\": \"loose\"}}%%\nflowchart TD\n  A[go] --> B\n"
-                                 "  click A href \"javascript:" + run1 + "\"\n  click B call eval(\"" + run1 + "\")"},
-        {"html labels by directive", "%%{init: {\"flowchart\": {\"htmlLabels\": true}}}%%\nflowchart TD\n"
-                                     "  A[\"<img src='" + away + "' onerror='" + run1 + "'>\"] --> B"},
-        {"html labels by front matter", "---\nconfig:\n  htmlLabels: true\n  flowchart:\n    htmlLabels: true\n---\n"
-                                        "flowchart TD\n  A[\"<b>bold</b><img src='" + away + "'>\"] --> B"},
-        {"theme CSS", "%%{init: {\"themeCSS\": \"svg { background: url(" + away + ") }\"}}%%\nflowchart TD\n  A --> B"},
-        {"click callback", "flowchart TD\n  A --> B\n  click A callback \"Run me\"\n  click B call alert()"},
-        {"link", "flowchart TD\n  A[site] --> B[script]\n  click A href \"" + away + "\" _self\n"
-                 "  click B href \"javascript:" + run1 + "\""},
-        {"link in a sequence diagram", "sequenceDiagram\n  participant A\n  links A: {\"Home\": \"" + away +
-                                           "\"}\n  A->>A: hello"},
-    };
+    const auto cases = MermaidTest::hostileDiagrams("http://127.0.0.1:9/hit");
     const std::string tapEverything =
         "for (const e of document.querySelectorAll('#diagram *')) {\n"
         "  e.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, view: window }));\n"
