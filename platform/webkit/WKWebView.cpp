@@ -729,7 +729,7 @@ Concurrency::Task<WKWebView::SnapshotResult> WKWebView::takeSnapshot(WKSnapshotC
 }
 
 void WKWebView::endBrowserProcess() {
-    Browser::shared().shutdown();
+    Browser::shared().shutdownForExit();
 }
 
 bool WKWebView::isUpdatingDisplay() const {

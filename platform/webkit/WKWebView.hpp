@@ -69,8 +69,8 @@ class WKWebView : public UIKit::UIView {
     // while a picture is wanted or being taken.
     bool isUpdatingDisplay() const;
 
-    // Ends the app's one browser process and removes its profile folder; the next page starts a
-    // new one. For a program that ends without running destructors.
+    // Ends the app's one browser process for good and removes its profile folder: pages that react
+    // to its end start no new one. For a program that ends without running destructors.
     static void endBrowserProcess();
 
     // Touches reach the page as touch input (with the pointer events the page derives from them).
