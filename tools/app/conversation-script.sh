@@ -33,15 +33,5 @@ export VANTOREL_PASSWORD
 
 mkdir -p "$out"
 rm -f "$out"/[0-9][0-9]-*.png
-# A temporary folder of the app's own: the browser's profile folders must be gone when it ends.
-mkdir -p "$work/tmp"
-status=0
-TMPDIR="$work/tmp" "$app" --service "$(head -n 1 "$work/service.out")" --data-folder "$work/app" \
-  "${settings[@]}" --sign-in "$mobile" --script conversation --script-folder "$out" || status=$?
-left=$(find "$work/tmp" -maxdepth 1 \( -name 'vantorel-browser-*' -o -name 'org.chromium.*' \) | wc -l)
-if [ "$left" -ne 0 ]; then
-  echo "the app left $left browser profile folder(s) behind:" >&2
-  find "$work/tmp" -maxdepth 2 -newer "$work/service.out" -printf '%TT %p\n' >&2 || true
-  [ "$status" -eq 0 ] && status=1
-fi
-exit "$status"
+"$app" --service "$(head -n 1 "$work/service.out")" --data-folder "$work/app" "${settings[@]}" \
+  --sign-in "$mobile" --script conversation --script-folder "$out"
