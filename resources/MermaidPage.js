@@ -5,12 +5,20 @@ const vtMermaid = (() => {
   let configuredTheme = null;
   let renderCount = 0;
 
-  // Strict: labels are plain text (no HTML), links and click callbacks are dropped.
+  // Strict: labels are plain text (no HTML), links and click callbacks are dropped. A diagram's own
+  // settings (an init directive, its front matter) may not change what keeps it so: the keys in
+  // `secure` are removed from them at every depth.
+  const lockedSettings = [
+    "secure", "securityLevel", "startOnLoad", "maxTextSize", "maxEdges", "suppressErrorRendering",
+    "htmlLabels", "themeCSS", "fontFamily", "altFontFamily", "dompurifyConfig",
+  ];
+
   function configure(theme) {
     if (configuredTheme === theme) return;
     mermaid.initialize({
       startOnLoad: false,
       securityLevel: "strict",
+      secure: lockedSettings,
       htmlLabels: false,
       flowchart: { htmlLabels: false },
       class: { htmlLabels: false },
@@ -18,6 +26,28 @@ const vtMermaid = (() => {
       theme: theme === "dark" ? "dark" : "default",
     });
     configuredTheme = theme;
+  }
+
+  // The drawing without anything that leads away or runs: links are unwrapped (their content
+  // stays), scripts and handler attributes go, and only references inside the drawing remain.
+  function withoutLinks(svgText) {
+    // Read as HTML, which takes any markup: a drawing that is not well-formed XML is cleaned too.
+    const doc = new DOMParser().parseFromString(svgText, "text/html");
+    const root = doc.body && doc.body.querySelector("svg");
+    if (!root) throw new Error("NO_SVG_ELEMENT_FOUND");
+    for (const script of [...root.querySelectorAll("script")]) script.remove();
+    for (const link of [...root.querySelectorAll("a")]) link.replaceWith(...link.childNodes);
+    for (const element of [root, ...root.querySelectorAll("*")]) {
+      for (const attribute of [...element.attributes]) {
+        const name = attribute.name.toLowerCase();
+        const local = name.includes(":") ? name.slice(name.indexOf(":") + 1) : name;
+        const value = attribute.value.trim();
+        if (name.startsWith("on") || ((local === "href" || local === "src") && !value.startsWith("#"))) {
+          element.removeAttributeNode(attribute);
+        }
+      }
+    }
+    return new XMLSerializer().serializeToString(root);
   }
 
   // The SVG text of a source, or a thrown Error whose message says why.
@@ -28,7 +58,7 @@ const vtMermaid = (() => {
     const id = "vt-mermaid-" + renderCount;
     try {
       const { svg } = await mermaid.render(id, source);
-      return svg;
+      return withoutLinks(svg);
     } finally {
       // A failed render can leave its scratch element behind.
       document.getElementById("d" + id)?.remove();

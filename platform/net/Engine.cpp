@@ -3,7 +3,10 @@
 #include "platform/foundation/Log.hpp"
 #include "platform/net/RequestState.hpp"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <cctype>
@@ -208,7 +211,21 @@ struct Engine::Impl {
         return size * count;
     }
 
-    // Every connection, before the request goes over it.
+    // Every new connection, before it is opened: a refused address is never connected to.
+    static curl_socket_t onOpenSocket(void* user, curlsocktype, curl_sockaddr* address) {
+        auto& a = *static_cast<Active*>(user);
+        char text[INET6_ADDRSTRLEN] = {};
+        const void* raw = nullptr;
+        if (address->family == AF_INET) raw = &reinterpret_cast<const sockaddr_in*>(&address->addr)->sin_addr;
+        if (address->family == AF_INET6) raw = &reinterpret_cast<const sockaddr_in6*>(&address->addr)->sin6_addr;
+        if (!raw || !::inet_ntop(address->family, raw, text, sizeof text) || !a.allowsConnectionTo(text)) {
+            a.connectionRefused = true;
+            return CURL_SOCKET_BAD;
+        }
+        return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    }
+
+    // Every connection, before the request goes over it (a reused one included).
     static int onPrerequest(void* user, char* primaryAddress, char*, int, int) {
         auto& a = *static_cast<Active*>(user);
         if (a.allowsConnectionTo(primaryAddress ? std::string_view(primaryAddress) : std::string_view())) {
@@ -330,6 +347,8 @@ struct Engine::Impl {
             a->allowsConnectionTo = urlRequest.allowsConnectionTo;
             curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Impl::onPrerequest);
             curl_easy_setopt(e, CURLOPT_PREREQDATA, a.get());
+            curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &Impl::onOpenSocket);
+            curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, a.get());
         }
         curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -64,10 +64,38 @@ cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length) {
     return CAIRO_STATUS_SUCCESS;
 }
 
-UIImagePtr decodePng(const std::vector<std::uint8_t>& data, CGFloat scale) {
+bool overBudget(std::uint64_t width, std::uint64_t height) {
+    return width > 0 && height > static_cast<std::uint64_t>(UIImage::maxPixels) / width;
+}
+
+void logRefused(const char* format, std::uint64_t width, std::uint64_t height) {
+    Foundation::log(Foundation::LogLevel::warning, std::string("image refused: the ") + format + " claims " +
+                                                       std::to_string(width) + " x " + std::to_string(height) +
+                                                       " pixels, over the budget");
+}
+
+std::uint32_t bigEndian32(const std::vector<std::uint8_t>& d, std::size_t at) {
+    return (std::uint32_t(d[at]) << 24) | (std::uint32_t(d[at + 1]) << 16) | (std::uint32_t(d[at + 2]) << 8) |
+           d[at + 3];
+}
+
+// The size comes from the IHDR chunk, which a PNG must start with; cairo would allocate it whole.
+std::optional<UIImageDecodingError> checkPngHeader(const std::vector<std::uint8_t>& data) {
+    if (data.size() < 24 || std::memcmp(data.data() + 12, "IHDR", 4) != 0) return UIImageDecodingError::damaged;
+    const std::uint32_t width = bigEndian32(data, 16), height = bigEndian32(data, 20);
+    if (width == 0 || height == 0) return UIImageDecodingError::damaged;
+    if (overBudget(width, height)) {
+        logRefused("PNG", width, height);
+        return UIImageDecodingError::tooLarge;
+    }
+    return std::nullopt;
+}
+
+std::expected<UIImagePtr, UIImageDecodingError> decodePng(const std::vector<std::uint8_t>& data, CGFloat scale) {
+    if (const auto refused = checkPngHeader(data)) return std::unexpected(*refused);
     PngReader reader{data};
     Surface s(cairo_image_surface_create_from_png_stream(readPng, &reader));
-    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return std::unexpected(UIImageDecodingError::damaged);
     if (cairo_image_surface_get_format(s.get()) == CAIRO_FORMAT_ARGB32) return fromSurface(s.get(), scale);
     // Other formats (RGB24, A8) are drawn into ARGB32.
     const int w = cairo_image_surface_get_width(s.get()), h = cairo_image_surface_get_height(s.get());
@@ -88,21 +116,29 @@ void jpegFail(j_common_ptr info) {
     std::longjmp(e->jump, 1);
 }
 
+enum class JpegOutcome { decoded, damaged, tooLarge };
+
 // libjpeg reports errors by longjmp, so the frame with setjmp holds nothing with a destructor:
-// the buffers belong to the caller.
-bool decodeJpegInto(const std::vector<std::uint8_t>& data, std::vector<std::uint32_t>& pixels,
-                    std::vector<unsigned char>& row, int& width, int& height) {
+// the buffers belong to the caller. The claimed size is checked before libjpeg or we allocate for it.
+JpegOutcome decodeJpegInto(const std::vector<std::uint8_t>& data, std::vector<std::uint32_t>& pixels,
+                           std::vector<unsigned char>& row, int& width, int& height) {
     jpeg_decompress_struct info;
     JpegError error;
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpegFail;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
-        return false;
+        return JpegOutcome::damaged;
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
+    if (overBudget(info.image_width, info.image_height)) {
+        width = static_cast<int>(info.image_width);
+        height = static_cast<int>(info.image_height);
+        jpeg_destroy_decompress(&info);
+        return JpegOutcome::tooLarge;
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     width = static_cast<int>(info.output_width);
@@ -121,15 +157,23 @@ bool decodeJpegInto(const std::vector<std::uint8_t>& data, std::vector<std::uint
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return true;
+    return JpegOutcome::decoded;
 }
 
-UIImagePtr decodeJpeg(const std::vector<std::uint8_t>& data, CGFloat scale) {
+std::expected<UIImagePtr, UIImageDecodingError> decodeJpeg(const std::vector<std::uint8_t>& data, CGFloat scale) {
     std::vector<std::uint32_t> pixels;
     std::vector<unsigned char> row;
     int width = 0, height = 0;
-    if (!decodeJpegInto(data, pixels, row, width, height)) return nullptr;
-    return std::make_shared<UIImage>(width, height, scale, std::move(pixels));
+    switch (decodeJpegInto(data, pixels, row, width, height)) {
+        case JpegOutcome::decoded:
+            return std::make_shared<UIImage>(width, height, scale, std::move(pixels));
+        case JpegOutcome::tooLarge:
+            logRefused("JPEG", static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+            return std::unexpected(UIImageDecodingError::tooLarge);
+        case JpegOutcome::damaged:
+            break;
+    }
+    return std::unexpected(UIImageDecodingError::damaged);
 }
 
 struct HandleDeleter {
@@ -175,6 +219,8 @@ std::expected<UIImagePtr, std::string> decodeSvg(const std::vector<std::uint8_t>
         ph = fit > 0 ? std::max(1.0, ph * fit) : 1;
     }
     const int width = static_cast<int>(std::lround(pw)), height = static_cast<int>(std::lround(ph));
+    static_assert(std::int64_t{UIImage::maxSVGPixels} * UIImage::maxSVGPixels <= UIImage::maxPixels,
+                  "a drawing scaled to its side limit stays within the pixel budget");
     Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
         return std::unexpected("no memory for the drawing");
@@ -202,18 +248,30 @@ UIImage::UIImage(int w, int h, CGFloat scale, std::vector<std::uint32_t> pixels)
     pixels_.resize(static_cast<std::size_t>(pixelWidth_) * pixelHeight_);
 }
 
-UIImagePtr UIImage::fromData(const std::vector<std::uint8_t>& data, CGFloat scale, std::optional<CGSize> svgSize) {
+std::expected<UIImagePtr, UIImageDecodingError> UIImage::decode(const std::vector<std::uint8_t>& data,
+                                                                 CGFloat scale, std::optional<CGSize> svgSize) {
     if (startsWith(data, {0x89, 'P', 'N', 'G'}) || startsWith(data, {0xFF, 0xD8, 0xFF})) {
-        return fromRasterData(data, scale);
+        return decodeRaster(data, scale);
     }
-    if (looksLikeSvg(data)) return decodeSvg(data, scale, svgSize).value_or(nullptr);
-    return nullptr;
+    if (!looksLikeSvg(data)) return std::unexpected(UIImageDecodingError::unrecognised);
+    auto svg = decodeSvg(data, scale, svgSize);
+    if (!svg || !*svg) return std::unexpected(UIImageDecodingError::damaged);
+    return *svg;
+}
+
+std::expected<UIImagePtr, UIImageDecodingError> UIImage::decodeRaster(const std::vector<std::uint8_t>& data,
+                                                                       CGFloat scale) {
+    if (startsWith(data, {0x89, 'P', 'N', 'G'})) return decodePng(data, scale);
+    if (startsWith(data, {0xFF, 0xD8, 0xFF})) return decodeJpeg(data, scale);
+    return std::unexpected(UIImageDecodingError::unrecognised);
+}
+
+UIImagePtr UIImage::fromData(const std::vector<std::uint8_t>& data, CGFloat scale, std::optional<CGSize> svgSize) {
+    return decode(data, scale, svgSize).value_or(nullptr);
 }
 
 UIImagePtr UIImage::fromRasterData(const std::vector<std::uint8_t>& data, CGFloat scale) {
-    if (startsWith(data, {0x89, 'P', 'N', 'G'})) return decodePng(data, scale);
-    if (startsWith(data, {0xFF, 0xD8, 0xFF})) return decodeJpeg(data, scale);
-    return nullptr;
+    return decodeRaster(data, scale).value_or(nullptr);
 }
 
 std::expected<UIImagePtr, std::string> UIImage::fromSVGData(const std::vector<std::uint8_t>& data,

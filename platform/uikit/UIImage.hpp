@@ -14,6 +14,13 @@ namespace UIKit {
 
 enum class UIImageRenderingMode { automatic, alwaysOriginal, alwaysTemplate };
 
+// Why bytes gave no image.
+enum class UIImageDecodingError {
+    unrecognised,  // not PNG, JPEG or SVG
+    damaged,       // the decoder refused the data
+    tooLarge,      // the header claims more pixels than maxPixels; nothing was allocated for them
+};
+
 // A decoded bitmap (premultiplied 32-bit ARGB, native byte order) with its scale. Images are
 // immutable and shared; variants (tinted, resized) are new images.
 class UIImage {
@@ -27,6 +34,14 @@ public:
     // PNG or JPEG bytes only; absent for anything else.
     static std::shared_ptr<const UIImage> fromRasterData(const std::vector<std::uint8_t>& data,
                                                          CGFloat scale = 1);
+    // As fromData and fromRasterData, with the reason when there is no image.
+    static std::expected<std::shared_ptr<const UIImage>, UIImageDecodingError> decode(
+        const std::vector<std::uint8_t>& data, CGFloat scale = 1, std::optional<CGSize> svgSize = std::nullopt);
+    static std::expected<std::shared_ptr<const UIImage>, UIImageDecodingError> decodeRaster(
+        const std::vector<std::uint8_t>& data, CGFloat scale = 1);
+    // The pixel budget of one decoded image: a header that claims more is refused before its
+    // pixels are allocated (a few bytes can claim gigabytes).
+    static constexpr std::int64_t maxPixels = std::int64_t{8192} * 8192;
     // SVG bytes through the SVG renderer, whatever they start with; the renderer's message when they
     // do not render. Drawings larger than maxSVGPixels on a side are scaled down to fit.
     static std::expected<std::shared_ptr<const UIImage>, std::string> fromSVGData(

@@ -490,12 +490,29 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         return isInside(parsed->filePath(), readAccess);
     }
 
+    // The document of the load in progress (loadFileURL, reload), and no other.
+    bool isAwaitedDocument(const std::string& requestURL) const {
+        if (!navigation || !url) return false;
+        if (requestURL == url->absoluteString()) return true;
+        const auto parsed = Foundation::URL::fromString(requestURL);
+        return parsed && parsed->isFileURL() && url->isFileURL() &&
+               normalised(parsed->filePath()) == normalised(url->filePath());
+    }
+
     void onRequestPaused(const json::object& params) {
         const auto requestId = stringField(params, "requestId");
         std::string requestURL;
         if (const auto* request = objectField(params, "request")) requestURL = stringField(*request, "url");
         json::object reply;
         reply["requestId"] = requestId;
+        // A page stays on its own document: a link or a script that leads elsewhere is cancelled,
+        // which leaves the page as it is (a refused load would show an error page instead).
+        if (stringField(params, "resourceType") == "Document" && !isAwaitedDocument(requestURL)) {
+            Foundation::log(Foundation::LogLevel::warning, "web view: refused a navigation away from the page");
+            reply["errorReason"] = "Aborted";
+            fireAndForget("Fetch.failRequest", std::move(reply), sessionId);
+            return;
+        }
         if (mayLoad(requestURL)) {
             fireAndForget("Fetch.continueRequest", std::move(reply), sessionId);
             return;
@@ -709,6 +726,10 @@ Concurrency::Task<WKWebView::ScriptResult> WKWebView::evaluateJavaScript(std::st
 
 Concurrency::Task<WKWebView::SnapshotResult> WKWebView::takeSnapshot(WKSnapshotConfiguration configuration) {
     return State::snapshot(state_, configuration);
+}
+
+void WKWebView::endBrowserProcess() {
+    Browser::shared().shutdownForExit();
 }
 
 bool WKWebView::isUpdatingDisplay() const {

@@ -23,7 +23,8 @@ namespace WebKit {
 
 // A web page in a tab of the app's one headless browser. The page is laid out at the view's bounds
 // size and the screen's scale. It reaches only the files under the folder its load was allowed to
-// read; every other request (other files, the network) is refused. Loads, script calls and
+// read; every other request (other files, the network) is refused, and the page never navigates
+// away from the document it was loaded with. Loads, script calls and
 // snapshots each wait at most the configuration's time limit. In a window the view shows its page
 // and passes the touches it gets on to the page. Main thread only.
 class WKWebView : public UIKit::UIView {
@@ -67,6 +68,10 @@ class WKWebView : public UIKit::UIView {
     // after a load, a script call, touch input and a change of size, one picture at a time. True
     // while a picture is wanted or being taken.
     bool isUpdatingDisplay() const;
+
+    // Ends the app's one browser process for good and removes its profile folder: pages that react
+    // to its end start no new one. For a program that ends without running destructors.
+    static void endBrowserProcess();
 
     // Touches reach the page as touch input (with the pointer events the page derives from them).
     void touchesBegan(const std::set<UIKit::UITouch*>& touches, const UIKit::UIEvent* event) override;

@@ -49,10 +49,11 @@ MermaidGenerationParams::Completion MermaidService::completeGeneration(
                 {"mermaid_id", mermaidId},
             };
             if (!generation.result) {
+                // The kind only: the payloads carry page messages and even the diagram's source.
                 const auto& error = generation.result.error();
                 properties["error_reason"] = error.kind() == MermaidGenerationError::Kind::renderFailed
                                                  ? std::string("renderFail")
-                                                 : error.description();
+                                                 : std::string(error.kindName());
             }
             VTEvent::send("mermaid_preview_result", properties);
         }

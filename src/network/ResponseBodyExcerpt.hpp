@@ -5,17 +5,21 @@
 #include <string_view>
 
 // The excerpt of a response body that reports carry: at most 512 user-perceived characters, "[EncodingError]"
-// for a body that is not UTF-8 text, and never a secret: the values of token-like keys ("token",
-// "password", "secret", ...) are replaced before the cut. Only a bounded prefix of the body is read.
+// for a body that is not UTF-8 text, and never a secret: whatever stands under a token-like key
+// ("token", "password", "sms_code", "otp", "session", ...) is replaced before the cut. A JSON body
+// is parsed (keys decoded, nested values included) and written again compactly; other text loses
+// every value written after something that looks like such a key.
 namespace ResponseBodyExcerpt {
 
 inline constexpr std::size_t characterLimit = 512;
 // Bytes read at most; 512 characters of ordinary text fit many times over.
 inline constexpr std::size_t byteLimit = 16 * 1024;
+// A longer JSON body is parsed whole to redact it; beyond this only its prefix is read, as text.
+inline constexpr std::size_t parseLimit = 1024 * 1024;
 
 std::string make(std::string_view body);
 
-// The text with the values of token-like JSON keys replaced by "[REDACTED]".
+// The text with everything under token-like keys replaced by "[REDACTED]".
 std::string redactSecrets(std::string_view text);
 // The first `limit` extended grapheme clusters of UTF-8 text.
 std::string prefixCharacters(std::string_view utf8, std::size_t limit);

@@ -3,8 +3,11 @@
 #include <csignal>
 
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/Log.hpp"
+#include "platform/foundation/Settings.hpp"
 #include "platform/webkit/detail/Browser.hpp"
 #include "src/Mermaid/MermaidService.hpp"
+#include "tests/Mermaid/HostileDiagrams.hpp"
 #include "tests/Mermaid/MermaidTestSupport.hpp"
 
 namespace MermaidServiceTests {
@@ -76,9 +79,10 @@ TEST_F(MermaidServiceTest, OnlyFinalRenderFailuresAreRememberedAndEveryFailureIs
     };
     const std::vector<Case> cases{
         {MermaidGenerationError::renderFailed("Parse error"), "renderFail", true},
-        {MermaidGenerationError::invokeFailed("abc"), R"(invokeFailed(message: "abc"))", false},
+        {MermaidGenerationError::invokeFailed("abc + dark + graph TD; A-->B"), "invokeFailed", false},
         {MermaidGenerationError::wip(), "wip", false},
-        {MermaidGenerationError::base64ToImageError(""), R"(base64ToImageError(message: ""))", false},
+        {MermaidGenerationError::base64ToImageError("iVBORw0KGgo"), "base64ToImageError", false},
+        {MermaidGenerationError::unknownStatus("ok"), "unknownStatus", false},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto source = "source " + std::to_string(i);
@@ -90,6 +94,30 @@ TEST_F(MermaidServiceTest, OnlyFinalRenderFailuresAreRememberedAndEveryFailureIs
         EXPECT_EQ(std::get<std::int64_t>(sent.back().properties.at("is_success")), 0);
         EXPECT_EQ(std::get<std::string>(sent.back().properties.at("error_reason")), cases[i].reason);
         EXPECT_EQ(service_->cache[key].has_value(), cases[i].cached) << cases[i].reason;
+    }
+}
+
+// A render whose page cannot be reached, also after a reload, fails with the page's error and the
+// source; the report names the kind of failure and holds nothing of the answer.
+TEST_F(MermaidServiceTest, AFailedRenderReportsItsKindAndNoneOfTheSource) {
+    auto& browser = WebKit::detail::Browser::shared();
+    browser.shutdown();
+    Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey, "/nonexistent/browser");
+    const std::string source = "flowchart TD\n  A[private words of the answer] --> B";
+    ASSERT_FALSE(service_->render(request(7, source)));
+    const bool ended = received_.waitFor(1, 60s);
+    Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey, std::nullopt);
+    ASSERT_TRUE(ended);
+    ASSERT_FALSE(received_.generations[0].result);
+    EXPECT_EQ(received_.generations[0].result.error().kind(), MermaidGenerationError::Kind::invokeFailed);
+    const auto sent = events_->events("mermaid_preview_result");
+    ASSERT_EQ(sent.size(), 1u);
+    const auto reason = std::get<std::string>(sent[0].properties.at("error_reason"));
+    EXPECT_EQ(reason, "invokeFailed");
+    for (const auto& [name, value] : sent[0].properties) {
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            EXPECT_EQ(text->find("private words"), std::string::npos) << name;
+        }
     }
 }
 
@@ -133,6 +161,27 @@ TEST_F(MermaidServiceTest, AStreamingDiagramIsRenderedWithoutRepairCacheOrReport
 }
 
 // The fixtures render to images (written as snapshots); the broken one fails after its repair try.
+// The generator page takes the same hostile diagrams: nothing runs, nothing is asked for outside,
+// and each is followed by an ordinary diagram that still renders to an image.
+TEST_F(MermaidServiceTest, HostileDiagramsRunNothingLoadNothingAndTheNextOneRenders) {
+    const auto cases = MermaidTest::hostileDiagrams("http://127.0.0.1:9/hit");
+    Foundation::LogCapture log;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].first);
+        const auto id = static_cast<std::int64_t>(2 * i);
+        ASSERT_FALSE(service_->render(request(id, cases[i].second)));
+        ASSERT_TRUE(received_.waitFor(2 * i + 1)) << "the render never came back";
+        ASSERT_FALSE(service_->render(request(id + 1, "flowchart LR\n  After" + std::to_string(i) + " --> Fine")));
+        ASSERT_TRUE(received_.waitFor(2 * i + 2)) << "the next render never came back";
+        const auto& next = received_.generations.back();
+        ASSERT_TRUE(next.result) << next.result.error().description();
+        ASSERT_TRUE(next.result->diagram());
+    }
+    EXPECT_FALSE(log.contains("refused a request")) << "a diagram asked for something outside";
+    EXPECT_FALSE(log.contains("refused a navigation")) << "a diagram tried to leave the page";
+    EXPECT_FALSE(log.contains("web view page:")) << "a script of a diagram threw";
+}
+
 TEST_F(MermaidServiceTest, FixtureDiagramsRenderToImages) {
     const std::vector<std::pair<std::string, std::string>> fixtures{
         {"flowchart",

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Log.hpp"
 #include "platform/webkit/WKWebView.hpp"
+#include "tests/Mermaid/HostileDiagrams.hpp"
 #include "tests/Mermaid/MermaidTestSupport.hpp"
 
 namespace MermaidViewerPageTests {
@@ -108,6 +111,40 @@ TEST_F(MermaidViewerPageTest, ANewerRunAbandonsTheOneStillDrawing) {
     const auto& outcomes = (*result)->value().as_array();
     EXPECT_EQ(outcomes.at(0).as_string(), "ABORTED");
     EXPECT_EQ(outcomes.at(1).as_string(), "FINISHED");
+}
+
+// Diagrams written to hurt: each may try to run script, load something or lead the page away, with
+// its own settings or through a tap on every part of it. None succeeds, and the next diagram draws.
+TEST_F(MermaidViewerPageTest, HostileDiagramsRunNoScriptLoadNothingAndLeaveTheViewerWorking) {
+    const auto cases = MermaidTest::hostileDiagrams("http://127.0.0.1:9/hit");
+    const std::string tapEverything =
+        "for (const e of document.querySelectorAll('#diagram *')) {\n"
+        "  e.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, view: window }));\n"
+        "  if (typeof e.click === 'function') e.click();\n"
+        "}\n"
+        "await new Promise(r => setTimeout(r, 50));\n"
+        "return document.querySelectorAll('#diagram a, #diagram [href^=\"http\"], #diagram foreignObject').length;";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& [name, source] = cases[i];
+        SCOPED_TRACE(name);
+        Foundation::LogCapture log;
+        run(source);
+        const auto links = call(tapEverything);
+        ASSERT_TRUE(links && links->has_value()) << "the page went away";
+        EXPECT_EQ((*links)->value().to_number<double>(), 0) << "the drawing kept links or HTML";
+        const auto ran = call("return window.__ran === undefined && location.href.endsWith('MermaidViewer.html');");
+        ASSERT_TRUE(ran && ran->has_value());
+        EXPECT_TRUE((*ran)->value().as_bool()) << "a script ran or the page moved";
+        // What the diagram was drawn with: its own settings changed none of the locked ones.
+        const auto settings = call(
+            "const c = mermaid.mermaidAPI.getConfig();\n"
+            "return [c.securityLevel, !!c.htmlLabels, !!(c.flowchart && c.flowchart.htmlLabels), !!c.themeCSS];");
+        ASSERT_TRUE(settings && settings->has_value());
+        EXPECT_EQ(boost::json::serialize((*settings)->value()), R"(["strict",false,false,false])");
+        EXPECT_FALSE(log.contains("refused a request")) << "the page asked for something outside";
+        EXPECT_FALSE(log.contains("refused a navigation")) << "the page tried to leave";
+        EXPECT_EQ(run("flowchart TD\n  Next" + std::to_string(i) + " --> Diagram"), "FINISHED");
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/foundation/Log.hpp"
+
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -294,6 +296,30 @@ TEST_F(MermaidViewerTest, TheFullScreenViewerOpensOnceZoomsSavesAndCloses) {
     screen.closeButton().onTap()();
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
     EXPECT_EQ(navigation->topViewController(), content);
+}
+
+// A node with a link, tapped in the full-screen viewer, leads nowhere: the viewer draws on.
+TEST_F(MermaidViewerTest, TappingALinkedNodeInTheViewerLeavesItWorking) {
+    const auto source = unique("flowchart TD\n  A[Tap this node to leave]\n  click A href \"http://127.0.0.1:9/away\" _self");
+    const auto view = inlineDiagram(source);
+    tap(view->previewView());
+    UIAnimationClock::finishAll();
+    auto viewer = std::dynamic_pointer_cast<MermaidViewerViewController>(navigation->topViewController());
+    ASSERT_TRUE(viewer);
+    ASSERT_TRUE(viewerShown(*viewer));
+    auto& screen = viewer->mermaidViewerView();
+    auto& web = screen.mermaidWebviewWrapperView().webView();
+    Foundation::LogCapture log;
+    for (int i = 0; i < 2; ++i) tap(web);
+    // The page has taken the taps once a script call after them has its answer.
+    evaluate(*viewer, "document.title");
+    EXPECT_FALSE(log.contains("refused a navigation")) << "the drawing kept its link";
+    EXPECT_FALSE(log.contains("refused a request"));
+
+    const auto next = unique("flowchart LR\n  Still --> Drawing");
+    render(*viewer, next);
+    EXPECT_EQ(screen.displayedMermaid(), next);
+    EXPECT_DOUBLE_EQ(screen.previewFailedView().alpha(), 0);
 }
 
 TEST_F(MermaidViewerTest, AtEveryTextSizeTheSaveButtonIs44PointsHigh) {

@@ -109,7 +109,7 @@ class LinkOpeningTest : public AccountFixture {
     }
     void TearDown() override {
         if (page->presentedViewController()) page->dismiss(false);
-        SearchURLChecker::redirectAddressPolicy() = [](std::string_view a) { return Net::isPublicAddress(a); };
+        SearchURLChecker::addressPolicy() = [](std::string_view a) { return Net::isPublicAddress(a); };
         Net::Session::setDefaultTrustedCertificatesPem(std::nullopt);
         ProbedURLs::shared().resetForTesting();
         UIKit::UIApplication::shared().reset();
@@ -301,7 +301,7 @@ class DeadLinkTest : public LinkOpeningTest {
 };
 
 TEST_F(DeadLinkTest, ARedirectEndingAtA404IsReported) {
-    SearchURLChecker::redirectAddressPolicy() = [](std::string_view) { return true; };
+    SearchURLChecker::addressPolicy() = [](std::string_view) { return true; };
     check(pages->baseUrl() + "/moved", "tapped/text");
     ASSERT_TRUE(runMainUntil([&] { return spans("search_result_open").size() == 1; }));
     const auto open = spans("search_result_open")[0];
@@ -313,13 +313,23 @@ TEST_F(DeadLinkTest, ARedirectEndingAtA404IsReported) {
     EXPECT_EQ(open.at("message_id"), 11);
 }
 
+// The pages of these tests are served on loopback: each test says which connections it allows.
+void allowEveryAddress() {
+    SearchURLChecker::addressPolicy() = [](std::string_view) { return true; };
+}
+
 TEST_F(DeadLinkTest, ADirectAnswerIsNotReported) {
+    allowEveryAddress();
     check(pages->baseUrl() + "/gone", pages->baseUrl() + "/gone");
     EXPECT_EQ(requestsTo("/gone"), 1u);
     EXPECT_TRUE(spans("search_result_open").empty());
 }
 
 TEST_F(DeadLinkTest, RedirectsToLoopbackAreNotFollowed) {
+    // The page itself may be reached here (until it has answered), its redirect is held to the rule.
+    SearchURLChecker::addressPolicy() = [this](std::string_view address) {
+        return requestsTo("/moved") == 0 || Net::isPublicAddress(address);
+    };
     check(pages->baseUrl() + "/moved", pages->baseUrl() + "/moved");
     EXPECT_EQ(requestsTo("/moved"), 1u);
     EXPECT_EQ(requestsTo("/gone"), 0u) << "the redirect to a loopback address was refused";
@@ -338,7 +348,15 @@ TEST_F(DeadLinkTest, AnUnknownHostIsADnsErrorExceptForHttpLinks) {
     EXPECT_EQ(spans("search_result_open").size(), 1u) << "an http link's failed check says nothing";
 }
 
+TEST_F(DeadLinkTest, AResultOnLoopbackIsNeverRequested) {
+    check(pages->baseUrl() + "/gone", pages->baseUrl() + "/gone");
+    EXPECT_EQ(requestsTo("/gone"), 0u) << "the first request went to a loopback address";
+    check("https://10.0.0.1:9/private", "https://10.0.0.1:9/private");
+    EXPECT_TRUE(spans("search_result_open").empty()) << "a refused check says nothing of the page";
+}
+
 TEST_F(DeadLinkTest, TheBrowserProbesASearchResultOnceWhileTheSwitchIsOn) {
+    allowEveryAddress();
     const auto link = url(pages->baseUrl() + "/gone");
     const VTSFViewController::ReportInfo result{"session-3", 11, Origin::results};
     ASSERT_TRUE(MessageListLinkOpener::openURL(link, result, nullptr, page));

@@ -4,12 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/FileLocations.hpp"
+#include "platform/foundation/Log.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultViewConfigHideIndex.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultViewConfigShowIndex.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultViewController.hpp"
 #include "tests/MessageList/FragmentTestSupport.hpp"
+#include "tests/platform/storage/TemporaryFolder.hpp"
+#include "tests/platform/uikit/OversizedImages.hpp"
+#include "tools/local-service/Server.hpp"
 
 namespace SearchResultListTests {
 
@@ -111,6 +117,51 @@ TEST(SearchResultList, AReusedRowDropsTheOldIcon) {
     row.configure(result("https://b.example/"), nullptr);
     EXPECT_FALSE(row.siteIconView()->placeholder()->isHidden());
     EXPECT_FALSE(row.siteIconView()->imageView()->image());
+}
+
+// A site icon whose header claims billions of pixels keeps the row's placeholder, as any broken icon
+// does, and the app lives on to show the next icon.
+TEST(SearchResultList, AnIconClaimingAHugeSizeKeepsThePlaceholder) {
+    TemporaryFolder data;
+    Foundation::FileLocations::setApplicationDataDirectory(data.path());
+    LocalService::Server icons;
+    const auto serve = [&](const std::string& path, const std::vector<std::uint8_t>& bytes, const char* type) {
+        icons.route("GET", path, [body = std::string(bytes.begin(), bytes.end()), type](const LocalService::Request&) {
+            return LocalService::Response::text(body, 200, type);
+        });
+    };
+    serve("/huge.jpg", OversizedImages::jpeg(65500, 65500), "image/jpeg");
+    serve("/huge.png", OversizedImages::png(65500, 65500), "image/png");
+    serve("/fine.png", UIKit::UIImage::filled({8, 8}, UIKit::UIColor(1, 0, 0))->pngData(), "image/png");
+    std::vector<Message::SearchResult> results;
+    for (const char* path : {"/huge.jpg", "/huge.png", "/fine.png"}) {
+        auto r = result(std::string("https://site.example") + path, path);
+        r.siteIcon = Foundation::URL::fromString(icons.baseUrl() + path);
+        results.push_back(std::move(r));
+    }
+    Foundation::LogCapture log;
+    {
+        Page<SearchResultViewConfigHideIndex> list(std::move(results));
+        const auto refusals = [&] {
+            std::size_t n = 0;
+            for (const auto& line : log.lines()) n += line.find("image refused") != std::string::npos;
+            return n;
+        };
+        ASSERT_TRUE(Concurrency::MainActor::runUntil([&] {
+            return refusals() == 2 && list.row(2) && list.row(2)->siteIconView()->placeholder()->isHidden();
+        })) << "the icons were not all loaded";
+        Concurrency::MainActor::drain();
+        for (int i = 0; i < 2; ++i) {
+            const auto row = list.row(i);
+            ASSERT_TRUE(row) << i;
+            EXPECT_FALSE(row->siteIconView()->placeholder()->isHidden()) << i;
+            EXPECT_FALSE(row->siteIconView()->imageView()->image()) << i;
+        }
+        const auto fine = list.row(2)->siteIconView()->imageView()->image();
+        ASSERT_TRUE(fine);
+        EXPECT_EQ(fine->pixelWidth(), 8);
+    }
+    Foundation::FileLocations::setApplicationDataDirectory(std::nullopt);
 }
 
 }  // namespace SearchResultListTests

@@ -447,6 +447,14 @@ TEST_F(BizResponseTests, BodyExcerptsAreCutRedactedAndLeftOutForHistory) {
     EXPECT_EQ(textOf(responseEvents().at(0), "http_response_error_type"), "http_error");
 }
 
+TEST_F(BizResponseTests, ServedSecretsNestedOrEscapedNeverReachTheExcerpt) {
+    answer(envelopeResponse(
+        R"({"code":40006,"data":{"sms_code":["s3cr3t-a"],"tok\u0065n":{"value":"s3cr3t-b"},"otp":"s3cr3t-c"}})"));
+    span();
+    const auto body = textOf(responseEvents().at(0), "http_response_body");
+    EXPECT_EQ(body, R"({"code":40006,"data":{"sms_code":"[REDACTED]","token":"[REDACTED]","otp":"[REDACTED]"}})");
+}
+
 TEST_F(BizResponseTests, StreamedBodiesArriveInChunksAfterTheHead) {
     server.route("POST", "/api/v0/chat/completion", [](const LocalService::Request&) {
         return LocalService::Response::eventStream(

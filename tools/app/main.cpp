@@ -29,6 +29,7 @@
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
+#include "platform/webkit/WKWebView.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
 #include "src/app/Shell/ApplicationMain.hpp"
 #include "src/app/Shell/RootViewController.hpp"
@@ -207,6 +208,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.signIn.emplace(argv[++i], password);
+            // Read once: nothing started later (the browser, a second run) inherits it.
+            ::unsetenv("VANTOREL_PASSWORD");
         } else if (argument == "--prompt" && hasValue) {
             options.prompts.emplace_back(argv[++i]);
         } else if (argument == "--script" && hasValue) {
@@ -240,12 +243,15 @@ int main(int argc, char** argv) {
                                               options.signIn->second, std::chrono::seconds(20))) {
         std::fputs("the sign-in did not reach the chat screen\n", stderr);
         std::fflush(stderr);
+        WebKit::WKWebView::endBrowserProcess();
         std::_Exit(1);
     }
     const int status = options.window   ? runWindow()
                        : options.script ? runScript(app, options)
                                         : runHeadless(app, options);
-    // The app's objects live until the process ends, as on the phone: nothing is torn down.
+    // The app's objects live until the process ends, as on the phone: nothing is torn down but the
+    // browser, whose profile folder would be left behind.
+    WebKit::WKWebView::endBrowserProcess();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(status);

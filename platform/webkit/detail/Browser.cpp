@@ -31,6 +31,7 @@ Browser& Browser::shared() {
 
 void Browser::endProcessAtExit() {
     // Nothing runs the waits any more: only the process and its threads go.
+    exiting_ = true;
     link_.reset();
 }
 
@@ -54,6 +55,7 @@ std::optional<pid_t> Browser::pid() const {
 
 std::optional<WKError> Browser::ensureStarted() {
     if (isRunning()) return std::nullopt;
+    if (exiting_) return WKError{WKError::Code::browserUnavailable, "the program is ending"};
     link_.reset();
     const auto executable = Foundation::Settings::shared().string(executableSettingKey, defaultExecutable);
     auto process = ChromiumProcess::launch(executable);
@@ -195,6 +197,11 @@ void Browser::setSessionHandler(const std::string& sessionId, EventHandler handl
 
 void Browser::removeSessionHandler(const std::string& sessionId) {
     sessions_.erase(sessionId);
+}
+
+void Browser::shutdownForExit() {
+    exiting_ = true;
+    shutdown();
 }
 
 void Browser::shutdown() {

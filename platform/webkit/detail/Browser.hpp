@@ -52,6 +52,8 @@ class Browser {
 
     // Ends the browser process now (tests; the next command starts a new one).
     void shutdown();
+    // Ends it for the rest of the program: pages that react to its end start no new one.
+    void shutdownForExit();
     void endProcessAtExit();
 
     Browser();
@@ -76,6 +78,7 @@ class Browser {
     };
 
     std::shared_ptr<Link> link_;
+    bool exiting_ = false;
     std::uint64_t generation_ = 0;
     std::int64_t nextId_ = 0;
     std::map<std::int64_t, Pending> pending_;

@@ -1,5 +1,6 @@
 #include "platform/webkit/detail/ChromiumProcess.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include "platform/foundation/Log.hpp"
 
 extern char** environ;
 
@@ -45,7 +48,84 @@ std::string errnoText(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
 
+// A file of /proc, read with plain calls: the process may end while it is read, and a stream would
+// throw for that.
+std::string readProcFile(const std::string& path) {
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return text;
+}
+
+// Whether a process that is not yet reaped is still running (a zombie runs no more), and its group.
+bool isRunning(const std::string& pidText, long& processGroup) {
+    const std::string text = readProcFile("/proc/" + pidText + "/stat");
+    // "pid (name) state ppid pgrp ...": the name may hold spaces and parentheses.
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return false;
+    char state = 0;
+    long parent = 0;
+    if (std::sscanf(text.c_str() + close + 1, " %c %ld %ld", &state, &parent, &processGroup) != 3) return false;
+    return state != 'Z' && state != 'X';
+}
+
+bool namesProfile(const std::string& pidText, const std::string& profile) {
+    return readProcFile("/proc/" + pidText + "/cmdline").find(profile) != std::string::npos;
+}
+
+// Kills what is left of the browser: its process group, and helpers that left the group but still
+// work in its profile (their command line names it). True while any of them still runs.
+bool killRemainingProcesses(pid_t group, const std::string& profile) {
+    ::kill(-group, SIGKILL);
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return false;
+    bool live = false;
+    while (const dirent* entry = ::readdir(proc)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+        const std::string pidText = entry->d_name;
+        long processGroup = 0;
+        if (!isRunning(pidText, processGroup)) continue;
+        if (processGroup == group) {
+            live = true;
+        } else if (namesProfile(pidText, profile)) {
+            ::kill(static_cast<pid_t>(std::strtol(pidText.c_str(), nullptr, 10)), SIGKILL);
+            live = true;
+        }
+    }
+    ::closedir(proc);
+    return live;
+}
+
 }  // namespace
+
+std::vector<std::string> ChromiumProcess::environment(char** from) {
+    static constexpr std::string_view exact[] = {
+        "PATH",    "HOME",       "USER",       "LOGNAME",         "SHELL",        "TMPDIR",
+        "TZ",      "LANG",       "LANGUAGE",   "DISPLAY",         "WAYLAND_DISPLAY", "XAUTHORITY",
+        "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT",
+    };
+    static constexpr std::string_view prefixes[] = {"LC_", "XDG_"};
+    std::vector<std::string> kept;
+    for (char** entry = from; entry && *entry; ++entry) {
+        const std::string_view text = *entry;
+        const auto equals = text.find('=');
+        if (equals == std::string_view::npos) continue;
+        const auto name = text.substr(0, equals);
+        bool wanted = false;
+        for (const auto e : exact) wanted = wanted || name == e;
+        for (const auto p : prefixes) wanted = wanted || name.starts_with(p);
+        if (wanted) kept.emplace_back(text);
+    }
+    return kept;
+}
 
 std::vector<std::string> ChromiumProcess::arguments(const std::filesystem::path& profile,
                                                     bool runningAsRoot) {
@@ -156,8 +236,14 @@ std::expected<std::unique_ptr<ChromiumProcess>, std::string> ChromiumProcess::la
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+    // Only what the browser needs to run: nothing of the app's own settings or secrets.
+    auto variables = environment(environ);
+    std::vector<char*> envp;
+    for (auto& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, argv0.c_str(), &actions, &attributes, argv.data(), environ);
+    const int spawned = ::posix_spawn(&pid, argv0.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     closeFd(commands->read);
@@ -200,8 +286,36 @@ ChromiumProcess::~ChromiumProcess() {
         if (!done) ::waitpid(pid_, &status, 0);
         reaped_ = true;
     }
+    removeProfile();
+}
+
+void ChromiumProcess::removeProfile() {
+    // The browser keeps its single-instance socket in a folder of its own beside the profile.
     std::error_code error;
-    std::filesystem::remove_all(profile_, error);
+    const auto socket = std::filesystem::read_symlink(profile_ / "SingletonSocket", error);
+    const auto socketFolder = error ? std::filesystem::path() : socket.parent_path();
+    // Helpers still write into the profile until they have gone; one that was still starting can
+    // make the folder again, so it is looked at once more after a pause.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (killRemainingProcesses(pid_, profile_.string()) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        error.clear();
+        std::filesystem::remove_all(profile_, error);
+        if (error) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!std::filesystem::exists(profile_, error)) break;
+    }
+    if (!error && std::filesystem::exists(profile_, error)) error = std::make_error_code(std::errc::directory_not_empty);
+    if (error) {
+        Foundation::log(Foundation::LogLevel::warning,
+                        "web view: cannot remove the browser profile " + profile_.string() + ": " + error.message());
+    }
+    if (socketFolder.filename().string().starts_with("org.chromium.")) {
+        std::error_code ignored;
+        std::filesystem::remove_all(socketFolder, ignored);
+    }
 }
 
 }  // namespace WebKit::detail

@@ -30,10 +30,15 @@ class ChromiumProcess {
 
     // The flags of a closed, throw-away session (exposed for tests).
     static std::vector<std::string> arguments(const std::filesystem::path& profile, bool runningAsRoot);
+    // The variables of `from` (an environment block) that the browser is started with: the search
+    // path, home, locale, display, fonts and XDG folders, and nothing else.
+    static std::vector<std::string> environment(char** from);
     // The executable's full path, when it exists and can be run.
     static std::optional<std::filesystem::path> resolveExecutable(const std::string& executable);
 
   private:
+    // After the group has exited; a failure is logged.
+    void removeProfile();
     ChromiumProcess(pid_t pid, int commandFd, int eventFd, std::filesystem::path profile);
 
     pid_t pid_;

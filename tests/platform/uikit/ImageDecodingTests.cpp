@@ -1,4 +1,5 @@
 #include "platform/uikit/UIImage.hpp"
+#include "tests/platform/uikit/OversizedImages.hpp"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,42 @@ TEST(ImageDecoding, HugeSvgDrawingsAreScaledDownToTheLimit) {
         EXPECT_LE((*image)->pixelHeight(), UIImage::maxSVGPixels) << size;
         EXPECT_GE((*image)->pixelHeight(), 1) << size;
     }
+}
+
+TEST(ImageDecoding, HeadersClaimingMorePixelsThanTheBudgetAreRefusedBeforeDecoding) {
+    using UIKit::UIImageDecodingError;
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        UIImageDecodingError error;
+    };
+    auto cutPng = OversizedImages::png(4, 4);
+    cutPng.resize(20);
+    const std::vector<Case> cases{
+        {"JPEG of 65,500 a side", OversizedImages::jpeg(65500, 65500), UIImageDecodingError::tooLarge},
+        {"JPEG just over the budget", OversizedImages::jpeg(8193, 8192), UIImageDecodingError::tooLarge},
+        {"PNG of 65,500 a side", OversizedImages::png(65500, 65500), UIImageDecodingError::tooLarge},
+        {"PNG whose sides multiply past 32 bits", OversizedImages::png(0x7fffffff, 0x7fffffff),
+         UIImageDecodingError::tooLarge},
+        {"PNG one row tall and too wide", OversizedImages::png(UIImage::maxPixels + 1, 1),
+         UIImageDecodingError::tooLarge},
+        {"PNG cut inside its header", cutPng, UIImageDecodingError::damaged},
+        {"PNG of no pixels", OversizedImages::png(0, 5), UIImageDecodingError::damaged},
+        {"unknown bytes", bytesOf("GIF89a....."), UIImageDecodingError::unrecognised},
+    };
+    for (const auto& c : cases) {
+        const auto decoded = UIImage::decode(c.bytes);
+        ASSERT_FALSE(decoded) << c.name;
+        EXPECT_EQ(decoded.error(), c.error) << c.name;
+        EXPECT_EQ(UIImage::fromData(c.bytes), nullptr) << c.name;
+    }
+    // The same fixtures at a size within the budget still decode: only the claimed size is refused.
+    const auto small = UIImage::decode(OversizedImages::jpeg(16, 8));
+    ASSERT_TRUE(small && *small);
+    EXPECT_EQ((*small)->pixelWidth(), 16);
+    const auto smallPng = UIImage::decode(OversizedImages::png(2, 2));
+    ASSERT_TRUE(smallPng && *smallPng);
+    EXPECT_EQ((*smallPng)->pixelWidth(), 2);
 }
 
 }  // namespace

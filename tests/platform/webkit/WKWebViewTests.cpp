@@ -8,6 +8,7 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/concurrency/Task.hpp"
+#include "platform/foundation/Log.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -294,6 +295,74 @@ TEST_F(WKWebViewTest, AMissingBrowserFailsTheLoadClearly) {
     ASSERT_EQ(delegate_->events.back(), "fail");
     EXPECT_EQ(delegate_->failures.back().code, WKError::Code::browserUnavailable);
     EXPECT_NE(delegate_->failures.back().message.find("/nonexistent/chromium"), std::string::npos);
+}
+
+TEST_F(WKWebViewTest, APageNeverNavigatesAwayFromItsDocument) {
+    write("page/index.html", R"(<!doctype html><body>
+      <a id="local" href="other.html">other</a><a id="far" href="http://127.0.0.1:9/x">far</a>
+      <script>window.marker = 'still here';</script></body>)");
+    write("page/other.html", "<!doctype html><body><script>window.marker = 'moved';</script></body>");
+    webView_ = makeWebView();
+    load(*webView_);
+    const std::vector<std::string> ways{
+        "document.getElementById('local').click();",
+        "document.getElementById('far').click();",
+        "location.href = 'other.html';",
+        "location.assign('http://127.0.0.1:9/y');",
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way);
+        Foundation::LogCapture log;
+        ASSERT_TRUE(run(webView_->evaluateJavaScript(way)));
+        ASSERT_TRUE(MainActor::runUntil([&] { return log.contains("refused a navigation"); }, 20s));
+        const auto marker = run(webView_->evaluateJavaScript("window.marker + ' ' + location.pathname"));
+        ASSERT_TRUE(marker && marker->has_value()) << "the page went away";
+        const std::string text((*marker)->value().as_string());
+        EXPECT_TRUE(text.starts_with("still here ")) << text;
+        EXPECT_TRUE(text.ends_with("/index.html")) << text;
+    }
+    EXPECT_EQ(delegate_->events, std::vector<std::string>{"finish"}) << "no load was reported";
+    // The app's own loads still go through.
+    load(*webView_);
+}
+
+// The NUL-separated entries of one of a process's /proc files.
+std::vector<std::string> procEntries(pid_t pid, const char* file) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file, std::ios::binary);
+    std::vector<std::string> entries;
+    for (std::string entry; std::getline(in, entry, '\0');) entries.push_back(entry);
+    return entries;
+}
+
+TEST_F(WKWebViewTest, TheBrowserInheritsNoSecretAndLeavesNoProfileBehind) {
+    auto& browser = WebKit::detail::Browser::shared();
+    browser.shutdown();
+    ::setenv("VT_TEST_SERVICE_PASSWORD", "not-for-the-browser", 1);
+    write("page/index.html", "<!doctype html><body></body>");
+    webView_ = makeWebView();
+    load(*webView_);
+    ::unsetenv("VT_TEST_SERVICE_PASSWORD");
+    const auto pid = browser.pid();
+    ASSERT_TRUE(pid);
+
+    const auto environment = procEntries(*pid, "environ");
+    ASSERT_FALSE(environment.empty());
+    bool hasPath = false;
+    for (const auto& entry : environment) {
+        EXPECT_EQ(entry.find("not-for-the-browser"), std::string::npos) << entry;
+        hasPath = hasPath || entry.starts_with("PATH=");
+    }
+    EXPECT_TRUE(hasPath) << "the browser still finds its helpers";
+
+    std::optional<std::filesystem::path> profile;
+    for (const auto& argument : procEntries(*pid, "cmdline")) {
+        if (argument.starts_with("--user-data-dir=")) profile = argument.substr(16);
+    }
+    ASSERT_TRUE(profile);
+    ASSERT_TRUE(std::filesystem::is_directory(*profile));
+    webView_.reset();
+    browser.shutdown();
+    EXPECT_FALSE(std::filesystem::exists(*profile)) << *profile;
 }
 
 }  // namespace

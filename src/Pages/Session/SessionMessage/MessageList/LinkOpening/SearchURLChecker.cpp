@@ -39,7 +39,7 @@ std::optional<ServerModels::Request::Span::SearchResultOpen::ErrorType> probeErr
 
 }  // namespace
 
-SearchURLChecker::AddressPolicy& SearchURLChecker::redirectAddressPolicy() {
+SearchURLChecker::AddressPolicy& SearchURLChecker::addressPolicy() {
     static AddressPolicy policy = [](std::string_view address) { return Net::isPublicAddress(address); };
     return policy;
 }
@@ -60,16 +60,17 @@ void SearchURLChecker::check(const Foundation::URL& url, const Foundation::URL& 
     }
     if (!probe) return;
     keepAlive_ = shared_from_this();
-    send(*probe, false);
+    send(*probe);
 }
 
-void SearchURLChecker::send(const Foundation::URL& url, bool isRedirect) {
+void SearchURLChecker::send(const Foundation::URL& url) {
     current_ = url;
     nextHop_.reset();
-    Net::RequestModifier modifier = [isRedirect](Net::URLRequest& request) {
-        // Each hop is checked before it is followed.
+    Net::RequestModifier modifier = [](Net::URLRequest& request) {
+        // Each hop, the first one included, is checked before anything is sent: a result may
+        // point at this machine or its private network as well as a redirect may.
         request.followsRedirects = false;
-        if (isRedirect) request.allowsConnectionTo = redirectAddressPolicy();
+        request.allowsConnectionTo = addressPolicy();
     };
     request_ = probeSession().streamRequest(url.absoluteString(), Net::HTTPMethod::get, std::nullopt, nullptr, {},
                                             nullptr, std::move(modifier));
@@ -102,7 +103,7 @@ void SearchURLChecker::onEvent(const Net::DataStreamRequest::Event& event) {
     if (nextHop_) {
         ++redirects_;
         const auto next = *nextHop_;
-        send(next, true);
+        send(next);
         return;
     }
     finish(complete->error);

@@ -15,13 +15,13 @@ class Api;
 // last target and final status, one whose check fails by time-out, TLS or name lookup with the
 // failure's kind; a page that answers directly is not reported. The check is a bare GET over a
 // client without the account's headers, cancelled at the response head, so no page body is
-// fetched. Redirects are followed only to public addresses.
+// fetched. The page and its redirects are reached only at public addresses.
 class SearchURLChecker : public std::enable_shared_from_this<SearchURLChecker> {
   public:
-    // Whether a redirect may connect to a numeric address; public addresses only, unless a test
+    // Whether a check may connect to a numeric address; public addresses only, unless a test
     // widens it.
     using AddressPolicy = std::function<bool(std::string_view address)>;
-    static AddressPolicy& redirectAddressPolicy();
+    static AddressPolicy& addressPolicy();
     static constexpr int maximumRedirects = 10;
 
     SearchURLChecker(std::shared_ptr<Api> api, VTSFViewController::ReportInfo reportInfo);
@@ -35,7 +35,7 @@ class SearchURLChecker : public std::enable_shared_from_this<SearchURLChecker> {
     std::optional<int> code;
 
   private:
-    void send(const Foundation::URL& url, bool isRedirect);
+    void send(const Foundation::URL& url);
     void onEvent(const Net::DataStreamRequest::Event& event);
     void finish(const std::optional<Net::RequestError>& error);
 
