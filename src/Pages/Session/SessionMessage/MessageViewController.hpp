@@ -155,6 +155,11 @@ class MessageViewController : public ChatPageController,
 
     // The sheet to select a message's text from.
     void presentTextSelection(const std::shared_ptr<AppModels::Message>& message) override;
+    void presentShareLinkConfirm(const std::string& sessionId, std::vector<AppModels::MessageId> messageIds,
+                                 ShareLinkConfirmCallbacks callbacks) override;
+    void presentShareLinkSheet(const Foundation::URL& url) override;
+    void presentShareImagePreview(std::shared_ptr<const UIKit::UIImage> image, bool isClamped,
+                                  UIKit::CGColor background) override;
     static constexpr int textSelectionNavigationBarTag = 320001;
     // From this width the sheet keeps the system's heights.
     static constexpr UIKit::CGFloat textSelectionWideWidth = 744;
