@@ -12,6 +12,7 @@
 #include "platform/photos/PHPickerViewController.hpp"
 #include "platform/photos/UIDocumentPickerViewController.hpp"
 #include "platform/photos/UIImagePickerController.hpp"
+#include "platform/uikit/ImageCropViewController.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIViewController.hpp"
@@ -40,7 +41,8 @@ class MessageViewController : public ChatPageController,
                               public InputAreaViewDelegate,
                               public Photos::PHPickerViewControllerDelegate,
                               public Photos::UIImagePickerControllerDelegate,
-                              public Photos::UIDocumentPickerDelegate {
+                              public Photos::UIDocumentPickerDelegate,
+                              public UIKit::ImageCropViewControllerDelegate {
   public:
     // Why the composer gives up the keyboard.
     struct UnfocusInputScene {
@@ -172,6 +174,10 @@ class MessageViewController : public ChatPageController,
     void didFinishPickingImage(Photos::UIImagePickerController& picker,
                                std::shared_ptr<const UIKit::UIImage> image) override;
     void didCancel(Photos::UIImagePickerController& picker) override;
+    // The crop screen of a camera photo.
+    void didCropToImage(UIKit::ImageCropViewController& controller, std::shared_ptr<const UIKit::UIImage> image,
+                        UIKit::CGRect cropRect, int angle) override;
+    void didFinishCancelled(UIKit::ImageCropViewController& controller, bool cancelled) override;
     void didPickDocumentsAt(Photos::UIDocumentPickerViewController& picker,
                             std::vector<Foundation::URL> urls) override;
 
