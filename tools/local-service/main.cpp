@@ -2,7 +2,8 @@
 //   vantorel-local-service [--port N] [--data-folder PATH] [--region CODE] [--answers FOLDER]
 // It listens on loopback (a free port without --port), prints its base URL on the first line of
 // standard output and serves until it is interrupted or terminated. Then come the lines the app
-// needs: "setting KEY=VALUE" (the service's body-encryption key, the captcha answer it accepts) and
+// needs: "setting KEY=VALUE" (the service's body-encryption key, the captcha answer it accepts, the
+// address of its shared-conversation pages) and
 // "account mobile=... password=..." for the test account it creates; every verification code it
 // sends is printed as "code TARGET CODE". Accounts live in accounts.sqlite in the data folder (a new
 // temporary folder without --data-folder). --region sets the country the service gives the client's
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", server->baseUrl().c_str());
         std::printf("setting request_encryption_public_key=%s\n", publicKey.c_str());
         std::printf("setting captcha.answer=%s\n", signIn.acceptedCaptchaToken.c_str());
+        std::printf("setting share.pageBaseURL=%s\n", server->baseUrl().c_str());
         std::printf("account mobile=%s password=%s\n", testMobile, password->c_str());
         std::fflush(stdout);
     }
