@@ -227,6 +227,21 @@ TEST_F(ShareFlow, ALinkIsCreatedCopiedOfferedAndOpensTheSharedPage) {
     EXPECT_EQ(linkSheet->offeredActivities(),
               (std::vector<UIKit::UIActivityType>{UIKit::UIActivityTypes::copyToPasteboard,
                                                   UIKit::UIActivityTypes::openInBrowser}));
+    for (const bool dark : {false, true}) {
+        const auto shot = snapshot("share-link-activity", dark);
+        const auto card = dark ? hex(0x000000) : hex(0xFFFFFF);
+        ASSERT_TRUE(linkSheet->card());
+        EXPECT_TRUE(
+            near(colorAt(*shot, *linkSheet->card(), {8, linkSheet->card()->bounds().height() / 2}), card));
+        const auto cardFrame = linkSheet->card()->convertRectTo(linkSheet->card()->bounds(), nullptr);
+        EXPECT_LE(cardFrame.maxY(), 852) << "the card runs off the window";
+        for (const auto* type :
+             {UIKit::UIActivityTypes::copyToPasteboard, UIKit::UIActivityTypes::openInBrowser}) {
+            auto* button = linkSheet->activityButton(type);
+            ASSERT_TRUE(button) << type;
+            EXPECT_TRUE(hasInk(*shot, *button, card)) << type << " has no title";
+        }
+    }
     ASSERT_TRUE(tapActivity(*linkSheet, UIKit::UIActivityTypes::openInBrowser));
     settle(std::chrono::milliseconds(600));
     EXPECT_EQ(UIKit::UIApplication::shared().openedURLs().back(), link);
