@@ -45,9 +45,6 @@ endif()
 
 set(VT_SOURCE_ROOT ${PROJECT_SOURCE_DIR})
 set(VT_RESOURCES_DIR ${PROJECT_SOURCE_DIR}/resources)
-# Public conformance data lives beside the checkout, not in it.
-get_filename_component(vt_default_conformance ${PROJECT_SOURCE_DIR}/../shared/conformance ABSOLUTE)
-set(VT_CONFORMANCE_DIR ${vt_default_conformance} CACHE PATH "Folder holding commonmark-0.30.txt")
 
 # vt_add_subdirectories(<dir>): add every immediate subfolder of <dir> holding a CMakeLists.txt.
 function(vt_add_subdirectories dir)
@@ -78,7 +75,12 @@ endfunction()
 
 # vt_test(<name> SOURCES ... LIBS ... [LABELS ...])
 # A GoogleTest program; each test case becomes one CTest test, discovered when CTest runs.
+# The fuzz configuration builds the libraries and the fuzz targets only: the unit tests are the dev
+# preset's, and their instrumentation there is the sanitizers', not the fuzzer's.
 function(vt_test name)
+  if(VT_FUZZ)
+    return()
+  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   vt_batched_sources(sources ${name} ${ARG_SOURCES})
   add_executable(${name} ${sources})

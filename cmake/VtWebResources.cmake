@@ -1,11 +1,13 @@
 # The app's web pages and the script libraries they load, assembled in <build>/resources, which the
-# main bundle looks in before the source resources folder. The libraries come from the npm registry
-# at configure time, pinned by cmake/npm/package-lock.json (npm ci checks every package against the
-# lock's integrity hashes and runs no install scripts); nothing fetched is committed.
+# main bundle looks in before the source resources folder. The libraries, and the CommonMark examples
+# that the conformance test and the parse benchmark read, come from the npm registry at configure
+# time, pinned by cmake/npm/package-lock.json (npm ci checks every package against the lock's
+# integrity hashes and runs no install scripts); nothing fetched is committed.
 set(VT_GENERATED_RESOURCES_DIR ${PROJECT_BINARY_DIR}/resources)
 set(vt_npm_dir ${PROJECT_BINARY_DIR}/npm)
 set(vt_npm_lock ${PROJECT_SOURCE_DIR}/cmake/npm/package-lock.json)
 set(vt_mermaid_library ${vt_npm_dir}/node_modules/mermaid/dist/mermaid.min.js)
+set(VT_COMMONMARK_SPEC ${vt_npm_dir}/node_modules/commonmark-spec/spec.txt)
 file(MAKE_DIRECTORY ${VT_GENERATED_RESOURCES_DIR})
 
 # npm ci runs again only when the lock changed since the last successful install.
@@ -15,10 +17,10 @@ set(vt_npm_installed "")
 if(EXISTS ${vt_npm_stamp})
   file(READ ${vt_npm_stamp} vt_npm_installed)
 endif()
-if(NOT vt_npm_installed STREQUAL vt_npm_lock_hash OR NOT EXISTS ${vt_mermaid_library})
+if(NOT vt_npm_installed STREQUAL vt_npm_lock_hash OR NOT EXISTS ${vt_mermaid_library} OR NOT EXISTS ${VT_COMMONMARK_SPEC})
   find_program(VT_NPM npm)
   if(NOT VT_NPM)
-    message(WARNING "npm not found (scripts/setup installs it): the Mermaid pages have no library, and their tests fail")
+    message(WARNING "npm not found (scripts/setup installs it): the Mermaid pages have no library and the conformance examples are missing, so their tests fail")
   else()
     message(STATUS "Installing the web pages' libraries with npm ci")
     file(MAKE_DIRECTORY ${vt_npm_dir})
@@ -29,10 +31,10 @@ if(NOT vt_npm_installed STREQUAL vt_npm_lock_hash OR NOT EXISTS ${vt_mermaid_lib
       RESULT_VARIABLE vt_npm_result
       OUTPUT_VARIABLE vt_npm_output
       ERROR_VARIABLE vt_npm_output)
-    if(vt_npm_result EQUAL 0 AND EXISTS ${vt_mermaid_library})
+    if(vt_npm_result EQUAL 0 AND EXISTS ${vt_mermaid_library} AND EXISTS ${VT_COMMONMARK_SPEC})
       file(WRITE ${vt_npm_stamp} ${vt_npm_lock_hash})
     else()
-      message(WARNING "npm ci failed: the Mermaid pages have no library, and their tests fail\n${vt_npm_output}")
+      message(WARNING "npm ci failed: the Mermaid pages have no library and the conformance examples are missing, so their tests fail\n${vt_npm_output}")
     endif()
   endif()
 endif()

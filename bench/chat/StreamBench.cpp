@@ -63,7 +63,7 @@ void FramingAndDecoding(benchmark::State& state) {
     const std::string& body = stream();
     const std::size_t piece = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
-        Foundation::Data buffer;
+        SseFrameBuffer buffer;
         std::size_t chunks = 0;
         for (std::size_t at = 0; at < body.size(); at += piece) {
             const auto bytes = std::string_view(body).substr(at, piece);
@@ -85,7 +85,7 @@ BENCHMARK(FramingAndDecoding)->Arg(512)->Arg(4096);
 void FramingOnly(benchmark::State& state) {
     const std::string& body = stream();
     for (auto _ : state) {
-        Foundation::Data buffer;
+        SseFrameBuffer buffer;
         for (std::size_t at = 0; at < body.size(); at += 4096) {
             const auto bytes = std::string_view(body).substr(at, 4096);
             benchmark::DoNotOptimize(SseMessage::parse(Foundation::Data(bytes.data(), bytes.size()), false, buffer));
@@ -99,7 +99,7 @@ BENCHMARK(FramingOnly);
 void BareJsonParse(benchmark::State& state) {
     const std::string& body = stream();
     std::vector<std::string> datas;
-    Foundation::Data buffer;
+    SseFrameBuffer buffer;
     for (auto& m : SseMessage::parse(Foundation::Data(body.data(), body.size()), true, buffer)) {
         if (m.data) datas.emplace_back(m.data->view());
     }

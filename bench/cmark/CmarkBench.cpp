@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -22,10 +24,16 @@ namespace {
 
 const std::string &commonMarkCorpus() {
   static const std::string text = [] {
-    std::ifstream in((VtTest::conformanceDir() / "commonmark-0.30.txt").string());
+    const auto path = VtTest::commonMarkSpec();
+    std::ifstream in(path);
     std::stringstream ss;
     ss << in.rdbuf();
     std::string one = ss.str(), all;
+    // Timing an empty text would print a ratio that means nothing.
+    if (one.empty()) {
+      std::fprintf(stderr, "the CommonMark corpus is missing or empty: %s (configuring installs it)\n", path.c_str());
+      std::exit(1);
+    }
     for (int i = 0; i < 4; i++)
       all += one;
     return all;

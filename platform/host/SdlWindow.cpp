@@ -34,7 +34,7 @@ struct ScopedLeakCheckPause {
 }  // namespace
 
 std::expected<std::unique_ptr<SdlWindow>, std::string> SdlWindow::open(const std::string& title, int width, int height) {
-    const ScopedLeakCheckPause pause;
+    [[maybe_unused]] const ScopedLeakCheckPause pause;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::unexpected(std::string(SDL_GetError()));
     auto h = std::make_unique<Handles>();
     h->width = width;

@@ -7,7 +7,7 @@
 namespace Media {
 
 std::shared_ptr<AudioInputDevice> AudioInputDevice::systemDefault() {
-    if (auto file = Foundation::Settings::shared().string("audio.inputFile"); file && !file->empty()) {
+    if (auto file = Foundation::Settings::shared().string(inputFileSetting); file && !file->empty()) {
         return std::make_shared<WavFileInput>(*file, WavFileInput::Pacing::realTime);
     }
     return std::make_shared<SdlCaptureDevice>();

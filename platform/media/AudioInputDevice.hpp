@@ -7,6 +7,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace Media {
 
@@ -28,6 +29,7 @@ class AudioInputDevice {
     // The input of this machine: the WAV file named by the setting "audio.inputFile" when it is set
     // (played in real time), else the default capture device.
     static std::shared_ptr<AudioInputDevice> systemDefault();
+    static constexpr std::string_view inputFileSetting = "audio.inputFile";
 };
 
 }  // namespace Media

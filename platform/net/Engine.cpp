@@ -11,6 +11,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <list>
 #include <thread>
 
@@ -47,6 +49,26 @@ URLError mapCurlError(CURLcode code, long osErrno, const char* detail) {
         default: e.code = URLError::unknown; break;
     }
     return e;
+}
+
+// The CA bundle libcurl reads when nothing else is named (the system's), read once. A bundle given
+// in memory takes that file's place, so a request that trusts more certificates is given this
+// bundle with them after it. Keeping them in the bundle also keeps connections apart that trust
+// differently: libcurl reuses a connection only for a request with the same bundle.
+const std::string& systemCaBundle() {
+    static const std::string bundle = [] {
+        std::string bytes;
+        CURL* probe = curl_easy_init();
+        char* path = nullptr;
+        if (probe && curl_easy_getinfo(probe, CURLINFO_CAINFO, &path) == CURLE_OK && path) {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
+        }
+        if (probe) curl_easy_cleanup(probe);
+        return bytes;
+    }();
+    return bundle;
 }
 
 std::string_view trim(std::string_view s) {
@@ -313,8 +335,9 @@ struct Engine::Impl {
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        if (pem) {
-            curl_blob blob{pem->data(), pem->size(), CURL_BLOB_COPY};
+        if (pem && !pem->empty()) {
+            std::string trusted = systemCaBundle() + *pem;
+            curl_blob blob{trusted.data(), trusted.size(), CURL_BLOB_COPY};
             curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
         }
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);

@@ -2,6 +2,7 @@
 
 #include "platform/net/Engine.hpp"
 #include "platform/net/RequestState.hpp"
+#include "platform/net/TrustedCertificates.hpp"
 
 #include <mutex>
 
@@ -19,6 +20,13 @@ std::optional<std::string>& defaultPem() {
     return pem;
 }
 
+std::optional<std::string> joinedPem(const std::optional<std::string>& first,
+                                     const std::optional<std::string>& second) {
+    if (!first || first->empty()) return second;
+    if (!second || second->empty()) return first;
+    return *first + (first->back() == '\n' ? "" : "\n") + *second;
+}
+
 }  // namespace
 
 void Session::setDefaultTrustedCertificatesPem(std::optional<std::string> pem) {
@@ -27,8 +35,13 @@ void Session::setDefaultTrustedCertificatesPem(std::optional<std::string> pem) {
 }
 
 std::optional<std::string> Session::defaultTrustedCertificatesPem() {
-    std::lock_guard lock(defaultsMutex());
-    return defaultPem();
+    std::optional<std::string> set;
+    {
+        std::lock_guard lock(defaultsMutex());
+        set = defaultPem();
+    }
+    auto fromFile = TrustedCertificates::fromSetting();
+    return joinedPem(set, fromFile.empty() ? std::nullopt : std::optional(std::move(fromFile)));
 }
 
 Session::Session() : Session(Configuration{}) {}
@@ -56,9 +69,8 @@ void Session::start(const std::shared_ptr<Request>& request, URLRequest urlReque
         std::lock_guard lock(request->state_->mutex);
         request->state_->urlRequest = std::move(urlRequest);
         request->state_->interceptor = std::move(interceptor);
-        request->state_->trustedCertificatesPem =
-            configuration_.trustedCertificatesPem ? configuration_.trustedCertificatesPem
-                                                  : defaultTrustedCertificatesPem();
+        request->state_->trustedCertificatesPem = joinedPem(configuration_.trustedCertificatesPem,
+                                                            defaultTrustedCertificatesPem());
         request->state_->hostBoundHeaders = configuration_.hostBoundHeaders;
         if (when == Start::onResume) {
             request->state_->deferred = true;

@@ -27,7 +27,7 @@ public:
 
     struct Configuration {
         double timeoutIntervalForRequest = 60;
-        // PEM certificates to trust instead of the system's; falls back to the process default.
+        // PEM certificates this session's requests trust besides the system's and the process default's.
         std::optional<std::string> trustedCertificatesPem;
         // Headers that go only to the scheme, host and port a request was made for: a redirect
         // elsewhere drops them. "Authorization", "Proxy-Authorization" and "Cookie" always count.
@@ -61,7 +61,9 @@ public:
 
     const Configuration& configuration() const { return configuration_; }
 
-    // The process-wide trusted certificates (a setting; tests trust the local service's certificate).
+    // Certificates every request and websocket trusts besides the system's: those set here (tests
+    // trust a local service's certificate) and those of the file the setting
+    // TrustedCertificates::fileSetting names. None when there are neither.
     static void setDefaultTrustedCertificatesPem(std::optional<std::string> pem);
     static std::optional<std::string> defaultTrustedCertificatesPem();
 

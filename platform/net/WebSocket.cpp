@@ -2,6 +2,7 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/net/Session.hpp"
+#include "platform/net/TrustedCertificates.hpp"
 
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -379,12 +380,10 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
                                   std::chrono::duration<double>(seconds));
         if (target->secure) {
             self->tls.emplace(asio::ssl::context::tls_client);
-            if (const auto pem = Session::defaultTrustedCertificatesPem()) {
-                boost::system::error_code ec;
-                self->tls->add_certificate_authority(asio::buffer(*pem), ec);
-            } else {
-                self->tls->set_default_verify_paths();
-            }
+            // The system's trust, and the certificates trusted besides it.
+            self->tls->set_default_verify_paths();
+            if (const auto pem = Session::defaultTrustedCertificatesPem())
+                TrustedCertificates::addToStore(SSL_CTX_get_cert_store(self->tls->native_handle()), *pem);
             self->tls->set_verify_mode(asio::ssl::verify_peer);
             self->secure = std::make_unique<TlsStream>(self->strand, *self->tls);
             self->configureTls(*self->secure, *target);

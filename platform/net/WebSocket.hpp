@@ -14,7 +14,7 @@ namespace Net {
 // One websocket connection ("ws://" or "wss://"), made from a URL request: its headers go with the
 // opening handshake and its timeout interval limits the connection's opening (TCP, TLS and the
 // handshake). TLS peer and host verification are always on; the trusted certificates are the
-// process default of Session (the system's when none is set).
+// system's and, besides them, Session's process default.
 //
 // Every operation is safe from any thread and returns at once. Frames written before the
 // connection opens go out, in order, once it opens. Events are delivered one at a time on the

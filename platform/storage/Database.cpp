@@ -1,5 +1,7 @@
 #include "platform/storage/Database.hpp"
 
+#include "platform/foundation/Log.hpp"
+#include "platform/storage/DamagedFile.hpp"
 #include "platform/storage/SqlIdentifier.hpp"
 
 #include <sqlite3.h>
@@ -218,6 +220,18 @@ struct Database::Impl {
         if (!bound) return std::unexpected(std::move(bound.error()));
         return run(lease->get());
     }
+
+    // The engine's own check of every page and index (without matching indexes to their rows).
+    std::expected<void, DatabaseError> quickCheck() {
+        auto lease = prepare("PRAGMA quick_check(1)");
+        if (!lease) return std::unexpected(std::move(lease.error()));
+        const int code = sqlite3_step(lease->get());
+        if (code != SQLITE_ROW) return std::unexpected(error(code));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(lease->get(), 0));
+        const std::string verdict = text ? text : "";
+        if (verdict == "ok") return {};
+        return std::unexpected(DatabaseError{DatabaseError::Kind::corrupt, SQLITE_CORRUPT, verdict});
+    }
 };
 
 std::expected<Database, DatabaseError> Database::open(const std::filesystem::path& path) {
@@ -240,12 +254,54 @@ std::expected<Database, DatabaseError> Database::open(const std::filesystem::pat
     sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     // Reading the schema finds a file that is no database, or is damaged, now rather than later.
     if (auto check = impl->execute("SELECT count(*) FROM sqlite_master", {}); !check) {
+        // Closed as found: no checkpoint carries the write-ahead log into a damaged file.
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         return std::unexpected(std::move(check.error()));
     }
     // Write-ahead logging when the folder allows it; a read-only file keeps its journal mode.
     (void)impl->execute("PRAGMA journal_mode=WAL", {});
     (void)impl->execute("PRAGMA synchronous=NORMAL", {});
     return Database(std::move(impl));
+}
+
+namespace {
+bool isDamage(const DatabaseError& error) {
+    return error.kind == DatabaseError::Kind::notADatabase || error.kind == DatabaseError::Kind::corrupt;
+}
+}  // namespace
+
+std::expected<Database, DatabaseError> Database::openHealing(const std::filesystem::path& path) {
+    std::expected<Database, DatabaseError> opened = open(path);
+    if (opened) {
+        auto checked = [&] {
+            const std::lock_guard lock(opened->impl_->mutex);
+            auto verdict = opened->impl_->quickCheck();
+            if (!verdict && isDamage(verdict.error())) {
+                sqlite3_db_config(opened->impl_->connection.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            }
+            return verdict;
+        }();
+        // A check that could not run (busy, I/O) proves nothing: the database is used as it opened.
+        if (!checked && isDamage(checked.error())) opened = std::unexpected(std::move(checked.error()));
+    }
+    if (opened || !isDamage(opened.error())) return opened;
+    // The failed open or check has closed its connection: the file can move.
+    const DatabaseError damage = std::move(opened.error());
+    static constexpr std::string_view companions[] = {"-wal", "-journal"};
+    static constexpr std::string_view derived[] = {"-shm"};
+    auto aside = setAsideDamaged(path, companions, derived);
+    if (!aside) {
+        Foundation::log(Foundation::LogLevel::error, "the damaged database " + path.filename().string() +
+                                                         " could not be set aside (" + aside.error().message() +
+                                                         "): " + damage.description());
+        return std::unexpected(damage);
+    }
+    const std::string kept = *aside ? "kept as " + (*aside)->filename().string()
+                                    : std::string("removed (its name leaves no room for a kept copy)");
+    Foundation::log(Foundation::LogLevel::warning,
+                    "the database " + path.filename().string() + " was damaged (" + damage.description() +
+                        "); " + kept + " and made anew");
+    return open(path);
 }
 
 const std::filesystem::path& Database::path() const { return impl_->path; }

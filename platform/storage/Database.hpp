@@ -31,6 +31,11 @@ public:
     // Opens the file for reading and writing, creating it when missing. A file that is not a
     // readable database gives an error here rather than at the first statement.
     static std::expected<Database, DatabaseError> open(const std::filesystem::path& path);
+    // As open(), then checks every page of the file. A file that is not a database or fails the check
+    // is set aside with its write-ahead log (see setAsideDamaged) and a new, empty database is made in
+    // its place, so that a cache fills again instead of failing at every launch. Other failures (busy,
+    // I/O, permissions) leave the file as it is and are given as they are.
+    static std::expected<Database, DatabaseError> openHealing(const std::filesystem::path& path);
 
     const std::filesystem::path& path() const;
 

@@ -1,7 +1,9 @@
 #include "platform/storage/KeyValueStore.hpp"
 
 #include "platform/foundation/Log.hpp"
+#include "platform/storage/DamagedFile.hpp"
 #include "platform/storage/FileName.hpp"
+#include "platform/storage/KeyValueFileCheck.hpp"
 
 #include <lmdb.h>
 #include <openssl/sha.h>
@@ -269,8 +271,66 @@ KeyValueStore::~KeyValueStore() {
     stores.closed.notify_all();
 }
 
-std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> KeyValueStore::open(const std::filesystem::path& folder,
-                                                                                 std::string_view id) {
+namespace {
+
+// Opens the store's file and checks it; the registry's lock is held.
+std::expected<std::unique_ptr<KeyValueStore::Impl>, KeyValueError> openFile(std::string_view id,
+                                                                            const std::filesystem::path& file) {
+    auto impl = std::make_unique<KeyValueStore::Impl>();
+    impl->id = std::string(id);
+    impl->file = file;
+    MDB_env* raw = nullptr;
+    if (const int code = mdb_env_create(&raw); code != 0) return std::unexpected(errorOf(code, "create"));
+    impl->env.reset(raw);
+    mdb_env_set_mapsize(raw, initialMapSize);
+    if (const int code = mdb_env_open(raw, file.c_str(), MDB_NOSUBDIR | MDB_NOTLS, 0600); code != 0) {
+        return std::unexpected(errorOf(code, "open"));
+    }
+    int staleReaders = 0;
+    mdb_reader_check(raw, &staleReaders);  // frees slots left by a process that died mid-read
+    {
+        Transaction txn;
+        if (const int code = txn.begin(raw, MDB_RDONLY); code != 0) return std::unexpected(errorOf(code, "check"));
+        if (auto checked = checkKeyValueFile(raw, txn.get()); !checked) {
+            return std::unexpected(
+                KeyValueError{KeyValueError::Kind::corrupt, MDB_CORRUPTED, "check: " + checked.error()});
+        }
+    }
+    impl->maxKeySize = static_cast<std::size_t>(mdb_env_get_maxkeysize(raw));
+    {
+        Transaction txn;
+        int code = txn.begin(raw, 0);
+        if (code == 0) code = mdb_dbi_open(txn.get(), nullptr, 0, &impl->dbi);
+        if (code == 0) code = txn.commit();
+        if (code != 0) return std::unexpected(errorOf(code, "open"));
+    }
+    return impl;
+}
+
+// A damaged file is set aside and a new one made in its place.
+std::expected<std::unique_ptr<KeyValueStore::Impl>, KeyValueError> openFileHealing(std::string_view id,
+                                                                                   const std::filesystem::path& file) {
+    auto opened = openFile(id, file);
+    if (opened || opened.error().kind != KeyValueError::Kind::corrupt) return opened;
+    const KeyValueError damage = std::move(opened.error());
+    static constexpr std::string_view derived[] = {"-lock"};
+    auto aside = setAsideDamaged(file, {}, derived);
+    if (!aside) {
+        Foundation::log(Foundation::LogLevel::error, "the damaged key-value store " + std::string(id) +
+                                                         " could not be set aside (" + aside.error().message() +
+                                                         "): " + damage.description());
+        return std::unexpected(damage);
+    }
+    const std::string kept = *aside ? "kept as " + (*aside)->filename().string()
+                                    : std::string("removed (its name leaves no room for a kept copy)");
+    Foundation::log(Foundation::LogLevel::warning,
+                    "the key-value store " + std::string(id) + " was damaged (" + damage.description() +
+                        "); " + kept + " and made anew");
+    return openFile(id, file);
+}
+
+std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> openStore(const std::filesystem::path& folder,
+                                                                       std::string_view id, bool healing) {
     if (!isSafeFileName(id)) {
         return std::unexpected(KeyValueError{KeyValueError::Kind::invalidId, 0, "not a safe file name"});
     }
@@ -290,29 +350,23 @@ std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> KeyValueStore::open
     auto& slot = stores.entries[name];
     if (auto existing = slot.store.lock()) return existing;
 
-    auto impl = std::make_unique<Impl>();
-    impl->id = std::string(id);
-    impl->file = file;
-    MDB_env* raw = nullptr;
-    if (const int code = mdb_env_create(&raw); code != 0) return std::unexpected(errorOf(code, "create"));
-    impl->env.reset(raw);
-    mdb_env_set_mapsize(raw, initialMapSize);
-    if (const int code = mdb_env_open(raw, file.c_str(), MDB_NOSUBDIR | MDB_NOTLS, 0600); code != 0) {
-        return std::unexpected(errorOf(code, "open"));
-    }
-    int staleReaders = 0;
-    mdb_reader_check(raw, &staleReaders);  // frees slots left by a process that died mid-read
-    impl->maxKeySize = static_cast<std::size_t>(mdb_env_get_maxkeysize(raw));
-    {
-        Transaction txn;
-        int code = txn.begin(raw, 0);
-        if (code == 0) code = mdb_dbi_open(txn.get(), nullptr, 0, &impl->dbi);
-        if (code == 0) code = txn.commit();
-        if (code != 0) return std::unexpected(errorOf(code, "open"));
-    }
-    auto store = std::make_shared<KeyValueStore>(std::move(impl));
+    auto impl = healing ? openFileHealing(id, file) : openFile(id, file);
+    if (!impl) return std::unexpected(std::move(impl.error()));
+    auto store = std::make_shared<KeyValueStore>(std::move(*impl));
     slot = Registry::Entry{store, true};
     return store;
+}
+
+}  // namespace
+
+std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> KeyValueStore::open(const std::filesystem::path& folder,
+                                                                                 std::string_view id) {
+    return openStore(folder, id, false);
+}
+
+std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> KeyValueStore::openHealing(
+    const std::filesystem::path& folder, std::string_view id) {
+    return openStore(folder, id, true);
 }
 
 const std::string& KeyValueStore::id() const { return impl_->id; }

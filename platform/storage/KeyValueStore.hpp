@@ -33,9 +33,16 @@ public:
     static constexpr std::string_view defaultId = ".vt-default";
 
     // Opens (creating when missing) the store with this id under the folder. The id must be a safe
-    // file name (see isSafeFileName): "/", "..", NUL and empty ids are refused.
+    // file name (see isSafeFileName): "/", "..", NUL and empty ids are refused. A file that is not a
+    // store, or whose pages do not hold together (see checkKeyValueFile), gives a corrupt error here,
+    // before the engine reads it.
     static std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> open(const std::filesystem::path& folder,
                                                                               std::string_view id);
+    // As open(), but a damaged file is set aside (see setAsideDamaged) and a new, empty store made in
+    // its place, so that what the app keeps there starts again from its defaults rather than failing
+    // at every launch. A store already open in the process is given as it is.
+    static std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> openHealing(
+        const std::filesystem::path& folder, std::string_view id);
     static std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> openDefault(
         const std::filesystem::path& folder) {
         return open(folder, defaultId);

@@ -11,6 +11,8 @@ namespace {
 
 constexpr CGFloat menuWidth = 220;
 constexpr CGFloat menuRowHeight = 44;
+// A row with a second line under its title.
+constexpr CGFloat menuTwoLineRowHeight = 58;
 constexpr CGFloat menuGap = 8;
 
 // The menu on screen is owned here until it ends.
@@ -71,7 +73,10 @@ void UIButtonMenuPresentation::show(UIView& source) {
     card_->layer()->shadowRadius = 16;
     card_->layer()->shadowOffset = {0, 4};
     card_->setClipsToBounds(false);
-    const CGFloat height = menuRowHeight * static_cast<CGFloat>(actions_.size());
+    const auto hasSubtitle = [](const std::shared_ptr<UIAction>& a) { return !a->subtitle.empty(); };
+    const bool twoLines = std::any_of(actions_.begin(), actions_.end(), hasSubtitle);
+    const CGFloat rowHeight = twoLines ? menuTwoLineRowHeight : menuRowHeight;
+    const CGFloat height = rowHeight * static_cast<CGFloat>(actions_.size());
     const CGRect anchor = source.convertRectTo(source.bounds(), window);
     const CGRect area = window->bounds();
     CGFloat y = anchor.minY() - menuGap - height;
@@ -84,16 +89,18 @@ void UIButtonMenuPresentation::show(UIView& source) {
         const auto& item = *actions_[i];
         auto configuration = UIButton::Configuration::plain();
         configuration.title = item.title;
+        if (!item.subtitle.empty()) configuration.subtitle = item.subtitle;
         configuration.image = item.image;
         configuration.imagePlacement = UIButton::Configuration::ImagePlacement::trailing;
         configuration.imagePadding = 8;
+        configuration.titlePadding = 2;
         configuration.titleAlignment = NSTextAlignment::left;
         configuration.contentInsets = {0, 16, 0, 16};
         configuration.baseForegroundColor = UIColor::label();
         auto row = UIButton::make(configuration);
         // The title at the leading edge, the image at the trailing one.
         row->contentHorizontalAlignment = UIControlContentHorizontalAlignment::fill;
-        row->setFrame({0, menuRowHeight * static_cast<CGFloat>(i), menuWidth, menuRowHeight});
+        row->setFrame({0, rowHeight * static_cast<CGFloat>(i), menuWidth, rowHeight});
         row->addAction(
             [weak, i](UIControl&) {
                 if (const auto self = weak.lock()) self->choose(i);
@@ -103,7 +110,7 @@ void UIButtonMenuPresentation::show(UIView& source) {
         if (i > 0) {
             auto line = UIView::make();
             line->setBackgroundColor(menuSeparator());
-            line->setFrame({0, menuRowHeight * static_cast<CGFloat>(i), menuWidth, 0.5});
+            line->setFrame({0, rowHeight * static_cast<CGFloat>(i), menuWidth, 0.5});
             card_->addSubview(line);
         }
         rows_.push_back(std::move(row));

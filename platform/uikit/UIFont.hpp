@@ -21,7 +21,9 @@ inline constexpr UIFontWeight UIFontWeightHeavy = 0.56;
 inline constexpr UIFontWeight UIFontWeightBlack = 0.62;
 
 // A font: family, size in points, weight and slant, matched to installed fonts through
-// fontconfig. The system font is Noto Sans. Metrics come from the matched face.
+// fontconfig. The system font is Inter, which has every weight; Han text falls back to Noto Sans
+// CJK SC. A weight a family lacks draws with its nearest heavier face. Metrics come from the
+// matched face.
 class UIFont {
 public:
     static std::shared_ptr<const UIFont> systemFont(CGFloat size, UIFontWeight weight = UIFontWeightRegular);
@@ -32,8 +34,10 @@ public:
     static std::shared_ptr<const UIFont> named(const std::string& family, CGFloat size,
                                                UIFontWeight weight = UIFontWeightRegular);
 
-    static constexpr const char* systemFamily = "Noto Sans";
+    static constexpr const char* systemFamily = "Inter";
     static constexpr const char* monospacedFamily = "Noto Sans Mono";
+    // The family every font falls back to for Chinese.
+    static constexpr const char* hanFamily = "Noto Sans CJK SC";
 
     const std::string& familyName() const { return family_; }
     CGFloat pointSize() const { return size_; }
@@ -51,7 +55,7 @@ public:
     CGFloat lineHeight() const { return ascender() - descender(); }
     CGFloat capHeight() const;
 
-    // The fontconfig/pango description, such as "Noto Sans Semi-Bold 15".
+    // The fontconfig/pango description, such as "Inter, Noto Sans CJK SC Semi-Bold 15".
     std::string description() const;
     // 100...900.
     int cssWeight() const;

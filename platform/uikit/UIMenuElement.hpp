@@ -15,6 +15,8 @@ class UIMenuElement {
     virtual ~UIMenuElement() = default;
 
     std::string title;
+    // A second line under the title; none when empty.
+    std::string subtitle;
     std::shared_ptr<const UIImage> image;
 };
 

@@ -9,9 +9,11 @@
 namespace VTMarkdownUtils {
 
 // The end-position map of a preprocessed text (see `MarkdownTextPreprocessResult`) without its entries
-// spelt out: entry k is worked out from where line k starts. The maps of a streamed text's successive
-// versions share one store of line starts that only grows, so each costs nothing to make however long
-// the text is. A map never changes and may be read on any thread.
+// spelt out: entry k is worked out from where line k starts. Lines and lengths are counted as the
+// parser counts its lines and columns: a line ends at a line feed, a carriage return or both, and a
+// NUL byte is read as U+FFFD (three bytes); so a node's end and the map agree. The maps of a streamed text's
+// successive versions share one store of line starts that only grows, so each costs nothing to make however
+// long the text is. A map never changes and may be read on any thread.
 class EndPositionMap {
   public:
     // The map of the empty text, [-1, 1].
@@ -50,21 +52,39 @@ class EndPositionMap {
 
         // Adds bytes at the end of the text.
         void append(std::string_view bytes);
-        // The map of the text's first `bytes` bytes, which must reach into its last line.
+        // The map of the text's first `bytes` bytes, which must reach past its last line feed.
         EndPositionMap map(int64_t bytes) const;
 
       private:
+        struct LineStart {
+            int64_t bytes;
+            int64_t columns;
+        };
+        void startLine();
+
         std::shared_ptr<Store> store_;
         std::size_t lines_ = 1;
+        // The text's bytes, and its length in the parser's columns.
         int64_t size_ = 0;
+        int64_t columns_ = 0;
+        // The lines since the last line feed (the first one starts just after it), and the NUL
+        // bytes since then: a cut may fall anywhere among them.
+        std::vector<LineStart> tail_;
+        std::vector<int64_t> nuls_;
+        bool afterCarriageReturn_ = false;
+        // The most lines a map handed out holds: their starts stay as they are.
+        mutable std::size_t handedOut_ = 0;
     };
 
+    // The bytes of U+FFFD, which the parser reads in place of a NUL.
+    static constexpr int64_t kNulColumns = 3;
+
   private:
-    EndPositionMap(std::shared_ptr<const Store> store, std::size_t lines, int64_t bytes);
+    EndPositionMap(std::shared_ptr<const Store> store, std::size_t lines, int64_t columns);
 
     std::shared_ptr<const Store> store_;
     std::size_t lines_ = 1;
-    int64_t bytes_ = 0;
+    int64_t columns_ = 0;
 };
 
 }  // namespace VTMarkdownUtils

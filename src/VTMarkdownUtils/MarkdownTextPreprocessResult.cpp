@@ -6,18 +6,18 @@
 namespace VTMarkdownUtils {
 
 std::vector<int64_t> endPositionMap(std::string_view output) {
-    std::vector<int64_t> map{-1, 0};
-    std::size_t line = 1;
-    for (char byte : output) {
-        if (byte == '\n') {
-            ++line;
-            if (map.size() <= line) map.push_back(0);
-        } else {
-            ++map[line];
-        }
+    // Where each line starts and how long the text is, as the parser counts them: a line ends at
+    // LF, CR or CR LF, and a NUL is read as U+FFFD.
+    std::vector<int64_t> starts{0};
+    int64_t columns = 0;
+    for (std::size_t i = 0; i < output.size(); ++i) {
+        const char byte = output[i];
+        columns += byte == '\0' ? 3 : 1;
+        if (byte == '\n' || (byte == '\r' && (i + 1 == output.size() || output[i + 1] != '\n')))
+            starts.push_back(columns);
     }
-    map[line] += 1;
-    for (std::size_t k = line - 1; k >= 1; --k) map[k] += map[k + 1] + 1;
+    std::vector<int64_t> map{-1};
+    for (const int64_t start : starts) map.push_back(columns - start + 1);
     return map;
 }
 

@@ -32,7 +32,8 @@ struct CompletionStreamState {
     // Written by the head handler, read later by the queue, the timers and the reports.
     LockedVariable<std::optional<Http::ContentType>> contentType{std::nullopt};
     LockedVariable<long> statusCode{200};
-    Foundation::Data body;  // the "vtrl.sse" queue only
+    Foundation::Data body;    // a JSON body; the "vtrl.sse" queue only
+    SseFrameBuffer events;    // an event stream's unframed bytes; the "vtrl.sse" queue only
     LockedVariable<std::string> traceId{""};
     LockedVariable<std::string> cfRayId{""};
     LockedVariable<std::string> servedBy{""};
@@ -270,7 +271,7 @@ void handleBytes(const std::shared_ptr<CompletionStreamState>& state, const std:
     switch (state->contentType.value().value_or(Http::ContentType::json)) {
         case Http::ContentType::stream: {
             if (state->subject.expired()) return;
-            auto messages = SseMessage::parse(Foundation::Data(bytes.data(), bytes.size()), false, state->body);
+            auto messages = SseMessage::parse(Foundation::Data(bytes.data(), bytes.size()), false, state->events);
             send(state, chunksOf(std::move(messages)));
             return;
         }
@@ -311,13 +312,7 @@ void handleEnd(const std::shared_ptr<CompletionStreamState>& state, const Net::D
     const auto type = state->contentType.value();
     if (type == Http::ContentType::stream) {
         if (state->subject.expired()) return;
-        const Foundation::Data rest = std::move(state->body);
-        state->body = Foundation::Data();
-        std::vector<SseMessage> messages;
-        for (const auto& piece : split(rest, "\n\n")) {
-            if (auto message = SseMessage::fromBlock(piece)) messages.push_back(std::move(*message));
-        }
-        send(state, chunksOf(std::move(messages)));
+        send(state, chunksOf(SseMessage::parse(std::nullopt, true, state->events)));
         complete(state, Completion::finished());
         return;
     }

@@ -106,17 +106,10 @@ std::vector<Foundation::Data> split(const Foundation::Data& data, std::string_vi
 }
 
 std::vector<SseMessage> SseMessage::parse(const std::optional<Foundation::Data>& appending, bool isEnd,
-                                          Foundation::Data& buffer) {
-    if (appending) buffer.append(*appending);
-    auto pieces = split(buffer, "\n\n");
-    if (isEnd) {
-        buffer = Foundation::Data();
-    } else {
-        buffer = std::move(pieces.back());
-        pieces.pop_back();
-    }
+                                          SseFrameBuffer& buffer) {
+    if (appending) buffer.append(appending->view());
     std::vector<SseMessage> records;
-    for (const auto& block : pieces) {
+    for (const auto& block : buffer.takeBlocks(isEnd)) {
         if (auto record = fromBlock(block)) records.push_back(std::move(*record));
     }
     return records;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Data.hpp"
+#include "src/chat/SseFrameBuffer.hpp"
 
 #include <optional>
 #include <string>
@@ -19,7 +20,7 @@ struct SseMessage {
     // Appends the new bytes to the stream buffer and returns the events completed by them. With
     // isEnd the whole buffer is framed and emptied, so a last event without its blank line is kept.
     static std::vector<SseMessage> parse(const std::optional<Foundation::Data>& appending, bool isEnd,
-                                         Foundation::Data& buffer);
+                                         SseFrameBuffer& buffer);
 
     // The record of one event block (without its blank line), or nothing when the block has no
     // "id", "event" or "data" line.

@@ -471,6 +471,7 @@ static void push_delimiter(subject *subj, unsigned char c, bool can_open, bool c
   delim->inl_text = inl_text;
   delim->position = subj->pos;
   delim->length = inl_text->as.literal.len;
+  delim->original_length = delim->length;
   delim->previous = subj->last_delim;
   delim->next = NULL;
   if (delim->previous != NULL)
@@ -638,15 +639,18 @@ __attribute__((noinline)) static void resolve_delimiters(cmark_parser *parser, s
   delimiter *opener;
   delimiter *old_closer;
   bool opener_found;
-  bufsize_t openers_bottom[3][128];
+  /* Where the search for an opener stops, by what decides a match: whether the closer can also
+     open, the length of its whole run modulo three, and its character. */
+  bufsize_t openers_bottom[2][3][128];
 
   /* Only the characters of the delimiters above the stack bottom are ever looked up. */
   candidate = subj->last_delim;
   while (candidate != NULL && candidate->position >= stack_bottom) {
     unsigned char dc = candidate->delim_char & 0x7F;
     bool core = dc == '*' || dc == '_' || dc == '\'' || dc == '"';
-    for (int i = 0; i < 3; i++)
-      openers_bottom[i][dc] = core ? stack_bottom : 0;
+    for (int o = 0; o < 2; o++)
+      for (int i = 0; i < 3; i++)
+        openers_bottom[o][i][dc] = core ? stack_bottom : 0;
     closer = candidate;
     candidate = candidate->previous;
   }
@@ -660,11 +664,13 @@ __attribute__((noinline)) static void resolve_delimiters(cmark_parser *parser, s
     unsigned char dc = closer->delim_char & 0x7F;
     opener = closer->previous;
     opener_found = false;
-    while (opener != NULL && opener->position >= stack_bottom &&
-           opener->position >= openers_bottom[closer->length % 3][dc]) {
+    bufsize_t *bottom = &openers_bottom[closer->can_open][closer->original_length % 3][dc];
+    while (opener != NULL && opener->position >= stack_bottom && opener->position >= *bottom) {
       if (opener->can_open && opener->delim_char == closer->delim_char) {
-        bool odd_match = (closer->can_open || opener->can_close) && closer->length % 3 != 0 &&
-                         (opener->length + closer->length) % 3 == 0;
+        /* The rule of three: the lengths are those of the whole runs, however much of them an
+           inner match has used. */
+        bool odd_match = (closer->can_open || opener->can_close) && closer->original_length % 3 != 0 &&
+                         (opener->original_length + closer->original_length) % 3 == 0;
         if (!odd_match) {
           opener_found = true;
           break;
@@ -677,7 +683,6 @@ __attribute__((noinline)) static void resolve_delimiters(cmark_parser *parser, s
         max_child_nesting(opener->inl_text->next, closer->inl_text) + 1 > CMARK_MAX_INLINE_DEPTH)
       opener_found = false;
     old_closer = closer;
-    bufsize_t old_length = closer->length;
 
     if (extension) {
       if (opener_found)
@@ -708,7 +713,7 @@ __attribute__((noinline)) static void resolve_delimiters(cmark_parser *parser, s
       closer = closer->next;
     }
     if (!opener_found) {
-      openers_bottom[old_length % 3][dc] = old_closer->position;
+      *bottom = old_closer->position;
       if (!old_closer->can_open)
         remove_delimiter(subj, old_closer);
     }

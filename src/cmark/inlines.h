@@ -13,7 +13,8 @@ struct delimiter {
   struct delimiter *next;
   cmark_node *inl_text;
   bufsize_t position;
-  bufsize_t length;
+  bufsize_t length;          /* delimiters still unused */
+  bufsize_t original_length; /* the whole run, which the rule of three weighs */
   unsigned char delim_char;
   bool can_open;
   bool can_close;

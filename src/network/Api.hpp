@@ -13,6 +13,7 @@
 #include "src/network/AccountEndpointFrame.hpp"
 #include "src/network/AppModels/Request/CheckMobilePassCode.hpp"
 #include "src/network/AppModels/Request/UsersCreateSmsVerificationCode.hpp"
+#include "src/network/AppModels/Response/SetBirthdayCode.hpp"
 #include "src/network/AppModels/Response/UsersCreateSmsVerificationCode.hpp"
 #include "src/network/AsyncSemaphore.hpp"
 #include "src/network/BizCodes.hpp"
@@ -190,6 +191,9 @@ class Api final : public WithClientSettingsApi, public std::enable_shared_from_t
     usersCreateSmsVerificationCode(AppModels::Request::UsersCreateSmsVerificationCode request);
     Concurrency::Task<AccountEndpointFrame::CodeSplitResult<BizCodes::CheckSmsCode>> checkMobilePassCode(
         AppModels::Request::CheckMobilePassCode request);
+    // POST "/api/v0/users/set_birthday" {"year", "month"}, sent as given; the code is the caller's.
+    Concurrency::Task<BizResult<Foundation::JSONValue, AppModels::Response::SetBirthdayCode>> setBirthday(
+        std::int64_t year, std::int64_t month);
 
   private:
     std::shared_ptr<Http> http_;

@@ -1,6 +1,10 @@
 // The account endpoints of the signed-in client.
 #include "src/network/Api.hpp"
 
+#include "platform/json/JSONObjectEncoder.hpp"
+
+#include <boost/json/value.hpp>
+
 Concurrency::Task<std::expected<void, Http::BizResponseError>> Api::logout() {
     auto sent = AccountEndpointFrame::send<Foundation::JSONValue, Http::DefaultVTBizCode>(
         *http_, ApiEndpoint::logout, std::string(Http::EmptyEncodable));
@@ -30,5 +34,16 @@ Concurrency::Task<AccountEndpointFrame::CodeSplitResult<BizCodes::CheckSmsCode>>
     AppModels::Request::CheckMobilePassCode request) {
     auto sent = AccountEndpointFrame::sendCodeSplit<BizCodes::CheckSmsCode>(
         *http_, ApiEndpoint::checkMobilePassCode, request.jsonText());
+    co_return co_await std::move(sent);
+}
+
+Concurrency::Task<BizResult<Foundation::JSONValue, AppModels::Response::SetBirthdayCode>> Api::setBirthday(
+    std::int64_t year, std::int64_t month) {
+    boost::json::object body;
+    Foundation::JSONObjectEncoder e(body);
+    e.setInt("year", year);
+    e.setInt("month", month);
+    auto sent = AccountEndpointFrame::send<Foundation::JSONValue, AppModels::Response::SetBirthdayCode>(
+        *http_, ApiEndpoint::setBirthday, Foundation::serializeJSON(body));
     co_return co_await std::move(sent);
 }

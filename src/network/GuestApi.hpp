@@ -2,6 +2,7 @@
 
 #include "src/network/AccountEndpointFrame.hpp"
 #include "src/network/AppModels/Request/CheckMobilePassCode.hpp"
+#include "src/network/AppModels/Request/EmailSignUp.hpp"
 #include "src/network/AppModels/Request/ResetEmail.hpp"
 #include "src/network/AppModels/Request/ResetMobile.hpp"
 #include "src/network/AppModels/Request/UsersCreateEmailVerificationCode.hpp"
@@ -11,6 +12,7 @@
 #include "src/network/AppModels/Response/UsersCreateSmsVerificationCode.hpp"
 #include "src/network/AppModels/Response/UsersLoginByMobileSmsResponse.hpp"
 #include "src/network/BizCodes.hpp"
+#include "src/network/ServerModels/Response/EmailSignUp.hpp"
 #include "src/network/ServerModels/Response/IpToRegion.hpp"
 #include "src/network/ServerModels/Response/UsersLogin.hpp"
 #include "src/network/ServerModels/Response/UpdateCheck.hpp"
@@ -71,6 +73,9 @@ class GuestApi final : public WithClientSettingsApi {
     // POST "/api/v0/users/email_reset_password", encrypted; the code split.
     Concurrency::Task<AccountEndpointFrame::CodeSplitResult<BizCodes::EmailResetPassword>> emailResetPassword(
         AppModels::Request::ResetEmail request);
+    // POST "/api/v0/users/register", encrypted: the envelope data as delivered, for the caller to split.
+    Concurrency::Task<BizResult<ServerModels::Response::EmailSignUp, BizCodes::Register>> emailSignUp(
+        AppModels::Request::EmailSignUp request);
 
   private:
     std::shared_ptr<Http> http_;

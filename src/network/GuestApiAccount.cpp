@@ -74,3 +74,10 @@ GuestApi::emailResetPassword(AppModels::Request::ResetEmail request) {
         *http_, ApiEndpoint::emailResetPassword, request.jsonText());
     co_return co_await std::move(sent);
 }
+
+Concurrency::Task<BizResult<ServerModels::Response::EmailSignUp, BizCodes::Register>> GuestApi::emailSignUp(
+    AppModels::Request::EmailSignUp request) {
+    auto sent = AccountEndpointFrame::send<ServerModels::Response::EmailSignUp, BizCodes::Register>(
+        *http_, ApiEndpoint::emailSignUp, request.jsonText());
+    co_return co_await std::move(sent);
+}

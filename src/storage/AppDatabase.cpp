@@ -14,7 +14,7 @@ const AppDatabase& AppDatabase::shared() {
 AppDatabase AppDatabase::open(const std::filesystem::path& file, std::shared_ptr<Crypto::CredentialProtector> protector) {
     AppDatabase database;
     database.protector_ = std::move(protector);
-    auto opened = Storage::Database::open(file);
+    auto opened = Storage::Database::openHealing(file);
     if (!opened) return database;
     auto table = opened->table<DBRow<DBModel::User>>(userTableName);
     (void)table.createIfNotExists();

@@ -28,8 +28,9 @@ public:
     // reader waits for the first), and kept until the process ends.
     static const AppDatabase& shared();
 
-    // Opens (creating when missing) the database file and its user table. A file that cannot be
-    // opened leaves no table: every save and delete is then dropped.
+    // Opens (creating when missing) the database file and its user table. A damaged file is set
+    // aside and a new one made; a file that cannot be opened leaves no table: every save and delete
+    // is then dropped.
     static AppDatabase open(const std::filesystem::path& file, std::shared_ptr<Crypto::CredentialProtector> protector);
 
     // The handle of "app_user_info"; none when the file could not be opened.

@@ -9,7 +9,7 @@ AppMMKVEngine& AppMMKVEngine::shared() {
 }
 
 AppMMKVEngine::AppMMKVEngine(const std::filesystem::path& folder) {
-    auto store = Storage::KeyValueStore::openDefault(folder);
+    auto store = Storage::KeyValueStore::openHealing(folder, Storage::KeyValueStore::defaultId);
     if (!store) {
         Foundation::log(Foundation::LogLevel::error,
                         "the app-wide key-value store could not be opened: " + store.error().description());

@@ -13,7 +13,8 @@ public:
     // Opens the default store in the key-value folder of the documents folder on first use.
     static AppMMKVEngine& shared();
 
-    // The default store in the given folder; a store that fails to open leaves the engine without
+    // The default store in the given folder. A damaged store is set aside and a new, empty one made
+    // (the settings read their defaults again); a store that fails to open leaves the engine without
     // one: it then reads nothing and drops every write.
     explicit AppMMKVEngine(const std::filesystem::path& folder);
 

@@ -47,7 +47,7 @@ SingleUserDatabase::SingleUserDatabase(Token, std::string_view userId, const std
     }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    auto opened = Storage::Database::open(*file_);
+    auto opened = Storage::Database::openHealing(*file_);
     if (!opened) {
         printError("open", opened.error());
         return;

@@ -38,8 +38,9 @@ public:
     static constexpr std::int64_t messageSchemaVersion = 2;
 
     // Opens (creating when missing) the user's file in the folder and its session list. Never fails:
-    // a file that cannot be opened, or a user id that cannot name a file, makes every later operation
-    // fail (softly, as each operation says).
+    // a damaged file is set aside and a new one made (the cache fills again from the service); a file
+    // that cannot be opened, or a user id that cannot name a file, makes every later operation fail
+    // (softly, as each operation says).
     static std::shared_ptr<SingleUserDatabase> make(std::string_view userId,
                                                     const std::filesystem::path& folder = LocalFiles::documentsDirectory());
 

@@ -10,7 +10,7 @@ std::shared_ptr<Storage::KeyValueStore> openUserStore(std::string_view userId, c
         Foundation::log(Foundation::LogLevel::warning, "no key-value store for a user id that cannot name a file");
         return nullptr;
     }
-    auto store = Storage::KeyValueStore::open(folder, *stem);
+    auto store = Storage::KeyValueStore::openHealing(folder, *stem);
     if (!store) return nullptr;
     return std::move(*store);
 }

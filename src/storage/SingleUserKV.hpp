@@ -21,8 +21,9 @@
 class SingleUserKV {
 public:
     // Opens the store named by the user id in the key-value folder. `isFresh` becomes true when the
-    // store opened and holds no key at all. A store that fails to open (or an id that cannot name a
-    // file) leaves every value at its default and drops the writes.
+    // store opened and holds no key at all (also when it was damaged, set aside and made anew). A
+    // store that fails to open (or an id that cannot name a file) leaves every value at its default
+    // and drops the writes.
     SingleUserKV(std::string_view userId, bool& isFresh,
                  const std::filesystem::path& folder = LocalFiles::keyValueDirectory());
 

@@ -69,6 +69,29 @@ class ChatScreenActions : public ChatScreenFixture {
     }
 };
 
+// A recorded answer that names its conversation names it for the app as it streams and in the
+// service's list, which a reopened app shows.
+TEST_F(ChatScreenActions, ARecordedAnswersTitleNamesTheConversation) {
+    useRecordedAnswer(
+        "plan my trip",
+        "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
+        "event: title\ndata: {\"content\":\"Trip plans\"}\n\n"
+        "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\",\"status\":"
+        "\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"Start early.\"}]}}}\n\n"
+        "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\nevent: finish\ndata: {}\n\n");
+    showScreen();
+    ASSERT_TRUE(tap(*composer().textInputView()));
+    field().insertText("plan my trip");
+    layout();
+    ASSERT_TRUE(tap(sendButton()));
+    ASSERT_TRUE(runFrames([&] { return answerSettled(); }));
+    settle();
+    EXPECT_EQ(model().sessionBinding.sessionTitle.wrappedValue(), std::optional<std::string>("Trip plans"));
+    const auto listed = conversations->session(current()->id);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->title, std::optional<std::string>("Trip plans"));
+}
+
 // The send button turns into stop while the answer streams; a tap on it ends the answer there (the
 // service ends it as incomplete) and leaves the composer typing text.
 TEST_F(ChatScreenActions, StopEndsTheAnswerAndLeavesTheComposerAsItWas) {

@@ -3,7 +3,10 @@
 #include "tests/ChatPage/ChatPageFixture.hpp"
 #include "tests/ChatPage/MessageBuilders.hpp"
 
+#include <tuple>
+
 #include "platform/foundation/Bundle.hpp"
+#include "platform/uikit/UIButtonMenuPresentation.hpp"
 #include "src/foundation/ImageAssets.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 
@@ -25,9 +28,49 @@ class TopBars : public ChatPageFixture {
         view.setFrame({0, 0, 393, view.intrinsicContentSize().height});
         view.layoutIfNeeded();
     }
+    // A finger down and up at a point of the window, through its hit testing.
+    void tapAt(UIKit::CGPoint point) {
+        window->layoutIfNeeded();
+        window->sendTouch(1, UIKit::UITouchPhase::began, point, touchTime);
+        window->sendTouch(1, UIKit::UITouchPhase::ended, point, touchTime + 0.05);
+        touchTime += 1;
+        Concurrency::MainActor::drain();
+        window->layoutIfNeeded();
+    }
+    // A tap at the middle of a view; false when another view is on top there.
+    bool tap(const UIKit::UIView& view) {
+        window->layoutIfNeeded();
+        const auto frame = view.convertRectTo(view.bounds(), nullptr);
+        const UIKit::CGPoint point{frame.midX(), frame.midY()};
+        bool inside = false;
+        const auto hit = window->hitTest(point, nullptr);
+        for (const UIKit::UIView* v = hit.get(); v; v = v->superviewPointer()) inside = inside || v == &view;
+        tapAt(point);
+        return inside;
+    }
+    static std::shared_ptr<UIKit::UIButtonMenuPresentation> openMenu() {
+        return UIKit::UIButtonMenuPresentation::presented();
+    }
+    // The rows of the open menu: title, subtitle, whether it carries the checkmark.
+    static std::vector<std::tuple<std::string, std::string, bool>> menuRows() {
+        std::vector<std::tuple<std::string, std::string, bool>> rows;
+        if (const auto menu = openMenu())
+            for (const auto& row : menu->rows())
+                rows.emplace_back(row->configuration()->title.value_or(""),
+                                  row->configuration()->subtitle.value_or(""),
+                                  row->configuration()->image != nullptr);
+        return rows;
+    }
+    void TearDown() override {
+        if (const auto menu = openMenu()) menu->dismiss();
+        ChatPageFixture::TearDown();
+    }
     int newChats = 0;
     int sidebarOpens = 0;
+    double touchTime = 1;
 };
+
+using Rows = std::vector<std::tuple<std::string, std::string, bool>>;
 
 TEST_F(TopBars, ViewBarButtonsTitleAndShareMode) {
     session = ChatPageBuilders::conversation("Weekend plans");
@@ -97,6 +140,8 @@ TEST_F(TopBars, ViewBarGrowsWithTextSize) {
     EXPECT_NEAR(bar->headerControl()->primaryTitleLabel()->font()->pointSize(), 16 * 23.0 / 17, 1e-9);
 }
 
+// A tap on the title of a new chat opens the model menu; picking a model switches the title and
+// moves the checkmark; a disabled title opens nothing.
 TEST_F(TopBars, TitleControlMenuChevronAndDisabledState) {
     const auto a = model("a", true, true, "Quick answers");
     const auto b = model("b", true, true);
@@ -104,38 +149,52 @@ TEST_F(TopBars, TitleControlMenuChevronAndDisabledState) {
     signInWithCatalogue({a, b, c});
     const auto bar = makeBar();
     const auto& control = bar->headerControl();
-    ASSERT_TRUE(control->menu().has_value());
     EXPECT_TRUE(control->showsMenuAsPrimaryAction());
     EXPECT_FALSE(control->iconImageView()->isHidden());
     EXPECT_FALSE(control->leadingSpacer()->isHidden());
-    const auto& items = control->menu()->children;
-    ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0].title, "Model a");
-    EXPECT_EQ(items[2].title, "Model c");
-    EXPECT_NE(items[0].image, nullptr);
-    EXPECT_EQ(items[1].image, nullptr);
-    EXPECT_EQ(items[1].subtitle, "");
-    EXPECT_EQ(items[2].subtitle, "Careful reasoning");
+    EXPECT_EQ(openMenu(), nullptr);
 
-    items[2].handler();
+    ASSERT_TRUE(tap(*control));
+    ASSERT_NE(openMenu(), nullptr) << "a tap opens the menu";
+    EXPECT_EQ(menuRows(), (Rows{{"Model a", "Quick answers", true},
+                                {"Model b", "", false},
+                                {"Model c", "Careful reasoning", false}}));
+    for (const bool dark : {false, true}) {
+        const auto image = snapshot(*window, "topbar-model-menu", dark);
+        const auto card = openMenu()->menuView()->frame();
+        EXPECT_GT(
+            inkPixels(*image, {card.minX() * 2, card.minY() * 2, card.width() * 2, card.height() * 2}, dark),
+            200)
+            << "the models' names drawn";
+    }
+    ASSERT_TRUE(tap(*openMenu()->rows()[2]));
+    EXPECT_EQ(openMenu(), nullptr) << "choosing ends the menu";
     settle(*bar);
     EXPECT_EQ(control->primaryTitleLabel()->text(), "Model c");
-    EXPECT_NE(control->menu()->children[2].image, nullptr);
-    EXPECT_EQ(control->menu()->children[0].image, nullptr);
+    ASSERT_TRUE(tap(*control));
+    EXPECT_EQ(menuRows(), (Rows{{"Model a", "Quick answers", false},
+                                {"Model b", "", false},
+                                {"Model c", "Careful reasoning", true}}));
+    tapAt({5, 800});
+    EXPECT_EQ(openMenu(), nullptr) << "a touch outside ends the menu";
 
     source.chatState = AppModels::Session::ChatState::creating;
     settle(*bar);
     EXPECT_FALSE(control->isEnabled());
+    tap(*control);
+    EXPECT_EQ(openMenu(), nullptr) << "a disabled title opens nothing";
 
     AccountManager::shared().logout(nullptr);
     signInWithCatalogue({model("x", true, true), model("y", true, false)});
     source.chatState = AppModels::Session::ChatState::idle;
     bar->headerControl()->bind(bar->viewModel()->header(), bar->viewModel()->fontScale.publisher());
     settle(*bar);
-    EXPECT_FALSE(control->menu().has_value()) << "one switchable model";
+    EXPECT_EQ(control->menu(), nullptr) << "one switchable model";
     EXPECT_TRUE(control->iconImageView()->isHidden());
     EXPECT_TRUE(control->leadingSpacer()->isHidden());
     EXPECT_EQ(control->primaryTitleLabel()->text(), "Model x");
+    tap(*control);
+    EXPECT_EQ(openMenu(), nullptr) << "no menu to open";
 }
 
 TEST_F(TopBars, DeclarativeCentringRule) {
@@ -201,14 +260,24 @@ TEST_F(TopBars, DeclarativeTitleMenuChecksTheCurrentGroup) {
     signInWithCatalogue({a, model("b", true, true), model("c", true, true, "Slow")});
     const auto bar = SessionMessageTopView::make(source, {}, {}, {});
     host(bar, {0, 0, 393, -1});
-    const auto& menu = bar->header()->menu();
-    ASSERT_TRUE(menu.has_value());
-    ASSERT_EQ(menu->children.size(), 3u);
-    EXPECT_NE(menu->children[0].image, nullptr);
-    EXPECT_EQ(menu->children[1].image, nullptr);
-    EXPECT_FALSE(bar->header()->chevron()->isHidden());
-    menu->children[1].handler();
-    EXPECT_EQ(bar->header()->titleLabel()->text(), "Model b");
+    const auto& header = bar->header();
+    EXPECT_FALSE(header->chevron()->isHidden());
+    ASSERT_TRUE(tap(*header));
+    ASSERT_NE(openMenu(), nullptr) << "a tap opens the menu";
+    EXPECT_EQ(menuRows(), (Rows{{"Model a", "", true}, {"Model b", "", false}, {"Model c", "Slow", false}}));
+    ASSERT_TRUE(tap(*openMenu()->rows()[1]));
+    EXPECT_EQ(openMenu(), nullptr);
+    EXPECT_EQ(header->titleLabel()->text(), "Model b");
+    ASSERT_TRUE(tap(*header));
+    EXPECT_EQ(menuRows(), (Rows{{"Model a", "", false}, {"Model b", "", true}, {"Model c", "Slow", false}}));
+    for (const bool dark : {false, true}) snapshot(*window, "topbar-declarative-model-menu", dark);
+    tapAt({5, 800});
+    EXPECT_EQ(openMenu(), nullptr);
+
+    source.chatState = AppModels::Session::ChatState::creating;
+    EXPECT_DOUBLE_EQ(header->alpha(), 0.4);
+    EXPECT_FALSE(tap(*header)) << "a disabled title takes no touch";
+    EXPECT_EQ(openMenu(), nullptr);
 }
 
 TEST_F(TopBars, Snapshots) {

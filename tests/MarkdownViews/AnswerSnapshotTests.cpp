@@ -49,6 +49,7 @@ const Fixture fixtures[] = {
      "```typescript\nconst xs: number[] = [1, 2, 3];\nexport function sum(): number { return xs.reduce((a, "
      "b) => a + b, 0); }\n```\n\n"
      "```sql\nSELECT name, count(*) FROM users WHERE age > 21 GROUP BY name;\n```\n\n"
+     "```python\nangle = math.radians(theta)+math.degrees(phi)*scale_factor_for_display\n```\n\n"
      "```\nno language at all\n```"},
     {"citations",
      "Water boils at 100 °C at sea level[citation:1] and at lower temperatures higher up[citation:2]. "
@@ -119,6 +120,33 @@ TEST_F(AnswerSnapshotTest, FixtureAnswersInLightAndDark) {
         EXPECT_EQ(light->size(), dark->size()) << fixture.name;
         EXPECT_GT(inkPixels(*light), 1000) << fixture.name;
         EXPECT_NE(light->pixels().front(), dark->pixels().front()) << fixture.name;
+    }
+}
+
+// Strong text is drawn in a heavier face than the text around it, italic or not: its letters hold
+// clearly more ink than the same letters at regular weight.
+TEST_F(AnswerSnapshotTest, StrongTextIsHeavierThanRegularText) {
+    struct Case {
+        const char* name;
+        const char* regular;
+        const char* strong;
+    };
+    const auto ink = [](const UIImage& image) {
+        double sum = 0;
+        for (int y = 0; y < image.pixelHeight(); ++y)
+            for (int x = 0; x < image.pixelWidth(); ++x) {
+                const auto c = image.pixelColor(x, y);
+                sum += 1 - (c.red + c.green + c.blue) / 3;
+            }
+        return sum;
+    };
+    for (const auto& c : {Case{"strong", "world world world", "**world world world**"},
+                          Case{"strong-italic", "*both both both*", "***both both both***"}}) {
+        const auto regular =
+            snapshot(parse(c.regular), std::string(c.name) + "-regular", UIUserInterfaceStyle::light);
+        const auto strong = snapshot(parse(c.strong), c.name, UIUserInterfaceStyle::light);
+        ASSERT_TRUE(regular && strong) << c.name;
+        EXPECT_GT(ink(*strong), 1.1 * ink(*regular)) << c.name;
     }
 }
 

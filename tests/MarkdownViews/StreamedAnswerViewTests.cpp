@@ -199,6 +199,20 @@ TEST_F(StreamedAnswerViewTest, RandomAnswersCutAtRandomPointsShowWhatRenderingFr
     }
 }
 
+// Lines the parser ends at a carriage return, alone or before a line feed: a block settled before
+// the end shows what a parse from scratch shows.
+TEST_F(StreamedAnswerViewTest, CarriageReturnsEndLinesInTheStreamedViewsToo) {
+    for (const std::string& text :
+         {std::string("Para one ends `\r\rnext line\r\n\r\n---\nClosing words[refe and more text here\n"),
+          std::string("A `tick\rB line\n\nC\r\rD `x\n\n- item\r- two\n\nEnd text that is long enough\n"),
+          std::string("# Head\r\rText **bold\r\r** more `code\r` and\r\r---\r\rlast words go on\n")}) {
+        for (std::size_t step : {1, 2, 3, 5})
+            for (std::uint32_t seed : {1u, 7u, 99u})
+                EXPECT_EQ(StreamedViewsCheck::streamedViewsDifference(text, step, seed), "")
+                    << step << " " << seed;
+    }
+}
+
 // The seeds of the views' fuzz target: each answer streamed as the target streams it.
 TEST_F(StreamedAnswerViewTest, TheViewsFuzzSeedsShowWhatRenderingFromScratchShows) {
     int seeds = 0;

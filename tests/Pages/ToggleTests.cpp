@@ -50,6 +50,21 @@ TEST_F(ToggleTests, ATapSwitchesReasoningAndReportsIt) {
     EXPECT_EQ(integerOf(events[1], "is_enabled"), 0);
 }
 
+// The reasoning toggle names what it switches, in each language of the app.
+TEST_F(ToggleTests, TheReasoningToggleNamesItsFeature) {
+    struct Case {
+        const char* locale;
+        const char* text;
+    };
+    for (const auto& c : {Case{"en_US", "Reasoning"}, Case{"zh_CN", "\u63A8\u7406"}}) {
+        Foundation::Locale::setCurrent(Foundation::Locale(c.locale));
+        tap(reasoning());  // a switch draws the toggle again, in the current language
+        EXPECT_EQ(reasoning().label->text().rfind(c.text, 0), 0u)
+            << c.locale << ": " << reasoning().label->text();
+    }
+    Foundation::Locale::setCurrent(std::nullopt);
+}
+
 // Search reports both of its events; the stored choice survives a new composer.
 TEST_F(ToggleTests, SearchIsStoredPerAccount) {
     tap(search());

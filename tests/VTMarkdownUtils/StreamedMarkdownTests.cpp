@@ -193,10 +193,61 @@ TEST(StreamedMarkdown, OptionsWithReferenceDefinitionsParseTheWholeTextEachTime)
 
 TEST(EndPositionMap, GivesThePreprocessingsEntries) {
     using namespace std::string_view_literals;
-    for (std::string_view output : {"ab\ncd"sv, "abc\n"sv, ""sv, "abcdef\n"sv, "\xC3\xA4\n"sv, "\n\n\nx"sv})
+    for (std::string_view output : {"ab\ncd"sv, "abc\n"sv, ""sv, "abcdef\n"sv, "\xC3\xA4\n"sv, "\n\n\nx"sv,
+                                    "a\rb"sv, "a\r\nb\r"sv, "\r\r\n\n"sv, "x\0\ry"sv})
         EXPECT_EQ(EndPositionMap(output).entries(), endPositionMap(output)) << output;
     EXPECT_EQ(EndPositionMap("ab\ncd").entries(), (std::vector<int64_t>{-1, 6, 3}));
     EXPECT_EQ(EndPositionMap().entries(), (std::vector<int64_t>{-1, 1}));
+}
+
+// The parser reads a NUL as U+FFFD and counts three columns for it: a node that ends after one
+// ends before the text's end exactly when the map says so, in every prefix.
+TEST(EndPositionMap, CountsANulAsTheParserReadsIt) {
+    using namespace std::string_view_literals;
+    const auto text = "a\0b`\n\nnext \0 line\nlast"sv;
+    EXPECT_EQ(endPositionMap("a\0b`\n"sv), (std::vector<int64_t>{-1, 8, 1}));
+    const auto whole = Document::parsing(std::string(text.substr(0, 6)), std::nullopt, liveAnswer);
+    const auto& end = whole.childAt(0)->range()->end();
+    EndPositionMap::Builder builder;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        builder.append(text.substr(at, 1));
+        const auto prefix = text.substr(0, at + 1);
+        const auto map = builder.map(static_cast<int64_t>(prefix.size()));
+        ASSERT_EQ(map.entries(), endPositionMap(prefix)) << at;
+        // The paragraph "a\0b`" ends at its backtick, reached only while nothing follows it.
+        if (at >= 3) {
+            EXPECT_EQ(map.reachesEnd(end.line, end.column), at == 3) << at;
+        }
+    }
+    // A map of the text without its last line, NULs before the cut counted.
+    const auto held = builder.map(static_cast<int64_t>(text.size() - 4));
+    EXPECT_EQ(held.entries(), endPositionMap(text.substr(0, text.size() - 4)));
+}
+
+// The parser ends a line at LF, CR or CR LF: so do the maps, whichever chunk the CR and the LF of
+// a pair arrive in, and maps handed out between the two keep what they said.
+TEST(EndPositionMap, EndsLinesWhereTheParserDoes) {
+    using namespace std::string_view_literals;
+    EXPECT_EQ(endPositionMap("ab\rcd"sv), (std::vector<int64_t>{-1, 6, 3}));
+    EXPECT_EQ(endPositionMap("ab\r\ncd"sv), (std::vector<int64_t>{-1, 7, 3}));
+    EXPECT_EQ(endPositionMap("ab\r"sv), (std::vector<int64_t>{-1, 4, 1}));
+    const auto text = "a\rb\r\nc\n\rd\r\r\n\0e\r"sv;
+    for (std::size_t step : {1, 2, 3, 5}) {
+        EndPositionMap::Builder builder;
+        std::vector<std::pair<std::size_t, EndPositionMap>> maps;
+        for (std::size_t at = 0; at < text.size(); at += step) {
+            const auto piece = text.substr(at, step);
+            builder.append(piece);
+            const auto end = at + piece.size();
+            maps.emplace_back(end, builder.map(static_cast<int64_t>(end)));
+        }
+        for (const auto& [end, map] : maps)
+            EXPECT_EQ(map.entries(), endPositionMap(text.substr(0, end))) << step << " " << end;
+        // A cut just after the last line feed, as the preprocessing holds the unfinished line back.
+        const auto cut = text.rfind('\n') + 1;
+        EXPECT_EQ(builder.map(static_cast<int64_t>(cut)).entries(), endPositionMap(text.substr(0, cut)))
+            << step;
+    }
 }
 
 TEST(EndPositionMap, MapsOfEarlierPrefixesStayAsTheyWere) {

@@ -145,6 +145,24 @@ TEST_F(CompletionStreamTest, PausedOutputHoldsChunksAndTheCompletion) {
     EXPECT_EQ(outcome.chunks().size(), 2u);
 }
 
+// A body that begins with a byte-order mark, cut inside it, keeps its first event.
+TEST_F(CompletionStreamTest, AByteOrderMarkBeforeTheFirstEventIsDropped) {
+    server.route("POST", "/api/v0/chat/completion", [](const LocalService::Request&) {
+        return LocalService::Response::eventStream(
+            {{"\xEF\xBB", 0ms},
+             {"\xBF" "event: ready\ndata: {\"request_message_id\":11,\"response_message_id\":12}\n", 5ms},
+             {"\nevent: finish\ndata: {}\n\n", 5ms}});
+    });
+    const auto outcome = run();
+    ASSERT_TRUE(outcome.finished);
+    const auto chunks = outcome.chunks();
+    ASSERT_EQ(chunks.size(), 3u);
+    EXPECT_EQ(chunks[0].kind(), Chunk::Case::httpResponse);
+    ASSERT_EQ(chunks[1].kind(), Chunk::Case::ready);
+    EXPECT_EQ(chunks[1].get<ServerModels::Completion::ReadyChunk>()->response_message_id, 12);
+    EXPECT_EQ(chunks[2].kind(), Chunk::Case::finish);
+}
+
 // The engine subscribes from a task of its own, after the transfer has started: whatever arrives
 // first, up to the whole answer, waits for the subscriber.
 TEST_F(CompletionStreamTest, WhatArrivesBeforeTheSubscriberWaitsForIt) {

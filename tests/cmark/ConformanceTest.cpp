@@ -28,13 +28,13 @@ const std::map<int, const char *> &expectedDeviations() {
 class Conformance : public ::testing::Test {
 protected:
   static std::vector<ConformanceExample> examples;
-  static void SetUpTestSuite() { examples = loadConformanceExamples((VtTest::conformanceDir() / "commonmark-0.30.txt").string()); }
+  static void SetUpTestSuite() { examples = loadConformanceExamples(VtTest::commonMarkSpec().string()); }
 };
 
 std::vector<ConformanceExample> Conformance::examples;
 
 TEST_F(Conformance, EveryExampleMatchesOrIsAListedDeviation) {
-  ASSERT_EQ(examples.size(), 652u);
+  ASSERT_EQ(examples.size(), 652u) << "examples read from " << VtTest::commonMarkSpec();
   int passed = 0;
   std::vector<int> unexpectedFailures, unexpectedPasses;
   for (const ConformanceExample &ex : examples) {

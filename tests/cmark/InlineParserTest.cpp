@@ -62,6 +62,23 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"_foo_bar", 0, "text \"_foo_bar\""},
                       Case{"_a_", 0, "emph _(text \"a\")"}));
 
+// The rule of three weighs the whole runs the delimiters came from, even after an inner match has
+// used part of one of them.
+INSTANTIATE_TEST_SUITE_P(
+    EmphasisRunsPartlyUsed, Inlines,
+    ::testing::Values(
+        // An opener of three, one used by the inner closer: 3 + 1 is no multiple of three.
+        Case{"a***b* c*", 0, "text \"a*\" | emph *(emph *(text \"b\") | text \" c\")"},
+        Case{"a***b* c**", 0, "text \"a\" | strong(emph *(text \"b\") | text \" c\")"},
+        Case{"a***b** c*", 0, "text \"a\" | emph *(strong(text \"b\") | text \" c\")"},
+        // An opener of four, one used: 4 + 2 is a multiple of three, so "**" closes nothing.
+        Case{"a****b* c**", 0, "text \"a***\" | emph *(text \"b\") | text \" c**\""},
+        Case{"a****b* c*", 0, "text \"a**\" | emph *(emph *(text \"b\") | text \" c\")"},
+        // A closer of four, one used by the inner opener: 2 + 4 bars the outer "**".
+        Case{"**a *b****c", 0, "text \"**a \" | emph *(text \"b\") | text \"***c\""},
+        // A closer of three, one used: 3 is a multiple of three, so its rest still closes "**".
+        Case{"**a *b***c", 0, "strong(text \"a \" | emph *(text \"b\")) | text \"c\""}));
+
 INSTANTIATE_TEST_SUITE_P(
     Smart, Inlines,
     ::testing::Values(Case{"\"a\"", CMARK_OPT_SMART, "text \"“a”\""},

@@ -210,6 +210,35 @@ TEST_F(SignInEndpointsTests, PayloadsDecodeOnlyWhenComplete) {
     EXPECT_FALSE(code->decodeBizData());
 }
 
+// The sign-up comes back as delivered, whatever its code, and only ever sealed; the birthday goes
+// out as two plain integers, unchecked, and its code 2 is no failure of the call while 1 is.
+TEST_F(SignInEndpointsTests, SignUpAndBirthdayHandTheirCodesToTheCaller) {
+    answerWith("/api/v0/users/register", 5, R"({"code":0,"user":{}})");
+    AppModels::Request::EmailSignUp request;
+    request.payload = {"a@example.com", "123456", "secret-horse-1"};
+    const auto signUp = run([&]() { return guest.emailSignUp(request); });
+    ASSERT_TRUE(signUp);
+    EXPECT_FALSE(signUp->knownBizCode()) << "5 is outside the known set";
+    EXPECT_FALSE(signUp->decodeBizData()) << "no msg, no user";
+    const auto sent = server.requestsTo("/api/v0/users/register").at(0);
+    EXPECT_TRUE(sent.hasHeader("x-request-encryption-key"));
+    EXPECT_EQ(sent.body.find("secret-horse-1"), std::string::npos);
+
+    Api api(std::make_shared<Http>(std::string("user-token"), std::nullopt));
+    for (const std::int64_t code : {2, 1}) {
+        answerWith("/api/v0/users/set_birthday", code);
+        const auto failuresBefore = eventsNamed("http_request_biz_failure").size();
+        const auto birthday = run([&]() { return api.setBirthday(2000, 13); });
+        ASSERT_TRUE(birthday);
+        EXPECT_EQ(birthday->bizCode, code);
+        EXPECT_EQ(eventsNamed("http_request_biz_failure").size() - failuresBefore, code == 1 ? 1u : 0u) << code;
+    }
+    const auto body = boost::json::parse(server.requestsTo("/api/v0/users/set_birthday").at(0).body).as_object();
+    EXPECT_EQ(body.at("year").as_int64(), 2000);
+    EXPECT_EQ(body.at("month").as_int64(), 13);
+    EXPECT_EQ(body.size(), 2u);
+}
+
 // The account client's sign-out endpoints: an empty JSON body, no guest answer, and the business
 // code is never a failure of the call.
 TEST_F(SignInEndpointsTests, SignedInSignOutsSendEmptyBodiesAndIgnoreTheirCodes) {

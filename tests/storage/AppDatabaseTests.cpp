@@ -6,6 +6,7 @@
 #include "src/storage/AppDatabase.hpp"
 #include "src/storage/LocalFiles.hpp"
 #include "tests/storage/StorageTestSupport.hpp"
+#include "tests/platform/storage/DamagedFiles.hpp"
 #include "tests/platform/storage/TemporaryFolder.hpp"
 
 namespace AppDatabaseTests {
@@ -102,19 +103,42 @@ TEST_F(AppDatabaseTest, AnUnusableFileDropsEverySaveQuietly) {
     runTask(deleteAppUser(db, "a"));
 }
 
+// The app-wide table only remembers accounts: a damaged file is kept aside and the next sign-in is
+// stored in a new one.
+TEST_F(AppDatabaseTest, ADamagedFileIsSetAsideAndTheNextSignInIsStored) {
+    runTask(saveAppUser(open(), user("a", "token-a")));
+    ASSERT_EQ(storedUsers(file()).size(), 1u);
+    DamagedFiles::scribble(file(), 0, 100);
+    auto db = open();
+    ASSERT_TRUE(db.table());
+    runTask(saveAppUser(db, user("b", "token-b")));
+    const auto rows = storedUsers(file());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].id, "b");
+    EXPECT_EQ(DamagedFiles::namesStartingWith(folder.path(), "vantorel_chat.db.damaged-").size(), 1u);
+}
+
 TEST(LocalFiles, RemovingAUsersFilesMatchesTheIdExactly) {
     TemporaryFolder folder;
     const auto docs = folder.path();
     const auto kv = LocalFiles::keyValueDirectory(docs);
     std::filesystem::create_directories(kv);
-    for (const auto& name : {"12.db", "12.db-wal", "123.db", "x12.db", "vantorel_chat.db"}) std::ofstream(docs / name) << "x";
-    for (const auto& name : {"12.mdb", "12.mdb-lock", "123.mdb", ".vt-default.mdb", "12"}) std::ofstream(kv / name) << "x";
+    for (const auto& name : {"12.db", "12.db-wal", "12.db.damaged-20260101T000000Z", "123.db", "x12.db",
+                             "vantorel_chat.db", "vantorel_chat.db.damaged-20260101T000000Z"}) {
+        std::ofstream(docs / name) << "x";
+    }
+    for (const auto& name : {"12.mdb", "12.mdb-lock", "12.mdb.damaged-20260101T000000Z", "123.mdb", ".vt-default.mdb",
+                             ".vt-default.mdb.damaged-20260101T000000Z", "12"}) {
+        std::ofstream(kv / name) << "x";
+    }
     LocalFiles::removeUserFiles("12", docs);
-    for (const auto& gone : {docs / "12.db", docs / "12.db-wal", kv / "12.mdb", kv / "12.mdb-lock", kv / "12"}) {
+    for (const auto& gone : {docs / "12.db", docs / "12.db-wal", docs / "12.db.damaged-20260101T000000Z",
+                             kv / "12.mdb", kv / "12.mdb-lock", kv / "12.mdb.damaged-20260101T000000Z", kv / "12"}) {
         EXPECT_FALSE(std::filesystem::exists(gone)) << gone;
     }
-    for (const auto& kept : {docs / "123.db", docs / "x12.db", docs / "vantorel_chat.db", kv / "123.mdb",
-                             kv / ".vt-default.mdb"}) {
+    for (const auto& kept : {docs / "123.db", docs / "x12.db", docs / "vantorel_chat.db",
+                             docs / "vantorel_chat.db.damaged-20260101T000000Z", kv / "123.mdb",
+                             kv / ".vt-default.mdb", kv / ".vt-default.mdb.damaged-20260101T000000Z"}) {
         EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
     }
     LocalFiles::removeUserFiles("..", docs);

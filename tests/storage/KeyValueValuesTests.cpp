@@ -13,6 +13,7 @@
 #include "src/storage/SingleUserKV.hpp"
 #include "src/storage/TokenProtection.hpp"
 #include "tests/storage/StorageTestSupport.hpp"
+#include "tests/platform/storage/DamagedFiles.hpp"
 #include "tests/platform/storage/TemporaryFolder.hpp"
 
 namespace KeyValueValuesTests {
@@ -168,6 +169,46 @@ TEST(AppMMKVEngine, AStoreThatCannotOpenReadsNothingAndDropsWrites) {
     EXPECT_EQ(storage->appColorScheme(), VTColorTheme::system);
     MainActor::drain();
     drainPersistWrites();
+}
+
+// A damaged app-wide store loses its values (settings read their defaults again), never the start.
+TEST(AppMMKVEngine, ADamagedStoreIsMadeAnewAndReadsNothing) {
+    TemporaryFolder folder;
+    const std::string tag = "W/\"kept\"";
+    {
+        AppMMKVEngine engine(folder.path());
+        engine.set("etag", std::span(reinterpret_cast<const std::uint8_t*>(tag.data()), tag.size()));
+        engine.mmkv()->flush();
+    }
+    DamagedFiles::scribble(folder.path() / ".vt-default.mdb", 0, 8192);
+    AppMMKVEngine engine(folder.path());
+    ASSERT_NE(engine.mmkv(), nullptr);
+    EXPECT_EQ(engine.data("etag"), std::nullopt);
+    engine.set("etag", std::span(reinterpret_cast<const std::uint8_t*>(tag.data()), tag.size()));
+    EXPECT_TRUE(engine.data("etag").has_value());
+    EXPECT_EQ(DamagedFiles::namesStartingWith(folder.path(), ".vt-default.mdb.damaged-").size(), 1u);
+}
+
+TEST(SingleUserKV, ADamagedStoreOpensFreshWithItsDefaults) {
+    TemporaryFolder folder;
+    {
+        bool fresh = false;
+        SingleUserKV kv("u9", fresh, folder.path());
+        kv.searchSelected = true;
+        kv.currentSessionId = std::optional<std::string>("s1");
+    }
+    const auto file = folder.path() / "u9.mdb";
+    const auto page = DamagedFiles::pageHolding(file, "currentSessionId", 4096, 2);
+    ASSERT_TRUE(page);
+    DamagedFiles::scribble(file, *page * 4096, 4096);
+    bool fresh = false;
+    SingleUserKV kv("u9", fresh, folder.path());
+    EXPECT_TRUE(fresh);
+    EXPECT_FALSE(kv.searchSelected.wrappedValue());
+    EXPECT_EQ(kv.currentSessionId.wrappedValue(), std::nullopt);
+    kv.searchSelected = true;
+    ASSERT_TRUE(kv.kv());
+    EXPECT_EQ(kv.kv()->keys().value(), std::vector<std::string>{"searchSelected"});
 }
 
 TEST(SingleUserKV, FreshOnlyWhenTheStoreOpenedEmpty) {

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <limits>
 #include <set>
@@ -11,6 +13,7 @@
 #include "src/storage/SingleUserDatabase.hpp"
 #include "src/storage/StoredRows.hpp"
 #include "tests/storage/StorageTestSupport.hpp"
+#include "tests/platform/storage/DamagedFiles.hpp"
 #include "tests/platform/storage/TemporaryFolder.hpp"
 
 namespace SingleUserDatabaseTests {
@@ -275,6 +278,104 @@ TEST_F(SingleUserDatabaseTest, DeletingOneAndDeletingAll) {
     EXPECT_TRUE(tableExists("user-1", "chat_session_list"));
 }
 
+// The connection that the store opens on a file of this name, caught as the engine opens it, so that
+// a test can set the engine's own limits on it.
+class ConnectionCatcher {
+public:
+    explicit ConnectionCatcher(std::string fileName) {
+        fileName_() = "/" + std::move(fileName);
+        caught_() = nullptr;
+        sqlite3_auto_extension(reinterpret_cast<void (*)(void)>(&entry));
+    }
+    ~ConnectionCatcher() {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)(void)>(&entry));
+        caught_() = nullptr;
+    }
+    ConnectionCatcher(const ConnectionCatcher&) = delete;
+    ConnectionCatcher& operator=(const ConnectionCatcher&) = delete;
+
+    sqlite3* connection() const { return caught_(); }
+
+    // The most pages the file may grow to; 0 keeps it at what it holds now.
+    void limitPages(std::int64_t pages) const {
+        sqlite3_stmt* statement = nullptr;
+        if (pages == 0) {
+            ASSERT_EQ(sqlite3_prepare_v2(connection(), "PRAGMA page_count", -1, &statement, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+            pages = sqlite3_column_int64(statement, 0);
+            sqlite3_finalize(statement);
+        }
+        const auto sql = "PRAGMA max_page_count=" + std::to_string(pages);
+        ASSERT_EQ(sqlite3_exec(connection(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+
+private:
+    static int entry(sqlite3* db, const char**, const sqlite3_api_routines*) {
+        const char* name = sqlite3_db_filename(db, "main");
+        if (name && std::string_view(name).ends_with(fileName_())) caught_() = db;
+        return SQLITE_OK;
+    }
+    static std::string& fileName_() {
+        static std::string name;
+        return name;
+    }
+    static std::atomic<sqlite3*>& caught_() {
+        static std::atomic<sqlite3*> caught{nullptr};
+        return caught;
+    }
+};
+
+std::vector<ServerModels::Message> longHistory(int count) {
+    std::vector<ServerModels::Message> history;
+    for (int i = 1; i <= count; ++i) {
+        history.push_back(wireMessage(R"({"message_id":)" + std::to_string(i) + R"(,"role":"ASSISTANT",)"
+                                      R"("status":"FINISHED","fragments":[{"id":1,"type":"RESPONSE","content":")" +
+                                      std::string(2000, static_cast<char>('a' + i % 26)) + R"("}]})"));
+    }
+    return history;
+}
+
+std::vector<std::int64_t> messageIds(const SingleUserDatabase::LoadedSession& loaded) {
+    std::vector<std::int64_t> ids;
+    for (const auto& message : loaded.second.value_or(std::vector<Message>{})) ids.push_back(message.id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// A disk that fills in the middle of saving a history: the save is one transaction, so the history
+// stored before it stays whole (its row and every message), a conversation saved for the first time
+// leaves nothing behind, and once there is room the same saves succeed.
+TEST_F(SingleUserDatabaseTest, AFullDiskLeavesTheStoredHistoryAsItWasAndTheNextSaveSucceeds) {
+    const ConnectionCatcher catcher("full-user.db");
+    auto db = open("full-user");
+    ASSERT_TRUE(catcher.connection());
+    runTask(db->saveSession(wireSession("s", 7), everyKindHistory(), true));
+    ASSERT_EQ(messageIds(runTask(db->loadSession("s"))), (std::vector<std::int64_t>{1, 2}));
+
+    catcher.limitPages(0);
+    Foundation::LogCapture log;
+    runTask(db->saveSession(wireSession("s", 8), longHistory(120), true));
+    EXPECT_TRUE(log.contains("SingleUserDatabase.saveSession: database full")) << ::testing::PrintToString(log.lines());
+    const auto kept = runTask(db->loadSession("s"));
+    ASSERT_TRUE(kept.first);
+    EXPECT_EQ(kept.first->cacheVersion, 7);
+    EXPECT_EQ(messageIds(kept), (std::vector<std::int64_t>{1, 2}));
+    runTask(db->saveSession(wireSession("t", 3), longHistory(120), true));
+    EXPECT_TRUE(isNothing(runTask(db->loadSession("t"))));
+    EXPECT_FALSE(sessionRow(*db, "t"));
+
+    catcher.limitPages(1 << 30);
+    log.clear();
+    runTask(db->saveSession(wireSession("s", 8), longHistory(120), true));
+    runTask(db->saveSession(wireSession("t", 3), longHistory(120), true));
+    EXPECT_FALSE(log.contains("SingleUserDatabase.")) << ::testing::PrintToString(log.lines());
+    const auto saved = runTask(db->loadSession("s"));
+    ASSERT_TRUE(saved.first);
+    EXPECT_EQ(saved.first->cacheVersion, 8);
+    EXPECT_EQ(messageIds(saved).size(), 120u);
+    EXPECT_EQ(messageIds(runTask(db->loadSession("t"))).size(), 120u);
+}
+
 TEST_F(SingleUserDatabaseTest, EverythingSurvivesAReopen) {
     {
         auto db = open();
@@ -370,12 +471,10 @@ TEST_F(SingleUserDatabaseTest, UserIdsThatWouldLeaveTheFolderOpenNothing) {
     EXPECT_FALSE(std::filesystem::exists(inner / ".db"));
 }
 
-TEST_F(SingleUserDatabaseTest, ACorruptFileFailsEveryOperationSoftly) {
-    {
-        std::ofstream out(folder.path() / "user-1.db", std::ios::binary);
-        out << std::string(4096, '\x5a') << "definitely not a database";
-    }
-    const auto before = std::filesystem::file_size(folder.path() / "user-1.db");
+// A file that cannot be opened (a folder in its place) is not the cache's to replace: every
+// operation fails softly and the folder stays.
+TEST_F(SingleUserDatabaseTest, AFileThatCannotBeOpenedFailsEveryOperationSoftly) {
+    std::filesystem::create_directories(folder.path() / "user-1.db" / "inside");
     Foundation::LogCapture log;
     auto db = open();
     runTask(db->syncSessionList({listRow("a", "A")}));
@@ -389,7 +488,52 @@ TEST_F(SingleUserDatabaseTest, ACorruptFileFailsEveryOperationSoftly) {
     EXPECT_FALSE(runTask(db->deleteAllSessions()));
     EXPECT_TRUE(log.contains("SingleUserDatabase.syncSessionList"));
     EXPECT_TRUE(log.contains("SingleUserDatabase.loadSession"));
-    EXPECT_EQ(std::filesystem::file_size(folder.path() / "user-1.db"), before);  // left as it was
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "user-1.db" / "inside"));
+    EXPECT_TRUE(DamagedFiles::namesStartingWith(folder.path(), "user-1.db.damaged-").empty());
+}
+
+// A damaged cache is kept aside for diagnosis and a new one takes its place: what is fetched again
+// is stored and loads back, at this launch and the next, without a word about the damage.
+TEST_F(SingleUserDatabaseTest, ADamagedFileIsSetAsideAndTheCacheFillsAgain) {
+    {
+        auto db = open();
+        runTask(db->saveSessionList({listRow("a", "A"), listRow("b", "B")}));
+        std::vector<ServerModels::Message> history = everyKindHistory();
+        for (int i = 3; i < 60; ++i) {
+            history.push_back(wireMessage(R"({"message_id":)" + std::to_string(i) + R"(,"parent_id":)" +
+                                          std::to_string(i - 1) + R"(,"role":"USER","status":"FINISHED",)"
+                                          R"("fragments":[{"id":1,"type":"REQUEST","content":"needle )" +
+                                          std::to_string(i) + " " + std::string(300, 'x') + R"("}]})"));
+        }
+        runTask(db->saveSession(wireSession("a"), history, true));
+    }
+    const auto file = folder.path() / "user-1.db";
+    const auto page = DamagedFiles::pageHolding(file, "needle 30 ", 4096, 2);
+    ASSERT_TRUE(page);
+    DamagedFiles::scribble(file, *page * 4096, 4096);
+    const auto damaged = DamagedFiles::readAll(file);
+
+    Foundation::LogCapture log;
+    auto db = open();
+    EXPECT_TRUE(runTask(db->loadSessionList()).empty());
+    EXPECT_TRUE(isNothing(runTask(db->loadSession("a"))));
+    runTask(db->syncSessionList({listRow("a", "A again")}));
+    runTask(db->saveSession(wireSession("a"), everyKindHistory(), true));
+    ASSERT_EQ(runTask(db->loadSession("a")).second.value_or(std::vector<Message>{}).size(), 2u);
+    EXPECT_EQ(sessionRow(*db, "a").value_or(Session{}).title, "Title of a");
+    const auto aside = DamagedFiles::namesStartingWith(folder.path(), "user-1.db.damaged-");
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(DamagedFiles::readAll(folder.path() / aside[0]), damaged);
+    if (aside.size() > 1) {
+        EXPECT_EQ(aside[1], aside[0] + "-wal");  // its log, which the engine made as it read the file
+    }
+    for (const auto& line : log.lines()) EXPECT_EQ(line.find("SingleUserDatabase."), std::string::npos) << line;
+
+    db.reset();
+    log.clear();
+    auto next = open();
+    ASSERT_EQ(runTask(next->loadSession("a")).second.value_or(std::vector<Message>{}).size(), 2u);
+    EXPECT_FALSE(log.contains("damaged"));
 }
 
 TEST_F(SingleUserDatabaseTest, RowsThatNoLongerDecodeAreLeftOut) {

@@ -8,7 +8,7 @@ namespace VtTest {
 std::filesystem::path sourceRoot();
 std::filesystem::path resourcesDir();
 std::filesystem::path binaryDir();
-// The public CommonMark examples, kept beside the checkout.
-std::filesystem::path conformanceDir();
+// The CommonMark 0.30 text with its examples, installed into the build folder from npm.
+std::filesystem::path commonMarkSpec();
 
 }  // namespace VtTest

@@ -1,6 +1,7 @@
 #include "tests/support/TestPaths.hpp"
 #include "tools/local-service/AnswerScripts.hpp"
 #include "tools/local-service/CompletionService.hpp"
+#include "tools/local-service/ConversationService.hpp"
 #include "tools/local-service/Server.hpp"
 
 #include <curl/curl.h>
@@ -123,6 +124,58 @@ TEST(LocalService, AStopEndsAStreamingAnswerAsIncomplete) {
     const auto late = fetch(server.baseUrl() + std::string(LocalService::CompletionService::stopPath), "",
                             R"({"chat_session_id":"s","message_id":101})");
     EXPECT_EQ(late.status, 200);
+}
+
+// A recording that names its conversation goes out as recorded, with no title of the service's
+// after it, and the conversation keeps that title in the service's list; a recording without one
+// gets the title of its prompt.
+TEST(LocalService, ARecordedAnswersOwnTitleNamesTheConversation) {
+    const auto folder = VtTest::binaryDir() / "title-scripts";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string reply =
+        "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\","
+        "\"status\":\"FINISHED\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"Hi\"}]}}}\n\n";
+    std::ofstream(folder / "named.sse")
+        << ": prompt: Plan my trip\n"
+           "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
+           "event: title\ndata: {\"content\":\"Trip plans\"}\n\n"
+        << reply << "event: finish\ndata: {}\n\n";
+    std::ofstream(folder / "plain.sse")
+        << ": prompt: Say hello\n"
+           "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
+        << reply << "event: finish\ndata: {}\n\n";
+    auto scripts = LocalService::AnswerScripts::load(folder.string());
+    ASSERT_TRUE(scripts) << scripts.error();
+
+    LocalService::Server server;
+    LocalService::ConversationService conversations(server);
+    LocalService::CompletionService completions(server, 100);
+    completions.setAnswerScripts(std::make_shared<LocalService::AnswerScripts>(std::move(*scripts)));
+    completions.setRecorder([&conversations](const LocalService::CompletionService::Exchange& exchange) {
+        conversations.recordExchange(exchange);
+    });
+    struct Case {
+        std::string prompt;
+        std::string title;
+    };
+    for (const auto& c : {Case{"Plan my trip", "Trip plans"}, Case{"Say hello", "Say hello"}}) {
+        const auto id = conversations.addSession();
+        const std::string body = R"({"chat_session_id":")" + id +
+                                 R"(","audio_id":null,"parent_message_id":null,"prompt":")" + c.prompt +
+                                 R"(","ref_file_ids":[],"thinking_enabled":false,"search_enabled":false,)"
+                                 R"("preempt":false})";
+        const auto streamed = fetch(server.baseUrl() + "/api/v0/chat/completion", "", body);
+        ASSERT_EQ(streamed.code, CURLE_OK);
+        const auto title = streamed.body.find("event: title");
+        ASSERT_NE(title, std::string::npos) << c.prompt;
+        EXPECT_EQ(title, streamed.body.rfind("event: title")) << "one title: " << streamed.body;
+        EXPECT_NE(streamed.body.find("{\"content\":\"" + c.title + "\"}", title), std::string::npos)
+            << streamed.body;
+        const auto listed = conversations.session(id);
+        ASSERT_TRUE(listed);
+        EXPECT_EQ(listed->title, c.title);
+    }
 }
 
 }  // namespace

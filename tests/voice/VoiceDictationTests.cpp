@@ -227,6 +227,10 @@ TEST_F(VoiceDictation, ALateEndFallsBackToTheCachedTranscript) {
     ResultLog log;
     auto subscription = log.attach(started->results);
     ASSERT_TRUE(MainActor::runUntil([&] { return input->hasEnded(); }, std::chrono::seconds(60)));
+    // The fallback asks for the id the service gave in its "start": let go once it has come (the
+    // file plays faster than a TLS connection opens).
+    ASSERT_TRUE(MainActor::runUntil([&] { return !log.results().empty(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(log.results().front().id.has_value());
     runOnMain([service]() -> Concurrency::Task<bool> {
         service->recognizer()->handler->finish(VoiceRecordFinishType::done);
         co_await service->stopEngine();

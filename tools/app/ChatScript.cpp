@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
@@ -38,7 +39,8 @@ void settle(std::chrono::milliseconds time) {
     runFrames([] { return false; }, time);
 }
 
-bool runFrames(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+bool runFrames(const std::function<bool()>& done, std::chrono::milliseconds limit,
+               const std::function<void()>& eachFrame) {
     const auto start = std::chrono::steady_clock::now();
     const auto seconds = [start] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -51,6 +53,7 @@ bool runFrames(const std::function<bool()>& done, std::chrono::milliseconds limi
         UIKit::UIAnimationClock::advance(now - last);
         last = now;
         UIKit::CADisplayLink::frame(now);
+        if (eachFrame) eachFrame();
     }
     return true;
 }
@@ -111,16 +114,31 @@ std::optional<std::string> untouchable(UIKit::UIWindow& window, const UIKit::UIV
 std::optional<std::string> tap(UIKit::UIWindow& window, const UIKit::UIView& view) {
     if (auto error = untouchable(window, view)) return error;
     const auto point = *touchPoint(window, view);
-    // The touch's times are the main loop's, as the window's are.
-    static const auto start = std::chrono::steady_clock::now();
-    const auto now = [] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    window.sendTouch(1, UIKit::UITouchPhase::began, point, now());
+    // The touch's times are the window host's clock.
+    window.sendTouch(1, UIKit::UITouchPhase::began, point, Concurrency::currentMediaTime());
     settle(std::chrono::milliseconds(40));
-    window.sendTouch(1, UIKit::UITouchPhase::ended, point, now());
+    window.sendTouch(1, UIKit::UITouchPhase::ended, point, Concurrency::currentMediaTime());
     settle(std::chrono::milliseconds(60));
     return std::nullopt;
+}
+
+std::optional<std::string> Finger::press(const UIKit::UIView& view) {
+    if (down_) return "the finger is down already";
+    if (auto error = untouchable(window_, view)) return error;
+    down_ = *touchPoint(window_, view);
+    window_.sendTouch(1, UIKit::UITouchPhase::began, *down_, Concurrency::currentMediaTime());
+    return std::nullopt;
+}
+
+bool Finger::holdUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    return runFrames(done, limit, [this] { window_.advanceTouchTime(Concurrency::currentMediaTime()); });
+}
+
+void Finger::lift() {
+    if (!down_) return;
+    window_.sendTouch(1, UIKit::UITouchPhase::ended, *down_, Concurrency::currentMediaTime());
+    down_.reset();
+    settle(std::chrono::milliseconds(60));
 }
 
 bool sendPrompt(SceneDelegate& scene, const std::string& prompt, std::chrono::milliseconds limit) {

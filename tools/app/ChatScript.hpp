@@ -19,8 +19,10 @@ class UIWindow;
 // the chat screen's composer and tapping the screen's controls, each waited for on the main loop.
 namespace ChatScript {
 
-// Runs the main loop with display frames and animations, as a window would, until `done` holds.
-bool runFrames(const std::function<bool()>& done, std::chrono::milliseconds limit);
+// Runs the main loop with display frames and animations, as a window would, until `done` holds;
+// `eachFrame` runs with every frame.
+bool runFrames(const std::function<bool()>& done, std::chrono::milliseconds limit,
+               const std::function<void()>& eachFrame = nullptr);
 // The main loop for a while.
 void settle(std::chrono::milliseconds time);
 
@@ -37,6 +39,26 @@ bool sendPrompt(SceneDelegate& scene, const std::string& prompt, std::chrono::mi
 // testing. An error names what is wrong: the view is not in the window, is hidden, or something
 // else takes the touch there.
 std::optional<std::string> tap(UIKit::UIWindow& window, const UIKit::UIView& view);
+// A finger kept down on a view, through the window's hit testing, while the main loop runs with
+// frames and the window's touch time goes on (long presses see it held); lifted where it went down.
+class Finger {
+  public:
+    explicit Finger(UIKit::UIWindow& window) : window_(window) {}
+    ~Finger() { lift(); }
+    Finger(const Finger&) = delete;
+    Finger& operator=(const Finger&) = delete;
+
+    // Puts the finger down on the view; an error says why it cannot reach it.
+    std::optional<std::string> press(const UIKit::UIView& view);
+    // Holds it there until `done` holds; false when the limit passed first.
+    bool holdUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+    void lift();
+
+  private:
+    UIKit::UIWindow& window_;
+    std::optional<UIKit::CGPoint> down_;
+};
+
 // Why a touch at the middle of the view would not reach it; none when it would.
 std::optional<std::string> untouchable(UIKit::UIWindow& window, const UIKit::UIView& view);
 

@@ -4,11 +4,16 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <sstream>
 
+#include "platform/foundation/Settings.hpp"
+#include "platform/media/AudioInputDevice.hpp"
+#include "platform/media/WavFile.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UITextView.hpp"
@@ -21,6 +26,7 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/PromptInputView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BranchChooseView.hpp"
@@ -29,6 +35,7 @@
 #include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
+#include "src/Pages/Session/SessionMessage/VoiceInputMaskView/VoiceInputMaskView.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
@@ -72,6 +79,32 @@ bool hasSearchResults(const Message& message) {
         if (fragment.search() && results && !results->empty()) return true;
     }
     return false;
+}
+
+// The words of a text, in lower case without punctuation.
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) {
+        std::string plain;
+        for (const unsigned char c : word)
+            if (std::isalnum(c) || c == '\'') plain += static_cast<char>(std::tolower(c));
+        if (!plain.empty()) found.push_back(plain);
+    }
+    return found;
+}
+
+// How long the machine's audio input speaks: the WAV file that stands in for the microphone.
+std::expected<double, std::string> spokenSeconds() {
+    const auto setting = Media::AudioInputDevice::inputFileSetting;
+    const auto file = Foundation::Settings::shared().string(setting);
+    if (!file || file->empty())
+        return std::unexpected("no audio input file is set (" + std::string(setting) + ")");
+    const auto audio = Media::readWavFile(*file);
+    if (!audio) return std::unexpected("the audio input " + *file + " cannot be read: " + audio.error());
+    if (audio->sampleRate <= 0 || audio->frameCount() == 0)
+        return std::unexpected(std::string("the audio input is empty"));
+    return static_cast<double>(audio->frameCount()) / audio->sampleRate;
 }
 
 // The chat screen of the scene and what a step reaches through it.
@@ -215,6 +248,22 @@ class Screen {
         return waitFor("the composer to take text",
                        [&] { return input().inputMode.wrappedValue() == AccountContext::InputMode::text; });
     }
+    // The composer in hold-to-talk mode, switched with its voice button.
+    Failure useVoiceInput() const {
+        if (input().inputMode.wrappedValue() == AccountContext::InputMode::voice) return std::nullopt;
+        if (auto failed = tap(*composer().actionAreaView()->primaryButtons().voice, "the voice button"))
+            return failed;
+        return waitFor("the hold-to-talk face",
+                       [&] { return input().inputMode.wrappedValue() == AccountContext::InputMode::voice; });
+    }
+    bool recording() const {
+        using Case = InputViewModel::VoiceInputState::Case;
+        return input().voiceInputState.wrappedValue().kind() == Case::recording;
+    }
+    bool recordingOverlayShows() const {
+        window().layoutIfNeeded();
+        return !ChatScript::shownViews<VoiceInputMaskView>(window()).empty();
+    }
     // A tap in the prompt field, then the text typed.
     Failure type(const std::string& text) const {
         if (auto failed = useTextInput()) return failed;
@@ -295,6 +344,8 @@ const std::string firstPrompt = "Which way across town is quickest?";
 const std::string secondPrompt = "And on a rainy day?";
 const std::string editedPrompt = "And on a sunny day?";
 const std::string otherChatPrompt = "Pack list for a day hike";
+// How long a speaker goes on holding after the last word, before letting go.
+constexpr auto holdAfterSpeaking = 800ms;
 
 }  // namespace
 
@@ -306,6 +357,8 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
         return 1;
     }
     std::shared_ptr<AppModels::Session> conversation;
+    ChatScript::Finger finger(s.window());
+    MessagePtr spokenAfter, spokenPrompt;
     MessagePtr firstAnswer, stoppedAnswer, regenerated, secondPrompt_, editedPrompt_, editedAnswer;
 
     const bool passed = run.step("new-chat", [&]() -> Failure {
@@ -497,6 +550,64 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
             return failed;
         ChatScript::settle(300ms);
         return std::nullopt;
+    }) && run.step("voice-recording", [&]() -> Failure {
+        if (options.spokenPrompt.empty()) return "no spoken prompt was given (--script-spoken-prompt)";
+        const auto seconds = spokenSeconds();
+        if (!seconds) return seconds.error();
+        if (auto failed = s.useVoiceInput()) return failed;
+        ChatScript::settle(300ms);
+        spokenAfter = s.lastShown(MessageRole::user);
+        if (auto error = finger.press(*s.composer().promptInputView()->voiceInput))
+            return "cannot hold the hold-to-talk face: " + *error;
+        if (!finger.holdUntil([&] { return s.recording() && s.recordingOverlayShows(); }, stepLimit))
+            return "held 10 s without the recording overlay";
+        // Held as long as the speaker speaks, and a moment more.
+        const auto spoken = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::duration<double>(*seconds)) +
+                            holdAfterSpeaking;
+        const auto began = std::chrono::steady_clock::now();
+        finger.holdUntil([&] { return !s.recording() || std::chrono::steady_clock::now() - began >= spoken; },
+                         spoken + 1s);
+        if (!s.recording()) return "the recording ended while the finger was down";
+        if (!s.recordingOverlayShows()) return "the recording overlay went away while the finger was down";
+        return std::nullopt;
+    }) && run.step("voice-sent", [&]() -> Failure {
+        finger.lift();
+        if (auto failed = s.waitFor(
+                "the spoken prompt to be sent",
+                [&] {
+                    const auto prompt = s.lastShown(MessageRole::user);
+                    return prompt && prompt != spokenAfter && s.promptRow(prompt) != nullptr;
+                },
+                answerLimit))
+            return failed;
+        spokenPrompt = s.lastShown(MessageRole::user);
+        if (s.recordingOverlayShows()) return "the recording overlay still shows";
+        const auto heard = spokenPrompt->promptText();
+        const auto said = words(options.spokenPrompt);
+        const auto sent = words(heard);
+        std::size_t recognised = 0;
+        for (const auto& word : said) recognised += std::find(sent.begin(), sent.end(), word) != sent.end();
+        // The recogniser may miss a word or two, not most of them.
+        if (recognised * 2 < said.size())
+            return "the prompt sent was \"" + heard + "\" for \"" + options.spokenPrompt + "\"";
+        std::printf("heard \"%s\"\n", heard.c_str());
+        return std::nullopt;
+    }) && run.step("voice-answered", [&]() -> Failure {
+        if (auto failed = s.waitFor(
+                "the spoken prompt's answer", [&] { return s.answerSettled(); }, answerLimit))
+            return failed;
+        ChatScript::settle(300ms);
+        if (s.lastShown(MessageRole::assistant)->status != MessageStatus::finished)
+            return "the spoken prompt's answer did not finish";
+        // Back to the prompt, with the answer below it.
+        return s.reveal(
+            spokenPrompt,
+            [&]() -> UIKit::UIView* {
+                const auto row = s.promptRow(spokenPrompt);
+                return row ? &row->bubbleView() : nullptr;
+            },
+            "the spoken prompt");
     }) && run.step("sidebar", [&]() -> Failure {
         if (auto failed = s.tap(*s.topBar()->leftButton(), "the sidebar button")) return failed;
         if (auto failed = s.waitFor("the sidebar", [&] { return s.chat().isSiderOpen(); })) return failed;

@@ -3,6 +3,7 @@
 #   conversation-script.sh SERVICE_PROGRAM APP_PROGRAM OUTPUT_FOLDER
 # starts the local service on loopback, then the app with a new data folder, signed in with the
 # service's test account, playing `--script conversation` into the output folder (a PNG per step).
+# The machine's audio input is a spoken prompt made now with the speech synthesiser (flite).
 # The status is the app's: 0 when every step passed, otherwise the failed step is named.
 set -euo pipefail
 service=$1
@@ -31,7 +32,20 @@ mobile=$(sed -n 's/^account mobile=\([^ ]*\) .*/\1/p' "$work/service.out")
 VANTOREL_PASSWORD=$(sed -n 's/^account .* password=\(.*\)$/\1/p' "$work/service.out")
 export VANTOREL_PASSWORD
 
+spoken="give me three ideas for dinner"
+flite -voice rms -t "$spoken" -o "$work/spoken-prompt.wav"
+# Half a second of silence after the last word, as a speaker pauses before letting go.
+python3 - "$work/spoken-prompt.wav" <<'PAD'
+import sys, wave
+with wave.open(sys.argv[1], "rb") as w:
+    params, frames = w.getparams(), w.readframes(w.getnframes())
+with wave.open(sys.argv[1], "wb") as w:
+    w.setparams(params)
+    w.writeframes(frames + bytes(params.sampwidth * params.nchannels * (params.framerate // 2)))
+PAD
+
 mkdir -p "$out"
 rm -f "$out"/[0-9][0-9]-*.png
 "$app" --service "$(head -n 1 "$work/service.out")" --data-folder "$work/app" "${settings[@]}" \
-  --sign-in "$mobile" --script conversation --script-folder "$out"
+  --setting "audio.inputFile=$work/spoken-prompt.wav" --sign-in "$mobile" --script conversation \
+  --script-folder "$out" --script-spoken-prompt "$spoken"

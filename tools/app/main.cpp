@@ -1,7 +1,8 @@
 // The app.
 //   vantorel [--window] [--service URL] [--setting KEY=VALUE]... [--data-folder PATH]
 //            [--open URL]... [--run-seconds S] [--snapshot PATH] [--signed-in-as USER_ID]
-//            [--sign-in MOBILE] [--prompt TEXT]... [--script conversation [--script-folder PATH]]
+//            [--sign-in MOBILE] [--prompt TEXT]...
+//            [--script conversation [--script-folder PATH] [--script-spoken-prompt TEXT]]
 // Headless (the default), it starts the app, runs its main loop for a while (two seconds unless
 // --run-seconds says otherwise), prints which screen start-up picked and, with --snapshot, writes the
 // screen as a PNG. With --window it shows the app in a phone-sized desktop window until it closes.
@@ -15,8 +16,9 @@
 // --script conversation plays a whole conversation headless through the chat screen's controls
 // (ConversationScript.hpp), writing the screen after each step into the --script-folder (default
 // "conversation-steps"), and then starts the app again on the same data folder and service to find
-// the conversation; a failed step ends it with status 1. (--script reopen, with --script-first-step,
-// --reopen-session and --reopen-prompt, is that second start.)
+// the conversation; a failed step ends it with status 1. Its hold-to-talk step sends what the audio
+// input (the setting "audio.inputFile") says: the words --script-spoken-prompt gives. (--script
+// reopen, with --script-first-step, --reopen-session and --reopen-prompt, is that second start.)
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/FileLocations.hpp"
@@ -59,6 +61,7 @@ struct AppOptions {
     std::vector<std::string> prompts;
     std::optional<std::string> script;
     std::filesystem::path scriptFolder = "conversation-steps";
+    std::string spokenPrompt;
     int scriptFirstStep = 1;
     std::string reopenSession;
     std::string reopenPrompt;
@@ -71,8 +74,8 @@ int usage() {
         "usage: vantorel [--version] [--window] [--service URL] [--setting KEY=VALUE]... [--data-folder "
         "PATH]\n"
         "                [--open URL]... [--run-seconds S] [--snapshot PATH] [--signed-in-as USER_ID]\n"
-        "                [--sign-in MOBILE] [--prompt TEXT]... [--script conversation [--script-folder "
-        "PATH]]\n",
+        "                [--sign-in MOBILE] [--prompt TEXT]...\n"
+        "                [--script conversation [--script-folder PATH] [--script-spoken-prompt TEXT]]\n",
         stderr);
     return 2;
 }
@@ -143,6 +146,7 @@ int runScript(const ApplicationMain& app, const AppOptions& options) {
     ConversationScript::Options script;
     script.folder = options.scriptFolder;
     script.firstStep = options.scriptFirstStep;
+    script.spokenPrompt = options.spokenPrompt;
     if (*options.script == "reopen")
         return ConversationScript::runReopen(*app.sceneDelegate, *app.scene, script, options.reopenSession,
                                              options.reopenPrompt);
@@ -210,6 +214,8 @@ int main(int argc, char** argv) {
             if (*options.script != "conversation" && *options.script != "reopen") return usage();
         } else if (argument == "--script-folder" && hasValue) {
             options.scriptFolder = argv[++i];
+        } else if (argument == "--script-spoken-prompt" && hasValue) {
+            options.spokenPrompt = argv[++i];
         } else if (argument == "--script-first-step" && hasValue) {
             options.scriptFirstStep = std::atoi(argv[++i]);
             if (options.scriptFirstStep < 1) return usage();

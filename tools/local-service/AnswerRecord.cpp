@@ -81,6 +81,22 @@ std::optional<std::string> foldAnswerMessage(const std::vector<Chunk>& chunks) {
     return json::serialize(message);
 }
 
+std::optional<StreamTitle> streamTitle(const std::vector<Chunk>& chunks) {
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        std::istringstream lines(chunks[i].bytes);
+        bool named = false;
+        for (std::string line; std::getline(lines, line);) {
+            if (line == "event: title") named = true;
+            if (!named || !line.starts_with("data: ")) continue;
+            boost::system::error_code ec;
+            const auto data = json::parse(line.substr(6), ec);
+            const auto* content = !ec && data.is_object() ? data.as_object().if_contains("content") : nullptr;
+            if (content && content->is_string()) return StreamTitle{i, std::string(content->as_string())};
+        }
+    }
+    return std::nullopt;
+}
+
 std::string conversationTitle(const std::string& prompt) {
     std::size_t end = std::min<std::size_t>(40, prompt.size());
     while (end < prompt.size() && end > 0 && (static_cast<unsigned char>(prompt[end]) & 0xC0) == 0x80) --end;

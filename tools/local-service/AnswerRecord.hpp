@@ -13,6 +13,14 @@ namespace LocalService {
 // never sets a message.
 std::optional<std::string> foldAnswerMessage(const std::vector<Chunk>& chunks);
 
+// The "title" event of a stream: its index among the chunks and the title it gives; none when no
+// chunk holds one.
+struct StreamTitle {
+    std::size_t at = 0;
+    std::string title;
+};
+std::optional<StreamTitle> streamTitle(const std::vector<Chunk>& chunks);
+
 // The title the service gives a conversation from its first prompt: at most 40 bytes, cut between
 // characters.
 std::string conversationTitle(const std::string& prompt);

@@ -115,18 +115,21 @@ struct CompletionService::State {
     Response streamed(const std::weak_ptr<State>& self, std::vector<Chunk> chunks, int number,
                       const json::object& body, std::string_view path, std::optional<std::int64_t> promptId,
                       std::int64_t answerId, const std::function<void(const Exchange&)>& record) {
-        // The first prompt of a conversation names it, before the stream ends.
+        // A recorded answer's own title goes out as recorded; otherwise the first prompt of a
+        // conversation names it, before the stream ends.
         const auto* prompt = body.if_contains("prompt");
         const auto* parent = body.if_contains("parent_message_id");
         std::optional<std::size_t> titleAt;
-        if (path == "/api/v0/chat/completion" && prompt && prompt->is_string() &&
-            (!parent || parent->is_null()) && !chunks.empty()) {
+        std::optional<std::string> title;
+        if (auto own = streamTitle(chunks)) {
+            titleAt = own->at;
+            title = std::move(own->title);
+        } else if (path == "/api/v0/chat/completion" && prompt && prompt->is_string() &&
+                   (!parent || parent->is_null()) && !chunks.empty()) {
             titleAt = chunks.size() - 1;
-            chunks.insert(
-                chunks.end() - 1,
-                Chunk{event("title",
-                            json::object{{"content", conversationTitle(std::string(prompt->as_string()))}}),
-                      std::chrono::milliseconds(0)});
+            title = conversationTitle(std::string(prompt->as_string()));
+            chunks.insert(chunks.end() - 1, Chunk{event("title", json::object{{"content", *title}}),
+                                                  std::chrono::milliseconds(0)});
         }
         if (record) {
             if (auto folded = foldAnswerMessage(chunks)) {
@@ -142,6 +145,7 @@ struct CompletionService::State {
                     exchange.regeneratedMessageId = intOf(body, "child_message_id");
                 exchange.answerId = answerId;
                 exchange.answerJson = std::move(*folded);
+                exchange.title = title;
                 record(exchange);
             }
         }

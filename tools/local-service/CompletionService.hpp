@@ -50,6 +50,8 @@ class CompletionService {
         std::optional<std::int64_t> regeneratedMessageId;
         std::int64_t answerId = 0;
         std::string answerJson;
+        // The title the stream gives the conversation, if it gives one.
+        std::optional<std::string> title;
     };
     // Told of every answer as its stream begins (on the server's thread).
     void setRecorder(std::function<void(const Exchange&)> recorder);

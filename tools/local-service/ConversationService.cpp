@@ -707,7 +707,11 @@ void ConversationService::recordExchange(const CompletionService::Exchange& exch
         list.push_back(std::move(answer));
     }
     session->currentMessageId = exchange.answerId;
-    if (!session->title && exchange.prompt && !exchange.prompt->empty()) {
+    if (exchange.title) {
+        // The stream named the conversation: the list shows what the app was told.
+        session->title = *exchange.title;
+        session->titleType = "SYSTEM";
+    } else if (!session->title && exchange.prompt && !exchange.prompt->empty()) {
         session->title = conversationTitle(*exchange.prompt);
         session->titleType = "SYSTEM";
     }

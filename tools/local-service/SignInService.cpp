@@ -324,6 +324,63 @@ struct SignInService::State {
         return answer(0);
     }
 
+    Response registerByEmail(const Request& request) {
+        const auto body = openBody(request);
+        if (!body) return Response::text("", 400);
+        const auto* payloadValue = body->if_contains("payload");
+        if (!payloadValue || !payloadValue->is_object()) return Response::text("", 400);
+        const auto& payload = payloadValue->as_object();
+        const auto email = textMember(payload, "email");
+        const auto password = textMember(payload, "password");
+        const auto code = textMember(payload, "email_verification_code");
+        if (textMember(*body, "device_id").empty()) return answer(11, "null");
+        if (textMember(*body, "region") == "CN") return answer(6, "null");
+        if (!isEmailAddress(email)) return answer(9, "null");
+        if (isLockedOut(request, std::nullopt)) return globalCode(tooManyRequests, "too many requests");
+        if (store->byEmail(email)) return answer(1, "null");
+        if (password.size() < 8 || password.size() > 50) return answer(4, "null");
+        switch (checkCode(email, "register", code, true)) {
+            case CodeCheck::expired:
+                return answer(7, "null");
+            case CodeCheck::wrong:
+                recordFailure(request, std::nullopt);
+                return answer(8, "null");
+            case CodeCheck::ok:
+                break;
+        }
+        auto created = store->create(email, "", password);
+        // Taken between the check and now.
+        if (!created) return answer(1, "null");
+        return *signIn(*created, 0, true);
+    }
+
+    std::pair<int, int> today() const {
+        if (options.today) return options.today();
+        const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+        const std::chrono::year_month_day date{days};
+        return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month()))};
+    }
+
+    Response setBirthday(const Request& request) {
+        const auto account = store->accountForToken(bearer(request));
+        if (!account) return globalCode(invalidToken, "invalid token");
+        boost::system::error_code error;
+        const auto value = boost::json::parse(request.body, error);
+        if (error || !value.is_object()) return Response::text("", 400);
+        const auto& object = value.as_object();
+        const auto* year = object.if_contains("year");
+        const auto* month = object.if_contains("month");
+        if (!year || !month || !year->is_int64() || !month->is_int64()) return answer(3);
+        const auto [nowYear, nowMonth] = today();
+        const std::int64_t chosen = year->as_int64() * 12 + (month->as_int64() - 1);
+        const std::int64_t now = std::int64_t{nowYear} * 12 + (nowMonth - 1);
+        if (month->as_int64() < 1 || month->as_int64() > 12 || year->as_int64() < 1900 || chosen > now)
+            return answer(3);
+        if (now - chosen < std::int64_t{options.minimumAge} * 12) return answer(1);
+        if (!store->setNeedBirthday(account->id, false)) return Response::text("", 500);
+        return answer(0);
+    }
+
     Response current(const Request& request) {
         const auto token = bearer(request);
         const auto account = store->accountForToken(token);
@@ -375,6 +432,8 @@ std::expected<std::unique_ptr<SignInService>, std::string> SignInService::make(S
         const auto state = weak.lock();
         return state ? state->resetPassword(request, true) : Response::text("", 503);
     });
+    add("POST", "/api/v0/users/register", &State::registerByEmail);
+    add("POST", "/api/v0/users/set_birthday", &State::setBirthday);
     add("GET", "/api/v0/users/current", &State::current);
     add("POST", "/api/v0/users/logout", &State::logout);
     add("POST", "/api/v0/users/logout_all_sessions", &State::logoutAll);

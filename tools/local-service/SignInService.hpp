@@ -43,6 +43,9 @@ class SignInService {
         std::string acceptedCaptchaToken = "local-captcha-pass";
         // Seconds; a steady clock when empty.
         std::function<double()> clock;
+        int minimumAge = 18;
+        // The current year and month; the system's UTC date when empty.
+        std::function<std::pair<int, int>()> today;
         // Told of every code sent: the number or the address, and the code.
         std::function<void(const std::string& target, const std::string& code)> onCodeSent;
     };

@@ -58,6 +58,10 @@ TlsIdentity TlsIdentity::makeSelfSigned() {
     addExtension(cert.get(), NID_basic_constraints, "critical,CA:TRUE");
     addExtension(cert.get(), NID_key_usage, "critical,digitalSignature,keyCertSign");
     addExtension(cert.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+    // Key identifiers tell this certificate apart from another self-signed one of the same name in
+    // one trust store (without them the verifier may take the other as the issuer).
+    addExtension(cert.get(), NID_subject_key_identifier, "hash");
+    addExtension(cert.get(), NID_authority_key_identifier, "keyid:always");
     if (X509_sign(cert.get(), key.get(), EVP_sha256()) == 0) throw std::runtime_error("certificate signing");
 
     BioPtr certBio(BIO_new(BIO_s_mem()));

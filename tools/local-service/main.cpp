@@ -1,18 +1,22 @@
 // The local service as a program, for running the app on one machine:
 //   vantorel-local-service [--port N] [--data-folder PATH] [--region CODE] [--answers FOLDER]
-// It listens on loopback (a free port without --port), prints its base URL on the first line of
-// standard output and serves until it is interrupted or terminated. Then come the lines the app
-// needs: "setting KEY=VALUE" (the service's body-encryption key, the captcha answer it accepts, the
-// address of its shared-conversation pages) and
-// "account mobile=... password=..." for the test account it creates; every verification code it
-// sends is printed as "code TARGET CODE". Accounts live in accounts.sqlite in the data folder (a new
-// temporary folder without --data-folder). --region sets the country the service gives the client's
-// address (CN without it). A prompt is answered with the recorded stream of the --answers folder
-// that answers it (AnswerScripts.hpp), else with a generated answer; conversations, their answers
-// and feedback live in memory for as long as the service runs.
+// It listens on loopback over HTTPS (a free port without --port) with a self-signed certificate for
+// 127.0.0.1 and localhost made at start, prints its base URL on the first line of standard output and
+// serves until it is interrupted or terminated. Then come the lines the app needs: "setting
+// KEY=VALUE" (the service's body-encryption key, the captcha answer it accepts, the file of its
+// certificate for the app to trust, the address of its shared-conversation pages) and "account
+// mobile=... password=..." for the test account it creates; every verification code it sends is
+// printed as "code TARGET CODE". Its files live in the data folder (a new temporary folder without
+// --data-folder), readable by its user only: accounts in accounts.sqlite, the certificate (not its
+// key, which stays in memory) in tls-certificate.pem.
+// --region sets the country the service gives the client's address (CN without it). A prompt is
+// answered with the recorded stream of the --answers folder that answers it (AnswerScripts.hpp), else
+// with a generated answer; spoken prompts come through the speech websocket (AsrService.hpp);
+// conversations, their answers and feedback live in memory for as long as the service runs.
 
 #include "tools/local-service/AccountRoutes.hpp"
 #include "tools/local-service/AnswerScripts.hpp"
+#include "tools/local-service/AsrService.hpp"
 #include "tools/local-service/BodyDecryptor.hpp"
 #include "tools/local-service/CompletionService.hpp"
 #include "tools/local-service/ConversationService.hpp"
@@ -22,9 +26,13 @@
 #include "tools/local-service/UpdateService.hpp"
 #include "tools/local-service/SignInService.hpp"
 
+#include <fcntl.h>
 #include <openssl/rand.h>
 #include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -74,6 +82,20 @@ std::optional<std::filesystem::path> newDataFolder() {
     return std::filesystem::path(pattern);
 }
 
+// Writes the certificate for the app to trust; its key is never written.
+bool writeCertificate(const std::filesystem::path& path, const std::string& pem) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool written = ::fchmod(fd, 0600) == 0;
+    for (std::size_t done = 0; written && done < pem.size();) {
+        const auto n = ::write(fd, pem.data() + done, pem.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        written = n > 0;
+        if (written) done += static_cast<std::size_t>(n);
+    }
+    return ::close(fd) == 0 && written;
+}
+
 std::mutex& printMutex() {
     static std::mutex mutex;
     return mutex;
@@ -82,6 +104,8 @@ std::mutex& printMutex() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The service's files (accounts, passwords' hashes) are its user's alone.
+    ::umask(077);
     LocalService::Server::Options options;
     std::optional<std::filesystem::path> dataFolder;
     std::string region = "CN";
@@ -112,6 +136,18 @@ int main(int argc, char** argv) {
     std::error_code folderError;
     if (!dataFolder || (std::filesystem::create_directories(*dataFolder, folderError), folderError)) {
         std::fputs("vantorel-local-service: cannot make the data folder\n", stderr);
+        return 1;
+    }
+    dataFolder = std::filesystem::absolute(*dataFolder, folderError);
+    const auto certificateFile = *dataFolder / "tls-certificate.pem";
+    try {
+        options.tls = LocalService::TlsIdentity::makeSelfSigned();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "vantorel-local-service: cannot make its certificate: %s\n", error.what());
+        return 1;
+    }
+    if (folderError || !writeCertificate(certificateFile, options.tls->certificatePem)) {
+        std::fputs("vantorel-local-service: cannot write its certificate\n", stderr);
         return 1;
     }
     auto decryptor = LocalService::BodyDecryptor::generate();
@@ -147,6 +183,8 @@ int main(int argc, char** argv) {
         std::chrono::system_clock::now().time_since_epoch()).count());
     LocalService::ConversationService conversations(*server, conversationOptions);
     LocalService::CompletionService completions(*server);
+    // Hold-to-talk: the speech websocket and its cached results.
+    LocalService::AsrService speech(*server);
     completions.setAnswerScripts(scripts);
     completions.setRecorder([&conversations](const LocalService::CompletionService::Exchange& exchange) {
         conversations.recordExchange(exchange);
@@ -183,6 +221,7 @@ int main(int argc, char** argv) {
         std::printf("setting request_encryption_public_key=%s\n", publicKey.c_str());
         std::printf("setting captcha.answer=%s\n", signIn.acceptedCaptchaToken.c_str());
         std::printf("setting share.pageBaseURL=%s\n", server->baseUrl().c_str());
+        std::printf("setting network.extraTrustedCertificates=%s\n", certificateFile.c_str());
         std::printf("account mobile=%s password=%s\n", testMobile, password->c_str());
         std::fflush(stdout);
     }

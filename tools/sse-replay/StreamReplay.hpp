@@ -2,6 +2,7 @@
 
 #include "src/chat/ChunkDispatcher.hpp"
 #include "src/chat/CompletionChunk.hpp"
+#include "src/chat/SseFrameBuffer.hpp"
 #include "src/models/AppModels/Session.hpp"
 
 #include <memory>
@@ -46,7 +47,7 @@ public:
 private:
     void dispatch(std::vector<SseMessage> messages);
 
-    Foundation::Data buffer_;
+    SseFrameBuffer buffer_;
     Combine::AnyCancellable commitWatch_;
 };
 

@@ -3,6 +3,13 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/uikit/UIFont.hpp"
 
 namespace UIKit::detail {
@@ -25,11 +32,66 @@ PangoContext* pangoContext() {
     return context;
 }
 
+namespace {
+
+struct Face {
+    int weight;
+    bool italic;
+};
+
+// The installed faces of a family, looked up once per family; empty for a family not installed.
+const std::vector<Face>& facesOf(const std::string& family) {
+    static std::map<std::string, std::vector<Face>, std::less<>> known;
+    if (const auto found = known.find(family); found != known.end()) return found->second;
+    std::vector<Face> faces;
+    PangoFontFamily** families = nullptr;
+    int count = 0;
+    pango_font_map_list_families(pango_context_get_font_map(pangoContext()), &families, &count);
+    for (int i = 0; i < count; ++i) {
+        if (g_ascii_strcasecmp(pango_font_family_get_name(families[i]), family.c_str()) != 0) continue;
+        PangoFontFace** list = nullptr;
+        int n = 0;
+        pango_font_family_list_faces(families[i], &list, &n);
+        for (int j = 0; j < n; ++j) {
+            PangoFontDescription* d = pango_font_face_describe(list[j]);
+            faces.push_back({static_cast<int>(pango_font_description_get_weight(d)),
+                             pango_font_description_get_style(d) != PANGO_STYLE_NORMAL});
+            pango_font_description_free(d);
+        }
+        g_free(list);
+        break;
+    }
+    g_free(families);
+    return known.emplace(family, std::move(faces)).first->second;
+}
+
+}  // namespace
+
+int resolvedWeight(const std::string& family, int weight, bool italic) {
+    const auto& faces = facesOf(family);
+    const bool hasSlant =
+        std::any_of(faces.begin(), faces.end(), [&](const Face& f) { return f.italic == italic; });
+    std::optional<int> heavier;
+    int heaviest = 0;
+    for (const auto& face : faces) {
+        if (hasSlant && face.italic != italic) continue;
+        heaviest = std::max(heaviest, face.weight);
+        if (face.weight >= weight && (!heavier || face.weight < *heavier)) heavier = face.weight;
+    }
+    if (heavier) return *heavier;
+    return faces.empty() ? weight : heaviest;
+}
+
 PangoFontDescription* fontDescription(const UIFont& font) {
     PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, font.familyName().c_str());
+    // Han text takes the simplified Chinese face, whatever the locale would pick.
+    const std::string families = font.familyName() + ", " + UIFont::hanFamily;
+    pango_font_description_set_family(d, families.c_str());
     pango_font_description_set_absolute_size(d, font.pointSize() * PANGO_SCALE);
-    pango_font_description_set_weight(d, static_cast<PangoWeight>(font.cssWeight()));
+    // A weight the family lacks takes its nearest heavier face: matching by distance would draw
+    // strong text in the regular face.
+    pango_font_description_set_weight(
+        d, static_cast<PangoWeight>(resolvedWeight(font.familyName(), font.cssWeight(), font.isItalic())));
     pango_font_description_set_style(d, font.isItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     return d;
 }

@@ -4,6 +4,8 @@
 // drawn with (72 dpi, so pango units are points; hinting off, so sizes do not depend on the
 // scale of the surface).
 
+#include <string>
+
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoFontDescription PangoFontDescription;
 
@@ -14,6 +16,10 @@ namespace detail {
 PangoContext* pangoContext();
 // A new description the caller frees with pango_font_description_free.
 PangoFontDescription* fontDescription(const UIFont& font);
+// The weight (100 ... 900) of the face a family draws a weight with: the weight itself when the
+// family has it, else its nearest heavier face, else its heaviest; the weight as asked when the
+// family is not installed.
+int resolvedWeight(const std::string& family, int weight, bool italic);
 
 }  // namespace detail
 }  // namespace UIKit

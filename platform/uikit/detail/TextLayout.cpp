@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 #include <cmath>
 #include <limits>
 
@@ -47,7 +49,7 @@ namespace {
 struct PangoAttrSpec {
     enum class Kind : char {
         font, foreground, foregroundAlpha, background, backgroundAlpha, rise, letterSpacing, underline,
-        strikethrough, shape
+        strikethrough, shape, noHyphens
     };
     Kind kind;
     std::size_t start, end;
@@ -76,8 +78,31 @@ PangoAttribute* makeAttribute(const PangoAttrSpec& spec) {
             PangoRectangle logical{v[0], v[1], v[2], v[3]};
             return pango_attr_shape_new(&logical, &logical);
         }
+        case PangoAttrSpec::Kind::noHyphens: return pango_attr_insert_hyphens_new(FALSE);
     }
     return nullptr;
+}
+
+// The words of a text that a hyphen would change the meaning of: numbers and addresses. A word
+// is a run of bytes without a space or line break.
+std::vector<std::pair<std::size_t, std::size_t>> unbreakableWords(const std::string& s) {
+    std::vector<std::pair<std::size_t, std::size_t>> words;
+    const auto isSpace = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
+    for (std::size_t i = 0; i < s.size();) {
+        if (isSpace(s[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        bool digit = false;
+        for (; end < s.size() && !isSpace(s[end]); ++end) digit = digit || (s[end] >= '0' && s[end] <= '9');
+        const std::string_view word(s.data() + i, end - i);
+        if (digit || word.find("://") != std::string_view::npos || word.starts_with("www.") ||
+            word.find('@') != std::string_view::npos)
+            words.emplace_back(i, end);
+        i = end;
+    }
+    return words;
 }
 
 template <class T>
@@ -220,16 +245,24 @@ struct TextLayout::Impl {
         const auto value = [&](PangoAttrSpec::Kind kind, std::size_t a, std::size_t b, int v) {
             specs.push_back({kind, a, b, nullptr, {}, {v, 0, 0, 0}});
         };
+        const UIFontPtr defaultFont = options.defaultFont ? options.defaultFont : UIFont::systemFont(12);
         {
-            const UIFontPtr defaultFont = options.defaultFont ? options.defaultFont : UIFont::systemFont(12);
             auto [d, name] = font(*defaultFont);
             specs.push_back({PangoAttrSpec::Kind::font, 0, s.size(), d, name, {}});
             color(PangoAttrSpec::Kind::foreground, PangoAttrSpec::Kind::foregroundAlpha, options.defaultColor, 0,
                   s.size());
         }
+        // Only prose may be hyphenated where it wraps: never code, links, numbers or addresses.
+        const auto noHyphens = [&](std::size_t a, std::size_t b) {
+            specs.push_back({PangoAttrSpec::Kind::noHyphens, a, b, nullptr, {}, {}});
+        };
+        if (defaultFont->familyName() == UIFont::monospacedFamily) noHyphens(0, s.size());
+        for (const auto& [a, b] : unbreakableWords(s)) noHyphens(a, b);
         for (const auto& run : text.runs()) {
             const std::size_t a = byteOffset(run.range.location), b = byteOffset(run.range.end());
             const NSAttributes& at = run.attributes;
+            const UIFont& runFont = at.font ? *at.font : *defaultFont;
+            if (at.link || runFont.familyName() == UIFont::monospacedFamily) noHyphens(a, b);
             if (at.font) {
                 auto [d, name] = font(*at.font);
                 specs.push_back({PangoAttrSpec::Kind::font, a, b, d, name, {}});

@@ -10,6 +10,7 @@
 #include "platform/uikit/UINavigationController.hpp"
 #include "src/Pages/Login/PasscodeVerifyViewController.hpp"
 #include "src/Pages/Login/PasswordLoginViewController.hpp"
+#include "src/Pages/Login/SignUpViewController.hpp"
 #include "src/Pages/Login/Views/LoginCheckBox.hpp"
 #include "src/Pages/Login/Views/LogoView.hpp"
 #include "src/Views/UIKit/AutoStackLayout.hpp"
@@ -20,6 +21,9 @@
 #include "src/Views/UIKit/VTLoadingToastView.hpp"
 #include "src/app/VTEvent.hpp"
 #include "src/foundation/ImageAssets.hpp"
+#include "src/foundation/TapGesture.hpp"
+#include "src/foundation/UILabelExtensions.hpp"
+#include "src/Views/UIKit/VTButtonTitleConfig.hpp"
 #include "src/foundation/PresentationHelpers.hpp"
 #include "src/foundation/ViewAnimationHelpers.hpp"
 
@@ -47,17 +51,8 @@ Concurrency::Task<void> loginScreenSetUp(std::shared_ptr<LoginViewController> sc
 
 LoginViewController::Environment LoginViewController::appEnvironment() {
     Environment environment;
-    environment.region = []() -> Concurrency::Task<RegionManager::Region> {
-        auto& manager = RegionManager::shared();
-        if (manager.regionTask) {
-            auto wait = manager.regionTask->value();
-            co_return co_await std::move(wait);
-        }
-        // The launch starts the lookup; without it this screen starts one itself.
-        if (const auto known = manager.region.wrappedValue()) co_return *known;
-        auto resolve = manager.resolveRegion();
-        co_return co_await std::move(resolve);
-    };
+    // The region the screen waits for is the one a sign-up sends.
+    environment.region = environment.viewModel.region;
     environment.exitProcess = [] { std::exit(0); };
     return environment;
 }
@@ -211,10 +206,11 @@ void LoginViewController::layoutLoginOptions(RegionManager::Region region,
     operationWrapper_->removeAllStackSubviews();
     loginButtons_.clear();
     const bool isCN = loginIsCN(region);
-    // The provider sign-ins (carrier one-tap, WeChat, Apple, Google) and the e-mail sign-up are not
-    // part of this build: the service's own credentials are the choices.
+    // The provider sign-ins (carrier one-tap, WeChat, Apple, Google) are not part of this build:
+    // the service's own credentials are the choices.
     if (isCN) addCodeLoginButton(RegionManager::Region::CN, true);
     addPasswordButton(isCN ? RegionManager::Region::CN : region);
+    if (!isCN) addSignUpButton();
     pageShowInfo_ = PageShowInfo{isCN, false, isCN && oneTapLoginInfo.has_value()};
     pageName_ = VTEvent::Properties::PageName::loginEntry;
     reportPageShow();
@@ -298,6 +294,41 @@ void LoginViewController::onPasswordLoginTap(RegionManager::Region region) {
         navigation->pushViewController(PasswordLoginViewController::make(vm(), region), true);
 }
 
+void LoginViewController::addSignUpButton() {
+    auto button = VTButton::make();
+    const auto font = UIKit::UIFont::systemFont(17, UIKit::UIFontWeightMedium);
+    const std::string title = Foundation::localizedString("signUpTitle");
+    auto config = std::make_shared<VTButton::TitleConfig>();
+    auto& label = *config->titleLb();
+    label.setFont(font);
+    auto attributes = fixedLineHeightAttributes(font, 23.8, UIKit::NSTextAlignment::center, label.lineBreakMode());
+    attributes.foregroundColor = Palette::textPrimary();
+    label.setAttributedText(UIKit::NSAttributedString(title, attributes));
+    config->disable = vm()->disableLogin.publisher();
+    button->apply(config);
+    button->apply(std::make_shared<VTButton::BorderConfig>(Palette::borderPrimary()));
+    button->stateChangeConfig = std::make_pair(VTButton::highlightBackground(Palette::fillInput(), UIKit::UIColor::clear()),
+                                               VTButton::StateChangeConfig::animateTouchDown);
+    button->autoMaxCornerConfig = VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
+    button->accessibilityLabel = title;
+    const std::weak_ptr<LoginViewController> weak = std::static_pointer_cast<LoginViewController>(shared_from_this());
+    addTapGesture(*button, [weak] {
+        if (const auto self = weak.lock()) self->onSignUpTap();
+    });
+    addLoginButton(button);
+}
+
+void LoginViewController::onSignUpTap() {
+    const std::weak_ptr<LoginViewController> weak = std::static_pointer_cast<LoginViewController>(shared_from_this());
+    if (!confirmAgreement(false, [weak] {
+            if (const auto self = weak.lock()) self->onSignUpTap();
+        }))
+        return;
+    VTEvent::trackLoginButtonClick(VTEvent::Properties::LoginButtonName::navigateRegister,
+                                   VTEvent::Properties::PageName::loginEntry);
+    if (auto* navigation = navigationController()) navigation->pushViewController(SignUpViewController::make(vm()), true);
+}
+
 void LoginViewController::onCodeLoginTap(RegionManager::Region region) {
     const std::weak_ptr<LoginViewController> weak = std::static_pointer_cast<LoginViewController>(shared_from_this());
     if (!confirmAgreement(false, [weak, region] {
@@ -352,8 +383,10 @@ bool LoginViewController::confirmAgreement(bool oneTap, std::function<void()> on
 
 const std::shared_ptr<LoginViewModel>& LoginViewController::vm() {
     if (!vm_) {
+        auto environment = environment_.viewModel;
+        if (environment_.region) environment.region = environment_.region;
         vm_ = LoginViewModel::make(std::static_pointer_cast<UIKit::UIViewController>(shared_from_this()),
-                                   environment_.viewModel);
+                                   std::move(environment));
     }
     return vm_;
 }

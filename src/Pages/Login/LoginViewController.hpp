@@ -72,6 +72,8 @@ class LoginViewController final : public BaseLoginViewController {
                             const std::optional<VTCarrierLogin::PreloginResponse>& oneTapLoginInfo);
     void onPasswordLoginTap(RegionManager::Region region);
     void addPasswordButton(RegionManager::Region region);
+    void onSignUpTap();
+    void addSignUpButton();
     void onCodeLoginTap(RegionManager::Region region);
     void addCodeLoginButton(RegionManager::Region region, bool isPrimary);
 

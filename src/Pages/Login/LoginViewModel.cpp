@@ -1,7 +1,9 @@
 #include "src/Pages/Login/LoginViewModel.hpp"
 
 #include "platform/concurrency/Clock.hpp"
+#include "platform/foundation/Locale.hpp"
 #include "platform/uikit/UINavigationController.hpp"
+#include "src/Pages/Login/ChangePasswordViewController.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
 #include "src/Pages/Login/LoginViewModelBirthdayVC.hpp"
 #include "src/Pages/Login/ViewModel/DeviceIdSource.hpp"
@@ -21,6 +23,23 @@ LoginViewModel::Environment LoginViewModel::appEnvironment() {
     environment.fetchDeviceId = [] { return DeviceIdSource::fetchDeviceId(); };
     environment.login = [](const AppModels::User& user) { return AccountManager::shared().login(user); };
     environment.now = [] { return Concurrency::currentMediaTime(); };
+    environment.region = []() -> Concurrency::Task<RegionManager::Region> {
+        auto& manager = RegionManager::shared();
+        if (manager.regionTask) {
+            auto wait = manager.regionTask->value();
+            co_return co_await std::move(wait);
+        }
+        // The launch starts the lookup; without it the first asker starts one.
+        if (const auto known = manager.region.wrappedValue()) co_return *known;
+        auto resolve = manager.resolveRegion();
+        co_return co_await std::move(resolve);
+    };
+    environment.localeIdentifier = [] { return Foundation::Locale::current().identifier(); };
+    environment.makeChangePasswordScreen = [](const std::shared_ptr<LoginViewModel>& vm,
+                                              const CaptchaManagerTypes::Account& account,
+                                              const std::string& passcode) -> std::shared_ptr<UIKit::UIViewController> {
+        return ChangePasswordViewController::make(vm, account, passcode);
+    };
     return environment;
 }
 
@@ -122,6 +141,14 @@ void LoginViewModel::resetPassword(const CaptchaManagerTypes::Account& account, 
                                  : VTEvent::Properties::LoginRequestType::mobileResetPassword,
                [this, account, passcode, password](std::shared_ptr<Flow> flow) {
                    return resetFlow(std::move(flow), account, passcode, password);
+               });
+}
+
+void LoginViewModel::signUp(const std::string& email, const std::string& passcode, const std::string& password) {
+    runGuarded(isSigningUp, VTEvent::Properties::PageName::register_,
+               VTEvent::Properties::LoginRequestType::register_,
+               [this, email, passcode, password](std::shared_ptr<Flow> flow) {
+                   return signUpFlow(std::move(flow), email, passcode, password);
                });
 }
 

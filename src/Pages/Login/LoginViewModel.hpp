@@ -6,6 +6,7 @@
 #include "src/Pages/Login/ViewModel/PasscodeVerifyCoordinator.hpp"
 #include "src/app/VTEventProperties.hpp"
 #include "src/foundation/CurrentValuePublished.hpp"
+#include "src/network/RegionManager.hpp"
 
 #include <functional>
 #include <memory>
@@ -38,6 +39,10 @@ class LoginViewModel final : public PasscodeVerifyCoordinator,
         std::function<std::shared_ptr<AccountContext>(const AppModels::User&)> login;
         // Monotonic seconds.
         std::function<double()> now;
+        // The region the launch lookup resolved; a sign-up waits for it.
+        std::function<Concurrency::Task<RegionManager::Region>()> region;
+        // The current locale's identifier.
+        std::function<std::string()> localeIdentifier;
         // The screen that takes the code-entry screen's place once a reset code is verified; none
         // leaves the code-entry screen where it is.
         std::function<std::shared_ptr<UIKit::UIViewController>(const std::shared_ptr<LoginViewModel>&,
@@ -74,6 +79,7 @@ class LoginViewModel final : public PasscodeVerifyCoordinator,
     void checkResetPasscode(const CaptchaManagerTypes::Account& account, const std::string& passcode);
     void resetPassword(const CaptchaManagerTypes::Account& account, const std::string& passcode,
                        const std::string& password);
+    void signUp(const std::string& email, const std::string& passcode, const std::string& password);
     // The end of every sign-in: the account context, then the birthday step, the welcome page or
     // the chat screen in place of the sign-in screens.
     void didLogin(const AppModels::User& user);
@@ -110,6 +116,8 @@ class LoginViewModel final : public PasscodeVerifyCoordinator,
                                            std::string passcode);
     Concurrency::Task<void> resetFlow(std::shared_ptr<Flow> flow, CaptchaManagerTypes::Account account,
                                       std::string passcode, std::string password);
+    Concurrency::Task<void> signUpFlow(std::shared_ptr<Flow> flow, std::string email, std::string passcode,
+                                       std::string password);
 
     Environment environment_;
     Combine::AnyCancellable disableLoginListener_;

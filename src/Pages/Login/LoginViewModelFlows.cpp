@@ -1,4 +1,5 @@
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Locale.hpp"
 #include "platform/uikit/UINavigationController.hpp"
 #include "src/Pages/Login/LoginViewModel.hpp"
 #include "src/foundation/PresentationHelpers.hpp"
@@ -160,4 +161,47 @@ Concurrency::Task<void> LoginViewModel::resetFlow(std::shared_ptr<Flow> flow,
     if (const auto screen = delegate.lock()) {
         if (auto* navigation = screen->navigationController()) navigation->popViewController(true);
     }
+}
+
+Concurrency::Task<void> LoginViewModel::signUpFlow(std::shared_ptr<Flow> flow, std::string email,
+                                                   std::string passcode, std::string password) {
+    auto fetch = environment_.fetchDeviceId();
+    const auto deviceId = co_await std::move(fetch);
+    if (!deviceId) co_return;
+    // A model made without a region source sends the fallback region.
+    RegionManager::Region region = RegionManager::Region::others;
+    if (environment_.region) {
+        auto lookUp = environment_.region();
+        region = co_await std::move(lookUp);
+    }
+    AppModels::Request::EmailSignUp request;
+    request.device_id = *deviceId;
+    request.locale = AppModels::Request::EmailSignUp::localeFor(
+        environment_.localeIdentifier ? environment_.localeIdentifier() : Foundation::Locale::current().identifier());
+    request.payload = {std::move(email), std::move(passcode), std::move(password)};
+    request.region = std::string(Foundation::toRaw(region));
+    auto send = environment_.guestApi()->emailSignUp(std::move(request));
+    const auto result = co_await std::move(send);
+    if (!result) {
+        result.error().showDefaultToast(false);
+        co_return;
+    }
+    const auto known = result->knownBizCode();
+    if (!known) {
+        UnexpectedBizCodeToast::schedule(known.error());
+        co_return;
+    }
+    if (known->rawValue != 0) {
+        known->showToast();
+        co_return;
+    }
+    const auto payload = result->decodeBizData();
+    if (!payload) {
+        payload.error().showDefaultToast(false);
+        co_return;
+    }
+    flow->success = true;
+    didLogin(AppModels::User(payload->user));
+    // After the screen change, so that it shows over the next screen.
+    ToastSink::showText(Foundation::localizedString("signUpSuccessfullyToast"), std::nullopt);
 }

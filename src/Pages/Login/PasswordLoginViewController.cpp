@@ -11,6 +11,7 @@
 #include "src/Pages/Login/PasswordLoginViewControllerPasswordInputView.hpp"
 #include "src/Pages/Login/Validation/AccountChecker.hpp"
 #include "src/Pages/Login/Validation/PasswordChecker.hpp"
+#include "src/Pages/Login/Views/BindDisabled.hpp"
 #include "src/Pages/Login/Views/AccountInputView.hpp"
 #include "src/Pages/Login/Views/PlaceholderTextField.hpp"
 #include "src/Views/UIKit/AutoStackLayout.hpp"
@@ -24,22 +25,6 @@
 
 #include <limits>
 
-namespace {
-
-void bindPasswordScreenDisabled(UIKit::UIView& view, const CurrentValuePublished<bool>& disabled,
-                                Combine::Cancellables& store) {
-    const std::weak_ptr<UIKit::UIView> weak = view.weak_from_this();
-    disabled
-        .sink([weak](bool off) {
-            if (const auto v = weak.lock()) {
-                v->setUserInteractionEnabled(!off);
-                v->setAlpha(off ? 0.5 : 1);
-            }
-        })
-        .store(store);
-}
-
-}  // namespace
 
 std::shared_ptr<PasswordLoginViewController> PasswordLoginViewController::make(
     std::shared_ptr<LoginViewModel> vm, RegionManager::Region region) {
@@ -75,7 +60,7 @@ const std::shared_ptr<AccountInputView>& PasswordLoginViewController::accountInp
                                                            : AccountInputView::Mode::emailOrPhone);
     accountInput_->layer()->cornerRadius = 25;
     accountInput_->setBackgroundColor(Palette::fillInput());
-    bindPasswordScreenDisabled(*accountInput_, vm_->disableLogin, cancellables_);
+    bindDisabled(*accountInput_, vm_->disableLogin, cancellables_);
     return accountInput_;
 }
 
@@ -84,7 +69,7 @@ PasswordLoginViewController::passwordInputView() {
     if (passwordInputView_) return passwordInputView_;
     passwordInputView_ = PasswordInputView::make(Foundation::localizedString("signInPasswordPlaceholder"),
                                                  UIKit::UITextContentType::password);
-    bindPasswordScreenDisabled(*passwordInputView_, vm_->disableLogin, passwordInputView_->cancels);
+    bindDisabled(*passwordInputView_, vm_->disableLogin, passwordInputView_->cancels);
     return passwordInputView_;
 }
 

@@ -1,5 +1,6 @@
 #include "src/Pages/Login/PasswordLoginViewControllerPasswordInputView.hpp"
 
+#include "platform/uikit/UIImageView.hpp"
 #include "src/Pages/Login/Views/PlaceholderTextField.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/VTButton.hpp"
@@ -27,9 +28,12 @@ void PasswordInputView::build() {
     button->stateChangeConfig =
         std::make_pair(VTButton::highlightAlpha(0.7), VTButton::StateChangeConfig::animateTouchDown);
     auto image = std::make_shared<VTButton::ImageConfig>();
+    // Drawn in the text colour, so that the eye shows on the dark field too.
     image->bind(hidePassword.publisher().map([](bool hidden) {
-        return hidden ? Asset::Login::passwordHide().image() : Asset::Login::passwordShow().image();
+        const auto icon = hidden ? Asset::Login::passwordHide().image() : Asset::Login::passwordShow().image();
+        return icon ? icon->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate) : icon;
     }));
+    image->imageView()->setTintColor(Palette::textPrimary());
     button->apply(image);
     button->isAccessibilityElement = false;
     button->setContentHuggingPriority(1000, UIKit::UILayoutConstraintAxis::horizontal);

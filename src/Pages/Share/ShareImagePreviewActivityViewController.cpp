@@ -1,6 +1,7 @@
 #include "src/Pages/Share/ShareImagePreviewActivityViewController.hpp"
 
 #include "platform/foundation/Bundle.hpp"
+#include "platform/uikit/UIView.hpp"
 #include "src/app/VTEventShare.hpp"
 
 UIKit::UIActivityItem ShareImagePreviewImageActivityItemSource::placeholderItem() {

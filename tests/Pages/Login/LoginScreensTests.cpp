@@ -24,41 +24,15 @@
 #include "src/Views/UIKit/VTLoginModal2.hpp"
 #include "src/Views/UIKit/VTModalViewController.hpp"
 #include "src/storage/APPKVStorage.hpp"
-#include "tests/Pages/Login/SignInFixture.hpp"
+#include "tests/Pages/Login/LoginScreensFixture.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <filesystem>
 
 namespace LoginScreensTests {
 
-class LoginScreens : public SignInFixture {
+class LoginScreens : public LoginScreensBase {
   protected:
-    static void tapButton(const std::shared_ptr<VTButton>& button) {
-        button->sendActions(UIKit::UIControlEvents::touchUpInside);
-    }
-    // The newest alert's buttons.
-    std::shared_ptr<VTModalViewController> topAlert() {
-        const auto& stack = AlertManager::shared().alertViewControllerStack();
-        return stack.empty() ? nullptr : stack.back().vc;
-    }
-    void settle() {
-        Concurrency::MainActor::runFor(std::chrono::milliseconds(50));
-        Concurrency::MainActor::drain();
-        UIKit::UIAnimationClock::finishAll();
-        window->layoutIfNeeded();
-    }
-    void tapIn(UIKit::UIView& view, UIKit::CGPoint point) {
-        const auto at = view.convertPointTo(point, window.get());
-        window->sendTouch(1, UIKit::UITouchPhase::began, at, touchTime);
-        window->sendTouch(1, UIKit::UITouchPhase::ended, at, touchTime + 0.05);
-        touchTime += 1;
-        settle();
-    }
-    void tapView(UIKit::UIView& view) { tapIn(view, {view.bounds().midX(), view.bounds().midY()}); }
-    static void type(PlaceholderTextField& field, std::string_view text) {
-        field.becomeFirstResponder();
-        field.insertText(text);
-    }
     std::shared_ptr<PasscodeVerifyViewController> pushCodeScreen(
         const std::shared_ptr<LoginViewController>& login, RegionManager::Region region,
         PasscodeVerifyTypes::Usage usage = PasscodeVerifyTypes::Login{}) {
@@ -67,18 +41,8 @@ class LoginScreens : public SignInFixture {
         settle();
         return screen;
     }
-    void snapshot(const std::string& name) {
-        settle();
-        const auto image = Render::Snapshot::ofScene(*scene, 2);
-        ASSERT_TRUE(image);
-        const auto folder = VtTest::binaryDir() / "snapshots";
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / ("login-" + name + ".png")).string()));
-        lastImage = image;
-    }
-    std::shared_ptr<const UIKit::UIImage> lastImage;
-    double touchTime = 1;
 };
+
 
 TEST_F(LoginScreens, InMainlandChinaTheLaunchConsentComesFirstAndDecliningEndsTheApp) {
     const auto login = showLogin(RegionManager::Region::CN);
@@ -110,7 +74,7 @@ TEST_F(LoginScreens, NoSignInStartsBeforeTheTermsAreAccepted) {
     const auto login = showLogin(RegionManager::Region::US);
     settle();
     EXPECT_FALSE(login->hasLaunchPrivacyAlert()) << "outside mainland China there is no launch consent";
-    ASSERT_EQ(login->loginButtons().size(), 1u);
+    ASSERT_EQ(login->loginButtons().size(), 2u) << "the password, then the sign-up";
     EXPECT_FALSE(login->checkBox()->checked());
 
     tapButton(login->loginButtons()[0]);

@@ -2,11 +2,11 @@
 // and limits, the forgotten password, the end of every sign-in, and sign-out.
 #include "platform/foundation/Bundle.hpp"
 #include "src/Pages/Login/LoginViewModelBirthdayVC.hpp"
-#include "src/Pages/PlaceholderViewController.hpp"
+#include "src/Pages/Welcome/WelcomeViewController.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/network/Api.hpp"
 #include "src/storage/APPKVStorage.hpp"
-#include "tests/Pages/Login/SignInFixture.hpp"
+#include "tests/Pages/Login/LoginScreensFixture.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -174,11 +174,12 @@ TEST_F(SignInFlows, TheBirthdayStepReplacesTheStackAndTheWelcomePageComesOnce) {
     model = again->vm();
     passwordLogin(password);
     EXPECT_EQ(stack(), (std::vector<std::string>{"WelcomeViewController"}));
-    const auto welcome =
-        std::dynamic_pointer_cast<PlaceholderViewController>(navigation->topViewController());
+    const auto welcome = std::dynamic_pointer_cast<WelcomeViewController>(navigation->topViewController());
     ASSERT_TRUE(welcome);
-    welcome->loadViewIfNeeded();
-    welcome->runAction();
+    window->layoutIfNeeded();
+    double touchTime = 1;
+    const auto& start = *welcome->startButton();
+    tapInWindow(*window, *welcome->startButton(), {start.bounds().midX(), start.bounds().midY()}, touchTime);
     EXPECT_EQ(stack(), (std::vector<std::string>{"SessionViewController"}));
     EXPECT_TRUE(APPKVStorage::shared().appWelcomeShowed());
 }

@@ -1,6 +1,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UIPanGestureRecognizer.hpp"
+#include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
@@ -8,6 +9,7 @@
 #include "src/Pages/Session/SessionViewController.hpp"
 #include "src/Pages/Welcome/WelcomeViewController.hpp"
 #include "src/Views/UIKit/ThemeAdapter.hpp"
+#include "src/Views/UIKit/VTButton.hpp"
 #include "src/Views/UIKit/VTLoadingToastWindow.hpp"
 #include "src/Views/UIKit/VTToastContainerView.hpp"
 #include "src/Views/UIKit/VTToastView.hpp"
@@ -77,7 +79,22 @@ TEST_F(RootScreen, TheWelcomePageOnlyUntilTheUserBeginsFromItOnce) {
     int willChange = 0;
     auto watching =
         APPKVStorage::shared().objectWillChange().sink([&](const Combine::Void&) { ++willChange; });
-    std::dynamic_pointer_cast<WelcomeViewController>(root->topViewController())->runAction();
+    const auto welcome = std::dynamic_pointer_cast<WelcomeViewController>(root->topViewController());
+    ASSERT_TRUE(welcome);
+    const auto scene = UIKit::UIWindowScene::make();
+    const auto window = std::make_shared<UIKit::UIWindow>(scene);
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    EXPECT_FALSE(root->gestureRecognizerShouldBegin(*root->interactivePopGestureRecognizer()));
+    // The start button, tapped twice through the window, begins once.
+    const auto& start = *welcome->startButton();
+    const auto at = start.convertPointTo({start.bounds().midX(), start.bounds().midY()}, window.get());
+    for (double t : {1.0, 1.2}) {
+        window->sendTouch(1, UIKit::UITouchPhase::began, at, t);
+        window->sendTouch(1, UIKit::UITouchPhase::ended, at, t + 0.05);
+    }
+    Concurrency::MainActor::drain();
     EXPECT_EQ(stackOf(*root), (std::vector<std::string>{"SessionViewController"}));
     EXPECT_TRUE(APPKVStorage::shared().appWelcomeShowed());
     EXPECT_GE(willChange, 1);

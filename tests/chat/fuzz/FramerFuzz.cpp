@@ -10,10 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::size_t step = 1 + data[0] % 17;
     const std::string_view body(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    Foundation::Data whole;
+    SseFrameBuffer whole;
     const auto expected = SseMessage::parse(Foundation::Data(body.data(), body.size()), true, whole);
 
-    Foundation::Data buffer;
+    SseFrameBuffer buffer;
     std::vector<SseMessage> pieces;
     for (std::size_t at = 0; at < body.size(); at += step) {
         const auto piece = body.substr(at, step);

@@ -161,6 +161,55 @@ TEST_F(HostTest, CompositionKeyCommandsAndShortcutsReachTheTextView) {
     EXPECT_EQ(tv->text(), "語\n");
 }
 
+// Backspace and the arrow keys step over whole characters, however many code points one is made of.
+TEST_F(HostTest, KeysStepOverWholeCharacters) {
+    struct Case {
+        const char* name;
+        std::string character;
+        std::size_t units;  // its length in UTF-16
+    };
+    const Case cases[] = {
+        {"family emoji", "\U0001F468\u200D\U0001F469\u200D\U0001F467", 8},
+        {"flag", "\U0001F1EB\U0001F1F7", 4},
+        {"letter and combining accent", "e\u0301", 2},
+        {"Hangul syllable as jamo", "\u1112\u1161\u11AB", 3},
+    };
+    auto tv = UITextView::make({0, 600, 393, 100});
+    window.addSubview(tv);
+    Render::detail::HostInput input(1);
+    const std::vector<UIWindow*> windows{&window};
+    input.handle(event(HostEvent::Kind::mouseDown, 100, 650), windows, 1);
+    input.handle(event(HostEvent::Kind::mouseUp, 100, 650), windows, 1.05);
+    ASSERT_TRUE(tv->isFirstResponder()) << "a tap focuses the text view";
+    const auto press = [&](HostEvent::Key k, bool shift = false) {
+        HostEvent key = event(HostEvent::Kind::key);
+        key.key = k;
+        key.shift = shift;
+        input.handle(key, windows, 2);
+    };
+    const auto type = [&](const std::string& text) {
+        HostEvent e = event(HostEvent::Kind::text);
+        e.text = text;
+        input.handle(e, windows, 2);
+    };
+    for (const auto& c : cases) {
+        tv->setText("");
+        type("a" + c.character + c.character);
+        press(HostEvent::Key::backspace);
+        EXPECT_EQ(tv->text(), "a" + c.character) << c.name << ": backspace takes the last one whole";
+        type("b");
+        press(HostEvent::Key::left);
+        press(HostEvent::Key::left);
+        EXPECT_EQ(tv->selectedRange(), (NSRange{1, 0})) << c.name << ": left steps over it";
+        press(HostEvent::Key::right);
+        EXPECT_EQ(tv->selectedRange(), (NSRange{1 + c.units, 0})) << c.name << ": right steps over it";
+        press(HostEvent::Key::left, true);
+        EXPECT_EQ(tv->selectedRange(), (NSRange{1, c.units})) << c.name << ": shift-left selects it whole";
+        press(HostEvent::Key::backspace);
+        EXPECT_EQ(tv->text(), "ab") << c.name;
+    }
+}
+
 TEST_F(HostTest, OpensOnTheDummyDriverAndRunsFramesWithRealTiming) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     auto host = Render::WindowHost::open({});

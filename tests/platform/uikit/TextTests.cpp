@@ -32,17 +32,35 @@ TEST(AttributedString, RunsSplitMergeAndCountUtf16) {
     EXPECT_EQ(s.attributedSubstring({9, 50}).string(), "ld !");
 }
 
-TEST(Fonts, SystemFontsMapToNotoWithSaneMetrics) {
+TEST(Fonts, SystemFontsMapToInterWithSaneMetrics) {
     const auto f = UIFont::systemFont(17, UIFontWeightSemibold);
-    EXPECT_EQ(f->familyName(), "Noto Sans");
+    EXPECT_EQ(f->familyName(), "Inter");
     EXPECT_EQ(f->cssWeight(), 600);
     EXPECT_EQ(f, UIFont::systemFont(17, UIFontWeightSemibold));  // shared
     EXPECT_GT(f->ascender(), 15);
     EXPECT_LT(f->descender(), -3);
-    EXPECT_NEAR(f->lineHeight(), 17 * 1.362, 0.6);
+    EXPECT_NEAR(f->lineHeight(), 17 * 1.21, 0.6);
     EXPECT_GT(f->capHeight(), 10);
     EXPECT_LT(f->capHeight(), f->ascender());
     EXPECT_EQ(UIFont::named("No Such Family 12345", 12), nullptr);
+}
+
+// The system family has every weight; a family without the weight asked for draws with its nearest
+// heavier face (the monospaced family has regular and bold only), its heaviest past that.
+TEST(Fonts, AMissingWeightTakesTheNearestHeavierFace) {
+    struct Case {
+        UIFontPtr font;
+        const char* face;
+    };
+    for (const auto& c :
+         {Case{UIFont::systemFont(15, UIFontWeightMedium), "Medium"},
+          Case{UIFont::systemFont(15, UIFontWeightLight), "Light"},
+          Case{UIFont::systemFont(15, UIFontWeightBlack), "Heavy"},
+          Case{UIFont::monospacedSystemFont(15, UIFontWeightMedium), "Bold"},
+          Case{UIFont::monospacedSystemFont(15, UIFontWeightLight), "Noto Sans Mono, Noto Sans CJK SC 15px"},
+          Case{UIFont::monospacedSystemFont(15, UIFontWeightBlack), "Bold"}})
+        EXPECT_NE(c.font->description().find(c.face), std::string::npos) << c.font->description();
+    EXPECT_EQ(UIFont::systemFont(15)->description(), "Inter, Noto Sans CJK SC 15px");
 }
 
 TEST(TextMeasure, LinesWrapAtTheWidthAndHonourFixedLineHeights) {
@@ -62,6 +80,46 @@ TEST(TextMeasure, LinesWrapAtTheWidthAndHonourFixedLineHeights) {
     const NSAttributedString styled("The quick brown fox jumps over the lazy dog again and again", a);
     EXPECT_DOUBLE_EQ(boundingRect(styled, {150, 0}).size.height, 24.0 * lines);
     EXPECT_DOUBLE_EQ(boundingRect(styled, {150, 0}, 2).size.height, 48);
+}
+
+// Where a word is cut to wrap, a hyphen drawn at the cut would change code, links, numbers and
+// addresses: their lines hold exactly their own characters. Prose may take one (the control shows
+// that a drawn hyphen is seen).
+TEST(TextMeasure, NoHyphenIsInsertedIntoCodeLinksNumbersOrAddresses) {
+    struct Case {
+        const char* name;
+        const char* text;
+        UIFontPtr font;
+        bool link;
+        bool hyphenAllowed;
+    };
+    const auto code = UIFont::monospacedSystemFont(14);
+    const auto body = UIFont::systemFont(16);
+    for (const auto& c :
+         {Case{"code", "print(math.radians(theta))+math.degrees(phi)*scale_factor", code, false, false},
+          Case{"link", "averyveryverylonglinkedwordthatgoesonandon", body, true, false},
+          Case{"number", "123456789012345678901234567890", body, false, false},
+          Case{"address", "https://example.com/averyveryverylongpathname", body, false, false},
+          Case{"prose", "incomprehensibilitiesandmoreincomprehensibilities", body, false, true}}) {
+        NSAttributes a;
+        a.font = c.font;
+        if (c.link) a.link = "https://example.com";
+        auto storage = std::make_shared<NSTextStorage>(NSAttributedString(c.text, a));
+        auto manager = std::make_shared<NSLayoutManager>();
+        auto container = NSTextContainer::make({110, 0});
+        container->lineFragmentPadding = 0;
+        manager->addTextContainer(container);
+        storage->addLayoutManager(manager);
+        const auto ranges = manager->lineCharacterRanges();
+        const auto used = manager->lineFragmentUsedRects();
+        ASSERT_GE(ranges.size(), 3u) << c.name;
+        bool hyphenated = false;
+        for (std::size_t i = 0; i + 1 < ranges.size(); ++i) {
+            const auto own = boundingRect(storage->attributedSubstring(ranges[i]), {0, 0}).size.width;
+            hyphenated = hyphenated || used[i].size.width > own + 1;
+        }
+        EXPECT_EQ(hyphenated, c.hyphenAllowed) << c.name;
+    }
 }
 
 TEST(TextMeasure, LayoutManagerGivesLinesIndicesAndTruncation) {

@@ -35,17 +35,23 @@ std::expected<std::shared_ptr<MarkdownWrapperView>, MarkdownWrapperView::Error> 
 std::expected<std::shared_ptr<MarkdownWrapperView>, MarkdownWrapperView::Error> MarkdownWrapperView::make(
     const CGRect& frame, std::string_view markdown, std::shared_ptr<AppModels::Message> message) {
     if (!Foundation::isValidUTF8(markdown)) return std::unexpected(Error{"the document is not valid UTF-8"});
+    return make(frame, Document::parsing(markdown, std::nullopt, ParseOptions::chatExtensions),
+                DocumentContext::make(), std::move(message));
+}
+
+std::shared_ptr<MarkdownWrapperView> MarkdownWrapperView::make(const CGRect& frame, const Document& document,
+                                                               const std::shared_ptr<DocumentContext>& context,
+                                                               std::shared_ptr<AppModels::Message> message) {
     auto view = std::make_shared<MarkdownWrapperView>(frame);
     view->message_ = std::move(message);
     view->markdownContainerView_->context()->message = view->message_;
-    view->show(markdown);
+    view->documentContext_ = context ? context : DocumentContext::make();
+    view->show(document);
     return view;
 }
 
-void MarkdownWrapperView::show(std::string_view markdown) {
-    const Document document = Document::parsing(markdown, std::nullopt, ParseOptions::chatExtensions);
-    const auto documentContext = DocumentContext::make();
-    const auto& items = markdownContainerView_->cache().update(document, *documentContext);
+void MarkdownWrapperView::show(const Document& document) {
+    const auto& items = markdownContainerView_->cache().update(document, *documentContext_);
     std::vector<std::shared_ptr<UIView>> views;
     views.reserve(items.size());
     for (const auto& item : items) views.push_back(item.view());

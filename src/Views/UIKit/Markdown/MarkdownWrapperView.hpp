@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "platform/uikit/UIView.hpp"
+#include "src/Markdown/Document.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/DocumentContext.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/NormalContainerNodeView.hpp"
 #include "src/models/AppModels/Message.hpp"
 
@@ -26,6 +28,10 @@ class MarkdownWrapperView : public UIKit::UIView {
     static std::expected<std::shared_ptr<MarkdownWrapperView>, Error> make(
         const UIKit::CGRect& frame, std::string_view markdown,
         std::shared_ptr<AppModels::Message> message = nullptr);
+    // A document parsed by the caller, drawn with its context (the numbers its citations show).
+    static std::shared_ptr<MarkdownWrapperView> make(const UIKit::CGRect& frame, const Document& document,
+                                                     const std::shared_ptr<DocumentContext>& context,
+                                                     std::shared_ptr<AppModels::Message> message = nullptr);
     explicit MarkdownWrapperView(const UIKit::CGRect& frame);
     std::string_view className() const override { return "MarkdownWrapperView"; }
 
@@ -39,8 +45,9 @@ class MarkdownWrapperView : public UIKit::UIView {
     UIKit::CGFloat heightForWidth(UIKit::CGFloat width);
 
   private:
-    void show(std::string_view markdown);
+    void show(const Document& document);
 
     std::shared_ptr<NormalContainerNodeView<ResponseMarkdownAdapter>> markdownContainerView_;
     std::shared_ptr<AppModels::Message> message_;
+    std::shared_ptr<DocumentContext> documentContext_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/uikit/UIButtonMenuPresentation.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/TopBarColors.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/foundation/ImageAssets.hpp"
@@ -22,7 +23,8 @@ HeaderButtonView::HeaderButtonView(std::shared_ptr<SessionMessageHeaderModel> vi
       fontScale_(fontScale),
       titleLabel_(UIKit::UILabel::make()),
       subtitleLabel_(UIKit::UILabel::make()),
-      chevron_(UIKit::UIImageView::make()) {
+      chevron_(UIKit::UIImageView::make()),
+      menuButton_(UIKit::UIButton::make()) {
     titleLabel_->setNumberOfLines(1);
     titleLabel_->setTextAlignment(UIKit::NSTextAlignment::center);
     titleLabel_->setTextColor(Palette::textPrimary());
@@ -31,6 +33,13 @@ HeaderButtonView::HeaderButtonView(std::shared_ptr<SessionMessageHeaderModel> vi
     subtitleLabel_->setTextColor(TopBarColors::subtitle());
     chevron_->setContentMode(UIKit::UIViewContentMode::scaleAspectFit);
     chevron_->setTintColor(TopBarColors::chevron());
+    menuButton_->setHidden(true);
+    menuButton_->addAction(
+        [this](UIKit::UIControl& button) {
+            if (menu_) UIKit::UIButtonMenuPresentation::present(menu_, button);
+        },
+        UIKit::UIControlEvents::touchUpInside);
+    addSubview(menuButton_);
     addSubview(titleLabel_);
     addSubview(subtitleLabel_);
     addSubview(chevron_);
@@ -82,30 +91,20 @@ void HeaderButtonView::render() {
         const auto image = Asset::ChatTopBar::modelChoose().image();
         chevron_->setImage(image ? image->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate)
                                  : nullptr);
-        const auto* newChat = state.asNew();
-        SessionMessageHeaderMenu menu;
-        const auto checkmark = Asset::ChatTopBar::modelChooseCheckmark().image();
         const std::weak_ptr<SessionMessageHeaderModel> model = viewModel_;
-        for (const auto& config : SessionMessageHeaderModel::switchableConfigs(newChat->configs)) {
-            const bool isCurrent = newChat->current && config->group == newChat->current->group;
-            menu.children.push_back(SessionMessageHeaderMenu::Item{
-                config->name,
-                isCurrent && checkmark
-                    ? checkmark->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate)
-                    : nullptr,
-                config->description,
-                [model, config] {
-                    // Choosing rebuilds the menu that holds this closure: keep what it needs.
-                    const auto chosen = config;
-                    if (const auto header = model.lock()) header->select(chosen);
-                },
-            });
-        }
-        menu_ = std::move(menu);
+        menu_ = SessionMessageHeaderMenu::make(*state.asNew(),
+                                               [model](const SessionMessageHeaderModel::ConfigRef& config) {
+                                                   // Choosing rebuilds the menu that holds this closure: keep
+                                                   // what it needs.
+                                                   const auto chosen = config;
+                                                   if (const auto header = model.lock())
+                                                       header->select(chosen);
+                                               });
     } else {
         chevron_->setImage(nullptr);
         menu_.reset();
     }
+    menuButton_->setHidden(!menu_);
 
     const bool disabled = viewModel_->isDisabled.wrappedValue();
     setAlpha(disabled ? 0.4 : 1.0);
@@ -156,6 +155,7 @@ void HeaderButtonView::layoutSubviews() {
     titleLabel_->setFrame({columnX, columnTop, columnWidth, title.height});
     subtitleLabel_->setFrame({columnX, columnTop + title.height, columnWidth, subtitleHeight});
     chevron_->setFrame({rowFrame_.maxX() - side, (bounds().height() - side) / 2, side, side});
+    menuButton_->setFrame(bounds());
 
     if (!reportedWidth_ || *reportedWidth_ != width) {
         reportedWidth_ = width;

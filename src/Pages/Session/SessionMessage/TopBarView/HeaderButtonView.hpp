@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/combine/AnyCancellable.hpp"
+#include "platform/uikit/UIButton.hpp"
 #include "platform/uikit/UIImageView.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UIView.hpp"
@@ -13,7 +14,8 @@
 
 // The title of the declarative top bar: the same states as the view bar's title, drawn as a row
 // centred in the width the bar gives it, dimmed while disabled. It reports the row's width to the
-// bar, which decides from it whether the title can stay centred. It follows its model at once.
+// bar, which decides from it whether the title can stay centred. With two models to choose from a
+// tap opens the model menu; a disabled title takes no touches. It follows its model at once.
 class HeaderButtonView : public UIKit::UIView {
   public:
     HeaderButtonView(std::shared_ptr<SessionMessageHeaderModel> viewModel,
@@ -36,8 +38,8 @@ class HeaderButtonView : public UIKit::UIView {
     const std::shared_ptr<UIKit::UIImageView>& chevron() const { return chevron_; }
     // The measured row: balancing spacer, text column and chevron.
     UIKit::CGRect measuredRowFrame() const { return rowFrame_; }
-    // The model menu while one applies.
-    const std::optional<SessionMessageHeaderMenu>& menu() const { return menu_; }
+    // The model menu while one applies; a tap on the title opens it then.
+    const std::shared_ptr<UIKit::UIMenu>& menu() const { return menu_; }
 
   private:
     void bind();
@@ -50,7 +52,9 @@ class HeaderButtonView : public UIKit::UIView {
     std::shared_ptr<UIKit::UILabel> titleLabel_;
     std::shared_ptr<UIKit::UILabel> subtitleLabel_;
     std::shared_ptr<UIKit::UIImageView> chevron_;
-    std::optional<SessionMessageHeaderMenu> menu_;
+    std::shared_ptr<UIKit::UIMenu> menu_;
+    // Under the title, as large as the view: what a tap lands on while the menu applies.
+    std::shared_ptr<UIKit::UIButton> menuButton_;
     UIKit::CGRect rowFrame_;
     std::optional<UIKit::CGFloat> reportedWidth_;
     Combine::Cancellables cancellables_;

@@ -1,6 +1,7 @@
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageHeaderButtonUIKitControl.hpp"
 
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/uikit/UIButtonMenuPresentation.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/TopBarColors.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/foundation/ImageAssets.hpp"
@@ -61,6 +62,17 @@ void SessionMessageHeaderButtonUIKitControl::setupViews() {
         // The control is as tall as its title.
         heightAnchor().constraintGreaterThanOrEqualTo(hStack_->heightAnchor()),
     });
+    // A disabled control takes no touches, so its menu cannot open then.
+    addAction(
+        [](UIKit::UIControl& control) {
+            static_cast<SessionMessageHeaderButtonUIKitControl&>(control).presentMenu();
+        },
+        UIKit::UIControlEvents::touchUpInside);
+}
+
+void SessionMessageHeaderButtonUIKitControl::presentMenu() {
+    if (!showsMenuAsPrimaryAction_ || !menu_) return;
+    UIKit::UIButtonMenuPresentation::present(menu_, *this);
 }
 
 void SessionMessageHeaderButtonUIKitControl::bind(const std::shared_ptr<SessionMessageHeaderModel>& viewModel,
@@ -130,29 +142,18 @@ void SessionMessageHeaderButtonUIKitControl::update(const SessionMessageHeaderMo
     }
 
     if (switchable.size() >= 2) {
-        SessionMessageHeaderMenu menu;
-        const auto checkmark = Asset::ChatTopBar::modelChooseCheckmark().image();
         const auto weak = std::weak_ptr<SessionMessageHeaderButtonUIKitControl>(
             std::static_pointer_cast<SessionMessageHeaderButtonUIKitControl>(shared_from_this()));
-        for (const auto& config : switchable) {
-            const bool isCurrent =
-                config == newChat->current || (newChat->current && config->group == newChat->current->group);
-            menu.children.push_back(SessionMessageHeaderMenu::Item{
-                config->name,
-                isCurrent && checkmark
-                    ? checkmark->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate)
-                    : nullptr,
-                config->description,
-                [weak, config] {
-                    // Choosing may rebuild the menu that holds this closure: keep what it needs.
-                    const auto chosen = config;
-                    const auto self = weak.lock();
-                    if (!self) return;
-                    if (const auto model = self->viewModel_.lock()) model->select(chosen);
-                },
-            });
-        }
-        menu_ = std::move(menu);
+        menu_ = SessionMessageHeaderMenu::make(*newChat,
+                                               [weak](const SessionMessageHeaderModel::ConfigRef& config) {
+                                                   // Choosing may rebuild the menu that holds this closure:
+                                                   // keep what it needs.
+                                                   const auto chosen = config;
+                                                   const auto self = weak.lock();
+                                                   if (!self) return;
+                                                   if (const auto model = self->viewModel_.lock())
+                                                       model->select(chosen);
+                                               });
         showsMenuAsPrimaryAction_ = true;
     } else {
         menu_.reset();

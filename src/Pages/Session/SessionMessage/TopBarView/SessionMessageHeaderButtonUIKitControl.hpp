@@ -37,11 +37,12 @@ class SessionMessageHeaderButtonUIKitControl : public UIKit::UIButton {
     const std::shared_ptr<UIKit::UIView>& leadingSpacer() const { return leadingSpacer_; }
     UIKit::CGFloat fontScale() const { return fontScale_; }
     // The model menu while one applies; a tap opens it then.
-    const std::optional<SessionMessageHeaderMenu>& menu() const { return menu_; }
+    const std::shared_ptr<UIKit::UIMenu>& menu() const { return menu_; }
     bool showsMenuAsPrimaryAction() const { return showsMenuAsPrimaryAction_; }
 
   private:
     void setupViews();
+    void presentMenu();
 
     std::shared_ptr<UIKit::UILabel> primaryTitleLabel_;
     std::shared_ptr<UIKit::UILabel> secondarySubtitleLabel_;
@@ -55,6 +56,6 @@ class SessionMessageHeaderButtonUIKitControl : public UIKit::UIButton {
     UIKit::NSLayoutConstraintPtr iconWidthConstraint_;
     UIKit::NSLayoutConstraintPtr iconHeightConstraint_;
     UIKit::NSLayoutConstraintPtr leadingSpacerWidthConstraint_;
-    std::optional<SessionMessageHeaderMenu> menu_;
+    std::shared_ptr<UIKit::UIMenu> menu_;
     bool showsMenuAsPrimaryAction_ = false;
 };

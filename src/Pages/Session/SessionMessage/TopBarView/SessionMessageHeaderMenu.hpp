@@ -1,22 +1,18 @@
 #pragma once
 
 #include <functional>
-#include <string>
-#include <vector>
+#include <memory>
 
-#include "platform/uikit/UIImage.hpp"
+#include "platform/uikit/UIMenu.hpp"
+#include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageHeaderModel.hpp"
 
-// The model menu of a new chat's title, as the title builds it: one entry per switchable model,
-// in catalogue order, the current one marked by its image. The title's owner shows it.
-struct SessionMessageHeaderMenu {
-    struct Item {
-        std::string title;
-        // The checkmark on the current model; none on the others.
-        UIKit::UIImagePtr image;
-        // The model's description; empty shows no second line.
-        std::string subtitle;
-        std::function<void()> handler;
-    };
-    std::string title;
-    std::vector<Item> children;
-};
+// The model menu of a new chat's title, the same in both bars: an untitled menu with one action per
+// switchable model, in catalogue order, titled with its name and subtitled with its description;
+// the current model (the same one, or one of its group) carries the checkmark image. Choosing an
+// entry hands its model to `select`.
+namespace SessionMessageHeaderMenu {
+
+std::shared_ptr<UIKit::UIMenu> make(const SessionMessageHeaderModel::HeaderState::New& state,
+                                    std::function<void(const SessionMessageHeaderModel::ConfigRef&)> select);
+
+}  // namespace SessionMessageHeaderMenu

@@ -22,31 +22,49 @@ std::vector<AppModels::Message::Fragment> visibleFragments(const AppModels::Mess
     return visible;
 }
 
+namespace {
+// The row's padding: before and after an answer, at its leading and trailing edges.
+constexpr UIKit::CGFloat rowPaddingVertical = 12, rowPaddingLeading = 16, rowPaddingTrailing = 24;
+// Between the share toggle's place and the bubble.
+constexpr UIKit::CGFloat bubbleGap = 8;
+
+bool isRightToLeft() {
+    return UIKit::UIApplication::shared().userInterfaceLayoutDirection ==
+           UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
+}
+}  // namespace
+
 AgentMessageView::AgentMessageView() {
     setupViews();
+}
+
+UIKit::UIEdgeInsets AgentMessageView::answerInsets() {
+    const UIKit::CGFloat leading = rowPaddingLeading + bubbleGap;
+    const bool rtl = isRightToLeft();
+    return {rowPaddingVertical, rtl ? rowPaddingTrailing : leading, rowPaddingVertical,
+            rtl ? leading : rowPaddingTrailing};
 }
 
 void AgentMessageView::setupViews() {
     using namespace Layout;
     using UIKit::ViewFlexLayout;
-    const bool rtl = UIKit::UIApplication::shared().userInterfaceLayoutDirection ==
-                     UIKit::UIUserInterfaceLayoutDirection::rightToLeft;
+    const bool rtl = isRightToLeft();
     auto row = std::make_shared<HotareaExtendableView>();
     row->pointInsideExtendedEdgeInsets = {12, 16, 12, 24};
     bubble_->pointInsideExtendedEdgeInsets = {12, 24, 12, 24};
     operationBar_->pointInsideExtendedEdgeInsets = {0, 24, 12, 24};
     ViewFlexLayout::of(*this)
         .direction(FlexDirection::column)
-        .paddingTop(12)
-        .paddingBottom(12)
-        .paddingLeft(rtl ? 24 : 16)
-        .paddingRight(rtl ? 16 : 24);
+        .paddingTop(rowPaddingVertical)
+        .paddingBottom(rowPaddingVertical)
+        .paddingLeft(rtl ? rowPaddingTrailing : rowPaddingLeading)
+        .paddingRight(rtl ? rowPaddingLeading : rowPaddingTrailing);
     ViewFlexLayout::of(*row).direction(rtl ? FlexDirection::rowReverse : FlexDirection::row);
     ViewFlexLayout::of(*bubble_).direction(FlexDirection::column).shrink(1).grow(1);
     if (rtl)
-        ViewFlexLayout::of(*bubble_).marginRight(8);
+        ViewFlexLayout::of(*bubble_).marginRight(bubbleGap);
     else
-        ViewFlexLayout::of(*bubble_).marginLeft(8);
+        ViewFlexLayout::of(*bubble_).marginLeft(bubbleGap);
     auto fragments = fragmentsViewPointer();
     ViewFlexLayout::of(*fragments);
     ViewFlexLayout::of(*loadingView_).height(32).alignSelf(rtl ? FlexAlign::end : FlexAlign::start);

@@ -16,6 +16,10 @@ class AgentMessageView : public BaseAgentMessageView {
     AgentMessageView();
     std::string_view className() const override { return "AgentMessageView"; }
 
+    // Where an answer's fragments lie in its row, the share toggle hidden: the row's padding and
+    // the gap before the bubble (left and right as the layout direction puts them).
+    static UIKit::UIEdgeInsets answerInsets();
+
     void configure(const std::string& sessionId, const std::shared_ptr<AppModels::Message>& message,
                    const MakeResponseMarkdown& makeResponseMarkdown,
                    const MakeThinkMarkdown& makeThinkMarkdown, bool isSignedIn,
