@@ -1,5 +1,7 @@
 #include "platform/uikit/UIPasteboard.hpp"
 
+#include "platform/uikit/UIImage.hpp"
+
 namespace UIKit {
 
 namespace {
@@ -24,6 +26,12 @@ std::optional<std::string> UIPasteboard::string() const { return backend_->strin
 
 void UIPasteboard::setString(const std::string& text) {
     backend_->setString(text);
+    image_.reset();
+    ++changeCount_;
+}
+
+void UIPasteboard::setImage(std::shared_ptr<const UIImage> image) {
+    image_ = std::move(image);
     ++changeCount_;
 }
 

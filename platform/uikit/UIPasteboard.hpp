@@ -6,6 +6,8 @@
 
 namespace UIKit {
 
+class UIImage;
+
 // The general pasteboard: text copied and pasted between inputs. Headless it keeps the text in
 // memory; the window host backs it with the desktop clipboard while it runs. Main thread only.
 class UIPasteboard {
@@ -23,6 +25,10 @@ public:
     std::optional<std::string> string() const;
     void setString(const std::string& text);
     bool hasStrings() const { return string().has_value(); }
+    // A copied image stays in the process: the desktop clipboard here carries text only. Copying
+    // text drops it.
+    std::shared_ptr<const UIImage> image() const { return image_; }
+    void setImage(std::shared_ptr<const UIImage> image);
     // Counts every write through this pasteboard.
     int changeCount() const { return changeCount_; }
 
@@ -32,6 +38,7 @@ public:
 private:
     UIPasteboard();
     std::unique_ptr<Backend> backend_;
+    std::shared_ptr<const UIImage> image_;
     int changeCount_ = 0;
 };
 

@@ -18,6 +18,48 @@ namespace {
 
 namespace json = boost::json;
 
+constexpr std::string_view sharePagePrefix = "/share/";
+
+// Text as HTML shows it, markup characters escaped.
+std::string sharePageEscaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '&': out += "&amp;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// "%XX" escapes decoded; nullopt for a malformed one.
+std::optional<std::string> sharePagePercentDecoded(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size()) return std::nullopt;
+        const auto hex = [](char h) -> int {
+            if (h >= '0' && h <= '9') return h - '0';
+            if (h >= 'a' && h <= 'f') return h - 'a' + 10;
+            if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+            return -1;
+        };
+        const int high = hex(text[i + 1]), low = hex(text[i + 2]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out += static_cast<char>(high * 16 + low);
+        i += 2;
+    }
+    return out;
+}
+
 Response badRequest() {
     return envelopeResponse(R"({"error":"bad request"})", 400);
 }
@@ -512,6 +554,25 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
         return answer(0, json::object{{"title", share->title}, {"messages", std::move(list)}});
     }
 
+    // The page a shared link opens: the conversation's title and the shared messages.
+    Response sharePage(const Request& request) {
+        const auto id = sharePagePercentDecoded(std::string_view(request.path).substr(sharePagePrefix.size()));
+        if (!id) return Response::text("", 400);
+        const auto* share = findShare(*id);
+        if (!share) return Response::text("<!doctype html><title>Not found</title><p>No such shared chat.</p>", 404,
+                                          "text/html; charset=utf-8");
+        if (share->share.expired)
+            return Response::text("<!doctype html><title>Expired</title><p>This shared chat has expired.</p>", 410,
+                                  "text/html; charset=utf-8");
+        std::string page = "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + sharePageEscaped(share->title) +
+                           "</title></head><body><h1>" + sharePageEscaped(share->title) + "</h1>";
+        for (const auto& m : share->snapshot)
+            page += "<div class=\"" + std::string(m.role == "USER" ? "user" : "assistant") + "\">" +
+                    sharePageEscaped(m.text) + "</div>";
+        page += "</body></html>";
+        return Response::text(std::move(page), 200, "text/html; charset=utf-8");
+    }
+
     Response shareFork(const Request& request) {
         const auto body = objectBody(request);
         const auto id = body ? stringMember(*body, "share_id") : std::nullopt;
@@ -566,6 +627,12 @@ ConversationService::ConversationService(Server& server, Options options)
         {"POST", "/api/v0/share/fork", &State::shareFork},
         {"POST", "/api/v0/client/span", &State::span},
     };
+    server.routePrefix("GET", std::string(sharePagePrefix), [weak = std::weak_ptr<State>(state_)](const Request& request) {
+        const auto state = weak.lock();
+        if (!state) return Response::text("", 404);
+        std::lock_guard lock(state->mutex);
+        return state->sharePage(request);
+    });
     // The routes hold the state weakly: a route left on the server after the service is gone answers 404.
     const std::weak_ptr<State> weak = state_;
     for (const auto& r : routes) {

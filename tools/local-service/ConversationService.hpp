@@ -15,7 +15,8 @@ namespace LocalService {
 // The service's conversation side, with state that tests (and later the app on one machine) can seed
 // and read: conversations and their messages, uploaded files, shared links, stop requests and
 // client spans. It answers the conversation endpoints in their wire form: history, stop, feedback,
-// upload and file states, create, page, delete, pin, retitle, the speech cache, shares and spans.
+// upload and file states, create, page, delete, pin, retitle, the speech cache, shares and spans;
+// and the page a shared link opens (GET /share/<id>: 404 for an unknown share, 410 for an expired one).
 //
 // Malformed requests (a body or query without its keys, a bad multipart body) are answered with
 // HTTP 400. The business codes: a conversation that does not exist is 1 (for the history, feedback,

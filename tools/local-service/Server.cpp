@@ -212,6 +212,7 @@ struct Server::Impl {
 
     mutable std::mutex mutex;
     std::map<std::pair<std::string, std::string>, Handler> routes;
+    std::map<std::pair<std::string, std::string>, Handler> prefixRoutes;
     std::map<std::string, WebSocketAcceptor> webSocketRoutes;
     Handler fallback;
     std::vector<Request> log;
@@ -256,6 +257,15 @@ struct Server::Impl {
                 handler = it->second;
             } else {
                 handler = fallback;
+                std::size_t matched = 0;
+                for (const auto& [key, h] : prefixRoutes) {
+                    const auto& [method, prefix] = key;
+                    if (method == request.method && request.path.size() > prefix.size() &&
+                        request.path.starts_with(prefix) && prefix.size() > matched) {
+                        handler = h;
+                        matched = prefix.size();
+                    }
+                }
             }
         }
         if (!handler) return Response::text("", 404);
@@ -421,6 +431,11 @@ void Server::route(std::string method, std::string path, Handler handler) {
 void Server::routeWebSocket(std::string path, WebSocketAcceptor acceptor) {
     std::lock_guard lock(impl_->mutex);
     impl_->webSocketRoutes[std::move(path)] = std::move(acceptor);
+}
+
+void Server::routePrefix(std::string method, std::string prefix, Handler handler) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->prefixRoutes[{std::move(method), std::move(prefix)}] = std::move(handler);
 }
 
 void Server::fallback(Handler handler) {

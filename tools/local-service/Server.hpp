@@ -131,6 +131,8 @@ public:
 
     // Exact method and path match; later routes for the same pair replace earlier ones.
     void route(std::string method, std::string path, Handler handler);
+    // Every path that starts with the prefix and goes on (exact routes win; the longest prefix wins).
+    void routePrefix(std::string method, std::string prefix, Handler handler);
     // Websocket upgrades of GET requests to this exact path; other requests to it go to the routes.
     void routeWebSocket(std::string path, WebSocketAcceptor acceptor);
     // Answers requests no route matches (default: 404 with an empty body).

@@ -4,10 +4,11 @@
 // 127.0.0.1 and localhost made at start, prints its base URL on the first line of standard output and
 // serves until it is interrupted or terminated. Then come the lines the app needs: "setting
 // KEY=VALUE" (the service's body-encryption key, the captcha answer it accepts, the file of its
-// certificate for the app to trust) and "account mobile=... password=..." for the test account it
-// creates; every verification code it sends is printed as "code TARGET CODE". Its files live in the
-// data folder (a new temporary folder without --data-folder), readable by its user only: accounts in
-// accounts.sqlite, the certificate (not its key, which stays in memory) in tls-certificate.pem.
+// certificate for the app to trust, the address of its shared-conversation pages) and "account
+// mobile=... password=..." for the test account it creates; every verification code it sends is
+// printed as "code TARGET CODE". Its files live in the data folder (a new temporary folder without
+// --data-folder), readable by its user only: accounts in accounts.sqlite, the certificate (not its
+// key, which stays in memory) in tls-certificate.pem.
 // --region sets the country the service gives the client's address (CN without it). A prompt is
 // answered with the recorded stream of the --answers folder that answers it (AnswerScripts.hpp), else
 // with a generated answer; spoken prompts come through the speech websocket (AsrService.hpp);
@@ -219,6 +220,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", server->baseUrl().c_str());
         std::printf("setting request_encryption_public_key=%s\n", publicKey.c_str());
         std::printf("setting captcha.answer=%s\n", signIn.acceptedCaptchaToken.c_str());
+        std::printf("setting share.pageBaseURL=%s\n", server->baseUrl().c_str());
         std::printf("setting network.extraTrustedCertificates=%s\n", certificateFile.c_str());
         std::printf("account mobile=%s password=%s\n", testMobile, password->c_str());
         std::fflush(stdout);

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/foundation/URL.hpp"
+#include "platform/uikit/UIImage.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/FileInputType.hpp"
 #include "src/models/AppModels/Message.hpp"
@@ -29,4 +34,23 @@ class ChatPageController : public UIKit::UIViewController {
     virtual MessageListView* messageList() { return nullptr; }
     // The sidebar screen holding the page; none while it stands alone.
     virtual std::shared_ptr<SidebarViewController> sidebar() { return nullptr; }
+
+    // The share flows' screens, which the page makes for the list (they sit above it).
+    struct ShareLinkConfirmCallbacks {
+        // After every disappearance: whether the sheet closed itself after a created share.
+        std::function<void(bool isAutoDismiss)> onDismiss;
+        // Once the share exists, right before the sheet closes itself.
+        std::function<void()> onBeforeAutoDismiss;
+        // With the new share's id, once the sheet is gone.
+        std::function<void(const std::string& shareId)> onCreated;
+    };
+    // The confirmation sheet that creates a share link of the messages.
+    virtual void presentShareLinkConfirm(const std::string& /*sessionId*/,
+                                         std::vector<AppModels::MessageId> /*messageIds*/,
+                                         ShareLinkConfirmCallbacks /*callbacks*/) {}
+    // The system share sheet of a created link.
+    virtual void presentShareLinkSheet(const Foundation::URL& /*url*/) {}
+    // The preview of a long share image, on the image's page colour.
+    virtual void presentShareImagePreview(std::shared_ptr<const UIKit::UIImage> /*image*/, bool /*isClamped*/,
+                                          UIKit::CGColor /*background*/) {}
 };

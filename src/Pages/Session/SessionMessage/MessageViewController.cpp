@@ -124,10 +124,8 @@ const std::shared_ptr<UIKit::UIView>& MessageViewController::topBarView() {
         const auto vm = model.lock();
         return vm ? vm->currentSession() : nullptr;
     };
-    source.cancelShareSelection = [model] {
-        const auto vm = model.lock();
-        if (!vm) return;
-        if (const auto session = vm->currentSession()) session->clientStatus.isInShareMode = false;
+    source.cancelShareSelection = [weak] {
+        if (const auto self = weak.lock()) self->messageListView()->cancelShareSelection();
     };
     auto onCreateSession = [weak] {
         const auto self = weak.lock();
@@ -155,12 +153,14 @@ const std::shared_ptr<InputAreaAndMuteView>& MessageViewController::inputAreaAnd
     if (inputAreaAndMuteView_) return inputAreaAndMuteView_;
     const std::weak_ptr<InputAreaViewDelegate> delegate =
         std::dynamic_pointer_cast<InputAreaViewDelegate>(shared_from_this());
-    // Sharing a selection as an image or a link has no screen yet: the commit leaves the selection.
-    const std::weak_ptr<MessageViewModel> model = viewModel_;
-    inputAreaAndMuteView_ = InputAreaAndMuteView::make(viewModel_, delegate, [model](ShareType) {
-        const auto vm = model.lock();
-        if (!vm) return;
-        if (const auto session = vm->currentSession()) session->clientStatus.isInShareMode = false;
+    const std::weak_ptr<MessageViewController> weak =
+        std::static_pointer_cast<MessageViewController>(shared_from_this());
+    inputAreaAndMuteView_ = InputAreaAndMuteView::make(viewModel_, delegate, [weak](ShareType type) {
+        const auto self = weak.lock();
+        if (!self) return;
+        const auto& list = self->messageListView();
+        if (type == ShareType::link) list->commitShareLink();
+        else list->commitShareImage();
     });
     return inputAreaAndMuteView_;
 }

@@ -12,6 +12,7 @@
 #include "platform/photos/PHPickerViewController.hpp"
 #include "platform/photos/UIDocumentPickerViewController.hpp"
 #include "platform/photos/UIImagePickerController.hpp"
+#include "platform/uikit/ImageCropViewController.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIViewController.hpp"
@@ -40,7 +41,8 @@ class MessageViewController : public ChatPageController,
                               public InputAreaViewDelegate,
                               public Photos::PHPickerViewControllerDelegate,
                               public Photos::UIImagePickerControllerDelegate,
-                              public Photos::UIDocumentPickerDelegate {
+                              public Photos::UIDocumentPickerDelegate,
+                              public UIKit::ImageCropViewControllerDelegate {
   public:
     // Why the composer gives up the keyboard.
     struct UnfocusInputScene {
@@ -155,6 +157,11 @@ class MessageViewController : public ChatPageController,
 
     // The sheet to select a message's text from.
     void presentTextSelection(const std::shared_ptr<AppModels::Message>& message) override;
+    void presentShareLinkConfirm(const std::string& sessionId, std::vector<AppModels::MessageId> messageIds,
+                                 ShareLinkConfirmCallbacks callbacks) override;
+    void presentShareLinkSheet(const Foundation::URL& url) override;
+    void presentShareImagePreview(std::shared_ptr<const UIKit::UIImage> image, bool isClamped,
+                                  UIKit::CGColor background) override;
     static constexpr int textSelectionNavigationBarTag = 320001;
     // From this width the sheet keeps the system's heights.
     static constexpr UIKit::CGFloat textSelectionWideWidth = 744;
@@ -167,6 +174,10 @@ class MessageViewController : public ChatPageController,
     void didFinishPickingImage(Photos::UIImagePickerController& picker,
                                std::shared_ptr<const UIKit::UIImage> image) override;
     void didCancel(Photos::UIImagePickerController& picker) override;
+    // The crop screen of a camera photo.
+    void didCropToImage(UIKit::ImageCropViewController& controller, std::shared_ptr<const UIKit::UIImage> image,
+                        UIKit::CGRect cropRect, int angle) override;
+    void didFinishCancelled(UIKit::ImageCropViewController& controller, bool cancelled) override;
     void didPickDocumentsAt(Photos::UIDocumentPickerViewController& picker,
                             std::vector<Foundation::URL> urls) override;
 

@@ -9,6 +9,8 @@
 #include "src/Pages/Session/SessionMessage/InfoToast.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/InputAreaAndMuteView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
+#include "src/Pages/Utils/VTCropViewController.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/ViewTreeWalkers.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
@@ -92,13 +94,33 @@ Concurrency::Task<bool> MessageViewController::requestCameraAccess() {
     co_return true;
 }
 
+// The photo is cropped first. The desktop's camera chooser has closed by now, so the crop screen
+// comes over the page rather than onto the chooser.
 void MessageViewController::didFinishPickingImage(Photos::UIImagePickerController& picker,
                                                   std::shared_ptr<const UIKit::UIImage> image) {
     if (!image) return;
-    std::vector<UploadType> items;
-    items.push_back(UploadType::cameraImage(std::move(image)));
-    handlePickedItems(std::move(items));
-    picker.dismiss(true);
+    picker.dismiss(false);
+    auto crop = std::make_shared<VTCropViewController>(std::move(image));
+    crop->delegate = std::dynamic_pointer_cast<UIKit::ImageCropViewControllerDelegate>(shared_from_this());
+    present(crop, false);
+    std::optional<UIKit::CGRect> frame;
+    if (picker.isViewLoaded()) findExpandableImageViewFrame(*picker.view(), frame);
+    if (frame) crop->animateIn(*frame);
+    else crop->showCropGuide();
+}
+
+void MessageViewController::didCropToImage(UIKit::ImageCropViewController& controller,
+                                           std::shared_ptr<const UIKit::UIImage> image, UIKit::CGRect, int) {
+    if (image) {
+        std::vector<UploadType> items;
+        items.push_back(UploadType::cameraImage(std::move(image)));
+        handlePickedItems(std::move(items));
+    }
+    controller.dismiss(true);
+}
+
+void MessageViewController::didFinishCancelled(UIKit::ImageCropViewController& controller, bool) {
+    controller.dismiss(true);
 }
 
 void MessageViewController::didCancel(Photos::UIImagePickerController& picker) {

@@ -169,10 +169,6 @@ std::shared_ptr<AppModels::Session> MessageViewModel::currentSession() const {
     return GuestContext::shared().currentSession.wrappedValue();
 }
 
-bool MessageViewModel::isGeneratingShareContent() const {
-    return isTakingSnapshot.wrappedValue() || isGeneratingShareLink.wrappedValue();
-}
-
 bool MessageViewModel::isContextLengthExceeded() const {
     const auto session = currentSession();
     if (!session) return false;

@@ -44,13 +44,10 @@ class MessageViewModel : public MessageListViewModel {
     ~MessageViewModel() override;
 
     CurrentValuePublished<bool> isShowingEmptyView{false};
-    CurrentValuePublished<bool> isTakingSnapshot{false};
-    CurrentValuePublished<bool> isGeneratingShareLink{false};
     const Combine::PassthroughSubject<Combine::Void> shareMessageCountChangePublisher;
 
     // The account's current conversation, or the guest's without an account; read anew each time.
     std::shared_ptr<Session> currentSession() const override;
-    bool isGeneratingShareContent() const override;
     void shareMessageCountDidChange() override { shareMessageCountChangePublisher.send(); }
     // The last assistant message of the displayed branch stopped at the context length.
     bool isContextLengthExceeded() const;

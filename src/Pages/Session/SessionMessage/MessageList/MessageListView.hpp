@@ -15,6 +15,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/MessageCellDelegate.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/SessionUpdateHook.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Share/SnapshotGenerator.hpp"
 #include "src/Views/UIKit/TouchIntentionAwareTableView.hpp"
 
 namespace MessageListItems {
@@ -106,6 +107,17 @@ class MessageListView : public TouchIntentionAwareTableView,
     // Before every transaction in share mode: drops picks that can no longer be shared.
     void revalidateShareSelection(AppModels::SessionTransactionModifier& modifier);
     void shareModeDidChange(bool isInShareMode);
+    // The top bar's cancel: reports the picks and leaves share mode.
+    void cancelShareSelection();
+    // The bottom bar's commits: the picked messages as a share link (through the confirmation
+    // sheet) or as one long image (previewed once drawn). Nothing without picks.
+    void commitShareLink();
+    void commitShareImage();
+    // The created share's link: copied, then offered in the system share sheet.
+    void shareLinkCreated(const std::string& shareId, bool loadingShown);
+    // The picked messages, in list order, drawn into one image as wide as `width`.
+    Concurrency::Task<std::expected<SnapshotGenerator::Result, SnapshotError>> makeSnapshot(
+        std::vector<MessagePtr> messages, UIKit::CGFloat width);
 
     // Context menus of the rows: a long press on a row asks the row's cell for its menu.
     struct ContextMenuTarget {
@@ -207,6 +219,9 @@ class MessageListView : public TouchIntentionAwareTableView,
     void resetContextMenuState();
     std::shared_ptr<UIKit::UITargetedPreview> contextMenuPreview();
     std::string currentSessionId() const;
+    std::vector<MessagePtr> shareSelectedMessages() const;
+    Concurrency::Task<void> generateShareImage(std::vector<MessagePtr> messages, UIKit::CGFloat width,
+                                               double startTime);
 
     const std::shared_ptr<MessageListViewModel> viewModel_;
     std::shared_ptr<DataSource> dataSource_;

@@ -155,8 +155,13 @@ class MessageListViewModel : public std::enable_shared_from_this<MessageListView
     virtual std::shared_ptr<Api> signedInApi() const;
     virtual bool isSignedIn() const { return signedInApi() != nullptr; }
 
+    // True while a long share image is drawn, and while a share link is being created.
+    CurrentValuePublished<bool> isTakingSnapshot{false};
+    CurrentValuePublished<bool> isGeneratingShareLink{false};
     // True while a share image or link is being made; share picks wait meanwhile.
-    virtual bool isGeneratingShareContent() const { return false; }
+    bool isGeneratingShareContent() const {
+        return isTakingSnapshot.wrappedValue() || isGeneratingShareLink.wrappedValue();
+    }
     // The share picks changed, or a pick was refused.
     virtual void shareMessageCountDidChange() {}
     // A diagram of the message switched between picture and code: its row is drawn again.

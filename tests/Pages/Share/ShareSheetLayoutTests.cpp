@@ -1,0 +1,76 @@
+// Where the two share sheets stand in windows of every width: a bottom sheet on phones and narrow
+// windows, a centred card from 744 points, a wider bottom sheet on a phone on its side.
+#include <gtest/gtest.h>
+
+#include "src/Pages/Share/ShareImagePreviewViewController.hpp"
+#include "src/Pages/Share/ShareLinkConfirmViewController.hpp"
+
+namespace ShareSheetLayoutTests {
+
+using UIKit::CGRect;
+using UIKit::CGSize;
+using UIKit::UIEdgeInsets;
+using Position = FlexiblePresentedLayoutPosition;
+
+std::shared_ptr<const UIKit::UIImage> imageOfSize(int width, int height) {
+    return std::make_shared<const UIKit::UIImage>(width, height, 1,
+                                                  std::vector<std::uint32_t>(std::size_t(width) * height));
+}
+
+TEST(ShareLinkConfirmLayout, BottomSheetUpTo743PointsThenACentredCardOf380) {
+    const auto owned = std::make_shared<ShareLinkConfirmViewController>(
+        "s1", std::vector<AppModels::MessageId>{1, 2}, nullptr, nullptr, nullptr, nullptr);
+    auto& sheet = *owned;
+    const UIEdgeInsets phone{59, 0, 34, 0};
+    const auto narrow = sheet.layout({743, 1000}, phone, {});
+    EXPECT_EQ(narrow.position, Position::containerBottomCenter);
+    EXPECT_EQ(narrow.frame.width(), 743);
+    EXPECT_EQ(narrow.frame.maxY(), 1000);
+    const auto wide = sheet.layout({744, 1000}, phone, {});
+    EXPECT_EQ(wide.position, Position::containerCenter);
+    EXPECT_EQ(wide.frame.width(), 380);
+    EXPECT_DOUBLE_EQ(wide.frame.midX(), 372);
+    EXPECT_DOUBLE_EQ(wide.frame.midY(), 500);
+    // On its side a phone gets a bottom sheet of its width less its side insets, 698 at most.
+    const auto side = sheet.layout({852, 393}, {0, 59, 21, 59}, {});
+    EXPECT_EQ(side.position, Position::containerBottomCenter);
+    EXPECT_EQ(side.frame.width(), 698);
+    // Without a bottom inset the sheet keeps 12 points more below its button.
+    const auto flush = sheet.layout({393, 852}, {}, {});
+    const auto inset = sheet.layout({393, 852}, phone, {});
+    EXPECT_EQ(flush.contentLength, inset.contentLength + 12);
+    EXPECT_EQ(inset.frame.height(), inset.contentLength + 34);
+}
+
+TEST(ShareImagePreviewLayout, ATallImageScrollsInsideASheetThatLeaves132PointsAbove) {
+    const auto owned =
+        std::make_shared<ShareImagePreviewViewController>(imageOfSize(1000, 10000), false, std::nullopt);
+    auto& preview = *owned;
+    const auto layout = preview.layout({393, 852}, {59, 0, 34, 0}, {});
+    EXPECT_EQ(layout.position, Position::containerBottomCenter);
+    EXPECT_EQ(layout.contentLength, 686);
+    EXPECT_EQ(layout.frame, (CGRect{0, 132, 393, 720}));
+    EXPECT_DOUBLE_EQ(preview.bottomSheetContentHeight(393), 3530 + 120);
+}
+
+TEST(ShareImagePreviewLayout, WideScreensGetACentredCardAndPhonesOnTheirSideAWideSheet) {
+    const auto owned =
+        std::make_shared<ShareImagePreviewViewController>(imageOfSize(1000, 10000), false, std::nullopt);
+    auto& preview = *owned;
+    const auto wide = preview.layout({1024, 1366}, {24, 0, 20, 0}, {});
+    EXPECT_EQ(wide.position, Position::containerCenter);
+    EXPECT_EQ(wide.frame.width(), 600);
+    EXPECT_EQ(wide.contentLength, 800);
+    // Narrower than 698 after its insets, the sheet is still 698 wide and overhangs both sides.
+    const auto side = preview.layout({700, 393}, {0, 30, 21, 30}, {});
+    EXPECT_EQ(side.frame.width(), 698);
+    EXPECT_DOUBLE_EQ(side.frame.minX(), 1);
+    // A short image is not cut: the tip is absent and the content is the image and its chrome.
+    const auto wholeOwned =
+        std::make_shared<ShareImagePreviewViewController>(imageOfSize(353, 400), false, std::nullopt);
+    auto& whole = *wholeOwned;
+    EXPECT_EQ(whole.layout({393, 852}, {59, 0, 34, 0}, {}).contentLength, 400 + 120);
+    EXPECT_FALSE(whole.clampedTextLabel());
+}
+
+}  // namespace ShareSheetLayoutTests
