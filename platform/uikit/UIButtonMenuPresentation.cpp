@@ -85,6 +85,8 @@ void UIButtonMenuPresentation::show(UIView& source) {
         auto configuration = UIButton::Configuration::plain();
         configuration.title = item.title;
         configuration.image = item.image;
+        if (!configuration.image && item.state == UIMenuElementState::on)
+            configuration.image = UIImage::systemImageNamed("checkmark");
         configuration.imagePlacement = UIButton::Configuration::ImagePlacement::trailing;
         configuration.imagePadding = 8;
         configuration.titleAlignment = NSTextAlignment::left;

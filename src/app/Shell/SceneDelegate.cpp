@@ -1,3 +1,4 @@
+#include "src/Pages/Profile/ProfileViewController.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
 
 #include "platform/concurrency/MainActor.hpp"
@@ -91,6 +92,12 @@ void SceneDelegate::connect(const std::shared_ptr<UIKit::UIWindowScene>& scene,
     }
     UpdateManager::shared()->windowScene = scene;
     AlertManager::shared().windowScene = scene;
+    // The profile's row asks the update manager, which decides what to show.
+    ProfileViewController::checkForUpdates() = [] {
+        Concurrency::spawnOnMainActor([]() -> Concurrency::Task<void> {
+            co_await UpdateManager::shared()->checkForUpdatesFromProfile();
+        });
+    };
     didRun(ConnectStep::sceneHandedOut);
 
     newWindow->makeKeyAndVisible();

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/uikit/UITableViewController.hpp"
+#include "src/app/VTEventProperties.hpp"
+
+#include <optional>
+
+// The base of every settings table: the inset-grouped look, the table below the navigation bar, and
+// a "page_show" on every appearance of a screen that names its page. Main thread.
+class ProfileSharedTableViewController : public UIKit::UITableViewController {
+  public:
+    explicit ProfileSharedTableViewController(UIKit::UITableViewStyle style = UIKit::UITableViewStyle::insetGrouped);
+    std::string_view className() const override { return "ProfileSharedTableViewController"; }
+
+    virtual std::optional<VTEvent::Properties::PageName> pageName() const { return std::nullopt; }
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+
+  protected:
+    // A back button on the left of the bar, for screens pushed onto the profile's stack.
+    void installBackButton();
+};

@@ -1,0 +1,384 @@
+// The profile sheet as the sidebar opens it, in the scene the app connects, signed in against the
+// local service: its rows, the theme that every window follows, the speech language the next
+// recording asks for, the footer's identifiers, the about pages and the sign-out.
+#include "platform/foundation/Locale.hpp"
+#include "platform/render/Snapshot.hpp"
+#include "platform/uikit/SFSafariViewController.hpp"
+#include "platform/uikit/UIAnimationClock.hpp"
+#include "platform/uikit/UIButtonMenuPresentation.hpp"
+#include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UITouch.hpp"
+#include "platform/uikit/UIWindow.hpp"
+#include "platform/uikit/UIWindowScene.hpp"
+#include "src/Pages/Profile/AboutViewController.hpp"
+#include "src/Pages/Profile/ProfileTableFooterView.hpp"
+#include "src/Pages/Profile/ProfileSharedNavigationControllerTitle.hpp"
+#include "src/Pages/Profile/ProfileViewController.hpp"
+#include "platform/uikit/UIPasteboard.hpp"
+#include "platform/uikit/UINavigationItem.hpp"
+#include "src/app/Account/AccountStoredValues.hpp"
+#include "src/Pages/Session/SessionList/SessionListFooterView.hpp"
+#include "src/Pages/Session/SessionList/SessionListViewController.hpp"
+#include "src/Pages/Session/SessionViewController.hpp"
+#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/Views/UIKit/VTLoginModal2.hpp"
+#include "src/Views/UIKit/VTModalViewController.hpp"
+#include "src/app/Account/AccountContext.hpp"
+#include "src/app/Shell/RootViewController.hpp"
+#include "src/app/Shell/SceneDelegate.hpp"
+#include "src/foundation/TapGesture.hpp"
+#include "src/network/ToastSink.hpp"
+#include "src/storage/SingleUserKV.hpp"
+#include "tests/app/Shell/ShellFixture.hpp"
+#include "tests/network/TestEncryptionKey.hpp"
+#include "tests/support/TestPaths.hpp"
+#include "tools/local-service/SignInService.hpp"
+
+#include <filesystem>
+
+namespace ProfileScreenTests {
+
+class ProfileScreen : public ShellFixture {
+  protected:
+    class Toasts final : public ToastSink {
+      public:
+        void show(const Toast& toast) override { shown.push_back(toast.content); }
+        std::vector<std::string> shown;
+    };
+
+    void SetUp() override {
+        ShellFixture::SetUp();
+        LocalService::SignInService::Options options;
+        options.databasePath = folder_ / "accounts.sqlite";
+        options.cost = {1024, 8, 1};
+        auto made = LocalService::SignInService::make(server, testBodyDecryptor(), options);
+        ASSERT_TRUE(made) << made.error();
+        service = std::move(*made);
+        const auto account = service->store().create("", "13800138000", "correct-horse-9");
+        ASSERT_TRUE(account);
+        token = *service->store().openSession(account->id);
+        storeConsent();
+        APPKVStorage::shared().setAppWelcomeShowed(true);
+        VTColorThemeStore::install(std::make_shared<APPKVStorageColorThemeStore>(APPKVStorage::shared()));
+        APPKVStorage::shared().setAppColorScheme(VTColorTheme::light);
+        TapGesture::clock() = [this] { return mediaTime; };
+        AppModels::User user;
+        user.id = account->id;
+        user.token = token;
+        user.mobile = "13800138000";
+        context = AccountManager::shared().login(user);
+    }
+    void TearDown() override {
+        Concurrency::MainActor::drain();
+        AccountManager::shared().logout(nullptr);
+        Concurrency::MainActor::drain();
+        UIKit::UIAnimationClock::finishAll();
+        if (delegate && delegate->window) delegate->window->setRootViewController(nullptr);
+        delegate.reset();
+        context.reset();
+        AlertManager::shared().reset();
+        ToastSink::setShared(nullptr);
+        TapGesture::clock() = nullptr;
+        APPKVStorage::shared().setAppColorScheme(VTColorTheme::system);
+        Foundation::Locale::setCurrent(std::nullopt);
+        ShellFixture::TearDown();
+        service.reset();
+    }
+
+    // Connects the scene as the app does, opens the sidebar and taps its profile footer.
+    void openProfile() {
+        // The languages the service offers come with the account's settings.
+        ASSERT_TRUE(Concurrency::MainActor::runUntil(
+            [&] { return AccountStoredValues(*context->kv).audioInputLanguageList().has_value(); },
+            std::chrono::seconds(20)));
+        languages = *AccountStoredValues(*context->kv).audioInputLanguageList();
+        ASSERT_FALSE(languages.empty());
+        delegate = std::make_shared<SceneDelegate>();
+        delegate->willConnect(scene, {});
+        // Toasts as the toast window would get them.
+        ToastSink::setShared(toasts);
+        settle();
+        const auto root = std::dynamic_pointer_cast<RootViewController>(delegate->window->rootViewController());
+        ASSERT_TRUE(root);
+        chat = std::dynamic_pointer_cast<SessionViewController>(root->topViewController());
+        ASSERT_TRUE(chat);
+        chat->toggleSidebar();
+        settle();
+        tap(*chat->side()->footer());
+        sheet = presentedSheet();
+        ASSERT_TRUE(sheet);
+        profile = std::dynamic_pointer_cast<ProfileViewController>(sheet->viewControllers().front());
+        ASSERT_TRUE(profile);
+        settle();
+    }
+    // The profile sheet presented from the sidebar or one of its containers.
+    std::shared_ptr<ProfileViewControllerRoot> presentedSheet() const {
+        for (UIKit::UIViewController* c = chat->side().get(); c; c = c->parent()) {
+            if (auto found = std::dynamic_pointer_cast<ProfileViewControllerRoot>(c->presentedViewController()))
+                return found;
+        }
+        return nullptr;
+    }
+    void settle() {
+        Concurrency::MainActor::runFor(std::chrono::milliseconds(50));
+        Concurrency::MainActor::drain();
+        UIKit::UIAnimationClock::finishAll();
+        Concurrency::MainActor::drain();
+        if (delegate && delegate->window) delegate->window->layoutIfNeeded();
+    }
+    void tapAt(UIKit::CGPoint at) {
+        auto& window = *delegate->window;
+        window.sendTouch(1, UIKit::UITouchPhase::began, at, touchTime);
+        window.sendTouch(1, UIKit::UITouchPhase::ended, at, touchTime + 0.05);
+        touchTime += 1;
+        settle();
+    }
+    void tap(UIKit::UIView& view) {
+        tapAt(view.convertPointTo({view.bounds().midX(), view.bounds().midY()}, delegate->window.get()));
+    }
+    // A tap in the alert's own window.
+    void tapAlertButton(bool ok) {
+        const auto& stack = AlertManager::shared().alertViewControllerStack();
+        ASSERT_FALSE(stack.empty());
+        const auto& button = ok ? stack.back().vc->modalView()->okButton() : stack.back().vc->modalView()->cancelButton();
+        auto& window = *stack.back().window;
+        const auto at = button->convertPointTo({button->bounds().midX(), button->bounds().midY()}, &window);
+        window.sendTouch(1, UIKit::UITouchPhase::began, at, touchTime);
+        window.sendTouch(1, UIKit::UITouchPhase::ended, at, touchTime + 0.05);
+        touchTime += 1;
+        settle();
+    }
+    std::shared_ptr<ProfileInsetsGroupedCell> row(ProfileViewController::ItemIdentifierType item) {
+        auto cell = profile->cellFor(item);
+        if (!cell) {
+            const auto path = profile->dataSource()->indexPathForItemIdentifier(item);
+            if (path) profile->tableView()->scrollToRow(*path, UIKit::UITableViewScrollPosition::middle, false);
+            settle();
+            cell = profile->cellFor(item);
+        }
+        return cell;
+    }
+    // Chooses the menu row with the title in the menu on screen.
+    void choose(const std::string& title) {
+        const auto menu = UIKit::UIButtonMenuPresentation::presented();
+        ASSERT_TRUE(menu);
+        for (const auto& entry : menu->rows()) {
+            if (entry->configuration() && entry->configuration()->title == title) {
+                tap(*entry);
+                return;
+            }
+        }
+        FAIL() << "no menu row " << title;
+    }
+    std::shared_ptr<const UIKit::UIImage> snapshot(const std::string& name) {
+        settle();
+        auto image = Render::Snapshot::ofScene(*scene, 2);
+        EXPECT_TRUE(image);
+        if (!image) return nullptr;
+        const auto folder = VtTest::binaryDir() / "snapshots";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / ("profile-" + name + ".png")).string()));
+        return image;
+    }
+    // A point of the table's background beside the groups, in window points.
+    UIKit::CGPoint besideTheGroups() {
+        const auto& table = *profile->tableView();
+        return table.convertPointTo({6, table.contentOffset().y + table.bounds().size.height - 20}, nullptr);
+    }
+    static bool near(const UIKit::CGColor& color, double r, double g, double b) {
+        return std::abs(color.red - r) < 0.03 && std::abs(color.green - g) < 0.03 && std::abs(color.blue - b) < 0.03;
+    }
+    static UIKit::CGColor pixel(const UIKit::UIImage& image, UIKit::CGPoint at) {
+        return image.pixelColor(static_cast<int>(at.x * image.scale()), static_cast<int>(at.y * image.scale()));
+    }
+    // Whether the area holds pixels darker (or lighter) than its background: ink of text or icons.
+    static bool hasInk(const UIKit::UIImage& image, const UIKit::CGRect& area, bool dark) {
+        for (int y = static_cast<int>(area.minY() * image.scale()); y < static_cast<int>(area.maxY() * image.scale()); ++y) {
+            for (int x = static_cast<int>(area.minX() * image.scale()); x < static_cast<int>(area.maxX() * image.scale()); ++x) {
+                const auto c = image.pixelColor(x, y);
+                const double luma = 0.3 * c.red + 0.59 * c.green + 0.11 * c.blue;
+                if (dark ? luma < 0.35 : luma > 0.75) return true;
+            }
+        }
+        return false;
+    }
+    UIKit::CGRect windowFrame(const UIKit::UIView& view) { return view.convertRectTo(view.bounds(), nullptr); }
+
+    std::unique_ptr<LocalService::SignInService> service;
+    std::string token;
+    std::shared_ptr<AccountContext> context;
+    std::shared_ptr<UIKit::UIWindowScene> scene = UIKit::UIWindowScene::make();
+    std::shared_ptr<SceneDelegate> delegate;
+    std::shared_ptr<SessionViewController> chat;
+    std::shared_ptr<ProfileViewControllerRoot> sheet;
+    std::shared_ptr<ProfileViewController> profile;
+    std::shared_ptr<Toasts> toasts = std::make_shared<Toasts>();
+    std::vector<AccountContext::AudioInputLanguage> languages;
+    double touchTime = 1;
+    double mediaTime = 100;
+};
+
+using Item = ProfileViewController::ItemIdentifierType;
+
+TEST_F(ProfileScreen, TheSidebarOpensTheSheetWithItsRowsInOrder) {
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    EXPECT_EQ(sheet->modalPresentationStyle, UIKit::UIModalPresentationStyle::formSheet);
+    std::vector<std::string> titles;
+    for (const auto item : {Item::appLocale, Item::appTheme, Item::userAudioInputLanguage, Item::aboutCheckUpdate,
+                            Item::aboutService, Item::contactUs, Item::logout}) {
+        const auto cell = row(item);
+        ASSERT_TRUE(cell);
+        titles.push_back(cell->titleLabel()->text());
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"App language", "Appearance", "Voice input language",
+                                                "Check for updates", "Service", "Help and feedback", "Log out"}));
+    // The service offers speech languages: their section is there.
+    EXPECT_TRUE(profile->showAudioInputLanguage());
+    const auto theme = row(Item::appTheme);
+    EXPECT_EQ(theme->accessibilityLabel, "Appearance Light");
+    EXPECT_EQ(profile->themePicker()->configuration()->title, "Light");
+
+    profile->tableView()->setContentOffset({0, -profile->tableView()->adjustedContentInset().top});
+    const auto image = snapshot("light");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(near(pixel(*image, besideTheGroups()), 0xF8 / 255.0, 0xF8 / 255.0, 0xF8 / 255.0));
+    const auto first = row(Item::appLocale);
+    EXPECT_TRUE(near(pixel(*image, {windowFrame(*first->card()).minX() + 4, windowFrame(*first->card()).midY()}), 1, 1, 1));
+    EXPECT_TRUE(hasInk(*image, windowFrame(*first->titleLabel()), true)) << "the title is drawn";
+    // The title sits between the icon and the secondary text, none of them cut.
+    EXPECT_LE(windowFrame(*first->iconView()).maxX(), windowFrame(*first->titleLabel()).minX());
+    EXPECT_LE(windowFrame(*first->titleLabel()).maxX(), windowFrame(*first->secondaryLabel()).minX());
+}
+
+TEST_F(ProfileScreen, ChoosingDarkReThemesEveryWindowAndIsKept) {
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    tap(*profile->themePicker());
+    ASSERT_TRUE(UIKit::UIButtonMenuPresentation::presented());
+    const auto actions = UIKit::UIButtonMenuPresentation::presented()->menu().flattenedActions();
+    ASSERT_EQ(actions.size(), 3u);
+    EXPECT_EQ(actions[2]->state, UIKit::UIMenuElementState::on);
+    choose("Dark");
+    EXPECT_EQ(APPKVStorage::shared().appColorScheme(), VTColorTheme::dark);
+    EXPECT_EQ(delegate->window->overrideUserInterfaceStyle(), UIKit::UIUserInterfaceStyle::dark);
+    EXPECT_EQ(chat->traitCollection().userInterfaceStyle, UIKit::UIUserInterfaceStyle::dark);
+    EXPECT_EQ(profile->traitCollection().userInterfaceStyle, UIKit::UIUserInterfaceStyle::dark);
+    EXPECT_EQ(profile->themePicker()->configuration()->title, "Dark");
+    EXPECT_EQ(row(Item::appTheme)->content().image != nullptr, true);
+
+    const auto image = snapshot("dark");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(near(pixel(*image, besideTheGroups()), 0x1E / 255.0, 0x1E / 255.0, 0x1E / 255.0));
+    const auto first = row(Item::appLocale);
+    EXPECT_TRUE(near(pixel(*image, {windowFrame(*first->card()).minX() + 4, windowFrame(*first->card()).midY()}),
+                     0.16, 0.16, 0.16));
+    EXPECT_TRUE(hasInk(*image, windowFrame(*first->titleLabel()), false)) << "light text on the dark row";
+
+    // The stored choice again changes nothing; system follows the device.
+    tap(*profile->themePicker());
+    choose("System");
+    EXPECT_EQ(APPKVStorage::shared().appColorScheme(), VTColorTheme::system);
+    EXPECT_EQ(delegate->window->overrideUserInterfaceStyle(), UIKit::UIUserInterfaceStyle::unspecified);
+}
+
+TEST_F(ProfileScreen, TheSpeechLanguageReachesTheAccountsStore) {
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    ASSERT_TRUE(profile->showAudioInputLanguage());
+    const auto cell = row(Item::userAudioInputLanguage);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(profile->audioPicker()->configuration()->title, "Same as app language");
+    EXPECT_LE(windowFrame(*profile->audioPicker()).maxX(), windowFrame(*cell->card()).maxX()) << "inside its row";
+    tap(*profile->audioPicker());
+    choose(languages[0].label);
+    EXPECT_EQ(context->kv->audioInputPreferredLanguageId.wrappedValue(), std::optional<std::string>(languages[0].code));
+    EXPECT_EQ(profile->audioPicker()->configuration()->title, languages[0].label);
+    EXPECT_TRUE(profile->audioPicker()->languageList()[1].selected);
+    // The picker stays inside its row.
+    EXPECT_LE(windowFrame(*profile->audioPicker()).maxX(), windowFrame(*cell->card()).maxX());
+    tap(*profile->audioPicker());
+    choose("Same as app language");
+    EXPECT_EQ(context->kv->audioInputPreferredLanguageId.wrappedValue(), std::nullopt);
+}
+
+TEST_F(ProfileScreen, FiveQuickTapsOnTheStatementRevealTheIdentifiers) {
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    const auto footerOf = [&] {
+        const auto section = profile->tableView()->numberOfSections() - 1;
+        profile->tableView()->scrollToRow({section - 1, 0}, UIKit::UITableViewScrollPosition::bottom, false);
+        settle();
+        for (const auto& view : profile->tableView()->subviews()) {
+            if (auto footer = std::dynamic_pointer_cast<ProfileTableFooterView>(view)) return footer;
+        }
+        return std::shared_ptr<ProfileTableFooterView>();
+    };
+    auto footer = footerOf();
+    ASSERT_TRUE(footer);
+    EXPECT_FALSE(footer->uidTextView());
+    for (int i = 0; i < 4; ++i) {
+        tap(*footer->complianceTextView());
+        mediaTime += 0.1;
+    }
+    mediaTime += 0.5;  // too slow: the count starts again
+    for (int i = 0; i < 4; ++i) {
+        tap(*footer->complianceTextView());
+        mediaTime += 0.1;
+    }
+    EXPECT_FALSE(profile->showUdid());
+    tap(*footer->complianceTextView());
+    EXPECT_TRUE(profile->showUdid());
+    footer = footerOf();
+    ASSERT_TRUE(footer && footer->uidTextView());
+    EXPECT_EQ(footer->uidTextView()->text(), "UID:" + context->user().id);
+    tap(*footer->uidTextView());
+    EXPECT_EQ(UIKit::UIPasteboard::general().string(), context->user().id);
+    ASSERT_FALSE(toasts->shown.empty());
+    EXPECT_EQ(toasts->shown.back(), "Copied");
+}
+
+TEST_F(ProfileScreen, TheAboutRowListsThePolicyPages) {
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    tap(*row(Item::aboutService));
+    const auto about = std::dynamic_pointer_cast<AboutViewController>(sheet->topViewController());
+    ASSERT_TRUE(about);
+    settle();
+    ASSERT_EQ(about->tableView()->numberOfRowsInSection(0), 2);
+    const auto terms = std::dynamic_pointer_cast<ProfileInsetsGroupedCell>(about->tableView()->cellForRowAt({0, 0}));
+    ASSERT_TRUE(terms);
+    EXPECT_EQ(terms->titleLabel()->text(), "Terms of Use");
+    tap(*terms);
+    auto page = std::dynamic_pointer_cast<UIKit::SFSafariViewController>(about->presentedViewController());
+    if (!page) page = std::dynamic_pointer_cast<UIKit::SFSafariViewController>(sheet->presentedViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->url(), "https://policies.vantorel.example.com/policies/zh-CN/vantorel-terms-of-use.html");
+}
+
+TEST_F(ProfileScreen, SigningOutEndsTheServicesSessionAndClosesTheSheet) {
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    tap(*row(Item::logout));
+    ASSERT_EQ(AlertManager::shared().alertViewControllerStack().size(), 1u);
+    tap(*row(Item::logout));
+    EXPECT_EQ(AlertManager::shared().alertViewControllerStack().size(), 1u) << "one alert at a time";
+    tapAlertButton(true);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return requestsTo("/api/v0/users/logout") == 1; },
+                                                 std::chrono::seconds(20)));
+    settle();
+    EXPECT_FALSE(AccountManager::shared().accountContext().wrappedValue());
+    EXPECT_FALSE(service->store().accountForToken(token));
+    EXPECT_FALSE(presentedSheet()) << "the sheet is dismissed";
+}
+
+TEST_F(ProfileScreen, InChinese) {
+    Foundation::Locale::setCurrent(Foundation::Locale("zh-Hans"));
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    const auto title = std::dynamic_pointer_cast<ProfileSharedNavigationControllerTitle>(profile->navigationItem().titleView());
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->label()->text(), "设置");
+    const auto logout = row(Item::logout);
+    EXPECT_NE(logout->titleLabel()->text(), "Log out");
+    const auto image = snapshot("zh");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(hasInk(*image, windowFrame(*logout->titleLabel()), true));
+    EXPECT_LE(logout->titleLabel()->sizeThatFits({0, 0}).width, logout->titleLabel()->bounds().size.width + 0.5)
+        << "the title is not cut";
+}
+
+}  // namespace ProfileScreenTests
