@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* cellReuseId = "Cell";
+constexpr const char* aboutCellReuseId = "Cell";
 
 // The region decides the pages while it is CN or not known yet.
 bool chinesePages() {
@@ -52,7 +52,7 @@ std::string AboutViewController::pageURL(Item item) {
 void AboutViewController::viewDidLoad() {
     ProfileSharedTableViewController::viewDidLoad();
     const auto& table = tableView();
-    table->registerClass<ProfileInsetsGroupedCell>(cellReuseId);
+    table->registerClass<ProfileInsetsGroupedCell>(aboutCellReuseId);
     navigationItem().setTitleView(std::make_shared<ProfileSharedNavigationControllerTitle>(
         Foundation::localizedString("profileServiceSectionHeader")));
     installBackButton();
@@ -60,8 +60,8 @@ void AboutViewController::viewDidLoad() {
     table->delegate = weak;
     dataSource_ = DataSource::make(table, [](UIKit::UITableView& view, UIKit::IndexPath indexPath, const Item& item)
                                               -> std::shared_ptr<UIKit::UITableViewCell> {
-        auto cell = view.dequeue<ProfileInsetsGroupedCell>(cellReuseId, indexPath);
-        if (!cell) return view.dequeueReusableCell(cellReuseId, indexPath);
+        auto cell = view.dequeue<ProfileInsetsGroupedCell>(aboutCellReuseId, indexPath);
+        if (!cell) return view.dequeueReusableCell(aboutCellReuseId, indexPath);
         ProfileInsetsGroupedCell::Content content;
         content.title = makeRowTitle(titleKey(item));
         cell->setContent(std::move(content));

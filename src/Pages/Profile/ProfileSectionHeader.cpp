@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr UIKit::CGFloat sideInset = 16;
+constexpr UIKit::CGFloat headerSideInset = 16;
 // The header's text sits this far above its bottom: 26 less the style's line height at large (22).
 constexpr UIKit::CGFloat headerBottomGap = 4;
 constexpr UIKit::CGFloat footerTop = 8;
@@ -39,8 +39,8 @@ void ProfileSectionHeader::updateTextSize() {
 void ProfileSectionHeader::layoutSubviews() {
     const auto lineHeight = sectionLineHeight();
     const auto b = bounds();
-    label_->setFrame({sideInset, b.size.height - headerBottomGap - lineHeight,
-                      std::max<UIKit::CGFloat>(0, b.size.width - 2 * sideInset), lineHeight});
+    label_->setFrame({headerSideInset, b.size.height - headerBottomGap - lineHeight,
+                      std::max<UIKit::CGFloat>(0, b.size.width - 2 * headerSideInset), lineHeight});
 }
 
 UIKit::CGFloat ProfileSectionHeader::height(bool firstSection) {
@@ -61,13 +61,13 @@ void ProfileSectionFooter::updateTextSize() {
 
 void ProfileSectionFooter::layoutSubviews() {
     const auto b = bounds();
-    const auto width = std::max<UIKit::CGFloat>(0, b.size.width - 2 * sideInset);
+    const auto width = std::max<UIKit::CGFloat>(0, b.size.width - 2 * headerSideInset);
     const auto fits = label_->sizeThatFits({width, 0});
-    label_->setFrame({sideInset, footerTop, width, fits.height});
+    label_->setFrame({headerSideInset, footerTop, width, fits.height});
 }
 
 UIKit::CGSize ProfileSectionFooter::sizeThatFits(UIKit::CGSize size) const {
-    const auto width = std::max<UIKit::CGFloat>(0, size.width - 2 * sideInset);
+    const auto width = std::max<UIKit::CGFloat>(0, size.width - 2 * headerSideInset);
     const auto fits = label_->sizeThatFits({width, 0});
     return {size.width, footerTop + fits.height + footerBottom};
 }

@@ -29,16 +29,14 @@ void ProfileSharedTableViewController::viewDidAppear(bool animated) {
 
 void ProfileSharedTableViewController::viewDidLayoutSubviews() {
     UIKit::UITableViewController::viewDidLayoutSubviews();
-    // The navigation controller lays its top view under the bar: the rows start below it.
-    auto* navigation = navigationController();
-    if (!navigation) return;
-    // The table adds the safe area itself.
-    const auto top = navigation->barBottom() - navigation->view()->safeAreaInsets().top;
-    auto insets = tableView()->contentInset();
-    if (insets.top == top) return;
-    insets.top = top;
-    tableView()->setContentInset(insets);
-    tableView()->setContentOffset({0, -tableView()->adjustedContentInset().top});
+    // The table starts at its top, below the bar that the safe area makes room for, and stays there
+    // while the safe area settles, until the user scrolls.
+    const auto& table = tableView();
+    if (table->bounds().size.height <= 0) return;
+    const auto top = -table->adjustedContentInset().top;
+    if (pinnedTop_ && table->contentOffset().y != *pinnedTop_) return;
+    pinnedTop_ = top;
+    if (table->contentOffset().y != top) table->setContentOffset({0, top});
 }
 
 void ProfileSharedTableViewController::installBackButton() {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-// The base of every settings table: the inset-grouped look, the table below the navigation bar, and
+// The base of every settings table: the inset-grouped look, a back button for pushed screens, and
 // a "page_show" on every appearance of a screen that names its page. Main thread.
 class ProfileSharedTableViewController : public UIKit::UITableViewController {
   public:
@@ -21,4 +21,8 @@ class ProfileSharedTableViewController : public UIKit::UITableViewController {
   protected:
     // A back button on the left of the bar, for screens pushed onto the profile's stack.
     void installBackButton();
+
+  private:
+    // The top offset last set, while the user has not scrolled away from it.
+    std::optional<UIKit::CGFloat> pinnedTop_;
 };

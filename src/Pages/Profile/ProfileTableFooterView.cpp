@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr UIKit::CGFloat sideInset = 16;
+constexpr UIKit::CGFloat footerSideInset = 16;
 // 26 less the footer style's line height at the large category (23).
-constexpr UIKit::CGFloat lineGap = 3;
-constexpr UIKit::CGFloat bottomInset = 32;
+constexpr UIKit::CGFloat footerLineGap = 3;
+constexpr UIKit::CGFloat footerBottomInset = 32;
 
 std::shared_ptr<UIKit::UILabel> footerLine(const std::string& text) {
     auto label = UIKit::UILabel::make();
@@ -89,21 +89,21 @@ std::vector<std::shared_ptr<UIKit::UILabel>> ProfileTableFooterView::lines() con
 }
 
 void ProfileTableFooterView::layoutSubviews() {
-    const auto width = std::max<UIKit::CGFloat>(0, bounds().size.width - 2 * sideInset);
+    const auto width = std::max<UIKit::CGFloat>(0, bounds().size.width - 2 * footerSideInset);
     UIKit::CGFloat y = 0;
     for (const auto& line : lines()) {
         const auto height = lineHeight(*line, width);
         const auto natural = std::min(width, line->sizeThatFits({width, 0}).width);
         line->setFrame({(bounds().size.width - natural) / 2, y, natural, height});
-        y += height + lineGap;
+        y += height + footerLineGap;
     }
 }
 
 UIKit::CGSize ProfileTableFooterView::sizeThatFits(UIKit::CGSize size) const {
-    const auto width = std::max<UIKit::CGFloat>(0, size.width - 2 * sideInset);
+    const auto width = std::max<UIKit::CGFloat>(0, size.width - 2 * footerSideInset);
     UIKit::CGFloat height = 0;
     const auto all = lines();
     for (const auto& line : all) height += lineHeight(*line, width);
-    height += lineGap * static_cast<UIKit::CGFloat>(all.size() - 1) + bottomInset;
+    height += footerLineGap * static_cast<UIKit::CGFloat>(all.size() - 1) + footerBottomInset;
     return {size.width, height};
 }

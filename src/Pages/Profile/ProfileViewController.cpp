@@ -9,6 +9,7 @@
 #include "platform/uikit/UIBarButtonItem.hpp"
 #include "platform/uikit/UINavigationItem.hpp"
 #include "src/Pages/Profile/AboutViewController.hpp"
+#include "src/Pages/Profile/DataConfigViewController.hpp"
 #include "src/Pages/Profile/ProfileForwardChevron.hpp"
 #include "src/Pages/Profile/ProfileRowHelpers.hpp"
 #include "src/Pages/Profile/ProfileSectionHeader.hpp"
@@ -139,11 +140,12 @@ const std::shared_ptr<ProfileAudioInputLanguagePicker>& ProfileViewController::a
 
 void ProfileViewController::reloadSnapshot() {
     DataSource::Snapshot snapshot;
-    std::vector<Section> sections{Section::app};
+    std::vector<Section> sections{Section::account, Section::app};
     if (showAudioInputLanguage_) sections.push_back(Section::audio);
     for (const auto section : {Section::about, Section::contactUs, Section::logout, Section::footer})
         sections.push_back(section);
     snapshot.appendSections(sections);
+    snapshot.appendItems({Item::accountDataConfig}, Section::account);
     snapshot.appendItems({Item::appLocale, Item::appTheme}, Section::app);
     if (showAudioInputLanguage_) snapshot.appendItems({Item::userAudioInputLanguage}, Section::audio);
     snapshot.appendItems({Item::aboutCheckUpdate, Item::aboutService}, Section::about);
@@ -303,8 +305,10 @@ void ProfileViewController::didSelectRowAt(UIKit::UITableView& view, UIKit::Inde
 void ProfileViewController::run(Item item) {
     auto* navigation = navigationController();
     switch (item) {
-        case Item::accountManagement:
-        case Item::accountDataConfig: break;
+        case Item::accountManagement: break;
+        case Item::accountDataConfig:
+            if (navigation) navigation->pushViewController(DataConfigViewController::make(context_), true);
+            break;
         case Item::appLocale: {
             auto& application = UIKit::UIApplication::shared();
             if (application.canOpenURL(UIKit::UIApplication::openSettingsURLString))

@@ -11,6 +11,8 @@
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
 #include "src/Pages/Profile/AboutViewController.hpp"
+#include "src/Pages/Profile/DataConfigViewController.hpp"
+#include "tools/local-service/ConversationService.hpp"
 #include "src/Pages/Profile/ProfileTableFooterView.hpp"
 #include "src/Pages/Profile/ProfileSharedNavigationControllerTitle.hpp"
 #include "src/Pages/Profile/ProfileViewController.hpp"
@@ -28,6 +30,7 @@
 #include "src/app/Shell/SceneDelegate.hpp"
 #include "src/foundation/TapGesture.hpp"
 #include "src/network/ToastSink.hpp"
+#include "src/storage/SingleUserDatabase.hpp"
 #include "src/storage/SingleUserKV.hpp"
 #include "tests/app/Shell/ShellFixture.hpp"
 #include "tests/network/TestEncryptionKey.hpp"
@@ -224,13 +227,13 @@ TEST_F(ProfileScreen, TheSidebarOpensTheSheetWithItsRowsInOrder) {
     ASSERT_NO_FATAL_FAILURE(openProfile());
     EXPECT_EQ(sheet->modalPresentationStyle, UIKit::UIModalPresentationStyle::formSheet);
     std::vector<std::string> titles;
-    for (const auto item : {Item::appLocale, Item::appTheme, Item::userAudioInputLanguage, Item::aboutCheckUpdate,
+    for (const auto item : {Item::accountDataConfig, Item::appLocale, Item::appTheme, Item::userAudioInputLanguage, Item::aboutCheckUpdate,
                             Item::aboutService, Item::contactUs, Item::logout}) {
         const auto cell = row(item);
         ASSERT_TRUE(cell);
         titles.push_back(cell->titleLabel()->text());
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"App language", "Appearance", "Voice input language",
+    EXPECT_EQ(titles, (std::vector<std::string>{"Data controls", "App language", "Appearance", "Voice input language",
                                                 "Check for updates", "Service", "Help and feedback", "Log out"}));
     // The service offers speech languages: their section is there.
     EXPECT_TRUE(profile->showAudioInputLanguage());
@@ -302,8 +305,12 @@ TEST_F(ProfileScreen, TheSpeechLanguageReachesTheAccountsStore) {
 TEST_F(ProfileScreen, FiveQuickTapsOnTheStatementRevealTheIdentifiers) {
     ASSERT_NO_FATAL_FAILURE(openProfile());
     const auto footerOf = [&] {
-        const auto section = profile->tableView()->numberOfSections() - 1;
-        profile->tableView()->scrollToRow({section - 1, 0}, UIKit::UITableViewScrollPosition::bottom, false);
+        auto& table = *profile->tableView();
+        table.layoutIfNeeded();
+        // The table's end, where the footer is.
+        table.setContentOffset({0, std::max(-table.adjustedContentInset().top,
+                                            table.contentSize().height - table.bounds().size.height +
+                                                table.adjustedContentInset().bottom)});
         settle();
         for (const auto& view : profile->tableView()->subviews()) {
             if (auto footer = std::dynamic_pointer_cast<ProfileTableFooterView>(view)) return footer;
@@ -379,6 +386,93 @@ TEST_F(ProfileScreen, InChinese) {
     EXPECT_TRUE(hasInk(*image, windowFrame(*logout->titleLabel()), true));
     EXPECT_LE(logout->titleLabel()->sizeThatFits({0, 0}).width, logout->titleLabel()->bounds().size.width + 0.5)
         << "the title is not cut";
+}
+
+class DataControls : public ProfileScreen {
+  protected:
+    std::shared_ptr<DataConfigViewController> open() {
+        openProfile();
+        tap(*row(Item::accountDataConfig));
+        auto screen = std::dynamic_pointer_cast<DataConfigViewController>(sheet->topViewController());
+        EXPECT_TRUE(screen);
+        settle();
+        return screen;
+    }
+    std::shared_ptr<ProfileInsetsGroupedCell> cellAt(DataConfigViewController& screen, int section) {
+        return std::dynamic_pointer_cast<ProfileInsetsGroupedCell>(screen.tableView()->cellForRowAt({section, 0}));
+    }
+};
+
+// The switch shows only what the service stores; a flip is kept once the service takes it, and a
+// refused one comes back.
+TEST_F(DataControls, TheTrainingSwitchFollowsTheService) {
+    ASSERT_TRUE(service->store().setTrainingAllowed(context->user().id, false));
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return screen->trainAllowed().has_value(); },
+                                                 std::chrono::seconds(20)));
+    settle();
+    EXPECT_EQ(screen->trainAllowed(), std::optional<bool>(false));
+    const auto row = cellAt(*screen, 0);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->accessoryView(), screen->trainSwitch());
+    EXPECT_FALSE(screen->trainSwitch()->isOn());
+
+    tap(*screen->trainSwitch());
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return screen->trainAllowed().has_value(); },
+                                                 std::chrono::seconds(20)));
+    EXPECT_EQ(screen->trainAllowed(), std::optional<bool>(true));
+    EXPECT_TRUE(service->store().trainingAllowed(context->user().id));
+    // The first group sits just below the bar, after the 8-point header.
+    EXPECT_NEAR(windowFrame(*row->card()).minY(), windowFrame(*sheet->navigationBar()).maxY() + 8, 1);
+    const auto image = snapshot("data-controls");
+    ASSERT_TRUE(image);
+    settle();
+    EXPECT_TRUE(screen->trainSwitch()->isOn());
+
+    // A banned account's write is refused: the stored value and the switch stay.
+    ASSERT_TRUE(service->store().setBanned(context->user().id, true));
+    tap(*screen->trainSwitch());
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return screen->trainAllowed().has_value(); },
+                                                 std::chrono::seconds(20)));
+    settle();
+    EXPECT_EQ(screen->trainAllowed(), std::optional<bool>(true));
+    EXPECT_TRUE(screen->trainSwitch()->isOn());
+    EXPECT_TRUE(service->store().trainingAllowed(context->user().id));
+    ASSERT_FALSE(toasts->shown.empty());
+}
+
+// Deleting all chats asks first, then empties the service's list and the account's database.
+TEST_F(DataControls, DeletingAllChatsEmptiesTheServiceAndTheDatabase) {
+    auto conversations = std::make_unique<LocalService::ConversationService>(server, LocalService::ConversationService::Options{});
+    const auto trip = conversations->addSession("Trip", false, 1740000000);
+    const auto recipes = conversations->addSession("Recipes", false, 1740000100);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return context->sessionManager->sourcedSessionGroupList().wrappedValue().data.size() > 0; },
+        std::chrono::seconds(20)));
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    const auto row = cellAt(*screen, 1);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->titleLabel()->text(), "Delete all chats");
+    tap(*row);
+    ASSERT_EQ(AlertManager::shared().alertViewControllerStack().size(), 1u);
+    tap(*row);
+    EXPECT_EQ(AlertManager::shared().alertViewControllerStack().size(), 1u) << "one alert at a time";
+    tapAlertButton(true);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return !screen->deletingAllChats() && requestsTo("/api/v0/chat_session/delete_all") == 1; },
+        std::chrono::seconds(20)));
+    settle();
+    EXPECT_FALSE(conversations->session(trip));
+    EXPECT_FALSE(conversations->session(recipes));
+    EXPECT_TRUE(context->sessionManager->sourcedSessionGroupList().wrappedValue().data.empty());
+    const auto stored = run([db = context->db]() -> Concurrency::Task<std::size_t> {
+        co_return (co_await db->loadSessionList()).size();
+    });
+    EXPECT_EQ(stored, 0u);
+    ASSERT_FALSE(toasts->shown.empty());
+    EXPECT_EQ(toasts->shown.back(), "All chats deleted");
 }
 
 }  // namespace ProfileScreenTests
