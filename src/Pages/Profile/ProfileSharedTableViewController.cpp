@@ -39,22 +39,26 @@ void ProfileSharedTableViewController::viewDidLayoutSubviews() {
     if (table->contentOffset().y != top) table->setContentOffset({0, top});
 }
 
-void ProfileSharedTableViewController::installBackButton() {
+std::shared_ptr<UIKit::UIBarButtonItem> ProfileSharedTableViewController::makeBackButton(
+    std::weak_ptr<UIKit::UIViewController> owner) {
+    const auto symbol = UIKit::UIImage::systemImageNamed("chevron.backward");
     auto back = UIKit::UIImageView::make(
-        UIKit::UIImage::systemImageNamed("chevron.backward")
-            ? UIKit::UIImage::systemImageNamed("chevron.backward")->withTintColor(ProfileStyle::primaryText())
-            : nullptr);
+        symbol ? symbol->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate) : nullptr);
+    back->setTintColor(ProfileStyle::primaryText());
     back->setContentMode(UIKit::UIViewContentMode::center);
     back->setFrame({0, 0, 30, 30});
     back->setUserInteractionEnabled(true);
     back->isAccessibilityElement = true;
     back->accessibilityTraits = UIKit::UIAccessibilityTraits::button;
     back->accessibilityLabel = "back";
-    const std::weak_ptr<UIKit::UIViewController> weak = weak_from_this();
-    addTapGesture(*back, [weak] {
-        const auto screen = weak.lock();
+    addTapGesture(*back, [owner = std::move(owner)] {
+        const auto screen = owner.lock();
         if (!screen || !screen->navigationController()) return;
         screen->navigationController()->popViewController(true);
     });
-    navigationItem().setLeftBarButtonItem(UIKit::UIBarButtonItem::make(back));
+    return UIKit::UIBarButtonItem::make(back);
+}
+
+void ProfileSharedTableViewController::installBackButton() {
+    navigationItem().setLeftBarButtonItem(makeBackButton(weak_from_this()));
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/uikit/UIBarButtonItem.hpp"
 #include "platform/uikit/UITableViewController.hpp"
 #include "src/app/VTEventProperties.hpp"
 
+#include <memory>
 #include <optional>
 
 // The base of every settings table: the inset-grouped look, a back button for pushed screens, and
@@ -17,6 +19,9 @@ class ProfileSharedTableViewController : public UIKit::UITableViewController {
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
+
+    // A back button that pops the owner's navigation controller.
+    static std::shared_ptr<UIKit::UIBarButtonItem> makeBackButton(std::weak_ptr<UIKit::UIViewController> owner);
 
   protected:
     // A back button on the left of the bar, for screens pushed onto the profile's stack.

@@ -9,6 +9,7 @@
 #include "platform/uikit/UIBarButtonItem.hpp"
 #include "platform/uikit/UINavigationItem.hpp"
 #include "src/Pages/Profile/AboutViewController.hpp"
+#include "src/Pages/Profile/Account/AccountManagementViewController.hpp"
 #include "src/Pages/Profile/DataConfigViewController.hpp"
 #include "src/Pages/Profile/ProfileForwardChevron.hpp"
 #include "src/Pages/Profile/ProfileRowHelpers.hpp"
@@ -145,6 +146,7 @@ void ProfileViewController::reloadSnapshot() {
     for (const auto section : {Section::about, Section::contactUs, Section::logout, Section::footer})
         sections.push_back(section);
     snapshot.appendSections(sections);
+    snapshot.appendItems({Item::accountManagement}, Section::account);
     snapshot.appendItems({Item::accountDataConfig}, Section::account);
     snapshot.appendItems({Item::appLocale, Item::appTheme}, Section::app);
     if (showAudioInputLanguage_) snapshot.appendItems({Item::userAudioInputLanguage}, Section::audio);
@@ -305,7 +307,9 @@ void ProfileViewController::didSelectRowAt(UIKit::UITableView& view, UIKit::Inde
 void ProfileViewController::run(Item item) {
     auto* navigation = navigationController();
     switch (item) {
-        case Item::accountManagement: break;
+        case Item::accountManagement:
+            if (navigation) navigation->pushViewController(AccountManagementViewController::make(context_), true);
+            break;
         case Item::accountDataConfig:
             if (navigation) navigation->pushViewController(DataConfigViewController::make(context_), true);
             break;

@@ -11,6 +11,10 @@
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
 #include "src/Pages/Profile/AboutViewController.hpp"
+#include "src/Pages/Profile/Account/AccountManagementViewController.hpp"
+#include "src/Pages/Profile/Account/DeleteAccountConfirmationView.hpp"
+#include "src/Pages/Login/LoginViewController.hpp"
+#include "src/storage/LocalFiles.hpp"
 #include "src/Pages/Profile/DataConfigViewController.hpp"
 #include "tools/local-service/ConversationService.hpp"
 #include "src/Pages/Profile/ProfileTableFooterView.hpp"
@@ -205,6 +209,16 @@ class ProfileScreen : public ShellFixture {
         }
         return false;
     }
+    // Whether the area holds the destructive red.
+    static bool hasRedInk(const UIKit::UIImage& image, const UIKit::CGRect& area) {
+        for (int y = static_cast<int>(area.minY() * image.scale()); y < static_cast<int>(area.maxY() * image.scale()); ++y) {
+            for (int x = static_cast<int>(area.minX() * image.scale()); x < static_cast<int>(area.maxX() * image.scale()); ++x) {
+                const auto c = image.pixelColor(x, y);
+                if (c.red > 0.8 && c.green < 0.45 && c.blue < 0.45) return true;
+            }
+        }
+        return false;
+    }
     UIKit::CGRect windowFrame(const UIKit::UIView& view) { return view.convertRectTo(view.bounds(), nullptr); }
 
     std::unique_ptr<LocalService::SignInService> service;
@@ -227,13 +241,13 @@ TEST_F(ProfileScreen, TheSidebarOpensTheSheetWithItsRowsInOrder) {
     ASSERT_NO_FATAL_FAILURE(openProfile());
     EXPECT_EQ(sheet->modalPresentationStyle, UIKit::UIModalPresentationStyle::formSheet);
     std::vector<std::string> titles;
-    for (const auto item : {Item::accountDataConfig, Item::appLocale, Item::appTheme, Item::userAudioInputLanguage, Item::aboutCheckUpdate,
+    for (const auto item : {Item::accountManagement, Item::accountDataConfig, Item::appLocale, Item::appTheme, Item::userAudioInputLanguage, Item::aboutCheckUpdate,
                             Item::aboutService, Item::contactUs, Item::logout}) {
         const auto cell = row(item);
         ASSERT_TRUE(cell);
         titles.push_back(cell->titleLabel()->text());
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"Data controls", "App language", "Appearance", "Voice input language",
+    EXPECT_EQ(titles, (std::vector<std::string>{"Account", "Data controls", "App language", "Appearance", "Voice input language",
                                                 "Check for updates", "Service", "Help and feedback", "Log out"}));
     // The service offers speech languages: their section is there.
     EXPECT_TRUE(profile->showAudioInputLanguage());
@@ -473,6 +487,115 @@ TEST_F(DataControls, DeletingAllChatsEmptiesTheServiceAndTheDatabase) {
     EXPECT_EQ(stored, 0u);
     ASSERT_FALSE(toasts->shown.empty());
     EXPECT_EQ(toasts->shown.back(), "All chats deleted");
+}
+
+class AccountScreen : public ProfileScreen {
+  protected:
+    std::shared_ptr<AccountManagementViewController> open() {
+        openProfile();
+        tap(*row(Item::accountManagement));
+        auto screen = std::dynamic_pointer_cast<AccountManagementViewController>(sheet->topViewController());
+        EXPECT_TRUE(screen);
+        settle();
+        return screen;
+    }
+    std::shared_ptr<ProfileInsetsGroupedCell> cellFor(AccountManagementViewController& screen,
+                                                      AccountManagementViewController::Item item) {
+        const auto path = screen.dataSource()->indexPathForItemIdentifier(item);
+        if (!path) return nullptr;
+        return std::dynamic_pointer_cast<ProfileInsetsGroupedCell>(screen.tableView()->cellForRowAt(*path));
+    }
+    // The names of the files and folders of the user's under the documents folder.
+    std::vector<std::string> userFiles() const {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(LocalFiles::documentsDirectory(), ignored)) {
+            const auto name = entry.path().filename().string();
+            if (LocalFiles::isUserFileName(name, context->user().id)) names.push_back(name);
+        }
+        return names;
+    }
+    bool onLoginScreen() const {
+        const auto root = std::dynamic_pointer_cast<RootViewController>(delegate->window->rootViewController());
+        return root && std::dynamic_pointer_cast<LoginViewController>(root->topViewController()) != nullptr;
+    }
+};
+
+using AccountItem = AccountManagementViewController::Item;
+
+// Signing out everywhere ends every session of the account on the service, then here.
+TEST_F(AccountScreen, SignOutEverywhereEndsEverySession) {
+    const auto other = *service->store().openSession(context->user().id);
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    const auto mobile = cellFor(*screen, AccountItem::accountMobile);
+    ASSERT_TRUE(mobile);
+    EXPECT_EQ(mobile->secondaryLabel()->text(), "13800138000");
+    const auto image = snapshot("account");
+    ASSERT_TRUE(image);
+    const auto row = cellFor(*screen, AccountItem::logoutAllSessions);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(hasRedInk(*image, windowFrame(*row->titleLabel()))) << "a destructive row";
+    tap(*row);
+    tapAlertButton(true);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return !AccountManager::shared().accountContext().wrappedValue(); },
+                                                 std::chrono::seconds(20)));
+    settle();
+    EXPECT_FALSE(service->store().accountForToken(token));
+    EXPECT_FALSE(service->store().accountForToken(other));
+    EXPECT_FALSE(presentedSheet());
+    EXPECT_TRUE(onLoginScreen());
+}
+
+// Deleting the account: the page, its alert, the service's deletion, nothing of the user's left on
+// the device, and the login screen.
+TEST_F(AccountScreen, DeletingTheAccountLeavesNothingOfTheUser) {
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    ASSERT_FALSE(userFiles().empty()) << "the account has its database and store";
+    tap(*cellFor(*screen, AccountItem::deleteAccount));
+    const auto page = std::dynamic_pointer_cast<DeleteAccountConfirmationView>(sheet->topViewController());
+    ASSERT_TRUE(page);
+    settle();
+    const auto image = snapshot("delete-account");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(hasInk(*image, windowFrame(*page->titleLabel()), true));
+    EXPECT_LE(windowFrame(*page->scrollView()).maxY(), windowFrame(*page->confirmButton()).minY());
+    tap(*page->confirmButton());
+    ASSERT_EQ(AlertManager::shared().alertViewControllerStack().size(), 1u);
+    tapAlertButton(true);
+    const auto id = context->user().id;
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return !AccountManager::shared().accountContext().wrappedValue(); },
+                                                 std::chrono::seconds(20)));
+    settle();
+    waitForDatabaseWrites();
+    EXPECT_FALSE(service->store().byId(id));
+    EXPECT_TRUE(userFiles().empty());
+    EXPECT_TRUE(onLoginScreen());
+    ASSERT_FALSE(toasts->shown.empty());
+    EXPECT_EQ(toasts->shown.back(), "Your account has been deleted.");
+}
+
+// A refused deletion says why and keeps the account and the page.
+TEST_F(AccountScreen, ARefusedDeletionKeepsEverything) {
+    ASSERT_TRUE(service->store().setBanned(context->user().id, true));
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    tap(*cellFor(*screen, AccountItem::deleteAccount));
+    const auto page = std::dynamic_pointer_cast<DeleteAccountConfirmationView>(sheet->topViewController());
+    ASSERT_TRUE(page);
+    settle();
+    tap(*page->confirmButton());
+    tapAlertButton(true);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return requestsTo("/api/v0/users/unregister") == 1 && !screen->deletingAccount(); },
+                                                 std::chrono::seconds(20)));
+    settle();
+    EXPECT_TRUE(AccountManager::shared().accountContext().wrappedValue());
+    EXPECT_TRUE(service->store().byId(context->user().id));
+    EXPECT_FALSE(userFiles().empty());
+    EXPECT_EQ(sheet->topViewController(), page);
+    ASSERT_FALSE(toasts->shown.empty());
+    EXPECT_EQ(toasts->shown.back(), Foundation::localizedString("userIsBannedToast"));
 }
 
 }  // namespace ProfileScreenTests
