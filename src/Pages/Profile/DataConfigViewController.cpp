@@ -3,8 +3,11 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/UIActivityIndicatorView.hpp"
+#include "platform/uikit/UINavigationController.hpp"
 #include "platform/uikit/UINavigationItem.hpp"
+#include "src/Pages/Profile/ProfileForwardChevron.hpp"
 #include "src/Pages/Profile/ProfileInsetsGroupedCell.hpp"
+#include "src/Pages/Profile/ShareListViewController.hpp"
 #include "src/Pages/Profile/ProfileRowHelpers.hpp"
 #include "src/Pages/Profile/ProfileSectionHeader.hpp"
 #include "src/Pages/Profile/ProfileSharedNavigationControllerTitle.hpp"
@@ -78,8 +81,9 @@ void DataConfigViewController::viewDidLoad() {
 
 void DataConfigViewController::applySnapshot() {
     DataSource::Snapshot snapshot;
-    snapshot.appendSections({Section::train, Section::deleteChat});
+    snapshot.appendSections({Section::train, Section::sharedLinks, Section::deleteChat});
     snapshot.appendItems({Item::train}, Section::train);
+    snapshot.appendItems({Item::sharedLinks}, Section::sharedLinks);
     snapshot.appendItems({Item::deleteChat}, Section::deleteChat);
     dataSource_->applySnapshotUsingReloadData(std::move(snapshot));
 }
@@ -107,6 +111,10 @@ std::shared_ptr<UIKit::UITableViewCell> DataConfigViewController::makeCell(UIKit
         } else {
             cell->setAccessoryView(trainLoadingView());
         }
+    } else if (item == Item::sharedLinks) {
+        content.title = makeRowTitle("shareListTitle");
+        cell->setContent(std::move(content));
+        cell->setAccessoryView(std::make_shared<ProfileForwardChevron>());
     } else {
         UIKit::NSAttributes attributes;
         attributes.foregroundColor = ProfileStyle::destructiveRed();
@@ -191,6 +199,8 @@ void DataConfigViewController::didSelectRowAt(UIKit::UITableView& view, UIKit::I
     if (!item) return;
     view.deselectRow(indexPath, true);
     if (*item == Item::deleteChat && !deletingAllChats_) showDeleteAllChatsAlert();
+    if (*item == Item::sharedLinks && navigationController())
+        navigationController()->pushViewController(ShareListViewController::make(context_), true);
 }
 
 std::optional<UIKit::CGFloat> DataConfigViewController::heightForHeaderInSection(UIKit::UITableView&, int section) {

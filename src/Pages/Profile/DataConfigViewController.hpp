@@ -11,11 +11,11 @@
 class AccountContext;
 
 // The data controls: the training consent as a switch that shows only what the service confirmed,
-// and deleting all chats behind an alert. Main thread.
+// the list of shared links, and deleting all chats behind an alert. Main thread.
 class DataConfigViewController : public ProfileSharedTableViewController, public UIKit::UITableViewDelegate {
   public:
-    enum class Section { train, deleteChat };
-    enum class Item { train, deleteChat };
+    enum class Section { train, sharedLinks, deleteChat };
+    enum class Item { train, sharedLinks, deleteChat };
     using DataSource = UIKit::UITableViewDiffableDataSource<Section, Item>;
 
     static std::shared_ptr<DataConfigViewController> make(std::shared_ptr<AccountContext> context);

@@ -16,6 +16,7 @@
 #include "src/Pages/Login/LoginViewController.hpp"
 #include "src/storage/LocalFiles.hpp"
 #include "src/Pages/Profile/DataConfigViewController.hpp"
+#include "src/Pages/Profile/ShareListViewController.hpp"
 #include "tools/local-service/ConversationService.hpp"
 #include "src/Pages/Profile/ProfileTableFooterView.hpp"
 #include "src/Pages/Profile/ProfileSharedNavigationControllerTitle.hpp"
@@ -466,7 +467,7 @@ TEST_F(DataControls, DeletingAllChatsEmptiesTheServiceAndTheDatabase) {
         std::chrono::seconds(20)));
     const auto screen = open();
     ASSERT_TRUE(screen);
-    const auto row = cellAt(*screen, 1);
+    const auto row = cellAt(*screen, 2);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->titleLabel()->text(), "Delete all chats");
     tap(*row);
@@ -596,6 +597,66 @@ TEST_F(AccountScreen, ARefusedDeletionKeepsEverything) {
     EXPECT_EQ(sheet->topViewController(), page);
     ASSERT_FALSE(toasts->shown.empty());
     EXPECT_EQ(toasts->shown.back(), Foundation::localizedString("userIsBannedToast"));
+}
+
+// The shared links, page by page: a row opens the shared page, its menu copies or deletes the link.
+TEST_F(DataControls, TheSharedLinksListOpensCopiesAndDeletes) {
+    auto conversations = std::make_unique<LocalService::ConversationService>(server, LocalService::ConversationService::Options{});
+    const auto session = conversations->addSession("Trip", false, 1740000000);
+    const auto question = conversations->addMessage(session, "USER", "Where to?");
+    const auto answer = conversations->addMessage(session, "ASSISTANT", "Lisbon.");
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<std::int64_t> messageIds{question, answer};
+        const bool created = run([api = context->api, id = std::string(session), messageIds]() -> Concurrency::Task<bool> {
+            const auto response = co_await api->shareCreate(id, messageIds);
+            co_return response.has_value() && response->bizCode == 0;
+        });
+        ASSERT_TRUE(created);
+    }
+    const auto data = open();
+    ASSERT_TRUE(data);
+    tap(*cellAt(*data, 1));
+    const auto list = std::dynamic_pointer_cast<ShareListViewController>(sheet->topViewController());
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return list->status() == ShareListViewController::Status::ok; },
+                                                 std::chrono::seconds(20)));
+    settle();
+    ASSERT_EQ(list->shareItems().size(), 2u);
+    EXPECT_FALSE(list->hasMore());
+    const auto first = std::dynamic_pointer_cast<ShareListViewController::Cell>(list->tableView()->cellForRowAt({0, 0}));
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->title()->text().empty());
+    EXPECT_NE(first->desc()->text().find("Shared on"), std::string::npos);
+    const auto image = snapshot("shared-links");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(hasInk(*image, windowFrame(*first->title()), true));
+
+    // Copy from the row's menu.
+    tap(*first->moreView());
+    choose("Copy link");
+    const auto firstId = list->shareItems()[0].share_id;
+    EXPECT_EQ(UIKit::UIPasteboard::general().string(), "https://share.vantorel.example.com/share/" + firstId);
+    EXPECT_EQ(toasts->shown.back(), "Link copied");
+
+    // Open the page.
+    tap(*first);
+    auto page = std::dynamic_pointer_cast<UIKit::SFSafariViewController>(sheet->presentedViewController());
+    if (!page) page = std::dynamic_pointer_cast<UIKit::SFSafariViewController>(list->presentedViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->url(), "https://share.vantorel.example.com/share/" + firstId + "?inVtrlApp=true");
+    page->dismiss(false);
+    settle();
+
+    // Delete from the menu, after the alert.
+    tap(*first->moreView());
+    choose("Delete");
+    tapAlertButton(true);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return list->shareItems().size() == 1; }, std::chrono::seconds(20)));
+    settle();
+    EXPECT_NE(list->shareItems()[0].share_id, firstId);
+    EXPECT_EQ(toasts->shown.back(), "Link deleted");
+    const auto remaining = conversations->shares();
+    EXPECT_EQ(std::ranges::count_if(remaining, [&](const auto& share) { return share.id == firstId; }), 0);
 }
 
 }  // namespace ProfileScreenTests
