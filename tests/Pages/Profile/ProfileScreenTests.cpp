@@ -28,7 +28,9 @@
 #include "src/Pages/Session/SessionList/SessionListViewController.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
 #include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/Views/UIKit/VTLoadingToastWindow.hpp"
 #include "src/Views/UIKit/VTLoginModal2.hpp"
+#include "src/Views/UIKit/VTToastWindow.hpp"
 #include "src/Views/UIKit/VTModalViewController.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Shell/RootViewController.hpp"
@@ -280,6 +282,10 @@ TEST_F(ProfileScreen, ChoosingDarkReThemesEveryWindowAndIsKept) {
     EXPECT_EQ(delegate->window->overrideUserInterfaceStyle(), UIKit::UIUserInterfaceStyle::dark);
     EXPECT_EQ(chat->traitCollection().userInterfaceStyle, UIKit::UIUserInterfaceStyle::dark);
     EXPECT_EQ(profile->traitCollection().userInterfaceStyle, UIKit::UIUserInterfaceStyle::dark);
+    // Every open window of the scene follows: the toasts' and the loading overlay's too.
+    ASSERT_TRUE(Toast::shared().window && Loading::shared().window);
+    EXPECT_EQ(Toast::shared().window->traitCollection().userInterfaceStyle, UIKit::UIUserInterfaceStyle::dark);
+    EXPECT_EQ(Loading::shared().window->traitCollection().userInterfaceStyle, UIKit::UIUserInterfaceStyle::dark);
     EXPECT_EQ(profile->themePicker()->configuration()->title, "Dark");
     EXPECT_EQ(row(Item::appTheme)->content().image != nullptr, true);
 
@@ -296,6 +302,7 @@ TEST_F(ProfileScreen, ChoosingDarkReThemesEveryWindowAndIsKept) {
     choose("System");
     EXPECT_EQ(APPKVStorage::shared().appColorScheme(), VTColorTheme::system);
     EXPECT_EQ(delegate->window->overrideUserInterfaceStyle(), UIKit::UIUserInterfaceStyle::unspecified);
+    EXPECT_EQ(Toast::shared().window->overrideUserInterfaceStyle(), UIKit::UIUserInterfaceStyle::unspecified);
 }
 
 TEST_F(ProfileScreen, TheSpeechLanguageReachesTheAccountsStore) {
