@@ -8,12 +8,18 @@ namespace UIKit {
 
 namespace {
 
-UIColor offTrack() { return UIColor::dynamic(UIColor::fromHex(0xE9E9EA), UIColor::fromHex(0x39393D)); }
-UIColor defaultOnTrack() { return UIColor::fromHex(0x34C759); }
+UIColor offTrack() {
+    return UIColor::dynamic(UIColor::fromHex(0xE9E9EA), UIColor::fromHex(0x39393D));
+}
+UIColor defaultOnTrack() {
+    return UIColor::fromHex(0x34C759);
+}
 
 }  // namespace
 
-UISwitch::UISwitch() : UIControl(CGRect{{0, 0}, size}) { setBackgroundColor(UIColor::clear()); }
+UISwitch::UISwitch() : UIControl(CGRect{{0, 0}, size}) {
+    setBackgroundColor(UIColor::clear());
+}
 
 void UISwitch::setOn(bool on, bool) {
     if (on_ == on) return;

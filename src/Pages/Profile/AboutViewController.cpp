@@ -23,15 +23,22 @@ bool chinesePages() {
 
 }  // namespace
 
-std::shared_ptr<AboutViewController> AboutViewController::make() { return std::make_shared<AboutViewController>(); }
+std::shared_ptr<AboutViewController> AboutViewController::make() {
+    return std::make_shared<AboutViewController>();
+}
 
 std::string AboutViewController::titleKey(Item item) {
     switch (item) {
-        case Item::termsOfUse: return "termsOfUse";
-        case Item::privacyPolicy: return "privacyPolicy";
-        case Item::thirdPartyInfoShareList: return "profile3rdPartyList";
-        case Item::privateInfoCollectList: return "profilePrivateInfoList";
-        case Item::appPermission: return "profilePremissionList";
+        case Item::termsOfUse:
+            return "termsOfUse";
+        case Item::privacyPolicy:
+            return "privacyPolicy";
+        case Item::thirdPartyInfoShareList:
+            return "profile3rdPartyList";
+        case Item::privateInfoCollectList:
+            return "profilePrivateInfoList";
+        case Item::appPermission:
+            return "profilePremissionList";
     }
     return {};
 }
@@ -40,13 +47,24 @@ std::string AboutViewController::pageURL(Item item) {
     const std::string locale = chinesePages() ? "zh-CN" : "en-US";
     std::string path;
     switch (item) {
-        case Item::termsOfUse: path = "/policies/" + locale + "/vantorel-terms-of-use.html"; break;
-        case Item::privacyPolicy: path = "/policies/" + locale + "/vantorel-privacy-policy.html"; break;
-        case Item::thirdPartyInfoShareList: path = "/policies/zh-CN/third-party-info-sharing-list.html"; break;
-        case Item::privateInfoCollectList: path = "/policies/zh-CN/collected-personal-information.html"; break;
-        case Item::appPermission: path = "/policies/zh-CN/app-permissions.html"; break;
+        case Item::termsOfUse:
+            path = "/policies/" + locale + "/vantorel-terms-of-use.html";
+            break;
+        case Item::privacyPolicy:
+            path = "/policies/" + locale + "/vantorel-privacy-policy.html";
+            break;
+        case Item::thirdPartyInfoShareList:
+            path = "/policies/zh-CN/third-party-info-sharing-list.html";
+            break;
+        case Item::privateInfoCollectList:
+            path = "/policies/zh-CN/collected-personal-information.html";
+            break;
+        case Item::appPermission:
+            path = "/policies/zh-CN/app-permissions.html";
+            break;
     }
-    return Foundation::Settings::shared().string("policy.baseURL", "https://policies.vantorel.example.com") + path;
+    return Foundation::Settings::shared().string("policy.baseURL", "https://policies.vantorel.example.com") +
+           path;
 }
 
 void AboutViewController::viewDidLoad() {
@@ -56,22 +74,25 @@ void AboutViewController::viewDidLoad() {
     navigationItem().setTitleView(std::make_shared<ProfileSharedNavigationControllerTitle>(
         Foundation::localizedString("profileServiceSectionHeader")));
     installBackButton();
-    const std::weak_ptr<AboutViewController> weak = std::static_pointer_cast<AboutViewController>(weak_from_this().lock());
+    const std::weak_ptr<AboutViewController> weak =
+        std::static_pointer_cast<AboutViewController>(weak_from_this().lock());
     table->delegate = weak;
-    dataSource_ = DataSource::make(table, [](UIKit::UITableView& view, UIKit::IndexPath indexPath, const Item& item)
-                                              -> std::shared_ptr<UIKit::UITableViewCell> {
-        auto cell = view.dequeue<ProfileInsetsGroupedCell>(aboutCellReuseId, indexPath);
-        if (!cell) return view.dequeueReusableCell(aboutCellReuseId, indexPath);
-        ProfileInsetsGroupedCell::Content content;
-        content.title = makeRowTitle(titleKey(item));
-        cell->setContent(std::move(content));
-        const auto rows = view.numberOfRowsInSection(indexPath.section);
-        cell->setGroupPosition(indexPath.row() == 0, indexPath.row() + 1 == rows);
-        cell->isAccessibilityElement = true;
-        cell->accessibilityTraits = UIKit::UIAccessibilityTraits::link;
-        cell->setAccessoryView(std::make_shared<ProfileForwardChevron>());
-        return cell;
-    });
+    dataSource_ =
+        DataSource::make(table,
+                         [](UIKit::UITableView& view, UIKit::IndexPath indexPath,
+                            const Item& item) -> std::shared_ptr<UIKit::UITableViewCell> {
+                             auto cell = view.dequeue<ProfileInsetsGroupedCell>(aboutCellReuseId, indexPath);
+                             if (!cell) return view.dequeueReusableCell(aboutCellReuseId, indexPath);
+                             ProfileInsetsGroupedCell::Content content;
+                             content.title = makeRowTitle(titleKey(item));
+                             cell->setContent(std::move(content));
+                             const auto rows = view.numberOfRowsInSection(indexPath.section);
+                             cell->setGroupPosition(indexPath.row() == 0, indexPath.row() + 1 == rows);
+                             cell->isAccessibilityElement = true;
+                             cell->accessibilityTraits = UIKit::UIAccessibilityTraits::link;
+                             cell->setAccessoryView(std::make_shared<ProfileForwardChevron>());
+                             return cell;
+                         });
     applySnapshot();
 }
 
@@ -103,7 +124,8 @@ void AboutViewController::didSelectRowAt(UIKit::UITableView& view, UIKit::IndexP
     present(page, true);
 }
 
-std::optional<UIKit::CGFloat> AboutViewController::heightForHeaderInSection(UIKit::UITableView&, int section) {
+std::optional<UIKit::CGFloat> AboutViewController::heightForHeaderInSection(UIKit::UITableView&,
+                                                                            int section) {
     return section == 0 ? 8 : 0;
 }
 

@@ -12,7 +12,13 @@
 class AboutViewController : public ProfileSharedTableViewController, public UIKit::UITableViewDelegate {
   public:
     enum class Section { main };
-    enum class Item { termsOfUse, privacyPolicy, thirdPartyInfoShareList, privateInfoCollectList, appPermission };
+    enum class Item {
+        termsOfUse,
+        privacyPolicy,
+        thirdPartyInfoShareList,
+        privateInfoCollectList,
+        appPermission
+    };
     using DataSource = UIKit::UITableViewDiffableDataSource<Section, Item>;
 
     static std::shared_ptr<AboutViewController> make();

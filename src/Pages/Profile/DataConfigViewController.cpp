@@ -7,11 +7,11 @@
 #include "platform/uikit/UINavigationItem.hpp"
 #include "src/Pages/Profile/ProfileForwardChevron.hpp"
 #include "src/Pages/Profile/ProfileInsetsGroupedCell.hpp"
-#include "src/Pages/Profile/ShareListViewController.hpp"
 #include "src/Pages/Profile/ProfileRowHelpers.hpp"
 #include "src/Pages/Profile/ProfileSectionHeader.hpp"
 #include "src/Pages/Profile/ProfileSharedNavigationControllerTitle.hpp"
 #include "src/Pages/Profile/ProfileStyle.hpp"
+#include "src/Pages/Profile/ShareListViewController.hpp"
 #include "src/Pages/Session/SessionList/SessionManager.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/VTEvent.hpp"
@@ -28,15 +28,16 @@ std::shared_ptr<UIKit::UIView> trainLoadingView() {
     auto spinner = UIKit::UIActivityIndicatorView::make(UIKit::UIActivityIndicatorViewStyle::medium);
     spinner->startAnimating();
     const auto size = spinner->intrinsicContentSize();
-    spinner->setFrame({UIKit::UISwitch::size.width - size.width, (UIKit::UISwitch::size.height - size.height) / 2,
-                       size.width, size.height});
+    spinner->setFrame({UIKit::UISwitch::size.width - size.width,
+                       (UIKit::UISwitch::size.height - size.height) / 2, size.width, size.height});
     view->addSubview(spinner);
     return view;
 }
 
 }  // namespace
 
-std::shared_ptr<DataConfigViewController> DataConfigViewController::make(std::shared_ptr<AccountContext> context) {
+std::shared_ptr<DataConfigViewController> DataConfigViewController::make(
+    std::shared_ptr<AccountContext> context) {
     return std::make_shared<DataConfigViewController>(std::move(context));
 }
 
@@ -58,16 +59,18 @@ void DataConfigViewController::viewDidLoad() {
         UIKit::UIControlEvents::valueChanged);
     const auto& table = tableView();
     table->registerClass<ProfileInsetsGroupedCell>(dataConfigCellReuseId);
-    navigationItem().setTitleView(
-        std::make_shared<ProfileSharedNavigationControllerTitle>(Foundation::localizedString("dataControls")));
+    navigationItem().setTitleView(std::make_shared<ProfileSharedNavigationControllerTitle>(
+        Foundation::localizedString("dataControls")));
     installBackButton();
     table->delegate = weak;
-    dataSource_ = DataSource::make(table, [weak](UIKit::UITableView& view, UIKit::IndexPath indexPath,
-                                                 const Item& item) -> std::shared_ptr<UIKit::UITableViewCell> {
-        const auto screen = weak.lock();
-        if (!screen) return view.dequeueReusableCell(dataConfigCellReuseId, indexPath);
-        return screen->makeCell(view, indexPath, item);
-    });
+    dataSource_ = DataSource::make(table,
+                                   [weak](UIKit::UITableView& view, UIKit::IndexPath indexPath,
+                                          const Item& item) -> std::shared_ptr<UIKit::UITableViewCell> {
+                                       const auto screen = weak.lock();
+                                       if (!screen)
+                                           return view.dequeueReusableCell(dataConfigCellReuseId, indexPath);
+                                       return screen->makeCell(view, indexPath, item);
+                                   });
     applySnapshot();
     if (!context_ || !context_->api) return;
     // The switch shows only once the service has said what is stored.
@@ -96,7 +99,8 @@ void DataConfigViewController::reconfigure(Item item) {
 }
 
 std::shared_ptr<UIKit::UITableViewCell> DataConfigViewController::makeCell(UIKit::UITableView& view,
-                                                                          UIKit::IndexPath indexPath, Item item) {
+                                                                           UIKit::IndexPath indexPath,
+                                                                           Item item) {
     auto cell = view.dequeue<ProfileInsetsGroupedCell>(dataConfigCellReuseId, indexPath);
     if (!cell) return view.dequeueReusableCell(dataConfigCellReuseId, indexPath);
     ProfileInsetsGroupedCell::Content content;
@@ -118,7 +122,8 @@ std::shared_ptr<UIKit::UITableViewCell> DataConfigViewController::makeCell(UIKit
     } else {
         UIKit::NSAttributes attributes;
         attributes.foregroundColor = ProfileStyle::destructiveRed();
-        content.title = UIKit::NSAttributedString(Foundation::localizedString("profileDeleteAllChatButton"), attributes);
+        content.title =
+            UIKit::NSAttributedString(Foundation::localizedString("profileDeleteAllChatButton"), attributes);
         cell->setContent(std::move(content));
         std::shared_ptr<UIKit::UIView> accessory;
         if (deletingAllChats_) {
@@ -153,7 +158,9 @@ void DataConfigViewController::updateTrainAllowed(bool allowed) {
                 self->trainAllowed_ = previous;
                 const auto code = response->bizCode;
                 const std::optional<std::string> traceId = response->traceId;
-                Concurrency::MainActor::post([code, traceId] { UnexpectedBizCodeToast::showExistingBizCodeDefaultToast(code, traceId); });
+                Concurrency::MainActor::post([code, traceId] {
+                    UnexpectedBizCodeToast::showExistingBizCodeDefaultToast(code, traceId);
+                });
             } else {
                 self->trainAllowed_ = allowed;
             }
@@ -166,8 +173,8 @@ void DataConfigViewController::showDeleteAllChatsAlert() {
     const auto weak = weakSelf();
     AlertManager::AlertConfig config;
     config.title = Foundation::localizedString("profileDeleteAllChatAlertTitle");
-    config.subtitle =
-        AlertManager::AlertConfig::Subtitle::string(Foundation::localizedString("profileDeleteAllChatAlertContent"));
+    config.subtitle = AlertManager::AlertConfig::Subtitle::string(
+        Foundation::localizedString("profileDeleteAllChatAlertContent"));
     config.okButtonTitle = Foundation::localizedString("profileDeleteAllChatAlertButton");
     config.cancelButtonTitle = Foundation::localizedString("cancel");
     config.tintColor = ProfileStyle::destructiveRed();
@@ -177,11 +184,12 @@ void DataConfigViewController::showDeleteAllChatsAlert() {
         VTEvent::send("delete_all_chat_history_click");
         screen->deletingAllChats_ = true;
         screen->reconfigure(Item::deleteChat);
-        Concurrency::spawnOnMainActor([screen, manager = screen->context_->sessionManager]() -> Concurrency::Task<void> {
-            co_await manager->deleteAllSessions();
-            screen->deletingAllChats_ = false;
-            screen->reconfigure(Item::deleteChat);
-        });
+        Concurrency::spawnOnMainActor(
+            [screen, manager = screen->context_->sessionManager]() -> Concurrency::Task<void> {
+                co_await manager->deleteAllSessions();
+                screen->deletingAllChats_ = false;
+                screen->reconfigure(Item::deleteChat);
+            });
     };
     config.onDismissCompletion = [weak] {
         if (const auto screen = weak.lock()) screen->deleteChatAlertDismissable_.reset();
@@ -203,11 +211,13 @@ void DataConfigViewController::didSelectRowAt(UIKit::UITableView& view, UIKit::I
         navigationController()->pushViewController(ShareListViewController::make(context_), true);
 }
 
-std::optional<UIKit::CGFloat> DataConfigViewController::heightForHeaderInSection(UIKit::UITableView&, int section) {
+std::optional<UIKit::CGFloat> DataConfigViewController::heightForHeaderInSection(UIKit::UITableView&,
+                                                                                 int section) {
     return section == 0 ? 8 : 0;
 }
 
-std::optional<UIKit::CGFloat> DataConfigViewController::heightForFooterInSection(UIKit::UITableView&, int section) {
+std::optional<UIKit::CGFloat> DataConfigViewController::heightForFooterInSection(UIKit::UITableView&,
+                                                                                 int section) {
     if (section == 0) return std::nullopt;
     return 28;
 }
@@ -216,7 +226,9 @@ std::shared_ptr<UIKit::UIView> DataConfigViewController::viewForHeaderInSection(
     return UIKit::UIView::make();
 }
 
-std::shared_ptr<UIKit::UIView> DataConfigViewController::viewForFooterInSection(UIKit::UITableView&, int section) {
+std::shared_ptr<UIKit::UIView> DataConfigViewController::viewForFooterInSection(UIKit::UITableView&,
+                                                                                int section) {
     if (section != 0) return UIKit::UIView::make();
-    return std::make_shared<ProfileSectionFooter>(Foundation::localizedString("profileImporveModelSupportingLabel"));
+    return std::make_shared<ProfileSectionFooter>(
+        Foundation::localizedString("profileImporveModelSupportingLabel"));
 }

@@ -45,7 +45,8 @@ class DataConfigViewController : public ProfileSharedTableViewController, public
     std::shared_ptr<UIKit::UIView> viewForFooterInSection(UIKit::UITableView& view, int section) override;
 
   private:
-    std::shared_ptr<UIKit::UITableViewCell> makeCell(UIKit::UITableView& view, UIKit::IndexPath indexPath, Item item);
+    std::shared_ptr<UIKit::UITableViewCell> makeCell(UIKit::UITableView& view, UIKit::IndexPath indexPath,
+                                                     Item item);
     void reconfigure(Item item);
     std::weak_ptr<DataConfigViewController> weakSelf();
 

@@ -20,7 +20,8 @@ std::string selectedLabel(const std::vector<ProfileAudioInputLanguagePicker::Aud
 
 std::shared_ptr<ProfileAudioInputLanguagePicker> ProfileAudioInputLanguagePicker::make(
     std::shared_ptr<AccountContext> context, std::function<void()> onLanguageChange) {
-    auto picker = std::make_shared<ProfileAudioInputLanguagePicker>(std::move(context), std::move(onLanguageChange));
+    auto picker =
+        std::make_shared<ProfileAudioInputLanguagePicker>(std::move(context), std::move(onLanguageChange));
     const std::weak_ptr<ProfileAudioInputLanguagePicker> weak = picker;
     picker->addAction(
         [weak](UIKit::UIControl&) {
@@ -39,17 +40,19 @@ ProfileAudioInputLanguagePicker::ProfileAudioInputLanguagePicker(std::shared_ptr
     setFrame({{0, 0}, intrinsicContentSize()});
 }
 
-std::vector<ProfileAudioInputLanguagePicker::AudioInputLanguage> ProfileAudioInputLanguagePicker::makeLanguageList()
-    const {
+std::vector<ProfileAudioInputLanguagePicker::AudioInputLanguage>
+ProfileAudioInputLanguagePicker::makeLanguageList() const {
     std::optional<std::string> preferred;
     std::vector<AccountContext::AudioInputLanguage> stored;
     if (context_ && context_->kv) {
         preferred = context_->kv->audioInputPreferredLanguageId.wrappedValue();
-        stored = AccountStoredValues(*context_->kv).audioInputLanguageList().value_or(
-            std::vector<AccountContext::AudioInputLanguage>{});
+        stored = AccountStoredValues(*context_->kv)
+                     .audioInputLanguageList()
+                     .value_or(std::vector<AccountContext::AudioInputLanguage>{});
     }
     std::vector<AudioInputLanguage> list;
-    list.push_back({std::nullopt, Foundation::localizedString("accountAudioInputLanguageUseAppLang"), !preferred});
+    list.push_back(
+        {std::nullopt, Foundation::localizedString("accountAudioInputLanguageUseAppLang"), !preferred});
     for (const auto& language : stored) {
         list.push_back({language.code, language.label, preferred && *preferred == language.code});
     }
@@ -87,7 +90,9 @@ void ProfileAudioInputLanguagePicker::select(const AudioInputLanguage& language)
     updateMenu();
 }
 
-void ProfileAudioInputLanguagePicker::fitToMaxWidth() { setBounds({{0, 0}, sizeThatFits({})}); }
+void ProfileAudioInputLanguagePicker::fitToMaxWidth() {
+    setBounds({{0, 0}, sizeThatFits({})});
+}
 
 UIKit::CGSize ProfileAudioInputLanguagePicker::sizeThatFits(UIKit::CGSize) const {
     const auto natural = intrinsicContentSize();

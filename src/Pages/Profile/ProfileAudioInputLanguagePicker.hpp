@@ -26,7 +26,8 @@ class ProfileAudioInputLanguagePicker : public UIKit::UIButton {
 
     static std::shared_ptr<ProfileAudioInputLanguagePicker> make(std::shared_ptr<AccountContext> context,
                                                                  std::function<void()> onLanguageChange);
-    ProfileAudioInputLanguagePicker(std::shared_ptr<AccountContext> context, std::function<void()> onLanguageChange);
+    ProfileAudioInputLanguagePicker(std::shared_ptr<AccountContext> context,
+                                    std::function<void()> onLanguageChange);
     std::string_view className() const override { return "ProfileViewController.AudioInputLanguagePicker"; }
 
     const std::vector<AudioInputLanguage>& languageList() const { return languageList_; }

@@ -30,4 +30,6 @@ void ProfileForwardChevron::updateTextSize() {
     invalidateIntrinsicContentSize();
 }
 
-UIKit::CGSize ProfileForwardChevron::sizeThatFits(UIKit::CGSize) const { return imageView_->intrinsicContentSize(); }
+UIKit::CGSize ProfileForwardChevron::sizeThatFits(UIKit::CGSize) const {
+    return imageView_->intrinsicContentSize();
+}

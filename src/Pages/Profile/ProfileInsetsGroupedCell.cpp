@@ -161,7 +161,8 @@ ProfileInsetsGroupedCell::TextLayout ProfileInsetsGroupedCell::layoutText(UIKit:
 void ProfileInsetsGroupedCell::layoutSubviews() {
     UIKit::UITableViewCell::layoutSubviews();
     const auto b = bounds();
-    const UIKit::CGRect cardFrame{sideInset, 0, std::max<UIKit::CGFloat>(0, b.size.width - 2 * sideInset), b.size.height};
+    const UIKit::CGRect cardFrame{sideInset, 0, std::max<UIKit::CGFloat>(0, b.size.width - 2 * sideInset),
+                                  b.size.height};
     card_->setFrame(cardFrame);
     contentView().setFrame(cardFrame);
     const auto width = cardFrame.size.width;
@@ -174,7 +175,8 @@ void ProfileInsetsGroupedCell::layoutSubviews() {
     supportingLabel_->setFrame(text.supporting);
     if (content_.image) {
         const auto size = content_.image->size();
-        const auto iconY = content_.supportingText ? title.midY() - size.height / 2 : (height - size.height) / 2;
+        const auto iconY =
+            content_.supportingText ? title.midY() - size.height / 2 : (height - size.height) / 2;
         iconView_->setFrame({leadingMargin, iconY, size.width, size.height});
     }
     UIKit::CGFloat right = width - content_.trailingMargin;
@@ -188,7 +190,8 @@ void ProfileInsetsGroupedCell::layoutSubviews() {
         const auto w = std::min(wanted.width, std::max<UIKit::CGFloat>(0, right - title.maxX()));
         secondaryLabel_->setFrame({right - w, (height - wanted.height) / 2, w, wanted.height});
     }
-    separator_->setFrame({textColumnX(), height - 0.5, std::max<UIKit::CGFloat>(0, width - textColumnX()), 0.5});
+    separator_->setFrame(
+        {textColumnX(), height - 0.5, std::max<UIKit::CGFloat>(0, width - textColumnX()), 0.5});
 }
 
 UIKit::CGSize ProfileInsetsGroupedCell::sizeThatFits(UIKit::CGSize size) const {

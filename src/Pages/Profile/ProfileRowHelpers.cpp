@@ -13,10 +13,13 @@ UIKit::UIImagePtr drawCentred(const UIKit::UIImagePtr& image, UIKit::CGSize draw
     const auto side = iconSide * ProfileStyle::iconScale();
     UIKit::CGContext context({side, side}, drawingScale);
     if (image) {
-        const auto source = keepsOriginalColors ? image : image->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate);
+        const auto source = keepsOriginalColors
+                                ? image
+                                : image->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate);
         // Drawn black here; the row tints the whole canvas at drawing time.
         const auto black = UIKit::UIColor::black().cgColor(UIKit::UITraitCollection{});
-        context.drawImage(*source, {(side - drawn.width) / 2, (side - drawn.height) / 2, drawn.width, drawn.height},
+        context.drawImage(*source,
+                          {(side - drawn.width) / 2, (side - drawn.height) / 2, drawn.width, drawn.height},
                           keepsOriginalColors ? nullptr : &black);
     }
     const auto canvas = context.makeImage();

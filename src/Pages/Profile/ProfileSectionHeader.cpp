@@ -23,7 +23,8 @@ UIKit::CGFloat sectionLineHeight() {
 
 }  // namespace
 
-ProfileSectionHeader::ProfileSectionHeader(std::string text) : text_(std::move(text)), label_(UIKit::UILabel::make()) {
+ProfileSectionHeader::ProfileSectionHeader(std::string text)
+    : text_(std::move(text)), label_(UIKit::UILabel::make()) {
     addSubview(label_);
     isAccessibilityElement = true;
     accessibilityTraits = UIKit::UIAccessibilityTraits::header;
@@ -48,7 +49,8 @@ UIKit::CGFloat ProfileSectionHeader::height(bool firstSection) {
     return base - 22 + sectionLineHeight();
 }
 
-ProfileSectionFooter::ProfileSectionFooter(std::string text) : text_(std::move(text)), label_(UIKit::UILabel::make()) {
+ProfileSectionFooter::ProfileSectionFooter(std::string text)
+    : text_(std::move(text)), label_(UIKit::UILabel::make()) {
     addSubview(label_);
     label_->setNumberOfLines(0);
     updateTextSize();

@@ -11,7 +11,8 @@
 // a "page_show" on every appearance of a screen that names its page. Main thread.
 class ProfileSharedTableViewController : public UIKit::UITableViewController {
   public:
-    explicit ProfileSharedTableViewController(UIKit::UITableViewStyle style = UIKit::UITableViewStyle::insetGrouped);
+    explicit ProfileSharedTableViewController(
+        UIKit::UITableViewStyle style = UIKit::UITableViewStyle::insetGrouped);
     std::string_view className() const override { return "ProfileSharedTableViewController"; }
 
     virtual std::optional<VTEvent::Properties::PageName> pageName() const { return std::nullopt; }
@@ -21,7 +22,8 @@ class ProfileSharedTableViewController : public UIKit::UITableViewController {
     void viewDidLayoutSubviews() override;
 
     // A back button that pops the owner's navigation controller.
-    static std::shared_ptr<UIKit::UIBarButtonItem> makeBackButton(std::weak_ptr<UIKit::UIViewController> owner);
+    static std::shared_ptr<UIKit::UIBarButtonItem> makeBackButton(
+        std::weak_ptr<UIKit::UIViewController> owner);
 
   protected:
     // A back button on the left of the bar, for screens pushed onto the profile's stack.

@@ -27,7 +27,8 @@ std::shared_ptr<UIKit::UILabel> footerLine(const std::string& text) {
 
 UIKit::CGFloat lineHeight(const UIKit::UILabel& label, UIKit::CGFloat width) {
     const auto category = Typography::shared().contentSizeCategory.wrappedValue();
-    return std::max(label.sizeThatFits({width, 0}).height, ProfileStyle::footerNote().lineHeightFor(category));
+    return std::max(label.sizeThatFits({width, 0}).height,
+                    ProfileStyle::footerNote().lineHeightFor(category));
 }
 
 void copyWithToast(const std::string& value) {
@@ -42,7 +43,8 @@ void copyWithToast(const std::string& value) {
 }  // namespace
 
 ProfileTableFooterView::ProfileTableFooterView(std::optional<std::string> uid, std::string did,
-                                               std::function<void()> onIcpTap, std::function<void()> onShowUdid)
+                                               std::function<void()> onIcpTap,
+                                               std::function<void()> onShowUdid)
     : onIcpTap_(std::move(onIcpTap)),
       onShowUdid_(std::move(onShowUdid)),
       icpTextView_(footerLine(Foundation::Settings::shared().string("profile.registrationNotice", ""))),

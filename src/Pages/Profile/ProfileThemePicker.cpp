@@ -19,7 +19,8 @@ UIKit::UIButton::Configuration profilePickerConfiguration(const std::string& tit
     return configuration;
 }
 
-std::shared_ptr<ProfileThemePicker> ProfileThemePicker::make(std::function<void(VTColorTheme)> onThemeChange) {
+std::shared_ptr<ProfileThemePicker> ProfileThemePicker::make(
+    std::function<void(VTColorTheme)> onThemeChange) {
     auto picker = std::make_shared<ProfileThemePicker>(std::move(onThemeChange));
     const std::weak_ptr<ProfileThemePicker> weak = picker;
     picker->addAction(
@@ -33,13 +34,15 @@ std::shared_ptr<ProfileThemePicker> ProfileThemePicker::make(std::function<void(
 
 ProfileThemePicker::ProfileThemePicker(std::function<void(VTColorTheme)> onThemeChange)
     : onThemeChange_(std::move(onThemeChange)) {
-    setConfiguration(profilePickerConfiguration(localizedName(VTColorThemeStore::current().appColorScheme())));
+    setConfiguration(
+        profilePickerConfiguration(localizedName(VTColorThemeStore::current().appColorScheme())));
     setFrame({{0, 0}, sizeThatFits({})});
 }
 
 void ProfileThemePicker::updateMenu() {
     const auto stored = VTColorThemeStore::current().appColorScheme();
-    const std::weak_ptr<ProfileThemePicker> weak = std::static_pointer_cast<ProfileThemePicker>(weak_from_this().lock());
+    const std::weak_ptr<ProfileThemePicker> weak =
+        std::static_pointer_cast<ProfileThemePicker>(weak_from_this().lock());
     std::vector<std::shared_ptr<UIKit::UIMenuElement>> actions;
     for (const auto theme : allColorThemes) {
         auto action = UIKit::UIAction::make(localizedName(theme), nullptr, [weak, theme](UIKit::UIAction&) {
@@ -51,7 +54,9 @@ void ProfileThemePicker::updateMenu() {
     menu_ = UIKit::UIMenu::make("", std::move(actions));
 }
 
-void ProfileThemePicker::performPrimaryAction() { UIKit::UIButtonMenuPresentation::present(menu_, *this); }
+void ProfileThemePicker::performPrimaryAction() {
+    UIKit::UIButtonMenuPresentation::present(menu_, *this);
+}
 
 void ProfileThemePicker::select(VTColorTheme theme) {
     if (VTColorThemeStore::current().appColorScheme() == theme) return;
@@ -68,4 +73,6 @@ void ProfileThemePicker::select(VTColorTheme theme) {
     if (onThemeChange_) onThemeChange_(theme);
 }
 
-UIKit::CGSize ProfileThemePicker::sizeThatFits(UIKit::CGSize) const { return intrinsicContentSize(); }
+UIKit::CGSize ProfileThemePicker::sizeThatFits(UIKit::CGSize) const {
+    return intrinsicContentSize();
+}

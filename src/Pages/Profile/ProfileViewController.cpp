@@ -42,11 +42,16 @@ bool storedLanguagesOffered(const std::shared_ptr<AccountContext>& context) {
 
 std::optional<std::string> headerKey(Section section) {
     switch (section) {
-        case Section::account: return "profileInfoSectionHeader";
-        case Section::app: return "appSectionTitle";
-        case Section::audio: return "accountAudioInputLanguageHeader";
-        case Section::about: return "profileAboutSectionHeader";
-        default: return std::nullopt;
+        case Section::account:
+            return "profileInfoSectionHeader";
+        case Section::app:
+            return "appSectionTitle";
+        case Section::audio:
+            return "accountAudioInputLanguageHeader";
+        case Section::about:
+            return "profileAboutSectionHeader";
+        default:
+            return std::nullopt;
     }
 }
 
@@ -86,20 +91,19 @@ void ProfileViewController::viewDidLoad() {
     table->delegate = weak;
     dataSource();
     reloadSnapshot();
-    cancellable_ = Typography::shared()
-                       .contentSizeCategory.publisher()
-                       .dropFirst(1)
-                       .sink([weak](const UIKit::UIContentSizeCategory&) {
-                           Concurrency::MainActor::post([weak] {
-                               const auto screen = weak.lock();
-                               if (!screen) return;
-                               screen->refreshThemePicker(true);
-                               screen->refreshAudioPicker(true);
-                           });
-                       });
+    cancellable_ = Typography::shared().contentSizeCategory.publisher().dropFirst(1).sink(
+        [weak](const UIKit::UIContentSizeCategory&) {
+            Concurrency::MainActor::post([weak] {
+                const auto screen = weak.lock();
+                if (!screen) return;
+                screen->refreshThemePicker(true);
+                screen->refreshAudioPicker(true);
+            });
+        });
 }
 
-void ProfileViewController::traitCollectionDidChange(const std::optional<UIKit::UITraitCollection>& previous) {
+void ProfileViewController::traitCollectionDidChange(
+    const std::optional<UIKit::UITraitCollection>& previous) {
     ProfileSharedTableViewController::traitCollectionDidChange(previous);
     if (previous && previous->userInterfaceStyle == traitCollection().userInterfaceStyle) return;
     // The sun or the moon follows the interface style.
@@ -109,12 +113,13 @@ void ProfileViewController::traitCollectionDidChange(const std::optional<UIKit::
 const std::shared_ptr<ProfileViewController::DataSource>& ProfileViewController::dataSource() {
     if (dataSource_) return dataSource_;
     const auto weak = weakSelf();
-    dataSource_ = DataSource::make(tableView(), [weak](UIKit::UITableView& view, UIKit::IndexPath indexPath,
-                                                       const Item& item) -> std::shared_ptr<UIKit::UITableViewCell> {
-        const auto screen = weak.lock();
-        if (!screen) return view.dequeueReusableCell("cell", indexPath);
-        return screen->makeCell(view, indexPath, item);
-    });
+    dataSource_ = DataSource::make(tableView(),
+                                   [weak](UIKit::UITableView& view, UIKit::IndexPath indexPath,
+                                          const Item& item) -> std::shared_ptr<UIKit::UITableViewCell> {
+                                       const auto screen = weak.lock();
+                                       if (!screen) return view.dequeueReusableCell("cell", indexPath);
+                                       return screen->makeCell(view, indexPath, item);
+                                   });
     return dataSource_;
 }
 
@@ -164,7 +169,9 @@ void ProfileViewController::reconfigure(Item item) {
     dataSource_->apply(std::move(snapshot), true);
 }
 
-void ProfileViewController::reconfigureThemeRow() { reconfigure(Item::appTheme); }
+void ProfileViewController::reconfigureThemeRow() {
+    reconfigure(Item::appTheme);
+}
 
 void ProfileViewController::refreshThemePicker(bool recreate) {
     if (recreate) themePicker_.reset();
@@ -189,21 +196,35 @@ ProfileInsetsGroupedCell::Content ProfileViewController::makeContentConfiguratio
     Row row{};
     std::optional<std::string> secondary;
     switch (item) {
-        case Item::accountManagement: row = {"settings/person", "accountManagement", 16}; break;
-        case Item::accountDataConfig: row = {"settings/data_config", "dataControls", 16}; break;
+        case Item::accountManagement:
+            row = {"settings/person", "accountManagement", 16};
+            break;
+        case Item::accountDataConfig:
+            row = {"settings/data_config", "dataControls", 16};
+            break;
         case Item::appLocale:
             row = {"settings/language", "app_language", 8};
             secondary = LocaleManager::shared().currentLanguageDisplayName();
             break;
-        case Item::appTheme: row = {dark ? "settings/moon" : "settings/sun", "app_color_scheme", 16}; break;
-        case Item::userAudioInputLanguage: row = {"settings/microphone", "accountAudioInputLanguage", 16}; break;
+        case Item::appTheme:
+            row = {dark ? "settings/moon" : "settings/sun", "app_color_scheme", 16};
+            break;
+        case Item::userAudioInputLanguage:
+            row = {"settings/microphone", "accountAudioInputLanguage", 16};
+            break;
         case Item::aboutCheckUpdate:
             row = {"settings/info", "profileCheckForUpdates", 8};
             secondary = versionText();
             break;
-        case Item::aboutService: row = {"settings/list_pen", "profileServiceSectionHeader", 8}; break;
-        case Item::contactUs: row = {"settings/help_center", "profileHelpAndFeedback", 16}; break;
-        case Item::logout: row = {"settings/logout", "profileLogout", 16}; break;
+        case Item::aboutService:
+            row = {"settings/list_pen", "profileServiceSectionHeader", 8};
+            break;
+        case Item::contactUs:
+            row = {"settings/help_center", "profileHelpAndFeedback", 16};
+            break;
+        case Item::logout:
+            row = {"settings/logout", "profileLogout", 16};
+            break;
     }
     ProfileInsetsGroupedCell::Content content;
     content.image = makeRowIcon(UIKit::UIImage::named(row.icon));
@@ -214,7 +235,8 @@ ProfileInsetsGroupedCell::Content ProfileViewController::makeContentConfiguratio
 }
 
 std::shared_ptr<UIKit::UITableViewCell> ProfileViewController::makeCell(UIKit::UITableView& view,
-                                                                       UIKit::IndexPath indexPath, Item item) {
+                                                                        UIKit::IndexPath indexPath,
+                                                                        Item item) {
     auto cell = view.dequeue<ProfileInsetsGroupedCell>("cell", indexPath);
     if (!cell) return view.dequeueReusableCell("cell", indexPath);
     cell->setContent(makeContentConfiguration(item));
@@ -227,8 +249,12 @@ std::shared_ptr<UIKit::UITableViewCell> ProfileViewController::makeCell(UIKit::U
     cell->isAccessibilityElement = true;
     cell->accessibilityTraits = UIKit::UIAccessibilityTraits::button;
     switch (item) {
-        case Item::appTheme: cell->setAccessoryView(themePicker()); break;
-        case Item::userAudioInputLanguage: cell->setAccessoryView(audioPicker()); break;
+        case Item::appTheme:
+            cell->setAccessoryView(themePicker());
+            break;
+        case Item::userAudioInputLanguage:
+            cell->setAccessoryView(audioPicker());
+            break;
         case Item::logout: {
             if (!isLoggingOut_) {
                 cell->setAccessoryView(nullptr);
@@ -239,7 +265,9 @@ std::shared_ptr<UIKit::UITableViewCell> ProfileViewController::makeCell(UIKit::U
             cell->setAccessoryView(spinner);
             break;
         }
-        default: cell->setAccessoryView(std::make_shared<ProfileForwardChevron>()); break;
+        default:
+            cell->setAccessoryView(std::make_shared<ProfileForwardChevron>());
+            break;
     }
     return cell;
 }
@@ -251,30 +279,35 @@ std::shared_ptr<ProfileInsetsGroupedCell> ProfileViewController::cellFor(Item it
     return std::dynamic_pointer_cast<ProfileInsetsGroupedCell>(tableView()->cellForRowAt(*path));
 }
 
-std::optional<UIKit::CGFloat> ProfileViewController::heightForHeaderInSection(UIKit::UITableView&, int section) {
+std::optional<UIKit::CGFloat> ProfileViewController::heightForHeaderInSection(UIKit::UITableView&,
+                                                                              int section) {
     const auto id = dataSource_ ? dataSource_->sectionIdentifierForIndex(section) : std::nullopt;
     if (!id || !headerKey(*id)) return 0;
     return ProfileSectionHeader::height(section == 0);
 }
 
-std::optional<UIKit::CGFloat> ProfileViewController::heightForFooterInSection(UIKit::UITableView&, int section) {
+std::optional<UIKit::CGFloat> ProfileViewController::heightForFooterInSection(UIKit::UITableView&,
+                                                                              int section) {
     const auto id = dataSource_ ? dataSource_->sectionIdentifierForIndex(section) : std::nullopt;
     if (id && (*id == Section::audio || *id == Section::footer)) return std::nullopt;
     return 28;
 }
 
-std::shared_ptr<UIKit::UIView> ProfileViewController::viewForHeaderInSection(UIKit::UITableView&, int section) {
+std::shared_ptr<UIKit::UIView> ProfileViewController::viewForHeaderInSection(UIKit::UITableView&,
+                                                                             int section) {
     const auto id = dataSource_ ? dataSource_->sectionIdentifierForIndex(section) : std::nullopt;
     const auto key = id ? headerKey(*id) : std::nullopt;
     if (!key) return nullptr;
     return std::make_shared<ProfileSectionHeader>(Foundation::localizedString(*key));
 }
 
-std::shared_ptr<UIKit::UIView> ProfileViewController::viewForFooterInSection(UIKit::UITableView&, int section) {
+std::shared_ptr<UIKit::UIView> ProfileViewController::viewForFooterInSection(UIKit::UITableView&,
+                                                                             int section) {
     const auto id = dataSource_ ? dataSource_->sectionIdentifierForIndex(section) : std::nullopt;
     if (!id) return nullptr;
     if (*id == Section::audio) {
-        return std::make_shared<ProfileSectionFooter>(Foundation::localizedString("accountAudioInputLanguageFooter"));
+        return std::make_shared<ProfileSectionFooter>(
+            Foundation::localizedString("accountAudioInputLanguageFooter"));
     }
     if (*id != Section::footer) return UIKit::UIView::make();
     const auto weak = weakSelf();
@@ -308,7 +341,8 @@ void ProfileViewController::run(Item item) {
     auto* navigation = navigationController();
     switch (item) {
         case Item::accountManagement:
-            if (navigation) navigation->pushViewController(AccountManagementViewController::make(context_), true);
+            if (navigation)
+                navigation->pushViewController(AccountManagementViewController::make(context_), true);
             break;
         case Item::accountDataConfig:
             if (navigation) navigation->pushViewController(DataConfigViewController::make(context_), true);
@@ -319,7 +353,9 @@ void ProfileViewController::run(Item item) {
                 application.openURL(UIKit::UIApplication::openSettingsURLString);
             break;
         }
-        case Item::appTheme: themePicker()->performPrimaryAction(); break;
+        case Item::appTheme:
+            themePicker()->performPrimaryAction();
+            break;
         case Item::userAudioInputLanguage:
             if (showAudioInputLanguage_) audioPicker()->performPrimaryAction();
             break;
@@ -332,7 +368,9 @@ void ProfileViewController::run(Item item) {
         case Item::contactUs:
             SupportCenter::shared().open(VTEvent::Properties::PageName::settings, shared_from_this());
             break;
-        case Item::logout: showLogoutAlert(); break;
+        case Item::logout:
+            showLogoutAlert();
+            break;
     }
 }
 
@@ -349,7 +387,8 @@ void ProfileViewController::showLogoutAlert() {
     const auto weak = weakSelf();
     AlertManager::AlertConfig config;
     config.title = Foundation::localizedString("profileLogout");
-    config.subtitle = AlertManager::AlertConfig::Subtitle::string(Foundation::localizedString("logoutAlertDescription"));
+    config.subtitle =
+        AlertManager::AlertConfig::Subtitle::string(Foundation::localizedString("logoutAlertDescription"));
     config.okButtonTitle = Foundation::localizedString("profileLogout");
     config.cancelButtonTitle = Foundation::localizedString("cancel");
     config.tintColor = ProfileStyle::destructiveRed();
@@ -385,7 +424,8 @@ void ProfileViewController::showLogoutAlert() {
     logoutAlertDismissable_ = AlertManager::shared().show(config);
 }
 
-std::shared_ptr<ProfileViewControllerRoot> ProfileViewControllerRoot::make(std::shared_ptr<UIKit::UIViewController> root) {
+std::shared_ptr<ProfileViewControllerRoot> ProfileViewControllerRoot::make(
+    std::shared_ptr<UIKit::UIViewController> root) {
     auto navigation = std::make_shared<ProfileViewControllerRoot>(root);
     const std::weak_ptr<ProfileViewControllerRoot> weak = navigation;
     AccountManager::shared()

@@ -78,8 +78,9 @@ ShareListViewController::Cell::Cell()
             UIKit::UIButtonMenuPresentation::present(UIKit::UIMenu::make("", {copy, remove}), control);
         },
         UIKit::UIControlEvents::touchUpInside);
-    for (const auto& view : {std::static_pointer_cast<UIKit::UIView>(title_), std::static_pointer_cast<UIKit::UIView>(desc_),
-                             std::static_pointer_cast<UIKit::UIView>(moreView_)}) {
+    for (const auto& view :
+         {std::static_pointer_cast<UIKit::UIView>(title_), std::static_pointer_cast<UIKit::UIView>(desc_),
+          std::static_pointer_cast<UIKit::UIView>(moreView_)}) {
         contentView().addSubview(view);
     }
 }
@@ -105,7 +106,8 @@ void ShareListViewController::Cell::layoutSubviews() {
     title_->setFrame({16, 12, textWidth, titleHeight});
     desc_->setFrame({16, 12 + titleHeight + 4, textWidth, desc_->sizeThatFits({textWidth, 0}).height});
     const auto more = moreView_->intrinsicContentSize();
-    moreView_->setFrame({width - 4 - more.width, (bounds().size.height - more.height) / 2, more.width, more.height});
+    moreView_->setFrame(
+        {width - 4 - more.width, (bounds().size.height - more.height) / 2, more.width, more.height});
 }
 
 UIKit::CGSize ShareListViewController::Cell::sizeThatFits(UIKit::CGSize size) const {
@@ -121,8 +123,10 @@ ShareListViewController::StatusView::StatusView(std::function<void()> onRetry)
     title_->setTextAlignment(UIKit::NSTextAlignment::center);
     title_->setNumberOfLines(0);
     title_->setFont(UIKit::UIFont::systemFont(15));
-    title_->setTextColor(UIKit::UIColor::dynamic(UIKit::UIColor::fromHex(0x545557), UIKit::UIColor::fromHex(0xE5E5E5)));
-    iconView_->setTintColor(UIKit::UIColor::dynamic(UIKit::UIColor::fromHex(0x7D7F85), UIKit::UIColor::fromHex(0xB9BABB)));
+    title_->setTextColor(
+        UIKit::UIColor::dynamic(UIKit::UIColor::fromHex(0x545557), UIKit::UIColor::fromHex(0xE5E5E5)));
+    iconView_->setTintColor(
+        UIKit::UIColor::dynamic(UIKit::UIColor::fromHex(0x7D7F85), UIKit::UIColor::fromHex(0xB9BABB)));
     addTapGesture(*this, [this] {
         if (kind_ == Kind::fail && onRetry_) onRetry_();
     });
@@ -131,8 +135,10 @@ ShareListViewController::StatusView::StatusView(std::function<void()> onRetry)
 
 void ShareListViewController::StatusView::update(Kind kind) {
     kind_ = kind;
-    const auto image = UIKit::UIImage::named(kind == Kind::fail ? "settings/shareList/fail" : "settings/shareList/empty");
-    iconView_->setImage(image ? image->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate) : nullptr);
+    const auto image =
+        UIKit::UIImage::named(kind == Kind::fail ? "settings/shareList/fail" : "settings/shareList/empty");
+    iconView_->setImage(image ? image->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate)
+                              : nullptr);
     title_->setText(Foundation::localizedString(kind == Kind::fail ? "shareListFail" : "shareListEmpty"));
     setNeedsLayout();
 }
@@ -147,7 +153,8 @@ void ShareListViewController::StatusView::layoutSubviews() {
     title_->setFrame({32, top + icon.height + 12, titleWidth, titleHeight});
 }
 
-std::shared_ptr<ShareListViewController> ShareListViewController::make(std::shared_ptr<AccountContext> context) {
+std::shared_ptr<ShareListViewController> ShareListViewController::make(
+    std::shared_ptr<AccountContext> context) {
     auto screen = std::make_shared<ShareListViewController>(std::move(context));
     // The first page is asked for at once, before the screen shows.
     screen->loadMore();
@@ -163,12 +170,14 @@ std::weak_ptr<ShareListViewController> ShareListViewController::weakSelf() {
 }
 
 std::string ShareListViewController::sharePageURL(const ShareItem& item) {
-    return Foundation::Settings::shared().string("share.pageBaseURL", "https://share.vantorel.example.com/share/") +
+    return Foundation::Settings::shared().string("share.pageBaseURL",
+                                                 "https://share.vantorel.example.com/share/") +
            item.share_id;
 }
 
 const ShareListViewController::ShareItem* ShareListViewController::item(const std::string& shareId) const {
-    const auto found = std::ranges::find_if(shareItems_, [&](const ShareItem& i) { return i.share_id == shareId; });
+    const auto found =
+        std::ranges::find_if(shareItems_, [&](const ShareItem& i) { return i.share_id == shareId; });
     return found == shareItems_.end() ? nullptr : &*found;
 }
 
@@ -177,8 +186,8 @@ void ShareListViewController::viewDidLoad() {
     const auto weak = weakSelf();
     const auto& table = tableView();
     table->registerClass<Cell>(shareCellReuseId);
-    navigationItem().setTitleView(
-        std::make_shared<ProfileSharedNavigationControllerTitle>(Foundation::localizedString("shareListTitle")));
+    navigationItem().setTitleView(std::make_shared<ProfileSharedNavigationControllerTitle>(
+        Foundation::localizedString("shareListTitle")));
     installBackButton();
     table->delegate = weak;
     statusView_ = std::make_shared<StatusView>([weak] {
@@ -188,23 +197,26 @@ void ShareListViewController::viewDidLoad() {
     loadingView_->setHidden(true);
     view()->addSubview(statusView_);
     view()->addSubview(loadingView_);
-    dataSource_ = DataSource::make(table, [weak](UIKit::UITableView& view, UIKit::IndexPath indexPath,
-                                                 const std::string& shareId) -> std::shared_ptr<UIKit::UITableViewCell> {
-        auto cell = view.dequeue<Cell>(shareCellReuseId, indexPath);
-        const auto screen = weak.lock();
-        const auto* shown = screen ? screen->item(shareId) : nullptr;
-        if (!cell || !shown) return view.dequeueReusableCell(shareCellReuseId, indexPath);
-        const auto item = *shown;
-        cell->configure(
-            item,
-            [weak, item] {
-                if (const auto screen = weak.lock()) screen->copyLink(item);
-            },
-            [weak, item] {
-                if (const auto screen = weak.lock()) screen->showDeleteAlert(item);
-            });
-        return cell;
-    });
+    dataSource_ =
+        DataSource::make(table,
+                         [weak](UIKit::UITableView& view, UIKit::IndexPath indexPath,
+                                const std::string& shareId) -> std::shared_ptr<UIKit::UITableViewCell> {
+                             auto cell = view.dequeue<Cell>(shareCellReuseId, indexPath);
+                             const auto screen = weak.lock();
+                             const auto* shown = screen ? screen->item(shareId) : nullptr;
+                             if (!cell || !shown)
+                                 return view.dequeueReusableCell(shareCellReuseId, indexPath);
+                             const auto item = *shown;
+                             cell->configure(
+                                 item,
+                                 [weak, item] {
+                                     if (const auto screen = weak.lock()) screen->copyLink(item);
+                                 },
+                                 [weak, item] {
+                                     if (const auto screen = weak.lock()) screen->showDeleteAlert(item);
+                                 });
+                             return cell;
+                         });
     updateContent();
 }
 
@@ -216,36 +228,37 @@ void ShareListViewController::viewDidLayoutSubviews() {
     const UIKit::CGRect area{0, b.origin.y + safe.top, b.size.width, b.size.height - safe.top - safe.bottom};
     statusView_->setFrame(area);
     const auto spinner = loadingView_->intrinsicContentSize();
-    loadingView_->setFrame({(b.size.width - spinner.width) / 2, area.midY() - spinner.height / 2, spinner.width,
-                            spinner.height});
+    loadingView_->setFrame({(b.size.width - spinner.width) / 2, area.midY() - spinner.height / 2,
+                            spinner.width, spinner.height});
 }
 
 void ShareListViewController::loadMore() {
     if (status_ == Status::fetching || !hasMore_ || !context_ || !context_->api) return;
     status_ = Status::fetching;
     updateContent();
-    Concurrency::spawnOnMainActor([self = weakSelf().lock(), api = context_->api]() -> Concurrency::Task<void> {
-        const auto page = co_await api->shareList(pageSize, self->lteCursor_);
-        if (!page) {
-            self->status_ = Status::fail;
+    Concurrency::spawnOnMainActor(
+        [self = weakSelf().lock(), api = context_->api]() -> Concurrency::Task<void> {
+            const auto page = co_await api->shareList(pageSize, self->lteCursor_);
+            if (!page) {
+                self->status_ = Status::fail;
+                self->updateContent();
+                co_return;
+            }
+            std::vector<ShareItem> kept;
+            for (const auto& share : page->shares) {
+                if (self->shareId_.insert(share.share_id).second) kept.push_back(share);
+            }
+            if (kept.empty()) {
+                // A page with nothing new ends the paging, whatever the service says.
+                self->hasMore_ = false;
+            } else {
+                self->lteCursor_ = std::ranges::min(kept, {}, &ShareItem::created_at).created_at;
+                self->shareItems_.insert(self->shareItems_.end(), kept.begin(), kept.end());
+                self->hasMore_ = page->has_more.value_or(false);
+            }
+            self->status_ = Status::ok;
             self->updateContent();
-            co_return;
-        }
-        std::vector<ShareItem> kept;
-        for (const auto& share : page->shares) {
-            if (self->shareId_.insert(share.share_id).second) kept.push_back(share);
-        }
-        if (kept.empty()) {
-            // A page with nothing new ends the paging, whatever the service says.
-            self->hasMore_ = false;
-        } else {
-            self->lteCursor_ = std::ranges::min(kept, {}, &ShareItem::created_at).created_at;
-            self->shareItems_.insert(self->shareItems_.end(), kept.begin(), kept.end());
-            self->hasMore_ = page->has_more.value_or(false);
-        }
-        self->status_ = Status::ok;
-        self->updateContent();
-    });
+        });
 }
 
 void ShareListViewController::updateContent() {
@@ -293,7 +306,8 @@ void ShareListViewController::showDeleteAlert(const ShareItem& item) {
     const auto weak = weakSelf();
     AlertManager::AlertConfig config;
     config.title = Foundation::localizedString("shareDeleteTitle");
-    config.subtitle = AlertManager::AlertConfig::Subtitle::string(Foundation::localizedString("shareDeleteDescription"));
+    config.subtitle =
+        AlertManager::AlertConfig::Subtitle::string(Foundation::localizedString("shareDeleteDescription"));
     config.okButtonTitle = Foundation::localizedString("delete");
     config.cancelButtonTitle = Foundation::localizedString("cancel");
     config.tintColor = ProfileStyle::destructiveRed();
@@ -309,22 +323,22 @@ void ShareListViewController::showDeleteAlert(const ShareItem& item) {
 
 void ShareListViewController::deleteShare(const ShareItem& item) {
     if (!deletingShareIds_.insert(item.share_id).second || !context_ || !context_->api) return;
-    Concurrency::spawnOnMainActor(
-        [self = weakSelf().lock(), api = context_->api, id = item.share_id]() -> Concurrency::Task<void> {
-            const auto response = co_await api->shareDelete(id);
-            // Already gone on the service counts as deleted.
-            if (response && (response->bizCode == 0 || response->bizCode == 1)) {
-                self->shareId_.erase(id);
-                const auto found =
-                    std::ranges::find_if(self->shareItems_, [&](const ShareItem& i) { return i.share_id == id; });
-                if (found != self->shareItems_.end()) self->shareItems_.erase(found);
-                self->updateContent();
-                showInfoToast("shareLinksManageDeleteOkToast");
-            } else {
-                showInfoToast("shareLinksManageDeleteFailedToast");
-            }
-            self->deletingShareIds_.erase(id);
-        });
+    Concurrency::spawnOnMainActor([self = weakSelf().lock(), api = context_->api,
+                                   id = item.share_id]() -> Concurrency::Task<void> {
+        const auto response = co_await api->shareDelete(id);
+        // Already gone on the service counts as deleted.
+        if (response && (response->bizCode == 0 || response->bizCode == 1)) {
+            self->shareId_.erase(id);
+            const auto found =
+                std::ranges::find_if(self->shareItems_, [&](const ShareItem& i) { return i.share_id == id; });
+            if (found != self->shareItems_.end()) self->shareItems_.erase(found);
+            self->updateContent();
+            showInfoToast("shareLinksManageDeleteOkToast");
+        } else {
+            showInfoToast("shareLinksManageDeleteFailedToast");
+        }
+        self->deletingShareIds_.erase(id);
+    });
 }
 
 void ShareListViewController::didSelectRowAt(UIKit::UITableView& view, UIKit::IndexPath indexPath) {
@@ -332,7 +346,8 @@ void ShareListViewController::didSelectRowAt(UIKit::UITableView& view, UIKit::In
     openShare(indexPath.row());
 }
 
-std::optional<UIKit::CGFloat> ShareListViewController::heightForHeaderInSection(UIKit::UITableView&, int section) {
+std::optional<UIKit::CGFloat> ShareListViewController::heightForHeaderInSection(UIKit::UITableView&,
+                                                                                int section) {
     return section == 0 ? 8 : 0;
 }
 

@@ -6,42 +6,42 @@
 #include "platform/uikit/SFSafariViewController.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIButtonMenuPresentation.hpp"
+#include "platform/uikit/UINavigationItem.hpp"
+#include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
+#include "src/Pages/Login/LoginViewController.hpp"
 #include "src/Pages/Profile/AboutViewController.hpp"
 #include "src/Pages/Profile/Account/AccountManagementViewController.hpp"
 #include "src/Pages/Profile/Account/DeleteAccountConfirmationView.hpp"
-#include "src/Pages/Login/LoginViewController.hpp"
-#include "src/storage/LocalFiles.hpp"
 #include "src/Pages/Profile/DataConfigViewController.hpp"
-#include "src/Pages/Profile/ShareListViewController.hpp"
-#include "tools/local-service/ConversationService.hpp"
-#include "src/Pages/Profile/ProfileTableFooterView.hpp"
 #include "src/Pages/Profile/ProfileSharedNavigationControllerTitle.hpp"
+#include "src/Pages/Profile/ProfileTableFooterView.hpp"
 #include "src/Pages/Profile/ProfileViewController.hpp"
-#include "platform/uikit/UIPasteboard.hpp"
-#include "platform/uikit/UINavigationItem.hpp"
-#include "src/app/Account/AccountStoredValues.hpp"
+#include "src/Pages/Profile/ShareListViewController.hpp"
 #include "src/Pages/Session/SessionList/SessionListFooterView.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewController.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
 #include "src/Views/UIKit/VTColorThemeStore.hpp"
 #include "src/Views/UIKit/VTLoadingToastWindow.hpp"
 #include "src/Views/UIKit/VTLoginModal2.hpp"
-#include "src/Views/UIKit/VTToastWindow.hpp"
 #include "src/Views/UIKit/VTModalViewController.hpp"
+#include "src/Views/UIKit/VTToastWindow.hpp"
 #include "src/app/Account/AccountContext.hpp"
+#include "src/app/Account/AccountStoredValues.hpp"
 #include "src/app/Shell/RootViewController.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
 #include "src/foundation/TapGesture.hpp"
 #include "src/network/ToastSink.hpp"
+#include "src/storage/LocalFiles.hpp"
 #include "src/storage/SingleUserDatabase.hpp"
 #include "src/storage/SingleUserKV.hpp"
 #include "tests/app/Shell/ShellFixture.hpp"
 #include "tests/network/TestEncryptionKey.hpp"
 #include "tests/support/TestPaths.hpp"
+#include "tools/local-service/ConversationService.hpp"
 #include "tools/local-service/SignInService.hpp"
 
 #include <filesystem>
@@ -108,7 +108,8 @@ class ProfileScreen : public ShellFixture {
         // Toasts as the toast window would get them.
         ToastSink::setShared(toasts);
         settle();
-        const auto root = std::dynamic_pointer_cast<RootViewController>(delegate->window->rootViewController());
+        const auto root =
+            std::dynamic_pointer_cast<RootViewController>(delegate->window->rootViewController());
         ASSERT_TRUE(root);
         chat = std::dynamic_pointer_cast<SessionViewController>(root->topViewController());
         ASSERT_TRUE(chat);
@@ -124,7 +125,8 @@ class ProfileScreen : public ShellFixture {
     // The profile sheet presented from the sidebar or one of its containers.
     std::shared_ptr<ProfileViewControllerRoot> presentedSheet() const {
         for (UIKit::UIViewController* c = chat->side().get(); c; c = c->parent()) {
-            if (auto found = std::dynamic_pointer_cast<ProfileViewControllerRoot>(c->presentedViewController()))
+            if (auto found =
+                    std::dynamic_pointer_cast<ProfileViewControllerRoot>(c->presentedViewController()))
                 return found;
         }
         return nullptr;
@@ -150,7 +152,8 @@ class ProfileScreen : public ShellFixture {
     void tapAlertButton(bool ok) {
         const auto& stack = AlertManager::shared().alertViewControllerStack();
         ASSERT_FALSE(stack.empty());
-        const auto& button = ok ? stack.back().vc->modalView()->okButton() : stack.back().vc->modalView()->cancelButton();
+        const auto& button =
+            ok ? stack.back().vc->modalView()->okButton() : stack.back().vc->modalView()->cancelButton();
         auto& window = *stack.back().window;
         const auto at = button->convertPointTo({button->bounds().midX(), button->bounds().midY()}, &window);
         window.sendTouch(1, UIKit::UITouchPhase::began, at, touchTime);
@@ -162,7 +165,8 @@ class ProfileScreen : public ShellFixture {
         auto cell = profile->cellFor(item);
         if (!cell) {
             const auto path = profile->dataSource()->indexPathForItemIdentifier(item);
-            if (path) profile->tableView()->scrollToRow(*path, UIKit::UITableViewScrollPosition::middle, false);
+            if (path)
+                profile->tableView()->scrollToRow(*path, UIKit::UITableViewScrollPosition::middle, false);
             settle();
             cell = profile->cellFor(item);
         }
@@ -196,15 +200,19 @@ class ProfileScreen : public ShellFixture {
         return table.convertPointTo({6, table.contentOffset().y + table.bounds().size.height - 20}, nullptr);
     }
     static bool near(const UIKit::CGColor& color, double r, double g, double b) {
-        return std::abs(color.red - r) < 0.03 && std::abs(color.green - g) < 0.03 && std::abs(color.blue - b) < 0.03;
+        return std::abs(color.red - r) < 0.03 && std::abs(color.green - g) < 0.03 &&
+               std::abs(color.blue - b) < 0.03;
     }
     static UIKit::CGColor pixel(const UIKit::UIImage& image, UIKit::CGPoint at) {
-        return image.pixelColor(static_cast<int>(at.x * image.scale()), static_cast<int>(at.y * image.scale()));
+        return image.pixelColor(static_cast<int>(at.x * image.scale()),
+                                static_cast<int>(at.y * image.scale()));
     }
     // Whether the area holds pixels darker (or lighter) than its background: ink of text or icons.
     static bool hasInk(const UIKit::UIImage& image, const UIKit::CGRect& area, bool dark) {
-        for (int y = static_cast<int>(area.minY() * image.scale()); y < static_cast<int>(area.maxY() * image.scale()); ++y) {
-            for (int x = static_cast<int>(area.minX() * image.scale()); x < static_cast<int>(area.maxX() * image.scale()); ++x) {
+        for (int y = static_cast<int>(area.minY() * image.scale());
+             y < static_cast<int>(area.maxY() * image.scale()); ++y) {
+            for (int x = static_cast<int>(area.minX() * image.scale());
+                 x < static_cast<int>(area.maxX() * image.scale()); ++x) {
                 const auto c = image.pixelColor(x, y);
                 const double luma = 0.3 * c.red + 0.59 * c.green + 0.11 * c.blue;
                 if (dark ? luma < 0.35 : luma > 0.75) return true;
@@ -214,15 +222,19 @@ class ProfileScreen : public ShellFixture {
     }
     // Whether the area holds the destructive red.
     static bool hasRedInk(const UIKit::UIImage& image, const UIKit::CGRect& area) {
-        for (int y = static_cast<int>(area.minY() * image.scale()); y < static_cast<int>(area.maxY() * image.scale()); ++y) {
-            for (int x = static_cast<int>(area.minX() * image.scale()); x < static_cast<int>(area.maxX() * image.scale()); ++x) {
+        for (int y = static_cast<int>(area.minY() * image.scale());
+             y < static_cast<int>(area.maxY() * image.scale()); ++y) {
+            for (int x = static_cast<int>(area.minX() * image.scale());
+                 x < static_cast<int>(area.maxX() * image.scale()); ++x) {
                 const auto c = image.pixelColor(x, y);
                 if (c.red > 0.8 && c.green < 0.45 && c.blue < 0.45) return true;
             }
         }
         return false;
     }
-    UIKit::CGRect windowFrame(const UIKit::UIView& view) { return view.convertRectTo(view.bounds(), nullptr); }
+    UIKit::CGRect windowFrame(const UIKit::UIView& view) {
+        return view.convertRectTo(view.bounds(), nullptr);
+    }
 
     std::unique_ptr<LocalService::SignInService> service;
     std::string token;
@@ -244,14 +256,16 @@ TEST_F(ProfileScreen, TheSidebarOpensTheSheetWithItsRowsInOrder) {
     ASSERT_NO_FATAL_FAILURE(openProfile());
     EXPECT_EQ(sheet->modalPresentationStyle, UIKit::UIModalPresentationStyle::formSheet);
     std::vector<std::string> titles;
-    for (const auto item : {Item::accountManagement, Item::accountDataConfig, Item::appLocale, Item::appTheme, Item::userAudioInputLanguage, Item::aboutCheckUpdate,
-                            Item::aboutService, Item::contactUs, Item::logout}) {
+    for (const auto item : {Item::accountManagement, Item::accountDataConfig, Item::appLocale, Item::appTheme,
+                            Item::userAudioInputLanguage, Item::aboutCheckUpdate, Item::aboutService,
+                            Item::contactUs, Item::logout}) {
         const auto cell = row(item);
         ASSERT_TRUE(cell);
         titles.push_back(cell->titleLabel()->text());
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"Account", "Data controls", "App language", "Appearance", "Voice input language",
-                                                "Check for updates", "Service", "Help and feedback", "Log out"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Account", "Data controls", "App language", "Appearance",
+                                                "Voice input language", "Check for updates", "Service",
+                                                "Help and feedback", "Log out"}));
     // The service offers speech languages: their section is there.
     EXPECT_TRUE(profile->showAudioInputLanguage());
     const auto theme = row(Item::appTheme);
@@ -263,7 +277,9 @@ TEST_F(ProfileScreen, TheSidebarOpensTheSheetWithItsRowsInOrder) {
     ASSERT_TRUE(image);
     EXPECT_TRUE(near(pixel(*image, besideTheGroups()), 0xF8 / 255.0, 0xF8 / 255.0, 0xF8 / 255.0));
     const auto first = row(Item::appLocale);
-    EXPECT_TRUE(near(pixel(*image, {windowFrame(*first->card()).minX() + 4, windowFrame(*first->card()).midY()}), 1, 1, 1));
+    EXPECT_TRUE(
+        near(pixel(*image, {windowFrame(*first->card()).minX() + 4, windowFrame(*first->card()).midY()}), 1,
+             1, 1));
     EXPECT_TRUE(hasInk(*image, windowFrame(*first->titleLabel()), true)) << "the title is drawn";
     // The title sits between the icon and the secondary text, none of them cut.
     EXPECT_LE(windowFrame(*first->iconView()).maxX(), windowFrame(*first->titleLabel()).minX());
@@ -284,8 +300,10 @@ TEST_F(ProfileScreen, ChoosingDarkReThemesEveryWindowAndIsKept) {
     EXPECT_EQ(profile->traitCollection().userInterfaceStyle, UIKit::UIUserInterfaceStyle::dark);
     // Every open window of the scene follows: the toasts' and the loading overlay's too.
     ASSERT_TRUE(Toast::shared().window && Loading::shared().window);
-    EXPECT_EQ(Toast::shared().window->traitCollection().userInterfaceStyle, UIKit::UIUserInterfaceStyle::dark);
-    EXPECT_EQ(Loading::shared().window->traitCollection().userInterfaceStyle, UIKit::UIUserInterfaceStyle::dark);
+    EXPECT_EQ(Toast::shared().window->traitCollection().userInterfaceStyle,
+              UIKit::UIUserInterfaceStyle::dark);
+    EXPECT_EQ(Loading::shared().window->traitCollection().userInterfaceStyle,
+              UIKit::UIUserInterfaceStyle::dark);
     EXPECT_EQ(profile->themePicker()->configuration()->title, "Dark");
     EXPECT_EQ(row(Item::appTheme)->content().image != nullptr, true);
 
@@ -293,8 +311,9 @@ TEST_F(ProfileScreen, ChoosingDarkReThemesEveryWindowAndIsKept) {
     ASSERT_TRUE(image);
     EXPECT_TRUE(near(pixel(*image, besideTheGroups()), 0x1E / 255.0, 0x1E / 255.0, 0x1E / 255.0));
     const auto first = row(Item::appLocale);
-    EXPECT_TRUE(near(pixel(*image, {windowFrame(*first->card()).minX() + 4, windowFrame(*first->card()).midY()}),
-                     0.16, 0.16, 0.16));
+    EXPECT_TRUE(
+        near(pixel(*image, {windowFrame(*first->card()).minX() + 4, windowFrame(*first->card()).midY()}),
+             0.16, 0.16, 0.16));
     EXPECT_TRUE(hasInk(*image, windowFrame(*first->titleLabel()), false)) << "light text on the dark row";
 
     // The stored choice again changes nothing; system follows the device.
@@ -311,10 +330,12 @@ TEST_F(ProfileScreen, TheSpeechLanguageReachesTheAccountsStore) {
     const auto cell = row(Item::userAudioInputLanguage);
     ASSERT_TRUE(cell);
     EXPECT_EQ(profile->audioPicker()->configuration()->title, "Same as app language");
-    EXPECT_LE(windowFrame(*profile->audioPicker()).maxX(), windowFrame(*cell->card()).maxX()) << "inside its row";
+    EXPECT_LE(windowFrame(*profile->audioPicker()).maxX(), windowFrame(*cell->card()).maxX())
+        << "inside its row";
     tap(*profile->audioPicker());
     choose(languages[0].label);
-    EXPECT_EQ(context->kv->audioInputPreferredLanguageId.wrappedValue(), std::optional<std::string>(languages[0].code));
+    EXPECT_EQ(context->kv->audioInputPreferredLanguageId.wrappedValue(),
+              std::optional<std::string>(languages[0].code));
     EXPECT_EQ(profile->audioPicker()->configuration()->title, languages[0].label);
     EXPECT_TRUE(profile->audioPicker()->languageList()[1].selected);
     // The picker stays inside its row.
@@ -370,12 +391,14 @@ TEST_F(ProfileScreen, TheAboutRowListsThePolicyPages) {
     ASSERT_TRUE(about);
     settle();
     ASSERT_EQ(about->tableView()->numberOfRowsInSection(0), 2);
-    const auto terms = std::dynamic_pointer_cast<ProfileInsetsGroupedCell>(about->tableView()->cellForRowAt({0, 0}));
+    const auto terms =
+        std::dynamic_pointer_cast<ProfileInsetsGroupedCell>(about->tableView()->cellForRowAt({0, 0}));
     ASSERT_TRUE(terms);
     EXPECT_EQ(terms->titleLabel()->text(), "Terms of Use");
     tap(*terms);
     auto page = std::dynamic_pointer_cast<UIKit::SFSafariViewController>(about->presentedViewController());
-    if (!page) page = std::dynamic_pointer_cast<UIKit::SFSafariViewController>(sheet->presentedViewController());
+    if (!page)
+        page = std::dynamic_pointer_cast<UIKit::SFSafariViewController>(sheet->presentedViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->url(), "https://policies.vantorel.example.com/policies/zh-CN/vantorel-terms-of-use.html");
 }
@@ -398,7 +421,8 @@ TEST_F(ProfileScreen, SigningOutEndsTheServicesSessionAndClosesTheSheet) {
 TEST_F(ProfileScreen, InChinese) {
     Foundation::Locale::setCurrent(Foundation::Locale("zh-Hans"));
     ASSERT_NO_FATAL_FAILURE(openProfile());
-    const auto title = std::dynamic_pointer_cast<ProfileSharedNavigationControllerTitle>(profile->navigationItem().titleView());
+    const auto title = std::dynamic_pointer_cast<ProfileSharedNavigationControllerTitle>(
+        profile->navigationItem().titleView());
     ASSERT_TRUE(title);
     EXPECT_EQ(title->label()->text(), "设置");
     const auto logout = row(Item::logout);
@@ -406,7 +430,8 @@ TEST_F(ProfileScreen, InChinese) {
     const auto image = snapshot("zh");
     ASSERT_TRUE(image);
     EXPECT_TRUE(hasInk(*image, windowFrame(*logout->titleLabel()), true));
-    EXPECT_LE(logout->titleLabel()->sizeThatFits({0, 0}).width, logout->titleLabel()->bounds().size.width + 0.5)
+    EXPECT_LE(logout->titleLabel()->sizeThatFits({0, 0}).width,
+              logout->titleLabel()->bounds().size.width + 0.5)
         << "the title is not cut";
 }
 
@@ -421,7 +446,8 @@ class DataControls : public ProfileScreen {
         return screen;
     }
     std::shared_ptr<ProfileInsetsGroupedCell> cellAt(DataConfigViewController& screen, int section) {
-        return std::dynamic_pointer_cast<ProfileInsetsGroupedCell>(screen.tableView()->cellForRowAt({section, 0}));
+        return std::dynamic_pointer_cast<ProfileInsetsGroupedCell>(
+            screen.tableView()->cellForRowAt({section, 0}));
     }
 };
 
@@ -466,7 +492,8 @@ TEST_F(DataControls, TheTrainingSwitchFollowsTheService) {
 
 // Deleting all chats asks first, then empties the service's list and the account's database.
 TEST_F(DataControls, DeletingAllChatsEmptiesTheServiceAndTheDatabase) {
-    auto conversations = std::make_unique<LocalService::ConversationService>(server, LocalService::ConversationService::Options{});
+    auto conversations = std::make_unique<LocalService::ConversationService>(
+        server, LocalService::ConversationService::Options{});
     const auto trip = conversations->addSession("Trip", false, 1740000000);
     const auto recipes = conversations->addSession("Recipes", false, 1740000100);
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
@@ -517,14 +544,16 @@ class AccountScreen : public ProfileScreen {
     std::vector<std::string> userFiles() const {
         std::vector<std::string> names;
         std::error_code ignored;
-        for (const auto& entry : std::filesystem::directory_iterator(LocalFiles::documentsDirectory(), ignored)) {
+        for (const auto& entry :
+             std::filesystem::directory_iterator(LocalFiles::documentsDirectory(), ignored)) {
             const auto name = entry.path().filename().string();
             if (LocalFiles::isUserFileName(name, context->user().id)) names.push_back(name);
         }
         return names;
     }
     bool onLoginScreen() const {
-        const auto root = std::dynamic_pointer_cast<RootViewController>(delegate->window->rootViewController());
+        const auto root =
+            std::dynamic_pointer_cast<RootViewController>(delegate->window->rootViewController());
         return root && std::dynamic_pointer_cast<LoginViewController>(root->topViewController()) != nullptr;
     }
 };
@@ -546,8 +575,8 @@ TEST_F(AccountScreen, SignOutEverywhereEndsEverySession) {
     EXPECT_TRUE(hasRedInk(*image, windowFrame(*row->titleLabel()))) << "a destructive row";
     tap(*row);
     tapAlertButton(true);
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return !AccountManager::shared().accountContext().wrappedValue(); },
-                                                 std::chrono::seconds(20)));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return !AccountManager::shared().accountContext().wrappedValue(); }, std::chrono::seconds(20)));
     settle();
     EXPECT_FALSE(service->store().accountForToken(token));
     EXPECT_FALSE(service->store().accountForToken(other));
@@ -573,8 +602,8 @@ TEST_F(AccountScreen, DeletingTheAccountLeavesNothingOfTheUser) {
     ASSERT_EQ(AlertManager::shared().alertViewControllerStack().size(), 1u);
     tapAlertButton(true);
     const auto id = context->user().id;
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return !AccountManager::shared().accountContext().wrappedValue(); },
-                                                 std::chrono::seconds(20)));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return !AccountManager::shared().accountContext().wrappedValue(); }, std::chrono::seconds(20)));
     settle();
     waitForDatabaseWrites();
     EXPECT_FALSE(service->store().byId(id));
@@ -595,8 +624,9 @@ TEST_F(AccountScreen, ARefusedDeletionKeepsEverything) {
     settle();
     tap(*page->confirmButton());
     tapAlertButton(true);
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return requestsTo("/api/v0/users/unregister") == 1 && !screen->deletingAccount(); },
-                                                 std::chrono::seconds(20)));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return requestsTo("/api/v0/users/unregister") == 1 && !screen->deletingAccount(); },
+        std::chrono::seconds(20)));
     settle();
     EXPECT_TRUE(AccountManager::shared().accountContext().wrappedValue());
     EXPECT_TRUE(service->store().byId(context->user().id));
@@ -608,16 +638,18 @@ TEST_F(AccountScreen, ARefusedDeletionKeepsEverything) {
 
 // The shared links, page by page: a row opens the shared page, its menu copies or deletes the link.
 TEST_F(DataControls, TheSharedLinksListOpensCopiesAndDeletes) {
-    auto conversations = std::make_unique<LocalService::ConversationService>(server, LocalService::ConversationService::Options{});
+    auto conversations = std::make_unique<LocalService::ConversationService>(
+        server, LocalService::ConversationService::Options{});
     const auto session = conversations->addSession("Trip", false, 1740000000);
     const auto question = conversations->addMessage(session, "USER", "Where to?");
     const auto answer = conversations->addMessage(session, "ASSISTANT", "Lisbon.");
     for (int i = 0; i < 2; ++i) {
         const std::vector<std::int64_t> messageIds{question, answer};
-        const bool created = run([api = context->api, id = std::string(session), messageIds]() -> Concurrency::Task<bool> {
-            const auto response = co_await api->shareCreate(id, messageIds);
-            co_return response.has_value() && response->bizCode == 0;
-        });
+        const bool created =
+            run([api = context->api, id = std::string(session), messageIds]() -> Concurrency::Task<bool> {
+                const auto response = co_await api->shareCreate(id, messageIds);
+                co_return response.has_value() && response->bizCode == 0;
+            });
         ASSERT_TRUE(created);
     }
     const auto data = open();
@@ -625,12 +657,13 @@ TEST_F(DataControls, TheSharedLinksListOpensCopiesAndDeletes) {
     tap(*cellAt(*data, 1));
     const auto list = std::dynamic_pointer_cast<ShareListViewController>(sheet->topViewController());
     ASSERT_TRUE(list);
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return list->status() == ShareListViewController::Status::ok; },
-                                                 std::chrono::seconds(20)));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return list->status() == ShareListViewController::Status::ok; }, std::chrono::seconds(20)));
     settle();
     ASSERT_EQ(list->shareItems().size(), 2u);
     EXPECT_FALSE(list->hasMore());
-    const auto first = std::dynamic_pointer_cast<ShareListViewController::Cell>(list->tableView()->cellForRowAt({0, 0}));
+    const auto first =
+        std::dynamic_pointer_cast<ShareListViewController::Cell>(list->tableView()->cellForRowAt({0, 0}));
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->title()->text().empty());
     EXPECT_NE(first->desc()->text().find("Shared on"), std::string::npos);
@@ -648,7 +681,8 @@ TEST_F(DataControls, TheSharedLinksListOpensCopiesAndDeletes) {
     // Open the page.
     tap(*first);
     auto page = std::dynamic_pointer_cast<UIKit::SFSafariViewController>(sheet->presentedViewController());
-    if (!page) page = std::dynamic_pointer_cast<UIKit::SFSafariViewController>(list->presentedViewController());
+    if (!page)
+        page = std::dynamic_pointer_cast<UIKit::SFSafariViewController>(list->presentedViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->url(), "https://share.vantorel.example.com/share/" + firstId + "?inVtrlApp=true");
     page->dismiss(false);
@@ -658,7 +692,8 @@ TEST_F(DataControls, TheSharedLinksListOpensCopiesAndDeletes) {
     tap(*first->moreView());
     choose("Delete");
     tapAlertButton(true);
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return list->shareItems().size() == 1; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return list->shareItems().size() == 1; },
+                                                 std::chrono::seconds(20)));
     settle();
     EXPECT_NE(list->shareItems()[0].share_id, firstId);
     EXPECT_EQ(toasts->shown.back(), "Link deleted");

@@ -48,17 +48,19 @@ void AccountManagementViewController::viewDidLoad() {
     ProfileSharedTableViewController::viewDidLoad();
     const auto& table = tableView();
     table->registerClass<ProfileInsetsGroupedCell>(accountCellReuseId);
-    navigationItem().setTitleView(
-        std::make_shared<ProfileSharedNavigationControllerTitle>(Foundation::localizedString("accountManagement")));
+    navigationItem().setTitleView(std::make_shared<ProfileSharedNavigationControllerTitle>(
+        Foundation::localizedString("accountManagement")));
     installBackButton();
     const auto weak = weakSelf();
     table->delegate = weak;
-    dataSource_ = DataSource::make(table, [weak](UIKit::UITableView& view, UIKit::IndexPath indexPath,
-                                                 const Item& item) -> std::shared_ptr<UIKit::UITableViewCell> {
-        const auto screen = weak.lock();
-        if (!screen) return view.dequeueReusableCell(accountCellReuseId, indexPath);
-        return screen->makeCell(view, indexPath, item);
-    });
+    dataSource_ = DataSource::make(table,
+                                   [weak](UIKit::UITableView& view, UIKit::IndexPath indexPath,
+                                          const Item& item) -> std::shared_ptr<UIKit::UITableViewCell> {
+                                       const auto screen = weak.lock();
+                                       if (!screen)
+                                           return view.dequeueReusableCell(accountCellReuseId, indexPath);
+                                       return screen->makeCell(view, indexPath, item);
+                                   });
     applySnapshot();
 }
 
@@ -86,7 +88,8 @@ void AccountManagementViewController::reconfigure(Item item) {
 }
 
 std::shared_ptr<UIKit::UITableViewCell> AccountManagementViewController::makeCell(UIKit::UITableView& view,
-                                                                                 UIKit::IndexPath indexPath, Item item) {
+                                                                                  UIKit::IndexPath indexPath,
+                                                                                  Item item) {
     auto cell = view.dequeue<ProfileInsetsGroupedCell>(accountCellReuseId, indexPath);
     if (!cell) return view.dequeueReusableCell(accountCellReuseId, indexPath);
     ProfileInsetsGroupedCell::Content content;
@@ -135,8 +138,9 @@ void AccountManagementViewController::showLogoutAllSessionsAlert() {
     const auto weak = weakSelf();
     AlertManager::AlertConfig config;
     config.title = Foundation::localizedString("logoutAllSessionsTitle");
-    config.subtitle = AlertManager::AlertConfig::Subtitle::string(
-        LocalizedFormat::logoutAllSessionsDescription(Foundation::localizedString("logoutAllSessionsConfirm")));
+    config.subtitle =
+        AlertManager::AlertConfig::Subtitle::string(LocalizedFormat::logoutAllSessionsDescription(
+            Foundation::localizedString("logoutAllSessionsConfirm")));
     config.okButtonTitle = Foundation::localizedString("logoutAllSessionsConfirm");
     config.cancelButtonTitle = Foundation::localizedString("cancel");
     config.tintColor = ProfileStyle::destructiveRed();
@@ -155,22 +159,23 @@ void AccountManagementViewController::logoutAllSessions() {
     loggingOutAllSession_ = true;
     reconfigure(Item::logoutAllSessions);
     Loading::shared().show(std::nullopt, {VTLoadingToastOptions::delay(0.3)});
-    Concurrency::spawnOnMainActor([self = weakSelf().lock(), api = context_->api]() -> Concurrency::Task<void> {
-        const auto response = co_await api->usersLogoutAllSessions();
-        // Only the service's yes ends the sessions; a refusal or a failure leaves the user signed in.
-        const bool succeeded = response && response->bizCode == 0;
-        VTEvent::send("logout_all_sessions_result", {{"is_success", std::int64_t{succeeded ? 1 : 0}}});
-        if (!response) {
-            response.error().showDefaultToast(false);
-        } else if (!succeeded) {
-            UnexpectedBizCodeToast::showExistingBizCodeDefaultToast(response->bizCode, response->traceId);
-        } else {
-            AccountManager::shared().logout(self->context_.get());
-        }
-        Loading::shared().hide();
-        self->loggingOutAllSession_ = false;
-        self->reconfigure(Item::logoutAllSessions);
-    });
+    Concurrency::spawnOnMainActor(
+        [self = weakSelf().lock(), api = context_->api]() -> Concurrency::Task<void> {
+            const auto response = co_await api->usersLogoutAllSessions();
+            // Only the service's yes ends the sessions; a refusal or a failure leaves the user signed in.
+            const bool succeeded = response && response->bizCode == 0;
+            VTEvent::send("logout_all_sessions_result", {{"is_success", std::int64_t{succeeded ? 1 : 0}}});
+            if (!response) {
+                response.error().showDefaultToast(false);
+            } else if (!succeeded) {
+                UnexpectedBizCodeToast::showExistingBizCodeDefaultToast(response->bizCode, response->traceId);
+            } else {
+                AccountManager::shared().logout(self->context_.get());
+            }
+            Loading::shared().hide();
+            self->loggingOutAllSession_ = false;
+            self->reconfigure(Item::logoutAllSessions);
+        });
 }
 
 void AccountManagementViewController::showDeleteAccountPage() {
@@ -202,7 +207,8 @@ void AccountManagementViewController::showDeleteAccountAlert() {
         VTEvent::send("account_delete_click");
         screen->deletingAccount_ = true;
         screen->reconfigure(Item::deleteAccount);
-        Concurrency::spawnOnMainActor([screen]() -> Concurrency::Task<void> { co_await screen->deleteAccount(); });
+        Concurrency::spawnOnMainActor(
+            [screen]() -> Concurrency::Task<void> { co_await screen->deleteAccount(); });
     };
     config.onDismissCompletion = [weak] {
         if (const auto screen = weak.lock()) screen->deleteAlertDismissable_.reset();
@@ -254,7 +260,8 @@ std::optional<UIKit::CGFloat> AccountManagementViewController::heightForHeaderIn
     return section == 0 ? ProfileSectionHeader::height(true) : 0;
 }
 
-std::optional<UIKit::CGFloat> AccountManagementViewController::heightForFooterInSection(UIKit::UITableView&, int) {
+std::optional<UIKit::CGFloat> AccountManagementViewController::heightForFooterInSection(UIKit::UITableView&,
+                                                                                        int) {
     return 28;
 }
 
@@ -264,6 +271,7 @@ std::shared_ptr<UIKit::UIView> AccountManagementViewController::viewForHeaderInS
     return std::make_shared<ProfileSectionHeader>(Foundation::localizedString("profileInfoSectionHeader"));
 }
 
-std::shared_ptr<UIKit::UIView> AccountManagementViewController::viewForFooterInSection(UIKit::UITableView&, int) {
+std::shared_ptr<UIKit::UIView> AccountManagementViewController::viewForFooterInSection(UIKit::UITableView&,
+                                                                                       int) {
     return UIKit::UIView::make();
 }

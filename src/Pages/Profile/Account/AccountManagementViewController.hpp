@@ -12,7 +12,8 @@ class DeleteAccountConfirmationView;
 
 // The account: its bound mobile number and e-mail, sign-out on every device, and deleting the
 // account behind its confirmation page and alert. Main thread.
-class AccountManagementViewController : public ProfileSharedTableViewController, public UIKit::UITableViewDelegate {
+class AccountManagementViewController : public ProfileSharedTableViewController,
+                                        public UIKit::UITableViewDelegate {
   public:
     enum class Section { accountBinding, logoutAllSessions, deleteAccount };
     enum class Item { accountMobile, accountEmail, logoutAllSessions, deleteAccount };
@@ -45,7 +46,8 @@ class AccountManagementViewController : public ProfileSharedTableViewController,
     std::shared_ptr<UIKit::UIView> viewForFooterInSection(UIKit::UITableView& view, int section) override;
 
   private:
-    std::shared_ptr<UIKit::UITableViewCell> makeCell(UIKit::UITableView& view, UIKit::IndexPath indexPath, Item item);
+    std::shared_ptr<UIKit::UITableViewCell> makeCell(UIKit::UITableView& view, UIKit::IndexPath indexPath,
+                                                     Item item);
     void reconfigure(Item item);
     Concurrency::Task<void> deleteAccount();
     std::weak_ptr<AccountManagementViewController> weakSelf();

@@ -10,10 +10,12 @@ constexpr UIKit::CGFloat maxContentWidth = 540;
 constexpr UIKit::CGFloat buttonHeight = 52;
 constexpr UIKit::CGFloat buttonInset = 16;
 
-UIKit::UIColor confirmFill() { return UIKit::UIColor::dynamic(UIKit::UIColor::white(), UIKit::UIColor::fromHex(0x333333)); }
+UIKit::UIColor confirmFill() {
+    return UIKit::UIColor::dynamic(UIKit::UIColor::white(), UIKit::UIColor::fromHex(0x333333));
+}
 
-std::shared_ptr<UIKit::UILabel> pageLabel(const std::string& key, UIKit::CGFloat size, UIKit::UIFontWeight weight,
-                                          UIKit::UIColor color) {
+std::shared_ptr<UIKit::UILabel> pageLabel(const std::string& key, UIKit::CGFloat size,
+                                          UIKit::UIFontWeight weight, UIKit::UIColor color) {
     auto label = UIKit::UILabel::make();
     label->setText(Foundation::localizedString(key));
     label->setFont(UIKit::UIFont::systemFont(size, weight));
@@ -29,11 +31,13 @@ void DeleteAccountConfirmationView::viewDidLoad() {
     root->setBackgroundColor(ProfileStyle::tableBackground());
     scrollView_ = UIKit::UIScrollView::make();
     root->addSubview(scrollView_);
-    titleLabel_ = pageLabel("profileConfirmDeleteTitle", 22, UIKit::UIFontWeightSemibold, ProfileStyle::primaryText());
+    titleLabel_ =
+        pageLabel("profileConfirmDeleteTitle", 22, UIKit::UIFontWeightSemibold, ProfileStyle::primaryText());
     titleLabel_->setTextAlignment(UIKit::NSTextAlignment::center);
     scrollView_->addSubview(titleLabel_);
     for (const auto& [subtitle, message] :
-         {std::pair{"profileConfirmDeleteSubtitleServiceTermination", "profileConfirmDeleteMessageServiceTermination"},
+         {std::pair{"profileConfirmDeleteSubtitleServiceTermination",
+                    "profileConfirmDeleteMessageServiceTermination"},
           std::pair{"profileConfirmDeleteSubtitleDataLoss", "profileConfirmDeleteMessageDataLoss"},
           std::pair{"profileConfirmDeleteSubtitleDontRepeat", "profileConfirmDeleteMessageDontRepeat"}}) {
         auto heading = pageLabel(subtitle, 17, UIKit::UIFontWeightMedium, ProfileStyle::primaryText());

@@ -13,7 +13,8 @@
 // confirm button at the bottom. The button deletes nothing; it calls onConfirm. Main thread.
 class DeleteAccountConfirmationView : public UIKit::UIViewController {
   public:
-    explicit DeleteAccountConfirmationView(std::function<void()> onConfirm) : onConfirm_(std::move(onConfirm)) {}
+    explicit DeleteAccountConfirmationView(std::function<void()> onConfirm)
+        : onConfirm_(std::move(onConfirm)) {}
     std::string_view className() const override { return "DeleteAccountConfirmationView"; }
 
     void viewDidLoad() override;
