@@ -6,10 +6,12 @@
 #include "platform/foundation/Locale.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/foundation/URL.hpp"
+#include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/SFSafariViewController.hpp"
 #include "platform/uikit/UIButtonMenuPresentation.hpp"
 #include "platform/uikit/UINavigationItem.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
+#include "src/Pages/Profile/ProfileInsetsGroupedCell.hpp"
 #include "src/Pages/Profile/ProfileSharedNavigationControllerTitle.hpp"
 #include "src/Pages/Profile/ProfileStyle.hpp"
 #include "src/app/Account/AccountContext.hpp"
@@ -47,7 +49,14 @@ std::string withoutLineFeeds(std::string text) {
 
 ShareListViewController::Cell::Cell()
     : title_(UIKit::UILabel::make()), desc_(UIKit::UILabel::make()), moreView_(UIKit::UIButton::make()) {
-    setBackgroundColor(shareCellBackground());
+    // The row draws on a card inset from the table's edges, like the other settings rows.
+    setBackgroundColor(UIKit::UIColor::clear());
+    card_ = UIKit::UIView::make();
+    card_->setBackgroundColor(shareCellBackground());
+    card_->layer()->cornerRadius = ProfileInsetsGroupedCell::cornerRadius;
+    card_->setClipsToBounds(true);
+    card_->setUserInteractionEnabled(false);
+    insertSubview(card_, 0);
     measuresBySizeThatFits = true;
     title_->setFont(UIKit::UIFont::systemFont(16));
     title_->setTextColor(ProfileStyle::primaryText());
@@ -98,9 +107,22 @@ void ShareListViewController::Cell::configure(const ShareItem& item, std::functi
     setNeedsLayout();
 }
 
+void ShareListViewController::Cell::setGroupPosition(bool first, bool last) {
+    using UIKit::CACornerMask;
+    CACornerMask corners = CACornerMask::none;
+    if (first) corners = corners | CACornerMask::layerMinXMinYCorner | CACornerMask::layerMaxXMinYCorner;
+    if (last) corners = corners | CACornerMask::layerMinXMaxYCorner | CACornerMask::layerMaxXMaxYCorner;
+    card_->layer()->maskedCorners = corners;
+}
+
 void ShareListViewController::Cell::layoutSubviews() {
     UIKit::UITableViewCell::layoutSubviews();
-    const auto width = bounds().size.width;
+    const auto inset = ProfileInsetsGroupedCell::sideInset;
+    const UIKit::CGRect cardFrame{inset, 0, std::max<UIKit::CGFloat>(0, bounds().size.width - 2 * inset),
+                                  bounds().size.height};
+    card_->setFrame(cardFrame);
+    contentView().setFrame(cardFrame);
+    const auto width = cardFrame.size.width;
     const auto textWidth = std::max<UIKit::CGFloat>(0, width - 16 - 44);
     const auto titleHeight = title_->sizeThatFits({textWidth, 0}).height;
     title_->setFrame({16, 12, textWidth, titleHeight});
@@ -111,7 +133,8 @@ void ShareListViewController::Cell::layoutSubviews() {
 }
 
 UIKit::CGSize ShareListViewController::Cell::sizeThatFits(UIKit::CGSize size) const {
-    const auto textWidth = std::max<UIKit::CGFloat>(0, size.width - 16 - 44);
+    const auto textWidth =
+        std::max<UIKit::CGFloat>(0, size.width - 2 * ProfileInsetsGroupedCell::sideInset - 16 - 44);
     return {size.width, 12 + title_->sizeThatFits({textWidth, 0}).height + 4 +
                             desc_->sizeThatFits({textWidth, 0}).height + 12};
 }
@@ -207,6 +230,8 @@ void ShareListViewController::viewDidLoad() {
                              if (!cell || !shown)
                                  return view.dequeueReusableCell(shareCellReuseId, indexPath);
                              const auto item = *shown;
+                             const auto rows = view.numberOfRowsInSection(indexPath.section);
+                             cell->setGroupPosition(indexPath.row() == 0, indexPath.row() + 1 == rows);
                              cell->configure(
                                  item,
                                  [weak, item] {

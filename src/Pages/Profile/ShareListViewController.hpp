@@ -34,6 +34,8 @@ class ShareListViewController : public ProfileSharedTableViewController, public 
         Cell();
         std::string_view className() const override { return "ShareListViewController.Cell"; }
         void configure(const ShareItem& item, std::function<void()> onCopy, std::function<void()> onDelete);
+        // The first row of the group rounds its top corners, the last its bottom ones.
+        void setGroupPosition(bool first, bool last);
         const std::shared_ptr<UIKit::UILabel>& title() const { return title_; }
         const std::shared_ptr<UIKit::UILabel>& desc() const { return desc_; }
         const std::shared_ptr<UIKit::UIButton>& moreView() const { return moreView_; }
@@ -44,6 +46,7 @@ class ShareListViewController : public ProfileSharedTableViewController, public 
         std::shared_ptr<UIKit::UILabel> title_;
         std::shared_ptr<UIKit::UILabel> desc_;
         std::shared_ptr<UIKit::UIButton> moreView_;
+        std::shared_ptr<UIKit::UIView> card_;
         std::function<void()> onCopyBlock_;
         std::function<void()> onDeleteBlock_;
     };
