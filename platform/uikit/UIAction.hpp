@@ -16,7 +16,9 @@ inline bool contains(UIMenuElementAttributes set, UIMenuElementAttributes a) {
     return (static_cast<unsigned>(set) & static_cast<unsigned>(a)) != 0;
 }
 
-// A menu entry that runs its handler when chosen. Destructive entries show in red; disabled ones
+enum class UIMenuElementState { off, on };
+
+// A menu entry that runs its handler when chosen; one that is on shows a check mark. Destructive entries show in red; disabled ones
 // are greyed and cannot be chosen; hidden ones are left out.
 class UIAction : public UIMenuElement {
   public:
@@ -33,6 +35,7 @@ class UIAction : public UIMenuElement {
     }
 
     UIMenuElementAttributes attributes = UIMenuElementAttributes::none;
+    UIMenuElementState state = UIMenuElementState::off;
     Handler handler;
 
     void perform() {

@@ -91,6 +91,8 @@ void UIButtonMenuPresentation::show(UIView& source) {
         configuration.title = item.title;
         if (!item.subtitle.empty()) configuration.subtitle = item.subtitle;
         configuration.image = item.image;
+        if (!configuration.image && item.state == UIMenuElementState::on)
+            configuration.image = UIImage::systemImageNamed("checkmark");
         configuration.imagePlacement = UIButton::Configuration::ImagePlacement::trailing;
         configuration.imagePadding = 8;
         configuration.titlePadding = 2;

@@ -86,6 +86,25 @@ void UINavigationController::layoutBarItems() {
     };
     place(left_, top ? top->navigationItem().leftBarButtonItem() : nullptr, true);
     place(right_, top ? top->navigationItem().rightBarButtonItem() : nullptr, false);
+    const auto title = top ? top->navigationItem().titleView() : nullptr;
+    if (titleView_ != title) {
+        if (titleView_) titleView_->removeFromSuperview();
+        titleView_ = title;
+        if (titleView_) {
+            titleView_->setTranslatesAutoresizingMaskIntoConstraints(true);
+            bar_->contentView()->addSubview(titleView_);
+        }
+    }
+    if (!titleView_) return;
+    const CGRect bounds = bar_->bounds();
+    const CGFloat side = std::max(left_.host ? left_.host->frame().maxX() : 0,
+                                  right_.host ? bounds.size.width - right_.host->frame().minX() : 0);
+    const CGFloat room = std::max<CGFloat>(0, bounds.size.width - 2 * (side + 8));
+    CGSize size = titleView_->systemLayoutSizeFittingSize({0, 0}, UILayoutPriorityFittingSizeLevel,
+                                                         UILayoutPriorityFittingSizeLevel);
+    size.width = std::min(size.width, room);
+    titleView_->setFrame({(bounds.size.width - size.width) / 2, (bounds.size.height - size.height) / 2,
+                          size.width, size.height});
 }
 
 std::shared_ptr<UIViewController> UINavigationController::topViewController() const {

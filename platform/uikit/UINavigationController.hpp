@@ -60,7 +60,8 @@ public:
 
 private:
     // Puts the top controller's bar items into the bar: the left one at the leading margin, the right
-    // one at the trailing margin, each vertically centred in a host of its fitting size.
+    // one at the trailing margin, each vertically centred in a host of its fitting size; the title
+    // view centred between them.
     void layoutBarItems();
     void transition(const std::shared_ptr<UIViewController>& from, const std::shared_ptr<UIViewController>& to,
                     bool animated, const std::vector<std::shared_ptr<UIViewController>>& removed);
@@ -74,6 +75,7 @@ private:
     };
     BarItemHost left_;
     BarItemHost right_;
+    std::shared_ptr<UIView> titleView_;
 };
 
 }  // namespace UIKit

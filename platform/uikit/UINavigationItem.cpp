@@ -15,6 +15,11 @@ void UINavigationItem::setRightBarButtonItem(std::shared_ptr<UIBarButtonItem> it
     changed();
 }
 
+void UINavigationItem::setTitleView(std::shared_ptr<UIView> view) {
+    title_ = std::move(view);
+    changed();
+}
+
 void UINavigationItem::changed() {
     auto* navigation = owner_.navigationController();
     if (!navigation) return;

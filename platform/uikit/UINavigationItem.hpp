@@ -5,10 +5,11 @@
 namespace UIKit {
 
 class UIBarButtonItem;
+class UIView;
 class UIViewController;
 
 // What a controller shows in the navigation bar while it is on top of its navigation controller:
-// a left and a right item. Setting one lays the bar out again.
+// a left and a right item and a title view in the middle. Setting one lays the bar out again.
 class UINavigationItem {
   public:
     explicit UINavigationItem(UIViewController& owner) : owner_(owner) {}
@@ -19,6 +20,8 @@ class UINavigationItem {
     void setLeftBarButtonItem(std::shared_ptr<UIBarButtonItem> item);
     const std::shared_ptr<UIBarButtonItem>& rightBarButtonItem() const { return right_; }
     void setRightBarButtonItem(std::shared_ptr<UIBarButtonItem> item);
+    const std::shared_ptr<UIView>& titleView() const { return title_; }
+    void setTitleView(std::shared_ptr<UIView> view);
 
   private:
     void changed();
@@ -26,6 +29,7 @@ class UINavigationItem {
     UIViewController& owner_;
     std::shared_ptr<UIBarButtonItem> left_;
     std::shared_ptr<UIBarButtonItem> right_;
+    std::shared_ptr<UIView> title_;
 };
 
 }  // namespace UIKit

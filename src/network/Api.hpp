@@ -186,6 +186,13 @@ class Api final : public WithClientSettingsApi, public std::enable_shared_from_t
     // POST "/api/v0/users/logout_all_sessions" {}: the envelope data as delivered.
     Concurrency::Task<BizResult<Foundation::JSONValue, ServerModels::Response::UsersLogoutAllSessions::BizCode>>
     usersLogoutAllSessions();
+    // GET "/api/v0/users/settings": the account's training permission ("training_allowed"); a
+    // biz_data without that Boolean is a decoding error, whatever the business code.
+    Concurrency::Task<std::expected<bool, Http::BizResponseError>> getUserSetting();
+    // POST "/api/v0/users/update_settings" {"training_allowed": value}.
+    Concurrency::Task<BizResult<Foundation::JSONValue, Http::DefaultVTBizCode>> updateUserSetting(bool trainingAllowed);
+    // POST "/api/v0/users/unregister" {}: deletes the account.
+    Concurrency::Task<BizResult<Foundation::JSONValue, BizCodes::Unregister>> usersUnregister();
     // The same operations as the guest client's, for the mobile rebinding flow.
     Concurrency::Task<BizResult<AppModels::Response::UsersCreateSmsVerificationCode, BizCodes::CreateSmsVerificationCode>>
     usersCreateSmsVerificationCode(AppModels::Request::UsersCreateSmsVerificationCode request);

@@ -3,7 +3,19 @@
 
 #include "platform/json/JSONObjectEncoder.hpp"
 
-#include <boost/json/value.hpp>
+#include <boost/json.hpp>
+
+namespace {
+
+// The biz_data of the settings read.
+struct UserSettingResponse {
+    bool trainingAllowed = false;
+    static UserSettingResponse decode(const Foundation::JSONNode& node) {
+        return {node.object().required<bool>("training_allowed")};
+    }
+};
+
+}  // namespace
 
 Concurrency::Task<std::expected<void, Http::BizResponseError>> Api::logout() {
     auto sent = AccountEndpointFrame::send<Foundation::JSONValue, Http::DefaultVTBizCode>(
@@ -45,5 +57,30 @@ Concurrency::Task<BizResult<Foundation::JSONValue, AppModels::Response::SetBirth
     e.setInt("month", month);
     auto sent = AccountEndpointFrame::send<Foundation::JSONValue, AppModels::Response::SetBirthdayCode>(
         *http_, ApiEndpoint::setBirthday, Foundation::serializeJSON(body));
+    co_return co_await std::move(sent);
+}
+
+Concurrency::Task<std::expected<bool, Http::BizResponseError>> Api::getUserSetting() {
+    auto sent = AccountEndpointFrame::send<UserSettingResponse, Http::DefaultVTBizCode>(
+        *http_, ApiEndpoint::getUserSetting, std::string(Http::EmptyEncodable));
+    auto result = co_await std::move(sent);
+    if (!result) co_return std::unexpected(std::move(result.error()));
+    auto decoded = result->decodeBizData();
+    if (!decoded) co_return std::unexpected(std::move(decoded.error()));
+    co_return decoded->trainingAllowed;
+}
+
+Concurrency::Task<BizResult<Foundation::JSONValue, Http::DefaultVTBizCode>> Api::updateUserSetting(
+    bool trainingAllowed) {
+    boost::json::object body;
+    body["training_allowed"] = trainingAllowed;
+    auto sent = AccountEndpointFrame::send<Foundation::JSONValue, Http::DefaultVTBizCode>(
+        *http_, ApiEndpoint::updateUserSetting, boost::json::serialize(body));
+    co_return co_await std::move(sent);
+}
+
+Concurrency::Task<BizResult<Foundation::JSONValue, BizCodes::Unregister>> Api::usersUnregister() {
+    auto sent = AccountEndpointFrame::send<Foundation::JSONValue, BizCodes::Unregister>(
+        *http_, ApiEndpoint::usersUnregister, std::string(Http::EmptyEncodable));
     co_return co_await std::move(sent);
 }

@@ -38,6 +38,10 @@ CREATE TABLE IF NOT EXISTS sessions (
   token_digest TEXT PRIMARY KEY,
   account_id TEXT NOT NULL REFERENCES accounts(id)
 );
+CREATE TABLE IF NOT EXISTS account_settings (
+  account_id TEXT PRIMARY KEY REFERENCES accounts(id),
+  training_allowed INTEGER NOT NULL
+);
 )";
 
 }  // namespace
@@ -233,6 +237,40 @@ int AccountStore::closeAllSessions(std::string_view accountId) {
     remove.bind(1, accountId);
     if (remove.step() != SQLITE_DONE) return 0;
     return sqlite3_changes(db_);
+}
+
+bool AccountStore::trainingAllowed(std::string_view accountId) {
+    const std::lock_guard lock(mutex_);
+    Statement select(db_, "SELECT training_allowed FROM account_settings WHERE account_id = ?");
+    select.bind(1, accountId);
+    // An account that never chose allows it.
+    if (select.step() != SQLITE_ROW) return true;
+    return select.integer(0) != 0;
+}
+
+bool AccountStore::setTrainingAllowed(std::string_view accountId, bool allowed) {
+    const std::lock_guard lock(mutex_);
+    Statement upsert(db_,
+                     "INSERT INTO account_settings (account_id, training_allowed) VALUES (?, ?) "
+                     "ON CONFLICT(account_id) DO UPDATE SET training_allowed = excluded.training_allowed");
+    upsert.bind(1, accountId);
+    upsert.bind(2, std::int64_t{allowed ? 1 : 0});
+    return upsert.step() == SQLITE_DONE;
+}
+
+bool AccountStore::remove(std::string_view accountId) {
+    const std::lock_guard lock(mutex_);
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    bool removed = true;
+    for (const char* sql : {"DELETE FROM sessions WHERE account_id = ?",
+                            "DELETE FROM account_settings WHERE account_id = ?", "DELETE FROM accounts WHERE id = ?"}) {
+        Statement remove(db_, sql);
+        remove.bind(1, accountId);
+        removed = removed && remove.step() == SQLITE_DONE;
+    }
+    removed = removed && sqlite3_changes(db_) == 1;
+    sqlite3_exec(db_, removed ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    return removed;
 }
 
 }  // namespace LocalService

@@ -54,6 +54,11 @@ class AccountStore {
     bool closeSession(std::string_view token);
     // Every session of the account; the number closed.
     int closeAllSessions(std::string_view accountId);
+    // The account's consent to training on its conversations (true until it chooses).
+    bool trainingAllowed(std::string_view accountId);
+    bool setTrainingAllowed(std::string_view accountId, bool allowed);
+    // The account, its sessions and its settings, at once; false when there was no such account.
+    bool remove(std::string_view accountId);
 
     struct Connection;
     struct Key {};  // open() is the way to make one

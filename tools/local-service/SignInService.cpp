@@ -395,6 +395,38 @@ struct SignInService::State {
         return answer(0);
     }
 
+    // The account's one stored setting: whether its conversations may train the models.
+    Response userSettings(const Request& request) {
+        const auto account = store->accountForToken(bearer(request));
+        if (!account) return globalCode(invalidToken, "invalid token");
+        return answer(0, std::string(R"({"training_allowed":)") +
+                             (store->trainingAllowed(account->id) ? "true" : "false") + "}");
+    }
+
+    // A Boolean "training_allowed" is kept; anything else changes nothing. A banned account may
+    // change nothing (business code 2).
+    Response updateSettings(const Request& request) {
+        const auto account = store->accountForToken(bearer(request));
+        if (!account) return globalCode(invalidToken, "invalid token");
+        boost::system::error_code error;
+        const auto body = boost::json::parse(request.body, error);
+        const auto* object = !error ? body.if_object() : nullptr;
+        const auto* allowed = object ? object->if_contains("training_allowed") : nullptr;
+        if (!allowed || !allowed->is_bool()) return answer(1, "null");
+        if (account->banned) return answer(2, "null");
+        if (!store->setTrainingAllowed(account->id, allowed->as_bool())) return answer(1, "null");
+        return answer(0);
+    }
+
+    // Deletes the account with its sessions and settings; a banned account cannot (code 3).
+    Response unregister(const Request& request) {
+        const auto account = store->accountForToken(bearer(request));
+        if (!account) return globalCode(invalidToken, "invalid token");
+        if (account->banned) return answer(3, "null");
+        if (!store->remove(account->id)) return answer(1, "null");
+        return answer(0);
+    }
+
     Response logoutAll(const Request& request) {
         const auto account = store->accountForToken(bearer(request));
         if (!account) return globalCode(invalidToken, "invalid token");
@@ -437,6 +469,9 @@ std::expected<std::unique_ptr<SignInService>, std::string> SignInService::make(S
     add("GET", "/api/v0/users/current", &State::current);
     add("POST", "/api/v0/users/logout", &State::logout);
     add("POST", "/api/v0/users/logout_all_sessions", &State::logoutAll);
+    add("GET", "/api/v0/users/settings", &State::userSettings);
+    add("POST", "/api/v0/users/update_settings", &State::updateSettings);
+    add("POST", "/api/v0/users/unregister", &State::unregister);
     return std::make_unique<SignInService>(std::move(state));
 }
 

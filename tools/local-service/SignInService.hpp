@@ -19,7 +19,8 @@ namespace LocalService {
 
 // The service's sign-in side: verification codes by SMS and e-mail behind a captcha token, code
 // checks, password resets, password and SMS sign-in, the current user of a session, sign-out and
-// sign-out everywhere. Accounts and sessions live in the AccountStore's file; codes live in memory.
+// sign-out everywhere, the training setting and the deletion of an account. Accounts and sessions
+// live in the AccountStore's file; codes live in memory.
 // The encrypted endpoints accept only bodies sealed for the service's key.
 //
 // Limits: a target (number or address) gets one code per send window and at most

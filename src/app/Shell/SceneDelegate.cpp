@@ -1,6 +1,8 @@
+#include "src/Pages/Profile/ProfileViewController.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
 
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/uikit/UIApplication.hpp"
 #include "platform/concurrency/Task.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
@@ -91,6 +93,12 @@ void SceneDelegate::connect(const std::shared_ptr<UIKit::UIWindowScene>& scene,
     }
     UpdateManager::shared()->windowScene = scene;
     AlertManager::shared().windowScene = scene;
+    // The profile's row asks the update manager, which decides what to show.
+    ProfileViewController::checkForUpdates() = [] {
+        Concurrency::spawnOnMainActor([]() -> Concurrency::Task<void> {
+            co_await UpdateManager::shared()->checkForUpdatesFromProfile();
+        });
+    };
     didRun(ConnectStep::sceneHandedOut);
 
     newWindow->makeKeyAndVisible();
@@ -132,6 +140,12 @@ void SceneDelegate::observeThemeChange() {
                 const auto self = weak.lock();
                 if (!self) return;
                 for (const auto& adapter : self->themeAdapters()) adapter->applyColorTheme(theme);
+                // The scene's other open windows (toasts, loading, alerts) follow at once too.
+                const auto scene = self->window ? self->window->windowScene() : nullptr;
+                for (auto* other : UIKit::UIApplication::shared().windows()) {
+                    if (scene && other != self->window.get() && other->windowScene() == scene)
+                        applyColorTheme(*other, theme);
+                }
             });
         })
         .store(cancels_);

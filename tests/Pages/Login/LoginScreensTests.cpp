@@ -16,7 +16,7 @@
 #include "src/Pages/Login/Views/LoginCheckBox.hpp"
 #include "src/Pages/Login/Views/PassCodeInputView.hpp"
 #include "src/Pages/Login/Views/PlaceholderTextField.hpp"
-#include "src/Pages/PlaceholderViewController.hpp"
+#include "src/Pages/Profile/ProfileViewController.hpp"
 #include "src/Pages/Session/SessionList/SessionListFooterView.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewController.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
@@ -198,8 +198,8 @@ TEST_F(LoginScreens, TheCodeScreenChecksItsFieldsThenSignsIn) {
     EXPECT_EQ(stack(), (std::vector<std::string>{"SessionViewController"}));
     snapshot("chat-placeholder");
 
-    // The profile's stand-in, opened from the sidebar's footer, signs out through the service, and
-    // the login screen comes back.
+    // The profile, opened from the sidebar's footer, signs out through the service once its alert
+    // is confirmed, and the login screen comes back.
     const auto token = AccountManager::shared().accountContext().wrappedValue()->user().token;
     const auto chatScreen = std::dynamic_pointer_cast<SessionViewController>(navigation->topViewController());
     ASSERT_TRUE(chatScreen);
@@ -207,13 +207,24 @@ TEST_F(LoginScreens, TheCodeScreenChecksItsFieldsThenSignsIn) {
     settle();
     tapView(*chatScreen->side()->footer());
     settle();
-    std::shared_ptr<PlaceholderViewController> profile;
+    std::shared_ptr<ProfileViewControllerRoot> profile;
     for (UIKit::UIViewController* c = chatScreen->side().get(); c && !profile; c = c->parent())
-        profile = std::dynamic_pointer_cast<PlaceholderViewController>(c->presentedViewController());
+        profile = std::dynamic_pointer_cast<ProfileViewControllerRoot>(c->presentedViewController());
     if (!profile)
-        profile = std::dynamic_pointer_cast<PlaceholderViewController>(navigation->presentedViewController());
+        profile = std::dynamic_pointer_cast<ProfileViewControllerRoot>(navigation->presentedViewController());
     ASSERT_TRUE(profile);
-    profile->runAction();
+    const auto settings = std::dynamic_pointer_cast<ProfileViewController>(profile->viewControllers().front());
+    ASSERT_TRUE(settings);
+    const auto logoutPath =
+        settings->dataSource()->indexPathForItemIdentifier(ProfileViewController::ItemIdentifierType::logout);
+    ASSERT_TRUE(logoutPath);
+    settings->tableView()->scrollToRow(*logoutPath, UIKit::UITableViewScrollPosition::middle, false);
+    settle();
+    const auto logoutRow = settings->cellFor(ProfileViewController::ItemIdentifierType::logout);
+    ASSERT_TRUE(logoutRow);
+    tapView(*logoutRow);
+    ASSERT_TRUE(topAlert());
+    tapButton(topAlert()->modalView()->okButton());
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
         [&] { return !AccountManager::shared().accountContext().wrappedValue(); }, std::chrono::seconds(20)));
     settle();

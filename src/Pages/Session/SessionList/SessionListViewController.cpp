@@ -7,7 +7,7 @@
 #include "platform/uikit/UIImpactFeedbackGenerator.hpp"
 #include "platform/uikit/UILayoutGuide.hpp"
 #include "platform/uikit/UITextField.hpp"
-#include "src/Pages/PlaceholderViewController.hpp"
+#include "src/Pages/Profile/ProfileViewController.hpp"
 #include "src/Pages/Session/SessionList/SessionListCollectionView/SessionListCollectionView.hpp"
 #include "src/Pages/Session/SessionList/SessionListEmptyView.hpp"
 #include "src/Pages/Session/SessionList/SessionListFooterView.hpp"
@@ -143,23 +143,8 @@ void SessionListViewController::openProfile() {
         if (onRequireLogin_) onRequireLogin_();
         return;
     }
-    // Until the profile screen exists, its stand-in offers the sign-out: the service's session ends,
-    // then the account, whatever the request's answer.
-    auto profile = std::make_shared<PlaceholderViewController>(
-        "Profile", "Your account, settings and data controls.",
-        PlaceholderViewController::Action{
-            Foundation::localizedString("profileLogout"), [] {
-                const auto context = AccountManager::shared().accountContext().wrappedValue();
-                if (!context) return;
-                Concurrency::spawnOnMainActor([context]() -> Concurrency::Task<void> {
-                    if (context->api) {
-                        auto request = context->api->logout();
-                        (void)co_await std::move(request);
-                    }
-                    AccountManager::shared().logout(context.get());
-                });
-            }});
-    profile->modalPresentationStyle = UIKit::UIModalPresentationStyle::formSheet;
+    const auto context = currentAccount();
+    auto profile = ProfileViewControllerRoot::make(std::make_shared<ProfileViewController>(context));
     present(profile, true);
 }
 

@@ -3,6 +3,7 @@
 
 #include <boost/json.hpp>
 
+#include "platform/foundation/Bundle.hpp"
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/uikit/ConstraintBuilder.hpp"
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"

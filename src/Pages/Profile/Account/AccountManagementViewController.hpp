@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/uikit/UITableViewDiffableDataSource.hpp"
+#include "src/Pages/Profile/ProfileSharedTableViewController.hpp"
+#include "src/Views/UIKit/AlertManager.hpp"
+
+#include <memory>
+#include <optional>
+
+class AccountContext;
+class DeleteAccountConfirmationView;
+
+// The account: its bound mobile number and e-mail, sign-out on every device, and deleting the
+// account behind its confirmation page and alert. Main thread.
+class AccountManagementViewController : public ProfileSharedTableViewController,
+                                        public UIKit::UITableViewDelegate {
+  public:
+    enum class Section { accountBinding, logoutAllSessions, deleteAccount };
+    enum class Item { accountMobile, accountEmail, logoutAllSessions, deleteAccount };
+    using DataSource = UIKit::UITableViewDiffableDataSource<Section, Item>;
+
+    static std::shared_ptr<AccountManagementViewController> make(std::shared_ptr<AccountContext> context);
+    explicit AccountManagementViewController(std::shared_ptr<AccountContext> context);
+    std::string_view className() const override { return "AccountManagementViewController"; }
+    std::optional<VTEvent::Properties::PageName> pageName() const override {
+        return VTEvent::Properties::PageName::accounts;
+    }
+
+    void viewDidLoad() override;
+    void applySnapshot();
+    void showLogoutAllSessionsAlert();
+    void logoutAllSessions();
+    void showDeleteAccountPage();
+    void showDeleteAccountAlert();
+
+    bool loggingOutAllSession() const { return loggingOutAllSession_; }
+    bool deletingAccount() const { return deletingAccount_; }
+    const std::shared_ptr<DataSource>& dataSource() const { return dataSource_; }
+    const std::shared_ptr<DeleteAccountConfirmationView>& deletePage() const { return deletePage_; }
+
+    bool shouldHighlightRowAt(UIKit::UITableView& view, UIKit::IndexPath indexPath) override;
+    void didSelectRowAt(UIKit::UITableView& view, UIKit::IndexPath indexPath) override;
+    std::optional<UIKit::CGFloat> heightForHeaderInSection(UIKit::UITableView& view, int section) override;
+    std::optional<UIKit::CGFloat> heightForFooterInSection(UIKit::UITableView& view, int section) override;
+    std::shared_ptr<UIKit::UIView> viewForHeaderInSection(UIKit::UITableView& view, int section) override;
+    std::shared_ptr<UIKit::UIView> viewForFooterInSection(UIKit::UITableView& view, int section) override;
+
+  private:
+    std::shared_ptr<UIKit::UITableViewCell> makeCell(UIKit::UITableView& view, UIKit::IndexPath indexPath,
+                                                     Item item);
+    void reconfigure(Item item);
+    Concurrency::Task<void> deleteAccount();
+    std::weak_ptr<AccountManagementViewController> weakSelf();
+
+    std::shared_ptr<AccountContext> context_;
+    std::unique_ptr<AlertManager::Dismissable> logoutAllAlertDismissable_;
+    std::unique_ptr<AlertManager::Dismissable> deleteAlertDismissable_;
+    bool loggingOutAllSession_ = false;
+    bool deletingAccount_ = false;
+    std::shared_ptr<DataSource> dataSource_;
+    std::shared_ptr<DeleteAccountConfirmationView> deletePage_;
+};

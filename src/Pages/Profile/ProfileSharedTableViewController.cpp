@@ -1,0 +1,64 @@
+#include "src/Pages/Profile/ProfileSharedTableViewController.hpp"
+
+#include "platform/uikit/UIBarButtonItem.hpp"
+#include "platform/uikit/UIImageView.hpp"
+#include "platform/uikit/UINavigationController.hpp"
+#include "platform/uikit/UINavigationItem.hpp"
+#include "src/Pages/Profile/ProfileStyle.hpp"
+#include "src/app/VTEvent.hpp"
+#include "src/foundation/TapGesture.hpp"
+
+ProfileSharedTableViewController::ProfileSharedTableViewController(UIKit::UITableViewStyle style)
+    : UIKit::UITableViewController(style) {}
+
+void ProfileSharedTableViewController::viewDidLoad() {
+    UIKit::UITableViewController::viewDidLoad();
+    const auto& table = tableView();
+    table->setBackgroundColor(ProfileStyle::tableBackground());
+    // Rows draw their own separators inside their group.
+    table->separatorStyle = UIKit::UITableViewCellSeparatorStyle::none;
+    table->sectionHeaderTopPadding = 0;
+    table->setLayoutMargins({0, 16, 0, 16});
+    view()->setBackgroundColor(ProfileStyle::tableBackground());
+}
+
+void ProfileSharedTableViewController::viewDidAppear(bool animated) {
+    UIKit::UITableViewController::viewDidAppear(animated);
+    if (const auto page = pageName()) VTEvent::trackPageShow(*page);
+}
+
+void ProfileSharedTableViewController::viewDidLayoutSubviews() {
+    UIKit::UITableViewController::viewDidLayoutSubviews();
+    // The table starts at its top, below the bar that the safe area makes room for, and stays there
+    // while the safe area settles, until the user scrolls.
+    const auto& table = tableView();
+    if (table->bounds().size.height <= 0) return;
+    const auto top = -table->adjustedContentInset().top;
+    if (pinnedTop_ && table->contentOffset().y != *pinnedTop_) return;
+    pinnedTop_ = top;
+    if (table->contentOffset().y != top) table->setContentOffset({0, top});
+}
+
+std::shared_ptr<UIKit::UIBarButtonItem> ProfileSharedTableViewController::makeBackButton(
+    std::weak_ptr<UIKit::UIViewController> owner) {
+    const auto symbol = UIKit::UIImage::systemImageNamed("chevron.backward");
+    auto back = UIKit::UIImageView::make(
+        symbol ? symbol->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate) : nullptr);
+    back->setTintColor(ProfileStyle::primaryText());
+    back->setContentMode(UIKit::UIViewContentMode::center);
+    back->setFrame({0, 0, 30, 30});
+    back->setUserInteractionEnabled(true);
+    back->isAccessibilityElement = true;
+    back->accessibilityTraits = UIKit::UIAccessibilityTraits::button;
+    back->accessibilityLabel = "back";
+    addTapGesture(*back, [owner = std::move(owner)] {
+        const auto screen = owner.lock();
+        if (!screen || !screen->navigationController()) return;
+        screen->navigationController()->popViewController(true);
+    });
+    return UIKit::UIBarButtonItem::make(back);
+}
+
+void ProfileSharedTableViewController::installBackButton() {
+    navigationItem().setLeftBarButtonItem(makeBackButton(weak_from_this()));
+}

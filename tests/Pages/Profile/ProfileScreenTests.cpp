@@ -1,0 +1,704 @@
+// The profile sheet as the sidebar opens it, in the scene the app connects, signed in against the
+// local service: its rows, the theme that every window follows, the speech language the next
+// recording asks for, the footer's identifiers, the about pages and the sign-out.
+#include "platform/foundation/Locale.hpp"
+#include "platform/render/Snapshot.hpp"
+#include "platform/uikit/SFSafariViewController.hpp"
+#include "platform/uikit/UIAnimationClock.hpp"
+#include "platform/uikit/UIButtonMenuPresentation.hpp"
+#include "platform/uikit/UINavigationItem.hpp"
+#include "platform/uikit/UIPasteboard.hpp"
+#include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UITouch.hpp"
+#include "platform/uikit/UIWindow.hpp"
+#include "platform/uikit/UIWindowScene.hpp"
+#include "src/Pages/Login/LoginViewController.hpp"
+#include "src/Pages/Profile/AboutViewController.hpp"
+#include "src/Pages/Profile/Account/AccountManagementViewController.hpp"
+#include "src/Pages/Profile/Account/DeleteAccountConfirmationView.hpp"
+#include "src/Pages/Profile/DataConfigViewController.hpp"
+#include "src/Pages/Profile/ProfileSharedNavigationControllerTitle.hpp"
+#include "src/Pages/Profile/ProfileTableFooterView.hpp"
+#include "src/Pages/Profile/ProfileViewController.hpp"
+#include "src/Pages/Profile/ShareListViewController.hpp"
+#include "src/Pages/Session/SessionList/SessionListFooterView.hpp"
+#include "src/Pages/Session/SessionList/SessionListViewController.hpp"
+#include "src/Pages/Session/SessionViewController.hpp"
+#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/Views/UIKit/VTLoadingToastWindow.hpp"
+#include "src/Views/UIKit/VTLoginModal2.hpp"
+#include "src/Views/UIKit/VTModalViewController.hpp"
+#include "src/Views/UIKit/VTToastWindow.hpp"
+#include "src/app/Account/AccountContext.hpp"
+#include "src/app/Account/AccountStoredValues.hpp"
+#include "src/app/Shell/RootViewController.hpp"
+#include "src/app/Shell/SceneDelegate.hpp"
+#include "src/foundation/TapGesture.hpp"
+#include "src/network/ToastSink.hpp"
+#include "src/storage/LocalFiles.hpp"
+#include "src/storage/SingleUserDatabase.hpp"
+#include "src/storage/SingleUserKV.hpp"
+#include "tests/app/Shell/ShellFixture.hpp"
+#include "tests/network/TestEncryptionKey.hpp"
+#include "tests/support/TestPaths.hpp"
+#include "tools/local-service/ConversationService.hpp"
+#include "tools/local-service/SignInService.hpp"
+
+#include <filesystem>
+
+namespace ProfileScreenTests {
+
+class ProfileScreen : public ShellFixture {
+  protected:
+    class Toasts final : public ToastSink {
+      public:
+        void show(const Toast& toast) override { shown.push_back(toast.content); }
+        std::vector<std::string> shown;
+    };
+
+    void SetUp() override {
+        ShellFixture::SetUp();
+        LocalService::SignInService::Options options;
+        options.databasePath = folder_ / "accounts.sqlite";
+        options.cost = {1024, 8, 1};
+        auto made = LocalService::SignInService::make(server, testBodyDecryptor(), options);
+        ASSERT_TRUE(made) << made.error();
+        service = std::move(*made);
+        const auto account = service->store().create("", "13800138000", "correct-horse-9");
+        ASSERT_TRUE(account);
+        token = *service->store().openSession(account->id);
+        storeConsent();
+        APPKVStorage::shared().setAppWelcomeShowed(true);
+        VTColorThemeStore::install(std::make_shared<APPKVStorageColorThemeStore>(APPKVStorage::shared()));
+        APPKVStorage::shared().setAppColorScheme(VTColorTheme::light);
+        TapGesture::clock() = [this] { return mediaTime; };
+        AppModels::User user;
+        user.id = account->id;
+        user.token = token;
+        user.mobile = "13800138000";
+        context = AccountManager::shared().login(user);
+    }
+    void TearDown() override {
+        Concurrency::MainActor::drain();
+        AccountManager::shared().logout(nullptr);
+        Concurrency::MainActor::drain();
+        UIKit::UIAnimationClock::finishAll();
+        if (delegate && delegate->window) delegate->window->setRootViewController(nullptr);
+        delegate.reset();
+        context.reset();
+        AlertManager::shared().reset();
+        ToastSink::setShared(nullptr);
+        TapGesture::clock() = nullptr;
+        APPKVStorage::shared().setAppColorScheme(VTColorTheme::system);
+        Foundation::Locale::setCurrent(std::nullopt);
+        ShellFixture::TearDown();
+        service.reset();
+    }
+
+    // Connects the scene as the app does, opens the sidebar and taps its profile footer.
+    void openProfile() {
+        // The languages the service offers come with the account's settings.
+        ASSERT_TRUE(Concurrency::MainActor::runUntil(
+            [&] { return AccountStoredValues(*context->kv).audioInputLanguageList().has_value(); },
+            std::chrono::seconds(20)));
+        languages = *AccountStoredValues(*context->kv).audioInputLanguageList();
+        ASSERT_FALSE(languages.empty());
+        delegate = std::make_shared<SceneDelegate>();
+        delegate->willConnect(scene, {});
+        // Toasts as the toast window would get them.
+        ToastSink::setShared(toasts);
+        settle();
+        const auto root =
+            std::dynamic_pointer_cast<RootViewController>(delegate->window->rootViewController());
+        ASSERT_TRUE(root);
+        chat = std::dynamic_pointer_cast<SessionViewController>(root->topViewController());
+        ASSERT_TRUE(chat);
+        chat->toggleSidebar();
+        settle();
+        tap(*chat->side()->footer());
+        sheet = presentedSheet();
+        ASSERT_TRUE(sheet);
+        profile = std::dynamic_pointer_cast<ProfileViewController>(sheet->viewControllers().front());
+        ASSERT_TRUE(profile);
+        settle();
+    }
+    // The profile sheet presented from the sidebar or one of its containers.
+    std::shared_ptr<ProfileViewControllerRoot> presentedSheet() const {
+        for (UIKit::UIViewController* c = chat->side().get(); c; c = c->parent()) {
+            if (auto found =
+                    std::dynamic_pointer_cast<ProfileViewControllerRoot>(c->presentedViewController()))
+                return found;
+        }
+        return nullptr;
+    }
+    void settle() {
+        Concurrency::MainActor::runFor(std::chrono::milliseconds(50));
+        Concurrency::MainActor::drain();
+        UIKit::UIAnimationClock::finishAll();
+        Concurrency::MainActor::drain();
+        if (delegate && delegate->window) delegate->window->layoutIfNeeded();
+    }
+    void tapAt(UIKit::CGPoint at) {
+        auto& window = *delegate->window;
+        window.sendTouch(1, UIKit::UITouchPhase::began, at, touchTime);
+        window.sendTouch(1, UIKit::UITouchPhase::ended, at, touchTime + 0.05);
+        touchTime += 1;
+        settle();
+    }
+    void tap(UIKit::UIView& view) {
+        tapAt(view.convertPointTo({view.bounds().midX(), view.bounds().midY()}, delegate->window.get()));
+    }
+    // A tap in the alert's own window.
+    void tapAlertButton(bool ok) {
+        const auto& stack = AlertManager::shared().alertViewControllerStack();
+        ASSERT_FALSE(stack.empty());
+        const auto& button =
+            ok ? stack.back().vc->modalView()->okButton() : stack.back().vc->modalView()->cancelButton();
+        auto& window = *stack.back().window;
+        const auto at = button->convertPointTo({button->bounds().midX(), button->bounds().midY()}, &window);
+        window.sendTouch(1, UIKit::UITouchPhase::began, at, touchTime);
+        window.sendTouch(1, UIKit::UITouchPhase::ended, at, touchTime + 0.05);
+        touchTime += 1;
+        settle();
+    }
+    std::shared_ptr<ProfileInsetsGroupedCell> row(ProfileViewController::ItemIdentifierType item) {
+        auto cell = profile->cellFor(item);
+        if (!cell) {
+            const auto path = profile->dataSource()->indexPathForItemIdentifier(item);
+            if (path)
+                profile->tableView()->scrollToRow(*path, UIKit::UITableViewScrollPosition::middle, false);
+            settle();
+            cell = profile->cellFor(item);
+        }
+        return cell;
+    }
+    // Chooses the menu row with the title in the menu on screen.
+    void choose(const std::string& title) {
+        const auto menu = UIKit::UIButtonMenuPresentation::presented();
+        ASSERT_TRUE(menu);
+        for (const auto& entry : menu->rows()) {
+            if (entry->configuration() && entry->configuration()->title == title) {
+                tap(*entry);
+                return;
+            }
+        }
+        FAIL() << "no menu row " << title;
+    }
+    std::shared_ptr<const UIKit::UIImage> snapshot(const std::string& name) {
+        settle();
+        auto image = Render::Snapshot::ofScene(*scene, 2);
+        EXPECT_TRUE(image);
+        if (!image) return nullptr;
+        const auto folder = VtTest::binaryDir() / "snapshots";
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / ("profile-" + name + ".png")).string()));
+        return image;
+    }
+    // A point of the table's background beside the groups, in window points.
+    UIKit::CGPoint besideTheGroups() {
+        const auto& table = *profile->tableView();
+        return table.convertPointTo({6, table.contentOffset().y + table.bounds().size.height - 20}, nullptr);
+    }
+    static bool near(const UIKit::CGColor& color, double r, double g, double b) {
+        return std::abs(color.red - r) < 0.03 && std::abs(color.green - g) < 0.03 &&
+               std::abs(color.blue - b) < 0.03;
+    }
+    static UIKit::CGColor pixel(const UIKit::UIImage& image, UIKit::CGPoint at) {
+        return image.pixelColor(static_cast<int>(at.x * image.scale()),
+                                static_cast<int>(at.y * image.scale()));
+    }
+    // Whether the area holds pixels darker (or lighter) than its background: ink of text or icons.
+    static bool hasInk(const UIKit::UIImage& image, const UIKit::CGRect& area, bool dark) {
+        for (int y = static_cast<int>(area.minY() * image.scale());
+             y < static_cast<int>(area.maxY() * image.scale()); ++y) {
+            for (int x = static_cast<int>(area.minX() * image.scale());
+                 x < static_cast<int>(area.maxX() * image.scale()); ++x) {
+                const auto c = image.pixelColor(x, y);
+                const double luma = 0.3 * c.red + 0.59 * c.green + 0.11 * c.blue;
+                if (dark ? luma < 0.35 : luma > 0.75) return true;
+            }
+        }
+        return false;
+    }
+    // Whether the area holds the destructive red.
+    static bool hasRedInk(const UIKit::UIImage& image, const UIKit::CGRect& area) {
+        for (int y = static_cast<int>(area.minY() * image.scale());
+             y < static_cast<int>(area.maxY() * image.scale()); ++y) {
+            for (int x = static_cast<int>(area.minX() * image.scale());
+                 x < static_cast<int>(area.maxX() * image.scale()); ++x) {
+                const auto c = image.pixelColor(x, y);
+                if (c.red > 0.8 && c.green < 0.45 && c.blue < 0.45) return true;
+            }
+        }
+        return false;
+    }
+    UIKit::CGRect windowFrame(const UIKit::UIView& view) {
+        return view.convertRectTo(view.bounds(), nullptr);
+    }
+
+    std::unique_ptr<LocalService::SignInService> service;
+    std::string token;
+    std::shared_ptr<AccountContext> context;
+    std::shared_ptr<UIKit::UIWindowScene> scene = UIKit::UIWindowScene::make();
+    std::shared_ptr<SceneDelegate> delegate;
+    std::shared_ptr<SessionViewController> chat;
+    std::shared_ptr<ProfileViewControllerRoot> sheet;
+    std::shared_ptr<ProfileViewController> profile;
+    std::shared_ptr<Toasts> toasts = std::make_shared<Toasts>();
+    std::vector<AccountContext::AudioInputLanguage> languages;
+    double touchTime = 1;
+    double mediaTime = 100;
+};
+
+using Item = ProfileViewController::ItemIdentifierType;
+
+TEST_F(ProfileScreen, TheSidebarOpensTheSheetWithItsRowsInOrder) {
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    EXPECT_EQ(sheet->modalPresentationStyle, UIKit::UIModalPresentationStyle::formSheet);
+    std::vector<std::string> titles;
+    for (const auto item : {Item::accountManagement, Item::accountDataConfig, Item::appLocale, Item::appTheme,
+                            Item::userAudioInputLanguage, Item::aboutCheckUpdate, Item::aboutService,
+                            Item::contactUs, Item::logout}) {
+        const auto cell = row(item);
+        ASSERT_TRUE(cell);
+        titles.push_back(cell->titleLabel()->text());
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Account", "Data controls", "App language", "Appearance",
+                                                "Voice input language", "Check for updates", "Service",
+                                                "Help and feedback", "Log out"}));
+    // The service offers speech languages: their section is there.
+    EXPECT_TRUE(profile->showAudioInputLanguage());
+    const auto theme = row(Item::appTheme);
+    EXPECT_EQ(theme->accessibilityLabel, "Appearance Light");
+    EXPECT_EQ(profile->themePicker()->configuration()->title, "Light");
+
+    profile->tableView()->setContentOffset({0, -profile->tableView()->adjustedContentInset().top});
+    const auto image = snapshot("light");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(near(pixel(*image, besideTheGroups()), 0xF8 / 255.0, 0xF8 / 255.0, 0xF8 / 255.0));
+    const auto first = row(Item::appLocale);
+    EXPECT_TRUE(
+        near(pixel(*image, {windowFrame(*first->card()).minX() + 4, windowFrame(*first->card()).midY()}), 1,
+             1, 1));
+    EXPECT_TRUE(hasInk(*image, windowFrame(*first->titleLabel()), true)) << "the title is drawn";
+    // The title sits between the icon and the secondary text, none of them cut.
+    EXPECT_LE(windowFrame(*first->iconView()).maxX(), windowFrame(*first->titleLabel()).minX());
+    EXPECT_LE(windowFrame(*first->titleLabel()).maxX(), windowFrame(*first->secondaryLabel()).minX());
+}
+
+TEST_F(ProfileScreen, ChoosingDarkReThemesEveryWindowAndIsKept) {
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    tap(*profile->themePicker());
+    ASSERT_TRUE(UIKit::UIButtonMenuPresentation::presented());
+    const auto actions = UIKit::UIButtonMenuPresentation::presented()->menu().flattenedActions();
+    ASSERT_EQ(actions.size(), 3u);
+    EXPECT_EQ(actions[2]->state, UIKit::UIMenuElementState::on);
+    choose("Dark");
+    EXPECT_EQ(APPKVStorage::shared().appColorScheme(), VTColorTheme::dark);
+    EXPECT_EQ(delegate->window->overrideUserInterfaceStyle(), UIKit::UIUserInterfaceStyle::dark);
+    EXPECT_EQ(chat->traitCollection().userInterfaceStyle, UIKit::UIUserInterfaceStyle::dark);
+    EXPECT_EQ(profile->traitCollection().userInterfaceStyle, UIKit::UIUserInterfaceStyle::dark);
+    // Every open window of the scene follows: the toasts' and the loading overlay's too.
+    ASSERT_TRUE(Toast::shared().window && Loading::shared().window);
+    EXPECT_EQ(Toast::shared().window->traitCollection().userInterfaceStyle,
+              UIKit::UIUserInterfaceStyle::dark);
+    EXPECT_EQ(Loading::shared().window->traitCollection().userInterfaceStyle,
+              UIKit::UIUserInterfaceStyle::dark);
+    EXPECT_EQ(profile->themePicker()->configuration()->title, "Dark");
+    EXPECT_EQ(row(Item::appTheme)->content().image != nullptr, true);
+
+    const auto image = snapshot("dark");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(near(pixel(*image, besideTheGroups()), 0x1E / 255.0, 0x1E / 255.0, 0x1E / 255.0));
+    const auto first = row(Item::appLocale);
+    EXPECT_TRUE(
+        near(pixel(*image, {windowFrame(*first->card()).minX() + 4, windowFrame(*first->card()).midY()}),
+             0.16, 0.16, 0.16));
+    EXPECT_TRUE(hasInk(*image, windowFrame(*first->titleLabel()), false)) << "light text on the dark row";
+
+    // The stored choice again changes nothing; system follows the device.
+    tap(*profile->themePicker());
+    choose("System");
+    EXPECT_EQ(APPKVStorage::shared().appColorScheme(), VTColorTheme::system);
+    EXPECT_EQ(delegate->window->overrideUserInterfaceStyle(), UIKit::UIUserInterfaceStyle::unspecified);
+    EXPECT_EQ(Toast::shared().window->overrideUserInterfaceStyle(), UIKit::UIUserInterfaceStyle::unspecified);
+}
+
+TEST_F(ProfileScreen, TheSpeechLanguageReachesTheAccountsStore) {
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    ASSERT_TRUE(profile->showAudioInputLanguage());
+    const auto cell = row(Item::userAudioInputLanguage);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(profile->audioPicker()->configuration()->title, "Same as app language");
+    EXPECT_LE(windowFrame(*profile->audioPicker()).maxX(), windowFrame(*cell->card()).maxX())
+        << "inside its row";
+    tap(*profile->audioPicker());
+    choose(languages[0].label);
+    EXPECT_EQ(context->kv->audioInputPreferredLanguageId.wrappedValue(),
+              std::optional<std::string>(languages[0].code));
+    EXPECT_EQ(profile->audioPicker()->configuration()->title, languages[0].label);
+    EXPECT_TRUE(profile->audioPicker()->languageList()[1].selected);
+    // The picker stays inside its row.
+    EXPECT_LE(windowFrame(*profile->audioPicker()).maxX(), windowFrame(*cell->card()).maxX());
+    tap(*profile->audioPicker());
+    choose("Same as app language");
+    EXPECT_EQ(context->kv->audioInputPreferredLanguageId.wrappedValue(), std::nullopt);
+}
+
+TEST_F(ProfileScreen, FiveQuickTapsOnTheStatementRevealTheIdentifiers) {
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    const auto footerOf = [&] {
+        auto& table = *profile->tableView();
+        table.layoutIfNeeded();
+        // The table's end, where the footer is.
+        table.setContentOffset({0, std::max(-table.adjustedContentInset().top,
+                                            table.contentSize().height - table.bounds().size.height +
+                                                table.adjustedContentInset().bottom)});
+        settle();
+        for (const auto& view : profile->tableView()->subviews()) {
+            if (auto footer = std::dynamic_pointer_cast<ProfileTableFooterView>(view)) return footer;
+        }
+        return std::shared_ptr<ProfileTableFooterView>();
+    };
+    auto footer = footerOf();
+    ASSERT_TRUE(footer);
+    EXPECT_FALSE(footer->uidTextView());
+    for (int i = 0; i < 4; ++i) {
+        tap(*footer->complianceTextView());
+        mediaTime += 0.1;
+    }
+    mediaTime += 0.5;  // too slow: the count starts again
+    for (int i = 0; i < 4; ++i) {
+        tap(*footer->complianceTextView());
+        mediaTime += 0.1;
+    }
+    EXPECT_FALSE(profile->showUdid());
+    tap(*footer->complianceTextView());
+    EXPECT_TRUE(profile->showUdid());
+    footer = footerOf();
+    ASSERT_TRUE(footer && footer->uidTextView());
+    EXPECT_EQ(footer->uidTextView()->text(), "UID:" + context->user().id);
+    tap(*footer->uidTextView());
+    EXPECT_EQ(UIKit::UIPasteboard::general().string(), context->user().id);
+    ASSERT_FALSE(toasts->shown.empty());
+    EXPECT_EQ(toasts->shown.back(), "Copied");
+}
+
+TEST_F(ProfileScreen, TheAboutRowListsThePolicyPages) {
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    tap(*row(Item::aboutService));
+    const auto about = std::dynamic_pointer_cast<AboutViewController>(sheet->topViewController());
+    ASSERT_TRUE(about);
+    settle();
+    ASSERT_EQ(about->tableView()->numberOfRowsInSection(0), 2);
+    const auto terms =
+        std::dynamic_pointer_cast<ProfileInsetsGroupedCell>(about->tableView()->cellForRowAt({0, 0}));
+    ASSERT_TRUE(terms);
+    EXPECT_EQ(terms->titleLabel()->text(), "Terms of Use");
+    tap(*terms);
+    auto page = std::dynamic_pointer_cast<UIKit::SFSafariViewController>(about->presentedViewController());
+    if (!page)
+        page = std::dynamic_pointer_cast<UIKit::SFSafariViewController>(sheet->presentedViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->url(), "https://policies.vantorel.example.com/policies/zh-CN/vantorel-terms-of-use.html");
+}
+
+TEST_F(ProfileScreen, SigningOutEndsTheServicesSessionAndClosesTheSheet) {
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    tap(*row(Item::logout));
+    ASSERT_EQ(AlertManager::shared().alertViewControllerStack().size(), 1u);
+    tap(*row(Item::logout));
+    EXPECT_EQ(AlertManager::shared().alertViewControllerStack().size(), 1u) << "one alert at a time";
+    tapAlertButton(true);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return requestsTo("/api/v0/users/logout") == 1; },
+                                                 std::chrono::seconds(20)));
+    settle();
+    EXPECT_FALSE(AccountManager::shared().accountContext().wrappedValue());
+    EXPECT_FALSE(service->store().accountForToken(token));
+    EXPECT_FALSE(presentedSheet()) << "the sheet is dismissed";
+}
+
+TEST_F(ProfileScreen, InChinese) {
+    Foundation::Locale::setCurrent(Foundation::Locale("zh-Hans"));
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    const auto title = std::dynamic_pointer_cast<ProfileSharedNavigationControllerTitle>(
+        profile->navigationItem().titleView());
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->label()->text(), "设置");
+    const auto logout = row(Item::logout);
+    EXPECT_NE(logout->titleLabel()->text(), "Log out");
+    const auto image = snapshot("zh");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(hasInk(*image, windowFrame(*logout->titleLabel()), true));
+    EXPECT_LE(logout->titleLabel()->sizeThatFits({0, 0}).width,
+              logout->titleLabel()->bounds().size.width + 0.5)
+        << "the title is not cut";
+}
+
+class DataControls : public ProfileScreen {
+  protected:
+    std::shared_ptr<DataConfigViewController> open() {
+        openProfile();
+        tap(*row(Item::accountDataConfig));
+        auto screen = std::dynamic_pointer_cast<DataConfigViewController>(sheet->topViewController());
+        EXPECT_TRUE(screen);
+        settle();
+        return screen;
+    }
+    std::shared_ptr<ProfileInsetsGroupedCell> cellAt(DataConfigViewController& screen, int section) {
+        return std::dynamic_pointer_cast<ProfileInsetsGroupedCell>(
+            screen.tableView()->cellForRowAt({section, 0}));
+    }
+};
+
+// The switch shows only what the service stores; a flip is kept once the service takes it, and a
+// refused one comes back.
+TEST_F(DataControls, TheTrainingSwitchFollowsTheService) {
+    ASSERT_TRUE(service->store().setTrainingAllowed(context->user().id, false));
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return screen->trainAllowed().has_value(); },
+                                                 std::chrono::seconds(20)));
+    settle();
+    EXPECT_EQ(screen->trainAllowed(), std::optional<bool>(false));
+    const auto row = cellAt(*screen, 0);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->accessoryView(), screen->trainSwitch());
+    EXPECT_FALSE(screen->trainSwitch()->isOn());
+
+    tap(*screen->trainSwitch());
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return screen->trainAllowed().has_value(); },
+                                                 std::chrono::seconds(20)));
+    EXPECT_EQ(screen->trainAllowed(), std::optional<bool>(true));
+    EXPECT_TRUE(service->store().trainingAllowed(context->user().id));
+    // The first group sits just below the bar, after the 8-point header.
+    EXPECT_NEAR(windowFrame(*row->card()).minY(), windowFrame(*sheet->navigationBar()).maxY() + 8, 1);
+    const auto image = snapshot("data-controls");
+    ASSERT_TRUE(image);
+    settle();
+    EXPECT_TRUE(screen->trainSwitch()->isOn());
+
+    // A banned account's write is refused: the stored value and the switch stay.
+    ASSERT_TRUE(service->store().setBanned(context->user().id, true));
+    tap(*screen->trainSwitch());
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return screen->trainAllowed().has_value(); },
+                                                 std::chrono::seconds(20)));
+    settle();
+    EXPECT_EQ(screen->trainAllowed(), std::optional<bool>(true));
+    EXPECT_TRUE(screen->trainSwitch()->isOn());
+    EXPECT_TRUE(service->store().trainingAllowed(context->user().id));
+    ASSERT_FALSE(toasts->shown.empty());
+}
+
+// Deleting all chats asks first, then empties the service's list and the account's database.
+TEST_F(DataControls, DeletingAllChatsEmptiesTheServiceAndTheDatabase) {
+    auto conversations = std::make_unique<LocalService::ConversationService>(
+        server, LocalService::ConversationService::Options{});
+    const auto trip = conversations->addSession("Trip", false, 1740000000);
+    const auto recipes = conversations->addSession("Recipes", false, 1740000100);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return context->sessionManager->sourcedSessionGroupList().wrappedValue().data.size() > 0; },
+        std::chrono::seconds(20)));
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    const auto row = cellAt(*screen, 2);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->titleLabel()->text(), "Delete all chats");
+    tap(*row);
+    ASSERT_EQ(AlertManager::shared().alertViewControllerStack().size(), 1u);
+    tap(*row);
+    EXPECT_EQ(AlertManager::shared().alertViewControllerStack().size(), 1u) << "one alert at a time";
+    tapAlertButton(true);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return !screen->deletingAllChats() && requestsTo("/api/v0/chat_session/delete_all") == 1; },
+        std::chrono::seconds(20)));
+    settle();
+    EXPECT_FALSE(conversations->session(trip));
+    EXPECT_FALSE(conversations->session(recipes));
+    EXPECT_TRUE(context->sessionManager->sourcedSessionGroupList().wrappedValue().data.empty());
+    const auto stored = run([db = context->db]() -> Concurrency::Task<std::size_t> {
+        co_return (co_await db->loadSessionList()).size();
+    });
+    EXPECT_EQ(stored, 0u);
+    ASSERT_FALSE(toasts->shown.empty());
+    EXPECT_EQ(toasts->shown.back(), "All chats deleted");
+}
+
+class AccountScreen : public ProfileScreen {
+  protected:
+    std::shared_ptr<AccountManagementViewController> open() {
+        openProfile();
+        tap(*row(Item::accountManagement));
+        auto screen = std::dynamic_pointer_cast<AccountManagementViewController>(sheet->topViewController());
+        EXPECT_TRUE(screen);
+        settle();
+        return screen;
+    }
+    std::shared_ptr<ProfileInsetsGroupedCell> cellFor(AccountManagementViewController& screen,
+                                                      AccountManagementViewController::Item item) {
+        const auto path = screen.dataSource()->indexPathForItemIdentifier(item);
+        if (!path) return nullptr;
+        return std::dynamic_pointer_cast<ProfileInsetsGroupedCell>(screen.tableView()->cellForRowAt(*path));
+    }
+    // The names of the files and folders of the user's under the documents folder.
+    std::vector<std::string> userFiles() const {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(LocalFiles::documentsDirectory(), ignored)) {
+            const auto name = entry.path().filename().string();
+            if (LocalFiles::isUserFileName(name, context->user().id)) names.push_back(name);
+        }
+        return names;
+    }
+    bool onLoginScreen() const {
+        const auto root =
+            std::dynamic_pointer_cast<RootViewController>(delegate->window->rootViewController());
+        return root && std::dynamic_pointer_cast<LoginViewController>(root->topViewController()) != nullptr;
+    }
+};
+
+using AccountItem = AccountManagementViewController::Item;
+
+// Signing out everywhere ends every session of the account on the service, then here.
+TEST_F(AccountScreen, SignOutEverywhereEndsEverySession) {
+    const auto other = *service->store().openSession(context->user().id);
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    const auto mobile = cellFor(*screen, AccountItem::accountMobile);
+    ASSERT_TRUE(mobile);
+    EXPECT_EQ(mobile->secondaryLabel()->text(), "13800138000");
+    const auto image = snapshot("account");
+    ASSERT_TRUE(image);
+    const auto row = cellFor(*screen, AccountItem::logoutAllSessions);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(hasRedInk(*image, windowFrame(*row->titleLabel()))) << "a destructive row";
+    tap(*row);
+    tapAlertButton(true);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return !AccountManager::shared().accountContext().wrappedValue(); }, std::chrono::seconds(20)));
+    settle();
+    EXPECT_FALSE(service->store().accountForToken(token));
+    EXPECT_FALSE(service->store().accountForToken(other));
+    EXPECT_FALSE(presentedSheet());
+    EXPECT_TRUE(onLoginScreen());
+}
+
+// Deleting the account: the page, its alert, the service's deletion, nothing of the user's left on
+// the device, and the login screen.
+TEST_F(AccountScreen, DeletingTheAccountLeavesNothingOfTheUser) {
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    ASSERT_FALSE(userFiles().empty()) << "the account has its database and store";
+    tap(*cellFor(*screen, AccountItem::deleteAccount));
+    const auto page = std::dynamic_pointer_cast<DeleteAccountConfirmationView>(sheet->topViewController());
+    ASSERT_TRUE(page);
+    settle();
+    const auto image = snapshot("delete-account");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(hasInk(*image, windowFrame(*page->titleLabel()), true));
+    EXPECT_LE(windowFrame(*page->scrollView()).maxY(), windowFrame(*page->confirmButton()).minY());
+    tap(*page->confirmButton());
+    ASSERT_EQ(AlertManager::shared().alertViewControllerStack().size(), 1u);
+    tapAlertButton(true);
+    const auto id = context->user().id;
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return !AccountManager::shared().accountContext().wrappedValue(); }, std::chrono::seconds(20)));
+    settle();
+    waitForDatabaseWrites();
+    EXPECT_FALSE(service->store().byId(id));
+    EXPECT_TRUE(userFiles().empty());
+    EXPECT_TRUE(onLoginScreen());
+    ASSERT_FALSE(toasts->shown.empty());
+    EXPECT_EQ(toasts->shown.back(), "Your account has been deleted.");
+}
+
+// A refused deletion says why and keeps the account and the page.
+TEST_F(AccountScreen, ARefusedDeletionKeepsEverything) {
+    ASSERT_TRUE(service->store().setBanned(context->user().id, true));
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    tap(*cellFor(*screen, AccountItem::deleteAccount));
+    const auto page = std::dynamic_pointer_cast<DeleteAccountConfirmationView>(sheet->topViewController());
+    ASSERT_TRUE(page);
+    settle();
+    tap(*page->confirmButton());
+    tapAlertButton(true);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return requestsTo("/api/v0/users/unregister") == 1 && !screen->deletingAccount(); },
+        std::chrono::seconds(20)));
+    settle();
+    EXPECT_TRUE(AccountManager::shared().accountContext().wrappedValue());
+    EXPECT_TRUE(service->store().byId(context->user().id));
+    EXPECT_FALSE(userFiles().empty());
+    EXPECT_EQ(sheet->topViewController(), page);
+    ASSERT_FALSE(toasts->shown.empty());
+    EXPECT_EQ(toasts->shown.back(), Foundation::localizedString("userIsBannedToast"));
+}
+
+// The shared links, page by page: a row opens the shared page, its menu copies or deletes the link.
+TEST_F(DataControls, TheSharedLinksListOpensCopiesAndDeletes) {
+    auto conversations = std::make_unique<LocalService::ConversationService>(
+        server, LocalService::ConversationService::Options{});
+    const auto session = conversations->addSession("Trip", false, 1740000000);
+    const auto question = conversations->addMessage(session, "USER", "Where to?");
+    const auto answer = conversations->addMessage(session, "ASSISTANT", "Lisbon.");
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<std::int64_t> messageIds{question, answer};
+        const bool created =
+            run([api = context->api, id = std::string(session), messageIds]() -> Concurrency::Task<bool> {
+                const auto response = co_await api->shareCreate(id, messageIds);
+                co_return response.has_value() && response->bizCode == 0;
+            });
+        ASSERT_TRUE(created);
+    }
+    const auto data = open();
+    ASSERT_TRUE(data);
+    tap(*cellAt(*data, 1));
+    const auto list = std::dynamic_pointer_cast<ShareListViewController>(sheet->topViewController());
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return list->status() == ShareListViewController::Status::ok; }, std::chrono::seconds(20)));
+    settle();
+    ASSERT_EQ(list->shareItems().size(), 2u);
+    EXPECT_FALSE(list->hasMore());
+    const auto first =
+        std::dynamic_pointer_cast<ShareListViewController::Cell>(list->tableView()->cellForRowAt({0, 0}));
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->title()->text().empty());
+    EXPECT_NE(first->desc()->text().find("Shared on"), std::string::npos);
+    const auto image = snapshot("shared-links");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(hasInk(*image, windowFrame(*first->title()), true));
+
+    // Copy from the row's menu.
+    tap(*first->moreView());
+    choose("Copy link");
+    const auto firstId = list->shareItems()[0].share_id;
+    EXPECT_EQ(UIKit::UIPasteboard::general().string(), "https://share.vantorel.example.com/share/" + firstId);
+    EXPECT_EQ(toasts->shown.back(), "Link copied");
+
+    // Open the page.
+    tap(*first);
+    auto page = std::dynamic_pointer_cast<UIKit::SFSafariViewController>(sheet->presentedViewController());
+    if (!page)
+        page = std::dynamic_pointer_cast<UIKit::SFSafariViewController>(list->presentedViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->url(), "https://share.vantorel.example.com/share/" + firstId + "?inVtrlApp=true");
+    page->dismiss(false);
+    settle();
+
+    // Delete from the menu, after the alert.
+    tap(*first->moreView());
+    choose("Delete");
+    tapAlertButton(true);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return list->shareItems().size() == 1; },
+                                                 std::chrono::seconds(20)));
+    settle();
+    EXPECT_NE(list->shareItems()[0].share_id, firstId);
+    EXPECT_EQ(toasts->shown.back(), "Link deleted");
+    const auto remaining = conversations->shares();
+    EXPECT_EQ(std::ranges::count_if(remaining, [&](const auto& share) { return share.id == firstId; }), 0);
+}
+
+}  // namespace ProfileScreenTests
