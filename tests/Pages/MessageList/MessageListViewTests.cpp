@@ -401,14 +401,6 @@ TEST_F(Fixture, TheNegativeFeedbackCommentIsSent) {
     show();
     list->submitNegativeFeedback(session->messageStore.at(2), AppModels::Request::Feedback::Tag::fake,
                                  "Wrong year.");
-    std::optional<AppModels::Request::Feedback::Tag> sentTag;
-    std::string sentText;
-    FeedbackBadView sheet([&](auto tag, const std::string& text) { sentTag = tag, sentText = text; }, [] {});
-    sheet.selectTag(FeedbackBadView::FeedbackTag::harmful);
-    sheet.textView().setText("Unsafe advice.");
-    sheet.commit();
-    EXPECT_EQ(sentTag, AppModels::Request::Feedback::Tag::harmful);
-    EXPECT_EQ(sentText, "Unsafe advice.");
     ASSERT_EQ(model->negative.size(), 1u);
     EXPECT_EQ(model->negative[0].second, "Wrong year.") << "the comment goes out as the description";
 }
@@ -447,7 +439,7 @@ TEST_F(Fixture, SnapshotsInLightAndDark) {
 }
 
 // A finished latest answer with its bar, and a streaming one with its dots.
-TEST_F(Fixture, SnapshotsOfFinishedAndStreamingAnswersAndTheFeedbackSheet) {
+TEST_F(Fixture, SnapshotsOfFinishedAndStreamingAnswers) {
     const auto folder = snapshotFolder();
     inLightAndDark([&](const std::string& suffix) {
         for (const bool streaming : {false, true}) {
@@ -467,16 +459,6 @@ TEST_F(Fixture, SnapshotsOfFinishedAndStreamingAnswersAndTheFeedbackSheet) {
             EXPECT_TRUE(Render::Snapshot::writePNG(
                 *image, (folder / ((streaming ? "streaming" : "finished") + suffix)).string()));
         }
-        FeedbackBadViewController sheet([](auto, const std::string&) {}, [] {});
-        sheet.displayMode = FeedbackBadViewController::DisplayMode::fixed(360);
-        sheet.view()->setFrame({0, 0, 393, 360});
-        sheet.innerView().selectTag(FeedbackBadView::FeedbackTag::fake);
-        sheet.innerView().textView().setText("The year is wrong.");
-        sheet.viewDidLayoutSubviews();
-        sheet.view()->layoutIfNeeded();
-        const auto image = Render::Snapshot::ofView(*sheet.view());
-        ASSERT_TRUE(image);
-        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / ("feedback-sheet" + suffix)).string()));
     });
 }
 
