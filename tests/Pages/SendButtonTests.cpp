@@ -30,7 +30,7 @@ TEST_F(SendButtonTests, AnEmptyFieldCannotSend) {
 
 // What input methods type as space (ideographic and no-break spaces, the line separator) is no
 // prompt either; around words it is trimmed off what is sent.
-TEST_F(SendButtonTests, UnicodeSpacesAloneCannotSendAndAreTrimmedAroundWords) {
+TEST_F(SendButtonTests, UnicodeSpacesAloneCannotSend) {
     for (const std::string blank : {"\u3000\u3000", "\u00A0", " \u3000\u00A0\u2028\t"}) {
         textView().setText("");
         layout();
@@ -41,8 +41,9 @@ TEST_F(SendButtonTests, UnicodeSpacesAloneCannotSendAndAreTrimmedAroundWords) {
         textView().insertText("\n");
         EXPECT_TRUE(delegate->sent.empty()) << blank;
     }
-    textView().setText("");
-    layout();
+}
+
+TEST_F(SendButtonTests, UnicodeSpacesAroundWordsAreTrimmedOffThePrompt) {
     type("\u3000\u00A0hello\u3000");
     EXPECT_EQ(sendState().kind(), Case::canSend);
     tap(*button().sendButton);
