@@ -18,6 +18,7 @@
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
+#include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
@@ -895,6 +896,57 @@ TEST_F(ActionsFixture, CopyInTheWindowReachesTheDesktopClipboard) {
     host->reset();
     EXPECT_NE(UIKit::UIPasteboard::general().string(), "Copied into the desktop clipboard.")
         << "after the window closes the pasteboard is the in-memory one again";
+}
+
+// A tap on the interrupted row, through the window's hit testing, runs the action its row shows:
+// resume asks to resume, continue to continue, in the row with a message and standing alone. The
+// continue image is drawn at symbol size 16.
+TEST_F(ActionsFixture, ATapOnTheInterruptedRowRunsTheActionItShows) {
+    using V = AgentMessageInterruptedView;
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto message = makeMessage(2, 1, MessageRole::assistant, "Cut short");
+    struct Case {
+        const char* name;
+        V::Style style;
+        V::Action action;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"row, resume", V::Style::withMessage("The answer was interrupted."), V::Action::resume, "resume"},
+        {"alone, resume", V::Style::normal(), V::Action::resume, "resume"},
+        {"alone, continue", V::Style::normal(), V::Action::continue_, "continue"},
+        {"row asked to continue", V::Style::withMessage("Cut short."), V::Action::continue_, "continue"},
+    };
+    double time = 1;
+    for (const auto& c : cases) {
+        auto vm = std::make_shared<BaseMessageOperationBar::Coordinator>();
+        vm->delegate = delegate;
+        vm->message = message;
+        auto view = std::make_shared<V>(vm);
+        view->configure(V::Config{c.style, c.action});
+        root->view()->addSubview(view);
+        view->setFrame({0, 200, 360, 80});
+        UIKit::ViewFlexLayout::layout(*view, Layout::FlexLayoutMode::adjustHeight);
+        view->layoutIfNeeded();
+        // Continue always stands alone; resume with a message sits in the row.
+        const bool inRow = c.style.message && c.action == V::Action::resume;
+        auto& button = inRow ? view->hActionButton() : view->standaloneActionButton();
+        ASSERT_FALSE(button.isHidden()) << c.name;
+        const auto frame = button.convertRectTo(button.bounds(), nullptr);
+        delegate->calls.clear();
+        window.sendTouch(1, UIKit::UITouchPhase::began, {frame.midX(), frame.midY()}, time);
+        window.sendTouch(1, UIKit::UITouchPhase::ended, {frame.midX(), frame.midY()}, time + 0.05);
+        time += 1;
+        EXPECT_EQ(delegate->calls, std::vector<std::string>{c.call}) << c.name;
+        const auto& image = button.configuration() ? button.configuration()->image : nullptr;
+        if (c.action == V::Action::continue_) {
+            ASSERT_TRUE(image) << c.name;
+            EXPECT_DOUBLE_EQ(image->size().height, 16) << c.name;
+        } else {
+            EXPECT_FALSE(image) << c.name;
+        }
+        view->removeFromSuperview();
+    }
 }
 
 }  // namespace MessageListActionsTests
