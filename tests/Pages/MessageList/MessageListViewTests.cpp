@@ -528,4 +528,19 @@ TEST_F(Fixture, SnapshotsOfFinishedAndStreamingAnswers) {
     });
 }
 
+// The list measures rows through sizeThatFits: the same configured answer measured at a narrower
+// width is taller, and as tall as before once the width is back.
+TEST_F(Fixture, AnAnswerMeasuredAtANewWidthTakesTheHeightOfThatWidth) {
+    conversation(1,
+                 "An answer long enough to wrap onto more lines when the list is narrower than a "
+                 "phone, so that its height depends on the width it is given to lay out in.");
+    show({0, 0, 393, 700});
+    auto cell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(2));
+    ASSERT_TRUE(cell);
+    const auto wide = cell->sizeThatFits({393, 0}).height;
+    const auto narrow = cell->sizeThatFits({200, 0}).height;
+    EXPECT_GT(narrow, wide + 20) << "more lines at 200 points";
+    EXPECT_DOUBLE_EQ(cell->sizeThatFits({393, 0}).height, wide);
+}
+
 }  // namespace MessageListViewTests
