@@ -1,3 +1,5 @@
+#include "platform/foundation/Settings.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "src/Pages/Session/SessionMessage/BackToBottomButton/BackToBottomButton.hpp"
 #include "src/Pages/Session/SessionMessage/EmptyView/EmptyView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaBackgroundView/InputAreaBackgroundView.hpp"
@@ -221,6 +223,26 @@ TEST_F(ChatPage, ANewChatLinkFocusesTheComposersTextView) {
     layout();
     EXPECT_EQ(current()->type, AppModels::SessionType::new_);
     EXPECT_TRUE(field().isFirstResponder());
+}
+
+}  // namespace ChatPageControllerTests
+
+namespace ChatPageControllerTests {
+
+// The gap under the composer reads the same system version as the sheets: a fade over a filled
+// part from 26 on, plain page colour before.
+TEST_F(ChatPage, TheGapUnderTheComposerFollowsTheSystemVersion) {
+    for (const std::string version : {"17.5", "26.1"}) {
+        Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, version);
+        showScreen();
+        const auto& mask = page().inputAreaBottomGapMaskView();
+        const bool faded = version == "26.1";
+        EXPECT_EQ(mask->subviews().size(), faded ? 2u : 0u) << version;
+        EXPECT_EQ(mask->backgroundColor().has_value(), !faded) << version;
+        navigation.reset();
+        screen.reset();
+    }
+    Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, std::nullopt);
 }
 
 }  // namespace ChatPageControllerTests
