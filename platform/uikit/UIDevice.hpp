@@ -18,6 +18,9 @@ class UIDevice {
 
     std::string systemName() const;
     std::string systemVersion() const;
+    // The version's numbers, read from the one setting; parts missing or unreadable count as 0.
+    int systemMajorVersion() const;
+    bool isSystemVersionAtLeast(int major, int minor = 0) const;
     // The screen's idiom.
     UIUserInterfaceIdiom userInterfaceIdiom() const;
 };

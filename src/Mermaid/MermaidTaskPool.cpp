@@ -2,8 +2,23 @@
 
 #include "src/models/AppModels/Session.hpp"
 
+namespace {
+
+MermaidTaskPool::AccountSource& accountSource() {
+    static MermaidTaskPool::AccountSource source;
+    return source;
+}
+
+}  // namespace
+
+void MermaidTaskPool::setAccountSource(AccountSource source) {
+    accountSource() = std::move(source);
+}
+
 std::shared_ptr<MermaidTaskPool> MermaidTaskPool::make() {
-    return std::shared_ptr<MermaidTaskPool>(new MermaidTaskPool());
+    auto pool = std::shared_ptr<MermaidTaskPool>(new MermaidTaskPool());
+    if (const auto& source = accountSource()) pool->followAccount(source());
+    return pool;
 }
 
 void MermaidTaskPool::followAccount(const AccountPublisher& accounts) {

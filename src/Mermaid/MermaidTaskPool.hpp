@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,10 @@ class MermaidTaskPool : public std::enable_shared_from_this<MermaidTaskPool> {
     using SessionTasks = MermaidOrderedMap<std::int64_t, MessageTasks>;
     using Tasks = MermaidOrderedMap<std::string, SessionTasks>;
 
+    // The account the app's pools follow from the moment they are made; the start-up code installs
+    // it, as this layer knows no accounts.
+    using AccountSource = std::function<AccountPublisher()>;
+    static void setAccountSource(AccountSource source);
     static std::shared_ptr<MermaidTaskPool> make();
     // Starts following the account; the publisher gives the current value at once.
     void followAccount(const AccountPublisher& accounts);

@@ -110,6 +110,7 @@ enum class EditCancelReason {
     changeSession,
     others
 };
+enum class NewChatButtonPosition { sessionList, bottomBar, topBar };
 
 }  // namespace VTEvent::Properties
 
@@ -245,6 +246,11 @@ struct RawEnum<VTEvent::Properties::EditCancelReason> {
     static constexpr std::string_view name = "EditCancelReason";
     static constexpr std::array<std::string_view, 6> values{
         "message_overlay", "cancel_button", "back_button", "open_session_list", "change_session", "others"};
+};
+template <>
+struct RawEnum<VTEvent::Properties::NewChatButtonPosition> {
+    static constexpr std::string_view name = "NewChatButtonPosition";
+    static constexpr std::array<std::string_view, 3> values{"session_list", "bottom_bar", "top_bar"};
 };
 
 }  // namespace Foundation

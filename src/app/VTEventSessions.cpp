@@ -14,6 +14,13 @@ void trackSessionDeleteClick(const std::string& sessionId) {
     send("session_delete_click", {{"chat_session_id", sessionId}});
 }
 
+void trackNewChatClick(const std::string& sessionId, std::int64_t contextLength,
+                       Properties::NewChatButtonPosition position) {
+    send("new_chat_click", {{"chat_session_id", sessionId},
+                            {"chat_context_length", contextLength},
+                            {"new_chat_button_position", Properties::text(position)}});
+}
+
 void trackDatabaseCommonError(const std::string& description) {
     send("database_common_error", {{"description", description}});
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "src/app/VTEventProperties.hpp"
 
 // The analytics events of the conversation list.
 namespace VTEvent {
@@ -10,6 +13,10 @@ void trackSessionRenameClick(const std::string& sessionId, const std::string& in
                              const std::string& finalTitle);
 // "session_delete_click": a deletion confirmed in the sidebar.
 void trackSessionDeleteClick(const std::string& sessionId);
+// "new_chat_click": a new conversation asked for by hand from another one, with that one's context
+// length and where the button was.
+void trackNewChatClick(const std::string& sessionId, std::int64_t contextLength,
+                       Properties::NewChatButtonPosition position);
 // "database_common_error": a failed database step the user was told about, with its description.
 void trackDatabaseCommonError(const std::string& description);
 

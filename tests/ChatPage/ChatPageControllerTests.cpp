@@ -1,8 +1,12 @@
+#include "platform/foundation/Settings.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "src/Pages/Session/SessionMessage/BackToBottomButton/BackToBottomButton.hpp"
 #include "src/Pages/Session/SessionMessage/EmptyView/EmptyView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaBackgroundView/InputAreaBackgroundView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentStickyable.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopView.hpp"
+#include "src/app/Account/LaunchTaskPool.hpp"
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/foundation/ResponderHelpers.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
@@ -143,6 +147,7 @@ TEST_F(ChatPage, TopBarIsTheOneTheSettingChooses) {
         EXPECT_EQ(bar->className(), uikit ? "SessionMessageTopBarUIKitView" : "SessionMessageTopView");
         EXPECT_EQ(bar->superview(), controller->view());
         EXPECT_EQ(controller->messageListView()->topbar.lock(), bar);
+        EXPECT_EQ(chatPageTopBar().lock(), bar) << "sticky views of answers keep below it";
     }
     AppSettings::useUIKitHeaderView().resetForTesting();
 }
@@ -154,10 +159,22 @@ TEST_F(ChatPage, TopBarNewChatLeavesTheConversationForTheNewOne) {
     ASSERT_NE(conversation->type, AppModels::SessionType::new_);
     const auto bar = std::dynamic_pointer_cast<SessionMessageTopBarUIKitView>(page().topBarView());
     ASSERT_TRUE(bar);
-    bar->rightButton()->sendActions(UIKit::UIControlEvents::touchUpInside);
+    const auto usage = model().sessionBinding.tokenUsage.wrappedValue();
+    // The events' conversation id, as the launch hooks give it.
+    VTEvent::setCurrentChatSessionIdSource([this] { return current()->id; });
+    ASSERT_TRUE(tap(*bar->rightButton()));
     layout();
     EXPECT_EQ(current()->type, AppModels::SessionType::new_);
     EXPECT_FALSE(page().emptyView()->isHidden());
+    const auto clicks = eventsNamed("new_chat_click");
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].properties.size(), 3u);
+    EXPECT_EQ(textOf(clicks[0], "chat_session_id"), conversation->id);
+    EXPECT_EQ(integerOf(clicks[0], "chat_context_length"), usage);
+    EXPECT_EQ(textOf(clicks[0], "new_chat_button_position"), "top_bar");
+    // From the new, empty conversation the button reports nothing.
+    ASSERT_TRUE(tap(*bar->rightButton()));
+    EXPECT_EQ(eventsNamed("new_chat_click").size(), 1u);
 }
 
 TEST_F(ChatPage, LongBackgroundStayStartsANewChatAndShorterOnesDoNot) {
@@ -188,6 +205,44 @@ TEST_F(ChatPage, LongBackgroundStayStartsANewChatAndShorterOnesDoNot) {
         }
     }
     MessageViewController::backgroundClock() = savedClock;
+}
+
+}  // namespace ChatPageControllerTests
+
+namespace ChatPageControllerTests {
+
+// A new-chat link from outside lands on the new conversation with the keyboard's text view focused.
+TEST_F(ChatPage, ANewChatLinkFocusesTheComposersTextView) {
+    showScreen();
+    ASSERT_TRUE(sendAndWait("hello there"));
+    field().resignFirstResponder();
+    ASSERT_FALSE(field().isFirstResponder());
+    // With voice input the keyboard stays down: this account types.
+    context->inputConfig.mutate([](AccountContext::InputConfig& config) { config.voiceEnable = false; });
+    LaunchTaskPool::shared().handle("vtrl://chat/new");
+    layout();
+    EXPECT_EQ(current()->type, AppModels::SessionType::new_);
+    EXPECT_TRUE(field().isFirstResponder());
+}
+
+}  // namespace ChatPageControllerTests
+
+namespace ChatPageControllerTests {
+
+// The gap under the composer reads the same system version as the sheets: a fade over a filled
+// part from 26 on, plain page colour before.
+TEST_F(ChatPage, TheGapUnderTheComposerFollowsTheSystemVersion) {
+    for (const std::string version : {"17.5", "26.1"}) {
+        Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, version);
+        showScreen();
+        const auto& mask = page().inputAreaBottomGapMaskView();
+        const bool faded = version == "26.1";
+        EXPECT_EQ(mask->subviews().size(), faded ? 2u : 0u) << version;
+        EXPECT_EQ(mask->backgroundColor().has_value(), !faded) << version;
+        navigation.reset();
+        screen.reset();
+    }
+    Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, std::nullopt);
 }
 
 }  // namespace ChatPageControllerTests

@@ -45,8 +45,9 @@ TEST_F(ChatPageRating, RatingAnAnswerLeavesTheListShowingIt) {
     EXPECT_EQ(sheet->view()->frame().height(), 360 + bottomInset)
         << "a phone's sheet is 360 points high above the bottom safe area";
     EXPECT_EQ(sheet->view()->frame().maxY(), window->bounds().height()) << "on the bottom edge";
-    sheet->innerView().selectTag(FeedbackBadView::FeedbackTag::harmful);
-    sheet->innerView().textView().becomeFirstResponder();
+    ASSERT_TRUE(tap(sheet->innerView().tagsView().tagView(FeedbackTag::harmful)));
+    EXPECT_EQ(sheet->innerView().tagsView().selectedTag(), FeedbackTag::harmful);
+    ASSERT_TRUE(tap(sheet->innerView().textView()));
     ASSERT_TRUE(stepFrames(30));
     layout();
     ASSERT_TRUE(UIKit::UIKeyboard::isVisible());
@@ -55,14 +56,15 @@ TEST_F(ChatPageRating, RatingAnAnswerLeavesTheListShowingIt) {
     EXPECT_EQ(sheet->view()->frame().maxY(), UIKit::UIKeyboard::frame().minY());
     const auto& submit = sheet->innerView().submitButton();
     EXPECT_LE(submit.convertRectTo(submit.bounds(), nullptr).maxY(), UIKit::UIKeyboard::frame().minY());
-    sheet->innerView().textView().setText("Unsafe advice.");
-    sheet->innerView().commit();
+    sheet->innerView().textView().insertText("Unsafe advice.");
+    ASSERT_TRUE(tap(sheet->innerView().submitButton()));
     ASSERT_TRUE(runFrames([&] { return answer->feedback == AppModels::Message::Feedback::bad; }));
     ASSERT_TRUE(stepFrames(30));
     EXPECT_FALSE(navigation->presentedViewController()) << "the sheet goes away";
     const auto sent = server.requestsTo("/api/v0/chat/message_feedback");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_NE(sent[1].body.find("Unsafe advice."), std::string::npos);
+    EXPECT_NE(sent[1].body.find("\"harmful\""), std::string::npos);
     stillShown("disliked");
 }
 

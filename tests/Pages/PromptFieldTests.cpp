@@ -3,7 +3,9 @@
 // placeholder, and the height that grows with the text up to its maximum.
 #include "tests/Pages/ComposerFixture.hpp"
 
+#include "platform/foundation/Settings.hpp"
 #include "platform/host/HostInput.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UIKeyboard.hpp"
 
 namespace PromptFieldTests {
@@ -209,6 +211,26 @@ TEST_F(PromptFieldTests, CreatingAConversationClosesTheKeyboard) {
     session->chatState = AppModels::Session::ChatState::idle;
     layout();
     EXPECT_TRUE(field().isUserInteractionEnabled());
+}
+
+// The placeholder's baseline shift follows the system version every gate reads: from 16.4 half
+// the line's spare height, before it a quarter.
+TEST_F(PromptFieldTests, ThePlaceholdersBaselineFollowsTheSystemVersion) {
+    const auto offsetAt = [&](const char* version) {
+        Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, std::string(version));
+        // Leaving and taking focus changes the placeholder's text, which draws it again.
+        (void)textView().resignFirstResponder();
+        layout();
+        (void)textView().becomeFirstResponder();
+        layout();
+        const auto& runs = field().placeholderLabel()->attributedText().runs();
+        return runs.empty() ? -1.0 : runs.front().attributes.baselineOffset.value_or(-1.0);
+    };
+    const auto later = offsetAt("16.4");
+    const auto earlier = offsetAt("16.3.1");
+    Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, std::nullopt);
+    EXPECT_GT(later, 0);
+    EXPECT_DOUBLE_EQ(earlier, later / 2);
 }
 
 }  // namespace PromptFieldTests

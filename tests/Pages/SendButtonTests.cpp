@@ -28,6 +28,29 @@ TEST_F(SendButtonTests, AnEmptyFieldCannotSend) {
     EXPECT_TRUE(sendState().isCanNotSend(Reason::emptyInput));
 }
 
+// What input methods type as space (ideographic and no-break spaces, the line separator) is no
+// prompt either; around words it is trimmed off what is sent.
+TEST_F(SendButtonTests, UnicodeSpacesAloneCannotSend) {
+    for (const std::string blank : {"\u3000\u3000", "\u00A0", " \u3000\u00A0\u2028\t"}) {
+        textView().setText("");
+        layout();
+        type(blank);
+        EXPECT_TRUE(sendState().isCanNotSend(Reason::emptyInput)) << blank;
+        EXPECT_FALSE(field().canTextSend.wrappedValue()) << blank;
+        tap(*button().sendButton);
+        textView().insertText("\n");
+        EXPECT_TRUE(delegate->sent.empty()) << blank;
+    }
+}
+
+TEST_F(SendButtonTests, UnicodeSpacesAroundWordsAreTrimmedOffThePrompt) {
+    type("\u3000\u00A0hello\u3000");
+    EXPECT_EQ(sendState().kind(), Case::canSend);
+    tap(*button().sendButton);
+    ASSERT_EQ(delegate->sent.size(), 1u);
+    EXPECT_EQ(delegate->sent[0].prompt.text, "hello");
+}
+
 // Typed text makes the button bright; Return hands the trimmed prompt to the page and reports the
 // click with the prompt's length once it is counted.
 TEST_F(SendButtonTests, TypedTextIsSentByReturnTrimmed) {

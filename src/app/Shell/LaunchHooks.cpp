@@ -2,6 +2,7 @@
 
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/vendor/MonitoringClient.hpp"
+#include "src/Mermaid/MermaidTaskPool.hpp"
 #include "src/Pages/Session/SessionList/SessionManager.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
@@ -31,6 +32,19 @@ std::string currentConversationId() {
     return session->id;
 }
 
+// The signed-in account as the conversations it shows, for the diagram queue.
+MermaidTaskPool::AccountPublisher shownConversations() {
+    return AccountManager::shared()
+        .accountContext()
+        .publisher()
+        .map([](const AccountManager::ContextRef& context)
+                 -> std::optional<MermaidTaskPool::CurrentSessionPublisher> {
+            if (!context || !context->sessionManager) return std::nullopt;
+            return context->sessionManager->sessionChanger().currentSession.publisher().eraseToAnyPublisher();
+        })
+        .eraseToAnyPublisher();
+}
+
 }  // namespace
 
 void install() {
@@ -48,6 +62,7 @@ void install() {
     };
     SupportCenterURLReader::setReader([] { return AppSettings::supportCenterUrl().value(); });
     VTEvent::setCurrentChatSessionIdSource(&currentConversationId);
+    MermaidTaskPool::setAccountSource(&shownConversations);
     ForegroundTimer::environmentProvider() = [] {
         ForegroundTimer::Environment environment;
         environment.willEnterForeground =

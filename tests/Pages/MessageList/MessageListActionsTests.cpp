@@ -11,11 +11,14 @@
 #include "platform/concurrency/Task.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileLocations.hpp"
+#include "platform/foundation/Settings.hpp"
 #include "platform/host/WindowHost.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/UIAction.hpp"
 #include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
+#include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
@@ -27,8 +30,6 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageInterruptedView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentStickyable.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
-#include "platform/foundation/Settings.hpp"
-#include "platform/uikit/UIDevice.hpp"
 #include "src/Views/UIKit/FeedbackBadView/FeedbackBadViewController.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationBarView.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationController.hpp"
@@ -70,7 +71,7 @@ struct ActionsFixture : Fixture {
         window.makeKeyAndVisible();
     }
     void TearDown() override {
-        stickyTopBar().reset();
+        chatPageTopBar().reset();
         window.setRootViewController(nullptr);
         list.reset();
         Concurrency::MainActor::drain();
@@ -606,10 +607,12 @@ TEST_F(ActionsFixture, ATallRowLiftsOnlyItsPartBelowTheTopBarAndABubbleOnlyItsel
     // The lifted copy sits in a clip over the visible part only.
     std::shared_ptr<UIKit::UIView> clip;
     for (const auto& v : menu.presentationView()->subviews())
-        if (v->clipsToBounds() && !v->subviews().empty() && v->subviews()[0]->className() == "UIPortalView") clip = v;
+        if (v->clipsToBounds() && !v->subviews().empty() && v->subviews()[0]->className() == "UIPortalView")
+            clip = v;
     ASSERT_TRUE(clip);
     const auto visible = clip->frame();
-    EXPECT_NEAR(visible.minY(), 100 - visible.size.height * 0.015, 1) << "from the bar's bottom down (lifted 3%)";
+    EXPECT_NEAR(visible.minY(), 100 - visible.size.height * 0.015, 1)
+        << "from the bar's bottom down (lifted 3%)";
     EXPECT_LE(visible.maxY(), 852 + visible.size.height * 0.015 + 1);
     EXPECT_EQ(clip->layer()->cornerRadius, 12);
     const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
@@ -622,14 +625,16 @@ TEST_F(ActionsFixture, ATallRowLiftsOnlyItsPartBelowTheTopBarAndABubbleOnlyItsel
     Concurrency::MainActor::drain();
 
     // A prompt lifts its bubble alone.
-    list->scrollToRow(*list->indexPath(session->messageStore.at(3)), UIKit::UITableViewScrollPosition::middle, false);
+    list->scrollToRow(*list->indexPath(session->messageStore.at(3)), UIKit::UITableViewScrollPosition::middle,
+                      false);
     list->layoutIfNeeded();
     auto prompt = std::dynamic_pointer_cast<UserMessageCell>(cellOf(3));
     ASSERT_TRUE(prompt);
     auto& bubble = prompt->innerView().bubbleView();
     ASSERT_TRUE(menu.presentMenuAtLocation(bubble.convertPointTo({10, 10}, list.get())));
     ASSERT_TRUE(list->contextMenuTarget());
-    EXPECT_EQ(list->contextMenuTarget()->visibleRect, bubble.bounds()) << "a bubble wholly in the list lifts whole";
+    EXPECT_EQ(list->contextMenuTarget()->visibleRect, bubble.bounds())
+        << "a bubble wholly in the list lifts whole";
     menu.dismissMenu();
     Concurrency::MainActor::drain();
 }
@@ -680,7 +685,7 @@ TEST_F(ActionsFixture, AShareCircleStaysBelowTheTopBarWhileItsTallRowScrollsAndL
     conversation(2, std::string(1500, 'x'));
     auto bar = UIKit::UIView::make(CGRect{0, 0, 393, 100});
     root->view()->addSubview(bar);
-    stickyTopBar() = bar;
+    chatPageTopBar() = bar;
     showInWindow({0, 0, 393, 700});
     list->topbar = bar;
     model->isInShareMode = true;
@@ -825,14 +830,14 @@ TEST_F(ActionsFixture, ShareImageRowsInLightAndDark) {
 }
 
 TEST_F(ActionsFixture, TheSheetTitleClearsItsCloseButtonAndTheInterruptedRowReadsInBothStyles) {
-    FeedbackBadViewController sheet([](auto, const std::string&) {}, [] {});
-    sheet.displayMode = FeedbackBadViewController::DisplayMode::fixed(360);
-    sheet.view()->setFrame({0, 0, 393, 360});
-    sheet.viewDidLayoutSubviews();
-    sheet.view()->layoutIfNeeded();
-    auto& bar = sheet.navigationBarView();
-    const auto title = bar.titleLabel()->convertRectTo(bar.titleLabel()->bounds(), sheet.view().get());
-    const auto close = bar.closeView()->convertRectTo(bar.closeView()->bounds(), sheet.view().get());
+    const auto sheet = FeedbackBadViewController::make([](auto, const std::string&) {}, [] {});
+    sheet->displayMode = FeedbackBadViewController::DisplayMode::fixed(360);
+    sheet->loadViewIfNeeded();
+    sheet->view()->setFrame({0, 0, 393, 360});
+    sheet->view()->layoutIfNeeded();
+    auto& bar = sheet->navigationBarView();
+    const auto title = bar.titleLabel()->convertRectTo(bar.titleLabel()->bounds(), sheet->view().get());
+    const auto close = bar.closeView()->convertRectTo(bar.closeView()->bounds(), sheet->view().get());
     EXPECT_NEAR(bar.frame().size.width, 393, 0.5);
     EXPECT_NEAR(title.midX(), 393 / 2.0, 1);
     EXPECT_GT(title.size.width, 0);
@@ -891,6 +896,57 @@ TEST_F(ActionsFixture, CopyInTheWindowReachesTheDesktopClipboard) {
     host->reset();
     EXPECT_NE(UIKit::UIPasteboard::general().string(), "Copied into the desktop clipboard.")
         << "after the window closes the pasteboard is the in-memory one again";
+}
+
+// A tap on the interrupted row, through the window's hit testing, runs the action its row shows:
+// resume asks to resume, continue to continue, in the row with a message and standing alone. The
+// continue image is drawn at symbol size 16.
+TEST_F(ActionsFixture, ATapOnTheInterruptedRowRunsTheActionItShows) {
+    using V = AgentMessageInterruptedView;
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto message = makeMessage(2, 1, MessageRole::assistant, "Cut short");
+    struct Case {
+        const char* name;
+        V::Style style;
+        V::Action action;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"row, resume", V::Style::withMessage("The answer was interrupted."), V::Action::resume, "resume"},
+        {"alone, resume", V::Style::normal(), V::Action::resume, "resume"},
+        {"alone, continue", V::Style::normal(), V::Action::continue_, "continue"},
+        {"row asked to continue", V::Style::withMessage("Cut short."), V::Action::continue_, "continue"},
+    };
+    double time = 1;
+    for (const auto& c : cases) {
+        auto vm = std::make_shared<BaseMessageOperationBar::Coordinator>();
+        vm->delegate = delegate;
+        vm->message = message;
+        auto view = std::make_shared<V>(vm);
+        view->configure(V::Config{c.style, c.action});
+        root->view()->addSubview(view);
+        view->setFrame({0, 200, 360, 80});
+        UIKit::ViewFlexLayout::layout(*view, Layout::FlexLayoutMode::adjustHeight);
+        view->layoutIfNeeded();
+        // Continue always stands alone; resume with a message sits in the row.
+        const bool inRow = c.style.message && c.action == V::Action::resume;
+        auto& button = inRow ? view->hActionButton() : view->standaloneActionButton();
+        ASSERT_FALSE(button.isHidden()) << c.name;
+        const auto frame = button.convertRectTo(button.bounds(), nullptr);
+        delegate->calls.clear();
+        window.sendTouch(1, UIKit::UITouchPhase::began, {frame.midX(), frame.midY()}, time);
+        window.sendTouch(1, UIKit::UITouchPhase::ended, {frame.midX(), frame.midY()}, time + 0.05);
+        time += 1;
+        EXPECT_EQ(delegate->calls, std::vector<std::string>{c.call}) << c.name;
+        const auto& image = button.configuration() ? button.configuration()->image : nullptr;
+        if (c.action == V::Action::continue_) {
+            ASSERT_TRUE(image) << c.name;
+            EXPECT_DOUBLE_EQ(image->size().height, 16) << c.name;
+        } else {
+            EXPECT_FALSE(image) << c.name;
+        }
+        view->removeFromSuperview();
+    }
 }
 
 }  // namespace MessageListActionsTests

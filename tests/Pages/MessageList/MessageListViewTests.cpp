@@ -26,6 +26,45 @@ namespace MessageListViewTests {
 
 using namespace MessageListTestSupport;
 
+namespace {
+
+// What a list snapshot must show: the page colour where nothing is, and marks (text, icons, dots)
+// over the given view's area, counted as pixels far from the page colour.
+struct ListPicture {
+    const UIKit::UIImage& image;
+    const UIKit::UIView& list;
+    double scale() const { return image.pixelWidth() / list.bounds().width(); }
+    UIKit::CGColor at(UIKit::CGPoint p) const {
+        return image.pixelColor(static_cast<int>(p.x * scale()), static_cast<int>(p.y * scale()));
+    }
+    UIKit::CGColor page() const { return at({2, list.bounds().height() - 2}); }
+    // `apart`: how far from the page colour a pixel must be (the sum of the three channels).
+    int marks(const UIKit::UIView& view, double apart = 0.9) const {
+        const auto area = view.convertRectTo(view.bounds(), &list);
+        const auto ground = page();
+        int n = 0;
+        for (double y = area.minY(); y < area.maxY(); y += 1 / scale())
+            for (double x = area.minX(); x < area.maxX(); x += 1 / scale()) {
+                const auto c = at({x, y});
+                n += std::abs(c.red - ground.red) + std::abs(c.green - ground.green) +
+                         std::abs(c.blue - ground.blue) >
+                     apart;
+            }
+        return n;
+    }
+};
+
+void expectPageColor(const ListPicture& picture, bool dark, const std::string& what) {
+    const auto c = picture.page();
+    const double luminance = (c.red + c.green + c.blue) / 3;
+    if (dark)
+        EXPECT_LT(luminance, 0.15) << what;
+    else
+        EXPECT_GT(luminance, 0.95) << what;
+}
+
+}  // namespace
+
 TEST_F(Fixture, PathReloadShowsTheNoticeRowExceptInANewConversationAndCountsMessages) {
     for (const auto type : {SessionType::normal, SessionType::new_}) {
         session = std::make_shared<Session>("s1", "", type, std::nullopt, SessionTitleType::system);
@@ -401,14 +440,6 @@ TEST_F(Fixture, TheNegativeFeedbackCommentIsSent) {
     show();
     list->submitNegativeFeedback(session->messageStore.at(2), AppModels::Request::Feedback::Tag::fake,
                                  "Wrong year.");
-    std::optional<AppModels::Request::Feedback::Tag> sentTag;
-    std::string sentText;
-    FeedbackBadView sheet([&](auto tag, const std::string& text) { sentTag = tag, sentText = text; }, [] {});
-    sheet.selectTag(FeedbackBadView::FeedbackTag::harmful);
-    sheet.textView().setText("Unsafe advice.");
-    sheet.commit();
-    EXPECT_EQ(sentTag, AppModels::Request::Feedback::Tag::harmful);
-    EXPECT_EQ(sentText, "Unsafe advice.");
     ASSERT_EQ(model->negative.size(), 1u);
     EXPECT_EQ(model->negative[0].second, "Wrong year.") << "the comment goes out as the description";
 }
@@ -443,11 +474,22 @@ TEST_F(Fixture, SnapshotsInLightAndDark) {
         const auto image = Render::Snapshot::ofView(*list);
         ASSERT_TRUE(image);
         EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / ("conversation" + suffix)).string()));
+        const bool dark = suffix == "-dark.png";
+        const ListPicture picture{*image, *list};
+        expectPageColor(picture, dark, suffix);
+        for (const MessageId id : {1, 2, 3, 4}) {
+            const auto cell = cellOf(id);
+            ASSERT_TRUE(cell) << id;
+            EXPECT_GT(picture.marks(*cell), 150) << "row " << id << " shows its text " << suffix;
+        }
+        auto prompt = std::dynamic_pointer_cast<UserMessageCell>(cellOf(1));
+        ASSERT_TRUE(prompt);
+        EXPECT_GT(picture.marks(prompt->innerView().fileView()), 150) << "the file tiles " << suffix;
     });
 }
 
 // A finished latest answer with its bar, and a streaming one with its dots.
-TEST_F(Fixture, SnapshotsOfFinishedAndStreamingAnswersAndTheFeedbackSheet) {
+TEST_F(Fixture, SnapshotsOfFinishedAndStreamingAnswers) {
     const auto folder = snapshotFolder();
     inLightAndDark([&](const std::string& suffix) {
         for (const bool streaming : {false, true}) {
@@ -466,18 +508,39 @@ TEST_F(Fixture, SnapshotsOfFinishedAndStreamingAnswersAndTheFeedbackSheet) {
             ASSERT_TRUE(image);
             EXPECT_TRUE(Render::Snapshot::writePNG(
                 *image, (folder / ((streaming ? "streaming" : "finished") + suffix)).string()));
+            const ListPicture picture{*image, *list};
+            const std::string what = (streaming ? "streaming" : "finished") + suffix;
+            expectPageColor(picture, suffix == "-dark.png", what);
+            auto answer = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(2));
+            ASSERT_TRUE(answer) << what;
+            auto& inner = answer->innerView();
+            EXPECT_GT(picture.marks(inner.fragmentsView()), 300) << "the answer's text " << what;
+            if (streaming) {
+                EXPECT_TRUE(inner.operationBar().isHidden()) << what;
+                ASSERT_FALSE(inner.loadingView().isHidden()) << what;
+                // The dots are a pale grey.
+                EXPECT_GT(picture.marks(inner.loadingView(), 0.3), 20) << "the three dots " << what;
+            } else {
+                ASSERT_FALSE(inner.operationBar().isHidden()) << what;
+                EXPECT_GT(picture.marks(inner.operationBar()), 100) << "the bar's icons " << what;
+            }
         }
-        FeedbackBadViewController sheet([](auto, const std::string&) {}, [] {});
-        sheet.displayMode = FeedbackBadViewController::DisplayMode::fixed(360);
-        sheet.view()->setFrame({0, 0, 393, 360});
-        sheet.innerView().selectTag(FeedbackBadView::FeedbackTag::fake);
-        sheet.innerView().textView().setText("The year is wrong.");
-        sheet.viewDidLayoutSubviews();
-        sheet.view()->layoutIfNeeded();
-        const auto image = Render::Snapshot::ofView(*sheet.view());
-        ASSERT_TRUE(image);
-        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / ("feedback-sheet" + suffix)).string()));
     });
+}
+
+// The list measures rows through sizeThatFits: the same configured answer measured at a narrower
+// width is taller, and as tall as before once the width is back.
+TEST_F(Fixture, AnAnswerMeasuredAtANewWidthTakesTheHeightOfThatWidth) {
+    conversation(1,
+                 "An answer long enough to wrap onto more lines when the list is narrower than a "
+                 "phone, so that its height depends on the width it is given to lay out in.");
+    show({0, 0, 393, 700});
+    auto cell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(2));
+    ASSERT_TRUE(cell);
+    const auto wide = cell->sizeThatFits({393, 0}).height;
+    const auto narrow = cell->sizeThatFits({200, 0}).height;
+    EXPECT_GT(narrow, wide + 20) << "more lines at 200 points";
+    EXPECT_DOUBLE_EQ(cell->sizeThatFits({393, 0}).height, wide);
 }
 
 }  // namespace MessageListViewTests

@@ -1,8 +1,12 @@
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/vendor/CarrierLoginClient.hpp"
+#include "src/Mermaid/MermaidTaskPool.hpp"
+#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/AccountManager.hpp"
 #include "src/app/GCYManager.hpp"
 #include "src/app/Shell/AppDelegate.hpp"
 #include "src/app/Shell/ApplicationMain.hpp"
+#include "src/app/Shell/LaunchHooks.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
 #include "src/foundation/UIKitMethodExchanges.hpp"
 #include "src/network/RegionManager.hpp"
@@ -172,5 +176,35 @@ TEST_F(StartUp, HeadlessStartUpRunsTheLaunchThenTheScene) {
 }
 
 }  // namespace
+
+}  // namespace StartUpTests
+
+namespace StartUpTests {
+
+// The diagram queue follows the account the launch hooks put behind it: the conversation the
+// signed-in account switches to has its diagrams drawn first, and signing out stops the following.
+TEST_F(StartUp, TheDiagramQueuePutsTheShownConversationFirst) {
+    LaunchHooks::install();
+    const auto pool = MermaidTaskPool::make();
+    AppModels::User user;
+    user.id = "diagram-user";
+    user.token = "tok-diagram";
+    const auto context = AccountManager::shared().login(user);
+    ASSERT_TRUE(context);
+    const auto task = [](std::string session) {
+        return MermaidGenerationParams{std::move(session), 1, 0, "graph TD; a-->b", false, nullptr};
+    };
+    pool->enqueue(task("shown"));
+    pool->enqueue(task("other"));
+    auto shown = std::make_shared<AppModels::Session>("shown", "Shown", AppModels::SessionType{},
+                                                      std::nullopt, AppModels::SessionTitleType{});
+    context->sessionManager->insertSession(shown, true);
+    auto first = pool->nextTask();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->sessionId, "shown");
+    pool->finish(*first);
+    EXPECT_EQ(pool->nextTask()->sessionId, "other");
+    MermaidTaskPool::setAccountSource(nullptr);
+}
 
 }  // namespace StartUpTests

@@ -11,6 +11,7 @@
 #include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/InputAreaAndMuteView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaBackgroundView/InputAreaBackgroundView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentStickyable.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
@@ -23,6 +24,7 @@
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/app/VTEvent.hpp"
+#include "src/app/VTEventSessions.hpp"
 #include "src/foundation/ResponderHelpers.hpp"
 #include "src/foundation/VTHaptic.hpp"
 
@@ -41,18 +43,6 @@ void pinToEdges(UIKit::UIView& view, UIKit::UIView& to) {
 UIKit::NSLayoutConstraintPtr withPriority(UIKit::NSLayoutConstraintPtr constraint, float priority) {
     constraint->setPriority(priority);
     return constraint;
-}
-
-std::string newChatPositionText(MessageViewController::NewChatPosition position) {
-    switch (position) {
-        case MessageViewController::NewChatPosition::sessionList:
-            return "session_list";
-        case MessageViewController::NewChatPosition::bottomBar:
-            return "bottom_bar";
-        case MessageViewController::NewChatPosition::topBar:
-            return "top_bar";
-    }
-    return "top_bar";
 }
 
 }  // namespace
@@ -159,8 +149,10 @@ const std::shared_ptr<InputAreaAndMuteView>& MessageViewController::inputAreaAnd
         const auto self = weak.lock();
         if (!self) return;
         const auto& list = self->messageListView();
-        if (type == ShareType::link) list->commitShareLink();
-        else list->commitShareImage();
+        if (type == ShareType::link)
+            list->commitShareLink();
+        else
+            list->commitShareImage();
     });
     return inputAreaAndMuteView_;
 }
@@ -196,6 +188,11 @@ const std::shared_ptr<UIKit::UIView>& MessageViewController::inputAreaBottomGapM
     // The list fades out under the composer card rather than ending at a hard edge.
     inputAreaBottomGapMaskView_ = UIKit::UIView::make();
     inputAreaBottomGapMaskView_->setUserInteractionEnabled(false);
+    if (!UIKit::UIDevice::current().isSystemVersionAtLeast(26)) {
+        // Older systems draw no fade: the gap is page colour.
+        inputAreaBottomGapMaskView_->setBackgroundColor(Palette::backgroundPrimary());
+        return inputAreaBottomGapMaskView_;
+    }
     auto filled = UIKit::UIView::make();
     filled->setBackgroundColor(Palette::backgroundPrimary());
     auto gradient = std::make_shared<VTGradientView>();
@@ -245,6 +242,8 @@ void MessageViewController::viewDidLoad() {
     root->addSubview(messageListView());
     messageListView()->topbar = topBarView();
     root->addSubview(topBarView());
+    // Sticky views inside answers (group titles, share circles) keep below this bar.
+    chatPageTopBar() = topBarView();
     root->addSubview(emptyView());
     root->addSubview(inputAreaBottomGapMaskView());
     root->addSubview(inputAreaBackgroundView_);
@@ -442,10 +441,8 @@ void MessageViewController::startNewChat(bool fromUser, std::optional<NewChatPos
                                          SessionManager::NewSessionTrigger trigger) {
     const auto session = viewModel_->currentSession();
     if (fromUser && position && session && session->type != AppModels::SessionType::new_) {
-        VTEvent::send("new_chat_click",
-                      {{"chat_session_id", VTEvent::currentChatSessionId()},
-                       {"context_length", viewModel_->sessionBinding.tokenUsage.wrappedValue()},
-                       {"position", newChatPositionText(*position)}});
+        VTEvent::trackNewChatClick(VTEvent::currentChatSessionId(),
+                                   viewModel_->sessionBinding.tokenUsage.wrappedValue(), *position);
     }
     viewModel_->startNewChat(fromUser, trigger);
 }

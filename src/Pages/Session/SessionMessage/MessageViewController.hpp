@@ -21,6 +21,7 @@
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaViewDelegate.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
+#include "src/app/VTEventProperties.hpp"
 
 class BackToBottomButton;
 class EmptyView;
@@ -87,7 +88,7 @@ class MessageViewController : public ChatPageController,
         launchTaskOpenShare,
         longPressLikeTap
     };
-    enum class NewChatPosition { sessionList, bottomBar, topBar };
+    using NewChatPosition = VTEvent::Properties::NewChatButtonPosition;
 
     // The page for the signed-in account (or the guest); `interfaceStyle` overrides the window's.
     static std::shared_ptr<MessageViewController> make(
@@ -175,8 +176,9 @@ class MessageViewController : public ChatPageController,
                                std::shared_ptr<const UIKit::UIImage> image) override;
     void didCancel(Photos::UIImagePickerController& picker) override;
     // The crop screen of a camera photo.
-    void didCropToImage(UIKit::ImageCropViewController& controller, std::shared_ptr<const UIKit::UIImage> image,
-                        UIKit::CGRect cropRect, int angle) override;
+    void didCropToImage(UIKit::ImageCropViewController& controller,
+                        std::shared_ptr<const UIKit::UIImage> image, UIKit::CGRect cropRect,
+                        int angle) override;
     void didFinishCancelled(UIKit::ImageCropViewController& controller, bool cancelled) override;
     void didPickDocumentsAt(Photos::UIDocumentPickerViewController& picker,
                             std::vector<Foundation::URL> urls) override;

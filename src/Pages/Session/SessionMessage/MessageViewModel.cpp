@@ -105,7 +105,8 @@ void MessageViewModel::applyContext(const std::shared_ptr<AccountContext>& previ
                 }
                 const auto controller = self->vc.lock();
                 auto* composer = controller ? controller->composer() : nullptr;
-                if (composer && composer->textInputView()) composer->textInputView()->becomeFirstResponder();
+                if (composer && composer->textInputView())
+                    composer->textInputView()->textView()->becomeFirstResponder();
             }));
     }
 

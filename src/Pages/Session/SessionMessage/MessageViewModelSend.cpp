@@ -97,7 +97,8 @@ void MessageViewModel::startNewChat(bool toastIfAlreadyNew, SessionManager::NewS
             Sse::endComposerEditing();
         } else if (const auto controller = vc.lock()) {
             auto* composer = controller->composer();
-            if (composer && composer->textInputView()) composer->textInputView()->becomeFirstResponder();
+            if (composer && composer->textInputView())
+                composer->textInputView()->textView()->becomeFirstResponder();
         }
     }
     manager.switchToNewSession(toastIfAlreadyNew, trigger);

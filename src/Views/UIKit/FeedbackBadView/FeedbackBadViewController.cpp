@@ -2,34 +2,49 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
+#include "src/Views/UIKit/FeedbackBadView/FeedbackTag.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationBarView.hpp"
+
+std::shared_ptr<FeedbackBadViewController> FeedbackBadViewController::make(FeedbackBadView::OnCommit onCommit,
+                                                                           std::function<void()> onCancel) {
+    auto controller = std::shared_ptr<FeedbackBadViewController>(
+        new FeedbackBadViewController(std::move(onCommit), std::move(onCancel)));
+    const std::weak_ptr<FeedbackBadViewController> weak = controller;
+    // Closing dismisses without the cancel callback.
+    controller->navigationBarView_ =
+        VTNavigationBarView::make(Foundation::localizedString("messageFeedback"), [weak] {
+            if (const auto self = weak.lock()) self->dismiss(true);
+        });
+    return controller;
+}
 
 FeedbackBadViewController::FeedbackBadViewController(FeedbackBadView::OnCommit onCommit,
                                                      std::function<void()> onCancel)
-    : innerView_(std::make_shared<FeedbackBadView>(std::move(onCommit), std::move(onCancel))) {
-    navigationBarView_ =
-        VTNavigationBarView::make(Foundation::localizedString("messageFeedback"), [this] { dismiss(true); });
-}
+    : innerView_(FeedbackBadView::make(std::move(onCommit), std::move(onCancel))) {}
 
 void FeedbackBadViewController::viewDidLoad() {
+    UIKit::UIViewController::viewDidLoad();
     auto& root = *view();
     root.addSubview(navigationBarView_);
     root.addSubview(innerView_);
-    // The bar lays itself out with constraints, so its place is pinned too: a frame alone leaves the
-    // solver without its width, and the title and close button met at its leading edge.
-    UIKit::NSLayoutConstraint::activate({
+    root.setBackgroundColor(feedbackSheetColor(0xFFFFFF, 0x292929));
+    auto& content = *innerView_;
+    navigationBarView_->setTranslatesAutoresizingMaskIntoConstraints(false);
+    content.setTranslatesAutoresizingMaskIntoConstraints(false);
+    std::vector<UIKit::NSLayoutConstraintPtr> constraints{
         navigationBarView_->topAnchor().constraintEqualTo(root.topAnchor()),
         navigationBarView_->leadingAnchor().constraintEqualTo(root.leadingAnchor()),
         navigationBarView_->trailingAnchor().constraintEqualTo(root.trailingAnchor()),
-    });
-    root.setBackgroundColor(UIKit::UIColor::dynamic(
-        UIKit::UIColor(1, 1, 1, 1), UIKit::UIColor(0x29 / 255.0, 0x29 / 255.0, 0x29 / 255.0, 1)));
-}
-
-void FeedbackBadViewController::viewDidLayoutSubviews() {
-    const auto bounds = view()->bounds();
-    const auto height = displayMode && displayMode->fixedHeight
-                            ? *displayMode->fixedHeight - VTNavigationBarView::height
-                            : bounds.size.height - VTNavigationBarView::height;
-    innerView_->setFrame({0, VTNavigationBarView::height, bounds.size.width, height});
+        content.leadingAnchor().constraintEqualTo(root.leadingAnchor()),
+        content.trailingAnchor().constraintEqualTo(root.trailingAnchor()),
+        content.topAnchor().constraintEqualTo(navigationBarView_->bottomAnchor()),
+    };
+    const auto fixedHeight = displayMode ? displayMode->fixedHeight : std::nullopt;
+    if (fixedHeight)
+        constraints.push_back(
+            content.heightAnchor().constraintEqualToConstant(*fixedHeight - VTNavigationBarView::height));
+    else
+        constraints.push_back(content.bottomAnchor().constraintEqualTo(root.bottomAnchor()));
+    UIKit::NSLayoutConstraint::activate(constraints);
+    content.applyLayout(!fixedHeight);
 }

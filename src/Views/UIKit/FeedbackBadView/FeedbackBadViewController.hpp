@@ -19,17 +19,20 @@ class FeedbackBadViewController : public UIKit::UIViewController {
         static DisplayMode stickyButton() { return {}; }
     };
 
-    FeedbackBadViewController(FeedbackBadView::OnCommit onCommit, std::function<void()> onCancel);
+    static std::shared_ptr<FeedbackBadViewController> make(FeedbackBadView::OnCommit onCommit,
+                                                           std::function<void()> onCancel);
     std::string_view className() const override { return "FeedbackBadViewController"; }
 
+    // Set by the presenter before the view loads; a view loaded without one lays out as sticky.
     std::optional<DisplayMode> displayMode;
     FeedbackBadView& innerView() { return *innerView_; }
     VTNavigationBarView& navigationBarView() { return *navigationBarView_; }
 
     void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
 
   private:
+    FeedbackBadViewController(FeedbackBadView::OnCommit onCommit, std::function<void()> onCancel);
+
     std::shared_ptr<FeedbackBadView> innerView_;
     std::shared_ptr<VTNavigationBarView> navigationBarView_;
 };

@@ -3,8 +3,6 @@
 #include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UISheetPresentationController.hpp"
 
-#include <charconv>
-
 namespace ChatSheetStyle {
 
 namespace {
@@ -13,10 +11,7 @@ constexpr UIKit::CGFloat legacyBarSideMargin = 12;
 }  // namespace
 
 int systemMajorVersion() {
-    const auto version = UIKit::UIDevice::current().systemVersion();
-    int major = 0;
-    std::from_chars(version.data(), version.data() + version.size(), major);
-    return major;
+    return UIKit::UIDevice::current().systemMajorVersion();
 }
 
 void applyBeforeSystem26(const std::shared_ptr<UIKit::UIViewController>& sheet,

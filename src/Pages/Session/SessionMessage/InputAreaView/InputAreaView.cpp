@@ -3,8 +3,9 @@
 
 #include <boost/json.hpp>
 
-#include "platform/foundation/Bundle.hpp"
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/NSRegularExpression.hpp"
 #include "platform/uikit/ConstraintBuilder.hpp"
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/InfoToast.hpp"
@@ -22,12 +23,9 @@ using namespace UIKit;
 
 namespace {
 
+// Input methods type U+3000 and U+00A0 as space: Unicode's white space and line breaks all count.
 std::string trimmedPrompt(const std::string& text) {
-    constexpr const char* blanks = " \t\n\r\v\f";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
+    return Foundation::trimmingWhitespaceAndNewlines(text);
 }
 
 }  // namespace

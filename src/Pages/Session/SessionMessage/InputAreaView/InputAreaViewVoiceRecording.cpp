@@ -6,6 +6,7 @@
 #include "platform/concurrency/Hop.hpp"
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/NSRegularExpression.hpp"
 #include "platform/media/AudioSession.hpp"
 #include "src/Pages/Session/SessionMessage/InfoToast.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/OperationViewModel.hpp"
@@ -14,8 +15,8 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/VoiceRecognitionContext.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/VoiceRecord.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/VoiceReportContext.hpp"
-#include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/SessionStreamFeeds.hpp"
+#include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/VoiceInputMaskView/VoiceInputMaskView.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/network/ClientMonitorEvent.hpp"
@@ -31,10 +32,7 @@ using RecordedVoiceState = InputViewModel::VoiceInputState;
 using RecordedVoiceFault = VTVoiceInputService::Fault;
 
 std::string voiceTrimmed(const std::string& text) {
-    constexpr const char* blanks = " \t\n\r\v\f";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    return Foundation::trimmingWhitespaceAndNewlines(text);
 }
 
 std::vector<UIKit::CGFloat> zeroVoiceBars() {

@@ -3,6 +3,8 @@
 #include <tuple>
 
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/NSRegularExpression.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UIKeyCommand.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
 #include "src/app/Account/AccountManager.hpp"
@@ -20,7 +22,8 @@ CGFloat currentPromptLineHeight() {
 }
 
 bool isBlankPrompt(const std::string& text) {
-    return text.find_first_not_of(" \t\n\r\v\f") == std::string::npos;
+    // Unicode's white space and line breaks (U+3000 and U+00A0 among them) are no prompt.
+    return Foundation::trimmingWhitespaceAndNewlines(text).empty();
 }
 
 }  // namespace
@@ -224,7 +227,10 @@ void TextInputView::updatePlaceholder() {
     attributes.font = font;
     attributes.paragraphStyle = paragraph;
     attributes.foregroundColor = placeholderColor();
-    attributes.baselineOffset = (lineHeight - font->lineHeight()) / 2;
+    // Before 16.4 the text system moved a shifted baseline twice as far: a quarter lands where half
+    // does on later systems.
+    const CGFloat share = UIDevice::current().isSystemVersionAtLeast(16, 4) ? 2 : 4;
+    attributes.baselineOffset = (lineHeight - font->lineHeight()) / share;
     placeholderLabel_->setAttributedText(NSAttributedString(placeholderText.wrappedValue(), attributes));
 }
 

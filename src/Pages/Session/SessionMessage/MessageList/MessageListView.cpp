@@ -567,7 +567,7 @@ void MessageListView::dislikeMessage(const MessagePtr& message, Position positio
     if (!message || !controller) return;
     MessageListEvents::messageFeedbackClick(viewModel_->currentSession().get(), *message, false, position);
     std::weak_ptr<MessageListView> weak = std::static_pointer_cast<MessageListView>(shared_from_this());
-    auto sheet = std::make_shared<FeedbackBadViewController>(
+    auto sheet = FeedbackBadViewController::make(
         [weak, message](std::optional<AppModels::Request::Feedback::Tag> tag, const std::string& text) {
             if (auto list = weak.lock())
                 list->submitNegativeFeedback(message, tag, text);

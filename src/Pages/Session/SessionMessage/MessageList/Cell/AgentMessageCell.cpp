@@ -52,11 +52,13 @@ void AgentMessageCell::configure(const std::string& sessionId,
 
 UIKit::CGSize AgentMessageCell::sizeThatFits(UIKit::CGSize size) const {
     auto& self = const_cast<AgentMessageCell&>(*this);
-    if (self.needLayout || innerView_->frame().size.width == 0) {
+    const bool newWidth = !menuShown_ && size.width != measuredWidth_;
+    if (self.needLayout || newWidth || innerView_->frame().size.width == 0) {
         UIKit::ViewFlexLayout::of(*innerView_).width(std::min(size.width, kMessageMaxWidth));
         self.contentView().setFrame({0, 0, size.width, 0});
         UIKit::ViewFlexLayout::layout(self.contentView(), Layout::FlexLayoutMode::adjustHeight);
         self.needLayout = false;
+        self.measuredWidth_ = size.width;
     }
     return {size.width, innerView_->frame().size.height};
 }
@@ -81,10 +83,10 @@ std::shared_ptr<UIKit::UIMenu> AgentMessageCell::buildMenu() {
     std::weak_ptr<AgentMessageView> view =
         std::static_pointer_cast<AgentMessageView>(innerView_->shared_from_this());
     return UIKit::UIMenu::make("", MessageContextMenuBuilder::assistantMenu(
-        *d, message, [view]() -> std::shared_ptr<MessageCellDelegate> {
-            auto v = view.lock();
-            return v ? v->operationBar().vm->delegate.lock() : nullptr;
-        }));
+                                       *d, message, [view]() -> std::shared_ptr<MessageCellDelegate> {
+                                           auto v = view.lock();
+                                           return v ? v->operationBar().vm->delegate.lock() : nullptr;
+                                       }));
 }
 
 bool AgentMessageCell::canShowContextMenu() {
@@ -97,6 +99,7 @@ bool AgentMessageCell::canShowContextMenu() {
 
 void AgentMessageCell::contextMenuDidEnd() {
     needLayout = true;
+    menuShown_ = false;
     setNeedsLayout();
 }
 

@@ -31,7 +31,10 @@ class AgentMessageCell : public BaseMessageCell {
     void layoutSubviews() override;
     std::shared_ptr<UIKit::UIMenu> buildMenu() override;
     bool canShowContextMenu() override;
-    void contextMenuWillShow() override { needLayout = false; }
+    void contextMenuWillShow() override {
+        needLayout = false;
+        menuShown_ = true;
+    }
     void contextMenuDidEnd() override;
     void reportMenuShown() override;
 
@@ -42,4 +45,8 @@ class AgentMessageCell : public BaseMessageCell {
     const std::shared_ptr<AgentMessageView> innerView_ = std::make_shared<AgentMessageView>();
     Combine::Cancellables cancellables_;
     bool isEditingMessage_ = false;
+    // The width of the last measure: another width lays the row out again.
+    UIKit::CGFloat measuredWidth_ = 0;
+    // While the context menu shows, the lifted row keeps its layout.
+    bool menuShown_ = false;
 };

@@ -178,6 +178,10 @@ void AgentMessageInterruptedView::applyStyle(const Style& style) {
     }
 }
 
+namespace {
+constexpr UIKit::CGFloat continueSymbolSize = 16;
+}  // namespace
+
 void AgentMessageInterruptedView::applyAction(Action action, const Style& style) {
     const bool isContinue = action == Action::continue_;
     const std::string title = Foundation::localizedString(isContinue ? "messageContinue" : "retry");
@@ -189,6 +193,11 @@ void AgentMessageInterruptedView::applyAction(Action action, const Style& style)
     configuration.contentInsets = {6, 16, 6, isContinue ? 12.0 : 16.0};
     if (isContinue) {
         auto image = ImageAsset{"chat/message/continue", &resourceBundle()}.image();
+        // Drawn at symbol size 16, not at the asset's own 24 points.
+        if (image && image->size().height > 0) {
+            const auto factor = continueSymbolSize / image->size().height;
+            image = image->resized({image->size().width * factor, continueSymbolSize});
+        }
         if (image) image = image->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate);
         configuration.image = image;
         configuration.imagePlacement = UIKit::UIButton::Configuration::ImagePlacement::trailing;

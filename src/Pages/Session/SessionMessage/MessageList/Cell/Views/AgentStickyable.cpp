@@ -2,18 +2,21 @@
 
 #include "src/foundation/ResponderHelpers.hpp"
 
-std::weak_ptr<UIKit::UIView>& stickyTopBar() {
+std::weak_ptr<UIKit::UIView>& chatPageTopBar() {
     static std::weak_ptr<UIKit::UIView> bar;
     return bar;
 }
 
 void AgentStickyable::stickBelowTopBar(UIKit::UIView& view, UIKit::CGFloat offset) {
     if (!view.window()) return;
-    const auto bar = stickyTopBar().lock();
+    const auto bar = chatPageTopBar().lock();
     if (!bar || !hasCommonAncestor(view, *bar)) return;
-    topConstraintConfig_ = StickyConstraintInfo{StickyConstraintInfo::Anchor::top, bar,
+    topConstraintConfig_ = StickyConstraintInfo{StickyConstraintInfo::Anchor::top,
+                                                bar,
                                                 StickyConstraintInfo::Anchor::bottom,
-                                                StickyConstraintInfo::Relation::greaterThanOrEqual, offset, 500};
+                                                StickyConstraintInfo::Relation::greaterThanOrEqual,
+                                                offset,
+                                                500};
     auto constraint = topConstraintConfig_->makeConstraint(view);
     if (!constraint) return;
     if (topConstraint_) topConstraint_->setActive(false);

@@ -8,7 +8,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/StickyConstraintInfo.hpp"
 
 // The chat page's top bar, which sticky views keep below; the page stores it when its view loads.
-std::weak_ptr<UIKit::UIView>& stickyTopBar();
+std::weak_ptr<UIKit::UIView>& chatPageTopBar();
 
 // A view of a message row that stays in sight while the row scrolls under the top bar: its top is
 // kept at or below the bar (priority 500), its bottom at or above a point of its row (priority
@@ -18,7 +18,9 @@ class AgentStickyable {
   public:
     virtual ~AgentStickyable() = default;
 
-    const std::optional<StickyConstraintInfo>& bottomConstraintConfig() const { return bottomConstraintConfig_; }
+    const std::optional<StickyConstraintInfo>& bottomConstraintConfig() const {
+        return bottomConstraintConfig_;
+    }
     const std::optional<StickyConstraintInfo>& topConstraintConfig() const { return topConstraintConfig_; }
     const UIKit::NSLayoutConstraintPtr& bottomConstraint() const { return bottomConstraint_; }
     const UIKit::NSLayoutConstraintPtr& topConstraint() const { return topConstraint_; }

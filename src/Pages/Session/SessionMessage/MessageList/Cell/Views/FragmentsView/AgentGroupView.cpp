@@ -22,8 +22,9 @@ AgentGroupView::AgentGroupView(OnGroupFoldChange onGroupFoldChange, std::shared_
       unknownTipViewCache_([] { return std::make_shared<UnknownTipFragmentView>(); }),
       toolSearchViewCache_(viewMaker->toolSearchViewMaker),
       toolOpenViewCache_(viewMaker->toolOpenViewMaker),
-      toolFindViewCache_(
-          [] { return std::make_shared<ToolFindFragmentView>(std::make_shared<ToolFindFragmentContentView>()); }),
+      toolFindViewCache_([] {
+          return std::make_shared<ToolFindFragmentView>(std::make_shared<ToolFindFragmentContentView>());
+      }),
       thinkViewCache_(viewMaker->thinkViewMaker),
       viewMaker_(std::move(viewMaker)),
       onGroupFoldChange_(std::move(onGroupFoldChange)) {
@@ -71,8 +72,12 @@ void AgentGroupView::setupGroupTitle() {
     });
 }
 
-const std::shared_ptr<AgentGroupTitle>& AgentGroupView::groupTitle() { return groupTitle_; }
-const std::shared_ptr<UIView>& AgentGroupView::groupTitlePlaceholder() { return groupTitlePlaceholder_; }
+const std::shared_ptr<AgentGroupTitle>& AgentGroupView::groupTitle() {
+    return groupTitle_;
+}
+const std::shared_ptr<UIView>& AgentGroupView::groupTitlePlaceholder() {
+    return groupTitlePlaceholder_;
+}
 
 void AgentGroupView::onTitleTap() {
     if (onGroupFoldChange_) onGroupFoldChange_(groupId_, !isFold_);
@@ -81,8 +86,9 @@ void AgentGroupView::onTitleTap() {
 void AgentGroupView::applyFold() {
     setFlexShown(*groupFoldableContainer_, !isFold_);
     const double quarter = std::numbers::pi / 2;
-    groupTitle_->indicator()->setTransform(isFold_ ? CGAffineTransform::rotation(isRightToLeftLayout() ? quarter : -quarter)
-                                                   : CGAffineTransform::identity());
+    groupTitle_->indicator()->setTransform(
+        isFold_ ? CGAffineTransform::rotation(isRightToLeftLayout() ? quarter : -quarter)
+                : CGAffineTransform::identity());
 }
 
 void AgentGroupView::setGroupState(AgentGroupState state) {
@@ -105,6 +111,15 @@ void AgentGroupView::update(const std::string& sessionId, std::int64_t groupId, 
                             const std::shared_ptr<Message::SearchSummary>& summary,
                             std::vector<std::shared_ptr<UIView>>& accessibilityElements) {
     groupId_ = groupId;
+    if (!groupTitle_->bottomConstraintConfig()) {
+        // The group is shared (and so weakly reachable) only once it is made: the first update
+        // holds the title's bottom at most 10 points below the group's, so that the group's end
+        // pushes a stuck title up.
+        groupTitle_->setBottomSticky(
+            *groupTitle_, StickyConstraintInfo{StickyConstraintInfo::Anchor::bottom, weak_from_this(),
+                                               StickyConstraintInfo::Anchor::bottom,
+                                               StickyConstraintInfo::Relation::lessThanOrEqual, 10, 750});
+    }
     groupTitle_->setHidden(!message->thinkEnable);
     if (message->thinkEnable) {
         accessibilityElements.push_back(groupTitle_);
@@ -187,7 +202,8 @@ void AgentGroupView::update(const std::string& sessionId, std::int64_t groupId, 
                 std::vector<std::shared_ptr<Message::ToolOpenFragment>> run;
                 for (std::size_t k = i; k < end; ++k) {
                     const auto open = fragments[k].toolOpen();
-                    if (open->status != Message::ToolOpenFragment::Status::failed && open->result && summary) {
+                    if (open->status != Message::ToolOpenFragment::Status::failed && open->result &&
+                        summary) {
                         summary->add(*open->result);
                     }
                     run.push_back(open);
@@ -208,16 +224,23 @@ void AgentGroupView::update(const std::string& sessionId, std::int64_t groupId, 
             case Fragment::Case::tip: {
                 const auto tip = fragment.tip();
                 switch (tipKind(tip->style)) {
-                    case TipKind::warning: addItem(warningTips.load(tip->content)); break;
-                    case TipKind::unknown: addItem(unknownTips.load(tip->content)); break;
-                    case TipKind::info: addItem(infoTips.load(tip->content)); break;
+                    case TipKind::warning:
+                        addItem(warningTips.load(tip->content));
+                        break;
+                    case TipKind::unknown:
+                        addItem(unknownTips.load(tip->content));
+                        break;
+                    case TipKind::info:
+                        addItem(infoTips.load(tip->content));
+                        break;
                 }
                 break;
             }
             case Fragment::Case::request:
             case Fragment::Case::response:
             case Fragment::Case::readLink:
-            case Fragment::Case::unknown: break;
+            case Fragment::Case::unknown:
+                break;
         }
         i = end;
     }
