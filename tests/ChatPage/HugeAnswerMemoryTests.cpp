@@ -2,12 +2,7 @@
 // prose of the same length, each served by the local service, sent from the composer, read to the
 // end and scrolled through. Each answer runs in a process of its own (this program started again on
 // the one probe below), so that each peak is that answer's.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,8 +10,7 @@
 #include "platform/render/Snapshot.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/TableNodeView.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
-
-extern char** environ;
+#include "tests/support/PeakMemoryProbe.hpp"
 
 namespace HugeAnswerMemoryTests {
 
@@ -25,17 +19,22 @@ using Table = TableNodeView<ResponseMarkdownAdapter>;
 constexpr int tableRows = 2'500;
 constexpr int tableColumns = 50;
 
+// The text of a cell of the table below: row 0 is its head.
+std::string cellText(int row, int column) {
+    if (row == 0) return "c" + std::string(1, static_cast<char>('a' + column % 26));
+    return std::string(1, static_cast<char>('a' + ((row - 1) * 7 + column) % 26));
+}
+
 // "| a | b | ..." rows of one-letter cells under a head of two-letter names.
-std::string hugeTable() {
+std::string hugeTable(int rows = tableRows, int columns = tableColumns) {
     std::string text = "Here is the table.\n\n";
     const auto row = [&](const auto& cell) {
-        for (int c = 0; c < tableColumns; ++c) text += "|" + cell(c);
+        for (int c = 0; c < columns; ++c) text += "|" + cell(c);
         text += "|\n";
     };
-    row([](int c) { return "c" + std::string(1, static_cast<char>('a' + c % 26)); });
+    row([](int c) { return cellText(0, c); });
     row([](int) { return std::string("-"); });
-    for (int r = 0; r < tableRows; ++r)
-        row([r](int c) { return std::string(1, static_cast<char>('a' + (r * 7 + c) % 26)); });
+    for (int r = 0; r < rows; ++r) row([r](int c) { return cellText(r + 1, c); });
     return text;
 }
 
@@ -80,48 +79,11 @@ std::string recording(const std::string& markdown) {
     return events.str();
 }
 
-// The process's peak resident memory (VmHWM), in kB; 0 when unknown.
-long peakResidentKB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
-
-class HugeAnswerMemory : public ChatScreenFixture {
-  protected:
-    // This program on its probe for one answer; the probe's peak in kB, or -1.
-    static long peakOfChild(const std::string& kind) {
-        const auto out = makeScratchFolder("answer-memory") / "peak";
-        const std::string filter = "--gtest_filter=HugeAnswerMemory.DISABLED_PeakOfOneAnswer";
-        std::vector<std::string> arguments{"/proc/self/exe", filter, "--gtest_also_run_disabled_tests"};
-        std::vector<std::string> environment{"VT_ANSWER_MEMORY_PROBE=" + kind,
-                                             "VT_ANSWER_MEMORY_OUT=" + out.string()};
-        for (char** e = environ; *e; ++e)
-            if (std::string_view(*e).rfind("VT_ANSWER_MEMORY_", 0) != 0) environment.emplace_back(*e);
-        std::vector<char*> argv, envp;
-        for (auto& a : arguments) argv.push_back(a.data());
-        for (auto& e : environment) envp.push_back(e.data());
-        argv.push_back(nullptr);
-        envp.push_back(nullptr);
-        pid_t child = 0;
-        if (::posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0)
-            return -1;
-        int status = 0;
-        if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return -1;
-        long peak = -1;
-        std::ifstream(out) >> peak;
-        std::filesystem::remove_all(out.parent_path());
-        return peak;
-    }
-};
+using HugeAnswerMemory = ChatScreenFixture;
 
 TEST_F(HugeAnswerMemory, DISABLED_PeakOfOneAnswer) {
-    const char* kind = std::getenv("VT_ANSWER_MEMORY_PROBE");
-    const char* out = std::getenv("VT_ANSWER_MEMORY_OUT");
-    ASSERT_TRUE(kind && out) << "started by HugeAnswerMemory.ATableCostsNoMoreThanTwiceItsLengthOfProse";
+    const char* kind = VtTest::peakProbeKind();
+    ASSERT_TRUE(kind) << "started by HugeAnswerMemory.ATableCostsNoMoreThanTwiceItsLengthOfProse";
     const std::string table = hugeTable();
     const bool isTable = std::string(kind) == "table";
     useRecordedAnswer("show me the answer", recording(isTable ? table : proseOfLength(table.size())));
@@ -147,13 +109,14 @@ TEST_F(HugeAnswerMemory, DISABLED_PeakOfOneAnswer) {
             ASSERT_TRUE(Render::Snapshot::ofView(*window, 1));
         }
     }
-    std::printf("peak resident memory of the %s answer: %ld kB\n", kind, peakResidentKB());
-    std::ofstream(out) << peakResidentKB();
+    std::printf("peak resident memory of the %s answer: %ld kB\n", kind, VtTest::peakResidentKB());
+    VtTest::writePeakOfProbe();
 }
 
 TEST_F(HugeAnswerMemory, ATableCostsNoMoreThanTwiceItsLengthOfProse) {
-    const long prose = peakOfChild("prose");
-    const long table = peakOfChild("table");
+    constexpr const char* probe = "HugeAnswerMemory.DISABLED_PeakOfOneAnswer";
+    const long prose = VtTest::peakOfProbe(probe, "prose");
+    const long table = VtTest::peakOfProbe(probe, "table");
     ASSERT_GT(prose, 0);
     ASSERT_GT(table, 0);
     RecordProperty("prose_peak_kB", std::to_string(prose));
@@ -161,6 +124,76 @@ TEST_F(HugeAnswerMemory, ATableCostsNoMoreThanTwiceItsLengthOfProse) {
     std::printf("peak resident memory: table answer %ld kB, prose answer of its length %ld kB (%.2fx)\n",
                 table, prose, static_cast<double>(table) / static_cast<double>(prose));
     EXPECT_LE(table, 2 * prose);
+}
+
+// A table too long to make whole, read from its top to its end with the wheel: at every step each
+// row the list shows has its view, with its own texts, and the picture has ink all down the table.
+TEST_F(HugeAnswerMemory, ScrollingThroughALongTableShowsEveryRowItPasses) {
+    constexpr int rows = 400, columns = 12;
+    useRecordedAnswer("show me the answer", recording(hugeTable(rows, columns)));
+    showScreen();
+    ASSERT_TRUE(sendAndWait("show me the answer"));
+    const auto tables = shownViews<Table>();
+    ASSERT_EQ(tables.size(), 1u);
+    auto& inner = tables.front()->inner();
+    ASSERT_EQ(inner.rowCount(), static_cast<std::size_t>(rows + 1));
+    auto& messages = list();
+    messages.setContentOffset({0, -messages.adjustedContentInset().top});
+    window->layoutIfNeeded();
+    const auto listFrame = messages.convertRectTo(messages.bounds(), nullptr);
+    const UIKit::CGFloat shownTop = listFrame.minY() + messages.adjustedContentInset().top;
+    const UIKit::CGFloat shownBottom = listFrame.maxY() - messages.adjustedContentInset().bottom;
+    int steps = 0, stepsOverTheTable = 0;
+    std::size_t mostRows = 0;
+    while (steps++ < 400) {
+        const auto table = inner.convertRectTo(inner.bounds(), nullptr);
+        const UIKit::CGFloat top = std::max(table.minY(), shownTop),
+                             bottom = std::min(table.maxY(), shownBottom);
+        const auto image = Render::Snapshot::ofView(*window, 1);
+        ASSERT_TRUE(image);
+        if (bottom - top > 40) {
+            ++stepsOverTheTable;
+            // The row views tile what shows of the table, without a gap.
+            UIKit::CGFloat covered = top;
+            for (std::size_t k = 0; k < inner.rows().size(); ++k) {
+                const auto& row = *inner.rows()[k];
+                const auto frame = row.convertRectTo(row.bounds(), nullptr);
+                if (frame.maxY() <= covered || frame.minY() >= bottom) continue;
+                ASSERT_LE(frame.minY(), covered + 0.5) << "a gap above row " << inner.firstRowIndex() + k;
+                covered = frame.maxY();
+                // Each shows its own row's texts.
+                const std::size_t index = inner.firstRowIndex() + k;
+                ASSERT_EQ(row.items().size(), static_cast<std::size_t>(columns));
+                for (int c = 0; c < columns; ++c)
+                    ASSERT_EQ(row.items()[c]->inner().attributedText().string(),
+                              cellText(static_cast<int>(index), c))
+                        << "row " << index << ", column " << c;
+            }
+            ASSERT_GE(covered, bottom - 0.5) << "rows end above the bottom of the list";
+            // Cell borders and letters all the way down what shows: no blank band.
+            const auto background = image->pixelColor(0, static_cast<int>(top));
+            for (UIKit::CGFloat y = top; y + 40 <= bottom; y += 40) {
+                bool ink = false;
+                for (int py = static_cast<int>(y); py < static_cast<int>(y + 40) && !ink; ++py)
+                    for (int px = static_cast<int>(table.minX()) + 2;
+                         px < static_cast<int>(listFrame.maxX()) - 2; px += 2)
+                        if (image->pixelColor(px, py) != background) {
+                            ink = true;
+                            break;
+                        }
+                ASSERT_TRUE(ink) << "nothing drawn in the table from " << y << " at step " << steps;
+            }
+        }
+        mostRows = std::max(mostRows, inner.rows().size());
+        if (messages.contentOffset().y >= messages.maximumContentOffset().y - 0.5) break;
+        messages.scrollByWheel(0, 0.7 * (shownBottom - shownTop));
+        window->layoutIfNeeded();
+    }
+    EXPECT_GT(stepsOverTheTable, 10);
+    // Only what shows, and some on either side, has views.
+    EXPECT_LT(mostRows, static_cast<std::size_t>(rows) / 4);
+    EXPECT_EQ(inner.firstRowIndex() + inner.rows().size(), inner.rowCount())
+        << "the last rows show at the end";
 }
 
 }  // namespace HugeAnswerMemoryTests
