@@ -152,7 +152,12 @@ TEST_F(HugeAnswerMemory, ScrollingThroughALongTableShowsEveryRowItPasses) {
         const auto image = Render::Snapshot::ofView(*window, 1);
         ASSERT_TRUE(image);
         if (bottom - top > 40) {
-            ++stepsOverTheTable;
+            if (++stepsOverTheTable == 10) {
+                const auto folder = VtTest::binaryDir() / "snapshots";
+                std::filesystem::create_directories(folder);
+                EXPECT_TRUE(
+                    Render::Snapshot::writePNG(*image, (folder / "chat-screen-long-table.png").string()));
+            }
             // The row views tile what shows of the table, without a gap.
             UIKit::CGFloat covered = top;
             for (std::size_t k = 0; k < inner.rows().size(); ++k) {
