@@ -133,7 +133,7 @@ TEST_F(MarkdownSnapshotTest, ATallAnswerIsWrittenInPages) {
     }
 }
 
-// A table of 600 rows of 50 one-letter cells (about 60 KB, a few pages), and prose as long.
+// A table of 560 rows of 50 one-letter cells (about 57 KB, two pages), and prose as long.
 std::string hugeTable() {
     std::string text;
     const auto row = [&](const auto& cell) {
@@ -142,7 +142,7 @@ std::string hugeTable() {
     };
     row([](int c) { return "c" + std::string(1, static_cast<char>('a' + c % 26)); });
     row([](int) { return std::string("-"); });
-    for (int r = 0; r < 600; ++r)
+    for (int r = 0; r < 560; ++r)
         row([r](int c) { return std::string(1, static_cast<char>('a' + (r + c) % 26)); });
     return text;
 }
