@@ -238,6 +238,10 @@ void ViewPainter::paintLayerBody(const CALayer& layer, const UIView* view,
     if (auto* s = dynamic_cast<const CAShapeLayer*>(&layer)) paintShape(cr_, *s);
     if (layer.contents) paintContents(cr_, *layer.contents, bounds);
     if (view) {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_clip_extents(cr_, &x1, &y1, &x2, &y2);
+        // Views are never made const; the painter only sees them through const references.
+        const_cast<UIView*>(view)->prepareContent(CGRect{x1, y1, x2 - x1, y2 - y1});
         auto context = UIKit::detail::CGContextAccess::wrap(cr_, scale_);
         cairo_save(cr_);
         view->draw(*context, bounds);

@@ -273,6 +273,9 @@ public:
 
     // Custom drawing over the background, in the receiver's bounds coordinates.
     virtual void draw(CGContext& /*context*/, const CGRect& /*rect*/) const {}
+    // Told by a painter, before it paints the subviews, which part of the bounds its picture can
+    // show: a view that makes its subviews only for what is seen (a long grid) makes those there.
+    virtual void prepareContent(const CGRect& /*shownRect*/) {}
     void setNeedsDisplay() {}
 
     // Asked before a recogniser attached to this view leaves the possible state.

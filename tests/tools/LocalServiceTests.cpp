@@ -31,13 +31,15 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-Fetched fetch(const std::string& url, const std::string& caPem = "", const std::string& postBody = "") {
+Fetched fetch(const std::string& url, const std::string& caPem = "", const std::string& postBody = "",
+              const std::string& hostHeader = "") {
     Fetched out;
     CURL* curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out);
     curl_slist* headers = curl_slist_append(nullptr, "x-client-platform: linux");
+    if (!hostHeader.empty()) headers = curl_slist_append(headers, hostHeader.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     if (!postBody.empty()) curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody.c_str());
     curl_blob blob{const_cast<char*>(caPem.data()), caPem.size(), CURL_BLOB_COPY};
@@ -65,6 +67,39 @@ TEST(LocalService, RoutesRecordsAndFallsBack) {
     EXPECT_EQ(log[0].query, "x=1");
     EXPECT_EQ(log[0].header("X-Client-Platform"), "linux");
     EXPECT_EQ(server.requests().size(), 2u);
+}
+
+// Only requests that name this server on loopback, with its port, are answered; any other Host
+// (a name a page could point at loopback, another port, none) gets 421 and reaches no route.
+TEST(LocalService, RefusesRequestsForAnotherHost) {
+    LocalService::Server server;
+    int reached = 0;
+    server.route("GET", "/api/v0/ping", [&reached](const LocalService::Request&) {
+        ++reached;
+        return LocalService::Response::json("{}");
+    });
+    const std::string port = std::to_string(server.port());
+    const struct {
+        std::string header;
+        long status;
+    } cases[] = {
+        {"", 200},  // curl's own: 127.0.0.1 and the port
+        {"Host: localhost:" + port, 200},
+        {"Host: LocalHost:" + port, 200},
+        {"Host: [::1]:" + port, 200},
+        {"Host: attacker.example:" + port, 421},
+        {"Host: 127.0.0.1.attacker.example:" + port, 421},
+        {"Host: 127.0.0.1", 421},
+        {"Host: 127.0.0.1:" + std::to_string(server.port() == 1 ? 2 : 1), 421},
+        {"Host:", 421},  // no Host at all
+    };
+    int answered = 0;
+    for (const auto& c : cases) {
+        const auto got = fetch(server.baseUrl() + "/api/v0/ping", "", "", c.header);
+        EXPECT_EQ(got.status, c.status) << c.header;
+        if (c.status == 200) ++answered;
+    }
+    EXPECT_EQ(reached, answered);
 }
 
 TEST(LocalService, StreamsChunksAndServesTlsToAVerifyingClient) {

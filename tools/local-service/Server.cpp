@@ -26,7 +26,8 @@ namespace {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -248,11 +249,24 @@ struct Server::Impl {
         return it == throttles.end() ? std::chrono::milliseconds(0) : it->second;
     }
 
+    // Whether the request names this server: a loopback name with its port. Any other Host is a
+    // request meant for somewhere else (or a page rebinding a name it controls to loopback).
+    bool namesThisServer(const Request& request) const {
+        std::string host = request.header("Host");
+        std::transform(host.begin(), host.end(), host.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        const std::string suffix = ":" + std::to_string(port);
+        if (!host.ends_with(suffix)) return false;
+        host.resize(host.size() - suffix.size());
+        return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+    }
+
     Response dispatch(const Request& request) {
         Handler handler;
         {
             std::lock_guard lock(mutex);
             log.push_back(request);
+            if (!namesThisServer(request)) return Response::text("unknown host", 421);
             if (auto it = routes.find({request.method, request.path}); it != routes.end()) {
                 handler = it->second;
             } else {
@@ -313,8 +327,7 @@ struct Server::Impl {
         for (const auto& chunk : response.chunks) {
             if (chunk.endsBody && chunk.endsBody()) break;
             co_await wait(stream, chunk.delayBefore);
-            while (chunk.holdUntil && !chunk.holdUntil())
-                co_await wait(stream, std::chrono::milliseconds(2));
+            while (chunk.holdUntil && !chunk.holdUntil()) co_await wait(stream, std::chrono::milliseconds(2));
             const std::string bytes = chunk.produce ? chunk.produce() : chunk.bytes;
             if (bytes.empty()) continue;
             co_await asio::async_write(stream, http::make_chunk(asio::buffer(bytes)), asio::use_awaitable);
@@ -359,6 +372,10 @@ struct Server::Impl {
                         {
                             std::lock_guard lock(mutex);
                             log.push_back(request);
+                        }
+                        if (!namesThisServer(request)) {
+                            if (!co_await answer(stream, message, Response::text("unknown host", 421))) break;
+                            continue;
                         }
                         auto decision = acceptor(request);
                         if (auto* handler = std::get_if<std::shared_ptr<WebSocketHandler>>(&decision)) {
@@ -421,7 +438,9 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->thread = std::thread([this] { impl_->io.run(); });
 }
 
-Server::~Server() { stop(); }
+Server::~Server() {
+    stop();
+}
 
 void Server::route(std::string method, std::string path, Handler handler) {
     std::lock_guard lock(impl_->mutex);
@@ -443,7 +462,9 @@ void Server::fallback(Handler handler) {
     impl_->fallback = std::move(handler);
 }
 
-std::uint16_t Server::port() const { return impl_->port; }
+std::uint16_t Server::port() const {
+    return impl_->port;
+}
 
 std::string Server::baseUrl() const {
     return std::string(impl_->tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(impl_->port);

@@ -11,6 +11,7 @@
 #include "platform/uikit/UIImage.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageView.hpp"
+#include "tests/support/PeakMemoryProbe.hpp"
 #include "tests/support/TestPaths.hpp"
 
 namespace MarkdownSnapshotTests {
@@ -130,6 +131,63 @@ TEST_F(MarkdownSnapshotTest, ATallAnswerIsWrittenInPages) {
                 << style << " page " << i + 1 << " shows text";
         }
     }
+}
+
+// A table of 560 rows of 50 one-letter cells (about 57 KB, two pages), and prose as long.
+std::string hugeTable() {
+    std::string text;
+    const auto row = [&](const auto& cell) {
+        for (int c = 0; c < 50; ++c) text += "|" + cell(c);
+        text += "|\n";
+    };
+    row([](int c) { return "c" + std::string(1, static_cast<char>('a' + c % 26)); });
+    row([](int) { return std::string("-"); });
+    for (int r = 0; r < 560; ++r)
+        row([r](int c) { return std::string(1, static_cast<char>('a' + (r + c) % 26)); });
+    return text;
+}
+
+std::string proseOfLength(std::size_t length) {
+    std::string text;
+    for (int i = 0; text.size() < length; ++i) text += i % 60 == 59 ? "words.\n\n" : "words ";
+    return text;
+}
+
+TEST_F(MarkdownSnapshotTest, DISABLED_PeakOfOneAnswer) {
+    const char* kind = VtTest::peakProbeKind();
+    ASSERT_TRUE(kind) << "started by MarkdownSnapshotTest.AHugeTableCostsNoMoreThanTwiceItsLengthOfProse";
+    const std::string table = hugeTable();
+    const auto folder = snapshot(std::string("peak-") + kind,
+                                 std::string(kind) == "table" ? table : proseOfLength(table.size()));
+    for (const char* style : {"light", "dark"}) {
+        // Every page shows the table all the way down: no band of it is left blank.
+        for (int i = 1;; ++i) {
+            const auto path = folder / ("markdown-" + std::string(style) + "-" + std::to_string(i) + ".png");
+            if (!std::filesystem::exists(path)) {
+                EXPECT_GT(i, 2) << style;
+                break;
+            }
+            const auto page = load(path);
+            ASSERT_TRUE(page);
+            for (CGFloat y = 0; y + 40 <= page->size().height; y += 40)
+                ASSERT_TRUE(hasInk(*page, {insets.left + 2, y, answerRight - insets.left - 4, 40}))
+                    << style << " page " << i << " is blank from " << y;
+        }
+    }
+    std::printf("peak resident memory of the %s file: %ld kB\n", kind, VtTest::peakResidentKB());
+    VtTest::writePeakOfProbe();
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(MarkdownSnapshotTest, AHugeTableCostsNoMoreThanTwiceItsLengthOfProse) {
+    constexpr const char* probe = "MarkdownSnapshotTest.DISABLED_PeakOfOneAnswer";
+    const long prose = VtTest::peakOfProbe(probe, "prose");
+    const long table = VtTest::peakOfProbe(probe, "table");
+    ASSERT_GT(prose, 0);
+    ASSERT_GT(table, 0) << "the table's pages were not all drawn";
+    std::printf("peak resident memory: table file %ld kB, prose file of its length %ld kB (%.2fx)\n", table,
+                prose, static_cast<double>(table) / static_cast<double>(prose));
+    EXPECT_LE(table, 2 * prose);
 }
 
 }  // namespace MarkdownSnapshotTests

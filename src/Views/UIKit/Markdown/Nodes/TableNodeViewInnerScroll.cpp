@@ -10,21 +10,48 @@
 #include "src/Views/UIKit/ColorHelpers.hpp"
 #include "src/Views/UIKit/Markdown/MarkupFlatter.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/TableSpacerView.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 
 using namespace UIKit;
+
+namespace {
+
+// Tables of up to this many cells have a view for every row: measuring them apart costs more
+// than it saves.
+constexpr std::size_t allRowsUpToCells = 600;
+// Rows a large table shows before it knows where it is seen.
+constexpr std::size_t firstRowsShown = 24;
+// Row views kept for reuse once they leave the part that is shown.
+constexpr std::size_t pooledRows = 32;
+
+bool sameWidth(CGFloat a, CGFloat b) {
+    return a == b || (std::isinf(a) && std::isinf(b));
+}
+
+}  // namespace
 
 template <MarkdownAdapter Adapter>
 TableNodeViewInnerScroll<Adapter>::TableNodeViewInnerScroll(std::shared_ptr<AgentMessageContext> context)
     : widthFitSize{100, std::numeric_limits<CGFloat>::infinity()},
       contentView_(UIView::make()),
       context_(std::move(context)),
-      templateNode_(std::make_shared<TableCell<Adapter>>(context_)) {
+      templateNode_(std::make_shared<TableCell<Adapter>>(context_)),
+      measuredWidth_(std::numeric_limits<CGFloat>::quiet_NaN()) {
     ViewFlexLayout::of(*this).width(::Layout::FlexLength::percent(100));
     ViewFlexLayout::of(*contentView_).width(::Layout::FlexLength::percent(100));
     addSubview(contentView_);
     contentView_->layer()->cornerRadius = 8;
     contentView_->setClipsToBounds(true);
+    // The spacers live as long as this view, which they ask for the heights of the rows they stand for.
+    topSpacer_ =
+        std::make_shared<TableSpacerView>([this](CGFloat width) { return heightOfRows(0, first_, width); });
+    bottomSpacer_ = std::make_shared<TableSpacerView>(
+        [this](CGFloat width) { return heightOfRows(first_ + rows_.size(), texts_.size(), width); });
+    for (const auto& spacer : {topSpacer_, bottomSpacer_}) {
+        ViewFlexLayout::of(*spacer);
+        contentView_->addSubview(spacer);
+    }
     themeDidChange();
 }
 
@@ -61,24 +88,34 @@ void TableNodeViewInnerScroll<Adapter>::load(const Markup& table, const Document
                 if (row->rawData().kind() == RawMarkupKind::tableRow) texts.push_back(cellsOf(*row));
         }
     }
-    const std::vector<CGFloat> widths = columnWidths(texts);
+    std::vector<CGFloat> widths = columnWidths(texts);
 
-    std::vector<std::shared_ptr<TableRowView<Adapter>>> rows;
-    rows.reserve(texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        std::shared_ptr<TableRowView<Adapter>> row;
-        if (i < rows_.size()) {
-            row = rows_[i];
-        } else {
-            row = std::make_shared<TableRowView<Adapter>>(context_);
-            ViewFlexLayout::of(*row).direction(flexRowDirection()).width(::Layout::FlexLength::percent(100));
-            contentView_->addSubview(row);
-        }
-        row->load(texts[i], widths);
-        rows.push_back(std::move(row));
+    // Measured rows stay measured while their texts and the columns stay as they were.
+    if (widths != widths_) {
+        measuredWidth_ = std::numeric_limits<CGFloat>::quiet_NaN();
+    } else {
+        rowHeights_.resize(texts.size(), std::numeric_limits<CGFloat>::quiet_NaN());
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            if (i >= texts_.size() || texts[i] != texts_[i])
+                rowHeights_[i] = std::numeric_limits<CGFloat>::quiet_NaN();
+        rowTops_.clear();
     }
-    for (std::size_t i = texts.size(); i < rows_.size(); ++i) rows_[i]->removeFromSuperview();
-    rows_ = std::move(rows);
+    texts_ = std::move(texts);
+    widths_ = std::move(widths);
+
+    cellCount_ = 0;
+    for (const auto& row : texts_) cellCount_ += row.size();
+    if (cellCount_ <= allRowsUpToCells) {
+        makeRows(0, texts_.size());
+    } else {
+        // The rows shown so far, as many as are left, then what the enclosing views show.
+        const std::size_t from = rows_.empty() ? 0 : std::min(first_, texts_.size());
+        const std::size_t to = rows_.empty() ? std::min(texts_.size(), firstRowsShown)
+                                             : std::min(texts_.size(), first_ + rows_.size());
+        makeRows(from, std::max(to, from));
+        const CGRect shown = shownByAncestors();
+        if (!shown.isEmpty()) showRowsIn(shown.minY(), shown.maxY());
+    }
     setNeedsLayout();
 }
 
@@ -104,8 +141,177 @@ std::vector<CGFloat> TableNodeViewInnerScroll<Adapter>::columnWidths(
 }
 
 template <MarkdownAdapter Adapter>
+void TableNodeViewInnerScroll<Adapter>::measureRowsFor(CGFloat width) {
+    if (!sameWidth(width, measuredWidth_)) {
+        rowHeights_.assign(texts_.size(), std::numeric_limits<CGFloat>::quiet_NaN());
+        rowTops_.clear();
+        measuredWidth_ = width;
+    }
+    if (rowTops_.size() == texts_.size() + 1) return;
+    rowHeights_.resize(texts_.size(), std::numeric_limits<CGFloat>::quiet_NaN());
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+        if (!std::isnan(rowHeights_[i])) continue;
+        // As the row lays its cells out: an equal share of the width, never under the column's width.
+        const auto& row = texts_[i];
+        const CGFloat share =
+            row.empty() || !std::isfinite(width) ? 0 : width / static_cast<CGFloat>(row.size());
+        CGFloat height = 0;
+        for (std::size_t j = 0; j < row.size(); ++j) {
+            const CGFloat cellWidth = j < widths_.size() ? std::max(share, widths_[j]) : share;
+            templateNode_->setText(row[j]);
+            height = std::max(
+                height,
+                templateNode_->sizeThatFits({cellWidth, std::numeric_limits<CGFloat>::infinity()}).height);
+        }
+        rowHeights_[i] = height;
+    }
+    rowTops_.assign(1, 0);
+    rowTops_.reserve(texts_.size() + 1);
+    for (const CGFloat height : rowHeights_) rowTops_.push_back(rowTops_.back() + height);
+}
+
+template <MarkdownAdapter Adapter>
+CGFloat TableNodeViewInnerScroll<Adapter>::heightOfRows(std::size_t from, std::size_t to, CGFloat width) {
+    if (from >= to) return 0;
+    measureRowsFor(width);
+    return rowTops_[std::min(to, texts_.size())] - rowTops_[std::min(from, texts_.size())];
+}
+
+template <MarkdownAdapter Adapter>
+std::shared_ptr<TableRowView<Adapter>> TableNodeViewInnerScroll<Adapter>::newRow() {
+    if (!pool_.empty()) {
+        auto row = std::move(pool_.back());
+        pool_.pop_back();
+        // Layer colours do not follow the appearance by themselves, and this row was away.
+        for (const auto& cell : row->items()) cell->themeDidChange();
+        return row;
+    }
+    auto row = std::make_shared<TableRowView<Adapter>>(context_);
+    ViewFlexLayout::of(*row).direction(flexRowDirection()).width(::Layout::FlexLength::percent(100));
+    return row;
+}
+
+template <MarkdownAdapter Adapter>
+void TableNodeViewInnerScroll<Adapter>::makeRows(std::size_t from, std::size_t to) {
+    const std::size_t oldFirst = first_, oldEnd = first_ + rows_.size();
+    const std::size_t keptFrom = std::max(from, oldFirst), keptTo = std::min(to, oldEnd);
+    std::vector<std::shared_ptr<TableRowView<Adapter>>> rows;
+    rows.reserve(to - from);
+    std::vector<bool> placed;
+    for (std::size_t i = oldFirst; i < oldEnd; ++i) {
+        if (i >= keptFrom && i < keptTo) continue;
+        auto& row = rows_[i - oldFirst];
+        row->removeFromSuperview();
+        if (pool_.size() < pooledRows) pool_.push_back(std::move(row));
+    }
+    const UIView* firstKept = keptFrom < keptTo ? rows_[keptFrom - oldFirst].get() : nullptr;
+    for (std::size_t i = from; i < to; ++i) {
+        const bool kept = i >= keptFrom && i < keptTo;
+        auto row = kept ? rows_[i - oldFirst] : newRow();
+        row->load(texts_[i], widths_);
+        if (!kept) {
+            // Before the rows kept when it comes before them, else at the end of the column.
+            if (firstKept && i < keptFrom)
+                contentView_->insertSubviewBelow(row, *firstKept);
+            else
+                contentView_->insertSubviewBelow(row, *bottomSpacer_);
+        }
+        placed.push_back(!kept);
+        rows.push_back(std::move(row));
+    }
+    rows_ = std::move(rows);
+    first_ = from;
+    ViewFlexLayout::markDirty(*topSpacer_);
+    ViewFlexLayout::markDirty(*bottomSpacer_);
+
+    // The new rows go where they belong at once, as the next pass of the answer would put them,
+    // so that what is drawn or touched before that pass is right.
+    const CGFloat width = bounds().size.width;
+    if (width <= 0 || rowTops_.size() != texts_.size() + 1 || !sameWidth(width, measuredWidth_)) return;
+    topSpacer_->setFrame({0, 0, width, rowTops_[first_]});
+    for (std::size_t k = 0; k < rows_.size(); ++k) {
+        if (!placed[k]) continue;
+        const std::size_t i = first_ + k;
+        rows_[k]->setFrame({0, rowTops_[i], width, rowHeights_[i]});
+        ViewFlexLayout::layout(*rows_[k], ::Layout::FlexLayoutMode::fitContainer);
+    }
+    const std::size_t end = first_ + rows_.size();
+    bottomSpacer_->setFrame({0, rowTops_[end], width, rowTops_.back() - rowTops_[end]});
+}
+
+template <MarkdownAdapter Adapter>
+void TableNodeViewInnerScroll<Adapter>::showRowsIn(CGFloat top, CGFloat bottom) {
+    if (cellCount_ <= allRowsUpToCells || top >= bottom) return;
+    const CGFloat width = bounds().size.width;
+    if (width <= 0) return;
+    measureRowsFor(width);
+    // The row holding a point of the column (the last one past the end).
+    const auto rowAt = [&](CGFloat y) {
+        const auto above = std::upper_bound(rowTops_.begin(), rowTops_.end(), y);
+        const auto index =
+            static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, above - rowTops_.begin() - 1));
+        return std::min(index, texts_.size());
+    };
+    const std::size_t shownFrom = rowAt(top), shownTo = std::min(texts_.size(), rowAt(bottom) + 1);
+    if (shownFrom >= first_ && shownTo <= first_ + rows_.size()) return;
+    const CGFloat margin = (bottom - top) / 2;
+    makeRows(rowAt(top - margin), std::min(texts_.size(), rowAt(bottom + margin) + 1));
+}
+
+template <MarkdownAdapter Adapter>
+CGRect TableNodeViewInnerScroll<Adapter>::shownByAncestors() const {
+    // Off the window nothing is seen but what a painter draws.
+    if (!window()) return CGRect::null();
+    CGRect shown = contentView_->bounds();
+    for (const UIView* view = this; view; view = view->superviewPointer()) {
+        if (view->isHidden()) return CGRect::null();
+        if (view->clipsToBounds() || !view->superviewPointer())
+            shown = shown.intersection(view->convertRectTo(view->bounds(), contentView_.get()));
+        if (shown.isNull()) return shown;
+    }
+    return shown;
+}
+
+template <MarkdownAdapter Adapter>
+void TableNodeViewInnerScroll<Adapter>::observeEnclosingScrollViews() {
+    std::vector<const UIView*> enclosing;
+    for (const UIView* view = superviewPointer(); view && window(); view = view->superviewPointer())
+        if (dynamic_cast<const UIScrollView*>(view)) enclosing.push_back(view);
+    if (enclosing == observedScrollViews_) return;
+    observedScrollViews_ = enclosing;
+    scrollObservations_.clear();
+    // An observation tells the bounds as it starts: nothing has moved then.
+    subscribing_ = true;
+    for (const UIView* view : enclosing) {
+        // Observations end with this view, before it goes.
+        scrollObservations_.push_back(const_cast<UIView*>(view)->observeBounds([this](const CGRect&) {
+            if (subscribing_) return;
+            const CGRect shown = shownByAncestors();
+            if (!shown.isEmpty()) showRowsIn(shown.minY(), shown.maxY());
+        }));
+    }
+    subscribing_ = false;
+}
+
+template <MarkdownAdapter Adapter>
+void TableNodeViewInnerScroll<Adapter>::didMoveToWindow() {
+    UIScrollView::didMoveToWindow();
+    observeEnclosingScrollViews();
+}
+
+template <MarkdownAdapter Adapter>
+void TableNodeViewInnerScroll<Adapter>::prepareContent(const CGRect& shownRect) {
+    if (shownRect.isEmpty()) return;
+    const CGPoint origin = contentView_->frame().origin;
+    showRowsIn(shownRect.minY() - origin.y, shownRect.maxY() - origin.y);
+}
+
+template <MarkdownAdapter Adapter>
 void TableNodeViewInnerScroll<Adapter>::layoutSubviews() {
     UIScrollView::layoutSubviews();
+    observeEnclosingScrollViews();
+    const CGRect shown = shownByAncestors();
+    if (!shown.isEmpty()) showRowsIn(shown.minY(), shown.maxY());
     if (rows_.empty() || rows_.front()->items().empty()) {
         setContentSize({contentView_->frame().size.width, contentView_->frame().size.height});
         return;

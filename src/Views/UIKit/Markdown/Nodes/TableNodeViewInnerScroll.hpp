@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/uikit/NSKeyValueObservation.hpp"
 #include "platform/uikit/UIGestureRecognizer.hpp"
 #include "platform/uikit/UIScrollView.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/TableRowView.hpp"
@@ -21,6 +22,14 @@ struct AttributedTextHash {
 // The grid of a table in a sideways scroller with a rounded outline. Columns share the width
 // equally, each at least as wide as its widest cell measured within 100 points; a wider grid
 // scrolls. Measured widths are kept per distinct cell text.
+//
+// Only the rows that can be seen, and half a screen of them on either side, have views: a table of
+// thousands of rows keeps a few dozen. The others are measured (each row as tall as its tallest
+// cell at its column's width) and stand in the column as two spacers, so the grid is as tall as
+// its rows and an enclosing list scrolls over it as over any view. What can be seen is worked out
+// from the enclosing views that clip (scroll views, the window), again whenever an enclosing
+// scroll view moves, and from what a painter is about to draw; row views leave for a small pool
+// and come back by position.
 template <MarkdownAdapter Adapter>
 class TableNodeViewInnerScroll : public UIKit::UIScrollView,
                                  public UIKit::UIGestureRecognizerDelegate,
@@ -38,12 +47,20 @@ class TableNodeViewInnerScroll : public UIKit::UIScrollView,
     std::vector<UIKit::CGFloat> columnWidths(const std::vector<std::vector<UIKit::NSAttributedString>>& rows);
 
     UIKit::UIView& contentView() { return *contentView_; }
+    // The row views there are, in order: those of rows firstRowIndex() on.
     const std::vector<std::shared_ptr<TableRowView<Adapter>>>& rows() const { return rows_; }
+    std::size_t firstRowIndex() const { return first_; }
+    // Rows of the table, the head included, whether or not they have views.
+    std::size_t rowCount() const { return texts_.size(); }
+    // The cell texts of a row.
+    const std::vector<UIKit::NSAttributedString>& rowTexts(std::size_t row) const { return texts_.at(row); }
     std::size_t widthCacheSize() const { return widthCache_.size(); }
     // Cell texts measured (tests).
     int measureCount() const { return measureCount_; }
 
     void layoutSubviews() override;
+    void didMoveToWindow() override;
+    void prepareContent(const UIKit::CGRect& shownRect) override;
     // A point no row contains still reaches the first row that spans it vertically.
     std::shared_ptr<UIKit::UIView> hitTest(UIKit::CGPoint point, const UIKit::UIEvent* event) override;
     // At the leading edge a rightward pan is left to an enclosing gesture.
@@ -51,12 +68,42 @@ class TableNodeViewInnerScroll : public UIKit::UIScrollView,
     void themeDidChange() override;
 
   private:
+    // Rows as tall as their tallest cell at the column widths a grid of this width gives them;
+    // kept until the texts, the column widths or the width change.
+    void measureRowsFor(UIKit::CGFloat width);
+    UIKit::CGFloat heightOfRows(std::size_t from, std::size_t to, UIKit::CGFloat width);
+    // The part of the content view's bounds that the enclosing views that clip let show; empty when none.
+    UIKit::CGRect shownByAncestors() const;
+    // Gives views to the rows that a span of the content view (its coordinates) shows, with half
+    // its height again on either side, unless those it shows have views already.
+    void showRowsIn(UIKit::CGFloat top, UIKit::CGFloat bottom);
+    // Gives views to rows [from, to) and lays them out; the other rows' views leave.
+    void makeRows(std::size_t from, std::size_t to);
+    std::shared_ptr<TableRowView<Adapter>> newRow();
+    // Follows the enclosing scroll views, so the rows shown follow a scroll of the list.
+    void observeEnclosingScrollViews();
+
     std::shared_ptr<UIKit::UIView> contentView_;
     std::shared_ptr<AgentMessageContext> context_;
     std::shared_ptr<TableCell<Adapter>> templateNode_;
     std::vector<std::shared_ptr<TableRowView<Adapter>>> rows_;
     std::unordered_map<UIKit::NSAttributedString, UIKit::CGFloat, AttributedTextHash> widthCache_;
     int measureCount_ = 0;
+
+    std::vector<std::vector<UIKit::NSAttributedString>> texts_;
+    std::vector<UIKit::CGFloat> widths_;
+    std::size_t first_ = 0;
+    std::shared_ptr<UIKit::UIView> topSpacer_;
+    std::shared_ptr<UIKit::UIView> bottomSpacer_;
+    std::vector<std::shared_ptr<TableRowView<Adapter>>> pool_;
+    // Row heights at measuredWidth_ (NaN: none yet), and their running sums (one more entry).
+    UIKit::CGFloat measuredWidth_;
+    std::vector<UIKit::CGFloat> rowHeights_;
+    std::vector<UIKit::CGFloat> rowTops_;
+    std::vector<UIKit::NSKeyValueObservation> scrollObservations_;
+    std::vector<const UIKit::UIView*> observedScrollViews_;
+    bool subscribing_ = false;
+    std::size_t cellCount_ = 0;
 };
 
 extern template class TableNodeViewInnerScroll<ResponseMarkdownAdapter>;
