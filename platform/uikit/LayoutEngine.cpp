@@ -153,16 +153,18 @@ private:
         const Layout::Relation rel = c.relation() == NSLayoutRelation::equal ? Layout::Relation::equal
                                      : c.relation() == NSLayoutRelation::lessThanOrEqual ? Layout::Relation::lessOrEqual
                                                                                           : Layout::Relation::greaterOrEqual;
-        add({&c, kUser}, lhs - rhs, rel, c.priority(), c.description());
+        add({&c, kUser}, lhs - rhs, rel, c.priority(), "", &c);
     }
 
-    void add(LayoutEngine::Key key, const Expr& e, Layout::Relation rel, double priority, std::string description) {
+    void add(LayoutEngine::Key key, const Expr& e, Layout::Relation rel, double priority, const char* what,
+             const NSLayoutConstraint* constraint = nullptr) {
         LayoutEngine::Wanted s;
         s.terms = e.terms();
         s.constant = e.constant();
         s.relation = rel;
         s.priority = priority;
-        s.description = std::move(description);
+        s.what = what;
+        s.constraint = constraint;
         wantedConstraints[key] = std::move(s);
     }
 
@@ -261,6 +263,10 @@ std::vector<LayoutEngine::Term> shape(const std::vector<Layout::Expression::Term
 int gConstraintGeneration = 0;
 }  // namespace
 
+std::string LayoutEngine::Wanted::description() const {
+    return constraint ? constraint->description() : std::string(what);
+}
+
 bool LayoutEngine::Wanted::sameShape(const Wanted& o) const {
     return relation == o.relation && priority == o.priority && shape(terms) == shape(o.terms);
 }
@@ -303,7 +309,7 @@ void LayoutEngine::sync(const std::map<Key, Wanted>& desired) {
         } else {
             Foundation::log(Foundation::LogLevel::warning,
                             "Unable to simultaneously satisfy constraints. Will attempt to recover by breaking "
-                            "constraint " + wanted.description);
+                            "constraint " + wanted.description());
         }
         held_.emplace(key, std::move(h));
     }
@@ -374,7 +380,7 @@ CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, UILayoutPriority h
         s.constant = -value;
         s.relation = Layout::Relation::equal;
         s.priority = p;
-        s.description = "fitting";
+        s.what = "fitting";
         collector.wantedConstraints[{&view, kind}] = s;
     };
     // The fitting level pulls toward zero; a view's own intrinsic size already pushes back.

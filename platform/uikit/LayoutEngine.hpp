@@ -16,6 +16,7 @@ namespace UIKit {
 
 class UIView;
 class LayoutItem;
+class NSLayoutConstraint;
 
 // Solves the constraints of one view tree. Each pass collects what the tree asks for (active
 // constraints, intrinsic sizes, fixed frames of views that translate their autoresizing mask,
@@ -47,7 +48,11 @@ public:
         double constant = 0;
         Layout::Relation relation = Layout::Relation::equal;
         double priority = 1000;
-        std::string description;
+        // What a refusal names: the user's constraint, or the engine's own kind of constraint. The
+        // text is made only when a refusal is reported; the constraint lives through the pass.
+        const NSLayoutConstraint* constraint = nullptr;
+        const char* what = "";
+        std::string description() const;
         bool sameShape(const Wanted& o) const;
     };
     using Key = std::pair<const void*, int>;

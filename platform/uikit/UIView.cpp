@@ -224,6 +224,10 @@ void UIView::insertSubviewAt(const std::shared_ptr<UIView>& view, std::size_t in
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
     view->parent_ = this;
+    if (view->subtreeNeedsUpdateConstraints_) {
+        subtreeNeedsUpdateConstraints_ = false;  // marked again with every ancestor
+        noteSubtreeNeedsUpdateConstraints();
+    }
     noteSubviewsChanged(index);
     // Frames the view's subtree still has to get from the layout are asked for by its new ancestors.
     if (view->flexMarks_.moved || view->flexMarks_.descendantMoved)
@@ -509,10 +513,19 @@ UILayoutGuide& UIView::keyboardLayoutGuide() {
 
 void UIView::setNeedsUpdateConstraints() {
     needsUpdateConstraints_ = true;
+    noteSubtreeNeedsUpdateConstraints();
     setNeedsLayout();
 }
 
+void UIView::noteSubtreeNeedsUpdateConstraints() {
+    for (UIView* v = this; v && !v->subtreeNeedsUpdateConstraints_; v = v->parent_)
+        v->subtreeNeedsUpdateConstraints_ = true;
+    // An ancestor already marked has its own ancestors marked, up to the pass that clears them.
+}
+
 void UIView::updateConstraintsIfNeeded() {
+    if (!subtreeNeedsUpdateConstraints_) return;
+    subtreeNeedsUpdateConstraints_ = false;
     // Children first, as the platform does.
     const auto children = subviews_;
     for (auto& s : children) s->updateConstraintsIfNeeded();

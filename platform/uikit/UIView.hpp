@@ -396,6 +396,9 @@ private:
     std::shared_ptr<UILayoutGuide> safeAreaGuide_;
     std::shared_ptr<UILayoutGuide> keyboardGuide_;
     bool needsUpdateConstraints_ = true;
+    // This view or one below it needs its constraints updated: a pass skips the other subtrees.
+    bool subtreeNeedsUpdateConstraints_ = true;
+    void noteSubtreeNeedsUpdateConstraints();
     CGFloat layoutWidthHint_ = 0;
     std::unique_ptr<LayoutEngine> engine_;
     bool inLayoutPass_ = false;

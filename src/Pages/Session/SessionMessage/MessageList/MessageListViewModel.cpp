@@ -125,6 +125,19 @@ Document MessageListViewModel::cachedDocument(const std::string& text, MessageTe
 ParsedFragmentMarkdown MessageListViewModel::responseDocument(const Message& message,
                                                               const Message::ResponseFragment& fragment,
                                                               bool live) {
+    const std::pair key{message.id, fragment.id};
+    if (live && listIsStreamingStatus(message) && listIsInProgress(message)) {
+        auto found = liveResponseStreams_.find(key);
+        if (found == liveResponseStreams_.end()) {
+            liveResponseStreams_.clear();
+            found = liveResponseStreams_.try_emplace(key, ParseOptions::chatExtensions).first;
+        }
+        auto update = std::make_shared<const VTMarkdownUtils::StreamedMarkdownUpdate>(
+            found->second.update(fragment.content));
+        return {update->document, listDocumentContext(update->sourceEndRelativePositionInOutputUTF8),
+                std::move(update)};
+    }
+    liveResponseStreams_.erase(key);
     if (!live)
         return {cachedDocument(fragment.content, responseDocumentCache), listDocumentContext(std::nullopt)};
     auto [text, boundary] = listLiveText(message, fragment.content);
@@ -147,6 +160,7 @@ ParsedFragmentMarkdown MessageListViewModel::thinkingDocument(const Message& mes
 }
 
 void MessageListViewModel::clearDocumentCaches() {
+    liveResponseStreams_.clear();
     responseDocumentCache.clear();
     thinkingDocumentCache.clear();
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "src/MarkdownToText/MessageText.hpp"
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/FragmentMarkdownMakers.hpp"
+#include "src/VTMarkdownUtils/StreamedMarkdown.hpp"
 #include "src/app/Account/MuteInfo.hpp"
 #include "src/app/VTEventProperties.hpp"
 #include "src/foundation/CurrentValuePublished.hpp"
@@ -104,8 +106,9 @@ class MessageListViewModel : public std::enable_shared_from_this<MessageListView
     // Message ids whose cells must be reconfigured; batched by the chat page.
     const Combine::PassthroughSubject<AppModels::MessageId> mermaidReconfigPublisher;
 
-    // The parsed text of a response fragment. Live text of an answer in progress is parsed afresh
-    // each time; settled text goes through the cache.
+    // The parsed text of a response fragment. Live text of an answer being written goes through the
+    // fragment's stream, which parses only what its settled blocks leave; settled text goes through
+    // the cache.
     virtual ParsedFragmentMarkdown responseDocument(const Message& message,
                                                     const Message::ResponseFragment& fragment, bool live);
     // The parsed text of a reasoning fragment; running reasoning is never cached.
@@ -116,6 +119,13 @@ class MessageListViewModel : public std::enable_shared_from_this<MessageListView
     void clearDocumentCaches();
     MessageText::DocumentCache responseDocumentCache;
     MessageText::DocumentCache thinkingDocumentCache;
+
+  private:
+    // The streams of the response fragments being written, by message and fragment id; one answer is
+    // written at a time, so a new stream lets the others go.
+    std::map<std::pair<AppModels::MessageId, std::int64_t>, VTMarkdownUtils::StreamedMarkdown> liveResponseStreams_;
+
+  public:
 
     // Commits an update of the message when it is still the one stored under its id.
     void updateMessage(const std::shared_ptr<Message>& message, AppModels::MessageUpdateType type,

@@ -120,7 +120,8 @@ void AgentFragmentsView::update(const std::string& sessionId, bool operationBarV
                 return summary->displayIndex(citation);
             };
             auto view = responses.load(
-                MarkdownData{std::move(parsed.document), std::move(parsed.documentContext), response->content});
+                MarkdownData{std::move(parsed.document), std::move(parsed.documentContext), response->content,
+                             std::move(parsed.streamed)});
             items.push_back({Kind::response, view});
             accessibilityElements.push_back(view);
             if (isLastResponse && qualifiesForSummary(*message) && summary->hasURLs()) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "src/Markdown/Document.hpp"
+#include "src/VTMarkdownUtils/StreamedMarkdownUpdate.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/DocumentContext.hpp"
 #include "src/models/AppModels/Message.hpp"
 
@@ -13,6 +14,9 @@
 struct ParsedFragmentMarkdown {
     Document document;
     std::shared_ptr<DocumentContext> documentContext;
+    // Set for the text of an answer being written: the update of its stream, whose document is
+    // `document`, so that the views of its settled blocks stay as they are.
+    std::shared_ptr<const VTMarkdownUtils::StreamedMarkdownUpdate> streamed = nullptr;
 };
 
 // The owner's makers of fragment documents (parsing and caching are theirs).

@@ -16,9 +16,13 @@ void ResponseFragmentView::update(const MarkdownData& markdownData) {
     accessibilityLabel = markdownData.raw;
     setFlexShown(*this, true);
     static const DocumentContext noContext;
-    feed(markdownData.document, markdownData.docContext ? *markdownData.docContext : noContext);
-}
-
-void ResponseFragmentView::feed(const Document& document, const DocumentContext& documentContext) {
-    load(document, documentContext);
+    const DocumentContext& documentContext = markdownData.docContext ? *markdownData.docContext : noContext;
+    if (markdownData.streamed) {
+        // Held while shown: the settled blocks' views keep pointing into its document.
+        currentStreamed_ = markdownData.streamed;
+        loadStreamed(*currentStreamed_, documentContext);
+        return;
+    }
+    currentStreamed_.reset();
+    load(markdownData.document, documentContext);
 }

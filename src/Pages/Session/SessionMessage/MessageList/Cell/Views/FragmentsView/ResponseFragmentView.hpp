@@ -23,8 +23,6 @@ class ResponseFragmentView : public NormalContainerNodeView<ResponseMarkdownAdap
     const std::optional<Document>& currentDocument() const { return currentDocument_; }
 
   private:
-    // The one step that hands a (streamed) document to the node views.
-    void feed(const Document& document, const DocumentContext& documentContext);
-
     std::optional<Document> currentDocument_;
+    std::shared_ptr<const VTMarkdownUtils::StreamedMarkdownUpdate> currentStreamed_;
 };
