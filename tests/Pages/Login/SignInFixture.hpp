@@ -80,6 +80,8 @@ class SignInFixture : public ShellFixture {
             clientNow += clientStep;
             return now;
         };
+        // A captcha manager the test made goes in front of the provider sign-ins too.
+        if (captcha) environment.captcha = [this]() -> CaptchaManager& { return *captcha; };
         return environment;
     }
 
