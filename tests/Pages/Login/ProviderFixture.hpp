@@ -6,27 +6,24 @@
 #include "platform/vendor/SheetAppleSignInClient.hpp"
 #include "platform/vendor/SheetGoogleSignInClient.hpp"
 #include "tests/Pages/Login/LoginScreensFixture.hpp"
-#include "platform/vendor/ServiceDeviceRiskClient.hpp"
-#include "tools/local-service/DeviceRiskService.hpp"
 #include "tools/local-service/IdentityProvider.hpp"
 #include "tools/local-service/ProviderSignInService.hpp"
 
 #include <memory>
 #include <string>
 
-// LoginScreensBase with the outside sign-in providers: an https host of their own with two test
+// LoginScreensBase with the outside sign-in providers: the outside https host with two test
 // identities each, the sheet stand-ins pointed at it, and the service's provider sign-ins over the
 // test accounts. The captcha stand-in's pass is the answer the service takes.
 class ProviderFixture : public LoginScreensBase {
   protected:
     void SetUp() override {
         LoginScreensBase::SetUp();
-        Net::Session::setDefaultTrustedCertificatesPem(identity.certificatePem);
         auto apple = LocalService::IdentityProvider::make(
-            providers, {"/oauth/apple", "https://appleid.local", "com.vantorel.chat",
+            outside, {"/oauth/apple", "https://appleid.local", "com.vantorel.chat",
                         {{"apple-001", "Ada Apple", "ada@apple.example"}, {"apple-002", "Bo Apple", "bo@apple.example"}}});
         auto google = LocalService::IdentityProvider::make(
-            providers, {"/oauth/google", "https://accounts.local", "000000000000-vantorel.apps.example.com",
+            outside, {"/oauth/google", "https://accounts.local", "000000000000-vantorel.apps.example.com",
                         {{"google-001", "Cy Google", "cy@gmail.example"}, {"google-002", "Di Google", "di@gmail.example"}}});
         ASSERT_TRUE(apple && google);
         appleProvider = std::move(*apple);
@@ -37,22 +34,18 @@ class ProviderFixture : public LoginScreensBase {
         };
         providerSignIn =
             LocalService::ProviderSignInService::make(server, *service, *appleProvider, *googleProvider, options);
-        deviceRisk = LocalService::DeviceRiskService::make(providers, {});
         auto& settings = Foundation::Settings::shared();
-        settings.set(std::string(Vendor::ServiceDeviceRiskClient::hostSetting), providers.baseUrl());
-        settings.set(std::string(Vendor::SheetAppleSignInClient::providerURLSetting), providers.baseUrl() + "/oauth/apple");
+        settings.set(std::string(Vendor::SheetAppleSignInClient::providerURLSetting), outside.baseUrl() + "/oauth/apple");
         settings.set(std::string(Vendor::SheetGoogleSignInClient::providerURLSetting),
-                     providers.baseUrl() + "/oauth/google");
+                     outside.baseUrl() + "/oauth/google");
     }
     void TearDown() override {
         auto& settings = Foundation::Settings::shared();
         settings.set(std::string(Vendor::SheetAppleSignInClient::providerURLSetting), std::nullopt);
         settings.set(std::string(Vendor::SheetGoogleSignInClient::providerURLSetting), std::nullopt);
-        settings.set(std::string(Vendor::ServiceDeviceRiskClient::hostSetting), std::nullopt);
         Vendor::AppleSignInClient::setShared(nullptr);
         Vendor::GoogleSignInClient::setShared(nullptr);
         LoginScreensBase::TearDown();
-        Net::Session::setDefaultTrustedCertificatesPem(std::nullopt);
     }
 
     // The action sheet of a provider, once it shows over the login screen.
@@ -108,10 +101,8 @@ class ProviderFixture : public LoginScreensBase {
         ASSERT_TRUE(box->checked());
     }
 
-    LocalService::TlsIdentity identity = LocalService::TlsIdentity::makeSelfSigned();
-    LocalService::Server providers{LocalService::Server::Options{identity, 0}};
     std::unique_ptr<LocalService::IdentityProvider> appleProvider;
     std::unique_ptr<LocalService::IdentityProvider> googleProvider;
     std::unique_ptr<LocalService::ProviderSignInService> providerSignIn;
-    std::unique_ptr<LocalService::DeviceRiskService> deviceRisk;
+
 };
