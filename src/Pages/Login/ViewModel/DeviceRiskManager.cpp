@@ -3,7 +3,6 @@
 #include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/Continuation.hpp"
 #include "platform/concurrency/MainActor.hpp"
-#include "platform/concurrency/Sleep.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "src/app/Settings/AppSettings.hpp"
@@ -56,6 +55,15 @@ Concurrency::Task<void> waitForConsent() {
         waiting->subscription = flag.sink([c](bool allowed) {
             if (allowed) c.resume();
         });
+    });
+}
+
+// A pause on the main loop's clock (the one tests move by hand).
+Concurrency::Task<void> pauseFor(double seconds) {
+    co_await Concurrency::withUnsafeContinuation<void>([seconds](Concurrency::UnsafeContinuation<void> c) {
+        (void)Concurrency::MainActor::postAfter(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds)),
+            [c] { c.resume(); });
     });
 }
 
@@ -127,9 +135,8 @@ Concurrency::Task<DeviceRiskManager::Result> DeviceRiskManager::fetch() {
             // The time runs out during the pause: the time-out wins.
             const double left = deadline - environment_.now();
             const double pause = std::clamp(left, 0.0, pauseSeconds);
-            auto wait = Concurrency::sleep(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                std::chrono::duration<double>(pause)));
-            (void)co_await std::move(wait);
+            auto wait = pauseFor(pause);
+            co_await std::move(wait);
             if (left <= pauseSeconds) {
                 outcome = std::unexpected(FetchError{timeoutCode});
                 timedOut = true;
