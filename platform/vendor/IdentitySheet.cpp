@@ -84,22 +84,23 @@ void run(UIKit::UIViewController& presenter, const std::string& providerURL, con
                 once->finish(std::unexpected(Failure::unavailable));
                 return;
             }
-            auto sheet = UIKit::UIAlertController::make(title, std::nullopt, UIKit::UIAlertControllerStyle::actionSheet);
+            auto sheet = UIKit::UIAlertController::make(title, std::nullopt,
+                                                        UIKit::UIAlertControllerStyle::actionSheet);
             for (const auto& entry : list->as_array()) {
                 if (!entry.is_object()) continue;
                 const auto sub = textOf(entry.as_object(), "sub");
                 const auto email = textOf(entry.as_object(), "email");
                 if (sub.empty()) continue;
-                sheet->addAction(UIKit::UIAlertAction::make(
-                    email.empty() ? textOf(entry.as_object(), "name") : email, UIKit::UIAlertActionStyle::default_,
-                    [once, providerURL, clientId, sub](UIKit::UIAlertAction&) {
-                        authorize(once, providerURL, clientId, sub);
-                    }));
+                sheet->addAction(
+                    UIKit::UIAlertAction::make(email.empty() ? textOf(entry.as_object(), "name") : email,
+                                               UIKit::UIAlertActionStyle::default_,
+                                               [once, providerURL, clientId, sub](UIKit::UIAlertAction&) {
+                                                   authorize(once, providerURL, clientId, sub);
+                                               }));
             }
-            sheet->addAction(UIKit::UIAlertAction::make("Cancel", UIKit::UIAlertActionStyle::cancel,
-                                                        [once](UIKit::UIAlertAction&) {
-                                                            once->finish(std::unexpected(Failure::cancelled));
-                                                        }));
+            sheet->addAction(UIKit::UIAlertAction::make(
+                "Cancel", UIKit::UIAlertActionStyle::cancel,
+                [once](UIKit::UIAlertAction&) { once->finish(std::unexpected(Failure::cancelled)); }));
             screen->present(sheet, true);
         });
 }

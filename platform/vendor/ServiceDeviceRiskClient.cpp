@@ -84,9 +84,8 @@ bool ServiceDeviceRiskClient::start(const Options& options) {
         Foundation::log(Foundation::LogLevel::warning, "device risk: the profile host is not https");
         return false;
     }
-    const boost::json::object body{{"organization", options.organization},
-                                   {"appId", options.appId},
-                                   {"installId", installId()}};
+    const boost::json::object body{
+        {"organization", options.organization}, {"appId", options.appId}, {"installId", installId()}};
     const auto delegate = options.delegate;
     riskSession()
         .request(host + "/deviceprofile/v4", Net::HTTPMethod::post, boost::json::serialize(body),
@@ -96,7 +95,7 @@ bool ServiceDeviceRiskClient::start(const Options& options) {
             if (!target) return;
             boost::system::error_code error;
             const auto value = response.data && !response.error ? boost::json::parse(*response.data, error)
-                                                                 : boost::json::value();
+                                                                : boost::json::value();
             const auto* object = !error ? value.if_object() : nullptr;
             const auto* code = object ? object->if_contains("code") : nullptr;
             if (!code || !code->is_int64()) {

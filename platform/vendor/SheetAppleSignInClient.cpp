@@ -24,18 +24,18 @@ void SheetAppleSignInClient::performRequest(const Request& request, UIKit::UIVie
                      "perform_request",
                      {{"full_name", request.fullName ? "1" : "0"}, {"email", request.email ? "1" : "0"}}});
     const auto& settings = Foundation::Settings::shared();
-    IdentitySheet::run(presenter, settings.string(providerURLSetting, "https://appleid.example.com/oauth/apple"),
-                       settings.string(clientIdSetting, "com.vantorel.chat"), "Sign in with Apple",
-                       [completion = std::move(completion)](std::expected<std::string, IdentitySheet::Failure> token) {
-                           if (!completion) return;
-                           if (token) {
-                               completion(Credential{true, *token});
-                               return;
-                           }
-                           completion(std::unexpected(Error{token.error() == IdentitySheet::Failure::cancelled
-                                                                ? canceledCode
-                                                                : failedCode}));
-                       });
+    IdentitySheet::run(
+        presenter, settings.string(providerURLSetting, "https://appleid.example.com/oauth/apple"),
+        settings.string(clientIdSetting, "com.vantorel.chat"), "Sign in with Apple",
+        [completion = std::move(completion)](std::expected<std::string, IdentitySheet::Failure> token) {
+            if (!completion) return;
+            if (token) {
+                completion(Credential{true, *token});
+                return;
+            }
+            completion(std::unexpected(
+                Error{token.error() == IdentitySheet::Failure::cancelled ? canceledCode : failedCode}));
+        });
 }
 
 }  // namespace Vendor

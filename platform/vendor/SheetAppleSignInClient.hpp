@@ -14,7 +14,8 @@ class SheetAppleSignInClient final : public AppleSignInClient {
     static constexpr std::string_view providerURLSetting = "appleSignIn.providerURL";
     static constexpr std::string_view clientIdSetting = "appleSignIn.clientId";
 
-    void performRequest(const Request& request, UIKit::UIViewController& presenter, Completion completion) override;
+    void performRequest(const Request& request, UIKit::UIViewController& presenter,
+                        Completion completion) override;
 };
 
 }  // namespace Vendor

@@ -34,7 +34,8 @@ void SheetGoogleSignInClient::signIn(UIKit::UIViewController& presenter, Complet
                 completion(SignInResult{*token});
                 return;
             }
-            completion(std::unexpected(Error{token.error() == IdentitySheet::Failure::cancelled ? canceledCode : -1}));
+            completion(std::unexpected(
+                Error{token.error() == IdentitySheet::Failure::cancelled ? canceledCode : -1}));
         });
 }
 

@@ -18,7 +18,8 @@ const char* sdkTypeText(LoginSdkRequestType type) {
 
 }  // namespace
 
-void trackLoginSdkRequestResult(LoginSdkRequestType type, bool isSuccess, std::optional<std::int64_t> errorCode,
+void trackLoginSdkRequestResult(LoginSdkRequestType type, bool isSuccess,
+                                std::optional<std::int64_t> errorCode,
                                 std::optional<std::int64_t> timeElapsed) {
     PropertyMap properties{{"login_sdk_request_type", std::string(sdkTypeText(type))},
                            {"is_success", std::int64_t{isSuccess ? 1 : 0}}};

@@ -7,15 +7,15 @@
 #include "src/network/ServerModels/Response/UsersOauthAppleMobileVerification.hpp"
 #include "src/network/ServerModels/Response/UsersOauthGoogleLogin.hpp"
 
-
 Concurrency::Task<std::expected<AppModels::Response::UsersOauthAppleLogin, Http::BizResponseError>>
 GuestApi::usersOauthAppleLogin(std::string deviceId, std::string idToken) {
     namespace Cases = AppModels::Response::UsersOauthAppleLoginCases;
     ServerModels::Request::UsersOauthAppleLogin body;
     body.device_id = std::move(deviceId);
     body.id_token = std::move(idToken);
-    auto sent = AccountEndpointFrame::send<ServerModels::Response::UsersOauthAppleLogin, BizCodes::OauthAppleLogin>(
-        *http_, ApiEndpoint::usersOauthAppleLogin, body.jsonText());
+    auto sent =
+        AccountEndpointFrame::send<ServerModels::Response::UsersOauthAppleLogin, BizCodes::OauthAppleLogin>(
+            *http_, ApiEndpoint::usersOauthAppleLogin, body.jsonText());
     const auto result = co_await std::move(sent);
     if (!result) co_return std::unexpected(result.error());
     const auto known = result->knownBizCode();
@@ -32,7 +32,8 @@ GuestApi::usersOauthAppleLogin(std::string deviceId, std::string idToken) {
     co_return Cases::MissingSignature{};
 }
 
-Concurrency::Task<std::expected<AppModels::Response::UsersOauthAppleMobileVerification, Http::BizResponseError>>
+Concurrency::Task<
+    std::expected<AppModels::Response::UsersOauthAppleMobileVerification, Http::BizResponseError>>
 GuestApi::usersOauthAppleMobileVerification(AppModels::Request::UsersOauthAppleMobileVerification request) {
     namespace Cases = AppModels::Response::UsersOauthAppleMobileVerificationCases;
     using Code = BizCodes::OauthAppleMobileVerification;
@@ -59,8 +60,9 @@ GuestApi::usersOauthAppleMobileVerification(AppModels::Request::UsersOauthAppleM
 Concurrency::Task<std::expected<AppModels::Response::UsersOauthGoogleLogin, Http::BizResponseError>>
 GuestApi::usersOauthGoogleLogin(AppModels::Request::UsersUauthGoogleLogin request) {
     namespace Cases = AppModels::Response::UsersOauthGoogleLoginCases;
-    auto sent = AccountEndpointFrame::send<ServerModels::Response::UsersOauthGoogleLogin, BizCodes::OauthGoogleLogin>(
-        *http_, ApiEndpoint::usersOauthGoogleLogin, request.jsonText());
+    auto sent =
+        AccountEndpointFrame::send<ServerModels::Response::UsersOauthGoogleLogin, BizCodes::OauthGoogleLogin>(
+            *http_, ApiEndpoint::usersOauthGoogleLogin, request.jsonText());
     const auto result = co_await std::move(sent);
     if (!result) co_return std::unexpected(result.error());
     const auto known = result->knownBizCode();

@@ -86,7 +86,6 @@ TEST_F(ProviderEndpoints, AppleLoginMapsEachCodeAndDecodesOnlyForZeroAndOne) {
     }
     const auto body = boost::json::parse(lastBody("/api/v0/users/oauth/apple/login")).as_object();
     EXPECT_EQ(body, (boost::json::object{{"os", "ios"}, {"device_id", "dev-1"}, {"id_token", "token-1"}}));
-
 }
 
 TEST_F(ProviderEndpoints, ThePhoneBindingsInnerCodeDecidesAndTheEnvelopesOnlyWithoutIt) {
@@ -97,7 +96,8 @@ TEST_F(ProviderEndpoints, ThePhoneBindingsInnerCodeDecidesAndTheEnvelopesOnlyWit
         std::int64_t code;
     };
     const auto inner = [](std::int64_t code) {
-        return std::string(R"({"user":)") + user + R"(,"status":"s","biz_code":)" + std::to_string(code) + "}";
+        return std::string(R"({"user":)") + user + R"(,"status":"s","biz_code":)" + std::to_string(code) +
+               "}";
     };
     const Case cases[] = {
         {0, inner(1000), 0, 1000},
@@ -127,7 +127,8 @@ TEST_F(ProviderEndpoints, ThePhoneBindingsInnerCodeDecidesAndTheEnvelopesOnlyWit
             EXPECT_EQ(unexpected->error.code, c.code);
         }
     }
-    const auto body = boost::json::parse(lastBody("/api/v0/users/oauth/apple/mobile_verification")).as_object();
+    const auto body =
+        boost::json::parse(lastBody("/api/v0/users/oauth/apple/mobile_verification")).as_object();
     EXPECT_EQ(body, (boost::json::object{{"signature", "sig"},
                                          {"mobile_phone_number", "13900139000"},
                                          {"area_code", "+86"},

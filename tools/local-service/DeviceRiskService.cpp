@@ -1,7 +1,7 @@
 #include "tools/local-service/DeviceRiskService.hpp"
 
-#include <boost/json.hpp>
 #include <openssl/evp.h>
+#include <boost/json.hpp>
 
 #include <atomic>
 #include <mutex>
@@ -69,8 +69,8 @@ std::unique_ptr<DeviceRiskService> DeviceRiskService::make(Server& server, Optio
             return Response::json(R"({"code":9100})");
         const auto installId = textOf(object, "installId");
         if (installId.empty()) return Response::json(R"({"code":9101})");
-        return Response::json(
-            boost::json::serialize(boost::json::object{{"code", 1100}, {"deviceId", identifierFor(installId)}}));
+        return Response::json(boost::json::serialize(
+            boost::json::object{{"code", 1100}, {"deviceId", identifierFor(installId)}}));
     });
     return std::make_unique<DeviceRiskService>(std::move(state));
 }

@@ -2,9 +2,9 @@
 
 #include "tools/local-service/Base64.hpp"
 
-#include <boost/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
+#include <boost/json.hpp>
 
 #include <chrono>
 #include <cmath>
@@ -33,9 +33,12 @@ std::string base64Url(std::string_view bytes) {
 std::optional<std::string> fromBase64Url(std::string_view text) {
     std::string standard(text);
     for (auto& c : standard) {
-        if (c == '-') c = '+';
-        else if (c == '_') c = '/';
-        else if (c == '+' || c == '/' || c == '=') return std::nullopt;
+        if (c == '-')
+            c = '+';
+        else if (c == '_')
+            c = '/';
+        else if (c == '+' || c == '/' || c == '=')
+            return std::nullopt;
     }
     while (standard.size() % 4 != 0) standard.push_back('=');
     return base64Decode(standard);
@@ -134,7 +137,8 @@ std::string IdentityProvider::issue(const Identity& identity, double lifetimeSec
                                      {"name", identity.name},
                                      {"iat", now},
                                      {"exp", now + static_cast<std::int64_t>(std::floor(lifetimeSeconds))}};
-    const auto input = base64Url(boost::json::serialize(header)) + "." + base64Url(boost::json::serialize(claims));
+    const auto input =
+        base64Url(boost::json::serialize(header)) + "." + base64Url(boost::json::serialize(claims));
     return input + "." + base64Url(state_->sign(input));
 }
 

@@ -38,7 +38,8 @@ class IdentityProvider {
     enum class Refusal { malformed, badSignature, wrongIssuer, wrongAudience, expired };
 
     // Installs the sheet's routes; fails when no key can be made.
-    static std::expected<std::unique_ptr<IdentityProvider>, std::string> make(Server& server, Options options);
+    static std::expected<std::unique_ptr<IdentityProvider>, std::string> make(Server& server,
+                                                                              Options options);
     ~IdentityProvider();
 
     // A token for an identity, valid for the given seconds (negative: already expired).

@@ -2,8 +2,8 @@
 
 #include "tools/local-service/ServiceRoutes.hpp"
 
-#include <boost/json.hpp>
 #include <openssl/rand.h>
+#include <boost/json.hpp>
 
 #include <chrono>
 #include <map>
@@ -117,8 +117,10 @@ struct ProviderSignInService::State {
         {
             const std::lock_guard lock(mutex);
             if (const auto it = signatures.find(signature); it != signatures.end()) {
-                if (now() - it->second.issuedAt <= options.signatureLifetimeSeconds) pending = it->second;
-                else signatures.erase(it);
+                if (now() - it->second.issuedAt <= options.signatureLifetimeSeconds)
+                    pending = it->second;
+                else
+                    signatures.erase(it);
             }
         }
         if (!pending) return answer(2);
@@ -150,7 +152,8 @@ struct ProviderSignInService::State {
         }
         const auto user = accounts.openSessionRecord(*account);
         if (!user) return Response::text("", 500);
-        return answer(0, R"({"user":)" + *user + R"(,"status":"bound","biz_code":)" + std::to_string(outcome) + "}");
+        return answer(
+            0, R"({"user":)" + *user + R"(,"status":"bound","biz_code":)" + std::to_string(outcome) + "}");
     }
 
     Response googleLogin(const Request& request) {
@@ -166,12 +169,14 @@ struct ProviderSignInService::State {
             region = textMember(shumei->as_object(), "region");
         }
         const auto token = textMember(*body, "hcaptcha_token");
-        if ((!token.empty() || !rid.empty()) && (!options.captchaPassed || !options.captchaPassed(token, rid)))
+        if ((!token.empty() || !rid.empty()) &&
+            (!options.captchaPassed || !options.captchaPassed(token, rid)))
             return answer(2);
         if (region == "CN") return answer(12);
         std::optional<AccountStore::Account> account;
         int isNew = 0;
-        if (const auto accountId = linked("google", identity->sub)) account = accounts.store().byId(*accountId);
+        if (const auto accountId = linked("google", identity->sub))
+            account = accounts.store().byId(*accountId);
         if (!account) account = accounts.store().byEmail(identity->email);
         if (!account) {
             auto created = accounts.store().create(identity->email, "", "");

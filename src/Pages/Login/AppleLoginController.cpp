@@ -11,7 +11,9 @@ AppleLoginController::AppleLoginController(Vendor::AppleSignInClient::Request re
 void AppleLoginController::performRequests(UIKit::UIViewController& presenter) {
     auto self = shared_from_this();
     Vendor::AppleSignInClient::shared()->performRequest(
-        request_, presenter, [self](std::expected<Vendor::AppleSignInClient::Credential, Vendor::AppleSignInClient::Error> answer) {
+        request_, presenter,
+        [self](
+            std::expected<Vendor::AppleSignInClient::Credential, Vendor::AppleSignInClient::Error> answer) {
             // Back on the main actor before the view model is touched.
             Concurrency::MainActor::post([self, answer = std::move(answer)] {
                 if (answer)

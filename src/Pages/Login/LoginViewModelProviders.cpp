@@ -89,15 +89,17 @@ void LoginViewModel::completeAppleAuthorization(
     if (!Foundation::isValidUTF8(*result->identityToken)) return refuse(3, "appleSignInInvalidIdTokenToast");
     VTEvent::trackLoginSdkRequestResult(Sdk::appleSignin, true, std::nullopt, elapsed);
     const std::weak_ptr<LoginViewModel> weak = weak_from_this();
-    lastFlow = Concurrency::spawnOnMainActor([weak, token = *result->identityToken, region]() -> Concurrency::Task<void> {
-        const auto self = weak.lock();
-        if (!self) co_return;
-        auto step = self->loginWithAppleToken(token, region);
-        co_await std::move(step);
-    });
+    lastFlow = Concurrency::spawnOnMainActor(
+        [weak, token = *result->identityToken, region]() -> Concurrency::Task<void> {
+            const auto self = weak.lock();
+            if (!self) co_return;
+            auto step = self->loginWithAppleToken(token, region);
+            co_await std::move(step);
+        });
 }
 
-Concurrency::Task<void> LoginViewModel::loginWithAppleToken(std::string idToken, RegionManager::Region region) {
+Concurrency::Task<void> LoginViewModel::loginWithAppleToken(std::string idToken,
+                                                            RegionManager::Region region) {
     namespace Cases = AppModels::Response::UsersOauthAppleLoginCases;
     bool success = false;
     const double startedAt = environment_.now();
@@ -119,7 +121,8 @@ Concurrency::Task<void> LoginViewModel::loginWithAppleToken(std::string idToken,
                     if (auto* navigation = screen->navigationController())
                         navigation->pushViewController(
                             PasscodeVerifyViewController::make(
-                                shared_from_this(), PasscodeVerifyTypes::BindApple{binding->signature}, region),
+                                shared_from_this(), PasscodeVerifyTypes::BindApple{binding->signature},
+                                region),
                             true);
                 }
             } else if (const auto* unexpected = std::get_if<Cases::UnexpectedCode>(&*result)) {
@@ -179,10 +182,11 @@ void LoginViewModel::loginWithGoogle() {
         }))
         return;
     // The task holds the screen and the model until it ends.
-    lastFlow = Concurrency::spawnOnMainActor([self = shared_from_this(), screen]() -> Concurrency::Task<void> {
-        auto run = self->runGoogleSignIn(screen);
-        co_await std::move(run);
-    });
+    lastFlow =
+        Concurrency::spawnOnMainActor([self = shared_from_this(), screen]() -> Concurrency::Task<void> {
+            auto run = self->runGoogleSignIn(screen);
+            co_await std::move(run);
+        });
 }
 
 Concurrency::Task<void> LoginViewModel::runGoogleSignIn(std::shared_ptr<UIKit::UIViewController> presenter) {
@@ -194,9 +198,10 @@ Concurrency::Task<void> LoginViewModel::runGoogleSignIn(std::shared_ptr<UIKit::U
     if (environment_.googleSignInCaptchaEnabled()) {
         auto& captcha = environment_.captcha();
         if (captcha.usesInternationalCaptcha()) {
-            const auto theme = presenter->traitCollection().userInterfaceStyle == UIKit::UIUserInterfaceStyle::dark
-                                   ? UIKit::UIUserInterfaceStyle::dark
-                                   : UIKit::UIUserInterfaceStyle::light;
+            const auto theme =
+                presenter->traitCollection().userInterfaceStyle == UIKit::UIUserInterfaceStyle::dark
+                    ? UIKit::UIUserInterfaceStyle::dark
+                    : UIKit::UIUserInterfaceStyle::light;
             auto validate = captcha.validateHCaptcha(theme);
             const auto token = co_await std::move(validate);
             if (token)
@@ -212,13 +217,16 @@ Concurrency::Task<void> LoginViewModel::runGoogleSignIn(std::shared_ptr<UIKit::U
     }
     isGoogleLogingin = true;
     const double startedAt = environment_.now();
-    auto body = [presenter](Concurrency::CheckedContinuation<
-                            std::expected<Vendor::GoogleSignInClient::SignInResult, Vendor::GoogleSignInClient::Error>>
-                                continuation) {
-        Vendor::GoogleSignInClient::shared()->signIn(*presenter, [continuation](auto answer) {
-            Concurrency::MainActor::post([continuation, answer = std::move(answer)] { continuation.resume(answer); });
-        });
-    };
+    auto body =
+        [presenter](
+            Concurrency::CheckedContinuation<
+                std::expected<Vendor::GoogleSignInClient::SignInResult, Vendor::GoogleSignInClient::Error>>
+                continuation) {
+            Vendor::GoogleSignInClient::shared()->signIn(*presenter, [continuation](auto answer) {
+                Concurrency::MainActor::post(
+                    [continuation, answer = std::move(answer)] { continuation.resume(answer); });
+            });
+        };
     const auto signedIn = co_await Concurrency::withCheckedContinuation<
         std::expected<Vendor::GoogleSignInClient::SignInResult, Vendor::GoogleSignInClient::Error>>(
         "LoginViewModel.runGoogleSignIn", std::move(body));

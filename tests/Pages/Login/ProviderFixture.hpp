@@ -19,12 +19,18 @@ class ProviderFixture : public LoginScreensBase {
   protected:
     void SetUp() override {
         LoginScreensBase::SetUp();
-        auto apple = LocalService::IdentityProvider::make(
-            outside, {"/oauth/apple", "https://appleid.local", "com.vantorel.chat",
-                        {{"apple-001", "Ada Apple", "ada@apple.example"}, {"apple-002", "Bo Apple", "bo@apple.example"}}});
+        auto apple =
+            LocalService::IdentityProvider::make(outside, {"/oauth/apple",
+                                                           "https://appleid.local",
+                                                           "com.vantorel.chat",
+                                                           {{"apple-001", "Ada Apple", "ada@apple.example"},
+                                                            {"apple-002", "Bo Apple", "bo@apple.example"}}});
         auto google = LocalService::IdentityProvider::make(
-            outside, {"/oauth/google", "https://accounts.local", "000000000000-vantorel.apps.example.com",
-                        {{"google-001", "Cy Google", "cy@gmail.example"}, {"google-002", "Di Google", "di@gmail.example"}}});
+            outside, {"/oauth/google",
+                      "https://accounts.local",
+                      "000000000000-vantorel.apps.example.com",
+                      {{"google-001", "Cy Google", "cy@gmail.example"},
+                       {"google-002", "Di Google", "di@gmail.example"}}});
         ASSERT_TRUE(apple && google);
         appleProvider = std::move(*apple);
         googleProvider = std::move(*google);
@@ -32,10 +38,11 @@ class ProviderFixture : public LoginScreensBase {
         options.captchaPassed = [](const std::string& token, const std::string& rid) {
             return token == "local-captcha-pass" || rid == "local-captcha-pass";
         };
-        providerSignIn =
-            LocalService::ProviderSignInService::make(server, *service, *appleProvider, *googleProvider, options);
+        providerSignIn = LocalService::ProviderSignInService::make(server, *service, *appleProvider,
+                                                                   *googleProvider, options);
         auto& settings = Foundation::Settings::shared();
-        settings.set(std::string(Vendor::SheetAppleSignInClient::providerURLSetting), outside.baseUrl() + "/oauth/apple");
+        settings.set(std::string(Vendor::SheetAppleSignInClient::providerURLSetting),
+                     outside.baseUrl() + "/oauth/apple");
         settings.set(std::string(Vendor::SheetGoogleSignInClient::providerURLSetting),
                      outside.baseUrl() + "/oauth/google");
     }
@@ -49,7 +56,8 @@ class ProviderFixture : public LoginScreensBase {
     }
 
     // The action sheet of a provider, once it shows over the login screen.
-    std::shared_ptr<UIKit::UIAlertController> waitForSheet(const std::shared_ptr<LoginViewController>& login) {
+    std::shared_ptr<UIKit::UIAlertController> waitForSheet(
+        const std::shared_ptr<LoginViewController>& login) {
         std::shared_ptr<UIKit::UIAlertController> sheet;
         Concurrency::MainActor::runUntil(
             [&] {
@@ -104,5 +112,4 @@ class ProviderFixture : public LoginScreensBase {
     std::unique_ptr<LocalService::IdentityProvider> appleProvider;
     std::unique_ptr<LocalService::IdentityProvider> googleProvider;
     std::unique_ptr<LocalService::ProviderSignInService> providerSignIn;
-
 };

@@ -4,8 +4,8 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "src/Pages/Login/PasscodeVerifyViewController.hpp"
-#include "src/Pages/Login/Views/PassCodeInputView.hpp"
 #include "src/Pages/Login/Views/AccountInputView.hpp"
+#include "src/Pages/Login/Views/PassCodeInputView.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "tests/Pages/Login/ProviderFixture.hpp"
@@ -83,7 +83,8 @@ TEST_F(ProviderSignIn, ANewAppleIdentityBindsANumberOnTheCodeScreenThenSignsInAn
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(login->vm()->isAppleLogingin.wrappedValue());
     EXPECT_TRUE(login->vm()->disableLogin.wrappedValue());
-    EXPECT_EQ(actionTitles(*sheet), (std::vector<std::string>{"ada@apple.example", "bo@apple.example", "Cancel"}));
+    EXPECT_EQ(actionTitles(*sheet),
+              (std::vector<std::string>{"ada@apple.example", "bo@apple.example", "Cancel"}));
     EXPECT_EQ(textOf(eventsNamed("login_button_click").back(), "login_button_name"), "apple_login");
     choose(sheet, "ada@apple.example");
     ASSERT_TRUE(waitFor([&] { return top<PasscodeVerifyViewController>() != nullptr; }));
@@ -117,12 +118,14 @@ TEST_F(ProviderSignIn, ANewAppleIdentityBindsANumberOnTheCodeScreenThenSignsInAn
     const auto binding = bodyOf("/api/v0/users/oauth/apple/mobile_verification");
     EXPECT_NE(binding.find(R"("area_code":"+86")"), std::string::npos);
     EXPECT_NE(binding.find(R"("mobile_phone_number":"13900139000")"), std::string::npos);
-    const auto verified = lastEvent("login_request_result", "login_request_type", "apple_mobile_verification");
+    const auto verified =
+        lastEvent("login_request_result", "login_request_type", "apple_mobile_verification");
     ASSERT_TRUE(verified);
     EXPECT_EQ(integerOf(*verified, "is_success"), 1);
     EXPECT_EQ(textOf(eventsNamed("login_button_click").back(), "page_name"), "apple_verification");
     ASSERT_TRUE(AccountManager::shared().accountContext().wrappedValue());
-    EXPECT_EQ(AccountManager::shared().accountContext().wrappedValue()->user().mobile, std::optional<std::string>("13900139000"));
+    EXPECT_EQ(AccountManager::shared().accountContext().wrappedValue()->user().mobile,
+              std::optional<std::string>("13900139000"));
 
     // Signed out, the same identity signs in at once.
     AccountManager::shared().logout(nullptr);
@@ -178,7 +181,8 @@ TEST_F(ProviderSignIn, TheServiceRefusesForgedForeignAndExpiredAppleTokens) {
         settle();
         tickAgreement(login);
         tapView(*button(login, "appleLoginButton"));
-        ASSERT_TRUE(waitFor([&] { return toastTexts().size() > before && !login->vm()->isAppleLogingin.wrappedValue(); }));
+        ASSERT_TRUE(waitFor(
+            [&] { return toastTexts().size() > before && !login->vm()->isAppleLogingin.wrappedValue(); }));
         EXPECT_EQ(lastToast(), Foundation::localizedString("appleSignInTokenVerifiedFailedToast"));
         const auto request = lastEvent("login_request_result", "login_request_type", "login_apple");
         ASSERT_TRUE(request);
@@ -239,7 +243,8 @@ TEST_F(ProviderSignIn, GoogleSignInPassesTheInternationalCaptchaThenSignsIn) {
     ASSERT_TRUE(request);
     EXPECT_EQ(integerOf(*request, "is_success"), 1);
     ASSERT_TRUE(AccountManager::shared().accountContext().wrappedValue());
-    EXPECT_EQ(AccountManager::shared().accountContext().wrappedValue()->user().email, std::optional<std::string>("cy@gmail.example"));
+    EXPECT_EQ(AccountManager::shared().accountContext().wrappedValue()->user().email,
+              std::optional<std::string>("cy@gmail.example"));
 }
 
 TEST_F(ProviderSignIn, CancellingGoogleSignInReportsAndShowsNothing) {
@@ -270,7 +275,8 @@ TEST_F(ProviderSignIn, GoogleSignInWhereTheServiceRefusesShowsTheCodesToast) {
     choose(sheet, "di@gmail.example");
     ASSERT_TRUE(waitFor([&] { return !login->vm()->isGoogleLogingin.wrappedValue(); }));
     const auto sent = bodyOf("/api/v0/users/oauth/google/login");
-    EXPECT_NE(sent.find(R"("shumei_verification":{"rid":"local-captcha-pass","region":"CN"})"), std::string::npos)
+    EXPECT_NE(sent.find(R"("shumei_verification":{"rid":"local-captcha-pass","region":"CN"})"),
+              std::string::npos)
         << sent;
     EXPECT_NE(sent.find(R"("hcaptcha_token":"")"), std::string::npos);
     EXPECT_EQ(lastToast(), Foundation::localizedString("googleSignInMainlandToast"));
@@ -281,7 +287,8 @@ TEST_F(ProviderSignIn, GoogleSignInWhereTheServiceRefusesShowsTheCodesToast) {
 }
 
 TEST_F(ProviderSignIn, AFailedDomesticCaptchaStopsGoogleSignInBeforeTheSheet) {
-    Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting), "cancelled");
+    Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting),
+                                       "cancelled");
     makeCaptcha(RegionManager::Region::CN);
     const auto login = showLogin(RegionManager::Region::US);
     settle();
@@ -306,10 +313,12 @@ class ProviderSnapshots : public ProviderSignIn {
                                                       static_cast<int>(frame.midY() * 2));
         int ink = 0;
         for (int y = static_cast<int>(frame.origin.y + 8); y < static_cast<int>(frame.maxY() - 8); y += 2)
-            for (int x = static_cast<int>(frame.origin.x + 30); x < static_cast<int>(frame.maxX() - 30); x += 2) {
+            for (int x = static_cast<int>(frame.origin.x + 30); x < static_cast<int>(frame.maxX() - 30);
+                 x += 2) {
                 const auto c = lastImage->pixelColor(x * 2, y * 2);
                 if (std::abs(c.red - background.red) + std::abs(c.green - background.green) +
-                        std::abs(c.blue - background.blue) > 0.5)
+                        std::abs(c.blue - background.blue) >
+                    0.5)
                     ++ink;
             }
         return ink;
@@ -344,7 +353,8 @@ TEST_F(ProviderSnapshots, LightDarkAndChinese) {
     shoot("chinese", false);
     const auto login = showLogin(RegionManager::Region::US);
     settle();
-    EXPECT_EQ(button(login, "googleLoginButton")->accessibilityLabel, Foundation::localizedString("googleLoginButton"));
+    EXPECT_EQ(button(login, "googleLoginButton")->accessibilityLabel,
+              Foundation::localizedString("googleLoginButton"));
 }
 
 }  // namespace ProviderSignInTests

@@ -31,7 +31,9 @@ class Fetcher final : public Vendor::DeviceRiskClient::Delegate {
         // An attempt without an identifier waits on: the time-out ends it.
         if (deviceId) continuation_.resume(std::optional<Answer>(std::move(*deviceId)));
     }
-    void onError(std::int64_t code) override { continuation_.resume(std::optional<Answer>(std::unexpected(code))); }
+    void onError(std::int64_t code) override {
+        continuation_.resume(std::optional<Answer>(std::unexpected(code)));
+    }
 
   private:
     Concurrency::UnsafeContinuation<std::optional<Answer>> continuation_;
@@ -51,11 +53,12 @@ Concurrency::Task<void> waitForConsent() {
         Combine::AnyCancellable subscription;
     };
     auto waiting = std::make_shared<Waiting>();
-    co_await Concurrency::withUnsafeContinuation<void>([&flag, waiting](Concurrency::UnsafeContinuation<void> c) {
-        waiting->subscription = flag.sink([c](bool allowed) {
-            if (allowed) c.resume();
+    co_await Concurrency::withUnsafeContinuation<void>(
+        [&flag, waiting](Concurrency::UnsafeContinuation<void> c) {
+            waiting->subscription = flag.sink([c](bool allowed) {
+                if (allowed) c.resume();
+            });
         });
-    });
 }
 
 // A pause on the main loop's clock (the one tests move by hand).
@@ -94,11 +97,13 @@ DeviceRiskManager& DeviceRiskManager::shared() {
 
 DeviceRiskManager::DeviceRiskManager(Environment environment) : environment_(std::move(environment)) {}
 
-Concurrency::Task<std::expected<std::string, DeviceRiskManager::FetchError>> DeviceRiskManager::fetchDeviceId() {
+Concurrency::Task<std::expected<std::string, DeviceRiskManager::FetchError>>
+DeviceRiskManager::fetchDeviceId() {
     Concurrency::MainActor::assertIsolated();
     auto run = shared_fetch();
     auto result = co_await std::move(run);
-    if (!result) ToastSink::showText(Foundation::localizedString("signInGetDeviceIdErrorToast"), std::nullopt);
+    if (!result)
+        ToastSink::showText(Foundation::localizedString("signInGetDeviceIdErrorToast"), std::nullopt);
     co_return result;
 }
 

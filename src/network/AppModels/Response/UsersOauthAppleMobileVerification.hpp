@@ -22,7 +22,8 @@ struct UnexpectedCode {
 }  // namespace UsersOauthAppleMobileVerificationCases
 
 using UsersOauthAppleMobileVerification =
-    std::variant<UsersOauthAppleMobileVerificationCases::User, UsersOauthAppleMobileVerificationCases::ErrorCode,
+    std::variant<UsersOauthAppleMobileVerificationCases::User,
+                 UsersOauthAppleMobileVerificationCases::ErrorCode,
                  UsersOauthAppleMobileVerificationCases::UnexpectedCode>;
 
 }  // namespace AppModels::Response

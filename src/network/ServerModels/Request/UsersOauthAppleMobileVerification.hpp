@@ -13,7 +13,8 @@ struct UsersOauthAppleMobileVerification {
     std::string area_code;
     std::string sms_verification_code;
 
-    explicit UsersOauthAppleMobileVerification(const AppModels::Request::UsersOauthAppleMobileVerification& request);
+    explicit UsersOauthAppleMobileVerification(
+        const AppModels::Request::UsersOauthAppleMobileVerification& request);
     std::string jsonText() const;
 };
 

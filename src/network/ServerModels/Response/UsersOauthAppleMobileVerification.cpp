@@ -4,7 +4,8 @@
 
 namespace ServerModels::Response {
 
-UsersOauthAppleMobileVerification UsersOauthAppleMobileVerification::decode(const Foundation::JSONNode& node) {
+UsersOauthAppleMobileVerification UsersOauthAppleMobileVerification::decode(
+    const Foundation::JSONNode& node) {
     const Foundation::JSONObjectDecoder object(node);
     UsersOauthAppleMobileVerification response;
     response.user = object.required("user", &ServerModels::User::decode);
