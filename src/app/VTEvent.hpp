@@ -77,6 +77,15 @@ void trackLoginButtonClick(Properties::LoginButtonName buttonName, Properties::P
 // "login_request_result" {login_request_type, is_success 0 or 1, time_elapsed in whole ms when given}.
 void trackLoginRequestResult(Properties::LoginRequestType type, bool isSuccess,
                              std::optional<std::int64_t> timeElapsed = std::nullopt);
+// The calls into outside sign-in clients, the anti-fraud client and the captchas.
+enum class LoginSdkRequestType { appleSignin, googleSignin, getDeviceId };
+// "login_sdk_request_result" {login_sdk_request_type, is_success 0 or 1, login_sdk_request_error_code
+// and time_elapsed (whole ms) when given}.
+void trackLoginSdkRequestResult(LoginSdkRequestType type, bool isSuccess,
+                                std::optional<std::int64_t> errorCode = std::nullopt,
+                                std::optional<std::int64_t> timeElapsed = std::nullopt);
+// "shumei_get_device_id_error" {description}.
+void trackDeviceIdError(const std::string& description);
 // "page_show" {page_name, and "is_cn", "has_wechat", "has_one_tap" as 0 or 1 for each flag given}.
 void trackPageShow(Properties::PageName pageName, std::optional<bool> isCN = std::nullopt,
                    std::optional<bool> hasWechat = std::nullopt, std::optional<bool> hasOneTap = std::nullopt);

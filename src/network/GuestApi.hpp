@@ -8,9 +8,14 @@
 #include "src/network/AppModels/Request/UsersCreateEmailVerificationCode.hpp"
 #include "src/network/AppModels/Request/UsersCreateSmsVerificationCode.hpp"
 #include "src/network/AppModels/Request/UsersLogin.hpp"
+#include "src/network/AppModels/Request/UsersOauthAppleMobileVerification.hpp"
+#include "src/network/AppModels/Request/UsersUauthGoogleLogin.hpp"
 #include "src/network/AppModels/Response/UsersCreateEmailVerificationCode.hpp"
 #include "src/network/AppModels/Response/UsersCreateSmsVerificationCode.hpp"
 #include "src/network/AppModels/Response/UsersLoginByMobileSmsResponse.hpp"
+#include "src/network/AppModels/Response/UsersOauthAppleLogin.hpp"
+#include "src/network/AppModels/Response/UsersOauthAppleMobileVerification.hpp"
+#include "src/network/AppModels/Response/UsersOauthGoogleLogin.hpp"
 #include "src/network/BizCodes.hpp"
 #include "src/network/ServerModels/Response/EmailSignUp.hpp"
 #include "src/network/ServerModels/Response/IpToRegion.hpp"
@@ -76,6 +81,17 @@ class GuestApi final : public WithClientSettingsApi {
     // POST "/api/v0/users/register", encrypted: the envelope data as delivered, for the caller to split.
     Concurrency::Task<BizResult<ServerModels::Response::EmailSignUp, BizCodes::Register>> emailSignUp(
         AppModels::Request::EmailSignUp request);
+    // POST "/api/v0/users/oauth/apple/login", plain JSON with os "ios": the signed-in user, or the
+    // signature of a new account, or the code.
+    Concurrency::Task<std::expected<AppModels::Response::UsersOauthAppleLogin, Http::BizResponseError>>
+    usersOauthAppleLogin(std::string deviceId, std::string idToken);
+    // POST "/api/v0/users/oauth/apple/mobile_verification", plain JSON. The code inside biz_data
+    // decides; the envelope's only when biz_data does not decode.
+    Concurrency::Task<std::expected<AppModels::Response::UsersOauthAppleMobileVerification, Http::BizResponseError>>
+    usersOauthAppleMobileVerification(AppModels::Request::UsersOauthAppleMobileVerification request);
+    // POST "/api/v0/users/oauth/google/login", the caller's body as plain JSON.
+    Concurrency::Task<std::expected<AppModels::Response::UsersOauthGoogleLogin, Http::BizResponseError>>
+    usersOauthGoogleLogin(AppModels::Request::UsersUauthGoogleLogin request);
 
   private:
     std::shared_ptr<Http> http_;

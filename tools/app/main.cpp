@@ -235,6 +235,8 @@ int main(int argc, char** argv) {
         // A scripted start has agreed to the terms and seen the one-time welcome page.
         auto& storage = APPKVStorage::shared();
         storage.setPrivacyAgree(true);
+        // As the consent alert's agreement does: the anti-fraud identifier waits for it.
+        storage.enableDataCollectionIfAgreed();
         storage.setAppWelcomeShowed(true);
     }
 

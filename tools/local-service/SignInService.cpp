@@ -481,6 +481,25 @@ AccountStore& SignInService::store() {
     return *state_->store;
 }
 
+std::optional<std::string> SignInService::openSessionRecord(const AccountStore::Account& account) {
+    const auto token = state_->store->openSession(account.id);
+    if (!token) return std::nullopt;
+    return state_->userJson(account, *token);
+}
+
+SignInService::CodeCheck SignInService::useCode(const std::string& target, const std::string& scenario,
+                                                const std::string& code) {
+    switch (state_->checkCode(target, scenario, code, true)) {
+        case State::CodeCheck::ok:
+            return CodeCheck::ok;
+        case State::CodeCheck::expired:
+            return CodeCheck::expired;
+        case State::CodeCheck::wrong:
+            break;
+    }
+    return CodeCheck::wrong;
+}
+
 std::optional<std::string> SignInService::lastCode(std::string_view target) const {
     const std::lock_guard lock(state_->mutex);
     const auto it = state_->codes.find(target);

@@ -63,6 +63,12 @@ class SignInService {
     // The code last sent to a number or an address and still alive.
     std::optional<std::string> lastCode(std::string_view target) const;
 
+    // For the service's other sign-in routes: the user record of a new session of the account.
+    std::optional<std::string> openSessionRecord(const AccountStore::Account& account);
+    enum class CodeCheck { ok, expired, wrong };
+    // Checks the code last sent to the target for the scenario, and uses it up when right.
+    CodeCheck useCode(const std::string& target, const std::string& scenario, const std::string& code);
+
     struct State;
     explicit SignInService(std::shared_ptr<State> state) : state_(std::move(state)) {}
 

@@ -4,7 +4,8 @@
 // 127.0.0.1 and localhost made at start, prints its base URL on the first line of standard output and
 // serves until it is interrupted or terminated. Then come the lines the app needs: "setting
 // KEY=VALUE" (the service's body-encryption key, the captcha answer it accepts, the file of its
-// certificate for the app to trust, the address of its shared-conversation pages) and "account
+// certificate for the app to trust, the address of its shared-conversation pages, the
+// addresses of its stand-ins for the outside sign-in providers and the anti-fraud provider) and "account
 // mobile=... password=..." for the test account it creates; every verification code it sends is
 // printed as "code TARGET CODE". Its files live in the data folder (a new temporary folder without
 // --data-folder), readable by its user only: accounts in accounts.sqlite, the certificate (not its
@@ -20,7 +21,10 @@
 #include "tools/local-service/BodyDecryptor.hpp"
 #include "tools/local-service/CompletionService.hpp"
 #include "tools/local-service/ConversationService.hpp"
+#include "tools/local-service/DeviceRiskService.hpp"
+#include "tools/local-service/IdentityProvider.hpp"
 #include "tools/local-service/PowService.hpp"
+#include "tools/local-service/ProviderSignInService.hpp"
 #include "tools/local-service/Server.hpp"
 #include "tools/local-service/ServiceRoutes.hpp"
 #include "tools/local-service/UpdateService.hpp"
@@ -215,9 +219,32 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The outside sign-in providers and the anti-fraud provider, on the same host.
+    auto apple = LocalService::IdentityProvider::make(
+        *server, {"/oauth/apple", "https://appleid.local", "com.vantorel.chat",
+                  {{"apple-001", "Ada Apple", "ada@apple.example"}, {"apple-002", "Bo Apple", "bo@apple.example"}}});
+    auto google = LocalService::IdentityProvider::make(
+        *server, {"/oauth/google", "https://accounts.local", "000000000000-vantorel.apps.example.com",
+                  {{"google-001", "Cy Google", "cy@gmail.example"}, {"google-002", "Di Google", "di@gmail.example"}}});
+    if (!apple || !google) {
+        std::fputs("vantorel-local-service: cannot make the sign-in providers' keys\n", stderr);
+        return 1;
+    }
+    LocalService::ProviderSignInService::Options providerOptions;
+    providerOptions.captchaPassed = [accepted = signIn.acceptedCaptchaToken](const std::string& token,
+                                                                          const std::string& rid) {
+        return token == accepted || rid == accepted;
+    };
+    const auto providerSignIn =
+        LocalService::ProviderSignInService::make(*server, **service, **apple, **google, providerOptions);
+    const auto deviceRisk = LocalService::DeviceRiskService::make(*server, {});
+
     {
         const std::lock_guard lock(printMutex());
         std::printf("%s\n", server->baseUrl().c_str());
+        std::printf("setting appleSignIn.providerURL=%s/oauth/apple\n", server->baseUrl().c_str());
+        std::printf("setting googleSignIn.providerURL=%s/oauth/google\n", server->baseUrl().c_str());
+        std::printf("setting deviceRisk.host=%s\n", server->baseUrl().c_str());
         std::printf("setting request_encryption_public_key=%s\n", publicKey.c_str());
         std::printf("setting captcha.answer=%s\n", signIn.acceptedCaptchaToken.c_str());
         std::printf("setting share.pageBaseURL=%s\n", server->baseUrl().c_str());

@@ -206,9 +206,10 @@ void LoginViewController::layoutLoginOptions(RegionManager::Region region,
     operationWrapper_->removeAllStackSubviews();
     loginButtons_.clear();
     const bool isCN = loginIsCN(region);
-    // The provider sign-ins (carrier one-tap, WeChat, Apple, Google) are not part of this build:
-    // the service's own credentials are the choices.
+    // The carrier one-tap and WeChat sign-ins are not part of this build.
     if (isCN) addCodeLoginButton(RegionManager::Region::CN, true);
+    if (!isCN) addGoogleButton();
+    addAppleButton(isCN ? RegionManager::Region::CN : region);
     addPasswordButton(isCN ? RegionManager::Region::CN : region);
     if (!isCN) addSignUpButton();
     pageShowInfo_ = PageShowInfo{isCN, false, isCN && oneTapLoginInfo.has_value()};
@@ -261,6 +262,65 @@ std::shared_ptr<VTButton> LoginViewController::makeIconButton(const std::string&
     button->autoMaxCornerConfig = VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
     button->accessibilityLabel = title;
     return button;
+}
+
+std::shared_ptr<VTButton::IconTitleConfig> LoginViewController::makeIconConfig(const std::string& titleKey,
+                                                                              UIKit::UIImagePtr icon,
+                                                                              const UIKit::UIColor& titleColor,
+                                                                              bool tinted) {
+    auto config = std::make_shared<VTButton::IconTitleConfig>(Foundation::localizedString(titleKey), titleColor,
+                                                              baseButtonFont_, 1);
+    config->inset = UIKit::UIEdgeInsets::all(12);
+    config->iconPadding = 4;
+    if (icon) {
+        auto imageView = UIKit::UIImageView::make(
+            tinted ? icon->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate) : icon);
+        if (tinted) imageView->setTintColor(titleColor);
+        config->image = std::make_pair(imageView, UIKit::CGSize{28, 28});
+    }
+    config->showLable = true;
+    config->hideLabelIfCompact = false;
+    config->disable = vm()->disableLogin.publisher();
+    return config;
+}
+
+void LoginViewController::styleSecondary(VTButton& button) {
+    button.apply(std::make_shared<VTButton::BorderConfig>(Palette::borderPrimary()));
+    button.stateChangeConfig = std::make_pair(VTButton::highlightBackground(Palette::fillInput(), UIKit::UIColor::clear()),
+                                              VTButton::StateChangeConfig::animateTouchDown);
+    button.autoMaxCornerConfig = VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
+}
+
+std::shared_ptr<VTButton::IconTitleConfig> LoginViewController::makeAppleButtonConfig() {
+    auto config = makeIconConfig("appleLoginButton", Asset::Auth::apple().image(), Palette::textPrimary(), true);
+    config->loading = vm()->isAppleLogingin.publisher();
+    return config;
+}
+
+void LoginViewController::addAppleButton(RegionManager::Region region) {
+    auto button = VTButton::make();
+    button->apply(makeAppleButtonConfig());
+    styleSecondary(*button);
+    button->accessibilityLabel = Foundation::localizedString("appleLoginButton");
+    const std::weak_ptr<LoginViewController> weak = std::static_pointer_cast<LoginViewController>(shared_from_this());
+    button->setOnTap([weak, region] {
+        if (const auto self = weak.lock()) self->vm()->loginWithApple(region);
+    });
+    addLoginButton(button);
+}
+
+void LoginViewController::addGoogleButton() {
+    auto button = VTButton::make();
+    auto config = makeIconConfig("googleLoginButton", Asset::Auth::google().image(), Palette::textPrimary(), false);
+    config->loading = vm()->isGoogleLogingin.publisher();
+    button->apply(config);
+    styleSecondary(*button);
+    button->accessibilityLabel = Foundation::localizedString("googleLoginButton");
+    const std::weak_ptr<LoginViewController> weak = std::static_pointer_cast<LoginViewController>(shared_from_this());
+    button->setOnTap([weak] {
+        if (const auto self = weak.lock()) self->vm()->loginWithGoogle();
+    });
+    addLoginButton(button);
 }
 
 void LoginViewController::addPasswordButton(RegionManager::Region region) {

@@ -7,6 +7,8 @@
 #include "src/Pages/Login/BaseLoginViewController.hpp"
 #include "src/Pages/Login/LoginViewModel.hpp"
 #include "src/Pages/Login/VTCarrierLogin.hpp"
+#include "src/Views/UIKit/VTButton.hpp"
+#include "src/Views/UIKit/VTButtonIconTitleConfig.hpp"
 #include "src/Views/UIKit/AlertManager.hpp"
 #include "src/network/RegionManager.hpp"
 
@@ -70,6 +72,9 @@ class LoginViewController final : public BaseLoginViewController {
     void addLoginButton(const std::shared_ptr<VTButton>& button);
     void layoutLoginOptions(RegionManager::Region region,
                             const std::optional<VTCarrierLogin::PreloginResponse>& oneTapLoginInfo);
+    void addAppleButton(RegionManager::Region region);
+    std::shared_ptr<VTButton::IconTitleConfig> makeAppleButtonConfig();
+    void addGoogleButton();
     void onPasswordLoginTap(RegionManager::Region region);
     void addPasswordButton(RegionManager::Region region);
     void onSignUpTap();
@@ -98,6 +103,10 @@ class LoginViewController final : public BaseLoginViewController {
     void build();
     std::shared_ptr<VTButton> makeIconButton(const std::string& titleKey, UIKit::UIImagePtr icon,
                                              const UIKit::UIColor& titleColor, bool primary);
+    std::shared_ptr<VTButton::IconTitleConfig> makeIconConfig(const std::string& titleKey, UIKit::UIImagePtr icon,
+                                                             const UIKit::UIColor& titleColor, bool tinted);
+    // The border, the pressed background and the capsule of a secondary button.
+    static void styleSecondary(VTButton& button);
 
     Environment environment_;
     std::shared_ptr<LogoView> splashView_;

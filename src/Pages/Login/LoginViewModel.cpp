@@ -3,6 +3,7 @@
 #include "platform/concurrency/Clock.hpp"
 #include "platform/foundation/Locale.hpp"
 #include "platform/uikit/UINavigationController.hpp"
+#include "src/Pages/Login/Captcha/CaptchaManager.hpp"
 #include "src/Pages/Login/ChangePasswordViewController.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
 #include "src/Pages/Login/LoginViewModelBirthdayVC.hpp"
@@ -12,6 +13,7 @@
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Account/GuestContext.hpp"
+#include "src/app/Settings/AppSettings.hpp"
 #include "src/app/VTEvent.hpp"
 #include "src/storage/APPKVStorage.hpp"
 
@@ -40,6 +42,8 @@ LoginViewModel::Environment LoginViewModel::appEnvironment() {
                                               const std::string& passcode) -> std::shared_ptr<UIKit::UIViewController> {
         return ChangePasswordViewController::make(vm, account, passcode);
     };
+    environment.captcha = []() -> CaptchaManager& { return CaptchaManager::shared(); };
+    environment.googleSignInCaptchaEnabled = [] { return AppSettings::enableGoogleSignInCaptcha().value(); };
     return environment;
 }
 
@@ -159,9 +163,10 @@ void LoginViewModel::submitPasscode(const PasscodeVerifyContext& context) {
         checkResetPasscode(account, context.passcode);
     } else if (std::holds_alternative<PasscodeVerifyTypes::Login>(context.usage)) {
         loginWithCode(account.text, context.passcode);
+    } else if (const auto* apple = std::get_if<PasscodeVerifyTypes::BindApple>(&context.usage)) {
+        verifyAppleMobile(apple->signature, account.text, context.passcode);
     }
-    // The provider bindings belong to their own sign-ins, and the number-change steps to the
-    // account screen's model: nothing here.
+    // The number-change steps belong to the account screen's model: nothing here.
 }
 
 void LoginViewModel::didLogin(const AppModels::User& user) {

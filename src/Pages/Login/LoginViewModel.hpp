@@ -2,6 +2,7 @@
 
 #include "platform/combine/AnyCancellable.hpp"
 #include "platform/concurrency/Task.hpp"
+#include "platform/vendor/AppleSignInClient.hpp"
 #include "src/Pages/Login/Captcha/CaptchaAccount.hpp"
 #include "src/Pages/Login/ViewModel/PasscodeVerifyCoordinator.hpp"
 #include "src/app/VTEventProperties.hpp"
@@ -20,6 +21,7 @@ namespace UIKit {
 class UIViewController;
 }
 class AccountContext;
+class CaptchaManager;
 class GuestApi;
 
 // The sign-in screens' model: one flag per kind of sign-in in progress, the requests behind the
@@ -49,6 +51,9 @@ class LoginViewModel final : public PasscodeVerifyCoordinator,
                                                                const CaptchaManagerTypes::Account&,
                                                                const std::string& passcode)>
             makeChangePasswordScreen;
+        // The captcha a Google sign-in passes first, and the remote switch that asks for it.
+        std::function<CaptchaManager&()> captcha;
+        std::function<bool()> googleSignInCaptchaEnabled;
     };
     static Environment appEnvironment();
 
@@ -85,6 +90,22 @@ class LoginViewModel final : public PasscodeVerifyCoordinator,
     void didLogin(const AppModels::User& user);
     void submitPasscode(const PasscodeVerifyContext& context);
 
+    // Sign in with Apple from the login screen's button, in the screen's region: the agreement,
+    // the authorization, the service step; a new account binds a number on the code-entry screen.
+    void loginWithApple(RegionManager::Region region);
+    // The authorization's answer, taken at startedAt (monotonic seconds).
+    void completeAppleAuthorization(
+        const std::expected<Vendor::AppleSignInClient::Credential, Vendor::AppleSignInClient::Error>& result,
+        double startedAt, RegionManager::Region region);
+    Concurrency::Task<void> loginWithAppleToken(std::string idToken, RegionManager::Region region);
+    // The code step of a new Apple account, from the code-entry screen.
+    void verifyAppleMobile(const std::string& signature, const std::string& mobile, const std::string& passcode);
+    // Google sign-in from the login screen's button: the agreement, the captcha, the client, the
+    // service step.
+    void loginWithGoogle();
+    Concurrency::Task<void> runGoogleSignIn(std::shared_ptr<UIKit::UIViewController> presenter);
+    Concurrency::Task<void> loginWithGoogleToken(std::string idToken, std::string rid, std::string hcaptchaToken);
+
     // PasscodeVerifyCoordinator
     const CurrentValuePublished<bool>& isCheckingPasscodeSubject() const override { return isCheckingPasscode; }
     const CurrentValuePublished<bool>& isLoginDisabledSubject() const override { return disableLogin; }
@@ -116,6 +137,8 @@ class LoginViewModel final : public PasscodeVerifyCoordinator,
                                            std::string passcode);
     Concurrency::Task<void> resetFlow(std::shared_ptr<Flow> flow, CaptchaManagerTypes::Account account,
                                       std::string passcode, std::string password);
+    Concurrency::Task<void> appleMobileFlow(std::shared_ptr<Flow> flow, std::string signature, std::string mobile,
+                                            std::string passcode);
     Concurrency::Task<void> signUpFlow(std::shared_ptr<Flow> flow, std::string email, std::string passcode,
                                        std::string password);
 

@@ -92,8 +92,8 @@ TEST_F(LoginFlows, AForgottenPasswordIsResetOnItsOwnScreenAndTheNewOneSignsIn) {
     const auto login = showLogin(RegionManager::Region::CN);
     settle();
     tickAgreement(login);
-    ASSERT_EQ(login->loginButtons().size(), 2u);
-    tapView(*login->loginButtons()[1]);
+    ASSERT_EQ(login->loginButtons().size(), 3u);
+    tapView(*login->loginButtons()[2]);
     const auto passwordScreen = top<PasswordLoginViewController>();
     ASSERT_TRUE(passwordScreen);
     type(*passwordScreen->accountInput()->textField(), mobile);
@@ -155,8 +155,8 @@ TEST_F(LoginFlows, AForgottenPasswordIsResetOnItsOwnScreenAndTheNewOneSignsIn) {
 TEST_F(LoginFlows, SignUpWithAnAddressChecksEachEntryThenSignsInAndTheAccountSignsInAgain) {
     const auto login = showLogin(RegionManager::Region::US);
     settle();
-    ASSERT_EQ(login->loginButtons().size(), 2u);
-    tapView(*login->loginButtons()[1]);
+    ASSERT_EQ(login->loginButtons().size(), 4u);
+    tapView(*login->loginButtons()[3]);
     ASSERT_TRUE(topAlert()) << "the terms first";
     tapAlertButton(topAlert()->modalView()->okButton());
     ASSERT_TRUE(top<SignUpViewController>());
@@ -164,7 +164,7 @@ TEST_F(LoginFlows, SignUpWithAnAddressChecksEachEntryThenSignsInAndTheAccountSig
     navigation->popViewController(false);
     settle();
     EXPECT_FALSE(navigation->navigationBar()->backgroundColor()) << "the screen below gets its own look back";
-    tapView(*login->loginButtons()[1]);
+    tapView(*login->loginButtons()[3]);
     const auto screen = top<SignUpViewController>();
     ASSERT_TRUE(screen) << "agreed once, the button goes straight on";
     EXPECT_EQ(textOf(eventsNamed("login_button_click").back(), "login_button_name"), "navigate_register");
@@ -233,7 +233,7 @@ TEST_F(LoginFlows, SignUpWithAnAddressChecksEachEntryThenSignsInAndTheAccountSig
     const auto again = showLogin(RegionManager::Region::US);
     settle();
     tickAgreement(again);
-    tapView(*again->loginButtons()[0]);
+    tapView(*again->loginButtons()[2]);
     const auto passwordScreen = top<PasswordLoginViewController>();
     ASSERT_TRUE(passwordScreen);
     type(*passwordScreen->accountInput()->textField(), "ada@example.com");
@@ -301,7 +301,7 @@ class BirthdayFlow : public LoginFlows {
         const auto login = showLogin(RegionManager::Region::CN);
         settle();
         tickAgreement(login);
-        tapView(*login->loginButtons()[1]);
+        tapView(*login->loginButtons()[2]);
         const auto screen = top<PasswordLoginViewController>();
         if (!screen) return nullptr;
         type(*screen->accountInput()->textField(), mobile);

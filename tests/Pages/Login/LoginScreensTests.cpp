@@ -64,7 +64,7 @@ TEST_F(LoginScreens, InMainlandChinaTheLaunchConsentComesFirstAndDecliningEndsTh
     settle();
     EXPECT_TRUE(APPKVStorage::shared().privacyAgree());
     EXPECT_TRUE(again->regionInfoIsReady());
-    ASSERT_EQ(again->loginButtons().size(), 2u) << "the code sign-in first, then the password";
+    ASSERT_EQ(again->loginButtons().size(), 3u) << "the code sign-in first, then Apple and the password";
     const auto shows = eventsNamed("page_show");
     ASSERT_FALSE(shows.empty());
     EXPECT_EQ(textOf(shows.back(), "page_name"), "login_entry");
@@ -74,10 +74,10 @@ TEST_F(LoginScreens, NoSignInStartsBeforeTheTermsAreAccepted) {
     const auto login = showLogin(RegionManager::Region::US);
     settle();
     EXPECT_FALSE(login->hasLaunchPrivacyAlert()) << "outside mainland China there is no launch consent";
-    ASSERT_EQ(login->loginButtons().size(), 2u) << "the password, then the sign-up";
+    ASSERT_EQ(login->loginButtons().size(), 4u) << "Google, Apple, the password, then the sign-up";
     EXPECT_FALSE(login->checkBox()->checked());
 
-    tapButton(login->loginButtons()[0]);
+    tapButton(login->loginButtons()[2]);
     settle();
     EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController"}));
     ASSERT_TRUE(login->hasPrivacyAlert());
@@ -86,7 +86,7 @@ TEST_F(LoginScreens, NoSignInStartsBeforeTheTermsAreAccepted) {
     EXPECT_FALSE(login->checkBox()->checked());
     EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController"}));
 
-    tapButton(login->loginButtons()[0]);
+    tapButton(login->loginButtons()[2]);
     settle();
     tapButton(topAlert()->modalView()->okButton());
     settle();
@@ -97,7 +97,7 @@ TEST_F(LoginScreens, NoSignInStartsBeforeTheTermsAreAccepted) {
     // Once ticked, the button goes straight on.
     navigation->popViewController(false);
     settle();
-    tapButton(login->loginButtons()[0]);
+    tapButton(login->loginButtons()[2]);
     settle();
     EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController", "PasswordLoginViewController"}));
 }

@@ -17,6 +17,9 @@
 #include "src/network/GuestApi.hpp"
 #include "src/storage/APPKVStorage.hpp"
 #include "tests/app/Shell/ShellFixture.hpp"
+#include "platform/net/Session.hpp"
+#include "platform/vendor/ServiceDeviceRiskClient.hpp"
+#include "tools/local-service/DeviceRiskService.hpp"
 #include "tools/local-service/PowService.hpp"
 #include "tools/local-service/SignInService.hpp"
 
@@ -45,6 +48,11 @@ class SignInFixture : public ShellFixture {
         ASSERT_TRUE(made) << made.error();
         service = std::move(*made);
         ASSERT_TRUE(service->store().create("", mobile, password));
+        // The outside clients' own hosts, over https: the anti-fraud provider's device profile.
+        Net::Session::setDefaultTrustedCertificatesPem(outsideIdentity.certificatePem);
+        deviceRisk = LocalService::DeviceRiskService::make(outside, {});
+        Foundation::Settings::shared().set(std::string(Vendor::ServiceDeviceRiskClient::hostSetting),
+                                           outside.baseUrl());
         Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting),
                                            "local-captcha-pass");
         // The app-wide store outlives a test: a fresh install's answers.
@@ -67,7 +75,9 @@ class SignInFixture : public ShellFixture {
         service.reset();
         Foundation::Locale::setCurrent(std::nullopt);
         UIKit::UIScreen::main().reset();
+        Foundation::Settings::shared().set(std::string(Vendor::ServiceDeviceRiskClient::hostSetting), std::nullopt);
         ShellFixture::TearDown();
+        Net::Session::setDefaultTrustedCertificatesPem(std::nullopt);
     }
 
     LoginViewModel::Environment viewModelEnvironment() {
@@ -80,6 +90,8 @@ class SignInFixture : public ShellFixture {
             clientNow += clientStep;
             return now;
         };
+        // A captcha manager the test made goes in front of the provider sign-ins too.
+        if (captcha) environment.captcha = [this]() -> CaptchaManager& { return *captcha; };
         return environment;
     }
 
@@ -153,6 +165,9 @@ class SignInFixture : public ShellFixture {
     double clientStep = 0;
     int exits = 0;
     LocalService::PowService pow{server};
+    LocalService::TlsIdentity outsideIdentity = LocalService::TlsIdentity::makeSelfSigned();
+    LocalService::Server outside{LocalService::Server::Options{outsideIdentity, 0}};
+    std::unique_ptr<LocalService::DeviceRiskService> deviceRisk;
     std::unique_ptr<LocalService::SignInService> service;
     std::unique_ptr<CaptchaManager> captcha;
     std::vector<std::shared_ptr<std::function<void()>>> ticks;

@@ -1,18 +1,14 @@
 #include "src/Pages/Login/ViewModel/DeviceIdSource.hpp"
 
-#include "platform/foundation/Bundle.hpp"
-#include "src/network/DeviceInfoManager.hpp"
-#include "src/network/ToastSink.hpp"
+#include "src/Pages/Login/ViewModel/DeviceRiskManager.hpp"
 
 namespace DeviceIdSource {
 
 Concurrency::Task<std::optional<std::string>> fetchDeviceId() {
-    auto deviceId = DeviceInfoManager::shared().deviceId();
-    if (!deviceId || deviceId->empty()) {
-        ToastSink::showText(Foundation::localizedString("signInGetDeviceIdErrorToast"), std::nullopt);
-        co_return std::nullopt;
-    }
-    co_return deviceId;
+    auto fetch = DeviceRiskManager::shared().fetchDeviceId();
+    auto result = co_await std::move(fetch);
+    if (!result) co_return std::nullopt;
+    co_return *result;
 }
 
 }  // namespace DeviceIdSource

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-// The device identifier the sign-in requests carry: the app's stable device id. When there is none
+// The device identifier the sign-in requests carry: the anti-fraud identifier. When there is none
 // the user is told here, and the caller sends nothing.
 namespace DeviceIdSource {
 

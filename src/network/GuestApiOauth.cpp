@@ -1,0 +1,75 @@
+// The sign-ins through outside identity providers, on the guest client.
+#include "src/network/GuestApi.hpp"
+
+#include "src/network/ServerModels/Request/UsersOauthAppleLogin.hpp"
+#include "src/network/ServerModels/Request/UsersOauthAppleMobileVerification.hpp"
+#include "src/network/ServerModels/Response/UsersOauthAppleLogin.hpp"
+#include "src/network/ServerModels/Response/UsersOauthAppleMobileVerification.hpp"
+#include "src/network/ServerModels/Response/UsersOauthGoogleLogin.hpp"
+
+Concurrency::Task<std::expected<AppModels::Response::UsersOauthAppleLogin, Http::BizResponseError>>
+GuestApi::usersOauthAppleLogin(std::string deviceId, std::string idToken) {
+    namespace Cases = AppModels::Response::UsersOauthAppleLoginCases;
+    ServerModels::Request::UsersOauthAppleLogin body;
+    body.device_id = std::move(deviceId);
+    body.id_token = std::move(idToken);
+    auto sent =
+        AccountEndpointFrame::send<ServerModels::Response::UsersOauthAppleLogin, BizCodes::OauthAppleLogin>(
+            *http_, ApiEndpoint::usersOauthAppleLogin, body.jsonText());
+    const auto result = co_await std::move(sent);
+    if (!result) co_return std::unexpected(result.error());
+    const auto known = result->knownBizCode();
+    if (!known) co_return Cases::UnexpectedCode{known.error()};
+    const auto code = known->rawValue;
+    if (code != 0 && code != 1) co_return Cases::ErrorCode{*known};
+    const auto payload = result->decodeBizData();
+    if (!payload) co_return std::unexpected(payload.error());
+    if (code == 0) {
+        if (payload->user) co_return Cases::ExistingUser{AppModels::User(*payload->user)};
+        co_return Cases::MissingUser{};
+    }
+    if (payload->signature) co_return Cases::NeedBindingMobile{*payload->signature};
+    co_return Cases::MissingSignature{};
+}
+
+Concurrency::Task<
+    std::expected<AppModels::Response::UsersOauthAppleMobileVerification, Http::BizResponseError>>
+GuestApi::usersOauthAppleMobileVerification(AppModels::Request::UsersOauthAppleMobileVerification request) {
+    namespace Cases = AppModels::Response::UsersOauthAppleMobileVerificationCases;
+    using Code = BizCodes::OauthAppleMobileVerification;
+    const ServerModels::Request::UsersOauthAppleMobileVerification body(request);
+    auto sent = AccountEndpointFrame::send<ServerModels::Response::UsersOauthAppleMobileVerification, Code>(
+        *http_, ApiEndpoint::usersOauthAppleMobileVerification, body.jsonText());
+    const auto result = co_await std::move(sent);
+    if (!result) co_return std::unexpected(result.error());
+    std::int64_t examined = 0;
+    if (const auto inner = result->decodeBizData()) {
+        examined = inner->biz_code;
+    } else {
+        // The body report of the failed decoding has gone out; the envelope's code decides.
+        const auto known = result->knownBizCode();
+        if (!known) co_return Cases::UnexpectedCode{known.error()};
+        examined = known->rawValue;
+    }
+    if (examined != 1000 && examined != 1001) co_return Cases::ErrorCode{Code(examined)};
+    const auto payload = result->decodeBizData();
+    if (!payload) co_return std::unexpected(payload.error());
+    co_return Cases::User{AppModels::User(payload->user)};
+}
+
+Concurrency::Task<std::expected<AppModels::Response::UsersOauthGoogleLogin, Http::BizResponseError>>
+GuestApi::usersOauthGoogleLogin(AppModels::Request::UsersUauthGoogleLogin request) {
+    namespace Cases = AppModels::Response::UsersOauthGoogleLoginCases;
+    auto sent =
+        AccountEndpointFrame::send<ServerModels::Response::UsersOauthGoogleLogin, BizCodes::OauthGoogleLogin>(
+            *http_, ApiEndpoint::usersOauthGoogleLogin, request.jsonText());
+    const auto result = co_await std::move(sent);
+    if (!result) co_return std::unexpected(result.error());
+    const auto known = result->knownBizCode();
+    if (!known) co_return Cases::UnexpectedCode{known.error()};
+    if (known->rawValue != 0) co_return Cases::ErrorCode{*known};
+    const auto payload = result->decodeBizData();
+    if (!payload) co_return std::unexpected(payload.error());
+    if (payload->user) co_return Cases::User{AppModels::User(*payload->user)};
+    co_return Cases::MissingUser{};
+}

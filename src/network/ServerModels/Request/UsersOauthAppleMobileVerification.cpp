@@ -1,0 +1,26 @@
+#include "src/network/ServerModels/Request/UsersOauthAppleMobileVerification.hpp"
+
+#include "platform/json/JSONObjectEncoder.hpp"
+
+#include <boost/json/value.hpp>
+
+namespace ServerModels::Request {
+
+UsersOauthAppleMobileVerification::UsersOauthAppleMobileVerification(
+    const AppModels::Request::UsersOauthAppleMobileVerification& request)
+    : signature(request.signature),
+      mobile_phone_number(request.mobilePhoneNumber),
+      area_code(request.areaCode),
+      sms_verification_code(request.smsVerificationCode) {}
+
+std::string UsersOauthAppleMobileVerification::jsonText() const {
+    boost::json::object object;
+    Foundation::JSONObjectEncoder e(object);
+    e.setString("signature", signature);
+    e.setString("mobile_phone_number", mobile_phone_number);
+    e.setString("area_code", area_code);
+    e.setString("sms_verification_code", sms_verification_code);
+    return Foundation::serializeJSON(object);
+}
+
+}  // namespace ServerModels::Request

@@ -1,0 +1,192 @@
+// The anti-fraud device identifier through the service stand-in on an https host of its own, on
+// manual time: one fetch for callers that ask together, the retries within three seconds, the held
+// identifier as the fallback, the failure's events and toast, and a new fetch after a failure.
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/Bundle.hpp"
+#include "src/Pages/Login/ViewModel/DeviceRiskManager.hpp"
+#include "tests/Pages/Login/SignInFixture.hpp"
+
+namespace DeviceRiskManagerTests {
+
+class DeviceRisk : public SignInFixture {
+  protected:
+    void SetUp() override {
+        SignInFixture::SetUp();
+        Concurrency::MainActor::setManualTime(true);
+    }
+    void TearDown() override {
+        deviceRisk->setSilent(false);
+        Concurrency::MainActor::setManualTime(false);
+        SignInFixture::TearDown();
+    }
+    DeviceRiskManager make(bool enabled = true) {
+        auto environment = DeviceRiskManager::appEnvironment();
+        environment.shouldUseDeviceId = [enabled] { return enabled; };
+        environment.waitForRegion = []() -> Concurrency::Task<void> { co_return; };
+        environment.waitForDataCollection = [this]() -> Concurrency::Task<void> {
+            while (!consent) {
+                auto wait = Concurrency::sleep(std::chrono::milliseconds(100));
+                (void)co_await std::move(wait);
+            }
+        };
+        environment.now = [this] { return seconds; };
+        return DeviceRiskManager(environment);
+    }
+    using Result = std::expected<std::string, DeviceRiskManager::FetchError>;
+    struct Pending {
+        std::optional<Result> result;
+    };
+    std::shared_ptr<Pending> start(DeviceRiskManager& manager) {
+        auto pending = std::make_shared<Pending>();
+        (void)Concurrency::spawnOnMainActor([&manager, pending]() -> Concurrency::Task<void> {
+            auto fetch = manager.fetchDeviceId();
+            pending->result = co_await std::move(fetch);
+        });
+        return pending;
+    }
+    // Waits until the service has had that many requests and their answers have come back.
+    void answered(int requests) {
+        Concurrency::MainActor::runUntil([&] { return deviceRisk->requestCount() >= requests; },
+                                         std::chrono::seconds(20));
+        Concurrency::MainActor::runFor(std::chrono::milliseconds(300));
+    }
+    // Lets the service's answers arrive, then moves both clocks.
+    void advance(double by) {
+        Concurrency::MainActor::runFor(std::chrono::milliseconds(150));
+        seconds += by;
+        Concurrency::MainActor::advanceTime(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(by)));
+        Concurrency::MainActor::runFor(std::chrono::milliseconds(150));
+    }
+    bool settleOn(const std::shared_ptr<Pending>& pending) {
+        return Concurrency::MainActor::runUntil([&] { return pending->result.has_value(); },
+                                                std::chrono::seconds(20));
+    }
+    std::vector<RecordedTelemetry::Entry> sdkEvents() { return eventsNamed("login_sdk_request_result"); }
+    std::size_t deviceIdToasts() const {
+        std::size_t count = 0;
+        for (const auto& text : toastTexts())
+            if (text == Foundation::localizedString("signInGetDeviceIdErrorToast")) ++count;
+        return count;
+    }
+
+    double seconds = 100;
+    bool consent = true;
+};
+
+TEST_F(DeviceRisk, CallersThatAskTogetherShareOneFetchAndTheIdentifierIsKept) {
+    auto manager = make();
+    const auto a = start(manager);
+    const auto b = start(manager);
+    const auto c = start(manager);
+    ASSERT_TRUE(settleOn(a));
+    ASSERT_TRUE(settleOn(c));
+    ASSERT_TRUE(a->result && *a->result);
+    EXPECT_EQ(a->result->value().front(), 'B');
+    EXPECT_EQ(*b->result, *a->result);
+    EXPECT_EQ(*c->result, *a->result);
+    EXPECT_EQ(deviceRisk->requestCount(), 1);
+    ASSERT_EQ(sdkEvents().size(), 1u);
+    EXPECT_EQ(textOf(sdkEvents()[0], "login_sdk_request_type"), "get_device_id");
+    EXPECT_EQ(integerOf(sdkEvents()[0], "is_success"), 1);
+    const auto later = start(manager);
+    ASSERT_TRUE(settleOn(later));
+    EXPECT_EQ(*later->result, *a->result);
+    EXPECT_EQ(deviceRisk->requestCount(), 1) << "kept for the process";
+    EXPECT_TRUE(eventsNamed("shumei_get_device_id_error").empty());
+}
+
+TEST_F(DeviceRisk, AnErrorOnEveryAttemptEndsInTheTimeOutAndTheNextCallTriesAgain) {
+    deviceRisk->forceErrorCode(1001);
+    auto manager = make();
+    const auto first = start(manager);
+    for (int i = 0; i < 3 && !first->result; ++i) {
+        answered(i + 1);
+        advance(1);
+    }
+    ASSERT_TRUE(settleOn(first));
+    ASSERT_FALSE(*first->result);
+    EXPECT_EQ(first->result->error().code, DeviceRiskManager::timeoutCode);
+    EXPECT_EQ(deviceRisk->requestCount(), 3) << "at 0, 1 and 2 seconds; the time-out wins at 3";
+    ASSERT_EQ(sdkEvents().size(), 1u);
+    EXPECT_EQ(integerOf(sdkEvents()[0], "login_sdk_request_error_code"), -100);
+    EXPECT_EQ(integerOf(sdkEvents()[0], "is_success"), 0);
+    ASSERT_EQ(eventsNamed("shumei_get_device_id_error").size(), 1u);
+    EXPECT_EQ(textOf(eventsNamed("shumei_get_device_id_error")[0], "description"), "unknown_error_timeout");
+    EXPECT_EQ(deviceIdToasts(), 1u);
+
+    // The failure is not kept: the next sign-in asks again, and gets one.
+    deviceRisk->forceErrorCode(std::nullopt);
+    const auto second = start(manager);
+    ASSERT_TRUE(settleOn(second));
+    ASSERT_TRUE(*second->result);
+    EXPECT_EQ(deviceRisk->requestCount(), 4);
+    EXPECT_EQ(integerOf(sdkEvents().back(), "is_success"), 1);
+}
+
+TEST_F(DeviceRisk, AnErrorThenASuccessGivesTheIdentifierAfterOneSecond) {
+    deviceRisk->forceErrorCode(1001);
+    auto manager = make();
+    const auto pending = start(manager);
+    answered(1);
+    deviceRisk->forceErrorCode(std::nullopt);
+    advance(1);
+    ASSERT_TRUE(settleOn(pending));
+    ASSERT_TRUE(*pending->result);
+    EXPECT_EQ(deviceRisk->requestCount(), 2);
+    ASSERT_EQ(sdkEvents().size(), 1u);
+    EXPECT_EQ(integerOf(sdkEvents()[0], "time_elapsed"), 1000);
+    EXPECT_TRUE(eventsNamed("shumei_get_device_id_error").empty());
+}
+
+TEST_F(DeviceRisk, AProviderThatNeverAnswersTimesOutAndTheHeldIdentifierStandsIn) {
+    deviceRisk->setSilent(true);
+    auto manager = make();
+    const auto pending = start(manager);
+    for (int i = 0; i < 3 && !pending->result; ++i) advance(1);
+    ASSERT_TRUE(settleOn(pending));
+    ASSERT_FALSE(*pending->result);
+    EXPECT_EQ(pending->result->error().code, -100);
+    EXPECT_EQ(deviceIdToasts(), 1u);
+
+    // An identifier the install got earlier is the fallback of a later failure.
+    deviceRisk->setSilent(false);
+    auto earlier = make();
+    const auto got = start(earlier);
+    ASSERT_TRUE(settleOn(got) && *got->result);
+    deviceRisk->forceErrorCode(1902);
+    auto again = make();
+    const int before = deviceRisk->requestCount();
+    const auto fallback = start(again);
+    for (int i = 0; i < 3 && !fallback->result; ++i) {
+        answered(before + i + 1);
+        advance(1);
+    }
+    ASSERT_TRUE(settleOn(fallback));
+    ASSERT_TRUE(*fallback->result);
+    EXPECT_EQ(**fallback->result, **got->result);
+    EXPECT_EQ(integerOf(sdkEvents().back(), "is_success"), 1);
+    EXPECT_EQ(deviceIdToasts(), 1u);
+}
+
+TEST_F(DeviceRisk, SwitchedOffItIsTheEmptyTextWithoutAskingAndItWaitsForConsent) {
+    auto off = make(false);
+    const auto empty = start(off);
+    ASSERT_TRUE(settleOn(empty));
+    EXPECT_EQ(*empty->result, Result(std::string()));
+    EXPECT_EQ(deviceRisk->requestCount(), 0);
+    EXPECT_TRUE(sdkEvents().empty());
+
+    consent = false;
+    auto manager = make();
+    const auto waiting = start(manager);
+    advance(5);
+    EXPECT_FALSE(waiting->result);
+    EXPECT_EQ(deviceRisk->requestCount(), 0);
+    consent = true;
+    advance(0.2);
+    ASSERT_TRUE(settleOn(waiting));
+    EXPECT_TRUE(*waiting->result);
+}
+
+}  // namespace DeviceRiskManagerTests

@@ -1,0 +1,180 @@
+// The provider sign-in endpoints over real HTTP: which code decides, when biz_data is decoded, and
+// the result each answer maps to.
+#include "tests/network/HttpFixture.hpp"
+
+#include "src/network/GuestApi.hpp"
+
+#include <boost/json.hpp>
+
+namespace ProviderEndpointsTests {
+using LocalService::envelope;
+using LocalService::envelopeResponse;
+namespace Apple = AppModels::Response::UsersOauthAppleLoginCases;
+namespace Binding = AppModels::Response::UsersOauthAppleMobileVerificationCases;
+namespace Google = AppModels::Response::UsersOauthGoogleLoginCases;
+
+constexpr const char* user =
+    R"({"id":"u-1","token":"t-1","email":"","mobile_number":"139","area_code":"+86","status":0,)"
+    R"("chat":{"is_muted":0},"has_legacy_chat_history":false})";
+
+std::string with(const std::string& members) {
+    return "{" + members + "}";
+}
+
+class ProviderEndpoints : public HttpFixture {
+  protected:
+    std::shared_ptr<Http> guestHttp =
+        std::make_shared<Http>(std::nullopt, std::string("gt-00000000-0000-4000-8000-000000000000"));
+    GuestApi guest{guestHttp};
+
+    void answerWith(const char* path, std::int64_t bizCode, const std::string& bizData) {
+        server.route("POST", path, [bizCode, bizData](const LocalService::Request&) {
+            return envelopeResponse(envelope(0, bizCode, bizData), 200, "trace-7");
+        });
+    }
+    std::string lastBody(const char* path) {
+        const auto requests = server.requestsTo(path);
+        return requests.empty() ? std::string() : requests.back().body;
+    }
+};
+
+TEST_F(ProviderEndpoints, AppleLoginMapsEachCodeAndDecodesOnlyForZeroAndOne) {
+    struct Case {
+        std::int64_t code;
+        std::string bizData;
+        std::size_t index;  // the case of the result; npos: the call fails
+    };
+
+    const Case cases[] = {
+        {0, with(std::string(R"("user":)") + user), 0},
+        {0, R"({"user":null,"signature":"s-1"})", 4},
+        {0, "{}", 4},
+        {1, R"({"signature":"s-9"})", 1},
+        {1, with(std::string(R"("user":)") + user), 5},
+        {2, "[1,2]", 3},
+        {3, "null", 3},
+        {8, "{}", 3},
+        {11, "{}", 3},
+        {40004, "{}", 3},
+        {4, "{}", 2},
+        {12, "{}", 2},
+        {40003, "{}", 2},
+        {-1, "{}", 2},
+        {0, R"({"user":7})", std::string::npos},
+        {1, "[]", std::string::npos},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " " + c.bizData);
+        answerWith("/api/v0/users/oauth/apple/login", c.code, c.bizData);
+        const auto result = run([&]() { return guest.usersOauthAppleLogin("dev-1", "token-1"); });
+        if (c.index == std::string::npos) {
+            EXPECT_FALSE(result);
+            continue;
+        }
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->index(), c.index);
+        if (const auto* binding = std::get_if<Apple::NeedBindingMobile>(&*result)) {
+            EXPECT_EQ(binding->signature, "s-9");
+        }
+        if (const auto* unexpected = std::get_if<Apple::UnexpectedCode>(&*result)) {
+            EXPECT_EQ(unexpected->error.code, c.code);
+            EXPECT_EQ(unexpected->error.traceId, std::optional<std::string>("trace-7"));
+        }
+        if (const auto* failed = std::get_if<Apple::ErrorCode>(&*result)) {
+            EXPECT_EQ(failed->code.rawValue, c.code);
+        }
+    }
+    const auto body = boost::json::parse(lastBody("/api/v0/users/oauth/apple/login")).as_object();
+    EXPECT_EQ(body, (boost::json::object{{"os", "ios"}, {"device_id", "dev-1"}, {"id_token", "token-1"}}));
+}
+
+TEST_F(ProviderEndpoints, ThePhoneBindingsInnerCodeDecidesAndTheEnvelopesOnlyWithoutIt) {
+    struct Case {
+        std::int64_t envelopeCode;
+        std::string bizData;
+        std::size_t index;  // npos: the call fails
+        std::int64_t code;
+    };
+    const auto inner = [](std::int64_t code) {
+        return std::string(R"({"user":)") + user + R"(,"status":"s","biz_code":)" + std::to_string(code) +
+               "}";
+    };
+    const Case cases[] = {
+        {0, inner(1000), 0, 1000},
+        {0, inner(1001), 0, 1001},
+        {0, inner(0), 1, 0},
+        {0, inner(7), 1, 7},
+        {4, std::string(R"({"user":)") + user + R"(,"biz_code":1000})", 1, 4},
+        {7, std::string(R"({"user":)") + user + R"(,"biz_code":1000})", 2, 7},
+        {1000, "null", std::string::npos, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.envelopeCode) + " " + c.bizData);
+        answerWith("/api/v0/users/oauth/apple/mobile_verification", c.envelopeCode, c.bizData);
+        const auto result = run([&]() {
+            return guest.usersOauthAppleMobileVerification({"sig", "13900139000", "+86", ""});
+        });
+        if (c.index == std::string::npos) {
+            EXPECT_FALSE(result);
+            continue;
+        }
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->index(), c.index);
+        if (const auto* failed = std::get_if<Binding::ErrorCode>(&*result)) {
+            EXPECT_EQ(failed->code.rawValue, c.code);
+        }
+        if (const auto* unexpected = std::get_if<Binding::UnexpectedCode>(&*result)) {
+            EXPECT_EQ(unexpected->error.code, c.code);
+        }
+    }
+    const auto body =
+        boost::json::parse(lastBody("/api/v0/users/oauth/apple/mobile_verification")).as_object();
+    EXPECT_EQ(body, (boost::json::object{{"signature", "sig"},
+                                         {"mobile_phone_number", "13900139000"},
+                                         {"area_code", "+86"},
+                                         {"sms_verification_code", ""}}));
+}
+
+TEST_F(ProviderEndpoints, GoogleLoginNeedsIsNewForItsUserAndMapsTheOtherCodes) {
+    struct Case {
+        std::int64_t code;
+        std::string bizData;
+        std::size_t index;
+    };
+    const Case cases[] = {
+        {0, with(std::string(R"("user":)") + user + R"(,"is_new":1)"), 0},
+        {0, with(std::string(R"("user":)") + user + R"(,"is_new":0)"), 0},
+        {0, R"({"user":null,"is_new":0})", 3},
+        {0, with(std::string(R"("user":)") + user), std::string::npos},
+        {1, "null", 1},
+        {5, "{}", 1},
+        {12, "{}", 1},
+        {4, "{}", 2},
+        {13, "{}", 2},
+        {-1, "{}", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " " + c.bizData);
+        answerWith("/api/v0/users/oauth/google/login", c.code, c.bizData);
+        AppModels::Request::UsersUauthGoogleLogin request;
+        request.device_id = "dev-1";
+        request.id_token = "token-1";
+        request.os = "ios";
+        request.shumei_verification = {"", "GLOBAL"};
+        const auto result = run([&]() { return guest.usersOauthGoogleLogin(request); });
+        if (c.index == std::string::npos) {
+            EXPECT_FALSE(result);
+            continue;
+        }
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->index(), c.index);
+        if (const auto* failed = std::get_if<Google::ErrorCode>(&*result)) {
+            EXPECT_EQ(failed->code.rawValue, c.code);
+        }
+    }
+    EXPECT_EQ(lastBody("/api/v0/users/oauth/google/login"),
+              R"({"device_id":"dev-1","id_token":"token-1","os":"ios",)"
+              R"("shumei_verification":{"rid":"","region":"GLOBAL"},"hcaptcha_token":""})");
+}
+
+}  // namespace ProviderEndpointsTests
