@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/uikit/UITraitCollection.hpp"
@@ -28,6 +30,9 @@ public:
     // Visible windows sorted by level (lowest first), ties in attachment order.
     std::vector<UIWindow*> windowsByLevel() const;
     UIWindow* keyWindow() const;
+
+    // The scene delegate's handler of the URLs the app is opened with (scene(_:openURLContexts:)).
+    std::function<void(const std::vector<std::string>&)> openURLContexts;
 
 private:
     friend class UIWindow;

@@ -77,6 +77,10 @@ void trackLoginButtonClick(Properties::LoginButtonName buttonName, Properties::P
 // "login_request_result" {login_request_type, is_success 0 or 1, time_elapsed in whole ms when given}.
 void trackLoginRequestResult(Properties::LoginRequestType type, bool isSuccess,
                              std::optional<std::int64_t> timeElapsed = std::nullopt);
+// "login_sdk_request_result" {login_sdk_request_type, is_success 0 or 1, login_sdk_request_error_code
+// when given, time_elapsed in whole ms}: a call into an outside sign-in client.
+void trackLoginSdkRequestResult(std::string_view type, bool isSuccess, std::optional<std::int64_t> errorCode,
+                                std::int64_t timeElapsed);
 // "page_show" {page_name, and "is_cn", "has_wechat", "has_one_tap" as 0 or 1 for each flag given}.
 void trackPageShow(Properties::PageName pageName, std::optional<bool> isCN = std::nullopt,
                    std::optional<bool> hasWechat = std::nullopt, std::optional<bool> hasOneTap = std::nullopt);

@@ -15,6 +15,15 @@ void trackLoginRequestResult(Properties::LoginRequestType type, bool isSuccess,
     send("login_request_result", properties);
 }
 
+void trackLoginSdkRequestResult(std::string_view type, bool isSuccess, std::optional<std::int64_t> errorCode,
+                                std::int64_t timeElapsed) {
+    PropertyMap properties{{"login_sdk_request_type", std::string(type)},
+                           {"is_success", std::int64_t{isSuccess ? 1 : 0}},
+                           {"time_elapsed", timeElapsed}};
+    if (errorCode) properties.emplace("login_sdk_request_error_code", *errorCode);
+    send("login_sdk_request_result", properties);
+}
+
 void trackPageShow(Properties::PageName pageName, std::optional<bool> isCN, std::optional<bool> hasWechat,
                    std::optional<bool> hasOneTap) {
     PropertyMap properties{{"page_name", Properties::text(pageName)}};

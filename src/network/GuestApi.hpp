@@ -8,6 +8,9 @@
 #include "src/network/AppModels/Request/UsersCreateEmailVerificationCode.hpp"
 #include "src/network/AppModels/Request/UsersCreateSmsVerificationCode.hpp"
 #include "src/network/AppModels/Request/UsersLogin.hpp"
+#include "src/network/AppModels/Request/UsersOauthWechatMobileVerification.hpp"
+#include "src/network/AppModels/Response/UsersOauthWechatLogin.hpp"
+#include "src/network/AppModels/Response/UsersOauthWechatMobileVerification.hpp"
 #include "src/network/AppModels/Response/UsersCreateEmailVerificationCode.hpp"
 #include "src/network/AppModels/Response/UsersCreateSmsVerificationCode.hpp"
 #include "src/network/AppModels/Response/UsersLoginByMobileSmsResponse.hpp"
@@ -76,6 +79,16 @@ class GuestApi final : public WithClientSettingsApi {
     // POST "/api/v0/users/register", encrypted: the envelope data as delivered, for the caller to split.
     Concurrency::Task<BizResult<ServerModels::Response::EmailSignUp, BizCodes::Register>> emailSignUp(
         AppModels::Request::EmailSignUp request);
+    // POST "/api/v0/users/oauth/wechat/login" {os, device_id, code}, plain JSON; the result mapped.
+    Concurrency::Task<std::expected<AppModels::Response::UsersOauthWechatLogin, Http::BizResponseError>>
+    usersOauthWechatLogin(std::string deviceId, std::string code);
+    // POST "/api/v0/users/oauth/wechat/mobile_verification", plain JSON; the result mapped.
+    Concurrency::Task<std::expected<AppModels::Response::UsersOauthWechatMobileVerification, Http::BizResponseError>>
+    usersOauthWechatMobileVerification(AppModels::Request::UsersOauthWechatMobileVerification request);
+    // POST "/api/v0/users/one_tap_login" {"fly_verify": {token, op_token, operator}}, plain JSON: the
+    // envelope data as delivered.
+    Concurrency::Task<BizResult<AppModels::Response::UsersLoginByMobileSmsResponse, BizCodes::OneTapLogin>>
+    oneTapLogin(std::string token, std::string opToken, std::string operatorCode);
 
   private:
     std::shared_ptr<Http> http_;

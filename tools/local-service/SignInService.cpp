@@ -481,6 +481,19 @@ AccountStore& SignInService::store() {
     return *state_->store;
 }
 
+SignInService::CodeOutcome SignInService::takeCode(const std::string& target, const std::string& scenario,
+                                                  const std::string& code) {
+    switch (state_->checkCode(target, scenario, code, true)) {
+        case State::CodeCheck::ok:
+            return CodeOutcome::ok;
+        case State::CodeCheck::expired:
+            return CodeOutcome::expired;
+        case State::CodeCheck::wrong:
+            return CodeOutcome::wrong;
+    }
+    return CodeOutcome::wrong;
+}
+
 std::optional<std::string> SignInService::lastCode(std::string_view target) const {
     const std::lock_guard lock(state_->mutex);
     const auto it = state_->codes.find(target);

@@ -62,6 +62,10 @@ class SignInService {
     AccountStore& store();
     // The code last sent to a number or an address and still alive.
     std::optional<std::string> lastCode(std::string_view target) const;
+    // Checks and, when right, uses up the code sent to the target for the scenario (the other
+    // sign-in routes' phone steps).
+    enum class CodeOutcome { ok, expired, wrong };
+    CodeOutcome takeCode(const std::string& target, const std::string& scenario, const std::string& code);
 
     struct State;
     explicit SignInService(std::shared_ptr<State> state) : state_(std::move(state)) {}

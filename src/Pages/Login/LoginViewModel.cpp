@@ -159,6 +159,8 @@ void LoginViewModel::submitPasscode(const PasscodeVerifyContext& context) {
         checkResetPasscode(account, context.passcode);
     } else if (std::holds_alternative<PasscodeVerifyTypes::Login>(context.usage)) {
         loginWithCode(account.text, context.passcode);
+    } else if (const auto* wechat = std::get_if<PasscodeVerifyTypes::BindWechat>(&context.usage)) {
+        verifyWechatMobile(wechat->signature, account.text, context.passcode);
     }
     // The provider bindings belong to their own sign-ins, and the number-change steps to the
     // account screen's model: nothing here.

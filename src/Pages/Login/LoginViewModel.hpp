@@ -2,7 +2,9 @@
 
 #include "platform/combine/AnyCancellable.hpp"
 #include "platform/concurrency/Task.hpp"
+#include "platform/vendor/WeChatClient.hpp"
 #include "src/Pages/Login/Captcha/CaptchaAccount.hpp"
+#include "src/Pages/Login/VTCarrierLogin.hpp"
 #include "src/Pages/Login/ViewModel/PasscodeVerifyCoordinator.hpp"
 #include "src/app/VTEventProperties.hpp"
 #include "src/foundation/CurrentValuePublished.hpp"
@@ -85,6 +87,18 @@ class LoginViewModel final : public PasscodeVerifyCoordinator,
     void didLogin(const AppModels::User& user);
     void submitPasscode(const PasscodeVerifyContext& context);
 
+    // The carrier's pre-login for the login screen: a record only when one-tap login is enabled, the
+    // region is mainland China and the carrier answered. Never shows anything.
+    Concurrency::Task<std::optional<VTCarrierLogin::PreloginResponse>> preloginIfEnabled(RegionManager::Region region);
+    // The one-tap button: the terms alert, then the carrier's token exchanged for the user.
+    void loginWithOneTap();
+    // The WeChat button: the agreement, then an authorization request to WeChat.
+    void loginWithWechat(RegionManager::Region region);
+    // WeChat's answer (sentAt: when the request went out, monotonic seconds).
+    void completeWechatAuthorization(const Vendor::WeChatClient::AuthResponse& response, double sentAt);
+    // The phone step of a new WeChat account.
+    void verifyWechatMobile(const std::string& signature, const std::string& mobile, const std::string& passcode);
+
     // PasscodeVerifyCoordinator
     const CurrentValuePublished<bool>& isCheckingPasscodeSubject() const override { return isCheckingPasscode; }
     const CurrentValuePublished<bool>& isLoginDisabledSubject() const override { return disableLogin; }
@@ -116,6 +130,10 @@ class LoginViewModel final : public PasscodeVerifyCoordinator,
                                            std::string passcode);
     Concurrency::Task<void> resetFlow(std::shared_ptr<Flow> flow, CaptchaManagerTypes::Account account,
                                       std::string passcode, std::string password);
+    Concurrency::Task<void> oneTapFlow();
+    Concurrency::Task<void> wechatExchange(std::string code, double sentAt);
+    Concurrency::Task<void> wechatMobileFlow(std::shared_ptr<Flow> flow, std::string signature, std::string mobile,
+                                             std::string passcode);
     Concurrency::Task<void> signUpFlow(std::shared_ptr<Flow> flow, std::string email, std::string passcode,
                                        std::string password);
 

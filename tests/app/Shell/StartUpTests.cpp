@@ -17,11 +17,22 @@ using Step = AppDelegate::LaunchStep;
 // Notes whether the real-user-monitoring client had started when the carrier login was set up.
 class OrderCheckingCarrierLogin final : public Vendor::CarrierLoginClient {
   public:
-    void initialize(const std::string&, const std::string&, std::function<void(bool)> completion) override {
+    void initialize(const std::string& key, const std::string& secret, int level) override {
         ++calls;
         rumStartedFirst = GCYManager::shared().started();
-        completion(true);
+        appKey = key;
+        hasSecret = !secret.empty();
+        privacyLevel = level;
     }
+    void setPrivacyAgreed(bool value) override { agreed = value; }
+    void setPrefetchTimeout(double seconds) override { timeout = seconds; }
+    void prefetchNumber(Completion completion) override { completion(std::nullopt, std::nullopt); }
+    void requestLoginToken(Completion completion) override { completion(std::nullopt, std::nullopt); }
+    std::string appKey;
+    bool hasSecret = false;
+    int privacyLevel = 0;
+    bool agreed = false;
+    double timeout = 0;
     int calls = 0;
     bool rumStartedFirst = false;
 };
@@ -81,10 +92,7 @@ TEST_F(StartUp, WithConsentStoredTheOutsideClientsStartInsideTheLaunchInTheirOrd
     EXPECT_LT(at("monitoring.start"), at("google_sign_in.restore_previous_sign_in"));
     EXPECT_LT(at("google_sign_in.restore_previous_sign_in"), at("wechat.register_app"));
     EXPECT_TRUE(GCYManager::shared().started());
-    EXPECT_EQ(carrier->calls, 0);  // its task runs from the main loop
-    Concurrency::MainActor::drain();
-    EXPECT_EQ(carrier->calls, 1);
-    EXPECT_TRUE(carrier->rumStartedFirst);
+    EXPECT_EQ(carrier->calls, 0);  // its task runs from the main loop, once the region is known
 
     const auto start = Vendor::CallLog::callsOf("analytics");
     const auto configured =
