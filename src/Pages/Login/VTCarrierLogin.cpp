@@ -125,14 +125,26 @@ VTCarrierLogin::Environment VTCarrierLogin::appEnvironment() {
     return environment;
 }
 
+namespace {
+std::optional<VTCarrierLogin::Environment>& sharedEnvironmentSlot() {
+    static std::optional<VTCarrierLogin::Environment> environment;
+    return environment;
+}
+}  // namespace
+
 VTCarrierLogin& VTCarrierLogin::shared() {
     auto& slot = sharedSlot();
-    if (!slot) slot = std::make_unique<VTCarrierLogin>(appEnvironment());
+    if (!slot) slot = std::make_unique<VTCarrierLogin>(sharedEnvironmentSlot().value_or(appEnvironment()));
     return *slot;
+}
+
+void VTCarrierLogin::setSharedEnvironment(Environment environment) {
+    sharedEnvironmentSlot() = std::move(environment);
 }
 
 void VTCarrierLogin::resetSharedForTesting() {
     sharedSlot().reset();
+    sharedEnvironmentSlot().reset();
 }
 
 VTCarrierLogin::VTCarrierLogin(Environment environment) : environment_(std::move(environment)) {}

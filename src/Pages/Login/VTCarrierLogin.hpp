@@ -76,6 +76,8 @@ class VTCarrierLogin {
     static std::string defaultAppKey();
 
     static VTCarrierLogin& shared();
+    // The shared instance's environment; set before its first use (tests stand in for the launch).
+    static void setSharedEnvironment(Environment environment);
     // The next shared() is made anew, as in a new process (tests).
     static void resetSharedForTesting();
 
