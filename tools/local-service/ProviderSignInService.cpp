@@ -299,6 +299,15 @@ ProviderSignInService::ProviderSignInService(Server& server, SignInService& acco
             return state ? ((*state).*handler)(request) : Response::text("", 503);
         });
     };
+    accounts.setIdProfilesSource([weak](const std::string& accountId) -> std::optional<std::string> {
+        const auto state = weak.lock();
+        if (!state) return std::nullopt;
+        const std::lock_guard lock(state->mutex);
+        const auto link = state->links.find(accountId);
+        if (link == state->links.end()) return std::nullopt;
+        return boost::json::serialize(boost::json::array{
+            {{"provider", "WECHAT"}, {"id", link->second.first}, {"name", link->second.second}}});
+    });
     add("/wechat/connect/authorize", &State::authorize);
     add("/api/v0/users/oauth/wechat/login", &State::wechatLogin);
     add("/api/v0/users/oauth/wechat/mobile_verification", &State::wechatMobileVerification);
@@ -310,6 +319,7 @@ ProviderSignInService::ProviderSignInService(Server& server, SignInService& acco
 }
 
 ProviderSignInService::~ProviderSignInService() {
+    state_->accounts.setIdProfilesSource(nullptr);
     state_->prefetchReleased->store(true);
 }
 

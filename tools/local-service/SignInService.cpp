@@ -114,8 +114,16 @@ struct SignInService::State {
                                  {"chat", boost::json::object{{"is_muted", 0}}},
                                  {"has_legacy_chat_history", false}};
         if (account.needBirthday) user["need_birthday"] = *account.needBirthday;
+        if (idProfiles) {
+            if (const auto profiles = idProfiles(account.id)) {
+                boost::system::error_code error;
+                auto parsed = boost::json::parse(*profiles, error);
+                if (!error && parsed.is_array()) user["id_profiles"] = std::move(parsed);
+            }
+        }
         return boost::json::serialize(user);
     }
+    std::function<std::optional<std::string>(const std::string&)> idProfiles;
 
     bool captchaPassed(const boost::json::object& body) const {
         const auto token = textMember(body, "hcaptcha_token");
@@ -479,6 +487,10 @@ SignInService::~SignInService() = default;
 
 AccountStore& SignInService::store() {
     return *state_->store;
+}
+
+void SignInService::setIdProfilesSource(std::function<std::optional<std::string>(const std::string&)> source) {
+    state_->idProfiles = std::move(source);
 }
 
 SignInService::CodeOutcome SignInService::takeCode(const std::string& target, const std::string& scenario,

@@ -66,6 +66,9 @@ class SignInService {
     // sign-in routes' phone steps).
     enum class CodeOutcome { ok, expired, wrong };
     CodeOutcome takeCode(const std::string& target, const std::string& scenario, const std::string& code);
+    // The outside identities linked to an account, as the JSON array of its "id_profiles" (the
+    // other sign-in routes keep them); none leaves the key out.
+    void setIdProfilesSource(std::function<std::optional<std::string>(const std::string& accountId)> source);
 
     struct State;
     explicit SignInService(std::shared_ptr<State> state) : state_(std::move(state)) {}

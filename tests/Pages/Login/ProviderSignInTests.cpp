@@ -51,6 +51,8 @@ class ProviderSignIn : public LoginScreensBase {
         providers.reset();
         LoginScreensBase::TearDown();
     }
+    // No number for a one-tap login: WeChat comes first among the choices.
+    void withoutSim() { providers->setPrefetch(LocalService::ProviderSignInService::Prefetch::refuse); }
     void agreeInAlert() {
         const auto alert = topAlert();
         ASSERT_TRUE(alert);
@@ -71,20 +73,154 @@ class ProviderSignIn : public LoginScreensBase {
     std::shared_ptr<SceneDelegate> sceneDelegate;
 };
 
-TEST_F(ProviderSignIn, WeChatSignInOfAnExistingAccountEndsOnTheNextScreen) {
+TEST_F(ProviderSignIn, ANewWeChatIdentityBindsANumberAndThenSignsInAtOnce) {
+    withoutSim();
+    APPKVStorage::shared().setAppWelcomeShowed(true);
     const auto login = showLogin(RegionManager::Region::CN);
     settle();
     ASSERT_EQ(login->loginButtons().size(), 3u) << "WeChat, the code, the password";
+    EXPECT_EQ(integerOf(eventsNamed("page_show").back(), "has_wechat"), 1);
     login->checkBox()->setChecked(true);
-    // Link the identity to the test account first, through the phone step of a new identity.
+
     tapView(*login->loginButtons()[0]);
     ASSERT_TRUE(until([&] { return stack().size() == 2; }));
-    EXPECT_EQ(stack().back(), "PasscodeVerifyViewController");
+    EXPECT_EQ(textOf(eventsNamed("login_button_click").back(), "login_button_name"), "wechat_login");
     EXPECT_EQ(textOf(eventsNamed("login_request_result").back(), "login_request_type"), "login_wechat");
+    EXPECT_EQ(integerOf(eventsNamed("login_request_result").back(), "is_success"), 1);
     EXPECT_EQ(integerOf(eventsNamed("login_sdk_request_result").back(), "is_success"), 1);
+    const auto code = std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
+    ASSERT_TRUE(code);
+    EXPECT_TRUE(std::holds_alternative<PasscodeVerifyTypes::BindWechat>(code->usage()));
+
+    // The code-entry screen asks for the number's code, then binds it.
+    type(*code->accountInput()->textField(), mobile);
+    tapButton(code->passCodeInput()->sendCodeButton());
+    ASSERT_TRUE(until([&] { return service->lastCode(mobile).has_value(); }));
+    const auto sent = *service->lastCode(mobile);
+    type(*code->passCodeInput()->textView(), sent == "000000" ? "111111" : "000000");
+    tapView(*code->confirmButton());
+    finishFlow(*login->vm());
+    EXPECT_EQ(lastToast(), Foundation::localizedString("authPassCodeErrorToast"));
+    EXPECT_EQ(stack().size(), 2u) << "the screen stays for another try";
+    code->passCodeInput()->textView()->setText(sent);
+    tapView(*code->confirmButton());
+    finishFlow(*login->vm());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"SessionViewController"}));
+    EXPECT_EQ(textOf(eventsNamed("login_request_result").back(), "login_request_type"), "wechat_mobile_verification");
+    EXPECT_EQ(integerOf(eventsNamed("login_request_result").back(), "is_success"), 1);
+    const auto account = service->store().byMobile(mobile);
+    ASSERT_TRUE(account);
+    EXPECT_EQ(providers->linkedAccount("wx-user-1"), account->id);
+    const auto user = AccountManager::shared().accountContext().wrappedValue()->user();
+    ASSERT_EQ(user.idProfiles.size(), 1u);
+
+    // Signed out, the same identity signs straight in.
+    AccountManager::shared().logout(nullptr);
+    settle();
+    const auto again = showLogin(RegionManager::Region::CN);
+    settle();
+    again->checkBox()->setChecked(true);
+    tapView(*again->loginButtons()[0]);
+    ASSERT_TRUE(until([&] { return AccountManager::shared().accountContext().wrappedValue() != nullptr; }));
+    EXPECT_EQ(stack(), (std::vector<std::string>{"SessionViewController"}));
+}
+
+TEST_F(ProviderSignIn, ABannedWeChatAccountIsToldSoAndTheButtonWorksAgain) {
+    withoutSim();
+    APPKVStorage::shared().setAppWelcomeShowed(true);
+    const auto existing = service->store().byMobile(mobile);
+    ASSERT_TRUE(existing);
+    // Linked by a first sign-in through the phone step, then banned.
+    const auto login = showLogin(RegionManager::Region::CN);
+    settle();
+    login->checkBox()->setChecked(true);
+    tapView(*login->loginButtons()[0]);
+    ASSERT_TRUE(until([&] { return stack().size() == 2; }));
+    const auto code = std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
+    ASSERT_TRUE(code);
+    type(*code->accountInput()->textField(), mobile);
+    tapButton(code->passCodeInput()->sendCodeButton());
+    ASSERT_TRUE(until([&] { return service->lastCode(mobile).has_value(); }));
+    type(*code->passCodeInput()->textView(), *service->lastCode(mobile));
+    tapView(*code->confirmButton());
+    finishFlow(*login->vm());
+    ASSERT_TRUE(service->store().setBanned(existing->id, true));
+    AccountManager::shared().logout(nullptr);
+    settle();
+
+    const auto again = showLogin(RegionManager::Region::CN);
+    settle();
+    again->checkBox()->setChecked(true);
+    tapView(*again->loginButtons()[0]);
+    ASSERT_TRUE(until([&] { return !eventsNamed("login_request_result").empty() &&
+                                   textOf(eventsNamed("login_request_result").back(), "login_request_type") == "login_wechat" &&
+                                   !again->vm()->isWXLogingin.wrappedValue() && !toastTexts().empty(); }));
+    EXPECT_EQ(lastToast(), Foundation::localizedString("userIsBannedToast"));
+    EXPECT_EQ(integerOf(eventsNamed("login_request_result").back(), "is_success"), 0);
+    EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController"}));
+}
+
+TEST_F(ProviderSignIn, OneTapSignsInWithTheCarriersNumberAfterTheTermsAlert) {
+    APPKVStorage::shared().setAppWelcomeShowed(true);
+    const auto login = showLogin(RegionManager::Region::CN);
+    ASSERT_TRUE(until([&] { return login->regionInfoIsReady(); }));
+    ASSERT_TRUE(login->oneTapLoginInfo());
+    EXPECT_EQ(login->oneTapLoginInfo()->securityPhone, "138****8000");
+    ASSERT_EQ(login->loginButtons().size(), 3u) << "one-tap, WeChat, the password";
+    ASSERT_TRUE(login->oneTapNumberLabel());
+    EXPECT_EQ(login->oneTapNumberLabel()->text(), "138****8000");
+    const auto preverify = eventsNamed("login_sdk_request_result").back();
+    EXPECT_EQ(textOf(preverify, "login_sdk_request_type"), "one_tap_preverify");
+    EXPECT_EQ(integerOf(preverify, "is_success"), 1);
+    EXPECT_EQ(integerOf(eventsNamed("page_show").back(), "has_one_tap"), 1);
+
+    // Even with the box ticked, the carrier's terms are asked for.
+    login->checkBox()->setChecked(true);
+    tapView(*login->loginButtons()[0]);
+    ASSERT_TRUE(login->hasPrivacyAlert());
+    EXPECT_TRUE(server.requestsTo("/carrier/token").empty());
+    agreeInAlert();
+    ASSERT_TRUE(until([&] { return AccountManager::shared().accountContext().wrappedValue() != nullptr; }));
+    EXPECT_EQ(stack(), (std::vector<std::string>{"SessionViewController"}));
+    EXPECT_EQ(AccountManager::shared().accountContext().wrappedValue()->user().mobile, std::optional<std::string>(mobile));
+    EXPECT_EQ(textOf(eventsNamed("login_button_click").back(), "login_button_name"), "one_tap_login");
+    EXPECT_EQ(textOf(eventsNamed("login_request_result").back(), "login_request_type"), "login_one_tap");
+    EXPECT_EQ(integerOf(eventsNamed("login_request_result").back(), "is_success"), 1);
+    EXPECT_FALSE(login->vm()->isOneTapLogingin.wrappedValue());
+}
+
+TEST_F(ProviderSignIn, ARefusedOrUnansweredPrefetchLeavesTheCodeSignIn) {
+    struct Case {
+        LocalService::ProviderSignInService::Prefetch behaviour;
+        int errorCode;
+    };
+    for (const auto& [behaviour, errorCode] :
+         {Case{LocalService::ProviderSignInService::Prefetch::refuse, LocalService::ProviderSignInService::refusalCode},
+          Case{LocalService::ProviderSignInService::Prefetch::hang, Vendor::LocalCarrierLoginClient::timeoutCode}}) {
+        SCOPED_TRACE(errorCode);
+        providers->setPrefetch(behaviour);
+        Foundation::Settings::shared().set(Vendor::LocalWeChatClient::installedSetting, "false");
+        Concurrency::MainActor::setManualTime(true);
+        const auto login = showLogin(RegionManager::Region::CN);
+        settle();
+        if (behaviour == LocalService::ProviderSignInService::Prefetch::hang) {
+            ASSERT_TRUE(until([&] { return !server.requestsTo("/carrier/prefetch").empty(); }));
+            EXPECT_FALSE(login->regionInfoIsReady()) << "the screen waits for the carrier";
+            Concurrency::MainActor::advanceTime(std::chrono::milliseconds(4000));
+        }
+        ASSERT_TRUE(until([&] { return login->regionInfoIsReady(); }));
+        Concurrency::MainActor::setManualTime(false);
+        EXPECT_FALSE(login->oneTapLoginInfo());
+        ASSERT_EQ(login->loginButtons().size(), 2u) << "the code, then the password";
+        const auto preverify = eventsNamed("login_sdk_request_result").back();
+        EXPECT_EQ(integerOf(preverify, "is_success"), 0);
+        EXPECT_EQ(integerOf(preverify, "login_sdk_request_error_code"), errorCode);
+    }
+    providers->releasePrefetch();
 }
 
 TEST_F(ProviderSignIn, ADeclinedWeChatAuthorizationToastsAndSendsNoRequest) {
+    withoutSim();
     providers->setNextAuthorization(LocalService::ProviderSignInService::Authorization::decline);
     const auto login = showLogin(RegionManager::Region::CN);
     settle();
