@@ -1,5 +1,6 @@
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/vendor/CarrierLoginClient.hpp"
+#include "src/Pages/Login/VTCarrierLogin.hpp"
 #include "src/app/GCYManager.hpp"
 #include "src/app/Shell/AppDelegate.hpp"
 #include "src/app/Shell/ApplicationMain.hpp"
@@ -41,9 +42,12 @@ class StartUp : public ShellFixture {
   protected:
     void SetUp() override {
         ShellFixture::SetUp();
+        VTCarrierLogin::resetSharedForTesting();
         Vendor::CarrierLoginClient::setShared(carrier);
     }
     void TearDown() override {
+        Concurrency::MainActor::drain();
+        VTCarrierLogin::resetSharedForTesting();
         Vendor::CarrierLoginClient::setShared(nullptr);
         ShellFixture::TearDown();
     }
@@ -133,6 +137,41 @@ TEST_F(StartUp, InMainlandChinaWithoutConsentNothingOutsideStartsAndNoSettingIsF
     APPKVStorage::shared().setPrivacyAgree(true);
     APPKVStorage::shared().enableDataCollectionIfAgreed();
     ASSERT_TRUE(runMainUntil([&] { return ThirdPartySDKs::hasStarted(); }));
+}
+
+TEST_F(StartUp, TheCarrierLoginIsSetUpOnlyInMainlandChinaOnceTheRegionIsKnown) {
+    for (const auto* code : {"CN", "GB"}) {
+        SCOPED_TRACE(code);
+        const bool mainland = std::string(code) == "CN";
+        ThirdPartySDKs::resetForTesting();
+        RegionManager::resetSharedForTesting();
+        VTCarrierLogin::resetSharedForTesting();
+        carrier->calls = 0;
+        storeConsent();
+        regionAnswers(code);
+        delegateRecordingSteps()->finishLaunching({});
+        ASSERT_TRUE(runMainUntil([&] {
+            const auto over = VTCarrierLogin::shared().setupOver.wrappedValue();
+            return !over || *over;
+        }));
+        const auto state = VTCarrierLogin::shared().setupOver.wrappedValue();
+        EXPECT_TRUE(RegionManager::shared().region.wrappedValue().has_value()) << "the set-up waited for it";
+        if (!mainland) {
+            ASSERT_FALSE(state);
+            EXPECT_EQ(state.error().code(), 3);
+            EXPECT_EQ(carrier->calls, 0) << "the client is never touched";
+            continue;
+        }
+        ASSERT_TRUE(state && *state);
+        EXPECT_EQ(carrier->calls, 1);
+        EXPECT_EQ(carrier->appKey.size(), 13u);
+        EXPECT_EQ(carrier->appKey, VTCarrierLogin::defaultAppKey());
+        EXPECT_TRUE(carrier->hasSecret);
+        EXPECT_EQ(carrier->privacyLevel, 2);
+        EXPECT_TRUE(carrier->agreed);
+        EXPECT_DOUBLE_EQ(carrier->timeout, 4.0);
+        EXPECT_TRUE(carrier->rumStartedFirst);
+    }
 }
 
 TEST_F(StartUp, LifecycleReportsMeasureWholeSecondsBetweenTransitions) {
