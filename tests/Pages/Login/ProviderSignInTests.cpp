@@ -252,4 +252,65 @@ TEST_F(ProviderSignIn, TheCarrierSetUpOutsideMainlandChinaRefusesEveryRequest) {
     EXPECT_TRUE(server.requestsTo("/carrier/prefetch").empty());
 }
 
+class ProviderSnapshots : public ProviderSignIn {
+  protected:
+    // The colour of the snapshot at a view's point (the snapshot is at scale 2).
+    UIKit::CGPoint pixelOf(UIKit::UIView& view, UIKit::CGPoint point) {
+        const auto at = view.convertPointTo(point, window.get());
+        return {at.x * 2, at.y * 2};
+    }
+    void expectColourAt(UIKit::UIView& view, UIKit::CGPoint point, double r, double g, double b) {
+        const auto at = pixelOf(view, point);
+        const auto colour = lastImage->pixelColor(static_cast<int>(at.x), static_cast<int>(at.y));
+        EXPECT_NEAR(colour.red, r, 0.03);
+        EXPECT_NEAR(colour.green, g, 0.03);
+        EXPECT_NEAR(colour.blue, b, 0.03);
+    }
+    // Ink: some pixel of the view's middle row differs from its first.
+    bool hasInk(UIKit::UIView& view) {
+        const auto row = pixelOf(view, {0, view.bounds().midY()});
+        const auto first = lastImage->pixelColor(static_cast<int>(row.x), static_cast<int>(row.y));
+        for (int x = 0; x < static_cast<int>(view.bounds().width() * 2); ++x) {
+            const auto c = lastImage->pixelColor(static_cast<int>(row.x) + x, static_cast<int>(row.y));
+            if (std::abs(c.red - first.red) > 0.3 || std::abs(c.green - first.green) > 0.3) return true;
+        }
+        return false;
+    }
+    void shoot(const std::string& suffix, bool dark) {
+        providers->setPrefetch(LocalService::ProviderSignInService::Prefetch::answer);
+        const auto oneTap = showLogin(RegionManager::Region::CN);
+        ASSERT_TRUE(until([&] { return oneTap->regionInfoIsReady(); }));
+        snapshot("entry-cn-one-tap-" + suffix);
+        ASSERT_EQ(oneTap->loginButtons().size(), 3u);
+        ASSERT_TRUE(oneTap->oneTapNumberLabel());
+        EXPECT_TRUE(hasInk(*oneTap->oneTapNumberLabel())) << "the masked number";
+        // The one-tap button: the primary fill, blue in light mode and white in dark mode.
+        auto& button = *oneTap->loginButtons()[0];
+        if (dark)
+            expectColourAt(button, {20, button.bounds().midY()}, 1, 1, 1);
+        else
+            expectColourAt(button, {20, button.bounds().midY()}, 0x42 / 255.0, 0x6E / 255.0, 0xFE / 255.0);
+
+        withoutSim();
+        const auto wechat = showLogin(RegionManager::Region::CN);
+        ASSERT_TRUE(until([&] { return wechat->regionInfoIsReady(); }));
+        snapshot("entry-cn-wechat-" + suffix);
+        ASSERT_EQ(wechat->loginButtons().size(), 3u);
+        auto& green = *wechat->loginButtons()[0];
+        expectColourAt(green, {20, green.bounds().midY()}, 0x22 / 255.0, 0xC5 / 255.0, 0x5E / 255.0);
+        EXPECT_TRUE(hasInk(green)) << "the title";
+    }
+};
+
+TEST_F(ProviderSnapshots, TheProvidersInLightDarkAndChinese) {
+    shoot("light", false);
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::dark;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+    shoot("dark", true);
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+    Foundation::Locale::setCurrent(Foundation::Locale("zh_CN"));
+    shoot("chinese", false);
+}
+
 }  // namespace ProviderSignInTests
