@@ -64,7 +64,8 @@ bool UIApplication::deliverURL(const std::string& url) {
         if (!scene || !scene->openURLContexts) continue;
         const std::weak_ptr<UIWindowScene> weak = scene;
         Concurrency::MainActor::post([weak, url] {
-            if (const auto target = weak.lock(); target && target->openURLContexts) target->openURLContexts({url});
+            if (const auto target = weak.lock(); target && target->openURLContexts)
+                target->openURLContexts({url});
         });
         return true;
     }

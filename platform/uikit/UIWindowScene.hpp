@@ -34,7 +34,7 @@ public:
     // The scene delegate's handler of the URLs the app is opened with (scene(_:openURLContexts:)).
     std::function<void(const std::vector<std::string>&)> openURLContexts;
 
-private:
+  private:
     friend class UIWindow;
     void attach(UIWindow* window);
     void detach(UIWindow* window);

@@ -56,7 +56,8 @@ void CarrierLoginClient::setShared(std::shared_ptr<CarrierLoginClient> client) {
 LocalCarrierLoginClient::LocalCarrierLoginClient() = default;
 LocalCarrierLoginClient::~LocalCarrierLoginClient() = default;
 
-void LocalCarrierLoginClient::initialize(const std::string& appKey, const std::string& appSecret, int privacyLevel) {
+void LocalCarrierLoginClient::initialize(const std::string& appKey, const std::string& appSecret,
+                                         int privacyLevel) {
     appKey_ = appKey;
     appSecret_ = appSecret;
     privacyLevel_ = privacyLevel;
@@ -90,43 +91,50 @@ void LocalCarrierLoginClient::call(const std::string& path, Completion completio
     pending->completion = std::move(completion);
     const auto host = Foundation::Settings::shared().string(hostSetting, "");
     if (appKey_.empty() || !agreed_ || host.empty()) {
-        Concurrency::MainActor::post([pending] { pending->finish(std::nullopt, Error{notReadyCode, "not set up"}); });
+        Concurrency::MainActor::post([pending] {
+            pending->finish(std::nullopt, Error{notReadyCode, "not set up"});
+        });
         return;
     }
     if (!session_) session_ = std::make_unique<Net::Session>();
     const auto once = nonce();
-    const boost::json::object body{{"app_key", appKey_},
-                                   {"nonce", once},
-                                   {"privacy_level", privacyLevel_},
-                                   {"sign", Crypto::Sha256::toHex(Crypto::Sha256::hash(appKey_ + once + appSecret_))}};
+    const boost::json::object body{
+        {"app_key", appKey_},
+        {"nonce", once},
+        {"privacy_level", privacyLevel_},
+        {"sign", Crypto::Sha256::toHex(Crypto::Sha256::hash(appKey_ + once + appSecret_))}};
     pending->request = session_->request(host + path, Net::HTTPMethod::post, boost::json::serialize(body),
                                          std::make_shared<Net::JSONParameterEncoder>());
-    pending->request->responseData(Concurrency::MainActor::executor(), [pending](const Net::DataResponse& response) {
-        if (pending->done) return;
-        if (!response.data || response.error) {
-            pending->finish(std::nullopt, Error{transportCode, "no answer"});
-            return;
-        }
-        boost::system::error_code error;
-        const auto value = boost::json::parse(*response.data, error);
-        if (!error && value.is_object()) {
-            const auto& object = value.as_object();
-            if (const auto* code = object.if_contains("error_code"); code && code->is_int64()) {
-                const auto* message = object.if_contains("message");
-                pending->finish(std::nullopt, Error{static_cast<int>(code->as_int64()),
-                                                    message && message->is_string() ? std::string(message->as_string())
-                                                                                    : std::string()});
+    pending->request->responseData(
+        Concurrency::MainActor::executor(), [pending](const Net::DataResponse& response) {
+            if (pending->done) return;
+            if (!response.data || response.error) {
+                pending->finish(std::nullopt, Error{transportCode, "no answer"});
                 return;
             }
-        }
-        // What the carrier answered, for the caller to read.
-        pending->finish(*response.data, std::nullopt);
-    });
+            boost::system::error_code error;
+            const auto value = boost::json::parse(*response.data, error);
+            if (!error && value.is_object()) {
+                const auto& object = value.as_object();
+                if (const auto* code = object.if_contains("error_code"); code && code->is_int64()) {
+                    const auto* message = object.if_contains("message");
+                    pending->finish(std::nullopt,
+                                    Error{static_cast<int>(code->as_int64()),
+                                          message && message->is_string() ? std::string(message->as_string())
+                                                                          : std::string()});
+                    return;
+                }
+            }
+            // What the carrier answered, for the caller to read.
+            pending->finish(*response.data, std::nullopt);
+        });
     if (path == "/carrier/prefetch" && timeout_ > 0) {
         const std::weak_ptr<Pending> weak = pending;
         (void)Concurrency::MainActor::postAfter(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(timeout_)), [weak] {
-                if (const auto waiting = weak.lock()) waiting->finish(std::nullopt, Error{timeoutCode, "time-out"});
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(timeout_)),
+            [weak] {
+                if (const auto waiting = weak.lock())
+                    waiting->finish(std::nullopt, Error{timeoutCode, "time-out"});
             });
     }
 }

@@ -20,7 +20,8 @@ namespace {
 using SharedWeChat = SharedClient<WeChatClient, LocalWeChatClient>;
 
 std::string lower(std::string text) {
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::ranges::transform(text, text.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -87,18 +88,20 @@ void LocalWeChatClient::sendAuthRequest(const std::string& scope, const std::str
     if (!isWXAppInstalled() || host.empty() || appId_.empty()) return;
     if (!session_) session_ = std::make_unique<Net::Session>();
     const boost::json::object body{{"appid", appId_}, {"scope", scope}, {"state", state}};
-    auto request = session_->request(host + "/wechat/connect/authorize", Net::HTTPMethod::post,
-                                     boost::json::serialize(body), std::make_shared<Net::JSONParameterEncoder>());
-    request->validate().responseData(Concurrency::MainActor::executor(), [](const Net::DataResponse& response) {
-        if (!response.data || response.error) return;
-        boost::system::error_code error;
-        const auto value = boost::json::parse(*response.data, error);
-        if (error || !value.is_object()) return;
-        const auto* redirect = value.as_object().if_contains("redirect");
-        if (!redirect || !redirect->is_string()) return;
-        // The switch back to the app.
-        UIKit::UIApplication::shared().deliverURL(std::string(redirect->as_string()));
-    });
+    auto request =
+        session_->request(host + "/wechat/connect/authorize", Net::HTTPMethod::post,
+                          boost::json::serialize(body), std::make_shared<Net::JSONParameterEncoder>());
+    request->validate().responseData(
+        Concurrency::MainActor::executor(), [](const Net::DataResponse& response) {
+            if (!response.data || response.error) return;
+            boost::system::error_code error;
+            const auto value = boost::json::parse(*response.data, error);
+            if (error || !value.is_object()) return;
+            const auto* redirect = value.as_object().if_contains("redirect");
+            if (!redirect || !redirect->is_string()) return;
+            // The switch back to the app.
+            UIKit::UIApplication::shared().deliverURL(std::string(redirect->as_string()));
+        });
 }
 
 bool LocalWeChatClient::handleOpenURL(const std::string& url, Delegate& delegate) {

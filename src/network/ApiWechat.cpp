@@ -11,7 +11,8 @@ Concurrency::Task<BizResult<AppModels::Response::WeChatBind, BizCodes::OauthWech
     co_return co_await std::move(sent);
 }
 
-Concurrency::Task<BizResult<AppModels::Response::WeChatUnbind, BizCodes::OauthWechatUnbind>> Api::wechatUnbind() {
+Concurrency::Task<BizResult<AppModels::Response::WeChatUnbind, BizCodes::OauthWechatUnbind>>
+Api::wechatUnbind() {
     auto sent = AccountEndpointFrame::send<AppModels::Response::WeChatUnbind, BizCodes::OauthWechatUnbind>(
         *http_, ApiEndpoint::wechatUnbind, std::string(Http::EmptyEncodable));
     co_return co_await std::move(sent);

@@ -9,16 +9,16 @@
 #include "src/network/AppModels/Request/UsersCreateSmsVerificationCode.hpp"
 #include "src/network/AppModels/Request/UsersLogin.hpp"
 #include "src/network/AppModels/Request/UsersOauthWechatMobileVerification.hpp"
-#include "src/network/AppModels/Response/UsersOauthWechatLogin.hpp"
-#include "src/network/AppModels/Response/UsersOauthWechatMobileVerification.hpp"
 #include "src/network/AppModels/Response/UsersCreateEmailVerificationCode.hpp"
 #include "src/network/AppModels/Response/UsersCreateSmsVerificationCode.hpp"
 #include "src/network/AppModels/Response/UsersLoginByMobileSmsResponse.hpp"
+#include "src/network/AppModels/Response/UsersOauthWechatLogin.hpp"
+#include "src/network/AppModels/Response/UsersOauthWechatMobileVerification.hpp"
 #include "src/network/BizCodes.hpp"
 #include "src/network/ServerModels/Response/EmailSignUp.hpp"
 #include "src/network/ServerModels/Response/IpToRegion.hpp"
-#include "src/network/ServerModels/Response/UsersLogin.hpp"
 #include "src/network/ServerModels/Response/UpdateCheck.hpp"
+#include "src/network/ServerModels/Response/UsersLogin.hpp"
 #include "src/network/WithClientSettingsApi.hpp"
 
 #include <memory>
@@ -83,7 +83,8 @@ class GuestApi final : public WithClientSettingsApi {
     Concurrency::Task<std::expected<AppModels::Response::UsersOauthWechatLogin, Http::BizResponseError>>
     usersOauthWechatLogin(std::string deviceId, std::string code);
     // POST "/api/v0/users/oauth/wechat/mobile_verification", plain JSON; the result mapped.
-    Concurrency::Task<std::expected<AppModels::Response::UsersOauthWechatMobileVerification, Http::BizResponseError>>
+    Concurrency::Task<
+        std::expected<AppModels::Response::UsersOauthWechatMobileVerification, Http::BizResponseError>>
     usersOauthWechatMobileVerification(AppModels::Request::UsersOauthWechatMobileVerification request);
     // POST "/api/v0/users/one_tap_login" {"fly_verify": {token, op_token, operator}}, plain JSON: the
     // envelope data as delivered.

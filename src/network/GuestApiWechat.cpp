@@ -31,14 +31,15 @@ GuestApi::usersOauthWechatLogin(std::string deviceId, std::string code) {
     ServerModels::Request::UsersOauthWechatLogin body;
     body.device_id = std::move(deviceId);
     body.code = std::move(code);
-    auto sent = AccountEndpointFrame::send<ServerModels::Response::UsersOauthWechatLogin, BizCodes::OauthWechatLogin>(
-        *http_, ApiEndpoint::usersOauthWechatLogin, body.jsonText());
+    auto sent =
+        AccountEndpointFrame::send<ServerModels::Response::UsersOauthWechatLogin, BizCodes::OauthWechatLogin>(
+            *http_, ApiEndpoint::usersOauthWechatLogin, body.jsonText());
     auto result = co_await std::move(sent);
     if (!result) co_return std::unexpected(std::move(result.error()));
     const auto bizCode = result->bizCode;
     if (!WechatLogin::isKnown(bizCode)) {
-        co_return WechatLogin{WechatLogin::UnexpectedCode{
-            {bizCode, BizCodes::OauthWechatLogin(bizCode), result->traceId}}};
+        co_return WechatLogin{
+            WechatLogin::UnexpectedCode{{bizCode, BizCodes::OauthWechatLogin(bizCode), result->traceId}}};
     }
     if (bizCode != 0) co_return WechatLogin{WechatLogin::ErrorCode{BizCodes::OauthWechatLogin(bizCode)}};
     auto payload = result->decodeBizData();
@@ -51,10 +52,12 @@ GuestApi::usersOauthWechatLogin(std::string deviceId, std::string code) {
     co_return WechatLogin{WechatLogin::ExistingUser{AppModels::User(*payload->user)}};
 }
 
-Concurrency::Task<std::expected<AppModels::Response::UsersOauthWechatMobileVerification, Http::BizResponseError>>
+Concurrency::Task<
+    std::expected<AppModels::Response::UsersOauthWechatMobileVerification, Http::BizResponseError>>
 GuestApi::usersOauthWechatMobileVerification(AppModels::Request::UsersOauthWechatMobileVerification request) {
     const ServerModels::Request::UsersOauthWechatMobileVerification body(request);
-    auto sent = AccountEndpointFrame::send<ServerModels::Response::UsersOauthWechatMobileVerification, VerificationCode>(
+    auto sent = AccountEndpointFrame::send<ServerModels::Response::UsersOauthWechatMobileVerification,
+                                           VerificationCode>(
         *http_, ApiEndpoint::usersOauthWechatMobileVerification, body.jsonText());
     auto result = co_await std::move(sent);
     if (!result) co_return std::unexpected(std::move(result.error()));
@@ -62,7 +65,8 @@ GuestApi::usersOauthWechatMobileVerification(AppModels::Request::UsersOauthWecha
     if (auto inner = Foundation::decodeJSON<ServerModels::Response::UsersOauthWechatMobileVerification>(
             result->responseData, &decodeVerificationEnvelope)) {
         const auto code = inner->biz_code;
-        if (code == 1000 || code == 1001) co_return WechatVerification{WechatVerification::User{AppModels::User(inner->user)}};
+        if (code == 1000 || code == 1001)
+            co_return WechatVerification{WechatVerification::User{AppModels::User(inner->user)}};
         co_return WechatVerification{WechatVerification::ErrorCode{VerificationCode(code)}};
     }
     const auto known = result->knownBizCode();
@@ -79,8 +83,10 @@ GuestApi::usersOauthWechatMobileVerification(AppModels::Request::UsersOauthWecha
 Concurrency::Task<BizResult<AppModels::Response::UsersLoginByMobileSmsResponse, BizCodes::OneTapLogin>>
 GuestApi::oneTapLogin(std::string token, std::string opToken, std::string operatorCode) {
     const boost::json::object body{
-        {"fly_verify", boost::json::object{{"token", token}, {"op_token", opToken}, {"operator", operatorCode}}}};
-    auto sent = AccountEndpointFrame::send<AppModels::Response::UsersLoginByMobileSmsResponse, BizCodes::OneTapLogin>(
-        *http_, ApiEndpoint::oneTapLogin, boost::json::serialize(body));
+        {"fly_verify",
+         boost::json::object{{"token", token}, {"op_token", opToken}, {"operator", operatorCode}}}};
+    auto sent =
+        AccountEndpointFrame::send<AppModels::Response::UsersLoginByMobileSmsResponse, BizCodes::OneTapLogin>(
+            *http_, ApiEndpoint::oneTapLogin, boost::json::serialize(body));
     co_return co_await std::move(sent);
 }

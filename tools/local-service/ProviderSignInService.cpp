@@ -82,11 +82,11 @@ struct ProviderSignInService::State {
     std::shared_ptr<std::atomic<bool>> prefetchReleased = std::make_shared<std::atomic<bool>>(false);
     std::map<std::string, std::pair<std::string, std::string>> authCodes;  // code -> (open id, name)
     std::map<std::string, std::pair<std::string, std::string>> signatures;
-    std::map<std::string, std::string> carrierTokens;                       // token -> number
-    std::map<std::string, std::pair<std::string, std::string>> links;       // account -> (open id, name)
+    std::map<std::string, std::string> carrierTokens;                  // token -> number
+    std::map<std::string, std::pair<std::string, std::string>> links;  // account -> (open id, name)
 
-    std::optional<std::pair<std::string, std::string>> take(std::map<std::string, std::pair<std::string, std::string>>& from,
-                                                            const std::string& key) {
+    std::optional<std::pair<std::string, std::string>> take(
+        std::map<std::string, std::pair<std::string, std::string>>& from, const std::string& key) {
         const auto found = from.find(key);
         if (key.empty() || found == from.end()) return std::nullopt;
         auto value = found->second;
@@ -103,7 +103,8 @@ struct ProviderSignInService::State {
     std::string userJson(const AccountStore::Account& account, const std::string& token) const {
         boost::json::array profiles;
         if (const auto link = links.find(account.id); link != links.end())
-            profiles.push_back({{"provider", "WECHAT"}, {"id", link->second.first}, {"name", link->second.second}});
+            profiles.push_back(
+                {{"provider", "WECHAT"}, {"id", link->second.first}, {"name", link->second.second}});
         boost::json::object user{{"id", account.id},
                                  {"token", token},
                                  {"email", account.email},
@@ -190,7 +191,8 @@ struct ProviderSignInService::State {
         signatures.erase(pending);
         const auto user = newSessionUser(*account);
         if (!user) return Response::text("", 500);
-        return answer(code, R"({"user":)" + *user + R"(,"status":"ok","biz_code":)" + std::to_string(code) + "}");
+        return answer(code,
+                      R"({"user":)" + *user + R"(,"status":"ok","biz_code":)" + std::to_string(code) + "}");
     }
 
     Response bind(const Request& request) {
@@ -224,7 +226,8 @@ struct ProviderSignInService::State {
 
     bool signedByApp(const boost::json::object& body) const {
         return member(body, "app_key") == options.carrierAppKey &&
-               member(body, "sign") == sha256Hex(options.carrierAppKey + member(body, "nonce") + options.carrierAppSecret);
+               member(body, "sign") ==
+                   sha256Hex(options.carrierAppKey + member(body, "nonce") + options.carrierAppSecret);
     }
     std::string carrierFields() const {
         const bool unicom = options.simChannel == "CUCC";
@@ -232,16 +235,18 @@ struct ProviderSignInService::State {
             {"privacyName", unicom ? "联通统一认证服务条款" : "中国移动认证服务条款"},
             {"privacyUrl", "https://carrier.example.com/terms/" + options.simChannel},
             {"slogan", "由运营商提供认证服务"}};
-        return R"("securityPhone":")" + maskedNumber(options.simNumber) + R"(","channel":")" + options.simChannel +
-               R"(","uiElement":)" + boost::json::serialize(element);
+        return R"("securityPhone":")" + maskedNumber(options.simNumber) + R"(","channel":")" +
+               options.simChannel + R"(","uiElement":)" + boost::json::serialize(element);
     }
 
     Response carrierPrefetch(const Request& request) {
         const auto body = jsonBody(request);
-        if (!body || !signedByApp(*body)) return Response::json(R"({"error_code":103000,"message":"bad signature"})");
+        if (!body || !signedByApp(*body))
+            return Response::json(R"({"error_code":103000,"message":"bad signature"})");
         const std::lock_guard lock(mutex);
         if (prefetch == Prefetch::refuse)
-            return Response::json(R"({"error_code":)" + std::to_string(refusalCode) + R"(,"message":"no SIM"})");
+            return Response::json(R"({"error_code":)" + std::to_string(refusalCode) +
+                                  R"(,"message":"no SIM"})");
         auto response = Response::json("{" + carrierFields() + "}");
         if (prefetch == Prefetch::hang) {
             const auto released = prefetchReleased;
@@ -252,11 +257,13 @@ struct ProviderSignInService::State {
 
     Response carrierToken(const Request& request) {
         const auto body = jsonBody(request);
-        if (!body || !signedByApp(*body)) return Response::json(R"({"error_code":103000,"message":"bad signature"})");
+        if (!body || !signedByApp(*body))
+            return Response::json(R"({"error_code":103000,"message":"bad signature"})");
         const std::lock_guard lock(mutex);
         const auto token = randomHex(16);
         carrierTokens[token] = options.simNumber;
-        return Response::json(R"({"token":")" + token + R"(","opToken":")" + randomHex(8) + R"(",)" + carrierFields() + "}");
+        return Response::json(R"({"token":")" + token + R"(","opToken":")" + randomHex(8) + R"(",)" +
+                              carrierFields() + "}");
     }
 
     Response oneTapLogin(const Request& request) {

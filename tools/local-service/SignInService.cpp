@@ -489,12 +489,13 @@ AccountStore& SignInService::store() {
     return *state_->store;
 }
 
-void SignInService::setIdProfilesSource(std::function<std::optional<std::string>(const std::string&)> source) {
+void SignInService::setIdProfilesSource(
+    std::function<std::optional<std::string>(const std::string&)> source) {
     state_->idProfiles = std::move(source);
 }
 
 SignInService::CodeOutcome SignInService::takeCode(const std::string& target, const std::string& scenario,
-                                                  const std::string& code) {
+                                                   const std::string& code) {
     switch (state_->checkCode(target, scenario, code, true)) {
         case State::CodeCheck::ok:
             return CodeOutcome::ok;

@@ -21,11 +21,11 @@
 #include "tools/local-service/CompletionService.hpp"
 #include "tools/local-service/ConversationService.hpp"
 #include "tools/local-service/PowService.hpp"
+#include "tools/local-service/ProviderSignInService.hpp"
 #include "tools/local-service/Server.hpp"
 #include "tools/local-service/ServiceRoutes.hpp"
-#include "tools/local-service/UpdateService.hpp"
-#include "tools/local-service/ProviderSignInService.hpp"
 #include "tools/local-service/SignInService.hpp"
+#include "tools/local-service/UpdateService.hpp"
 
 #include <fcntl.h>
 #include <openssl/rand.h>

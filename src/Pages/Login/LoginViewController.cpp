@@ -19,13 +19,13 @@
 #include "src/Views/UIKit/VTButton.hpp"
 #include "src/Views/UIKit/VTButtonBorderConfig.hpp"
 #include "src/Views/UIKit/VTButtonIconTitleConfig.hpp"
+#include "src/Views/UIKit/VTButtonTitleConfig.hpp"
 #include "src/Views/UIKit/VTLoadingToastView.hpp"
 #include "src/app/VTEvent.hpp"
 #include "src/foundation/ImageAssets.hpp"
+#include "src/foundation/PresentationHelpers.hpp"
 #include "src/foundation/TapGesture.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
-#include "src/Views/UIKit/VTButtonTitleConfig.hpp"
-#include "src/foundation/PresentationHelpers.hpp"
 #include "src/foundation/ViewAnimationHelpers.hpp"
 
 #include <cstdlib>
@@ -151,8 +151,8 @@ Concurrency::Task<void> LoginViewController::prepareLoginOptions() {
     const RegionManager::Region region = co_await std::move(lookUp);
     // The carrier's pre-login runs while the launch consent is asked.
     const auto model = vm();
-    auto prelogin = Concurrency::spawnOnMainActor(
-        [model, region]() { return model->preloginIfEnabled(region); });
+    auto prelogin =
+        Concurrency::spawnOnMainActor([model, region]() { return model->preloginIfEnabled(region); });
     auto privacy = checkPrivacy(region);
     co_await std::move(privacy);
     auto preloginResult = prelogin.value();
@@ -319,13 +319,15 @@ void LoginViewController::addWechatButton(bool isPrimary, RegionManager::Region 
             std::make_pair(VTButton::highlightAlpha(0.7), VTButton::StateChangeConfig::animateTouchDown);
     } else {
         button->apply(std::make_shared<VTButton::BorderConfig>(Palette::borderPrimary()));
-        button->stateChangeConfig = std::make_pair(
-            VTButton::highlightBackground(Palette::fillInput(), UIKit::UIColor::clear()),
-            VTButton::StateChangeConfig::animateTouchDown);
+        button->stateChangeConfig =
+            std::make_pair(VTButton::highlightBackground(Palette::fillInput(), UIKit::UIColor::clear()),
+                           VTButton::StateChangeConfig::animateTouchDown);
     }
-    button->autoMaxCornerConfig = VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
+    button->autoMaxCornerConfig =
+        VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
     button->accessibilityLabel = title;
-    const std::weak_ptr<LoginViewController> weak = std::static_pointer_cast<LoginViewController>(shared_from_this());
+    const std::weak_ptr<LoginViewController> weak =
+        std::static_pointer_cast<LoginViewController>(shared_from_this());
     addTapGesture(*button, [weak, region] {
         if (const auto self = weak.lock()) self->vm()->loginWithWechat(region);
     });
@@ -339,7 +341,8 @@ std::shared_ptr<VTButton> LoginViewController::makeChangeNumberButton(RegionMana
     auto config = std::make_shared<VTButton::TitleConfig>();
     auto& label = *config->titleLb();
     label.setFont(font);
-    auto attributes = fixedLineHeightAttributes(font, 16.8, UIKit::NSTextAlignment::center, label.lineBreakMode());
+    auto attributes =
+        fixedLineHeightAttributes(font, 16.8, UIKit::NSTextAlignment::center, label.lineBreakMode());
     attributes.foregroundColor = Palette::textSecondary();
     label.setAttributedText(UIKit::NSAttributedString(title, attributes));
     config->inset = UIKit::UIEdgeInsets{4, 8, 4, 8};
@@ -347,19 +350,23 @@ std::shared_ptr<VTButton> LoginViewController::makeChangeNumberButton(RegionMana
     button->setBackgroundColor(Palette::fillInput());
     button->stateChangeConfig =
         std::make_pair(VTButton::highlightAlpha(0.7), VTButton::StateChangeConfig::animateTouchDown);
-    button->autoMaxCornerConfig = VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
+    button->autoMaxCornerConfig =
+        VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
     button->accessibilityLabel = title;
-    const std::weak_ptr<LoginViewController> weak = std::static_pointer_cast<LoginViewController>(shared_from_this());
+    const std::weak_ptr<LoginViewController> weak =
+        std::static_pointer_cast<LoginViewController>(shared_from_this());
     addTapGesture(*button, [weak, region] {
         if (const auto self = weak.lock()) self->onCodeLoginTap(region);
     });
     return button;
 }
 
-void LoginViewController::addOneTapLogin(const VTCarrierLogin::PreloginResponse& info, RegionManager::Region region) {
+void LoginViewController::addOneTapLogin(const VTCarrierLogin::PreloginResponse& info,
+                                         RegionManager::Region region) {
     auto button = VTButton::make();
     const std::string title = Foundation::localizedString("oneClickLoginButton");
-    auto config = std::make_shared<VTButton::IconTitleConfig>(title, loginPrimaryButtonText(), baseButtonFont_, 1);
+    auto config =
+        std::make_shared<VTButton::IconTitleConfig>(title, loginPrimaryButtonText(), baseButtonFont_, 1);
     config->inset = UIKit::UIEdgeInsets::all(12);
     config->showLable = true;
     config->hideLabelIfCompact = false;
@@ -372,9 +379,11 @@ void LoginViewController::addOneTapLogin(const VTCarrierLogin::PreloginResponse&
     button->apply(std::make_shared<VTButton::BorderConfig>(Palette::buttonInvertedBackground()));
     button->stateChangeConfig =
         std::make_pair(VTButton::highlightAlpha(0.7), VTButton::StateChangeConfig::animateTouchDown);
-    button->autoMaxCornerConfig = VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
+    button->autoMaxCornerConfig =
+        VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
     button->accessibilityLabel = title;
-    const std::weak_ptr<LoginViewController> weak = std::static_pointer_cast<LoginViewController>(shared_from_this());
+    const std::weak_ptr<LoginViewController> weak =
+        std::static_pointer_cast<LoginViewController>(shared_from_this());
     button->setOnTap([weak] {
         if (const auto self = weak.lock()) self->vm()->loginWithOneTap();
     });

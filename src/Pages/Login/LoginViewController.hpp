@@ -82,7 +82,9 @@ class LoginViewController final : public BaseLoginViewController {
     void addWechatButton(bool isPrimary, RegionManager::Region region);
     std::shared_ptr<VTButton> makeChangeNumberButton(RegionManager::Region region);
     void addOneTapLogin(const VTCarrierLogin::PreloginResponse& info, RegionManager::Region region);
-    const std::optional<VTCarrierLogin::PreloginResponse>& oneTapLoginInfo() const { return oneTapLoginInfo_; }
+    const std::optional<VTCarrierLogin::PreloginResponse>& oneTapLoginInfo() const {
+        return oneTapLoginInfo_;
+    }
     // The one-tap block's number label and change-number chip, when laid out.
     const std::shared_ptr<UIKit::UILabel>& oneTapNumberLabel() const { return oneTapNumberLabel_; }
     const std::shared_ptr<VTButton>& changeNumberButton() const { return changeNumberButton_; }

@@ -72,7 +72,8 @@ Concurrency::Task<void> LoginViewModel::oneTapFlow() {
         VTEvent::trackLoginSdkRequestResult("one_tap_verify", false, token.error().code(),
                                             millisecondsSince(tokenStart, environment_.now()));
         auto text = Foundation::localizedString("oneClickLoginErrorToast");
-        if (const auto* internal = std::get_if<VTCarrierLogin::VerifyError::InternalError>(&token.error().value))
+        if (const auto* internal =
+                std::get_if<VTCarrierLogin::VerifyError::InternalError>(&token.error().value))
             text += "(F" + std::to_string(internal->error.code) + ")";
         ToastSink::showText(text, std::nullopt);
         finish();
@@ -125,7 +126,8 @@ void LoginViewModel::loginWithWechat(RegionManager::Region region) {
     });
 }
 
-void LoginViewModel::completeWechatAuthorization(const Vendor::WeChatClient::AuthResponse& response, double sentAt) {
+void LoginViewModel::completeWechatAuthorization(const Vendor::WeChatClient::AuthResponse& response,
+                                                 double sentAt) {
     auto self = shared_from_this();
     auto code = response.code;
     lastFlow = Concurrency::spawnOnMainActor([self, code, sentAt]() -> Concurrency::Task<void> {
@@ -169,7 +171,8 @@ Concurrency::Task<void> LoginViewModel::wechatExchange(std::string code, double)
         const auto screen = delegate.lock();
         if (auto* navigation = screen ? screen->navigationController() : nullptr) {
             navigation->pushViewController(
-                PasscodeVerifyViewController::make(shared_from_this(), PasscodeVerifyTypes::BindWechat{fresh->signature},
+                PasscodeVerifyViewController::make(shared_from_this(),
+                                                   PasscodeVerifyTypes::BindWechat{fresh->signature},
                                                    RegionManager::Region::CN),
                 true);
         }
@@ -198,8 +201,8 @@ void LoginViewModel::verifyWechatMobile(const std::string& signature, const std:
 
 Concurrency::Task<void> LoginViewModel::wechatMobileFlow(std::shared_ptr<Flow> flow, std::string signature,
                                                          std::string mobile, std::string passcode) {
-    AppModels::Request::UsersOauthWechatMobileVerification request{std::move(signature), std::move(mobile), "+86",
-                                                                   std::move(passcode)};
+    AppModels::Request::UsersOauthWechatMobileVerification request{std::move(signature), std::move(mobile),
+                                                                   "+86", std::move(passcode)};
     auto send = environment_.guestApi()->usersOauthWechatMobileVerification(std::move(request));
     const auto result = co_await std::move(send);
     using Verification = AppModels::Response::UsersOauthWechatMobileVerification;

@@ -46,15 +46,16 @@ Decoded decodeFields(const Foundation::JSONNode& node, bool withTokens) {
 
 // The record's fields, or dataError for a missing key, an unknown carrier or a terms address that
 // is not a URL.
-std::expected<VTCarrierLogin::GetTokenResponse, VTCarrierLogin::VerifyError> decodeRecord(const std::string& json,
-                                                                                        bool withTokens) {
+std::expected<VTCarrierLogin::GetTokenResponse, VTCarrierLogin::VerifyError> decodeRecord(
+    const std::string& json, bool withTokens) {
     const auto decoded = Foundation::decodeJSON<Decoded>(
         json, withTokens ? +[](const Foundation::JSONNode& node) { return decodeFields(node, true); }
                          : +[](const Foundation::JSONNode& node) { return decodeFields(node, false); });
     const VTCarrierLogin::VerifyError dataError{VTCarrierLogin::VerifyError::DataError{}};
     if (!decoded) return std::unexpected(dataError);
     const auto channel = VTCarrierLogin::channelFromRaw(decoded->channelText);
-    if (!channel || !Foundation::URL::fromString(decoded->fields.uiElement.privacyUrl)) return std::unexpected(dataError);
+    if (!channel || !Foundation::URL::fromString(decoded->fields.uiElement.privacyUrl))
+        return std::unexpected(dataError);
     auto fields = decoded->fields;
     fields.channel = *channel;
     return fields;
@@ -121,7 +122,9 @@ VTCarrierLogin::Environment VTCarrierLogin::appEnvironment() {
     };
     environment.client = [] { return Vendor::CarrierLoginClient::shared(); };
     environment.appKey = [] { return Foundation::Settings::shared().string(appKeySetting, defaultAppKey()); };
-    environment.appSecret = [] { return Foundation::Settings::shared().string(appSecretSetting, defaultAppSecret); };
+    environment.appSecret = [] {
+        return Foundation::Settings::shared().string(appSecretSetting, defaultAppSecret);
+    };
     return environment;
 }
 
@@ -175,26 +178,30 @@ Concurrency::Task<std::expected<void, VTCarrierLogin::VerifyError>> VTCarrierLog
             if (!state || *state) continuation.resume(state);
         });
     };
-    const auto state =
-        co_await Concurrency::withCheckedContinuation<SetupState>("VTCarrierLogin.setupTask", std::move(body));
+    const auto state = co_await Concurrency::withCheckedContinuation<SetupState>("VTCarrierLogin.setupTask",
+                                                                                 std::move(body));
     subscription->reset();
     if (!state) co_return std::unexpected(state.error());
     co_return std::expected<void, VerifyError>{};
 }
 
 Concurrency::Task<std::pair<std::optional<std::string>, std::optional<Vendor::CarrierLoginClient::Error>>>
-VTCarrierLogin::baseCall(std::function<void(Vendor::CarrierLoginClient&, Vendor::CarrierLoginClient::Completion)> start) {
+VTCarrierLogin::baseCall(
+    std::function<void(Vendor::CarrierLoginClient&, Vendor::CarrierLoginClient::Completion)> start) {
     using Answer = std::pair<std::optional<std::string>, std::optional<Vendor::CarrierLoginClient::Error>>;
     const auto client = environment_.client();
     auto body = [client, start = std::move(start)](Concurrency::CheckedContinuation<Answer> continuation) {
-        start(*client, [continuation](std::optional<std::string> result, std::optional<Vendor::CarrierLoginClient::Error> error) {
+        start(*client, [continuation](std::optional<std::string> result,
+                                      std::optional<Vendor::CarrierLoginClient::Error> error) {
             // The client may answer on any thread: the main queue resumes.
-            Concurrency::MainActor::post([continuation, result = std::move(result), error = std::move(error)] {
-                continuation.resume(Answer{result, error});
-            });
+            Concurrency::MainActor::post(
+                [continuation, result = std::move(result), error = std::move(error)] {
+                    continuation.resume(Answer{result, error});
+                });
         });
     };
-    co_return co_await Concurrency::withCheckedContinuation<Answer>("VTCarrierLogin.baseCall", std::move(body));
+    co_return co_await Concurrency::withCheckedContinuation<Answer>("VTCarrierLogin.baseCall",
+                                                                    std::move(body));
 }
 
 std::expected<VTCarrierLogin::PreloginResponse, VTCarrierLogin::VerifyError> VTCarrierLogin::decodePrelogin(
@@ -209,13 +216,15 @@ std::expected<VTCarrierLogin::GetTokenResponse, VTCarrierLogin::VerifyError> VTC
     return decodeRecord(json, true);
 }
 
-Concurrency::Task<std::expected<VTCarrierLogin::PreloginResponse, VTCarrierLogin::VerifyError>> VTCarrierLogin::prelogin() {
+Concurrency::Task<std::expected<VTCarrierLogin::PreloginResponse, VTCarrierLogin::VerifyError>>
+VTCarrierLogin::prelogin() {
     auto wait = waitForSetup();
     const auto ready = co_await std::move(wait);
     if (!ready) co_return std::unexpected(ready.error());
-    auto call = baseCall([](Vendor::CarrierLoginClient& client, Vendor::CarrierLoginClient::Completion completion) {
-        client.prefetchNumber(std::move(completion));
-    });
+    auto call =
+        baseCall([](Vendor::CarrierLoginClient& client, Vendor::CarrierLoginClient::Completion completion) {
+            client.prefetchNumber(std::move(completion));
+        });
     const auto [result, error] = co_await std::move(call);
     // A present answer wins over a present error.
     if (result) co_return decodePrelogin(*result);
@@ -223,13 +232,15 @@ Concurrency::Task<std::expected<VTCarrierLogin::PreloginResponse, VTCarrierLogin
     co_return std::unexpected(VerifyError{VerifyError::DataError{}});
 }
 
-Concurrency::Task<std::expected<VTCarrierLogin::GetTokenResponse, VTCarrierLogin::VerifyError>> VTCarrierLogin::getToken() {
+Concurrency::Task<std::expected<VTCarrierLogin::GetTokenResponse, VTCarrierLogin::VerifyError>>
+VTCarrierLogin::getToken() {
     auto wait = waitForSetup();
     const auto ready = co_await std::move(wait);
     if (!ready) co_return std::unexpected(ready.error());
-    auto call = baseCall([](Vendor::CarrierLoginClient& client, Vendor::CarrierLoginClient::Completion completion) {
-        client.requestLoginToken(std::move(completion));
-    });
+    auto call =
+        baseCall([](Vendor::CarrierLoginClient& client, Vendor::CarrierLoginClient::Completion completion) {
+            client.requestLoginToken(std::move(completion));
+        });
     const auto [result, error] = co_await std::move(call);
     if (result) co_return decodeGetToken(*result);
     if (error) co_return std::unexpected(VerifyError{VerifyError::InternalError{*error}});

@@ -97,8 +97,8 @@ class VTCarrierLogin {
     // The set-up's outcome, once there is one: true, or the error.
     Concurrency::Task<std::expected<void, VerifyError>> waitForSetup();
     // The client request's answer, brought back to the main actor.
-    Concurrency::Task<std::pair<std::optional<std::string>, std::optional<Vendor::CarrierLoginClient::Error>>> baseCall(
-        std::function<void(Vendor::CarrierLoginClient&, Vendor::CarrierLoginClient::Completion)> start);
+    Concurrency::Task<std::pair<std::optional<std::string>, std::optional<Vendor::CarrierLoginClient::Error>>>
+    baseCall(std::function<void(Vendor::CarrierLoginClient&, Vendor::CarrierLoginClient::Completion)> start);
 
     Environment environment_;
 };

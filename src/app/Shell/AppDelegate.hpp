@@ -1,8 +1,8 @@
 #pragma once
 
-#include "src/Pages/Login/Providers/WXAdapter.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/uikit/UIApplication.hpp"
+#include "src/Pages/Login/Providers/WXAdapter.hpp"
 #include "src/app/Shell/LifecycleClock.hpp"
 #include "src/foundation/StartThirdPartySDKs.hpp"
 

@@ -88,7 +88,8 @@ TEST_F(ProviderSignIn, ANewWeChatIdentityBindsANumberAndThenSignsInAtOnce) {
     EXPECT_EQ(textOf(eventsNamed("login_request_result").back(), "login_request_type"), "login_wechat");
     EXPECT_EQ(integerOf(eventsNamed("login_request_result").back(), "is_success"), 1);
     EXPECT_EQ(integerOf(eventsNamed("login_sdk_request_result").back(), "is_success"), 1);
-    const auto code = std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
+    const auto code =
+        std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
     ASSERT_TRUE(code);
     EXPECT_TRUE(std::holds_alternative<PasscodeVerifyTypes::BindWechat>(code->usage()));
 
@@ -106,7 +107,8 @@ TEST_F(ProviderSignIn, ANewWeChatIdentityBindsANumberAndThenSignsInAtOnce) {
     tapView(*code->confirmButton());
     finishFlow(*login->vm());
     EXPECT_EQ(stack(), (std::vector<std::string>{"SessionViewController"}));
-    EXPECT_EQ(textOf(eventsNamed("login_request_result").back(), "login_request_type"), "wechat_mobile_verification");
+    EXPECT_EQ(textOf(eventsNamed("login_request_result").back(), "login_request_type"),
+              "wechat_mobile_verification");
     EXPECT_EQ(integerOf(eventsNamed("login_request_result").back(), "is_success"), 1);
     const auto account = service->store().byMobile(mobile);
     ASSERT_TRUE(account);
@@ -136,7 +138,8 @@ TEST_F(ProviderSignIn, ABannedWeChatAccountIsToldSoAndTheButtonWorksAgain) {
     login->checkBox()->setChecked(true);
     tapView(*login->loginButtons()[0]);
     ASSERT_TRUE(until([&] { return stack().size() == 2; }));
-    const auto code = std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
+    const auto code =
+        std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
     ASSERT_TRUE(code);
     type(*code->accountInput()->textField(), mobile);
     tapButton(code->passCodeInput()->sendCodeButton());
@@ -152,9 +155,11 @@ TEST_F(ProviderSignIn, ABannedWeChatAccountIsToldSoAndTheButtonWorksAgain) {
     settle();
     again->checkBox()->setChecked(true);
     tapView(*again->loginButtons()[0]);
-    ASSERT_TRUE(until([&] { return !eventsNamed("login_request_result").empty() &&
-                                   textOf(eventsNamed("login_request_result").back(), "login_request_type") == "login_wechat" &&
-                                   !again->vm()->isWXLogingin.wrappedValue() && !toastTexts().empty(); }));
+    ASSERT_TRUE(until([&] {
+        return !eventsNamed("login_request_result").empty() &&
+               textOf(eventsNamed("login_request_result").back(), "login_request_type") == "login_wechat" &&
+               !again->vm()->isWXLogingin.wrappedValue() && !toastTexts().empty();
+    }));
     EXPECT_EQ(lastToast(), Foundation::localizedString("userIsBannedToast"));
     EXPECT_EQ(integerOf(eventsNamed("login_request_result").back(), "is_success"), 0);
     EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController"}));
@@ -182,7 +187,8 @@ TEST_F(ProviderSignIn, OneTapSignsInWithTheCarriersNumberAfterTheTermsAlert) {
     agreeInAlert();
     ASSERT_TRUE(until([&] { return AccountManager::shared().accountContext().wrappedValue() != nullptr; }));
     EXPECT_EQ(stack(), (std::vector<std::string>{"SessionViewController"}));
-    EXPECT_EQ(AccountManager::shared().accountContext().wrappedValue()->user().mobile, std::optional<std::string>(mobile));
+    EXPECT_EQ(AccountManager::shared().accountContext().wrappedValue()->user().mobile,
+              std::optional<std::string>(mobile));
     EXPECT_EQ(textOf(eventsNamed("login_button_click").back(), "login_button_name"), "one_tap_login");
     EXPECT_EQ(textOf(eventsNamed("login_request_result").back(), "login_request_type"), "login_one_tap");
     EXPECT_EQ(integerOf(eventsNamed("login_request_result").back(), "is_success"), 1);
@@ -194,9 +200,10 @@ TEST_F(ProviderSignIn, ARefusedOrUnansweredPrefetchLeavesTheCodeSignIn) {
         LocalService::ProviderSignInService::Prefetch behaviour;
         int errorCode;
     };
-    for (const auto& [behaviour, errorCode] :
-         {Case{LocalService::ProviderSignInService::Prefetch::refuse, LocalService::ProviderSignInService::refusalCode},
-          Case{LocalService::ProviderSignInService::Prefetch::hang, Vendor::LocalCarrierLoginClient::timeoutCode}}) {
+    for (const auto& [behaviour, errorCode] : {Case{LocalService::ProviderSignInService::Prefetch::refuse,
+                                                    LocalService::ProviderSignInService::refusalCode},
+                                               Case{LocalService::ProviderSignInService::Prefetch::hang,
+                                                    Vendor::LocalCarrierLoginClient::timeoutCode}}) {
         SCOPED_TRACE(errorCode);
         providers->setPrefetch(behaviour);
         Foundation::Settings::shared().set(Vendor::LocalWeChatClient::installedSetting, "false");
@@ -237,7 +244,9 @@ TEST_F(ProviderSignIn, ADeclinedWeChatAuthorizationToastsAndSendsNoRequest) {
 
 TEST_F(ProviderSignIn, TheCarrierSetUpOutsideMainlandChinaRefusesEveryRequest) {
     VTCarrierLogin::Environment environment = VTCarrierLogin::appEnvironment();
-    environment.region = []() -> Concurrency::Task<RegionManager::Region> { co_return RegionManager::Region::US; };
+    environment.region = []() -> Concurrency::Task<RegionManager::Region> {
+        co_return RegionManager::Region::US;
+    };
     VTCarrierLogin carrier(environment);
     int code = -1;
     auto run = Concurrency::spawnOnMainActor([&carrier, &code]() -> Concurrency::Task<void> {

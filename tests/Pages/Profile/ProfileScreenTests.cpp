@@ -12,9 +12,12 @@
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
+#include "platform/vendor/LocalWeChatClient.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
+#include "src/Pages/Login/Providers/WXAdapter.hpp"
 #include "src/Pages/Profile/AboutViewController.hpp"
 #include "src/Pages/Profile/Account/AccountManagementViewController.hpp"
+#include "src/Pages/Profile/Account/BindWeChatViewModel.hpp"
 #include "src/Pages/Profile/Account/DeleteAccountConfirmationView.hpp"
 #include "src/Pages/Profile/DataConfigViewController.hpp"
 #include "src/Pages/Profile/ProfileSharedNavigationControllerTitle.hpp"
@@ -42,11 +45,8 @@
 #include "tests/network/TestEncryptionKey.hpp"
 #include "tests/support/TestPaths.hpp"
 #include "tools/local-service/ConversationService.hpp"
-#include "tools/local-service/SignInService.hpp"
-#include "platform/vendor/LocalWeChatClient.hpp"
-#include "src/Pages/Login/Providers/WXAdapter.hpp"
-#include "src/Pages/Profile/Account/BindWeChatViewModel.hpp"
 #include "tools/local-service/ProviderSignInService.hpp"
+#include "tools/local-service/SignInService.hpp"
 
 #include <filesystem>
 
@@ -751,7 +751,8 @@ TEST_F(WeChatRow, BindsThroughWeChatThenUnbindsBehindTheAlert) {
     EXPECT_EQ(screen->wechatAccessoryLabel()->text(), Foundation::localizedString("bindWechat"));
 
     tap(*row);
-    ASSERT_TRUE(until([&] { return providers->linkedAccount("wx-user-1").has_value() && !screen->rebindingWeChat(); }));
+    ASSERT_TRUE(until(
+        [&] { return providers->linkedAccount("wx-user-1").has_value() && !screen->rebindingWeChat(); }));
     EXPECT_EQ(providers->linkedAccount("wx-user-1"), context->user().id);
     ASSERT_FALSE(toasts->shown.empty());
     EXPECT_EQ(toasts->shown.back(), Foundation::localizedString("bindWechatSucceed"));
@@ -782,7 +783,6 @@ TEST_F(WeChatRow, ADeclinedAuthorizationBindsNothing) {
     EXPECT_EQ(toasts->shown.back(), Foundation::localizedString("bindWechatFailed"));
     EXPECT_TRUE(server.requestsTo("/api/v0/users/oauth/wechat/bind").empty());
     EXPECT_FALSE(screen->rebindingWeChat());
-
 }
 
 }  // namespace ProfileScreenTests

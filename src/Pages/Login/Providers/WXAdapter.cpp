@@ -1,8 +1,8 @@
 #include "src/Pages/Login/Providers/WXAdapter.hpp"
 
 #include "platform/concurrency/MainActor.hpp"
-#include "platform/foundation/UUID.hpp"
 #include "platform/foundation/URL.hpp"
+#include "platform/foundation/UUID.hpp"
 #include "src/app/Account/LaunchTaskPool.hpp"
 #include "src/network/ClientMonitorEvent.hpp"
 
@@ -67,5 +67,6 @@ void WXAdapter::handleMessageExt(const std::string& ext) {
     if (!link || !link->is_string()) return;
     const auto url = Foundation::URL::fromString(std::string(link->as_string()));
     if (!url) return;
-    if (LaunchTaskPool::canHandle(url->absoluteString())) LaunchTaskPool::shared().handle(url->absoluteString());
+    if (LaunchTaskPool::canHandle(url->absoluteString()))
+        LaunchTaskPool::shared().handle(url->absoluteString());
 }

@@ -34,5 +34,7 @@ class WXAdapter {
 class WXAdapterDelegate final : public Vendor::WeChatClient::Delegate {
   public:
     void onReq(const Vendor::WeChatClient::Request& request) override { WXAdapter::handleRequest(request); }
-    void onResp(const Vendor::WeChatClient::Response& response) override { WXAdapter::handleResponse(response); }
+    void onResp(const Vendor::WeChatClient::Response& response) override {
+        WXAdapter::handleResponse(response);
+    }
 };

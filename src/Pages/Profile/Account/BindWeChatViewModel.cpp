@@ -38,19 +38,20 @@ double BindWeChatViewModel::timeNow() const {
 
 void BindWeChatViewModel::bind(std::function<void()> onResponse, std::function<void(bool)> completion) {
     const std::weak_ptr<BindWeChatViewModel> weak = weak_from_this();
-    WXAdapter::requestAuthorization([weak, onResponse = std::move(onResponse),
-                                     completion = std::move(completion)](const Vendor::WeChatClient::AuthResponse& response) {
-        const auto self = weak.lock();
-        if (!self) return;
-        if (!response.code) {
-            ToastSink::showText(Foundation::localizedString("bindWechatFailed"), std::nullopt);
-            completion(false);
-            return;
-        }
-        (void)Concurrency::spawnOnMainActor([self, code = *response.code, onResponse, completion] {
-            return self->bind(code, onResponse, completion);
+    WXAdapter::requestAuthorization(
+        [weak, onResponse = std::move(onResponse),
+         completion = std::move(completion)](const Vendor::WeChatClient::AuthResponse& response) {
+            const auto self = weak.lock();
+            if (!self) return;
+            if (!response.code) {
+                ToastSink::showText(Foundation::localizedString("bindWechatFailed"), std::nullopt);
+                completion(false);
+                return;
+            }
+            (void)Concurrency::spawnOnMainActor([self, code = *response.code, onResponse, completion] {
+                return self->bind(code, onResponse, completion);
+            });
         });
-    });
 }
 
 Concurrency::Task<void> BindWeChatViewModel::bind(std::string code, std::function<void()> onResponse,

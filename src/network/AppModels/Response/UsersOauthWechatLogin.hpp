@@ -28,7 +28,8 @@ struct UsersOauthWechatLogin {
     struct MissingUserData {};
     struct MissingSignatureData {};
 
-    using Value = std::variant<ExistingUser, NewUser, ErrorCode, UnexpectedCode, MissingUserData, MissingSignatureData>;
+    using Value =
+        std::variant<ExistingUser, NewUser, ErrorCode, UnexpectedCode, MissingUserData, MissingSignatureData>;
     Value value;
 
     // The known failure codes; 0 is the success code.

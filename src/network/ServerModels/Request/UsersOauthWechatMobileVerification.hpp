@@ -13,7 +13,8 @@ struct UsersOauthWechatMobileVerification {
     std::string area_code;
     std::string sms_verification_code;
 
-    explicit UsersOauthWechatMobileVerification(const AppModels::Request::UsersOauthWechatMobileVerification& request)
+    explicit UsersOauthWechatMobileVerification(
+        const AppModels::Request::UsersOauthWechatMobileVerification& request)
         : signature(request.signature),
           mobile_phone_number(request.mobilePhoneNumber),
           area_code(request.areaCode),

@@ -4,7 +4,8 @@
 
 namespace ServerModels::Response {
 
-UsersOauthWechatMobileVerification UsersOauthWechatMobileVerification::decode(const Foundation::JSONNode& node) {
+UsersOauthWechatMobileVerification UsersOauthWechatMobileVerification::decode(
+    const Foundation::JSONNode& node) {
     const Foundation::JSONObjectDecoder object(node);
     UsersOauthWechatMobileVerification response;
     response.user = object.required("user", &ServerModels::User::decode);
