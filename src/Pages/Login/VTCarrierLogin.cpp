@@ -12,8 +12,8 @@
 
 namespace {
 
-std::unique_ptr<VTCarrierLogin>& sharedSlot() {
-    static std::unique_ptr<VTCarrierLogin> instance;
+std::shared_ptr<VTCarrierLogin>& sharedSlot() {
+    static std::shared_ptr<VTCarrierLogin> instance;
     return instance;
 }
 
@@ -137,7 +137,7 @@ std::optional<VTCarrierLogin::Environment>& sharedEnvironmentSlot() {
 
 VTCarrierLogin& VTCarrierLogin::shared() {
     auto& slot = sharedSlot();
-    if (!slot) slot = std::make_unique<VTCarrierLogin>(sharedEnvironmentSlot().value_or(appEnvironment()));
+    if (!slot) slot = std::make_shared<VTCarrierLogin>(sharedEnvironmentSlot().value_or(appEnvironment()));
     return *slot;
 }
 
@@ -154,6 +154,8 @@ VTCarrierLogin::VTCarrierLogin(Environment environment) : environment_(std::move
 
 Concurrency::Task<void> VTCarrierLogin::setUp() {
     Concurrency::MainActor::assertIsolated();
+    // A shared instance outlives its suspensions even when a test lets go of it.
+    const auto keep = weak_from_this().lock();
     auto lookUp = environment_.region();
     const auto region = co_await std::move(lookUp);
     if (region != RegionManager::Region::CN) {
@@ -218,6 +220,7 @@ std::expected<VTCarrierLogin::GetTokenResponse, VTCarrierLogin::VerifyError> VTC
 
 Concurrency::Task<std::expected<VTCarrierLogin::PreloginResponse, VTCarrierLogin::VerifyError>>
 VTCarrierLogin::prelogin() {
+    const auto keep = weak_from_this().lock();
     auto wait = waitForSetup();
     const auto ready = co_await std::move(wait);
     if (!ready) co_return std::unexpected(ready.error());
@@ -234,6 +237,7 @@ VTCarrierLogin::prelogin() {
 
 Concurrency::Task<std::expected<VTCarrierLogin::GetTokenResponse, VTCarrierLogin::VerifyError>>
 VTCarrierLogin::getToken() {
+    const auto keep = weak_from_this().lock();
     auto wait = waitForSetup();
     const auto ready = co_await std::move(wait);
     if (!ready) co_return std::unexpected(ready.error());

@@ -16,7 +16,7 @@
 // The one object between the carrier login client and the app: sets the client up once, only in
 // mainland China, publishes whether the set-up is over, and turns the client's two requests into
 // typed results. Everything here runs on the main actor.
-class VTCarrierLogin {
+class VTCarrierLogin : public std::enable_shared_from_this<VTCarrierLogin> {
   public:
     enum class PhoneChannel { CTCC, CMCC, CUCC };
     static std::optional<PhoneChannel> channelFromRaw(std::string_view raw);
