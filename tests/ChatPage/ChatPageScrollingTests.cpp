@@ -15,8 +15,7 @@ TEST_F(ChatPageScrolling, ALongAnswerEndsWithTheListAtItsBottom) {
     ASSERT_TRUE(runFrames([&] {
         const auto shown = list().displayedMessages();
         const auto path = shown.empty() ? std::nullopt : list().indexPath(shown.back());
-        const auto cell =
-            path ? std::dynamic_pointer_cast<AgentMessageCell>(list().cellForRowAt(*path)) : nullptr;
+        const auto cell = path ? std::dynamic_pointer_cast<AgentMessageCell>(list().cellForRowAt(*path)) : nullptr;
         return cell && !cell->innerView().operationBar().isHidden();
     })) << "the answer's bar never came in";
     ASSERT_TRUE(stepFrames(180));

@@ -26,8 +26,7 @@ namespace {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -314,7 +313,8 @@ struct Server::Impl {
         for (const auto& chunk : response.chunks) {
             if (chunk.endsBody && chunk.endsBody()) break;
             co_await wait(stream, chunk.delayBefore);
-            while (chunk.holdUntil && !chunk.holdUntil()) co_await wait(stream, std::chrono::milliseconds(2));
+            while (chunk.holdUntil && !chunk.holdUntil())
+                co_await wait(stream, std::chrono::milliseconds(2));
             const std::string bytes = chunk.produce ? chunk.produce() : chunk.bytes;
             if (bytes.empty()) continue;
             co_await asio::async_write(stream, http::make_chunk(asio::buffer(bytes)), asio::use_awaitable);
@@ -421,9 +421,7 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->thread = std::thread([this] { impl_->io.run(); });
 }
 
-Server::~Server() {
-    stop();
-}
+Server::~Server() { stop(); }
 
 void Server::route(std::string method, std::string path, Handler handler) {
     std::lock_guard lock(impl_->mutex);
@@ -445,9 +443,7 @@ void Server::fallback(Handler handler) {
     impl_->fallback = std::move(handler);
 }
 
-std::uint16_t Server::port() const {
-    return impl_->port;
-}
+std::uint16_t Server::port() const { return impl_->port; }
 
 std::string Server::baseUrl() const {
     return std::string(impl_->tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(impl_->port);

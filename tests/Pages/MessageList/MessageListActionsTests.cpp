@@ -11,12 +11,10 @@
 #include "platform/concurrency/Task.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileLocations.hpp"
-#include "platform/foundation/Settings.hpp"
 #include "platform/host/WindowHost.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/UIAction.hpp"
 #include "platform/uikit/UIApplication.hpp"
-#include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -29,6 +27,8 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageInterruptedView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentStickyable.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
+#include "platform/foundation/Settings.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "src/Views/UIKit/FeedbackBadView/FeedbackBadViewController.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationBarView.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationController.hpp"
@@ -606,12 +606,10 @@ TEST_F(ActionsFixture, ATallRowLiftsOnlyItsPartBelowTheTopBarAndABubbleOnlyItsel
     // The lifted copy sits in a clip over the visible part only.
     std::shared_ptr<UIKit::UIView> clip;
     for (const auto& v : menu.presentationView()->subviews())
-        if (v->clipsToBounds() && !v->subviews().empty() && v->subviews()[0]->className() == "UIPortalView")
-            clip = v;
+        if (v->clipsToBounds() && !v->subviews().empty() && v->subviews()[0]->className() == "UIPortalView") clip = v;
     ASSERT_TRUE(clip);
     const auto visible = clip->frame();
-    EXPECT_NEAR(visible.minY(), 100 - visible.size.height * 0.015, 1)
-        << "from the bar's bottom down (lifted 3%)";
+    EXPECT_NEAR(visible.minY(), 100 - visible.size.height * 0.015, 1) << "from the bar's bottom down (lifted 3%)";
     EXPECT_LE(visible.maxY(), 852 + visible.size.height * 0.015 + 1);
     EXPECT_EQ(clip->layer()->cornerRadius, 12);
     const auto folder = VtTest::binaryDir() / "snapshots" / "message-list";
@@ -624,16 +622,14 @@ TEST_F(ActionsFixture, ATallRowLiftsOnlyItsPartBelowTheTopBarAndABubbleOnlyItsel
     Concurrency::MainActor::drain();
 
     // A prompt lifts its bubble alone.
-    list->scrollToRow(*list->indexPath(session->messageStore.at(3)), UIKit::UITableViewScrollPosition::middle,
-                      false);
+    list->scrollToRow(*list->indexPath(session->messageStore.at(3)), UIKit::UITableViewScrollPosition::middle, false);
     list->layoutIfNeeded();
     auto prompt = std::dynamic_pointer_cast<UserMessageCell>(cellOf(3));
     ASSERT_TRUE(prompt);
     auto& bubble = prompt->innerView().bubbleView();
     ASSERT_TRUE(menu.presentMenuAtLocation(bubble.convertPointTo({10, 10}, list.get())));
     ASSERT_TRUE(list->contextMenuTarget());
-    EXPECT_EQ(list->contextMenuTarget()->visibleRect, bubble.bounds())
-        << "a bubble wholly in the list lifts whole";
+    EXPECT_EQ(list->contextMenuTarget()->visibleRect, bubble.bounds()) << "a bubble wholly in the list lifts whole";
     menu.dismissMenu();
     Concurrency::MainActor::drain();
 }

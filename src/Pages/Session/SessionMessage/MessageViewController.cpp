@@ -159,10 +159,8 @@ const std::shared_ptr<InputAreaAndMuteView>& MessageViewController::inputAreaAnd
         const auto self = weak.lock();
         if (!self) return;
         const auto& list = self->messageListView();
-        if (type == ShareType::link)
-            list->commitShareLink();
-        else
-            list->commitShareImage();
+        if (type == ShareType::link) list->commitShareLink();
+        else list->commitShareImage();
     });
     return inputAreaAndMuteView_;
 }

@@ -175,9 +175,8 @@ class MessageViewController : public ChatPageController,
                                std::shared_ptr<const UIKit::UIImage> image) override;
     void didCancel(Photos::UIImagePickerController& picker) override;
     // The crop screen of a camera photo.
-    void didCropToImage(UIKit::ImageCropViewController& controller,
-                        std::shared_ptr<const UIKit::UIImage> image, UIKit::CGRect cropRect,
-                        int angle) override;
+    void didCropToImage(UIKit::ImageCropViewController& controller, std::shared_ptr<const UIKit::UIImage> image,
+                        UIKit::CGRect cropRect, int angle) override;
     void didFinishCancelled(UIKit::ImageCropViewController& controller, bool cancelled) override;
     void didPickDocumentsAt(Photos::UIDocumentPickerViewController& picker,
                             std::vector<Foundation::URL> urls) override;

@@ -3,8 +3,8 @@
 
 #include <boost/json.hpp>
 
-#include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/concurrency/MainActor.hpp"
 #include "platform/uikit/ConstraintBuilder.hpp"
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/InfoToast.hpp"

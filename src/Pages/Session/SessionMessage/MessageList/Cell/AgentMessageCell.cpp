@@ -81,10 +81,10 @@ std::shared_ptr<UIKit::UIMenu> AgentMessageCell::buildMenu() {
     std::weak_ptr<AgentMessageView> view =
         std::static_pointer_cast<AgentMessageView>(innerView_->shared_from_this());
     return UIKit::UIMenu::make("", MessageContextMenuBuilder::assistantMenu(
-                                       *d, message, [view]() -> std::shared_ptr<MessageCellDelegate> {
-                                           auto v = view.lock();
-                                           return v ? v->operationBar().vm->delegate.lock() : nullptr;
-                                       }));
+        *d, message, [view]() -> std::shared_ptr<MessageCellDelegate> {
+            auto v = view.lock();
+            return v ? v->operationBar().vm->delegate.lock() : nullptr;
+        }));
 }
 
 bool AgentMessageCell::canShowContextMenu() {

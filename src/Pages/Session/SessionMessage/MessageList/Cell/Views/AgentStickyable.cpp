@@ -11,12 +11,9 @@ void AgentStickyable::stickBelowTopBar(UIKit::UIView& view, UIKit::CGFloat offse
     if (!view.window()) return;
     const auto bar = stickyTopBar().lock();
     if (!bar || !hasCommonAncestor(view, *bar)) return;
-    topConstraintConfig_ = StickyConstraintInfo{StickyConstraintInfo::Anchor::top,
-                                                bar,
+    topConstraintConfig_ = StickyConstraintInfo{StickyConstraintInfo::Anchor::top, bar,
                                                 StickyConstraintInfo::Anchor::bottom,
-                                                StickyConstraintInfo::Relation::greaterThanOrEqual,
-                                                offset,
-                                                500};
+                                                StickyConstraintInfo::Relation::greaterThanOrEqual, offset, 500};
     auto constraint = topConstraintConfig_->makeConstraint(view);
     if (!constraint) return;
     if (topConstraint_) topConstraint_->setActive(false);

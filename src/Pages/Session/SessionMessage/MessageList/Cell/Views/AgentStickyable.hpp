@@ -18,9 +18,7 @@ class AgentStickyable {
   public:
     virtual ~AgentStickyable() = default;
 
-    const std::optional<StickyConstraintInfo>& bottomConstraintConfig() const {
-        return bottomConstraintConfig_;
-    }
+    const std::optional<StickyConstraintInfo>& bottomConstraintConfig() const { return bottomConstraintConfig_; }
     const std::optional<StickyConstraintInfo>& topConstraintConfig() const { return topConstraintConfig_; }
     const UIKit::NSLayoutConstraintPtr& bottomConstraint() const { return bottomConstraint_; }
     const UIKit::NSLayoutConstraintPtr& topConstraint() const { return topConstraint_; }

@@ -22,9 +22,8 @@ AgentGroupView::AgentGroupView(OnGroupFoldChange onGroupFoldChange, std::shared_
       unknownTipViewCache_([] { return std::make_shared<UnknownTipFragmentView>(); }),
       toolSearchViewCache_(viewMaker->toolSearchViewMaker),
       toolOpenViewCache_(viewMaker->toolOpenViewMaker),
-      toolFindViewCache_([] {
-          return std::make_shared<ToolFindFragmentView>(std::make_shared<ToolFindFragmentContentView>());
-      }),
+      toolFindViewCache_(
+          [] { return std::make_shared<ToolFindFragmentView>(std::make_shared<ToolFindFragmentContentView>()); }),
       thinkViewCache_(viewMaker->thinkViewMaker),
       viewMaker_(std::move(viewMaker)),
       onGroupFoldChange_(std::move(onGroupFoldChange)) {
@@ -72,12 +71,8 @@ void AgentGroupView::setupGroupTitle() {
     });
 }
 
-const std::shared_ptr<AgentGroupTitle>& AgentGroupView::groupTitle() {
-    return groupTitle_;
-}
-const std::shared_ptr<UIView>& AgentGroupView::groupTitlePlaceholder() {
-    return groupTitlePlaceholder_;
-}
+const std::shared_ptr<AgentGroupTitle>& AgentGroupView::groupTitle() { return groupTitle_; }
+const std::shared_ptr<UIView>& AgentGroupView::groupTitlePlaceholder() { return groupTitlePlaceholder_; }
 
 void AgentGroupView::onTitleTap() {
     if (onGroupFoldChange_) onGroupFoldChange_(groupId_, !isFold_);
@@ -86,9 +81,8 @@ void AgentGroupView::onTitleTap() {
 void AgentGroupView::applyFold() {
     setFlexShown(*groupFoldableContainer_, !isFold_);
     const double quarter = std::numbers::pi / 2;
-    groupTitle_->indicator()->setTransform(
-        isFold_ ? CGAffineTransform::rotation(isRightToLeftLayout() ? quarter : -quarter)
-                : CGAffineTransform::identity());
+    groupTitle_->indicator()->setTransform(isFold_ ? CGAffineTransform::rotation(isRightToLeftLayout() ? quarter : -quarter)
+                                                   : CGAffineTransform::identity());
 }
 
 void AgentGroupView::setGroupState(AgentGroupState state) {
@@ -193,8 +187,7 @@ void AgentGroupView::update(const std::string& sessionId, std::int64_t groupId, 
                 std::vector<std::shared_ptr<Message::ToolOpenFragment>> run;
                 for (std::size_t k = i; k < end; ++k) {
                     const auto open = fragments[k].toolOpen();
-                    if (open->status != Message::ToolOpenFragment::Status::failed && open->result &&
-                        summary) {
+                    if (open->status != Message::ToolOpenFragment::Status::failed && open->result && summary) {
                         summary->add(*open->result);
                     }
                     run.push_back(open);
@@ -215,23 +208,16 @@ void AgentGroupView::update(const std::string& sessionId, std::int64_t groupId, 
             case Fragment::Case::tip: {
                 const auto tip = fragment.tip();
                 switch (tipKind(tip->style)) {
-                    case TipKind::warning:
-                        addItem(warningTips.load(tip->content));
-                        break;
-                    case TipKind::unknown:
-                        addItem(unknownTips.load(tip->content));
-                        break;
-                    case TipKind::info:
-                        addItem(infoTips.load(tip->content));
-                        break;
+                    case TipKind::warning: addItem(warningTips.load(tip->content)); break;
+                    case TipKind::unknown: addItem(unknownTips.load(tip->content)); break;
+                    case TipKind::info: addItem(infoTips.load(tip->content)); break;
                 }
                 break;
             }
             case Fragment::Case::request:
             case Fragment::Case::response:
             case Fragment::Case::readLink:
-            case Fragment::Case::unknown:
-                break;
+            case Fragment::Case::unknown: break;
         }
         i = end;
     }
