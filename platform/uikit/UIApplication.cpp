@@ -1,11 +1,13 @@
 #include "platform/uikit/UIApplication.hpp"
 
+#include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/URL.hpp"
 
 #include <algorithm>
 
 #include "platform/uikit/UIWindow.hpp"
+#include "platform/uikit/UIWindowScene.hpp"
 
 namespace UIKit {
 
@@ -55,6 +57,19 @@ bool UIApplication::openURL(const std::string& url) {
     openedURLs_.push_back(url);
     if (url == openSettingsURLString) return true;
     return delegate ? delegate->openURL(*this, url) : false;
+}
+
+bool UIApplication::deliverURL(const std::string& url) {
+    for (const auto& scene : connectedScenes) {
+        if (!scene || !scene->openURLContexts) continue;
+        const std::weak_ptr<UIWindowScene> weak = scene;
+        Concurrency::MainActor::post([weak, url] {
+            if (const auto target = weak.lock(); target && target->openURLContexts)
+                target->openURLContexts({url});
+        });
+        return true;
+    }
+    return false;
 }
 
 bool UIApplication::canOpenURL(const std::string& url) {

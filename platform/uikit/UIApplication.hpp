@@ -81,6 +81,9 @@ public:
     // settings address only opens the system settings.
     bool openURL(const std::string& url);
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+    // The system opens the app with a URL (another app handing back to it): on a later turn of the
+    // main loop, to the first connected scene that handles URLs. False when none does.
+    bool deliverURL(const std::string& url);
 
     // The address of the app's own page in the system settings.
     static constexpr const char* openSettingsURLString = "app-settings:";

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/uikit/UITraitCollection.hpp"
@@ -29,7 +31,10 @@ public:
     std::vector<UIWindow*> windowsByLevel() const;
     UIWindow* keyWindow() const;
 
-private:
+    // The scene delegate's handler of the URLs the app is opened with (scene(_:openURLContexts:)).
+    std::function<void(const std::vector<std::string>&)> openURLContexts;
+
+  private:
     friend class UIWindow;
     void attach(UIWindow* window);
     void detach(UIWindow* window);

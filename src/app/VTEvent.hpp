@@ -78,7 +78,7 @@ void trackLoginButtonClick(Properties::LoginButtonName buttonName, Properties::P
 void trackLoginRequestResult(Properties::LoginRequestType type, bool isSuccess,
                              std::optional<std::int64_t> timeElapsed = std::nullopt);
 // The calls into outside sign-in clients, the anti-fraud client and the captchas.
-enum class LoginSdkRequestType { appleSignin, googleSignin, getDeviceId };
+enum class LoginSdkRequestType { appleSignin, googleSignin, getDeviceId, wechatSignin, oneTapPreverify, oneTapVerify };
 // "login_sdk_request_result" {login_sdk_request_type, is_success 0 or 1, login_sdk_request_error_code
 // and time_elapsed (whole ms) when given}.
 void trackLoginSdkRequestResult(LoginSdkRequestType type, bool isSuccess,

@@ -10,6 +10,12 @@ const char* sdkTypeText(LoginSdkRequestType type) {
             return "apple_signin";
         case LoginSdkRequestType::googleSignin:
             return "google_signin";
+        case LoginSdkRequestType::wechatSignin:
+            return "wechat_signin";
+        case LoginSdkRequestType::oneTapPreverify:
+            return "one_tap_preverify";
+        case LoginSdkRequestType::oneTapVerify:
+            return "one_tap_verify";
         case LoginSdkRequestType::getDeviceId:
             break;
     }

@@ -6,15 +6,16 @@
 #include "src/models/ServerModels/Response/Challenge.hpp"
 #include "src/models/ServerModels/Response/ChatHistoryMessages.hpp"
 #include "src/models/ServerModels/Session.hpp"
-#include "src/network/AppModels/Request/ChatSessionFetchPage.hpp"
-#include "src/network/AppModels/Request/Feedback.hpp"
-#include "src/network/AppModels/Request/StopStreamMode.hpp"
 #include "src/models/ServerModels/User.hpp"
 #include "src/network/AccountEndpointFrame.hpp"
+#include "src/network/AppModels/Request/ChatSessionFetchPage.hpp"
 #include "src/network/AppModels/Request/CheckMobilePassCode.hpp"
+#include "src/network/AppModels/Request/Feedback.hpp"
+#include "src/network/AppModels/Request/StopStreamMode.hpp"
 #include "src/network/AppModels/Request/UsersCreateSmsVerificationCode.hpp"
 #include "src/network/AppModels/Response/SetBirthdayCode.hpp"
 #include "src/network/AppModels/Response/UsersCreateSmsVerificationCode.hpp"
+#include "src/network/AppModels/Response/WeChatBind.hpp"
 #include "src/network/AsyncSemaphore.hpp"
 #include "src/network/BizCodes.hpp"
 #include "src/network/BizResponse.hpp"
@@ -193,6 +194,12 @@ class Api final : public WithClientSettingsApi, public std::enable_shared_from_t
     Concurrency::Task<BizResult<Foundation::JSONValue, Http::DefaultVTBizCode>> updateUserSetting(bool trainingAllowed);
     // POST "/api/v0/users/unregister" {}: deletes the account.
     Concurrency::Task<BizResult<Foundation::JSONValue, BizCodes::Unregister>> usersUnregister();
+    // POST "/api/v0/users/oauth/wechat/bind" {code, channel}: the envelope data as delivered.
+    Concurrency::Task<BizResult<AppModels::Response::WeChatBind, BizCodes::OauthWechatBind>> wechatBind(
+        std::string code, std::string channel);
+    // POST "/api/v0/users/oauth/wechat/unbind" {}: the envelope data as delivered.
+    Concurrency::Task<BizResult<AppModels::Response::WeChatUnbind, BizCodes::OauthWechatUnbind>>
+    wechatUnbind();
     // The same operations as the guest client's, for the mobile rebinding flow.
     Concurrency::Task<BizResult<AppModels::Response::UsersCreateSmsVerificationCode, BizCodes::CreateSmsVerificationCode>>
     usersCreateSmsVerificationCode(AppModels::Request::UsersCreateSmsVerificationCode request);

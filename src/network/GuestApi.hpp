@@ -9,6 +9,7 @@
 #include "src/network/AppModels/Request/UsersCreateSmsVerificationCode.hpp"
 #include "src/network/AppModels/Request/UsersLogin.hpp"
 #include "src/network/AppModels/Request/UsersOauthAppleMobileVerification.hpp"
+#include "src/network/AppModels/Request/UsersOauthWechatMobileVerification.hpp"
 #include "src/network/AppModels/Request/UsersUauthGoogleLogin.hpp"
 #include "src/network/AppModels/Response/UsersCreateEmailVerificationCode.hpp"
 #include "src/network/AppModels/Response/UsersCreateSmsVerificationCode.hpp"
@@ -16,11 +17,13 @@
 #include "src/network/AppModels/Response/UsersOauthAppleLogin.hpp"
 #include "src/network/AppModels/Response/UsersOauthAppleMobileVerification.hpp"
 #include "src/network/AppModels/Response/UsersOauthGoogleLogin.hpp"
+#include "src/network/AppModels/Response/UsersOauthWechatLogin.hpp"
+#include "src/network/AppModels/Response/UsersOauthWechatMobileVerification.hpp"
 #include "src/network/BizCodes.hpp"
 #include "src/network/ServerModels/Response/EmailSignUp.hpp"
 #include "src/network/ServerModels/Response/IpToRegion.hpp"
-#include "src/network/ServerModels/Response/UsersLogin.hpp"
 #include "src/network/ServerModels/Response/UpdateCheck.hpp"
+#include "src/network/ServerModels/Response/UsersLogin.hpp"
 #include "src/network/WithClientSettingsApi.hpp"
 
 #include <memory>
@@ -92,6 +95,17 @@ class GuestApi final : public WithClientSettingsApi {
     // POST "/api/v0/users/oauth/google/login", the caller's body as plain JSON.
     Concurrency::Task<std::expected<AppModels::Response::UsersOauthGoogleLogin, Http::BizResponseError>>
     usersOauthGoogleLogin(AppModels::Request::UsersUauthGoogleLogin request);
+    // POST "/api/v0/users/oauth/wechat/login" {os, device_id, code}, plain JSON; the result mapped.
+    Concurrency::Task<std::expected<AppModels::Response::UsersOauthWechatLogin, Http::BizResponseError>>
+    usersOauthWechatLogin(std::string deviceId, std::string code);
+    // POST "/api/v0/users/oauth/wechat/mobile_verification", plain JSON; the result mapped.
+    Concurrency::Task<
+        std::expected<AppModels::Response::UsersOauthWechatMobileVerification, Http::BizResponseError>>
+    usersOauthWechatMobileVerification(AppModels::Request::UsersOauthWechatMobileVerification request);
+    // POST "/api/v0/users/one_tap_login" {"fly_verify": {token, op_token, operator}}, plain JSON: the
+    // envelope data as delivered.
+    Concurrency::Task<BizResult<AppModels::Response::UsersLoginByMobileSmsResponse, BizCodes::OneTapLogin>>
+    oneTapLogin(std::string token, std::string opToken, std::string operatorCode);
 
   private:
     std::shared_ptr<Http> http_;

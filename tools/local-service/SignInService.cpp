@@ -114,8 +114,16 @@ struct SignInService::State {
                                  {"chat", boost::json::object{{"is_muted", 0}}},
                                  {"has_legacy_chat_history", false}};
         if (account.needBirthday) user["need_birthday"] = *account.needBirthday;
+        if (idProfiles) {
+            if (const auto profiles = idProfiles(account.id)) {
+                boost::system::error_code error;
+                auto parsed = boost::json::parse(*profiles, error);
+                if (!error && parsed.is_array()) user["id_profiles"] = std::move(parsed);
+            }
+        }
         return boost::json::serialize(user);
     }
+    std::function<std::optional<std::string>(const std::string&)> idProfiles;
 
     bool captchaPassed(const boost::json::object& body) const {
         const auto token = textMember(body, "hcaptcha_token");
@@ -498,6 +506,11 @@ SignInService::CodeCheck SignInService::useCode(const std::string& target, const
             break;
     }
     return CodeCheck::wrong;
+}
+
+void SignInService::setIdProfilesSource(
+    std::function<std::optional<std::string>(const std::string&)> source) {
+    state_->idProfiles = std::move(source);
 }
 
 std::optional<std::string> SignInService::lastCode(std::string_view target) const {

@@ -62,6 +62,9 @@ class SignInService {
     AccountStore& store();
     // The code last sent to a number or an address and still alive.
     std::optional<std::string> lastCode(std::string_view target) const;
+    // The outside identities linked to an account, as the JSON array of its "id_profiles" (the
+    // other sign-in routes keep them); none leaves the key out.
+    void setIdProfilesSource(std::function<std::optional<std::string>(const std::string& accountId)> source);
 
     // For the service's other sign-in routes: the user record of a new session of the account.
     std::optional<std::string> openSessionRecord(const AccountStore::Account& account);

@@ -25,10 +25,11 @@
 #include "tools/local-service/IdentityProvider.hpp"
 #include "tools/local-service/PowService.hpp"
 #include "tools/local-service/ProviderSignInService.hpp"
+#include "tools/local-service/WeChatCarrierService.hpp"
 #include "tools/local-service/Server.hpp"
 #include "tools/local-service/ServiceRoutes.hpp"
-#include "tools/local-service/UpdateService.hpp"
 #include "tools/local-service/SignInService.hpp"
+#include "tools/local-service/UpdateService.hpp"
 
 #include <fcntl.h>
 #include <openssl/rand.h>
@@ -211,6 +212,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vantorel-local-service: %s\n", service.error().c_str());
         return 1;
     }
+    // WeChat's and the carrier's sides for the app's stand-in clients.
+    LocalService::WeChatCarrierService providers(*server, **service);
     constexpr const char* testMobile = "13800138000";
     if (const auto existing = (*service)->store().byMobile(testMobile)) {
         (*service)->store().setPassword(existing->id, *password);
@@ -248,6 +251,9 @@ int main(int argc, char** argv) {
         std::printf("setting request_encryption_public_key=%s\n", publicKey.c_str());
         std::printf("setting captcha.answer=%s\n", signIn.acceptedCaptchaToken.c_str());
         std::printf("setting share.pageBaseURL=%s\n", server->baseUrl().c_str());
+        std::printf("setting wechat.host=%s\n", server->baseUrl().c_str());
+        std::printf("setting wechat.installed=true\n");
+        std::printf("setting carrierLogin.host=%s\n", server->baseUrl().c_str());
         std::printf("setting network.extraTrustedCertificates=%s\n", certificateFile.c_str());
         std::printf("account mobile=%s password=%s\n", testMobile, password->c_str());
         std::fflush(stdout);

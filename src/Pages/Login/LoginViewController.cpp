@@ -8,6 +8,7 @@
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UILayoutGuide.hpp"
 #include "platform/uikit/UINavigationController.hpp"
+#include "platform/vendor/WeChatClient.hpp"
 #include "src/Pages/Login/PasscodeVerifyViewController.hpp"
 #include "src/Pages/Login/PasswordLoginViewController.hpp"
 #include "src/Pages/Login/SignUpViewController.hpp"
@@ -18,13 +19,13 @@
 #include "src/Views/UIKit/VTButton.hpp"
 #include "src/Views/UIKit/VTButtonBorderConfig.hpp"
 #include "src/Views/UIKit/VTButtonIconTitleConfig.hpp"
+#include "src/Views/UIKit/VTButtonTitleConfig.hpp"
 #include "src/Views/UIKit/VTLoadingToastView.hpp"
 #include "src/app/VTEvent.hpp"
 #include "src/foundation/ImageAssets.hpp"
+#include "src/foundation/PresentationHelpers.hpp"
 #include "src/foundation/TapGesture.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
-#include "src/Views/UIKit/VTButtonTitleConfig.hpp"
-#include "src/foundation/PresentationHelpers.hpp"
 #include "src/foundation/ViewAnimationHelpers.hpp"
 
 #include <cstdlib>
@@ -148,15 +149,18 @@ void LoginViewController::showLoadingToast() {
 Concurrency::Task<void> LoginViewController::prepareLoginOptions() {
     auto lookUp = environment_.region();
     const RegionManager::Region region = co_await std::move(lookUp);
-    // The carrier pre-login belongs to the one-tap sign-in, which this build does not offer: its
-    // result is absent, as when the carrier does not answer.
-    (void)vm();
+    // The carrier's pre-login runs while the launch consent is asked.
+    const auto model = vm();
+    auto prelogin =
+        Concurrency::spawnOnMainActor([model, region]() { return model->preloginIfEnabled(region); });
     auto privacy = checkPrivacy(region);
     co_await std::move(privacy);
+    auto preloginResult = prelogin.value();
+    auto oneTapLoginInfo = co_await std::move(preloginResult);
     regionInfoIsReady_ = true;
     fadeOut(*loadingToastView_);
     region_ = region;
-    oneTapLoginInfo_ = std::nullopt;
+    oneTapLoginInfo_ = std::move(oneTapLoginInfo);
     if (appeared_) {
         revealLoginOptions(region, oneTapLoginInfo_);
         co_return;
@@ -206,13 +210,20 @@ void LoginViewController::layoutLoginOptions(RegionManager::Region region,
     operationWrapper_->removeAllStackSubviews();
     loginButtons_.clear();
     const bool isCN = loginIsCN(region);
-    // The carrier one-tap and WeChat sign-ins are not part of this build.
-    if (isCN) addCodeLoginButton(RegionManager::Region::CN, true);
+    // Asked now: the choices are laid out once.
+    const bool hasWechat = isCN && Vendor::WeChatClient::shared()->isWXAppInstalled();
+    if (isCN && oneTapLoginInfo) {
+        addOneTapLogin(*oneTapLoginInfo, RegionManager::Region::CN);
+        if (hasWechat) addWechatButton(false, RegionManager::Region::CN);
+    } else if (isCN) {
+        if (hasWechat) addWechatButton(true, RegionManager::Region::CN);
+        addCodeLoginButton(RegionManager::Region::CN, !hasWechat);
+    }
     if (!isCN) addGoogleButton();
     addAppleButton(isCN ? RegionManager::Region::CN : region);
     addPasswordButton(isCN ? RegionManager::Region::CN : region);
     if (!isCN) addSignUpButton();
-    pageShowInfo_ = PageShowInfo{isCN, false, isCN && oneTapLoginInfo.has_value()};
+    pageShowInfo_ = PageShowInfo{isCN, hasWechat, isCN && oneTapLoginInfo.has_value()};
     pageName_ = VTEvent::Properties::PageName::loginEntry;
     reportPageShow();
 
@@ -339,6 +350,131 @@ void LoginViewController::addCodeLoginButton(RegionManager::Region region, bool 
     button->setOnTap([weak, region] {
         if (const auto self = weak.lock()) self->onCodeLoginTap(region);
     });
+    addLoginButton(button);
+}
+
+void LoginViewController::addWechatButton(bool isPrimary, RegionManager::Region region) {
+    static const UIKit::UIColor wechatGreen = UIKit::UIColor::fromHex(0x22C55E);
+    const auto& white = UIKit::UIColor::white();
+    auto button = VTButton::make();
+    const std::string title = Foundation::localizedString("wechatLoginButton");
+    const auto& titleColor = isPrimary ? white : Palette::textPrimary();
+    auto config = std::make_shared<VTButton::IconTitleConfig>(title, titleColor, baseButtonFont_, 1);
+    config->inset = UIKit::UIEdgeInsets::all(12);
+    config->iconPadding = 4;
+    if (const auto icon = Asset::Auth::wechat().image()) {
+        auto imageView = UIKit::UIImageView::make(
+            isPrimary ? icon->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate) : icon);
+        if (isPrimary) imageView->setTintColor(white);
+        config->image = std::make_pair(imageView, UIKit::CGSize{28, 28});
+    }
+    config->showLable = true;
+    config->hideLabelIfCompact = false;
+    config->loading = vm()->isWXLogingin.publisher();
+    if (isPrimary) config->loadingColor = white;
+    config->disable = vm()->disableLogin.publisher();
+    button->apply(config);
+    if (isPrimary) {
+        button->setBackgroundColor(wechatGreen);
+        button->stateChangeConfig =
+            std::make_pair(VTButton::highlightAlpha(0.7), VTButton::StateChangeConfig::animateTouchDown);
+    } else {
+        button->apply(std::make_shared<VTButton::BorderConfig>(Palette::borderPrimary()));
+        button->stateChangeConfig =
+            std::make_pair(VTButton::highlightBackground(Palette::fillInput(), UIKit::UIColor::clear()),
+                           VTButton::StateChangeConfig::animateTouchDown);
+    }
+    button->autoMaxCornerConfig =
+        VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
+    button->accessibilityLabel = title;
+    const std::weak_ptr<LoginViewController> weak =
+        std::static_pointer_cast<LoginViewController>(shared_from_this());
+    addTapGesture(*button, [weak, region] {
+        if (const auto self = weak.lock()) self->vm()->loginWithWechat(region);
+    });
+    addLoginButton(button);
+}
+
+std::shared_ptr<VTButton> LoginViewController::makeChangeNumberButton(RegionManager::Region region) {
+    auto button = VTButton::make();
+    const auto font = UIKit::UIFont::systemFont(12, UIKit::UIFontWeightMedium);
+    const std::string title = Foundation::localizedString("oneClickLoginChangePhoneNumberButton");
+    auto config = std::make_shared<VTButton::TitleConfig>();
+    auto& label = *config->titleLb();
+    label.setFont(font);
+    auto attributes =
+        fixedLineHeightAttributes(font, 16.8, UIKit::NSTextAlignment::center, label.lineBreakMode());
+    attributes.foregroundColor = Palette::textSecondary();
+    label.setAttributedText(UIKit::NSAttributedString(title, attributes));
+    config->inset = UIKit::UIEdgeInsets{4, 8, 4, 8};
+    button->apply(config);
+    button->setBackgroundColor(Palette::fillInput());
+    button->stateChangeConfig =
+        std::make_pair(VTButton::highlightAlpha(0.7), VTButton::StateChangeConfig::animateTouchDown);
+    button->autoMaxCornerConfig =
+        VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
+    button->accessibilityLabel = title;
+    const std::weak_ptr<LoginViewController> weak =
+        std::static_pointer_cast<LoginViewController>(shared_from_this());
+    addTapGesture(*button, [weak, region] {
+        if (const auto self = weak.lock()) self->onCodeLoginTap(region);
+    });
+    return button;
+}
+
+void LoginViewController::addOneTapLogin(const VTCarrierLogin::PreloginResponse& info,
+                                         RegionManager::Region region) {
+    auto button = VTButton::make();
+    const std::string title = Foundation::localizedString("oneClickLoginButton");
+    auto config =
+        std::make_shared<VTButton::IconTitleConfig>(title, loginPrimaryButtonText(), baseButtonFont_, 1);
+    config->inset = UIKit::UIEdgeInsets::all(12);
+    config->showLable = true;
+    config->hideLabelIfCompact = false;
+    config->loading = vm()->isOneTapLogingin.publisher();
+    config->loadingColor =
+        UIKit::UIColor::dynamic(UIKit::UIColor::fromHex(0xFFFFFF), UIKit::UIColor::fromHex(0x333333));
+    config->disable = vm()->disableLogin.publisher();
+    button->apply(config);
+    button->setBackgroundColor(Palette::buttonInvertedBackground());
+    button->apply(std::make_shared<VTButton::BorderConfig>(Palette::buttonInvertedBackground()));
+    button->stateChangeConfig =
+        std::make_pair(VTButton::highlightAlpha(0.7), VTButton::StateChangeConfig::animateTouchDown);
+    button->autoMaxCornerConfig =
+        VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
+    button->accessibilityLabel = title;
+    const std::weak_ptr<LoginViewController> weak =
+        std::static_pointer_cast<LoginViewController>(shared_from_this());
+    button->setOnTap([weak] {
+        if (const auto self = weak.lock()) self->vm()->loginWithOneTap();
+    });
+
+    oneTapNumberLabel_ = UIKit::UILabel::make();
+    oneTapNumberLabel_->setFont(UIKit::UIFont::systemFont(26, UIKit::UIFontWeightSemibold));
+    oneTapNumberLabel_->setTextColor(Palette::textPrimary());
+    oneTapNumberLabel_->setText(info.securityPhone);
+    oneTapNumberLabel_->setTextAlignment(UIKit::NSTextAlignment::center);
+    auto carrierLine = UIKit::UILabel::make();
+    carrierLine->setFont(UIKit::UIFont::systemFont(13));
+    carrierLine->setTextColor(Palette::textTertiary());
+    carrierLine->setNumberOfLines(0);
+    carrierLine->setTextAlignment(UIKit::NSTextAlignment::center);
+    carrierLine->setText(info.sloganText());
+    changeNumberButton_ = makeChangeNumberButton(region);
+
+    auto numberRow = AutoStackLayout::make(AutoStackLayout::Direction::horizontal);
+    numberRow->addPadding(20);
+    numberRow->addStackSubview(oneTapNumberLabel_).insetLastSubviewAcrossAxis(0);
+    numberRow->addPadding(8);
+    numberRow->addStackSubview(changeNumberButton_);
+    numberRow->pinLastSubviewToEnd();
+    auto block = AutoStackLayout::make(AutoStackLayout::Direction::vertical);
+    block->addStackSubview(numberRow);
+    block->addPadding(8);
+    block->addStackSubview(carrierLine).insetLastSubviewAcrossAxis(0);
+    block->pinLastSubviewToEnd();
+    operationWrapper_->addStackSubview(block).insetLastSubviewAcrossAxis(32);
+    operationWrapper_->addPadding(24);
     addLoginButton(button);
 }
 

@@ -22,6 +22,9 @@ class LoginCheckBox;
 class LogoView;
 class VTButton;
 class VTLoadingToastView;
+namespace UIKit {
+class UILabel;
+}
 
 // The first screen of every sign-in: the splash mark until the region is known, then the sign-in
 // choices of the region and the agreement row. No sign-in starts before the user has accepted the
@@ -81,6 +84,15 @@ class LoginViewController final : public BaseLoginViewController {
     void addSignUpButton();
     void onCodeLoginTap(RegionManager::Region region);
     void addCodeLoginButton(RegionManager::Region region, bool isPrimary);
+    void addWechatButton(bool isPrimary, RegionManager::Region region);
+    std::shared_ptr<VTButton> makeChangeNumberButton(RegionManager::Region region);
+    void addOneTapLogin(const VTCarrierLogin::PreloginResponse& info, RegionManager::Region region);
+    const std::optional<VTCarrierLogin::PreloginResponse>& oneTapLoginInfo() const {
+        return oneTapLoginInfo_;
+    }
+    // The one-tap block's number label and change-number chip, when laid out.
+    const std::shared_ptr<UIKit::UILabel>& oneTapNumberLabel() const { return oneTapNumberLabel_; }
+    const std::shared_ptr<VTButton>& changeNumberButton() const { return changeNumberButton_; }
 
     Concurrency::Task<void> prepareLoginOptions();
     void revealLoginOptions(RegionManager::Region region,
@@ -129,5 +141,7 @@ class LoginViewController final : public BaseLoginViewController {
     std::vector<UIKit::NSLayoutConstraintPtr> logoConstraints_;
     std::vector<UIKit::NSLayoutConstraintPtr> operationConstraints_;
     std::vector<std::shared_ptr<VTButton>> loginButtons_;
+    std::shared_ptr<UIKit::UILabel> oneTapNumberLabel_;
+    std::shared_ptr<VTButton> changeNumberButton_;
     Combine::Cancellables cancellables_;
 };

@@ -165,6 +165,8 @@ void LoginViewModel::submitPasscode(const PasscodeVerifyContext& context) {
         loginWithCode(account.text, context.passcode);
     } else if (const auto* apple = std::get_if<PasscodeVerifyTypes::BindApple>(&context.usage)) {
         verifyAppleMobile(apple->signature, account.text, context.passcode);
+    } else if (const auto* wechat = std::get_if<PasscodeVerifyTypes::BindWechat>(&context.usage)) {
+        verifyWechatMobile(wechat->signature, account.text, context.passcode);
     }
     // The number-change steps belong to the account screen's model: nothing here.
 }

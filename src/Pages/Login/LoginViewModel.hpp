@@ -3,7 +3,9 @@
 #include "platform/combine/AnyCancellable.hpp"
 #include "platform/concurrency/Task.hpp"
 #include "platform/vendor/AppleSignInClient.hpp"
+#include "platform/vendor/WeChatClient.hpp"
 #include "src/Pages/Login/Captcha/CaptchaAccount.hpp"
+#include "src/Pages/Login/VTCarrierLogin.hpp"
 #include "src/Pages/Login/ViewModel/PasscodeVerifyCoordinator.hpp"
 #include "src/app/VTEventProperties.hpp"
 #include "src/foundation/CurrentValuePublished.hpp"
@@ -105,6 +107,19 @@ class LoginViewModel final : public PasscodeVerifyCoordinator,
     void loginWithGoogle();
     Concurrency::Task<void> runGoogleSignIn(std::shared_ptr<UIKit::UIViewController> presenter);
     Concurrency::Task<void> loginWithGoogleToken(std::string idToken, std::string rid, std::string hcaptchaToken);
+    // The carrier's pre-login for the login screen: a record only when one-tap login is enabled, the
+    // region is mainland China and the carrier answered. Never shows anything.
+    Concurrency::Task<std::optional<VTCarrierLogin::PreloginResponse>> preloginIfEnabled(
+        RegionManager::Region region);
+    // The one-tap button: the terms alert, then the carrier's token exchanged for the user.
+    void loginWithOneTap();
+    // The WeChat button: the agreement, then an authorization request to WeChat.
+    void loginWithWechat(RegionManager::Region region);
+    // WeChat's answer (sentAt: when the request went out, monotonic seconds).
+    void completeWechatAuthorization(const Vendor::WeChatClient::AuthResponse& response, double sentAt);
+    // The phone step of a new WeChat account.
+    void verifyWechatMobile(const std::string& signature, const std::string& mobile,
+                            const std::string& passcode);
 
     // PasscodeVerifyCoordinator
     const CurrentValuePublished<bool>& isCheckingPasscodeSubject() const override { return isCheckingPasscode; }
@@ -139,6 +154,10 @@ class LoginViewModel final : public PasscodeVerifyCoordinator,
                                       std::string passcode, std::string password);
     Concurrency::Task<void> appleMobileFlow(std::shared_ptr<Flow> flow, std::string signature, std::string mobile,
                                             std::string passcode);
+    Concurrency::Task<void> oneTapFlow();
+    Concurrency::Task<void> wechatExchange(std::string code, double sentAt);
+    Concurrency::Task<void> wechatMobileFlow(std::shared_ptr<Flow> flow, std::string signature,
+                                             std::string mobile, std::string passcode);
     Concurrency::Task<void> signUpFlow(std::shared_ptr<Flow> flow, std::string email, std::string passcode,
                                        std::string password);
 

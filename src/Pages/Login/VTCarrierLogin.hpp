@@ -1,12 +1,26 @@
 #pragma once
 
-#include <string>
+#include "platform/combine/AnyCancellable.hpp"
+#include "platform/concurrency/Task.hpp"
+#include "platform/vendor/CarrierLoginClient.hpp"
+#include "src/foundation/CurrentValuePublished.hpp"
+#include "src/network/RegionManager.hpp"
 
-// What the carrier's pre-login gives the login screen: the masked number, the carrier, and the
-// carrier's terms and attribution line.
-class VTCarrierLogin {
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+// The one object between the carrier login client and the app: sets the client up once, only in
+// mainland China, publishes whether the set-up is over, and turns the client's two requests into
+// typed results. Everything here runs on the main actor.
+class VTCarrierLogin : public std::enable_shared_from_this<VTCarrierLogin> {
   public:
     enum class PhoneChannel { CTCC, CMCC, CUCC };
+    static std::optional<PhoneChannel> channelFromRaw(std::string_view raw);
+    static std::string_view toRaw(PhoneChannel channel);
 
     struct CarrierUIElement {
         std::string privacyName;
@@ -18,5 +32,73 @@ class VTCarrierLogin {
         std::string securityPhone;
         PhoneChannel channel = PhoneChannel::CMCC;
         CarrierUIElement uiElement;
+        // The carrier line under the one-tap button: the carrier's own in Chinese, else ours.
+        std::string sloganText(const std::string& localeIdentifier) const;
+        std::string sloganText() const;
     };
+
+    struct GetTokenResponse {
+        std::string opToken;
+        std::string token;
+        std::string securityPhone;
+        PhoneChannel channel = PhoneChannel::CMCC;
+        CarrierUIElement uiElement;
+    };
+
+    struct VerifyError {
+        struct InternalError {
+            Vendor::CarrierLoginClient::Error error;
+        };
+        struct SetupError {};
+        struct DataError {};
+        struct NotCN {};
+        std::variant<InternalError, SetupError, DataError, NotCN> value;
+        // The code the flows report: the client's own for an internal error, else 1, 2 or 3.
+        int code() const;
+    };
+
+    // The set-up state: false until it has run, true when the client serves, or the error every
+    // request fails with.
+    using SetupState = std::expected<bool, VerifyError>;
+
+    struct Environment {
+        std::function<Concurrency::Task<RegionManager::Region>()> region;
+        std::function<std::shared_ptr<Vendor::CarrierLoginClient>()> client;
+        std::function<std::string()> appKey;
+        std::function<std::string()> appSecret;
+    };
+    // The launch's region lookup, the shared client and the key and secret settings.
+    static Environment appEnvironment();
+    // The deployment settings of the key and the secret, with the provider's values as defaults.
+    static constexpr const char* appKeySetting = "carrierLogin.appKey";
+    static constexpr const char* appSecretSetting = "carrierLogin.appSecret";
+    static constexpr const char* defaultAppSecret = "5e07d1c4a9f28b3e6d0c47a1f5b82e9d";
+    static std::string defaultAppKey();
+
+    static VTCarrierLogin& shared();
+    // The shared instance's environment; set before its first use (tests stand in for the launch).
+    static void setSharedEnvironment(Environment environment);
+    // The next shared() is made anew, as in a new process (tests).
+    static void resetSharedForTesting();
+
+    explicit VTCarrierLogin(Environment environment);
+
+    CurrentValuePublished<SetupState> setupOver{SetupState(false)};
+
+    // Once, after the privacy terms: waits for the region, then sets the client up or refuses.
+    Concurrency::Task<void> setUp();
+    Concurrency::Task<std::expected<PreloginResponse, VerifyError>> prelogin();
+    Concurrency::Task<std::expected<GetTokenResponse, VerifyError>> getToken();
+
+    static std::expected<PreloginResponse, VerifyError> decodePrelogin(const std::string& json);
+    static std::expected<GetTokenResponse, VerifyError> decodeGetToken(const std::string& json);
+
+  private:
+    // The set-up's outcome, once there is one: true, or the error.
+    Concurrency::Task<std::expected<void, VerifyError>> waitForSetup();
+    // The client request's answer, brought back to the main actor.
+    Concurrency::Task<std::pair<std::optional<std::string>, std::optional<Vendor::CarrierLoginClient::Error>>>
+    baseCall(std::function<void(Vendor::CarrierLoginClient&, Vendor::CarrierLoginClient::Completion)> start);
+
+    Environment environment_;
 };

@@ -121,3 +121,7 @@ void AppDelegate::observeAppLifecycle() {
                            }
                        }));
 }
+
+bool AppDelegate::openURL(UIKit::UIApplication&, const std::string& url) {
+    return Vendor::WeChatClient::shared()->handleOpenURL(url, weChatDelegate_);
+}

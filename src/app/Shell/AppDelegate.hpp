@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/uikit/UIApplication.hpp"
+#include "src/Pages/Login/Providers/WXAdapter.hpp"
 #include "src/app/Shell/LifecycleClock.hpp"
 #include "src/foundation/StartThirdPartySDKs.hpp"
 
@@ -52,10 +53,13 @@ class AppDelegate : public UIKit::UIApplicationDelegate {
     AppLaunchOptions launchOptions;
 
     bool didFinishLaunching(UIKit::UIApplication& application) override;
+    // application(_:open:options:): the WeChat client's links.
+    bool openURL(UIKit::UIApplication& application, const std::string& url) override;
     bool finishLaunching(const AppLaunchOptions& options);
     void observeAppLifecycle();
 
   private:
+    WXAdapterDelegate weChatDelegate_;
     void didRun(LaunchStep step) const;
 
     Environment environment_;

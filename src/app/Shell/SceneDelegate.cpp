@@ -2,11 +2,12 @@
 #include "src/app/Shell/SceneDelegate.hpp"
 
 #include "platform/concurrency/MainActor.hpp"
-#include "platform/uikit/UIApplication.hpp"
 #include "platform/concurrency/Task.hpp"
+#include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
 #include "platform/vendor/WeChatClient.hpp"
+#include "src/Pages/Login/Providers/WXAdapter.hpp"
 #include "src/Views/UIKit/AlertManager.hpp"
 #include "src/Views/UIKit/Loading.hpp"
 #include "src/Views/UIKit/ThemeAdapter.hpp"
@@ -65,6 +66,16 @@ void SceneDelegate::didRun(ConnectStep step) const {
     if (environment_.didRunStep) environment_.didRunStep(step);
 }
 
+namespace {
+
+// The WeChat client's callbacks from the links the scene hands it.
+WXAdapterDelegate& sceneWeChatDelegate() {
+    static WXAdapterDelegate delegate;
+    return delegate;
+}
+
+}  // namespace
+
 void SceneDelegate::willConnect(const std::shared_ptr<UIKit::UIWindowScene>& scene,
                                 const std::vector<std::string>& urls) {
     connect(scene, urls);
@@ -74,6 +85,10 @@ void SceneDelegate::connect(const std::shared_ptr<UIKit::UIWindowScene>& scene,
                             const std::vector<std::string>& urls) {
     Concurrency::MainActor::assertIsolated();
     if (!scene) return;
+    const std::weak_ptr<SceneDelegate> weakSelf = weak_from_this();
+    scene->openURLContexts = [weakSelf](const std::vector<std::string>& opened) {
+        if (const auto self = weakSelf.lock()) self->openURLContexts(opened);
+    };
     auto newWindow = std::make_shared<UIKit::UIWindow>(scene);
     didRun(ConnectStep::window);
     applyColorTheme(*newWindow, VTColorThemeStore::current().appColorScheme());
@@ -120,7 +135,7 @@ void SceneDelegate::connect(const std::shared_ptr<UIKit::UIWindowScene>& scene,
 }
 
 void SceneDelegate::continueUserActivity(const std::string& webpageURL) {
-    Vendor::WeChatClient::shared()->handleOpenUniversalLink(webpageURL);
+    Vendor::WeChatClient::shared()->handleOpenUniversalLink(webpageURL, sceneWeChatDelegate());
 }
 
 std::vector<std::shared_ptr<ThemeAdapter>> SceneDelegate::themeAdapters() const {
@@ -159,6 +174,6 @@ void SceneDelegate::route(const std::string& url) {
     if (LaunchTaskPool::canHandle(url)) {
         LaunchTaskPool::shared().handle(url);
     } else {
-        Vendor::WeChatClient::shared()->handleOpenURL(url);
+        Vendor::WeChatClient::shared()->handleOpenURL(url, sceneWeChatDelegate());
     }
 }

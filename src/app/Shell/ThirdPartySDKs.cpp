@@ -4,9 +4,9 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/foundation/Settings.hpp"
-#include "platform/vendor/CarrierLoginClient.hpp"
 #include "platform/vendor/MonitoringClient.hpp"
 #include "platform/vendor/ProductAnalyticsClient.hpp"
+#include "src/Pages/Login/VTCarrierLogin.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/GCYManager.hpp"
@@ -72,11 +72,10 @@ void startMonitoringClient() {
 }
 
 void setUpCarrierLogin() {
-    // Runs from the main loop, after the start-up (and its real-user-monitoring step) returned.
-    Concurrency::MainActor::post([] {
-        Vendor::CarrierLoginClient::shared()->initialize(sdkSetting(SettingKey::carrierLoginAppKey),
-                                                         sdkSetting(SettingKey::carrierLoginAppSecret),
-                                                         [](bool) {});
+    // A main-actor task of its own: it waits for the region, and the login screen waits for it.
+    (void)Concurrency::spawnOnMainActor([]() -> Concurrency::Task<void> {
+        auto setUp = VTCarrierLogin::shared().setUp();
+        co_await std::move(setUp);
     });
 }
 

@@ -21,8 +21,6 @@ inline constexpr std::string_view monitoringAppId = "monitoring.appId";
 inline constexpr std::string_view monitoringAppToken = "monitoring.appToken";
 inline constexpr std::string_view rumCollectorUrl = "rum.collectorUrl";
 inline constexpr std::string_view rumClientToken = "rum.clientToken";
-inline constexpr std::string_view carrierLoginAppKey = "carrierLogin.appKey";
-inline constexpr std::string_view carrierLoginAppSecret = "carrierLogin.appSecret";
 }  // namespace SettingKey
 
 inline constexpr const char* channel = "App Store";

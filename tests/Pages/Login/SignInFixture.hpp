@@ -13,6 +13,7 @@
 #include "src/Pages/Login/Captcha/CaptchaManager.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
 #include "src/Pages/Login/LoginViewModel.hpp"
+#include "src/Pages/Login/VTCarrierLogin.hpp"
 #include "src/app/Account/GuestContext.hpp"
 #include "src/network/GuestApi.hpp"
 #include "src/storage/APPKVStorage.hpp"
@@ -70,6 +71,8 @@ class SignInFixture : public ShellFixture {
         Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting),
                                            std::nullopt);
         AlertManager::shared().reset();
+        Concurrency::MainActor::drain();
+        VTCarrierLogin::resetSharedForTesting();
         window.reset();
         captcha.reset();
         service.reset();
@@ -122,6 +125,7 @@ class SignInFixture : public ShellFixture {
 
     // A login screen in the region, in a navigation controller that is the window's root.
     std::shared_ptr<LoginViewController> showLogin(RegionManager::Region region, bool guest = true) {
+        setUpCarrierLogin(region);
         LoginViewController::Environment environment;
         environment.region = [region]() -> Concurrency::Task<RegionManager::Region> { co_return region; };
         environment.viewModel = viewModelEnvironment();
@@ -133,6 +137,18 @@ class SignInFixture : public ShellFixture {
         Concurrency::MainActor::drain();
         window->layoutIfNeeded();
         return login;
+    }
+
+    // What the launch does once the terms are accepted: the carrier login's set-up in the region.
+    static void setUpCarrierLogin(RegionManager::Region region) {
+        VTCarrierLogin::resetSharedForTesting();
+        auto environment = VTCarrierLogin::appEnvironment();
+        environment.region = [region]() -> Concurrency::Task<RegionManager::Region> { co_return region; };
+        VTCarrierLogin::setSharedEnvironment(std::move(environment));
+        (void)Concurrency::spawnOnMainActor([]() -> Concurrency::Task<void> {
+            auto setUp = VTCarrierLogin::shared().setUp();
+            co_await std::move(setUp);
+        });
     }
 
     std::vector<std::string> toastTexts() const {

@@ -12,9 +12,12 @@
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
+#include "platform/vendor/LocalWeChatClient.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
+#include "src/Pages/Login/Providers/WXAdapter.hpp"
 #include "src/Pages/Profile/AboutViewController.hpp"
 #include "src/Pages/Profile/Account/AccountManagementViewController.hpp"
+#include "src/Pages/Profile/Account/BindWeChatViewModel.hpp"
 #include "src/Pages/Profile/Account/DeleteAccountConfirmationView.hpp"
 #include "src/Pages/Profile/DataConfigViewController.hpp"
 #include "src/Pages/Profile/ProfileSharedNavigationControllerTitle.hpp"
@@ -42,6 +45,7 @@
 #include "tests/network/TestEncryptionKey.hpp"
 #include "tests/support/TestPaths.hpp"
 #include "tools/local-service/ConversationService.hpp"
+#include "tools/local-service/WeChatCarrierService.hpp"
 #include "tools/local-service/SignInService.hpp"
 
 #include <filesystem>
@@ -699,6 +703,86 @@ TEST_F(DataControls, TheSharedLinksListOpensCopiesAndDeletes) {
     EXPECT_EQ(toasts->shown.back(), "Link deleted");
     const auto remaining = conversations->shares();
     EXPECT_EQ(std::ranges::count_if(remaining, [&](const auto& share) { return share.id == firstId; }), 0);
+}
+
+// The WeChat row binds through the WeChat client and the app's URL handler, and unbinds behind its
+// alert, against the local service's WeChat side.
+class WeChatRow : public AccountScreen {
+  protected:
+    void SetUp() override {
+        AccountScreen::SetUp();
+        WXAdapter::resetForTesting();
+        providers = std::make_unique<LocalService::WeChatCarrierService>(server, *service);
+        auto& settings = Foundation::Settings::shared();
+        settings.set(Vendor::LocalWeChatClient::hostSetting, server.baseUrl());
+        settings.set(Vendor::LocalWeChatClient::installedSetting, "true");
+        Vendor::WeChatClient::setShared(nullptr);
+        Vendor::WeChatClient::shared()->registerApp("wx0000000000000000", "");
+        UIKit::UIApplication::shared().connectedScenes.push_back(scene);
+    }
+    void TearDown() override {
+        auto& settings = Foundation::Settings::shared();
+        settings.set(Vendor::LocalWeChatClient::hostSetting, std::nullopt);
+        settings.set(Vendor::LocalWeChatClient::installedSetting, std::nullopt);
+        Vendor::WeChatClient::setShared(nullptr);
+        WXAdapter::resetForTesting();
+        Concurrency::MainActor::drain();
+        providers.reset();
+        AccountScreen::TearDown();
+    }
+    bool until(const std::function<bool()>& done) {
+        const bool held = Concurrency::MainActor::runUntil(
+            [&] {
+                settle();
+                return done();
+            },
+            std::chrono::seconds(20));
+        settle();
+        return held;
+    }
+    std::unique_ptr<LocalService::WeChatCarrierService> providers;
+};
+
+TEST_F(WeChatRow, BindsThroughWeChatThenUnbindsBehindTheAlert) {
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    auto row = cellFor(*screen, AccountItem::accountWeChat);
+    ASSERT_TRUE(row) << "an account with a number is offered the WeChat row";
+    EXPECT_EQ(screen->wechatAccessoryLabel()->text(), Foundation::localizedString("bindWechat"));
+
+    tap(*row);
+    ASSERT_TRUE(until(
+        [&] { return providers->linkedAccount("wx-user-1").has_value() && !screen->rebindingWeChat(); }));
+    EXPECT_EQ(providers->linkedAccount("wx-user-1"), context->user().id);
+    ASSERT_FALSE(toasts->shown.empty());
+    EXPECT_EQ(toasts->shown.back(), Foundation::localizedString("bindWechatSucceed"));
+    EXPECT_TRUE(screen->bindWeChatViewModel()->wechatProfile());
+    EXPECT_EQ(screen->wechatAccessoryLabel()->text(), Foundation::localizedString("wechatBound"));
+    const auto bound = eventsNamed("login_request_result").back();
+    EXPECT_EQ(textOf(bound, "login_request_type"), "bind_wechat");
+    EXPECT_EQ(integerOf(bound, "is_success"), 1);
+
+    row = cellFor(*screen, AccountItem::accountWeChat);
+    ASSERT_TRUE(row);
+    tap(*row);
+    ASSERT_TRUE(until([&] { return screen->rebindingWeChat(); })) << "the unbind alert is up";
+    tapAlertButton(true);
+    ASSERT_TRUE(until([&] { return !providers->linkedAccount("wx-user-1") && !screen->rebindingWeChat(); }));
+    EXPECT_EQ(toasts->shown.back(), Foundation::localizedString("unbindWechatSucceed"));
+    EXPECT_FALSE(screen->bindWeChatViewModel()->wechatProfile());
+    EXPECT_EQ(screen->wechatAccessoryLabel()->text(), Foundation::localizedString("bindWechat"));
+    EXPECT_EQ(textOf(eventsNamed("login_request_result").back(), "login_request_type"), "unbind_wechat");
+}
+
+TEST_F(WeChatRow, ADeclinedAuthorizationBindsNothing) {
+    providers->setNextAuthorization(LocalService::WeChatCarrierService::Authorization::decline);
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    tap(*cellFor(*screen, AccountItem::accountWeChat));
+    ASSERT_TRUE(until([&] { return !toasts->shown.empty(); }));
+    EXPECT_EQ(toasts->shown.back(), Foundation::localizedString("bindWechatFailed"));
+    EXPECT_TRUE(server.requestsTo("/api/v0/users/oauth/wechat/bind").empty());
+    EXPECT_FALSE(screen->rebindingWeChat());
 }
 
 }  // namespace ProfileScreenTests

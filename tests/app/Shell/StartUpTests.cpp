@@ -3,6 +3,7 @@
 #include "src/Mermaid/MermaidTaskPool.hpp"
 #include "src/Pages/Session/SessionList/SessionManager.hpp"
 #include "src/app/Account/AccountManager.hpp"
+#include "src/Pages/Login/VTCarrierLogin.hpp"
 #include "src/app/GCYManager.hpp"
 #include "src/app/Shell/AppDelegate.hpp"
 #include "src/app/Shell/ApplicationMain.hpp"
@@ -21,11 +22,22 @@ using Step = AppDelegate::LaunchStep;
 // Notes whether the real-user-monitoring client had started when the carrier login was set up.
 class OrderCheckingCarrierLogin final : public Vendor::CarrierLoginClient {
   public:
-    void initialize(const std::string&, const std::string&, std::function<void(bool)> completion) override {
+    void initialize(const std::string& key, const std::string& secret, int level) override {
         ++calls;
         rumStartedFirst = GCYManager::shared().started();
-        completion(true);
+        appKey = key;
+        hasSecret = !secret.empty();
+        privacyLevel = level;
     }
+    void setPrivacyAgreed(bool value) override { agreed = value; }
+    void setPrefetchTimeout(double seconds) override { timeout = seconds; }
+    void prefetchNumber(Completion completion) override { completion(std::nullopt, std::nullopt); }
+    void requestLoginToken(Completion completion) override { completion(std::nullopt, std::nullopt); }
+    std::string appKey;
+    bool hasSecret = false;
+    int privacyLevel = 0;
+    bool agreed = false;
+    double timeout = 0;
     int calls = 0;
     bool rumStartedFirst = false;
 };
@@ -34,9 +46,12 @@ class StartUp : public ShellFixture {
   protected:
     void SetUp() override {
         ShellFixture::SetUp();
+        VTCarrierLogin::resetSharedForTesting();
         Vendor::CarrierLoginClient::setShared(carrier);
     }
     void TearDown() override {
+        Concurrency::MainActor::drain();
+        VTCarrierLogin::resetSharedForTesting();
         Vendor::CarrierLoginClient::setShared(nullptr);
         ShellFixture::TearDown();
     }
@@ -85,10 +100,7 @@ TEST_F(StartUp, WithConsentStoredTheOutsideClientsStartInsideTheLaunchInTheirOrd
     EXPECT_LT(at("monitoring.start"), at("google_sign_in.restore_previous_sign_in"));
     EXPECT_LT(at("google_sign_in.restore_previous_sign_in"), at("wechat.register_app"));
     EXPECT_TRUE(GCYManager::shared().started());
-    EXPECT_EQ(carrier->calls, 0);  // its task runs from the main loop
-    Concurrency::MainActor::drain();
-    EXPECT_EQ(carrier->calls, 1);
-    EXPECT_TRUE(carrier->rumStartedFirst);
+    EXPECT_EQ(carrier->calls, 0);  // its task runs from the main loop, once the region is known
 
     const auto start = Vendor::CallLog::callsOf("analytics");
     const auto configured =
@@ -129,6 +141,41 @@ TEST_F(StartUp, InMainlandChinaWithoutConsentNothingOutsideStartsAndNoSettingIsF
     APPKVStorage::shared().setPrivacyAgree(true);
     APPKVStorage::shared().enableDataCollectionIfAgreed();
     ASSERT_TRUE(runMainUntil([&] { return ThirdPartySDKs::hasStarted(); }));
+}
+
+TEST_F(StartUp, TheCarrierLoginIsSetUpOnlyInMainlandChinaOnceTheRegionIsKnown) {
+    for (const auto* code : {"CN", "GB"}) {
+        SCOPED_TRACE(code);
+        const bool mainland = std::string(code) == "CN";
+        ThirdPartySDKs::resetForTesting();
+        RegionManager::resetSharedForTesting();
+        VTCarrierLogin::resetSharedForTesting();
+        carrier->calls = 0;
+        storeConsent();
+        regionAnswers(code);
+        delegateRecordingSteps()->finishLaunching({});
+        ASSERT_TRUE(runMainUntil([&] {
+            const auto over = VTCarrierLogin::shared().setupOver.wrappedValue();
+            return !over || *over;
+        }));
+        const auto state = VTCarrierLogin::shared().setupOver.wrappedValue();
+        EXPECT_TRUE(RegionManager::shared().region.wrappedValue().has_value()) << "the set-up waited for it";
+        if (!mainland) {
+            ASSERT_FALSE(state);
+            EXPECT_EQ(state.error().code(), 3);
+            EXPECT_EQ(carrier->calls, 0) << "the client is never touched";
+            continue;
+        }
+        ASSERT_TRUE(state && *state);
+        EXPECT_EQ(carrier->calls, 1);
+        EXPECT_EQ(carrier->appKey.size(), 13u);
+        EXPECT_EQ(carrier->appKey, VTCarrierLogin::defaultAppKey());
+        EXPECT_TRUE(carrier->hasSecret);
+        EXPECT_EQ(carrier->privacyLevel, 2);
+        EXPECT_TRUE(carrier->agreed);
+        EXPECT_DOUBLE_EQ(carrier->timeout, 4.0);
+        EXPECT_TRUE(carrier->rumStartedFirst);
+    }
 }
 
 TEST_F(StartUp, LifecycleReportsMeasureWholeSecondsBetweenTransitions) {

@@ -3,8 +3,11 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/UIActivityIndicatorView.hpp"
+#include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UINavigationController.hpp"
 #include "platform/uikit/UINavigationItem.hpp"
+#include "platform/vendor/WeChatClient.hpp"
+#include "src/Pages/Profile/Account/BindWeChatViewModel.hpp"
 #include "src/Pages/Profile/Account/DeleteAccountConfirmationView.hpp"
 #include "src/Pages/Profile/ProfileInsetsGroupedCell.hpp"
 #include "src/Pages/Profile/ProfileRowHelpers.hpp"
@@ -38,7 +41,12 @@ std::shared_ptr<AccountManagementViewController> AccountManagementViewController
 }
 
 AccountManagementViewController::AccountManagementViewController(std::shared_ptr<AccountContext> context)
-    : context_(std::move(context)) {}
+    : context_(std::move(context)),
+      bindWeChatViewModel_(std::make_shared<BindWeChatViewModel>(context_)),
+      wxInstalled_(Vendor::WeChatClient::shared()->isWXAppInstalled()),
+      wechatAccessoryLabel_(UIKit::UILabel::make()) {
+    wechatAccessoryLabel_->setTextColor(ProfileStyle::secondaryText());
+}
 
 std::weak_ptr<AccountManagementViewController> AccountManagementViewController::weakSelf() {
     return std::static_pointer_cast<AccountManagementViewController>(weak_from_this().lock());
@@ -69,10 +77,12 @@ void AccountManagementViewController::applySnapshot() {
     snapshot.appendSections({Section::accountBinding, Section::logoutAllSessions, Section::deleteAccount});
     std::vector<Item> bindings;
     const auto& user = context_->user();
-    if (user.mobile && !user.mobile->empty()) bindings.push_back(Item::accountMobile);
     if (user.email && !user.email->empty()) bindings.push_back(Item::accountEmail);
-    // An e-mail account lists its e-mail first.
-    if (bindings.size() == 2 && user.email) std::swap(bindings[0], bindings[1]);
+    // The WeChat row is offered to the accounts with a number.
+    if (user.mobile && !user.mobile->empty()) {
+        bindings.push_back(Item::accountMobile);
+        bindings.push_back(Item::accountWeChat);
+    }
     snapshot.appendItems(bindings, Section::accountBinding);
     snapshot.appendItems({Item::logoutAllSessions}, Section::logoutAllSessions);
     snapshot.appendItems({Item::deleteAccount}, Section::deleteAccount);
@@ -112,6 +122,18 @@ std::shared_ptr<UIKit::UITableViewCell> AccountManagementViewController::makeCel
             content.title = makeRowTitle("profileEmail");
             content.secondaryText = makeRowSecondaryText(user.email);
             cell->accessibilityTraits = UIKit::UIAccessibilityTraits::staticText;
+            break;
+        case Item::accountWeChat:
+            content.image = makeRowIcon(UIKit::UIImage::named("Auth/wechat_new"), true);
+            content.title = makeRowTitle("profileWechatAccountTitle");
+            cell->accessibilityTraits = UIKit::UIAccessibilityTraits::staticText;
+            updateWechatAccessoryText();
+            if (preparingUnbindWeChat_) {
+                accessory = spinner();
+            } else {
+                wechatAccessoryLabel_->sizeToFit();
+                accessory = wechatAccessoryLabel_;
+            }
             break;
         case Item::logoutAllSessions:
             // The row names the action; the alert asks the question.
@@ -244,13 +266,15 @@ Concurrency::Task<void> AccountManagementViewController::deleteAccount() {
 
 bool AccountManagementViewController::shouldHighlightRowAt(UIKit::UITableView&, UIKit::IndexPath indexPath) {
     const auto item = dataSource_ ? dataSource_->itemIdentifierForIndexPath(indexPath) : std::nullopt;
-    return item && (*item == Item::logoutAllSessions || *item == Item::deleteAccount);
+    return item && (*item == Item::logoutAllSessions || *item == Item::deleteAccount ||
+                    (*item == Item::accountWeChat && wxInstalled_));
 }
 
 void AccountManagementViewController::didSelectRowAt(UIKit::UITableView& view, UIKit::IndexPath indexPath) {
     const auto item = dataSource_ ? dataSource_->itemIdentifierForIndexPath(indexPath) : std::nullopt;
     if (!item) return;
     view.deselectRow(indexPath, true);
+    if (*item == Item::accountWeChat && !rebindingWeChat_) startUnbindWechat();
     if (*item == Item::logoutAllSessions && !loggingOutAllSession_) showLogoutAllSessionsAlert();
     if (*item == Item::deleteAccount && !deletingAccount_) showDeleteAccountPage();
 }

@@ -9,6 +9,10 @@
 
 class AccountContext;
 class DeleteAccountConfirmationView;
+class BindWeChatViewModel;
+namespace UIKit {
+class UILabel;
+}
 
 // The account: its bound mobile number and e-mail, sign-out on every device, and deleting the
 // account behind its confirmation page and alert. Main thread.
@@ -16,7 +20,7 @@ class AccountManagementViewController : public ProfileSharedTableViewController,
                                         public UIKit::UITableViewDelegate {
   public:
     enum class Section { accountBinding, logoutAllSessions, deleteAccount };
-    enum class Item { accountMobile, accountEmail, logoutAllSessions, deleteAccount };
+    enum class Item { accountMobile, accountEmail, accountWeChat, logoutAllSessions, deleteAccount };
     using DataSource = UIKit::UITableViewDiffableDataSource<Section, Item>;
 
     static std::shared_ptr<AccountManagementViewController> make(std::shared_ptr<AccountContext> context);
@@ -32,6 +36,16 @@ class AccountManagementViewController : public ProfileSharedTableViewController,
     void logoutAllSessions();
     void showDeleteAccountPage();
     void showDeleteAccountAlert();
+    // The WeChat row: a refresh of the user, then binding or the offer to unbind.
+    void startUnbindWechat();
+    void startBindWechat();
+    void showUnbindWechatAlert();
+    void setRebindingWechat(bool rebinding);
+    void updateWechatAccessoryText();
+    bool rebindingWeChat() const { return rebindingWeChat_; }
+    const std::shared_ptr<BindWeChatViewModel>& bindWeChatViewModel() const { return bindWeChatViewModel_; }
+    // The WeChat row's accessory text ("wechatBound" or "bindWechat").
+    const std::shared_ptr<UIKit::UILabel>& wechatAccessoryLabel() const { return wechatAccessoryLabel_; }
 
     bool loggingOutAllSession() const { return loggingOutAllSession_; }
     bool deletingAccount() const { return deletingAccount_; }
@@ -59,4 +73,11 @@ class AccountManagementViewController : public ProfileSharedTableViewController,
     bool deletingAccount_ = false;
     std::shared_ptr<DataSource> dataSource_;
     std::shared_ptr<DeleteAccountConfirmationView> deletePage_;
+    std::shared_ptr<BindWeChatViewModel> bindWeChatViewModel_;
+    // Asked once, when the screen is built.
+    bool wxInstalled_ = false;
+    bool preparingUnbindWeChat_ = false;
+    bool rebindingWeChat_ = false;
+    std::unique_ptr<AlertManager::Dismissable> unbindWeChatAlertDismissable_;
+    std::shared_ptr<UIKit::UILabel> wechatAccessoryLabel_;
 };

@@ -1,0 +1,325 @@
+// The WeChat and carrier one-tap sign-ins through the login screen's buttons, against the local
+// service's WeChat and carrier sides, with the stand-in clients the app uses.
+#include "platform/uikit/UIApplication.hpp"
+#include "platform/vendor/CarrierLoginClient.hpp"
+#include "platform/vendor/LocalCarrierLoginClient.hpp"
+#include "platform/vendor/LocalWeChatClient.hpp"
+#include "platform/vendor/WeChatClient.hpp"
+#include "src/Pages/Login/PasscodeVerifyViewController.hpp"
+#include "src/Pages/Login/Providers/WXAdapter.hpp"
+#include "src/Pages/Login/VTCarrierLogin.hpp"
+#include "src/Views/UIKit/VTLoginModal2.hpp"
+#include "src/app/Shell/SceneDelegate.hpp"
+#include "tests/Pages/Login/LoginScreensFixture.hpp"
+#include "tools/local-service/WeChatCarrierService.hpp"
+
+namespace ProviderSignInTests {
+
+class ProviderSignIn : public LoginScreensBase {
+  protected:
+    void SetUp() override {
+        LoginScreensBase::SetUp();
+        WXAdapter::resetForTesting();
+        VTCarrierLogin::resetSharedForTesting();
+        providers = std::make_unique<LocalService::WeChatCarrierService>(server, *service);
+        auto& settings = Foundation::Settings::shared();
+        settings.set(Vendor::LocalWeChatClient::hostSetting, server.baseUrl());
+        settings.set(Vendor::LocalCarrierLoginClient::hostSetting, server.baseUrl());
+        settings.set(Vendor::LocalWeChatClient::installedSetting, "true");
+        Vendor::WeChatClient::setShared(nullptr);
+        Vendor::CarrierLoginClient::setShared(nullptr);
+        Vendor::WeChatClient::shared()->registerApp("wx0000000000000000", "");
+        // The scene delegate hands the app's links to the WeChat client, as the app's scene does.
+        sceneDelegate = std::make_shared<SceneDelegate>();
+        const std::weak_ptr<SceneDelegate> weak = sceneDelegate;
+        scene->openURLContexts = [weak](const std::vector<std::string>& urls) {
+            if (const auto delegate = weak.lock()) delegate->openURLContexts(urls);
+        };
+        UIKit::UIApplication::shared().connectedScenes.push_back(scene);
+        storeConsent();
+    }
+    void TearDown() override {
+        auto& settings = Foundation::Settings::shared();
+        settings.set(Vendor::LocalWeChatClient::hostSetting, std::nullopt);
+        settings.set(Vendor::LocalCarrierLoginClient::hostSetting, std::nullopt);
+        settings.set(Vendor::LocalWeChatClient::installedSetting, std::nullopt);
+        Vendor::WeChatClient::setShared(nullptr);
+        Vendor::CarrierLoginClient::setShared(nullptr);
+        WXAdapter::resetForTesting();
+        VTCarrierLogin::resetSharedForTesting();
+        sceneDelegate.reset();
+        providers.reset();
+        LoginScreensBase::TearDown();
+    }
+    // No number for a one-tap login: WeChat comes first among the choices.
+    void withoutSim() { providers->setPrefetch(LocalService::WeChatCarrierService::Prefetch::refuse); }
+    void agreeInAlert() {
+        const auto alert = topAlert();
+        ASSERT_TRUE(alert);
+        tapButton(alert->modalView()->okButton());
+        settle();
+    }
+    // Runs the main loop until the condition holds (the service answers on its own thread).
+    bool until(const std::function<bool()>& done) {
+        const bool held = runMainUntil([&] {
+            settle();
+            return done();
+        });
+        settle();
+        return held;
+    }
+
+    std::unique_ptr<LocalService::WeChatCarrierService> providers;
+    std::shared_ptr<SceneDelegate> sceneDelegate;
+};
+
+TEST_F(ProviderSignIn, ANewWeChatIdentityBindsANumberAndThenSignsInAtOnce) {
+    withoutSim();
+    APPKVStorage::shared().setAppWelcomeShowed(true);
+    const auto login = showLogin(RegionManager::Region::CN);
+    settle();
+    ASSERT_EQ(login->loginButtons().size(), 3u) << "WeChat, the code, the password";
+    EXPECT_EQ(integerOf(eventsNamed("page_show").back(), "has_wechat"), 1);
+    login->checkBox()->setChecked(true);
+
+    tapView(*login->loginButtons()[0]);
+    ASSERT_TRUE(until([&] { return stack().size() == 2; }));
+    EXPECT_EQ(textOf(eventsNamed("login_button_click").back(), "login_button_name"), "wechat_login");
+    EXPECT_EQ(textOf(eventsNamed("login_request_result").back(), "login_request_type"), "login_wechat");
+    EXPECT_EQ(integerOf(eventsNamed("login_request_result").back(), "is_success"), 1);
+    EXPECT_EQ(integerOf(eventsNamed("login_sdk_request_result").back(), "is_success"), 1);
+    const auto code =
+        std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
+    ASSERT_TRUE(code);
+    EXPECT_TRUE(std::holds_alternative<PasscodeVerifyTypes::BindWechat>(code->usage()));
+
+    // The code-entry screen asks for the number's code, then binds it.
+    type(*code->accountInput()->textField(), mobile);
+    tapButton(code->passCodeInput()->sendCodeButton());
+    ASSERT_TRUE(until([&] { return service->lastCode(mobile).has_value(); }));
+    const auto sent = *service->lastCode(mobile);
+    type(*code->passCodeInput()->textView(), sent == "000000" ? "111111" : "000000");
+    tapView(*code->confirmButton());
+    finishFlow(*login->vm());
+    EXPECT_EQ(lastToast(), Foundation::localizedString("authPassCodeErrorToast"));
+    EXPECT_EQ(stack().size(), 2u) << "the screen stays for another try";
+    code->passCodeInput()->textView()->setText(sent);
+    tapView(*code->confirmButton());
+    finishFlow(*login->vm());
+    EXPECT_EQ(stack(), (std::vector<std::string>{"SessionViewController"}));
+    EXPECT_EQ(textOf(eventsNamed("login_request_result").back(), "login_request_type"),
+              "wechat_mobile_verification");
+    EXPECT_EQ(integerOf(eventsNamed("login_request_result").back(), "is_success"), 1);
+    const auto account = service->store().byMobile(mobile);
+    ASSERT_TRUE(account);
+    EXPECT_EQ(providers->linkedAccount("wx-user-1"), account->id);
+    const auto user = AccountManager::shared().accountContext().wrappedValue()->user();
+    ASSERT_EQ(user.idProfiles.size(), 1u);
+
+    // Signed out, the same identity signs straight in.
+    AccountManager::shared().logout(nullptr);
+    settle();
+    const auto again = showLogin(RegionManager::Region::CN);
+    settle();
+    again->checkBox()->setChecked(true);
+    tapView(*again->loginButtons()[0]);
+    ASSERT_TRUE(until([&] { return AccountManager::shared().accountContext().wrappedValue() != nullptr; }));
+    EXPECT_EQ(stack(), (std::vector<std::string>{"SessionViewController"}));
+}
+
+TEST_F(ProviderSignIn, ABannedWeChatAccountIsToldSoAndTheButtonWorksAgain) {
+    withoutSim();
+    APPKVStorage::shared().setAppWelcomeShowed(true);
+    const auto existing = service->store().byMobile(mobile);
+    ASSERT_TRUE(existing);
+    // Linked by a first sign-in through the phone step, then banned.
+    const auto login = showLogin(RegionManager::Region::CN);
+    settle();
+    login->checkBox()->setChecked(true);
+    tapView(*login->loginButtons()[0]);
+    ASSERT_TRUE(until([&] { return stack().size() == 2; }));
+    const auto code =
+        std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
+    ASSERT_TRUE(code);
+    type(*code->accountInput()->textField(), mobile);
+    tapButton(code->passCodeInput()->sendCodeButton());
+    ASSERT_TRUE(until([&] { return service->lastCode(mobile).has_value(); }));
+    type(*code->passCodeInput()->textView(), *service->lastCode(mobile));
+    tapView(*code->confirmButton());
+    finishFlow(*login->vm());
+    ASSERT_TRUE(service->store().setBanned(existing->id, true));
+    AccountManager::shared().logout(nullptr);
+    settle();
+
+    const auto again = showLogin(RegionManager::Region::CN);
+    settle();
+    again->checkBox()->setChecked(true);
+    tapView(*again->loginButtons()[0]);
+    ASSERT_TRUE(until([&] {
+        return !eventsNamed("login_request_result").empty() &&
+               textOf(eventsNamed("login_request_result").back(), "login_request_type") == "login_wechat" &&
+               !again->vm()->isWXLogingin.wrappedValue() && !toastTexts().empty();
+    }));
+    EXPECT_EQ(lastToast(), Foundation::localizedString("userIsBannedToast"));
+    EXPECT_EQ(integerOf(eventsNamed("login_request_result").back(), "is_success"), 0);
+    EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController"}));
+}
+
+TEST_F(ProviderSignIn, OneTapSignsInWithTheCarriersNumberAfterTheTermsAlert) {
+    APPKVStorage::shared().setAppWelcomeShowed(true);
+    const auto login = showLogin(RegionManager::Region::CN);
+    ASSERT_TRUE(until([&] { return login->regionInfoIsReady(); }));
+    ASSERT_TRUE(login->oneTapLoginInfo());
+    EXPECT_EQ(login->oneTapLoginInfo()->securityPhone, "138****8000");
+    ASSERT_EQ(login->loginButtons().size(), 3u) << "one-tap, WeChat, the password";
+    ASSERT_TRUE(login->oneTapNumberLabel());
+    EXPECT_EQ(login->oneTapNumberLabel()->text(), "138****8000");
+    const auto preverify = eventsNamed("login_sdk_request_result").back();
+    EXPECT_EQ(textOf(preverify, "login_sdk_request_type"), "one_tap_preverify");
+    EXPECT_EQ(integerOf(preverify, "is_success"), 1);
+    EXPECT_EQ(integerOf(eventsNamed("page_show").back(), "has_one_tap"), 1);
+
+    // Even with the box ticked, the carrier's terms are asked for.
+    login->checkBox()->setChecked(true);
+    tapView(*login->loginButtons()[0]);
+    ASSERT_TRUE(login->hasPrivacyAlert());
+    EXPECT_TRUE(server.requestsTo("/carrier/token").empty());
+    agreeInAlert();
+    ASSERT_TRUE(until([&] { return AccountManager::shared().accountContext().wrappedValue() != nullptr; }));
+    EXPECT_EQ(stack(), (std::vector<std::string>{"SessionViewController"}));
+    EXPECT_EQ(AccountManager::shared().accountContext().wrappedValue()->user().mobile,
+              std::optional<std::string>(mobile));
+    EXPECT_EQ(textOf(eventsNamed("login_button_click").back(), "login_button_name"), "one_tap_login");
+    EXPECT_EQ(textOf(eventsNamed("login_request_result").back(), "login_request_type"), "login_one_tap");
+    EXPECT_EQ(integerOf(eventsNamed("login_request_result").back(), "is_success"), 1);
+    EXPECT_FALSE(login->vm()->isOneTapLogingin.wrappedValue());
+}
+
+TEST_F(ProviderSignIn, ARefusedOrUnansweredPrefetchLeavesTheCodeSignIn) {
+    struct Case {
+        LocalService::WeChatCarrierService::Prefetch behaviour;
+        int errorCode;
+    };
+    for (const auto& [behaviour, errorCode] : {Case{LocalService::WeChatCarrierService::Prefetch::refuse,
+                                                    LocalService::WeChatCarrierService::refusalCode},
+                                               Case{LocalService::WeChatCarrierService::Prefetch::hang,
+                                                    Vendor::LocalCarrierLoginClient::timeoutCode}}) {
+        SCOPED_TRACE(errorCode);
+        providers->setPrefetch(behaviour);
+        Foundation::Settings::shared().set(Vendor::LocalWeChatClient::installedSetting, "false");
+        Concurrency::MainActor::setManualTime(true);
+        const auto login = showLogin(RegionManager::Region::CN);
+        settle();
+        if (behaviour == LocalService::WeChatCarrierService::Prefetch::hang) {
+            ASSERT_TRUE(until([&] { return !server.requestsTo("/carrier/prefetch").empty(); }));
+            EXPECT_FALSE(login->regionInfoIsReady()) << "the screen waits for the carrier";
+            Concurrency::MainActor::advanceTime(std::chrono::milliseconds(4000));
+        }
+        ASSERT_TRUE(until([&] { return login->regionInfoIsReady(); }));
+        Concurrency::MainActor::setManualTime(false);
+        EXPECT_FALSE(login->oneTapLoginInfo());
+        ASSERT_EQ(login->loginButtons().size(), 2u) << "the code, then the password";
+        const auto preverify = eventsNamed("login_sdk_request_result").back();
+        EXPECT_EQ(integerOf(preverify, "is_success"), 0);
+        EXPECT_EQ(integerOf(preverify, "login_sdk_request_error_code"), errorCode);
+    }
+    providers->releasePrefetch();
+}
+
+TEST_F(ProviderSignIn, ADeclinedWeChatAuthorizationToastsAndSendsNoRequest) {
+    withoutSim();
+    providers->setNextAuthorization(LocalService::WeChatCarrierService::Authorization::decline);
+    const auto login = showLogin(RegionManager::Region::CN);
+    settle();
+    login->checkBox()->setChecked(true);
+    tapView(*login->loginButtons()[0]);
+    ASSERT_TRUE(until([&] { return !eventsNamed("login_sdk_request_result").empty(); }));
+    const auto sdk = eventsNamed("login_sdk_request_result").back();
+    EXPECT_EQ(integerOf(sdk, "is_success"), 0);
+    EXPECT_EQ(integerOf(sdk, "login_sdk_request_error_code"), 1);
+    EXPECT_EQ(lastToast(), Foundation::localizedString("wechatSignInMissingCodeToast"));
+    EXPECT_TRUE(server.requestsTo("/api/v0/users/oauth/wechat/login").empty());
+    EXPECT_FALSE(login->vm()->isWXLogingin.wrappedValue());
+}
+
+TEST_F(ProviderSignIn, TheCarrierSetUpOutsideMainlandChinaRefusesEveryRequest) {
+    VTCarrierLogin::Environment environment = VTCarrierLogin::appEnvironment();
+    environment.region = []() -> Concurrency::Task<RegionManager::Region> {
+        co_return RegionManager::Region::US;
+    };
+    VTCarrierLogin carrier(environment);
+    int code = -1;
+    auto run = Concurrency::spawnOnMainActor([&carrier, &code]() -> Concurrency::Task<void> {
+        auto setUp = carrier.setUp();
+        co_await std::move(setUp);
+        auto prelogin = carrier.prelogin();
+        const auto result = co_await std::move(prelogin);
+        code = result ? 0 : result.error().code();
+    });
+    ASSERT_TRUE(Concurrency::runUntilFinished(run, std::chrono::seconds(10)));
+    EXPECT_EQ(code, 3);
+    EXPECT_TRUE(server.requestsTo("/carrier/prefetch").empty());
+}
+
+class ProviderSnapshots : public ProviderSignIn {
+  protected:
+    // The colour of the snapshot at a view's point (the snapshot is at scale 2).
+    UIKit::CGPoint pixelOf(UIKit::UIView& view, UIKit::CGPoint point) {
+        const auto at = view.convertPointTo(point, window.get());
+        return {at.x * 2, at.y * 2};
+    }
+    void expectColourAt(UIKit::UIView& view, UIKit::CGPoint point, double r, double g, double b) {
+        const auto at = pixelOf(view, point);
+        const auto colour = lastImage->pixelColor(static_cast<int>(at.x), static_cast<int>(at.y));
+        EXPECT_NEAR(colour.red, r, 0.03);
+        EXPECT_NEAR(colour.green, g, 0.03);
+        EXPECT_NEAR(colour.blue, b, 0.03);
+    }
+    // Ink: some pixel of the view's middle row differs from its first.
+    bool hasInk(UIKit::UIView& view) {
+        const auto row = pixelOf(view, {0, view.bounds().midY()});
+        const auto first = lastImage->pixelColor(static_cast<int>(row.x), static_cast<int>(row.y));
+        for (int x = 0; x < static_cast<int>(view.bounds().width() * 2); ++x) {
+            const auto c = lastImage->pixelColor(static_cast<int>(row.x) + x, static_cast<int>(row.y));
+            if (std::abs(c.red - first.red) > 0.3 || std::abs(c.green - first.green) > 0.3) return true;
+        }
+        return false;
+    }
+    void shoot(const std::string& suffix, bool dark) {
+        providers->setPrefetch(LocalService::WeChatCarrierService::Prefetch::answer);
+        const auto oneTap = showLogin(RegionManager::Region::CN);
+        ASSERT_TRUE(until([&] { return oneTap->regionInfoIsReady(); }));
+        snapshot("entry-cn-one-tap-" + suffix);
+        ASSERT_EQ(oneTap->loginButtons().size(), 3u);
+        ASSERT_TRUE(oneTap->oneTapNumberLabel());
+        EXPECT_TRUE(hasInk(*oneTap->oneTapNumberLabel())) << "the masked number";
+        // The one-tap button: the primary fill, blue in light mode and white in dark mode.
+        auto& button = *oneTap->loginButtons()[0];
+        if (dark)
+            expectColourAt(button, {20, button.bounds().midY()}, 1, 1, 1);
+        else
+            expectColourAt(button, {20, button.bounds().midY()}, 0x42 / 255.0, 0x6E / 255.0, 0xFE / 255.0);
+
+        withoutSim();
+        const auto wechat = showLogin(RegionManager::Region::CN);
+        ASSERT_TRUE(until([&] { return wechat->regionInfoIsReady(); }));
+        snapshot("entry-cn-wechat-" + suffix);
+        ASSERT_EQ(wechat->loginButtons().size(), 3u);
+        auto& green = *wechat->loginButtons()[0];
+        expectColourAt(green, {20, green.bounds().midY()}, 0x22 / 255.0, 0xC5 / 255.0, 0x5E / 255.0);
+        EXPECT_TRUE(hasInk(green)) << "the title";
+    }
+};
+
+TEST_F(ProviderSnapshots, TheProvidersInLightDarkAndChinese) {
+    shoot("light", false);
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::dark;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+    shoot("dark", true);
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+    Foundation::Locale::setCurrent(Foundation::Locale("zh_CN"));
+    shoot("chinese", false);
+}
+
+}  // namespace ProviderSignInTests
