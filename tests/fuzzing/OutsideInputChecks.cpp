@@ -28,6 +28,7 @@
 #include "src/storage/TokenProtection.hpp"
 #include "src/voice/SpeechWireMessage.hpp"
 
+#include <unistd.h>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -35,7 +36,6 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
-#include <unistd.h>
 
 namespace OutsideInputChecks {
 
@@ -62,7 +62,8 @@ std::string rowRoundTripFinding(const Row& row, std::string_view what) {
 std::optional<Http::BizDataBase> handledResponse(std::string_view body) {
     const auto meta = Http::decodeResponseMeta(body);
     if (!meta) return std::nullopt;
-    if (Http::globalCodeKind(meta->code) == Http::GlobalCodeKind::unknown || meta->code != 0) return std::nullopt;
+    if (Http::globalCodeKind(meta->code) == Http::GlobalCodeKind::unknown || meta->code != 0)
+        return std::nullopt;
     if (!meta->bizCode) return std::nullopt;
     Http::BizDataBase base;
     base.responseData = std::string(body);
@@ -81,7 +82,8 @@ std::string historyFinding(const Http::BizDataBase& base) {
     if (!session || !session->messageStore.contains(AppModels::rootMessageId))
         return "a decoded history gives no conversation with its root";
     for (const auto& message : history->chat_messages) {
-        if (!session->messageStore.contains(message.message_id) && message.message_id != AppModels::rootMessageId)
+        if (!session->messageStore.contains(message.message_id) &&
+            message.message_id != AppModels::rootMessageId)
             return "a message of the history is missing from the conversation";
         if (auto finding = rowRoundTripFinding(StoredRows::messageRow(message), "message"); !finding.empty())
             return finding;
@@ -142,23 +144,23 @@ std::vector<DBModel::ColumnValue> columnsOf(std::string_view text) {
         if (line.empty()) continue;
         const auto value = line.substr(1);
         switch (line[0]) {
-        case 'i': {
-            std::int64_t number = 0;
-            std::from_chars(value.data(), value.data() + value.size(), number);
-            columns.emplace_back(number);
-            break;
-        }
-        case 'r': {
-            double number = 0;
-            std::from_chars(value.data(), value.data() + value.size(), number);
-            columns.emplace_back(number);
-            break;
-        }
-        case 't':
-            columns.emplace_back(std::string(value));
-            break;
-        default:
-            columns.emplace_back(std::monostate{});
+            case 'i': {
+                std::int64_t number = 0;
+                std::from_chars(value.data(), value.data() + value.size(), number);
+                columns.emplace_back(number);
+                break;
+            }
+            case 'r': {
+                double number = 0;
+                std::from_chars(value.data(), value.data() + value.size(), number);
+                columns.emplace_back(number);
+                break;
+            }
+            case 't':
+                columns.emplace_back(std::string(value));
+                break;
+            default:
+                columns.emplace_back(std::monostate{});
         }
     }
     return columns;
@@ -168,8 +170,8 @@ std::vector<DBModel::ColumnValue> columnsOf(std::string_view text) {
 // seeds made with that key open.
 std::shared_ptr<Crypto::CredentialProtector> storedUserProtector() {
     static const auto protector = [] {
-        const auto folder = std::filesystem::temp_directory_path() /
-                            ("vt-outside-input-" + std::to_string(::getpid()));
+        const auto folder =
+            std::filesystem::temp_directory_path() / ("vt-outside-input-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         Storage::Keychain keychain(folder / "Keychain");
         (void)keychain.add("outside-input", "key", std::vector<std::uint8_t>(32, 0x5a));
@@ -184,7 +186,8 @@ std::string currentUserFinding(std::string_view bytes) {
         codec.decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     if (!decoded || !*decoded) return {};
     const auto& user = **decoded;
-    if (Crypto::CredentialProtector::isProtected(user.token)) return "the current user's token was not opened";
+    if (Crypto::CredentialProtector::isProtected(user.token))
+        return "the current user's token was not opened";
     // What is read back is what is written again: the same user, the same token.
     const auto written = codec.encode(user);
     if (!written) return "the current user read back cannot be stored again";
@@ -297,7 +300,8 @@ std::string wavFinding(std::string_view input) {
     });
     if (!started) return "a WAV file that reads does not play";
     std::unique_lock lock(mutex);
-    if (!ended.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) return "the audio input never ends";
+    if (!ended.wait_for(lock, std::chrono::seconds(20), [&] { return done; }))
+        return "the audio input never ends";
     if (delivered != frames) return "the audio input played another number of frames than the file holds";
     return {};
 }

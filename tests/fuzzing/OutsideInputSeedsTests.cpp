@@ -25,8 +25,8 @@ class OutsideInputSeeds : public testing::TestWithParam<Target> {};
 TEST_P(OutsideInputSeeds, EverySeedKeepsThePromises) {
     const auto& target = GetParam();
     int seeds = 0;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(VtTest::sourceRoot() / "tests/fuzzing/fuzz/seeds" / target.folder)) {
+    for (const auto& entry : std::filesystem::directory_iterator(
+             VtTest::sourceRoot() / "tests/fuzzing/fuzz/seeds" / target.folder)) {
         std::ifstream in(entry.path(), std::ios::binary);
         std::stringstream contents;
         contents << in.rdbuf();
@@ -36,14 +36,15 @@ TEST_P(OutsideInputSeeds, EverySeedKeepsThePromises) {
     EXPECT_GE(seeds, target.leastSeeds);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, OutsideInputSeeds,
-    testing::Values(Target{"records", &OutsideInputChecks::serviceRecordFinding, 4},
-                    Target{"speech", &OutsideInputChecks::speechMessageFinding, 3},
-                    Target{"links", &OutsideInputChecks::linkFinding, 2},
-                    Target{"wav", &OutsideInputChecks::wavFinding, 1},
-                    Target{"stored", &OutsideInputChecks::storedValueFinding, 3}),
-    [](const testing::TestParamInfo<Target>& info) { return std::string(info.param.folder); });
+INSTANTIATE_TEST_SUITE_P(Targets, OutsideInputSeeds,
+                         testing::Values(Target{"records", &OutsideInputChecks::serviceRecordFinding, 4},
+                                         Target{"speech", &OutsideInputChecks::speechMessageFinding, 3},
+                                         Target{"links", &OutsideInputChecks::linkFinding, 2},
+                                         Target{"wav", &OutsideInputChecks::wavFinding, 1},
+                                         Target{"stored", &OutsideInputChecks::storedValueFinding, 3}),
+                         [](const testing::TestParamInfo<Target>& info) {
+                             return std::string(info.param.folder);
+                         });
 
 }  // namespace
 

@@ -9,7 +9,8 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const auto finding = OutsideInputChecks::speechMessageFinding(std::string_view(reinterpret_cast<const char*>(data), size));
+    const auto finding =
+        OutsideInputChecks::speechMessageFinding(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!finding.empty()) {
         std::fprintf(stderr, "%s\n", finding.c_str());
         std::abort();
