@@ -13,9 +13,7 @@ namespace {
 constexpr std::size_t counterCount = 1 << 16;
 std::uint8_t counters[counterCount];
 
-[[gnu::constructor]] void registerCounters() {
-    __sanitizer_cov_8bit_counters_init(counters, counters + counterCount);
-}
+[[gnu::constructor]] void registerCounters() { __sanitizer_cov_8bit_counters_init(counters, counters + counterCount); }
 
 }  // namespace
 
