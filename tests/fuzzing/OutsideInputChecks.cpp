@@ -29,12 +29,15 @@
 #include "src/voice/SpeechWireMessage.hpp"
 
 #include <unistd.h>
+#include <boost/json.hpp>
+
 #include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 
 namespace OutsideInputChecks {
@@ -47,13 +50,62 @@ std::pair<std::string_view, std::string_view> splitFirstLine(std::string_view in
     return {input.substr(0, end), input.substr(end + 1)};
 }
 
+// Whether two JSON values are the same, numbers within a few units in their last place: the JSON
+// parser of this Boost reads a decimal to within one unit, not always to the nearest double.
+bool sameJSON(const boost::json::value& a, const boost::json::value& b) {
+    if (a.is_number() && b.is_number()) {
+        if (a.is_double() || b.is_double()) {
+            const double x = a.to_number<double>();
+            const double y = b.to_number<double>();
+            return x == y || std::abs(x - y) <= 4 * std::numeric_limits<double>::epsilon() * std::abs(x);
+        }
+        return a == b;
+    }
+    if (a.kind() != b.kind()) return false;
+    if (const auto* array = a.if_array()) {
+        const auto& other = b.get_array();
+        if (array->size() != other.size()) return false;
+        for (std::size_t i = 0; i < array->size(); ++i) {
+            if (!sameJSON((*array)[i], other[i])) return false;
+        }
+        return true;
+    }
+    if (const auto* object = a.if_object()) {
+        const auto& other = b.get_object();
+        if (object->size() != other.size()) return false;
+        for (const auto& [key, value] : *object) {
+            const auto* found = other.if_contains(key);
+            if (!found || !sameJSON(value, *found)) return false;
+        }
+        return true;
+    }
+    return a == b;
+}
+
+// A column read back: the same value, or for JSON text the same JSON.
+bool sameColumn(const DBModel::ColumnValue& a, const DBModel::ColumnValue& b) {
+    if (a == b) return true;
+    const auto* x = std::get_if<std::string>(&a);
+    const auto* y = std::get_if<std::string>(&b);
+    if (!x || !y) return false;
+    boost::system::error_code error;
+    const auto first = boost::json::parse(*x, error);
+    if (error) return false;
+    const auto second = boost::json::parse(*y, error);
+    return !error && sameJSON(first, second);
+}
+
 // A stored row must read back as the row that was written: else a saved history loses it.
 template <class Row>
 std::string rowRoundTripFinding(const Row& row, std::string_view what) {
     const auto columns = row.columnValues();
     const auto read = Row::fromColumns(columns);
     if (!read) return std::string(what) + " row written by the app does not read back";
-    if (read->columnValues() != columns) return std::string(what) + " row reads back changed";
+    const auto again = read->columnValues();
+    if (again.size() != columns.size()) return std::string(what) + " row reads back changed";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (!sameColumn(again[i], columns[i])) return std::string(what) + " row reads back changed";
+    }
     return {};
 }
 
