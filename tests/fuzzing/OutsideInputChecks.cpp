@@ -183,7 +183,10 @@ std::string settingsFinding(const Http::BizDataBase& base) {
     const AppModels::Response::ClientSettings settings(*server);
     const auto again = AppModels::Response::ClientSettings::fromJSON(settings.toJSON());
     if (!again) return "the settings as the app keeps them do not read back";
-    if (!(*again == settings)) return "the settings as the app keeps them read back changed";
+    boost::system::error_code error;
+    const auto kept = boost::json::parse(settings.toJSON(), error);
+    const auto read = boost::json::parse(again->toJSON(), error);
+    if (error || !sameJSON(kept, read)) return "the settings as the app keeps them read back changed";
     return {};
 }
 
