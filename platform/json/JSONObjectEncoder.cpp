@@ -9,6 +9,30 @@ namespace Foundation {
 
 namespace {
 boost::json::string_view jsonKey(std::string_view key) { return {key.data(), key.size()}; }
+
+bool holdsNonFiniteNumber(const boost::json::value& value) {
+    if (const auto* number = value.if_double()) return !std::isfinite(*number);
+    if (const auto* array = value.if_array()) {
+        for (const auto& element : *array) {
+            if (holdsNonFiniteNumber(element)) return true;
+        }
+    } else if (const auto* object = value.if_object()) {
+        for (const auto& member : *object) {
+            if (holdsNonFiniteNumber(member.value())) return true;
+        }
+    }
+    return false;
+}
+
+void replaceNonFiniteNumbers(boost::json::value& value) {
+    if (const auto* number = value.if_double()) {
+        if (!std::isfinite(*number)) value = nullptr;
+    } else if (auto* array = value.if_array()) {
+        for (auto& element : *array) replaceNonFiniteNumbers(element);
+    } else if (auto* object = value.if_object()) {
+        for (auto& member : *object) replaceNonFiniteNumbers(member.value());
+    }
+}
 }  // namespace
 
 void JSONObjectEncoder::setString(std::string_view key, std::string_view value) {
@@ -47,6 +71,13 @@ void JSONObjectEncoder::setBoolIfPresent(std::string_view key, const std::option
     if (value) setBool(key, *value);
 }
 
-std::string serializeJSON(const boost::json::value& value) { return boost::json::serialize(value); }
+// JSON has no infinity: the serializer's stand-in for one (a number past the largest double) is text
+// that no JSON reader takes back, so a value holding one is written with null in its place.
+std::string serializeJSON(const boost::json::value& value) {
+    if (!holdsNonFiniteNumber(value)) return boost::json::serialize(value);
+    auto finite = value;
+    replaceNonFiniteNumbers(finite);
+    return boost::json::serialize(finite);
+}
 
 }  // namespace Foundation

@@ -1,5 +1,7 @@
 #include "platform/json/JSONTextWriter.hpp"
 
+#include "platform/json/JSONObjectEncoder.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -140,7 +142,7 @@ void JSONTextWriter::number(double value) {
         return;
     }
     beforeValue();
-    *out_ += boost::json::serialize(boost::json::value(value));
+    *out_ += serializeJSON(boost::json::value(value));
 }
 void JSONTextWriter::boolean(bool value) {
     beforeValue();
@@ -152,7 +154,7 @@ void JSONTextWriter::null() {
 }
 void JSONTextWriter::value(const boost::json::value& value) {
     beforeValue();
-    *out_ += boost::json::serialize(value);
+    *out_ += serializeJSON(value);
 }
 
 void JSONTextWriter::setString(std::string_view name, std::string_view value) {

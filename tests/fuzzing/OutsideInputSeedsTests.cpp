@@ -1,0 +1,51 @@
+// The seeds and findings of the outside-input fuzz targets, replayed through the checks the targets
+// run: each must keep every promise.
+#include "tests/fuzzing/OutsideInputChecks.hpp"
+#include "tests/support/TestPaths.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace OutsideInputSeedsTests {
+
+namespace {
+
+struct Target {
+    const char* folder;
+    std::function<std::string(std::string_view)> check;
+    int leastSeeds;
+};
+
+class OutsideInputSeeds : public testing::TestWithParam<Target> {};
+
+TEST_P(OutsideInputSeeds, EverySeedKeepsThePromises) {
+    const auto& target = GetParam();
+    int seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             VtTest::sourceRoot() / "tests/fuzzing/fuzz/seeds" / target.folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream contents;
+        contents << in.rdbuf();
+        EXPECT_EQ(target.check(contents.str()), "") << entry.path().filename();
+        ++seeds;
+    }
+    EXPECT_GE(seeds, target.leastSeeds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, OutsideInputSeeds,
+                         testing::Values(Target{"records", &OutsideInputChecks::serviceRecordFinding, 4},
+                                         Target{"speech", &OutsideInputChecks::speechMessageFinding, 3},
+                                         Target{"links", &OutsideInputChecks::linkFinding, 2},
+                                         Target{"wav", &OutsideInputChecks::wavFinding, 1},
+                                         Target{"stored", &OutsideInputChecks::storedValueFinding, 3}),
+                         [](const testing::TestParamInfo<Target>& info) {
+                             return std::string(info.param.folder);
+                         });
+
+}  // namespace
+
+}  // namespace OutsideInputSeedsTests
