@@ -27,7 +27,7 @@ KVCoding::Codec<std::optional<AppModels::User>> userCodec(std::shared_ptr<Crypto
         auto sealed = protector->protect(user->token);
         if (!sealed) {
             Foundation::log(Foundation::LogLevel::error,
-                            "the current user was not stored: its token cannot be protected (" +
+                            "the current user was removed from the store: the new one's token cannot be protected (" +
                                 sealed.error().description() + ")");
             return std::nullopt;
         }
