@@ -16,7 +16,7 @@
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
-#include "src/Pages/Session/SessionMessage/MessageList/LinkOpening/FixResult.hpp"
+#include "src/Views/UIKit/Markdown/FixResult.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/LinkOpening/MessageListLinkOpener.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/LinkOpening/ProbedURLs.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/LinkOpening/SearchURLChecker.hpp"

@@ -19,6 +19,9 @@ class FixResult {
 
     // None for a link that has a scheme, or that stays unopenable after the repair.
     static std::optional<FixResult> fix(const Foundation::URL& url);
+    // The same repair without asking the system whether it can open the result: what answer text
+    // shows before anyone taps. None for a link that has a scheme.
+    static std::optional<FixResult> repair(const Foundation::URL& url);
     static std::optional<FixResult> mailFix(const Foundation::URL& url);
     static std::optional<FixResult> webFix(const Foundation::URL& url);
 
