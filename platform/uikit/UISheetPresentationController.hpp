@@ -118,7 +118,7 @@ private:
 // What a custom detent's resolver is told: the large detent's height less the bottom safe area,
 // and the heights the built-in detents resolve to in the same terms.
 class UISheetPresentationController::Detent::ResolutionContext {
-public:
+  public:
     ResolutionContext(CGFloat maximumDetentValue, CGFloat mediumValue)
         : maximumDetentValue(maximumDetentValue), mediumValue_(mediumValue) {}
     CGFloat maximumDetentValue;
@@ -129,7 +129,7 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
     CGFloat mediumValue_;
 };
 

@@ -30,7 +30,8 @@ class TextSelectionSheet : public ChatScreenFixture {
             "\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"" +
                 content +
                 ".\"}]}}}\n\n"
-                "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\nevent: finish\ndata: {}\n\n");
+                "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\nevent: finish\ndata: "
+                "{}\n\n");
         showScreen();
         if (!sendAndWait("select me")) return nullptr;
         auto& menu = *list().contextMenuInteraction();
@@ -42,7 +43,8 @@ class TextSelectionSheet : public ChatScreenFixture {
         const auto at = row->convertPointTo({100, 20}, &list());
         if (!menu.presentMenuAtLocation(at)) return nullptr;
         const auto titles = menu.menuEntryTitles();
-        const auto entry = std::find(titles.begin(), titles.end(), Foundation::localizedString("messageSelectText"));
+        const auto entry =
+            std::find(titles.begin(), titles.end(), Foundation::localizedString("messageSelectText"));
         if (entry == titles.end()) return nullptr;
         menu.chooseEntry(static_cast<std::size_t>(entry - titles.begin()));
         settle(std::chrono::milliseconds(800));
@@ -81,11 +83,13 @@ TEST_F(TextSelectionSheet, HeightFollowsTheTextAndTheSystemVersion) {
         const auto& detent = presentation->detents().front();
         EXPECT_EQ(detent.resolver() != nullptr, row.custom);
         if (!row.custom) {
-            EXPECT_EQ(detent.identifier(), row.halfHeight ? Detent::mediumIdentifier : Detent::largeIdentifier);
+            EXPECT_EQ(detent.identifier(),
+                      row.halfHeight ? Detent::mediumIdentifier : Detent::largeIdentifier);
         }
 
         const auto pageHeight = page().view()->bounds().height();
-        const auto textHeight = selection->textView()->sizeThatFits({page().view()->bounds().width(), 1e6}).height;
+        const auto textHeight =
+            selection->textView()->sizeThatFits({page().view()->bounds().width(), 1e6}).height;
         if (row.words == 90) {
             ASSERT_GT(textHeight, pageHeight / 3);
             ASSERT_LT(textHeight, pageHeight / 2 - 80);

@@ -239,13 +239,27 @@ std::string described(const std::vector<MarkupFlatResult>& results) {
             continue;
         }
         switch (r.kind()) {
-            case Case::codeBlock: out += "[code]"; break;
-            case Case::unorderedList: out += "[bullets]"; break;
-            case Case::orderedList: out += "[numbers]"; break;
-            case Case::blockQuote: out += "[quote]"; break;
-            case Case::thematicBreak: out += "[rule]"; break;
-            case Case::table: out += "[table]"; break;
-            default: out += "[other]"; break;
+            case Case::codeBlock:
+                out += "[code]";
+                break;
+            case Case::unorderedList:
+                out += "[bullets]";
+                break;
+            case Case::orderedList:
+                out += "[numbers]";
+                break;
+            case Case::blockQuote:
+                out += "[quote]";
+                break;
+            case Case::thematicBreak:
+                out += "[rule]";
+                break;
+            case Case::table:
+                out += "[table]";
+                break;
+            default:
+                out += "[other]";
+                break;
         }
     }
     return out;

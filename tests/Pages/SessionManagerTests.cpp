@@ -11,8 +11,8 @@
 #include "src/Pages/Session/SessionList/SessionManager.hpp"
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/app/Settings/RemoteSettingsManager.hpp"
-#include "src/network/ServerModels/Response/ClientSettings.hpp"
 #include "src/network/Api.hpp"
+#include "src/network/ServerModels/Response/ClientSettings.hpp"
 #include "src/network/ToastSink.hpp"
 #include "src/storage/SingleUserDatabase.hpp"
 #include "src/storage/SingleUserKV.hpp"
@@ -553,7 +553,8 @@ TEST_F(SessionManagerTest, ANewChatAppliesItsTriggersSearchStateAndToastsWhenAlr
         SCOPED_TRACE(std::to_string(static_cast<int>(row.trigger)) + (row.fromNew ? " from new" : " from a"));
         const auto text = std::string(R"({"version":)") + std::to_string(version++) +
                           R"(,"settings":{"search_state_on_manually_created_chat":{"id":1,"value":")" +
-                          row.manual + R"("},"search_state_on_automatically_created_chat":{"id":2,"value":")" +
+                          row.manual +
+                          R"("},"search_state_on_automatically_created_chat":{"id":2,"value":")" +
                           row.automatic + R"("}}})";
         const auto decoded = Foundation::decodeJSON<ServerModels::Response::ClientSettings>(
             text, &ServerModels::Response::ClientSettings::decode);
@@ -569,7 +570,8 @@ TEST_F(SessionManagerTest, ANewChatAppliesItsTriggersSearchStateAndToastsWhenAlr
         watched->shown.clear();
 
         manager->switchToNewSession(row.toast, row.trigger);
-        EXPECT_EQ(manager->sessionChanger().currentSession.wrappedValue(), manager->sessionChanger().newSession);
+        EXPECT_EQ(manager->sessionChanger().currentSession.wrappedValue(),
+                  manager->sessionChanger().newSession);
         EXPECT_EQ(kv->searchSelected.wrappedValue(), row.after);
         const auto toggled = eventsNamed("search_enabled_toggle");
         if (row.reason) {
@@ -579,9 +581,10 @@ TEST_F(SessionManagerTest, ANewChatAppliesItsTriggersSearchStateAndToastsWhenAlr
         } else {
             EXPECT_TRUE(toggled.empty());
         }
-        EXPECT_EQ(watched->shown, row.toastShown ? std::vector<std::string>{Foundation::localizedString(
-                                                       "sessionAlreadyInNewToast")}
-                                                 : std::vector<std::string>{});
+        EXPECT_EQ(watched->shown,
+                  row.toastShown
+                      ? std::vector<std::string>{Foundation::localizedString("sessionAlreadyInNewToast")}
+                      : std::vector<std::string>{});
     }
     RemoteSettingsManager::shared().resetForTesting();
 }

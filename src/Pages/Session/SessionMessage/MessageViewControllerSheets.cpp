@@ -31,19 +31,19 @@ void MessageViewController::presentTextSelection(const std::shared_ptr<AppModels
         if (ChatSheetStyle::systemMajorVersion() >= 16) {
             std::weak_ptr<UIKit::UIViewController> weakNavigation = navigation;
             // Half height when the whole text and the bar fit in it, else the full sheet.
-            detent = Detent::custom(
-                "textSelection", [textHeight, weakNavigation, width](const Detent::ResolutionContext& context) {
-                    const UIKit::CGFloat medium = context.resolvedValue(Detent::medium()).value_or(0);
-                    const auto owner = weakNavigation.lock();
-                    const UIKit::CGFloat chrome =
-                        owner ? owner->view()
-                                    ->systemLayoutSizeFittingSize({width, 0}, UIKit::UILayoutPriorityRequired,
-                                                                  UIKit::UILayoutPriorityFittingSizeLevel)
-                                    .height
-                              : 0;
-                    if (medium >= textHeight() + chrome) return medium;
-                    return context.resolvedValue(Detent::large()).value_or(context.maximumDetentValue);
-                });
+            detent = Detent::custom("textSelection", [textHeight, weakNavigation,
+                                                      width](const Detent::ResolutionContext& context) {
+                const UIKit::CGFloat medium = context.resolvedValue(Detent::medium()).value_or(0);
+                const auto owner = weakNavigation.lock();
+                const UIKit::CGFloat chrome =
+                    owner ? owner->view()
+                                ->systemLayoutSizeFittingSize({width, 0}, UIKit::UILayoutPriorityRequired,
+                                                              UIKit::UILayoutPriorityFittingSizeLevel)
+                                .height
+                          : 0;
+                if (medium >= textHeight() + chrome) return medium;
+                return context.resolvedValue(Detent::large()).value_or(context.maximumDetentValue);
+            });
         } else {
             detent = textHeight() <= view()->bounds().height() / 3 ? Detent::medium() : Detent::large();
         }

@@ -26,7 +26,9 @@ class FixResult {
     static std::optional<FixResult> webFix(const Foundation::URL& url);
 
     const Value& value() const { return value_; }
-    const OpenWithApplication* openWithApplication() const { return std::get_if<OpenWithApplication>(&value_); }
+    const OpenWithApplication* openWithApplication() const {
+        return std::get_if<OpenWithApplication>(&value_);
+    }
     const OpenWithSafari* openWithSafari() const { return std::get_if<OpenWithSafari>(&value_); }
 
   private:
