@@ -78,13 +78,15 @@ CGFloat UISheetPresentationController::heightOf(const Detent& detent) const {
     if (!container) return 0;
     const CGFloat height = container->bounds().height();
     const CGFloat large = height - container->safeAreaInsets().top - kLargeTopGap;
+    const CGFloat medium = std::min(large, std::round(height / 2));
     if (const auto* resolver = detent.resolver()) {
         // A custom height is the sheet's above the bottom safe area, which the sheet adds below it.
         const CGFloat bottom = container->safeAreaInsets().bottom;
         const CGFloat maximum = std::max<CGFloat>(0, large - bottom);
-        return std::clamp((*resolver)(maximum), CGFloat(0), maximum) + bottom;
+        const Detent::ResolutionContext context(maximum, std::clamp(medium - bottom, CGFloat(0), maximum));
+        return std::clamp((*resolver)(context), CGFloat(0), maximum) + bottom;
     }
-    if (detent.identifier() == Detent::mediumIdentifier) return std::min(large, std::round(height / 2));
+    if (detent.identifier() == Detent::mediumIdentifier) return medium;
     return large;
 }
 

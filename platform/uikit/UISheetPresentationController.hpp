@@ -31,10 +31,11 @@ public:
         using Identifier = std::string;
         static inline const Identifier mediumIdentifier = "medium";
         static inline const Identifier largeIdentifier = "large";
-        // The resolver gets the large detent's height less the bottom safe area and answers the
-        // sheet's height above that area (at most that); the sheet reaches through the area below.
-        // It is asked each time the sheet is placed.
-        using Resolver = std::function<CGFloat(CGFloat maximumDetentValue)>;
+        class ResolutionContext;
+        // The resolver answers the sheet's height above the bottom safe area (at most the context's
+        // maximumDetentValue); the sheet reaches through the area below. It is asked each time the
+        // sheet is placed.
+        using Resolver = std::function<CGFloat(const ResolutionContext& context)>;
         static Detent medium() { return Detent(mediumIdentifier); }
         static Detent large() { return Detent(largeIdentifier); }
         static Detent custom(Identifier identifier, Resolver resolver) {
@@ -112,6 +113,24 @@ private:
     bool cornersApplied_ = false;
     std::shared_ptr<UIView> grabber_;
     std::shared_ptr<UIView> dimming_;
+};
+
+// What a custom detent's resolver is told: the large detent's height less the bottom safe area,
+// and the heights the built-in detents resolve to in the same terms.
+class UISheetPresentationController::Detent::ResolutionContext {
+  public:
+    ResolutionContext(CGFloat maximumDetentValue, CGFloat mediumValue)
+        : maximumDetentValue(maximumDetentValue), mediumValue_(mediumValue) {}
+    CGFloat maximumDetentValue;
+    // The medium or large detent's height in this context; a custom detent resolves to nothing.
+    std::optional<CGFloat> resolvedValue(const Detent& detent) const {
+        if (detent.identifier() == mediumIdentifier) return mediumValue_;
+        if (detent.identifier() == largeIdentifier) return maximumDetentValue;
+        return std::nullopt;
+    }
+
+  private:
+    CGFloat mediumValue_;
 };
 
 }  // namespace UIKit

@@ -33,8 +33,9 @@ public:
         return *cache_;
     }
 
-    // Stores the value's encoding, waiting until it has landed, and caches it. Without a store, or when the
-    // value cannot be encoded, nothing is written (the store keeps its old data) and the cache is emptied.
+    // Stores the value's encoding, waiting until it has landed, and caches it. Without a store nothing is
+    // written. When the value cannot be encoded the old data is removed, so a later read (in this launch or
+    // the next) finds the default rather than the value this write was meant to replace.
     void setWrappedValue(const T& value) {
         if (!kv_) {
             cache_.reset();
@@ -42,6 +43,7 @@ public:
         }
         auto data = codec_.encode(value);
         if (!data) {
+            (void)kv_->remove(key_);
             cache_.reset();
             return;
         }

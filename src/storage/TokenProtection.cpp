@@ -26,9 +26,10 @@ KVCoding::Codec<std::optional<AppModels::User>> userCodec(std::shared_ptr<Crypto
         if (!user) return KVCoding::bytesOf("null");
         auto sealed = protector->protect(user->token);
         if (!sealed) {
-            Foundation::log(Foundation::LogLevel::error,
-                            "the current user was not stored: its token cannot be protected (" +
-                                sealed.error().description() + ")");
+            Foundation::log(
+                Foundation::LogLevel::error,
+                "the current user was removed from the store: the new one's token cannot be protected (" +
+                    sealed.error().description() + ")");
             return std::nullopt;
         }
         auto object = user->encode();

@@ -22,6 +22,7 @@
 #include "platform/uikit/UINavigationController.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UITextView.hpp"
+#include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewModel.hpp"

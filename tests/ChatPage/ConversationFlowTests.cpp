@@ -152,22 +152,34 @@ TEST_F(ConversationFlowTests, AConversationTheServiceReportsGoneIsRemoved) {
 
 // A failed fetch is reported and shows its error state, never before the delay; no toast.
 TEST_F(ConversationFlowTests, AFailedFetchShowsItsErrorAfterTheDelay) {
-    server.route("GET", historyPath,
-                 [](const LocalService::Request&) { return LocalService::Response::json("{}", 500); });
+    // Slower than the delay: the error still waits for the delay's own timer, not for the clock.
+    server.route("GET", historyPath, [](const LocalService::Request&) {
+        auto response = LocalService::Response::json("{}", 500);
+        response.delay = std::chrono::milliseconds(900);
+        return response;
+    });
     std::vector<Session::HistoryState> states;
     const auto sink =
         model->sessionBinding.historyState.sink([&](Session::HistoryState s) { states.push_back(s); });
     clearToast();
     ServerModels::Session listed;
     listed.id = "flaky";
+    // The delay runs on manual time, so however long the failure takes to arrive, it comes first.
+    Concurrency::MainActor::setManualTime(true);
     show(Session::fromServer(listed));
     const auto session = current();
-    ASSERT_TRUE(runUntil([&] { return !eventsNamed("fetch_history_messages").empty(); }));
+    const bool failed = runUntil([&] { return !eventsNamed("fetch_history_messages").empty(); });
+    const auto stateAtFailure = session->historyState.wrappedValue();
+    Concurrency::MainActor::advanceTime(std::chrono::milliseconds(799));
+    const auto stateBeforeDelay = session->historyState.wrappedValue();
+    Concurrency::MainActor::advanceTime(std::chrono::milliseconds(1));
+    const auto stateAfterDelay = session->historyState.wrappedValue();
+    Concurrency::MainActor::setManualTime(false);
+    ASSERT_TRUE(failed);
     EXPECT_EQ(textOf(eventsNamed("fetch_history_messages")[0], "history_result_type"), "failure");
-    EXPECT_EQ(session->historyState.wrappedValue(), Session::HistoryState::fetching)
-        << "the error waits its delay";
-    ASSERT_TRUE(
-        runUntil([&] { return session->historyState.wrappedValue() == Session::HistoryState::fetchError; }));
+    EXPECT_EQ(stateAtFailure, Session::HistoryState::fetching) << "the error waits its delay";
+    EXPECT_EQ(stateBeforeDelay, Session::HistoryState::fetching);
+    EXPECT_EQ(stateAfterDelay, Session::HistoryState::fetchError);
     EXPECT_EQ(states.back(), Session::HistoryState::fetchError);
     EXPECT_FALSE(shownToast());
     EXPECT_EQ(current(), session);

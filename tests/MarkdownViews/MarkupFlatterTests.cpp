@@ -92,7 +92,8 @@ TEST_F(MarkupFlatterTest, BlocksThatNeedAViewOfTheirOwnSplitTheText) {
     }
 }
 
-// Only web, mail and phone addresses stay links; the app's own scheme and the rest show as text.
+// Only web, mail and phone addresses stay links, and links without a scheme that the repair makes web
+// addresses of; the app's own scheme, an address repaired into mail and the rest show as text.
 TEST_F(MarkupFlatterTest, LinksKeepOnlyTheSchemesAnswersMayOpen) {
     struct Row {
         const char* destination;
@@ -106,7 +107,9 @@ TEST_F(MarkupFlatterTest, LinksKeepOnlyTheSchemesAnswersMayOpen) {
         {"vtrl://settings/logout", false},
         {"javascript:alert(1)", false},
         {"file:///etc/passwd", false},
-        {"relative/path", false},
+        {"example.com", true},
+        {"relative/path", true},
+        {"someone@example.com", false},
         {"https://", false},
         {"HTTPS://EXAMPLE.COM", true},
     };
@@ -218,6 +221,92 @@ TEST_F(MarkupFlatterTest, DeepNestingIsBoundedAndKeepsTheText) {
     const auto inlineResults = Flatter::flattenWhole(parse(emphasis), *documentContext);
     ASSERT_FALSE(inlineResults.empty());
     EXPECT_NE(inlineResults[0].textValue().string().find("core"), std::string::npos);
+}
+
+}  // namespace MarkupFlatterTests
+
+namespace MarkupFlatterTests {
+
+namespace {
+
+// The results in order: a text as its characters in quotes, a block as its case in brackets.
+std::string described(const std::vector<MarkupFlatResult>& results) {
+    std::string out;
+    for (const auto& r : results) {
+        if (!out.empty()) out += " ";
+        if (r.isText()) {
+            out += "\"" + r.textValue().string() + "\"";
+            continue;
+        }
+        switch (r.kind()) {
+            case Case::codeBlock:
+                out += "[code]";
+                break;
+            case Case::unorderedList:
+                out += "[bullets]";
+                break;
+            case Case::orderedList:
+                out += "[numbers]";
+                break;
+            case Case::blockQuote:
+                out += "[quote]";
+                break;
+            case Case::thematicBreak:
+                out += "[rule]";
+                break;
+            case Case::table:
+                out += "[table]";
+                break;
+            default:
+                out += "[other]";
+                break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// The separators between a container's children give the vertical rhythm: an empty line between
+// two runs of prose, a line holding a space before a block, an empty first line after one, and a
+// lone zero-width non-joiner between two blocks. Each separator is drawn in the break style.
+TEST_F(MarkupFlatterTest, SeparatorsBetweenChildren) {
+    const std::string zwnj = "\u200C";
+    const struct {
+        const char* markdown;
+        std::string flat;
+    } rows[] = {
+        {"one\n\ntwo", "\"one\n\ntwo\""},
+        {"# Head\n\nbody", "\"Head\n\nbody\""},
+        {"prose\n\n```\nx\n```", "\"prose\n \" [code]"},
+        {"```\nx\n```\n\nprose", "[code] \"\nprose\""},
+        {"```\nx\n```\n\n- a", "[code] \"" + zwnj + "\" [bullets]"},
+        {"- a\n\n1. b\n\n> q", "[bullets] \"" + zwnj + "\" [numbers] \"" + zwnj + "\" [quote]"},
+        {"prose\n\n| a | b |\n|---|---|\n| 1 | 2 |", "\"prose\n \" [table]"},
+        // A rule is separable but not standalone: one line feed on each side, no empty line.
+        {"before\n\n---\n\nafter", "\"before\n\" [rule] \"\nafter\""},
+        {"```\nx\n```", "[code]"},
+        {"first **strong** and *soft*", "\"first strong and soft\""},
+    };
+    const auto breakHeight = ResponseMarkdownAdapter::config().lineBreakHeight;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.markdown);
+        const auto results = Flatter::flattenWhole(parse(row.markdown), *documentContext);
+        EXPECT_EQ(described(results), row.flat);
+        for (const auto& r : results) {
+            if (!r.isText()) continue;
+            const auto& text = r.textValue();
+            const auto& s = text.string();
+            for (std::size_t at = 0; at < s.size(); ++at) {
+                const bool separator = s[at] == '\n' || s.compare(at, zwnj.size(), zwnj) == 0 ||
+                                       (s[at] == ' ' && at > 0 && s[at - 1] == '\n');
+                if (!separator) continue;
+                const auto attributes = text.attributesAt(text.utf16Offset(at));
+                ASSERT_TRUE(attributes.font) << "at " << at;
+                EXPECT_EQ(attributes.font->pointSize(), breakHeight) << "at " << at;
+            }
+        }
+    }
 }
 
 }  // namespace MarkupFlatterTests

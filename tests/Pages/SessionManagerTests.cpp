@@ -7,8 +7,12 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/TimeZone.hpp"
+#include "platform/json/JSONDecoding.hpp"
 #include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Settings/AppSettings.hpp"
+#include "src/app/Settings/RemoteSettingsManager.hpp"
 #include "src/network/Api.hpp"
+#include "src/network/ServerModels/Response/ClientSettings.hpp"
 #include "src/network/ToastSink.hpp"
 #include "src/storage/SingleUserDatabase.hpp"
 #include "src/storage/SingleUserKV.hpp"
@@ -512,6 +516,77 @@ TEST_F(SessionManagerTest, TheCurrentSessionFollowsTheList) {
     EXPECT_EQ(seen, (std::vector<std::string>{"a", "new", preview->id, "made+ban"}));
     EXPECT_FALSE(made->clientStatus.banHistory);
     EXPECT_EQ(ids(list()), (std::vector<std::string>{"made"}));
+}
+
+// Starting a new chat rewrites the search toggle by its trigger's remote setting (manual triggers
+// only when the chat is not already new, the idle reset always, a deletion never), reports each
+// change of the toggle, and toasts only a click on a chat that is already new.
+TEST_F(SessionManagerTest, ANewChatAppliesItsTriggersSearchStateAndToastsWhenAlreadyNew) {
+    using Trigger = Manager::NewSessionTrigger;
+    const struct {
+        Trigger trigger;
+        bool fromNew;
+        bool toast;
+        const char* manual;
+        const char* automatic;
+        bool before;
+        bool after;
+        const char* reason;  // of the toggle's event; none when the toggle did not change
+        bool toastShown;
+    } rows[] = {
+        {Trigger::userClick, false, true, "on", "off", false, true, "create_session", false},
+        {Trigger::userClick, true, true, "on", "off", false, false, nullptr, true},
+        {Trigger::userClick, true, false, "on", "off", false, false, nullptr, false},
+        {Trigger::currentSessionMissing, false, false, "off", "on", true, false, "create_session", false},
+        {Trigger::forkFailed, false, false, "keep", "off", true, true, nullptr, false},
+        {Trigger::openShareLink, false, false, "sideways", "off", false, false, nullptr, false},
+        {Trigger::newChatLink, false, false, "on", "off", true, true, nullptr, false},
+        {Trigger::idleReset, true, false, "on", "off", true, false, "reset_session", false},
+        {Trigger::idleReset, false, false, "off", "on", false, true, "reset_session", false},
+        {Trigger::sessionDeleted, false, false, "on", "on", false, false, nullptr, false},
+    };
+    make();
+    const auto a = listed("a", now);
+    manager->setSourcedSessionList({{a}, Manager::SessionListSource::newList()});
+    std::int64_t version = 1;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(row.trigger)) + (row.fromNew ? " from new" : " from a"));
+        const auto text = std::string(R"({"version":)") + std::to_string(version++) +
+                          R"(,"settings":{"search_state_on_manually_created_chat":{"id":1,"value":")" +
+                          row.manual +
+                          R"("},"search_state_on_automatically_created_chat":{"id":2,"value":")" +
+                          row.automatic + R"("}}})";
+        const auto decoded = Foundation::decodeJSON<ServerModels::Response::ClientSettings>(
+            text, &ServerModels::Response::ClientSettings::decode);
+        ASSERT_TRUE(decoded);
+        RemoteSettingsManager::shared().apply(decoded->version, decoded->settings);
+        if (row.fromNew) {
+            manager->switchToNewSession(false, Trigger::sessionDeleted);
+        } else {
+            manager->selectSession(a);
+        }
+        kv->searchSelected = row.before;
+        RecordedTelemetry::clear();
+        watched->shown.clear();
+
+        manager->switchToNewSession(row.toast, row.trigger);
+        EXPECT_EQ(manager->sessionChanger().currentSession.wrappedValue(),
+                  manager->sessionChanger().newSession);
+        EXPECT_EQ(kv->searchSelected.wrappedValue(), row.after);
+        const auto toggled = eventsNamed("search_enabled_toggle");
+        if (row.reason) {
+            ASSERT_EQ(toggled.size(), 1u);
+            EXPECT_EQ(textOf(toggled[0], "search_toggle_reason"), row.reason);
+            EXPECT_EQ(integerOf(toggled[0], "is_search_enable"), row.after ? 1 : 0);
+        } else {
+            EXPECT_TRUE(toggled.empty());
+        }
+        EXPECT_EQ(watched->shown,
+                  row.toastShown
+                      ? std::vector<std::string>{Foundation::localizedString("sessionAlreadyInNewToast")}
+                      : std::vector<std::string>{});
+    }
+    RemoteSettingsManager::shared().resetForTesting();
 }
 
 // A retitle sends at most 1024 characters (emoji count as one each) and returns the service's time

@@ -282,7 +282,8 @@ TEST(MMKVWrapper, ReadsTheStoreOnceAndKeepsItsOwnCache) {
     EXPECT_EQ(third.wrappedValue(), "a");
 }
 
-TEST(MMKVWrapper, AValueThatCannotBeEncodedIsNotWritten) {
+// The old value is what the write was meant to replace: it must not come back.
+TEST(MMKVWrapper, AValueThatCannotBeEncodedRemovesTheOldOne) {
     TemporaryFolder folder;
     auto store = *Storage::KeyValueStore::open(folder.path(), "u");
     storeText(*store, "k", "\"old\"");
@@ -290,8 +291,9 @@ TEST(MMKVWrapper, AValueThatCannotBeEncodedIsNotWritten) {
                                           &KVCoding::decodeJSON<std::string>};
     MMKVWrapper<std::string> value(store, "k", "default", refusing);
     value = "new";
-    EXPECT_EQ(storedText(*store, "k"), "\"old\"");
-    EXPECT_EQ(value.wrappedValue(), "old");  // the emptied cache reads the store again
+    EXPECT_EQ(storedText(*store, "k"), std::nullopt);
+    EXPECT_EQ(value.wrappedValue(), "default");
+    EXPECT_EQ(MMKVWrapper<std::string>(store, "k", "default").wrappedValue(), "default");
 }
 
 TEST(MMKVWrapper, AWriteHasLandedWhenItReturns) {

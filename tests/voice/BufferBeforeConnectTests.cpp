@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -24,14 +27,19 @@ class RecordingSocket final : public VTWebSocket {
         std::lock_guard lock(mutex_);
         return frames_;
     }
+    // Called with each frame after it is recorded, on the sending thread.
+    std::function<void(const std::string&)> onFrame;
 
   protected:
     void sendEncodedJSON(std::string text) override { record("json:" + text); }
 
   private:
     void record(std::string frame) {
-        std::lock_guard lock(mutex_);
-        frames_.push_back(std::move(frame));
+        {
+            std::lock_guard lock(mutex_);
+            frames_.push_back(frame);
+        }
+        if (onFrame) onFrame(frame);
     }
     std::mutex mutex_;
     std::vector<std::string> frames_;
@@ -84,24 +92,47 @@ TEST(BufferBeforeConnect, EventsStillReachTheHandlerAfterTheWrapperHasGone) {
     EXPECT_TRUE(raw->frames().empty());
 }
 
-TEST(BufferBeforeConnect, FramesSentWhileItOpensAreNeitherLostNorReordered) {
-    for (int round = 0; round < 20; ++round) {
-        auto raw = std::make_shared<RecordingSocket>();
-        auto wrapper = std::make_shared<Wrapper>(raw);
-        std::atomic<bool> go{false};
-        std::thread sender([&] {
-            while (!go) std::this_thread::yield();
-            for (int i = 0; i < 200; ++i) wrapper->sendBinary(std::to_string(i));
-        });
-        go = true;
-        std::this_thread::yield();
-        wrapper->flush();
-        sender.join();
-        const auto frames = raw->frames();
-        ASSERT_EQ(frames.size(), 200U);
-        for (int i = 0; i < 200; ++i)
-            EXPECT_EQ(frames[static_cast<std::size_t>(i)], "bin:" + std::to_string(i));
-    }
+// A frame sent from another thread while the held ones are being replayed waits for the replay to
+// end: it goes out after them, never between or before them, and is not lost. The replay is held at
+// its first frame until the other thread is sending, whichever thread starts first.
+TEST(BufferBeforeConnect, AFrameSentDuringTheReplayGoesOutAfterIt) {
+    auto raw = std::make_shared<RecordingSocket>();
+    auto wrapper = std::make_shared<Wrapper>(raw);
+    for (int i = 0; i < 5; ++i) wrapper->sendBinary("held-" + std::to_string(i));
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool replaying = false;
+    bool sending = false;
+    raw->onFrame = [&](const std::string& frame) {
+        if (frame != "bin:held-0") return;
+        std::unique_lock lock(mutex);
+        replaying = true;
+        changed.notify_all();
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return sending; }));
+        lock.unlock();
+        // Time for a send that does not wait for the replay to reach the socket.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (std::chrono::steady_clock::now() < until) {
+            const auto frames = raw->frames();
+            if (std::find(frames.begin(), frames.end(), "bin:late") != frames.end()) break;
+            std::this_thread::yield();
+        }
+    };
+    std::thread sender([&] {
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return replaying; });
+            sending = true;
+            changed.notify_all();
+        }
+        wrapper->sendBinary("late");
+    });
+    wrapper->flush();
+    sender.join();
+    raw->onFrame = nullptr;
+    EXPECT_EQ(raw->frames(), (std::vector<std::string>{"bin:held-0", "bin:held-1", "bin:held-2", "bin:held-3",
+                                                       "bin:held-4", "bin:late"}));
 }
 
 }  // namespace

@@ -272,33 +272,67 @@ TEST_F(Fixture, OperationBarsFollowTheMessageStatus) {
     EXPECT_TRUE(older->innerView().operationBar().isHidden());
 }
 
+// Each menu's entries in order, each with its title and its own image (the asset's shape: every
+// image is tinted alike, so the alpha of its pixels tells the assets apart).
 TEST_F(Fixture, ContextMenusOfferTheirEntriesByState) {
     conversation(1);
     show();
-    const auto titles = [](const std::shared_ptr<UIKit::UIMenu>& menu) {
-        std::vector<std::string> t;
-        if (!menu) return t;
-        for (const auto& e : menu->children) t.push_back(e->title);
-        return t;
+    using Entry = std::pair<std::string, std::vector<double>>;
+    const auto shape = [](const std::shared_ptr<const UIKit::UIImage>& image) {
+        std::vector<double> alpha;
+        if (!image) return alpha;
+        for (int y = 0; y < image->pixelHeight(); ++y)
+            for (int x = 0; x < image->pixelWidth(); ++x) alpha.push_back(image->pixelColor(x, y).alpha);
+        return alpha;
     };
+    const auto entries = [&](const std::shared_ptr<UIKit::UIMenu>& menu) {
+        std::vector<Entry> found;
+        if (!menu) return found;
+        for (const auto& e : menu->children) found.emplace_back(e->title, shape(e->image));
+        return found;
+    };
+    const auto expected = [&](std::vector<std::pair<const char*, const char*>> rows) {
+        std::vector<Entry> out;
+        for (const auto& [key, asset] : rows) {
+            const auto image = UIKit::UIImage::named(asset);
+            EXPECT_TRUE(image) << asset;
+            out.emplace_back(Foundation::localizedString(key), shape(image));
+        }
+        return out;
+    };
+    const std::pair<const char*, const char*> copy{"messagePressCopy", "chat/message/copyAction"},
+        select{"messageSelectText", "chat/message/selectTextAction"},
+        regenerate{"messagePressRegenerate", "chat/message/regenerateAction"},
+        like{"messagePressLike", "chat/message/likeAction"},
+        liked{"messagePressLike", "chat/message/likeActionFilled"},
+        dislike{"messagePressDislike", "chat/message/dislikeAction"},
+        disliked{"messagePressDislike", "chat/message/dislikeActionFilled"},
+        share{"share", "chat/message/shareAction"}, edit{"messagePressEdit", "chat/message/editAction"};
+    EXPECT_NE(shape(UIKit::UIImage::named(like.second)), shape(UIKit::UIImage::named(liked.second)));
+
     auto answer = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(2));
     auto prompt = std::dynamic_pointer_cast<UserMessageCell>(cellOf(1));
     ASSERT_TRUE(answer && prompt);
-    EXPECT_EQ(titles(answer->buildMenu()).size(), 6u)
-        << "copy, select text, regenerate, like, dislike, share";
+    const auto message = session->messageStore.at(2);
+    EXPECT_EQ(entries(answer->buildMenu()), expected({copy, select, regenerate, like, dislike, share}));
+    message->feedback = AppModels::Message::Feedback::good;
+    EXPECT_EQ(entries(answer->buildMenu()), expected({copy, select, regenerate, liked, dislike, share}));
+    message->feedback = AppModels::Message::Feedback::bad;
+    EXPECT_EQ(entries(answer->buildMenu()), expected({copy, select, regenerate, like, disliked, share}));
+    message->feedback = std::nullopt;
     model->signedIn = false;
-    EXPECT_EQ(titles(answer->buildMenu()).size(), 3u) << "signed out: copy, select text and share";
+    EXPECT_EQ(entries(answer->buildMenu()), expected({copy, select, share})) << "signed out";
     model->muteInfo = MuteInfo{};
-    EXPECT_EQ(titles(answer->buildMenu()).size(), 2u) << "muted: no share";
+    EXPECT_EQ(entries(answer->buildMenu()), expected({copy, select})) << "muted: no share";
     model->muteInfo = std::nullopt;
-    EXPECT_EQ(titles(prompt->buildMenu()).size(), 2u) << "signed out: no edit";
+    EXPECT_EQ(entries(prompt->buildMenu()), expected({copy, select})) << "signed out: no edit";
     model->signedIn = true;
-    EXPECT_EQ(titles(prompt->buildMenu()).size(), 3u);
+    EXPECT_EQ(entries(prompt->buildMenu()), expected({copy, select, edit}));
     session->messageStore.at(2)->status = MessageStatus::contentFilter;
     EXPECT_FALSE(answer->buildMenu()) << "a filtered answer has no menu";
     session->messageStore.at(2)->status = MessageStatus::finished;
     model->startEditing(session->messageStore.at(1), MessageCellDelegate::Position::menu);
-    EXPECT_EQ(titles(prompt->buildMenu()).size(), 1u) << "the prompt being edited offers only copy";
+    EXPECT_EQ(entries(prompt->buildMenu()), expected({copy})) << "the prompt being edited offers only copy";
     EXPECT_FALSE(answer->canShowContextMenu()) << "answers offer no menu while a prompt is edited";
     model->exitEditing(nullptr, MessageListViewModel::ExitEditingReason::cancelButton);
     // Copy puts the plain answer text on the pasteboard.

@@ -1,7 +1,11 @@
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Account/LaunchTaskPool.hpp"
+#include "src/storage/TokenProtection.hpp"
 #include "tests/app/Account/AccountFixture.hpp"
+#include "tests/platform/storage/TemporaryFolder.hpp"
+
+#include <fstream>
 
 #include <string>
 #include <vector>
@@ -66,6 +70,37 @@ TEST_F(AccountSwitching, ALaterLaunchRestoresThePersistedUser) {
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->user().id, "kept");
     EXPECT_EQ(restored->user().token, "tok-kept");
+}
+
+// A launch whose keychain cannot hold the key signs in a second account: its token is never written,
+// and the first account must not come back at the launch after that.
+TEST_F(AccountSwitching, AnUnprotectableSignInRemovesTheReplacedUser) {
+    TemporaryFolder keys;
+    { std::ofstream(keys.path() / "file-not-folder") << "x"; }
+    const auto launchWith = [](std::filesystem::path keychain) {
+        auto protector = std::make_shared<Crypto::CredentialProtector>(Storage::Keychain(std::move(keychain)),
+                                                                       "svc", "tokenKey");
+        auto environment = AccountManager::Environment::standard();
+        environment.persistedUser = [protector] {
+            return TokenProtection::persistedUser(AppMMKVEngine::shared().mmkv(), protector);
+        };
+        return std::make_unique<AccountManager>(std::move(environment));
+    };
+    const auto working = keys.path() / "Keychain";
+    const auto broken = keys.path() / "file-not-folder" / "Keychain";
+
+    launchWith(working)->login(accountUser("first"));
+    ASSERT_EQ(launchWith(working)->accountContext().wrappedValue()->user().id, "first");
+
+    auto failing = launchWith(broken);
+    ASSERT_EQ(failing->accountContext().wrappedValue(), nullptr);  // the first token does not open here
+    failing->login(accountUser("second"));
+    EXPECT_EQ(failing->persistedUser(), std::nullopt);
+    failing.reset();
+
+    const auto next = launchWith(working);
+    EXPECT_EQ(next->accountContext().wrappedValue(), nullptr);
+    EXPECT_EQ(next->persistedUser(), std::nullopt);
 }
 
 TEST_F(AccountSwitching, AReplacedAccountStopsBothPools) {

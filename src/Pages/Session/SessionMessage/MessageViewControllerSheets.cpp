@@ -19,19 +19,35 @@ void MessageViewController::presentTextSelection(const std::shared_ptr<AppModels
     ChatSheetStyle::applyBeforeSystem26(navigation, navigation->navigationBar().get());
     const UIKit::CGFloat width = view()->bounds().width();
     if (width < textSelectionWideWidth) {
-        // Half height when the whole text fits in it, else the full sheet.
-        const auto& text = *page->textView();
-        const UIKit::CGFloat textHeight = text.sizeThatFits({width, 1e6}).height;
-        const UIKit::CGFloat chrome =
-            navigation->view()
-                ->systemLayoutSizeFittingSize({width, 0}, UIKit::UILayoutPriorityRequired,
-                                              UIKit::UILayoutPriorityFittingSizeLevel)
-                .height;
-        const bool fitsHalf = textHeight + chrome <= view()->bounds().height() / 2;
+        using Detent = UIKit::UISheetPresentationController::Detent;
         navigation->modalPresentationStyle = UIKit::UIModalPresentationStyle::pageSheet;
-        if (const auto sheet = navigation->sheetPresentationController())
-            sheet->setDetents({fitsHalf ? UIKit::UISheetPresentationController::Detent::medium()
-                                        : UIKit::UISheetPresentationController::Detent::large()});
+        std::weak_ptr<UIKit::UITextView> text = page->textView();
+        // Measured at the width the page had when the sheet was made, with no bound on its height.
+        const auto textHeight = [text, width] {
+            const auto view = text.lock();
+            return view ? view->sizeThatFits({width, 1e6}).height : 0;
+        };
+        std::optional<Detent> detent;
+        if (ChatSheetStyle::systemMajorVersion() >= 16) {
+            std::weak_ptr<UIKit::UIViewController> weakNavigation = navigation;
+            // Half height when the whole text and the bar fit in it, else the full sheet.
+            detent = Detent::custom("textSelection", [textHeight, weakNavigation,
+                                                      width](const Detent::ResolutionContext& context) {
+                const UIKit::CGFloat medium = context.resolvedValue(Detent::medium()).value_or(0);
+                const auto owner = weakNavigation.lock();
+                const UIKit::CGFloat chrome =
+                    owner ? owner->view()
+                                ->systemLayoutSizeFittingSize({width, 0}, UIKit::UILayoutPriorityRequired,
+                                                              UIKit::UILayoutPriorityFittingSizeLevel)
+                                .height
+                          : 0;
+                if (medium >= textHeight() + chrome) return medium;
+                return context.resolvedValue(Detent::large()).value_or(context.maximumDetentValue);
+            });
+        } else {
+            detent = textHeight() <= view()->bounds().height() / 3 ? Detent::medium() : Detent::large();
+        }
+        if (const auto sheet = navigation->sheetPresentationController()) sheet->setDetents({*detent});
     }
     present(navigation, true);
 }

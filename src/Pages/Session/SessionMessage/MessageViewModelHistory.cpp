@@ -95,6 +95,20 @@ Concurrency::Task<void> MessageViewModel::loadHistory(std::shared_ptr<Session> s
 
     session->historyState = Session::HistoryState::fetching;
     const double startTime = Concurrency::currentMediaTime();
+    // The error state shows no earlier than its delay after the fetch began, so a quick failure does
+    // not flash the retry: the timer starts with the fetch and shows a failure that came before it.
+    struct ErrorDelay {
+        bool passed = false;
+        bool failed = false;
+    };
+    const auto errorDelay = std::make_shared<ErrorDelay>();
+    Concurrency::MainActor::postAfter(
+        std::chrono::nanoseconds(static_cast<std::int64_t>(historyErrorDelay * 1e9)),
+        [errorDelay, weakSession = std::weak_ptr<Session>(session)] {
+            errorDelay->passed = true;
+            const auto shown = weakSession.lock();
+            if (errorDelay->failed && shown) shown->historyState = Session::HistoryState::fetchError;
+        });
     std::int64_t heldCount = 0;
     for (const auto& [id, message] : session->messageStore) heldCount += id > 0 ? 1 : 0;
 
@@ -104,17 +118,11 @@ Concurrency::Task<void> MessageViewModel::loadHistory(std::shared_ptr<Session> s
     const auto fetchFailed = [&] {
         VTEvent::trackFetchHistoryMessages(session->id, "failure", heldCount,
                                            historyMillisecondsSince(startTime), std::nullopt);
-        // The error state shows no earlier than its delay after the fetch began, so a quick failure
-        // does not flash the retry.
-        const double waited = Concurrency::currentMediaTime() - startTime;
-        const double rest = std::clamp(historyErrorDelay - waited, 0.0, historyErrorDelay);
-        if (rest <= 0) {
+        if (errorDelay->passed) {
             session->historyState = Session::HistoryState::fetchError;
             return;
         }
-        Concurrency::MainActor::postAfter(
-            std::chrono::nanoseconds(static_cast<std::int64_t>(rest * 1e9)),
-            [session] { session->historyState = Session::HistoryState::fetchError; });
+        errorDelay->failed = true;
     };
 
     if (!fetched) {

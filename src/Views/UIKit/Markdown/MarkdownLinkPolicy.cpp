@@ -1,8 +1,16 @@
 #include "src/Views/UIKit/Markdown/MarkdownLinkPolicy.hpp"
 
+#include "src/Views/UIKit/Markdown/FixResult.hpp"
+
 std::optional<MarkdownLinkPolicy::Route> MarkdownLinkPolicy::route(const Foundation::URL& url) {
     const auto scheme = url.scheme();
-    if (!scheme) return std::nullopt;
+    if (!scheme) {
+        const auto repaired = FixResult::repair(url);
+        const auto* web = repaired ? repaired->openWithSafari() : nullptr;
+        const auto webScheme = web ? web->url.scheme() : std::nullopt;
+        if (webScheme && (*webScheme == "http" || *webScheme == "https")) return Route::inAppBrowser;
+        return std::nullopt;
+    }
     if (*scheme == "http" || *scheme == "https") {
         const auto host = url.host();
         if (!host || host->empty()) return std::nullopt;

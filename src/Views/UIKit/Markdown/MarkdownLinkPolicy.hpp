@@ -6,8 +6,10 @@
 #include "platform/foundation/URL.hpp"
 
 // Which links in answer text may be opened, and how: web addresses in the in-app browser, mail and
-// phone addresses through the system. Everything else (the app's own "vtrl" scheme, scripts, files,
-// relative addresses) is shown as plain text and never opened from an answer.
+// phone addresses through the system. A link written without a scheme opens when its repair
+// (FixResult) makes a web address of it, in the in-app browser. Everything else (the app's own "vtrl"
+// scheme, scripts, files, an address repaired into mail) is shown as plain text and never opened
+// from an answer.
 struct MarkdownLinkPolicy {
     enum class Route { inAppBrowser, system };
 

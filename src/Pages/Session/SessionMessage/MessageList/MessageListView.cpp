@@ -584,7 +584,7 @@ void MessageListView::dislikeMessage(const MessagePtr& message, Position positio
                                : FeedbackBadViewController::DisplayMode::stickyButton();
     ChatSheetStyle::applyBeforeSystem26(sheet, nullptr);
     sheet->sheetPresentationController()->setDetents({UIKit::UISheetPresentationController::Detent::custom(
-        "feedback", [weak](UIKit::CGFloat) { return feedbackSheetHeight(weak.lock().get()); })});
+        "feedback", [weak](const auto&) { return feedbackSheetHeight(weak.lock().get()); })});
     controller->present(sheet, true);
 }
 

@@ -3,7 +3,7 @@
 #include <boost/json/object.hpp>
 
 #include "platform/uikit/UIApplication.hpp"
-#include "src/Pages/Session/SessionMessage/MessageList/LinkOpening/FixResult.hpp"
+#include "src/Views/UIKit/Markdown/FixResult.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Settings/AppSettings.hpp"

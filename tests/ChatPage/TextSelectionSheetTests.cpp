@@ -1,0 +1,114 @@
+// The sheet that "Select text" opens from an answer's menu, on a phone-wide window: its height by
+// how much text there is, and by the system version the device reports.
+#include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Settings.hpp"
+#include "platform/uikit/UIContextMenuInteraction.hpp"
+#include "platform/uikit/UIDevice.hpp"
+#include "platform/uikit/UISheetPresentationController.hpp"
+#include "src/Pages/Session/SessionMessage/SessionMessageTextSelectView/SessionMessageTextSelectViewController.hpp"
+#include "tests/ChatPage/ChatScreenFixture.hpp"
+
+namespace TextSelectionSheetTests {
+
+using Detent = UIKit::UISheetPresentationController::Detent;
+
+class TextSelectionSheet : public ChatScreenFixture {
+  protected:
+    void TearDown() override {
+        Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, std::nullopt);
+        ChatScreenFixture::TearDown();
+    }
+
+    // An answer of `words` words in one paragraph, opened in the selection sheet from its menu.
+    std::shared_ptr<UIKit::UIViewController> openSelection(int words) {
+        std::string content;
+        for (int i = 0; i < words; ++i) content += (i ? " word" : "Word");
+        useRecordedAnswer(
+            "select me",
+            "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
+            "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\",\"status\":"
+            "\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"" +
+                content +
+                ".\"}]}}}\n\n"
+                "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\nevent: finish\ndata: "
+                "{}\n\n");
+        showScreen();
+        if (!sendAndWait("select me")) return nullptr;
+        auto& menu = *list().contextMenuInteraction();
+        const auto answer = list().displayedMessages().back();
+        const auto index = list().indexPath(answer);
+        if (!index) return nullptr;
+        const auto row = list().cellForRowAt(*index);
+        if (!row) return nullptr;
+        const auto at = row->convertPointTo({100, 20}, &list());
+        if (!menu.presentMenuAtLocation(at)) return nullptr;
+        const auto titles = menu.menuEntryTitles();
+        const auto entry =
+            std::find(titles.begin(), titles.end(), Foundation::localizedString("messageSelectText"));
+        if (entry == titles.end()) return nullptr;
+        menu.chooseEntry(static_cast<std::size_t>(entry - titles.begin()));
+        settle(std::chrono::milliseconds(800));
+        return navigation->presentedViewController();
+    }
+};
+
+TEST_F(TextSelectionSheet, HeightFollowsTheTextAndTheSystemVersion) {
+    const struct {
+        const char* version;
+        int words;
+        bool custom;      // a height resolved from the sheet's context
+        bool halfHeight;  // else the full sheet
+    } rows[] = {
+        {"17.5", 5, true, true},
+        {"16.0", 5, true, true},
+        {"17.5", 600, true, false},
+        {"15.4", 5, false, true},
+        {"15.4", 600, false, false},
+        // Taller than a third of the page and shorter than half: the older rule takes the full sheet.
+        {"15.4", 90, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.version) + " with " + std::to_string(row.words) + " words");
+        Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, std::string(row.version));
+        const auto sheet = openSelection(row.words);
+        ASSERT_TRUE(sheet) << "the selection sheet did not open";
+        const auto nav = std::dynamic_pointer_cast<UIKit::UINavigationController>(sheet);
+        ASSERT_TRUE(nav);
+        const auto selection =
+            std::dynamic_pointer_cast<SessionMessageTextSelectViewController>(nav->viewControllers().front());
+        ASSERT_TRUE(selection);
+        const auto presentation = sheet->sheetPresentationController();
+        ASSERT_TRUE(presentation);
+        ASSERT_EQ(presentation->detents().size(), 1u);
+        const auto& detent = presentation->detents().front();
+        EXPECT_EQ(detent.resolver() != nullptr, row.custom);
+        if (!row.custom) {
+            EXPECT_EQ(detent.identifier(),
+                      row.halfHeight ? Detent::mediumIdentifier : Detent::largeIdentifier);
+        }
+
+        const auto pageHeight = page().view()->bounds().height();
+        const auto textHeight =
+            selection->textView()->sizeThatFits({page().view()->bounds().width(), 1e6}).height;
+        if (row.words == 90) {
+            ASSERT_GT(textHeight, pageHeight / 3);
+            ASSERT_LT(textHeight, pageHeight / 2 - 80);
+        }
+        const auto container = sheet->view()->superview();
+        ASSERT_TRUE(container);
+        const auto height = sheet->view()->frame().height();
+        const auto medium = std::round(container->bounds().height() / 2);
+        if (row.halfHeight) {
+            EXPECT_NEAR(height, medium, 1);
+        } else {
+            EXPECT_GT(height, medium + 100);
+        }
+        navigation->dismiss(false);
+        settle();
+        window->setRootViewController(nullptr);
+        navigation.reset();
+        screen.reset();
+    }
+}
+
+}  // namespace TextSelectionSheetTests
