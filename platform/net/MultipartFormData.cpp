@@ -161,19 +161,22 @@ std::size_t MultipartFormData::contentLength() const {
     return total + boundary_.size() + 6;
 }
 
-std::string MultipartFormData::encode() const {
+std::expected<std::string, std::string> MultipartFormData::encode() const {
     std::string body;
     body.reserve(contentLength());
     for (const auto& part : parts_) {
         body += partHeader(part);
         if (part.file) {
             std::unique_ptr<std::FILE, MultipartFileCloser> file(std::fopen(part.file->c_str(), "rb"));
+            if (!file) return std::unexpected("cannot open " + part.file->filename().string());
             char buffer[65536];
-            while (file) {
+            while (true) {
                 const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
                 if (got == 0) break;
                 body.append(buffer, got);
             }
+            if (std::ferror(file.get()))
+                return std::unexpected("cannot read " + part.file->filename().string());
         } else {
             body += part.data;
         }

@@ -106,22 +106,30 @@ std::shared_ptr<UploadRequest> Session::upload(const MultipartFormData& form, st
     auto request = std::make_shared<UploadRequest>();
     headers.update("Content-Type", form.contentType());
     URLRequest urlRequest{std::move(url), method, std::move(headers), std::nullopt, 60};
-    if (form.hasFileParts()) {
+    const auto refuse = [&](std::string reason) {
+        RequestError error;
+        error.kind = RequestError::Kind::createUploadableFailed;
+        error.reason = std::move(reason);
+        {
+            std::lock_guard lock(request->state_->mutex);
+            request->state_->urlRequest = std::move(urlRequest);
+        }
+        Engine::shared().finishWithoutTransfer(request, std::move(error));
+    };
+    if (form.contentLength() <= MultipartFormData::encodingMemoryThreshold) {
+        auto body = form.encode();
+        if (!body) {
+            refuse(std::move(body.error()));
+            return request;
+        }
+        urlRequest.body = std::move(*body);
+    } else {
         auto body = form.makeUploadBody();
         if (!body) {
-            RequestError error;
-            error.kind = RequestError::Kind::createUploadableFailed;
-            error.reason = std::move(body.error());
-            {
-                std::lock_guard lock(request->state_->mutex);
-                request->state_->urlRequest = std::move(urlRequest);
-            }
-            Engine::shared().finishWithoutTransfer(request, std::move(error));
+            refuse(std::move(body.error()));
             return request;
         }
         urlRequest.uploadBody = std::move(*body);
-    } else {
-        urlRequest.body = form.encode();
     }
     start(request, std::move(urlRequest), std::nullopt, nullptr, std::move(interceptor), modifier, when);
     return request;

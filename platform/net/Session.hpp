@@ -51,8 +51,9 @@ public:
                                                      std::shared_ptr<Interceptor> interceptor = nullptr,
                                                      RequestModifier modifier = nullptr);
 
-    // The form's file parts are streamed from their files as the body is sent; a file that cannot
-    // be found fails the request (createUploadableFailed) without sending it.
+    // A form of at most MultipartFormData::encodingMemoryThreshold bytes is encoded in memory now;
+    // a larger one has its file parts streamed from their files as the body is sent. A file that
+    // cannot be read fails the request (createUploadableFailed) without sending it.
     std::shared_ptr<UploadRequest> upload(const MultipartFormData& form, std::string url,
                                           HTTPMethod method = HTTPMethod::post, HTTPHeaders headers = {},
                                           std::shared_ptr<Interceptor> interceptor = nullptr,

@@ -40,6 +40,12 @@ std::vector<Entry> read(const std::filesystem::path& file) {
                     entry.properties[std::string(key)] = std::string(value.as_string());
                 } else if (value.is_int64()) {
                     entry.properties[std::string(key)] = value.as_int64();
+                } else if (value.is_array()) {
+                    std::vector<std::string> list;
+                    for (const auto& item : value.as_array()) {
+                        if (item.is_string()) list.emplace_back(item.as_string());
+                    }
+                    entry.properties[std::string(key)] = std::move(list);
                 }
             }
         }

@@ -9,8 +9,8 @@
 
 namespace VTEvent {
 
-// An event property value: text or a signed integer, nothing else (booleans go out as 1 and 0). The
-// outside clients take the same map.
+// An event property value: text, a signed integer or a list of texts, nothing else (booleans go out
+// as 1 and 0). The outside clients take the same map.
 using PropertyValue = Vendor::PropertyValue;
 
 // Keys are snake_case; the outside clients receive an unordered dictionary.
@@ -20,7 +20,8 @@ inline PropertyValue boolValue(bool value) {
     return std::int64_t{value ? 1 : 0};
 }
 
-// The JSON text of a property map ({"key":"text","n":1}), as the recording clients store it.
+// The JSON text of a property map ({"key":"text","n":1,"list":["a"]}), as the recording clients
+// store it.
 std::string propertyMapJSON(const PropertyMap& properties);
 
 }  // namespace VTEvent

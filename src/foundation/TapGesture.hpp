@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -10,22 +11,23 @@
 // A tap recogniser whose action is a closure, and which can ignore presses held too long.
 class TapGesture : public UIKit::UITapGestureRecognizer {
 public:
-    TapGesture() = default;
-    static std::shared_ptr<TapGesture> make() { return std::make_shared<TapGesture>(); }
+  // The press is timed here alone: without a limit a press of any length is a tap.
+  TapGesture() { maximumPressDuration = std::numeric_limits<double>::infinity(); }
+  static std::shared_ptr<TapGesture> make() { return std::make_shared<TapGesture>(); }
 
-    std::optional<double> maxPressDuration() const { return maxPressDuration_; }
-    void setMaxPressDuration(std::optional<double> seconds) { maxPressDuration_ = seconds; }
-    const std::function<void()>& onTap() const { return onTap_; }
-    // The first closure (after none) registers the tap action; replacing it keeps that one
-    // registration.
-    void setOnTap(std::function<void()> onTap);
-    // Media time of the last touch-down.
-    double start = 0;
+  std::optional<double> maxPressDuration() const { return maxPressDuration_; }
+  void setMaxPressDuration(std::optional<double> seconds) { maxPressDuration_ = seconds; }
+  const std::function<void()>& onTap() const { return onTap_; }
+  // The first closure (after none) registers the tap action; replacing it keeps that one
+  // registration.
+  void setOnTap(std::function<void()> onTap);
+  // Media time of the last touch-down.
+  double start = 0;
 
-    void touchesBegan(const std::set<UIKit::UITouch*>& touches, const UIKit::UIEvent& event) override;
+  void touchesBegan(const std::set<UIKit::UITouch*>& touches, const UIKit::UIEvent& event) override;
 
-    // The media clock the press is timed with (tests replace it).
-    static std::function<double()>& clock();
+  // The media clock the press is timed with (tests replace it).
+  static std::function<double()>& clock();
 
 private:
     void handleTap();

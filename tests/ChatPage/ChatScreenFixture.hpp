@@ -27,6 +27,7 @@
 #include "platform/uikit/UIWindowScene.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/InputAreaAndMuteView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/SendButton.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
@@ -166,7 +167,8 @@ class ChatScreenFixture : public AccountFixture {
     }
     void send(const std::string& text) {
         type(text);
-        composer().onSendTapped();
+        const auto& button = *composer().actionAreaView()->primaryButtons().send->sendButton;
+        if (!tap(button)) ADD_FAILURE() << "the send button is covered";
     }
     // Whether the last row is an answer that has stopped streaming, with no stream left running.
     bool answerSettled() const {

@@ -128,14 +128,14 @@ TEST_F(AttachmentTests, ADocumentUploadsParsesAndGoesWithThePrompt) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), Status::parsing), seen.end());
 
     ASSERT_EQ(sendState().kind(), InputViewModel::SendButtonState::Case::canSend);
-    composer().onSendTapped();
+    tapSend();
     ASSERT_EQ(delegate->sent.size(), 1u);
     EXPECT_EQ(delegate->sent[0].files, std::vector<std::shared_ptr<AppModels::Message::File>>{file});
     EXPECT_EQ(delegate->sent[0].prompt.text, "");
     ASSERT_TRUE(runMainUntil([&] { return !eventsNamed("send_button_click").empty(); }));
     const auto click = eventsNamed("send_button_click").back();
-    EXPECT_EQ(textOf(click, "file_extensions"), R"(["txt"])");
-    EXPECT_EQ(textOf(click, "file_sources"), R"(["file_picker"])");
+    EXPECT_EQ(listOf(click, "file_extensions"), std::vector<std::string>{"txt"});
+    EXPECT_EQ(listOf(click, "file_sources"), std::vector<std::string>{"file_picker"});
     EXPECT_EQ(integerOf(click, "is_think_enable"), 1);
 }
 

@@ -19,6 +19,7 @@
 #include "src/Pages/Session/SessionMessage/AttachmentFormData/IntoFormData.hpp"
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/InputAreaAndMuteView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/SendButton.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/SessionStreamFeeds.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/Views/UIKit/VTColorThemeStore.hpp"
@@ -201,6 +202,9 @@ class ComposerFixture : public AccountFixture {
         touchTime_ += 1;
         layout();
     }
+
+    // The send button's tap, where a finger would land on it.
+    void tapSend() { tap(*composer().actionAreaView()->primaryButtons().send->sendButton); }
 
     void type(const std::string& text) {
         (void)textView().becomeFirstResponder();

@@ -70,7 +70,7 @@ TEST_F(SendButtonTests, TypedTextIsSentByReturnTrimmed) {
     const auto click = eventsNamed("send_button_click").back();
     EXPECT_EQ(integerOf(click, "prompt_length"), 11);
     EXPECT_EQ(integerOf(click, "file_count"), 0);
-    EXPECT_EQ(textOf(click, "file_extensions"), "[]");
+    EXPECT_EQ(listOf(click, "file_extensions"), std::vector<std::string>{});
     EXPECT_EQ(integerOf(click, "is_send_button_new_chat"), 0);
 }
 
@@ -115,7 +115,8 @@ TEST_F(SendButtonTests, AnUploadingFileHoldsTheSend) {
     ASSERT_EQ(delegate->sent[0].files.size(), 1u);
     EXPECT_EQ(delegate->sent[0].files[0], file);
     ASSERT_TRUE(runMainUntil([&] { return !eventsNamed("send_button_click").empty(); }));
-    EXPECT_EQ(textOf(eventsNamed("send_button_click").back(), "file_extensions"), R"(["txt"])");
+    EXPECT_EQ(listOf(eventsNamed("send_button_click").back(), "file_extensions"),
+              std::vector<std::string>{"txt"});
 }
 
 // A file that failed or was filtered refuses the prompt with the delete-it prompt.

@@ -681,6 +681,61 @@ TEST_F(SessionManagerTest, DeleteAllStopsAtADatabaseError) {
     EXPECT_EQ(eventsNamed("database_common_error").size(), 1u);
 }
 
+// A session the service no longer knows leaves the list, every copy of it, even when the database
+// cannot delete its row; the chat page then leaves it for the new session.
+TEST_F(SessionManagerTest, ALocalDeleteRemovesEveryCopyEvenWhenTheDatabaseFails) {
+    const auto a = service->addSession("A", false, 1740000000);
+    const auto b = service->addSession("B", false, 1739000000);
+    db = SingleUserDatabase::make("bad/../id", folder);
+    started();
+    auto doubled = list();
+    ASSERT_EQ(doubled.size(), 2u);
+    doubled.push_back(listed(a, 1));
+    manager->setSourcedSessionList({doubled, Manager::SessionListSource::newList()});
+    manager->selectSession(list().front());
+    run([m = manager, a]() -> Concurrency::Task<bool> {
+        co_await m->deleteLocalSession(a);
+        co_return true;
+    });
+    EXPECT_EQ(ids(list()), std::vector<std::string>{b});
+    EXPECT_EQ(manager->sessionChanger().currentSession.wrappedValue(), manager->sessionChanger().newSession);
+    EXPECT_TRUE(service->session(a)) << "the service is not asked";
+}
+
+// A retitle answered with code 0 but without the service's time changes nothing and stores nothing.
+TEST_F(SessionManagerTest, ARetitleAnswerWithoutItsTimeReturnsNothing) {
+    const auto id = service->addSession("Old", false, 1740000000);
+    started();
+    settle();
+    server.route("POST", "/api/v0/chat_session/update_title", [](const LocalService::Request&) {
+        return LocalService::envelopeResponse(LocalService::envelope(0, 0, R"({"title":"New"})"));
+    });
+    const auto shownBefore = watched->shown.size();
+    EXPECT_FALSE(run([m = manager, id] { return m->renameSession(id, "New"); }));
+    settle();
+    const auto rows = stored();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].title, "Old");
+    EXPECT_EQ(watched->shown.size(), shownBefore);
+}
+
+// Code 4 of a fork shows its toast and stays on the shared conversation.
+TEST_F(SessionManagerTest, AForkRefusedWithCodeFourStaysOnTheSharedConversation) {
+    started();
+    server.route("POST", "/api/v0/share/fork", [](const LocalService::Request&) {
+        return LocalService::envelopeResponse(LocalService::envelope(0, 4, "{}"));
+    });
+    const auto preview = AppModels::Session::makeSharePreview("share-4", {});
+    manager->selectSession(preview);
+    const auto forked = run([m = manager, preview] { return m->forkSharedSession(preview); });
+    ASSERT_TRUE(forked);
+    EXPECT_FALSE(*forked);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return !watched->shown.empty(); }));
+    EXPECT_EQ(watched->shown.back(), Foundation::localizedString("shareForkErrorToast"));
+    EXPECT_EQ(manager->sessionChanger().currentSession.wrappedValue(), preview);
+    EXPECT_TRUE(server.requestsTo("/api/v0/chat/history_messages").empty());
+}
+
 // A fork becomes the user's own conversation with its messages, inserted and current; a refused
 // link shows its toast and leaves for a new chat; a failed request reaches the caller.
 TEST_F(SessionManagerTest, ForkingASharedConversation) {

@@ -7,6 +7,7 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/ReasoningOperationView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/SearchOperationView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ToggleButtonGroup.hpp"
+#include "src/app/Shell/ThirdPartySDKs.hpp"
 #include "src/storage/SingleUserKV.hpp"
 
 namespace ToggleTests {
@@ -79,23 +80,33 @@ TEST_F(ToggleTests, SearchIsStoredPerAccount) {
     EXPECT_EQ(other->selectedOperationTypes(), std::set<ChatOperationType>{ChatOperationType::search});
 }
 
-// A remote trigger, once applied to the stored choice and announced, shows in the toggle; the
-// composer applies nothing itself, so the change is reported once.
-TEST_F(ToggleTests, ATriggeredSearchChoiceShowsWithoutBeingAppliedAgain) {
+// A remote trigger reaches the toggle as it is announced: the composer applies it to the stored
+// choice, and the settings' own application afterwards finds nothing to change, so it is reported
+// once.
+TEST_F(ToggleTests, ATriggeredSearchChoiceIsAppliedByTheComposerAsItIsAnnounced) {
+    ThirdPartySDKs::start({});
+    std::vector<bool> shownWhenHeard;
+    const auto observation = Foundation::NotificationCenter::defaultCenter().observe(
+        NotificationName::searchTrigger, nullptr, [&](const Foundation::Notification&) {
+            shownWhenHeard.push_back(selected().contains(ChatOperationType::search));
+        });
     ASSERT_FALSE(selected().contains(ChatOperationType::search));
-    ASSERT_TRUE(context->applySearchStateTrigger(AppSettings::SearchStateTrigger::Trigger::on));
-    EXPECT_FALSE(selected().contains(ChatOperationType::search));  // not yet announced
-    Foundation::NotificationCenter::defaultCenter().post(NotificationName::searchTrigger);
+    applySettings(R"({"search_state_trigger":{"id":1,"value":{"trigger":"on","trigger_version":2}}})", 3);
+    EXPECT_EQ(shownWhenHeard, std::vector<bool>{true});
     EXPECT_TRUE(selected().contains(ChatOperationType::search));
+    EXPECT_TRUE(context->kv->searchSelected.wrappedValue());
     ASSERT_EQ(eventsNamed("search_enabled_toggle").size(), 1u);
     EXPECT_EQ(textOf(eventsNamed("search_enabled_toggle")[0], "search_toggle_reason"), "server_trigger");
     EXPECT_TRUE(eventsNamed("search_toggle").empty());
 
-    // Stored off behind its back, the next announcement follows the store.
-    context->kv->searchSelected = false;
-    Foundation::NotificationCenter::defaultCenter().post(NotificationName::searchTrigger);
-    EXPECT_FALSE(selected().contains(ChatOperationType::search));
-    EXPECT_EQ(eventsNamed("search_enabled_toggle").size(), 1u);
+    // Switched off by hand, the next version's "on" switches it back, once more.
+    tap(search());
+    ASSERT_FALSE(selected().contains(ChatOperationType::search));
+    applySettings(R"({"search_state_trigger":{"id":1,"value":{"trigger":"on","trigger_version":3}}})", 4);
+    EXPECT_TRUE(selected().contains(ChatOperationType::search));
+    EXPECT_EQ(eventsNamed("search_enabled_toggle").size(), 3u);
+    Concurrency::MainActor::drain();
+    ThirdPartySDKs::resetForTesting();
 }
 
 // An attached file switches search off with a toast while the service does not allow both, and a

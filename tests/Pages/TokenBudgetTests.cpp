@@ -61,7 +61,7 @@ TEST_F(TokenBudgetTests, AnExactFitSendsAndOneTokenMoreRefuses) {
     EXPECT_EQ(composer().bannerView()->label->text(), LocalizedFormat::fileTokenExceeds(99));
     EXPECT_GT(composer().bannerView()->frame().height(), 0);
     // The tap refuses without a toast; the banner says why.
-    composer().onSendTapped();
+    tapSend();
     EXPECT_TRUE(delegate->sent.empty());
     EXPECT_TRUE(toasts->toasts().empty());
 }

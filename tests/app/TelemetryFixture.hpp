@@ -45,6 +45,13 @@ class TelemetryFixture : public ::testing::Test {
         if (const auto* text = std::get_if<std::string>(&it->second)) return *text;
         return "<integer>";
     }
+    // A property recorded as a JSON list of texts; {"<absent>"} or {"<not a list>"} otherwise.
+    static std::vector<std::string> listOf(const RecordedTelemetry::Entry& entry, const std::string& key) {
+        const auto it = entry.properties.find(key);
+        if (it == entry.properties.end()) return {"<absent>"};
+        if (const auto* list = std::get_if<std::vector<std::string>>(&it->second)) return *list;
+        return {"<not a list>"};
+    }
     static std::int64_t integerOf(const RecordedTelemetry::Entry& entry, const std::string& key) {
         const auto it = entry.properties.find(key);
         if (it == entry.properties.end()) return -999999;

@@ -71,6 +71,17 @@ TEST_F(VTEventTests, BooleansAreIntegers) {
     EXPECT_EQ(VTEvent::propertyMapJSON(events[0].properties), R"({"no":0,"yes":1})");
 }
 
+// A list of texts goes out as a JSON list, not as the text of one; an empty list stays a list.
+TEST_F(VTEventTests, ListsOfTextsAreJsonLists) {
+    VTEvent::send(
+        "e", {{"names", std::vector<std::string>{"a.PDF", "b\"c"}}, {"none", std::vector<std::string>{}}});
+    const auto events = RecordedTelemetry::analyticsEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(listOf(events[0], "names"), (std::vector<std::string>{"a.PDF", "b\"c"}));
+    EXPECT_EQ(listOf(events[0], "none"), std::vector<std::string>{});
+    EXPECT_EQ(VTEvent::propertyMapJSON(events[0].properties), R"({"names":["a.PDF","b\"c"],"none":[]})");
+}
+
 TEST_F(VTEventTests, HttpRequestCarriesPathAndUpperCaseId) {
     const Foundation::UUID id;
     VTEvent::trackHttpRequest("/api/v0/asr/fetch_cached", id.uuidString());

@@ -312,6 +312,38 @@ TEST_F(CompletionStreamTest, NoHeadWithinTheTimeout) {
     EXPECT_EQ(number(events.named("http_response")[0], "http_status_code"), 200);
 }
 
+// Held back while paused, a stream ends with the reason it first ended for: the time-out, not the
+// transport error of the cancellation that follows it.
+TEST_F(CompletionStreamTest, WhilePausedTheFirstEndIsKept) {
+    server.route("POST", "/api/v0/chat/completion", [](const LocalService::Request&) {
+        auto r = LocalService::Response::eventStream({{"data: {}\n\n", 0ms}});
+        r.delay = 2500ms;
+        return r;
+    });
+    auto request = start();
+    auto stream = completionChunkPublisher(request, 1);
+    stream.pauseable->pause();
+    StreamOutcome outcome;
+    auto subscription = stream.publisher.sink(
+        [&](const Combine::Completion<Http::ChatError>& c) {
+            if (c.error)
+                outcome.error = *c.error;
+            else
+                outcome.finished = true;
+        },
+        [&](const CompletionChunkStream::Batch& batch) { outcome.batches.push_back(batch); });
+    // The time-out cancels the request; the cancelled transfer then ends with its own error.
+    ASSERT_TRUE(MainActor::runUntil([&] { return request->isFinished(); }, 10s));
+    MainActor::runFor(100ms);
+    ASSERT_TRUE(request->error());
+    EXPECT_TRUE(request->error()->isExplicitlyCancelledError());
+    EXPECT_FALSE(outcome.ended());
+    stream.pauseable->resume();
+    ASSERT_TRUE(runFramesUntil([&] { return outcome.ended(); }));
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->kind(), Http::ChatError::Case::responseTimeout);
+}
+
 TEST_F(CompletionStreamTest, SilenceLongerThanTheHeartbeatLimit) {
     server.route("POST", "/api/v0/chat/completion", [](const LocalService::Request&) {
         auto r = LocalService::Response::eventStream({{"data: {\"v\":\"a\"}\n\n", 0ms}, {"data: {}\n\n", 3000ms}});

@@ -13,6 +13,7 @@
 #include <boost/json.hpp>
 
 #include <fstream>
+#include <map>
 
 namespace FileEndpointTests {
 
@@ -268,6 +269,40 @@ TEST_F(FileEndpointTests, AtMostFiveUploadsTransferAtOnce) {
         EXPECT_EQ(result->bizCode, 0);
     }
     EXPECT_EQ(api->uploadingFileSemaphore()->available(), Api::uploadPermits);
+}
+
+// A form of up to 10,000,000 bytes is read when its request is built: a file rewritten while the
+// upload waits for a permit goes out as it was; a larger one goes out as it is when it is sent.
+TEST_F(FileEndpointTests, SmallFormsAreReadWhenBuiltLargeOnesWhenSent) {
+    service->holdUploads();
+    const auto busy = writeFile("busy.txt", "data");
+    std::vector<Upload> five;
+    for (int i = 0; i < 5; ++i) five.push_back(start(busy));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return arrivals() >= 5; }, 20s));
+
+    const std::size_t small = 4096;
+    const std::size_t large = Net::MultipartFormData::encodingMemoryThreshold + 1;
+    const auto smallFile = writeFile("small.txt", std::string(small, 'a'));
+    const auto largeFile = writeFile("large.txt", std::string(large, 'a'));
+    const auto waitingSmall = start(smallFile);
+    const auto waitingLarge = start(largeFile);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return waitingSmall.parts().uploadRequest && waitingLarge.parts().uploadRequest; }, 10s));
+    writeFile("small.txt", std::string(small, 'b'));
+    writeFile("large.txt", std::string(large, 'b'));
+    for (int i = 0; i < 7; ++i) service->releaseUpload();
+    ASSERT_TRUE(finish(waitingSmall));
+    ASSERT_TRUE(finish(waitingLarge));
+    for (const auto& upload : five) EXPECT_TRUE(finish(upload));
+
+    std::map<std::string, std::string> contents;
+    for (const auto& request : server.requestsTo(uploadPath)) {
+        const auto parts = LocalService::parseMultipart(request.body, request.header("Content-Type"));
+        ASSERT_TRUE(parts && parts->size() == 1u);
+        contents[(*parts)[0].fileName.value_or("")] = (*parts)[0].data;
+    }
+    EXPECT_EQ(contents["small.txt"], std::string(small, 'a'));
+    EXPECT_EQ(contents["large.txt"], std::string(large, 'b'));
 }
 
 // Cancelling: before the request is built nothing is sent; while waiting for a permit the upload

@@ -72,6 +72,12 @@ class VoiceReport : public ::testing::Test {
         const auto* value = std::get_if<std::string>(&it->second);
         return value ? *value : "<not text>";
     }
+    static std::vector<std::string> list(const VTEvent::PropertyMap& p, const std::string& key) {
+        const auto it = p.find(key);
+        if (it == p.end()) return {"<absent>"};
+        const auto* value = std::get_if<std::vector<std::string>>(&it->second);
+        return value ? *value : std::vector<std::string>{"<not a list>"};
+    }
     static std::int64_t number(const VTEvent::PropertyMap& p, const std::string& key) {
         const auto it = p.find(key);
         if (it == p.end()) return -123456;
@@ -104,7 +110,8 @@ TEST_F(VoiceReport, ASessionFromActivationToSendKeepsOneIdAndItsClocks) {
     const auto start = awaitEvent("voice_record_start");
     EXPECT_EQ(text(start, "voice_session_uuid"), uuid);
     EXPECT_EQ(number(start, "time_elapsed"), 250);
-    EXPECT_EQ(text(start, "voice_record_context"), R"(["otherAudioPlaying","bluetoothA2DP"])");
+    EXPECT_EQ(list(start, "voice_record_context"),
+              (std::vector<std::string>{"otherAudioPlaying", "bluetoothA2DP"}));
 
     now = 103.0;
     report.reportCommit(true);
@@ -147,8 +154,8 @@ TEST_F(VoiceReport, ASessionFromActivationToSendKeepsOneIdAndItsClocks) {
     EXPECT_EQ(number(send, "is_think_enable"), 0);
     EXPECT_EQ(number(send, "is_search_enable"), 1);
     EXPECT_EQ(number(send, "file_count"), 3);
-    EXPECT_EQ(text(send, "file_extensions"), R"(["PNG","png","README"])");
-    EXPECT_EQ(text(send, "file_sources"), R"(["camera","photo_library","unknown"])");
+    EXPECT_EQ(list(send, "file_extensions"), (std::vector<std::string>{"PNG", "png", "README"}));
+    EXPECT_EQ(list(send, "file_sources"), (std::vector<std::string>{"camera", "photo_library", "unknown"}));
     EXPECT_EQ(text(send, "sse_transaction_uuid"), transaction._sseId.uuidString());
     EXPECT_EQ(number(send, "voice_loud_avg"), -20);
     EXPECT_EQ(number(send, "voice_loud_p50"), -20);

@@ -50,6 +50,13 @@ MermaidTaskPool::AccountPublisher shownConversations() {
 void install() {
     auto& hooks = HttpHooks::shared();
     hooks.powHeaderPaths = [] { return AppSettings::powHeaderPaths().value(); };
+    // Texts that name no feature are dropped by the setting's reader, not matched here.
+    hooks.authedPowFunctions = [] {
+        std::vector<std::string> names;
+        for (const auto function : AppSettings::authedPowFunctions())
+            names.emplace_back(PowFunctions::rawValue(function));
+        return names;
+    };
     hooks.hifMaxRetryIntervalSecs = [] { return AppSettings::hifMaxRetryIntervalSecs().value(); };
     hooks.doubleSetting = [](std::string_view key) -> std::optional<double> {
         if (auto* reader = AppSettings::doubleReader(key)) return reader->value();

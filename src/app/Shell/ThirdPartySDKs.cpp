@@ -40,10 +40,11 @@ void handleSearchTrigger(const std::optional<AppSettings::SearchStateTrigger>& p
                          const AppSettings::SearchStateTrigger& current) {
     if (!previous) return;  // the value current at subscription
     if (previous->trigger_version >= current.trigger_version) return;
-    // Applied here once, before the composer hears of it and shows what is stored.
-    if (const auto context = AccountManager::shared().accountContext().wrappedValue())
-        context->applySearchStateTrigger(AppSettings::searchStateTrigger().value().trigger);
+    // A composer on screen applies the trigger as it hears of it; without one it is applied here.
+    // Either way the second application finds the choice as asked and changes nothing.
     Foundation::NotificationCenter::defaultCenter().post(NotificationName::searchTrigger);
+    if (const auto context = AccountManager::shared().accountContext().wrappedValue())
+        (void)context->applySearchStateTrigger(AppSettings::searchStateTrigger().value().trigger);
 }
 
 void subscribeToSearchTrigger() {

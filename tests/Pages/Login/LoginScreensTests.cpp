@@ -25,6 +25,7 @@
 #include "src/Views/UIKit/VTModalViewController.hpp"
 #include "src/storage/APPKVStorage.hpp"
 #include "tests/Pages/Login/LoginScreensFixture.hpp"
+#include "tests/support/KeysAsTexts.hpp"
 #include "tests/support/TestPaths.hpp"
 
 #include <filesystem>
@@ -149,13 +150,32 @@ TEST_F(LoginScreens, AgreementLinksEscapeWhatTheCarrierGives) {
         << "the name shows as given, with no markup of its own";
 }
 
+// The title is the usage's own key, not one whose text happens to read the same.
+TEST_F(LoginScreens, TheCodeScreenTitleIsTheKeyOfItsUsage) {
+    storeConsent();
+    APPKVStorage::shared().setAppWelcomeShowed(true);
+    const auto login = showLogin(RegionManager::Region::CN);
+    settle();
+    const VtTest::KeysAsTexts keys;
+    const std::pair<PasscodeVerifyTypes::Usage, const char*> rows[] = {
+        {PasscodeVerifyTypes::Login{}, "verificationCodeLoginTitle"},
+        {PasscodeVerifyTypes::ForgotPassword{}, "forgotPasswordTitle"},
+    };
+    for (const auto& [usage, title] : rows) {
+        const auto screen = pushCodeScreen(login, RegionManager::Region::CN, usage);
+        EXPECT_EQ(screen->titleLb()->text(), title);
+        navigation->popViewController(false);
+        settle();
+    }
+}
+
 TEST_F(LoginScreens, TheCodeScreenChecksItsFieldsThenSignsIn) {
     storeConsent();
     APPKVStorage::shared().setAppWelcomeShowed(true);
     const auto login = showLogin(RegionManager::Region::CN);
     settle();
     const auto screen = pushCodeScreen(login, RegionManager::Region::CN);
-    EXPECT_EQ(screen->titleLb()->text(), Foundation::localizedString("verificationCodeLoginButton"));
+    EXPECT_EQ(screen->titleLb()->text(), Foundation::localizedString("verificationCodeLoginTitle"));
     auto& account = *screen->accountInput()->textField();
     auto& code = *screen->passCodeInput()->textView();
     EXPECT_EQ(screen->passCodeInput()->frame().height(), 50) << "the send button spans the row";

@@ -13,9 +13,9 @@
 #include "tests/Pages/Login/LoginScreensFixture.hpp"
 #include "tools/local-service/WeChatCarrierService.hpp"
 
-namespace ProviderSignInTests {
+namespace WeChatCarrierSignInTests {
 
-class ProviderSignIn : public LoginScreensBase {
+class WeChatCarrierSignIn : public LoginScreensBase {
   protected:
     void SetUp() override {
         LoginScreensBase::SetUp();
@@ -73,7 +73,7 @@ class ProviderSignIn : public LoginScreensBase {
     std::shared_ptr<SceneDelegate> sceneDelegate;
 };
 
-TEST_F(ProviderSignIn, ANewWeChatIdentityBindsANumberAndThenSignsInAtOnce) {
+TEST_F(WeChatCarrierSignIn, ANewWeChatIdentityBindsANumberAndThenSignsInAtOnce) {
     withoutSim();
     APPKVStorage::shared().setAppWelcomeShowed(true);
     const auto login = showLogin(RegionManager::Region::CN);
@@ -127,7 +127,7 @@ TEST_F(ProviderSignIn, ANewWeChatIdentityBindsANumberAndThenSignsInAtOnce) {
     EXPECT_EQ(stack(), (std::vector<std::string>{"SessionViewController"}));
 }
 
-TEST_F(ProviderSignIn, ABannedWeChatAccountIsToldSoAndTheButtonWorksAgain) {
+TEST_F(WeChatCarrierSignIn, ABannedWeChatAccountIsToldSoAndTheButtonWorksAgain) {
     withoutSim();
     APPKVStorage::shared().setAppWelcomeShowed(true);
     const auto existing = service->store().byMobile(mobile);
@@ -165,7 +165,7 @@ TEST_F(ProviderSignIn, ABannedWeChatAccountIsToldSoAndTheButtonWorksAgain) {
     EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController"}));
 }
 
-TEST_F(ProviderSignIn, OneTapSignsInWithTheCarriersNumberAfterTheTermsAlert) {
+TEST_F(WeChatCarrierSignIn, OneTapSignsInWithTheCarriersNumberAfterTheTermsAlert) {
     APPKVStorage::shared().setAppWelcomeShowed(true);
     const auto login = showLogin(RegionManager::Region::CN);
     ASSERT_TRUE(until([&] { return login->regionInfoIsReady(); }));
@@ -195,7 +195,7 @@ TEST_F(ProviderSignIn, OneTapSignsInWithTheCarriersNumberAfterTheTermsAlert) {
     EXPECT_FALSE(login->vm()->isOneTapLogingin.wrappedValue());
 }
 
-TEST_F(ProviderSignIn, ARefusedOrUnansweredPrefetchLeavesTheCodeSignIn) {
+TEST_F(WeChatCarrierSignIn, ARefusedOrUnansweredPrefetchLeavesTheCodeSignIn) {
     struct Case {
         LocalService::WeChatCarrierService::Prefetch behaviour;
         int errorCode;
@@ -226,7 +226,7 @@ TEST_F(ProviderSignIn, ARefusedOrUnansweredPrefetchLeavesTheCodeSignIn) {
     providers->releasePrefetch();
 }
 
-TEST_F(ProviderSignIn, ADeclinedWeChatAuthorizationToastsAndSendsNoRequest) {
+TEST_F(WeChatCarrierSignIn, ADeclinedWeChatAuthorizationToastsAndSendsNoRequest) {
     withoutSim();
     providers->setNextAuthorization(LocalService::WeChatCarrierService::Authorization::decline);
     const auto login = showLogin(RegionManager::Region::CN);
@@ -242,7 +242,7 @@ TEST_F(ProviderSignIn, ADeclinedWeChatAuthorizationToastsAndSendsNoRequest) {
     EXPECT_FALSE(login->vm()->isWXLogingin.wrappedValue());
 }
 
-TEST_F(ProviderSignIn, TheCarrierSetUpOutsideMainlandChinaRefusesEveryRequest) {
+TEST_F(WeChatCarrierSignIn, TheCarrierSetUpOutsideMainlandChinaRefusesEveryRequest) {
     VTCarrierLogin::Environment environment = VTCarrierLogin::appEnvironment();
     environment.region = []() -> Concurrency::Task<RegionManager::Region> {
         co_return RegionManager::Region::US;
@@ -261,7 +261,7 @@ TEST_F(ProviderSignIn, TheCarrierSetUpOutsideMainlandChinaRefusesEveryRequest) {
     EXPECT_TRUE(server.requestsTo("/carrier/prefetch").empty());
 }
 
-class ProviderSnapshots : public ProviderSignIn {
+class WeChatCarrierSnapshots : public WeChatCarrierSignIn {
   protected:
     // The colour of the snapshot at a view's point (the snapshot is at scale 2).
     UIKit::CGPoint pixelOf(UIKit::UIView& view, UIKit::CGPoint point) {
@@ -311,7 +311,7 @@ class ProviderSnapshots : public ProviderSignIn {
     }
 };
 
-TEST_F(ProviderSnapshots, TheProvidersInLightDarkAndChinese) {
+TEST_F(WeChatCarrierSnapshots, TheProvidersInLightDarkAndChinese) {
     shoot("light", false);
     UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::dark;
     UIKit::UIApplication::shared().traitEnvironmentDidChange();
@@ -322,4 +322,4 @@ TEST_F(ProviderSnapshots, TheProvidersInLightDarkAndChinese) {
     shoot("chinese", false);
 }
 
-}  // namespace ProviderSignInTests
+}  // namespace WeChatCarrierSignInTests

@@ -1,5 +1,5 @@
-// The remote search-state trigger once the outside clients run: a new version reaches the signed-in
-// account's stored search choice once, before anyone hears of it.
+// The remote search-state trigger once the outside clients run: a new version is announced, then
+// applied to the signed-in account's stored search choice, once.
 #include "platform/foundation/NotificationCenter.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Settings/RemoteSettingsManager.hpp"
@@ -23,13 +23,10 @@ class SearchTrigger : public ShellFixture {
         context = AccountManager::shared().login(user);
         ASSERT_TRUE(context);
         ThirdPartySDKs::start({});
-        // Whoever listens sees what is stored by then; a listener that applied the trigger as well
-        // would report a second change.
+        // A listener without a composer hears of the trigger before anything is applied.
         observation = Foundation::NotificationCenter::defaultCenter().observe(
             NotificationName::searchTrigger, nullptr, [this](const Foundation::Notification&) {
-                storedWhenHeard.push_back(context->kv->searchSelected.wrappedValue());
-                if (context->applySearchStateTrigger(AppSettings::searchStateTrigger().value().trigger))
-                    ++appliedAgain;
+                storedWhenHeard.push_back(context ? context->kv->searchSelected.wrappedValue() : false);
             });
     }
     void TearDown() override {
@@ -48,34 +45,43 @@ class SearchTrigger : public ShellFixture {
     std::shared_ptr<AccountContext> context;
     Foundation::NotificationCenter::Observation observation;
     std::vector<bool> storedWhenHeard;
-    int appliedAgain = 0;
 };
 
 }  // namespace
 
-TEST_F(SearchTrigger, ANewVersionIsAppliedOnceBeforeItIsAnnounced) {
+TEST_F(SearchTrigger, ANewVersionIsAnnouncedThenAppliedOnce) {
     ASSERT_FALSE(context->kv->searchSelected.wrappedValue());
     trigger("on", 2);
+    EXPECT_EQ(storedWhenHeard, std::vector<bool>{false});
     EXPECT_TRUE(context->kv->searchSelected.wrappedValue());
-    EXPECT_EQ(storedWhenHeard, std::vector<bool>{true});
-    EXPECT_EQ(appliedAgain, 0);
     const auto events = eventsNamed("search_enabled_toggle");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(textOf(events[0], "search_toggle_reason"), "server_trigger");
     EXPECT_EQ(integerOf(events[0], "is_search_enable"), 1);
 
-    // The same version again, an older one and "keep" change nothing and announce nothing.
+    // The same version again and an older one announce nothing; a newer "keep" is announced and
+    // changes nothing.
     trigger("off", 2);
     trigger("off", 1);
+    EXPECT_EQ(storedWhenHeard.size(), 1u);
     trigger("keep", 3);
+    EXPECT_EQ(storedWhenHeard, (std::vector<bool>{false, true}));
     EXPECT_TRUE(context->kv->searchSelected.wrappedValue());
     EXPECT_EQ(eventsNamed("search_enabled_toggle").size(), 1u);
 
     // A newer version turns it off, once.
     trigger("off", 4);
+    EXPECT_EQ(storedWhenHeard, (std::vector<bool>{false, true, true}));
     EXPECT_FALSE(context->kv->searchSelected.wrappedValue());
     EXPECT_EQ(eventsNamed("search_enabled_toggle").size(), 2u);
-    EXPECT_EQ(appliedAgain, 0);
+}
+
+TEST_F(SearchTrigger, WithoutAnAccountANewVersionIsAnnouncedAndAppliesNothing) {
+    ASSERT_TRUE(AccountManager::shared().logout(context.get()));
+    context.reset();
+    trigger("on", 2);
+    EXPECT_EQ(storedWhenHeard.size(), 1u);
+    EXPECT_TRUE(eventsNamed("search_enabled_toggle").empty());
 }
 
 }  // namespace SearchTriggerTests

@@ -106,13 +106,34 @@ TEST_F(StartUp, WithConsentStoredTheOutsideClientsStartInsideTheLaunchInTheirOrd
     const auto configured =
         std::find_if(start.begin(), start.end(), [](const auto& call) { return call.name == "start"; });
     ASSERT_NE(configured, start.end());
-    EXPECT_EQ(configured->details.at("channel"), "App Store");
-    EXPECT_EQ(configured->details.at("has_launch_options"), "1");
-    EXPECT_EQ(configured->details.at("auto_track_event_type"), "12");
-    EXPECT_EQ(ThirdPartySDKs::analyticsRequestHost(4), "https://analytics-events.example.com");
-    for (const std::int64_t kind : {0, 5, -1}) {
-        EXPECT_EQ(ThirdPartySDKs::analyticsRequestHost(kind), "https://analytics.example.com") << kind;
-    }
+    // Every field of the configuration, and the hosts the callback registered on the client gives.
+    const std::map<std::string, std::string> analytics{
+        {"app_id", Foundation::Settings::shared().string(ThirdPartySDKs::SettingKey::analyticsAppId, "")},
+        {"has_launch_options", "1"},
+        {"channel", "App Store"},
+        {"ab_enable", "1"},
+        {"service_vendor", ""},
+        {"track_crash", "0"},
+        {"auto_track_in_web_view", "0"},
+        {"auto_track_event_type", "12"},
+        {"auto_track_enabled", "1"},
+        {"show_debug_log", "0"},
+        {"log_encryption_enabled", "1"},
+        {"host_0", "https://analytics.example.com"},
+        {"host_4", "https://analytics-events.example.com"},
+        {"host_5", "https://analytics.example.com"},
+    };
+    EXPECT_EQ(configured->details, analytics);
+    EXPECT_FALSE(analytics.at("app_id").empty());
+    const auto monitoring = Vendor::CallLog::callsOf("monitoring");
+    const auto monitored = std::find_if(monitoring.begin(), monitoring.end(),
+                                        [](const auto& call) { return call.name == "start"; });
+    ASSERT_NE(monitored, monitoring.end());
+    EXPECT_EQ(monitored->details.at("channel"), "App Store");
+    EXPECT_EQ(monitored->details.at("default_monitors"), "25");
+    EXPECT_EQ(monitored->details.at("device_id_source"), "0");
+    EXPECT_EQ(monitored->details.at("app_id"),
+              Foundation::Settings::shared().string(ThirdPartySDKs::SettingKey::monitoringAppId, ""));
     // The remote settings started with the clients: the first fetch follows.
     ASSERT_TRUE(runMainUntil([&] { return requestsTo("/api/v0/client/settings") == 1; }));
 }

@@ -32,7 +32,7 @@ Net::DataRequest::Handler collect(Collected& into) {
 }
 
 class BackOff final : public Net::RequestRetrier {
-public:
+  public:
     explicit BackOff(int times) : times_(times) {}
     void retry(Net::Request&, const Net::RequestError&, std::function<void(Net::RetryResult)> done) override {
         ++asked;
@@ -44,13 +44,14 @@ public:
     }
     std::atomic<int> asked{0};
 
-private:
+  private:
     int times_;
 };
 
 TEST(NetSession, QueryAndJsonBodiesHeadersAndOneCallPerHandler) {
     LocalService::Server server;
-    server.route("GET", "/api/v0/get", [](const auto&) { return LocalService::Response::json("{\"ok\":1}"); });
+    server.route("GET", "/api/v0/get",
+                 [](const auto&) { return LocalService::Response::json("{\"ok\":1}"); });
     server.route("POST", "/api/v0/post", [](const auto& r) { return LocalService::Response::json(r.body); });
     Net::Session session;
 
@@ -75,8 +76,9 @@ TEST(NetSession, QueryAndJsonBodiesHeadersAndOneCallPerHandler) {
     EXPECT_EQ(seen[0].header("x-client-platform"), "ios");
 
     Collected posted;
-    session.request(server.baseUrl() + "/api/v0/post", Net::HTTPMethod::post, R"({"k":"v"})",
-                    Net::JSONParameterEncoder::makeDefault())
+    session
+        .request(server.baseUrl() + "/api/v0/post", Net::HTTPMethod::post, R"({"k":"v"})",
+                 Net::JSONParameterEncoder::makeDefault())
         ->response(MainActor::executor(), collect(posted));
     ASSERT_TRUE(MainActor::runUntil([&] { return posted.calls == 1; }));
     EXPECT_EQ(posted.response.data.value_or(""), R"({"k":"v"})");
@@ -95,7 +97,8 @@ TEST(NetSession, BodyLessAnswersAndValidation) {
         ->responseData(MainActor::executor(), collect(empty));
     session.request(server.baseUrl() + "/nocontent", Net::HTTPMethod::get)
         ->responseData(MainActor::executor(), collect(noContent));
-    session.request(server.baseUrl() + "/fail", Net::HTTPMethod::get)->response(MainActor::executor(), collect(failed));
+    session.request(server.baseUrl() + "/fail", Net::HTTPMethod::get)
+        ->response(MainActor::executor(), collect(failed));
     session.request(server.baseUrl() + "/fail", Net::HTTPMethod::get)
         ->validate()
         .response(MainActor::executor(), collect(validated));
@@ -172,7 +175,8 @@ TEST(NetSession, TimeOutAndCancellationEachEndTheRequestOnce) {
     }).detach();
     early->response(MainActor::executor(), collect(cancelledEarly));
 
-    ASSERT_TRUE(MainActor::runUntil([&] { return timedOut.calls && cancelled.calls && cancelledEarly.calls; }, 2s));
+    ASSERT_TRUE(
+        MainActor::runUntil([&] { return timedOut.calls && cancelled.calls && cancelledEarly.calls; }, 2s));
     ASSERT_TRUE(timedOut.response.error);
     EXPECT_EQ(timedOut.response.error->underlyingCode(), Net::URLError::timedOut);
     EXPECT_TRUE(cancelled.response.error && cancelled.response.error->isExplicitlyCancelledError());
@@ -193,8 +197,10 @@ TEST(NetSession, RetriersAreAskedOnlyForTransportFailures) {
     auto backOff = std::make_shared<BackOff>(2);
     Collected refused;
     session
-        .request("http://127.0.0.1:" + std::to_string(closedPort) + "/x", Net::HTTPMethod::get, std::nullopt,
-                 nullptr, {}, std::make_shared<Net::Interceptor>(std::vector<std::shared_ptr<Net::RequestRetrier>>{backOff}))
+        .request(
+            "http://127.0.0.1:" + std::to_string(closedPort) + "/x", Net::HTTPMethod::get, std::nullopt,
+            nullptr, {},
+            std::make_shared<Net::Interceptor>(std::vector<std::shared_ptr<Net::RequestRetrier>>{backOff}))
         ->response(MainActor::executor(), collect(refused));
     ASSERT_TRUE(MainActor::runUntil([&] { return refused.calls == 1; }));
     EXPECT_EQ(backOff->asked, 3);
@@ -319,8 +325,10 @@ TEST(NetSession, TlsTrustsOnlyTheConfiguredCertificates) {
     Net::Session trusting(Net::Session::Configuration{60, identity.certificatePem});
     Net::Session strict;
     Collected ok, refused;
-    trusting.request(server.baseUrl() + "/hello", Net::HTTPMethod::get)->response(MainActor::executor(), collect(ok));
-    strict.request(server.baseUrl() + "/hello", Net::HTTPMethod::get)->response(MainActor::executor(), collect(refused));
+    trusting.request(server.baseUrl() + "/hello", Net::HTTPMethod::get)
+        ->response(MainActor::executor(), collect(ok));
+    strict.request(server.baseUrl() + "/hello", Net::HTTPMethod::get)
+        ->response(MainActor::executor(), collect(refused));
     ASSERT_TRUE(MainActor::runUntil([&] { return ok.calls && refused.calls; }));
     EXPECT_FALSE(ok.response.error);
     ASSERT_TRUE(refused.response.error);
@@ -387,9 +395,10 @@ class TemporaryFile {
 
 }  // namespace
 
-// A file part is read while the body is sent, in pieces no larger than asked for: what goes out is
-// the file as it is then, and a body whose file shrank meanwhile fails instead of going out short.
-TEST(NetSession, FilePartsStreamFromTheirFileAsTheBodyIsSent) {
+// A file part is read while the body is sent, in pieces no larger than asked for, and a body whose
+// file shrank meanwhile fails instead of going out short. A form of up to 10,000,000 bytes is read
+// into memory when the request is made; a larger one goes out as its file is when it is sent.
+TEST(NetSession, FormsUpToTheThresholdAreEncodedInMemoryLargerOnesStreamed) {
     const TemporaryFile file(std::string(100000, 'a'));
     Net::MultipartFormData form("b0undary");
     form.append("caption", "note");
@@ -408,50 +417,66 @@ TEST(NetSession, FilePartsStreamFromTheirFileAsTheBodyIsSent) {
         if (*got == 0) break;
         streamed.append(piece, *got);
     }
-    EXPECT_EQ(streamed, form.encode());
+    EXPECT_EQ(streamed, form.encode().value());
 
     LocalService::Server server;
     server.route("POST", "/upload",
-                 [](const LocalService::Request& r) { return LocalService::Response::json(r.body); });
+                 [](const LocalService::Request&) { return LocalService::Response::json("{}"); });
     Net::Session session;
-    Collected sent;
-    auto upload = session.upload(form, server.baseUrl() + "/upload", Net::HTTPMethod::post, {}, nullptr,
-                                 nullptr, Net::Session::Start::onResume);
-    upload->response(MainActor::executor(), collect(sent));
-    MainActor::runFor(100ms);
-    EXPECT_TRUE(server.requests().empty());
-    file.write(std::string(100000, 'b'));  // same size, other bytes
-    upload->resume();
-    ASSERT_TRUE(MainActor::runUntil([&] { return sent.calls == 1; }));
-    ASSERT_FALSE(sent.response.error);
-    const auto received = server.requestsTo("/upload").at(0).body;
-    EXPECT_NE(received.find(std::string(100000, 'b')), std::string::npos);
-    EXPECT_EQ(received.find('a' + std::string(99, 'a')), std::string::npos);
+    file.write("");
+    const std::size_t overhead = form.contentLength();
+    const std::size_t threshold = Net::MultipartFormData::encodingMemoryThreshold;
+    struct Row {
+        std::size_t formSize;
+        char sent;  // the bytes that go out when the file is rewritten between making and sending
+    };
+    for (const auto& row : {Row{threshold, 'a'}, Row{threshold + 1, 'b'}, Row{1000, 'a'}}) {
+        SCOPED_TRACE(row.formSize);
+        const std::size_t fileSize = row.formSize - overhead;
+        file.write(std::string(fileSize, 'a'));
+        ASSERT_EQ(form.contentLength(), row.formSize);
+        server.clearRequests();
+        Collected sent;
+        auto upload = session.upload(form, server.baseUrl() + "/upload", Net::HTTPMethod::post, {}, nullptr,
+                                     nullptr, Net::Session::Start::onResume);
+        upload->response(MainActor::executor(), collect(sent));
+        MainActor::runFor(50ms);
+        EXPECT_TRUE(server.requests().empty());
+        file.write(std::string(fileSize, 'b'));  // same size, other bytes
+        upload->resume();
+        ASSERT_TRUE(MainActor::runUntil([&] { return sent.calls == 1; }, 20s));
+        ASSERT_FALSE(sent.response.error);
+        const auto received = server.requestsTo("/upload").at(0).body;
+        EXPECT_EQ(received.size(), row.formSize);
+        EXPECT_NE(received.find(std::string(fileSize, row.sent)), std::string::npos);
+    }
 
-    // Shrunk after the body was made: the request fails rather than send a short body.
+    // Shrunk after a streamed body was made: the request fails rather than send a short body.
+    file.write(std::string(threshold, 'a'));
     auto shrunk = session.upload(form, server.baseUrl() + "/upload", Net::HTTPMethod::post, {}, nullptr,
                                  nullptr, Net::Session::Start::onResume);
     Collected failed;
     shrunk->response(MainActor::executor(), collect(failed));
     file.write("short");
     shrunk->resume();
-    ASSERT_TRUE(MainActor::runUntil([&] { return failed.calls == 1; }));
+    ASSERT_TRUE(MainActor::runUntil([&] { return failed.calls == 1; }, 20s));
     ASSERT_TRUE(failed.response.error);
     EXPECT_EQ(failed.response.error->kind, Net::RequestError::Kind::createUploadableFailed);
 
     // A content type cannot start a header of its own.
     Net::MultipartFormData typed("b1");
     typed.append("x", "field", "f.txt", "text/plain\r\nX-Injected: 1");
-    EXPECT_EQ(typed.encode().find("\r\nX-Injected"), std::string::npos);
+    EXPECT_EQ(typed.encode().value().find("\r\nX-Injected"), std::string::npos);
 
     // A file that is not there fails at once, without a transfer.
+    server.clearRequests();
     Net::MultipartFormData missing;
     missing.appendFile("/nonexistent/vt-file", "file");
     Collected refused;
     session.upload(missing, server.baseUrl() + "/upload")->response(MainActor::executor(), collect(refused));
     ASSERT_TRUE(MainActor::runUntil([&] { return refused.calls == 1; }));
     EXPECT_EQ(refused.response.error->kind, Net::RequestError::Kind::createUploadableFailed);
-    EXPECT_EQ(server.requestsTo("/upload").size(), 1u);
+    EXPECT_EQ(server.requestsTo("/upload").size(), 0u);
 }
 
 // A request made to wait goes out on resume(); cancelled before that, it ends at once, unsent.

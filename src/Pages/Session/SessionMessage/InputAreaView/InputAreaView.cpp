@@ -1,8 +1,6 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/UploadSourceName.hpp"
 
-#include <boost/json.hpp>
-
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/NSRegularExpression.hpp"
@@ -265,19 +263,17 @@ void InputAreaView::reportSendButtonClick(const std::string& trimmed, bool toNew
         {"file_count", static_cast<std::int64_t>(files.size())},
         {"sse_transaction_uuid", transaction._sseId.uuidString()},
     };
-    boost::json::array extensions;
-    boost::json::array sources;
-    std::vector<std::string> seen;
+    std::vector<std::string> extensions;
+    std::vector<std::string> sources;
     for (const auto& file : files) {
-        if (const auto extension = lastDotComponent(file->fileName.wrappedValue());
-            extension && std::find(seen.begin(), seen.end(), *extension) == seen.end()) {
-            seen.push_back(*extension);
-            extensions.emplace_back(*extension);
+        if (auto extension = lastDotComponent(file->fileName.wrappedValue());
+            extension && std::find(extensions.begin(), extensions.end(), *extension) == extensions.end()) {
+            extensions.push_back(std::move(*extension));
         }
         sources.emplace_back(uploadSourceName(file->uploadSource));
     }
-    properties.emplace("file_extensions", boost::json::serialize(extensions));
-    properties.emplace("file_sources", boost::json::serialize(sources));
+    properties.emplace("file_extensions", std::move(extensions));
+    properties.emplace("file_sources", std::move(sources));
     Concurrency::spawnOnMainActor(
         [properties = std::move(properties), trimmed]() mutable -> Concurrency::Task<void> {
             const std::int64_t length = co_await asyncCount(trimmed);

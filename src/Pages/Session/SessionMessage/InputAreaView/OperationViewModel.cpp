@@ -37,13 +37,16 @@ void OperationViewModel::subscribe(MessageViewModel& viewModel) {
     cancels_.push_back(AppSettings::allowFileWithSearch().publisher().sink([weak](bool) {
         if (const auto self = weak.lock()) self->refreshOperations();
     }));
-    // The trigger is applied to the stored choice once, by the settings' own subscriber, before the
-    // notification goes out; here the toggles only follow what is stored now.
+    // The settings' subscriber announces a new trigger before it applies it: the composer applies it
+    // first, so that its toggles show the new choice as the announcement runs.
     searchTriggerObservation_ = Foundation::NotificationCenter::defaultCenter().observe(
         NotificationName::searchTrigger, nullptr, [weak](const Foundation::Notification& note) {
             if (note.object) return;
             const auto self = weak.lock();
-            if (self && AccountManager::shared().accountContext().wrappedValue()) self->refreshOperations();
+            const auto context = AccountManager::shared().accountContext().wrappedValue();
+            if (!self || !context) return;
+            if (context->applySearchStateTrigger(AppSettings::searchStateTrigger().value().trigger))
+                self->refreshOperations();
         });
 }
 

@@ -7,8 +7,6 @@
 #include "src/foundation/StringHelpers.hpp"
 #include "src/voice/LevelStatistics.hpp"
 
-#include <boost/json.hpp>
-
 #include <cmath>
 
 namespace {
@@ -20,12 +18,6 @@ std::string voiceInputModeText(AccountContext::InputMode mode) {
 }
 
 // A list of texts as the event channel carries it: the JSON text of the array.
-std::string voiceTextList(const std::vector<std::string>& items) {
-    boost::json::array array;
-    for (const auto& item : items) array.emplace_back(item);
-    return boost::json::serialize(array);
-}
-
 // "error_message" and "error_code" of a recogniser business error.
 void addBizError(PropertyMap& properties, const VTVoiceInputService::Fault& fault) {
     const auto* recognizer = fault.recognizer();
@@ -89,12 +81,11 @@ void VoiceReportContext::reportActivate(AccountContext::InputMode inputMode,
 
 void VoiceReportContext::reportRecordStart(AccountContext::InputMode inputMode,
                                            const AudioContext& audioContext) {
-    VTEvent::send("voice_record_start",
-                  {{"chat_session_id", VTEvent::currentChatSessionId()},
-                   {"voice_session_uuid", voiceUuid.uuidString()},
-                   {"input_mode", voiceInputModeText(inputMode)},
-                   {"time_elapsed", millisecondsSince(startTime)},
-                   {"voice_record_context", voiceTextList(audioContext.optionNames())}});
+    VTEvent::send("voice_record_start", {{"chat_session_id", VTEvent::currentChatSessionId()},
+                                         {"voice_session_uuid", voiceUuid.uuidString()},
+                                         {"input_mode", voiceInputModeText(inputMode)},
+                                         {"time_elapsed", millisecondsSince(startTime)},
+                                         {"voice_record_context", audioContext.optionNames()}});
 }
 
 void VoiceReportContext::reportCancel() {
@@ -150,8 +141,8 @@ void VoiceReportContext::reportSend(const std::string& text, const Sse::Transact
                            {"is_think_enable", VTEvent::boolValue(state.isThinkEnable)},
                            {"is_search_enable", VTEvent::boolValue(state.isSearchEnable)},
                            {"file_count", static_cast<std::int64_t>(state.uploadingFiles.size())},
-                           {"file_extensions", voiceTextList(extensions)},
-                           {"file_sources", voiceTextList(sources)},
+                           {"file_extensions", extensions},
+                           {"file_sources", sources},
                            {"sse_transaction_uuid", transaction._sseId.uuidString()}};
     Concurrency::spawnOnMainActor(
         [properties = std::move(properties), text, rmsValues]() mutable -> Concurrency::Task<void> {
