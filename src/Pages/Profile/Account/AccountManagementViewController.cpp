@@ -6,6 +6,7 @@
 #include "platform/uikit/UINavigationController.hpp"
 #include "platform/uikit/UINavigationItem.hpp"
 #include "src/Pages/Profile/Account/DeleteAccountConfirmationView.hpp"
+#include "src/Pages/Profile/Account/LoadableTextCellAccessoryView.hpp"
 #include "src/Pages/Profile/ProfileInsetsGroupedCell.hpp"
 #include "src/Pages/Profile/ProfileRowHelpers.hpp"
 #include "src/Pages/Profile/ProfileSectionHeader.hpp"
@@ -51,6 +52,8 @@ void AccountManagementViewController::viewDidLoad() {
     navigationItem().setTitleView(std::make_shared<ProfileSharedNavigationControllerTitle>(
         Foundation::localizedString("accountManagement")));
     installBackButton();
+    mobileAccessoryView_ = std::make_shared<LoadableTextCellAccessoryView>(true);
+    mobileAccessoryView_->setText(context_->user().maskedMobile());
     const auto weak = weakSelf();
     table->delegate = weak;
     dataSource_ = DataSource::make(table,
@@ -104,8 +107,11 @@ std::shared_ptr<UIKit::UITableViewCell> AccountManagementViewController::makeCel
         case Item::accountMobile:
             content.image = makeRowIcon(UIKit::UIImage::named("settings/phone"));
             content.title = makeRowTitle("profileMobile");
-            content.secondaryText = makeRowSecondaryText(user.mobile);
             cell->accessibilityTraits = UIKit::UIAccessibilityTraits::staticText;
+            if (const auto masked = user.maskedMobile(); masked && !masked->empty())
+                cell->accessibilityLabel = Foundation::localizedString("profileMobile") + " " + *masked;
+            accessory = mobileAccessoryView_;
+            if (accessory) accessory->sizeToFit();
             break;
         case Item::accountEmail:
             content.image = makeRowIcon(UIKit::UIImage::named("settings/letter"));
@@ -244,13 +250,15 @@ Concurrency::Task<void> AccountManagementViewController::deleteAccount() {
 
 bool AccountManagementViewController::shouldHighlightRowAt(UIKit::UITableView&, UIKit::IndexPath indexPath) {
     const auto item = dataSource_ ? dataSource_->itemIdentifierForIndexPath(indexPath) : std::nullopt;
-    return item && (*item == Item::logoutAllSessions || *item == Item::deleteAccount);
+    return item &&
+           (*item == Item::accountMobile || *item == Item::logoutAllSessions || *item == Item::deleteAccount);
 }
 
 void AccountManagementViewController::didSelectRowAt(UIKit::UITableView& view, UIKit::IndexPath indexPath) {
     const auto item = dataSource_ ? dataSource_->itemIdentifierForIndexPath(indexPath) : std::nullopt;
     if (!item) return;
     view.deselectRow(indexPath, true);
+    if (*item == Item::accountMobile && !rebindingMobile_) startRebindMobile();
     if (*item == Item::logoutAllSessions && !loggingOutAllSession_) showLogoutAllSessionsAlert();
     if (*item == Item::deleteAccount && !deletingAccount_) showDeleteAccountPage();
 }
