@@ -108,8 +108,6 @@ std::shared_ptr<UIKit::UITableViewCell> AccountManagementViewController::makeCel
             content.image = makeRowIcon(UIKit::UIImage::named("settings/phone"));
             content.title = makeRowTitle("profileMobile");
             cell->accessibilityTraits = UIKit::UIAccessibilityTraits::staticText;
-            if (const auto masked = user.maskedMobile(); masked && !masked->empty())
-                cell->accessibilityLabel = Foundation::localizedString("profileMobile") + " " + *masked;
             accessory = mobileAccessoryView_;
             if (accessory) accessory->sizeToFit();
             break;
@@ -133,6 +131,11 @@ std::shared_ptr<UIKit::UITableViewCell> AccountManagementViewController::makeCel
     }
     cell->isAccessibilityElement = true;
     cell->setContent(std::move(content));
+    if (item == Item::accountMobile) {
+        // Read out as "<label> <masked number>", not the row's title alone.
+        if (const auto masked = user.maskedMobile(); masked && !masked->empty())
+            cell->accessibilityLabel = Foundation::localizedString("profileMobile") + " " + *masked;
+    }
     cell->setAccessoryView(accessory);
     const auto rows = view.numberOfRowsInSection(indexPath.section);
     cell->setGroupPosition(indexPath.row() == 0, indexPath.row() + 1 == rows);

@@ -60,8 +60,6 @@ class AccountManagementViewController : public ProfileSharedTableViewController,
     const std::shared_ptr<LoadableTextCellAccessoryView>& mobileAccessoryView() const {
         return mobileAccessoryView_;
     }
-    // The finish's device id; the app's own unless a test hands another.
-    RebindMobileViewModel::DeviceIdFetch rebindDeviceIdFetch;
 
     bool loggingOutAllSession() const { return loggingOutAllSession_; }
     bool deletingAccount() const { return deletingAccount_; }

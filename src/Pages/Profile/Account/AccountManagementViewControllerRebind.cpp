@@ -59,7 +59,7 @@ void AccountManagementViewController::startRebindMobile() {
     rebindingMobile_ = true;
     if (mobileAccessoryView_) mobileAccessoryView_->setText(context_->user().maskedMobile());
     reconfigure(Item::accountMobile);
-    rebindMobileViewModel_ = RebindMobileViewModel::make(context_, rebindDeviceIdFetch);
+    rebindMobileViewModel_ = RebindMobileViewModel::make(context_);
     const auto weak = weakSelf();
     rebindMobileStateListener_ =
         rebindMobileViewModel_->state().sink([weak](const RebindMobileViewModel::State& state) {
@@ -159,7 +159,12 @@ void AccountManagementViewController::endRebindMobile() {
     }
     if (passcodeNavigationVC_) {
         passcodeNavigationVC_->dismiss(true);
+        // The code screen's own back action may be what ended the flow: its stack outlives this turn.
+        Concurrency::MainActor::post([navigation = std::move(passcodeNavigationVC_)] {});
         passcodeNavigationVC_.reset();
     }
-    rebindingMobileAlertDismissable_.reset();
+    // Dropping a handle takes its alert down; from inside the alert's own button that must wait for
+    // the button's touch to end.
+    if (rebindingMobileAlertDismissable_)
+        Concurrency::MainActor::post([handle = std::move(rebindingMobileAlertDismissable_)] {});
 }
