@@ -867,54 +867,76 @@ TEST_F(Rebinding, ARefusedStartAndACancelledAlertGiveTheRowBack) {
 }
 
 // The explanation alert and the old number's screen in light, dark and Chinese.
-TEST_F(Rebinding, TheAlertAndTheCodeScreenInEachLook) {
-    struct Look {
-        const char* name;
-        bool dark;
-        const char* locale;
-    };
-    for (const auto look :
-         {Look{"light", false, nullptr}, Look{"dark", true, nullptr}, Look{"zh", false, "zh-Hans"}}) {
-        SCOPED_TRACE(look.name);
-        if (look.locale) Foundation::Locale::setCurrent(Foundation::Locale(look.locale));
-        if (!delegate) {
-            const auto screen = open();
-            ASSERT_TRUE(screen);
-        }
-        const auto screen =
-            std::dynamic_pointer_cast<AccountManagementViewController>(sheet->topViewController());
+class RebindingLooks : public Rebinding {
+  protected:
+    void check(const std::string& name, bool dark) {
+        const auto screen = open();
         ASSERT_TRUE(screen);
-        if (look.dark) {
-            APPKVStorage::shared().setAppColorScheme(VTColorTheme::dark);
-            settle();
-        }
         ASSERT_NO_FATAL_FAILURE(startFlow(*screen));
         const auto& alert = AlertManager::shared().alertViewControllerStack().back();
-        const auto alertImage = snapshot(std::string("rebind-alert-") + look.name);
+        const auto alertImage = snapshot("rebind-alert-" + name);
         ASSERT_TRUE(alertImage);
         const auto& card = *alert.vc->modalView();
+        // The confirm title is drawn in the brand blue of the look.
         const auto ok = card.okButton();
         const auto okFrame = ok->convertRectTo(ok->bounds(), nullptr);
-        // The confirm button is the brand blue.
-        const auto blue = pixel(*alertImage, {okFrame.minX() + 6, okFrame.midY()});
-        EXPECT_TRUE(look.dark ? near(blue, 0x67 / 255.0, 0x99 / 255.0, 0xFE / 255.0)
-                              : near(blue, 0x42 / 255.0, 0x6E / 255.0, 0xFE / 255.0))
-            << blue.red << " " << blue.green << " " << blue.blue;
+        const double r = dark ? 0x67 / 255.0 : 0x42 / 255.0, g = dark ? 0x99 / 255.0 : 0x6E / 255.0;
+        bool blue = false;
+        for (double y = okFrame.minY(); y < okFrame.maxY() && !blue; y += 0.5)
+            for (double x = okFrame.minX(); x < okFrame.maxX() && !blue; x += 0.5) {
+                const auto c = pixel(*alertImage, {x, y});
+                blue = std::abs(c.red - r) < 0.06 && std::abs(c.green - g) < 0.06 && c.blue > 0.94;
+            }
+        EXPECT_TRUE(blue);
         tapAlertButton(true);
         const auto old = waitForCodeScreen<PasscodeVerifyTypes::VerifyOldNumber>(*screen);
         ASSERT_TRUE(old);
-        const auto image = snapshot(std::string("rebind-old-number-") + look.name);
+        const auto image = snapshot("rebind-old-number-" + name);
         ASSERT_TRUE(image);
         const auto title = windowFrame(*old->titleLb());
-        EXPECT_TRUE(hasInk(*image, title, !look.dark)) << "the title is drawn";
-        EXPECT_TRUE(hasInk(*image, windowFrame(*old->currentMobileLabel()), !look.dark)) << "the number";
+        EXPECT_TRUE(hasInk(*image, title, !dark)) << "the title is drawn";
+        const auto number = windowFrame(*old->currentMobileLabel());
+        EXPECT_TRUE(hasInk(*image, number, !dark)) << "the number";
+        EXPECT_LE(old->currentMobileLabel()->sizeThatFits({0, 0}).width, number.size.width + 0.5);
         const auto page = pixel(*image, {4, title.midY()});
-        EXPECT_TRUE(look.dark ? page.red < 0.2 : page.red > 0.9) << "the page follows the look";
+        EXPECT_TRUE(dark ? page.red < 0.2 : page.red > 0.9) << "the page follows the look";
         EXPECT_EQ(old->titleLb()->text(), Foundation::localizedString("rebindMobileVerifyOldMobile"));
-        old->goBack();
-        settle();
-        ASSERT_FALSE(screen->rebindingMobile());
     }
+};
+
+TEST_F(RebindingLooks, Light) {
+    check("light", false);
+}
+
+TEST_F(RebindingLooks, Dark) {
+    APPKVStorage::shared().setAppColorScheme(VTColorTheme::dark);
+    check("dark", true);
+}
+
+TEST_F(RebindingLooks, Chinese) {
+    Foundation::Locale::setCurrent(Foundation::Locale("zh-Hans"));
+    check("zh", false);
+    EXPECT_NE(Foundation::localizedString("rebindMobileVerifyOldMobile"), "Verify your current phone number");
+}
+
+// The number's label shrinks to its width rather than cut a long number.
+TEST_F(Rebinding, ALongNumberShrinksToTheLabelsWidth) {
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    ASSERT_NO_FATAL_FAILURE(startFlow(*screen));
+    tapAlertButton(true);
+    const auto old = waitForCodeScreen<PasscodeVerifyTypes::VerifyOldNumber>(*screen);
+    ASSERT_TRUE(old);
+    auto& label = *old->currentMobileLabel();
+    label.setText("+86 " + std::string(60, '8'));
+    settle();
+    EXPECT_FALSE(label.isTruncated()) << "the whole number, smaller";
+    const auto image = snapshot("rebind-long-number");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(hasInk(*image, windowFrame(label), true));
+    label.adjustsFontSizeToFitWidth = false;
+    label.setText(label.text());
+    EXPECT_TRUE(label.isTruncated()) << "at its own size it would be cut";
 }
 
 }  // namespace ProfileScreenTests

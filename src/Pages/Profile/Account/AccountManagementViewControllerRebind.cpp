@@ -129,7 +129,8 @@ void AccountManagementViewController::showRebindMobileAlert(const std::string& o
     config.subtitle = AlertManager::AlertConfig::Subtitle::attributedString(rebindAlertMessage(oldNumber));
     config.okButtonTitle = Foundation::localizedString("rebindMobileAlertConfirm");
     config.cancelButtonTitle = Foundation::localizedString("rebindMobileAlertCancel");
-    config.tintColor = Palette::accent();
+    // The brand blue: #426EFE light, #6799FE dark.
+    config.tintColor = Palette::textLink();
     config.onOk = [weak]() -> Concurrency::Task<void> {
         if (const auto screen = weak.lock(); screen && screen->rebindMobileViewModel_)
             screen->rebindMobileViewModel_->proceed();
