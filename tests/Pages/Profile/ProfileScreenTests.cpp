@@ -534,6 +534,39 @@ TEST_F(DataControls, DeletingAllChatsEmptiesTheServiceAndTheDatabase) {
     EXPECT_EQ(toasts->shown.back(), "All chats deleted");
 }
 
+// A deletion the service does not take leaves the service's list, the shown list and the stored
+// conversations as they were.
+TEST_F(DataControls, AFailedDeletionOfAllChatsKeepsThemEverywhere) {
+    auto conversations = std::make_unique<LocalService::ConversationService>(
+        server, LocalService::ConversationService::Options{});
+    conversations->addSession("Trip", false, 1740000000);
+    conversations->addSession("Recipes", false, 1740000100);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return context->sessionManager->sourcedSessionGroupList().wrappedValue().data.size() > 0; },
+        std::chrono::seconds(20)));
+    const auto storedCount = [&] {
+        return run([db = context->db]() -> Concurrency::Task<std::size_t> {
+            co_return (co_await db->loadSessionList()).size();
+        });
+    };
+    ASSERT_TRUE(
+        Concurrency::MainActor::runUntil([&] { return storedCount() == 2; }, std::chrono::seconds(20)));
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    // The conversations' service is gone: its routes answer 404.
+    conversations.reset();
+    tap(*cellAt(*screen, 2));
+    tapAlertButton(true);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return !screen->deletingAllChats() && requestsTo("/api/v0/chat_session/delete_all") == 1; },
+        std::chrono::seconds(20)));
+    settle();
+    EXPECT_EQ(storedCount(), 2u) << "nothing deleted here";
+    EXPECT_FALSE(context->sessionManager->sourcedSessionGroupList().wrappedValue().data.empty());
+    ASSERT_FALSE(toasts->shown.empty());
+    EXPECT_NE(toasts->shown.back(), "All chats deleted");
+}
+
 class AccountScreen : public ProfileScreen {
   protected:
     std::shared_ptr<AccountManagementViewController> open() {
@@ -593,6 +626,31 @@ TEST_F(AccountScreen, SignOutEverywhereEndsEverySession) {
     EXPECT_FALSE(service->store().accountForToken(other));
     EXPECT_FALSE(presentedSheet());
     EXPECT_TRUE(onLoginScreen());
+}
+
+// The service refuses a banned account's sign-out everywhere: the user stays signed in here and
+// every session stays on the service.
+TEST_F(AccountScreen, ARefusedSignOutEverywhereKeepsTheUserSignedIn) {
+    const auto other = *service->store().openSession(context->user().id);
+    ASSERT_TRUE(service->store().setBanned(context->user().id, true));
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    tap(*cellFor(*screen, AccountItem::logoutAllSessions));
+    tapAlertButton(true);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] {
+            return requestsTo("/api/v0/users/logout_all_sessions") == 1 && !screen->loggingOutAllSession();
+        },
+        std::chrono::seconds(20)));
+    settle();
+    EXPECT_TRUE(AccountManager::shared().accountContext().wrappedValue());
+    EXPECT_TRUE(service->store().accountForToken(token));
+    EXPECT_TRUE(service->store().accountForToken(other));
+    EXPECT_TRUE(presentedSheet()) << "the sheet stays";
+    EXPECT_EQ(sheet->topViewController(), screen);
+    ASSERT_FALSE(toasts->shown.empty());
+    EXPECT_NE(toasts->shown.back().find("2"), std::string::npos)
+        << "the refusal's code: " << toasts->shown.back();
 }
 
 // Deleting the account: the page, its alert, the service's deletion, nothing of the user's left on
