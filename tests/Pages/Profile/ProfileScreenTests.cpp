@@ -757,9 +757,22 @@ TEST_F(DataControls, TheSharedLinksListOpensCopiesAndDeletes) {
     page->dismiss(false);
     settle();
 
-    // Delete from the menu, after the alert.
-    tap(*first->moreView());
-    choose("Delete");
+    // Delete from the row's long-press menu, after the alert.
+    {
+        auto& window = *delegate->window;
+        const auto at = first->convertPointTo({first->bounds().midX(), first->bounds().midY()}, &window);
+        window.sendTouch(1, UIKit::UITouchPhase::began, at, touchTime);
+        window.advanceTouchTime(touchTime + 0.6);
+        window.sendTouch(1, UIKit::UITouchPhase::ended, at, touchTime + 0.7);
+        touchTime += 2;
+        settle();
+    }
+    const auto& menu = first->menuInteraction();
+    ASSERT_TRUE(menu && menu->isMenuPresented());
+    EXPECT_EQ(menu->menuEntryTitles(), (std::vector<std::string>{"Copy link", "Delete"}));
+    EXPECT_FALSE(sheet->presentedViewController()) << "a long press opens no page";
+    tap(*menu->menuEntryViews()[1]);
+    EXPECT_FALSE(menu->isMenuPresented());
     tapAlertButton(true);
     ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return list->shareItems().size() == 1; },
                                                  std::chrono::seconds(20)));
