@@ -4,6 +4,7 @@
 #include "platform/photos/PHAssetCreationRequest.hpp"
 #include "platform/photos/PHPhotoLibrary.hpp"
 #include "platform/uikit/CALayer.hpp"
+#include "platform/uikit/DesktopURLOpener.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIButton.hpp"
 #include "platform/uikit/UIFont.hpp"
@@ -205,9 +206,9 @@ void UIActivityViewController::perform(const UIActivityType& type) {
         bool opened = false;
         for (const auto& item : items)
             if (const auto* link = activityLink(item))
-                opened = UIApplication::shared().openURL(link->absoluteString()) || opened;
+                opened = DesktopURLOpener::open(link->absoluteString()) || opened;
         finish(type, opened,
-               opened ? std::nullopt : std::optional<std::string>("the link could not be opened"));
+               opened ? std::nullopt : std::optional<std::string>("the browser could not be started"));
         return;
     }
     std::shared_ptr<const UIImage> image;

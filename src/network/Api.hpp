@@ -11,7 +11,10 @@
 #include "src/network/AppModels/Request/ChatSessionFetchPage.hpp"
 #include "src/network/AppModels/Request/CheckMobilePassCode.hpp"
 #include "src/network/AppModels/Request/Feedback.hpp"
+#include "src/network/AppModels/Request/RebindMobileFinish.hpp"
 #include "src/network/AppModels/Request/StopStreamMode.hpp"
+#include "src/network/AppModels/Response/RebindMobileFinish.hpp"
+#include "src/network/AppModels/Response/RebindMobileStart.hpp"
 #include "src/network/AppModels/Request/UsersCreateSmsVerificationCode.hpp"
 #include "src/network/AppModels/Response/SetBirthdayCode.hpp"
 #include "src/network/AppModels/Response/UsersCreateSmsVerificationCode.hpp"
@@ -208,6 +211,12 @@ class Api final : public WithClientSettingsApi, public std::enable_shared_from_t
     // POST "/api/v0/users/set_birthday" {"year", "month"}, sent as given; the code is the caller's.
     Concurrency::Task<BizResult<Foundation::JSONValue, AppModels::Response::SetBirthdayCode>> setBirthday(
         std::int64_t year, std::int64_t month);
+    // POST "/api/v0/users/rebind_mobile/start" {}: a number change's ticket and the number now bound.
+    Concurrency::Task<BizResult<AppModels::Response::RebindMobileStart, BizCodes::RebindMobileStart>>
+    rebindMobileStart();
+    // POST "/api/v0/users/rebind_mobile/finish", encrypted: the new number with its code and the ticket.
+    Concurrency::Task<BizResult<AppModels::Response::RebindMobileFinish, BizCodes::RebindMobileFinish>>
+    rebindMobileFinish(AppModels::Request::RebindMobileFinish request);
 
   private:
     std::shared_ptr<Http> http_;

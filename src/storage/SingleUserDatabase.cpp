@@ -35,8 +35,8 @@ std::shared_ptr<SingleUserDatabase> SingleUserDatabase::make(std::string_view us
 
 SingleUserDatabase::SingleUserDatabase(Token, std::string_view userId, const std::filesystem::path& folder)
     : Actor("SingleUserDatabase"),
-      sessionColsForOpenSiderInsert_(
-          DBRow<DBModel::Session>::declaration().columnNames({"cacheVersion", "currentMessageId", "schemaVersion"})),
+      sessionColsForOpenSiderInsert_(DBRow<DBModel::Session>::declaration().columnNames(
+          {"cacheVersion", "currentMessageId", "schemaVersion"})),
       sessionColsForOpenSiderUpdate_(DBRow<DBModel::Session>::declaration().columnNames(
           {"id", "cacheVersion", "currentMessageId", "schemaVersion"})),
       schemeVersionCondition_(Condition::equal("schemaVersion", messageSchemaVersion)) {
@@ -102,7 +102,8 @@ Concurrency::Task<void> SingleUserDatabase::saveSessionList(std::vector<DBModel:
 }
 
 Concurrency::Task<void> SingleUserDatabase::saveSession(ServerModels::Session session,
-                                                        std::vector<ServerModels::Message> messages, bool replacing) {
+                                                        std::vector<ServerModels::Message> messages,
+                                                        bool replacing) {
     auto work = [this, session = std::move(session), messages = std::move(messages), replacing] {
         if (auto done = saveSessionNow(session, messages, replacing); !done) {
             printError("saveSession", done.error());
@@ -139,7 +140,8 @@ Concurrency::Task<SingleUserDatabase::LoadedSession> SingleUserDatabase::loadSes
     return isolated(onActor(std::move(work)));
 }
 
-Concurrency::Task<SingleUserDatabase::Result> SingleUserDatabase::updateSessionTitle(std::string id, std::string title,
+Concurrency::Task<SingleUserDatabase::Result> SingleUserDatabase::updateSessionTitle(std::string id,
+                                                                                     std::string title,
                                                                                      double updatedAt) {
     auto work = [this, id = std::move(id), title = std::move(title), updatedAt]() -> Result {
         if (!sessionListTable_) return notOpen();
@@ -152,7 +154,8 @@ Concurrency::Task<SingleUserDatabase::Result> SingleUserDatabase::updateSessionT
     return isolated(onActor(std::move(work)));
 }
 
-Concurrency::Task<SingleUserDatabase::Result> SingleUserDatabase::updateSessionPinned(std::string id, bool pinned,
+Concurrency::Task<SingleUserDatabase::Result> SingleUserDatabase::updateSessionPinned(std::string id,
+                                                                                      bool pinned,
                                                                                       double updatedAt) {
     auto work = [this, id = std::move(id), pinned, updatedAt]() -> Result {
         if (!sessionListTable_) return notOpen();
@@ -175,10 +178,16 @@ Concurrency::Task<SingleUserDatabase::Result> SingleUserDatabase::deleteAllSessi
     return isolated(onActor(std::move(work)));
 }
 
+Concurrency::Task<SingleUserDatabase::Result> SingleUserDatabase::checkWritable() {
+    auto work = [this] { return checkWritableNow(); };
+    return isolated(onActor(std::move(work)));
+}
+
 // --- the work itself, on the actor ----------------------------------------------------------------
 
 SingleUserDatabase::MessageTable SingleUserDatabase::messageTable(const std::string& sessionId) {
-    if (const auto found = messageTables_.find(sessionId); found != messageTables_.end()) return found->second;
+    if (const auto found = messageTables_.find(sessionId); found != messageTables_.end())
+        return found->second;
     auto table = db_->table<DBRow<DBModel::Message>>(messageTableName(sessionId));
     (void)table.createIfNotExists();
     messageTables_.emplace(sessionId, table);
@@ -229,8 +238,9 @@ SingleUserDatabase::Result SingleUserDatabase::syncNow(const std::vector<DBModel
         }
         for (const auto& row : rows) {
             if (!kept.contains(row.id)) continue;
-            auto updated = sessionListTable_->update(sessionColsForOpenSiderUpdate_, DBRow<DBModel::Session>{row},
-                                                     Condition::equal("id", row.id), 1);
+            auto updated =
+                sessionListTable_->update(sessionColsForOpenSiderUpdate_, DBRow<DBModel::Session>{row},
+                                          Condition::equal("id", row.id), 1);
             if (!updated) return std::unexpected(std::move(updated.error()));
         }
         std::vector<DBRow<DBModel::Session>> fresh;
@@ -251,9 +261,9 @@ SingleUserDatabase::Result SingleUserDatabase::saveSessionListNow(const std::vec
     return sessionListTable_->insertOrUpdate(written, sessionColsForOpenSiderInsert_);
 }
 
-SingleUserDatabase::Result SingleUserDatabase::saveSessionNow(const ServerModels::Session& session,
-                                                              const std::vector<ServerModels::Message>& messages,
-                                                              bool replacing) {
+SingleUserDatabase::Result SingleUserDatabase::saveSessionNow(
+    const ServerModels::Session& session, const std::vector<ServerModels::Message>& messages,
+    bool replacing) {
     if (!sessionListTable_) return notOpen();
     const DBRow<DBModel::Session> sessionRow{StoredRows::sessionRow(session)};
     // Converting the wire records and writing their JSON columns is most of the work: it runs
@@ -279,8 +289,8 @@ SingleUserDatabase::Result SingleUserDatabase::saveSessionNow(const ServerModels
     return saved;
 }
 
-std::expected<SingleUserDatabase::LoadedSession, SingleUserDatabase::Error> SingleUserDatabase::loadSessionNow(
-    const std::string& id) {
+std::expected<SingleUserDatabase::LoadedSession, SingleUserDatabase::Error>
+SingleUserDatabase::loadSessionNow(const std::string& id) {
     if (!sessionListTable_) return std::unexpected(notOpen().error());
     const Condition where = Condition::equal("id", id) && schemeVersionCondition_;
     auto rows = selectReadableRows<DBModel::Session>(*db_, sessionListTableName, &where, 1);
@@ -308,9 +318,18 @@ SingleUserDatabase::Result SingleUserDatabase::deleteAllSessionsNow() {
         for (const auto& id : *ids) {
             if (auto dropped = dropMessageTable(id); !dropped) return dropped;
         }
-        if (auto removed = sessionListTable_->remove(); !removed) return std::unexpected(std::move(removed.error()));
+        if (auto removed = sessionListTable_->remove(); !removed)
+            return std::unexpected(std::move(removed.error()));
         return {};
     });
+}
+
+SingleUserDatabase::Result SingleUserDatabase::checkWritableNow() {
+    if (!sessionListTable_) return notOpen();
+    if (auto begun = db_->execute("BEGIN IMMEDIATE"); !begun)
+        return std::unexpected(std::move(begun.error()));
+    if (auto ended = db_->execute("ROLLBACK"); !ended) return std::unexpected(std::move(ended.error()));
+    return {};
 }
 
 SingleUserDatabase::Result SingleUserDatabase::notOpen() const {

@@ -1,12 +1,11 @@
 // Sharing picked messages from the chat screen against the local service, driven by taps through
 // hit testing: the share action of an answer's bar, the share buttons of the bottom bar, the link's
 // confirmation sheet and system share sheet, and the long image's preview and its save.
-#include <filesystem>
-
 #include "platform/foundation/Settings.hpp"
 #include "platform/net/Session.hpp"
 #include "platform/photos/PHPhotoLibrary.hpp"
 #include "platform/photos/UIActivityViewController.hpp"
+#include "platform/uikit/DesktopURLOpener.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/ShareButtomView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageView.hpp"
@@ -18,6 +17,10 @@
 #include "src/network/SharePageURL.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 namespace ShareFlowTests {
 
 using AppModels::MessageRole;
@@ -27,6 +30,9 @@ class ShareFlow : public ChatScreenFixture {
   protected:
     void SetUp() override {
         ChatScreenFixture::SetUp();
+        std::string pattern = (std::filesystem::temp_directory_path() / "vt-share-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
+        temporaryFolder = pattern;
         Foundation::Settings::shared().set(SharePageURL::baseURLSetting, server.baseUrl());
         Photos::PHPhotoLibrary::setAuthorizationPrompt(
             [](Photos::PHAccessLevel) { return Photos::PHAuthorizationStatus::authorized; });
@@ -35,8 +41,13 @@ class ShareFlow : public ChatScreenFixture {
         Photos::PHPhotoLibrary::setAuthorizationPrompt(nullptr);
         Foundation::Settings::shared().set(SharePageURL::baseURLSetting, std::nullopt);
         Foundation::Settings::shared().set("device.physicalMemory", std::nullopt);
+        Foundation::Settings::shared().set(std::string(UIKit::DesktopURLOpener::programSetting),
+                                           std::nullopt);
+        std::filesystem::remove_all(temporaryFolder);
         ChatScreenFixture::TearDown();
     }
+
+    std::filesystem::path temporaryFolder;
 
     std::shared_ptr<AppModels::Message> lastAnswer() const {
         const auto shown = list().displayedMessages();
@@ -242,9 +253,32 @@ TEST_F(ShareFlow, ALinkIsCreatedCopiedOfferedAndOpensTheSharedPage) {
             EXPECT_TRUE(hasInk(*shot, *button, card)) << type << " has no title";
         }
     }
+    // The desktop's opener is a script of the test's that writes down the link it was given.
+    const auto opener = temporaryFolder / "opener";
+    {
+        std::ofstream out(opener);
+        out << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << (temporaryFolder / "opened.part").string()
+            << "\"\nmv \"" << (temporaryFolder / "opened.part").string() << "\" \""
+            << (temporaryFolder / "opened").string() << "\"\n";
+    }
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    Foundation::Settings::shared().set(std::string(UIKit::DesktopURLOpener::programSetting), opener.string());
+    std::optional<bool> launched;
+    const auto handler = linkSheet->completionWithItemsHandler;
+    linkSheet->completionWithItemsHandler = [&launched, handler](auto type, bool completed, auto error) {
+        launched = completed;
+        if (handler) handler(type, completed, error);
+    };
     ASSERT_TRUE(tapActivity(*linkSheet, UIKit::UIActivityTypes::openInBrowser));
     settle(std::chrono::milliseconds(600));
-    EXPECT_EQ(UIKit::UIApplication::shared().openedURLs().back(), link);
+    EXPECT_EQ(launched, std::optional<bool>(true)) << "the completion reports the launch";
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return std::filesystem::exists(temporaryFolder / "opened"); }, std::chrono::seconds(10)));
+    {
+        std::ifstream in(temporaryFolder / "opened");
+        const std::string handed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(handed, link);
+    }
     EXPECT_EQ(topPresented(), nullptr);
 
     const auto pageAnswer = fetch(link);

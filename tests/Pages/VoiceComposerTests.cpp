@@ -205,6 +205,27 @@ TEST_F(VoiceComposer, AHeldPromptIsRecognisedAndSentThroughTheComposer) {
     EXPECT_TRUE(mask->isHidden());
 }
 
+// The speech language chosen for the account goes with the next recording's request; "same as the
+// app" sends none.
+TEST_F(VoiceComposer, TheChosenSpeechLanguageGoesWithTheNextRecording) {
+    ASSERT_TRUE(context->kv);
+    for (const auto& language : {std::optional<std::string>("zh"), std::optional<std::string>()}) {
+        context->kv->audioInputPreferredLanguageId = language;
+        SCOPED_TRACE(language.value_or("none"));
+        const auto before = asr->recordings().size();
+        press();
+        holdThroughThePrompt();
+        ASSERT_EQ(asr->recordings().size(), before + 1);
+        EXPECT_EQ(asr->recordings().back().preferredLanguage, language);
+        const UIKit::CGFloat top = faceTop();
+        moveTo(top - 60);
+        release(top - 60);
+        ASSERT_TRUE(waitFor([this] { return voiceState() == State::idle(); }));
+        clock->settle();
+        touchTime += 5;
+    }
+}
+
 TEST_F(VoiceComposer, ReleasingInTheCancelZoneSendsNothing) {
     press();
     holdThroughThePrompt();

@@ -306,7 +306,12 @@ std::string linkFinding(std::string_view input) {
             pool.handle(url);
         } else {
             ++otherLinks;
-            Vendor::WeChatClient::shared()->handleOpenURL(url);
+            // What the client decodes from the link reaches the delegate; the launch tasks must not see it.
+            struct Received final : Vendor::WeChatClient::Delegate {
+                void onReq(const Vendor::WeChatClient::Request&) override {}
+                void onResp(const Vendor::WeChatClient::Response&) override {}
+            } received;
+            Vendor::WeChatClient::shared()->handleOpenURL(url, received);
             if (runner->tasks.size() != before) return "a link of another scheme made a launch task";
         }
         if (runner->tasks.size() > before + 1) return "one link made more than one launch task";

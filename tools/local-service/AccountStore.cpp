@@ -189,6 +189,14 @@ bool AccountStore::setBanned(std::string_view accountId, bool banned) {
     return update.step() == SQLITE_DONE && sqlite3_changes(db_) == 1;
 }
 
+bool AccountStore::setMobile(std::string_view accountId, std::string_view mobile) {
+    const std::lock_guard lock(mutex_);
+    Statement update(db_, "UPDATE accounts SET mobile = ? WHERE id = ?");
+    update.bind(1, mobile);
+    update.bind(2, accountId);
+    return update.step() == SQLITE_DONE && sqlite3_changes(db_) == 1;
+}
+
 bool AccountStore::setNeedBirthday(std::string_view accountId, std::optional<bool> needBirthday) {
     const std::lock_guard lock(mutex_);
     Statement update(db_, "UPDATE accounts SET need_birthday = ? WHERE id = ?");

@@ -46,6 +46,8 @@ class AccountStore {
     bool checkPassword(std::string_view accountId, std::string_view password);
     bool setPassword(std::string_view accountId, std::string_view password);
     bool setBanned(std::string_view accountId, bool banned);
+    // Fails when the number is another account's (the column is unique).
+    bool setMobile(std::string_view accountId, std::string_view mobile);
     bool setNeedBirthday(std::string_view accountId, std::optional<bool> needBirthday);
 
     // A new session of the account: its token, which only its holder knows from now on.

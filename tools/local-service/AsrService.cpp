@@ -1,5 +1,7 @@
 #include "tools/local-service/AsrService.hpp"
 
+#include "tools/local-service/WireForms.hpp"
+
 #include "tools/local-service/ServiceRoutes.hpp"
 #include "tools/local-service/SpeechRecognizer.hpp"
 
@@ -222,7 +224,12 @@ AsrService::AsrService(Server& server, Options options) : state_(std::make_share
             }
             std::lock_guard lock(state->mutex);
             const std::string audioId = "audio-" + std::to_string(state->nextId++);
-            state->recordings.push_back(Recording{audioId, {}, std::nullopt, std::nullopt, false});
+            state->recordings.push_back(Recording{audioId,
+                                                  {},
+                                                  std::nullopt,
+                                                  std::nullopt,
+                                                  false,
+                                                  queryValue(request.query, "preferred_language")});
             return std::make_shared<AsrConnection>(state, state->recordings.size() - 1, audioId,
                                                    state->options);
         });

@@ -36,6 +36,8 @@ class AsrService {
         std::optional<std::string> finishReason;
         std::optional<std::string> transcript;  // set once recognition has finished
         bool closed = false;
+        // The language the recording asked to be heard in ("preferred_language" of the upgrade).
+        std::optional<std::string> preferredLanguage;
     };
 
     explicit AsrService(Server& server);

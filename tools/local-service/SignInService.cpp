@@ -91,6 +91,21 @@ struct SignInService::State {
     mutable std::mutex mutex;
     std::map<std::string, PendingCode, std::less<>> codes;
     std::map<std::string, double, std::less<>> lastSentAt;
+    // Open number changes by ticket: whose, the number they move away from, and whether a code sent
+    // to that number has been checked.
+    struct Rebind {
+        std::string accountId;
+        std::string oldMobile;
+        bool oldChecked = false;
+    };
+    std::map<std::string, Rebind, std::less<>> rebinds;
+
+    std::optional<Rebind> rebindOf(const std::string& ticket, const AccountStore::Account& account) const {
+        const std::lock_guard lock(mutex);
+        const auto it = rebinds.find(ticket);
+        if (it == rebinds.end() || it->second.accountId != account.id) return std::nullopt;
+        return it->second;
+    }
 
     double now() const { return options.clock ? options.clock() : steadySeconds(); }
 
@@ -202,10 +217,120 @@ struct SignInService::State {
         const auto body = openBody(request);
         if (!body) return Response::text("", 400);
         const auto mobile = textMember(*body, "mobile_number");
+        const auto ticket = textMember(*body, "ticket");
+        if (!ticket.empty()) return createRebindCode(request, *body, ticket, mobile);
         if (mobile.empty()) return answer(3);
         if (!captchaPassed(*body)) return answer(2);
         if (auto refused = sendCode(request, mobile, textMember(*body, "scenario"))) return *refused;
         return answer(0, R"({"send_window_secs":)" + std::to_string(options.sendWindowSeconds) + "}");
+    }
+
+    // A code of a number change: to the number the ticket names (behind the captcha), or, once that
+    // number's code has been checked, to the new number.
+    Response createRebindCode(const Request& request, const boost::json::object& body, const std::string& ticket,
+                              const std::string& mobile) {
+        const auto account = store->accountForToken(bearer(request));
+        if (!account) return globalCode(invalidToken, "invalid token");
+        const auto rebind = rebindOf(ticket, *account);
+        if (!rebind) return answer(4);
+        const auto scenario = textMember(body, "scenario");
+        std::string target;
+        if (scenario == "unbind_for_rebind") {
+            if (!captchaPassed(body)) return answer(2);
+            target = rebind->oldMobile;
+        } else if (scenario == "bind_for_rebind") {
+            if (!rebind->oldChecked) return answer(4);
+            if (mobile.empty()) return answer(3);
+            if (mobile == rebind->oldMobile) return answer(5);
+            target = mobile;
+        } else {
+            return answer(4);
+        }
+        if (auto refused = sendCode(request, target, scenario)) return *refused;
+        return answer(0, R"({"send_window_secs":)" + std::to_string(options.sendWindowSeconds) + "}");
+    }
+
+    // Opens a number change of an account with a number; a banned account may not (code 2).
+    Response rebindStart(const Request& request) {
+        const auto account = store->accountForToken(bearer(request));
+        if (!account) return globalCode(invalidToken, "invalid token");
+        if (account->banned) return answer(2, "null");
+        if (account->mobile.empty()) return answer(1, "null");
+        unsigned char bytes[16];
+        if (RAND_bytes(bytes, sizeof bytes) != 1) return Response::text("", 500);
+        std::string ticket;
+        for (const auto byte : bytes) {
+            constexpr char digits[] = "0123456789abcdef";
+            ticket += digits[byte >> 4];
+            ticket += digits[byte & 15];
+        }
+        {
+            const std::lock_guard lock(mutex);
+            rebinds[ticket] = Rebind{account->id, account->mobile, false};
+        }
+        const auto& number = account->mobile;
+        const auto shown =
+            number.size() > 7 ? number.substr(0, 3) + std::string(number.size() - 7, '*') + number.substr(number.size() - 4)
+                              : number;
+        boost::json::object data{{"old_mobile_number", shown}, {"ticket", ticket}};
+        return answer(0, boost::json::serialize(data));
+    }
+
+    // The old number's code, checked for a number change.
+    Response checkRebindCode(const Request& request, const boost::json::object& body, const std::string& ticket) {
+        const auto account = store->accountForToken(bearer(request));
+        if (!account) return globalCode(invalidToken, "invalid token");
+        const auto rebind = rebindOf(ticket, *account);
+        if (!rebind) return answer(10);
+        if (account->banned) return answer(3);
+        if (isLockedOut(request, account)) return globalCode(tooManyRequests, "too many requests");
+        switch (checkCode(rebind->oldMobile, "unbind_for_rebind", textMember(body, "sms_verification_code"), true)) {
+            case CodeCheck::expired:
+                return answer(7);
+            case CodeCheck::wrong:
+                recordFailure(request, account);
+                return answer(8);
+            case CodeCheck::ok:
+                break;
+        }
+        const std::lock_guard lock(mutex);
+        if (const auto it = rebinds.find(ticket); it != rebinds.end()) it->second.oldChecked = true;
+        return answer(0);
+    }
+
+    // Moves the account to the new number: the ticket's old number checked, the new number's code
+    // right, the number nobody else's.
+    Response rebindFinish(const Request& request) {
+        const auto account = store->accountForToken(bearer(request));
+        if (!account) return globalCode(invalidToken, "invalid token");
+        const auto body = openBody(request);
+        if (!body) return Response::text("", 400);
+        const auto ticket = textMember(*body, "ticket");
+        const auto mobile = textMember(*body, "new_mobile_number");
+        const auto rebind = rebindOf(ticket, *account);
+        if (!rebind || !rebind->oldChecked) return answer(3, "null");
+        if (account->banned) return answer(2, "null");
+        if (textMember(*body, "device_id").empty()) return answer(6, "null");
+        if (!isMainlandNumber(mobile) || mobile == rebind->oldMobile) return answer(1, "null");
+        if (isLockedOut(request, account)) return globalCode(tooManyRequests, "too many requests");
+        if (const auto holder = store->byMobile(mobile); holder && holder->id != account->id) return answer(7, "null");
+        switch (checkCode(mobile, "bind_for_rebind", textMember(*body, "new_mobile_sms_verification_code"), true)) {
+            case CodeCheck::expired:
+                return answer(4, "null");
+            case CodeCheck::wrong:
+                recordFailure(request, account);
+                return answer(5, "null");
+            case CodeCheck::ok:
+                break;
+        }
+        if (!store->setMobile(account->id, mobile)) return answer(7, "null");
+        {
+            const std::lock_guard lock(mutex);
+            rebinds.erase(ticket);
+        }
+        auto updated = *account;
+        updated.mobile = mobile;
+        return answer(0, R"({"user":)" + userJson(updated, bearer(request)) + "}");
     }
 
     Response createEmailCode(const Request& request) {
@@ -268,6 +393,8 @@ struct SignInService::State {
         const auto body = openBody(request);
         if (!body) return Response::text("", 400);
         const auto mobile = textMember(*body, "mobile_number");
+        if (const auto ticket = textMember(*body, "ticket"); mobile.empty() && !ticket.empty())
+            return checkRebindCode(request, *body, ticket);
         const auto account = store->byMobile(mobile);
         if (!account) return answer(2);
         if (account->banned) return answer(3);
@@ -435,9 +562,11 @@ struct SignInService::State {
         return answer(0);
     }
 
+    // A banned account's sessions stay until the ban is reviewed (business code 2).
     Response logoutAll(const Request& request) {
         const auto account = store->accountForToken(bearer(request));
         if (!account) return globalCode(invalidToken, "invalid token");
+        if (account->banned) return answer(2, "null");
         store->closeAllSessions(account->id);
         return answer(0);
     }
@@ -480,6 +609,8 @@ std::expected<std::unique_ptr<SignInService>, std::string> SignInService::make(S
     add("GET", "/api/v0/users/settings", &State::userSettings);
     add("POST", "/api/v0/users/update_settings", &State::updateSettings);
     add("POST", "/api/v0/users/unregister", &State::unregister);
+    add("POST", "/api/v0/users/rebind_mobile/start", &State::rebindStart);
+    add("POST", "/api/v0/users/rebind_mobile/finish", &State::rebindFinish);
     return std::make_unique<SignInService>(std::move(state));
 }
 

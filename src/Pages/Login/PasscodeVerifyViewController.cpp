@@ -132,6 +132,7 @@ PasscodeVerifyViewController::PasscodeVerifyViewController(
         currentMobileLabel_->setTextColor(UIKit::UIColor::label());
         currentMobileLabel_->setTextAlignment(UIKit::NSTextAlignment::center);
         currentMobileLabel_->setNumberOfLines(1);
+        currentMobileLabel_->adjustsFontSizeToFitWidth = true;
         currentMobileLabel_->setText("+86 " + old->oldNumber);
     }
 }

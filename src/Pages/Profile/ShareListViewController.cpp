@@ -17,8 +17,8 @@
 #include "src/foundation/LocalizedFormat.hpp"
 #include "src/foundation/TapGesture.hpp"
 #include "src/network/Api.hpp"
-#include "src/network/ToastSink.hpp"
 #include "src/network/SharePageURL.hpp"
+#include "src/network/ToastSink.hpp"
 
 #include <algorithm>
 
@@ -73,19 +73,7 @@ ShareListViewController::Cell::Cell()
     moreView_->setConfiguration(configuration);
     moreView_->accessibilityLabel = "more";
     moreView_->addAction(
-        [this](UIKit::UIControl& control) {
-            auto copy = UIKit::UIAction::make(Foundation::localizedString("shareLinkCopy"), nullptr,
-                                              [this](UIKit::UIAction&) {
-                                                  if (onCopyBlock_) onCopyBlock_();
-                                              });
-            auto remove = UIKit::UIAction::make(
-                Foundation::localizedString("delete"), nullptr,
-                [this](UIKit::UIAction&) {
-                    if (onDeleteBlock_) onDeleteBlock_();
-                },
-                UIKit::UIMenuElementAttributes::destructive);
-            UIKit::UIButtonMenuPresentation::present(UIKit::UIMenu::make("", {copy, remove}), control);
-        },
+        [this](UIKit::UIControl& control) { UIKit::UIButtonMenuPresentation::present(makeMenu(), control); },
         UIKit::UIControlEvents::touchUpInside);
     for (const auto& view :
          {std::static_pointer_cast<UIKit::UIView>(title_), std::static_pointer_cast<UIKit::UIView>(desc_),
@@ -94,8 +82,38 @@ ShareListViewController::Cell::Cell()
     }
 }
 
+std::shared_ptr<UIKit::UIMenu> ShareListViewController::Cell::makeMenu() {
+    auto copy = UIKit::UIAction::make(Foundation::localizedString("shareLinkCopy"), nullptr,
+                                      [this](UIKit::UIAction&) {
+                                          if (onCopyBlock_) onCopyBlock_();
+                                      });
+    auto remove = UIKit::UIAction::make(
+        Foundation::localizedString("delete"), nullptr,
+        [this](UIKit::UIAction&) {
+            if (onDeleteBlock_) onDeleteBlock_();
+        },
+        UIKit::UIMenuElementAttributes::destructive);
+    return UIKit::UIMenu::make("", {copy, remove});
+}
+
+std::shared_ptr<UIKit::UIContextMenuConfiguration>
+ShareListViewController::Cell::configurationForMenuAtLocation(UIKit::UIContextMenuInteraction&,
+                                                              UIKit::CGPoint) {
+    // A row that shows no link has no menu.
+    if (!onCopyBlock_ && !onDeleteBlock_) return nullptr;
+    auto menu = makeMenu();
+    return UIKit::UIContextMenuConfiguration::make(std::nullopt, nullptr,
+                                                   [menu](const auto&) { return menu; });
+}
+
 void ShareListViewController::Cell::configure(const ShareItem& item, std::function<void()> onCopy,
                                               std::function<void()> onDelete) {
+    if (!menuInteraction_) {
+        const std::shared_ptr<UIKit::UIContextMenuInteractionDelegate> asDelegate =
+            std::dynamic_pointer_cast<Cell>(shared_from_this());
+        menuInteraction_ = UIKit::UIContextMenuInteraction::make(asDelegate);
+        addInteraction(menuInteraction_);
+    }
     title_->setText(item.hint ? withoutLineFeeds(*item.hint) : sharePageURL(item));
     Foundation::DateFormatter formatter;
     formatter.setLocale(Foundation::Locale::current());

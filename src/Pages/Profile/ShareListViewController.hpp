@@ -2,6 +2,7 @@
 
 #include "platform/uikit/UIActivityIndicatorView.hpp"
 #include "platform/uikit/UIButton.hpp"
+#include "platform/uikit/UIContextMenuInteraction.hpp"
 #include "platform/uikit/UIImageView.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UITableViewDiffableDataSource.hpp"
@@ -29,7 +30,7 @@ class ShareListViewController : public ProfileSharedTableViewController, public 
     static constexpr int pageSize = 20;
 
     // One shared link: its hint (or address), its date and the more button.
-    class Cell : public UIKit::UITableViewCell {
+    class Cell : public UIKit::UITableViewCell, public UIKit::UIContextMenuInteractionDelegate {
       public:
         Cell();
         std::string_view className() const override { return "ShareListViewController.Cell"; }
@@ -39,6 +40,12 @@ class ShareListViewController : public ProfileSharedTableViewController, public 
         const std::shared_ptr<UIKit::UILabel>& title() const { return title_; }
         const std::shared_ptr<UIKit::UILabel>& desc() const { return desc_; }
         const std::shared_ptr<UIKit::UIButton>& moreView() const { return moreView_; }
+        // The row's long-press menu: the same copy and delete as its more button.
+        const std::shared_ptr<UIKit::UIContextMenuInteraction>& menuInteraction() const {
+            return menuInteraction_;
+        }
+        std::shared_ptr<UIKit::UIContextMenuConfiguration> configurationForMenuAtLocation(
+            UIKit::UIContextMenuInteraction& interaction, UIKit::CGPoint location) override;
         void layoutSubviews() override;
         UIKit::CGSize sizeThatFits(UIKit::CGSize size) const override;
 
@@ -47,6 +54,8 @@ class ShareListViewController : public ProfileSharedTableViewController, public 
         std::shared_ptr<UIKit::UILabel> desc_;
         std::shared_ptr<UIKit::UIButton> moreView_;
         std::shared_ptr<UIKit::UIView> card_;
+        std::shared_ptr<UIKit::UIContextMenuInteraction> menuInteraction_;
+        std::shared_ptr<UIKit::UIMenu> makeMenu();
         std::function<void()> onCopyBlock_;
         std::function<void()> onDeleteBlock_;
     };

@@ -2,6 +2,7 @@
 // local service: its rows, the theme that every window follows, the speech language the next
 // recording asks for, the footer's identifiers, the about pages and the sign-out.
 #include "platform/foundation/Locale.hpp"
+#include "platform/foundation/Settings.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/SFSafariViewController.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
@@ -13,12 +14,18 @@
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
 #include "platform/vendor/LocalWeChatClient.hpp"
+#include "platform/vendor/RecordingCaptchaClient.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
+#include "src/Pages/Login/PasscodeVerifyViewController.hpp"
 #include "src/Pages/Login/Providers/WXAdapter.hpp"
+#include "src/Pages/Login/Views/AccountInputView.hpp"
+#include "src/Pages/Login/Views/PassCodeInputView.hpp"
+#include "src/Pages/Login/Views/PlaceholderTextField.hpp"
 #include "src/Pages/Profile/AboutViewController.hpp"
 #include "src/Pages/Profile/Account/AccountManagementViewController.hpp"
 #include "src/Pages/Profile/Account/BindWeChatViewModel.hpp"
 #include "src/Pages/Profile/Account/DeleteAccountConfirmationView.hpp"
+#include "src/Pages/Profile/Account/LoadableTextCellAccessoryView.hpp"
 #include "src/Pages/Profile/DataConfigViewController.hpp"
 #include "src/Pages/Profile/ProfileSharedNavigationControllerTitle.hpp"
 #include "src/Pages/Profile/ProfileTableFooterView.hpp"
@@ -27,6 +34,7 @@
 #include "src/Pages/Session/SessionList/SessionListFooterView.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewController.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
+#include "src/Views/UIKit/VTButton.hpp"
 #include "src/Views/UIKit/VTColorThemeStore.hpp"
 #include "src/Views/UIKit/VTLoadingToastWindow.hpp"
 #include "src/Views/UIKit/VTLoginModal2.hpp"
@@ -158,7 +166,9 @@ class ProfileScreen : public ShellFixture {
         ASSERT_FALSE(stack.empty());
         const auto& button =
             ok ? stack.back().vc->modalView()->okButton() : stack.back().vc->modalView()->cancelButton();
-        auto& window = *stack.back().window;
+        // Held: a cancel can take the alert's window down inside its own touch.
+        const auto held = stack.back().window;
+        auto& window = *held;
         const auto at = button->convertPointTo({button->bounds().midX(), button->bounds().midY()}, &window);
         window.sendTouch(1, UIKit::UITouchPhase::began, at, touchTime);
         window.sendTouch(1, UIKit::UITouchPhase::ended, at, touchTime + 0.05);
@@ -528,6 +538,39 @@ TEST_F(DataControls, DeletingAllChatsEmptiesTheServiceAndTheDatabase) {
     EXPECT_EQ(toasts->shown.back(), "All chats deleted");
 }
 
+// A deletion the service does not take leaves the service's list, the shown list and the stored
+// conversations as they were.
+TEST_F(DataControls, AFailedDeletionOfAllChatsKeepsThemEverywhere) {
+    auto conversations = std::make_unique<LocalService::ConversationService>(
+        server, LocalService::ConversationService::Options{});
+    conversations->addSession("Trip", false, 1740000000);
+    conversations->addSession("Recipes", false, 1740000100);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return context->sessionManager->sourcedSessionGroupList().wrappedValue().data.size() > 0; },
+        std::chrono::seconds(20)));
+    const auto storedCount = [&] {
+        return run([db = context->db]() -> Concurrency::Task<std::size_t> {
+            co_return (co_await db->loadSessionList()).size();
+        });
+    };
+    ASSERT_TRUE(
+        Concurrency::MainActor::runUntil([&] { return storedCount() == 2; }, std::chrono::seconds(20)));
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    // The conversations' service is gone: its routes answer 404.
+    conversations.reset();
+    tap(*cellAt(*screen, 2));
+    tapAlertButton(true);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return !screen->deletingAllChats() && requestsTo("/api/v0/chat_session/delete_all") == 1; },
+        std::chrono::seconds(20)));
+    settle();
+    EXPECT_EQ(storedCount(), 2u) << "nothing deleted here";
+    EXPECT_FALSE(context->sessionManager->sourcedSessionGroupList().wrappedValue().data.empty());
+    ASSERT_FALSE(toasts->shown.empty());
+    EXPECT_NE(toasts->shown.back(), "All chats deleted");
+}
+
 class AccountScreen : public ProfileScreen {
   protected:
     std::shared_ptr<AccountManagementViewController> open() {
@@ -571,7 +614,8 @@ TEST_F(AccountScreen, SignOutEverywhereEndsEverySession) {
     ASSERT_TRUE(screen);
     const auto mobile = cellFor(*screen, AccountItem::accountMobile);
     ASSERT_TRUE(mobile);
-    EXPECT_EQ(mobile->secondaryLabel()->text(), "13800138000");
+    EXPECT_EQ(screen->mobileAccessoryView()->label()->text(), "138****8000");
+    EXPECT_EQ(mobile->accessoryView(), screen->mobileAccessoryView());
     const auto image = snapshot("account");
     ASSERT_TRUE(image);
     const auto row = cellFor(*screen, AccountItem::logoutAllSessions);
@@ -586,6 +630,31 @@ TEST_F(AccountScreen, SignOutEverywhereEndsEverySession) {
     EXPECT_FALSE(service->store().accountForToken(other));
     EXPECT_FALSE(presentedSheet());
     EXPECT_TRUE(onLoginScreen());
+}
+
+// The service refuses a banned account's sign-out everywhere: the user stays signed in here and
+// every session stays on the service.
+TEST_F(AccountScreen, ARefusedSignOutEverywhereKeepsTheUserSignedIn) {
+    const auto other = *service->store().openSession(context->user().id);
+    ASSERT_TRUE(service->store().setBanned(context->user().id, true));
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    tap(*cellFor(*screen, AccountItem::logoutAllSessions));
+    tapAlertButton(true);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] {
+            return requestsTo("/api/v0/users/logout_all_sessions") == 1 && !screen->loggingOutAllSession();
+        },
+        std::chrono::seconds(20)));
+    settle();
+    EXPECT_TRUE(AccountManager::shared().accountContext().wrappedValue());
+    EXPECT_TRUE(service->store().accountForToken(token));
+    EXPECT_TRUE(service->store().accountForToken(other));
+    EXPECT_TRUE(presentedSheet()) << "the sheet stays";
+    EXPECT_EQ(sheet->topViewController(), screen);
+    ASSERT_FALSE(toasts->shown.empty());
+    EXPECT_NE(toasts->shown.back().find("2"), std::string::npos)
+        << "the refusal's code: " << toasts->shown.back();
 }
 
 // Deleting the account: the page, its alert, the service's deletion, nothing of the user's left on
@@ -692,9 +761,22 @@ TEST_F(DataControls, TheSharedLinksListOpensCopiesAndDeletes) {
     page->dismiss(false);
     settle();
 
-    // Delete from the menu, after the alert.
-    tap(*first->moreView());
-    choose("Delete");
+    // Delete from the row's long-press menu, after the alert.
+    {
+        auto& window = *delegate->window;
+        const auto at = first->convertPointTo({first->bounds().midX(), first->bounds().midY()}, &window);
+        window.sendTouch(1, UIKit::UITouchPhase::began, at, touchTime);
+        window.advanceTouchTime(touchTime + 0.6);
+        window.sendTouch(1, UIKit::UITouchPhase::ended, at, touchTime + 0.7);
+        touchTime += 2;
+        settle();
+    }
+    const auto& menu = first->menuInteraction();
+    ASSERT_TRUE(menu && menu->isMenuPresented());
+    EXPECT_EQ(menu->menuEntryTitles(), (std::vector<std::string>{"Copy link", "Delete"}));
+    EXPECT_FALSE(sheet->presentedViewController()) << "a long press opens no page";
+    tap(*menu->menuEntryViews()[1]);
+    EXPECT_FALSE(menu->isMenuPresented());
     tapAlertButton(true);
     ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return list->shareItems().size() == 1; },
                                                  std::chrono::seconds(20)));
@@ -783,6 +865,233 @@ TEST_F(WeChatRow, ADeclinedAuthorizationBindsNothing) {
     EXPECT_EQ(toasts->shown.back(), Foundation::localizedString("bindWechatFailed"));
     EXPECT_TRUE(server.requestsTo("/api/v0/users/oauth/wechat/bind").empty());
     EXPECT_FALSE(screen->rebindingWeChat());
+}
+
+// The mobile number change, driven through the account screen with the codes the service sent.
+class Rebinding : public AccountScreen {
+  protected:
+    void SetUp() override {
+        AccountScreen::SetUp();
+        Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting),
+                                           "local-captcha-pass");
+    }
+    void TearDown() override {
+        Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting),
+                                           std::nullopt);
+        AccountScreen::TearDown();
+    }
+    std::string codeFor(const std::string& target) {
+        EXPECT_TRUE(Concurrency::MainActor::runUntil([&] { return service->lastCode(target).has_value(); },
+                                                     std::chrono::seconds(20)))
+            << target;
+        return service->lastCode(target).value_or("");
+    }
+    // The code screen on top of the flow's modal stack.
+    std::shared_ptr<PasscodeVerifyViewController> codeScreen(AccountManagementViewController& screen) {
+        const auto& navigation = screen.passcodeNavigationVC();
+        if (!navigation) return nullptr;
+        return std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
+    }
+    template <class Usage>
+    std::shared_ptr<PasscodeVerifyViewController> waitForCodeScreen(AccountManagementViewController& screen) {
+        EXPECT_TRUE(Concurrency::MainActor::runUntil(
+            [&] {
+                const auto code = codeScreen(screen);
+                return code && std::holds_alternative<Usage>(code->usage());
+            },
+            std::chrono::seconds(20)));
+        settle();
+        return codeScreen(screen);
+    }
+    void typeInto(PlaceholderTextField& field, std::string_view text) {
+        field.setText("");
+        field.becomeFirstResponder();
+        field.insertText(text);
+    }
+    // Taps the row and waits for the explanation alert.
+    void startFlow(AccountManagementViewController& screen) {
+        tap(*cellFor(screen, AccountItem::accountMobile));
+        ASSERT_TRUE(Concurrency::MainActor::runUntil(
+            [&] { return AlertManager::shared().alertViewControllerStack().size() == 1; },
+            std::chrono::seconds(20)));
+        settle();
+    }
+    bool toastShown(const std::string& key) const {
+        return std::ranges::count(toasts->shown, Foundation::localizedString(key)) > 0;
+    }
+};
+
+// Old number's code, a wrong try, the new number and its code: the account moves, the row shows the
+// new number masked, and the success toast comes once.
+TEST_F(Rebinding, TheNumberMovesWithACodeForEachNumber) {
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(cellFor(*screen, AccountItem::accountMobile)->accessibilityLabel,
+              Foundation::localizedString("profileMobile") + " 138****8000");
+    // Two quick taps start one flow.
+    tap(*cellFor(*screen, AccountItem::accountMobile));
+    tap(*cellFor(*screen, AccountItem::accountMobile));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return AlertManager::shared().alertViewControllerStack().size() == 1; },
+        std::chrono::seconds(20)));
+    settle();
+    EXPECT_EQ(requestsTo("/api/v0/users/rebind_mobile/start"), 1);
+    EXPECT_TRUE(screen->rebindingMobile());
+    EXPECT_FALSE(screen->mobileAccessoryView()->isUpdating()) << "the ticket is in: no spinner";
+    tapAlertButton(true);
+    auto old = waitForCodeScreen<PasscodeVerifyTypes::VerifyOldNumber>(*screen);
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->currentMobileLabel()->text(), "+86 138****8000");
+    EXPECT_EQ(old->region(), RegionManager::Region::CN);
+
+    tap(*old->passCodeInput()->sendCodeButton());
+    const auto oldCode = codeFor("13800138000");
+    ASSERT_EQ(oldCode.size(), 6u);
+    const std::string wrong = oldCode == "000000" ? "111111" : "000000";
+    typeInto(*old->passCodeInput()->textView(), wrong);
+    tap(*old->confirmButton());
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return toastShown("authPassCodeErrorToast"); },
+                                                 std::chrono::seconds(20)));
+    settle();
+    EXPECT_EQ(codeScreen(*screen), old) << "a wrong code keeps the screen for another try";
+    typeInto(*old->passCodeInput()->textView(), oldCode);
+    tap(*old->confirmButton());
+
+    auto fresh = waitForCodeScreen<PasscodeVerifyTypes::VerifyNewNumber>(*screen);
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(screen->passcodeNavigationVC()->viewControllers().size(), 1u) << "it replaced the old one";
+    EXPECT_TRUE(fresh->passCodeInput()->sendCodeButton()->isEnabled()) << "no countdown carried over";
+    typeInto(*fresh->accountInput()->textField(), "13900139000");
+    tap(*fresh->passCodeInput()->sendCodeButton());
+    const auto newCode = codeFor("13900139000");
+    typeInto(*fresh->passCodeInput()->textView(), newCode);
+    tap(*fresh->confirmButton());
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return !screen->rebindingMobile(); },
+                                                 std::chrono::seconds(20)));
+    settle();
+    EXPECT_FALSE(screen->passcodeNavigationVC());
+    EXPECT_FALSE(screen->rebindMobileViewModel());
+    EXPECT_EQ(sheet->topViewController(), screen);
+    EXPECT_EQ(std::ranges::count(toasts->shown, Foundation::localizedString("rebindMobileSucceed")), 1);
+    EXPECT_EQ(screen->mobileAccessoryView()->label()->text(), "139****9000");
+    EXPECT_EQ(context->user().mobile, std::optional<std::string>("13900139000"));
+    const auto moved = service->store().byId(context->user().id);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->mobile, "13900139000");
+    EXPECT_FALSE(service->store().byMobile("13800138000"));
+    EXPECT_EQ(context->user().token, token) << "still signed in with the same session";
+}
+
+// A refused start says why and gives the row back; a cancelled alert too, and the next tap opens a
+// new change.
+TEST_F(Rebinding, ARefusedStartAndACancelledAlertGiveTheRowBack) {
+    ASSERT_TRUE(service->store().setBanned(context->user().id, true));
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    tap(*cellFor(*screen, AccountItem::accountMobile));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return toastShown("userIsBannedToast"); },
+                                                 std::chrono::seconds(20)));
+    settle();
+    EXPECT_FALSE(screen->rebindingMobile());
+    EXPECT_FALSE(screen->preparingRebindMobile());
+    EXPECT_FALSE(screen->mobileAccessoryView()->isUpdating());
+    EXPECT_FALSE(screen->rebindMobileViewModel());
+    EXPECT_TRUE(AlertManager::shared().alertViewControllerStack().empty());
+
+    ASSERT_TRUE(service->store().setBanned(context->user().id, false));
+    ASSERT_NO_FATAL_FAILURE(startFlow(*screen));
+    const auto firstTicket = screen->rebindMobileViewModel()->currentTicket();
+    tapAlertButton(false);
+    EXPECT_FALSE(screen->rebindingMobile());
+    EXPECT_FALSE(screen->passcodeNavigationVC());
+    EXPECT_EQ(screen->mobileAccessoryView()->label()->text(), "138****8000");
+    ASSERT_NO_FATAL_FAILURE(startFlow(*screen));
+    EXPECT_EQ(requestsTo("/api/v0/users/rebind_mobile/start"), 3);
+    ASSERT_TRUE(screen->rebindMobileViewModel());
+    EXPECT_NE(screen->rebindMobileViewModel()->currentTicket(), firstTicket);
+
+    // Leaving the old number's screen ends the flow and takes the modal stack down.
+    tapAlertButton(true);
+    const auto old = waitForCodeScreen<PasscodeVerifyTypes::VerifyOldNumber>(*screen);
+    ASSERT_TRUE(old);
+    old->goBack();
+    settle();
+    EXPECT_FALSE(screen->rebindingMobile());
+    EXPECT_FALSE(screen->passcodeNavigationVC());
+    EXPECT_FALSE(screen->presentedViewController());
+}
+
+// The explanation alert and the old number's screen in light, dark and Chinese.
+class RebindingLooks : public Rebinding {
+  protected:
+    void check(const std::string& name, bool dark) {
+        const auto screen = open();
+        ASSERT_TRUE(screen);
+        ASSERT_NO_FATAL_FAILURE(startFlow(*screen));
+        const auto& alert = AlertManager::shared().alertViewControllerStack().back();
+        const auto alertImage = snapshot("rebind-alert-" + name);
+        ASSERT_TRUE(alertImage);
+        const auto& card = *alert.vc->modalView();
+        // The confirm title is drawn in the brand blue of the look.
+        const auto ok = card.okButton();
+        const auto okFrame = ok->convertRectTo(ok->bounds(), nullptr);
+        const double r = dark ? 0x67 / 255.0 : 0x42 / 255.0, g = dark ? 0x99 / 255.0 : 0x6E / 255.0;
+        bool blue = false;
+        for (double y = okFrame.minY(); y < okFrame.maxY() && !blue; y += 0.5)
+            for (double x = okFrame.minX(); x < okFrame.maxX() && !blue; x += 0.5) {
+                const auto c = pixel(*alertImage, {x, y});
+                blue = std::abs(c.red - r) < 0.06 && std::abs(c.green - g) < 0.06 && c.blue > 0.94;
+            }
+        EXPECT_TRUE(blue);
+        tapAlertButton(true);
+        const auto old = waitForCodeScreen<PasscodeVerifyTypes::VerifyOldNumber>(*screen);
+        ASSERT_TRUE(old);
+        const auto image = snapshot("rebind-old-number-" + name);
+        ASSERT_TRUE(image);
+        const auto title = windowFrame(*old->titleLb());
+        EXPECT_TRUE(hasInk(*image, title, !dark)) << "the title is drawn";
+        const auto number = windowFrame(*old->currentMobileLabel());
+        EXPECT_TRUE(hasInk(*image, number, !dark)) << "the number";
+        EXPECT_LE(old->currentMobileLabel()->sizeThatFits({0, 0}).width, number.size.width + 0.5);
+        const auto page = pixel(*image, {4, title.midY()});
+        EXPECT_TRUE(dark ? page.red < 0.2 : page.red > 0.9) << "the page follows the look";
+        EXPECT_EQ(old->titleLb()->text(), Foundation::localizedString("rebindMobileVerifyOldMobile"));
+    }
+};
+
+TEST_F(RebindingLooks, Light) {
+    check("light", false);
+}
+
+TEST_F(RebindingLooks, Dark) {
+    APPKVStorage::shared().setAppColorScheme(VTColorTheme::dark);
+    check("dark", true);
+}
+
+TEST_F(RebindingLooks, Chinese) {
+    Foundation::Locale::setCurrent(Foundation::Locale("zh-Hans"));
+    check("zh", false);
+    EXPECT_NE(Foundation::localizedString("rebindMobileVerifyOldMobile"), "Verify your current phone number");
+}
+
+// The number's label shrinks to its width rather than cut a long number.
+TEST_F(Rebinding, ALongNumberShrinksToTheLabelsWidth) {
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    ASSERT_NO_FATAL_FAILURE(startFlow(*screen));
+    tapAlertButton(true);
+    const auto old = waitForCodeScreen<PasscodeVerifyTypes::VerifyOldNumber>(*screen);
+    ASSERT_TRUE(old);
+    auto& label = *old->currentMobileLabel();
+    label.setText("+86 " + std::string(60, '8'));
+    settle();
+    EXPECT_FALSE(label.isTruncated()) << "the whole number, smaller";
+    const auto image = snapshot("rebind-long-number");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(hasInk(*image, windowFrame(label), true));
+    label.adjustsFontSizeToFitWidth = false;
+    label.setText(label.text());
+    EXPECT_TRUE(label.isTruncated()) << "at its own size it would be cut";
 }
 
 }  // namespace ProfileScreenTests

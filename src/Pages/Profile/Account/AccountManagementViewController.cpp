@@ -9,6 +9,7 @@
 #include "platform/vendor/WeChatClient.hpp"
 #include "src/Pages/Profile/Account/BindWeChatViewModel.hpp"
 #include "src/Pages/Profile/Account/DeleteAccountConfirmationView.hpp"
+#include "src/Pages/Profile/Account/LoadableTextCellAccessoryView.hpp"
 #include "src/Pages/Profile/ProfileInsetsGroupedCell.hpp"
 #include "src/Pages/Profile/ProfileRowHelpers.hpp"
 #include "src/Pages/Profile/ProfileSectionHeader.hpp"
@@ -59,6 +60,8 @@ void AccountManagementViewController::viewDidLoad() {
     navigationItem().setTitleView(std::make_shared<ProfileSharedNavigationControllerTitle>(
         Foundation::localizedString("accountManagement")));
     installBackButton();
+    mobileAccessoryView_ = std::make_shared<LoadableTextCellAccessoryView>(true);
+    mobileAccessoryView_->setText(context_->user().maskedMobile());
     const auto weak = weakSelf();
     table->delegate = weak;
     dataSource_ = DataSource::make(table,
@@ -114,8 +117,9 @@ std::shared_ptr<UIKit::UITableViewCell> AccountManagementViewController::makeCel
         case Item::accountMobile:
             content.image = makeRowIcon(UIKit::UIImage::named("settings/phone"));
             content.title = makeRowTitle("profileMobile");
-            content.secondaryText = makeRowSecondaryText(user.mobile);
             cell->accessibilityTraits = UIKit::UIAccessibilityTraits::staticText;
+            accessory = mobileAccessoryView_;
+            if (accessory) accessory->sizeToFit();
             break;
         case Item::accountEmail:
             content.image = makeRowIcon(UIKit::UIImage::named("settings/letter"));
@@ -149,6 +153,11 @@ std::shared_ptr<UIKit::UITableViewCell> AccountManagementViewController::makeCel
     }
     cell->isAccessibilityElement = true;
     cell->setContent(std::move(content));
+    if (item == Item::accountMobile) {
+        // Read out as "<label> <masked number>", not the row's title alone.
+        if (const auto masked = user.maskedMobile(); masked && !masked->empty())
+            cell->accessibilityLabel = Foundation::localizedString("profileMobile") + " " + *masked;
+    }
     cell->setAccessoryView(accessory);
     const auto rows = view.numberOfRowsInSection(indexPath.section);
     cell->setGroupPosition(indexPath.row() == 0, indexPath.row() + 1 == rows);
@@ -266,8 +275,8 @@ Concurrency::Task<void> AccountManagementViewController::deleteAccount() {
 
 bool AccountManagementViewController::shouldHighlightRowAt(UIKit::UITableView&, UIKit::IndexPath indexPath) {
     const auto item = dataSource_ ? dataSource_->itemIdentifierForIndexPath(indexPath) : std::nullopt;
-    return item && (*item == Item::logoutAllSessions || *item == Item::deleteAccount ||
-                    (*item == Item::accountWeChat && wxInstalled_));
+    return item && (*item == Item::accountMobile || *item == Item::logoutAllSessions ||
+                    *item == Item::deleteAccount || (*item == Item::accountWeChat && wxInstalled_));
 }
 
 void AccountManagementViewController::didSelectRowAt(UIKit::UITableView& view, UIKit::IndexPath indexPath) {
@@ -275,6 +284,7 @@ void AccountManagementViewController::didSelectRowAt(UIKit::UITableView& view, U
     if (!item) return;
     view.deselectRow(indexPath, true);
     if (*item == Item::accountWeChat && !rebindingWeChat_) startUnbindWechat();
+    if (*item == Item::accountMobile && !rebindingMobile_) startRebindMobile();
     if (*item == Item::logoutAllSessions && !loggingOutAllSession_) showLogoutAllSessionsAlert();
     if (*item == Item::deleteAccount && !deletingAccount_) showDeleteAccountPage();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/combine/AnyCancellable.hpp"
 #include "platform/uikit/UITableViewDiffableDataSource.hpp"
+#include "src/Pages/Profile/Account/RebindMobileViewModel.hpp"
 #include "src/Pages/Profile/ProfileSharedTableViewController.hpp"
 #include "src/Views/UIKit/AlertManager.hpp"
 
@@ -10,12 +12,15 @@
 class AccountContext;
 class DeleteAccountConfirmationView;
 class BindWeChatViewModel;
+class LoadableTextCellAccessoryView;
 namespace UIKit {
 class UILabel;
+class UINavigationController;
 }
 
-// The account: its bound mobile number and e-mail, sign-out on every device, and deleting the
-// account behind its confirmation page and alert. Main thread.
+// The account: its bound mobile number (which the user can move to another number) and e-mail,
+// sign-out on every device, and deleting the account behind its confirmation page and alert. Main
+// thread.
 class AccountManagementViewController : public ProfileSharedTableViewController,
                                         public UIKit::UITableViewDelegate {
   public:
@@ -46,6 +51,28 @@ class AccountManagementViewController : public ProfileSharedTableViewController,
     const std::shared_ptr<BindWeChatViewModel>& bindWeChatViewModel() const { return bindWeChatViewModel_; }
     // The WeChat row's accessory text ("wechatBound" or "bindWechat").
     const std::shared_ptr<UIKit::UILabel>& wechatAccessoryLabel() const { return wechatAccessoryLabel_; }
+
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    // The mobile number change: the view model's states drive the row's spinner, the explanation
+    // alert and the modal stack of code-entry screens.
+    void startRebindMobile();
+    void handleRebindMobileState(const RebindMobileViewModel::State& state);
+    void showRebindMobileAlert(const std::string& oldNumber);
+    void endRebindMobile();
+    bool rebindingMobile() const { return rebindingMobile_; }
+    bool preparingRebindMobile() const { return preparingRebindMobile_; }
+    const std::shared_ptr<RebindMobileViewModel>& rebindMobileViewModel() const {
+        return rebindMobileViewModel_;
+    }
+    const std::shared_ptr<UIKit::UINavigationController>& passcodeNavigationVC() const {
+        return passcodeNavigationVC_;
+    }
+    const std::shared_ptr<LoadableTextCellAccessoryView>& mobileAccessoryView() const {
+        return mobileAccessoryView_;
+    }
 
     bool loggingOutAllSession() const { return loggingOutAllSession_; }
     bool deletingAccount() const { return deletingAccount_; }
@@ -80,4 +107,12 @@ class AccountManagementViewController : public ProfileSharedTableViewController,
     bool rebindingWeChat_ = false;
     std::unique_ptr<AlertManager::Dismissable> unbindWeChatAlertDismissable_;
     std::shared_ptr<UIKit::UILabel> wechatAccessoryLabel_;
+    bool isAppearing_ = false;
+    std::unique_ptr<AlertManager::Dismissable> rebindingMobileAlertDismissable_;
+    std::shared_ptr<LoadableTextCellAccessoryView> mobileAccessoryView_;
+    std::shared_ptr<RebindMobileViewModel> rebindMobileViewModel_;
+    std::optional<Combine::AnyCancellable> rebindMobileStateListener_;
+    std::shared_ptr<UIKit::UINavigationController> passcodeNavigationVC_;
+    bool preparingRebindMobile_ = false;
+    bool rebindingMobile_ = false;
 };
