@@ -392,6 +392,57 @@ TEST_F(StreamEngineTest, AContinueThatWaitsForAnEarlierStreamEndsByItsOutcome) {
     }
 }
 
+// A continued answer shows its loading indicator unless it ends in a search or a page read that
+// still runs and shows its own progress; tips hidden while the answer works are passed over.
+TEST_F(StreamEngineTest, AContinuedAnswerShowsLoadingByItsLastFragments) {
+    namespace P = AppModels::MessageParts;
+    using F = AppModels::Message::Fragment;
+    const auto tip = [](std::optional<bool> hideOnWip) {
+        auto t = std::make_shared<P::TipFragment>(90, "note");
+        t->hideOnWip = hideOnWip;
+        return F(t);
+    };
+    const auto search = [](bool tool, P::SearchStatus status) {
+        return F(std::make_shared<P::SearchFragment>(91, tool, status));
+    };
+    const auto read = [](P::ReadLinkFragment::Status status) {
+        return F(std::make_shared<P::ReadLinkFragment>(92, status));
+    };
+    struct Row {
+        const char* name;
+        std::vector<F> appended;  // after the answer's own text
+        bool loading;
+    };
+    const std::vector<Row> rows = {
+        {"ends in its text", {}, true},
+        {"running search", {search(false, P::SearchStatus::wip)}, false},
+        {"finished search", {search(false, P::SearchStatus::finished)}, true},
+        {"running tool search", {search(true, P::SearchStatus::wip)}, false},
+        {"running page read", {read(P::ReadLinkFragment::Status::wip)}, false},
+        {"finished page read", {read(P::ReadLinkFragment::Status::finished)}, true},
+        {"hidden tip after a running search", {search(false, P::SearchStatus::wip), tip(true)}, false},
+        {"tip without the flag after a running search",
+         {search(false, P::SearchStatus::wip), tip(std::nullopt)},
+         false},
+        {"shown tip after a running search", {search(false, P::SearchStatus::wip), tip(false)}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        answers->plan("/api/v0/chat/completion", {.finalStatus = "INCOMPLETE"});
+        const auto session = sendNew("story");
+        ASSERT_TRUE(session);
+        const auto answer = lastAnswer(*session);
+        for (const auto& fragment : row.appended) answer->fragments.push_back(fragment);
+        answer->clientStatus.showLoading = !row.loading;
+        auto prepared = await(Sse::prepareContinueStream(session, answer, account, Sse::Transaction{}));
+        ASSERT_TRUE(prepared);
+        EXPECT_EQ(answer->clientStatus.showLoading, row.loading);
+        EXPECT_EQ(answer->status, MessageStatus::wip);
+        awaitVoid(Sse::runContinueStream(prepared->first, prepared->second));
+        settle();
+    }
+}
+
 }  // namespace
 
 }  // namespace StreamEngineFlowTests
