@@ -1,8 +1,12 @@
 // The chat screen's actions on a conversation, driven by touches on the real controls against the
 // local service: stopping an answer from the composer, regenerating it from its bar, editing a
 // prompt from its bubble, and stepping through the branches that makes.
+#include "platform/uikit/UIViewPresentation.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/ButtonContainerView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/SendButton.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/TextButton.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BranchChooseView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserMessageView.hpp"
@@ -191,6 +195,77 @@ TEST_F(ChatScreenActions, EditingAPromptMakesABranchTheChooserStepsThrough) {
     EXPECT_EQ(shown(MessageRole::assistant), firstAnswer);
     ASSERT_TRUE(promptRow(prompt));
     EXPECT_EQ(promptRow(prompt)->operationBar().branchView().label().text(), "1/2");
+}
+
+// The composer's trailing buttons follow what can be done: voice on an empty field, send once there
+// is text, stop and the keyboard while an answer streams in voice input. Only the send button
+// leaving beside the keyboard is animated, under a frozen picture of itself.
+TEST_F(ChatScreenActions, ThePrimaryButtonsFollowTheComposerAndAnimateOnlyBesideTheKeyboardOrVoice) {
+    using State = InputViewModel::PrimaryButtonState;
+    useSlowAnswer("slowly");
+    showScreen();
+    settle();
+    const auto& b = composer().actionAreaView()->primaryButtons();
+    const auto shows = [&](const ButtonContainerView& slot) {
+        window->layoutIfNeeded();
+        return slot.isButtonVisible() && slot.bounds().size.width > 0 && slot.alpha() > 0;
+    };
+    const auto outer = [](const auto& button) { return button.pointInsideExtendedEdgeInsets.right; };
+
+    ASSERT_EQ(input().primaryButtonState.wrappedValue(), (State{true, false, false}));
+    EXPECT_TRUE(shows(*b.voiceSlot));
+    EXPECT_FALSE(shows(*b.sendSlot));
+    EXPECT_FALSE(shows(*b.textSlot));
+    EXPECT_EQ(outer(*b.voice), 12);
+
+    // Voice to send: no animation, the send button is there at once at full size.
+    ASSERT_TRUE(tap(*composer().textInputView()));
+    field().insertText("slowly");
+    layout();
+    ASSERT_EQ(input().primaryButtonState.wrappedValue(), (State{false, false, true}));
+    EXPECT_FALSE(b.sendSlot->frozenSnapshot());
+    EXPECT_EQ(UIKit::presentationState(*b.sendSlot).alpha, 1);
+    EXPECT_TRUE(UIKit::presentationState(*b.send).transform.isIdentity());
+    EXPECT_TRUE(shows(*b.sendSlot));
+    EXPECT_FALSE(shows(*b.voiceSlot));
+    EXPECT_EQ(outer(*b.send), 12);
+    EXPECT_EQ(outer(*b.voice), 0);
+
+    // While it streams the send button stops; a tap on the voice button, through hit testing,
+    // brings the keyboard button beside it.
+    ASSERT_TRUE(tap(sendButton()));
+    ASSERT_TRUE(runFrames([&] {
+        return input().primaryButtonState.wrappedValue() == State{true, false, true};
+    }));
+    ASSERT_TRUE(tap(*b.voice));
+    ASSERT_EQ(input().inputMode.wrappedValue(), AccountContext::InputMode::voice);
+    ASSERT_EQ(input().primaryButtonState.wrappedValue(), (State{false, true, true}));
+    EXPECT_TRUE(shows(*b.textSlot));
+    EXPECT_TRUE(shows(*b.sendSlot));
+    EXPECT_FALSE(shows(*b.voiceSlot));
+    EXPECT_EQ(outer(*b.text), 0);  // the send button is the outermost
+
+    // Stopping leaves the keyboard alone: the send button fades and shrinks away under its picture.
+    ASSERT_TRUE(tap(sendButton(), 0.3));
+    ASSERT_TRUE(runFrames(
+        [&] {
+            return input().primaryButtonState.wrappedValue() == State{false, true, false};
+        },
+        std::chrono::seconds(8)));
+    ASSERT_TRUE(b.sendSlot->frozenSnapshot());
+    stepFrames(3);  // 50 ms of the 0.2 s
+    ASSERT_TRUE(b.sendSlot->frozenSnapshot());
+    EXPECT_LT(UIKit::presentationState(*b.sendSlot).alpha, 1);
+    EXPECT_LT(UIKit::presentationState(*b.send).transform.a, 1);
+    EXPECT_GT(UIKit::presentationState(*b.send).transform.a, 0.67);
+    EXPECT_EQ(outer(*b.text), 12);
+    stepFrames(30);
+    EXPECT_FALSE(b.sendSlot->frozenSnapshot());
+    EXPECT_FALSE(b.send->isHidden());
+    EXPECT_EQ(UIKit::presentationState(*b.sendSlot).alpha, 0);
+    EXPECT_NEAR(UIKit::presentationState(*b.send).transform.a, 0.67, 1e-9);
+    EXPECT_FALSE(shows(*b.sendSlot));
+    EXPECT_TRUE(shows(*b.textSlot));
 }
 
 }  // namespace ChatScreenActionsTests

@@ -65,4 +65,52 @@ TEST_F(StickyGroupTitle, AReasoningTitleSticksUnderTheBarAndLeavesWithItsGroup) 
     snapshot("sticky-title-leaving", false);
 }
 
+// While the answer's menu is up, the strip above a title pinned under the bar is masked in the
+// page colour; a title at its group's top needs no mask; the mask goes with the menu.
+TEST_F(StickyGroupTitle, TheGroupsZoomMaskShowsAboveAPinnedTitleWhileTheMenuIsUp) {
+    useRecordedAnswer("think at length", longReasoningEvents());
+    showScreen();
+    ASSERT_TRUE(sendAndWait("think at length"));
+    const auto path = list().indexPath(list().displayedMessages().back());
+    ASSERT_TRUE(path);
+    list().scrollToRow(*path, UIKit::UITableViewScrollPosition::top, false);
+    layout();
+    const auto groups = shownViews<AgentGroupView>();
+    ASSERT_EQ(groups.size(), 1u);
+    auto& group = *groups.front();
+    auto& title = *group.groupTitle();
+    auto& mask = *group.zoomMaskView();
+    const auto barBottom = page().topBarView()->convertRectTo(page().topBarView()->bounds(), nullptr).maxY();
+    const auto inWindow = [](const UIKit::UIView& v) { return v.convertRectTo(v.bounds(), nullptr); };
+    auto& menu = *list().contextMenuInteraction();
+    const auto openMenu = [&] {
+        const auto at = title.convertPointTo({title.bounds().midX(), title.bounds().maxY() + 60}, &list());
+        return menu.presentMenuAtLocation(at);
+    };
+
+    struct Row {
+        const char* name;
+        UIKit::CGFloat intoGroup;  // how far the group's top lies under the bar
+        bool masked;
+    };
+    for (const Row row : {Row{"title pinned", 400, true}, Row{"title at the group's top", -40, false}}) {
+        SCOPED_TRACE(row.name);
+        list().setContentOffset(
+            {0, list().contentOffset().y + (inWindow(group).minY() - barBottom) + row.intoGroup});
+        layout();
+        ASSERT_EQ(title.frame().minY() > 0, row.masked);
+        EXPECT_TRUE(mask.isHidden());
+        ASSERT_TRUE(openMenu());
+        layout();
+        EXPECT_EQ(mask.isHidden(), !row.masked);
+        if (row.masked) {
+            EXPECT_NEAR(inWindow(mask).maxY(), inWindow(title).minY(), 0.5);
+            EXPECT_EQ(inWindow(mask).height(), 20);
+        }
+        menu.dismissMenu();
+        layout();
+        EXPECT_TRUE(mask.isHidden());
+    }
+}
+
 }  // namespace StickyGroupTitleTests

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "src/VTMarkdownUtils/EndPositionMap.hpp"
+#include "src/VTMarkdownUtils/MarkdownTextPreprocessResult.hpp"
 #include "src/Views/UIKit/Markdown/CitationMaker.hpp"
 #include "src/Views/UIKit/Markdown/MarkdownLinkPolicy.hpp"
 #include "src/Views/UIKit/Markdown/MarkupFlatter.hpp"
@@ -221,6 +223,64 @@ TEST_F(MarkupFlatterTest, DeepNestingIsBoundedAndKeepsTheText) {
     const auto inlineResults = Flatter::flattenWhole(parse(emphasis), *documentContext);
     ASSERT_FALSE(inlineResults.empty());
     EXPECT_NE(inlineResults[0].textValue().string().find("core"), std::string::npos);
+}
+
+// What one table cell of each source reads as, and the attributes of each of its pieces.
+TEST_F(MarkupFlatterTest, ATableCellIsOneTextWithItsOwnRulesForBreaksEmphasisAndTags) {
+    struct Piece {
+        std::string text;
+        NSAttributes attributes;
+    };
+    struct Row {
+        const char* name;
+        std::string cell;
+        std::string expected;
+        std::vector<Piece> pieces;
+    };
+    const auto body = Flatter::bodyAttributes();
+    const auto lineBreak = Flatter::breakAttributes();
+    const std::vector<Row> rows = {
+        {"br", "a<br>b", "a\nb", {{"a", body}, {"\n", lineBreak}, {"b", body}}},
+        {"br slash", "a<br/>b", "a\nb", {{"\n", lineBreak}}},
+        {"upper case stays literal", "a<BR>b", "a<BR>b", {{"<BR>", body}}},
+        {"space before the slash stays literal", "a<br />b", "a<br />b", {{"<br />", body}}},
+        {"underscore emphasis", "_x_", "*x*", {{"*", body}, {"x", body}}},
+        {"star emphasis", "*y*", "*y*", {{"y", body}}},
+        {"empty cell", "", "", {}},
+    };
+    for (const auto& row : rows) {
+        const auto document = parse("|h|\n|-|\n|" + row.cell + "|\n");
+        const auto cell = document.childAt(0)->childAt(1)->childAt(0)->childAt(0);
+        ASSERT_TRUE(cell) << row.name;
+        const auto text = Flatter::cellText(*cell, *documentContext);
+        EXPECT_EQ(text.string(), row.expected) << row.name;
+        for (const auto& piece : row.pieces)
+            EXPECT_EQ(attributesOf(text, piece.text), piece.attributes) << row.name;
+    }
+
+    // The same underscores outside a table are italic.
+    const auto paragraph = Flatter::flattenWhole(parse("_x_"), *documentContext);
+    ASSERT_EQ(kinds(paragraph), std::vector<Case>{Case::text});
+    EXPECT_EQ(paragraph[0].textValue().string().find('*'), std::string::npos);
+    EXPECT_NE(attributesOf(paragraph[0].textValue(), "x"), body);
+}
+
+// A cell still being streamed shows its unclosed code span as code, as the list's live text has it.
+TEST_F(MarkupFlatterTest, AStreamedCellShowsItsUnclosedCodeAsCode) {
+    const auto preprocessed = VTMarkdownUtils::preprocessMarkdownText("|h|\n|-|\n|tail `co");
+    documentContext->textUpperBoundary = VTMarkdownUtils::EndPositionMap(preprocessed.output);
+    const auto document = parse(preprocessed.output);
+    const auto cell = document.childAt(0)->childAt(1)->childAt(0)->childAt(0);
+    ASSERT_TRUE(cell);
+    const auto text = Flatter::cellText(*cell, *documentContext);
+    EXPECT_EQ(text.string().find('`'), std::string::npos) << text.string();
+    EXPECT_EQ(attributesOf(text, "co"), Flatter::inlineCodeAttributes());
+    EXPECT_EQ(attributesOf(text, "tail"), Flatter::bodyAttributes());
+
+    // Settled, the same source keeps its backtick as text.
+    documentContext->textUpperBoundary.reset();
+    const auto settled = Flatter::cellText(*cell, *documentContext);
+    EXPECT_NE(settled.string().find('`'), std::string::npos);
 }
 
 }  // namespace MarkupFlatterTests

@@ -215,6 +215,234 @@ TEST_F(StreamEngineTest, BusinessCodesMuteLimitDeleteOrTagTheHint) {
     EXPECT_EQ(requestsTo("/api/v0/chat/resume_stream"), 0u);
 }
 
+// The start guards of each flow: what refuses it, with which toast, and what still goes ahead.
+TEST_F(StreamEngineTest, EachFlowsStartGuardsRefuseOrLetItGoAhead) {
+    enum class Flow { regenerate, continue_, edit, localEdit };
+    enum class Block { creating, networkDown };
+    struct Row {
+        const char* name;
+        Flow flow;
+        Block block;
+        std::optional<std::string> toast;  // none: the flow goes ahead
+    };
+    const auto wip = Foundation::localizedString("completionLastMessageIsWIP");
+    const auto offline = Foundation::localizedString("commonNetworkErrorToast");
+    const std::vector<Row> rows = {
+        {"regenerate while creating", Flow::regenerate, Block::creating, wip},
+        {"regenerate offline", Flow::regenerate, Block::networkDown, offline},
+        {"continue while creating", Flow::continue_, Block::creating, wip},
+        {"continue offline", Flow::continue_, Block::networkDown, offline},
+        {"edit while creating", Flow::edit, Block::creating, wip},
+        {"edit offline", Flow::edit, Block::networkDown, std::nullopt},
+        {"local edit while creating", Flow::localEdit, Block::creating, wip},
+        {"local edit offline", Flow::localEdit, Block::networkDown, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        answers->plan("/api/v0/chat/completion", {.finalStatus = "INCOMPLETE"});
+        const auto session = sendNew("base");
+        ASSERT_TRUE(session);
+        const auto answer = lastAnswer(*session);
+        const auto target = session->messageStore.at(answer->parentId);
+        auto local = Sse::makeUserMessage(*session, UserPrompt{"edited", std::nullopt, {}}, target->parentId,
+                                          std::nullopt);
+        session->insertMessage(local);
+        const auto before = session->messageStore.size();
+        const auto statusBefore = answer->status;
+        clearToast();
+        if (row.block == Block::creating) session->chatState = AppModels::Session::ChatState::creating;
+        if (row.block == Block::networkDown) networkUp = false;
+
+        std::shared_ptr<StreamingSseContext> context;
+        switch (row.flow) {
+            case Flow::regenerate:
+                if (auto p =
+                        await(Sse::prepareRegenerateStream(session, answer, account, {}, Sse::Transaction{})))
+                    context = p->context;
+                break;
+            case Flow::continue_:
+                if (auto p = await(Sse::prepareContinueStream(session, answer, account, Sse::Transaction{})))
+                    context = p->first;
+                break;
+            case Flow::edit:
+                if (auto p = await(
+                        Sse::prepareEditStream(session, account, target->id, local, {}, Sse::Transaction{})))
+                    context = p->context;
+                break;
+            case Flow::localEdit:
+                if (auto p = await(Sse::prepareLocalEditStream(account, local, session, std::nullopt,
+                                                               std::nullopt, {}, Sse::Transaction{})))
+                    context = p->context;
+                break;
+        }
+        EXPECT_EQ(shownToast(), row.toast);
+        if (row.toast) {
+            EXPECT_FALSE(context);
+            EXPECT_EQ(session->messageStore.size(), before);
+            EXPECT_EQ(answer->status, statusBefore);
+            EXPECT_TRUE(session->streams->_preSending.wrappedValue().empty());
+        } else {
+            ASSERT_TRUE(context);
+            EXPECT_EQ(session->messageStore.size(), before + 1);  // the placeholder answer
+            networkUp = true;
+            awaitVoid(row.flow == Flow::edit ? Sse::runEditStream(context)
+                                             : Sse::runCompletionStream(context));
+            EXPECT_EQ(answerText(*lastAnswer(*session)), AnswerService::expectedAnswer("edited"));
+        }
+        session->chatState = AppModels::Session::ChatState::idle;
+        networkUp = true;
+    }
+}
+
+TEST_F(StreamEngineTest, AnEditWhoseTargetIsGoneDoesNothing) {
+    const auto session = sendNew("draft");
+    ASSERT_TRUE(session);
+    const auto target = session->messageStore.at(lastAnswer(*session)->parentId);
+    const auto edited =
+        Sse::makeUserMessage(*session, UserPrompt{"final", std::nullopt, {}}, target->parentId, std::nullopt);
+    session->insertMessage(edited);
+    const auto before = session->messageStore.size();
+    clearToast();
+    EXPECT_FALSE(
+        await(Sse::prepareEditStream(session, account, target->id + 1000, edited, {}, Sse::Transaction{})));
+    EXPECT_EQ(session->messageStore.size(), before);
+    EXPECT_FALSE(shownToast());
+    EXPECT_EQ(requestsTo("/api/v0/chat/edit_message"), 0u);
+}
+
+// A local prompt that is no longer the end of the path is replaced by a copy under the same id.
+TEST_F(StreamEngineTest, ALocalEditOfAnEarlierPromptReplacesItWithACopy) {
+    const auto session = sendNew("first");
+    ASSERT_TRUE(session);
+    answers->plan("/api/v0/chat/completion", {.bizCode = 6});
+    const auto refused = prepareSend(session, "kept back");
+    ASSERT_TRUE(refused);
+    awaitVoid(Sse::runCompletionStream(refused));
+    const auto local = refused->user;
+    ASSERT_LT(local->id, -1);
+    const auto later = prepareSend(session, "later");  // the path moves on past the local prompt
+    ASSERT_TRUE(later);
+    awaitVoid(Sse::runCompletionStream(later));
+    const auto laterAnswer = lastAnswer(*session);
+    ASSERT_NE(session->currentPath.back(), local->id);
+
+    const auto localId = local->id;
+    auto resent = await(Sse::prepareLocalEditStream(account, local, session, std::nullopt, std::nullopt, {},
+                                                    Sse::Transaction{}));
+    ASSERT_TRUE(resent);
+    const auto copy = resent->context->user;
+    EXPECT_NE(copy, local);
+    EXPECT_EQ(copy->id, localId);
+    EXPECT_EQ(session->messageStore.at(localId), copy);
+    EXPECT_EQ(copy->parentId, laterAnswer->id);
+    EXPECT_FALSE(copy->clientStatus.canRetry);
+    awaitVoid(Sse::runCompletionStream(resent->context));
+    EXPECT_EQ(answerText(*lastAnswer(*session)), AnswerService::expectedAnswer("kept back"));
+    const auto sent = server.requestsTo("/api/v0/chat/completion");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(bodyOf(sent.back()).at("parent_message_id").as_int64(), laterAnswer->id);
+}
+
+// An interrupted answer still held by an earlier stream: the continue detaches that stream and
+// waits for its end before it sends anything.
+TEST_F(StreamEngineTest, AContinueThatWaitsForAnEarlierStreamEndsByItsOutcome) {
+    enum class End { contentFilter, stopWhileWaiting };
+    for (const auto end : {End::contentFilter, End::stopWhileWaiting}) {
+        SCOPED_TRACE(end == End::contentFilter ? "content filter" : "stop while waiting");
+        const auto session = sendNew("first");
+        ASSERT_TRUE(session);
+        answers->plan("/api/v0/chat/completion",
+                      {.stallBeforePiece = 2,
+                       .finalStatus = end == End::contentFilter ? "CONTENT_FILTER" : "FINISHED"});
+        const auto context = prepareSend(session, "held");
+        const auto running = start(Sse::runCompletionStream(context));
+        ASSERT_TRUE(runUntil([&] { return answers->hasStalledStream() && context->agent->id >= 0; }));
+        const auto answer = context->agent;
+        // What the row shows after the connection went quiet.
+        answer->status = MessageStatus::interrupted;
+        answer->quasiStatus = ServerModels::MessageStatus::INCOMPLETE;
+        ASSERT_EQ(answer->displayStatus(), MessageStatus::interrupted);
+
+        std::optional<std::optional<Sse::PreparedContinue>> outcome;
+        auto continuing = Concurrency::spawnOnMainActor(
+            [&, task = std::make_shared<Concurrency::Task<std::optional<Sse::PreparedContinue>>>(
+                    Sse::prepareContinueStream(session, answer, account, Sse::Transaction{}))]() mutable
+            -> Concurrency::Task<void> { outcome = co_await std::move(*task); });
+        ASSERT_TRUE(runUntil([&] { return !session->streams->_preSending.wrappedValue().empty(); }));
+        EXPECT_EQ(answer->status, MessageStatus::wip);
+        EXPECT_FALSE(outcome);
+
+        if (end == End::contentFilter) {
+            answers->release();
+            ASSERT_TRUE(runUntil([&] { return outcome.has_value() && running.isFinished(); }));
+            EXPECT_FALSE(*outcome);
+            EXPECT_EQ(answer->status, MessageStatus::contentFilter);
+            EXPECT_EQ(answerText(*answer), answers->answer(answer->id)->text());
+        } else {
+            session->stopAllStreams(VTEvent::Properties::StopStreamReason::stopButton);
+            ASSERT_TRUE(runUntil([&] { return answer->status != MessageStatus::wip; }));
+            EXPECT_EQ(answer->status, MessageStatus::interrupted);  // the remembered status
+            settle();
+            EXPECT_TRUE(!outcome || !*outcome);
+        }
+        EXPECT_EQ(session->chatState.wrappedValue(), AppModels::Session::ChatState::idle);
+        EXPECT_TRUE(session->streams->_preSending.wrappedValue().empty());
+        EXPECT_EQ(requestsTo("/api/v0/chat/continue"), 0u);
+        settle();
+    }
+}
+
+// A continued answer shows its loading indicator unless it ends in a search or a page read that
+// still runs and shows its own progress; tips hidden while the answer works are passed over.
+TEST_F(StreamEngineTest, AContinuedAnswerShowsLoadingByItsLastFragments) {
+    namespace P = AppModels::MessageParts;
+    using F = AppModels::Message::Fragment;
+    const auto tip = [](std::optional<bool> hideOnWip) {
+        auto t = std::make_shared<P::TipFragment>(90, "note");
+        t->hideOnWip = hideOnWip;
+        return F(t);
+    };
+    const auto search = [](bool tool, P::SearchStatus status) {
+        return F(std::make_shared<P::SearchFragment>(91, tool, status));
+    };
+    const auto read = [](P::ReadLinkFragment::Status status) {
+        return F(std::make_shared<P::ReadLinkFragment>(92, status));
+    };
+    struct Row {
+        const char* name;
+        std::vector<F> appended;  // after the answer's own text
+        bool loading;
+    };
+    const std::vector<Row> rows = {
+        {"ends in its text", {}, true},
+        {"running search", {search(false, P::SearchStatus::wip)}, false},
+        {"finished search", {search(false, P::SearchStatus::finished)}, true},
+        {"running tool search", {search(true, P::SearchStatus::wip)}, false},
+        {"running page read", {read(P::ReadLinkFragment::Status::wip)}, false},
+        {"finished page read", {read(P::ReadLinkFragment::Status::finished)}, true},
+        {"hidden tip after a running search", {search(false, P::SearchStatus::wip), tip(true)}, false},
+        {"tip without the flag after a running search",
+         {search(false, P::SearchStatus::wip), tip(std::nullopt)},
+         false},
+        {"shown tip after a running search", {search(false, P::SearchStatus::wip), tip(false)}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        answers->plan("/api/v0/chat/completion", {.finalStatus = "INCOMPLETE"});
+        const auto session = sendNew("story");
+        ASSERT_TRUE(session);
+        const auto answer = lastAnswer(*session);
+        for (const auto& fragment : row.appended) answer->fragments.push_back(fragment);
+        answer->clientStatus.showLoading = !row.loading;
+        auto prepared = await(Sse::prepareContinueStream(session, answer, account, Sse::Transaction{}));
+        ASSERT_TRUE(prepared);
+        EXPECT_EQ(answer->clientStatus.showLoading, row.loading);
+        EXPECT_EQ(answer->status, MessageStatus::wip);
+        awaitVoid(Sse::runContinueStream(prepared->first, prepared->second));
+        settle();
+    }
+}
+
 }  // namespace
 
 }  // namespace StreamEngineFlowTests

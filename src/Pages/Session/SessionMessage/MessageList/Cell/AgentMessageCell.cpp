@@ -5,6 +5,8 @@
 
 #include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/MessageContextMenuBuilder.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/AgentGroupTitle.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/AgentGroupView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListViewModel.hpp"
 
 namespace {
@@ -97,9 +99,30 @@ bool AgentMessageCell::canShowContextMenu() {
     return !isEditingMessage_;
 }
 
+AgentGroupView* AgentMessageCell::findGroupView(UIKit::UIView& view) {
+    if (auto* group = dynamic_cast<AgentGroupView*>(&view)) return group;
+    for (const auto& child : view.subviews())
+        if (auto* found = findGroupView(*child)) return found;
+    return nullptr;
+}
+
+void AgentMessageCell::contextMenuWillShow() {
+    needLayout = false;
+    menuShown_ = true;
+    // A title pinned below the group's top leaves the lifted picture open above it: the mask fills
+    // that strip with the page colour.
+    if (auto* group = findGroupView(*innerView_)) {
+        const auto& title = group->groupTitle();
+        const bool pinned = title && title->stickeyEnable() && title->frame().minY() > 0;
+        group->zoomMaskView()->setHidden(!pinned);
+    }
+}
+
 void AgentMessageCell::contextMenuDidEnd() {
     needLayout = true;
     menuShown_ = false;
+    UIKit::ViewFlexLayout::layout(contentView(), Layout::FlexLayoutMode::adjustHeight);
+    if (auto* group = findGroupView(*innerView_)) group->zoomMaskView()->setHidden(true);
     setNeedsLayout();
 }
 

@@ -7,6 +7,8 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/BaseMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageView.hpp"
 
+class AgentGroupView;
+
 // The row of an answer: its view at most 768 points wide and centred, faded while a prompt is
 // being edited.
 class AgentMessageCell : public BaseMessageCell {
@@ -31,15 +33,14 @@ class AgentMessageCell : public BaseMessageCell {
     void layoutSubviews() override;
     std::shared_ptr<UIKit::UIMenu> buildMenu() override;
     bool canShowContextMenu() override;
-    void contextMenuWillShow() override {
-        needLayout = false;
-        menuShown_ = true;
-    }
+    void contextMenuWillShow() override;
     void contextMenuDidEnd() override;
     void reportMenuShown() override;
 
   private:
     void subscribeEditing();
+    // The first group view at or under the view, depth first.
+    static AgentGroupView* findGroupView(UIKit::UIView& view);
     void editingMessageDidChange(const std::shared_ptr<AppModels::Message>& editing);
 
     const std::shared_ptr<AgentMessageView> innerView_ = std::make_shared<AgentMessageView>();
