@@ -153,6 +153,7 @@ TEST_F(LoginFlows, AForgottenPasswordIsResetOnItsOwnScreenAndTheNewOneSignsIn) {
 }
 
 TEST_F(LoginFlows, SignUpWithAnAddressChecksEachEntryThenSignsInAndTheAccountSignsInAgain) {
+    storeConsent();
     const auto login = showLogin(RegionManager::Region::US);
     settle();
     ASSERT_EQ(login->loginButtons().size(), 4u);

@@ -78,7 +78,7 @@ TEST_F(WeChatCarrierSignIn, ANewWeChatIdentityBindsANumberAndThenSignsInAtOnce) 
     APPKVStorage::shared().setAppWelcomeShowed(true);
     const auto login = showLogin(RegionManager::Region::CN);
     settle();
-    ASSERT_EQ(login->loginButtons().size(), 3u) << "WeChat, the code, the password";
+    ASSERT_EQ(login->loginButtons().size(), 4u) << "WeChat, the code, Apple, the password";
     EXPECT_EQ(integerOf(eventsNamed("page_show").back(), "has_wechat"), 1);
     login->checkBox()->setChecked(true);
 
@@ -171,7 +171,7 @@ TEST_F(WeChatCarrierSignIn, OneTapSignsInWithTheCarriersNumberAfterTheTermsAlert
     ASSERT_TRUE(until([&] { return login->regionInfoIsReady(); }));
     ASSERT_TRUE(login->oneTapLoginInfo());
     EXPECT_EQ(login->oneTapLoginInfo()->securityPhone, "138****8000");
-    ASSERT_EQ(login->loginButtons().size(), 3u) << "one-tap, WeChat, the password";
+    ASSERT_EQ(login->loginButtons().size(), 4u) << "one-tap, WeChat, Apple, the password";
     ASSERT_TRUE(login->oneTapNumberLabel());
     EXPECT_EQ(login->oneTapNumberLabel()->text(), "138****8000");
     const auto preverify = eventsNamed("login_sdk_request_result").back();
@@ -218,7 +218,7 @@ TEST_F(WeChatCarrierSignIn, ARefusedOrUnansweredPrefetchLeavesTheCodeSignIn) {
         ASSERT_TRUE(until([&] { return login->regionInfoIsReady(); }));
         Concurrency::MainActor::setManualTime(false);
         EXPECT_FALSE(login->oneTapLoginInfo());
-        ASSERT_EQ(login->loginButtons().size(), 2u) << "the code, then the password";
+        ASSERT_EQ(login->loginButtons().size(), 3u) << "the code, Apple, then the password";
         const auto preverify = eventsNamed("login_sdk_request_result").back();
         EXPECT_EQ(integerOf(preverify, "is_success"), 0);
         EXPECT_EQ(integerOf(preverify, "login_sdk_request_error_code"), errorCode);
@@ -290,7 +290,7 @@ class WeChatCarrierSnapshots : public WeChatCarrierSignIn {
         const auto oneTap = showLogin(RegionManager::Region::CN);
         ASSERT_TRUE(until([&] { return oneTap->regionInfoIsReady(); }));
         snapshot("entry-cn-one-tap-" + suffix);
-        ASSERT_EQ(oneTap->loginButtons().size(), 3u);
+        ASSERT_EQ(oneTap->loginButtons().size(), 4u);
         ASSERT_TRUE(oneTap->oneTapNumberLabel());
         EXPECT_TRUE(hasInk(*oneTap->oneTapNumberLabel())) << "the masked number";
         // The one-tap button: the primary fill, blue in light mode and white in dark mode.
@@ -304,7 +304,7 @@ class WeChatCarrierSnapshots : public WeChatCarrierSignIn {
         const auto wechat = showLogin(RegionManager::Region::CN);
         ASSERT_TRUE(until([&] { return wechat->regionInfoIsReady(); }));
         snapshot("entry-cn-wechat-" + suffix);
-        ASSERT_EQ(wechat->loginButtons().size(), 3u);
+        ASSERT_EQ(wechat->loginButtons().size(), 4u);
         auto& green = *wechat->loginButtons()[0];
         expectColourAt(green, {20, green.bounds().midY()}, 0x22 / 255.0, 0xC5 / 255.0, 0x5E / 255.0);
         EXPECT_TRUE(hasInk(green)) << "the title";

@@ -13,7 +13,10 @@
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
+#include "platform/net/Session.hpp"
 #include "platform/vendor/LocalWeChatClient.hpp"
+#include "platform/vendor/ServiceDeviceRiskClient.hpp"
+#include "tools/local-service/DeviceRiskService.hpp"
 #include "platform/vendor/RecordingCaptchaClient.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
 #include "src/Pages/Login/PasscodeVerifyViewController.hpp"
@@ -872,14 +875,29 @@ class Rebinding : public AccountScreen {
   protected:
     void SetUp() override {
         AccountScreen::SetUp();
+        // A signed-in user agreed at the first launch: the code requests carry the device's identifier,
+        // which the anti-fraud provider's host (https) gives.
+        APPKVStorage::shared().setPrivacyAgree(true);
+        APPKVStorage::shared().enableDataCollectionIfAgreed();
+        Net::Session::setDefaultTrustedCertificatesPem(outsideIdentity.certificatePem);
+        deviceRisk = LocalService::DeviceRiskService::make(outside, {});
+        Foundation::Settings::shared().set(std::string(Vendor::ServiceDeviceRiskClient::hostSetting),
+                                           outside.baseUrl());
         Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting),
                                            "local-captcha-pass");
     }
     void TearDown() override {
         Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting),
                                            std::nullopt);
+        Foundation::Settings::shared().set(std::string(Vendor::ServiceDeviceRiskClient::hostSetting),
+                                           std::nullopt);
+        deviceRisk.reset();
         AccountScreen::TearDown();
+        Net::Session::setDefaultTrustedCertificatesPem(std::nullopt);
     }
+    LocalService::TlsIdentity outsideIdentity = LocalService::TlsIdentity::makeSelfSigned();
+    LocalService::Server outside{LocalService::Server::Options{outsideIdentity, 0}};
+    std::unique_ptr<LocalService::DeviceRiskService> deviceRisk;
     std::string codeFor(const std::string& target) {
         EXPECT_TRUE(Concurrency::MainActor::runUntil([&] { return service->lastCode(target).has_value(); },
                                                      std::chrono::seconds(20)))
