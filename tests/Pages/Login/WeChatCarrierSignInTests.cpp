@@ -230,7 +230,7 @@ TEST_F(WeChatCarrierSignIn, ADeclinedWeChatAuthorizationToastsAndSendsNoRequest)
     withoutSim();
     providers->setNextAuthorization(LocalService::WeChatCarrierService::Authorization::decline);
     const auto login = showLogin(RegionManager::Region::CN);
-    settle();
+    ASSERT_TRUE(until([&] { return login->regionInfoIsReady() && !login->loginButtons().empty(); }));
     login->checkBox()->setChecked(true);
     tapView(*login->loginButtons()[0]);
     ASSERT_TRUE(until([&] { return !eventsNamed("login_sdk_request_result").empty(); }));
