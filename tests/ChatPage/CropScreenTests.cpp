@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/photos/FileChooserViewController.hpp"
+#include "platform/uikit/UIViewPresentation.hpp"
 #include "src/Pages/Utils/VTCropViewController.hpp"
 #include "src/app/Account/ModelConfigService.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
@@ -76,7 +77,10 @@ TEST_F(CropScreen, ThePhotoIsCroppedByItsEdgeTurnedAndAttached) {
     ASSERT_TRUE(runFrames([&] { return cropScreen() != nullptr; }));
     const auto crop = cropScreen();
     // The guide fades in over the photo shortly after the screen opens.
-    ASSERT_TRUE(runFrames([&] { return crop->cropGuideLabel() && crop->cropGuideLabel()->alpha() > 0.9; }));
+    // (As drawn: the label's own alpha is 1 from the start of its fade.)
+    ASSERT_TRUE(runFrames([&] {
+        return crop->cropGuideLabel() && UIKit::presentationState(*crop->cropGuideLabel()).alpha > 0.9;
+    }));
     layout();
 
     // The bar: 134 points high, 8 above the bottom safe area; the crop region 20 points above it.
