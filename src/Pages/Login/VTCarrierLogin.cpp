@@ -218,35 +218,35 @@ std::expected<VTCarrierLogin::GetTokenResponse, VTCarrierLogin::VerifyError> VTC
     return decodeRecord(json, true);
 }
 
-Concurrency::Task<std::expected<VTCarrierLogin::PreloginResponse, VTCarrierLogin::VerifyError>>
-VTCarrierLogin::prelogin() {
+Concurrency::Task<std::expected<std::string, VTCarrierLogin::VerifyError>> VTCarrierLogin::answerOf(
+    std::function<void(Vendor::CarrierLoginClient&, Vendor::CarrierLoginClient::Completion)> start) {
     const auto keep = weak_from_this().lock();
     auto wait = waitForSetup();
     const auto ready = co_await std::move(wait);
     if (!ready) co_return std::unexpected(ready.error());
-    auto call =
-        baseCall([](Vendor::CarrierLoginClient& client, Vendor::CarrierLoginClient::Completion completion) {
-            client.prefetchNumber(std::move(completion));
-        });
+    auto call = baseCall(std::move(start));
     const auto [result, error] = co_await std::move(call);
-    // A present answer wins over a present error.
-    if (result) co_return decodePrelogin(*result);
+    if (result) co_return *result;
     if (error) co_return std::unexpected(VerifyError{VerifyError::InternalError{*error}});
     co_return std::unexpected(VerifyError{VerifyError::DataError{}});
 }
 
+Concurrency::Task<std::expected<VTCarrierLogin::PreloginResponse, VTCarrierLogin::VerifyError>>
+VTCarrierLogin::prelogin() {
+    auto call = answerOf([](Vendor::CarrierLoginClient& client, Vendor::CarrierLoginClient::Completion completion) {
+        client.prefetchNumber(std::move(completion));
+    });
+    const auto answer = co_await std::move(call);
+    if (!answer) co_return std::unexpected(answer.error());
+    co_return decodePrelogin(*answer);
+}
+
 Concurrency::Task<std::expected<VTCarrierLogin::GetTokenResponse, VTCarrierLogin::VerifyError>>
 VTCarrierLogin::getToken() {
-    const auto keep = weak_from_this().lock();
-    auto wait = waitForSetup();
-    const auto ready = co_await std::move(wait);
-    if (!ready) co_return std::unexpected(ready.error());
-    auto call =
-        baseCall([](Vendor::CarrierLoginClient& client, Vendor::CarrierLoginClient::Completion completion) {
-            client.requestLoginToken(std::move(completion));
-        });
-    const auto [result, error] = co_await std::move(call);
-    if (result) co_return decodeGetToken(*result);
-    if (error) co_return std::unexpected(VerifyError{VerifyError::InternalError{*error}});
-    co_return std::unexpected(VerifyError{VerifyError::DataError{}});
+    auto call = answerOf([](Vendor::CarrierLoginClient& client, Vendor::CarrierLoginClient::Completion completion) {
+        client.requestLoginToken(std::move(completion));
+    });
+    const auto answer = co_await std::move(call);
+    if (!answer) co_return std::unexpected(answer.error());
+    co_return decodeGetToken(*answer);
 }

@@ -99,6 +99,9 @@ class VTCarrierLogin : public std::enable_shared_from_this<VTCarrierLogin> {
     // The client request's answer, brought back to the main actor.
     Concurrency::Task<std::pair<std::optional<std::string>, std::optional<Vendor::CarrierLoginClient::Error>>>
     baseCall(std::function<void(Vendor::CarrierLoginClient&, Vendor::CarrierLoginClient::Completion)> start);
+    // After the set-up, the client request's answer as text: a present answer wins over a present error.
+    Concurrency::Task<std::expected<std::string, VerifyError>> answerOf(
+        std::function<void(Vendor::CarrierLoginClient&, Vendor::CarrierLoginClient::Completion)> start);
 
     Environment environment_;
 };

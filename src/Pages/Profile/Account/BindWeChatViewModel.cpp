@@ -23,6 +23,34 @@ void scheduleFallback(std::int64_t code, std::optional<std::string> traceId) {
     UnexpectedBizCodeToast::schedule(Http::UnknownBizCodeError<C>{code, C(code), std::move(traceId)});
 }
 
+// The answer of a bind or an unbind: codes past `lastKnown` get the fallback toast, 0 the success toast,
+// the others their own; on 0 and on `changedCode` (the account changed all the same) the user is taken
+// from the answer, or fetched again when it carries none. Gives false when that fetch failed.
+template <class C, class Result>
+Concurrency::Task<bool> applyAnswer(std::shared_ptr<AccountContext> context, Result result, std::int64_t lastKnown,
+                                    std::int64_t changedCode, const char* successKey) {
+    const auto c = result.bizCode;
+    if (c < 0 || c > lastKnown) {
+        scheduleFallback<C>(c, result.traceId);
+        co_return true;
+    }
+    if (c == 0) {
+        ToastSink::showText(Foundation::localizedString(successKey), std::nullopt);
+    } else {
+        C(c).showToast();
+        if (c != changedCode) co_return true;
+    }
+    if (const auto payload = result.decodeBizData()) {
+        context->updateUser(AppModels::User(payload->user));
+        co_return true;
+    }
+    auto refresh = context->refreshUser();
+    const auto refreshed = co_await std::move(refresh);
+    if (refreshed) co_return true;
+    refreshed.error().showDefaultToast(false);
+    co_return false;
+}
+
 }  // namespace
 
 std::optional<AppModels::User::IdProfile> BindWeChatViewModel::wechatProfile() const {
@@ -67,28 +95,10 @@ Concurrency::Task<void> BindWeChatViewModel::bind(std::string code, std::functio
     const double answered = timeNow();
     onResponse();
     const auto c = result->bizCode;
-    bool apply = false;
-    if (c < 0 || c > 6) {
-        scheduleFallback<BizCodes::OauthWechatBind>(c, result->traceId);
-    } else if (c == 0) {
-        ToastSink::showText(Foundation::localizedString("bindWechatSucceed"), std::nullopt);
-        apply = true;
-    } else {
-        BizCodes::OauthWechatBind(c).showToast();
-        apply = c == 5;
-    }
-    if (apply) {
-        if (const auto payload = result->decodeBizData()) {
-            context_->updateUser(AppModels::User(payload->user));
-        } else {
-            auto refresh = context_->refreshUser();
-            const auto refreshed = co_await std::move(refresh);
-            if (!refreshed) {
-                refreshed.error().showDefaultToast(false);
-                completion(false);
-                co_return;
-            }
-        }
+    auto apply = applyAnswer<BizCodes::OauthWechatBind>(context_, *result, 6, 5, "bindWechatSucceed");
+    if (!co_await std::move(apply)) {
+        completion(false);
+        co_return;
     }
     completion(c == 0);
     VTEvent::trackLoginRequestResult(VTEvent::Properties::LoginRequestType::bindWechat, c == 0,
@@ -105,28 +115,8 @@ Concurrency::Task<void> BindWeChatViewModel::unbind() {
     }
     const double answered = timeNow();
     const auto c = result->bizCode;
-    bool apply = false;
-    if (c < 0 || c > 3) {
-        scheduleFallback<BizCodes::OauthWechatUnbind>(c, result->traceId);
-    } else if (c == 0) {
-        ToastSink::showText(Foundation::localizedString("unbindWechatSucceed"), std::nullopt);
-        apply = true;
-    } else {
-        BizCodes::OauthWechatUnbind(c).showToast();
-        apply = c == 3;
-    }
-    if (apply) {
-        if (const auto payload = result->decodeBizData()) {
-            context_->updateUser(AppModels::User(payload->user));
-        } else {
-            auto refresh = context_->refreshUser();
-            const auto refreshed = co_await std::move(refresh);
-            if (!refreshed) {
-                refreshed.error().showDefaultToast(false);
-                co_return;
-            }
-        }
-    }
+    auto apply = applyAnswer<BizCodes::OauthWechatUnbind>(context_, *result, 3, 3, "unbindWechatSucceed");
+    if (!co_await std::move(apply)) co_return;
     VTEvent::trackLoginRequestResult(VTEvent::Properties::LoginRequestType::unbindWechat, c == 0,
                                      milliseconds(start, answered));
 }
