@@ -2,6 +2,7 @@
 
 #include "platform/json/JSONDecoding.hpp"
 #include "platform/json/JSONObjectDecoder.hpp"
+#include "platform/json/JSONObjectEncoder.hpp"
 
 #include <boost/json.hpp>
 
@@ -31,7 +32,8 @@ std::string ClientSettings::toJSON() const {
     boost::json::object root;
     root["settings"] = std::move(all);
     if (version) root["version"] = *version;
-    return boost::json::serialize(root);
+    // A number past a double's range arrives as infinity; kept as null, so the copy still reads back.
+    return Foundation::serializeJSON(root);
 }
 
 }  // namespace AppModels::Response
