@@ -3,6 +3,7 @@
 // the handler reports as failures.
 #include "tests/network/HttpFixture.hpp"
 
+#include "platform/foundation/Bundle.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/GuestApi.hpp"
 
@@ -33,6 +34,7 @@ struct Row {
     std::string bizData;  // what the service answers under "biz_data"
     std::function<Concurrency::Task<void>()> call;
     std::size_t readings = 1;  // "http_response" reports per call
+    bool silent = false;       // global codes are not acted on
 };
 
 // A business code no handler knows.
@@ -177,7 +179,9 @@ TEST_F(ResponseHandlerInstanceTests, EveryHandlerReportsItsPathAndItsFailureCode
          "/api/v0/client/settings",
          {0},
          R"({"version":1,"settings":{}})",
-         [this]() -> Concurrency::Task<void> { co_await api->clientSettings(std::nullopt, std::nullopt); }},
+         [this]() -> Concurrency::Task<void> { co_await api->clientSettings(std::nullopt, std::nullopt); },
+         1,
+         true},
         {"update check",
          "GET",
          "/api/v0/check_client_update",
@@ -247,6 +251,26 @@ TEST_F(ResponseHandlerInstanceTests, EveryHandlerReportsItsPathAndItsFailureCode
             } else {
                 EXPECT_TRUE(failures.empty());
             }
+        }
+        {
+            // A global code is acted on (here: its toast) unless the handler is silent; the second
+            // reading of a conversation's creation leaves it to the first.
+            SCOPED_TRACE(std::string(row.name) + ", a global code");
+            server.route(row.method, row.path, [&](const LocalService::Request&) {
+                return envelopeResponse(envelope(40029, std::nullopt));
+            });
+            const auto before = toasts->toasts().size();
+            run([&]() -> Concurrency::Task<int> {
+                co_await row.call();
+                co_return 0;
+            });
+            Concurrency::MainActor::drain();
+            const auto shown = toasts->toasts();
+            std::size_t globalToasts = 0;
+            for (std::size_t k = before; k < shown.size(); ++k) {
+                if (shown[k].content == Foundation::localizedString("tooManyRequestToast")) ++globalToasts;
+            }
+            EXPECT_EQ(globalToasts, row.silent ? 0u : 1u);
         }
         // Later rows may ask this endpoint on their way (a proof of work before an upload).
         server.route(row.method, row.path, [&](const LocalService::Request&) {
