@@ -3,6 +3,7 @@
 // recording asks for, the footer's identifiers, the about pages and the sign-out.
 #include "platform/foundation/Locale.hpp"
 #include "platform/foundation/Settings.hpp"
+#include "platform/net/Session.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/SFSafariViewController.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
@@ -13,11 +14,9 @@
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
-#include "platform/net/Session.hpp"
 #include "platform/vendor/LocalWeChatClient.hpp"
-#include "platform/vendor/ServiceDeviceRiskClient.hpp"
-#include "tools/local-service/DeviceRiskService.hpp"
 #include "platform/vendor/RecordingCaptchaClient.hpp"
+#include "platform/vendor/ServiceDeviceRiskClient.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
 #include "src/Pages/Login/PasscodeVerifyViewController.hpp"
 #include "src/Pages/Login/Providers/WXAdapter.hpp"
@@ -56,8 +55,9 @@
 #include "tests/network/TestEncryptionKey.hpp"
 #include "tests/support/TestPaths.hpp"
 #include "tools/local-service/ConversationService.hpp"
-#include "tools/local-service/WeChatCarrierService.hpp"
+#include "tools/local-service/DeviceRiskService.hpp"
 #include "tools/local-service/SignInService.hpp"
+#include "tools/local-service/WeChatCarrierService.hpp"
 
 #include <filesystem>
 
@@ -433,6 +433,9 @@ TEST_F(ProfileScreen, SigningOutEndsTheServicesSessionAndClosesTheSheet) {
     EXPECT_FALSE(AccountManager::shared().accountContext().wrappedValue());
     EXPECT_FALSE(service->store().accountForToken(token));
     EXPECT_FALSE(presentedSheet()) << "the sheet is dismissed";
+    const auto clicks = eventsNamed("logout_click");
+    ASSERT_EQ(clicks.size(), 1u) << "once, for the one alert";
+    EXPECT_TRUE(clicks[0].properties.empty());
 }
 
 TEST_F(ProfileScreen, InChinese) {
@@ -505,6 +508,11 @@ TEST_F(DataControls, TheTrainingSwitchFollowsTheService) {
     EXPECT_TRUE(screen->trainSwitch()->isOn());
     EXPECT_TRUE(service->store().trainingAllowed(context->user().id));
     ASSERT_FALSE(toasts->shown.empty());
+    // Each flip says where the switch was moved, refused or not.
+    const auto toggles = eventsNamed("allow_training_toggle");
+    ASSERT_EQ(toggles.size(), 2u);
+    EXPECT_EQ(toggles[0].properties, (VTEvent::PropertyMap{{"target_switch_state", std::int64_t{1}}}));
+    EXPECT_EQ(toggles[1].properties, (VTEvent::PropertyMap{{"target_switch_state", std::int64_t{0}}}));
 }
 
 // Deleting all chats asks first, then empties the service's list and the account's database.
@@ -539,6 +547,9 @@ TEST_F(DataControls, DeletingAllChatsEmptiesTheServiceAndTheDatabase) {
     EXPECT_EQ(stored, 0u);
     ASSERT_FALSE(toasts->shown.empty());
     EXPECT_EQ(toasts->shown.back(), "All chats deleted");
+    const auto clicks = eventsNamed("delete_all_chat_history_click");
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_TRUE(clicks[0].properties.empty());
 }
 
 // A deletion the service does not take leaves the service's list, the shown list and the stored
@@ -633,6 +644,12 @@ TEST_F(AccountScreen, SignOutEverywhereEndsEverySession) {
     EXPECT_FALSE(service->store().accountForToken(other));
     EXPECT_FALSE(presentedSheet());
     EXPECT_TRUE(onLoginScreen());
+    const auto clicks = eventsNamed("logout_all_sessions_click");
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_TRUE(clicks[0].properties.empty());
+    const auto results = eventsNamed("logout_all_sessions_result");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].properties, (VTEvent::PropertyMap{{"is_success", std::int64_t{1}}}));
 }
 
 // The service refuses a banned account's sign-out everywhere: the user stays signed in here and
@@ -658,6 +675,9 @@ TEST_F(AccountScreen, ARefusedSignOutEverywhereKeepsTheUserSignedIn) {
     ASSERT_FALSE(toasts->shown.empty());
     EXPECT_NE(toasts->shown.back().find("2"), std::string::npos)
         << "the refusal's code: " << toasts->shown.back();
+    const auto results = eventsNamed("logout_all_sessions_result");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].properties, (VTEvent::PropertyMap{{"is_success", std::int64_t{0}}}));
 }
 
 // Deleting the account: the page, its alert, the service's deletion, nothing of the user's left on
@@ -687,6 +707,19 @@ TEST_F(AccountScreen, DeletingTheAccountLeavesNothingOfTheUser) {
     EXPECT_TRUE(onLoginScreen());
     ASSERT_FALSE(toasts->shown.empty());
     EXPECT_EQ(toasts->shown.back(), "Your account has been deleted.");
+    // The confirmation's tap, then the deletion's own event with nothing in it.
+    std::vector<std::string> names;
+    for (const auto& entry : RecordedTelemetry::analyticsEvents()) {
+        if (entry.name == "login_button_click" || entry.name == "account_delete_click")
+            names.push_back(entry.name);
+    }
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[names.size() - 2], "login_button_click");
+    EXPECT_EQ(names.back(), "account_delete_click");
+    const auto confirm = eventsNamed("login_button_click").back();
+    EXPECT_EQ(textOf(confirm, "login_button_name"), "confirm");
+    EXPECT_EQ(textOf(confirm, "page_name"), "account_deletion");
+    EXPECT_TRUE(eventsNamed("account_delete_click").back().properties.empty());
 }
 
 // A refused deletion says why and keeps the account and the page.

@@ -166,6 +166,7 @@ std::shared_ptr<UIKit::UITableViewCell> AccountManagementViewController::makeCel
 
 void AccountManagementViewController::showLogoutAllSessionsAlert() {
     if (logoutAllAlertDismissable_) return;
+    VTEvent::send("logout_all_sessions_click");
     const auto weak = weakSelf();
     AlertManager::AlertConfig config;
     config.title = Foundation::localizedString("logoutAllSessionsTitle");
