@@ -6,10 +6,10 @@
 // time goes (its start-up steps). The last line is the ratio of the median start-up latencies.
 #include "src/storage/StoredRows.hpp"
 
-#include <sqlite3.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -75,7 +75,8 @@ Started run(const std::vector<std::string>& arguments, const std::filesystem::pa
     envp.push_back(nullptr);
     pid_t pid = 0;
     const double start = monotonicMilliseconds();
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) fail("cannot start " + arguments[0]);
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        fail("cannot start " + arguments[0]);
     posix_spawn_file_actions_destroy(&actions);
     ::close(outPipe[1]);
     Started started;
@@ -173,13 +174,17 @@ void seedConversations(const std::filesystem::path& documents) {
         }
         for (int c = 0; c < static_cast<int>(row.size()); ++c) {
             const auto& value = row[static_cast<std::size_t>(c)];
-            if (const auto* n = std::get_if<std::int64_t>(&value)) sqlite3_bind_int64(insert, c + 1, *n);
-            else if (const auto* d = std::get_if<double>(&value)) sqlite3_bind_double(insert, c + 1, *d);
+            if (const auto* n = std::get_if<std::int64_t>(&value))
+                sqlite3_bind_int64(insert, c + 1, *n);
+            else if (const auto* d = std::get_if<double>(&value))
+                sqlite3_bind_double(insert, c + 1, *d);
             else if (const auto* s = std::get_if<std::string>(&value))
                 sqlite3_bind_text(insert, c + 1, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
-            else sqlite3_bind_null(insert, c + 1);
+            else
+                sqlite3_bind_null(insert, c + 1);
         }
-        if (sqlite3_step(insert) != SQLITE_DONE) fail(std::string("cannot write a session: ") + sqlite3_errmsg(db));
+        if (sqlite3_step(insert) != SQLITE_DONE)
+            fail(std::string("cannot write a session: ") + sqlite3_errmsg(db));
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
@@ -210,13 +215,15 @@ std::vector<Step> startupSteps(const std::string& err) {
 }  // namespace
 
 int main() {
-    const auto folder = std::filesystem::temp_directory_path() / ("vt-cold-start-" + std::to_string(::getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vt-cold-start-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     int status = 0;
     {
         Service service(folder);
         const auto appData = folder / "app";
-        std::vector<std::string> app{VT_COLD_START_APP, "--service", service.url, "--data-folder", appData.string()};
+        std::vector<std::string> app{VT_COLD_START_APP, "--service", service.url, "--data-folder",
+                                     appData.string()};
         for (const auto& s : service.settings) app.insert(app.end(), {"--setting", s});
         // Signed in once through the login screen; later starts find the user in the data folder.
         auto signIn = app;
@@ -226,10 +233,11 @@ int main() {
         seedConversations(appData / "Documents");
         const auto first = run(app, folder);  // warms the file cache for both sides
         int width = 0, height = 0;
-        if (std::sscanf(first.out.substr(first.out.find("first chat frame")).c_str(), "first chat frame %dx%d", &width,
-                        &height) != 2)
+        if (std::sscanf(first.out.substr(first.out.find("first chat frame")).c_str(),
+                        "first chat frame %dx%d", &width, &height) != 2)
             fail("the app drew no chat frame");
-        const std::vector<std::string> bare{VT_COLD_START_BARE, std::to_string(width), std::to_string(height)};
+        const std::vector<std::string> bare{VT_COLD_START_BARE, std::to_string(width),
+                                            std::to_string(height)};
         run(bare, folder);
 
         std::vector<double> appLatency, bareLatency, appCpu, bareCpu;
@@ -254,16 +262,19 @@ int main() {
                 previousCpu = step.cpuMs;
             }
         }
-        std::printf("Start-up of the app, median of %d (each step from the one before; \"main\" from the spawn):\n",
-                    runs);
+        std::printf(
+            "Start-up of the app, median of %d (each step from the one before; \"main\" from the spawn):\n",
+            runs);
         for (const auto& name : stepOrder)
             std::printf("  %-24s %7.1f ms wall %7.1f ms CPU\n", name.c_str(), VtBench::median(stepWall[name]),
                         VtBench::median(stepCpu[name]));
         const double appMs = VtBench::median(appLatency), bareMs = VtBench::median(bareLatency);
         std::printf("CPU time of the whole process: app %.1f ms, bare %.1f ms\n", VtBench::median(appCpu),
                     VtBench::median(bareCpu));
-        std::printf("Start-up latency (wall time from the spawn to the first chat frame): app %.1f ms, bare %.1f ms\n",
-                    appMs, bareMs);
+        std::printf(
+            "Start-up latency (wall time from the spawn to the first chat frame): app %.1f ms, bare %.1f "
+            "ms\n",
+            appMs, bareMs);
         std::printf("cold start app/bare = %.2f\n", bareMs > 0 ? appMs / bareMs : 0.0);
         if (bareMs <= 0) status = 1;
     }

@@ -94,9 +94,8 @@ StartupTrace& startupTrace() {
 // Runs frames until the chat screen is up, draws it once as the screen would, then ends the process.
 [[noreturn]] void exitAfterFirstChatFrame(const ApplicationMain& app) {
     auto& trace = startupTrace();
-    const bool reached =
-        ChatScript::runFrames([&] { return ChatScript::chatScreen(*app.sceneDelegate) != nullptr; },
-                              std::chrono::seconds(30));
+    const bool reached = ChatScript::runFrames(
+        [&] { return ChatScript::chatScreen(*app.sceneDelegate) != nullptr; }, std::chrono::seconds(30));
     trace.step("chat screen up");
     if (!reached) {
         std::fputs("the chat screen did not come up\n", stderr);
@@ -236,8 +235,8 @@ int runWindow() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    startupTrace().enabled = std::find(argv + 1, argv + argc, std::string_view("--exit-after-first-chat-frame")) !=
-                             argv + argc;
+    startupTrace().enabled =
+        std::find(argv + 1, argv + argc, std::string_view("--exit-after-first-chat-frame")) != argv + argc;
     startupTrace().step("main");
     AppOptions options;
     auto& settings = Foundation::Settings::shared();
