@@ -40,8 +40,18 @@ double monotonicMilliseconds() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// The local service this program started, and its folder: a failure takes both away too.
+pid_t servicePid = 0;
+std::filesystem::path workFolder;
+
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "bench_cold_start: %s\n", why.c_str());
+    if (servicePid > 0) {
+        ::kill(servicePid, SIGTERM);
+        ::waitpid(servicePid, nullptr, 0);
+    }
+    std::error_code ec;
+    if (!workFolder.empty()) std::filesystem::remove_all(workFolder, ec);
     std::exit(1);
 }
 
@@ -120,6 +130,7 @@ struct Service {
         const char* argv[] = {VT_COLD_START_SERVICE, "--data-folder", data.c_str(), nullptr};
         if (posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0)
             fail("cannot start the local service");
+        servicePid = pid;
         posix_spawn_file_actions_destroy(&actions);
         for (int i = 0; i < 400 && mobile.empty(); ++i) {
             ::usleep(50000);
@@ -141,6 +152,7 @@ struct Service {
     ~Service() {
         ::kill(pid, SIGTERM);
         ::waitpid(pid, nullptr, 0);
+        servicePid = 0;
     }
 };
 
@@ -218,6 +230,7 @@ int main() {
     const auto folder =
         std::filesystem::temp_directory_path() / ("vt-cold-start-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
+    workFolder = folder;
     int status = 0;
     {
         Service service(folder);
