@@ -1,5 +1,6 @@
 // Decoding a long history answer: bare parse, wire records, and the whole way into app models,
-// each reported in MB/s of the same bytes.
+// each reported in MB/s of the same bytes. The last line is the speed of the whole way into app
+// models against the bare parse (bare CPU time / app CPU time: at 1, as fast).
 #include <benchmark/benchmark.h>
 
 #include <boost/json/monotonic_resource.hpp>
@@ -9,6 +10,11 @@
 
 #include "src/models/AppModels/Session.hpp"
 #include "src/models/ServerModels/Response/ChatHistoryMessages.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "bench/support/AlternatingCpuTime.hpp"
 
 namespace {
 
@@ -121,9 +127,43 @@ void BM_DecodeIntoAppModels(benchmark::State& state) {
     report(state);
 }
 
+void bareParseOnce() {
+    boost::json::monotonic_resource arena;
+    auto value = boost::json::parse(answer(), &arena);
+    benchmark::DoNotOptimize(value);
+}
+
+void decodeIntoAppModelsOnce() {
+    auto history = ServerModels::Response::ChatHistoryMessages::fromJSON(answer());
+    if (!history) {
+        std::fprintf(stderr, "the history did not decode: %s\n", history.error().description().c_str());
+        std::exit(1);
+    }
+    auto session = AppModels::Session::fromServerHistory(std::move(*history));
+    if (session->currentPath.size() != 1000) {
+        std::fprintf(stderr, "the decoded history has an unexpected path\n");
+        std::exit(1);
+    }
+    benchmark::DoNotOptimize(session);
+}
+
 }  // namespace
 
 BENCHMARK(BM_BareParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeWireRecords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeIntoAppModels)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The figure: CPU time of the whole process, the two sides alternating in every iteration, the
+    // median of each (above 1 the app would be faster than the bare parse).
+    bareParseOnce();
+    decodeIntoAppModelsOnce();
+    const auto result = VtBench::alternateCpuTime(31, bareParseOnce, decodeIntoAppModelsOnce);
+    std::printf("CPU time, median of 31 alternating: bare parse %.2f ms, into app models %.2f ms\n", result.first,
+                result.second);
+    std::printf("history decode app/bare = %.2f\n", result.ratio());
+    return 0;
+}

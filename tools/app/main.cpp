@@ -19,6 +19,10 @@
 // the conversation; a failed step ends it with status 1. Its hold-to-talk step sends what the audio
 // input (the setting "audio.inputFile") says: the words --script-spoken-prompt gives. (--script
 // reopen, with --script-first-step, --reopen-session and --reopen-prompt, is that second start.)
+// --exit-after-first-chat-frame (test support for the cold-start benchmark) ends the process as soon as
+// the chat screen's first frame is drawn, headless into an image surface: it prints "first chat frame
+// WIDTHxHEIGHT" on standard output and a trace of start-up's steps on standard error (each step's
+// CLOCK_MONOTONIC time and the process's CPU time).
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/FileLocations.hpp"
@@ -40,6 +44,9 @@
 #include "tools/app/ChatScript.hpp"
 #include "tools/app/ConversationScript.hpp"
 
+#include <time.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,7 +59,66 @@
 
 namespace {
 
+// Start-up's steps, each with the monotonic clock (comparable with the starting process's) and the
+// process's CPU time, all threads.
+class StartupTrace {
+  public:
+    void step(const char* name) {
+        if (!enabled) return;
+        timespec wall{}, cpu{};
+        ::clock_gettime(CLOCK_MONOTONIC, &wall);
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        steps_.push_back({name, nanoseconds(wall), nanoseconds(cpu)});
+    }
+    void print() const {
+        for (const auto& s : steps_)
+            std::fprintf(stderr, "startup-step %s monotonic_ns=%lld cpu_ns=%lld\n", s.name, s.wall, s.cpu);
+    }
+    bool enabled = false;
+
+  private:
+    struct Step {
+        const char* name;
+        long long wall;
+        long long cpu;
+    };
+    static long long nanoseconds(const timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; }
+    std::vector<Step> steps_;
+};
+
+StartupTrace& startupTrace() {
+    static StartupTrace trace;
+    return trace;
+}
+
+// Runs frames until the chat screen is up, draws it once as the screen would, then ends the process.
+[[noreturn]] void exitAfterFirstChatFrame(const ApplicationMain& app) {
+    auto& trace = startupTrace();
+    const bool reached = ChatScript::runFrames(
+        [&] { return ChatScript::chatScreen(*app.sceneDelegate) != nullptr; }, std::chrono::seconds(30));
+    trace.step("chat screen up");
+    if (!reached) {
+        std::fputs("the chat screen did not come up\n", stderr);
+        std::_Exit(1);
+    }
+    // One frame of the main loop lays the screen out; then it is drawn.
+    int frames = 0;
+    ChatScript::runFrames([&] { return frames++ >= 1; }, std::chrono::seconds(1));
+    const auto image = Render::Snapshot::ofScene(*app.scene);
+    trace.step("first chat frame drawn");
+    if (!image) {
+        std::fputs("the chat screen could not be drawn\n", stderr);
+        std::_Exit(1);
+    }
+    std::printf("first chat frame %dx%d\n", image->pixelWidth(), image->pixelHeight());
+    std::fflush(stdout);
+    trace.print();
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
 struct AppOptions {
+    bool exitAfterFirstChatFrame = false;
     bool window = false;
     std::vector<std::string> urls;
     double runSeconds = 2;
@@ -169,6 +235,9 @@ int runWindow() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    startupTrace().enabled =
+        std::find(argv + 1, argv + argc, std::string_view("--exit-after-first-chat-frame")) != argv + argc;
+    startupTrace().step("main");
     AppOptions options;
     auto& settings = Foundation::Settings::shared();
     for (int i = 1; i < argc; ++i) {
@@ -179,6 +248,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (argument == "--window") {
             options.window = true;
+        } else if (argument == "--exit-after-first-chat-frame") {
+            options.exitAfterFirstChatFrame = true;
         } else if (argument == "--service" && hasValue) {
             options.sameAppArguments.insert(options.sameAppArguments.end(), {argv[i], argv[i + 1]});
             settings.set("api.baseURL", std::string(argv[++i]));
@@ -240,7 +311,9 @@ int main(int argc, char** argv) {
         storage.setAppWelcomeShowed(true);
     }
 
+    startupTrace().step("arguments read");
     const auto app = ApplicationMain::start({}, options.urls);
+    startupTrace().step("application started");
     if (options.signIn && !ChatScript::signIn(*app.sceneDelegate, options.signIn->first,
                                               options.signIn->second, std::chrono::seconds(20))) {
         std::fputs("the sign-in did not reach the chat screen\n", stderr);
@@ -248,6 +321,7 @@ int main(int argc, char** argv) {
         WebKit::WKWebView::endBrowserProcess();
         std::_Exit(1);
     }
+    if (options.exitAfterFirstChatFrame) exitAfterFirstChatFrame(app);
     const int status = options.window   ? runWindow()
                        : options.script ? runScript(app, options)
                                         : runHeadless(app, options);
