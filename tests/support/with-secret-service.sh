@@ -12,9 +12,15 @@ dbus-run-session -- sh -c '
   printf "\n" | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
   daemon=$!
   tries=0
-  until dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
-      org.freedesktop.DBus.Properties.Get string:org.freedesktop.Secret.Service string:Collections \
-      2>/dev/null | grep -q "collection/login"; do
+  # Asked only once the daemon has the name: a call to the name before would start another daemon.
+  ready() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true" &&
+      dbus-send --session --print-reply --dest=org.freedesktop.secrets /org/freedesktop/secrets \
+        org.freedesktop.DBus.Properties.Get string:org.freedesktop.Secret.Service string:Collections \
+        2>/dev/null | grep -q "collection/login"
+  }
+  until ready; do
     tries=$((tries + 1))
     if [ "$tries" -gt 200 ]; then echo "with-secret-service: the keyring daemon did not start" >&2; kill "$daemon"; exit 1; fi
     sleep 0.05
