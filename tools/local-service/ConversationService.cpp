@@ -703,6 +703,7 @@ std::string ConversationService::addSession(std::optional<std::string> title, bo
     session.pinned = pinned;
     session.insertedAt = state_->tick();
     session.updatedAt = updatedAt.value_or(session.insertedAt);
+    session.owner = state_->options.seedOwner;
     state_->sessions.push_back(session);
     return session.id;
 }

@@ -97,6 +97,8 @@ class ConversationService {
         // global code 40003, and an account sees and changes only the conversations it made
         // (another's answers as one that does not exist).
         std::function<std::optional<std::string>(std::string_view token)> accountOfToken;
+        // The account the seeded conversations (addSession) belong to.
+        std::string seedOwner;
     };
 
     explicit ConversationService(Server& server, Options options);
