@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <list>
 #include <mutex>
 #include <unordered_map>
-#include <utility>
 
 namespace Storage {
 
@@ -31,29 +31,19 @@ constexpr std::size_t statementCacheCapacity = 128;
 
 DatabaseError::Kind kindOf(int code) {
     switch (code & 0xff) {
-        case SQLITE_CANTOPEN:
-            return DatabaseError::Kind::cannotOpen;
-        case SQLITE_NOTADB:
-            return DatabaseError::Kind::notADatabase;
-        case SQLITE_CORRUPT:
-            return DatabaseError::Kind::corrupt;
-        case SQLITE_READONLY:
-            return DatabaseError::Kind::readOnly;
+        case SQLITE_CANTOPEN: return DatabaseError::Kind::cannotOpen;
+        case SQLITE_NOTADB: return DatabaseError::Kind::notADatabase;
+        case SQLITE_CORRUPT: return DatabaseError::Kind::corrupt;
+        case SQLITE_READONLY: return DatabaseError::Kind::readOnly;
         case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return DatabaseError::Kind::busy;
-        case SQLITE_FULL:
-            return DatabaseError::Kind::full;
-        case SQLITE_IOERR:
-            return DatabaseError::Kind::ioError;
-        case SQLITE_CONSTRAINT:
-            return DatabaseError::Kind::constraint;
+        case SQLITE_LOCKED: return DatabaseError::Kind::busy;
+        case SQLITE_FULL: return DatabaseError::Kind::full;
+        case SQLITE_IOERR: return DatabaseError::Kind::ioError;
+        case SQLITE_CONSTRAINT: return DatabaseError::Kind::constraint;
         case SQLITE_ERROR:
         case SQLITE_SCHEMA:
-        case SQLITE_RANGE:
-            return DatabaseError::Kind::sqlError;
-        default:
-            return DatabaseError::Kind::other;
+        case SQLITE_RANGE: return DatabaseError::Kind::sqlError;
+        default: return DatabaseError::Kind::other;
     }
 }
 
@@ -67,8 +57,7 @@ std::expected<std::string, DatabaseError> quotedName(std::string_view name) {
     return std::move(*result);
 }
 
-std::expected<std::string, DatabaseError> quotedList(std::span<const std::string> names,
-                                                     std::string_view suffix = {}) {
+std::expected<std::string, DatabaseError> quotedList(std::span<const std::string> names, std::string_view suffix = {}) {
     std::string list;
     for (std::size_t i = 0; i < names.size(); ++i) {
         auto name = quotedName(names[i]);
@@ -82,14 +71,10 @@ std::expected<std::string, DatabaseError> quotedList(std::span<const std::string
 
 const char* typeName(ColumnType type) {
     switch (type) {
-        case ColumnType::integer:
-            return " INTEGER";
-        case ColumnType::real:
-            return " REAL";
-        case ColumnType::text:
-            return " TEXT";
-        case ColumnType::blob:
-            return " BLOB";
+        case ColumnType::integer: return " INTEGER";
+        case ColumnType::real: return " REAL";
+        case ColumnType::text: return " TEXT";
+        case ColumnType::blob: return " BLOB";
     }
     return "";
 }
@@ -106,16 +91,14 @@ struct Database::Impl {
 
     // A statement taken for one use; resets it and clears its bindings when done.
     class Lease {
-      public:
+    public:
         Lease(CachedStatement* cached, StatementPtr owned)
-            : cached_(cached),
-              owned_(std::move(owned)),
+            : cached_(cached), owned_(std::move(owned)),
               statement_(cached ? cached->statement.get() : owned_.get()) {
             if (cached_) cached_->inUse = true;
         }
         Lease(Lease&& other) noexcept
-            : cached_(std::exchange(other.cached_, nullptr)),
-              owned_(std::move(other.owned_)),
+            : cached_(std::exchange(other.cached_, nullptr)), owned_(std::move(other.owned_)),
               statement_(std::exchange(other.statement_, nullptr)) {}
         Lease& operator=(Lease&&) = delete;
         ~Lease() {
@@ -126,7 +109,7 @@ struct Database::Impl {
         }
         sqlite3_stmt* get() const { return statement_; }
 
-      private:
+    private:
         CachedStatement* cached_;
         StatementPtr owned_;
         sqlite3_stmt* statement_;
@@ -140,8 +123,7 @@ struct Database::Impl {
     int transactionDepth = 0;
 
     DatabaseError error(int code) const {
-        return DatabaseError{kindOf(code), code,
-                             connection ? sqlite3_errmsg(connection.get()) : sqlite3_errstr(code)};
+        return DatabaseError{kindOf(code), code, connection ? sqlite3_errmsg(connection.get()) : sqlite3_errstr(code)};
     }
 
     std::expected<Lease, DatabaseError> prepare(const std::string& sql, std::string_view table = {}) {
@@ -155,14 +137,11 @@ struct Database::Impl {
                                             SQLITE_PREPARE_PERSISTENT, &raw, &tail);
         StatementPtr statement(raw);
         if (code != SQLITE_OK) return std::unexpected(error(code));
-        if (!statement)
-            return std::unexpected(DatabaseError{DatabaseError::Kind::sqlError, 0, "empty statement"});
+        if (!statement) return std::unexpected(DatabaseError{DatabaseError::Kind::sqlError, 0, "empty statement"});
         if (tail && tail != sql.data() + sql.size()) {
-            return std::unexpected(
-                DatabaseError{DatabaseError::Kind::sqlError, 0, "more than one statement"});
+            return std::unexpected(DatabaseError{DatabaseError::Kind::sqlError, 0, "more than one statement"});
         }
-        if (statementIndex.contains(sql))
-            return Lease(nullptr, std::move(statement));  // the cached one is busy
+        if (statementIndex.contains(sql)) return Lease(nullptr, std::move(statement));  // the cached one is busy
         evictIfFull();
         statements.push_front(CachedStatement{sql, std::string(table), std::move(statement)});
         statementIndex.emplace(sql, statements.begin());
@@ -204,8 +183,7 @@ struct Database::Impl {
                     code = sqlite3_bind_double(statement, index, v);
                 } else if constexpr (std::is_same_v<T, std::string>) {
                     // The value outlives the step, so the engine need not copy it.
-                    code =
-                        sqlite3_bind_text64(statement, index, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8);
+                    code = sqlite3_bind_text64(statement, index, v.data(), v.size(), SQLITE_STATIC, SQLITE_UTF8);
                 } else {
                     code = sqlite3_bind_blob64(statement, index, v.data(), v.size(), SQLITE_STATIC);
                 }
@@ -215,8 +193,7 @@ struct Database::Impl {
         return {};
     }
 
-    std::expected<void, DatabaseError> bindAll(sqlite3_stmt* statement, std::span<const Value> values,
-                                               int first = 1) {
+    std::expected<void, DatabaseError> bindAll(sqlite3_stmt* statement, std::span<const Value> values, int first = 1) {
         for (std::size_t i = 0; i < values.size(); ++i) {
             auto bound = bind(statement, first + static_cast<int>(i), values[i]);
             if (!bound) return bound;
@@ -232,14 +209,12 @@ struct Database::Impl {
         return sqlite3_changes64(connection.get());
     }
 
-    std::expected<std::int64_t, DatabaseError> execute(const std::string& sql,
-                                                       std::span<const Value> parameters,
+    std::expected<std::int64_t, DatabaseError> execute(const std::string& sql, std::span<const Value> parameters,
                                                        std::string_view table = {}) {
         auto lease = prepare(sql, table);
         if (!lease) return std::unexpected(std::move(lease.error()));
         if (static_cast<std::size_t>(sqlite3_bind_parameter_count(lease->get())) != parameters.size()) {
-            return std::unexpected(
-                DatabaseError{DatabaseError::Kind::sqlError, 0, "wrong number of parameters"});
+            return std::unexpected(DatabaseError{DatabaseError::Kind::sqlError, 0, "wrong number of parameters"});
         }
         auto bound = bindAll(lease->get(), parameters);
         if (!bound) return std::unexpected(std::move(bound.error()));
@@ -263,9 +238,9 @@ std::expected<Database, DatabaseError> Database::open(const std::filesystem::pat
     auto impl = std::make_shared<Impl>();
     impl->path = path;
     sqlite3* raw = nullptr;
-    const int code = sqlite3_open_v2(
-        path.c_str(), &raw,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
+    const int code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                                             SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                                     nullptr);
     impl->connection.reset(raw);
     if (code != SQLITE_OK) {
         auto failure = impl->error(code);
@@ -302,8 +277,7 @@ std::expected<Database, DatabaseError> Database::openHealing(const std::filesyst
             const std::lock_guard lock(opened->impl_->mutex);
             auto verdict = opened->impl_->quickCheck();
             if (!verdict && isDamage(verdict.error())) {
-                sqlite3_db_config(opened->impl_->connection.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1,
-                                  nullptr);
+                sqlite3_db_config(opened->impl_->connection.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             }
             return verdict;
         }();
@@ -317,25 +291,22 @@ std::expected<Database, DatabaseError> Database::openHealing(const std::filesyst
     static constexpr std::string_view derived[] = {"-shm"};
     auto aside = setAsideDamaged(path, companions, derived);
     if (!aside) {
-        Foundation::log(Foundation::LogLevel::error,
-                        "the damaged database " + path.filename().string() + " could not be set aside (" +
-                            aside.error().message() + "): " + damage.description());
+        Foundation::log(Foundation::LogLevel::error, "the damaged database " + path.filename().string() +
+                                                         " could not be set aside (" + aside.error().message() +
+                                                         "): " + damage.description());
         return std::unexpected(damage);
     }
     const std::string kept = *aside ? "kept as " + (*aside)->filename().string()
                                     : std::string("removed (its name leaves no room for a kept copy)");
-    Foundation::log(Foundation::LogLevel::warning, "the database " + path.filename().string() +
-                                                       " was damaged (" + damage.description() + "); " +
-                                                       kept + " and made anew");
+    Foundation::log(Foundation::LogLevel::warning,
+                    "the database " + path.filename().string() + " was damaged (" + damage.description() +
+                        "); " + kept + " and made anew");
     return open(path);
 }
 
-const std::filesystem::path& Database::path() const {
-    return impl_->path;
-}
+const std::filesystem::path& Database::path() const { return impl_->path; }
 
-std::expected<std::int64_t, DatabaseError> Database::execute(std::string_view sql,
-                                                             std::span<const Value> parameters) {
+std::expected<std::int64_t, DatabaseError> Database::execute(std::string_view sql, std::span<const Value> parameters) {
     const std::lock_guard lock(impl_->mutex);
     return impl_->execute(std::string(sql), parameters);
 }
@@ -383,8 +354,7 @@ std::expected<void, DatabaseError> Database::transaction(
     return {};
 }
 
-std::expected<void, DatabaseError> Database::createTable(std::string_view table,
-                                                         const TableDeclaration& declaration) {
+std::expected<void, DatabaseError> Database::createTable(std::string_view table, const TableDeclaration& declaration) {
     auto name = quotedName(table);
     if (!name) return std::unexpected(std::move(name.error()));
     std::string sql = "CREATE TABLE IF NOT EXISTS " + *name + "(";
@@ -415,8 +385,7 @@ std::expected<void, DatabaseError> Database::dropTable(std::string_view table) {
     // Not cached: the statement is used once per table.
     sqlite3_stmt* raw = nullptr;
     const std::string sql = "DROP TABLE IF EXISTS " + *name;
-    const int code =
-        sqlite3_prepare_v2(impl_->connection.get(), sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
+    const int code = sqlite3_prepare_v2(impl_->connection.get(), sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
     StatementPtr statement(raw);
     if (code != SQLITE_OK) return std::unexpected(impl_->error(code));
     auto result = impl_->run(statement.get());
@@ -429,17 +398,15 @@ std::expected<bool, DatabaseError> Database::tableExists(std::string_view table)
     auto lease = impl_->prepare("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?");
     if (!lease) return std::unexpected(std::move(lease.error()));
     const Value name(table);  // bound without a copy, so it must outlive the step
-    if (auto bound = impl_->bind(lease->get(), 1, name); !bound)
-        return std::unexpected(std::move(bound.error()));
+    if (auto bound = impl_->bind(lease->get(), 1, name); !bound) return std::unexpected(std::move(bound.error()));
     const int code = sqlite3_step(lease->get());
     if (code == SQLITE_ROW) return true;
     if (code == SQLITE_DONE) return false;
     return std::unexpected(impl_->error(code));
 }
 
-std::expected<void, DatabaseError> Database::writeRows(std::string_view table,
-                                                       const TableDeclaration& declaration, WriteMode mode,
-                                                       std::span<const std::string> columns,
+std::expected<void, DatabaseError> Database::writeRows(std::string_view table, const TableDeclaration& declaration,
+                                                       WriteMode mode, std::span<const std::string> columns,
                                                        std::size_t count, const RowSource& source) {
     const auto& all = declaration.columns();
     std::vector<std::size_t> indices;
@@ -480,8 +447,7 @@ std::expected<void, DatabaseError> Database::writeRows(std::string_view table,
             assignments += columnName + "=excluded." + columnName;
         }
         sql = "INSERT INTO " + *name + "(" + *list + ") VALUES(" + placeholders + ") ON CONFLICT(" +
-              *quoteIdentifier(key) + ") DO " +
-              (assignments.empty() ? "NOTHING" : "UPDATE SET " + assignments);
+              *quoteIdentifier(key) + ") DO " + (assignments.empty() ? "NOTHING" : "UPDATE SET " + assignments);
     }
     if (count == 0) return {};
 
@@ -498,12 +464,10 @@ std::expected<void, DatabaseError> Database::writeRows(std::string_view table,
             if (values.size() != all.size()) {
                 return std::unexpected(DatabaseError{DatabaseError::Kind::other, 0,
                                                      "a row wrote " + std::to_string(values.size()) +
-                                                         " values for " + std::to_string(all.size()) +
-                                                         " columns"});
+                                                         " values for " + std::to_string(all.size()) + " columns"});
             }
             for (std::size_t i = 0; i < indices.size(); ++i) {
-                if (auto bound = impl.bind(lease->get(), static_cast<int>(i) + 1, values[indices[i]]);
-                    !bound) {
+                if (auto bound = impl.bind(lease->get(), static_cast<int>(i) + 1, values[indices[i]]); !bound) {
                     return bound;
                 }
             }
@@ -522,14 +486,12 @@ std::expected<void, DatabaseError> Database::writeRows(std::string_view table,
 
 std::expected<std::int64_t, DatabaseError> Database::updateRows(std::string_view table,
                                                                 std::span<const std::string> columns,
-                                                                std::span<const Value> values,
-                                                                const Condition* where,
+                                                                std::span<const Value> values, const Condition* where,
                                                                 std::optional<std::int64_t> limit) {
     if (columns.empty() || columns.size() != values.size()) {
         return std::unexpected(invalidIdentifier("an update needs one value per listed column"));
     }
-    if (where && !where->isValid())
-        return std::unexpected(invalidIdentifier("a condition names an invalid column"));
+    if (where && !where->isValid()) return std::unexpected(invalidIdentifier("a condition names an invalid column"));
     auto name = quotedName(table);
     auto assignments = quotedList(columns, "=?");
     if (!name) return std::unexpected(std::move(name.error()));
@@ -550,24 +512,20 @@ std::expected<std::int64_t, DatabaseError> Database::updateRows(std::string_view
     return impl_->execute(sql, parameters, table);
 }
 
-std::expected<std::int64_t, DatabaseError> Database::deleteRows(std::string_view table,
-                                                                const Condition* where) {
-    if (where && !where->isValid())
-        return std::unexpected(invalidIdentifier("a condition names an invalid column"));
+std::expected<std::int64_t, DatabaseError> Database::deleteRows(std::string_view table, const Condition* where) {
+    if (where && !where->isValid()) return std::unexpected(invalidIdentifier("a condition names an invalid column"));
     auto name = quotedName(table);
     if (!name) return std::unexpected(std::move(name.error()));
     std::string sql = "DELETE FROM " + *name;
     if (where) sql += " WHERE " + where->sql();
     const std::lock_guard lock(impl_->mutex);
-    return impl_->execute(sql, where ? std::span<const Value>(where->values()) : std::span<const Value>(),
-                          table);
+    return impl_->execute(sql, where ? std::span<const Value>(where->values()) : std::span<const Value>(), table);
 }
 
-std::expected<void, DatabaseError> Database::selectRows(
-    std::string_view table, const TableDeclaration& declaration, const Condition* where,
-    std::span<const OrderBy> orderBy, std::optional<std::int64_t> limit, const RowSink& sink) {
-    if (where && !where->isValid())
-        return std::unexpected(invalidIdentifier("a condition names an invalid column"));
+std::expected<void, DatabaseError> Database::selectRows(std::string_view table, const TableDeclaration& declaration,
+                                                        const Condition* where, std::span<const OrderBy> orderBy,
+                                                        std::optional<std::int64_t> limit, const RowSink& sink) {
+    if (where && !where->isValid()) return std::unexpected(invalidIdentifier("a condition names an invalid column"));
     auto name = quotedName(table);
     auto list = quotedList(declaration.columnNames());
     if (!name) return std::unexpected(std::move(name.error()));

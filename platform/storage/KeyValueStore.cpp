@@ -32,7 +32,7 @@ using EnvironmentPtr = std::unique_ptr<MDB_env, EnvironmentCloser>;
 
 // A transaction that is aborted unless committed.
 class Transaction {
-  public:
+public:
     Transaction() = default;
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -43,7 +43,7 @@ class Transaction {
     int commit() { return mdb_txn_commit(std::exchange(txn_, nullptr)); }
     MDB_txn* get() const { return txn_; }
 
-  private:
+private:
     MDB_txn* txn_ = nullptr;
 };
 
@@ -57,31 +57,20 @@ KeyValueError errorOf(int code, std::string_view what) {
         case MDB_INVALID:
         case MDB_VERSION_MISMATCH:
         case MDB_CORRUPTED:
-        case MDB_PAGE_NOTFOUND:
-            kind = KeyValueError::Kind::corrupt;
-            break;
-        case MDB_BAD_VALSIZE:
-            kind = KeyValueError::Kind::invalidKey;
-            break;
+        case MDB_PAGE_NOTFOUND: kind = KeyValueError::Kind::corrupt; break;
+        case MDB_BAD_VALSIZE: kind = KeyValueError::Kind::invalidKey; break;
         case ENOSPC:
-        case MDB_MAP_FULL:
-            kind = KeyValueError::Kind::full;
-            break;
+        case MDB_MAP_FULL: kind = KeyValueError::Kind::full; break;
         case ENOENT:
         case EACCES:
         case ENOTDIR:
-        case EISDIR:
-            kind = KeyValueError::Kind::cannotOpen;
-            break;
-        default:
-            break;
+        case EISDIR: kind = KeyValueError::Kind::cannotOpen; break;
+        default: break;
     }
     return KeyValueError{kind, code, std::string(what) + ": " + mdb_strerror(code)};
 }
 
-MDB_val valueOf(std::string_view text) {
-    return MDB_val{text.size(), const_cast<char*>(text.data())};
-}
+MDB_val valueOf(std::string_view text) { return MDB_val{text.size(), const_cast<char*>(text.data())}; }
 
 // The engine limits keys to a few hundred bytes; a longer key (an image URL, say) is stored under
 // this prefix and its SHA-256, with the whole key kept at the front of the value. Keys of callers
@@ -113,8 +102,7 @@ KeyValueStore::Bytes longValue(std::string_view key, const KeyValueStore::Bytes&
 }
 
 // The key and the value held in a long key's value; no value when it does not parse.
-std::optional<std::pair<std::string_view, std::span<const std::uint8_t>>> splitLongValue(
-    const MDB_val& data) {
+std::optional<std::pair<std::string_view, std::span<const std::uint8_t>>> splitLongValue(const MDB_val& data) {
     const auto* bytes = static_cast<const std::uint8_t*>(data.mv_data);
     if (data.mv_size < 4) return std::nullopt;
     std::size_t length = 0;
@@ -178,14 +166,13 @@ struct KeyValueStore::Impl {
 
     std::expected<void, KeyValueError> checkKey(std::string_view key) const {
         if (key.empty() || key.front() == '\0' || key.size() > maxLongKeySize) {
-            return std::unexpected(KeyValueError{KeyValueError::Kind::invalidKey, 0,
-                                                 "keys hold 1 byte to 1 MiB and do not begin with NUL"});
+            return std::unexpected(
+                KeyValueError{KeyValueError::Kind::invalidKey, 0, "keys hold 1 byte to 1 MiB and do not begin with NUL"});
         }
         return {};
     }
 
-    std::shared_ptr<std::promise<Result>> enqueue(std::string_view key, std::optional<Bytes> value,
-                                                  bool wait) {
+    std::shared_ptr<std::promise<Result>> enqueue(std::string_view key, std::optional<Bytes> value, bool wait) {
         auto waiter = wait ? std::make_shared<std::promise<Result>>() : nullptr;
         {
             const std::lock_guard lock(queueMutex);
@@ -209,8 +196,7 @@ struct KeyValueStore::Impl {
             lock.lock();
             for (const auto& operation : batch) {
                 const auto found = pending.find(operation.key);
-                if (found != pending.end() && found->second.sequence == operation.sequence)
-                    pending.erase(found);
+                if (found != pending.end() && found->second.sequence == operation.sequence) pending.erase(found);
             }
             landedSequence = batch.back().sequence;
             lock.unlock();
@@ -219,9 +205,9 @@ struct KeyValueStore::Impl {
                 if (operation.waiter) {
                     operation.waiter->set_value(result);
                 } else if (!result) {
-                    Foundation::log(Foundation::LogLevel::warning,
-                                    "key-value write of \"" + operation.key + "\" in store " + id +
-                                        " failed: " + result.error().description());
+                    Foundation::log(Foundation::LogLevel::warning, "key-value write of \"" + operation.key +
+                                                                       "\" in store " + id +
+                                                                       " failed: " + result.error().description());
                 }
             }
             lock.lock();
@@ -288,8 +274,8 @@ KeyValueStore::~KeyValueStore() {
 namespace {
 
 // Opens the store's file and checks it; the registry's lock is held.
-std::expected<std::unique_ptr<KeyValueStore::Impl>, KeyValueError> openFile(
-    std::string_view id, const std::filesystem::path& file) {
+std::expected<std::unique_ptr<KeyValueStore::Impl>, KeyValueError> openFile(std::string_view id,
+                                                                            const std::filesystem::path& file) {
     auto impl = std::make_unique<KeyValueStore::Impl>();
     impl->id = std::string(id);
     impl->file = file;
@@ -304,8 +290,7 @@ std::expected<std::unique_ptr<KeyValueStore::Impl>, KeyValueError> openFile(
     mdb_reader_check(raw, &staleReaders);  // frees slots left by a process that died mid-read
     {
         Transaction txn;
-        if (const int code = txn.begin(raw, MDB_RDONLY); code != 0)
-            return std::unexpected(errorOf(code, "check"));
+        if (const int code = txn.begin(raw, MDB_RDONLY); code != 0) return std::unexpected(errorOf(code, "check"));
         if (auto checked = checkKeyValueFile(raw, txn.get()); !checked) {
             return std::unexpected(
                 KeyValueError{KeyValueError::Kind::corrupt, MDB_CORRUPTED, "check: " + checked.error()});
@@ -323,24 +308,24 @@ std::expected<std::unique_ptr<KeyValueStore::Impl>, KeyValueError> openFile(
 }
 
 // A damaged file is set aside and a new one made in its place.
-std::expected<std::unique_ptr<KeyValueStore::Impl>, KeyValueError> openFileHealing(
-    std::string_view id, const std::filesystem::path& file) {
+std::expected<std::unique_ptr<KeyValueStore::Impl>, KeyValueError> openFileHealing(std::string_view id,
+                                                                                   const std::filesystem::path& file) {
     auto opened = openFile(id, file);
     if (opened || opened.error().kind != KeyValueError::Kind::corrupt) return opened;
     const KeyValueError damage = std::move(opened.error());
     static constexpr std::string_view derived[] = {"-lock"};
     auto aside = setAsideDamaged(file, {}, derived);
     if (!aside) {
-        Foundation::log(Foundation::LogLevel::error,
-                        "the damaged key-value store " + std::string(id) + " could not be set aside (" +
-                            aside.error().message() + "): " + damage.description());
+        Foundation::log(Foundation::LogLevel::error, "the damaged key-value store " + std::string(id) +
+                                                         " could not be set aside (" + aside.error().message() +
+                                                         "): " + damage.description());
         return std::unexpected(damage);
     }
     const std::string kept = *aside ? "kept as " + (*aside)->filename().string()
                                     : std::string("removed (its name leaves no room for a kept copy)");
-    Foundation::log(Foundation::LogLevel::warning, "the key-value store " + std::string(id) +
-                                                       " was damaged (" + damage.description() + "); " +
-                                                       kept + " and made anew");
+    Foundation::log(Foundation::LogLevel::warning,
+                    "the key-value store " + std::string(id) + " was damaged (" + damage.description() +
+                        "); " + kept + " and made anew");
     return openFile(id, file);
 }
 
@@ -374,8 +359,8 @@ std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> openStore(const std
 
 }  // namespace
 
-std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> KeyValueStore::open(
-    const std::filesystem::path& folder, std::string_view id) {
+std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> KeyValueStore::open(const std::filesystem::path& folder,
+                                                                                 std::string_view id) {
     return openStore(folder, id, false);
 }
 
@@ -384,20 +369,14 @@ std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> KeyValueStore::open
     return openStore(folder, id, true);
 }
 
-const std::string& KeyValueStore::id() const {
-    return impl_->id;
-}
-const std::filesystem::path& KeyValueStore::file() const {
-    return impl_->file;
-}
+const std::string& KeyValueStore::id() const { return impl_->id; }
+const std::filesystem::path& KeyValueStore::file() const { return impl_->file; }
 
-std::expected<std::optional<KeyValueStore::Bytes>, KeyValueError> KeyValueStore::get(
-    std::string_view key) const {
+std::expected<std::optional<KeyValueStore::Bytes>, KeyValueError> KeyValueStore::get(std::string_view key) const {
     if (auto valid = impl_->checkKey(key); !valid) return std::unexpected(std::move(valid.error()));
     {
         const std::lock_guard lock(impl_->queueMutex);
-        if (const auto found = impl_->pending.find(key); found != impl_->pending.end())
-            return found->second.value;
+        if (const auto found = impl_->pending.find(key); found != impl_->pending.end()) return found->second.value;
     }
     const std::shared_lock shared(impl_->mapLock);
     Transaction txn;
@@ -457,8 +436,7 @@ std::expected<std::vector<std::string>, KeyValueError> KeyValueStore::keys() con
     return std::vector<std::string>(names.begin(), names.end());
 }
 
-std::expected<void, KeyValueError> KeyValueStore::set(std::string_view key,
-                                                      std::span<const std::uint8_t> value) {
+std::expected<void, KeyValueError> KeyValueStore::set(std::string_view key, std::span<const std::uint8_t> value) {
     if (auto valid = impl_->checkKey(key); !valid) return valid;
     return impl_->enqueue(key, Bytes(value.begin(), value.end()), true)->get_future().get();
 }
@@ -470,8 +448,7 @@ std::expected<void, KeyValueError> KeyValueStore::remove(std::string_view key) {
 
 void KeyValueStore::setAsync(std::string_view key, std::span<const std::uint8_t> value) {
     if (auto valid = impl_->checkKey(key); !valid) {
-        Foundation::log(Foundation::LogLevel::warning,
-                        "key-value write refused: " + valid.error().description());
+        Foundation::log(Foundation::LogLevel::warning, "key-value write refused: " + valid.error().description());
         return;
     }
     impl_->enqueue(key, Bytes(value.begin(), value.end()), false);
@@ -479,8 +456,7 @@ void KeyValueStore::setAsync(std::string_view key, std::span<const std::uint8_t>
 
 void KeyValueStore::removeAsync(std::string_view key) {
     if (auto valid = impl_->checkKey(key); !valid) {
-        Foundation::log(Foundation::LogLevel::warning,
-                        "key-value removal refused: " + valid.error().description());
+        Foundation::log(Foundation::LogLevel::warning, "key-value removal refused: " + valid.error().description());
         return;
     }
     impl_->enqueue(key, std::nullopt, false);

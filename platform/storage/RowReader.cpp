@@ -19,8 +19,7 @@ std::string RowReader::currentColumnName() const {
 
 void RowReader::fail(std::string_view reason) {
     if (failure_) return;
-    failure_ = DatabaseError{DatabaseError::Kind::unreadableRow, 0,
-                             currentColumnName() + ": " + std::string(reason)};
+    failure_ = DatabaseError{DatabaseError::Kind::unreadableRow, 0, currentColumnName() + ": " + std::string(reason)};
 }
 
 bool RowReader::next(Kind kind, bool required) {
@@ -38,46 +37,35 @@ bool RowReader::next(Kind kind, bool required) {
     bool fits = false;
     switch (kind) {
         case Kind::integer:
-            fits = type == SQLITE_INTEGER || (type == SQLITE_FLOAT && [&] {
+            fits = type == SQLITE_INTEGER ||
+                   (type == SQLITE_FLOAT && [&] {
                        const double value = sqlite3_column_double(statement_, column_);
                        return std::trunc(value) == value && std::fabs(value) < 9.2e18;
                    }());
             break;
-        case Kind::real:
-            fits = type == SQLITE_FLOAT || type == SQLITE_INTEGER;
-            break;
-        case Kind::text:
-            fits = type == SQLITE_TEXT;
-            break;
-        case Kind::blob:
-            fits = type == SQLITE_BLOB || type == SQLITE_TEXT;
-            break;
+        case Kind::real: fits = type == SQLITE_FLOAT || type == SQLITE_INTEGER; break;
+        case Kind::text: fits = type == SQLITE_TEXT; break;
+        case Kind::blob: fits = type == SQLITE_BLOB || type == SQLITE_TEXT; break;
     }
     if (!fits) fail("stored value has the wrong kind");
     return fits;
 }
 
-std::int64_t RowReader::integer() {
-    return next(Kind::integer, true) ? sqlite3_column_int64(statement_, column_) : 0;
-}
+std::int64_t RowReader::integer() { return next(Kind::integer, true) ? sqlite3_column_int64(statement_, column_) : 0; }
 
 std::optional<std::int64_t> RowReader::optionalInteger() {
     if (!next(Kind::integer, false)) return std::nullopt;
     return sqlite3_column_int64(statement_, column_);
 }
 
-double RowReader::real() {
-    return next(Kind::real, true) ? sqlite3_column_double(statement_, column_) : 0.0;
-}
+double RowReader::real() { return next(Kind::real, true) ? sqlite3_column_double(statement_, column_) : 0.0; }
 
 std::optional<double> RowReader::optionalReal() {
     if (!next(Kind::real, false)) return std::nullopt;
     return sqlite3_column_double(statement_, column_);
 }
 
-bool RowReader::boolean() {
-    return integer() != 0;
-}
+bool RowReader::boolean() { return integer() != 0; }
 
 std::optional<bool> RowReader::optionalBoolean() {
     const auto value = optionalInteger();

@@ -20,8 +20,7 @@ std::optional<std::size_t> TableDeclaration::indexOf(std::string_view column) co
 std::vector<std::string> TableDeclaration::columnNames(std::initializer_list<std::string_view> except) const {
     std::vector<std::string> names;
     for (const auto& column : columns_) {
-        if (std::find(except.begin(), except.end(), column.name) == except.end())
-            names.push_back(column.name);
+        if (std::find(except.begin(), except.end(), column.name) == except.end()) names.push_back(column.name);
     }
     return names;
 }

@@ -8,8 +8,8 @@
 #include <boost/json.hpp>
 
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -27,23 +27,12 @@ std::string sharePageEscaped(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '&':
-                out += "&amp;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '&': out += "&amp;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
         }
     }
     return out;
@@ -583,19 +572,16 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
 
     // The page a shared link opens: the conversation's title and the shared messages.
     Response sharePage(const Request& request) {
-        const auto id =
-            sharePagePercentDecoded(std::string_view(request.path).substr(sharePagePrefix.size()));
+        const auto id = sharePagePercentDecoded(std::string_view(request.path).substr(sharePagePrefix.size()));
         if (!id) return Response::text("", 400);
         const auto* share = findShare(*id);
-        if (!share)
-            return Response::text("<!doctype html><title>Not found</title><p>No such shared chat.</p>", 404,
-                                  "text/html; charset=utf-8");
+        if (!share) return Response::text("<!doctype html><title>Not found</title><p>No such shared chat.</p>", 404,
+                                          "text/html; charset=utf-8");
         if (share->share.expired)
-            return Response::text("<!doctype html><title>Expired</title><p>This shared chat has expired.</p>",
-                                  410, "text/html; charset=utf-8");
-        std::string page = "<!doctype html><html><head><meta charset=\"utf-8\"><title>" +
-                           sharePageEscaped(share->title) + "</title></head><body><h1>" +
-                           sharePageEscaped(share->title) + "</h1>";
+            return Response::text("<!doctype html><title>Expired</title><p>This shared chat has expired.</p>", 410,
+                                  "text/html; charset=utf-8");
+        std::string page = "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + sharePageEscaped(share->title) +
+                           "</title></head><body><h1>" + sharePageEscaped(share->title) + "</h1>";
         for (const auto& m : share->snapshot)
             page += "<div class=\"" + std::string(m.role == "USER" ? "user" : "assistant") + "\">" +
                     sharePageEscaped(m.text) + "</div>";
@@ -658,13 +644,12 @@ ConversationService::ConversationService(Server& server, Options options)
         {"POST", "/api/v0/share/fork", &State::shareFork},
         {"POST", "/api/v0/client/span", &State::span},
     };
-    server.routePrefix("GET", std::string(sharePagePrefix),
-                       [weak = std::weak_ptr<State>(state_)](const Request& request) {
-                           const auto state = weak.lock();
-                           if (!state) return Response::text("", 404);
-                           std::lock_guard lock(state->mutex);
-                           return state->sharePage(request);
-                       });
+    server.routePrefix("GET", std::string(sharePagePrefix), [weak = std::weak_ptr<State>(state_)](const Request& request) {
+        const auto state = weak.lock();
+        if (!state) return Response::text("", 404);
+        std::lock_guard lock(state->mutex);
+        return state->sharePage(request);
+    });
     // The routes hold the state weakly: a route left on the server after the service is gone answers 404.
     const std::weak_ptr<State> weak = state_;
     for (const auto& r : routes) {

@@ -25,11 +25,11 @@
 #include "tools/local-service/IdentityProvider.hpp"
 #include "tools/local-service/PowService.hpp"
 #include "tools/local-service/ProviderSignInService.hpp"
+#include "tools/local-service/WeChatCarrierService.hpp"
 #include "tools/local-service/Server.hpp"
 #include "tools/local-service/ServiceRoutes.hpp"
 #include "tools/local-service/SignInService.hpp"
 #include "tools/local-service/UpdateService.hpp"
-#include "tools/local-service/WeChatCarrierService.hpp"
 
 #include <fcntl.h>
 #include <openssl/rand.h>
@@ -185,8 +185,8 @@ int main(int argc, char** argv) {
     // The conversations: created, listed, answered, and kept with their answers for the history.
     // Its clock starts now, so that the sidebar files the conversations under today.
     LocalService::ConversationService::Options conversationOptions;
-    conversationOptions.clockStart = std::floor(
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+    conversationOptions.clockStart = std::floor(std::chrono::duration<double>(
+        std::chrono::system_clock::now().time_since_epoch()).count());
     // Conversations belong to the accounts whose tokens made them; the sign-in side issues the tokens.
     std::atomic<LocalService::SignInService*> accounts = nullptr;
     conversationOptions.accountOfToken = [&accounts](std::string_view token) -> std::optional<std::string> {
@@ -234,24 +234,18 @@ int main(int argc, char** argv) {
 
     // The outside sign-in providers and the anti-fraud provider, on the same host.
     auto apple = LocalService::IdentityProvider::make(
-        *server,
-        {"/oauth/apple",
-         "https://appleid.local",
-         "com.vantorel.chat",
-         {{"apple-001", "Ada Apple", "ada@apple.example"}, {"apple-002", "Bo Apple", "bo@apple.example"}}});
+        *server, {"/oauth/apple", "https://appleid.local", "com.vantorel.chat",
+                  {{"apple-001", "Ada Apple", "ada@apple.example"}, {"apple-002", "Bo Apple", "bo@apple.example"}}});
     auto google = LocalService::IdentityProvider::make(
-        *server,
-        {"/oauth/google",
-         "https://accounts.local",
-         "000000000000-vantorel.apps.example.com",
-         {{"google-001", "Cy Google", "cy@gmail.example"}, {"google-002", "Di Google", "di@gmail.example"}}});
+        *server, {"/oauth/google", "https://accounts.local", "000000000000-vantorel.apps.example.com",
+                  {{"google-001", "Cy Google", "cy@gmail.example"}, {"google-002", "Di Google", "di@gmail.example"}}});
     if (!apple || !google) {
         std::fputs("vantorel-local-service: cannot make the sign-in providers' keys\n", stderr);
         return 1;
     }
     LocalService::ProviderSignInService::Options providerOptions;
     providerOptions.captchaPassed = [accepted = signIn.acceptedCaptchaToken](const std::string& token,
-                                                                             const std::string& rid) {
+                                                                          const std::string& rid) {
         return token == accepted || rid == accepted;
     };
     const auto providerSignIn =

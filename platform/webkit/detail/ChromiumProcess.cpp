@@ -76,8 +76,7 @@ bool isRunning(const std::string& pidText, long& processGroup) {
     if (close == std::string::npos) return false;
     char state = 0;
     long parent = 0;
-    if (std::sscanf(text.c_str() + close + 1, " %c %ld %ld", &state, &parent, &processGroup) != 3)
-        return false;
+    if (std::sscanf(text.c_str() + close + 1, " %c %ld %ld", &state, &parent, &processGroup) != 3) return false;
     return state != 'Z' && state != 'X';
 }
 
@@ -156,21 +155,9 @@ ChromiumProcess::Confinement ChromiumProcess::confinement() {
 
 std::vector<std::string> ChromiumProcess::environment(char** from) {
     static constexpr std::string_view exact[] = {
-        "PATH",
-        "HOME",
-        "USER",
-        "LOGNAME",
-        "SHELL",
-        "TMPDIR",
-        "TZ",
-        "LANG",
-        "LANGUAGE",
-        "DISPLAY",
-        "WAYLAND_DISPLAY",
-        "XAUTHORITY",
-        "FONTCONFIG_FILE",
-        "FONTCONFIG_PATH",
-        "FONTCONFIG_SYSROOT",
+        "PATH",    "HOME",       "USER",       "LOGNAME",         "SHELL",        "TMPDIR",
+        "TZ",      "LANG",       "LANGUAGE",   "DISPLAY",         "WAYLAND_DISPLAY", "XAUTHORITY",
+        "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT",
     };
     static constexpr std::string_view prefixes[] = {"LC_", "XDG_"};
     std::vector<std::string> kept;
@@ -382,8 +369,7 @@ void ChromiumProcess::removeProfile() {
     // make the folder again, so it is looked at once more after a pause.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (killRemainingProcesses(pid_, profile_.string()) &&
-               std::chrono::steady_clock::now() < deadline) {
+        while (killRemainingProcesses(pid_, profile_.string()) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         error.clear();
@@ -392,11 +378,10 @@ void ChromiumProcess::removeProfile() {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!std::filesystem::exists(profile_, error)) break;
     }
-    if (!error && std::filesystem::exists(profile_, error))
-        error = std::make_error_code(std::errc::directory_not_empty);
+    if (!error && std::filesystem::exists(profile_, error)) error = std::make_error_code(std::errc::directory_not_empty);
     if (error) {
-        Foundation::log(Foundation::LogLevel::warning, "web view: cannot remove the browser profile " +
-                                                           profile_.string() + ": " + error.message());
+        Foundation::log(Foundation::LogLevel::warning,
+                        "web view: cannot remove the browser profile " + profile_.string() + ": " + error.message());
     }
     if (socketFolder.filename().string().starts_with("org.chromium.")) {
         std::error_code ignored;

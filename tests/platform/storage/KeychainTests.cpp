@@ -19,9 +19,7 @@ namespace {
 using Storage::Keychain;
 using Storage::KeychainError;
 
-std::vector<std::uint8_t> bytes(std::string_view text) {
-    return {text.begin(), text.end()};
-}
+std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 std::string fileText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -41,13 +39,11 @@ TEST(Keychain, WithoutASecretStoreTheItemGoesToTheFileAndTheFallbackIsLogged) {
     Foundation::LogCapture capture;
     Keychain keychain(folder.path());
     ASSERT_TRUE(keychain.add("svc", "key", bytes("kept-in-the-file")));
-    EXPECT_TRUE(capture.contains(
-        "keychain: no secret store is reachable (no session bus); the item is kept in the file " +
-        keychain.fileForService("svc").string()));
+    EXPECT_TRUE(capture.contains("keychain: no secret store is reachable (no session bus); the item is kept in the file " +
+                                 keychain.fileForService("svc").string()));
     EXPECT_NE(fileText(keychain.fileForService("svc")).find("key"), std::string::npos);
     EXPECT_EQ(keychain.find("svc", "key").value(), bytes("kept-in-the-file"));
-    for (const auto& line : capture.lines())
-        EXPECT_EQ(line.find("kept-in-the-file"), std::string::npos) << line;
+    for (const auto& line : capture.lines()) EXPECT_EQ(line.find("kept-in-the-file"), std::string::npos) << line;
 }
 
 TEST(Keychain, AddFindUpdateRemoveFollowItemSemantics) {
@@ -56,8 +52,7 @@ TEST(Keychain, AddFindUpdateRemoveFollowItemSemantics) {
 
     EXPECT_EQ(keychain.find("com.example.app", "deviceId").error(), KeychainError::itemNotFound);
     ASSERT_TRUE(keychain.add("com.example.app", "deviceId", bytes("ABC-123")));
-    EXPECT_EQ(keychain.add("com.example.app", "deviceId", bytes("other")).error(),
-              KeychainError::duplicateItem);
+    EXPECT_EQ(keychain.add("com.example.app", "deviceId", bytes("other")).error(), KeychainError::duplicateItem);
     EXPECT_EQ(keychain.find("com.example.app", "deviceId").value(), bytes("ABC-123"));
 
     ASSERT_TRUE(keychain.update("com.example.app", "deviceId", bytes("XYZ")));
@@ -68,8 +63,7 @@ TEST(Keychain, AddFindUpdateRemoveFollowItemSemantics) {
     ASSERT_TRUE(keychain.add("com.example.other", "deviceId", bytes("second")));
     ASSERT_TRUE(keychain.add("com.example.app", "token-key", std::vector<std::uint8_t>{0, 255, 10, 0}));
     EXPECT_EQ(keychain.find("com.example.other", "deviceId").value(), bytes("second"));
-    EXPECT_EQ(keychain.find("com.example.app", "token-key").value(),
-              (std::vector<std::uint8_t>{0, 255, 10, 0}));
+    EXPECT_EQ(keychain.find("com.example.app", "token-key").value(), (std::vector<std::uint8_t>{0, 255, 10, 0}));
 
     ASSERT_TRUE(keychain.remove("com.example.app", "deviceId"));
     EXPECT_EQ(keychain.find("com.example.app", "deviceId").error(), KeychainError::itemNotFound);
@@ -102,16 +96,14 @@ TEST(Keychain, RefusesNamesThatLeaveTheFolderAndKeepsACorruptFileUntouched) {
     Keychain keychain(folder.path() / "kc");
     using namespace std::string_view_literals;
     for (const auto service : {""sv, "."sv, ".."sv, "../escape"sv, "a/b"sv, "a\0b"sv}) {
-        EXPECT_EQ(keychain.add(service, "acct", bytes("x")).error(), KeychainError::invalidArgument)
-            << service;
+        EXPECT_EQ(keychain.add(service, "acct", bytes("x")).error(), KeychainError::invalidArgument) << service;
         EXPECT_EQ(keychain.find(service, "acct").error(), KeychainError::invalidArgument) << service;
     }
     EXPECT_EQ(keychain.add("svc", "", bytes("x")).error(), KeychainError::invalidArgument);
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "escape.keychain"));
 
     std::filesystem::create_directories(folder.path() / "kc");
-    for (const std::string_view garbage : std::initializer_list<std::string_view>{
-             "not json", "[1,2]", R"({"acct": 5})", R"({"acct": "zz"})"}) {
+    for (const std::string_view garbage : std::initializer_list<std::string_view>{"not json", "[1,2]", R"({"acct": 5})", R"({"acct": "zz"})"}) {
         std::ofstream(keychain.fileForService("svc"), std::ios::trunc) << garbage;
         EXPECT_EQ(keychain.find("svc", "acct").error(), KeychainError::corruptFile) << garbage;
         EXPECT_EQ(keychain.add("svc", "other", bytes("y")).error(), KeychainError::corruptFile) << garbage;
