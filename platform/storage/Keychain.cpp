@@ -1,6 +1,8 @@
 #include "platform/storage/Keychain.hpp"
 
+#include "platform/foundation/Log.hpp"
 #include "platform/storage/FileName.hpp"
+#include "platform/storage/SecretServiceStore.hpp"
 
 #include <boost/json.hpp>
 
@@ -11,8 +13,8 @@
 #include <cerrno>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -121,11 +123,16 @@ std::expected<void, KeychainError> writeItems(const std::filesystem::path& file,
 
 std::string_view describe(KeychainError error) {
     switch (error) {
-        case KeychainError::itemNotFound: return "keychain item not found";
-        case KeychainError::duplicateItem: return "keychain item exists already";
-        case KeychainError::invalidArgument: return "invalid keychain service or account";
-        case KeychainError::ioError: return "keychain file could not be read or written";
-        case KeychainError::corruptFile: return "keychain file is corrupt";
+        case KeychainError::itemNotFound:
+            return "keychain item not found";
+        case KeychainError::duplicateItem:
+            return "keychain item exists already";
+        case KeychainError::invalidArgument:
+            return "invalid keychain service or account";
+        case KeychainError::ioError:
+            return "keychain file could not be read or written";
+        case KeychainError::corruptFile:
+            return "keychain file is corrupt";
     }
     return "keychain error";
 }
@@ -136,11 +143,53 @@ std::filesystem::path Keychain::fileForService(std::string_view service) const {
     return folder_ / (std::string(service) + ".keychain");
 }
 
+namespace {
+
+void logFallback(const std::filesystem::path& file, const SecretServiceStore::Unreachable& why) {
+    Foundation::log(Foundation::LogLevel::warning, "keychain: no secret store is reachable (" + why.reason +
+                                                       "); the item is kept in the file " + file.string());
+}
+
+// An item the file still holds (written where no secret store was reachable, or by an older
+// version) goes into the store and leaves the file. Without a reachable store, the reason.
+std::expected<void, SecretServiceStore::Unreachable> moveIntoStore(const std::filesystem::path& folder,
+                                                                   const std::filesystem::path& file,
+                                                                   std::string_view service,
+                                                                   std::string_view account) {
+    auto items = readItems(file);
+    if (!items) return {};  // an unreadable file is left as it is
+    const auto it = items->find(account);
+    if (it == items->end()) return {};
+    if (auto stored = SecretServiceStore::store(folder, service, account, it->second); !stored)
+        return std::unexpected(stored.error());
+    items->erase(it);
+    if (!writeItems(file, *items)) {
+        Foundation::log(
+            Foundation::LogLevel::warning,
+            "keychain: an item moved into the secret store but stays in the file " + file.string());
+    } else {
+        Foundation::log(Foundation::LogLevel::info, "keychain: an item of " + std::string(service) +
+                                                        " moved from its file into the secret store");
+    }
+    return {};
+}
+
+}  // namespace
+
 std::expected<std::vector<std::uint8_t>, KeychainError> Keychain::find(std::string_view service,
                                                                        std::string_view account) const {
     if (!isSafeFileName(service) || account.empty()) return std::unexpected(KeychainError::invalidArgument);
     const std::lock_guard lock(keychainMutex());
-    auto items = readItems(fileForService(service));
+    const auto file = fileForService(service);
+    auto reachable = moveIntoStore(folder_, file, service, account);
+    if (reachable) {
+        auto found = SecretServiceStore::lookup(folder_, service, account);
+        if (found && *found) return std::move(**found);
+        if (found) return std::unexpected(KeychainError::itemNotFound);
+        reachable = std::unexpected(found.error());
+    }
+    logFallback(file, reachable.error());
+    auto items = readItems(file);
     if (!items) return std::unexpected(items.error());
     const auto it = items->find(account);
     if (it == items->end()) return std::unexpected(KeychainError::itemNotFound);
@@ -152,6 +201,19 @@ std::expected<void, KeychainError> Keychain::add(std::string_view service, std::
     if (!isSafeFileName(service) || account.empty()) return std::unexpected(KeychainError::invalidArgument);
     const std::lock_guard lock(keychainMutex());
     const auto file = fileForService(service);
+    auto reachable = moveIntoStore(folder_, file, service, account);
+    if (reachable) {
+        const auto found = SecretServiceStore::lookup(folder_, service, account);
+        if (found && *found) return std::unexpected(KeychainError::duplicateItem);
+        if (found) {
+            const auto stored = SecretServiceStore::store(folder_, service, account, data);
+            if (stored) return {};
+            reachable = std::unexpected(stored.error());
+        } else {
+            reachable = std::unexpected(found.error());
+        }
+    }
+    logFallback(file, reachable.error());
     auto items = readItems(file);
     if (!items) return std::unexpected(items.error());
     if (items->contains(account)) return std::unexpected(KeychainError::duplicateItem);
@@ -164,6 +226,19 @@ std::expected<void, KeychainError> Keychain::update(std::string_view service, st
     if (!isSafeFileName(service) || account.empty()) return std::unexpected(KeychainError::invalidArgument);
     const std::lock_guard lock(keychainMutex());
     const auto file = fileForService(service);
+    auto reachable = moveIntoStore(folder_, file, service, account);
+    if (reachable) {
+        const auto found = SecretServiceStore::lookup(folder_, service, account);
+        if (found && !*found) return std::unexpected(KeychainError::itemNotFound);
+        if (found) {
+            const auto stored = SecretServiceStore::store(folder_, service, account, data);
+            if (stored) return {};
+            reachable = std::unexpected(stored.error());
+        } else {
+            reachable = std::unexpected(found.error());
+        }
+    }
+    logFallback(file, reachable.error());
     auto items = readItems(file);
     if (!items) return std::unexpected(items.error());
     const auto it = items->find(account);
@@ -176,6 +251,15 @@ std::expected<void, KeychainError> Keychain::remove(std::string_view service, st
     if (!isSafeFileName(service) || account.empty()) return std::unexpected(KeychainError::invalidArgument);
     const std::lock_guard lock(keychainMutex());
     const auto file = fileForService(service);
+    auto reachable = moveIntoStore(folder_, file, service, account);
+    if (reachable) {
+        const auto removed = SecretServiceStore::remove(folder_, service, account);
+        if (removed)
+            return *removed ? std::expected<void, KeychainError>()
+                            : std::unexpected(KeychainError::itemNotFound);
+        reachable = std::unexpected(removed.error());
+    }
+    logFallback(file, reachable.error());
     auto items = readItems(file);
     if (!items) return std::unexpected(items.error());
     const auto it = items->find(account);

@@ -19,9 +19,11 @@ enum class KeychainError {
 
 std::string_view describe(KeychainError error);
 
-// Generic-password items, addressed by service and account. Each service is one file under the
-// folder, readable by its owner only (0600), replaced atomically on every change. Item data is
-// never logged. Safe to use from several threads; instances on the same folder share one lock.
+// Generic-password items, addressed by service and account. They live in the desktop's secret store
+// (SecretServiceStore, under this folder's name) when one is reachable; only when none is does a
+// service's items go to one file under the folder, readable by its owner only (0600), replaced
+// atomically on every change, and the fallback is logged. An item found in the file while a store
+// is reachable moves into the store. Item data is never logged. Safe to use from several threads; instances on the same folder share one lock.
 class Keychain {
 public:
     explicit Keychain(std::filesystem::path folder);

@@ -56,6 +56,7 @@
 class ChatScreenFixture : public AccountFixture {
   protected:
     void SetUp() override {
+        serviceIssuesTokens = true;
         AccountFixture::SetUp();
         UIKitMethodExchanges::install();
         UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
@@ -66,14 +67,14 @@ class ChatScreenFixture : public AccountFixture {
         pow.emplace(server, LocalService::PowService::Options{.difficulty = 1000, .answer = 7});
         savedNetwork = Sse::networkPathSatisfied();
         Sse::networkPathSatisfied() = [] { return true; };
-        conversations.emplace(server);
+        conversations.emplace(server, conversationOptions());
         completions.emplace(server);
         completions->setRecorder([this](const LocalService::CompletionService::Exchange& exchange) {
             conversations->recordExchange(exchange);
         });
         AppModels::User user;
         user.id = "u-chat-screen";
-        user.token = "tok-chat-screen";
+        user.token = issuedToken();
         context = AccountManager::shared().login(user);
         ASSERT_TRUE(context);
         ASSERT_TRUE(runFrames([&] { return signInSettled(*context); }));
@@ -106,6 +107,14 @@ class ChatScreenFixture : public AccountFixture {
         conversations.reset();
         pow.reset();
         AccountFixture::TearDown();
+    }
+
+    // The conversations of the fixture's account only, for its tokens only.
+    LocalService::ConversationService::Options conversationOptions() const {
+        LocalService::ConversationService::Options options;
+        options.accountOfToken = accountOfToken();
+        options.seedOwner = accountId;
+        return options;
     }
 
     // The screen as the app's root shows it.

@@ -303,7 +303,7 @@ TEST_F(ShareFlow, TheShareIdStaysOnePathSegmentOfTheBase) {
 // share mode and the picks stay.
 TEST_F(ShareFlow, ARefusedShareKeepsTheSheetAndThePicks) {
     conversations.reset();
-    LocalService::ConversationService::Options options;
+    auto options = conversationOptions();
     options.maxShares = 0;
     conversations.emplace(server, options);
     completions->setRecorder([this](const LocalService::CompletionService::Exchange& exchange) {

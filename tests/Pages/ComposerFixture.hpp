@@ -103,15 +103,19 @@ class TestPageController final : public ChatPageController {
 class ComposerFixture : public AccountFixture {
   protected:
     void SetUp() override {
+        serviceIssuesTokens = true;
         AccountFixture::SetUp();
         UIKitMethodExchanges::install();
         UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
         UIKit::UIPasteboard::general().setBackend(nullptr);
-        service = std::make_unique<LocalService::ConversationService>(server);
+        LocalService::ConversationService::Options options;
+        options.accountOfToken = accountOfToken();
+        options.seedOwner = accountId;
+        service = std::make_unique<LocalService::ConversationService>(server, options);
         HttpHooks::shared().authedPowFunctions = [] { return std::vector<std::string>{}; };
         AppModels::User user;
         user.id = "u-composer";
-        user.token = "tok-composer";
+        user.token = issuedToken();
         context = AccountManager::shared().login(user);
         ASSERT_TRUE(context);
         ASSERT_TRUE(runMainUntil([&] { return signInSettled(*context); }));

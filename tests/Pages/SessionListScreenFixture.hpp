@@ -45,6 +45,7 @@ class SessionListScreenFixture : public AccountFixture {
     void SetUp() override {
         routes.userId = "u-1";
         routes.email = "ada@example.com";
+        serviceIssuesTokens = true;
         AccountFixture::SetUp();
         ToastSink::setShared(toasts);
         Foundation::TimeZone::setCurrent(*Foundation::TimeZone::fromIdentifier("Asia/Shanghai"));
@@ -82,17 +83,20 @@ class SessionListScreenFixture : public AccountFixture {
         service.reset();
     }
 
-    // The service's clock starts at the test's today.
-    static LocalService::ConversationService::Options serviceOptions() {
+    // The service's clock starts at the test's today; only the fixture's account, with tokens the
+    // service issued, sees the conversations.
+    LocalService::ConversationService::Options serviceOptions() const {
         LocalService::ConversationService::Options options;
         options.clockStart = today;
+        options.accountOfToken = accountOfToken();
+        options.seedOwner = accountId;
         return options;
     }
     // Signs in; the manager's start-up load waits for the loop.
     void signIn() {
         AppModels::User user;
         user.id = "u-1";
-        user.token = "tok-1";
+        user.token = issuedToken();
         user.email = "ada@example.com";
         context = AccountManager::shared().login(user);
         auto& clocks = context->sessionManager->clocks();

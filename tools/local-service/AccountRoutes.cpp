@@ -44,7 +44,8 @@ void installAccountRoutes(Server& server, AccountRoutesOptions options) {
     const auto shared = std::make_shared<const AccountRoutesOptions>(std::move(options));
     server.route("GET", "/api/v0/users/current", [shared](const Request& request) {
         const auto token = bearerToken(request);
-        if (token.empty()) return envelopeResponse(envelope(40003, std::nullopt, "{}", "invalid token"));
+        if (token.empty() || (shared->accountOfToken && !shared->accountOfToken(token)))
+            return envelopeResponse(envelope(40003, std::nullopt, "{}", "invalid token"));
         return envelopeResponse(envelope(0, 0, userRecordJson(*shared, token)));
     });
     server.route("GET", "/api/v0/client/settings", [shared](const Request& request) {

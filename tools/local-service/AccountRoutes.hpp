@@ -3,8 +3,10 @@
 #include "tools/local-service/Server.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The endpoints an account asks at start-up and from links: the current user, the client settings
 // (the general ones and the voice scope), a new conversation and a shared conversation's content.
@@ -24,6 +26,9 @@ struct AccountRoutesOptions {
         R"("max_duration_ms":{"id":3,"value":60000},"languages":{"id":4,"value":[{"name":"English","code":"en"}]}}})";
     // A new conversation's lifetime, in seconds.
     double sessionTtlSeconds = 600;
+    // The account a token stands for, none for a token the service did not issue. When set, the
+    // current user is given only for such a token; any other is refused with the global code 40003.
+    std::function<std::optional<std::string>(std::string_view token)> accountOfToken;
 };
 
 // The user record of a token, as users/current gives it.

@@ -8,6 +8,7 @@
 #include <boost/json.hpp>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -142,6 +143,7 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
         Share share;
         std::string title;
         std::vector<Message> snapshot;
+        std::string owner;
     };
     std::vector<StoredShare> shares;
     std::vector<StopRequest> stops;
@@ -154,11 +156,16 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
     std::size_t releasedCount = 0;  // of those, released so far
     std::vector<std::string> uploadEvents;
 
+    // The account of the request being answered, when tokens are checked.
+    std::optional<std::string> caller;
+
     double tick() { return clock += 1; }
 
+    bool visible(const Session& s) const { return !caller || s.owner == *caller; }
+
     Session* findSession(const std::string& id) {
-        const auto it =
-            std::find_if(sessions.begin(), sessions.end(), [&](const Session& s) { return s.id == id; });
+        const auto it = std::find_if(sessions.begin(), sessions.end(),
+                                     [&](const Session& s) { return s.id == id && visible(s); });
         return it == sessions.end() ? nullptr : &*it;
     }
     StoredShare* findShare(const std::string& id) {
@@ -241,6 +248,7 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
         session.id = "sess-" + std::to_string(nextSession++);
         session.insertedAt = session.updatedAt = tick();
         session.version = 0;
+        session.owner = caller.value_or("");
         sessions.push_back(session);
         if (options.bareSessionOnCreate) return answer(0, sessionJson(session));
         return answer(
@@ -268,7 +276,9 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
         std::optional<Bound> lte;
         std::optional<Bound> gte;
         if (!bound("lte_cursor", lte) || !bound("gte_cursor", gte)) return badRequest();
-        std::vector<Session> ordered = sessions;
+        std::vector<Session> ordered;
+        std::copy_if(sessions.begin(), sessions.end(), std::back_inserter(ordered),
+                     [&](const Session& s) { return visible(s); });
         std::stable_sort(ordered.begin(), ordered.end(), [](const Session& a, const Session& b) {
             if (a.pinned != b.pinned) return a.pinned;
             return a.updatedAt > b.updatedAt;
@@ -304,8 +314,10 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
 
     Response removeAll(const Request& request) {
         if (!objectBody(request)) return badRequest();
-        sessions.clear();
-        messages.clear();
+        for (const auto& s : sessions) {
+            if (visible(s)) messages.erase(s.id);
+        }
+        std::erase_if(sessions, [&](const Session& s) { return visible(s); });
         return answer(0, nullptr);
     }
 
@@ -500,6 +512,7 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
         if (messageIds.empty() || snapshot.size() != messageIds.size()) return answer(2, nullptr);
         if (shares.size() >= options.maxShares) return answer(7, nullptr);
         StoredShare stored;
+        stored.owner = caller.value_or("");
         stored.share = Share{"share-" + std::to_string(nextShare++), *id, messageIds, tick(), false};
         stored.title = session->title.value_or("");
         stored.snapshot = std::move(snapshot);
@@ -513,7 +526,9 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
         const auto lte = lteText ? numberText(*lteText) : std::nullopt;
         if (!count || *count < 0 || (lteText && !lte)) return badRequest();
         std::vector<const StoredShare*> ordered;
-        for (const auto& s : shares) ordered.push_back(&s);
+        for (const auto& s : shares) {
+            if (!caller || s.owner == *caller) ordered.push_back(&s);
+        }
         std::stable_sort(ordered.begin(), ordered.end(), [](const StoredShare* a, const StoredShare* b) {
             return a->share.createdAt > b->share.createdAt;
         });
@@ -538,7 +553,8 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
         const auto body = objectBody(request);
         const auto id = body ? stringMember(*body, "share_id") : std::nullopt;
         if (!id) return badRequest();
-        if (!findShare(*id)) return answer(1, nullptr);
+        const auto* share = findShare(*id);
+        if (!share || (caller && share->owner != *caller)) return answer(1, nullptr);
         std::erase_if(shares, [&](const StoredShare& s) { return s.share.id == *id; });
         return answer(0, nullptr);
     }
@@ -585,6 +601,7 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
         session.id = "sess-" + std::to_string(nextSession++);
         session.title = share->title.empty() ? std::nullopt : std::optional(share->title);
         session.insertedAt = session.updatedAt = tick();
+        session.owner = caller.value_or("");
         sessions.push_back(session);
         auto& forked = sessions.back();
         for (const auto& m : snapshot) appendMessage(forked, m.role, m.text);
@@ -636,11 +653,25 @@ ConversationService::ConversationService(Server& server, Options options)
     // The routes hold the state weakly: a route left on the server after the service is gone answers 404.
     const std::weak_ptr<State> weak = state_;
     for (const auto& r : routes) {
-        server.route(r.method, r.path, [weak, route = r.route](const Request& request) {
+        // Spans may come before any sign-in.
+        const bool signedIn = std::string_view(r.path) != "/api/v0/client/span";
+        server.route(r.method, r.path, [weak, route = r.route, signedIn](const Request& request) {
             const auto state = weak.lock();
             if (!state) return Response::text("", 404);
+            std::optional<std::string> caller;
+            if (signedIn && state->options.accountOfToken) {
+                const auto header = request.header("authorization");
+                constexpr std::string_view scheme = "Bearer ";
+                const auto token = header.starts_with(scheme) ? std::string_view(header).substr(scheme.size())
+                                                              : std::string_view();
+                caller = token.empty() ? std::nullopt : state->options.accountOfToken(token);
+                if (!caller) return envelopeResponse(envelope(40003, std::nullopt, "{}", "invalid token"));
+            }
             std::lock_guard lock(state->mutex);
-            return ((*state).*route)(request);
+            state->caller = std::move(caller);
+            auto response = ((*state).*route)(request);
+            state->caller.reset();
+            return response;
         });
     }
 }
@@ -657,6 +688,7 @@ std::string ConversationService::addSession(std::optional<std::string> title, bo
     session.pinned = pinned;
     session.insertedAt = state_->tick();
     session.updatedAt = updatedAt.value_or(session.insertedAt);
+    session.owner = state_->options.seedOwner;
     state_->sessions.push_back(session);
     return session.id;
 }

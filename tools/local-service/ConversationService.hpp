@@ -5,9 +5,11 @@
 #include "tools/local-service/Server.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace LocalService {
@@ -36,6 +38,8 @@ class ConversationService {
         double updatedAt = 0;
         std::int64_t version = 1;
         std::optional<std::int64_t> currentMessageId;
+        // The account that made it; empty for a seeded one.
+        std::string owner;
     };
     struct Message {
         std::int64_t id = 0;
@@ -88,6 +92,13 @@ class ConversationService {
         std::uint64_t maxFileSize = 100ull * 1024 * 1024;
         std::size_t maxShares = 50;
         double clockStart = 1735689600;  // 2025-01-01
+        // The account a bearer token stands for, none for a token the service did not issue. When
+        // set, every conversation route asks it: a missing or unknown token is refused with the
+        // global code 40003, and an account sees and changes only the conversations it made
+        // (another's answers as one that does not exist).
+        std::function<std::optional<std::string>(std::string_view token)> accountOfToken;
+        // The account the seeded conversations (addSession) belong to.
+        std::string seedOwner;
     };
 
     explicit ConversationService(Server& server, Options options);

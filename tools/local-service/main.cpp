@@ -37,6 +37,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -186,6 +187,14 @@ int main(int argc, char** argv) {
     LocalService::ConversationService::Options conversationOptions;
     conversationOptions.clockStart = std::floor(std::chrono::duration<double>(
         std::chrono::system_clock::now().time_since_epoch()).count());
+    // Conversations belong to the accounts whose tokens made them; the sign-in side issues the tokens.
+    std::atomic<LocalService::SignInService*> accounts = nullptr;
+    conversationOptions.accountOfToken = [&accounts](std::string_view token) -> std::optional<std::string> {
+        auto* signIn = accounts.load();
+        const auto account = signIn ? signIn->store().accountForToken(token) : std::nullopt;
+        if (!account) return std::nullopt;
+        return account->id;
+    };
     LocalService::ConversationService conversations(*server, conversationOptions);
     LocalService::CompletionService completions(*server);
     // Hold-to-talk: the speech websocket and its cached results.
@@ -212,6 +221,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vantorel-local-service: %s\n", service.error().c_str());
         return 1;
     }
+    accounts = service->get();
     // WeChat's and the carrier's sides for the app's stand-in clients.
     LocalService::WeChatCarrierService providers(*server, **service);
     constexpr const char* testMobile = "13800138000";

@@ -2,7 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
@@ -104,7 +107,51 @@ bool killRemainingProcesses(pid_t group, const std::string& profile) {
     return live;
 }
 
+// The user and group that own nothing.
+constexpr uid_t unprivilegedUser = 65534;
+constexpr gid_t unprivilegedGroup = 65534;
+
+// Whether the unprivileged user may make a user namespace, which the browser's sandbox needs: a
+// child drops to that user and tries.
+bool userNamespacesAllowed() {
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(unprivilegedGroup) == 0 &&
+                             ::setuid(unprivilegedUser) == 0;
+        ::_exit(dropped && ::unshare(CLONE_NEWUSER) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
+
+ChromiumProcess::Confinement ChromiumProcess::confinement() {
+    Confinement chosen;
+    if (::geteuid() != 0) {
+        chosen.description = "the browser runs as the program's user, with its sandbox";
+        return chosen;
+    }
+    const auto tool = resolveExecutable("setpriv");
+    if (!tool) {
+        chosen.sandbox = false;
+        chosen.description =
+            "the browser runs as root without its sandbox: setpriv, which would drop root, is missing";
+        return chosen;
+    }
+    chosen.user = std::pair{unprivilegedUser, unprivilegedGroup};
+    chosen.dropTool = *tool;
+    static const bool namespaces = userNamespacesAllowed();
+    chosen.sandbox = namespaces;
+    chosen.description =
+        "the browser runs as user " + std::to_string(unprivilegedUser) +
+        (chosen.sandbox ? ", with its sandbox"
+                        : ", without its sandbox: this system gives that user no user namespaces");
+    return chosen;
+}
 
 std::vector<std::string> ChromiumProcess::environment(char** from) {
     static constexpr std::string_view exact[] = {
@@ -127,8 +174,7 @@ std::vector<std::string> ChromiumProcess::environment(char** from) {
     return kept;
 }
 
-std::vector<std::string> ChromiumProcess::arguments(const std::filesystem::path& profile,
-                                                    bool runningAsRoot) {
+std::vector<std::string> ChromiumProcess::arguments(const std::filesystem::path& profile, bool sandboxed) {
     std::vector<std::string> args{
         "--headless",
         "--remote-debugging-pipe",
@@ -152,8 +198,7 @@ std::vector<std::string> ChromiumProcess::arguments(const std::filesystem::path&
         "--force-webrtc-ip-handling-policy=disable_non_proxied_udp",
         "--user-data-dir=" + profile.string(),
     };
-    // The browser's own sandbox refuses to start as root.
-    if (runningAsRoot) args.emplace_back("--no-sandbox");
+    if (!sandboxed) args.emplace_back("--no-sandbox");
     args.emplace_back("about:blank");
     return args;
 }
@@ -195,6 +240,15 @@ std::expected<std::unique_ptr<ChromiumProcess>, std::string> ChromiumProcess::la
     if (!::mkdtemp(pattern.data()))
         return std::unexpected(errnoText("cannot make the browser profile folder"));
     const std::filesystem::path profile = pattern;
+    const auto confined = confinement();
+    Foundation::log(confined.sandbox ? Foundation::LogLevel::info : Foundation::LogLevel::warning,
+                    "web view: " + confined.description);
+    // The profile is the browser user's; only that user (and root) reads it.
+    if (confined.user && ::chown(profile.c_str(), confined.user->first, confined.user->second) != 0) {
+        const auto failure = errnoText("cannot hand the browser profile folder to its user");
+        std::filesystem::remove_all(profile, error);
+        return std::unexpected(failure);
+    }
 
     auto commands = makePipe();
     auto events = makePipe();
@@ -206,11 +260,17 @@ std::expected<std::unique_ptr<ChromiumProcess>, std::string> ChromiumProcess::la
         return std::unexpected(errnoText("cannot make the browser pipes"));
     }
 
-    const auto args = arguments(profile, ::geteuid() == 0);
-    std::vector<char*> argv;
+    std::vector<std::string> copies;
     std::string argv0 = program->string();
+    if (confined.user) {
+        argv0 = confined.dropTool.string();
+        const auto uid = std::to_string(confined.user->first);
+        const auto gid = std::to_string(confined.user->second);
+        copies = {"--reuid=" + uid, "--regid=" + gid, "--clear-groups", "--", program->string()};
+    }
+    for (auto& a : arguments(profile, confined.sandbox)) copies.push_back(std::move(a));
+    std::vector<char*> argv;
     argv.push_back(argv0.data());
-    std::vector<std::string> copies(args.begin(), args.end());
     for (auto& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
 
@@ -238,6 +298,17 @@ std::expected<std::unique_ptr<ChromiumProcess>, std::string> ChromiumProcess::la
 
     // Only what the browser needs to run: nothing of the app's own settings or secrets.
     auto variables = environment(environ);
+    if (confined.user) {
+        // Root's home and runtime folders are not the browser user's: it keeps its files in the profile.
+        std::erase_if(variables, [](const std::string& v) {
+            return v.starts_with("HOME=") || v.starts_with("XDG_RUNTIME_DIR=") ||
+                   v.starts_with("XDG_CONFIG_HOME=") || v.starts_with("XDG_CACHE_HOME=") ||
+                   v.starts_with("XDG_DATA_HOME=");
+        });
+        variables.push_back("HOME=" + profile.string());
+        variables.push_back("XDG_CONFIG_HOME=" + (profile / "config").string());
+        variables.push_back("XDG_CACHE_HOME=" + (profile / "cache").string());
+    }
     std::vector<char*> envp;
     for (auto& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);

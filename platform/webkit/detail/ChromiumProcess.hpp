@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace WebKit::detail {
@@ -28,8 +29,24 @@ class ChromiumProcess {
     // Kills the group now; the pipes then report their end.
     void kill();
 
+    // Whom the browser runs as, and whether its own sandbox can start. A program run as root starts
+    // the browser as an unprivileged user (its sandbox refuses root); the sandbox needs user
+    // namespaces, which some containers lack.
+    struct Confinement {
+        // The user the browser runs as when the program is root; none when it keeps the program's.
+        std::optional<std::pair<uid_t, gid_t>> user;
+        // The tool that drops root before the browser starts.
+        std::filesystem::path dropTool;
+        bool sandbox = true;
+        // What was chosen and why, for the log.
+        std::string description;
+    };
+    // Decided from the system: the effective user, the drop tool, and whether that user may make a
+    // user namespace.
+    static Confinement confinement();
+
     // The flags of a closed, throw-away session (exposed for tests).
-    static std::vector<std::string> arguments(const std::filesystem::path& profile, bool runningAsRoot);
+    static std::vector<std::string> arguments(const std::filesystem::path& profile, bool sandboxed);
     // The variables of `from` (an environment block) that the browser is started with: the search
     // path, home, locale, display, fonts and XDG folders, and nothing else.
     static std::vector<std::string> environment(char** from);

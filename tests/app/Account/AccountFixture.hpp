@@ -13,14 +13,20 @@
 #include "src/storage/AppDatabase.hpp"
 #include "src/storage/AppMMKVEngine.hpp"
 #include "tests/network/HttpFixture.hpp"
+#include "tests/support/TestPaths.hpp"
 #include "tools/local-service/AccountRoutes.hpp"
+#include "tools/local-service/AccountStore.hpp"
 
 #include <boost/json.hpp>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // HttpFixture with the account's endpoints, and the process-wide account state of a fresh start: no
 // remote settings, no account manager yet, no waiting links.
@@ -28,6 +34,19 @@ class AccountFixture : public HttpFixture {
   protected:
     void SetUp() override {
         HttpFixture::SetUp();
+        if (serviceIssuesTokens) {
+            const auto folder = VtTest::binaryDir() / "account-fixture" /
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            auto opened = LocalService::AccountStore::open(folder / "accounts.sqlite");
+            ASSERT_TRUE(opened) << opened.error();
+            accounts = std::move(*opened);
+            auto account = accounts->create(routes.email, "", "");
+            ASSERT_TRUE(account) << account.error();
+            accountId = account->id;
+            routes.accountOfToken = accountOfToken();
+        }
         LocalService::installAccountRoutes(server, routes);
         clearAppWideStore();
         APPKVStorage::resetSharedForTesting();
@@ -104,5 +123,24 @@ class AccountFixture : public HttpFixture {
         return count;
     }
 
+    // The service's answer to "whose token is this", for the services a fixture adds.
+    std::function<std::optional<std::string>(std::string_view)> accountOfToken() const {
+        return [store = accounts.get()](std::string_view token) -> std::optional<std::string> {
+            const auto account = store->accountForToken(token);
+            return account ? std::optional(account->id) : std::nullopt;
+        };
+    }
+    // A new session of the fixture's account, opened by the service: the token a sign-in gets.
+    std::string issuedToken() const {
+        const auto token = accounts->openSession(accountId);
+        EXPECT_TRUE(token);
+        return token.value_or("");
+    }
+
     LocalService::AccountRoutesOptions routes;
+    // Set before SetUp: the current user and the routes the fixture adds take only tokens the
+    // service issued (issuedToken()) for its one account.
+    bool serviceIssuesTokens = false;
+    std::unique_ptr<LocalService::AccountStore> accounts;
+    std::string accountId;
 };

@@ -1,3 +1,4 @@
+#include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UIPanGestureRecognizer.hpp"
@@ -21,8 +22,10 @@
 #include "src/foundation/NotificationNames.hpp"
 #include "src/network/Api.hpp"
 #include "tests/app/Shell/ShellFixture.hpp"
+#include "tools/local-service/ConversationService.hpp"
 
 #include <any>
+#include <optional>
 #include <typeinfo>
 
 namespace SceneAndRootTests {
@@ -256,6 +259,54 @@ TEST_F(Scene, AGlobalSignOutCodeSignsOutOnlyTheAccountThatMadeTheRequest) {
     const auto toast = Toast::shared().window->toastViewController()->toastContainerView()->toastView();
     ASSERT_TRUE(toast);
     EXPECT_FALSE(toast->contentView()->text().empty());
+}
+
+// Signed in with a token the service issued, against conversations that take only such tokens.
+class SignedInScene : public Scene {
+  protected:
+    void SetUp() override {
+        serviceIssuesTokens = true;
+        Scene::SetUp();
+        LocalService::ConversationService::Options options;
+        options.accountOfToken = accountOfToken();
+        options.seedOwner = accountId;
+        conversations.emplace(server, options);
+    }
+    void TearDown() override {
+        Scene::TearDown();
+        conversations.reset();
+    }
+    std::optional<LocalService::ConversationService> conversations;
+};
+
+// Signed out everywhere on the service (from another device): the next list refresh is refused
+// for its token, and the app signs the user out to the login screen, with the toast.
+TEST_F(SignedInScene, ATokenTheServiceNoLongerTakesSignsTheUserOutToTheLoginScreen) {
+    APPKVStorage::shared().setAppWelcomeShowed(true);
+    AppModels::User user = rootUser("issued");
+    user.token = issuedToken();
+    const auto context = AccountManager::shared().login(user);
+    const auto delegate = connect();
+    const auto root = rootOf(*delegate);
+    ASSERT_TRUE(runMainUntil([&] { return signInSettled(*context); }))
+        << "the service takes the issued token";
+    ASSERT_EQ(stackOf(*root), (std::vector<std::string>{"SessionViewController"}));
+    const auto fetched = server.requestsTo("/api/v0/chat_session/fetch_page").size();
+
+    ASSERT_EQ(accounts->closeAllSessions(accountId), 1);
+    Concurrency::spawnOnMainActor([manager = context->sessionManager]() -> Concurrency::Task<void> {
+        co_await manager->refreshSessions(false);
+    });
+    ASSERT_TRUE(runMainUntil([&] {
+        return !AccountManager::shared().accountContext().wrappedValue() &&
+               stackOf(*root) == std::vector<std::string>{"LoginViewController"};
+    }));
+    const auto asked = server.requestsTo("/api/v0/chat_session/fetch_page");
+    ASSERT_GT(asked.size(), fetched);
+    EXPECT_EQ(asked.back().header("authorization"), "Bearer " + user.token);
+    const auto toast = Toast::shared().window->toastViewController()->toastContainerView()->toastView();
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->contentView()->text(), Foundation::localizedString("invalidTokenToast"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -23,6 +24,26 @@ std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), t
 std::string fileText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// These tests keep the items in the keychain's own file: the program has no session bus, so no
+// secret store is reachable (a desktop's own bus is put aside for them).
+class NoSecretStore : public ::testing::Environment {
+  public:
+    void SetUp() override { ::unsetenv("DBUS_SESSION_BUS_ADDRESS"); }
+};
+const auto* const noSecretStore = ::testing::AddGlobalTestEnvironment(new NoSecretStore);
+
+TEST(Keychain, WithoutASecretStoreTheItemGoesToTheFileAndTheFallbackIsLogged) {
+    TemporaryFolder folder;
+    Foundation::LogCapture capture;
+    Keychain keychain(folder.path());
+    ASSERT_TRUE(keychain.add("svc", "key", bytes("kept-in-the-file")));
+    EXPECT_TRUE(capture.contains("keychain: no secret store is reachable (no session bus); the item is kept in the file " +
+                                 keychain.fileForService("svc").string()));
+    EXPECT_NE(fileText(keychain.fileForService("svc")).find("key"), std::string::npos);
+    EXPECT_EQ(keychain.find("svc", "key").value(), bytes("kept-in-the-file"));
+    for (const auto& line : capture.lines()) EXPECT_EQ(line.find("kept-in-the-file"), std::string::npos) << line;
 }
 
 TEST(Keychain, AddFindUpdateRemoveFollowItemSemantics) {

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
 #include <boost/json/value.hpp>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <utility>
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/concurrency/Task.hpp"
@@ -14,6 +20,7 @@
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/webkit/WKWebView.hpp"
 #include "platform/webkit/detail/Browser.hpp"
+#include "platform/webkit/detail/ChromiumProcess.hpp"
 #include "tests/support/TestPaths.hpp"
 
 namespace WKWebViewTests {
@@ -360,6 +367,50 @@ TEST_F(WKWebViewTest, TheBrowserInheritsNoSecretAndLeavesNoProfileBehind) {
     }
     ASSERT_TRUE(profile);
     ASSERT_TRUE(std::filesystem::is_directory(*profile));
+    webView_.reset();
+    browser.shutdown();
+    EXPECT_FALSE(std::filesystem::exists(*profile)) << *profile;
+}
+
+// The real and effective user of a process, from its status file.
+std::optional<std::pair<long, long>> processUser(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        long real = -1, effective = -1;
+        if (std::sscanf(line.c_str(), "Uid: %ld %ld", &real, &effective) == 2)
+            return std::pair{real, effective};
+    }
+    return std::nullopt;
+}
+
+TEST_F(WKWebViewTest, AProgramRunAsRootStartsTheBrowserAsAnUnprivilegedUserAndLogsWhetherItIsSandboxed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the program does not run as root";
+    auto& browser = WebKit::detail::Browser::shared();
+    browser.shutdown();
+    const auto expected = WebKit::detail::ChromiumProcess::confinement();
+    ASSERT_TRUE(expected.user) << expected.description;
+    Foundation::LogCapture log;
+    write("page/index.html", "<!doctype html><body></body>");
+    webView_ = makeWebView();
+    load(*webView_);
+    const auto pid = browser.pid();
+    ASSERT_TRUE(pid);
+
+    EXPECT_EQ(processUser(*pid), std::pair(65534L, 65534L));
+    const auto arguments = procEntries(*pid, "cmdline");
+    const bool unsandboxed = std::ranges::find(arguments, "--no-sandbox") != arguments.end();
+    EXPECT_EQ(unsandboxed, !expected.sandbox);
+    EXPECT_TRUE(log.contains(expected.sandbox ? "runs as user 65534, with its sandbox"
+                                              : "runs as user 65534, without its sandbox"));
+    std::optional<std::filesystem::path> profile;
+    for (const auto& argument : arguments) {
+        if (argument.starts_with("--user-data-dir=")) profile = argument.substr(16);
+    }
+    ASSERT_TRUE(profile);
+    struct stat info {};
+    ASSERT_EQ(::stat(profile->c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_mode & 077, 0u) << "the profile is its user's alone";
     webView_.reset();
     browser.shutdown();
     EXPECT_FALSE(std::filesystem::exists(*profile)) << *profile;
