@@ -781,6 +781,51 @@ TEST_F(ActionsFixture, TheShareImageWaitEndsWhenEveryDiagramFinishesOrAtItsLimit
     EXPECT_TRUE(view->mermaidOk());
 }
 
+// The share image's answer row lays out as the live one but takes no delegate: a prompt being edited
+// does not fade it, and it offers no menu.
+TEST_F(ActionsFixture, TheShareAnswerRowIsTheLiveRowWithoutItsListHooks) {
+    struct EditingDelegate : RecordingDelegate {
+        MessagePtr edited = makeMessage(3, 0, MessageRole::user, "being edited");
+        void observeEditingMessage(Combine::Cancellables&,
+                                   std::function<void(const MessagePtr&)> handler) override {
+            handler(edited);
+        }
+    };
+    const auto message = makeMessage(2, 1, MessageRole::assistant, "A finished answer.");
+    const MakeResponseMarkdown response = [](const Message&, const Message::ResponseFragment& f, bool) {
+        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}), DocumentContext::make()};
+    };
+    const MakeThinkMarkdown think = [](const Message&, const Message::ThinkFragment& f) {
+        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}), DocumentContext::make()};
+    };
+    const auto delegate = std::make_shared<EditingDelegate>();
+    auto live = std::make_shared<AgentMessageCell>();
+    live->setDelegate(delegate);
+    live->configure("s1", message, response, think, true, SessionType::normal);
+    auto share = std::make_shared<ShareAgentMessageCell>();
+    std::shared_ptr<AgentMessageCell> asRow = share;
+    asRow->setDelegate(delegate);
+    share->innerView().configure("s1", message, response, think);
+    share->needLayout = true;
+
+    EXPECT_EQ(live->delegate(), delegate);
+    EXPECT_EQ(asRow->delegate(), nullptr) << "the share row ignores a delegate";
+    EXPECT_DOUBLE_EQ(live->contentView().alpha(), 0.1);
+    EXPECT_DOUBLE_EQ(share->contentView().alpha(), 1.0) << "an edited prompt does not fade the share row";
+    EXPECT_FALSE(asRow->buildMenu());
+    EXPECT_FALSE(asRow->canShowContextMenu());
+    for (const std::shared_ptr<AgentMessageCell>& cell : {live, asRow}) {
+        const auto size = cell->sizeThatFits({1000, 1e6});
+        EXPECT_EQ(size.width, 1000);
+        EXPECT_GT(size.height, 20);
+        cell->setFrame({0, 0, 1000, size.height});
+        cell->layoutIfNeeded();
+    }
+    const auto& shareView = share->innerView();
+    EXPECT_EQ(shareView.frame().width(), 768) << "at most 768 points wide";
+    EXPECT_NEAR(shareView.frame().midX(), 500, 0.5) << "centred";
+}
+
 TEST_F(ActionsFixture, ShareImageRowsInLightAndDark) {
     auto prompt = makeMessage(1, rootMessageId, MessageRole::user, "How tall is the tallest mountain?");
     auto answer = makeMessage(2, 1, MessageRole::assistant, "About **8,849 m** above sea level.");
