@@ -793,10 +793,12 @@ TEST_F(ActionsFixture, TheShareAnswerRowIsTheLiveRowWithoutItsListHooks) {
     };
     const auto message = makeMessage(2, 1, MessageRole::assistant, "A finished answer.");
     const MakeResponseMarkdown response = [](const Message&, const Message::ResponseFragment& f, bool) {
-        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}), DocumentContext::make()};
+        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
+                                      DocumentContext::make()};
     };
     const MakeThinkMarkdown think = [](const Message&, const Message::ThinkFragment& f) {
-        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}), DocumentContext::make()};
+        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
+                                      DocumentContext::make()};
     };
     const auto delegate = std::make_shared<EditingDelegate>();
     auto live = std::make_shared<AgentMessageCell>();
