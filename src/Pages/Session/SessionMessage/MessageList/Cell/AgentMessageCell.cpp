@@ -20,6 +20,7 @@ AgentMessageCell::AgentMessageCell(std::shared_ptr<BaseAgentMessageView> content
     using namespace Layout;
     UIKit::ViewFlexLayout::of(contentView()).direction(FlexDirection::column).alignItems(FlexAlign::center);
     contentView().addSubview(content_);
+    if (live_) installContextMenuGestures();
 }
 
 std::shared_ptr<MessageCellDelegate> AgentMessageCell::delegate() const {

@@ -36,6 +36,7 @@ class AgentMessageCell : public BaseMessageCell {
     void contextMenuWillShow() override;
     void contextMenuDidEnd() override;
     void reportMenuShown() override;
+    UIKit::UIView* zoomTargetView() override { return content_.get(); }
 
   protected:
     // The share form lays out its own view of the answer, which has no live controls.
