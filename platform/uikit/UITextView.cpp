@@ -5,7 +5,9 @@
 
 #include "platform/uikit/CGContext.hpp"
 #include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIButtonMenuPresentation.hpp"
 #include "platform/uikit/UIKeyboard.hpp"
+#include "platform/uikit/UILongPressGestureRecognizer.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/detail/CharacterSteps.hpp"
@@ -36,6 +38,13 @@ UITextView::UITextView(const CGRect& frame, std::shared_ptr<NSTextContainer> tex
     }
     setBackgroundColor(UIColor::systemBackground());
     alwaysBounceVertical = false;
+    // The recogniser belongs to this view, so it never outlives it.
+    editMenuPress_ = UILongPressGestureRecognizer::make([this](UIGestureRecognizer& press) {
+        if (press.state() != UIGestureRecognizerState::began || !selectable_) return;
+        if (!isFirstResponder()) (void)becomeFirstResponder();
+        (void)presentEditMenu();
+    });
+    addGestureRecognizer(editMenuPress_);
 }
 
 UITextView::~UITextView() {
@@ -122,6 +131,10 @@ void UITextView::setTextAlignment(NSTextAlignment alignment) {
 }
 
 void UITextView::setEditable(bool editable) {
+    // Only text that can be edited takes the press for its edit menu: read-only text in a row
+    // leaves the press to the row's own menu.
+    if (editable && !editable_) addGestureRecognizer(editMenuPress_);
+    if (!editable && editable_) removeGestureRecognizer(*editMenuPress_);
     editable_ = editable;
     if (!editable && isFirstResponder()) resignFirstResponder();
 }
@@ -253,6 +266,38 @@ void UITextView::paste() {
     insertText(*text);
 }
 
+std::vector<std::shared_ptr<UIMenuElement>> UITextView::suggestedEditActions() {
+    std::vector<std::shared_ptr<UIMenuElement>> actions;
+    const std::weak_ptr<UIView> weak = weak_from_this();
+    const auto add = [&](std::string title, void (UITextView::*run)()) {
+        actions.push_back(UIAction::make(std::move(title), nullptr, [weak, run](UIAction&) {
+            if (const auto view = weak.lock()) (static_cast<UITextView&>(*view).*run)();
+        }));
+    };
+    const bool selected = selection_.length > 0;
+    if (editable_ && selected) add("Cut", &UITextView::cut);
+    if (selected) add("Copy", &UITextView::copy);
+    const auto clip = UIPasteboard::general().string();
+    if (editable_ && clip && !clip->empty()) add("Paste", &UITextView::paste);
+    if (!storage_->empty() && selection_.length < storage_->length())
+        add("Select All", &UITextView::selectAll);
+    return actions;
+}
+
+std::shared_ptr<UIMenu> UITextView::editMenu() {
+    auto suggested = suggestedEditActions();
+    if (const auto d = textDelegate())
+        if (auto shaped = d->textViewEditMenuForTextIn(*this, selection_, suggested)) return shaped;
+    return UIMenu::make("", std::move(suggested));
+}
+
+bool UITextView::presentEditMenu() {
+    if (!window()) return false;
+    const auto menu = editMenu();
+    if (!menu || menu->flattenedActions().empty()) return false;
+    return UIButtonMenuPresentation::present(menu, *this) != nullptr;
+}
+
 std::optional<CGRect> UITextView::caretRectInWindow() const {
     if (!window()) return std::nullopt;
     return convertRectTo(caretRect(), nullptr);
@@ -295,7 +340,9 @@ CGRect UITextView::caretRect() const {
         const std::size_t start = previousCharacter(*storage_, at);
         const CGRect g = layoutManager_->boundingRectForCharacterRange({start, at - start});
         const bool newline = storage_->string()[storage_->byteOffset(start)] == '\n';
-        if (newline) return {inset_.left + padding, inset_.top + g.maxY(), 2, g.height() > 0 ? g.height() : lineHeight};
+        if (newline)
+            return {inset_.left + padding, inset_.top + g.maxY(), 2,
+                    g.height() > 0 ? g.height() : lineHeight};
         return {inset_.left + g.maxX(), inset_.top + g.minY(), 2, g.height()};
     }
     const CGRect g = layoutManager_->boundingRectForCharacterRange({0, nextCharacter(*storage_, 0)});

@@ -18,7 +18,7 @@ namespace UIKit {
 // inside the container inset and drawn in content coordinates, with the caret and selection
 // while it is first responder.
 class UITextView : public UIScrollView, public UIKeyInput {
-public:
+  public:
     explicit UITextView(const CGRect& frame = {}, std::shared_ptr<NSTextContainer> textContainer = nullptr);
     ~UITextView() override;
     static std::shared_ptr<UITextView> make(const CGRect& frame = {},
@@ -90,6 +90,13 @@ public:
     void paste() override;
     std::optional<CGRect> caretRectInWindow() const override;
 
+    // The edit menu a long press shows beside the view: the standard actions that apply now
+    // (cut, copy, paste, select all), as the delegate shapes them.
+    std::vector<std::shared_ptr<UIMenuElement>> suggestedEditActions();
+    std::shared_ptr<UIMenu> editMenu();
+    // False when the view is in no window or the menu has no entries.
+    bool presentEditMenu();
+
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
@@ -102,10 +109,10 @@ public:
 
     void touchesEnded(const std::set<UITouch*>& touches, const UIEvent* event) override;
 
-protected:
+  protected:
     std::shared_ptr<UIScrollViewDelegate> scrollDelegate() const override;
 
-private:
+  private:
     void textDidChange(bool byUser);
     void updateContainerSize(CGFloat width) const;
     void updateContentSize();
@@ -128,6 +135,7 @@ private:
     // The fixed end of a selection grown with the arrows.
     std::size_t anchor_ = 0;
     std::optional<NSRange> marked_;
+    std::shared_ptr<UIGestureRecognizer> editMenuPress_;
 };
 
 }  // namespace UIKit

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/uikit/NSAttributedString.hpp"
+#include "platform/uikit/UIMenu.hpp"
 #include "platform/uikit/UIScrollViewDelegate.hpp"
 
 namespace UIKit {
@@ -11,7 +14,7 @@ namespace UIKit {
 class UITextView;
 
 class UITextViewDelegate : public UIScrollViewDelegate {
-public:
+  public:
     virtual bool textViewShouldBeginEditing(UITextView& /*textView*/) { return true; }
     virtual bool textViewShouldEndEditing(UITextView& /*textView*/) { return true; }
     virtual void textViewDidBeginEditing(UITextView& /*textView*/) {}
@@ -27,6 +30,12 @@ public:
     virtual bool textViewShouldInteractWithURL(UITextView& /*textView*/, const std::string& /*url*/,
                                                NSRange /*range*/) {
         return true;
+    }
+    // The edit menu for the range, given the standard actions that apply to it; null shows those.
+    virtual std::shared_ptr<UIMenu> textViewEditMenuForTextIn(
+        UITextView& /*textView*/, NSRange /*range*/,
+        const std::vector<std::shared_ptr<UIMenuElement>>& /*suggestedActions*/) {
+        return nullptr;
     }
 };
 

@@ -1,3 +1,5 @@
+#include "platform/foundation/Settings.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/AgentMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/AgentGroupTitle.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/AgentGroupView.hpp"
@@ -68,6 +70,15 @@ TEST_F(StickyGroupTitle, AReasoningTitleSticksUnderTheBarAndLeavesWithItsGroup) 
 // While the answer's menu is up, the strip above a title pinned under the bar is masked in the
 // page colour; a title at its group's top needs no mask; the mask goes with the menu.
 TEST_F(StickyGroupTitle, TheGroupsZoomMaskShowsAboveAPinnedTitleWhileTheMenuIsUp) {
+    // The list's preview, on a system where rows do not present their own menus.
+    struct SystemVersion {
+        SystemVersion() {
+            Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, std::string("17.0"));
+        }
+        ~SystemVersion() {
+            Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, std::nullopt);
+        }
+    } version;
     useRecordedAnswer("think at length", longReasoningEvents());
     showScreen();
     ASSERT_TRUE(sendAndWait("think at length"));

@@ -2,9 +2,11 @@
 // how much text there is, and by the system version the device reports.
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Settings.hpp"
+#include "platform/uikit/UIButtonMenuPresentation.hpp"
 #include "platform/uikit/UIContextMenuInteraction.hpp"
 #include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UISheetPresentationController.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/AgentMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/SessionMessageTextSelectView/SessionMessageTextSelectViewController.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
 
@@ -34,19 +36,39 @@ class TextSelectionSheet : public ChatScreenFixture {
                 "{}\n\n");
         showScreen();
         if (!sendAndWait("select me")) return nullptr;
-        auto& menu = *list().contextMenuInteraction();
         const auto answer = list().displayedMessages().back();
         const auto index = list().indexPath(answer);
         if (!index) return nullptr;
-        const auto row = list().cellForRowAt(*index);
+        const auto row = std::dynamic_pointer_cast<AgentMessageCell>(list().cellForRowAt(*index));
         if (!row) return nullptr;
-        const auto at = row->convertPointTo({100, 20}, &list());
-        if (!menu.presentMenuAtLocation(at)) return nullptr;
-        const auto titles = menu.menuEntryTitles();
-        const auto entry =
-            std::find(titles.begin(), titles.end(), Foundation::localizedString("messageSelectText"));
-        if (entry == titles.end()) return nullptr;
-        menu.chooseEntry(static_cast<std::size_t>(entry - titles.begin()));
+        // A finger held on the answer: the row's own menu, or the list's on older systems.
+        const auto& inner = row->innerView();
+        const auto shown = inner.convertRectTo(inner.bounds(), nullptr)
+                               .intersection(list().convertRectTo(list().bounds(), nullptr));
+        // On the text: the middle of a tall answer, the first line of a short one (above its buttons).
+        const UIKit::CGPoint at{shown.minX() + 60, shown.height() > 200 ? shown.midY() : shown.minY() + 12};
+        window->sendTouch(1, UIKit::UITouchPhase::began, at, touchTime);
+        settle(std::chrono::milliseconds(30));
+        window->advanceTouchTime(touchTime + 0.6);
+        settle(std::chrono::milliseconds(30));
+        window->sendTouch(1, UIKit::UITouchPhase::ended, at, touchTime + 0.6);
+        touchTime += 1;
+        settle(std::chrono::milliseconds(50));
+        const auto selectText = Foundation::localizedString("messageSelectText");
+        if (const auto own = UIKit::UIButtonMenuPresentation::presented()) {
+            const auto actions = own->menu().flattenedActions();
+            const auto entry = std::find_if(actions.begin(), actions.end(),
+                                            [&](const auto& a) { return a->title == selectText; });
+            if (entry == actions.end()) return nullptr;
+            if (!tap(*own->rows().at(static_cast<std::size_t>(entry - actions.begin())))) return nullptr;
+        } else {
+            auto& menu = *list().contextMenuInteraction();
+            if (!menu.isMenuPresented()) return nullptr;
+            const auto titles = menu.menuEntryTitles();
+            const auto entry = std::find(titles.begin(), titles.end(), selectText);
+            if (entry == titles.end()) return nullptr;
+            menu.chooseEntry(static_cast<std::size_t>(entry - titles.begin()));
+        }
         settle(std::chrono::milliseconds(800));
         return navigation->presentedViewController();
     }

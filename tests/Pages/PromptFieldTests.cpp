@@ -5,6 +5,8 @@
 
 #include "platform/foundation/Settings.hpp"
 #include "platform/host/HostInput.hpp"
+#include "platform/uikit/UIButton.hpp"
+#include "platform/uikit/UIButtonMenuPresentation.hpp"
 #include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UIKeyboard.hpp"
 
@@ -133,6 +135,40 @@ TEST_F(PromptFieldTests, TheShortcutsEditThroughThePasteboard) {
     send(key(HostEvent::Key::left));
     send(key(HostEvent::Key::backspace));
     EXPECT_EQ(textView().text(), "pasted promt");
+}
+
+// Holding a finger on the field shows its edit menu: the standard actions, then "New Line", which
+// breaks the line at the caret.
+TEST_F(PromptFieldTests, TheEditMenusNewLineBreaksTheLineAtTheCaret) {
+    UIKit::UIPasteboard::general().setString("clip");
+    send(committed("firstsecond"));
+    for (int i = 0; i < 6; ++i) send(key(HostEvent::Key::left));
+    ASSERT_EQ(textView().selectedRange(), (UIKit::NSRange{5, 0}));
+
+    const auto frame = textView().convertRectTo(textView().bounds(), nullptr);
+    const UIKit::CGPoint at{frame.midX(), frame.midY()};
+    window->sendTouch(1, UIKit::UITouchPhase::began, at, now);
+    window->advanceTouchTime(now + 0.6);
+    window->sendTouch(1, UIKit::UITouchPhase::ended, at, now + 0.7);
+    now += 2;
+    layout();
+    const auto menu = UIKit::UIButtonMenuPresentation::presented();
+    ASSERT_TRUE(menu) << "a long press shows the edit menu";
+    std::vector<std::string> titles;
+    for (const auto& action : menu->menu().flattenedActions()) titles.push_back(action->title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Paste", "Select All", "New Line"}));
+    EXPECT_EQ(textView().text(), "firstsecond") << "the press itself changes nothing";
+
+    const auto& row = menu->rows().at(2);
+    const auto rowFrame = row->convertRectTo(row->bounds(), nullptr);
+    window->sendTouch(1, UIKit::UITouchPhase::began, {rowFrame.midX(), rowFrame.midY()}, now);
+    window->sendTouch(1, UIKit::UITouchPhase::ended, {rowFrame.midX(), rowFrame.midY()}, now + 0.05);
+    layout();
+    EXPECT_FALSE(UIKit::UIButtonMenuPresentation::presented());
+    EXPECT_EQ(textView().text(), "first\nsecond");
+    EXPECT_EQ(textView().selectedRange(), (UIKit::NSRange{6, 0}));
+    EXPECT_EQ(delegate->drafts.back(), "first\nsecond");
+    EXPECT_TRUE(delegate->sent.empty());
 }
 
 // The placeholder invites voice while the field is not focused, chat while it is; it hides as soon

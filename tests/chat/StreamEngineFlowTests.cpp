@@ -382,8 +382,10 @@ TEST_F(StreamEngineTest, AContinueThatWaitsForAnEarlierStreamEndsByItsOutcome) {
             session->stopAllStreams(VTEvent::Properties::StopStreamReason::stopButton);
             ASSERT_TRUE(runUntil([&] { return answer->status != MessageStatus::wip; }));
             EXPECT_EQ(answer->status, MessageStatus::interrupted);  // the remembered status
-            settle();
-            EXPECT_TRUE(!outcome || !*outcome);
+            // The earlier stream still ends, and the flow reports the stop as its outcome: nothing to run.
+            ASSERT_TRUE(runUntil([&] { return outcome.has_value() && running.isFinished(); }));
+            EXPECT_FALSE(*outcome);
+            EXPECT_EQ(answer->status, MessageStatus::interrupted);
         }
         EXPECT_EQ(session->chatState.wrappedValue(), AppModels::Session::ChatState::idle);
         EXPECT_TRUE(session->streams->_preSending.wrappedValue().empty());

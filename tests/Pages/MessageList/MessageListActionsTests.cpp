@@ -16,7 +16,9 @@
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/UIAction.hpp"
 #include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIButtonMenuPresentation.hpp"
 #include "platform/uikit/UIDevice.hpp"
+#include "platform/uikit/UIImpactFeedbackGenerator.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIViewController.hpp"
@@ -165,6 +167,18 @@ class RecordingDelegate : public MessageCellDelegate {
     void setMermaidShowsCode(const MessagePtr&, std::int64_t id, bool code) override {
         calls.push_back("mermaid " + std::to_string(id) + (code ? " code" : " picture"));
     }
+};
+
+// Pins the system version the app reads for one test.
+struct SystemVersion {
+    explicit SystemVersion(const std::string& version) {
+        Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, version);
+    }
+    ~SystemVersion() {
+        Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, std::nullopt);
+    }
+    SystemVersion(const SystemVersion&) = delete;
+    SystemVersion& operator=(const SystemVersion&) = delete;
 };
 
 AppModels::Message::SearchResult result(const std::string& url, std::int64_t cite) {
@@ -522,6 +536,7 @@ TEST_F(ActionsFixture, AnAnswersTapsReachTheListThroughItsDelegate) {
 }
 
 TEST_F(ActionsFixture, ALongPressPresentsTheRowsMenuOverTheWindowAndItsActionRuns) {
+    const SystemVersion version("17.0");  // the list offers the menu before rows could
     conversation(2, "The answer to copy.");
     showInWindow({0, 0, 393, 852});
     const auto answer = session->messageStore.at(4);
@@ -586,7 +601,83 @@ TEST_F(ActionsFixture, ALongPressPresentsTheRowsMenuOverTheWindowAndItsActionRun
     model->exitEditing(nullptr, MessageListViewModel::ExitEditingReason::cancelButton);
 }
 
+// Where rows present their own menus, a finger held on an answer shows its menu at the finger once
+// the press is long enough; the zoom press on its message view begins first. A short press, a
+// press on a control and a share row show nothing, and the list offers no menu of its own.
+TEST_F(ActionsFixture, WhereRowsShowTheirOwnMenusAPressOnARowShowsItAtTheFinger) {
+    const SystemVersion version("17.4");
+    conversation(2, "The answer to copy.");
+    showInWindow({0, 0, 393, 852});
+    auto cell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(4));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->zoomTargetView(), &cell->innerView()) << "a press zooms the message view";
+    auto prompt = std::dynamic_pointer_cast<UserMessageCell>(cellOf(3));
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(prompt->zoomTargetView(), &prompt->innerView().bubbleView());
+    EXPECT_FALSE(std::make_shared<ShareAgentMessageCell>()->contextMenuGesture())
+        << "share rows take no press";
+    ASSERT_TRUE(cell->contextMenuGesture());
+    ASSERT_TRUE(cell->menuZoomEffectGesture());
+
+    double t = 50;
+    const auto hold = [&](UIKit::CGPoint at, double seconds) {
+        window.sendTouch(1, UIKit::UITouchPhase::began, at, t);
+        window.advanceTouchTime(t + seconds);
+    };
+    const auto lift = [&](UIKit::CGPoint at) {
+        window.sendTouch(1, UIKit::UITouchPhase::ended, at, t + 1);
+        t += 3;
+        Concurrency::MainActor::drain();
+    };
+    const auto onText = cell->innerView().convertPointTo({60, 12}, nullptr);
+
+    hold(onText, 0.25);
+    EXPECT_EQ(cell->menuZoomEffectGesture()->state(), UIKit::UIGestureRecognizerState::began);
+    lift(onText);
+    EXPECT_FALSE(UIKit::UIButtonMenuPresentation::presented()) << "released before 0.35 s";
+
+    auto& copy = cell->innerView().operationBar().buttonsGroup().copyBtn();
+    const auto onControl =
+        copy.convertPointTo({copy.bounds().size.width / 2, copy.bounds().size.height / 2}, nullptr);
+    hold(onControl, 0.6);
+    lift(onControl);
+    EXPECT_FALSE(UIKit::UIButtonMenuPresentation::presented()) << "a press on a control opens no menu";
+    EXPECT_TRUE(events("message_menu_show").empty());
+
+    UIKit::UIImpactFeedbackGenerator::clearRecordedImpacts();
+    hold(onText, 0.4);
+    const auto menu = UIKit::UIButtonMenuPresentation::presented();
+    ASSERT_TRUE(menu) << "a long press shows the row's menu";
+    EXPECT_FALSE(list->contextMenuInteraction()->isMenuPresented()) << "the list offers none";
+    EXPECT_FALSE(list->contextMenuTarget());
+    const auto actions = menu->menu().flattenedActions();
+    ASSERT_FALSE(actions.empty());
+    EXPECT_EQ(actions.front()->title, "Copy");
+    ASSERT_TRUE(cell->menuButton());
+    const auto anchor = cell->menuButton()->convertPointTo({0, 0}, nullptr);
+    EXPECT_NEAR(anchor.x, onText.x, 0.5) << "the menu stands at the finger";
+    EXPECT_NEAR(anchor.y, onText.y, 0.5);
+    ASSERT_EQ(UIKit::UIImpactFeedbackGenerator::recordedImpacts().size(), 1u);
+    EXPECT_EQ(UIKit::UIImpactFeedbackGenerator::recordedImpacts()[0].style,
+              UIKit::UIImpactFeedbackStyle::rigid);
+    const auto shown = events("message_menu_show");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(text(shown[0], "chat_message_id"), "4");
+    lift(onText);
+    ASSERT_TRUE(UIKit::UIButtonMenuPresentation::presented()) << "lifting the finger keeps the menu";
+
+    const auto& row = menu->rows().front();
+    const auto onCopy =
+        row->convertPointTo({row->bounds().size.width / 2, row->bounds().size.height / 2}, nullptr);
+    window.sendTouch(1, UIKit::UITouchPhase::began, onCopy, t);
+    window.sendTouch(1, UIKit::UITouchPhase::ended, onCopy, t + 0.05);
+    Concurrency::MainActor::drain();
+    EXPECT_FALSE(UIKit::UIButtonMenuPresentation::presented());
+    EXPECT_EQ(UIKit::UIPasteboard::general().string(), "The answer to copy.");
+}
+
 TEST_F(ActionsFixture, ATallRowLiftsOnlyItsPartBelowTheTopBarAndABubbleOnlyItself) {
+    const SystemVersion version("17.0");  // the list offers the menu before rows could
     conversation(2, std::string(2500, 'x'));
     auto bar = UIKit::UIView::make(CGRect{0, 0, 393, 100});
     showInWindow({0, 0, 393, 852});
@@ -779,6 +870,53 @@ TEST_F(ActionsFixture, TheShareImageWaitEndsWhenEveryDiagramFinishesOrAtItsLimit
     view->configure("s1", empty, response, think);
     EXPECT_TRUE(view->fragmentsView().isHidden());
     EXPECT_TRUE(view->mermaidOk());
+}
+
+// The share image's answer row lays out as the live one but takes no delegate: a prompt being edited
+// does not fade it, and it offers no menu.
+TEST_F(ActionsFixture, TheShareAnswerRowIsTheLiveRowWithoutItsListHooks) {
+    struct EditingDelegate : RecordingDelegate {
+        MessagePtr edited = makeMessage(3, 0, MessageRole::user, "being edited");
+        void observeEditingMessage(Combine::Cancellables&,
+                                   std::function<void(const MessagePtr&)> handler) override {
+            handler(edited);
+        }
+    };
+    const auto message = makeMessage(2, 1, MessageRole::assistant, "A finished answer.");
+    const MakeResponseMarkdown response = [](const Message&, const Message::ResponseFragment& f, bool) {
+        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
+                                      DocumentContext::make()};
+    };
+    const MakeThinkMarkdown think = [](const Message&, const Message::ThinkFragment& f) {
+        return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
+                                      DocumentContext::make()};
+    };
+    const auto delegate = std::make_shared<EditingDelegate>();
+    auto live = std::make_shared<AgentMessageCell>();
+    live->setDelegate(delegate);
+    live->configure("s1", message, response, think, true, SessionType::normal);
+    auto share = std::make_shared<ShareAgentMessageCell>();
+    std::shared_ptr<AgentMessageCell> asRow = share;
+    asRow->setDelegate(delegate);
+    share->innerView().configure("s1", message, response, think);
+    share->needLayout = true;
+
+    EXPECT_EQ(live->delegate(), delegate);
+    EXPECT_EQ(asRow->delegate(), nullptr) << "the share row ignores a delegate";
+    EXPECT_DOUBLE_EQ(live->contentView().alpha(), 0.1);
+    EXPECT_DOUBLE_EQ(share->contentView().alpha(), 1.0) << "an edited prompt does not fade the share row";
+    EXPECT_FALSE(asRow->buildMenu());
+    EXPECT_FALSE(asRow->canShowContextMenu());
+    for (const std::shared_ptr<AgentMessageCell>& cell : {live, asRow}) {
+        const auto size = cell->sizeThatFits({1000, 1e6});
+        EXPECT_EQ(size.width, 1000);
+        EXPECT_GT(size.height, 20);
+        cell->setFrame({0, 0, 1000, size.height});
+        cell->layoutIfNeeded();
+    }
+    const auto& shareView = share->innerView();
+    EXPECT_EQ(shareView.frame().width(), 768) << "at most 768 points wide";
+    EXPECT_NEAR(shareView.frame().midX(), 500, 0.5) << "centred";
 }
 
 TEST_F(ActionsFixture, ShareImageRowsInLightAndDark) {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIButton.hpp"
+#include "platform/uikit/UIButtonMenuPresentation.hpp"
 #include "platform/uikit/UIKeyboard.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UITextView.hpp"
@@ -25,7 +27,7 @@ struct ChangeRecorder : UITextViewDelegate {
 };
 
 class TextEditingTest : public ::testing::Test {
-protected:
+  protected:
     TextEditingTest() : window({0, 0, 393, 852}) {
         window.setHidden(false);
         tv = UITextView::make({10, 100, 300, 200});
@@ -124,6 +126,53 @@ TEST_F(TextEditingTest, SelectionCopyCutAndPasteGoThroughThePasteboard) {
     tv->paste();
     EXPECT_EQ(recorder->asked, (std::vector<std::string>{"\n", "a\nb"}));
     EXPECT_EQ(tv->text(), "a\nb");
+}
+
+// A finger held on the text shows the edit menu of what applies now; the chosen entry runs.
+// Read-only text leaves the press alone.
+TEST_F(TextEditingTest, ALongPressShowsTheEditActionsThatApply) {
+    struct Row {
+        const char* name;
+        NSRange selection;
+        bool clipboard;
+        bool editable;
+        std::vector<std::string> titles;
+    };
+    const std::vector<Row> rows{
+        {"caret, empty clipboard", {2, 0}, false, true, {"Select All"}},
+        {"selection, clipboard", {0, 5}, true, true, {"Cut", "Copy", "Paste", "Select All"}},
+        {"all selected", {0, 11}, false, true, {"Cut", "Copy"}},
+        {"read only", {0, 5}, true, false, {}},
+    };
+    double now = 10;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        tv->setEditable(row.editable);
+        tv->setText("hello world");
+        tv->setSelectedRange(row.selection);
+        UIPasteboard::general().setString(row.clipboard ? "clip" : "");
+        const CGPoint at{100, 150};
+        window.sendTouch(1, UITouchPhase::began, at, now);
+        window.advanceTouchTime(now + 0.6);
+        window.sendTouch(1, UITouchPhase::ended, at, now + 0.7);
+        now += 2;
+        const auto menu = UIButtonMenuPresentation::presented();
+        std::vector<std::string> titles;
+        if (menu)
+            for (const auto& action : menu->menu().flattenedActions()) titles.push_back(action->title);
+        EXPECT_EQ(titles, row.titles);
+        if (!menu) continue;
+        if (row.titles.front() == "Cut") {
+            const auto& cut = menu->rows().front();
+            const auto frame = cut->convertRectTo(cut->bounds(), nullptr);
+            window.sendTouch(1, UITouchPhase::began, {frame.midX(), frame.midY()}, now);
+            window.sendTouch(1, UITouchPhase::ended, {frame.midX(), frame.midY()}, now + 0.05);
+            now += 1;
+            EXPECT_EQ(tv->text(), row.selection.length == 11 ? "" : " world");
+            EXPECT_EQ(UIPasteboard::general().string(), row.selection.length == 11 ? "hello world" : "hello");
+        }
+        if (auto shown = UIButtonMenuPresentation::presented()) shown->dismiss();
+    }
 }
 
 TEST_F(TextEditingTest, ThePasteboardBackendCanBeReplaced) {

@@ -137,6 +137,17 @@ void insertNewLine(UITextView& textView) {
 
 // MARK: - Field
 
+std::shared_ptr<UIMenu> TextInputView::textViewEditMenuForTextIn(
+    UITextView& textView, NSRange, const std::vector<std::shared_ptr<UIMenuElement>>& suggestedActions) {
+    auto children = suggestedActions;
+    const std::weak_ptr<UIView> weak = textView.weak_from_this();
+    children.push_back(
+        UIAction::make(Foundation::localizedString("new_line_menu"), nullptr, [weak](UIAction&) {
+            if (const auto view = weak.lock()) insertNewLine(static_cast<UITextView&>(*view));
+        }));
+    return UIMenu::make("", std::move(children));
+}
+
 TextInputView::TextInputView(OnAfterResize onAfterResize, OnText onTextChange, OnText onReturnTapped,
                              bool hasPlaceholder)
     : UIView(CGRect{}),

@@ -113,6 +113,10 @@ class TextInputView : public UIKit::UIView, public UIKit::UITextViewDelegate, pu
     void textViewDidChange(UIKit::UITextView& textView) override;
     bool textViewShouldChangeTextIn(UIKit::UITextView& textView, UIKit::NSRange range,
                                     std::string_view replacement) override;
+    // The standard actions, then one that breaks the line at the caret.
+    std::shared_ptr<UIKit::UIMenu> textViewEditMenuForTextIn(
+        UIKit::UITextView& textView, UIKit::NSRange range,
+        const std::vector<std::shared_ptr<UIKit::UIMenuElement>>& suggestedActions) override;
 
   private:
     void finishCreation();

@@ -768,6 +768,8 @@ std::shared_ptr<UIKit::UIContextMenuConfiguration> MessageListView::configuratio
 std::shared_ptr<UIKit::UIContextMenuConfiguration> MessageListView::contextMenuConfigurationForRowAt(
     UIKit::IndexPath path, UIKit::CGPoint) {
     contextMenuTarget_.reset();
+    // Rows that present their own menus leave the list nothing to offer.
+    if (BaseMessageCell::presentsOwnContextMenu()) return nullptr;
     if (isInShareMode() || viewModel_->editingInfo()) return nullptr;
     const auto cell = std::dynamic_pointer_cast<BaseMessageCell>(cellForRowAt(path));
     if (!cell) return nullptr;

@@ -13,20 +13,25 @@ namespace {
 constexpr UIKit::CGFloat kMessageMaxWidth = 768;
 }
 
-AgentMessageCell::AgentMessageCell() {
+AgentMessageCell::AgentMessageCell() : AgentMessageCell(std::make_shared<AgentMessageView>()) {}
+
+AgentMessageCell::AgentMessageCell(std::shared_ptr<BaseAgentMessageView> content)
+    : content_(std::move(content)), live_(std::dynamic_pointer_cast<AgentMessageView>(content_)) {
     using namespace Layout;
     UIKit::ViewFlexLayout::of(contentView()).direction(FlexDirection::column).alignItems(FlexAlign::center);
-    contentView().addSubview(innerView_);
+    contentView().addSubview(content_);
+    if (live_) installContextMenuGestures();
 }
 
 std::shared_ptr<MessageCellDelegate> AgentMessageCell::delegate() const {
-    return innerView_->operationBar().vm->delegate.lock();
+    if (!live_) return nullptr;
+    return live_->operationBar().vm->delegate.lock();
 }
 
 void AgentMessageCell::setDelegate(const std::shared_ptr<MessageCellDelegate>& delegate) {
-    if (delegate == this->delegate()) return;
-    innerView_->operationBar().vm->delegate = delegate;
-    innerView_->fragmentsView().groupDelegate = delegate;
+    if (!live_ || delegate == this->delegate()) return;
+    live_->operationBar().vm->delegate = delegate;
+    live_->fragmentsView().groupDelegate = delegate;
     subscribeEditing();
 }
 
@@ -46,8 +51,8 @@ void AgentMessageCell::configure(const std::string& sessionId,
                                  const MakeResponseMarkdown& makeResponseMarkdown,
                                  const MakeThinkMarkdown& makeThinkMarkdown, bool isSignedIn,
                                  AppModels::SessionType sessionType) {
-    innerView_->configure(sessionId, message, makeResponseMarkdown, makeThinkMarkdown, isSignedIn,
-                          sessionType);
+    if (!live_) return;
+    live_->configure(sessionId, message, makeResponseMarkdown, makeThinkMarkdown, isSignedIn, sessionType);
     needLayout = true;
     contentView().setAlpha(isEditingMessage_ ? 0.1 : 1.0);
 }
@@ -55,35 +60,35 @@ void AgentMessageCell::configure(const std::string& sessionId,
 UIKit::CGSize AgentMessageCell::sizeThatFits(UIKit::CGSize size) const {
     auto& self = const_cast<AgentMessageCell&>(*this);
     const bool newWidth = !menuShown_ && size.width != measuredWidth_;
-    if (self.needLayout || newWidth || innerView_->frame().size.width == 0) {
-        UIKit::ViewFlexLayout::of(*innerView_).width(std::min(size.width, kMessageMaxWidth));
+    if (self.needLayout || newWidth || content_->frame().size.width == 0) {
+        UIKit::ViewFlexLayout::of(*content_).width(std::min(size.width, kMessageMaxWidth));
         self.contentView().setFrame({0, 0, size.width, 0});
         UIKit::ViewFlexLayout::layout(self.contentView(), Layout::FlexLayoutMode::adjustHeight);
         self.needLayout = false;
         self.measuredWidth_ = size.width;
     }
-    return {size.width, innerView_->frame().size.height};
+    return {size.width, content_->frame().size.height};
 }
 
 void AgentMessageCell::layoutSubviews() {
     BaseMessageCell::layoutSubviews();
     const auto width = bounds().size.width;
-    UIKit::ViewFlexLayout::of(*innerView_).width(std::min(width, kMessageMaxWidth));
+    UIKit::ViewFlexLayout::of(*content_).width(std::min(width, kMessageMaxWidth));
     contentView().setFrame(bounds());
     UIKit::ViewFlexLayout::layout(contentView(), Layout::FlexLayoutMode::fitContainer);
-    innerView_->layoutIfNeeded();
+    content_->layoutIfNeeded();
 }
 
 std::shared_ptr<UIKit::UIMenu> AgentMessageCell::buildMenu() {
-    const auto message = innerView_->currentMessage();
+    if (!live_) return nullptr;
+    const auto message = live_->currentMessage();
     const auto d = delegate();
     if (!message || !d) return nullptr;
     const auto status = message->displayStatus();
     if (status == AppModels::MessageStatus::wip || status == AppModels::MessageStatus::contentFilter)
         return nullptr;
     if (message->id == std::numeric_limits<AppModels::MessageId>::min()) return nullptr;
-    std::weak_ptr<AgentMessageView> view =
-        std::static_pointer_cast<AgentMessageView>(innerView_->shared_from_this());
+    std::weak_ptr<AgentMessageView> view = live_;
     return UIKit::UIMenu::make("", MessageContextMenuBuilder::assistantMenu(
                                        *d, message, [view]() -> std::shared_ptr<MessageCellDelegate> {
                                            auto v = view.lock();
@@ -111,7 +116,7 @@ void AgentMessageCell::contextMenuWillShow() {
     menuShown_ = true;
     // A title pinned below the group's top leaves the lifted picture open above it: the mask fills
     // that strip with the page colour.
-    if (auto* group = findGroupView(*innerView_)) {
+    if (auto* group = findGroupView(*content_)) {
         const auto& title = group->groupTitle();
         const bool pinned = title && title->stickeyEnable() && title->frame().minY() > 0;
         group->zoomMaskView()->setHidden(!pinned);
@@ -122,11 +127,12 @@ void AgentMessageCell::contextMenuDidEnd() {
     needLayout = true;
     menuShown_ = false;
     UIKit::ViewFlexLayout::layout(contentView(), Layout::FlexLayoutMode::adjustHeight);
-    if (auto* group = findGroupView(*innerView_)) group->zoomMaskView()->setHidden(true);
+    if (auto* group = findGroupView(*content_)) group->zoomMaskView()->setHidden(true);
     setNeedsLayout();
 }
 
 void AgentMessageCell::reportMenuShown() {
-    const auto message = innerView_->currentMessage();
+    if (!live_) return;
+    const auto message = live_->currentMessage();
     if (auto d = delegate(); d && message) d->reportMenuShow(message);
 }

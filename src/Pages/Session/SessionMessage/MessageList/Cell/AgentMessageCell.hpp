@@ -25,7 +25,7 @@ class AgentMessageCell : public BaseMessageCell {
                    const MakeThinkMarkdown& makeThinkMarkdown, bool isSignedIn,
                    AppModels::SessionType sessionType);
 
-    AgentMessageView& innerView() { return *innerView_; }
+    AgentMessageView& innerView() { return *live_; }
     bool isEditingMessage() const { return isEditingMessage_; }
     bool needLayout = false;
 
@@ -36,6 +36,11 @@ class AgentMessageCell : public BaseMessageCell {
     void contextMenuWillShow() override;
     void contextMenuDidEnd() override;
     void reportMenuShown() override;
+    UIKit::UIView* zoomTargetView() override { return content_.get(); }
+
+  protected:
+    // The share form lays out its own view of the answer, which has no live controls.
+    explicit AgentMessageCell(std::shared_ptr<BaseAgentMessageView> content);
 
   private:
     void subscribeEditing();
@@ -43,7 +48,8 @@ class AgentMessageCell : public BaseMessageCell {
     static AgentGroupView* findGroupView(UIKit::UIView& view);
     void editingMessageDidChange(const std::shared_ptr<AppModels::Message>& editing);
 
-    const std::shared_ptr<AgentMessageView> innerView_ = std::make_shared<AgentMessageView>();
+    const std::shared_ptr<BaseAgentMessageView> content_;
+    const std::shared_ptr<AgentMessageView> live_;  // none in the share form
     Combine::Cancellables cancellables_;
     bool isEditingMessage_ = false;
     // The width of the last measure: another width lays the row out again.

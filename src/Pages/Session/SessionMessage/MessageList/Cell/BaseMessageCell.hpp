@@ -2,14 +2,23 @@
 
 #include <memory>
 
+#include "platform/uikit/UILongPressGestureRecognizer.hpp"
 #include "platform/uikit/UIMenu.hpp"
 #include "platform/uikit/UITableViewCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageCellDelegate.hpp"
 
-// A message row of either role. It builds its context menu anew at every press.
+class ContextMenuGestureDelegate;
+
+// A message row of either role. It builds its context menu anew at every press. On systems that
+// let a row present its own menu, a press on the row shows it at the finger; elsewhere the list
+// offers the same menu with a lifted preview.
 class BaseMessageCell : public UIKit::UITableViewCell {
   public:
     BaseMessageCell();
+    ~BaseMessageCell() override;
+
+    // Whether rows present their menus themselves rather than through the list.
+    static bool presentsOwnContextMenu();
 
     virtual std::shared_ptr<MessageCellDelegate> delegate() const = 0;
     virtual void setDelegate(const std::shared_ptr<MessageCellDelegate>& delegate) = 0;
@@ -20,8 +29,26 @@ class BaseMessageCell : public UIKit::UITableViewCell {
     virtual void contextMenuWillShow() {}
     virtual void contextMenuDidEnd() {}
     virtual void reportMenuShown() {}
+    // The view a press zooms; none for a row that does not zoom.
+    virtual UIKit::UIView* zoomTargetView() { return nullptr; }
+
+    void prepareForReuse() override;
+    // Shows the row's menu at a point of the content view; nothing when the row offers none.
+    void showContextMenu(UIKit::CGPoint location);
+
+    const std::shared_ptr<UIKit::UILongPressGestureRecognizer>& contextMenuGesture() const {
+        return contextMenuGesture_;
+    }
+    const std::shared_ptr<UIKit::UILongPressGestureRecognizer>& menuZoomEffectGesture() const {
+        return menuZoomEffectGesture_;
+    }
+    // The anchor of the latest menu shown at a finger.
+    const std::shared_ptr<UIKit::UIView>& menuButton() const { return menuButton_; }
 
   protected:
+    // For the live rows, once they are built (share rows have no menu).
+    void installContextMenuGestures();
+
     // Follows the list's edit mode into `into` (emptied first): every edited message (none outside
     // edit mode) reaches the handler of this cell, which the subscription holds weakly.
     template <class Cell>
@@ -36,4 +63,13 @@ class BaseMessageCell : public UIKit::UITableViewCell {
                                         if (const auto self = weak.lock()) (self.get()->*handler)(editing);
                                     });
     }
+
+  private:
+    void resetZoom();
+    void restoreContextMenuState();
+
+    std::shared_ptr<ContextMenuGestureDelegate> contextMenuGestureDelegate_;
+    std::shared_ptr<UIKit::UILongPressGestureRecognizer> contextMenuGesture_;
+    std::shared_ptr<UIKit::UILongPressGestureRecognizer> menuZoomEffectGesture_;
+    std::shared_ptr<UIKit::UIView> menuButton_;
 };

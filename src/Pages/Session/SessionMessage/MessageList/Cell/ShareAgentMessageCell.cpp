@@ -1,36 +1,14 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/ShareAgentMessageCell.hpp"
 
-#include <algorithm>
+ShareAgentMessageCell::ShareAgentMessageCell() : ShareAgentMessageCell(ShareAgentMessageView::make()) {}
 
-#include "platform/uikit/ViewFlexLayout.hpp"
-#include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
+ShareAgentMessageCell::ShareAgentMessageCell(const std::shared_ptr<ShareAgentMessageView>& view)
+    : AgentMessageCell(view), innerView_(view) {}
 
-namespace {
-constexpr UIKit::CGFloat kShareAgentMaxWidth = 768;
-}  // namespace
-
-ShareAgentMessageCell::ShareAgentMessageCell() {
-    using namespace Layout;
-    UIKit::ViewFlexLayout::of(contentView()).direction(FlexDirection::column).alignItems(FlexAlign::center);
-    contentView().setBackgroundColor(MessageListColors::rowBackground());
-    contentView().addSubview(innerView_);
-}
-
-UIKit::CGSize ShareAgentMessageCell::sizeThatFits(UIKit::CGSize size) const {
-    auto& self = const_cast<ShareAgentMessageCell&>(*this);
-    UIKit::ViewFlexLayout::of(*innerView_).width(std::min(size.width, kShareAgentMaxWidth));
-    self.contentView().setFrame({0, 0, size.width, 0});
-    if (self.needLayout) {
-        UIKit::ViewFlexLayout::layout(self.contentView(), Layout::FlexLayoutMode::adjustHeight);
-        self.needLayout = false;
-    }
-    return {size.width, innerView_->frame().size.height};
-}
-
-void ShareAgentMessageCell::layoutSubviews() {
-    UIKit::UITableViewCell::layoutSubviews();
-    UIKit::ViewFlexLayout::of(*innerView_).width(std::min(bounds().size.width, kShareAgentMaxWidth));
-    contentView().setFrame(bounds());
-    UIKit::ViewFlexLayout::layout(contentView(), Layout::FlexLayoutMode::fitContainer);
-    innerView_->layoutIfNeeded();
+void ShareAgentMessageCell::configure(const std::string& sessionId,
+                                      const std::shared_ptr<AppModels::Message>& message,
+                                      const MakeResponseMarkdown& makeResponseMarkdown,
+                                      const MakeThinkMarkdown& makeThinkMarkdown) {
+    innerView_->configure(sessionId, message, makeResponseMarkdown, makeThinkMarkdown);
+    needLayout = true;
 }

@@ -2,20 +2,31 @@
 
 #include <memory>
 
-#include "platform/uikit/UITableViewCell.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/AgentMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/ShareAgentMessageView.hpp"
 
-// The off-screen row a share image draws each answer with.
-class ShareAgentMessageCell : public UIKit::UITableViewCell {
+// The answer's row as a share image draws it: the live row's layout around the share view, with
+// no delegate, no editing fade and no context menu.
+class ShareAgentMessageCell : public AgentMessageCell {
   public:
     ShareAgentMessageCell();
     std::string_view className() const override { return "ShareAgentMessageCell"; }
 
+    std::shared_ptr<MessageCellDelegate> delegate() const override { return nullptr; }
+    void setDelegate(const std::shared_ptr<MessageCellDelegate>&) override {}
+
+    void configure(const std::string& sessionId, const std::shared_ptr<AppModels::Message>& message,
+                   const MakeResponseMarkdown& makeResponseMarkdown,
+                   const MakeThinkMarkdown& makeThinkMarkdown);
+
     ShareAgentMessageView& innerView() { return *innerView_; }
-    bool needLayout = false;
-    UIKit::CGSize sizeThatFits(UIKit::CGSize size) const override;
-    void layoutSubviews() override;
+
+    std::shared_ptr<UIKit::UIMenu> buildMenu() override { return nullptr; }
+    void contextMenuWillShow() override {}
+    void contextMenuDidEnd() override {}
 
   private:
-    const std::shared_ptr<ShareAgentMessageView> innerView_ = ShareAgentMessageView::make();
+    explicit ShareAgentMessageCell(const std::shared_ptr<ShareAgentMessageView>& view);
+
+    const std::shared_ptr<ShareAgentMessageView> innerView_;
 };

@@ -15,6 +15,11 @@ UserMessageCell::UserMessageCell() {
     using namespace Layout;
     UIKit::ViewFlexLayout::of(contentView()).direction(FlexDirection::column).alignItems(FlexAlign::center);
     contentView().addSubview(innerView_);
+    installContextMenuGestures();
+}
+
+UIKit::UIView* UserMessageCell::zoomTargetView() {
+    return &innerView_->bubbleView();
 }
 
 std::shared_ptr<MessageCellDelegate> UserMessageCell::delegate() const {
@@ -119,11 +124,11 @@ std::shared_ptr<UIKit::UIMenu> UserMessageCell::buildMenu() {
     if (model && model->editingInfo() && !d->isBeingEdited(message)) return nullptr;
     std::weak_ptr<UserMessageView> view =
         std::static_pointer_cast<UserMessageView>(innerView_->shared_from_this());
-    return UIKit::UIMenu::make(
-        "", MessageContextMenuBuilder::userMenu(*d, message, [view]() -> std::shared_ptr<MessageCellDelegate> {
-            auto v = view.lock();
-            return v ? v->operationBar().vm->delegate.lock() : nullptr;
-        }));
+    return UIKit::UIMenu::make("", MessageContextMenuBuilder::userMenu(
+                                       *d, message, [view]() -> std::shared_ptr<MessageCellDelegate> {
+                                           auto v = view.lock();
+                                           return v ? v->operationBar().vm->delegate.lock() : nullptr;
+                                       }));
 }
 
 bool UserMessageCell::canShowContextMenu() {

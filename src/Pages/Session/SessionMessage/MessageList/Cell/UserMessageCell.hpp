@@ -34,6 +34,7 @@ class UserMessageCell : public BaseMessageCell {
     bool canShowContextMenu() override;
     void reportMenuShown() override;
     void prepareForReuse() override;
+    UIKit::UIView* zoomTargetView() override;
 
   private:
     void setCurrentMessage(std::shared_ptr<AppModels::Message> message);
