@@ -66,14 +66,14 @@ class GrownParagraphs {
         order_.clear();
     }
 
-    void keep(ParagraphLayoutCache::Grown grown) {
+    void keep(ParagraphLayoutCache::Grown grown, const ParagraphLayoutCache::Grown* grewFrom) {
         for (auto& part : grown.parts) g_object_ref(part.layout);
-        // The paragraphs it grew from are done with.
+        // The paragraph it grew from is done with.
         std::erase_if(order_, [&](ParagraphLayoutCache::Grown& old) {
-            const bool before = old.settings == grown.settings && old.text.size() <= grown.text.size() &&
-                                grown.text.compare(0, old.text.size(), old.text) == 0;
-            if (before) release(old);
-            return before;
+            const bool done = &old == grewFrom || (old.settings == grown.settings && old.text == grown.text &&
+                                                   old.attributes == grown.attributes);
+            if (done) release(old);
+            return done;
         });
         order_.push_front(std::move(grown));
         while (order_.size() > kMaxGrown) {
@@ -126,8 +126,8 @@ void ParagraphLayoutCache::clear() {
     grownParagraphLayouts().clear();
 }
 
-void ParagraphLayoutCache::keepGrown(Grown grown) {
-    grownParagraphLayouts().keep(std::move(grown));
+void ParagraphLayoutCache::keepGrown(Grown grown, const Grown* grewFrom) {
+    grownParagraphLayouts().keep(std::move(grown), grewFrom);
 }
 
 std::vector<const ParagraphLayoutCache::Grown*> ParagraphLayoutCache::grownParagraphs() {

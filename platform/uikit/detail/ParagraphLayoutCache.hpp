@@ -54,8 +54,9 @@ class ParagraphLayoutCache {
         }
         return best;
     }
-    // Keeps the paragraph with references of its own to its layouts, in place of those it grew from.
-    static void keepGrown(Grown grown);
+    // Keeps the paragraph with references of its own to its layouts, in place of the one it grew
+    // from (found by findGrown, or null) and of one just like it.
+    static void keepGrown(Grown grown, const Grown* grewFrom);
     // Lets every layout go, as at the start of the app (benchmarks that repeat one text).
     static void clear();
 

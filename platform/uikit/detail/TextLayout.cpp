@@ -356,7 +356,7 @@ struct TextLayout::Impl {
         }
         // The pieces hold references of their own; the kept paragraph takes its own.
         const auto parts = grown.parts;
-        ParagraphLayoutCache::keepGrown(std::move(grown));
+        ParagraphLayoutCache::keepGrown(std::move(grown), before);
         for (std::size_t i = 0; i < parts.size(); ++i) {
             const std::size_t end = i + 1 < parts.size() ? parts[i + 1].start : to - from;
             pieces.push_back({static_cast<PangoLayout*>(g_object_ref(parts[i].layout)), from + parts[i].start,
