@@ -270,7 +270,13 @@ std::string LayoutEngine::Wanted::description() const {
 }
 
 bool LayoutEngine::Wanted::sameShape(const Wanted& o) const {
-    return relation == o.relation && priority == o.priority && shape(terms) == shape(o.terms);
+    if (relation != o.relation || priority != o.priority) return false;
+    // Mostly the very terms of the last pass: no need to sum them up.
+    const auto sameTerm = [](const Layout::Expression::Term& a, const Layout::Expression::Term& b) {
+        return a.variable.id() == b.variable.id() && a.coefficient == b.coefficient;
+    };
+    if (std::equal(terms.begin(), terms.end(), o.terms.begin(), o.terms.end(), sameTerm)) return true;
+    return shape(terms) == shape(o.terms);
 }
 
 void LayoutEngine::noteConstraintsChanged() { ++gConstraintGeneration; }
