@@ -42,7 +42,8 @@ class ParagraphLayoutCache {
     // with (the same text included) and whose attributes `attributesOf` gives for that length, or
     // null. The parts' layouts stay the cache's: take a reference to keep one.
     template <class AttributesOf>
-    static const Grown* findGrown(const std::string& settings, std::string_view text, AttributesOf attributesOf) {
+    static const Grown* findGrown(const std::string& settings, std::string_view text,
+                                  AttributesOf attributesOf) {
         const Grown* best = nullptr;
         for (const Grown* grown : grownParagraphs()) {
             if (grown->settings != settings || grown->text.size() > text.size() ||

@@ -310,7 +310,8 @@ struct TextLayout::Impl {
     }
 
     // The attributes as they are cut to the bytes [from, to).
-    static std::string attributesKey(std::size_t from, std::size_t to, const std::vector<PangoAttrSpec>& specs) {
+    static std::string attributesKey(std::size_t from, std::size_t to,
+                                     const std::vector<PangoAttrSpec>& specs) {
         std::string key;
         for (const auto& spec : specs) {
             const std::size_t a = std::max(spec.start, from), b = std::min(spec.end, to);
@@ -338,7 +339,8 @@ struct TextLayout::Impl {
         grown.text = s.substr(from);
         grown.attributes = attributesKey(from, to, specs);
         const auto* before = ParagraphLayoutCache::findGrown(
-            grown.settings, grown.text, [&](std::size_t length) { return attributesKey(from, from + length, specs); });
+            grown.settings, grown.text,
+            [&](std::size_t length) { return attributesKey(from, from + length, specs); });
         PangoLayout* made = nullptr;  // a reference of this call's, let go once the others are taken
         if (before && before->text.size() == grown.text.size()) {
             grown.parts = before->parts;
@@ -451,8 +453,8 @@ struct TextLayout::Impl {
         G_GNUC_END_IGNORE_DEPRECATIONS
         if (split) {
             for (const auto& [from, to] : paragraphs) {
-                const bool growing = to == s.size() && to - from >= kGrowingParagraphBytes && settings.width > 0 &&
-                                     settings.indent.value_or(0) == 0;
+                const bool growing = to == s.size() && to - from >= kGrowingParagraphBytes &&
+                                     settings.width > 0 && settings.indent.value_or(0) == 0;
                 if (growing)
                     addLastParagraph(from, specs, settings);
                 else

@@ -226,7 +226,8 @@ TEST(ParagraphLayout, AGrowingLastParagraphIsSetAsTheWholeOfIt) {
                 EXPECT_EQ(layout.lines()[i].baseline, reference.lines()[i].baseline) << "line " << i;
                 const CGRect line = layout.lines()[i].usedRect;
                 const CGPoint inside{line.minX() + line.width() * 0.7, line.midY()};
-                EXPECT_EQ(layout.characterIndexAt(inside), reference.characterIndexAt(inside)) << "line " << i;
+                EXPECT_EQ(layout.characterIndexAt(inside), reference.characterIndexAt(inside))
+                    << "line " << i;
             }
             const NSRange tail{grown.length() - 12, 10};
             EXPECT_EQ(layout.boundingRectForRange(tail), reference.boundingRectForRange(tail));
