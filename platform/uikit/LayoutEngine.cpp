@@ -55,9 +55,11 @@ public:
     }
 
 private:
+    // Subtrees without constraints add nothing.
     void visit(UIView& v) {
         for (const auto& c : v.constraints()) addUser(*c);
-        for (const auto& s : v.subviews()) visit(*s);
+        for (const auto& s : v.subviews())
+            if (s->subtreeInLayoutEngine_) visit(*s);
     }
 
     static UIView* anchorView(LayoutItem* item) {
@@ -268,7 +270,13 @@ std::string LayoutEngine::Wanted::description() const {
 }
 
 bool LayoutEngine::Wanted::sameShape(const Wanted& o) const {
-    return relation == o.relation && priority == o.priority && shape(terms) == shape(o.terms);
+    if (relation != o.relation || priority != o.priority) return false;
+    // Mostly the very terms of the last pass: no need to sum them up.
+    const auto sameTerm = [](const Layout::Expression::Term& a, const Layout::Expression::Term& b) {
+        return a.variable.id() == b.variable.id() && a.coefficient == b.coefficient;
+    };
+    if (std::equal(terms.begin(), terms.end(), o.terms.begin(), o.terms.end(), sameTerm)) return true;
+    return shape(terms) == shape(o.terms);
 }
 
 void LayoutEngine::noteConstraintsChanged() { ++gConstraintGeneration; }
@@ -337,6 +345,18 @@ void LayoutEngine::measureWidthDependentViews(Collector& collector, Sync sync, W
     sync();
 }
 
+// Views that left the engine's care keep their last frame but are no longer moved. Only subtrees
+// marked as in the engine's care can hold a solved frame; the marks of those that hold neither a
+// solved frame nor a constraint any more are cleared on the way back up.
+bool LayoutEngine::clearSolvedFrames(UIView& v, const std::set<UIView*>& solved) {
+    if (!solved.count(&v)) v.solvedFrame_.reset();
+    bool kept = v.solvedFrame_.has_value() || !v.constraints_.empty();
+    for (const auto& s : v.subviews_)
+        if (s->subtreeInLayoutEngine_ && clearSolvedFrames(*s, solved)) kept = true;
+    v.subtreeInLayoutEngine_ = kept;
+    return kept;
+}
+
 bool LayoutEngine::update() {
     Collector collector(root_, nullptr);
     collector.collect();
@@ -352,6 +372,7 @@ bool LayoutEngine::update() {
     };
     for (auto* v : collector.views) {
         write(*v);
+        v->noteSubtreeInLayoutEngine();
         if (!v->translatesAutoresizingMaskIntoConstraints()) {
             const CGRect f = *v->solvedFrame();
             if (v->frame() != f) {
@@ -361,12 +382,7 @@ bool LayoutEngine::update() {
         }
     }
     for (auto* g : collector.guides) write(*g);
-    // Views that left the engine's care keep their last frame but are no longer moved.
-    std::function<void(UIView&)> clear = [&](UIView& v) {
-        if (!collector.views.count(&v)) v.solvedFrame_.reset();
-        for (auto& s : v.subviews()) clear(*s);
-    };
-    clear(root_);
+    clearSolvedFrames(root_, collector.views);
     return changed;
 }
 

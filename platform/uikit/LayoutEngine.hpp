@@ -67,6 +67,7 @@ private:
         std::optional<Layout::Constraint> constraint;  // empty when refused
     };
     void sync(const std::map<Key, Wanted>& desired);
+    static bool clearSolvedFrames(UIView& view, const std::set<UIView*>& solved);
 
     UIView& root_;
     Layout::Solver solver_;

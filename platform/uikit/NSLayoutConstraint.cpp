@@ -136,6 +136,7 @@ void NSLayoutConstraint::setActive(bool active) {
     }
     host->constraints_.push_back(shared_from_this());
     installedOn_ = host;
+    host->noteSubtreeInLayoutEngine();
     markDirty();
 }
 

@@ -224,6 +224,10 @@ void UIView::insertSubviewAt(const std::shared_ptr<UIView>& view, std::size_t in
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
     view->parent_ = this;
+    if (view->subtreeInLayoutEngine_) {
+        subtreeInLayoutEngine_ = false;  // marked again with every ancestor
+        noteSubtreeInLayoutEngine();
+    }
     if (view->subtreeNeedsUpdateConstraints_) {
         subtreeNeedsUpdateConstraints_ = false;  // marked again with every ancestor
         noteSubtreeNeedsUpdateConstraints();
@@ -455,6 +459,7 @@ void UIView::addConstraint(const NSLayoutConstraintPtr& constraint) {
     if (constraint->isActive()) constraint->setActive(false);
     constraints_.push_back(constraint);
     constraint->installedOn_ = this;
+    noteSubtreeInLayoutEngine();
     constraint->markDirty();
 }
 
@@ -521,6 +526,10 @@ void UIView::noteSubtreeNeedsUpdateConstraints() {
     for (UIView* v = this; v && !v->subtreeNeedsUpdateConstraints_; v = v->parent_)
         v->subtreeNeedsUpdateConstraints_ = true;
     // An ancestor already marked has its own ancestors marked, up to the pass that clears them.
+}
+
+void UIView::noteSubtreeInLayoutEngine() {
+    for (UIView* v = this; v && !v->subtreeInLayoutEngine_; v = v->parent_) v->subtreeInLayoutEngine_ = true;
 }
 
 void UIView::updateConstraintsIfNeeded() {

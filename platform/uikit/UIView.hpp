@@ -399,6 +399,11 @@ private:
     // This view or one below it needs its constraints updated: a pass skips the other subtrees.
     bool subtreeNeedsUpdateConstraints_ = true;
     void noteSubtreeNeedsUpdateConstraints();
+    // This view or one below it has constraints installed or a frame from the constraint solver:
+    // the layout engine's walks skip the other subtrees. Set on every ancestor; cleared by the
+    // engine's walk where it finds neither.
+    bool subtreeInLayoutEngine_ = false;
+    void noteSubtreeInLayoutEngine();
     CGFloat layoutWidthHint_ = 0;
     std::unique_ptr<LayoutEngine> engine_;
     bool inLayoutPass_ = false;

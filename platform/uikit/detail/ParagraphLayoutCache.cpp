@@ -5,6 +5,7 @@
 #include <list>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace UIKit::detail {
 
@@ -55,6 +56,52 @@ class ParagraphLayouts {
     std::size_t bytes_ = 0;
 };
 
+// The last few paragraphs that were growing, the most recent first.
+class GrownParagraphs {
+  public:
+    ~GrownParagraphs() { clear(); }
+
+    void clear() {
+        for (auto& grown : order_) release(grown);
+        order_.clear();
+    }
+
+    void keep(ParagraphLayoutCache::Grown grown, const ParagraphLayoutCache::Grown* grewFrom) {
+        for (auto& part : grown.parts) g_object_ref(part.layout);
+        // The paragraph it grew from is done with.
+        std::erase_if(order_, [&](ParagraphLayoutCache::Grown& old) {
+            const bool done = &old == grewFrom || (old.settings == grown.settings && old.text == grown.text &&
+                                                   old.attributes == grown.attributes);
+            if (done) release(old);
+            return done;
+        });
+        order_.push_front(std::move(grown));
+        while (order_.size() > kMaxGrown) {
+            release(order_.back());
+            order_.pop_back();
+        }
+    }
+
+    std::vector<const ParagraphLayoutCache::Grown*> all() const {
+        std::vector<const ParagraphLayoutCache::Grown*> out;
+        for (const auto& grown : order_) out.push_back(&grown);
+        return out;
+    }
+
+  private:
+    static constexpr std::size_t kMaxGrown = 8;
+    static void release(ParagraphLayoutCache::Grown& grown) {
+        for (auto& part : grown.parts) g_object_unref(part.layout);
+        grown.parts.clear();
+    }
+    std::list<ParagraphLayoutCache::Grown> order_;
+};
+
+GrownParagraphs& grownParagraphLayouts() {
+    static GrownParagraphs grown;
+    return grown;
+}
+
 ParagraphLayouts& paragraphLayouts() {
     static ParagraphLayouts layouts;
     return layouts;
@@ -76,6 +123,15 @@ std::size_t ParagraphLayoutCache::count() {
 
 void ParagraphLayoutCache::clear() {
     paragraphLayouts().clear();
+    grownParagraphLayouts().clear();
+}
+
+void ParagraphLayoutCache::keepGrown(Grown grown, const Grown* grewFrom) {
+    grownParagraphLayouts().keep(std::move(grown), grewFrom);
+}
+
+std::vector<const ParagraphLayoutCache::Grown*> ParagraphLayoutCache::grownParagraphs() {
+    return grownParagraphLayouts().all();
 }
 
 }  // namespace UIKit::detail

@@ -111,6 +111,9 @@ void appendBytes(std::string& key, const T& value) {
 }
 
 // A layout's paragraph-wide settings, as set on every pango layout of one text.
+// Last paragraphs as long as this are set again from their last line only when they grow.
+constexpr std::size_t kGrowingParagraphBytes = 256;
+
 struct ParagraphSettings {
     int width = -1;
     PangoWrapMode wrap = PANGO_WRAP_WORD_CHAR;
@@ -183,6 +186,7 @@ struct TextLayout::Impl {
         PangoLayout* layout = nullptr;
         std::size_t start = 0;
         std::size_t length = 0;
+        int lines = -1;  // the lines of the layout that are the piece's; all when negative
     };
     struct LineOf {
         std::size_t piece;
@@ -293,6 +297,76 @@ struct TextLayout::Impl {
         return specs;
     }
 
+    // What a paragraph's layout depends on besides its text and attributes.
+    std::string settingsKey(const ParagraphSettings& settings) const {
+        std::string key;
+        appendBytes(key, pango_context_get_serial(pangoContext()));
+        appendBytes(key, settings.width);
+        appendBytes(key, settings.wrap);
+        appendBytes(key, settings.alignment);
+        appendBytes(key, settings.justify);
+        appendBytes(key, settings.indent.value_or(0));
+        return key;
+    }
+
+    // The attributes as they are cut to the bytes [from, to).
+    static std::string attributesKey(std::size_t from, std::size_t to,
+                                     const std::vector<PangoAttrSpec>& specs) {
+        std::string key;
+        for (const auto& spec : specs) {
+            const std::size_t a = std::max(spec.start, from), b = std::min(spec.end, to);
+            if (a >= b && !(a == b && spec.start <= from && from == to)) continue;
+            appendBytes(key, spec.kind);
+            appendBytes(key, a - from);
+            appendBytes(key, b - from);
+            appendBytes(key, spec.values);
+            key += spec.fontName;
+            key += '\0';
+        }
+        return key;
+    }
+
+    // The text's last paragraph [from, end), set at a width. While an answer is written it grows
+    // at its end: the lines before the last line it had stay as they were set, and only the text
+    // from that line on is set again. Greedy line breaking ends a line by what comes before the
+    // break, so those lines are what setting the whole paragraph gives.
+    void addLastParagraph(std::size_t from, const std::vector<PangoAttrSpec>& specs,
+                          const ParagraphSettings& settings) {
+        const std::string& s = text.string();
+        const std::size_t to = s.size();
+        ParagraphLayoutCache::Grown grown;
+        grown.settings = settingsKey(settings);
+        grown.text = s.substr(from);
+        grown.attributes = attributesKey(from, to, specs);
+        const auto* before = ParagraphLayoutCache::findGrown(
+            grown.settings, grown.text,
+            [&](std::size_t length) { return attributesKey(from, from + length, specs); });
+        PangoLayout* made = nullptr;  // a reference of this call's, let go once the others are taken
+        if (before && before->text.size() == grown.text.size()) {
+            grown.parts = before->parts;
+        } else if (before) {
+            grown.parts = before->parts;
+            auto& last = grown.parts.back();
+            const PangoLayoutLine* line = pango_layout_get_line_readonly(last.layout, last.lines - 1);
+            const std::size_t restart = last.start + static_cast<std::size_t>(line->start_index);
+            if (--last.lines == 0) grown.parts.pop_back();
+            made = layoutOf(from + restart, to, specs, settings, false);
+            grown.parts.push_back({made, restart, pango_layout_get_line_count(made)});
+        } else {
+            made = layoutOf(from, to, specs, settings, true);
+            grown.parts.push_back({made, 0, pango_layout_get_line_count(made)});
+        }
+        // The pieces hold references of their own; the kept paragraph takes its own.
+        const auto parts = grown.parts;
+        ParagraphLayoutCache::keepGrown(std::move(grown), before);
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            const std::size_t end = i + 1 < parts.size() ? parts[i + 1].start : to - from;
+            pieces.push_back({static_cast<PangoLayout*>(g_object_ref(parts[i].layout)), from + parts[i].start,
+                              end - parts[i].start, i + 1 < parts.size() ? parts[i].lines : -1});
+        }
+        if (made) g_object_unref(made);
+    }
+
     // A pango layout of the bytes [from, to), with the attributes cut to them. Paragraphs are
     // looked up by what pango is given, so that an unchanged one is not shaped again.
     PangoLayout* layoutOf(std::size_t from, std::size_t to, const std::vector<PangoAttrSpec>& specs,
@@ -300,25 +374,10 @@ struct TextLayout::Impl {
         const std::string& s = text.string();
         std::string key;
         if (cached) {
-            key.reserve(to - from + 64);
-            appendBytes(key, pango_context_get_serial(pangoContext()));
-            appendBytes(key, settings.width);
-            appendBytes(key, settings.wrap);
-            appendBytes(key, settings.alignment);
-            appendBytes(key, settings.justify);
-            appendBytes(key, settings.indent.value_or(0));
+            key = settingsKey(settings);
             appendBytes(key, to - from);
             key.append(s, from, to - from);
-            for (const auto& spec : specs) {
-                const std::size_t a = std::max(spec.start, from), b = std::min(spec.end, to);
-                if (a >= b && !(a == b && spec.start <= from && from == to)) continue;
-                appendBytes(key, spec.kind);
-                appendBytes(key, a - from);
-                appendBytes(key, b - from);
-                appendBytes(key, spec.values);
-                key += spec.fontName;
-                key += '\0';
-            }
+            key += attributesKey(from, to, specs);
             if (PangoLayout* found = ParagraphLayoutCache::find(key)) return found;
         }
         PangoLayout* layout = pango_layout_new(pangoContext());
@@ -393,8 +452,14 @@ struct TextLayout::Impl {
         }
         G_GNUC_END_IGNORE_DEPRECATIONS
         if (split) {
-            for (const auto& [from, to] : paragraphs)
-                pieces.push_back({layoutOf(from, to, specs, settings, true), from, to - from});
+            for (const auto& [from, to] : paragraphs) {
+                const bool growing = to == s.size() && to - from >= kGrowingParagraphBytes &&
+                                     settings.width > 0 && settings.indent.value_or(0) == 0;
+                if (growing)
+                    addLastParagraph(from, specs, settings);
+                else
+                    pieces.push_back({layoutOf(from, to, specs, settings, true), from, to - from});
+            }
         } else {
             pieces.push_back({layoutOf(0, s.size(), specs, settings, false), 0, s.size()});
         }
@@ -419,6 +484,7 @@ struct TextLayout::Impl {
     // after its line break, which the next paragraph's first line stands for.
     int linesOf(std::size_t piece) const {
         PangoLayout* layout = pieces[piece].layout;
+        if (pieces[piece].lines >= 0) return pieces[piece].lines;
         const int count = pango_layout_get_line_count(layout);
         if (piece + 1 == pieces.size() || count < 2) return count;
         const PangoLayoutLine* last = pango_layout_get_line_readonly(layout, count - 1);

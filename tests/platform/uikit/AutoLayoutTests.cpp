@@ -233,4 +233,61 @@ TEST(AutoLayout, FittingSizeOfAPaddedContainer) {
     EXPECT_EQ(atWidth, (CGSize{300, 64}));
 }
 
+// Passes look only into subtrees that hold constraints or solved frames: a constraint activated deep
+// in a subtree that had none, a constrained subtree built apart and then moved in, and one added
+// again after its subtree lost all its constraints are all solved; one deactivated leaves the
+// engine's care.
+TEST(AutoLayout, ConstraintsAddedWhereThereWereNoneAreSolved) {
+    auto root = UIView::make({0, 0, 300, 300});
+    auto pinned = autoView();
+    root->addSubview(pinned);
+    NSLayoutConstraint::activate({pinned->widthAnchor().constraintEqualToConstant(20),
+                                  pinned->heightAnchor().constraintEqualToConstant(20)});
+    auto plain = UIView::make({0, 0, 300, 300});
+    auto inner = UIView::make({10, 10, 200, 200});
+    root->addSubview(plain);
+    plain->addSubview(inner);
+    root->layoutIfNeeded();
+    EXPECT_EQ(pinned->frame().size, (CGSize{20, 20}));
+
+    auto deep = autoView();
+    inner->addSubview(deep);
+    root->layoutIfNeeded();
+    const auto width = deep->widthAnchor().constraintEqualToConstant(40);
+    NSLayoutConstraint::activate({width, deep->heightAnchor().constraintEqualToConstant(30),
+                                  deep->leadingAnchor().constraintEqualTo(inner->leadingAnchor(), 5),
+                                  deep->topAnchor().constraintEqualTo(inner->topAnchor(), 6)});
+    root->layoutIfNeeded();
+    EXPECT_EQ(deep->frame(), (CGRect{5, 6, 40, 30}));
+    ASSERT_TRUE(deep->solvedFrame().has_value());
+
+    // Built apart, then moved in under a view that never held a constraint.
+    auto holder = UIView::make({0, 0, 100, 100});
+    auto part = autoView();
+    holder->addSubview(part);
+    NSLayoutConstraint::activate({part->widthAnchor().constraintEqualToConstant(12),
+                                  part->heightAnchor().constraintEqualToConstant(14),
+                                  part->leadingAnchor().constraintEqualTo(holder->leadingAnchor(), 3),
+                                  part->topAnchor().constraintEqualTo(holder->topAnchor(), 4)});
+    auto other = UIView::make({0, 0, 100, 100});
+    plain->addSubview(other);
+    root->layoutIfNeeded();
+    other->addSubview(holder);
+    root->layoutIfNeeded();
+    EXPECT_EQ(part->frame(), (CGRect{3, 4, 12, 14}));
+
+    // The deep view leaves the engine's care, keeps its frame, and comes back.
+    NSLayoutConstraint::deactivate(std::vector(deep->constraints()));
+    NSLayoutConstraint::deactivate(std::vector(inner->constraints()));
+    root->layoutIfNeeded();
+    EXPECT_FALSE(deep->solvedFrame().has_value());
+    EXPECT_EQ(deep->frame(), (CGRect{5, 6, 40, 30}));
+    NSLayoutConstraint::activate({deep->widthAnchor().constraintEqualToConstant(50),
+                                  deep->heightAnchor().constraintEqualToConstant(30),
+                                  deep->leadingAnchor().constraintEqualTo(inner->leadingAnchor(), 7),
+                                  deep->topAnchor().constraintEqualTo(inner->topAnchor(), 6)});
+    root->layoutIfNeeded();
+    EXPECT_EQ(deep->frame(), (CGRect{7, 6, 50, 30}));
+}
+
 }  // namespace AutoLayoutTests

@@ -8,6 +8,7 @@
 #include "platform/uikit/NSParagraphStyle.hpp"
 #include "platform/uikit/NSTextAttachment.hpp"
 #include "platform/uikit/UIFont.hpp"
+#include "platform/uikit/detail/ParagraphLayoutCache.hpp"
 #include "platform/uikit/detail/TextLayout.hpp"
 
 namespace ParagraphLayoutTests {
@@ -186,6 +187,54 @@ TEST(ParagraphLayout, ANeutralParagraphFollowsTheDirectionBeforeIt) {
     const TextLayout ltr(NSAttributedString("Hello world\n123"), at(300));
     ASSERT_EQ(ltr.lines().size(), 2u);
     EXPECT_LT(ltr.lines()[1].usedRect.origin.x, 1);
+}
+
+// A long last paragraph that grows at its end, as an answer being written, keeps its earlier lines
+// and sets the rest again: every step has the lines, boxes and hit tests of the same paragraph set
+// whole (followed by another paragraph, so that it is not the last one), in every alignment, with
+// runs of another font that end where it grows.
+TEST(ParagraphLayout, AGrowingLastParagraphIsSetAsTheWholeOfIt) {
+    NSParagraphStyle centered;
+    centered.alignment = NSTextAlignment::center;
+    NSParagraphStyle justified;
+    justified.alignment = NSTextAlignment::justified;
+    const std::string words =
+        "A paragraph that keeps growing while it is written, a few words at a time, with "
+        "extraordinarily long words like internationalization and www.example.com/some/path that wrap. ";
+    for (const auto& style : {NSParagraphStyle{}, centered, justified}) {
+        detail::ParagraphLayoutCache::clear();
+        NSAttributedString grown("A first paragraph.\n");
+        std::size_t step = 0;
+        for (std::size_t offset = 0; offset < words.size() * 4; offset += 17, ++step) {
+            const std::string piece = (words + words + words + words).substr(offset, 17);
+            // Every third piece is in a bigger font, up to the end of the text.
+            grown.append(NSAttributedString(piece, fontOf(step % 3 == 0 ? 19 : 15)));
+            NSAttributes paragraphStyle;
+            paragraphStyle.paragraphStyle = style;
+            grown.addAttributes(paragraphStyle, grown.fullRange());
+            NSAttributedString whole = grown;
+            whole.append(NSAttributedString("\nEnd.", fontOf(15)));
+            whole.addAttributes(paragraphStyle, whole.fullRange());
+
+            const TextLayout layout(grown, at(230));
+            const TextLayout reference(whole, at(230));
+            SCOPED_TRACE("step " + std::to_string(step));
+            ASSERT_EQ(layout.lines().size() + 1, reference.lines().size());
+            for (std::size_t i = 0; i < layout.lines().size(); ++i) {
+                EXPECT_EQ(layout.lines()[i].usedRect, reference.lines()[i].usedRect) << "line " << i;
+                EXPECT_EQ(layout.lines()[i].range, reference.lines()[i].range) << "line " << i;
+                EXPECT_EQ(layout.lines()[i].baseline, reference.lines()[i].baseline) << "line " << i;
+                const CGRect line = layout.lines()[i].usedRect;
+                const CGPoint inside{line.minX() + line.width() * 0.7, line.midY()};
+                EXPECT_EQ(layout.characterIndexAt(inside), reference.characterIndexAt(inside))
+                    << "line " << i;
+            }
+            const NSRange tail{grown.length() - 12, 10};
+            EXPECT_EQ(layout.boundingRectForRange(tail), reference.boundingRectForRange(tail));
+            EXPECT_EQ(layout.usedRect(), TextLayout(grown, at(230, UIColor::red())).usedRect());
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
 }
 
 }  // namespace ParagraphLayoutTests

@@ -60,7 +60,9 @@ void AgentMessageView::setupViews() {
         .paddingLeft(rtl ? rowPaddingTrailing : rowPaddingLeading)
         .paddingRight(rtl ? rowPaddingLeading : rowPaddingTrailing);
     ViewFlexLayout::of(*row).direction(rtl ? FlexDirection::rowReverse : FlexDirection::row);
-    ViewFlexLayout::of(*bubble_).direction(FlexDirection::column).shrink(1).grow(1);
+    // The bubble takes the row's free space: measuring it at its natural width first would set a
+    // growing answer in one line for nothing.
+    ViewFlexLayout::of(*bubble_).direction(FlexDirection::column).basis(0).shrink(1).grow(1);
     if (rtl)
         ViewFlexLayout::of(*bubble_).marginRight(bubbleGap);
     else
