@@ -123,6 +123,8 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
     Concurrency::TimerToken navigationTimer;
     std::optional<Foundation::URL> url;
     std::filesystem::path readAccess;
+    // The document of a load from a string, answered in place of its address.
+    std::optional<std::string> htmlDocument;
 
     // What the window shows of the page.
     bool displayWanted = false;
@@ -513,6 +515,15 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
             fireAndForget("Fetch.failRequest", std::move(reply), sessionId);
             return;
         }
+        if (htmlDocument && stringField(params, "resourceType") == "Document" && isAwaitedDocument(requestURL)) {
+            reply["responseCode"] = 200;
+            json::array headers;
+            headers.push_back(json::object{{"name", "Content-Type"}, {"value", "text/html; charset=utf-8"}});
+            reply["responseHeaders"] = std::move(headers);
+            reply["body"] = Foundation::Data(htmlDocument->data(), htmlDocument->size()).base64EncodedString();
+            fireAndForget("Fetch.fulfillRequest", std::move(reply), sessionId);
+            return;
+        }
         if (mayLoad(requestURL)) {
             fireAndForget("Fetch.continueRequest", std::move(reply), sessionId);
             return;
@@ -682,9 +693,18 @@ std::shared_ptr<WKNavigation> WKWebView::loadFileURL(const Foundation::URL& url,
                                                      const Foundation::URL& readAccessURL) {
     Concurrency::MainActor::assertIsolated();
     state_->url = url;
+    state_->htmlDocument.reset();
     state_->readAccess =
         readAccessURL.isFileURL() ? normalised(readAccessURL.filePath()) : std::filesystem::path();
     return state_->startNavigation(url);
+}
+
+std::shared_ptr<WKNavigation> WKWebView::loadHTMLString(std::string html, const Foundation::URL& baseURL) {
+    Concurrency::MainActor::assertIsolated();
+    state_->url = baseURL;
+    state_->htmlDocument = std::move(html);
+    state_->readAccess.clear();
+    return state_->startNavigation(baseURL);
 }
 
 std::shared_ptr<WKNavigation> WKWebView::reload() {

@@ -54,6 +54,8 @@ class SignInFixture : public ShellFixture {
         deviceRisk = LocalService::DeviceRiskService::make(outside, {});
         Foundation::Settings::shared().set(std::string(Vendor::ServiceDeviceRiskClient::hostSetting),
                                            outside.baseUrl());
+        // Tests of other things pass the captcha with the recording client's answer.
+        Vendor::CaptchaClient::setShared(std::make_shared<Vendor::RecordingCaptchaClient>());
         Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting),
                                            "local-captcha-pass");
         // The app-wide store outlives a test: a fresh install's answers.
@@ -70,6 +72,7 @@ class SignInFixture : public ShellFixture {
         Concurrency::MainActor::drain();
         Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting),
                                            std::nullopt);
+        Vendor::CaptchaClient::setShared(nullptr);
         AlertManager::shared().reset();
         Concurrency::MainActor::drain();
         VTCarrierLogin::resetSharedForTesting();
