@@ -113,6 +113,8 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
             ready_ = true;
             loadTimer_.cancel();
         } else if (event == "answer") {
+            ready_ = true;
+            loadTimer_.cancel();
             check(textOf(body, "challenge"), textOf(body, "answer"));
         } else if (event == "close") {
             finish(std::unexpected(CaptchaClient::Failure::cancelled));

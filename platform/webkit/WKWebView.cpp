@@ -51,11 +51,25 @@ bool isScriptIdentifier(std::string_view name) {
 std::string handlerShim(const std::vector<std::string>& names) {
     json::array list;
     for (const auto& n : names) list.emplace_back(n);
+    // In a page process that has just been swapped in, the binding can arrive after the document's
+    // first scripts have run: posts wait for it, in order, for a few seconds.
     return "(() => {\n"
-           "  const post = globalThis." +
+           "  const waiting = [];\n"
+           "  let tries = 0;\n"
+           "  const flush = () => {\n"
+           "    const binding = globalThis." +
            std::string(webViewBindingName) +
            ";\n"
-           "  if (typeof post !== 'function') return;\n"
+           "    if (typeof binding === 'function') {\n"
+           "      while (waiting.length) binding(waiting.shift());\n"
+           "    } else if (tries++ < 200) {\n"
+           "      setTimeout(flush, 20);\n"
+           "    }\n"
+           "  };\n"
+           "  const post = (text) => {\n"
+           "    waiting.push(text);\n"
+           "    if (waiting.length === 1) flush();\n"
+           "  };\n"
            "  const handlers = {};\n"
            "  for (const name of " +
            json::serialize(list) +

@@ -45,6 +45,7 @@ class SignInFixture : public ShellFixture {
         options.clock = [this] { return serviceNow; };
         options.codesPerTarget = {3, 3600};
         options.failuresPerAccount = {3, 900};
+        options.useCaptchaToken = [this](const std::string& answer) { return captchaTokens && captchaTokens(answer); };
         auto made = LocalService::SignInService::make(server, testBodyDecryptor(), options);
         ASSERT_TRUE(made) << made.error();
         service = std::move(*made);
@@ -178,6 +179,8 @@ class SignInFixture : public ShellFixture {
         Concurrency::MainActor::drain();
     }
 
+    // Takes the captcha host's one-time tokens, for tests that set up a captcha host.
+    std::function<bool(const std::string&)> captchaTokens;
     double serviceNow = 1000;
     double clientNow = 50;
     // How far the model's clock moves at each reading.
