@@ -6,12 +6,11 @@
 namespace Vendor {
 
 void RecordingCaptchaClient::verify(const Challenge& challenge, Completion completion) {
-    CallLog::record(
-        {"captcha",
-         "verify",
-         {{"kind", challenge.kind == Challenge::Kind::slider ? "slider" : "widget"},
-          {"theme", challenge.theme},
-          {"locale", challenge.locale}}});
+    CallLog::record({"captcha",
+                     "verify",
+                     {{"kind", challenge.kind == Challenge::Kind::slider ? "slider" : "widget"},
+                      {"theme", challenge.theme},
+                      {"locale", challenge.locale}}});
     if (!completion) return;
     const auto answer = Foundation::Settings::shared().string(answerSetting, "");
     if (answer == "cancelled") {

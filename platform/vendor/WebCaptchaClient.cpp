@@ -74,7 +74,8 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
             }
         });
         const bool slider = challenge_.kind == CaptchaClient::Challenge::Kind::slider;
-        pageURL_ = challenge_.host + (slider ? "/captcha/slider?organization=" : "/captcha/widget?site_key=") +
+        pageURL_ = challenge_.host +
+                   (slider ? "/captcha/slider?organization=" : "/captcha/widget?site_key=") +
                    queryEncoded(challenge_.siteKey) + "&lang=" + queryEncoded(challenge_.locale) +
                    (slider ? "&mode=" + std::to_string(challenge_.mode) : std::string());
         request_ = captchaSession().request(pageURL_, Net::HTTPMethod::get);
@@ -96,12 +97,12 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
         // The window and the page go once the caller has its answer.
         auto self = shared_from_this();
         if (current() == self) current().reset();
-        Concurrency::MainActor::post([self = std::move(self), done = std::move(done),
-                                      outcome = std::move(outcome)] {
-            done(outcome);
-            self->webView_.reset();
-            self->window_.reset();
-        });
+        Concurrency::MainActor::post(
+            [self = std::move(self), done = std::move(done), outcome = std::move(outcome)] {
+                done(outcome);
+                self->webView_.reset();
+                self->window_.reset();
+            });
     }
 
     void userContentControllerDidReceive(WebKit::WKUserContentController&,
@@ -128,7 +129,8 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
         const auto bounds = window_->bounds();
         const std::weak_ptr<ShownChallenge> weak = weak_from_this();
         const auto cancel = [weak] {
-            if (const auto self = weak.lock()) self->finish(std::unexpected(CaptchaClient::Failure::cancelled));
+            if (const auto self = weak.lock())
+                self->finish(std::unexpected(CaptchaClient::Failure::cancelled));
         };
 
         auto mask = std::make_shared<UIKit::UIView>(bounds);
@@ -139,8 +141,8 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
         const double width = bounds.size.width * 0.84;
         const double pageHeight = (width - 24) * 2 / 3;
         const double height = 12 + 28 + 8 + pageHeight + 12;
-        auto card = std::make_shared<UIKit::UIView>(
-            UIKit::CGRect{{(bounds.size.width - width) / 2, (bounds.size.height - height) / 2}, {width, height}});
+        auto card = std::make_shared<UIKit::UIView>(UIKit::CGRect{
+            {(bounds.size.width - width) / 2, (bounds.size.height - height) / 2}, {width, height}});
         card->setBackgroundColor(UIKit::UIColor(1, 1));
         card->layer()->cornerRadius = 16;
         window_->addSubview(card);
@@ -149,13 +151,14 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
         closeButton_->setFrame({{width - 12 - 8 - 28, 12}, {28, 28}});
         closeButton_->setImage(UIKit::UIImage::systemImageNamed("xmark"), UIKit::UIControlState::normal);
         closeButton_->accessibilityLabel = "Close";
-        closeButton_->addAction([cancel](UIKit::UIControl&) { cancel(); }, UIKit::UIControlEvents::touchUpInside);
+        closeButton_->addAction([cancel](UIKit::UIControl&) { cancel(); },
+                                UIKit::UIControlEvents::touchUpInside);
         card->addSubview(closeButton_);
 
         WebKit::WKWebViewConfiguration configuration;
         configuration.userContentController->add(shared_from_this(), "captcha");
-        webView_ = std::make_shared<WebKit::WKWebView>(UIKit::CGRect{{12, 12 + 28 + 8}, {width - 24, pageHeight}},
-                                                       configuration);
+        webView_ = std::make_shared<WebKit::WKWebView>(
+            UIKit::CGRect{{12, 12 + 28 + 8}, {width - 24, pageHeight}}, configuration);
         webView_->setOpaque(false);
         card->addSubview(webView_);
 
@@ -182,8 +185,9 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
         checking_ = true;
         const boost::json::object body{{"challenge", id}, {"answer", answer}};
         const std::weak_ptr<ShownChallenge> weak = weak_from_this();
-        request_ = captchaSession().request(challenge_.host + "/captcha/verify", Net::HTTPMethod::post,
-                                            boost::json::serialize(body), Net::JSONParameterEncoder::makeDefault());
+        request_ =
+            captchaSession().request(challenge_.host + "/captcha/verify", Net::HTTPMethod::post,
+                                     boost::json::serialize(body), Net::JSONParameterEncoder::makeDefault());
         request_->response(Concurrency::MainActor::executor(), [weak](const Net::DataResponse& response) {
             if (const auto self = weak.lock()) self->checked(response);
         });
@@ -215,10 +219,12 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
     // Lets the page show how its answer went.
     void tell(const char* outcome) {
         if (!webView_) return;
-        auto call = webView_->callAsyncJavaScript("if (globalThis.captchaResult) captchaResult(outcome);",
-                                                  {{"outcome", Foundation::JSONValue(boost::json::value(outcome))}});
-        (void)Concurrency::spawnOnMainActor(
-            [call = std::move(call)]() mutable -> Concurrency::Task<void> { (void)co_await std::move(call); });
+        auto call =
+            webView_->callAsyncJavaScript("if (globalThis.captchaResult) captchaResult(outcome);",
+                                          {{"outcome", Foundation::JSONValue(boost::json::value(outcome))}});
+        (void)Concurrency::spawnOnMainActor([call = std::move(call)]() mutable -> Concurrency::Task<void> {
+            (void)co_await std::move(call);
+        });
     }
 
     CaptchaClient::Challenge challenge_;

@@ -529,12 +529,14 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
             fireAndForget("Fetch.failRequest", std::move(reply), sessionId);
             return;
         }
-        if (htmlDocument && stringField(params, "resourceType") == "Document" && isAwaitedDocument(requestURL)) {
+        if (htmlDocument && stringField(params, "resourceType") == "Document" &&
+            isAwaitedDocument(requestURL)) {
             reply["responseCode"] = 200;
             json::array headers;
             headers.push_back(json::object{{"name", "Content-Type"}, {"value", "text/html; charset=utf-8"}});
             reply["responseHeaders"] = std::move(headers);
-            reply["body"] = Foundation::Data(htmlDocument->data(), htmlDocument->size()).base64EncodedString();
+            reply["body"] =
+                Foundation::Data(htmlDocument->data(), htmlDocument->size()).base64EncodedString();
             fireAndForget("Fetch.fulfillRequest", std::move(reply), sessionId);
             return;
         }

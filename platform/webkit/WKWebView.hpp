@@ -23,10 +23,10 @@ namespace WebKit {
 
 // A web page in a tab of the app's one headless browser. The page is laid out at the view's bounds
 // size and the screen's scale. It reaches only the files under the folder its load was allowed to
-// read (none for a page loaded from a string); every other request (other files, the network) is refused, and the page never navigates
-// away from the document it was loaded with. Loads, script calls and
-// snapshots each wait at most the configuration's time limit. In a window the view shows its page
-// and passes the touches it gets on to the page. Main thread only.
+// read (none for a page loaded from a string); every other request (other files, the network) is
+// refused, and the page never navigates away from the document it was loaded with. Loads, script
+// calls and snapshots each wait at most the configuration's time limit. In a window the view shows
+// its page and passes the touches it gets on to the page. Main thread only.
 class WKWebView : public UIKit::UIView {
   public:
     using ScriptResult = std::expected<std::optional<Foundation::JSONValue>, WKError>;

@@ -71,8 +71,9 @@ TEST(LocalService, CaptchaPassesGiveTokensTakenOnceUntilTheyExpire) {
                      R"({"challenge":")" + challenge + R"(","answer":")" + answer + R"("})");
     };
     const auto widget = [&] {
-        return quoted(fetch(server.baseUrl() + "/captcha/widget?site_key=" + options.siteKey + "&lang=en").body,
-                      "const CHALLENGE = '");
+        return quoted(
+            fetch(server.baseUrl() + "/captcha/widget?site_key=" + options.siteKey + "&lang=en").body,
+            "const CHALLENGE = '");
     };
 
     EXPECT_EQ(fetch(server.baseUrl() + "/captcha/widget?site_key=other").status, 403);

@@ -126,12 +126,13 @@ body { display: flex; flex-direction: column; justify-content: center; padding: 
 
 std::string page(const std::string& lang, const std::string& style, const std::string& head,
                  const std::string& body) {
-    const bool safeLang = lang.size() <= 8 && lang.find_first_not_of(
-                                                  "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-") ==
-                                                  std::string::npos;
+    const bool safeLang =
+        lang.size() <= 8 &&
+        lang.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-") == std::string::npos;
     return "<!doctype html><html lang=\"" + (safeLang ? lang : std::string("en")) +
            "\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" content=\"width=device-width\"><style>" +
-           style + "</style><script>" + head + bridgeScript + "</script></head><body>" + body + "</body></html>";
+           style + "</style><script>" + head + bridgeScript + "</script></head><body>" + body +
+           "</body></html>";
 }
 
 }  // namespace

@@ -149,7 +149,8 @@ struct SignInService::State {
         const auto& accepted = options.acceptedCaptchaToken;
         if ((!token.empty() && token == accepted) || (!rid.empty() && rid == accepted)) return true;
         if (!options.useCaptchaToken) return false;
-        return (!token.empty() && options.useCaptchaToken(token)) || (!rid.empty() && options.useCaptchaToken(rid));
+        return (!token.empty() && options.useCaptchaToken(token)) ||
+               (!rid.empty() && options.useCaptchaToken(rid));
     }
 
     // The send step of both code endpoints: limits, then a new code for the target.

@@ -26,11 +26,11 @@
 #include "tools/local-service/IdentityProvider.hpp"
 #include "tools/local-service/PowService.hpp"
 #include "tools/local-service/ProviderSignInService.hpp"
-#include "tools/local-service/WeChatCarrierService.hpp"
 #include "tools/local-service/Server.hpp"
 #include "tools/local-service/ServiceRoutes.hpp"
 #include "tools/local-service/SignInService.hpp"
 #include "tools/local-service/UpdateService.hpp"
+#include "tools/local-service/WeChatCarrierService.hpp"
 
 #include <fcntl.h>
 #include <openssl/rand.h>
@@ -204,7 +204,9 @@ int main(int argc, char** argv) {
     // The captcha host: its tokens pass the code requests and provider sign-ins once each.
     const LocalService::CaptchaService::Options captchaOptions;
     const auto captcha = LocalService::CaptchaService::make(*server, captchaOptions);
-    const auto useCaptchaToken = [host = captcha.get()](const std::string& answer) { return host->useToken(answer); };
+    const auto useCaptchaToken = [host = captcha.get()](const std::string& answer) {
+        return host->useToken(answer);
+    };
     LocalService::SignInService::Options signIn;
     signIn.databasePath = *dataFolder / "accounts.sqlite";
     signIn.useCaptchaToken = useCaptchaToken;

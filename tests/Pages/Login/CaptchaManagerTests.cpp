@@ -31,8 +31,7 @@ class CodeSender : public SignInFixture {
     }
     std::vector<std::string> captchaKinds() {
         std::vector<std::string> kinds;
-        for (const auto& call : Vendor::CallLog::callsOf("captcha"))
-            kinds.push_back(call.details.at("kind"));
+        for (const auto& call : Vendor::CallLog::callsOf("captcha")) kinds.push_back(call.details.at("kind"));
         return kinds;
     }
 };

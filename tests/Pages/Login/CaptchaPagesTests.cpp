@@ -91,8 +91,9 @@ class CaptchaPages : public ProviderFixture {
     }
     // The centre of a page element, in the web view's points.
     UIKit::CGPoint centreOf(const std::string& id) {
-        const auto value = script("const r = document.getElementById('" + id +
-                                  "').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]");
+        const auto value =
+            script("const r = document.getElementById('" + id +
+                   "').getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]");
         if (!value || !value->is_array()) return {};
         return {value->as_array()[0].to_number<double>(), value->as_array()[1].to_number<double>()};
     }
@@ -108,9 +109,7 @@ class CaptchaPages : public ProviderFixture {
         w->sendTouch(1, UIKit::UITouchPhase::ended, to, touchTime + 0.15);
         touchTime += 1;
     }
-    void tapCheckbox() {
-        tapInWindow(*captchaWindow(), page(), centreOf("check"), touchTime);
-    }
+    void tapCheckbox() { tapInWindow(*captchaWindow(), page(), centreOf("check"), touchTime); }
     std::shared_ptr<VTButton> googleButton(const std::shared_ptr<LoginViewController>& login) {
         for (const auto& b : login->loginButtons())
             if (b->accessibilityLabel == Foundation::localizedString("googleLoginButton")) return b;
@@ -206,7 +205,8 @@ TEST_F(CaptchaPages, AChallengeThatGrewOldShowsTheTimeOutToast) {
     tapCheckbox();
     const auto sheet = waitForSheet(login);
     ASSERT_TRUE(sheet);
-    EXPECT_EQ(toastTexts(), std::vector<std::string>{Foundation::localizedString("hcaptchaSessionTimeoutToast")});
+    EXPECT_EQ(toastTexts(),
+              std::vector<std::string>{Foundation::localizedString("hcaptchaSessionTimeoutToast")});
     EXPECT_FALSE(captchaWindow());
     choose(sheet, "Cancel");
 }
@@ -225,7 +225,8 @@ TEST_F(CaptchaPages, APageThatNeverComesUpTimesOutOnce) {
     const auto sheet = waitForSheet(login);
     ASSERT_TRUE(sheet);
     EXPECT_FALSE(captchaWindow());
-    EXPECT_EQ(toastTexts(), std::vector<std::string>{Foundation::localizedString("hcaptchaHtmlLoadErrorToast")});
+    EXPECT_EQ(toastTexts(),
+              std::vector<std::string>{Foundation::localizedString("hcaptchaHtmlLoadErrorToast")});
     Concurrency::MainActor::advanceTime(60s);
     settle();
     EXPECT_EQ(toastTexts().size(), 1u) << "the wait ended once";
@@ -249,7 +250,8 @@ TEST_F(CaptchaPages, TheSliderKeepsAWrongAnswerUpThenItsPassSendsTheCode) {
     const auto login = showLogin(RegionManager::Region::CN);
     settle();
     auto screen = PasscodeVerifyViewController::make(login->vm(), PasscodeVerifyTypes::Login{},
-                                                     RegionManager::Region::CN, &makeCaptcha(RegionManager::Region::CN));
+                                                     RegionManager::Region::CN,
+                                                     &makeCaptcha(RegionManager::Region::CN));
     navigation->pushViewController(screen, false);
     settle();
     screen->accountInput()->textField()->becomeFirstResponder();
@@ -280,9 +282,10 @@ TEST_F(CaptchaPages, TheSliderKeepsAWrongAnswerUpThenItsPassSendsTheCode) {
 
 TEST(CaptchaLanguage, TheSlidersLanguageIsTheFirstPrefixOfTheLocale) {
     const std::pair<const char*, const char*> cases[] = {
-        {"zh-Hant_TW", "zh-tw"}, {"zh_CN", "zh-cn"}, {"zh-Hans_CN", "zh-cn"}, {"fr_FR", "en"},
-        {"fil_PH", "ph"},        {"id", "ina"},      {"ja_JP", "jp"},         {"kok_IN", "en"},
-        {"th-TH", "tha"},        {"ms_MY", "mys"},   {"vi", "vn"},            {"ko_KR", "kr"},
+        {"zh-Hant_TW", "zh-tw"}, {"zh_CN", "zh-cn"}, {"zh-Hans_CN", "zh-cn"},
+        {"fr_FR", "en"},         {"fil_PH", "ph"},   {"id", "ina"},
+        {"ja_JP", "jp"},         {"kok_IN", "en"},   {"th-TH", "tha"},
+        {"ms_MY", "mys"},        {"vi", "vn"},       {"ko_KR", "kr"},
     };
     for (const auto& [identifier, code] : cases) {
         Foundation::Locale::setCurrent(Foundation::Locale(identifier));

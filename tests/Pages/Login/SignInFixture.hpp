@@ -45,7 +45,9 @@ class SignInFixture : public ShellFixture {
         options.clock = [this] { return serviceNow; };
         options.codesPerTarget = {3, 3600};
         options.failuresPerAccount = {3, 900};
-        options.useCaptchaToken = [this](const std::string& answer) { return captchaTokens && captchaTokens(answer); };
+        options.useCaptchaToken = [this](const std::string& answer) {
+            return captchaTokens && captchaTokens(answer);
+        };
         auto made = LocalService::SignInService::make(server, testBodyDecryptor(), options);
         ASSERT_TRUE(made) << made.error();
         service = std::move(*made);

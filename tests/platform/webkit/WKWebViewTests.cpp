@@ -340,8 +340,8 @@ TEST_F(WKWebViewTest, APageFromAStringHasItsBaseAddressAndReachesNoNetwork) {
       Promise.all([pic, net]).then(([img, n]) => report(img, n));
       </script></body>)",
                              *base);
-    ASSERT_TRUE(MainActor::runUntil([&] { return delegate_->messages.size() >= 2 || !delegate_->failures.empty(); },
-                                    60s));
+    ASSERT_TRUE(MainActor::runUntil(
+        [&] { return delegate_->messages.size() >= 2 || !delegate_->failures.empty(); }, 60s));
     ASSERT_EQ(delegate_->events, std::vector<std::string>{"finish"});
     ASSERT_EQ(delegate_->messages.size(), 2u);
     EXPECT_EQ(delegate_->messages[0].body.value().at("first"), boost::json::value(base->absoluteString()))
@@ -353,7 +353,8 @@ TEST_F(WKWebViewTest, APageFromAStringHasItsBaseAddressAndReachesNoNetwork) {
     EXPECT_EQ(webView_->url()->absoluteString(), base->absoluteString());
 
     // A file load afterwards reads its folder again, and the string is not served for it.
-    write("page/index.html", "<!doctype html><body><script>webkit.messageHandlers.probe.postMessage('file')</script></body>");
+    write("page/index.html",
+          "<!doctype html><body><script>webkit.messageHandlers.probe.postMessage('file')</script></body>");
     load(*webView_);
     ASSERT_TRUE(MainActor::runUntil([&] { return delegate_->messages.size() == 3; }, 20s));
     EXPECT_EQ(delegate_->messages[2].body.value(), "file");

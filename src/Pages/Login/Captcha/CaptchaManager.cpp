@@ -5,9 +5,9 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Locale.hpp"
-#include "src/Pages/Login/ViewModel/DeviceIdSource.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Settings.hpp"
+#include "src/Pages/Login/ViewModel/DeviceIdSource.hpp"
 #include "src/Views/UIKit/AlertManager.hpp"
 #include "src/app/Account/GuestContext.hpp"
 #include "src/app/Settings/AppSettings.hpp"
@@ -30,7 +30,8 @@ using CaptchaResult = std::expected<std::string, CaptchaManagerTypes::CaptchaErr
 std::string httpsSetting(std::string_view key) {
     const auto value = Foundation::Settings::shared().string(key, "");
     if (value.rfind("https://", 0) == 0) return value;
-    if (!value.empty()) Foundation::log(Foundation::LogLevel::warning, "captcha: a host setting that is not https");
+    if (!value.empty())
+        Foundation::log(Foundation::LogLevel::warning, "captcha: a host setting that is not https");
     return {};
 }
 
@@ -63,9 +64,11 @@ Concurrency::Task<CaptchaResult> askCaptchaClient(CaptchaManagerTypes::CaptchaEr
                             : Vendor::CaptchaClient::Challenge::Kind::widget;
     challenge.siteKey = Foundation::Settings::shared().string(
         slider ? CaptchaManager::shumeiOrganizationSetting : CaptchaManager::hcaptchaSiteKeySetting, "");
-    challenge.host = httpsSetting(slider ? CaptchaManager::shumeiHostSetting : CaptchaManager::hcaptchaHostSetting);
+    challenge.host =
+        httpsSetting(slider ? CaptchaManager::shumeiHostSetting : CaptchaManager::hcaptchaHostSetting);
     challenge.theme = theme == UIKit::UIUserInterfaceStyle::dark ? "dark" : "light";
-    challenge.locale = slider ? CaptchaManager::captchaLanguageCode() : LocaleManager::shared().preferredLanguageCode();
+    challenge.locale =
+        slider ? CaptchaManager::captchaLanguageCode() : LocaleManager::shared().preferredLanguageCode();
     challenge.mode = AppSettings::passCodeCaptchaMode();
     challenge.scene = scene;
     auto body = [challenge, kind](Concurrency::CheckedContinuation<CaptchaResult> continuation) {
