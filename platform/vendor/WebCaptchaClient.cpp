@@ -150,6 +150,7 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
         closeButton_ = UIKit::UIButton::make();
         closeButton_->setFrame({{width - 12 - 8 - 28, 12}, {28, 28}});
         closeButton_->setImage(UIKit::UIImage::systemImageNamed("xmark"), UIKit::UIControlState::normal);
+        closeButton_->setTintColor(UIKit::UIColor(162 / 255.0, 164 / 255.0, 166 / 255.0));
         closeButton_->accessibilityLabel = "Close";
         closeButton_->addAction([cancel](UIKit::UIControl&) { cancel(); },
                                 UIKit::UIControlEvents::touchUpInside);

@@ -397,8 +397,11 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         (void)Concurrency::spawnOnMainActor([self = shared_from_this()] { return updateDisplay(self); });
     }
 
+    // No picture is taken while a load is in progress: one taken as the page's process is swapped can
+    // hang until the time limit. The load's end asks for a picture.
     static Concurrency::Task<void> updateDisplay(std::shared_ptr<State> self) {
-        while (self->displayWanted && self->owner && self->owner->window() && self->hasLiveSession()) {
+        while (self->displayWanted && self->owner && self->owner->window() && self->hasLiveSession() &&
+               !self->navigation) {
             self->displayWanted = false;
             auto task = snapshot(self, {}, false);
             auto picture = co_await std::move(task);
@@ -481,6 +484,7 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         Foundation::log(Foundation::LogLevel::warning, "web view: load failed: " + error.description());
         if (!owner) return;
         if (auto d = delegate.lock()) d->webViewDidFail(*owner, failed, error);
+        wantDisplay();
     }
 
     void pageProcessEnded() {

@@ -3,6 +3,7 @@
 // answer leaves the puzzle up; an expired challenge, a page that never comes up and a closed window
 // each end the wait once, with the toast of each.
 #include "platform/uikit/UIButton.hpp"
+#include "platform/uikit/CALayer.hpp"
 #include "platform/webkit/WKWebView.hpp"
 #include "src/Pages/Login/PasscodeVerifyViewController.hpp"
 #include "src/Pages/Login/Views/AccountInputView.hpp"
@@ -262,6 +263,25 @@ TEST_F(CaptchaPages, TheSliderKeepsAWrongAnswerUpThenItsPassSendsTheCode) {
     ASSERT_EQ(slider.size(), 1u);
     EXPECT_NE(slider[0].query.find("organization="), std::string::npos);
     EXPECT_NE(slider[0].query.find("&mode=5"), std::string::npos) << "the default puzzle mode";
+
+    // What the person sees: the dimmed app, the white card, and the page's blue handle in it.
+    ASSERT_TRUE(waitFor([&] { return page().layer()->contents && !page().isUpdatingDisplay(); }));
+    snapshot("captcha-slider");
+    const auto colourAt = [&](UIKit::UIView& view, UIKit::CGPoint point) {
+        const auto at = view.convertPointTo(point, captchaWindow());
+        return lastImage->pixelColor(static_cast<int>(at.x * 2), static_cast<int>(at.y * 2));
+    };
+    const auto dimmed = colourAt(*captchaWindow(), {10, 10});
+    EXPECT_LT(dimmed.red, 0.8) << "the mask dims the screen";
+    const auto card = colourAt(page(), {4, 4});
+    EXPECT_GT(card.red, 0.95) << "the card is white";
+    auto* close = find<UIKit::UIButton>(*captchaWindow());
+    ASSERT_TRUE(close);
+    const auto cross = colourAt(*close, {close->bounds().midX(), close->bounds().midY()});
+    EXPECT_LT(cross.red, 0.8) << "the close button's cross shows on the card";
+    const auto handle = colourAt(page(), centreOf("handle"));
+    EXPECT_GT(handle.blue, 0.85);
+    EXPECT_LT(handle.red, 0.4) << "the page's handle shows in the card";
 
     const auto track = centreOf("track");
     drag(track.x * 0.3);
