@@ -341,7 +341,11 @@ TEST_F(WKWebViewTest, APageFromAStringHasItsBaseAddressAndReachesNoNetwork) {
       </script></body>)",
                              *base);
     ASSERT_TRUE(MainActor::runUntil(
-        [&] { return delegate_->messages.size() >= 2 || !delegate_->failures.empty(); }, 60s));
+        [&] {
+            return (delegate_->messages.size() >= 2 && !delegate_->events.empty()) ||
+                   !delegate_->failures.empty();
+        },
+        60s));
     ASSERT_EQ(delegate_->events, std::vector<std::string>{"finish"});
     ASSERT_EQ(delegate_->messages.size(), 2u);
     EXPECT_EQ(delegate_->messages[0].body.value().at("first"), boost::json::value(base->absoluteString()))
