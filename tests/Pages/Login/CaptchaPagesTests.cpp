@@ -2,8 +2,8 @@
 // own buttons: a pass signs in or sends the code with a token the service takes once; a wrong slider
 // answer leaves the puzzle up; an expired challenge, a page that never comes up and a closed window
 // each end the wait once, with the toast of each.
-#include "platform/uikit/UIButton.hpp"
 #include "platform/uikit/CALayer.hpp"
+#include "platform/uikit/UIButton.hpp"
 #include "platform/webkit/WKWebView.hpp"
 #include "src/Pages/Login/PasscodeVerifyViewController.hpp"
 #include "src/Pages/Login/Views/AccountInputView.hpp"
