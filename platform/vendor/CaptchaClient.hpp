@@ -1,26 +1,51 @@
 #pragma once
 
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <memory>
 #include <string>
 
+namespace UIKit {
+class UIWindowScene;
+}
+
 namespace Vendor {
 
-// The captcha widget: shows a challenge for the site key and answers with a token to send to the
-// service, or with why there is none.
+// A captcha: shows a challenge in a window of its own and answers, exactly once, with a token to
+// send to the service, or with why there is none.
 class CaptchaClient {
   public:
     struct Challenge {
+        // The international checkbox widget, or the domestic slider puzzle.
+        enum class Kind { widget, slider };
+        Kind kind = Kind::widget;
+        // The widget's site key, or the slider's organisation id.
         std::string siteKey;
+        // The captcha host, https only.
         std::string host;
+        // The language the page is shown in.
         std::string locale;
+        // The caller's colour scheme, "light" or "dark"; the pages have one look.
+        std::string theme;
+        // The slider's puzzle mode.
+        int mode = 0;
+        std::weak_ptr<UIKit::UIWindowScene> scene;
+        // How long the page may take to come up.
+        std::chrono::milliseconds loadTimeout = std::chrono::seconds(15);
     };
-    enum class Failure { cancelled, failed };
+    enum class Failure {
+        cancelled,        // the person closed the challenge
+        failed,           // the page or the host answered with something unusable
+        expired,          // the challenge grew too old before it was passed
+        timedOut,         // the page did not come up in time
+        noScene,          // nothing to show it in
+        duplicateWindow,  // another challenge is shown
+    };
     using Completion = std::function<void(std::expected<std::string, Failure>)>;
 
     static std::shared_ptr<CaptchaClient> shared();
-    // nullptr puts the recording stand-in back.
+    // nullptr puts the web captcha back.
     static void setShared(std::shared_ptr<CaptchaClient> client);
 
     virtual ~CaptchaClient() = default;

@@ -6,7 +6,7 @@
 
 namespace Vendor {
 
-// Stands in for the captcha widget: records the challenge and answers at once with the deployment
+// For tests that are not about the captcha: records the challenge and answers at once with the deployment
 // setting "captcha.answer": a token, or "cancelled" or "failed" for those outcomes (empty: failed).
 class RecordingCaptchaClient final : public CaptchaClient {
   public:

@@ -51,11 +51,25 @@ bool isScriptIdentifier(std::string_view name) {
 std::string handlerShim(const std::vector<std::string>& names) {
     json::array list;
     for (const auto& n : names) list.emplace_back(n);
+    // In a page process that has just been swapped in, the binding can arrive after the document's
+    // first scripts have run: posts wait for it, in order, for a few seconds.
     return "(() => {\n"
-           "  const post = globalThis." +
+           "  const waiting = [];\n"
+           "  let tries = 0;\n"
+           "  const flush = () => {\n"
+           "    const binding = globalThis." +
            std::string(webViewBindingName) +
            ";\n"
-           "  if (typeof post !== 'function') return;\n"
+           "    if (typeof binding === 'function') {\n"
+           "      while (waiting.length) binding(waiting.shift());\n"
+           "    } else if (tries++ < 200) {\n"
+           "      setTimeout(flush, 20);\n"
+           "    }\n"
+           "  };\n"
+           "  const post = (text) => {\n"
+           "    waiting.push(text);\n"
+           "    if (waiting.length === 1) flush();\n"
+           "  };\n"
            "  const handlers = {};\n"
            "  for (const name of " +
            json::serialize(list) +
@@ -123,6 +137,8 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
     Concurrency::TimerToken navigationTimer;
     std::optional<Foundation::URL> url;
     std::filesystem::path readAccess;
+    // The document of a load from a string, answered in place of its address.
+    std::optional<std::string> htmlDocument;
 
     // What the window shows of the page.
     bool displayWanted = false;
@@ -381,8 +397,11 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         (void)Concurrency::spawnOnMainActor([self = shared_from_this()] { return updateDisplay(self); });
     }
 
+    // No picture is taken while a load is in progress: one taken as the page's process is swapped can
+    // hang until the time limit. The load's end asks for a picture.
     static Concurrency::Task<void> updateDisplay(std::shared_ptr<State> self) {
-        while (self->displayWanted && self->owner && self->owner->window() && self->hasLiveSession()) {
+        while (self->displayWanted && self->owner && self->owner->window() && self->hasLiveSession() &&
+               !self->navigation) {
             self->displayWanted = false;
             auto task = snapshot(self, {}, false);
             auto picture = co_await std::move(task);
@@ -465,6 +484,7 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         Foundation::log(Foundation::LogLevel::warning, "web view: load failed: " + error.description());
         if (!owner) return;
         if (auto d = delegate.lock()) d->webViewDidFail(*owner, failed, error);
+        wantDisplay();
     }
 
     void pageProcessEnded() {
@@ -511,6 +531,17 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
             Foundation::log(Foundation::LogLevel::warning, "web view: refused a navigation away from the page");
             reply["errorReason"] = "Aborted";
             fireAndForget("Fetch.failRequest", std::move(reply), sessionId);
+            return;
+        }
+        if (htmlDocument && stringField(params, "resourceType") == "Document" &&
+            isAwaitedDocument(requestURL)) {
+            reply["responseCode"] = 200;
+            json::array headers;
+            headers.push_back(json::object{{"name", "Content-Type"}, {"value", "text/html; charset=utf-8"}});
+            reply["responseHeaders"] = std::move(headers);
+            reply["body"] =
+                Foundation::Data(htmlDocument->data(), htmlDocument->size()).base64EncodedString();
+            fireAndForget("Fetch.fulfillRequest", std::move(reply), sessionId);
             return;
         }
         if (mayLoad(requestURL)) {
@@ -682,9 +713,18 @@ std::shared_ptr<WKNavigation> WKWebView::loadFileURL(const Foundation::URL& url,
                                                      const Foundation::URL& readAccessURL) {
     Concurrency::MainActor::assertIsolated();
     state_->url = url;
+    state_->htmlDocument.reset();
     state_->readAccess =
         readAccessURL.isFileURL() ? normalised(readAccessURL.filePath()) : std::filesystem::path();
     return state_->startNavigation(url);
+}
+
+std::shared_ptr<WKNavigation> WKWebView::loadHTMLString(std::string html, const Foundation::URL& baseURL) {
+    Concurrency::MainActor::assertIsolated();
+    state_->url = baseURL;
+    state_->htmlDocument = std::move(html);
+    state_->readAccess.clear();
+    return state_->startNavigation(baseURL);
 }
 
 std::shared_ptr<WKNavigation> WKWebView::reload() {

@@ -23,10 +23,10 @@ namespace WebKit {
 
 // A web page in a tab of the app's one headless browser. The page is laid out at the view's bounds
 // size and the screen's scale. It reaches only the files under the folder its load was allowed to
-// read; every other request (other files, the network) is refused, and the page never navigates
-// away from the document it was loaded with. Loads, script calls and
-// snapshots each wait at most the configuration's time limit. In a window the view shows its page
-// and passes the touches it gets on to the page. Main thread only.
+// read (none for a page loaded from a string); every other request (other files, the network) is
+// refused, and the page never navigates away from the document it was loaded with. Loads, script
+// calls and snapshots each wait at most the configuration's time limit. In a window the view shows
+// its page and passes the touches it gets on to the page. Main thread only.
 class WKWebView : public UIKit::UIView {
   public:
     using ScriptResult = std::expected<std::optional<Foundation::JSONValue>, WKError>;
@@ -49,6 +49,10 @@ class WKWebView : public UIKit::UIView {
     // page itself). The navigation is reported to the delegate when it finishes or fails.
     std::shared_ptr<WKNavigation> loadFileURL(const Foundation::URL& url,
                                               const Foundation::URL& readAccessURL);
+    // Starts loading html as the document at baseURL (an https address, or the app's own folder):
+    // the page gets the base address's origin, and the browser fetches nothing for it; its other
+    // requests are refused as for any page. Whoever fetched the html vouches for it.
+    std::shared_ptr<WKNavigation> loadHTMLString(std::string html, const Foundation::URL& baseURL);
     // Loads the last page again, in a new page process when the old one has gone; null when nothing
     // was loaded yet.
     std::shared_ptr<WKNavigation> reload();

@@ -179,6 +179,105 @@ TEST_F(SignInEndpointsTests, CodeSplitFollowsEachEndpointsKnownSet) {
     EXPECT_FALSE(BizCodes::Login::isKnown(3));
 }
 
+// The two WeChat sign-in steps over every code of their tables: the result case each code gives,
+// and the toast the flow shows for it.
+TEST_F(SignInEndpointsTests, WeChatLoginAndPhoneStepCodeTables) {
+    enum class Case { newUser, missingUser, missingSignature, errorCode, unexpected, user };
+    struct Row {
+        bool phoneStep;
+        std::int64_t code;
+        std::string bizData;
+        Case expected;
+        const char* toastKey;  // nullptr: no toast
+    };
+    const Row rows[] = {
+        {false, 0, R"({"is_new":1,"signature":"sig-1"})", Case::newUser, nullptr},
+        {false, 0, R"({"is_new":0})", Case::missingUser, nullptr},
+        {false, 0, R"({"is_new":0,"user":null})", Case::missingUser, nullptr},
+        {false, 0, R"({"is_new":1})", Case::missingSignature, nullptr},
+        {false, 2, "{}", Case::errorCode, "wechatSignInSwapCodeInvalidError"},
+        {false, 4, "{}", Case::errorCode, "userIsBannedToast"},
+        {false, 6, "{}", Case::errorCode, "signInWithWechatOnlyFromMainlandToast"},
+        {false, 10, "{}", Case::errorCode, "userIsBannedToast"},
+        {false, 11, "{}", Case::errorCode, "exectionEnvironmentExecptionToast"},
+        {true, 0, "{}", Case::errorCode, nullptr},
+        {true, 1, "{}", Case::errorCode, "mobileVerificationAccountExistToast"},
+        {true, 2, "{}", Case::errorCode, "mobileVerificationRegistrationExpiredToast"},
+        {true, 4, "{}", Case::errorCode, "authPassCodeErrorToast"},
+        {true, 5, "{}", Case::errorCode, "authPassCodeExpiredToast"},
+        {true, 6, "{}", Case::errorCode, "mobileVerificationMobileBannedToast"},
+        {true, 8, "{}", Case::errorCode, "wechatMobileVerificationMobileBoundToast"},
+        {true, 9, "{}", Case::errorCode, "wechatMobileVerificationWeChatBoundToast"},
+        {true, 10, "{}", Case::errorCode, "mobileVerificationInvalidPhoneNumberToast"},
+    };
+    const std::int64_t loginOutside[] = {1, 3, 5, 7, 8, 9, 12, 40000, -1};
+    const std::int64_t phoneOutside[] = {3, 7, 11, 999, 1002, -2};
+    std::vector<Row> all(std::begin(rows), std::end(rows));
+    for (const auto code : loginOutside) all.push_back({false, code, "{}", Case::unexpected, nullptr});
+    for (const auto code : phoneOutside) all.push_back({true, code, "{}", Case::unexpected, nullptr});
+
+    for (const auto& row : all) {
+        SCOPED_TRACE((row.phoneStep ? "phone step " : "login ") + std::to_string(row.code) + " " +
+                     row.bizData);
+        answerWith(row.phoneStep ? "/api/v0/users/oauth/wechat/mobile_verification"
+                                 : "/api/v0/users/oauth/wechat/login",
+                   row.code, row.bizData);
+        std::optional<Case> got;
+        std::optional<std::string> toast;
+        std::string traceId;
+        std::string signature;
+        run([&]() -> Task<int> {
+            if (row.phoneStep) {
+                auto sent = guest.usersOauthWechatMobileVerification({"sig-1", mobile, "+86", "123456"});
+                const auto result = co_await std::move(sent);
+                if (!result) co_return 0;
+                using R = AppModels::Response::UsersOauthWechatMobileVerification;
+                if (std::holds_alternative<R::User>(result->value)) got = Case::user;
+                if (const auto* e = std::get_if<R::ErrorCode>(&result->value)) {
+                    got = Case::errorCode;
+                    toast = e->code.toastText();
+                }
+                if (const auto* u = std::get_if<R::UnexpectedCode>(&result->value)) {
+                    got = Case::unexpected;
+                    traceId = u->error.traceId.value_or("");
+                }
+                co_return 0;
+            }
+            auto sent = guest.usersOauthWechatLogin("dev-1", "code-1");
+            const auto result = co_await std::move(sent);
+            if (!result) co_return 0;
+            using R = AppModels::Response::UsersOauthWechatLogin;
+            if (const auto* n = std::get_if<R::NewUser>(&result->value)) {
+                got = Case::newUser;
+                signature = n->signature;
+            }
+            if (std::holds_alternative<R::MissingUserData>(result->value)) got = Case::missingUser;
+            if (std::holds_alternative<R::MissingSignatureData>(result->value)) got = Case::missingSignature;
+            if (const auto* e = std::get_if<R::ErrorCode>(&result->value)) {
+                got = Case::errorCode;
+                toast = e->code.toastText();
+            }
+            if (const auto* u = std::get_if<R::UnexpectedCode>(&result->value)) {
+                got = Case::unexpected;
+                traceId = u->error.traceId.value_or("");
+            }
+            co_return 0;
+        });
+        ASSERT_TRUE(got) << "the call failed";
+        EXPECT_EQ(*got, row.expected);
+        if (row.expected == Case::errorCode) {
+            EXPECT_EQ(toast,
+                      row.toastKey ? std::optional(Foundation::localizedString(row.toastKey)) : std::nullopt);
+        }
+        if (row.expected == Case::unexpected) {
+            EXPECT_EQ(traceId, "trace-7");
+        }
+        if (row.expected == Case::newUser) {
+            EXPECT_EQ(signature, "sig-1");
+        }
+    }
+}
+
 // Payload edge cases of the envelope-data endpoints: a null login payload is no payload; an SMS
 // sign-in payload must carry all three keys; a code answer needs its send window.
 TEST_F(SignInEndpointsTests, PayloadsDecodeOnlyWhenComplete) {
@@ -231,9 +330,11 @@ TEST_F(SignInEndpointsTests, SignUpAndBirthdayHandTheirCodesToTheCaller) {
         const auto birthday = run([&]() { return api.setBirthday(2000, 13); });
         ASSERT_TRUE(birthday);
         EXPECT_EQ(birthday->bizCode, code);
-        EXPECT_EQ(eventsNamed("http_request_biz_failure").size() - failuresBefore, code == 1 ? 1u : 0u) << code;
+        EXPECT_EQ(eventsNamed("http_request_biz_failure").size() - failuresBefore, code == 1 ? 1u : 0u)
+            << code;
     }
-    const auto body = boost::json::parse(server.requestsTo("/api/v0/users/set_birthday").at(0).body).as_object();
+    const auto body =
+        boost::json::parse(server.requestsTo("/api/v0/users/set_birthday").at(0).body).as_object();
     EXPECT_EQ(body.at("year").as_int64(), 2000);
     EXPECT_EQ(body.at("month").as_int64(), 13);
     EXPECT_EQ(body.size(), 2u);

@@ -1,5 +1,6 @@
 #include "tests/support/TestPaths.hpp"
 #include "tools/local-service/AnswerScripts.hpp"
+#include "tools/local-service/CaptchaService.hpp"
 #include "tools/local-service/CompletionService.hpp"
 #include "tools/local-service/ConversationService.hpp"
 #include "tools/local-service/Server.hpp"
@@ -49,6 +50,63 @@ Fetched fetch(const std::string& url, const std::string& caPem = "", const std::
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     return out;
+}
+
+// The text between `before` and the next quote of a page.
+std::string quoted(const std::string& page, const std::string& before, char quote = '\'') {
+    const auto at = page.find(before);
+    if (at == std::string::npos) return {};
+    const auto start = at + before.size();
+    return page.substr(start, page.find(quote, start) - start);
+}
+
+TEST(LocalService, CaptchaPassesGiveTokensTakenOnceUntilTheyExpire) {
+    LocalService::Server server;
+    double now = 100;
+    LocalService::CaptchaService::Options options;
+    options.clock = [&now] { return now; };
+    const auto host = LocalService::CaptchaService::make(server, options);
+    const auto verify = [&](const std::string& challenge, const std::string& answer) {
+        return fetch(server.baseUrl() + "/captcha/verify", "",
+                     R"({"challenge":")" + challenge + R"(","answer":")" + answer + R"("})");
+    };
+    const auto widget = [&] {
+        return quoted(
+            fetch(server.baseUrl() + "/captcha/widget?site_key=" + options.siteKey + "&lang=en").body,
+            "const CHALLENGE = '");
+    };
+
+    EXPECT_EQ(fetch(server.baseUrl() + "/captcha/widget?site_key=other").status, 403);
+    EXPECT_EQ(fetch(server.baseUrl() + "/captcha/slider?organization=other").status, 403);
+
+    const auto first = widget();
+    ASSERT_EQ(first.size(), 32u);
+    EXPECT_EQ(verify(first, "unchecked").status, 400);
+    const auto passed = verify(first, "checked");
+    ASSERT_EQ(passed.status, 200) << passed.body;
+    const auto token = quoted(passed.body, R"({"token":")", '"');
+    EXPECT_EQ(verify(first, "checked").status, 404) << "a passed challenge is used up";
+    EXPECT_TRUE(host->useToken(token));
+    EXPECT_FALSE(host->useToken(token)) << "a token is good once";
+    EXPECT_FALSE(host->useToken(""));
+
+    // A token left too long, and a challenge answered too late.
+    const auto second = widget();
+    const auto late = quoted(verify(second, "checked").body, R"({"token":")", '"');
+    now += options.tokenLifetimeSeconds + 1;
+    EXPECT_FALSE(host->useToken(late));
+    const auto third = widget();
+    now += options.challengeLifetimeSeconds + 1;
+    EXPECT_EQ(verify(third, "checked").status, 410);
+
+    // The slider takes only an answer near its target, and stays for another try.
+    const auto page = fetch(server.baseUrl() + "/captcha/slider?organization=" + options.organization);
+    const auto puzzle = quoted(page.body, "const CHALLENGE = '");
+    const double target = std::stod(quoted(page.body, "const TARGET = ", ';'));
+    EXPECT_EQ(verify(puzzle, std::to_string(target + 0.2)).status, 400);
+    EXPECT_EQ(verify(puzzle, "nan").status, 400);
+    EXPECT_EQ(verify(puzzle, "").status, 400);
+    EXPECT_EQ(verify(puzzle, std::to_string(target + 0.02)).status, 200);
 }
 
 TEST(LocalService, RoutesRecordsAndFallsBack) {

@@ -147,7 +147,10 @@ struct SignInService::State {
             rid = textMember(shumei->as_object(), "rid");
         }
         const auto& accepted = options.acceptedCaptchaToken;
-        return (!token.empty() && token == accepted) || (!rid.empty() && rid == accepted);
+        if ((!token.empty() && token == accepted) || (!rid.empty() && rid == accepted)) return true;
+        if (!options.useCaptchaToken) return false;
+        return (!token.empty() && options.useCaptchaToken(token)) ||
+               (!rid.empty() && options.useCaptchaToken(rid));
     }
 
     // The send step of both code endpoints: limits, then a new code for the target.

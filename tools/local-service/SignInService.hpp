@@ -42,6 +42,9 @@ class SignInService {
         int wrongCodesPerCode = 5;
         // The captcha answer the service takes as passed (the captcha stand-in is told the same).
         std::string acceptedCaptchaToken = "local-captcha-pass";
+        // Takes a token or a result id of the captcha host (each is good once); none takes only the
+        // answer above.
+        std::function<bool(const std::string& answer)> useCaptchaToken;
         // Seconds; a steady clock when empty.
         std::function<double()> clock;
         int minimumAge = 18;

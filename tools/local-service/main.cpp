@@ -3,7 +3,7 @@
 // It listens on loopback over HTTPS (a free port without --port) with a self-signed certificate for
 // 127.0.0.1 and localhost made at start, prints its base URL on the first line of standard output and
 // serves until it is interrupted or terminated. Then come the lines the app needs: "setting
-// KEY=VALUE" (the service's body-encryption key, the captcha answer it accepts, the file of its
+// KEY=VALUE" (the service's body-encryption key, the captcha hosts and keys, the file of its
 // certificate for the app to trust, the address of its shared-conversation pages, the
 // addresses of its stand-ins for the outside sign-in providers and the anti-fraud provider) and "account
 // mobile=... password=..." for the test account it creates; every verification code it sends is
@@ -19,17 +19,18 @@
 #include "tools/local-service/AnswerScripts.hpp"
 #include "tools/local-service/AsrService.hpp"
 #include "tools/local-service/BodyDecryptor.hpp"
+#include "tools/local-service/CaptchaService.hpp"
 #include "tools/local-service/CompletionService.hpp"
 #include "tools/local-service/ConversationService.hpp"
 #include "tools/local-service/DeviceRiskService.hpp"
 #include "tools/local-service/IdentityProvider.hpp"
 #include "tools/local-service/PowService.hpp"
 #include "tools/local-service/ProviderSignInService.hpp"
-#include "tools/local-service/WeChatCarrierService.hpp"
 #include "tools/local-service/Server.hpp"
 #include "tools/local-service/ServiceRoutes.hpp"
 #include "tools/local-service/SignInService.hpp"
 #include "tools/local-service/UpdateService.hpp"
+#include "tools/local-service/WeChatCarrierService.hpp"
 
 #include <fcntl.h>
 #include <openssl/rand.h>
@@ -209,8 +210,15 @@ int main(int argc, char** argv) {
     });
 
     const std::string publicKey = decryptor->publicKeyBase64();
+    // The captcha host: its tokens pass the code requests and provider sign-ins once each.
+    const LocalService::CaptchaService::Options captchaOptions;
+    const auto captcha = LocalService::CaptchaService::make(*server, captchaOptions);
+    const auto useCaptchaToken = [host = captcha.get()](const std::string& answer) {
+        return host->useToken(answer);
+    };
     LocalService::SignInService::Options signIn;
     signIn.databasePath = *dataFolder / "accounts.sqlite";
+    signIn.useCaptchaToken = useCaptchaToken;
     signIn.onCodeSent = [](const std::string& target, const std::string& code) {
         const std::lock_guard lock(printMutex());
         std::printf("code %s %s\n", target.c_str(), code.c_str());
@@ -244,9 +252,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     LocalService::ProviderSignInService::Options providerOptions;
-    providerOptions.captchaPassed = [accepted = signIn.acceptedCaptchaToken](const std::string& token,
-                                                                          const std::string& rid) {
-        return token == accepted || rid == accepted;
+    providerOptions.captchaPassed = [accepted = signIn.acceptedCaptchaToken, useCaptchaToken](
+                                        const std::string& token, const std::string& rid) {
+        if (token == accepted || rid == accepted) return true;
+        return (!token.empty() && useCaptchaToken(token)) || (!rid.empty() && useCaptchaToken(rid));
     };
     const auto providerSignIn =
         LocalService::ProviderSignInService::make(*server, **service, **apple, **google, providerOptions);
@@ -259,7 +268,10 @@ int main(int argc, char** argv) {
         std::printf("setting googleSignIn.providerURL=%s/oauth/google\n", server->baseUrl().c_str());
         std::printf("setting deviceRisk.host=%s\n", server->baseUrl().c_str());
         std::printf("setting request_encryption_public_key=%s\n", publicKey.c_str());
-        std::printf("setting captcha.answer=%s\n", signIn.acceptedCaptchaToken.c_str());
+        std::printf("setting hcaptcha.host=%s\n", server->baseUrl().c_str());
+        std::printf("setting hcaptcha.siteKey=%s\n", captchaOptions.siteKey.c_str());
+        std::printf("setting shumei.host=%s\n", server->baseUrl().c_str());
+        std::printf("setting shumei.organization=%s\n", captchaOptions.organization.c_str());
         std::printf("setting share.pageBaseURL=%s\n", server->baseUrl().c_str());
         std::printf("setting wechat.host=%s\n", server->baseUrl().c_str());
         std::printf("setting wechat.installed=true\n");

@@ -31,8 +31,7 @@ class CodeSender : public SignInFixture {
     }
     std::vector<std::string> captchaKinds() {
         std::vector<std::string> kinds;
-        for (const auto& call : Vendor::CallLog::callsOf("captcha"))
-            kinds.push_back(call.details.at("site_key"));
+        for (const auto& call : Vendor::CallLog::callsOf("captcha")) kinds.push_back(call.details.at("kind"));
         return kinds;
     }
 };
@@ -41,7 +40,7 @@ TEST_F(CodeSender, ACodeSentStartsTheCoolDownThatTicksBackToIdle) {
     auto& manager = makeCaptcha(RegionManager::Region::CN);
     EXPECT_TRUE(manager.enable.wrappedValue());
     send(manager, mobile);
-    EXPECT_EQ(captchaKinds(), (std::vector<std::string>{"shumei"})) << "mainland China: the domestic captcha";
+    EXPECT_EQ(captchaKinds(), (std::vector<std::string>{"slider"})) << "mainland China: the domestic captcha";
     ASSERT_TRUE(service->lastCode(mobile));
     EXPECT_EQ(lastToast(), Foundation::localizedString("sendCodeOkToast"));
     EXPECT_EQ(manager.remainTime.wrappedValue(), std::optional<std::int64_t>(60));
@@ -93,8 +92,8 @@ TEST_F(CodeSender, OutsideMainlandChinaTheInternationalCaptchaSendsEmailCodes) {
     auto& manager = makeCaptcha(RegionManager::Region::US);
     EXPECT_TRUE(manager.usesInternationalCaptcha());
     send(manager, "ada@example.com", PassCodeScenario::resetPassword);
-    EXPECT_EQ(captchaKinds(), (std::vector<std::string>{"hcaptcha"}));
-    EXPECT_EQ(Vendor::CallLog::callsOf("captcha").back().details.at("host"), "dark");
+    EXPECT_EQ(captchaKinds(), (std::vector<std::string>{"widget"}));
+    EXPECT_EQ(Vendor::CallLog::callsOf("captcha").back().details.at("theme"), "dark");
     EXPECT_TRUE(service->lastCode("ada@example.com")) << "the service sends even to an unknown address";
     EXPECT_EQ(textOf(eventsNamed("login_request_result").back(), "login_request_type"),
               "create_email_verification_code");

@@ -5,6 +5,7 @@
 #include "platform/uikit/UIButton.hpp"
 #include "platform/vendor/SheetAppleSignInClient.hpp"
 #include "platform/vendor/SheetGoogleSignInClient.hpp"
+#include "src/Pages/Login/Views/LoginCheckBox.hpp"
 #include "tests/Pages/Login/LoginScreensFixture.hpp"
 #include "tools/local-service/IdentityProvider.hpp"
 #include "tools/local-service/ProviderSignInService.hpp"

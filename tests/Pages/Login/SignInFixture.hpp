@@ -45,6 +45,9 @@ class SignInFixture : public ShellFixture {
         options.clock = [this] { return serviceNow; };
         options.codesPerTarget = {3, 3600};
         options.failuresPerAccount = {3, 900};
+        options.useCaptchaToken = [this](const std::string& answer) {
+            return captchaTokens && captchaTokens(answer);
+        };
         auto made = LocalService::SignInService::make(server, testBodyDecryptor(), options);
         ASSERT_TRUE(made) << made.error();
         service = std::move(*made);
@@ -54,6 +57,8 @@ class SignInFixture : public ShellFixture {
         deviceRisk = LocalService::DeviceRiskService::make(outside, {});
         Foundation::Settings::shared().set(std::string(Vendor::ServiceDeviceRiskClient::hostSetting),
                                            outside.baseUrl());
+        // Tests of other things pass the captcha with the recording client's answer.
+        Vendor::CaptchaClient::setShared(std::make_shared<Vendor::RecordingCaptchaClient>());
         Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting),
                                            "local-captcha-pass");
         // The app-wide store outlives a test: a fresh install's answers.
@@ -70,6 +75,7 @@ class SignInFixture : public ShellFixture {
         Concurrency::MainActor::drain();
         Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting),
                                            std::nullopt);
+        Vendor::CaptchaClient::setShared(nullptr);
         AlertManager::shared().reset();
         Concurrency::MainActor::drain();
         VTCarrierLogin::resetSharedForTesting();
@@ -175,6 +181,8 @@ class SignInFixture : public ShellFixture {
         Concurrency::MainActor::drain();
     }
 
+    // Takes the captcha host's one-time tokens, for tests that set up a captcha host.
+    std::function<bool(const std::string&)> captchaTokens;
     double serviceNow = 1000;
     double clientNow = 50;
     // How far the model's clock moves at each reading.

@@ -916,12 +916,15 @@ class Rebinding : public AccountScreen {
         deviceRisk = LocalService::DeviceRiskService::make(outside, {});
         Foundation::Settings::shared().set(std::string(Vendor::ServiceDeviceRiskClient::hostSetting),
                                            outside.baseUrl());
+        // Tests of other things pass the captcha with the recording client's answer.
+        Vendor::CaptchaClient::setShared(std::make_shared<Vendor::RecordingCaptchaClient>());
         Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting),
                                            "local-captcha-pass");
     }
     void TearDown() override {
         Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting),
                                            std::nullopt);
+        Vendor::CaptchaClient::setShared(nullptr);
         Foundation::Settings::shared().set(std::string(Vendor::ServiceDeviceRiskClient::hostSetting),
                                            std::nullopt);
         deviceRisk.reset();

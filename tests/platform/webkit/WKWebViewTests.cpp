@@ -333,6 +333,44 @@ TEST_F(WKWebViewTest, APageNeverNavigatesAwayFromItsDocument) {
     load(*webView_);
 }
 
+TEST_F(WKWebViewTest, APageFromAStringHasItsBaseAddressAndReachesNoNetwork) {
+    // Nothing listens on port 9: the document must come from the string, not from the address.
+    const auto base = Foundation::URL::fromString("https://127.0.0.1:9/captcha/page?key=1");
+    ASSERT_TRUE(base);
+    webView_ = makeWebView();
+    webView_->loadHTMLString(R"(<!doctype html><body><img id="pic" src="pic.png"><script>
+      webkit.messageHandlers.probe.postMessage({ first: location.href });
+      const report = (img, net) => webkit.messageHandlers.probe.postMessage({ origin: location.origin, img, net });
+      const pic = new Promise((done) => { const p = document.getElementById('pic');
+        p.onload = () => done('loaded'); p.onerror = () => done('refused'); });
+      const net = fetch('/captcha/verify', { method: 'POST' }).then(() => 'reached', () => 'refused');
+      Promise.all([pic, net]).then(([img, n]) => report(img, n));
+      </script></body>)",
+                             *base);
+    ASSERT_TRUE(MainActor::runUntil(
+        [&] {
+            return (delegate_->messages.size() >= 2 && !delegate_->events.empty()) ||
+                   !delegate_->failures.empty();
+        },
+        60s));
+    ASSERT_EQ(delegate_->events, std::vector<std::string>{"finish"});
+    ASSERT_EQ(delegate_->messages.size(), 2u);
+    EXPECT_EQ(delegate_->messages[0].body.value().at("first"), boost::json::value(base->absoluteString()))
+        << "the document's first script posts too";
+    const auto& report = delegate_->messages[1].body.value();
+    EXPECT_EQ(report.at("origin"), "https://127.0.0.1:9");
+    EXPECT_EQ(report.at("img"), "refused");
+    EXPECT_EQ(report.at("net"), "refused");
+    EXPECT_EQ(webView_->url()->absoluteString(), base->absoluteString());
+
+    // A file load afterwards reads its folder again, and the string is not served for it.
+    write("page/index.html",
+          "<!doctype html><body><script>webkit.messageHandlers.probe.postMessage('file')</script></body>");
+    load(*webView_);
+    ASSERT_TRUE(MainActor::runUntil([&] { return delegate_->messages.size() == 3; }, 20s));
+    EXPECT_EQ(delegate_->messages[2].body.value(), "file");
+}
+
 // The NUL-separated entries of one of a process's /proc files.
 std::vector<std::string> procEntries(pid_t pid, const char* file) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/" + file, std::ios::binary);

@@ -5,13 +5,17 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Locale.hpp"
+#include "platform/foundation/Log.hpp"
+#include "platform/foundation/Settings.hpp"
 #include "src/Pages/Login/ViewModel/DeviceIdSource.hpp"
+#include "src/Views/UIKit/AlertManager.hpp"
 #include "src/app/Account/GuestContext.hpp"
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/app/VTEvent.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/GuestApi.hpp"
+#include "src/network/LocaleManager.hpp"
 #include "src/network/ToastSink.hpp"
 #include "src/network/UnexpectedBizCodeToast.hpp"
 
@@ -22,29 +26,67 @@ namespace {
 
 using CaptchaResult = std::expected<std::string, CaptchaManagerTypes::CaptchaError>;
 
+// A host setting when it is an https address; nothing (with a warning) otherwise.
+std::string httpsSetting(std::string_view key) {
+    const auto value = Foundation::Settings::shared().string(key, "");
+    if (value.rfind("https://", 0) == 0) return value;
+    if (!value.empty())
+        Foundation::log(Foundation::LogLevel::warning, "captcha: a host setting that is not https");
+    return {};
+}
+
+// The international captcha's toast for how it ended; none for a challenge the user closed or one
+// that was never shown.
+std::optional<std::string> hcaptchaFailureToast(Vendor::CaptchaClient::Failure failure) {
+    using Failure = Vendor::CaptchaClient::Failure;
+    switch (failure) {
+        case Failure::failed:
+            return LocalizedFormat::hcaptchaUnexpectedToast("failed");
+        case Failure::expired:
+            return Foundation::localizedString("hcaptchaSessionTimeoutToast");
+        case Failure::timedOut:
+            return Foundation::localizedString("hcaptchaHtmlLoadErrorToast");
+        case Failure::cancelled:
+        case Failure::noScene:
+        case Failure::duplicateWindow:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 // One challenge through the captcha client, as the kind of captcha asked for.
 Concurrency::Task<CaptchaResult> askCaptchaClient(CaptchaManagerTypes::CaptchaError::Kind kind,
-                                                  UIKit::UIUserInterfaceStyle theme) {
+                                                  UIKit::UIUserInterfaceStyle theme,
+                                                  std::shared_ptr<UIKit::UIWindowScene> scene) {
+    const bool slider = kind == CaptchaManagerTypes::CaptchaError::Kind::shumei;
     Vendor::CaptchaClient::Challenge challenge;
-    challenge.siteKey = kind == CaptchaManagerTypes::CaptchaError::Kind::shumei ? "shumei" : "hcaptcha";
-    challenge.host = theme == UIKit::UIUserInterfaceStyle::dark ? "dark" : "light";
-    challenge.locale = Foundation::Locale::current().identifier();
+    challenge.kind = slider ? Vendor::CaptchaClient::Challenge::Kind::slider
+                            : Vendor::CaptchaClient::Challenge::Kind::widget;
+    challenge.siteKey = Foundation::Settings::shared().string(
+        slider ? CaptchaManager::shumeiOrganizationSetting : CaptchaManager::hcaptchaSiteKeySetting, "");
+    challenge.host =
+        httpsSetting(slider ? CaptchaManager::shumeiHostSetting : CaptchaManager::hcaptchaHostSetting);
+    challenge.theme = theme == UIKit::UIUserInterfaceStyle::dark ? "dark" : "light";
+    challenge.locale =
+        slider ? CaptchaManager::captchaLanguageCode() : LocaleManager::shared().preferredLanguageCode();
+    challenge.mode = AppSettings::passCodeCaptchaMode();
+    challenge.scene = scene;
     auto body = [challenge, kind](Concurrency::CheckedContinuation<CaptchaResult> continuation) {
         Vendor::CaptchaClient::shared()->verify(challenge, [continuation, kind](
                                                                std::expected<std::string,
                                                                              Vendor::CaptchaClient::Failure>
                                                                    answer) {
-            // The stand-in may answer on any thread; the manager goes on on the main actor.
+            // A client may answer on any thread; the manager goes on on the main actor.
             Concurrency::MainActor::post([continuation, kind, answer = std::move(answer)] {
                 if (answer) {
                     continuation.resume(*answer);
                     return;
                 }
-                // The international captcha tells its own failures (a challenge the user
-                // closed is none); the domestic one tells none.
-                if (kind == CaptchaManagerTypes::CaptchaError::Kind::hcaptcha &&
-                    answer.error() == Vendor::CaptchaClient::Failure::failed)
-                    ToastSink::showText(LocalizedFormat::hcaptchaUnexpectedToast("failed"), std::nullopt);
+                // The international captcha tells its own failures; the domestic one tells none.
+                if (kind == CaptchaManagerTypes::CaptchaError::Kind::hcaptcha) {
+                    if (const auto toast = hcaptchaFailureToast(answer.error()))
+                        ToastSink::showText(*toast, std::nullopt);
+                }
                 continuation.resume(std::unexpected(CaptchaManagerTypes::CaptchaError{kind, answer.error()}));
             });
         });
@@ -94,6 +136,7 @@ CaptchaManager::Environment CaptchaManager::appEnvironment() {
     environment.guestApi = [] { return GuestContext::shared().api; };
     environment.region = [] { return RegionManager::shared().region.wrappedValue(); };
     environment.hcaptchaEnabled = [] { return AppSettings::hcaptchaEnabled().value(); };
+    environment.windowScene = [] { return AlertManager::shared().windowScene.lock(); };
     environment.now = [] { return Concurrency::currentMediaTime(); };
     environment.everySecond = captchaEverySecond;
     return environment;
@@ -102,13 +145,15 @@ CaptchaManager::Environment CaptchaManager::appEnvironment() {
 CaptchaManager::CaptchaManager(Environment environment) : environment_(std::move(environment)) {}
 
 Concurrency::Task<std::expected<std::string, CaptchaManager::CaptchaError>> CaptchaManager::requestRid() {
-    auto ask = askCaptchaClient(CaptchaError::Kind::shumei, UIKit::UIUserInterfaceStyle::light);
+    auto ask = askCaptchaClient(CaptchaError::Kind::shumei, UIKit::UIUserInterfaceStyle::light,
+                                environment_.windowScene ? environment_.windowScene() : nullptr);
     co_return co_await std::move(ask);
 }
 
 Concurrency::Task<std::expected<std::string, CaptchaManager::CaptchaError>> CaptchaManager::validateHCaptcha(
     UIKit::UIUserInterfaceStyle theme) {
-    auto ask = askCaptchaClient(CaptchaError::Kind::hcaptcha, theme);
+    auto ask = askCaptchaClient(CaptchaError::Kind::hcaptcha, theme,
+                                environment_.windowScene ? environment_.windowScene() : nullptr);
     co_return co_await std::move(ask);
 }
 
@@ -164,6 +209,21 @@ std::string CaptchaManager::captchaRegion() const {
     if (region == RegionManager::Region::CN) return "CN";
     if (RegionManager::regionGroup(region) == 0) return "SG";
     return "GLOBAL";
+}
+
+std::string CaptchaManager::captchaLanguageCode() {
+    static constexpr std::pair<std::string_view, std::string_view> codes[] = {
+        {"zh-Hant", "zh-tw"}, {"zh", "zh-cn"}, {"en", "en"},  {"fil", "ph"}, {"id", "ina"},
+        {"th", "tha"},        {"vi", "vn"},    {"ms", "mys"}, {"ja", "jp"},  {"ko", "kr"},
+    };
+    const auto identifier = Foundation::Locale::current().identifier();
+    for (const auto& [prefix, code] : codes) {
+        if (identifier.rfind(prefix, 0) != 0) continue;
+        if (identifier.size() == prefix.size() || identifier[prefix.size()] == '-' ||
+            identifier[prefix.size()] == '_')
+            return std::string(code);
+    }
+    return "en";
 }
 
 AppModels::Request::BizLocale CaptchaManager::messageLocale() {

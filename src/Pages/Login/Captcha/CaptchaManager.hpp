@@ -20,6 +20,9 @@
 
 class Api;
 class GuestApi;
+namespace UIKit {
+class UIWindowScene;
+}
 
 // The send button's service: passes the captcha the region calls for, asks the service for an SMS or
 // e-mail code with the captcha's answer, tells the outcome in a toast and an event, and runs the
@@ -39,11 +42,20 @@ class CaptchaManager {
         std::function<std::shared_ptr<GuestApi>()> guestApi;
         std::function<std::optional<RegionManager::Region>()> region;
         std::function<bool()> hcaptchaEnabled;
+        // The scene the captcha windows show in; none before the scene has connected.
+        std::function<std::shared_ptr<UIKit::UIWindowScene>()> windowScene;
         // Monotonic seconds.
         std::function<double()> now;
         // Calls onTick every second until the returned subscription ends.
         std::function<Combine::AnyCancellable(std::function<void()> onTick)> everySecond;
     };
+
+    // Deployment settings of the two captchas. The hosts are https addresses; any other value is
+    // refused and the captcha fails.
+    static constexpr std::string_view hcaptchaHostSetting = "hcaptcha.host";
+    static constexpr std::string_view hcaptchaSiteKeySetting = "hcaptcha.siteKey";
+    static constexpr std::string_view shumeiHostSetting = "shumei.host";
+    static constexpr std::string_view shumeiOrganizationSetting = "shumei.organization";
 
     static CaptchaManager& shared();
     // The app's own: the guest client, the region lookup, "hcaptcha_enabled", the device id, the
@@ -81,6 +93,9 @@ class CaptchaManager {
     // "CN" for mainland China, "SG" for the Asia-Pacific group, "GLOBAL" otherwise and before the
     // region is known.
     std::string captchaRegion() const;
+    // The slider's language for the current locale: the code of the first known prefix the
+    // locale's identifier is, or starts followed by "-" or "_"; "en" for the rest.
+    static std::string captchaLanguageCode();
     // zh_CN exactly gives the Chinese messages; every other locale the English ones.
     static AppModels::Request::BizLocale messageLocale();
 
