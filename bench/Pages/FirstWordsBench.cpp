@@ -3,7 +3,8 @@
 // in a window host; for each delta, the time from the service handing it to the connection to the end
 // of the first frame whose answer text shows it, in frames of the app's display. The answer's text in
 // a frame is what its text views hold after that frame's layout and drawing, where they are on the
-// screen. Ends with the median and the 99th percentile.
+// screen. The prompt is sent once the app's start-up work is over. Ends with the median and the 99th
+// percentile.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,8 @@
 
 #include "bench/support/LocalApp.hpp"
 #include "platform/webkit/WKWebView.hpp"
+#include "src/Mermaid/MermaidRenderer.hpp"
+#include "src/Mermaid/MermaidService.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/PlainTextNodeView.hpp"
 
 namespace {
@@ -153,6 +156,13 @@ int main() {
     };
 
     app.start();
+    // The prompt goes once the start-up's work is over, as after a person has typed it: the diagram
+    // browser's warm-up and the few seconds of work the browser does after loading its page, which
+    // on one core would share the answer's first seconds.
+    if (!app.runFrames([] { return !MermaidService::shared().renderer->webViews.empty(); },
+                       std::chrono::seconds(60)))
+        std::fputs("the diagram browser did not start; the prompt goes without it\n", stderr);
+    app.runFrames([] { return false; }, std::chrono::seconds(3));
     app.sendPrompt(kPrompt);
     if (!app.runFrames([&] { return drawn == deltas.size(); }, std::chrono::seconds(60)))
         BenchSupport::fail("only " + std::to_string(drawn) + " of " + std::to_string(deltas.size()) +
