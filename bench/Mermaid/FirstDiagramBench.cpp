@@ -16,6 +16,7 @@
 
 #include "bench/support/LocalApp.hpp"
 #include "platform/webkit/WKWebView.hpp"
+#include "platform/webkit/detail/Browser.hpp"
 #include "src/Mermaid/MermaidRenderer.hpp"
 #include "src/Mermaid/MermaidService.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/MermaidView.hpp"
@@ -141,7 +142,10 @@ int main() {
     std::vector<std::optional<double>> seconds(kDiagrams);
     int done = 0;
     std::optional<Clock::time_point> pageReady;  // the renderer's first idle page, loaded
+    std::optional<Clock::time_point> browserUp, firstFrame;
     app.afterFrame = [&](Clock::time_point frameEnd) {
+        if (!firstFrame) firstFrame = frameEnd;
+        if (!browserUp && WebKit::detail::Browser::shared().isRunning()) browserUp = frameEnd;
         if (!pageReady && app.frames() > 1 && !MermaidService::shared().renderer->webViews.empty())
             pageReady = frameEnd;
         std::vector<Clock::time_point> fencesNow;
@@ -177,7 +181,9 @@ int main() {
         return std::chrono::duration<double, std::milli>(t - started).count();
     };
     std::printf(
-        "from the app's start: the generator page ready at %.0f ms, the first closing fence at %.0f ms\n",
+        "from the app's start: first frame %.0f ms, browser started %.0f ms, generator page ready %.0f ms, "
+        "first closing fence %.0f ms\n",
+        sinceStart(*firstFrame), browserUp ? sinceStart(*browserUp) : -1.0,
         pageReady ? sinceStart(*pageReady) : -1.0, sinceStart(fences[0]));
     std::printf("first diagram: %.0f ms, later ones: median %.0f ms, slowest %.0f ms\n", first * 1000,
                 rest * 1000, *std::max_element(later.begin(), later.end()) * 1000);
