@@ -32,6 +32,8 @@ struct WindowHost::Impl {
     double started = 0;
     bool stopping = false;
     int frames = 0;
+    // The frame's pixels, kept from frame to frame: a frame allocates and copies no picture of its own.
+    std::vector<std::uint32_t> pixels;
     // The pasteboard's backend before the desktop clipboard took over.
     std::unique_ptr<UIKit::UIPasteboard::Backend> previousPasteboard;
 
@@ -106,12 +108,10 @@ void WindowHost::frame(double now) {
     UIKit::UIAnimationClock::advance(dt);
     UIKit::CADisplayLink::frame(now);
     for (auto* w : windowsByLevel()) w->advanceTouchTime(now);
-    const auto image = Snapshot::ofWindows(windowsByLevel(), m.options.windowScale);
-    if (!image) return;
-    std::vector<std::uint32_t> pixels = image->pixels();
-    if (image->pixelWidth() != m.width || image->pixelHeight() != m.height) return;
-    drawKeyboard(pixels, m.width, m.height, m.options.windowScale);
-    m.window->present(pixels.data(), m.width, m.height);
+    m.pixels.resize(static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height));
+    if (!Snapshot::drawWindows(windowsByLevel(), m.options.windowScale, m.pixels.data(), m.width, m.height)) return;
+    drawKeyboard(m.pixels, m.width, m.height, m.options.windowScale);
+    m.window->present(m.pixels.data(), m.width, m.height);
     ++m.frames;
 }
 

@@ -52,11 +52,9 @@ std::shared_ptr<const UIImage> Snapshot::ofView(UIView& view, CGFloat scale, std
     return image;
 }
 
-std::shared_ptr<const UIImage> Snapshot::ofWindows(const std::vector<UIWindow*>& windows, CGFloat scale) {
-    scale = effectiveScale(scale);
-    const CGSize size = UIScreen::main().size;
-    const int w = static_cast<int>(std::lround(size.width * scale)), h = static_cast<int>(std::lround(size.height * scale));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+namespace {
+
+void paintWindows(cairo_surface_t* surface, const std::vector<UIWindow*>& windows, CGFloat scale) {
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
@@ -68,9 +66,34 @@ std::shared_ptr<const UIImage> Snapshot::ofWindows(const std::vector<UIWindow*>&
         ViewPainter(cr, scale).paintView(*window);
     }
     cairo_destroy(cr);
+}
+
+}  // namespace
+
+std::shared_ptr<const UIImage> Snapshot::ofWindows(const std::vector<UIWindow*>& windows, CGFloat scale) {
+    scale = effectiveScale(scale);
+    const CGSize size = UIScreen::main().size;
+    const int w = static_cast<int>(std::lround(size.width * scale)), h = static_cast<int>(std::lround(size.height * scale));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    paintWindows(surface, windows, scale);
     auto image = toImage(surface, scale);
     cairo_surface_destroy(surface);
     return image;
+}
+
+bool Snapshot::drawWindows(const std::vector<UIWindow*>& windows, CGFloat scale, std::uint32_t* pixels, int width,
+                           int height) {
+    scale = effectiveScale(scale);
+    const CGSize size = UIScreen::main().size;
+    const int w = static_cast<int>(std::lround(size.width * scale)), h = static_cast<int>(std::lround(size.height * scale));
+    if (w != width || h != height || w <= 0 || h <= 0) return false;
+    // A row of cairo's ARGB32 is four bytes a pixel, unpadded: the buffer's rows as they are.
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
+                                                                   CAIRO_FORMAT_ARGB32, w, h, w * 4);
+    paintWindows(surface, windows, scale);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    return true;
 }
 
 std::shared_ptr<const UIImage> Snapshot::ofScene(const UIWindowScene& scene, CGFloat scale) {

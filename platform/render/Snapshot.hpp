@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +29,11 @@ public:
     static std::shared_ptr<const UIKit::UIImage> ofWindows(const std::vector<UIKit::UIWindow*>& windows,
                                                            UIKit::CGFloat scale = 0);
     static std::shared_ptr<const UIKit::UIImage> ofScene(const UIKit::UIWindowScene& scene, UIKit::CGFloat scale = 0);
+    // The pixels ofWindows gives, drawn into the caller's buffer of width x height pixels (rows
+    // packed), which a frame loop keeps from frame to frame; false, with nothing drawn, when the
+    // screen at that scale is another size.
+    static bool drawWindows(const std::vector<UIKit::UIWindow*>& windows, UIKit::CGFloat scale,
+                            std::uint32_t* pixels, int width, int height);
 
     // Writes PNG bytes; false when the file cannot be written.
     static bool writePNG(const UIKit::UIImage& image, const std::string& path);

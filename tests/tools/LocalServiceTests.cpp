@@ -11,8 +11,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace LocalServiceTests {
 
@@ -272,5 +274,38 @@ TEST(LocalService, ARecordedAnswersOwnTitleNamesTheConversation) {
 }
 
 }  // namespace
+
+}  // namespace LocalServiceTests
+
+namespace LocalServiceTests {
+
+// The sent observer is told of every event after "ready", in the order they go out, with the bytes
+// the client receives.
+TEST(LocalService, TheSentObserverSeesEachEventAfterReadyAsItGoesOut) {
+    LocalService::Server server;
+    LocalService::CompletionService service(server, 100);
+    std::mutex mutex;
+    std::vector<std::string> sent;
+    service.setSentObserver([&](std::string_view bytes) {
+        const std::lock_guard lock(mutex);
+        sent.emplace_back(bytes);
+    });
+    const auto streamed =
+        fetch(server.baseUrl() + "/api/v0/chat/completion", "",
+              R"({"chat_session_id":"s","audio_id":null,"parent_message_id":null,"prompt":"hi",)"
+              R"("ref_file_ids":[],"thinking_enabled":false,"search_enabled":false,"preempt":false})");
+    ASSERT_EQ(streamed.code, CURLE_OK);
+    const std::lock_guard lock(mutex);
+    // The answer message, its two halves, its status, the conversation's title and "finish".
+    ASSERT_EQ(sent.size(), 6u);
+    std::string after;
+    for (const auto& event : sent) after += event;
+    ASSERT_GT(streamed.body.size(), after.size());
+    EXPECT_EQ(streamed.body.substr(streamed.body.size() - after.size()), after);
+    EXPECT_EQ(streamed.body.substr(0, streamed.body.size() - after.size()).rfind("event: ready", 0), 0u);
+    EXPECT_NE(sent[1].find(R"("v":"You sa")"), std::string::npos) << sent[1];
+    EXPECT_NE(sent[2].find(R"("v":"id: hi")"), std::string::npos) << sent[2];
+    EXPECT_NE(sent.back().find("event: finish"), std::string::npos);
+}
 
 }  // namespace LocalServiceTests

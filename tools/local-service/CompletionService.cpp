@@ -63,6 +63,7 @@ struct CompletionService::State {
     int streams = 0;
     std::shared_ptr<const AnswerScripts> scripts;
     std::function<void(const Exchange&)> recorder;
+    std::function<void(std::string_view)> sent;
     // The answers still streaming, each with whether a stop was asked for it.
     std::map<std::int64_t, bool> live;
 
@@ -75,20 +76,30 @@ struct CompletionService::State {
         for (std::size_t i = 1; i < chunks.size(); ++i) {
             const bool last = i + 1 == chunks.size();
             const std::string unsentTitle = titleAt && i <= *titleAt ? title : std::string();
-            chunks[i].produce = [weak, answerId, bytes = chunks[i].bytes, last, unsentTitle]() -> std::string {
+            chunks[i].produce = [weak, answerId, bytes = chunks[i].bytes, last,
+                                 unsentTitle]() -> std::string {
                 const auto self = weak.lock();
                 if (!self) return bytes;
-                std::lock_guard lock(self->mutex);
-                const auto it = self->live.find(answerId);
-                if (it == self->live.end()) return "";
-                if (it->second) {
-                    self->live.erase(it);
-                    return event("",
-                                 json::object{{"p", "response/status"}, {"o", "SET"}, {"v", "INCOMPLETE"}}) +
-                           unsentTitle + event("close", json::object{{"click_behavior", "none"}});
+                std::string out;
+                std::function<void(std::string_view)> sent;
+                {
+                    std::lock_guard lock(self->mutex);
+                    const auto it = self->live.find(answerId);
+                    if (it == self->live.end()) return "";
+                    if (it->second) {
+                        self->live.erase(it);
+                        out =
+                            event("",
+                                  json::object{{"p", "response/status"}, {"o", "SET"}, {"v", "INCOMPLETE"}}) +
+                            unsentTitle + event("close", json::object{{"click_behavior", "none"}});
+                    } else {
+                        if (last) self->live.erase(it);
+                        out = bytes;
+                    }
+                    sent = self->sent;
                 }
-                if (last) self->live.erase(it);
-                return bytes;
+                if (sent) sent(out);
+                return out;
             };
             // Once the close has gone out (or the answer ended), nothing is left to wait for.
             chunks[i].endsBody = [weak, answerId] {
@@ -239,6 +250,11 @@ CompletionService::~CompletionService() = default;
 void CompletionService::setAnswerScripts(std::shared_ptr<const AnswerScripts> scripts) {
     std::lock_guard lock(state_->mutex);
     state_->scripts = std::move(scripts);
+}
+
+void CompletionService::setSentObserver(std::function<void(std::string_view bytes)> observer) {
+    std::lock_guard lock(state_->mutex);
+    state_->sent = std::move(observer);
 }
 
 void CompletionService::setRecorder(std::function<void(const Exchange&)> recorder) {

@@ -60,6 +60,10 @@ class CompletionService {
     // generated answer) instead of "You said: ".
     void setAnswerScripts(std::shared_ptr<const AnswerScripts> scripts);
 
+    // Told of every event of a stream after "ready" as it is handed to the connection, with its
+    // bytes (on the server's thread): benchmarks time what the app does from there.
+    void setSentObserver(std::function<void(std::string_view bytes)> observer);
+
     struct State;
 
   private:

@@ -29,6 +29,7 @@ class AppDelegate : public UIKit::UIApplicationDelegate {
         weChatRegistration,
         lifecycleReports,
         methodExchanges,
+        diagramWarmUp,  // the diagram renderer's browser starts after the first frame
     };
 
     struct Environment {
@@ -61,6 +62,8 @@ class AppDelegate : public UIKit::UIApplicationDelegate {
   private:
     WXAdapterDelegate weChatDelegate_;
     void didRun(LaunchStep step) const;
+    // Once the first frame is drawn, starts the diagram renderer: its browser and generator page.
+    static void warmUpDiagramsAfterFirstFrame();
 
     Environment environment_;
     std::vector<Foundation::NotificationCenter::Observation> cancels_;

@@ -1,0 +1,205 @@
+#pragma once
+
+// The whole app in this process as a person runs it: started by its own start-up code, signed in,
+// shown in a desktop window host (SDL's dummy video driver: no display needed) whose frames are the
+// app's main loop, against the local service on loopback over HTTPS on the service's own thread.
+// The chat screen's answers come from the recordings given to the constructor.
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/concurrency/Clock.hpp"
+#include "platform/foundation/FileLocations.hpp"
+#include "platform/foundation/Settings.hpp"
+#include "platform/host/WindowHost.hpp"
+#include "platform/net/TrustedCertificates.hpp"
+#include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UITextView.hpp"
+#include "platform/uikit/UIWindow.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
+#include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
+#include "src/Pages/Session/SessionViewController.hpp"
+#include "src/app/Shell/ApplicationMain.hpp"
+#include "src/app/Shell/RootViewController.hpp"
+#include "src/app/Shell/SceneDelegate.hpp"
+#include "src/network/RSABodyEncryptor.hpp"
+#include "src/storage/APPKVStorage.hpp"
+#include "src/storage/AppMMKVEngine.hpp"
+#include "src/storage/TokenProtection.hpp"
+#include "tools/local-service/AccountRoutes.hpp"
+#include "tools/local-service/AnswerScripts.hpp"
+#include "tools/local-service/BodyDecryptor.hpp"
+#include "tools/local-service/CompletionService.hpp"
+#include "tools/local-service/ConversationService.hpp"
+#include "tools/local-service/PowService.hpp"
+#include "tools/local-service/Server.hpp"
+#include "tools/local-service/ServiceRoutes.hpp"
+#include "tools/local-service/UpdateService.hpp"
+
+namespace BenchSupport {
+
+[[noreturn]] inline void fail(const std::string& why) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+inline std::filesystem::path newFolder(const std::string& name) {
+    std::string pattern = (std::filesystem::temp_directory_path() / ("vt-" + name + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) fail("cannot make a folder for " + name);
+    return pattern;
+}
+
+class LocalApp {
+  public:
+    // `recordings` maps file names to the recorded streams (each starting with its ": prompt:" line).
+    explicit LocalApp(const std::string& name, const std::map<std::string, std::string>& recordings)
+        : folder_(newFolder(name)), server_(serverOptions()) {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        Foundation::FileLocations::setApplicationDataDirectory(folder_ / "data");
+
+        LocalService::installDefaultRoutes(server_);
+        LocalService::installAccountRoutes(server_);
+        LocalService::installUpdateRoutes(server_, {.latestVersion = "0.1.0"});
+        pow_.emplace(server_);
+        LocalService::ConversationService::Options conversationOptions;
+        conversationOptions.clockStart = std::floor(
+            std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+        conversations_.emplace(server_, conversationOptions);
+        completions_.emplace(server_);
+        completions_->setRecorder([this](const LocalService::CompletionService::Exchange& exchange) {
+            conversations_->recordExchange(exchange);
+        });
+        const auto answers = folder_ / "answers";
+        std::filesystem::create_directories(answers);
+        for (const auto& [file, text] : recordings) std::ofstream(answers / file) << text;
+        auto scripts = LocalService::AnswerScripts::load(answers.string());
+        if (!scripts) fail(scripts.error());
+        completions_->setAnswerScripts(std::make_shared<LocalService::AnswerScripts>(std::move(*scripts)));
+
+        auto decryptor = LocalService::BodyDecryptor::generate();
+        if (!decryptor) fail("cannot make the service's key");
+        const auto certificate = folder_ / "certificate.pem";
+        std::ofstream(certificate) << tls_.certificatePem;
+        auto& settings = Foundation::Settings::shared();
+        settings.set("api.baseURL", server_.baseUrl());
+        settings.set(RSABodyEncryptor::publicKeySetting, decryptor->publicKeyBase64());
+        settings.set(Net::TrustedCertificates::fileSetting, certificate.string());
+
+        // As an earlier run that signed in and agreed to the terms leaves the app.
+        AppModels::User user;
+        user.id = "bench-user";
+        user.token = "local-token-bench-user";
+        TokenProtection::persistedUser(AppMMKVEngine::shared().mmkv()).setWrappedValue(user);
+        auto& storage = APPKVStorage::shared();
+        storage.setPrivacyAgree(true);
+        storage.enableDataCollectionIfAgreed();
+        storage.setAppWelcomeShowed(true);
+    }
+
+    ~LocalApp() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    LocalApp(const LocalApp&) = delete;
+    LocalApp& operator=(const LocalApp&) = delete;
+
+    // Runs the app's start-up and opens the window host; `afterFrame` is called at the end of every
+    // frame from then on, with the frame's end.
+    void start() {
+        app_.emplace(ApplicationMain::start({}, {}));
+        auto host = Render::WindowHost::open({});
+        if (!host) fail("cannot open the window host: " + host.error());
+        host_ = std::move(*host);
+    }
+
+    // One turn of the window host's main loop, paced as its run() paces it.
+    void frame() {
+        const double start = Concurrency::currentMediaTime();
+        host_->frame(start);
+        const auto end = std::chrono::steady_clock::now();
+        ++frames_;
+        if (afterFrame) afterFrame(end);
+        const double spent = Concurrency::currentMediaTime() - start;
+        const double rest = interval() - spent;
+        if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+    }
+
+    bool runFrames(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            frame();
+        }
+        return true;
+    }
+
+    // The frame interval of the app's display: one over the screen's maximum rate.
+    static double interval() { return 1.0 / std::max(1, UIKit::UIScreen::main().maximumFramesPerSecond()); }
+
+    std::shared_ptr<SessionViewController> chatScreen() const {
+        const auto& window = app_->sceneDelegate->window;
+        const auto root =
+            window ? std::dynamic_pointer_cast<RootViewController>(window->rootViewController()) : nullptr;
+        if (!root || root->viewControllers().empty()) return nullptr;
+        return std::dynamic_pointer_cast<SessionViewController>(root->viewControllers().back());
+    }
+
+    // Waits for the chat screen, types the prompt in its field and sends it.
+    void sendPrompt(const std::string& prompt) {
+        if (!runFrames([&] { return chatScreen() != nullptr; }, std::chrono::seconds(30)))
+            fail("the chat screen did not come");
+        runFrames([] { return false; }, std::chrono::milliseconds(300));
+        const auto& page = chatScreen()->main();
+        auto* composer = page->composer();
+        if (!composer) fail("the chat screen has no composer");
+        const auto& field = composer->textInputView()->textView();
+        field->becomeFirstResponder();
+        field->insertText(prompt);
+        runFrames([] { return false; }, std::chrono::milliseconds(100));
+        composer->onSendTapped();
+    }
+
+    bool streaming() const {
+        const auto screen = chatScreen();
+        return screen && screen->main()->viewModel()->sessionBinding.hasStoppableStream.wrappedValue();
+    }
+
+    UIKit::UIWindow& window() const { return *app_->sceneDelegate->window; }
+    LocalService::CompletionService& completions() { return *completions_; }
+    int frames() const { return frames_; }
+
+    std::function<void(std::chrono::steady_clock::time_point)> afterFrame;
+
+  private:
+    LocalService::Server::Options serverOptions() {
+        tls_ = LocalService::TlsIdentity::makeSelfSigned();
+        return {.tls = tls_, .port = 0};
+    }
+
+    std::filesystem::path folder_;
+    LocalService::TlsIdentity tls_;
+    LocalService::Server server_;
+    std::optional<LocalService::PowService> pow_;
+    std::optional<LocalService::ConversationService> conversations_;
+    std::optional<LocalService::CompletionService> completions_;
+    std::optional<ApplicationMain> app_;
+    std::unique_ptr<Render::WindowHost> host_;
+    int frames_ = 0;
+};
+
+}  // namespace BenchSupport
