@@ -2,8 +2,8 @@
 
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Settings/AppSettings.hpp"
-#include "src/app/VTEvent.hpp"
-#include "src/app/VTEventStream.hpp"
+#include "src/events/VTEvent.hpp"
+#include "src/events/VTEventStream.hpp"
 #include "src/chat/BaseStreaming.hpp"
 #include "src/chat/ChunkDispatcher.hpp"
 #include "src/chat/PreSendStream.hpp"

@@ -1,7 +1,7 @@
 #include "src/chat/ChunkDispatcher.hpp"
 
 #include "src/Pages/Session/SessionList/SessionManager.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/chat/PreSendStream.hpp"
 #include "src/chat/SessionStream.hpp"
 #include "src/chat/ShowStreamToast.hpp"

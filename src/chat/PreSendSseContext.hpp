@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/chat/SseTransaction.hpp"
 #include "src/models/AppModels/Message.hpp"

@@ -12,7 +12,7 @@
 #include "src/Mermaid/MermaidGeneration.hpp"
 #include "src/Views/UIKit/VTColorThemeStore.hpp"
 #include "platform/vendor/ProductAnalyticsClient.hpp"
-#include "src/app/TelemetryClients.hpp"
+#include "src/events/TelemetryClients.hpp"
 #include "tests/support/TestPaths.hpp"
 
 namespace MermaidTest {

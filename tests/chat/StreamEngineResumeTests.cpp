@@ -4,7 +4,7 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "src/Pages/Session/SessionList/SessionManager.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/chat/SessionStream.hpp"
 #include "src/network/Api.hpp"
 

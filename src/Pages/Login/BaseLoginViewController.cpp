@@ -9,7 +9,7 @@
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/VTButton.hpp"
 #include "src/Views/UIKit/VTButtonIconTitleConfig.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/DeviceServices/SupportCenter.hpp"
 #include "src/foundation/ResponderHelpers.hpp"
 #include "src/foundation/TapGesture.hpp"

@@ -1,6 +1,6 @@
 #include "src/Pages/MermaidViewer/MermaidSaveReport.hpp"
 
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 
 void reportMermaidSaveResult(std::int64_t messageId, std::int64_t mermaidId, bool isInline,
                              const std::optional<std::string>& errorReason) {

@@ -10,7 +10,7 @@
 #include "src/Mermaid/MermaidAssets.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
 #include "src/Views/UIKit/Palette.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/ImageAssets.hpp"
 #include "src/foundation/Typography.hpp"
 

@@ -1,6 +1,6 @@
 #include "src/Pages/MermaidViewer/MermaidViewerViewController.hpp"
 
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 
 MermaidViewerViewController::MermaidViewerViewController(std::int64_t messageId, std::int64_t mermaidId,
                                                          bool isInline)

@@ -14,7 +14,7 @@
 #include "src/Pages/Profile/ShareListViewController.hpp"
 #include "src/Pages/Session/SessionList/SessionManager.hpp"
 #include "src/app/Account/AccountContext.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/UnexpectedBizCodeToast.hpp"
 

@@ -22,7 +22,7 @@
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Account/AccountStoredValues.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/BundleVersions.hpp"
 #include "src/foundation/DeviceServices/SupportCenter.hpp"
 #include "src/foundation/TapGesture.hpp"

@@ -8,7 +8,7 @@
 #include "src/app/Account/ApplySearchState.hpp"
 #include "src/app/Account/ModelConfigService.hpp"
 #include "src/app/Settings/AppSettings.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/FetchPow.hpp"
 #include "src/storage/AppDatabase.hpp"

@@ -5,7 +5,7 @@
 #include "src/app/Account/LaunchTaskRunner.hpp"
 #include "src/app/Account/MuteInfo.hpp"
 #include "src/app/Settings/SearchStateTrigger.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/foundation/CurrentValuePublished.hpp"
 #include "src/foundation/ExpirableResourcePreFetcher.hpp"
 #include "src/foundation/MachTime.hpp"

@@ -5,7 +5,7 @@
 #include "platform/json/JSONDecoding.hpp"
 #include "platform/json/JSONObjectDecoder.hpp"
 #include "src/Pages/Session/SessionList/SessionManager.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/chat/SseTransaction.hpp"
 #include "src/models/AppModels/MessageId.hpp"
 #include "src/network/Api.hpp"

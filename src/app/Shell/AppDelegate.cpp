@@ -11,7 +11,7 @@
 #include "src/app/Account/GuestContext.hpp"
 #include "src/app/Shell/LaunchHooks.hpp"
 #include "src/app/Shell/ThirdPartySDKs.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/ScreenMetrics.hpp"
 #include "src/foundation/UIKitMethodExchanges.hpp"
 #include "src/network/GuestManager.hpp"

@@ -8,7 +8,7 @@
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/app/Shell/NotificationPublisher.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/chat/ErrorInfo.hpp"
 #include "src/foundation/DeviceServices/SupportCenterURLReader.hpp"
 #include "src/foundation/ForegroundTimer.hpp"

@@ -4,7 +4,7 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/uikit/UIViewController.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/DeviceServices/SupportCenterURLReader.hpp"
 #include "src/foundation/PresentationHelpers.hpp"
 

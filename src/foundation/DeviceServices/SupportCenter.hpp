@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 
 namespace UIKit {
 class UIViewController;

@@ -4,7 +4,7 @@
 #include "src/Pages/Session/SessionList/SessionManager.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/Pages/Login/VTCarrierLogin.hpp"
-#include "src/app/GCYManager.hpp"
+#include "src/events/GCYManager.hpp"
 #include "src/app/Shell/AppDelegate.hpp"
 #include "src/app/Shell/ApplicationMain.hpp"
 #include "src/app/Shell/LaunchHooks.hpp"

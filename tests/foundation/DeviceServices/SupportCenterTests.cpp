@@ -4,8 +4,8 @@
 #include "platform/foundation/Data.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/uikit/SFSafariViewController.hpp"
-#include "src/app/RecordedTelemetry.hpp"
-#include "src/app/TelemetryClients.hpp"
+#include "src/events/RecordedTelemetry.hpp"
+#include "src/events/TelemetryClients.hpp"
 #include "src/foundation/DeviceServices/SupportCenterURLReader.hpp"
 #include "tests/foundation/DeviceServices/DeviceServicesFixture.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "src/Pages/Session/SessionList/SessionManager.hpp"
 #include "src/app/Account/AccountManager.hpp"
-#include "src/app/VTEventSessions.hpp"
+#include "src/events/VTEventSessions.hpp"
 
 std::shared_ptr<SessionListViewModel> SessionListViewModel::make() {
     auto model = std::make_shared<SessionListViewModel>();

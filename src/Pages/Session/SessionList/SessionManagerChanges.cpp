@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "src/Markdown/CharacterCount.hpp"
-#include "src/app/VTEventSessions.hpp"
+#include "src/events/VTEventSessions.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/ToastSink.hpp"
 #include "src/storage/SingleUserDatabase.hpp"

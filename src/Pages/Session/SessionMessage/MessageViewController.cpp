@@ -23,8 +23,8 @@
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Settings/AppSettings.hpp"
-#include "src/app/VTEvent.hpp"
-#include "src/app/VTEventSessions.hpp"
+#include "src/events/VTEvent.hpp"
+#include "src/events/VTEventSessions.hpp"
 #include "src/foundation/ResponderHelpers.hpp"
 #include "src/foundation/VTHaptic.hpp"
 

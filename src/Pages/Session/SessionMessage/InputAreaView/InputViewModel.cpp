@@ -21,7 +21,7 @@
 #include "src/app/Account/AccountStoredValues.hpp"
 #include "src/app/Account/ModelConfigService.hpp"
 #include "src/app/Settings/AppSettings.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 #include "src/foundation/NotificationNames.hpp"
 

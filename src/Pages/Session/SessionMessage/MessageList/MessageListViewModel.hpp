@@ -16,7 +16,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/FragmentMarkdownMakers.hpp"
 #include "src/VTMarkdownUtils/StreamedMarkdown.hpp"
 #include "src/app/Account/MuteInfo.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/foundation/CurrentValuePublished.hpp"
 #include "src/models/AppModels/Session.hpp"
 #include "src/network/AppModels/Request/Feedback.hpp"

@@ -16,8 +16,8 @@
 #include "src/Views/UIKit/Toast.hpp"
 #include "src/Views/UIKit/VTColorTheme.hpp"
 #include "src/Views/UIKit/VTColorThemeStore.hpp"
-#include "src/app/VTEvent.hpp"
-#include "src/app/VTEventShare.hpp"
+#include "src/events/VTEvent.hpp"
+#include "src/events/VTEventShare.hpp"
 #include "src/network/SharePageURL.hpp"
 
 using AppModels::Message;

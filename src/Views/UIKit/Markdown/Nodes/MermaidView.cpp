@@ -12,7 +12,7 @@
 #include "src/Pages/MermaidViewer/MermaidViewerViewController.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
 #include "src/Views/UIKit/Palette.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/ImageAssets.hpp"
 #include "src/foundation/TapGesture.hpp"
 #include "src/models/AppModels/Message.hpp"

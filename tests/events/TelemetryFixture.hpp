@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/foundation/FileLocations.hpp"
-#include "src/app/GCYManager.hpp"
-#include "src/app/RecordedTelemetry.hpp"
-#include "src/app/TelemetryClients.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/GCYManager.hpp"
+#include "src/events/RecordedTelemetry.hpp"
+#include "src/events/TelemetryClients.hpp"
+#include "src/events/VTEvent.hpp"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "src/app/VTEventShare.hpp"
+#include "src/events/VTEventShare.hpp"
 
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 
 namespace VTEvent {
 

@@ -1,6 +1,6 @@
-#include "src/app/VTEventSessions.hpp"
+#include "src/events/VTEventSessions.hpp"
 
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 
 namespace VTEvent {
 

@@ -1,4 +1,4 @@
-#include "src/app/TelemetryClients.hpp"
+#include "src/events/TelemetryClients.hpp"
 
 namespace TelemetryClients {
 

@@ -1,4 +1,4 @@
-#include "src/app/RecordedTelemetry.hpp"
+#include "src/events/RecordedTelemetry.hpp"
 
 #include "platform/vendor/RecordingFiles.hpp"
 

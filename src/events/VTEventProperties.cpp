@@ -1,4 +1,4 @@
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 
 std::string_view httpResponseErrorTypeName(int kind) {
     static constexpr std::array<std::string_view, 9> names{

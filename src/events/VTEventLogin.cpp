@@ -1,4 +1,4 @@
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 
 namespace VTEvent {
 

@@ -1,6 +1,6 @@
-#include "src/app/VTEventMessageFlows.hpp"
+#include "src/events/VTEventMessageFlows.hpp"
 
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 
 namespace VTEvent {
 

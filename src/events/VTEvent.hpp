@@ -1,7 +1,7 @@
 #pragma once
 
-#include "src/app/VTEventProperties.hpp"
-#include "src/app/VTEventValue.hpp"
+#include "src/events/VTEventProperties.hpp"
+#include "src/events/VTEventValue.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "src/app/VTEventValue.hpp"
+#include "src/events/VTEventValue.hpp"
 
 namespace VTEvent {
 

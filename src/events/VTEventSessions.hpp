@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 
 // The analytics events of the conversation list.
 namespace VTEvent {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/app/VTEventValue.hpp"
+#include "src/events/VTEventValue.hpp"
 
 #include <filesystem>
 #include <string>

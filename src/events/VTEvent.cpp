@@ -1,7 +1,7 @@
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 
-#include "src/app/GCYManager.hpp"
-#include "src/app/TelemetryClients.hpp"
+#include "src/events/GCYManager.hpp"
+#include "src/events/TelemetryClients.hpp"
 
 namespace VTEvent {
 

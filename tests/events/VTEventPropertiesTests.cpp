@@ -1,4 +1,4 @@
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "src/app/VTEventStream.hpp"
+#include "src/events/VTEventStream.hpp"
 
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 
 namespace VTEvent {
 

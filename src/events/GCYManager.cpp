@@ -1,7 +1,7 @@
-#include "src/app/GCYManager.hpp"
+#include "src/events/GCYManager.hpp"
 
 #include "platform/foundation/Settings.hpp"
-#include "src/app/TelemetryClients.hpp"
+#include "src/events/TelemetryClients.hpp"
 
 GCYManager& GCYManager::shared() {
     static GCYManager manager;

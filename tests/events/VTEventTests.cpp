@@ -1,6 +1,6 @@
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 
-#include "tests/app/TelemetryFixture.hpp"
+#include "tests/events/TelemetryFixture.hpp"
 
 #include "platform/foundation/Settings.hpp"
 #include "platform/foundation/UUID.hpp"
