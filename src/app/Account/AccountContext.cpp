@@ -2,7 +2,7 @@
 
 #include "platform/concurrency/GlobalActors.hpp"
 #include "platform/concurrency/MainActor.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Account/AccountStoredValues.hpp"
 #include "src/app/Account/ApplySearchState.hpp"

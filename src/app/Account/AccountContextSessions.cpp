@@ -4,7 +4,7 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/json/JSONDecoding.hpp"
 #include "platform/json/JSONObjectDecoder.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/events/VTEvent.hpp"
 #include "src/chat/SseTransaction.hpp"
 #include "src/models/AppModels/MessageId.hpp"

@@ -3,7 +3,7 @@
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/vendor/MonitoringClient.hpp"
 #include "src/Mermaid/MermaidTaskPool.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Settings/AppSettings.hpp"

@@ -1,7 +1,7 @@
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/vendor/CarrierLoginClient.hpp"
 #include "src/Mermaid/MermaidTaskPool.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/Pages/Login/VTCarrierLogin.hpp"
 #include "src/events/GCYManager.hpp"

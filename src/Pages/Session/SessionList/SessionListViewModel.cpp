@@ -1,6 +1,6 @@
 #include "src/Pages/Session/SessionList/SessionListViewModel.hpp"
 
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/events/VTEventSessions.hpp"
 

@@ -5,7 +5,7 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UILayoutGuide.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/Pages/Session/SessionMessage/BackToBottomButton/BackToBottomButton.hpp"
 #include "src/Pages/Session/SessionMessage/EmptyView/EmptyView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/InputAreaAndMuteView.hpp"

@@ -16,7 +16,7 @@
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIViewController.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/Pages/Session/SessionMessage/AttachmentFormData/UploadType.hpp"
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaViewDelegate.hpp"

@@ -11,7 +11,7 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/concurrency/Sleep.hpp"
 #include "platform/foundation/Bundle.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/Pages/Session/SessionMessage/InfoToast.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ChatOperation.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/OperationViewModel.hpp"

@@ -15,7 +15,7 @@
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/FragmentMarkdownMakers.hpp"
 #include "src/VTMarkdownUtils/StreamedMarkdown.hpp"
-#include "src/app/Account/MuteInfo.hpp"
+#include "src/models/AppModels/MuteInfo.hpp"
 #include "src/events/VTEventProperties.hpp"
 #include "src/foundation/CurrentValuePublished.hpp"
 #include "src/models/AppModels/Session.hpp"

@@ -2,6 +2,7 @@
 
 #include "platform/concurrency/Task.hpp"
 #include "platform/foundation/Date.hpp"
+#include "src/chat/StreamSessionList.hpp"
 #include "src/foundation/CurrentValuePublished.hpp"
 #include "src/foundation/SourcedData.hpp"
 #include "src/models/AppModels/Session.hpp"
@@ -30,7 +31,7 @@ class ModelConfigService;
 // groups it into the sidebar's sections and publishes them, and retitles, forks and deletes
 // conversations. Every change of the list runs one pipeline, which keeps the shown conversation one
 // that still exists. Main actor only.
-class SessionManager : public std::enable_shared_from_this<SessionManager> {
+class SessionManager : public StreamSessionList, public std::enable_shared_from_this<SessionManager> {
   public:
     // Why the list changed.
     struct SessionListSource {
@@ -188,7 +189,12 @@ class SessionManager : public std::enable_shared_from_this<SessionManager> {
     // Takes a conversation that is gone on the service out of the list: the chat page moves to the
     // new conversation first when it was the current one, its streams are cancelled and its rows
     // deleted in a task. An id that is not listed changes nothing.
-    void removeSession(const std::string& id);
+    void removeSession(const std::string& id) override;
+
+    // What the stream engine changes in the list.
+    void insertCreatedSession(const std::shared_ptr<AppModels::Session>& created,
+                              const std::shared_ptr<AppModels::Session>& local) override;
+    void streamDidUpdateSession(const std::string& sessionId) override;
     // Later update first; equal times keep their order.
     static SessionList sortedByUpdate(SessionList sessions);
 

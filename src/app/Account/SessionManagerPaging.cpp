@@ -1,4 +1,4 @@
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 
 #include "platform/foundation/Bundle.hpp"
 #include "src/network/Api.hpp"

@@ -1,4 +1,4 @@
-#include "src/voice/VoiceInputConfigReaders.hpp"
+#include "src/app/Account/VoiceInputConfigReaders.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "src/app/Account/MuteInfo.hpp"
+#include "src/models/AppModels/MuteInfo.hpp"
 
 #include <boost/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 
 #include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/MainActor.hpp"
@@ -113,6 +113,17 @@ void SessionManager::insertSession(const std::shared_ptr<AppModels::Session>& se
     session->clientStatus.banHistory = true;
     sessionChanger_.currentSession = session;
     session->clientStatus.banHistory = false;
+}
+
+void SessionManager::insertCreatedSession(const std::shared_ptr<AppModels::Session>& created,
+                                          const std::shared_ptr<AppModels::Session>& local) {
+    const bool makeCurrent = sessionChanger_.currentSession.wrappedValue() == local;
+    insertSession(created, makeCurrent);
+}
+
+void SessionManager::streamDidUpdateSession(const std::string& sessionId) {
+    const SessionListSource source{SessionListSource::Stream{sessionId}};
+    setSourcedSessionList({sourcedSessionList_.data, source});
 }
 
 SessionManager::SessionList SessionManager::sortedByUpdate(SessionList sessions) {
