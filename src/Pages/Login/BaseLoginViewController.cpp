@@ -10,7 +10,7 @@
 #include "src/Views/UIKit/VTButton.hpp"
 #include "src/Views/UIKit/VTButtonIconTitleConfig.hpp"
 #include "src/events/VTEvent.hpp"
-#include "src/foundation/DeviceServices/SupportCenter.hpp"
+#include "src/Views/DeviceServices/SupportCenter.hpp"
 #include "src/foundation/ResponderHelpers.hpp"
 #include "src/foundation/TapGesture.hpp"
 

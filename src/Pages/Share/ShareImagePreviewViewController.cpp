@@ -15,7 +15,7 @@
 #include "src/Views/UIKit/VTButtonIconTitleConfig.hpp"
 #include "src/events/VTEvent.hpp"
 #include "src/events/VTEventShare.hpp"
-#include "src/foundation/DeviceServices/PhotoLibrary.hpp"
+#include "src/Views/DeviceServices/PhotoLibrary.hpp"
 #include "src/foundation/TapGesture.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
 

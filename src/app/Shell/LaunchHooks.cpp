@@ -10,7 +10,7 @@
 #include "src/app/Shell/NotificationPublisher.hpp"
 #include "src/events/VTEvent.hpp"
 #include "src/chat/ErrorInfo.hpp"
-#include "src/foundation/DeviceServices/SupportCenterURLReader.hpp"
+#include "src/Views/DeviceServices/SupportCenterURLReader.hpp"
 #include "src/foundation/ForegroundTimer.hpp"
 #include "src/network/DeviceInfoManager.hpp"
 #include "src/network/HttpHooks.hpp"

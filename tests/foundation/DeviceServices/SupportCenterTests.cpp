@@ -1,4 +1,4 @@
-#include "src/foundation/DeviceServices/SupportCenter.hpp"
+#include "src/Views/DeviceServices/SupportCenter.hpp"
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Data.hpp"
@@ -6,7 +6,7 @@
 #include "platform/uikit/SFSafariViewController.hpp"
 #include "src/events/RecordedTelemetry.hpp"
 #include "src/events/TelemetryClients.hpp"
-#include "src/foundation/DeviceServices/SupportCenterURLReader.hpp"
+#include "src/Views/DeviceServices/SupportCenterURLReader.hpp"
 #include "tests/foundation/DeviceServices/DeviceServicesFixture.hpp"
 
 namespace SupportCenterTests {

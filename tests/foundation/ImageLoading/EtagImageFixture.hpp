@@ -8,7 +8,7 @@
 #include "platform/uikit/UIImageView.hpp"
 #include "src/events/RecordedTelemetry.hpp"
 #include "src/events/TelemetryClients.hpp"
-#include "src/foundation/ImageLoading/UIImageViewEtag.hpp"
+#include "src/Views/ImageLoading/UIImageViewEtag.hpp"
 #include "src/storage/AppMMKVEngine.hpp"
 #include "tests/platform/storage/TemporaryFolder.hpp"
 #include "tools/local-service/EtagImageService.hpp"

@@ -15,7 +15,7 @@
 #include "src/Views/UIKit/Loading.hpp"
 #include "src/Views/UIKit/Toast.hpp"
 #include "src/Views/UIKit/VTColorTheme.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 #include "src/events/VTEvent.hpp"
 #include "src/events/VTEventShare.hpp"
 #include "src/network/SharePageURL.hpp"

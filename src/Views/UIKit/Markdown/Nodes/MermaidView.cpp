@@ -9,7 +9,7 @@
 #include "src/Mermaid/MermaidAssets.hpp"
 #include "src/Mermaid/MermaidOrientation.hpp"
 #include "src/Mermaid/MermaidService.hpp"
-#include "src/Pages/MermaidViewer/MermaidViewerViewController.hpp"
+#include "src/Views/MermaidViewer/MermaidViewerViewController.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/events/VTEvent.hpp"

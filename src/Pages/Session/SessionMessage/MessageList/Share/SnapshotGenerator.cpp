@@ -15,7 +15,7 @@
 #include "platform/uikit/UIWindow.hpp"
 #include "src/Views/UIKit/ColorHelpers.hpp"
 #include "src/Views/UIKit/VTColorTheme.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 #include "src/Views/UIKit/VTLineView.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
 

@@ -1,4 +1,4 @@
-#include "src/Pages/MermaidViewer/MermaidSaveReport.hpp"
+#include "src/Views/MermaidViewer/MermaidSaveReport.hpp"
 
 #include "src/events/VTEvent.hpp"
 

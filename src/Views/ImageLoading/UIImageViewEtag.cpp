@@ -1,9 +1,9 @@
-#include "src/foundation/ImageLoading/UIImageViewEtag.hpp"
+#include "src/Views/ImageLoading/UIImageViewEtag.hpp"
 
 #include "src/Markdown/UnicodeText.hpp"
-#include "src/foundation/ImageLoading/ETagModifier.hpp"
-#include "src/foundation/ImageLoading/EtagDownloader.hpp"
-#include "src/foundation/ImageLoading/EtagImageCache.hpp"
+#include "src/Views/ImageLoading/ETagModifier.hpp"
+#include "src/Views/ImageLoading/EtagDownloader.hpp"
+#include "src/Views/ImageLoading/EtagImageCache.hpp"
 #include "src/storage/AppMMKVEngine.hpp"
 
 #include <string_view>

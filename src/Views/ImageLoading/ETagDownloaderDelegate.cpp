@@ -1,4 +1,4 @@
-#include "src/foundation/ImageLoading/ETagDownloaderDelegate.hpp"
+#include "src/Views/ImageLoading/ETagDownloaderDelegate.hpp"
 
 Concurrency::Task<ETagDownloaderDelegate::ResponseDisposition> ETagDownloaderDelegate::didReceiveResponse(
     ImageLoading::ImageDownloader&, Net::HTTPURLResponse response) {

@@ -12,8 +12,8 @@
 #include "platform/foundation/Data.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "platform/webkit/WKWebView.hpp"
-#include "src/Pages/MermaidViewer/MermaidRunMermaidError.hpp"
-#include "src/Pages/MermaidViewer/MermaidViewerViewDelegate.hpp"
+#include "src/Views/MermaidViewer/MermaidRunMermaidError.hpp"
+#include "src/Views/MermaidViewer/MermaidViewerViewDelegate.hpp"
 #include "src/foundation/CurrentValuePublished.hpp"
 
 namespace UIKit {

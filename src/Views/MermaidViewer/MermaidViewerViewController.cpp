@@ -1,4 +1,4 @@
-#include "src/Pages/MermaidViewer/MermaidViewerViewController.hpp"
+#include "src/Views/MermaidViewer/MermaidViewerViewController.hpp"
 
 #include "src/events/VTEvent.hpp"
 

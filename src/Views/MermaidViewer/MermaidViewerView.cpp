@@ -1,4 +1,4 @@
-#include "src/Pages/MermaidViewer/MermaidViewerView.hpp"
+#include "src/Views/MermaidViewer/MermaidViewerView.hpp"
 
 #include <array>
 

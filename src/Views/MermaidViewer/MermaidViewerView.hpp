@@ -9,8 +9,8 @@
 #include "platform/uikit/UIImageView.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UIView.hpp"
-#include "src/Pages/MermaidViewer/MermaidRunMermaidError.hpp"
-#include "src/Pages/MermaidViewer/MermaidWebviewWrapperView.hpp"
+#include "src/Views/MermaidViewer/MermaidRunMermaidError.hpp"
+#include "src/Views/MermaidViewer/MermaidWebviewWrapperView.hpp"
 #include "src/Views/UIKit/VTButton.hpp"
 #include "src/foundation/DynamicTextSize.hpp"
 

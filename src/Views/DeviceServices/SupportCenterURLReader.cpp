@@ -1,4 +1,4 @@
-#include "src/foundation/DeviceServices/SupportCenterURLReader.hpp"
+#include "src/Views/DeviceServices/SupportCenterURLReader.hpp"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "src/foundation/ImageLoading/UIImageSVG.hpp"
+#include "src/Views/ImageLoading/UIImageSVG.hpp"
 
 #include <exception>
 

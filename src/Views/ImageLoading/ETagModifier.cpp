@@ -1,4 +1,4 @@
-#include "src/foundation/ImageLoading/ETagModifier.hpp"
+#include "src/Views/ImageLoading/ETagModifier.hpp"
 
 #include "platform/imageloading/ImageCache.hpp"
 

@@ -1,14 +1,14 @@
-#include "src/Pages/MermaidViewer/MermaidWebviewWrapperView.hpp"
+#include "src/Views/MermaidViewer/MermaidWebviewWrapperView.hpp"
 
 #include <boost/json/value.hpp>
 #include <cstdlib>
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Log.hpp"
-#include "src/Pages/MermaidViewer/MermaidImageFileName.hpp"
-#include "src/Pages/MermaidViewer/MermaidSaveReport.hpp"
+#include "src/Views/MermaidViewer/MermaidImageFileName.hpp"
+#include "src/Views/MermaidViewer/MermaidSaveReport.hpp"
 #include "src/Views/UIKit/Toast.hpp"
-#include "src/foundation/DeviceServices/PhotoLibrary.hpp"
+#include "src/Views/DeviceServices/PhotoLibrary.hpp"
 
 namespace {
 

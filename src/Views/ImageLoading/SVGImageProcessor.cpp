@@ -1,6 +1,6 @@
-#include "src/foundation/ImageLoading/SVGImageProcessor.hpp"
+#include "src/Views/ImageLoading/SVGImageProcessor.hpp"
 
-#include "src/foundation/ImageLoading/UIImageSVG.hpp"
+#include "src/Views/ImageLoading/UIImageSVG.hpp"
 #include "src/network/ClientMonitorEvent.hpp"
 
 #include <boost/json/object.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/imageloading/ImageDownloader.hpp"
-#include "src/foundation/ImageLoading/ETagDownloaderDelegate.hpp"
+#include "src/Views/ImageLoading/ETagDownloaderDelegate.hpp"
 
 #include <memory>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 
 #include "src/storage/APPKVStorage.hpp"
 

@@ -5,8 +5,8 @@
 
 #include "platform/concurrency/Task.hpp"
 #include "platform/uikit/UIViewController.hpp"
-#include "src/Pages/MermaidViewer/MermaidViewerView.hpp"
-#include "src/Pages/MermaidViewer/MermaidViewerViewDelegate.hpp"
+#include "src/Views/MermaidViewer/MermaidViewerView.hpp"
+#include "src/Views/MermaidViewer/MermaidViewerViewDelegate.hpp"
 
 // The full-screen Mermaid viewer: one diagram of an answer on black, pushed by the inline diagram
 // view; off screen, the same screen draws a diagram for a save from the inline view.

@@ -1,4 +1,4 @@
-#include "src/foundation/ImageLoading/EtagImageCache.hpp"
+#include "src/Views/ImageLoading/EtagImageCache.hpp"
 
 using ImageLoading::CacheStoreResult;
 using ImageLoading::ImageCache;

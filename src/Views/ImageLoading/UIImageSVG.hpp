@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Data.hpp"
 #include "platform/uikit/UIImage.hpp"
-#include "src/foundation/ImageLoading/SVGDecodingError.hpp"
+#include "src/Views/ImageLoading/SVGDecodingError.hpp"
 
 #include <expected>
 

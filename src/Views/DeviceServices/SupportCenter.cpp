@@ -1,11 +1,11 @@
-#include "src/foundation/DeviceServices/SupportCenter.hpp"
+#include "src/Views/DeviceServices/SupportCenter.hpp"
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "src/events/VTEvent.hpp"
-#include "src/foundation/DeviceServices/SupportCenterURLReader.hpp"
+#include "src/Views/DeviceServices/SupportCenterURLReader.hpp"
 #include "src/foundation/PresentationHelpers.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "src/Views/UIKit/VTColorTheme.hpp"
+#include "src/storage/VTColorTheme.hpp"
 
 // Where the kit reads the stored colour theme: the app-wide key-value store's "app.colorScheme"
 // once the app installs APPKVStorageColorThemeStore at start, an in-memory value (system) until

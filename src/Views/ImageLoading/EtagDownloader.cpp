@@ -1,4 +1,4 @@
-#include "src/foundation/ImageLoading/EtagDownloader.hpp"
+#include "src/Views/ImageLoading/EtagDownloader.hpp"
 
 #include "src/storage/AppMMKVEngine.hpp"
 

@@ -1,4 +1,4 @@
-#include "src/Pages/MermaidViewer/MermaidRunMermaidError.hpp"
+#include "src/Views/MermaidViewer/MermaidRunMermaidError.hpp"
 
 std::string_view description(MermaidRunMermaidError error) {
     switch (error) {

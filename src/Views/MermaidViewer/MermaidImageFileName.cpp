@@ -1,4 +1,4 @@
-#include "src/Pages/MermaidViewer/MermaidImageFileName.hpp"
+#include "src/Views/MermaidViewer/MermaidImageFileName.hpp"
 
 #include "platform/crypto/Sha1.hpp"
 #include "platform/foundation/DateFormatter.hpp"
