@@ -3,7 +3,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/uikit/UIButtonMenuPresentation.hpp"
 #include "src/Pages/Profile/ProfileStyle.hpp"
-#include "src/Views/UIKit/VTColorTheme.hpp"
+#include "src/Views/UIKit/VTColorThemeKit.hpp"
 #include "src/storage/VTColorThemeStore.hpp"
 #include "src/foundation/NotificationNames.hpp"
 

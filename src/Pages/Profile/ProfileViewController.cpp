@@ -18,7 +18,7 @@
 #include "src/Pages/Profile/ProfileStyle.hpp"
 #include "src/Pages/Profile/ProfileTableFooterView.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationBarCloseView.hpp"
-#include "src/Views/UIKit/VTColorTheme.hpp"
+#include "src/Views/UIKit/VTColorThemeKit.hpp"
 #include "src/storage/VTColorThemeStore.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/uikit/UIScreen.hpp"
-#include "src/Views/UIKit/VTColorTheme.hpp"
+#include "src/Views/UIKit/VTColorThemeKit.hpp"
 #include "src/storage/VTColorThemeStore.hpp"
 
 using namespace UIKit;

@@ -7,7 +7,7 @@
 #include "platform/vendor/GoogleSignInClient.hpp"
 #include "platform/vendor/RIDeverRender.hpp"
 #include "platform/vendor/WeChatClient.hpp"
-#include "src/Views/UIKit/VTColorTheme.hpp"
+#include "src/Views/UIKit/VTColorThemeKit.hpp"
 #include "src/storage/VTColorThemeStore.hpp"
 #include "src/app/Account/GuestContext.hpp"
 #include "src/app/Shell/LaunchHooks.hpp"

@@ -14,7 +14,7 @@
 #include "src/Views/UIKit/ColorHelpers.hpp"
 #include "src/Views/UIKit/Loading.hpp"
 #include "src/Views/UIKit/Toast.hpp"
-#include "src/Views/UIKit/VTColorTheme.hpp"
+#include "src/Views/UIKit/VTColorThemeKit.hpp"
 #include "src/storage/VTColorThemeStore.hpp"
 #include "src/events/VTEvent.hpp"
 #include "src/events/VTEventShare.hpp"

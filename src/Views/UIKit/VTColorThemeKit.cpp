@@ -1,4 +1,4 @@
-#include "src/Views/UIKit/VTColorTheme.hpp"
+#include "src/Views/UIKit/VTColorThemeKit.hpp"
 
 #include "platform/foundation/Bundle.hpp"
 
