@@ -12,7 +12,7 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "src/Mermaid/MermaidService.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 
 namespace {
 

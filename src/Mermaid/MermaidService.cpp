@@ -1,6 +1,6 @@
 #include "src/Mermaid/MermaidService.hpp"
 
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 
 MermaidService::MermaidService()
     : taskPool(MermaidTaskPool::make()), renderer(MermaidRenderer::make(taskPool)) {}

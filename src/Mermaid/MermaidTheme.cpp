@@ -1,7 +1,7 @@
 #include "src/Mermaid/MermaidTheme.hpp"
 
 #include "platform/uikit/UIScreen.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 
 std::string_view toRaw(MermaidTheme theme) {
     return theme == MermaidTheme::dark ? "dark" : "light";

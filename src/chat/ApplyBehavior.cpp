@@ -1,7 +1,7 @@
 #include "src/chat/ApplyBehavior.hpp"
 
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
-#include "src/app/Account/AccountManager.hpp"
+#include "src/chat/StreamAccount.hpp"
+#include "src/chat/StreamSessionList.hpp"
 #include "src/chat/StreamGuards.hpp"
 #include "src/network/GlobalCodeKind.hpp"
 #include "src/network/GlobalResponseErrorClientTooOldData.hpp"
@@ -13,8 +13,7 @@ namespace {
 
 void mute(const SseBehavior::Mute& mute, const PreSendSseContext& context) {
     if (!context.accountContext) return;
-    context.accountContext->muteInfo = std::optional<MuteInfo>(mute.info);
-    context.accountContext->syncUserMuteState();
+    context.accountContext->applyMute(mute.info);
 }
 
 void resumeAgent(const SseBehavior::ResumeAgent& behavior, const PreSendSseContext& context) {
@@ -29,13 +28,13 @@ void resumeAgent(const SseBehavior::ResumeAgent& behavior, const PreSendSseConte
     transaction->commit();
 }
 
-void globalCode(const SseBehavior::GlobalCode& behavior) {
+void globalCode(const SseBehavior::GlobalCode& behavior, const PreSendSseContext& context) {
     using Kind = Http::GlobalCodeKind;
     switch (Http::globalCodeKind(behavior.code)) {
         case Kind::code40002:
         case Kind::code40003:
         case Kind::code40012:
-            AccountManager::shared().logout(nullptr);
+            if (context.accountContext) context.accountContext->logOut();
             return;
         case Kind::code40005: {
             std::optional<AppModels::Response::UpdateCheck::AltApp> altApp;
@@ -50,8 +49,9 @@ void globalCode(const SseBehavior::GlobalCode& behavior) {
 
 void deleteSession(const PreSendSseContext& context) {
     showInfoToast("sessionIsDeletedToast");
-    if (context.accountContext && context.accountContext->sessionManager) {
-        context.accountContext->sessionManager->removeSession(context.session->id);
+    if (!context.accountContext) return;
+    if (const auto list = context.accountContext->streamSessionList()) {
+        list->removeSession(context.session->id);
     }
 }
 
@@ -60,7 +60,7 @@ void deleteSession(const PreSendSseContext& context) {
 void apply(const SseBehavior& behavior, const PreSendSseContext& context) {
     if (const auto* m = behavior.get<SseBehavior::Mute>()) return mute(*m, context);
     if (const auto* r = behavior.get<SseBehavior::ResumeAgent>()) return resumeAgent(*r, context);
-    if (const auto* g = behavior.get<SseBehavior::GlobalCode>()) return globalCode(*g);
+    if (const auto* g = behavior.get<SseBehavior::GlobalCode>()) return globalCode(*g, context);
     if (behavior.get<SseBehavior::DeleteSession>()) return deleteSession(context);
     if (behavior.get<SseBehavior::ReachMaxMessages>()) context.session->reachMaxMessages = true;
 }

@@ -1,12 +1,11 @@
 #include "src/chat/AutoResume.hpp"
 
-#include "src/app/Account/AccountContext.hpp"
-#include "src/app/Settings/AppSettings.hpp"
-#include "src/app/VTEvent.hpp"
-#include "src/app/VTEventStream.hpp"
+#include "src/events/VTEvent.hpp"
+#include "src/events/VTEventStream.hpp"
 #include "src/chat/BaseStreaming.hpp"
 #include "src/chat/ChunkDispatcher.hpp"
 #include "src/chat/PreSendStream.hpp"
+#include "src/chat/StreamAccount.hpp"
 #include "src/chat/SseReporter.hpp"
 #include "src/chat/StreamClock.hpp"
 #include "src/chat/StreamGuards.hpp"
@@ -50,11 +49,10 @@ struct LoopState {
     Concurrency::TaskHandle<bool> pause;
 };
 
-}  // namespace
+// The setting "auto_resume_request_timeout_ms" falls back to this without an account to read it from.
+constexpr double defaultRequestTimeoutMs = 3000;
 
-AutoResumeTiming AutoResumeTiming::current() {
-    return {AppSettings::autoResumeMaxTimeMs().value(), AppSettings::autoResumeIntervalMs().value()};
-}
+}  // namespace
 
 Concurrency::Task<void> autoResume(std::shared_ptr<StreamingSseContext> context) {
     const auto answer = context->agent;
@@ -68,7 +66,8 @@ Concurrency::Task<void> autoResume(std::shared_ptr<StreamingSseContext> context)
     }
 
     const auto& clock = StreamClock::shared();
-    const auto timing = AutoResumeTiming::current();
+    const auto& account = context->accountContext;
+    const auto timing = account ? account->autoResumeTiming() : AutoResumeTiming{};
     double windowStart = clock.now();
     const MachTime sseCreatedTime = context->sseCreatedTime;
     const bool showedInterrupted = answer->displayStatus() == MessageStatus::interrupted;
@@ -76,7 +75,7 @@ Concurrency::Task<void> autoResume(std::shared_ptr<StreamingSseContext> context)
 
     std::optional<StopAction> softStop;
     if (!showedInterrupted) {
-        const std::weak_ptr<Api> api = context->accountContext ? context->accountContext->api : nullptr;
+        const std::weak_ptr<Api> api = account ? account->streamApi() : nullptr;
         softStop = [api, sessionId = session->id, id = answer->id]() -> Concurrency::Task<StopResult> {
             Concurrency::spawnOnMainActor([api, sessionId, id]() -> Concurrency::Task<void> {
                 (void)co_await requestSoftStop(api, sessionId, id);
@@ -143,7 +142,8 @@ Concurrency::Task<void> autoResume(std::shared_ptr<StreamingSseContext> context)
         AppModels::Request::ChatResumeStream body;
         body.chat_session_id = session->id;
         body.message_id = answer->id;
-        const double wait = AppSettings::autoResumeRequestTimeoutMs().value() / 1000;
+        const double timeoutMs = account ? account->autoResumeRequestTimeoutMs() : defaultRequestTimeoutMs;
+        const double wait = timeoutMs / 1000;
         auto attempt = context->resumeContext(AppModels::Request::SharedCompletion::resumeStream(body, wait));
         const double attemptStart = clock.now();
         auto running = baseStreaming(attempt, true, showedInterrupted ? StopType::none() : StopType::messageId(answer->id),

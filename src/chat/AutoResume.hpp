@@ -1,20 +1,12 @@
 #pragma once
 
 #include "platform/concurrency/Task.hpp"
+#include "src/chat/AutoResumeTiming.hpp"
 #include "src/chat/StreamingSseContext.hpp"
 
 #include <memory>
 
 namespace Sse {
-
-// The remote timing of the automatic resume, in milliseconds: how long it keeps trying without
-// receiving anything, and the pause before each further attempt. Each value is kept from its first
-// read.
-struct AutoResumeTiming {
-    double maxTimeMs = 5000;
-    double intervalMs = 1000;
-    static AutoResumeTiming current();
-};
 
 // The automatic resume of a stream that ended while its answer was still being written: resume
 // requests one after the other, at once after progress and a pause apart otherwise, until the answer

@@ -1,6 +1,6 @@
 #include "src/chat/BaseStreaming.hpp"
 
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/chat/StreamAccount.hpp"
 #include "src/chat/CompletionChunkPublisher.hpp"
 #include "src/chat/FinishStream.hpp"
 #include "src/chat/SessionStream.hpp"
@@ -110,7 +110,7 @@ Concurrency::Task<StreamEnd> baseStreaming(std::shared_ptr<StreamingSseContext> 
     auto detachBlock = makeRef<std::function<void()>>([weak] { detachStream(weak); });
 
     if (stopType.kind == StopType::Case::messageId) {
-        installStopBlock(weak, requestSoftStopAction(account->api, session->id, stopType.id));
+        installStopBlock(weak, requestSoftStopAction(account->streamApi(), session->id, stopType.id));
     }
 
     StreamLinks links;
@@ -118,14 +118,14 @@ Concurrency::Task<StreamEnd> baseStreaming(std::shared_ptr<StreamingSseContext> 
     links.baseInfo = run->baseInfo;
     links.installStopBlock = [weak](std::optional<StopAction> action) { installStopBlock(weak, std::move(action)); };
     if (account) {
-        links.api = account->api;
-        links.sessionManager = account->sessionManager;
+        links.api = account->streamApi();
+        links.sessionList = account->streamSessionList();
     }
     auto root = ChunkDispatcher::makeRoot(session, user, context->agent);
     run->dispatcher = std::make_shared<ChunkDispatcher>(session, user, context->agent, std::move(root), std::move(links),
                                                         blockNextMessagePublisher);
 
-    auto stream = account->api->startCompletionStream(context->request);
+    auto stream = account->streamApi()->startCompletionStream(context->request);
     run->reporter->reportRequest();
     if (AppModels::isLocalMessageId(user->id)) user->clientStatus.clientStreamId = context->clientStreamId;
 

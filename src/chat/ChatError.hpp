@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Data.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/network/BizResponseError.hpp"
 
 #include <cstdint>

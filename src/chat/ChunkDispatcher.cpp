@@ -1,7 +1,7 @@
 #include "src/chat/ChunkDispatcher.hpp"
 
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/chat/StreamSessionList.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/chat/PreSendStream.hpp"
 #include "src/chat/SessionStream.hpp"
 #include "src/chat/ShowStreamToast.hpp"
@@ -174,10 +174,7 @@ void ChunkDispatcher::handleChunk(const Chunk& chunk,
             const auto updatedAt = chunk.get<UpdateSessionChunk>()->updated_at;
             if (updatedAt && *updatedAt >= session->updatedAt.timeIntervalSince1970()) {
                 session->updatedAt = Foundation::Date(*updatedAt);
-                if (const auto manager = links.sessionManager.lock()) {
-                    const SessionManager::SessionListSource source{SessionManager::SessionListSource::Stream{session->id}};
-                    manager->setSourcedSessionList({manager->sourcedSessionList().data, source});
-                }
+                if (const auto list = links.sessionList.lock()) list->streamDidUpdateSession(session->id);
             }
             return;
         }

@@ -16,7 +16,7 @@
 #include <vector>
 
 class Api;
-class SessionManager;
+class StreamSessionList;
 
 namespace Sse {
 
@@ -38,7 +38,7 @@ struct StreamLinks {
     std::shared_ptr<StreamBaseInfo> baseInfo;
     std::function<void(std::optional<StopAction>)> installStopBlock;
     std::weak_ptr<Api> api;
-    std::weak_ptr<SessionManager> sessionManager;
+    std::weak_ptr<StreamSessionList> sessionList;
     // Sees every chunk report as it is sent (the replay tool collects them).
     std::function<void(const ChunkProcessErrorReport&)> chunkReportObserver;
 };

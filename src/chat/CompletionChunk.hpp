@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Data.hpp"
 #include "platform/json/JSONNode.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/chat/ContentType.hpp"
 #include "src/chat/POV.hpp"
 #include "src/chat/SseMessage.hpp"

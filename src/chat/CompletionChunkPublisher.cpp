@@ -2,7 +2,7 @@
 
 #include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/MainActor.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/chat/SseMessage.hpp"
 #include "src/foundation/LockedVariable.hpp"
 #include "src/network/RequestFacts.hpp"

@@ -9,7 +9,7 @@ namespace Sse {
 Concurrency::Task<std::optional<AppModels::ChallengResponse>> obtainPowAnswer(std::shared_ptr<PreSendSseContext> context) {
     const auto& clock = StreamClock::shared();
     const double startedAt = clock.now();
-    auto fetch = Concurrency::spawnOnMainActor([account = context->accountContext]() -> Concurrency::Task<AccountContext::PowResult> {
+    auto fetch = Concurrency::spawnOnMainActor([account = context->accountContext]() -> Concurrency::Task<StreamAccount::PowResult> {
         auto fetching = account->fetchPowChallenge();
         co_return co_await std::move(fetching);
     });

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "src/app/VTEventProperties.hpp"
-#include "src/app/Account/AccountContext.hpp"
+#include "src/events/VTEventProperties.hpp"
+#include "src/chat/StreamAccount.hpp"
 #include "src/chat/SseTransaction.hpp"
 #include "src/models/AppModels/Message.hpp"
 #include "src/models/AppModels/Session.hpp"
@@ -26,7 +26,7 @@ class PreSendSseContext {
     // The parent's id and the child that was current before the attempt added its answer.
     using ChildIdRecord = std::pair<AppModels::MessageId, AppModels::MessageId>;
 
-    PreSendSseContext(std::shared_ptr<AccountContext> accountContext,
+    PreSendSseContext(std::shared_ptr<StreamAccount> accountContext,
                       std::shared_ptr<AppModels::Session> session, std::shared_ptr<AppModels::Message> user,
                       std::shared_ptr<AppModels::Message> agent, std::optional<OriginStatus> originStatus,
                       std::optional<ChildIdRecord> childIdRecord, double startTime,
@@ -47,7 +47,7 @@ class PreSendSseContext {
     // The same attempt once its request is built; the receiver is left as it is.
     std::shared_ptr<StreamingSseContext> streamingContext(AppModels::Request::SharedCompletion request) const;
 
-    const std::shared_ptr<AccountContext> accountContext;
+    const std::shared_ptr<StreamAccount> accountContext;
     const std::shared_ptr<AppModels::Session> session;
     const std::shared_ptr<AppModels::Message> user;
     std::shared_ptr<AppModels::Message> agent;

@@ -43,7 +43,7 @@ Concurrency::Task<void> runContinueStream(std::shared_ptr<StreamingSseContext> c
 
 Concurrency::Task<void> resumeStream(std::shared_ptr<AppModels::Message> message,
                                      std::shared_ptr<AppModels::Session> session,
-                                     std::shared_ptr<AccountContext> accountContext, Transaction transaction,
+                                     std::shared_ptr<StreamAccount> accountContext, Transaction transaction,
                                      ResumeTrigger trigger) {
     if (message->role != AppModels::MessageRole::assistant || AppModels::isLocalMessageId(message->id)) co_return;
     const auto found = session->messageStore.find(message->parentId);

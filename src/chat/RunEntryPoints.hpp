@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class AccountContext;
+class StreamAccount;
 
 namespace Sse {
 
@@ -25,7 +25,7 @@ Concurrency::Task<void> runContinueStream(std::shared_ptr<StreamingSseContext> c
 // network toast).
 Concurrency::Task<void> resumeStream(std::shared_ptr<AppModels::Message> message,
                                      std::shared_ptr<AppModels::Session> session,
-                                     std::shared_ptr<AccountContext> accountContext, Transaction transaction,
+                                     std::shared_ptr<StreamAccount> accountContext, Transaction transaction,
                                      ResumeTrigger trigger);
 
 }  // namespace Sse

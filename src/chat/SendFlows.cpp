@@ -1,8 +1,7 @@
 #include "src/chat/SendFlows.hpp"
 
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
-#include "src/app/Account/AccountContext.hpp"
-#include "src/app/Settings/AppSettings.hpp"
+#include "src/chat/StreamAccount.hpp"
+#include "src/chat/StreamSessionList.hpp"
 #include "src/chat/ClientStreamId.hpp"
 #include "src/chat/EndComposerEditing.hpp"
 #include "src/chat/LocalMessages.hpp"
@@ -42,7 +41,7 @@ std::pair<std::shared_ptr<Message>, std::shared_ptr<Message>> insertLocalPair(Ap
 // Steps shared by both flows once the request's fields are filled: the attempt's context, its proof
 // of work, the wrapped request.
 Concurrency::Task<std::optional<PreparedCompletion>> finishPreparation(
-    std::shared_ptr<AccountContext> accountContext, std::shared_ptr<AppModels::Session> session,
+    std::shared_ptr<StreamAccount> accountContext, std::shared_ptr<AppModels::Session> session,
     std::shared_ptr<Message> user, std::shared_ptr<Message> agent, AppModels::Request::ChatCompletion request,
     double startTime, std::string clientStreamId, Transaction transaction) {
     auto context = std::make_shared<PreSendSseContext>(std::move(accountContext), std::move(session), std::move(user),
@@ -74,10 +73,10 @@ std::shared_ptr<Message> lastConfirmedAnswer(const AppModels::Session& session) 
 }
 
 Concurrency::Task<std::expected<std::optional<PreparedCompletion>, PreFirstCompletionError>> prepareCompletionStream(
-    std::shared_ptr<AppModels::Session> local, std::shared_ptr<AccountContext> accountContext, UserPrompt prompt,
+    std::shared_ptr<AppModels::Session> local, std::shared_ptr<StreamAccount> accountContext, UserPrompt prompt,
     FileList files, OperationSet operations, Transaction transaction, std::function<void()> refreshComposer) {
     const bool search = operations.contains(ChatOperationType::search);
-    if (!files.empty() && search && !AppSettings::allowFileWithSearch().value()) {
+    if (!files.empty() && search && !accountContext->allowFileWithSearch()) {
         showInfoToast("messageSearchWithFileError");
         co_return std::unexpected(PreFirstCompletionError{PreFirstCompletionError::SearchWithFile{}});
     }
@@ -97,10 +96,7 @@ Concurrency::Task<std::expected<std::optional<PreparedCompletion>, PreFirstCompl
     local->clientStatus.draftPrompt.clear();
     local->chatState = AppModels::Session::ChatState::idle;
 
-    if (const auto& manager = accountContext->sessionManager) {
-        const bool makeCurrent = manager->sessionChanger().currentSession.wrappedValue() == local;
-        manager->insertSession(session, makeCurrent);
-    }
+    if (const auto list = accountContext->streamSessionList()) list->insertCreatedSession(session, local);
     if (refreshComposer) refreshComposer();
 
     auto [user, agent] = insertLocalPair(*session, prompt, AppModels::rootMessageId, files);
@@ -126,7 +122,7 @@ Concurrency::Task<std::expected<std::optional<PreparedCompletion>, PreFirstCompl
 }
 
 Concurrency::Task<std::optional<PreparedCompletion>> prepareCompletionStream(
-    std::shared_ptr<AccountContext> accountContext, std::shared_ptr<AppModels::Session> session,
+    std::shared_ptr<StreamAccount> accountContext, std::shared_ptr<AppModels::Session> session,
     std::optional<AppModels::MessageId> parentId, UserPrompt prompt, FileList files, std::function<void()> afterInsert,
     OperationSet operations, Transaction transaction) {
     std::shared_ptr<Message> parent;

@@ -14,7 +14,7 @@
 #include <set>
 #include <vector>
 
-class AccountContext;
+class StreamAccount;
 
 namespace Sse {
 
@@ -27,13 +27,13 @@ using PreparedCompletion = PreparedStream<AppModels::Request::ChatCompletion>;
 // when the proof of work failed. `refreshComposer` stands for the chat page's weak view model: it
 // refreshes the composer from the emptied draft (an empty function when the page is gone).
 Concurrency::Task<std::expected<std::optional<PreparedCompletion>, PreFirstCompletionError>> prepareCompletionStream(
-    std::shared_ptr<AppModels::Session> session, std::shared_ptr<AccountContext> accountContext, UserPrompt prompt,
+    std::shared_ptr<AppModels::Session> session, std::shared_ptr<StreamAccount> accountContext, UserPrompt prompt,
     FileList files, OperationSet operations, Transaction transaction, std::function<void()> refreshComposer);
 
 // A prompt in an existing conversation, or the resend of a failed one under its parent id. None
 // when the proof of work failed.
 Concurrency::Task<std::optional<PreparedCompletion>> prepareCompletionStream(
-    std::shared_ptr<AccountContext> accountContext, std::shared_ptr<AppModels::Session> session,
+    std::shared_ptr<StreamAccount> accountContext, std::shared_ptr<AppModels::Session> session,
     std::optional<AppModels::MessageId> parentId, UserPrompt prompt, FileList files, std::function<void()> afterInsert,
     OperationSet operations, Transaction transaction);
 

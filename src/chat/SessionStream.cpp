@@ -1,6 +1,6 @@
 #include "src/chat/SessionStream.hpp"
 
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/chat/StreamClock.hpp"
 
 namespace Sse {

@@ -1,7 +1,7 @@
 // The stream registry of a conversation: AppModels::Session's stream operations and the publishers
 // of AppModels::Session::Streams. Compiled with the account's library, whose session list cancels
 // the streams of a conversation it removes.
-#include "src/app/VTEventStream.hpp"
+#include "src/events/VTEventStream.hpp"
 #include "src/chat/PreSendStream.hpp"
 #include "src/chat/SessionStream.hpp"
 #include "src/chat/StreamClock.hpp"

@@ -75,7 +75,7 @@ struct ContinueState {
 
 Concurrency::Task<std::optional<PreparedRegenerate>> prepareRegenerateStream(
     std::shared_ptr<AppModels::Session> session, std::shared_ptr<Message> answer,
-    std::shared_ptr<AccountContext> accountContext, OperationSet operations, Transaction transaction) {
+    std::shared_ptr<StreamAccount> accountContext, OperationSet operations, Transaction transaction) {
     if (!ensureNotCreating(*session) || !isNetworkReachable(true)) co_return std::nullopt;
     const auto user = stored(*session, answer->parentId);
     if (!user) co_return std::nullopt;
@@ -106,7 +106,7 @@ Concurrency::Task<std::optional<PreparedRegenerate>> prepareRegenerateStream(
 }
 
 Concurrency::Task<std::optional<PreparedEdit>> prepareEditStream(std::shared_ptr<AppModels::Session> session,
-                                                                 std::shared_ptr<AccountContext> accountContext,
+                                                                 std::shared_ptr<StreamAccount> accountContext,
                                                                  AppModels::MessageId editTarget,
                                                                  std::shared_ptr<Message> user,
                                                                  OperationSet operations, Transaction transaction) {
@@ -143,7 +143,7 @@ Concurrency::Task<std::optional<PreparedEdit>> prepareEditStream(std::shared_ptr
 }
 
 Concurrency::Task<std::optional<PreparedCompletion>> prepareLocalEditStream(
-    std::shared_ptr<AccountContext> accountContext, std::shared_ptr<Message> user,
+    std::shared_ptr<StreamAccount> accountContext, std::shared_ptr<Message> user,
     std::shared_ptr<AppModels::Session> session, std::optional<AppModels::MessageId> parentId,
     std::optional<std::string> audioId, OperationSet operations, Transaction transaction) {
     if (!ensureNotCreating(*session)) co_return std::nullopt;
@@ -209,7 +209,7 @@ Concurrency::Task<std::optional<PreparedCompletion>> prepareLocalEditStream(
 
 Concurrency::Task<std::optional<PreparedContinue>> prepareContinueStream(std::shared_ptr<AppModels::Session> session,
                                                                          std::shared_ptr<Message> answer,
-                                                                         std::shared_ptr<AccountContext> accountContext,
+                                                                         std::shared_ptr<StreamAccount> accountContext,
                                                                          Transaction transaction) {
     if (!ensureNotCreating(*session) || !isNetworkReachable(true)) co_return std::nullopt;
     const auto user = stored(*session, answer->parentId);

@@ -19,12 +19,12 @@ using PreparedContinue = std::pair<std::shared_ptr<StreamingSseContext>, StopTyp
 // None when refused (creating, no network), when the prompt is gone, or when the proof of work failed.
 Concurrency::Task<std::optional<PreparedRegenerate>> prepareRegenerateStream(
     std::shared_ptr<AppModels::Session> session, std::shared_ptr<AppModels::Message> answer,
-    std::shared_ptr<AccountContext> accountContext, OperationSet operations, Transaction transaction);
+    std::shared_ptr<StreamAccount> accountContext, OperationSet operations, Transaction transaction);
 
 // An edited prompt that names the service message it replaces (the edit target). `user` is the
 // local message holding the edited prompt.
 Concurrency::Task<std::optional<PreparedEdit>> prepareEditStream(std::shared_ptr<AppModels::Session> session,
-                                                                 std::shared_ptr<AccountContext> accountContext,
+                                                                 std::shared_ptr<StreamAccount> accountContext,
                                                                  AppModels::MessageId editTarget,
                                                                  std::shared_ptr<AppModels::Message> user,
                                                                  OperationSet operations, Transaction transaction);
@@ -32,7 +32,7 @@ Concurrency::Task<std::optional<PreparedEdit>> prepareEditStream(std::shared_ptr
 // An edited prompt that never reached the service: sent again as a new prompt, re-parented under the
 // chosen parent.
 Concurrency::Task<std::optional<PreparedCompletion>> prepareLocalEditStream(
-    std::shared_ptr<AccountContext> accountContext, std::shared_ptr<AppModels::Message> user,
+    std::shared_ptr<StreamAccount> accountContext, std::shared_ptr<AppModels::Message> user,
     std::shared_ptr<AppModels::Session> session, std::optional<AppModels::MessageId> parentId,
     std::optional<std::string> audioId, OperationSet operations, Transaction transaction);
 
@@ -41,7 +41,7 @@ Concurrency::Task<std::optional<PreparedCompletion>> prepareLocalEditStream(
 // while waiting for it, ends the flow with none.
 Concurrency::Task<std::optional<PreparedContinue>> prepareContinueStream(std::shared_ptr<AppModels::Session> session,
                                                                          std::shared_ptr<AppModels::Message> answer,
-                                                                         std::shared_ptr<AccountContext> accountContext,
+                                                                         std::shared_ptr<StreamAccount> accountContext,
                                                                          Transaction transaction);
 
 }  // namespace Sse

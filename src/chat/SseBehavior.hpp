@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/Date.hpp"
-#include "src/app/Account/MuteInfo.hpp"
+#include "src/models/AppModels/MuteInfo.hpp"
 #include "src/models/ServerModels/Message.hpp"
 #include "src/network/GlobalErrorData.hpp"
 

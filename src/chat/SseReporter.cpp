@@ -1,8 +1,8 @@
 #include "src/chat/SseReporter.hpp"
 
 #include "platform/concurrency/Clock.hpp"
-#include "src/app/VTEvent.hpp"
-#include "src/app/VTEventStream.hpp"
+#include "src/events/VTEvent.hpp"
+#include "src/events/VTEventStream.hpp"
 
 namespace Sse {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/chat/ErrorInfo.hpp"
 #include "src/chat/StreamEndType.hpp"
 #include "src/models/AppModels/Message.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/network/Http.hpp"
 
 #include <functional>

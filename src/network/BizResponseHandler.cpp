@@ -2,7 +2,7 @@
 
 #include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/MainActor.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/network/GlobalCodeKind.hpp"
 #include "src/network/ResponseBodyExcerpt.hpp"
 #include "src/network/ResponseMeta.hpp"

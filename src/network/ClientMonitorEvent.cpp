@@ -1,7 +1,7 @@
 #include "src/network/ClientMonitorEvent.hpp"
 
 #include "platform/json/JSONObjectEncoder.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 
 #include <boost/json/value.hpp>
 

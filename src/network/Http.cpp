@@ -4,7 +4,7 @@
 #include "platform/foundation/Settings.hpp"
 #include "platform/foundation/TimeZone.hpp"
 #include "platform/uikit/UIDevice.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/network/BackOffRetry.hpp"
 #include "src/network/ChallengResponse.hpp"
 #include "src/network/HttpHooks.hpp"

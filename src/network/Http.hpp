@@ -4,7 +4,7 @@
 #include "platform/json/JSONDecodingError.hpp"
 #include "platform/net/Session.hpp"
 #include "platform/net/WebSocket.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/network/ApiEndpoint.hpp"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The guest proof-of-work step of Http: a fresh challenge for each request that needs one.
 #include "platform/concurrency/Sleep.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/network/BizResponseInstances.hpp"
 #include "src/network/GuestChallengeResponse.hpp"
 #include "src/network/Http.hpp"

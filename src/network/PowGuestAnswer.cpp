@@ -1,6 +1,6 @@
 #include "src/network/PowGuestAnswer.hpp"
 
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/network/Base64ChallengeJson.hpp"
 #include "src/network/PowCalculator.hpp"
 

@@ -1,6 +1,6 @@
 #include "src/network/RequestFacts.hpp"
 
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/network/ResponseBodyExcerpt.hpp"
 
 namespace {

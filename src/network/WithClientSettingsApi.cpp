@@ -2,7 +2,7 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Settings.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/network/HttpHooks.hpp"
 
 #include <boost/json.hpp>

@@ -15,7 +15,7 @@
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarSource.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 #include "src/app/Account/ModelConfigService.hpp"
 #include "src/foundation/Typography.hpp"
 #include "tests/app/Account/AccountFixture.hpp"

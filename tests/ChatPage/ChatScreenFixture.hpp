@@ -34,7 +34,7 @@
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
 #include "src/Views/UIKit/Toast.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 #include "src/Views/UIKit/VTToastContainerView.hpp"
 #include "src/Views/UIKit/VTToastWindow.hpp"
 #include "src/app/Account/AccountContext.hpp"

@@ -10,7 +10,7 @@
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Settings/RemoteSettingsManager.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/network/NWPathListener.hpp"
 #include "tests/chat/StreamEngineFixture.hpp"
 #include "tools/local-service/ConversationService.hpp"

@@ -17,7 +17,7 @@
 #include "src/Views/UIKit/Markdown/MathString.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/AgentMessageContext.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/DocumentContext.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 #include "src/models/AppModels/Message.hpp"
 
 namespace MarkdownViewsTest {

@@ -5,7 +5,7 @@
 #include "src/Mermaid/MermaidGenerationParams.hpp"
 #include "src/Mermaid/MermaidOrientation.hpp"
 #include "src/Mermaid/MermaidTheme.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 
 namespace MermaidModelTests {
 

@@ -10,9 +10,9 @@
 #include "platform/uikit/UIImage.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "src/Mermaid/MermaidGeneration.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 #include "platform/vendor/ProductAnalyticsClient.hpp"
-#include "src/app/TelemetryClients.hpp"
+#include "src/events/TelemetryClients.hpp"
 #include "tests/support/TestPaths.hpp"
 
 namespace MermaidTest {

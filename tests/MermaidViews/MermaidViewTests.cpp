@@ -9,7 +9,7 @@
 #include "src/Mermaid/MermaidCacheKey.hpp"
 #include "src/Mermaid/MermaidOrientation.hpp"
 #include "src/Mermaid/MermaidService.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 #include "tests/MermaidViews/MermaidViewsTestSupport.hpp"
 
 namespace MermaidViewTests {

@@ -1,7 +1,7 @@
 // The message list's events against the recording client: each event's name and whole property map.
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListEvents.hpp"
 #include "tests/MessageList/FragmentTestSupport.hpp"
-#include "tests/app/TelemetryFixture.hpp"
+#include "tests/events/TelemetryFixture.hpp"
 
 #include <functional>
 

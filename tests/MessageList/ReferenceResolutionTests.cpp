@@ -9,7 +9,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/ReferenceResolution.hpp"
 #include "src/models/AppModels/UniqueSearchResults.hpp"
 #include "tests/MessageList/FragmentTestSupport.hpp"
-#include "tests/app/TelemetryFixture.hpp"
+#include "tests/events/TelemetryFixture.hpp"
 
 namespace ReferenceResolutionTests {
 

@@ -22,7 +22,7 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/SendButton.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/SessionStreamFeeds.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 #include "src/app/Account/ModelConfigService.hpp"
 #include "src/foundation/NotificationNames.hpp"
 #include "src/foundation/UIKitMethodExchanges.hpp"

@@ -6,7 +6,7 @@
 
 #include "src/Pages/Session/SessionMessage/InputAreaView/OperationViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/VoiceInputButton.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 
 namespace EditingBarTests {
 

@@ -13,7 +13,7 @@
 #include "src/Pages/Session/SessionList/SessionListEmptyView.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewController.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewModel.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/Views/UIKit/SideViewController/SidebarViewController.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/network/ToastSink.hpp"

@@ -8,7 +8,7 @@
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/TimeZone.hpp"
 #include "platform/json/JSONDecoding.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/app/Settings/RemoteSettingsManager.hpp"
 #include "src/network/Api.hpp"

@@ -11,7 +11,7 @@
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 
 // A scene with a visible main window, the animation clock stepped by hand, and the screen and
 // theme back to their defaults afterwards.

@@ -9,7 +9,7 @@
 #include "src/Views/UIKit/ColorHelpers.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/ThemeAdapter.hpp"
-#include "src/Views/UIKit/VTColorTheme.hpp"
+#include "src/Views/UIKit/VTColorThemeKit.hpp"
 
 namespace PaletteThemeTests {
 using namespace UIKit;

@@ -3,8 +3,8 @@
 #include "StreamEngineFixture.hpp"
 
 #include "platform/foundation/Bundle.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/app/Account/SessionManager.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/chat/LocalMessages.hpp"
 
 #include <boost/json.hpp>

@@ -7,7 +7,7 @@
 #include "src/network/HttpHooks.hpp"
 #include "src/network/RSABodyEncryptor.hpp"
 #include "src/network/ToastSink.hpp"
-#include "tests/app/TelemetryFixture.hpp"
+#include "tests/events/TelemetryFixture.hpp"
 #include "tests/network/TestEncryptionKey.hpp"
 #include "tools/local-service/ServiceRoutes.hpp"
 

@@ -21,7 +21,7 @@
 #include "src/voice/VTVoiceInputService.hpp"
 #include "src/voice/VTWebsocketSpeechRecognizer.hpp"
 #include "src/voice/VoiceInputFault.hpp"
-#include "tests/app/TelemetryFixture.hpp"
+#include "tests/events/TelemetryFixture.hpp"
 #include "tools/local-service/AsrService.hpp"
 #include "tools/local-service/Server.hpp"
 

@@ -1,7 +1,7 @@
 // When the voice overlay comes up later than the gesture, and whether an untriggered press opens the
 // keyboard, from the account's configuration and the audio session.
 #include "platform/media/ScriptedAudioSessionBackend.hpp"
-#include "src/voice/VoiceInputConfigReaders.hpp"
+#include "src/app/Account/VoiceInputConfigReaders.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/VoiceReportContext.hpp"
 #include "platform/vendor/ProductAnalyticsClient.hpp"
-#include "src/app/VTEventValue.hpp"
-#include "src/app/TelemetryClients.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEventValue.hpp"
+#include "src/events/TelemetryClients.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/voice/RecognizerFault.hpp"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/VTButton.hpp"
 #include "src/Views/UIKit/VTButtonIconTitleConfig.hpp"
-#include "src/app/VTEvent.hpp"
-#include "src/foundation/DeviceServices/SupportCenter.hpp"
+#include "src/events/VTEvent.hpp"
+#include "src/Views/DeviceServices/SupportCenter.hpp"
 #include "src/foundation/ResponderHelpers.hpp"
 #include "src/foundation/TapGesture.hpp"
 

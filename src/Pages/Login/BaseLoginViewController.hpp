@@ -3,7 +3,7 @@
 #include "platform/uikit/UIViewController.hpp"
 #include "src/Pages/Login/PageShowInfo.hpp"
 #include "src/app/Shell/RootViewController.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/foundation/DynamicTextSize.hpp"
 
 #include <functional>

@@ -21,7 +21,7 @@
 #include "src/Views/UIKit/VTButtonIconTitleConfig.hpp"
 #include "src/Views/UIKit/VTButtonTitleConfig.hpp"
 #include "src/Views/UIKit/VTLoadingToastView.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/ImageAssets.hpp"
 #include "src/foundation/PresentationHelpers.hpp"
 #include "src/foundation/TapGesture.hpp"

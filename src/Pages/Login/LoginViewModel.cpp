@@ -14,7 +14,7 @@
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Account/GuestContext.hpp"
 #include "src/app/Settings/AppSettings.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/storage/APPKVStorage.hpp"
 
 #include <cmath>

@@ -7,7 +7,7 @@
 #include "src/Pages/Login/Captcha/CaptchaAccount.hpp"
 #include "src/Pages/Login/VTCarrierLogin.hpp"
 #include "src/Pages/Login/ViewModel/PasscodeVerifyCoordinator.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/foundation/CurrentValuePublished.hpp"
 #include "src/network/RegionManager.hpp"
 

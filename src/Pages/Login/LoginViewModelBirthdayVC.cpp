@@ -9,7 +9,7 @@
 #include "src/Pages/Welcome/WelcomeViewController.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/UnexpectedBizCodeToast.hpp"
 #include "src/storage/APPKVStorage.hpp"

@@ -7,7 +7,7 @@
 #include "src/Pages/Login/PasscodeVerifyViewController.hpp"
 #include "src/Pages/Login/Providers/WXAdapter.hpp"
 #include "src/app/Settings/AppSettings.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 #include "src/models/AppModels/User.hpp"
 #include "src/network/GuestApi.hpp"

@@ -11,7 +11,7 @@
 #include "src/Pages/Login/LoginViewController.hpp"
 #include "src/Pages/Login/LoginViewModel.hpp"
 #include "src/Pages/Login/PasscodeVerifyViewController.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/network/GuestApi.hpp"
 #include "src/network/ToastSink.hpp"
 #include "src/network/UnexpectedBizCodeToast.hpp"

@@ -12,9 +12,9 @@
 #include "src/Pages/Profile/ProfileSharedNavigationControllerTitle.hpp"
 #include "src/Pages/Profile/ProfileStyle.hpp"
 #include "src/Pages/Profile/ShareListViewController.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/app/Account/AccountContext.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/UnexpectedBizCodeToast.hpp"
 

@@ -5,7 +5,7 @@
 #include "platform/uikit/UINavigationController.hpp"
 #include "platform/uikit/UINavigationItem.hpp"
 #include "src/Pages/Profile/ProfileStyle.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/TapGesture.hpp"
 
 ProfileSharedTableViewController::ProfileSharedTableViewController(UIKit::UITableViewStyle style)

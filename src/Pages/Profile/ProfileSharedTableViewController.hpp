@@ -2,7 +2,7 @@
 
 #include "platform/uikit/UIBarButtonItem.hpp"
 #include "platform/uikit/UITableViewController.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 
 #include <memory>
 #include <optional>

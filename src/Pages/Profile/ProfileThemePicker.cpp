@@ -3,7 +3,8 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/uikit/UIButtonMenuPresentation.hpp"
 #include "src/Pages/Profile/ProfileStyle.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/Views/UIKit/VTColorThemeKit.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 #include "src/foundation/NotificationNames.hpp"
 
 UIKit::UIButton::Configuration profilePickerConfiguration(const std::string& title) {

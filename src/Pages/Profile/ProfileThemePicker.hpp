@@ -2,7 +2,7 @@
 
 #include "platform/uikit/UIButton.hpp"
 #include "platform/uikit/UIMenu.hpp"
-#include "src/Views/UIKit/VTColorTheme.hpp"
+#include "src/Views/UIKit/VTColorThemeKit.hpp"
 
 #include <functional>
 #include <memory>

@@ -14,7 +14,7 @@
 #include "src/Views/UIKit/SideViewController/SlideGestureRecognizer.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 
 namespace {
 

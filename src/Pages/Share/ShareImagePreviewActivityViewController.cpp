@@ -2,7 +2,7 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/UIView.hpp"
-#include "src/app/VTEventShare.hpp"
+#include "src/events/VTEventShare.hpp"
 
 UIKit::UIActivityItem ShareImagePreviewImageActivityItemSource::placeholderItem() {
     return std::make_shared<const UIKit::UIImage>(1, 1, 1, std::vector<std::uint32_t>{0});

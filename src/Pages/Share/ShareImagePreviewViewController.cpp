@@ -13,9 +13,9 @@
 #include "src/Views/UIKit/Toast.hpp"
 #include "src/Views/UIKit/VTButtonBorderConfig.hpp"
 #include "src/Views/UIKit/VTButtonIconTitleConfig.hpp"
-#include "src/app/VTEvent.hpp"
-#include "src/app/VTEventShare.hpp"
-#include "src/foundation/DeviceServices/PhotoLibrary.hpp"
+#include "src/events/VTEvent.hpp"
+#include "src/events/VTEventShare.hpp"
+#include "src/Views/DeviceServices/PhotoLibrary.hpp"
 #include "src/foundation/TapGesture.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
 

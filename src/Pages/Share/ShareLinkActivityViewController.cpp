@@ -1,6 +1,6 @@
 #include "src/Pages/Share/ShareLinkActivityViewController.hpp"
 
-#include "src/app/VTEventShare.hpp"
+#include "src/events/VTEventShare.hpp"
 
 ShareLinkActivityViewController::ShareLinkActivityViewController(
     const Foundation::URL& url, const std::shared_ptr<UIKit::UIViewController>& anchoredIn)

@@ -7,8 +7,8 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/UIFont.hpp"
-#include "src/app/VTEvent.hpp"
-#include "src/app/VTEventShare.hpp"
+#include "src/events/VTEvent.hpp"
+#include "src/events/VTEventShare.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
 
 using namespace UIKit;

@@ -10,7 +10,7 @@
 #include "src/Views/UIKit/VTButton.hpp"
 #include "src/Views/UIKit/VTButtonBorderConfig.hpp"
 #include "src/Views/UIKit/VTButtonIconTitleConfig.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/ImageAssets.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
 

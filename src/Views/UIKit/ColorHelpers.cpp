@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "platform/uikit/UIScreen.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/Views/UIKit/VTColorThemeKit.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 
 using namespace UIKit;
 

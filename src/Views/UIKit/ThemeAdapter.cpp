@@ -2,7 +2,8 @@
 
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/Views/UIKit/VTColorThemeKit.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 
 void ThemeAdapter::applyStoredColorTheme() { applyColorTheme(VTColorThemeStore::current().appColorScheme()); }
 

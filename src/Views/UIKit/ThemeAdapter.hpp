@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "src/Views/UIKit/VTColorTheme.hpp"
+#include "src/Views/UIKit/VTColorThemeKit.hpp"
 
 namespace UIKit {
 class UIWindow;

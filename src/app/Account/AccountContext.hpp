@@ -3,9 +3,10 @@
 #include "platform/combine/PassthroughSubject.hpp"
 #include "platform/concurrency/Task.hpp"
 #include "src/app/Account/LaunchTaskRunner.hpp"
-#include "src/app/Account/MuteInfo.hpp"
+#include "src/models/AppModels/MuteInfo.hpp"
 #include "src/app/Settings/SearchStateTrigger.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/chat/StreamAccount.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/foundation/CurrentValuePublished.hpp"
 #include "src/foundation/ExpirableResourcePreFetcher.hpp"
 #include "src/foundation/MachTime.hpp"
@@ -40,7 +41,9 @@ struct Transaction;
 // and key-value store, the model catalogue, the conversation list, the prefetched proof-of-work
 // answers and sessions, and the published per-user state. Screens, view models and the stream engine
 // take their clients and stores from it. Main actor only; its own tasks hold it weakly.
-class AccountContext final : public LaunchTaskRunner, public std::enable_shared_from_this<AccountContext> {
+class AccountContext final : public LaunchTaskRunner,
+                             public StreamAccount,
+                             public std::enable_shared_from_this<AccountContext> {
   public:
     enum class InputMode : std::uint8_t { text = 0, voice = 1 };
 
@@ -81,7 +84,7 @@ class AccountContext final : public LaunchTaskRunner, public std::enable_shared_
     };
 
     using PowError = ::PowError;
-    using PowResult = std::expected<AppModels::ChallengResponse, PowError>;
+    using PowResult = StreamAccount::PowResult;
     using PowPool = ExpirableResourcePreFetcher<AppModels::ChallengResponse, PowError>;
     using SessionPool = ExpirableResourcePreFetcher<PrefetchedSession, Http::BizResponseError>;
 
@@ -151,9 +154,20 @@ class AccountContext final : public LaunchTaskRunner, public std::enable_shared_
     bool applySearchStateTrigger(AppSettings::SearchStateTrigger::Trigger trigger);
 
     // Proof of work and sessions.
-    Concurrency::Task<PowResult> fetchPowChallenge();
+    Concurrency::Task<PowResult> fetchPowChallenge() override;
     Concurrency::Task<std::expected<std::shared_ptr<AppModels::Session>, Http::BizResponseError>>
-    createSession(const Sse::Transaction& transaction);
+    createSession(const Sse::Transaction& transaction) override;
+
+    // What the stream engine asks of the account.
+    std::shared_ptr<Api> streamApi() const override { return api; }
+    std::shared_ptr<StreamSessionList> streamSessionList() const override;
+    Sse::AutoResumeTiming autoResumeTiming() const override;
+    double autoResumeRequestTimeoutMs() const override;
+    bool allowFileWithSearch() const override;
+    // The mute is published and written to the user record.
+    void applyMute(const MuteInfo& mute) override;
+    // Signs out whoever is signed in, as the service's sign-out codes do everywhere.
+    void logOut() override;
 
     // Link tasks.
     void run(const LaunchTask& task) override;

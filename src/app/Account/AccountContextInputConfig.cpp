@@ -3,7 +3,7 @@
 #include "platform/json/JSONObjectDecoder.hpp"
 #include "platform/json/JSONObjectEncoder.hpp"
 #include "src/app/Account/AccountStoredValues.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/AppModels/Response/ClientSettings.hpp"
 #include "src/network/DeviceInfoManager.hpp"

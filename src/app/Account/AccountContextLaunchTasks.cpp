@@ -2,7 +2,7 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/uikit/UIApplication.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/Views/UIKit/Loading.hpp"
 #include "src/models/AppModels/SessionTransactionModifier.hpp"
 #include "src/models/ServerModels/Message.hpp"

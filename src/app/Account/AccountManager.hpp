@@ -2,7 +2,7 @@
 
 #include "platform/combine/AnyCancellable.hpp"
 #include "platform/combine/Publisher.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/ModelConfig.hpp"
 #include "src/foundation/CurrentValuePublished.hpp"

@@ -1,6 +1,6 @@
 #include "src/app/Account/ApplySearchState.hpp"
 
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 
 bool applySearchState(MMKVWrapper<bool>& searchSelected, std::string_view state,
                       VTEvent::Properties::SearchToggleReason reason) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/storage/MMKVWrapper.hpp"
 
 #include <string_view>

@@ -12,7 +12,7 @@
 #include "src/Views/UIKit/Loading.hpp"
 #include "src/Views/UIKit/ThemeAdapter.hpp"
 #include "src/Views/UIKit/Toast.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 #include "src/Views/UIKit/VTLoadingToastWindow.hpp"
 #include "src/Views/UIKit/VTToastWindow.hpp"
 #include "src/app/Account/AccountContext.hpp"

@@ -9,7 +9,7 @@
 #include "src/Pages/Login/VTCarrierLogin.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
-#include "src/app/GCYManager.hpp"
+#include "src/events/GCYManager.hpp"
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/app/Settings/RemoteSettingsManager.hpp"
 #include "src/foundation/NotificationNames.hpp"

@@ -15,7 +15,7 @@
 #include "src/Views/UIKit/VTToastViewController.hpp"
 #include "src/Views/UIKit/VTToastWindow.hpp"
 #include "src/app/Account/GuestContext.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/PresentationHelpers.hpp"
 #include "src/network/GuestApi.hpp"
 #include "src/storage/APPKVStorage.hpp"

@@ -11,7 +11,7 @@
 #include "platform/combine/PassthroughSubject.hpp"
 #include "platform/combine/Publisher.hpp"
 #include "platform/foundation/Date.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/foundation/CurrentValuePublished.hpp"
 #include "src/models/AppModels/Message.hpp"
 #include "src/models/AppModels/PromptEditable.hpp"

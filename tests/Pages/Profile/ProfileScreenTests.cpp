@@ -37,7 +37,7 @@
 #include "src/Pages/Session/SessionList/SessionListViewController.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
 #include "src/Views/UIKit/VTButton.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 #include "src/Views/UIKit/VTLoadingToastWindow.hpp"
 #include "src/Views/UIKit/VTLoginModal2.hpp"
 #include "src/Views/UIKit/VTModalViewController.hpp"

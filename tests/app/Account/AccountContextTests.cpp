@@ -1,7 +1,7 @@
 #include "platform/foundation/NotificationCenter.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
-#include "src/app/Account/MuteInfo.hpp"
+#include "src/models/AppModels/MuteInfo.hpp"
 #include "src/foundation/NotificationNames.hpp"
 #include "src/storage/LocalFiles.hpp"
 #include "src/storage/SingleUserDatabase.hpp"

@@ -2,7 +2,7 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/json/JSONDecoding.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Account/AccountStoredValues.hpp"
 #include "src/app/Account/LaunchTaskPool.hpp"

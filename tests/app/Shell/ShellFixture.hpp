@@ -5,7 +5,7 @@
 #include "src/Views/UIKit/AlertManager.hpp"
 #include "src/Views/UIKit/Loading.hpp"
 #include "src/Views/UIKit/Toast.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 #include "src/app/Shell/ShellHooks.hpp"
 #include "src/app/Shell/ThirdPartySDKs.hpp"
 #include "src/app/Update/UpdateManager.hpp"

@@ -1,4 +1,4 @@
-#include "src/foundation/DeviceServices/PhotoLibrary.hpp"
+#include "src/Views/DeviceServices/PhotoLibrary.hpp"
 
 #include <atomic>
 

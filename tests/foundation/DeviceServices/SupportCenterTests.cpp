@@ -1,12 +1,12 @@
-#include "src/foundation/DeviceServices/SupportCenter.hpp"
+#include "src/Views/DeviceServices/SupportCenter.hpp"
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Data.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/uikit/SFSafariViewController.hpp"
-#include "src/app/RecordedTelemetry.hpp"
-#include "src/app/TelemetryClients.hpp"
-#include "src/foundation/DeviceServices/SupportCenterURLReader.hpp"
+#include "src/events/RecordedTelemetry.hpp"
+#include "src/events/TelemetryClients.hpp"
+#include "src/Views/DeviceServices/SupportCenterURLReader.hpp"
 #include "tests/foundation/DeviceServices/DeviceServicesFixture.hpp"
 
 namespace SupportCenterTests {

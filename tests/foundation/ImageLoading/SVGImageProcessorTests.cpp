@@ -1,8 +1,8 @@
 #include "platform/foundation/Data.hpp"
 #include "platform/imageloading/ImageLoadOptions.hpp"
 #include "platform/imageloading/ImageViewLoading.hpp"
-#include "src/foundation/ImageLoading/SVGImageProcessor.hpp"
-#include "src/foundation/ImageLoading/UIImageSVG.hpp"
+#include "src/Views/ImageLoading/SVGImageProcessor.hpp"
+#include "src/Views/ImageLoading/UIImageSVG.hpp"
 #include "tests/foundation/ImageLoading/EtagImageFixture.hpp"
 
 #include <boost/json/parse.hpp>

@@ -11,7 +11,7 @@
 #include "src/Views/UIKit/AlertManager.hpp"
 #include "src/app/Account/GuestContext.hpp"
 #include "src/app/Settings/AppSettings.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/GuestApi.hpp"

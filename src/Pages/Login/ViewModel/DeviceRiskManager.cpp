@@ -6,7 +6,7 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "src/app/Settings/AppSettings.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/network/RegionManager.hpp"
 #include "src/network/ToastSink.hpp"
 #include "src/storage/APPKVStorage.hpp"

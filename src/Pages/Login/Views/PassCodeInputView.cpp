@@ -8,7 +8,7 @@
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/VTButton.hpp"
 #include "src/Views/UIKit/VTButtonTitleConfig.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 
 namespace {

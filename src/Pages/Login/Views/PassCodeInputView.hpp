@@ -3,7 +3,7 @@
 #include "src/Pages/Login/Captcha/CaptchaAccount.hpp"
 #include "src/Pages/Login/ViewModel/PasscodeVerifyUsage.hpp"
 #include "src/Views/UIKit/AutoStackLayout.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/network/AppModels/Request/PassCodeScenario.hpp"
 
 #include <functional>

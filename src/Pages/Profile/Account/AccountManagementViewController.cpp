@@ -18,7 +18,7 @@
 #include "src/Views/UIKit/Loading.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/ToastSink.hpp"

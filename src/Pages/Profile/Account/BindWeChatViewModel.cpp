@@ -5,7 +5,7 @@
 #include "platform/foundation/Bundle.hpp"
 #include "src/Pages/Login/Providers/WXAdapter.hpp"
 #include "src/app/Account/AccountContext.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/ToastSink.hpp"
 #include "src/network/UnexpectedBizCodeToast.hpp"

@@ -4,7 +4,7 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "src/Pages/Login/ViewModel/DeviceIdSource.hpp"
 #include "src/app/Account/AccountContext.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/UnexpectedBizCodeToast.hpp"
 

@@ -3,7 +3,7 @@
 #include "platform/combine/AnyCancellable.hpp"
 #include "platform/combine/CurrentValueSubject.hpp"
 #include "platform/uikit/UIView.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 
 #include <functional>
 #include <memory>

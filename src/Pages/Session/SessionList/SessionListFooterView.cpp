@@ -7,7 +7,7 @@
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/foundation/ImageAssets.hpp"
-#include "src/foundation/ImageLoading/UIImageViewEtag.hpp"
+#include "src/Views/ImageLoading/UIImageViewEtag.hpp"
 #include "src/foundation/NotificationNames.hpp"
 #include "src/foundation/Typography.hpp"
 #include "src/foundation/UILabelExtensions.hpp"

@@ -1,8 +1,8 @@
 #include "src/Pages/Session/SessionList/SessionListViewModel.hpp"
 
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/app/Account/AccountManager.hpp"
-#include "src/app/VTEventSessions.hpp"
+#include "src/events/VTEventSessions.hpp"
 
 std::shared_ptr<SessionListViewModel> SessionListViewModel::make() {
     auto model = std::make_shared<SessionListViewModel>();

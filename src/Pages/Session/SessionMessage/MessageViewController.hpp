@@ -16,12 +16,12 @@
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIViewController.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/Pages/Session/SessionMessage/AttachmentFormData/UploadType.hpp"
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaViewDelegate.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 
 class BackToBottomButton;
 class EmptyView;

@@ -12,7 +12,7 @@
 #include "platform/combine/AnyCancellable.hpp"
 #include "platform/combine/PassthroughSubject.hpp"
 #include "platform/concurrency/Task.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/Pages/Session/SessionMessage/AttachmentFormData/UploadType.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListViewModel.hpp"
 #include "src/chat/PreFirstCompletionError.hpp"

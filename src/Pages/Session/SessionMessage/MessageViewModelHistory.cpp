@@ -11,7 +11,7 @@
 #include "src/Views/UIKit/Toast.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
-#include "src/app/VTEventMessageFlows.hpp"
+#include "src/events/VTEventMessageFlows.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/BizData.hpp"
 #include "src/network/UnexpectedBizCodeToast.hpp"

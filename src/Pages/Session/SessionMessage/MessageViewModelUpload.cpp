@@ -11,7 +11,7 @@
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Settings/AppSettings.hpp"
-#include "src/app/VTEventMessageFlows.hpp"
+#include "src/events/VTEventMessageFlows.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 #include "src/foundation/NotificationNames.hpp"
 #include "src/models/ServerModels/MuteInfo.hpp"

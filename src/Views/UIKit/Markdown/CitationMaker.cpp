@@ -6,7 +6,7 @@
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "src/Views/UIKit/Markdown/CitationView.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 #include "src/foundation/VTCache.hpp"
 
 using namespace UIKit;

@@ -6,7 +6,7 @@
 #include "platform/uikit/UICollectionViewDiffableDataSource.hpp"
 #include "platform/uikit/UIRefreshControl.hpp"
 #include "src/Pages/Session/SessionList/SessionListCollectionView/SessionListSectionSnapshotItem.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 
 #include <cstdint>
 #include <functional>

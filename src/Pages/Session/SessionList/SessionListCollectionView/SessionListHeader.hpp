@@ -5,7 +5,7 @@
 #include "platform/uikit/UICollectionReusableView.hpp"
 #include "platform/uikit/UIImageView.hpp"
 #include "platform/uikit/UILabel.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/foundation/DynamicTextSize.hpp"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 
 #include <cstddef>
 #include <functional>

@@ -7,7 +7,7 @@
 #include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/ShareButtomView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/MuteAlertView/MuteAlertView.hpp"
-#include "src/app/Account/MuteInfo.hpp"
+#include "src/models/AppModels/MuteInfo.hpp"
 
 // The bottom of the chat page: the composer, the mute notice while the account is muted, or the
 // share buttons while messages are being selected; a mute wins over share mode. The page

@@ -4,7 +4,7 @@
 #include "src/Pages/Session/SessionMessage/InfoToast.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Settings/AppSettings.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 #include "src/storage/SingleUserKV.hpp"
 

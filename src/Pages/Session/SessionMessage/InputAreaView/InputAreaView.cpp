@@ -14,7 +14,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/SessionStreamFeeds.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/app/Account/AccountManager.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/StringHelpers.hpp"
 
 using namespace UIKit;

@@ -16,7 +16,7 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/PromptInputView.hpp"
 #include "src/Views/UIKit/AutoStackLayout.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/network/CharOperationFetcher.hpp"
 #include "src/voice/VTVoiceInputService.hpp"
 

@@ -20,7 +20,7 @@
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/foundation/VTHaptic.hpp"
-#include "src/voice/VoiceInputConfigReaders.hpp"
+#include "src/app/Account/VoiceInputConfigReaders.hpp"
 
 namespace {
 

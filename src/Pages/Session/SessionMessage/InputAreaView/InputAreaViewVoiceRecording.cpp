@@ -23,7 +23,7 @@
 #include "src/voice/ASRWrapper.hpp"
 #include "src/voice/VTAudioEngine.hpp"
 #include "src/voice/VTWebsocketSpeechRecognizer.hpp"
-#include "src/voice/VoiceInputConfigReaders.hpp"
+#include "src/app/Account/VoiceInputConfigReaders.hpp"
 #include "src/voice/VoiceInputFault.hpp"
 
 namespace {

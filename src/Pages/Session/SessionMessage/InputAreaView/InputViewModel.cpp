@@ -11,7 +11,7 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/concurrency/Sleep.hpp"
 #include "platform/foundation/Bundle.hpp"
-#include "src/Pages/Session/SessionList/SessionManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/Pages/Session/SessionMessage/InfoToast.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ChatOperation.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/OperationViewModel.hpp"
@@ -21,7 +21,7 @@
 #include "src/app/Account/AccountStoredValues.hpp"
 #include "src/app/Account/ModelConfigService.hpp"
 #include "src/app/Settings/AppSettings.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 #include "src/foundation/NotificationNames.hpp"
 

@@ -5,7 +5,7 @@
 #include "src/Pages/Session/SessionMessage/InfoToast.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/BottomBarIcon.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/ImageAssets.hpp"
 
 using namespace UIKit;

@@ -4,7 +4,7 @@
 
 #include "platform/uikit/UILongPressGestureRecognizer.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaView.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 
 // One hold-to-talk recogniser of the composer: a long press that the finger may move anywhere
 // during, with callbacks for every action, for each touch-down and for touches that end on a

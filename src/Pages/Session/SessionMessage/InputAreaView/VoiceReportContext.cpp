@@ -3,7 +3,7 @@
 
 #include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/Task.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/StringHelpers.hpp"
 #include "src/voice/LevelStatistics.hpp"
 

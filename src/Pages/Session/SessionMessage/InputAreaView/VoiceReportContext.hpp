@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/foundation/UUID.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/chat/SseTransaction.hpp"
 #include "src/models/AppModels/File.hpp"

@@ -10,7 +10,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/FragmentGroupDelegate.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/SearchListType.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/SearchResultType.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/models/AppModels/Message.hpp"
 #include "src/models/AppModels/Session.hpp"
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "src/app/VTEvent.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEvent.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/models/AppModels/Message.hpp"
 #include "src/models/AppModels/Session.hpp"
 

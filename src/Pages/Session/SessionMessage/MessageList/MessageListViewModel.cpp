@@ -5,7 +5,7 @@
 #include "src/VTMarkdownUtils/MarkdownTextPreprocessResult.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
-#include "src/app/VTEvent.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/network/Api.hpp"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "src/Views/UIKit/ColorHelpers.hpp"
 #include "src/Views/UIKit/Loading.hpp"
 #include "src/Views/UIKit/Toast.hpp"
-#include "src/Views/UIKit/VTColorTheme.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
-#include "src/app/VTEvent.hpp"
-#include "src/app/VTEventShare.hpp"
+#include "src/Views/UIKit/VTColorThemeKit.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
+#include "src/events/VTEvent.hpp"
+#include "src/events/VTEventShare.hpp"
 #include "src/network/SharePageURL.hpp"
 
 using AppModels::Message;

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "platform/combine/Publisher.hpp"
-#include "src/app/VTEventProperties.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/models/AppModels/Session.hpp"
 
 // How the chat page reads and stops the streams of a conversation: whether any of its streams can be

@@ -7,7 +7,7 @@
 #include "platform/uikit/UITapGestureRecognizer.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
-#include "src/foundation/DeviceServices/SupportCenter.hpp"
+#include "src/Views/DeviceServices/SupportCenter.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 
 using namespace UIKit;

@@ -9,7 +9,7 @@
 #include "src/app/Account/AccountManager.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 #include "src/foundation/VTHaptic.hpp"
-#include "src/voice/VoiceInputConfigReaders.hpp"
+#include "src/app/Account/VoiceInputConfigReaders.hpp"
 
 using UIKit::UIColor;
 

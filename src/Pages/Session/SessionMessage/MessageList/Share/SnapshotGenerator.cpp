@@ -14,8 +14,8 @@
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "src/Views/UIKit/ColorHelpers.hpp"
-#include "src/Views/UIKit/VTColorTheme.hpp"
-#include "src/Views/UIKit/VTColorThemeStore.hpp"
+#include "src/Views/UIKit/VTColorThemeKit.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 #include "src/Views/UIKit/VTLineView.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
 

@@ -1,7 +1,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/SiteIconLoading.hpp"
 
 #include "platform/imageloading/ImageViewLoading.hpp"
-#include "src/foundation/ImageLoading/SVGImageProcessor.hpp"
+#include "src/Views/ImageLoading/SVGImageProcessor.hpp"
 
 ImageLoading::ImageLoadOptions siteIconLoadOptions() {
     static const auto processor = std::make_shared<const SVGImageProcessor>(SVGImageProcessor::standardIdentifier);

@@ -1,7 +1,0 @@
-#include "src/app/VTEventValue.hpp"
-
-namespace VTEvent {
-
-std::string propertyMapJSON(const PropertyMap& properties) { return Vendor::propertyMapJSON(properties); }
-
-}  // namespace VTEvent
