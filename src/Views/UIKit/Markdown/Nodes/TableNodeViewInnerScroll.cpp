@@ -47,7 +47,7 @@ TableNodeViewInnerScroll<Adapter>::TableNodeViewInnerScroll(std::shared_ptr<Agen
     topSpacer_ =
         std::make_shared<TableSpacerView>([this](CGFloat width) { return heightOfRows(0, first_, width); });
     bottomSpacer_ = std::make_shared<TableSpacerView>(
-        [this](CGFloat width) { return heightOfRows(first_ + rows_.size(), texts_.size(), width); });
+        [this](CGFloat width) { return heightOfRows(first_ + rows_.size(), texts_.rowCount(), width); });
     for (const auto& spacer : {topSpacer_, bottomSpacer_}) {
         ViewFlexLayout::of(*spacer);
         contentView_->addSubview(spacer);
@@ -72,20 +72,19 @@ void TableNodeViewInnerScroll<Adapter>::themeDidChange() {
 template <MarkdownAdapter Adapter>
 void TableNodeViewInnerScroll<Adapter>::load(const Markup& table, const DocumentContext& documentContext) {
     using Flatter = MarkupFlatter<Adapter>;
-    std::vector<std::vector<NSAttributedString>> texts;
-    const auto cellsOf = [&](const Markup& row) {
-        std::vector<NSAttributedString> cells;
+    TableCellTexts texts;
+    const auto addRow = [&](const Markup& row) {
+        texts.addRow();
         for (const auto& cell : row.children())
             if (cell->rawData().kind() == RawMarkupKind::tableCell)
-                cells.push_back(Flatter::cellText(*cell, documentContext));
-        return cells;
+                texts.addCell(Flatter::cellText(*cell, documentContext));
     };
     for (const auto& part : table.children()) {
         if (part->rawData().kind() == RawMarkupKind::tableHead) {
-            texts.push_back(cellsOf(*part));
+            addRow(*part);
         } else if (part->rawData().kind() == RawMarkupKind::tableBody) {
             for (const auto& row : part->children())
-                if (row->rawData().kind() == RawMarkupKind::tableRow) texts.push_back(cellsOf(*row));
+                if (row->rawData().kind() == RawMarkupKind::tableRow) addRow(*row);
         }
     }
     std::vector<CGFloat> widths = columnWidths(texts);
@@ -94,24 +93,23 @@ void TableNodeViewInnerScroll<Adapter>::load(const Markup& table, const Document
     if (widths != widths_) {
         measuredWidth_ = std::numeric_limits<CGFloat>::quiet_NaN();
     } else {
-        rowHeights_.resize(texts.size(), std::numeric_limits<CGFloat>::quiet_NaN());
-        for (std::size_t i = 0; i < texts.size(); ++i)
-            if (i >= texts_.size() || texts[i] != texts_[i])
+        rowHeights_.resize(texts.rowCount(), std::numeric_limits<CGFloat>::quiet_NaN());
+        for (std::size_t i = 0; i < texts.rowCount(); ++i)
+            if (i >= texts_.rowCount() || !texts.sameRow(i, texts_, i))
                 rowHeights_[i] = std::numeric_limits<CGFloat>::quiet_NaN();
         rowTops_.clear();
     }
     texts_ = std::move(texts);
     widths_ = std::move(widths);
 
-    cellCount_ = 0;
-    for (const auto& row : texts_) cellCount_ += row.size();
+    cellCount_ = texts_.cellCount();
     if (cellCount_ <= allRowsUpToCells) {
-        makeRows(0, texts_.size());
+        makeRows(0, texts_.rowCount());
     } else {
         // The rows shown so far, as many as are left, then what the enclosing views show.
-        const std::size_t from = rows_.empty() ? 0 : std::min(first_, texts_.size());
-        const std::size_t to = rows_.empty() ? std::min(texts_.size(), firstRowsShown)
-                                             : std::min(texts_.size(), first_ + rows_.size());
+        const std::size_t from = rows_.empty() ? 0 : std::min(first_, texts_.rowCount());
+        const std::size_t to = rows_.empty() ? std::min(texts_.rowCount(), firstRowsShown)
+                                             : std::min(texts_.rowCount(), first_ + rows_.size());
         makeRows(from, std::max(to, from));
         const CGRect shown = shownByAncestors();
         if (!shown.isEmpty()) showRowsIn(shown.minY(), shown.maxY());
@@ -120,13 +118,12 @@ void TableNodeViewInnerScroll<Adapter>::load(const Markup& table, const Document
 }
 
 template <MarkdownAdapter Adapter>
-std::vector<CGFloat> TableNodeViewInnerScroll<Adapter>::columnWidths(
-    const std::vector<std::vector<NSAttributedString>>& rows) {
-    if (rows.empty()) return {};
-    std::vector<CGFloat> widths(rows.front().size(), 0);
-    for (const auto& row : rows) {
-        for (std::size_t j = 0; j < row.size() && j < widths.size(); ++j) {
-            const NSAttributedString& text = row[j];
+std::vector<CGFloat> TableNodeViewInnerScroll<Adapter>::columnWidths(const TableCellTexts& rows) {
+    if (rows.rowCount() == 0) return {};
+    std::vector<CGFloat> widths(rows.cellCount(0), 0);
+    for (std::size_t i = 0; i < rows.rowCount(); ++i) {
+        for (std::size_t j = 0; j < rows.cellCount(i) && j < widths.size(); ++j) {
+            const NSAttributedString text = rows.cell(i, j);
             auto found = widthCache_.find(text);
             if (found == widthCache_.end()) {
                 ++measureCount_;
@@ -143,22 +140,21 @@ std::vector<CGFloat> TableNodeViewInnerScroll<Adapter>::columnWidths(
 template <MarkdownAdapter Adapter>
 void TableNodeViewInnerScroll<Adapter>::measureRowsFor(CGFloat width) {
     if (!sameWidth(width, measuredWidth_)) {
-        rowHeights_.assign(texts_.size(), std::numeric_limits<CGFloat>::quiet_NaN());
+        rowHeights_.assign(texts_.rowCount(), std::numeric_limits<CGFloat>::quiet_NaN());
         rowTops_.clear();
         measuredWidth_ = width;
     }
-    if (rowTops_.size() == texts_.size() + 1) return;
-    rowHeights_.resize(texts_.size(), std::numeric_limits<CGFloat>::quiet_NaN());
-    for (std::size_t i = 0; i < texts_.size(); ++i) {
+    if (rowTops_.size() == texts_.rowCount() + 1) return;
+    rowHeights_.resize(texts_.rowCount(), std::numeric_limits<CGFloat>::quiet_NaN());
+    for (std::size_t i = 0; i < texts_.rowCount(); ++i) {
         if (!std::isnan(rowHeights_[i])) continue;
         // As the row lays its cells out: an equal share of the width, never under the column's width.
-        const auto& row = texts_[i];
-        const CGFloat share =
-            row.empty() || !std::isfinite(width) ? 0 : width / static_cast<CGFloat>(row.size());
+        const std::size_t cells = texts_.cellCount(i);
+        const CGFloat share = cells == 0 || !std::isfinite(width) ? 0 : width / static_cast<CGFloat>(cells);
         CGFloat height = 0;
-        for (std::size_t j = 0; j < row.size(); ++j) {
+        for (std::size_t j = 0; j < cells; ++j) {
             const CGFloat cellWidth = j < widths_.size() ? std::max(share, widths_[j]) : share;
-            templateNode_->setText(row[j]);
+            templateNode_->setText(texts_.cell(i, j));
             height = std::max(
                 height,
                 templateNode_->sizeThatFits({cellWidth, std::numeric_limits<CGFloat>::infinity()}).height);
@@ -166,7 +162,7 @@ void TableNodeViewInnerScroll<Adapter>::measureRowsFor(CGFloat width) {
         rowHeights_[i] = height;
     }
     rowTops_.assign(1, 0);
-    rowTops_.reserve(texts_.size() + 1);
+    rowTops_.reserve(texts_.rowCount() + 1);
     for (const CGFloat height : rowHeights_) rowTops_.push_back(rowTops_.back() + height);
 }
 
@@ -174,7 +170,7 @@ template <MarkdownAdapter Adapter>
 CGFloat TableNodeViewInnerScroll<Adapter>::heightOfRows(std::size_t from, std::size_t to, CGFloat width) {
     if (from >= to) return 0;
     measureRowsFor(width);
-    return rowTops_[std::min(to, texts_.size())] - rowTops_[std::min(from, texts_.size())];
+    return rowTops_[std::min(to, texts_.rowCount())] - rowTops_[std::min(from, texts_.rowCount())];
 }
 
 template <MarkdownAdapter Adapter>
@@ -208,7 +204,7 @@ void TableNodeViewInnerScroll<Adapter>::makeRows(std::size_t from, std::size_t t
     for (std::size_t i = from; i < to; ++i) {
         const bool kept = i >= keptFrom && i < keptTo;
         auto row = kept ? rows_[i - oldFirst] : newRow();
-        row->load(texts_[i], widths_);
+        row->load(texts_.row(i), widths_);
         if (!kept) {
             // Before the rows kept when it comes before them, else at the end of the column.
             if (firstKept && i < keptFrom)
@@ -227,7 +223,7 @@ void TableNodeViewInnerScroll<Adapter>::makeRows(std::size_t from, std::size_t t
     // The new rows go where they belong at once, as the next pass of the answer would put them,
     // so that what is drawn or touched before that pass is right.
     const CGFloat width = bounds().size.width;
-    if (width <= 0 || rowTops_.size() != texts_.size() + 1 || !sameWidth(width, measuredWidth_)) return;
+    if (width <= 0 || rowTops_.size() != texts_.rowCount() + 1 || !sameWidth(width, measuredWidth_)) return;
     topSpacer_->setFrame({0, 0, width, rowTops_[first_]});
     for (std::size_t k = 0; k < rows_.size(); ++k) {
         if (!placed[k]) continue;
@@ -250,12 +246,12 @@ void TableNodeViewInnerScroll<Adapter>::showRowsIn(CGFloat top, CGFloat bottom) 
         const auto above = std::upper_bound(rowTops_.begin(), rowTops_.end(), y);
         const auto index =
             static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, above - rowTops_.begin() - 1));
-        return std::min(index, texts_.size());
+        return std::min(index, texts_.rowCount());
     };
-    const std::size_t shownFrom = rowAt(top), shownTo = std::min(texts_.size(), rowAt(bottom) + 1);
+    const std::size_t shownFrom = rowAt(top), shownTo = std::min(texts_.rowCount(), rowAt(bottom) + 1);
     if (shownFrom >= first_ && shownTo <= first_ + rows_.size()) return;
     const CGFloat margin = (bottom - top) / 2;
-    makeRows(rowAt(top - margin), std::min(texts_.size(), rowAt(bottom + margin) + 1));
+    makeRows(rowAt(top - margin), std::min(texts_.rowCount(), rowAt(bottom + margin) + 1));
 }
 
 template <MarkdownAdapter Adapter>

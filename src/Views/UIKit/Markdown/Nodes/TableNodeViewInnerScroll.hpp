@@ -7,6 +7,7 @@
 #include "platform/uikit/NSKeyValueObservation.hpp"
 #include "platform/uikit/UIGestureRecognizer.hpp"
 #include "platform/uikit/UIScrollView.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/TableCellTexts.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/TableRowView.hpp"
 #include "src/foundation/Themable.hpp"
 
@@ -44,16 +45,16 @@ class TableNodeViewInnerScroll : public UIKit::UIScrollView,
 
     void load(const Markup& table, const DocumentContext& documentContext);
     // The width of each column of the first row: the widest cell of the column.
-    std::vector<UIKit::CGFloat> columnWidths(const std::vector<std::vector<UIKit::NSAttributedString>>& rows);
+    std::vector<UIKit::CGFloat> columnWidths(const TableCellTexts& rows);
 
     UIKit::UIView& contentView() { return *contentView_; }
     // The row views there are, in order: those of rows firstRowIndex() on.
     const std::vector<std::shared_ptr<TableRowView<Adapter>>>& rows() const { return rows_; }
     std::size_t firstRowIndex() const { return first_; }
     // Rows of the table, the head included, whether or not they have views.
-    std::size_t rowCount() const { return texts_.size(); }
+    std::size_t rowCount() const { return texts_.rowCount(); }
     // The cell texts of a row.
-    const std::vector<UIKit::NSAttributedString>& rowTexts(std::size_t row) const { return texts_.at(row); }
+    std::vector<UIKit::NSAttributedString> rowTexts(std::size_t row) const { return texts_.row(row); }
     std::size_t widthCacheSize() const { return widthCache_.size(); }
     // Cell texts measured (tests).
     int measureCount() const { return measureCount_; }
@@ -90,7 +91,7 @@ class TableNodeViewInnerScroll : public UIKit::UIScrollView,
     std::unordered_map<UIKit::NSAttributedString, UIKit::CGFloat, AttributedTextHash> widthCache_;
     int measureCount_ = 0;
 
-    std::vector<std::vector<UIKit::NSAttributedString>> texts_;
+    TableCellTexts texts_;
     std::vector<UIKit::CGFloat> widths_;
     std::size_t first_ = 0;
     std::shared_ptr<UIKit::UIView> topSpacer_;
