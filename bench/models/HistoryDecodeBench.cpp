@@ -1,6 +1,8 @@
 // Decoding a long history answer: bare parse, wire records, and the whole way into app models,
-// each reported in MB/s of the same bytes. The last line is the speed of the whole way into app
-// models against the bare parse (bare CPU time / app CPU time: at 1, as fast).
+// each reported in MB/s of the same bytes. The app's side takes the road of its history load: the
+// response handler reads the envelope's head, the payload is decoded from the body, and the records
+// become the session's models. The last line is the speed of the whole way into app models against the
+// bare parse (bare CPU time / app CPU time: at 1, as fast).
 #include <benchmark/benchmark.h>
 
 #include <boost/json/monotonic_resource.hpp>
@@ -10,6 +12,9 @@
 
 #include "src/models/AppModels/Session.hpp"
 #include "src/models/ServerModels/Response/ChatHistoryMessages.hpp"
+#include "src/network/BizData.hpp"
+#include "src/network/ResponseMeta.hpp"
+#include "src/network/ServerModels/Response/ChatHistoryMessagesBizCode.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,8 +34,10 @@ std::string paragraph(int seed, std::size_t length) {
     return text;
 }
 
-// 1,000 messages: user prompts with a request fragment, answers with think, search, tool and response
-// fragments, about 2 MB in all.
+// The body of a history response: 1,000 messages, user prompts with a request fragment, answers with
+// think, search, tool and response fragments, about 2 MB in all.
+const std::string& answer();
+
 std::string historyAnswer() {
     boost::json::array messages;
     for (int i = 1; i <= 1000; ++i) {
@@ -79,8 +86,26 @@ std::string historyAnswer() {
                                                   {"version", 9}, {"current_message_id", 1000},
                                                   {"updated_at", 1700000000.25}, {"inserted_at", 1690000000}}},
                                 {"chat_messages", std::move(messages)}};
-    return boost::json::serialize(history);
+    return boost::json::serialize(boost::json::object{
+        {"code", 0}, {"msg", ""}, {"data", {{"biz_code", 0}, {"biz_msg", ""}, {"biz_data", std::move(history)}}}});
 }
+
+using HistoryData =
+    Http::BizData<ServerModels::Response::ChatHistoryMessages, ServerModels::Response::ChatHistoryMessages::BizCode>;
+
+// What the response handler keeps of a handled body.
+HistoryData handled() {
+    auto meta = Http::decodeResponseMeta(answer());
+    if (!meta || meta->code != 0 || meta->bizCode != 0) {
+        std::fprintf(stderr, "the history envelope did not decode\n");
+        std::exit(1);
+    }
+    HistoryData data;
+    data.responseData = answer();
+    data.bizCode = *meta->bizCode;
+    return data;
+}
+
 
 const std::string& answer() {
     static const std::string text = historyAnswer();
@@ -106,7 +131,7 @@ void BM_BareParse(benchmark::State& state) {
 
 void BM_DecodeWireRecords(benchmark::State& state) {
     for (auto _ : state) {
-        auto history = ServerModels::Response::ChatHistoryMessages::fromJSON(answer());
+        auto history = handled().decodeBizData();
         if (!history) state.SkipWithError(history.error().description().c_str());
         benchmark::DoNotOptimize(history);
     }
@@ -115,7 +140,7 @@ void BM_DecodeWireRecords(benchmark::State& state) {
 
 void BM_DecodeIntoAppModels(benchmark::State& state) {
     for (auto _ : state) {
-        auto history = ServerModels::Response::ChatHistoryMessages::fromJSON(answer());
+        auto history = handled().decodeBizData();
         if (!history) {
             state.SkipWithError(history.error().description().c_str());
             break;
@@ -134,9 +159,9 @@ void bareParseOnce() {
 }
 
 void decodeIntoAppModelsOnce() {
-    auto history = ServerModels::Response::ChatHistoryMessages::fromJSON(answer());
+    auto history = handled().decodeBizData();
     if (!history) {
-        std::fprintf(stderr, "the history did not decode: %s\n", history.error().description().c_str());
+        std::fprintf(stderr, "the history did not decode\n");
         std::exit(1);
     }
     auto session = AppModels::Session::fromServerHistory(std::move(*history));

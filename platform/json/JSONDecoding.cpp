@@ -28,8 +28,9 @@ JSONDecodingError notJSON(const boost::system::error_code& error) {
 }
 
 // Builds the tree of a document as Boost.JSON's own parser does, except for the elements of the
-// streamed member of the top object: each of those is built alone in a small arena, handed to the
-// stream and dropped, and the member itself stays in the tree as an empty array.
+// streamed array (the member reached from the top object by the stream's path of keys): each of those
+// is built alone in a small arena, handed to the stream and dropped, and the member itself stays in the
+// tree as an empty array.
 class StreamingHandler {
 public:
     static constexpr std::size_t max_object_size = boost::json::object::max_size();
@@ -42,6 +43,7 @@ public:
 
     StreamingHandler(const JSONStream& stream, boost::json::storage_ptr document)
         : stream_(stream),
+          arrayDepth_(static_cast<int>(stream.path.size())),
           elementArena_(elementBuffer_.data(), elementBuffer_.size()),
           elementStorage_(&elementArena_) {
         document_.reset(std::move(document));
@@ -52,19 +54,22 @@ public:
     bool on_document_begin(error_code&) { return true; }
     bool on_document_end(error_code&) { return true; }
     bool on_object_begin(error_code&) {
+        const bool onPath = keyOnPath_ && depth_ < arrayDepth_;
         beginValue();
         ++depth_;
+        if (onPath) pathDepth_ = depth_;
         return true;
     }
     bool on_object_end(std::size_t n, error_code&) {
+        if (pathDepth_ == depth_) --pathDepth_;
         --depth_;
         stack().push_object(n);
         endValue();
         return true;
     }
     bool on_array_begin(error_code&) {
-        if (!inElement_ && depth_ == 1 && keyIsStreamed_) {
-            keyIsStreamed_ = false;
+        if (!inElement_ && keyOnPath_ && depth_ == arrayDepth_) {
+            keyOnPath_ = false;
             streaming_ = true;
             index_ = 0;
             stream_.start(stream_.array);
@@ -76,7 +81,7 @@ public:
     }
     bool on_array_end(std::size_t n, error_code&) {
         --depth_;
-        if (streaming_ && !inElement_ && depth_ == 1) {
+        if (streaming_ && !inElement_ && depth_ == arrayDepth_) {
             streaming_ = false;
             document_.push_array(0);
             return true;
@@ -87,16 +92,17 @@ public:
     }
     bool on_key_part(string_view s, std::size_t, error_code&) {
         stack().push_chars(s);
-        if (isTopKey()) key_.append(s.data(), s.size());
+        if (isPathKey()) key_.append(s.data(), s.size());
         return true;
     }
     bool on_key(string_view s, std::size_t, error_code&) {
         stack().push_key(s);
-        if (isTopKey()) {
+        if (isPathKey()) {
             key_.append(s.data(), s.size());
-            keyIsStreamed_ = key_ == stream_.key;
+            keyOnPath_ = key_ == stream_.path[static_cast<std::size_t>(depth_ - 1)];
             key_.clear();
-            if (keyIsStreamed_) stream_.forget(stream_.array);
+            // A later member of a key on the path replaces the earlier one: what was streamed no longer counts.
+            if (keyOnPath_) stream_.forget(stream_.array);
         }
         return true;
     }
@@ -150,21 +156,20 @@ public:
     bool on_comment(string_view, error_code&) { return true; }
 
 private:
-    static constexpr int elementDepth = 2;  // the top object is 1 deep, the streamed array 2
-
     boost::json::value_stack& stack() { return inElement_ ? element_ : document_; }
-    bool isTopKey() const { return !inElement_ && depth_ == 1; }
+    // A key of an object on the path, at a depth where the path names one.
+    bool isPathKey() const { return !inElement_ && depth_ == pathDepth_ && depth_ >= 1 && depth_ <= arrayDepth_; }
 
     void beginValue() {
         if (inElement_) return;
-        if (depth_ == 1) keyIsStreamed_ = false;  // the streamed key's value is not an array
-        if (streaming_ && depth_ == elementDepth) {
+        keyOnPath_ = false;  // the value of a path key that is not what the path needs
+        if (streaming_ && depth_ == arrayDepth_ + 1) {
             inElement_ = true;
             element_.reset(elementStorage_);
         }
     }
     void endValue() {
-        if (!inElement_ || depth_ != elementDepth) return;
+        if (!inElement_ || depth_ != arrayDepth_ + 1) return;
         inElement_ = false;
         {
             const boost::json::value element = element_.release();
@@ -174,6 +179,7 @@ private:
     }
 
     const JSONStream& stream_;
+    const int arrayDepth_;  // the depth of the object that holds the streamed array (the top object is 1)
     boost::json::value_stack document_;
     boost::json::value_stack element_;
     std::array<unsigned char, 64 * 1024> elementBuffer_;
@@ -181,11 +187,107 @@ private:
     boost::json::storage_ptr elementStorage_;
     std::string key_;
     int depth_ = 0;
+    int pathDepth_ = 0;       // the objects open at depths 1 ... pathDepth_ are the ones the path names
     std::size_t index_ = 0;
-    bool keyIsStreamed_ = false;
+    bool keyOnPath_ = true;   // the next value is on the path (the document's top value is)
     bool streaming_ = false;
     bool inElement_ = false;
     bool inString_ = false;
+};
+
+// Builds the tree of a document down to a depth: a container that begins deeper stays in the tree as
+// an empty container of its kind, and what it holds is parsed (and checked) but not kept.
+class ShallowHandler {
+public:
+    static constexpr std::size_t max_object_size = boost::json::object::max_size();
+    static constexpr std::size_t max_array_size = boost::json::array::max_size();
+    static constexpr std::size_t max_key_size = boost::json::string::max_size();
+    static constexpr std::size_t max_string_size = boost::json::string::max_size();
+
+    using error_code = boost::system::error_code;
+    using string_view = boost::json::string_view;
+
+    ShallowHandler(int keptDepth, boost::json::storage_ptr document) : keptDepth_(keptDepth) {
+        stack_.reset(std::move(document));
+    }
+
+    boost::json::value release() { return stack_.release(); }
+
+    bool on_document_begin(error_code&) { return true; }
+    bool on_document_end(error_code&) { return true; }
+    bool on_object_begin(error_code&) {
+        ++depth_;
+        return true;
+    }
+    bool on_object_end(std::size_t n, error_code&) {
+        if (kept()) {
+            stack_.push_object(n);
+        } else if (depth_ == keptDepth_ + 1) {
+            stack_.push_object(0);
+        }
+        --depth_;
+        return true;
+    }
+    bool on_array_begin(error_code&) {
+        ++depth_;
+        return true;
+    }
+    bool on_array_end(std::size_t n, error_code&) {
+        if (kept()) {
+            stack_.push_array(n);
+        } else if (depth_ == keptDepth_ + 1) {
+            stack_.push_array(0);
+        }
+        --depth_;
+        return true;
+    }
+    bool on_key_part(string_view s, std::size_t, error_code&) {
+        if (kept()) stack_.push_chars(s);
+        return true;
+    }
+    bool on_key(string_view s, std::size_t, error_code&) {
+        if (kept()) stack_.push_key(s);
+        return true;
+    }
+    bool on_string_part(string_view s, std::size_t, error_code&) {
+        if (kept()) stack_.push_chars(s);
+        return true;
+    }
+    bool on_string(string_view s, std::size_t, error_code&) {
+        if (kept()) stack_.push_string(s);
+        return true;
+    }
+    bool on_number_part(string_view, error_code&) { return true; }
+    bool on_int64(std::int64_t i, string_view, error_code&) {
+        if (kept()) stack_.push_int64(i);
+        return true;
+    }
+    bool on_uint64(std::uint64_t u, string_view, error_code&) {
+        if (kept()) stack_.push_uint64(u);
+        return true;
+    }
+    bool on_double(double d, string_view, error_code&) {
+        if (kept()) stack_.push_double(d);
+        return true;
+    }
+    bool on_bool(bool b, error_code&) {
+        if (kept()) stack_.push_bool(b);
+        return true;
+    }
+    bool on_null(error_code&) {
+        if (kept()) stack_.push_null();
+        return true;
+    }
+    bool on_comment_part(string_view, error_code&) { return true; }
+    bool on_comment(string_view, error_code&) { return true; }
+
+private:
+    // Inside a container of a kept depth (the top value's members are at depth 1).
+    bool kept() const { return depth_ <= keptDepth_; }
+
+    const int keptDepth_;
+    boost::json::value_stack stack_;
+    int depth_ = 0;
 };
 
 }  // namespace
@@ -201,6 +303,19 @@ std::optional<JSONDecodingError> decodeJSONTextStreaming(std::string_view text, 
     if (!error && used < text.size()) error = boost::json::error::extra_data;
     if (error) return notJSON(error);
     const boost::json::value value = parser->handler().release();
+    return decodeJSONTree(value, thunk, state);
+}
+
+std::optional<JSONDecodingError> decodeJSONTextShallow(std::string_view text, int keptDepth, JSONDecodeThunk thunk,
+                                                       void* state) {
+    unsigned char buffer[8192];
+    boost::json::monotonic_resource arena(buffer, sizeof buffer);
+    boost::json::basic_parser<ShallowHandler> parser(boost::json::parse_options(), keptDepth, &arena);
+    boost::system::error_code error;
+    const std::size_t used = parser.write_some(false, text.data(), text.size(), error);
+    if (!error && used < text.size()) error = boost::json::error::extra_data;
+    if (error) return notJSON(error);
+    const boost::json::value value = parser.handler().release();
     return decodeJSONTree(value, thunk, state);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,12 +18,14 @@ namespace Foundation {
 namespace detail {
 using JSONDecodeThunk = void (*)(const JSONNode& root, void* state);
 std::optional<JSONDecodingError> decodeJSONText(std::string_view text, JSONDecodeThunk thunk, void* state);
+std::optional<JSONDecodingError> decodeJSONTextShallow(std::string_view text, int keptDepth, JSONDecodeThunk thunk,
+                                                       void* state);
 std::optional<JSONDecodingError> decodeJSONTree(const boost::json::value& value, JSONDecodeThunk thunk,
                                                 void* state);
 
 // What the streaming parse needs of a JSONStreamedArray.
 struct JSONStream {
-    std::string_view key;
+    std::span<const std::string_view> path;  // the keys from the top object down to the array's
     void* array;
     void (*forget)(void* array);  // a member of the key begins: one before it no longer counts
     void (*start)(void* array);   // that member's value is an array
@@ -63,6 +66,19 @@ JSONResult<T> decodeJSON(std::string_view text, T (*decode)(const JSONNode&)) {
     return std::move(*result);
 }
 
+// As decodeJSON, for a decoder that reads no deeper than `keptDepth` containers below the top value
+// (1: the top value's members): a container found deeper is seen empty. The whole text is still parsed
+// and checked, and fails as it would with decodeJSON.
+template <class T>
+JSONResult<T> decodeJSONShallow(std::string_view text, int keptDepth, T (*decode)(const JSONNode&)) {
+    std::optional<T> result;
+    detail::DecodeBox<T> box{decode, &result};
+    if (auto error = detail::decodeJSONTextShallow(text, keptDepth, &detail::DecodeBox<T>::run, &box)) {
+        return std::unexpected(std::move(*error));
+    }
+    return std::move(*result);
+}
+
 // Decodes an already parsed value.
 template <class T>
 JSONResult<T> decodeJSONValue(const boost::json::value& value, T (*decode)(const JSONNode&)) {
@@ -74,28 +90,38 @@ JSONResult<T> decodeJSONValue(const boost::json::value& value, T (*decode)(const
     return std::move(*result);
 }
 
-// The elements of one array member of a document's top object, decoded while the document is being
-// parsed: each one as soon as the parser has read it, while its bytes are still in cache, so that the
-// document's tree never holds them. A member of that key that is not an array stays in the tree.
+// The elements of one array member of a document's top object (or of an object reached from it by a
+// path of keys), decoded while the document is being parsed: each one as soon as the parser has read
+// it, while its bytes are still in cache, so that the document's tree never holds them. A member of
+// that key that is not an array stays in the tree.
 template <class T>
 class JSONStreamedArray {
 public:
     JSONStreamedArray(std::string_view key, T (*decodeElement)(const JSONNode&))
-        : key_(key), decodeElement_(decodeElement) {}
+        : JSONStreamedArray(std::span<const std::string_view>(&key, 1), decodeElement) {}
+    // `path`: the keys of the objects that lead to the array, from the top object, the array's own last.
+    JSONStreamedArray(std::span<const std::string_view> path, T (*decodeElement)(const JSONNode&))
+        : path_(path.begin(), path.end()), decodeElement_(decodeElement) {
+        links_.reserve(path_.size());
+        for (const std::string_view key : path_) links_.push_back({links_.empty() ? nullptr : &links_.back(), key});
+    }
+    JSONStreamedArray(const JSONStreamedArray&) = delete;
+    JSONStreamedArray& operator=(const JSONStreamedArray&) = delete;
 
-    // For the decoder of the top object, where it would read requiredArray(key, decodeElement): the
-    // same elements, or the same failure recorded at the same point of the decoding.
-    std::vector<T> required(const JSONObjectDecoder& top) {
-        if (!streamed_) return top.requiredArray(key_, decodeElement_);
-        if (top.failed()) return {};
+    // For the decoder of the object that holds the array, where it would read
+    // requiredArray(key, decodeElement): the same elements, or the same failure recorded at the same
+    // point of the decoding.
+    std::vector<T> required(const JSONObjectDecoder& holder) {
+        if (!streamed_) return holder.requiredArray(path_.back(), decodeElement_);
+        if (holder.failed()) return {};
         if (auto error = context_.takeError()) {
-            top.node().context().adopt(std::move(*error));
+            holder.node().context().adopt(std::move(*error));
             return {};
         }
         return std::move(elements_);
     }
 
-    detail::JSONStream stream() { return {key_, this, &forget, &start, &element}; }
+    detail::JSONStream stream() { return {path_, this, &forget, &start, &element}; }
 
 private:
     static void forget(void* self) {
@@ -108,12 +134,12 @@ private:
     static void element(void* self, const boost::json::value& value, std::size_t index) {
         auto& array = *static_cast<JSONStreamedArray*>(self);
         if (array.context_.failed()) return;  // the first failure ends the decoding, as in an array
-        const JSONPathLink member{nullptr, array.key_};
-        const JSONPathLink at{&member, {}, index, true};
+        const JSONPathLink at{&array.links_.back(), {}, index, true};
         array.elements_.push_back(array.decodeElement_(JSONNode(value, array.context_, &at)));
     }
 
-    std::string_view key_;
+    std::vector<std::string_view> path_;
+    std::vector<JSONPathLink> links_;  // the coding path of the array, for its elements' failures
     T (*decodeElement_)(const JSONNode&);
     bool streamed_ = false;
     JSONDecodingContext context_;
@@ -121,7 +147,7 @@ private:
 };
 
 // Parses UTF-8 JSON text as decodeJSON does, and decodes the elements of `streamed` on the way; `decode`
-// gets the top value and reads them with streamed.required(...).
+// gets the top value and reads them with streamed.required(...) from the object that holds them.
 template <class T, class E, class Decode>
 JSONResult<T> decodeJSONStreaming(std::string_view text, JSONStreamedArray<E>& streamed,
                                   const Decode& decode) {

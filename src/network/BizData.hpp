@@ -8,6 +8,9 @@
 #include "src/network/BizResponseError.hpp"
 #include "src/network/UnknownBizCodeError.hpp"
 
+#include <array>
+#include <concepts>
+#include <string_view>
 #include <type_traits>
 
 // How a payload type is read from "biz_data": records through their `decode`, an optional record
@@ -17,6 +20,15 @@ template <class T>
 struct BizDataDecoding {
     static T decode(const Foundation::JSONNode& node) { return T::decode(node); }
     static constexpr bool acceptsNull = requires { requires T::decodesFromNull; };
+};
+
+// A record that names a `streamedMember` (an array of `StreamedElement`) has that member decoded while
+// the body is parsed, element by element, instead of from a tree of the whole body.
+template <class T>
+concept BizDataStreamed = requires(const Foundation::JSONNode& node,
+                                   Foundation::JSONStreamedArray<typename T::StreamedElement>& elements) {
+    { T::streamedMember } -> std::convertible_to<std::string_view>;
+    { T::decode(node, elements) } -> std::same_as<T>;
 };
 template <class T>
 struct BizDataDecoding<std::optional<T>> {
@@ -50,7 +62,7 @@ class Http::BizData : public Http::BizDataBase {
     // The payload. On failure the body is reported once ("http_bad_response_data", decodeError) and
     // the error is bizDecodeError with this response's trace ids.
     std::expected<T, BizResponseError> decodeBizData() const {
-        auto decoded = Foundation::decodeJSON<T>(responseData, &decodeEnvelope);
+        auto decoded = decodeBody();
         if (decoded) return std::move(*decoded);
         return std::unexpected(BizDataDetail::decodeFailure(*this, std::move(decoded.error())));
     }
@@ -66,7 +78,28 @@ class Http::BizData : public Http::BizDataBase {
     }
 
   private:
-    static T decodeEnvelope(const Foundation::JSONNode& root) {
+    Foundation::JSONResult<T> decodeBody() const {
+        if constexpr (BizDataStreamed<T>) {
+            using E = typename T::StreamedElement;
+            static constexpr std::array<std::string_view, 3> path{"data", "biz_data", T::streamedMember};
+            Foundation::JSONStreamedArray<E> elements(path, &E::decode);
+            const auto decode = [&elements](const Foundation::JSONNode& root) {
+                return decodeEnvelope(root, [&elements](const Foundation::JSONNode& node) {
+                    return T::decode(node, elements);
+                });
+            };
+            return Foundation::decodeJSONStreaming<T>(responseData, elements, decode);
+        } else {
+            return Foundation::decodeJSON<T>(responseData, &decodeWholeEnvelope);
+        }
+    }
+
+    static T decodeWholeEnvelope(const Foundation::JSONNode& root) {
+        return decodeEnvelope(root, &BizDataDecoding<T>::decode);
+    }
+
+    template <class Decode>
+    static T decodeEnvelope(const Foundation::JSONNode& root, const Decode& decodeBiz) {
         const auto* value = BizDataDetail::bizDataValue(root);
         if (!value) return T{};
         const Foundation::JSONPathLink data{root.path(), "data"};
@@ -76,6 +109,6 @@ class Http::BizData : public Http::BizDataBase {
             node.fail(Foundation::JSONDecodingError::Kind::valueNotFound, "biz_data is null");
             return T{};
         }
-        return BizDataDecoding<T>::decode(node);
+        return decodeBiz(node);
     }
 };

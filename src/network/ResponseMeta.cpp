@@ -31,5 +31,7 @@ Http::ResponseMeta decodeMeta(const Foundation::JSONNode& node) {
 
 std::expected<Http::ResponseMeta, Foundation::JSONDecodingError> Http::decodeResponseMeta(
     std::string_view body) {
-    return Foundation::decodeJSON<ResponseMeta>(body, &decodeMeta);
+    // The head reads members of the top object and of "data" only: the payload below them (a long
+    // history, say) is checked by the parser but never built.
+    return Foundation::decodeJSONShallow<ResponseMeta>(body, 2, &decodeMeta);
 }

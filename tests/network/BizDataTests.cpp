@@ -3,6 +3,7 @@
 #include "src/network/BizCodes.hpp"
 #include "src/network/BizData.hpp"
 #include "src/network/RequestFacts.hpp"
+#include "src/network/ServerModels/Response/ChatHistoryMessagesBizCode.hpp"
 #include "src/network/ServerModels/Response/UpdateCheck.hpp"
 
 namespace BizDataTests {
@@ -113,6 +114,52 @@ TEST_F(BizDataTests, KnownBizCodeSplitsByTheEndpointsSet) {
     EXPECT_FALSE(BizCodes::Register::isKnown(2));
     EXPECT_TRUE(BizCodes::RebindMobileFinish::isKnown(7));
     EXPECT_FALSE(BizCodes::OauthGoogleLogin::isKnown(4));
+}
+
+// A history's messages are decoded while the body is parsed; the outcome is the one of the whole
+// tree (an optional payload is decoded from the tree), failures and their paths included.
+TEST_F(BizDataTests, AHistoryDecodesAsFromTheWholeTree) {
+    using History = ServerModels::Response::ChatHistoryMessages;
+    const std::string session = R"("chat_session":{"id":"s","pinned":false})";
+    const std::string one = R"({"message_id":1,"role":"USER","status":"FINISHED","fragments":[{"id":1,"type":"REQUEST","content":"q"}]})";
+    const std::vector<std::string> bodies{
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + one + "," + one + "]}}}",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"chat_messages":[)" + one + R"(],"cache_control":"REPLACE",)" + session + "}}}",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[{"message_id":"x"}]}}})",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":3,)" + session + R"(,"chat_messages":[{"message_id":"x"}]}}})",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":null}}})",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + one + R"(]},"biz_data":{"cache_control":"MERGE",)" + session + "}}}",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[{"message_id":"x"}]}},"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[]}}})",
+        R"({"code":0,"chat_messages":[{"message_id":"x"}],"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[]}}})",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":[]}})",
+        R"({"code":0,"data":{"biz_code":0}})",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + one + "]}}",
+    };
+    const auto describe = [](const auto& result) {
+        if (!result) {
+            const auto* decodeError = result.error().template as<Http::BizResponseError::BizDecodeError>();
+            const auto* json = decodeError ? std::get_if<Foundation::JSONDecodingError>(&decodeError->error) : nullptr;
+            return json ? "error " + json->description() : std::string("error");
+        }
+        const History& history = [&]() -> const History& {
+            if constexpr (requires { result->has_value(); }) {
+                return **result;
+            } else {
+                return *result;
+            }
+        }();
+        std::string text = history.chat_session.id;
+        for (const auto& m : history.chat_messages) text += " m" + std::to_string(m.message_id);
+        return text;
+    };
+    for (const auto& body : bodies) {
+        EXPECT_EQ(describe(dataWith<History, History::BizCode>(body).decodeBizData()),
+                  describe(dataWith<std::optional<History>, History::BizCode>(body).decodeBizData()))
+            << body;
+    }
+    EXPECT_EQ(describe(dataWith<History, History::BizCode>(bodies[2]).decodeBizData()),
+              "error typeMismatch at data.biz_data.chat_messages[0].message_id: Expected to decode Int but found a "
+              "string instead.");
 }
 
 }  // namespace BizDataTests

@@ -245,4 +245,173 @@ TEST(JSONStreamedArray, GivesWhatTheTreeGivesForEveryDocument) {
     }
 }
 
+namespace {
+
+// A record held two objects down, {"v":..,"box":{"inner":<Record>}}, its items streamed along the path.
+struct Boxed {
+    std::int64_t v = 0;
+    Record record;
+};
+
+Record decodeRecordShort(const JSONNode& node) {
+    auto o = node.object();
+    Record r;
+    r.id = o.required<std::int64_t>("id");
+    r.color = o.required("color", &decodeColor);
+    r.items = o.requiredArray("items", &decodeItem);
+    r.tags = o.optionalArray("tags", &decodeString);
+    return r;
+}
+Record decodeInner(const JSONNode& node) { return node.object().required("inner", &decodeRecordShort); }
+Boxed decodeBoxed(const JSONNode& node) {
+    auto o = node.object();
+    Boxed b;
+    b.v = o.required<std::int64_t>("v");
+    b.record = o.required("box", &decodeInner);
+    return b;
+}
+
+// The same decoders, the items read from the stream.
+Foundation::JSONStreamedArray<Item>* streamedItems = nullptr;
+Record decodeRecordStreamed(const JSONNode& node) {
+    auto o = node.object();
+    Record r;
+    r.id = o.required<std::int64_t>("id");
+    r.color = o.required("color", &decodeColor);
+    r.items = streamedItems->required(o);
+    r.tags = o.optionalArray("tags", &decodeString);
+    return r;
+}
+Record decodeInnerStreamed(const JSONNode& node) { return node.object().required("inner", &decodeRecordStreamed); }
+Boxed decodeBoxedFromStream(const JSONNode& node) {
+    auto o = node.object();
+    Boxed b;
+    b.v = o.required<std::int64_t>("v");
+    b.record = o.required("box", &decodeInnerStreamed);
+    return b;
+}
+
+Foundation::JSONResult<Boxed> decodeBoxedStreamed(std::string_view text) {
+    static constexpr std::array<std::string_view, 3> path{"box", "inner", "items"};
+    Foundation::JSONStreamedArray<Item> items(path, &decodeItem);
+    streamedItems = &items;
+    auto result = Foundation::decodeJSONStreaming<Boxed>(text, items, &decodeBoxedFromStream);
+    streamedItems = nullptr;
+    return result;
+}
+
+std::string boxedOutcome(const Foundation::JSONResult<Boxed>& r) {
+    if (!r) return "error " + r.error().description();
+    return "v " + std::to_string(r->v) + " " + outcome(r->record);
+}
+
+}  // namespace
+
+TEST(JSONStreamedArray, AlongAPathGivesWhatTheTreeGives) {
+    const std::vector<std::string> documents{
+        R"({"v":1,"box":{"inner":{"id":1,"color":"RED","items":[{"name":"a","count":2},{"name":"b"}]}}})",
+        R"({"box":{"x":[{"count":1}],"inner":{"items":[{"name":"a"}],"id":1,"color":"RED"}},"v":2})",
+        // A failure in an element, in the path's objects, or before the holder reads the array.
+        R"({"v":1,"box":{"inner":{"id":1,"color":"RED","items":[{"name":"a"},{"count":1}]}}})",
+        R"({"v":"x","box":{"inner":{"id":1,"color":"RED","items":[{"count":1}]}}})",
+        R"({"v":1,"box":{"inner":{"id":"x","color":"RED","items":[{"count":1}]}}})",
+        R"({"v":1,"box":[],"inner":{"id":1,"color":"RED","items":[{"name":"a"}]}})",
+        R"({"v":1,"inner":{"id":1,"color":"RED","items":[{"name":"a"}]}})",
+        R"({"v":1,"box":{"inner":null}})",
+        R"({"v":1,"box":{"inner":{"id":1,"color":"RED","items":null}}})",
+        // A later member of a key on the path replaces the earlier one.
+        R"({"v":1,"box":{"inner":{"id":1,"color":"RED","items":[{"count":1}]}},"box":{"inner":{"id":2,"color":"RED","items":[{"name":"b"}]}}})",
+        R"({"v":1,"box":{"inner":{"id":1,"color":"RED","items":[{"name":"a"}]}},"box":{"inner":{"id":2,"color":"RED"}}})",
+        R"({"v":1,"box":{"inner":{"id":1,"color":"RED","items":[{"name":"a"}]},"inner":5}})",
+        R"({"v":1,"box":{"inner":{"id":1,"color":"RED","items":[{"name":"a"}],"items":[{"count":3}]}}})",
+        // The same keys off the path are not the streamed member.
+        R"({"v":1,"items":[{"count":1}],"other":{"inner":{"items":[7]}},"box":{"items":[1],"inner":{"id":1,"color":"RED","items":[{"name":"a","inner":{"items":[2]}}]}}})",
+        R"({"v":1,"box":{"inner":{"id":1,"color":"RED","items":[{"name":"a"}]}})",
+        R"({"v":1,"box":{"inner":{"id":1,"color":"RED","items":[{"name":"a"}]}}},)",
+    };
+    for (const auto& document : documents) {
+        EXPECT_EQ(boxedOutcome(decodeBoxedStreamed(document)),
+                  boxedOutcome(Foundation::decodeJSON<Boxed>(document, &decodeBoxed)))
+            << document;
+    }
+    const std::string base =
+        R"({"v":3,"box":{"inner":{"id":12,"color":"GREEN","items":[{"name":"a\n","count":2},{"name":"b"}],"tags":["x"]}}})";
+    const std::string replacements = "{}[]\",:0a-\\ ";
+    for (std::size_t at = 0; at < base.size(); ++at) {
+        for (const char c : replacements) {
+            std::string changed = base;
+            changed[at] = c;
+            EXPECT_EQ(boxedOutcome(decodeBoxedStreamed(changed)),
+                      boxedOutcome(Foundation::decodeJSON<Boxed>(changed, &decodeBoxed)))
+                << changed;
+        }
+    }
+}
+
+namespace {
+
+// Reads the top object's members and one level below: what decodeJSONShallow with depth 2 keeps.
+struct Head {
+    std::int64_t code = 0;
+    std::optional<std::string> msg;
+    std::optional<std::int64_t> inner;
+    std::optional<std::string> kind;
+};
+
+Head decodeHead(const JSONNode& node) {
+    auto o = node.object();
+    Head h;
+    h.code = o.required<std::int64_t>("code");
+    h.msg = o.optional<std::string>("msg");
+    if (const auto* data = o.find("data"); data && data->is_object()) {
+        const Foundation::JSONPathLink link{node.path(), "data"};
+        const auto d = JSONNode(*data, node.context(), &link).object();
+        h.inner = d.optional<std::int64_t>("inner");
+        if (const auto* payload = d.find("payload")) {
+            h.kind = payload->is_object() ? "object " + std::to_string(payload->get_object().size())
+                     : payload->is_array() ? "array " + std::to_string(payload->get_array().size())
+                                           : "scalar";
+        }
+    }
+    return h;
+}
+
+std::string headOutcome(const Foundation::JSONResult<Head>& r) {
+    if (!r) return "error " + r.error().description();
+    return std::to_string(r->code) + " " + r->msg.value_or("-") + " " +
+           (r->inner ? std::to_string(*r->inner) : "-") + " " + r->kind.value_or("-");
+}
+
+}  // namespace
+
+TEST(JSONDecodingShallow, KeepsTheLevelsTheDecoderReadsAndChecksTheWholeText) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {R"({"code":0,"msg":"m","data":{"inner":4,"payload":{"a":[1,{"b":2}],"c":"long text"}}})", "0 m 4 object 0"},
+        {R"({"code":0,"data":{"payload":[1,2,3],"inner":null}})", "0 - - array 0"},
+        {R"({"code":1,"data":{"payload":"s","inner":5},"data":{"inner":6}})", "1 - 6 -"},
+        {R"({"code":{"x":[1]}})", "error typeMismatch at code: Expected to decode Int but found an object instead."},
+        {R"({"code":0,"data":{"inner":[1]}})", "error typeMismatch at data.inner: Expected to decode Int but found an array instead."},
+    };
+    for (const auto& [document, expected] : cases) {
+        EXPECT_EQ(headOutcome(Foundation::decodeJSONShallow<Head>(document, 2, &decodeHead)), expected) << document;
+    }
+    // Every one-byte change of a body gives what the whole tree gives, for text that is not JSON too.
+    const std::string base = R"({"code":0,"msg":"m\u00e9","data":{"inner":4,"payload":{"a":[1,{"b":"x\n"}],"c":-2.5e3}}})";
+    const std::string replacements = "{}[]\",:0a-\\ \x80";
+    for (std::size_t at = 0; at < base.size(); ++at) {
+        for (const char c : replacements) {
+            std::string changed = base;
+            changed[at] = c;
+            const auto shallow = headOutcome(Foundation::decodeJSONShallow<Head>(changed, 2, &decodeHead));
+            const auto whole = headOutcome(Foundation::decodeJSON<Head>(changed, &decodeHead));
+            // The whole tree sees a payload's members; the shallow one sees it empty.
+            if (whole.starts_with("error")) {
+                EXPECT_EQ(shallow, whole) << changed;
+            } else {
+                EXPECT_EQ(shallow.substr(0, shallow.rfind(' ')), whole.substr(0, whole.rfind(' '))) << changed;
+            }
+        }
+    }
+}
+
 }  // namespace JSONDecodingTests

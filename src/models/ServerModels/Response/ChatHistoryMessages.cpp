@@ -28,14 +28,17 @@ ChatHistoryMessages ChatHistoryMessages::decode(const Foundation::JSONNode& node
     });
 }
 
+ChatHistoryMessages ChatHistoryMessages::decode(const Foundation::JSONNode& node,
+                                                Foundation::JSONStreamedArray<Message>& messages) {
+    return decodeHistory(node,
+                         [&messages](const Foundation::JSONObjectDecoder& o) { return messages.required(o); });
+}
+
 Foundation::JSONResult<ChatHistoryMessages> ChatHistoryMessages::fromJSON(std::string_view text) {
-    // A long history is mostly its messages: each is decoded as soon as it is parsed.
-    Foundation::JSONStreamedArray<Message> messages("chat_messages", &Message::decode);
-    const auto decode = [&messages](const Foundation::JSONNode& node) {
-        return decodeHistory(
-            node, [&messages](const Foundation::JSONObjectDecoder& o) { return messages.required(o); });
-    };
-    return Foundation::decodeJSONStreaming<ChatHistoryMessages>(text, messages, decode);
+    // Each message is decoded as soon as it is parsed.
+    Foundation::JSONStreamedArray<Message> messages(streamedMember, &Message::decode);
+    const auto decodeTop = [&messages](const Foundation::JSONNode& node) { return decode(node, messages); };
+    return Foundation::decodeJSONStreaming<ChatHistoryMessages>(text, messages, decodeTop);
 }
 
 }  // namespace ServerModels::Response

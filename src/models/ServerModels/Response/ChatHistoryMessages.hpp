@@ -6,6 +6,11 @@
 #include "src/models/ServerModels/Message.hpp"
 #include "src/models/ServerModels/Session.hpp"
 
+namespace Foundation {
+template <class T>
+class JSONStreamedArray;
+}
+
 namespace ServerModels::Response {
 
 // The history of one session, the business data of the history endpoint. One message that fails to
@@ -22,6 +27,13 @@ struct ChatHistoryMessages {
 
     static ChatHistoryMessages decode(const Foundation::JSONNode& node);
     static Foundation::JSONResult<ChatHistoryMessages> fromJSON(std::string_view text);
+
+    // A long history is mostly its messages: a caller that parses the text itself streams this member
+    // and decodes the rest with the streamed messages.
+    static constexpr std::string_view streamedMember = "chat_messages";
+    using StreamedElement = Message;
+    static ChatHistoryMessages decode(const Foundation::JSONNode& node,
+                                      Foundation::JSONStreamedArray<Message>& messages);
 };
 
 }  // namespace ServerModels::Response
