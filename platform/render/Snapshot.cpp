@@ -3,8 +3,8 @@
 #include <cairo.h>
 
 #include <cmath>
-#include <fstream>
 #include <cstring>
+#include <fstream>
 
 #include "platform/render/ViewPainter.hpp"
 #include "platform/uikit/UIScreen.hpp"
@@ -23,15 +23,19 @@ std::shared_ptr<const UIImage> toImage(cairo_surface_t* s, CGFloat scale) {
     const int stride = cairo_image_surface_get_stride(s);
     const unsigned char* data = cairo_image_surface_get_data(s);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-    for (int y = 0; y < h; ++y) std::memcpy(&pixels[static_cast<std::size_t>(y) * w], data + y * stride, w * 4);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&pixels[static_cast<std::size_t>(y) * w], data + y * stride, w * 4);
     return std::make_shared<UIImage>(w, h, scale, std::move(pixels));
 }
 
-CGFloat effectiveScale(CGFloat scale) { return scale > 0 ? scale : UIScreen::main().scale(); }
+CGFloat effectiveScale(CGFloat scale) {
+    return scale > 0 ? scale : UIScreen::main().scale();
+}
 
 }  // namespace
 
-std::shared_ptr<const UIImage> Snapshot::ofView(UIView& view, CGFloat scale, std::optional<CGColor> background) {
+std::shared_ptr<const UIImage> Snapshot::ofView(UIView& view, CGFloat scale,
+                                                std::optional<CGColor> background) {
     scale = effectiveScale(scale);
     view.layoutIfNeeded();
     const CGRect b = view.bounds();
@@ -52,11 +56,10 @@ std::shared_ptr<const UIImage> Snapshot::ofView(UIView& view, CGFloat scale, std
     return image;
 }
 
-std::shared_ptr<const UIImage> Snapshot::ofWindows(const std::vector<UIWindow*>& windows, CGFloat scale) {
-    scale = effectiveScale(scale);
-    const CGSize size = UIScreen::main().size;
-    const int w = static_cast<int>(std::lround(size.width * scale)), h = static_cast<int>(std::lround(size.height * scale));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+namespace {
+
+// The screen: black where no window paints, then each visible window in level order.
+void paintWindows(cairo_surface_t* surface, const std::vector<UIWindow*>& windows, CGFloat scale) {
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
@@ -68,6 +71,28 @@ std::shared_ptr<const UIImage> Snapshot::ofWindows(const std::vector<UIWindow*>&
         ViewPainter(cr, scale).paintView(*window);
     }
     cairo_destroy(cr);
+}
+
+}  // namespace
+
+std::shared_ptr<const UIImage> Snapshot::ofWindows(const std::vector<UIWindow*>& windows, CGFloat scale) {
+    scale = effectiveScale(scale);
+    const CGSize size = UIScreen::main().size;
+    const int w = static_cast<int>(std::lround(size.width * scale)),
+              h = static_cast<int>(std::lround(size.height * scale));
+    // The screen is painted straight into the image's pixels when cairo's rows have no padding: a
+    // screen-sized copy is a good part of a frame.
+    if (w > 0 && h > 0 && cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w) == w * 4) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, w, h, w * 4);
+        paintWindows(surface, windows, scale);
+        cairo_surface_flush(surface);
+        cairo_surface_destroy(surface);
+        return std::make_shared<UIImage>(w, h, scale, std::move(pixels));
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    paintWindows(surface, windows, scale);
     auto image = toImage(surface, scale);
     cairo_surface_destroy(surface);
     return image;
