@@ -3,8 +3,8 @@
 #include <cairo.h>
 
 #include <cmath>
-#include <fstream>
 #include <cstring>
+#include <fstream>
 
 #include "platform/render/ViewPainter.hpp"
 #include "platform/uikit/UIScreen.hpp"
@@ -23,15 +23,19 @@ std::shared_ptr<const UIImage> toImage(cairo_surface_t* s, CGFloat scale) {
     const int stride = cairo_image_surface_get_stride(s);
     const unsigned char* data = cairo_image_surface_get_data(s);
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-    for (int y = 0; y < h; ++y) std::memcpy(&pixels[static_cast<std::size_t>(y) * w], data + y * stride, w * 4);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(&pixels[static_cast<std::size_t>(y) * w], data + y * stride, w * 4);
     return std::make_shared<UIImage>(w, h, scale, std::move(pixels));
 }
 
-CGFloat effectiveScale(CGFloat scale) { return scale > 0 ? scale : UIScreen::main().scale(); }
+CGFloat effectiveScale(CGFloat scale) {
+    return scale > 0 ? scale : UIScreen::main().scale();
+}
 
 }  // namespace
 
-std::shared_ptr<const UIImage> Snapshot::ofView(UIView& view, CGFloat scale, std::optional<CGColor> background) {
+std::shared_ptr<const UIImage> Snapshot::ofView(UIView& view, CGFloat scale,
+                                                std::optional<CGColor> background) {
     scale = effectiveScale(scale);
     view.layoutIfNeeded();
     const CGRect b = view.bounds();
@@ -54,6 +58,7 @@ std::shared_ptr<const UIImage> Snapshot::ofView(UIView& view, CGFloat scale, std
 
 namespace {
 
+// The screen: black where no window paints, then each visible window in level order.
 void paintWindows(cairo_surface_t* surface, const std::vector<UIWindow*>& windows, CGFloat scale) {
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -73,7 +78,15 @@ void paintWindows(cairo_surface_t* surface, const std::vector<UIWindow*>& window
 std::shared_ptr<const UIImage> Snapshot::ofWindows(const std::vector<UIWindow*>& windows, CGFloat scale) {
     scale = effectiveScale(scale);
     const CGSize size = UIScreen::main().size;
-    const int w = static_cast<int>(std::lround(size.width * scale)), h = static_cast<int>(std::lround(size.height * scale));
+    const int w = static_cast<int>(std::lround(size.width * scale)),
+              h = static_cast<int>(std::lround(size.height * scale));
+    // The screen is painted straight into the image's pixels when cairo's rows have no padding: a
+    // screen-sized copy is a good part of a frame.
+    if (w > 0 && h > 0 && cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w) == w * 4) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+        if (drawWindows(windows, scale, pixels.data(), w, h))
+            return std::make_shared<UIImage>(w, h, scale, std::move(pixels));
+    }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     paintWindows(surface, windows, scale);
     auto image = toImage(surface, scale);

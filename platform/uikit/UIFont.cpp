@@ -43,6 +43,10 @@ UIFontPtr UIFont::named(const std::string& family, CGFloat size, UIFontWeight we
     return intern(family, size, weight, false);
 }
 
+void UIFont::prepareFonts() {
+    (void)detail::pangoContext();
+}
+
 UIFontPtr UIFont::withSize(CGFloat size) const { return intern(family_, size, weight_, italic_); }
 UIFontPtr UIFont::withWeight(UIFontWeight weight) const { return intern(family_, size_, weight, italic_); }
 UIFontPtr UIFont::withItalic(bool italic) const { return intern(family_, size_, weight_, italic); }

@@ -34,6 +34,11 @@ public:
     static std::shared_ptr<const UIFont> named(const std::string& family, CGFloat size,
                                                UIFontWeight weight = UIFontWeightRegular);
 
+    // Starts the text machinery early: the font map is made and fontconfig reads its configuration
+    // and caches on a thread of its own while the caller goes on, so that the first text measured
+    // waits for less of it. Main thread; later calls do nothing.
+    static void prepareFonts();
+
     static constexpr const char* systemFamily = "Inter";
     static constexpr const char* monospacedFamily = "Noto Sans Mono";
     // The family every font falls back to for Chinese.
