@@ -6,6 +6,8 @@
 //   after more blocks: a frame should cost what changed, not what came before);
 // - a frame at 5,000 characters against laying out that last paragraph alone, its text set in one
 //   text view at the answer's width.
+// Each side lays out paragraph text of its own, so that no side is timed on a layout cache entry the
+// other side made; a page still keeps its own entries from frame to frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -53,15 +55,32 @@ std::string blocksBefore(std::size_t characters) {
     return out + "\n";
 }
 
-// The text the last paragraph grows by, frame after frame.
-const std::string& paragraphWords() {
-    static const std::string words = [] {
+// The text the last paragraph grows by, frame after frame. Each side of a comparison gets its own variant
+// (the same length and shape, one word differs) so that neither finds the other's paragraph in the
+// process-wide layout cache: each pays what a fresh paragraph costs.
+enum class Words { first, second, alone };
+
+const std::string& paragraphWords(Words variant) {
+    static const auto make = [](const char* sentence) {
         std::string out;
-        const char* sentence = "The last paragraph keeps growing while the answer is written, a few words at a time. ";
         while (out.size() < 40000) out += sentence;
         return out;
-    }();
-    return words;
+    };
+    static const std::string first =
+        make("The last paragraph keeps growing while the answer is written, a few words at a time. ");
+    static const std::string second =
+        make("The next paragraph keeps growing while the answer is written, a few words at a time. ");
+    static const std::string alone =
+        make("The late paragraph keeps growing while the answer is written, a few words at a time. ");
+    switch (variant) {
+        case Words::first:
+            return first;
+        case Words::second:
+            return second;
+        case Words::alone:
+            return alone;
+    }
+    return first;
 }
 
 constexpr std::size_t kParagraphStart = 1000;  // the last paragraph's length when a run starts
@@ -86,18 +105,22 @@ double median(std::vector<double> values) {
 
 // A conversation of one prompt and an answer being written, shown in the message list at a phone's size.
 struct LivePage {
-    explicit LivePage(std::size_t blockCharacters) : before(blockCharacters ? blocksBefore(blockCharacters) : "") {
+    LivePage(std::size_t blockCharacters, Words variant)
+        : before(blockCharacters ? blocksBefore(blockCharacters) : ""), words(variant) {
         UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
-        session = std::make_shared<Session>("s1", "", SessionType::normal, std::nullopt, SessionTitleType::system);
-        session->messageStore[rootMessageId] = Message::makeVirtualRoot(MessageChild(std::vector<MessageId>{1}));
+        session =
+            std::make_shared<Session>("s1", "", SessionType::normal, std::nullopt, SessionTitleType::system);
+        session->messageStore[rootMessageId] =
+            Message::makeVirtualRoot(MessageChild(std::vector<MessageId>{1}));
         session->messageStore[1] = std::make_shared<Message>(
             1, rootMessageId, "DEFAULT", MessageRole::user, std::nullopt, false,
             oneFragment(std::make_shared<Message::RequestFragment>(10, "Write a long answer")),
-            MessageStatus::finished, ServerModels::MessageStatus::FINISHED, MessageChild(std::vector<MessageId>{2}));
-        session->messageStore[2] = std::make_shared<Message>(
-            2, 1, "DEFAULT", MessageRole::assistant, std::nullopt, false,
-            oneFragment(std::make_shared<Message::ResponseFragment>(20, text(0))),
-            MessageStatus::wip, ServerModels::MessageStatus::WIP, MessageChild());
+            MessageStatus::finished, ServerModels::MessageStatus::FINISHED,
+            MessageChild(std::vector<MessageId>{2}));
+        session->messageStore[2] =
+            std::make_shared<Message>(2, 1, "DEFAULT", MessageRole::assistant, std::nullopt, false,
+                                      oneFragment(std::make_shared<Message::ResponseFragment>(20, text(0))),
+                                      MessageStatus::wip, ServerModels::MessageStatus::WIP, MessageChild());
         model = std::make_shared<MessageListViewModel>();
         model->setCurrentSession(session);
         list = MessageListView::make(model);
@@ -111,7 +134,8 @@ struct LivePage {
 
     // The answer after `frames` frames.
     std::string text(int frames) const {
-        return before + paragraphWords().substr(0, kParagraphStart + kFrameCharacters * static_cast<std::size_t>(frames));
+        return before + paragraphWords(words).substr(
+                            0, kParagraphStart + kFrameCharacters * static_cast<std::size_t>(frames));
     }
 
     // One frame: the answer's five deltas arrive, the transaction is committed, the list laid out.
@@ -127,6 +151,7 @@ struct LivePage {
     }
 
     std::string before;
+    Words words;
     int frames = 0;
     std::shared_ptr<Session> session;
     std::shared_ptr<MessageListViewModel> model;
@@ -145,7 +170,8 @@ struct ParagraphAlone {
     void frame() {
         ++frames;
         const auto document = Document::parsing(
-            paragraphWords().substr(0, kParagraphStart + kFrameCharacters * static_cast<std::size_t>(frames)),
+            paragraphWords(Words::alone)
+                .substr(0, kParagraphStart + kFrameCharacters * static_cast<std::size_t>(frames)),
             std::nullopt, ParseOptions::chatExtensions);
         view->load(*document.childAt(0), documentContext);
         const auto size = view->sizeThatFits({kAnswerWidth, 0});
@@ -175,8 +201,8 @@ void FrameAtLengths(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         UIKit::detail::ParagraphLayoutCache::clear();
-        LivePage longPage(50000 - kParagraphStart);
-        LivePage shortPage(5000 - kParagraphStart);
+        LivePage longPage(50000 - kParagraphStart, Words::first);
+        LivePage shortPage(5000 - kParagraphStart, Words::second);
         state.ResumeTiming();
         for (int i = 0; i < 5; ++i) {
             longSeconds.push_back(timed([&] { longPage.frame(); }));
@@ -184,8 +210,10 @@ void FrameAtLengths(benchmark::State& state) {
         }
     }
     const double l = median(longSeconds), s = median(shortSeconds);
-    state.counters["long_chars"] = static_cast<double>(CharacterCount::count(LivePage(50000 - kParagraphStart).text(0)));
-    state.counters["short_chars"] = static_cast<double>(CharacterCount::count(LivePage(5000 - kParagraphStart).text(0)));
+    state.counters["long_chars"] =
+        static_cast<double>(CharacterCount::count(LivePage(50000 - kParagraphStart, Words::first).text(0)));
+    state.counters["short_chars"] =
+        static_cast<double>(CharacterCount::count(LivePage(5000 - kParagraphStart, Words::second).text(0)));
     state.counters["50000_us"] = l * 1e6;
     state.counters["5000_us"] = s * 1e6;
     longOverShort = s > 0 ? l / s : 0;
@@ -198,7 +226,7 @@ void FrameAgainstParagraph(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         UIKit::detail::ParagraphLayoutCache::clear();
-        LivePage page(5000 - kParagraphStart);
+        LivePage page(5000 - kParagraphStart, Words::first);
         ParagraphAlone paragraph;
         state.ResumeTiming();
         for (int i = 0; i < 5; ++i) {
