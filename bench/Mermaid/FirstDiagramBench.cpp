@@ -78,28 +78,6 @@ std::vector<std::string> answerDeltas() {
     return out;
 }
 
-std::string event(const boost::json::object& data) {
-    return "data: " + boost::json::serialize(data) + "\n\n";
-}
-
-std::string recording(const std::vector<std::string>& deltas) {
-    std::string out = ": prompt: " + kPrompt + "\n";
-    out += "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n";
-    out +=
-        "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\","
-        "\"status\":\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"\"}]}}}\n\n";
-    for (std::size_t i = 0; i < deltas.size(); ++i) {
-        out += ": pause " + std::to_string(kDeltaPauseMs) + "\n";
-        if (i == 0)
-            out += event({{"p", "response/fragments/-1/content"}, {"o", "APPEND"}, {"v", deltas[i]}});
-        else
-            out += event({{"v", deltas[i]}});
-    }
-    out += event({{"p", "response/status"}, {"o", "SET"}, {"v", "FINISHED"}});
-    out += "event: finish\ndata: {}\n\n";
-    return out;
-}
-
 // Which diagrams have their finished picture in a view of the window.
 void finishedDiagrams(const UIKit::UIView& view, std::vector<bool>& shown) {
     if (const auto* diagram = dynamic_cast<const MermaidView<ResponseMarkdownAdapter>*>(&view)) {
@@ -122,7 +100,9 @@ double median(std::vector<double> values) {
 
 int main() {
     const auto deltas = answerDeltas();
-    BenchSupport::LocalApp app("first-diagram", {{"first-diagram.sse", recording(deltas)}});
+    BenchSupport::LocalApp app(
+        "first-diagram",
+        {{"first-diagram.sse", BenchSupport::pacedRecording(kPrompt, deltas, kDeltaPauseMs)}});
 
     std::mutex mutex;
     std::vector<Clock::time_point> fences;  // when each diagram's closing fence went out

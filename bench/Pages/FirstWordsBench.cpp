@@ -44,28 +44,6 @@ std::string answerText() {
     return out;
 }
 
-std::string event(const boost::json::object& data) {
-    return "data: " + boost::json::serialize(data) + "\n\n";
-}
-
-std::string recording(const std::vector<std::string>& deltas) {
-    std::string out = ": prompt: " + kPrompt + "\n";
-    out += "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n";
-    out +=
-        "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\","
-        "\"status\":\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"\"}]}}}\n\n";
-    for (std::size_t i = 0; i < deltas.size(); ++i) {
-        out += ": pause " + std::to_string(kDeltaPauseMs) + "\n";
-        if (i == 0)
-            out += event({{"p", "response/fragments/-1/content"}, {"o", "APPEND"}, {"v", deltas[i]}});
-        else
-            out += event({{"v", deltas[i]}});
-    }
-    out += event({{"p", "response/status"}, {"o", "SET"}, {"v", "FINISHED"}});
-    out += "event: finish\ndata: {}\n\n";
-    return out;
-}
-
 std::string withoutSpaces(std::string_view text) {
     std::string out;
     for (const char c : text)
@@ -103,7 +81,8 @@ int main() {
     std::size_t end = 0;
     for (const auto& delta : deltas) ends.push_back(end += withoutSpaces(delta).size());
 
-    BenchSupport::LocalApp app("first-words", {{"first-words.sse", recording(deltas)}});
+    BenchSupport::LocalApp app(
+        "first-words", {{"first-words.sse", BenchSupport::pacedRecording(kPrompt, deltas, kDeltaPauseMs)}});
 
     // The service's side: when each delta went out.
     std::mutex mutex;

@@ -18,6 +18,9 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <boost/json.hpp>
 
 #include "platform/concurrency/Clock.hpp"
 #include "platform/foundation/FileLocations.hpp"
@@ -50,6 +53,30 @@
 #include "tools/local-service/UpdateService.hpp"
 
 namespace BenchSupport {
+
+// A recorded answer the local service plays back: the prompt, the ids, then one delta of text every
+// pauseMs milliseconds, then the end.
+inline std::string pacedRecording(const std::string& prompt, const std::vector<std::string>& deltas,
+                                  int pauseMs) {
+    const auto event = [](const boost::json::object& data) {
+        return "data: " + boost::json::serialize(data) + "\n\n";
+    };
+    std::string out = ": prompt: " + prompt + "\n";
+    out += "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n";
+    out +=
+        "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\","
+        "\"status\":\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"\"}]}}}\n\n";
+    for (std::size_t i = 0; i < deltas.size(); ++i) {
+        out += ": pause " + std::to_string(pauseMs) + "\n";
+        if (i == 0)
+            out += event({{"p", "response/fragments/-1/content"}, {"o", "APPEND"}, {"v", deltas[i]}});
+        else
+            out += event({{"v", deltas[i]}});
+    }
+    out += event({{"p", "response/status"}, {"o", "SET"}, {"v", "FINISHED"}});
+    out += "event: finish\ndata: {}\n\n";
+    return out;
+}
 
 [[noreturn]] inline void fail(const std::string& why) {
     std::fprintf(stderr, "%s\n", why.c_str());
