@@ -78,7 +78,14 @@ void trackLoginButtonClick(Properties::LoginButtonName buttonName, Properties::P
 void trackLoginRequestResult(Properties::LoginRequestType type, bool isSuccess,
                              std::optional<std::int64_t> timeElapsed = std::nullopt);
 // The calls into outside sign-in clients, the anti-fraud client and the captchas.
-enum class LoginSdkRequestType { appleSignin, googleSignin, getDeviceId, wechatSignin, oneTapPreverify, oneTapVerify };
+enum class LoginSdkRequestType {
+    appleSignin,
+    googleSignin,
+    getDeviceId,
+    wechatSignin,
+    oneTapPreverify,
+    oneTapVerify
+};
 // "login_sdk_request_result" {login_sdk_request_type, is_success 0 or 1, login_sdk_request_error_code
 // and time_elapsed (whole ms) when given}.
 void trackLoginSdkRequestResult(LoginSdkRequestType type, bool isSuccess,
@@ -86,9 +93,14 @@ void trackLoginSdkRequestResult(LoginSdkRequestType type, bool isSuccess,
                                 std::optional<std::int64_t> timeElapsed = std::nullopt);
 // "shumei_get_device_id_error" {description}.
 void trackDeviceIdError(const std::string& description);
+// "hcaptcha_error" {hcaptcha_error_type, description}.
+void trackHcaptchaError(const std::string& type, const std::string& description);
+// "hcaptcha_token_resolved" (no properties; the token never goes into an event).
+void trackHcaptchaTokenResolved();
 // "page_show" {page_name, and "is_cn", "has_wechat", "has_one_tap" as 0 or 1 for each flag given}.
 void trackPageShow(Properties::PageName pageName, std::optional<bool> isCN = std::nullopt,
-                   std::optional<bool> hasWechat = std::nullopt, std::optional<bool> hasOneTap = std::nullopt);
+                   std::optional<bool> hasWechat = std::nullopt,
+                   std::optional<bool> hasOneTap = std::nullopt);
 // "sms_code_button_click" {page_name}.
 void trackSmsCodeButtonClick(Properties::PageName pageName);
 
@@ -97,7 +109,8 @@ void trackSmsCodeButtonClick(Properties::PageName pageName);
 void trackUpdateWindowShow(Properties::UpdateWindowSource source);
 // "button_click" {button_name, extra_data}: the extra pairs as compact JSON text in their order, or the
 // empty text without them.
-void trackButtonClick(Properties::ButtonName buttonName,
-                      const std::optional<std::vector<std::pair<std::string, std::string>>>& extraData = std::nullopt);
+void trackButtonClick(
+    Properties::ButtonName buttonName,
+    const std::optional<std::vector<std::pair<std::string, std::string>>>& extraData = std::nullopt);
 
 }  // namespace VTEvent

@@ -38,4 +38,12 @@ void trackDeviceIdError(const std::string& description) {
     send("shumei_get_device_id_error", {{"description", description}});
 }
 
+void trackHcaptchaError(const std::string& type, const std::string& description) {
+    send("hcaptcha_error", {{"hcaptcha_error_type", type}, {"description", description}});
+}
+
+void trackHcaptchaTokenResolved() {
+    send("hcaptcha_token_resolved", {});
+}
+
 }  // namespace VTEvent

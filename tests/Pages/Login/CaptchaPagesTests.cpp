@@ -8,6 +8,7 @@
 #include "src/Pages/Login/PasscodeVerifyViewController.hpp"
 #include "src/Pages/Login/Views/AccountInputView.hpp"
 #include "src/Pages/Login/Views/PassCodeInputView.hpp"
+#include "src/events/RecordedTelemetry.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 #include "tests/Pages/Login/ProviderFixture.hpp"
 #include "tools/local-service/CaptchaService.hpp"
@@ -42,6 +43,21 @@ class CaptchaPages : public ProviderFixture {
         settings.set(std::string(CaptchaManager::shumeiOrganizationSetting), options.organization);
         // The app's own captcha, not the recording one the other sign-in tests use.
         Vendor::CaptchaClient::setShared(nullptr);
+        RecordedTelemetry::clear();
+    }
+    // The recorded analytics events of that name, each as its properties.
+    std::vector<VTEvent::PropertyMap> events(const std::string& name) {
+        std::vector<VTEvent::PropertyMap> found;
+        for (const auto& entry : RecordedTelemetry::analyticsEvents())
+            if (entry.name == name) found.push_back(entry.properties);
+        return found;
+    }
+    std::vector<std::string> pagesShown() {
+        std::vector<std::string> pages;
+        for (const auto& properties : events("page_show"))
+            if (const auto* page = std::get_if<std::string>(&properties.at("page_name")))
+                pages.push_back(*page);
+        return pages;
     }
     void TearDown() override {
         auto& settings = Foundation::Settings::shared();
@@ -154,6 +170,10 @@ TEST_F(CaptchaPages, TheWidgetsPassSignsInWithGoogleAndItsTokenIsTakenOnce) {
     EXPECT_EQ(token.size(), 48u) << "a token the captcha host issued";
     EXPECT_FALSE(host->useToken(token)) << "the sign-in used it up";
     EXPECT_TRUE(toastTexts().empty());
+    EXPECT_EQ(events("hcaptcha_token_resolved"), std::vector<VTEvent::PropertyMap>{{}}) << "no token in it";
+    EXPECT_TRUE(events("hcaptcha_error").empty());
+    const auto pages = pagesShown();
+    EXPECT_EQ(std::count(pages.begin(), pages.end(), "hcaptcha"), 1);
 
     // The same token again, with a code request as the send button makes it: refused.
     run([&]() -> Concurrency::Task<bool> {
@@ -180,6 +200,7 @@ TEST_F(CaptchaPages, ClosingTheWindowEndsTheWaitWithNothingShownAndAnotherChalle
     EXPECT_FALSE(captchaWindow());
     EXPECT_TRUE(toastTexts().empty());
     EXPECT_TRUE(outside.requestsTo("/captcha/verify").empty());
+    EXPECT_TRUE(events("hcaptcha_error").empty()) << "a closed challenge sends no error";
     choose(sheet, "Cancel");
     ASSERT_TRUE(waitFor([&] { return !login->vm()->isGoogleLogingin.wrappedValue(); }));
 
@@ -209,6 +230,10 @@ TEST_F(CaptchaPages, AChallengeThatGrewOldShowsTheTimeOutToast) {
     EXPECT_EQ(toastTexts(),
               std::vector<std::string>{Foundation::localizedString("hcaptchaSessionTimeoutToast")});
     EXPECT_FALSE(captchaWindow());
+    const auto errors = events("hcaptcha_error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(errors[0].at("hcaptcha_error_type")), "sessionTimeout");
+    EXPECT_TRUE(events("hcaptcha_token_resolved").empty());
     choose(sheet, "Cancel");
 }
 
@@ -263,6 +288,11 @@ TEST_F(CaptchaPages, TheSliderKeepsAWrongAnswerUpThenItsPassSendsTheCode) {
     ASSERT_EQ(slider.size(), 1u);
     EXPECT_NE(slider[0].query.find("organization="), std::string::npos);
     EXPECT_NE(slider[0].query.find("&mode=5"), std::string::npos) << "the default puzzle mode";
+    {
+        const auto pages = pagesShown();
+        EXPECT_EQ(std::count(pages.begin(), pages.end(), "shumei_captcha"), 1);
+        EXPECT_EQ(std::count(pages.begin(), pages.end(), "hcaptcha"), 0);
+    }
 
     // What the person sees: the dimmed app, the white card, and the page's blue handle in it.
     ASSERT_TRUE(waitFor([&] { return page().layer()->contents && !page().isUpdatingDisplay(); }));

@@ -54,6 +54,26 @@ std::optional<std::string> hcaptchaFailureToast(Vendor::CaptchaClient::Failure f
     return std::nullopt;
 }
 
+// The "hcaptcha_error" type and description for how a shown challenge ended; none for one the user
+// closed or one that was never shown.
+std::optional<std::pair<std::string, std::string>> hcaptchaErrorEvent(
+    Vendor::CaptchaClient::Failure failure) {
+    using Failure = Vendor::CaptchaClient::Failure;
+    switch (failure) {
+        case Failure::failed:
+            return std::pair<std::string, std::string>{"unexpected", "failed"};
+        case Failure::expired:
+            return std::pair<std::string, std::string>{"sessionTimeout", "session timed out"};
+        case Failure::timedOut:
+            return std::pair<std::string, std::string>{"htmlLoadError", "page did not load"};
+        case Failure::cancelled:
+        case Failure::noScene:
+        case Failure::duplicateWindow:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 // One challenge through the captcha client, as the kind of captcha asked for.
 Concurrency::Task<CaptchaResult> askCaptchaClient(CaptchaManagerTypes::CaptchaError::Kind kind,
                                                   UIKit::UIUserInterfaceStyle theme,
@@ -71,6 +91,10 @@ Concurrency::Task<CaptchaResult> askCaptchaClient(CaptchaManagerTypes::CaptchaEr
         slider ? CaptchaManager::captchaLanguageCode() : LocaleManager::shared().preferredLanguageCode();
     challenge.mode = AppSettings::passCodeCaptchaMode();
     challenge.scene = scene;
+    // The page is about to be shown: there is somewhere to show it and a host it may load.
+    if (scene && !challenge.host.empty())
+        VTEvent::trackPageShow(slider ? VTEvent::Properties::PageName::shumeiCaptcha
+                                      : VTEvent::Properties::PageName::hcaptcha);
     auto body = [challenge, kind](Concurrency::CheckedContinuation<CaptchaResult> continuation) {
         Vendor::CaptchaClient::shared()->verify(challenge, [continuation, kind](
                                                                std::expected<std::string,
@@ -79,6 +103,8 @@ Concurrency::Task<CaptchaResult> askCaptchaClient(CaptchaManagerTypes::CaptchaEr
             // A client may answer on any thread; the manager goes on on the main actor.
             Concurrency::MainActor::post([continuation, kind, answer = std::move(answer)] {
                 if (answer) {
+                    if (kind == CaptchaManagerTypes::CaptchaError::Kind::hcaptcha)
+                        VTEvent::trackHcaptchaTokenResolved();
                     continuation.resume(*answer);
                     return;
                 }
@@ -86,6 +112,8 @@ Concurrency::Task<CaptchaResult> askCaptchaClient(CaptchaManagerTypes::CaptchaEr
                 if (kind == CaptchaManagerTypes::CaptchaError::Kind::hcaptcha) {
                     if (const auto toast = hcaptchaFailureToast(answer.error()))
                         ToastSink::showText(*toast, std::nullopt);
+                    if (const auto event = hcaptchaErrorEvent(answer.error()))
+                        VTEvent::trackHcaptchaError(event->first, event->second);
                 }
                 continuation.resume(std::unexpected(CaptchaManagerTypes::CaptchaError{kind, answer.error()}));
             });
