@@ -15,6 +15,7 @@ struct Overloaded : Cases... {
     using Cases::operator()...;
 };
 
+
 bool hasText(std::string_view text) {
     return text.find_first_not_of(" \t") != std::string_view::npos;
 }
@@ -27,14 +28,12 @@ std::vector<RawMarkupPtr> convertLines(const std::vector<TrimmedLine>& lines, in
         TrimmedLine copy = lines[i];
         auto before = UnicodeText::characterCount(copy.untrimmedText.substr(0, copy.parseIndex));
         int64_t removed = 0;
-        if (auto whitespace = copy.lexWhitespace(adjustment))
-            removed = UnicodeText::characterCount(whitespace->text);
+        if (auto whitespace = copy.lexWhitespace(adjustment)) removed = UnicodeText::characterCount(whitespace->text);
         trimmedIndentationPerLine.push_back(before + removed);
         if (i > 0) text += '\n';
         text += copy.text();
     }
-    std::optional<std::string> source =
-        lines.empty() ? std::nullopt : std::optional<std::string>(lines.front().source);
+    std::optional<std::string> source = lines.empty() ? std::nullopt : std::optional<std::string>(lines.front().source);
     auto parsed = CommonMarkConverter::parse(text, source, options);
 
     int64_t startLine = lines.empty() ? 1 : lines.front().lineNumber.value_or(1);
@@ -46,17 +45,16 @@ std::vector<RawMarkupPtr> convertLines(const std::vector<TrimmedLine>& lines, in
 
 RawMarkupData doxygenData(const PendingDoxygenCommand::CommandKind& kind) {
     using Kind = PendingDoxygenCommand::CommandKind;
-    return std::visit(
-        Overloaded{
-            [](const Kind::param& p) -> RawMarkupData {
-                return RawMarkupData::doxygenParam{std::string(p.name)};
-            },
-            [](const Kind::discussion&) -> RawMarkupData { return RawMarkupData::doxygenDiscussion{}; },
-            [](const Kind::note&) -> RawMarkupData { return RawMarkupData::doxygenNote{}; },
-            [](const Kind::abstract&) -> RawMarkupData { return RawMarkupData::doxygenAbstract{}; },
-            [](const Kind::returns&) -> RawMarkupData { return RawMarkupData::doxygenReturns{}; },
-        },
-        kind.value);
+    return std::visit(Overloaded{
+                          [](const Kind::param& p) -> RawMarkupData {
+                              return RawMarkupData::doxygenParam{std::string(p.name)};
+                          },
+                          [](const Kind::discussion&) -> RawMarkupData { return RawMarkupData::doxygenDiscussion{}; },
+                          [](const Kind::note&) -> RawMarkupData { return RawMarkupData::doxygenNote{}; },
+                          [](const Kind::abstract&) -> RawMarkupData { return RawMarkupData::doxygenAbstract{}; },
+                          [](const Kind::returns&) -> RawMarkupData { return RawMarkupData::doxygenReturns{}; },
+                      },
+                      kind.value);
 }
 
 std::string quotedLine(std::string_view text) {
@@ -64,23 +62,19 @@ std::string quotedLine(std::string_view text) {
 }
 }  // namespace
 
-Document ParseContainer::convertToDocument(const std::optional<std::string>& source,
-                                           ParseOptions options) const {
-    if (!std::holds_alternative<root>(value))
-        markupStop(parseContainerSource, "Tried to convert a non-root container to a `Document`");
+Document ParseContainer::convertToDocument(const std::optional<std::string>& source, ParseOptions options) const {
+    if (!std::holds_alternative<root>(value)) markupStop(parseContainerSource, "Tried to convert a non-root container to a `Document`");
     SourceLocation start(1, 1, source);
     RangeTracker ranges{SourceRange(start, start)};
     // The document draws its identifier before any line run is parsed.
     auto rootId = cmarkup_increment_and_get_unique_id();
     auto raws = convertToRawMarkup(ranges, nullptr, options);
     if (raws.size() != 1 || raws.front()->data().kind() != RawMarkupKind::document)
-        markupStop(parseContainerSource,
-                   "Conversion from ParseContainer.document to RawMarkup.document failed");
+        markupStop(parseContainerSource, "Conversion from ParseContainer.document to RawMarkup.document failed");
     return Document(MarkupData{AbsoluteRawMarkup{raws.front(), MarkupMetadata{{rootId, 0}, 0}}, nullptr});
 }
 
-std::vector<RawMarkupPtr> ParseContainer::convertToRawMarkup(RangeTracker& ranges,
-                                                             const ParseContainer* parent,
+std::vector<RawMarkupPtr> ParseContainer::convertToRawMarkup(RangeTracker& ranges, const ParseContainer* parent,
                                                              ParseOptions options) const {
     return std::visit(
         Overloaded{
@@ -104,9 +98,8 @@ std::vector<RawMarkupPtr> ParseContainer::convertToRawMarkup(RangeTracker& range
                 std::vector<DirectiveArgumentText::LineSegment> segments;
                 for (const auto& piece : directive.argumentsText)
                     segments.push_back(DirectiveArgumentText::LineSegment::fromLex(piece));
-                RawMarkupData data =
-                    RawMarkupData::blockDirective{std::string(directive.name), directive.nameLocation,
-                                                  DirectiveArgumentText(std::move(segments))};
+                RawMarkupData data = RawMarkupData::blockDirective{
+                    std::string(directive.name), directive.nameLocation, DirectiveArgumentText(std::move(segments))};
                 return {RawMarkup::make(std::move(data), range, children)};
             },
             [&](const doxygenCommand& container) -> std::vector<RawMarkupPtr> {
@@ -125,19 +118,21 @@ std::vector<RawMarkupPtr> ParseContainer::convertToRawMarkup(RangeTracker& range
 }
 
 int64_t ParseContainer::indentationAdjustment(const ParseContainer* parent) const {
-    return std::visit(
-        Overloaded{
-            [](const root&) -> int64_t { return 0; },
-            [&](const lineRun&) -> int64_t { return parent ? parent->indentationAdjustment(nullptr) : 0; },
-            [](const blockDirective& container) -> int64_t {
-                return container.directive.innerIndentationColumnCount.value_or(
-                    container.directive.atIndentationColumnCount);
-            },
-            [](const doxygenCommand& container) -> int64_t {
-                return container.command.innerIndentation.value_or(container.command.atSignIndentation);
-            },
-        },
-        value);
+    return std::visit(Overloaded{
+                          [](const root&) -> int64_t { return 0; },
+                          [&](const lineRun&) -> int64_t {
+                              return parent ? parent->indentationAdjustment(nullptr) : 0;
+                          },
+                          [](const blockDirective& container) -> int64_t {
+                              return container.directive.innerIndentationColumnCount.value_or(
+                                  container.directive.atIndentationColumnCount);
+                          },
+                          [](const doxygenCommand& container) -> int64_t {
+                              return container.command.innerIndentation.value_or(
+                                  container.command.atSignIndentation);
+                          },
+                      },
+                      value);
 }
 
 void ParseContainer::updateIndentation(ParseContainer* parent, const TrimmedLine& line) {
