@@ -12,7 +12,6 @@ bool isOnlySpacesAndTabs(std::string_view text) {
     return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-
 bool isPlainTokenStop(std::string_view character) {
     return character == "," || character == " " || character == ":" || character == ")" || character == "{";
 }
@@ -91,7 +90,7 @@ std::vector<DirectiveArgument> DirectiveArgumentText::LineSegment::parseNameAndV
     if (parseIndex > untrimmedText.size())
         markupStop("Markdown/DirectiveArgumentText", "A segment's parse index lies outside its text");
     std::optional<int64_t> lineNumber;
-    std::optional<std::string> source;
+    SourceName source;
     if (range) {
         lineNumber = range->start().line;
         source = range->start().source;

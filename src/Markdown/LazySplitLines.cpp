@@ -40,7 +40,7 @@ std::vector<std::string_view> LazySplitLines::split(std::string_view text) {
     return lines;
 }
 
-LazySplitLines::Iterator::Iterator(std::string_view input, std::optional<std::string> source)
+LazySplitLines::Iterator::Iterator(std::string_view input, SourceName source)
     : rawLines(split(input)), source(std::move(source)) {}
 
 std::optional<TrimmedLine> LazySplitLines::Iterator::next() {

@@ -13,16 +13,16 @@ class LazySplitLines {
   public:
     class Iterator {
       public:
-        Iterator(std::string_view input, std::optional<std::string> source);
+        Iterator(std::string_view input, SourceName source);
         std::optional<TrimmedLine> next();
 
         int64_t precedingConsecutiveEmptyLineCount = 0;
         std::vector<std::string_view> rawLines;
         std::size_t index = 0;
-        std::optional<std::string> source;
+        SourceName source;
     };
 
-    LazySplitLines(std::string_view input, std::optional<std::string> source = std::nullopt)
+    LazySplitLines(std::string_view input, SourceName source = std::nullopt)
         : input(input), source(std::move(source)) {}
 
     Iterator makeIterator() const { return Iterator(input, source); }
@@ -32,5 +32,5 @@ class LazySplitLines {
     static std::vector<std::string_view> split(std::string_view text);
 
     std::string_view input;
-    std::optional<std::string> source;
+    SourceName source;
 };

@@ -22,7 +22,7 @@ struct MarkupConverterState {
         std::optional<SourceRange> range;
     };
 
-    std::optional<std::string> source;
+    SourceName source;
     cmark_iter* iterator = nullptr;
     Event event = Event::none;
     cmark_node* node = nullptr;

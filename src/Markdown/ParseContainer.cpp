@@ -33,7 +33,7 @@ std::vector<RawMarkupPtr> convertLines(const std::vector<TrimmedLine>& lines, in
         if (i > 0) text += '\n';
         text += copy.text();
     }
-    std::optional<std::string> source = lines.empty() ? std::nullopt : lines.front().source;
+    std::optional<std::string> source = lines.empty() ? std::nullopt : std::optional<std::string>(lines.front().source);
     auto parsed = CommonMarkConverter::parse(text, source, options);
 
     int64_t startLine = lines.empty() ? 1 : lines.front().lineNumber.value_or(1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "src/Markdown/SourceName.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,10 +12,10 @@
 struct SourceLocation {
     int64_t line = 1;
     int64_t column = 1;
-    std::optional<std::string> source;
+    SourceName source;
 
     SourceLocation() = default;
-    SourceLocation(int64_t line, int64_t column, std::optional<std::string> source = std::nullopt)
+    SourceLocation(int64_t line, int64_t column, SourceName source = std::nullopt)
         : line(line), column(column), source(std::move(source)) {}
 
     // Equal only when line, column and source are all equal.

@@ -9,10 +9,11 @@ bool isSpaceOrTab(std::string_view character) {
 }
 }  // namespace
 
-std::string_view TrimmedLine::nextCharacter() const { return UnicodeText::characterAt(untrimmedText, parseIndex); }
+std::string_view TrimmedLine::nextCharacter() const {
+    return UnicodeText::characterAt(untrimmedText, parseIndex);
+}
 
-TrimmedLine TrimmedLine::owning(std::string text, std::optional<int64_t> lineNumber,
-                                std::optional<std::string> source) {
+TrimmedLine TrimmedLine::owning(std::string text, std::optional<int64_t> lineNumber, SourceName source) {
     auto owned = std::make_shared<const std::string>(std::move(text));
     TrimmedLine line(*owned, lineNumber, std::move(source));
     line.ownedText = std::move(owned);

@@ -22,21 +22,20 @@ class TrimmedLine {
 
     TrimmedLine(std::string_view untrimmedText, std::optional<int64_t> lineNumber)
         : untrimmedText(untrimmedText), lineNumber(lineNumber) {}
-    TrimmedLine(std::string_view untrimmedText, std::optional<int64_t> lineNumber,
-                std::optional<std::string> source, std::size_t parseIndex = 0)
+    TrimmedLine(std::string_view untrimmedText, std::optional<int64_t> lineNumber, SourceName source,
+                std::size_t parseIndex = 0)
         : untrimmedText(untrimmedText),
           parseIndex(parseIndex),
           lineNumber(lineNumber),
           source(std::move(source)) {}
 
     // A line over a text of its own, which the line (and every copy of it) keeps alive.
-    static TrimmedLine owning(std::string text, std::optional<int64_t> lineNumber,
-                              std::optional<std::string> source);
+    static TrimmedLine owning(std::string text, std::optional<int64_t> lineNumber, SourceName source);
 
     std::string_view untrimmedText;
     std::size_t parseIndex = 0;  // byte offset into untrimmedText
     std::optional<int64_t> lineNumber;
-    std::optional<std::string> source;
+    SourceName source;
     std::shared_ptr<const std::string> ownedText;  // set only for a line over a text of its own
 
     std::string_view text() const { return untrimmedText.substr(parseIndex); }
