@@ -86,7 +86,9 @@ TEST(AnswerScripts, GeneratedAnswerShowsEveryStepAndMarkdownKindInTheAppsWireFor
 class RecordedAnswers : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = VtTest::binaryDir() / "answer-scripts";
+        // CTest runs each case as a process of its own, at the same time: one folder per case.
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = VtTest::binaryDir() / "answer-scripts" / test->name();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
