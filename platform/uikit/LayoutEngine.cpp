@@ -27,18 +27,19 @@ UIEdgeInsets keyboardGuideInsets(const UIView& view) {
     return UIEdgeInsets{b.size.height - covered, 0, 0, 0};
 }
 
-using Expr = Layout::Expression;
-
 enum Kind { kUser = 0, kFixX, kFixY, kFixW, kFixH, kHugW, kResistW, kHugH, kResistH, kGuideX, kGuideY, kGuideW, kGuideH, kTargetW, kTargetH };
 
 }  // namespace
 
-// Builds the constraint wantedConstraints of one tree (or one subtree for fitting).
+// Builds what one tree (or one subtree for fitting) asks of the solver into `wantedConstraints`, which
+// may hold the last pass's entries: an entry asked for again with the same terms is only marked as seen.
 class LayoutEngine::Collector {
 public:
-    Collector(UIView& root, UIView* freeView) : root_(root), freeView_(freeView) {}
+    Collector(UIView& root, UIView* freeView, std::map<LayoutEngine::Key, LayoutEngine::Wanted>& wanted,
+              unsigned pass)
+        : wantedConstraints(wanted), pass_(pass), root_(root), freeView_(freeView) {}
 
-    std::map<LayoutEngine::Key, LayoutEngine::Wanted> wantedConstraints;
+    std::map<LayoutEngine::Key, LayoutEngine::Wanted>& wantedConstraints;
     std::set<UIView*> views;
     std::set<UILayoutGuide*> guides;
 
@@ -54,7 +55,43 @@ public:
         for (auto* v : views) addViewSpecs(*v);
     }
 
+    // A constraint `sum of terms + constant (relation) 0`; terms are gathered with term() first.
+    void term(const Layout::Variable& variable, double coefficient) { terms_.push_back({&variable, coefficient}); }
+    void add(LayoutEngine::Key key, double constant, Layout::Relation rel, double priority, const char* what,
+             const NSLayoutConstraint* constraint = nullptr) {
+        auto [it, inserted] = wantedConstraints.try_emplace(key);
+        LayoutEngine::Wanted& s = it->second;
+        s.pass = pass_;
+        s.what = what;
+        s.constraint = constraint;
+        const auto same = [](const Layout::Expression::Term& held, const PendingTerm& fresh) {
+            return held.coefficient == fresh.coefficient && held.variable == *fresh.variable;
+        };
+        if (inserted || s.constant != constant || s.relation != rel || s.priority != priority ||
+            !std::equal(s.terms.begin(), s.terms.end(), terms_.begin(), terms_.end(), same)) {
+            s.terms.clear();
+            for (const auto& t : terms_) s.terms.push_back({*t.variable, t.coefficient});
+            s.constant = constant;
+            s.relation = rel;
+            s.priority = priority;
+            s.changed = true;
+        }
+        terms_.clear();
+    }
+    // Not asked for by this pass (unless asked for again later in it).
+    void drop(LayoutEngine::Key key) {
+        auto it = wantedConstraints.find(key);
+        if (it != wantedConstraints.end()) it->second.pass = pass_ - 1;
+    }
+
 private:
+    struct PendingTerm {
+        const Layout::Variable* variable;  // the item's own, alive through the pass
+        double coefficient;
+    };
+    std::vector<PendingTerm> terms_;
+    const unsigned pass_;
+
     // Subtrees without constraints add nothing.
     void visit(UIView& v) {
         for (const auto& c : v.constraints()) addUser(*c);
@@ -73,13 +110,22 @@ private:
         return false;
     }
 
+    static int depth(UIView* v) {
+        int d = 0;
+        for (; v; v = v->superviewPointer()) ++d;
+        return d;
+    }
+
     static UIView* commonAncestor(UIView* a, UIView* b) {
         if (!b) return a;
-        std::vector<UIView*> chain;
-        for (UIView* v = a; v; v = v->superviewPointer()) chain.push_back(v);
-        for (UIView* v = b; v; v = v->superviewPointer())
-            if (std::find(chain.begin(), chain.end(), v) != chain.end()) return v;
-        return nullptr;
+        int da = depth(a), db = depth(b);
+        for (; da > db; --da) a = a->superviewPointer();
+        for (; db > da; --db) b = b->superviewPointer();
+        while (a != b) {
+            a = a->superviewPointer();
+            b = b->superviewPointer();
+        }
+        return a;
     }
 
     void involve(UIView* v) { views.insert(v); }
@@ -87,49 +133,64 @@ private:
         if (auto* owner = g.owningView()) involve(owner);
     }
 
-    // The origin of P's bounds space expressed in C's space; false when C is not above P.
-    bool spaceOffset(UIView* p, UIView* c, Expr& x, Expr& y) {
+    enum class Axis { none, x, y };
+
+    // Adds `factor` times the origin of P's bounds space expressed in C's space along `axis`; false
+    // when C is not above P.
+    bool spaceOffset(UIView* p, UIView* c, Axis axis, double factor, double& constant) {
         for (; p && p != c; p = p->superviewPointer()) {
             involve(p);
             const auto& vars = p->layoutVariables();
-            x = x + Expr(vars.x) - p->bounds().origin.x;
-            y = y + Expr(vars.y) - p->bounds().origin.y;
+            if (axis == Axis::x) {
+                term(vars.x, factor);
+                constant = constant - p->bounds().origin.x;
+            } else if (axis == Axis::y) {
+                term(vars.y, factor);
+                constant = constant - p->bounds().origin.y;
+            }
         }
         return p == c;
     }
 
-    // An attribute of an item in C's coordinates.
-    bool attribute(LayoutItem* item, NSLayoutAttribute a, UIView* c, Expr& out) {
+    // Adds `factor` times an attribute of an item in C's coordinates; its constant (unscaled) goes to
+    // `constant`.
+    bool attribute(LayoutItem* item, NSLayoutAttribute a, UIView* c, double factor, double& constant) {
         const auto& vars = item->layoutVariables();
-        Expr x, y;
         UIView* view = item->asView();
+        Axis axis = Axis::none;
+        double width = 0, height = 0;
+        bool known = true;
+        switch (a) {
+            case NSLayoutAttribute::left:
+            case NSLayoutAttribute::leading: axis = Axis::x; break;
+            case NSLayoutAttribute::right:
+            case NSLayoutAttribute::trailing: axis = Axis::x; width = 1; break;
+            case NSLayoutAttribute::centerX: axis = Axis::x; width = 0.5; break;
+            case NSLayoutAttribute::width: width = 1; break;
+            case NSLayoutAttribute::top:
+            case NSLayoutAttribute::firstBaseline: axis = Axis::y; break;
+            case NSLayoutAttribute::bottom:
+            case NSLayoutAttribute::lastBaseline: axis = Axis::y; height = 1; break;
+            case NSLayoutAttribute::centerY: axis = Axis::y; height = 0.5; break;
+            case NSLayoutAttribute::height: height = 1; break;
+            case NSLayoutAttribute::notAnAttribute: known = false; break;
+        }
         if (view == c) {
-            x = Expr(c->bounds().origin.x);
-            y = Expr(c->bounds().origin.y);
             involve(c);
+            if (axis == Axis::x) constant += c->bounds().origin.x;
+            else if (axis == Axis::y) constant += c->bounds().origin.y;
         } else {
             if (view) involve(view);
             else guides.insert(static_cast<UILayoutGuide*>(item));
-            x = Expr(vars.x);
-            y = Expr(vars.y);
-            if (!spaceOffset(item->layoutContainer(), c, x, y)) return false;
+            if (axis == Axis::x) term(vars.x, factor);
+            else if (axis == Axis::y) term(vars.y, factor);
+            if (!spaceOffset(item->layoutContainer(), c, axis, factor, constant)) return false;
         }
-        const Expr w(vars.width), h(vars.height);
-        switch (a) {
-            case NSLayoutAttribute::left:
-            case NSLayoutAttribute::leading: out = x; break;
-            case NSLayoutAttribute::right:
-            case NSLayoutAttribute::trailing: out = x + w; break;
-            case NSLayoutAttribute::centerX: out = x + w * 0.5; break;
-            case NSLayoutAttribute::width: out = w; break;
-            case NSLayoutAttribute::top: out = y; break;
-            case NSLayoutAttribute::bottom: out = y + h; break;
-            case NSLayoutAttribute::centerY: out = y + h * 0.5; break;
-            case NSLayoutAttribute::height: out = h; break;
-            case NSLayoutAttribute::firstBaseline: out = y + (view ? view->firstBaselineOffsetFromTop() : 0.0); break;
-            case NSLayoutAttribute::lastBaseline: out = y + h - (view ? view->lastBaselineOffsetFromBottom() : 0.0); break;
-            case NSLayoutAttribute::notAnAttribute: return false;
-        }
+        if (!known) return false;
+        if (width != 0) term(vars.width, width * factor);
+        if (height != 0) term(vars.height, height * factor);
+        if (a == NSLayoutAttribute::firstBaseline) constant = constant + (view ? view->firstBaselineOffsetFromTop() : 0.0);
+        if (a == NSLayoutAttribute::lastBaseline) constant = constant - (view ? view->lastBaselineOffsetFromBottom() : 0.0);
         return true;
     }
 
@@ -142,15 +203,16 @@ private:
         if (!a || (second && !b)) return;
         UIView* host = commonAncestor(a, b);
         if (!host || !inScope(host)) return;
-        if (auto* g = dynamic_cast<UILayoutGuide*>(first)) guides.insert(g);
-        if (auto* g = second ? dynamic_cast<UILayoutGuide*>(second) : nullptr) guides.insert(g);
-        Expr lhs, rhs;
-        if (!attribute(first, c.firstAttribute(), host, lhs)) return;
+        if (!first->asView()) guides.insert(static_cast<UILayoutGuide*>(first));
+        if (second && !second->asView()) guides.insert(static_cast<UILayoutGuide*>(second));
+        terms_.clear();
+        double lhs = 0, rhs = 0;
+        if (!attribute(first, c.firstAttribute(), host, 1, lhs)) return;
         if (second) {
-            if (!attribute(second, c.secondAttribute(), host, rhs)) return;
+            if (!attribute(second, c.secondAttribute(), host, -c.multiplier(), rhs)) return;
             rhs = rhs * c.multiplier() + c.constant();
         } else {
-            rhs = Expr(c.constant());
+            rhs = c.constant();
         }
         const Layout::Relation rel = c.relation() == NSLayoutRelation::equal ? Layout::Relation::equal
                                      : c.relation() == NSLayoutRelation::lessThanOrEqual ? Layout::Relation::lessOrEqual
@@ -158,20 +220,9 @@ private:
         add({&c, kUser}, lhs - rhs, rel, c.priority(), "", &c);
     }
 
-    void add(LayoutEngine::Key key, const Expr& e, Layout::Relation rel, double priority, const char* what,
-             const NSLayoutConstraint* constraint = nullptr) {
-        LayoutEngine::Wanted s;
-        s.terms = e.terms();
-        s.constant = e.constant();
-        s.relation = rel;
-        s.priority = priority;
-        s.what = what;
-        s.constraint = constraint;
-        wantedConstraints[key] = std::move(s);
-    }
-
     void fix(const void* who, int kind, const Layout::Variable& var, double value, const char* what) {
-        add({who, kind}, Expr(var) - value, Layout::Relation::equal, 1000, what);
+        term(var, 1);
+        add({who, kind}, -value, Layout::Relation::equal, 1000, what);
     }
 
 public:
@@ -186,10 +237,11 @@ public:
         const auto set = [&](int kind, const Layout::Variable& var, CGFloat value, Layout::Relation relation,
                              UILayoutPriority priority, const char* what) {
             if (value == UIViewNoIntrinsicMetric) {
-                wantedConstraints.erase({&v, kind});
+                drop({&v, kind});
                 return;
             }
-            add({&v, kind}, Expr(var) - value, relation, priority, what);
+            term(var, 1);
+            add({&v, kind}, -value, relation, priority, what);
         };
         const auto h = UILayoutConstraintAxis::horizontal;
         const auto vert = UILayoutConstraintAxis::vertical;
@@ -240,10 +292,12 @@ private:
             const void* who = g.get();
             fix(who, kGuideX, gv.x, v.bounds().origin.x + in.left, "guide x");
             fix(who, kGuideY, gv.y, v.bounds().origin.y + in.top, "guide y");
-            add({who, kGuideW}, Expr(gv.width) - Expr(vars.width) + (in.left + in.right), Layout::Relation::equal, 1000,
-                "guide width");
-            add({who, kGuideH}, Expr(gv.height) - Expr(vars.height) + (in.top + in.bottom), Layout::Relation::equal,
-                1000, "guide height");
+            term(gv.width, 1);
+            term(vars.width, -1);
+            add({who, kGuideW}, in.left + in.right, Layout::Relation::equal, 1000, "guide width");
+            term(gv.height, 1);
+            term(vars.height, -1);
+            add({who, kGuideH}, in.top + in.bottom, Layout::Relation::equal, 1000, "guide height");
         }
     }
 
@@ -283,44 +337,57 @@ void LayoutEngine::noteConstraintsChanged() { ++gConstraintGeneration; }
 bool LayoutEngine::anyActiveConstraints() { return gConstraintGeneration > 0; }
 int LayoutEngine::generation() { return gConstraintGeneration; }
 
-void LayoutEngine::sync(const std::map<Key, Wanted>& desired) {
-    for (auto it = held_.begin(); it != held_.end();) {
-        if (desired.count(it->first)) { ++it; continue; }
-        if (it->second.constraint) (void)solver_.removeConstraint(*it->second.constraint);
-        it = held_.erase(it);
+bool LayoutEngine::sync(Layout::Solver& solver, std::map<Key, Held>& held, std::map<Key, Wanted>& desired,
+                        unsigned pass) {
+    bool touched = false;
+    std::vector<std::pair<const Key, Wanted>*> order;
+    for (auto it = desired.begin(); it != desired.end();) {
+        if (it->second.pass != pass) {
+            if (auto found = held.find(it->first); found != held.end()) {
+                if (found->second.constraint) (void)solver.removeConstraint(*found->second.constraint);
+                held.erase(found);
+                touched = true;
+            }
+            it = desired.erase(it);
+            continue;
+        }
+        if (it->second.changed) order.push_back(&*it);
+        ++it;
     }
     // Required constraints go in before optional ones, so a conflict breaks the optional side.
-    std::vector<const std::pair<const Key, Wanted>*> order;
-    for (const auto& entry : desired) order.push_back(&entry);
     std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->second.priority > b->second.priority; });
-    for (const auto* entry : order) {
+    for (auto* entry : order) {
         const Key& key = entry->first;
-        const Wanted& wanted = entry->second;
-        auto found = held_.find(key);
-        if (found != held_.end()) {
+        Wanted& wanted = entry->second;
+        wanted.changed = false;
+        auto found = held.find(key);
+        if (found != held.end()) {
             Held& h = found->second;
             if (h.wanted.sameShape(wanted)) {
                 if (h.wanted.constant == wanted.constant) continue;
-                if (h.constraint && solver_.updateConstant(*h.constraint, wanted.constant)) {
+                touched = true;
+                if (h.constraint && solver.updateConstant(*h.constraint, wanted.constant)) {
                     h.wanted = wanted;
                     continue;
                 }
             }
-            if (h.constraint) (void)solver_.removeConstraint(*h.constraint);
-            held_.erase(found);
+            if (h.constraint) (void)solver.removeConstraint(*h.constraint);
+            held.erase(found);
         }
+        touched = true;
         Layout::Constraint c(Layout::Expression(wanted.terms, wanted.constant), wanted.relation, Layout::Expression(0),
                              std::clamp(wanted.priority, 1.0, 1000.0));
         Held h{wanted, std::nullopt};
-        if (auto added = solver_.addConstraint(c)) {
+        if (auto added = solver.addConstraint(c)) {
             h.constraint = c;
         } else {
             Foundation::log(Foundation::LogLevel::warning,
                             "Unable to simultaneously satisfy constraints. Will attempt to recover by breaking "
                             "constraint " + wanted.description());
         }
-        held_.emplace(key, std::move(h));
+        held.emplace(key, std::move(h));
     }
+    return touched;
 }
 
 // Text that wraps is measured as the platform's layout does it: first at its natural width, which
@@ -358,13 +425,18 @@ bool LayoutEngine::clearSolvedFrames(UIView& v, const std::set<UIView*>& solved)
 }
 
 bool LayoutEngine::update() {
-    Collector collector(root_, nullptr);
+    ++pass_;
+    Collector collector(root_, nullptr, desired_, pass_);
     collector.collect();
+    bool touched = false;
     measureWidthDependentViews(
-        collector, [&] { sync(collector.wantedConstraints); },
+        collector, [&] { touched = sync(solver_, held_, desired_, pass_) || touched; },
         [&](UIView& v) { return solver_.valueOf(v.layoutVariables().width); });
+    // The solver as it was for the same items: the frames it gave them then still hold.
+    const bool same = !touched && collector.views == lastViews_ && collector.guides == lastGuides_;
     bool changed = false;
     auto write = [&](LayoutItem& item) {
+        if (same && item.solvedFrame_) return;
         const auto& v = item.layoutVariables();
         const CGRect f{solver_.valueOf(v.x), solver_.valueOf(v.y), solver_.valueOf(v.width), solver_.valueOf(v.height)};
         if (item.solvedFrame_ != f) changed = true;
@@ -383,28 +455,26 @@ bool LayoutEngine::update() {
     }
     for (auto* g : collector.guides) write(*g);
     clearSolvedFrames(root_, collector.views);
+    lastViews_ = std::move(collector.views);
+    lastGuides_ = std::move(collector.guides);
     return changed;
 }
 
 CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, UILayoutPriority horizontal, UILayoutPriority vertical) {
-    Collector collector(view, &view);
+    std::map<Key, Wanted> wanted;
+    Collector collector(view, &view, wanted, 1);
     collector.collect();
     const auto& vars = view.layoutVariables();
     auto pull = [&](int kind, const Layout::Variable& var, double value, UILayoutPriority p) {
-        LayoutEngine::Wanted s;
-        s.terms = Expr(var).terms();
-        s.constant = -value;
-        s.relation = Layout::Relation::equal;
-        s.priority = p;
-        s.what = "fitting";
-        collector.wantedConstraints[{&view, kind}] = s;
+        collector.term(var, 1);
+        collector.add({&view, kind}, -value, Layout::Relation::equal, p, "fitting");
     };
     // The fitting level pulls toward zero; a view's own intrinsic size already pushes back.
     pull(kTargetW, vars.width, target.width, std::min(horizontal, UILayoutPriorityRequired));
     pull(kTargetH, vars.height, target.height, std::min(vertical, UILayoutPriorityRequired));
     LayoutEngine scratch(view);
     measureWidthDependentViews(
-        collector, [&] { scratch.sync(collector.wantedConstraints); },
+        collector, [&] { (void)sync(scratch.solver_, scratch.held_, wanted, 1); },
         [&](UIView& v) { return scratch.solver_.valueOf(v.layoutVariables().width); });
     return {std::max(0.0, scratch.solver_.valueOf(vars.width)), std::max(0.0, scratch.solver_.valueOf(vars.height))};
 }

@@ -15,6 +15,7 @@
 namespace UIKit {
 
 class UIView;
+class UILayoutGuide;
 class LayoutItem;
 class NSLayoutConstraint;
 
@@ -52,6 +53,9 @@ public:
         // text is made only when a refusal is reported; the constraint lives through the pass.
         const NSLayoutConstraint* constraint = nullptr;
         const char* what = "";
+        // The pass that last asked for it, and whether it differs from what the solver was last given.
+        unsigned pass = 0;
+        bool changed = true;
         std::string description() const;
         bool sameShape(const Wanted& o) const;
     };
@@ -66,12 +70,21 @@ private:
         Wanted wanted;
         std::optional<Layout::Constraint> constraint;  // empty when refused
     };
-    void sync(const std::map<Key, Wanted>& desired);
+    // Brings the solver in line with `desired`: entries the pass did not ask for are dropped, and only
+    // those that changed since the last sync are looked at. Returns whether the solver was changed.
+    static bool sync(Layout::Solver& solver, std::map<Key, Held>& held, std::map<Key, Wanted>& desired,
+                     unsigned pass);
     static bool clearSolvedFrames(UIView& view, const std::set<UIView*>& solved);
 
     UIView& root_;
     Layout::Solver solver_;
     std::map<Key, Held> held_;
+    // What the last pass asked for, kept so that a pass that asks for the same finds nothing to do.
+    std::map<Key, Wanted> desired_;
+    unsigned pass_ = 0;
+    // The items the last pass solved.
+    std::set<UIView*> lastViews_;
+    std::set<UILayoutGuide*> lastGuides_;
 };
 
 }  // namespace UIKit

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/foundation/Log.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UILayoutGuide.hpp"
@@ -288,6 +290,68 @@ TEST(AutoLayout, ConstraintsAddedWhereThereWereNoneAreSolved) {
                                   deep->topAnchor().constraintEqualTo(inner->topAnchor(), 6)});
     root->layoutIfNeeded();
     EXPECT_EQ(deep->frame(), (CGRect{7, 6, 50, 30}));
+}
+
+// A pass keeps what the last one asked for and changes only what differs: each change between passes
+// shows at the next one, and a pass that finds nothing changed keeps the frames (putting back one
+// that was moved by hand).
+TEST(AutoLayout, EachChangeBetweenPassesShowsAtTheNext) {
+    auto root = UIView::make({0, 0, 300, 300});
+    auto panel = UIView::make({50, 50, 200, 200});  // placed by frame
+    auto inner = std::make_shared<SizedView>(CGSize{40, 20});
+    auto outside = autoView();
+    root->addSubview(panel);
+    panel->addSubview(inner);
+    root->addSubview(outside);
+    // Across coordinate spaces: the panel's scrolling moves the inner view within it.
+    const auto lead = inner->leadingAnchor().constraintEqualTo(root->leadingAnchor(), 60);
+    NSLayoutConstraint::activate({
+        lead,
+        inner->topAnchor().constraintEqualTo(panel->topAnchor()),
+        inner->widthAnchor().constraintEqualToConstant(70)->withPriority(200),
+        outside->leadingAnchor().constraintEqualTo(inner->trailingAnchor()),
+        outside->topAnchor().constraintEqualTo(inner->bottomAnchor()),
+        outside->widthAnchor().constraintEqualToConstant(5),
+        outside->heightAnchor().constraintEqualToConstant(5),
+    });
+    root->layoutIfNeeded();
+    ASSERT_EQ(inner->frame(), (CGRect{10, 0, 40, 20}));
+    ASSERT_EQ(outside->frame(), (CGRect{100, 70, 5, 5}));
+
+    const auto resize = [&](CGSize size) {
+        inner->size = size;
+        inner->invalidateIntrinsicContentSize();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        CGRect inner, outside;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, {10, 0, 40, 20}, {100, 70, 5, 5}},
+        {"moved by hand", [&] { inner->setFrame({0, 0, 1, 1}); }, {10, 0, 40, 20}, {100, 70, 5, 5}},
+        {"constant", [&] { lead->setConstant(80); }, {30, 0, 40, 20}, {120, 70, 5, 5}},
+        {"no intrinsic width", [&] { resize({UIViewNoIntrinsicMetric, 20}); }, {30, 0, 70, 20}, {150, 70, 5, 5}},
+        {"intrinsic width again", [&] { resize({40, 20}); }, {30, 0, 40, 20}, {120, 70, 5, 5}},
+        {"scrolled", [&] { panel->setBounds({{5, 0}, {200, 200}}); }, {35, 0, 40, 20}, {120, 70, 5, 5}},
+        {"constraint replaced",
+         [&] {
+             lead->setActive(false);
+             inner->leadingAnchor().constraintEqualTo(panel->leadingAnchor(), 3)->setActive(true);
+         },
+         {8, 0, 40, 20},
+         {93, 70, 5, 5}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        root->layoutIfNeeded();
+        EXPECT_EQ(inner->frame(), step.inner);
+        EXPECT_EQ(outside->frame(), step.outside);
+        root->layoutIfNeeded();  // settled: a second pass changes nothing
+        EXPECT_EQ(inner->frame(), step.inner);
+        EXPECT_EQ(outside->frame(), step.outside);
+    }
 }
 
 }  // namespace AutoLayoutTests
