@@ -90,10 +90,12 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
                 self->finish(std::unexpected(CaptchaClient::Failure{CaptchaClient::Failure::Kind::timedOut}));
             }
         });
+        // Answers to the requests of an earlier page (a cancelled fetch, a check) are let go.
+        const auto load = ++loads_;
         if (request_) request_->cancel();
         request_ = captchaSession().request(pageURL_, Net::HTTPMethod::get);
-        request_->response(Concurrency::MainActor::executor(), [weak](const Net::DataResponse& response) {
-            if (const auto self = weak.lock()) self->pageArrived(response);
+        request_->response(Concurrency::MainActor::executor(), [weak, load](const Net::DataResponse& response) {
+            if (const auto self = weak.lock(); self && self->loads_ == load) self->pageArrived(response);
         });
     }
 
@@ -171,7 +173,9 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
         mask_ = std::make_shared<UIKit::UIView>(bounds);
         mask_->setBackgroundColor(slider ? UIKit::UIColor::dynamic(UIKit::UIColor(0, 0.24), UIKit::UIColor(0, 0.6))
                                          : UIKit::UIColor(0, 0.36));
-        mask_->addGestureRecognizer(UIKit::UITapGestureRecognizer::make([cancel](auto&) { cancel(); }));
+        // Only the widget's mask closes it; the slider closes with its button.
+        if (!slider)
+            mask_->addGestureRecognizer(UIKit::UITapGestureRecognizer::make([cancel](auto&) { cancel(); }));
         window_->addSubview(mask_);
 
         // The card: a button bar 12 pt in from its top and sides, the page 8 pt below it, 12 pt from
@@ -280,8 +284,8 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
         request_ =
             captchaSession().request(challenge_.host + "/captcha/verify", Net::HTTPMethod::post,
                                      boost::json::serialize(body), Net::JSONParameterEncoder::makeDefault());
-        request_->response(Concurrency::MainActor::executor(), [weak](const Net::DataResponse& response) {
-            if (const auto self = weak.lock()) self->checked(response);
+        request_->response(Concurrency::MainActor::executor(), [weak, load = loads_](const Net::DataResponse& response) {
+            if (const auto self = weak.lock(); self && self->loads_ == load) self->checked(response);
         });
     }
 
@@ -333,6 +337,7 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
     bool ready_ = false;
     bool checking_ = false;
     std::optional<int> errorCode_;
+    int loads_ = 0;
 };
 
 }  // namespace

@@ -172,9 +172,8 @@ struct CaptchaService::State {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
 
-    // A page that stays unanswered while never-load is on, or until the service goes.
-    static Response held(const std::shared_ptr<State>& self) {
-        Response response = Response::text("", 503);
+    // A page that stays unanswered while never-load is on; the page itself once it is off.
+    static Response held(const std::shared_ptr<State>& self, Response response) {
         response.holdUntil = [weak = std::weak_ptr<State>(self)] {
             const auto s = weak.lock();
             return !s || s->ended || !s->neverLoad;
@@ -226,18 +225,17 @@ std::unique_ptr<CaptchaService> CaptchaService::make(Server& server, Options opt
     server.route("GET", "/captcha/widget", [weak](const Request& request) {
         const auto self = weak.lock();
         if (!self) return Response::text("", 503);
-        if (self->neverLoad) return State::held(self);
         if (queryValue(request.query, "site_key") != self->options.siteKey)
             return Response::text("unknown site key", 403);
         const auto id = self->newChallenge(std::nullopt);
         const auto lang = queryValue(request.query, "lang").value_or("en");
-        return Response::text(page(lang, widgetStyle, "const CHALLENGE = '" + id + "';", widgetBody), 200,
-                              "text/html; charset=utf-8");
+        auto response = Response::text(page(lang, widgetStyle, "const CHALLENGE = '" + id + "';", widgetBody),
+                                       200, "text/html; charset=utf-8");
+        return self->neverLoad ? State::held(self, std::move(response)) : response;
     });
     server.route("GET", "/captcha/slider", [weak](const Request& request) {
         const auto self = weak.lock();
         if (!self) return Response::text("", 503);
-        if (self->neverLoad) return State::held(self);
         if (queryValue(request.query, "organization") != self->options.organization)
             return Response::text("unknown organization", 403);
         unsigned char byte = 0;
@@ -252,7 +250,8 @@ std::unique_ptr<CaptchaService> CaptchaService::make(Server& server, Options opt
         }
         const auto head = "const CHALLENGE = '" + id + "'; const TARGET = " + std::to_string(target) +
                           "; const ERROR_CODE = " + (errorCode ? std::to_string(*errorCode) : "null") + ";";
-        return Response::text(page(lang, sliderStyle, head, sliderBody), 200, "text/html; charset=utf-8");
+        auto response = Response::text(page(lang, sliderStyle, head, sliderBody), 200, "text/html; charset=utf-8");
+        return self->neverLoad ? State::held(self, std::move(response)) : response;
     });
     server.route("POST", "/captcha/verify", [weak](const Request& request) {
         const auto self = weak.lock();

@@ -37,7 +37,7 @@ class CaptchaService {
     static std::unique_ptr<CaptchaService> make(Server& server, Options options);
     ~CaptchaService();
 
-    // While on, page requests get no answer.
+    // While on, page requests get no answer; when it goes off, the waiting ones get their pages.
     void setNeverLoad(bool on);
     // Slider pages served while set report this error code once they are up (and stay up).
     void setSliderErrorCode(std::optional<int> code);

@@ -544,6 +544,12 @@ TEST_F(CaptchaPages, TheSlidersCardLaysOutItsButtonsAndRefreshFetchesANewPuzzle)
                 ++ink;
     EXPECT_GT(ink, 40) << "the arrows are drawn";
 
+    // The slider's mask only dims: a tap on it leaves the puzzle up.
+    tapInWindow(*shown, *shown, {20, 40}, touchTime);
+    settle();
+    EXPECT_EQ(captchaWindow(), shown);
+    EXPECT_FALSE(pending.isFinished());
+
     const auto firstChallenge = script("return CHALLENGE");
     ASSERT_TRUE(firstChallenge);
     tapButton("Refresh");
@@ -559,6 +565,23 @@ TEST_F(CaptchaPages, TheSlidersCardLaysOutItsButtonsAndRefreshFetchesANewPuzzle)
     ASSERT_TRUE(result);
     ASSERT_TRUE(*result);
     EXPECT_TRUE(host->useToken(**result)) << "the new puzzle's pass";
+}
+
+TEST_F(CaptchaPages, ARefreshWhileThePageIsComingFetchesItAgainAndTheFirstFetchIsLetGo) {
+    host->setNeverLoad(true);
+    const auto pending = startRequestRid(makeCaptcha(RegionManager::Region::CN));
+    ASSERT_TRUE(waitFor([&] { return outside.requestsTo("/captcha/slider").size() == 1; }));
+    tapButton("Refresh");
+    ASSERT_TRUE(waitFor([&] { return outside.requestsTo("/captcha/slider").size() == 2; }));
+    host->setNeverLoad(false);
+    ASSERT_TRUE(waitForElement("handle"));
+    settle();
+    EXPECT_FALSE(pending.isFinished()) << "the first fetch's end is not the captcha's";
+    drag(centreOf("target").x);
+    const auto result = resultOf(pending);
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(*result);
+    EXPECT_TRUE(host->useToken(**result));
 }
 
 TEST_F(CaptchaPages, TheSlidersCardIsDarkInTheDarkTheme) {
