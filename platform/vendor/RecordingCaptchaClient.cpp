@@ -14,9 +14,9 @@ void RecordingCaptchaClient::verify(const Challenge& challenge, Completion compl
     if (!completion) return;
     const auto answer = Foundation::Settings::shared().string(answerSetting, "");
     if (answer == "cancelled") {
-        completion(std::unexpected(Failure::cancelled));
+        completion(std::unexpected(Failure{Failure::Kind::cancelled}));
     } else if (answer.empty() || answer == "failed") {
-        completion(std::unexpected(Failure::failed));
+        completion(std::unexpected(Failure{Failure::Kind::failed}));
     } else {
         completion(answer);
     }

@@ -106,8 +106,25 @@ globalThis.captchaResult = (outcome) => {
   track.className = outcome;
   if (outcome !== 'passed') { done = false; place(0); }
 };
+// The app's option object: the language and the look of the slide bar.
+globalThis.captchaConfigure = (options) => {
+  globalThis.captchaOptions = options;
+  const ext = (options && options.extOption) || {};
+  if (typeof ext.lang === 'string') document.documentElement.lang = ext.lang;
+  const style = ext.style || {};
+  if (typeof style.fontFamily === 'string') document.body.style.fontFamily = style.fontFamily;
+  const bar = style.slideBar || {};
+  if (typeof bar.border === 'string') track.style.border = bar.border;
+  if (bar.button && typeof bar.button.background === 'string') {
+    handle.style.background = bar.button.background;
+    piece.style.background = bar.button.background;
+  }
+  if (bar.process && typeof bar.process.background === 'string') track.style.background = bar.process.background;
+};
 place(0);
 post({ event: 'ready' });
+// A host set to fail reports its error code; the challenge stays up.
+if (ERROR_CODE !== null) post({ event: 'error', code: ERROR_CODE });
 </script>
 )HTML";
 
@@ -147,6 +164,7 @@ struct CaptchaService::State {
     std::map<std::string, Challenge> challenges;
     std::map<std::string, double> tokens;  // token and its time of issue
     std::atomic<bool> neverLoad{false};
+    std::optional<int> sliderErrorCode;  // under the mutex
     std::atomic<bool> ended{false};
 
     double now() const {
@@ -154,9 +172,8 @@ struct CaptchaService::State {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
 
-    // A page that stays unanswered while never-load is on, or until the service goes.
-    static Response held(const std::shared_ptr<State>& self) {
-        Response response = Response::text("", 503);
+    // A page that stays unanswered while never-load is on; the page itself once it is off.
+    static Response held(const std::shared_ptr<State>& self, Response response) {
         response.holdUntil = [weak = std::weak_ptr<State>(self)] {
             const auto s = weak.lock();
             return !s || s->ended || !s->neverLoad;
@@ -208,18 +225,17 @@ std::unique_ptr<CaptchaService> CaptchaService::make(Server& server, Options opt
     server.route("GET", "/captcha/widget", [weak](const Request& request) {
         const auto self = weak.lock();
         if (!self) return Response::text("", 503);
-        if (self->neverLoad) return State::held(self);
         if (queryValue(request.query, "site_key") != self->options.siteKey)
             return Response::text("unknown site key", 403);
         const auto id = self->newChallenge(std::nullopt);
         const auto lang = queryValue(request.query, "lang").value_or("en");
-        return Response::text(page(lang, widgetStyle, "const CHALLENGE = '" + id + "';", widgetBody), 200,
-                              "text/html; charset=utf-8");
+        auto response = Response::text(page(lang, widgetStyle, "const CHALLENGE = '" + id + "';", widgetBody),
+                                       200, "text/html; charset=utf-8");
+        return self->neverLoad ? State::held(self, std::move(response)) : response;
     });
     server.route("GET", "/captcha/slider", [weak](const Request& request) {
         const auto self = weak.lock();
         if (!self) return Response::text("", 503);
-        if (self->neverLoad) return State::held(self);
         if (queryValue(request.query, "organization") != self->options.organization)
             return Response::text("unknown organization", 403);
         unsigned char byte = 0;
@@ -227,8 +243,15 @@ std::unique_ptr<CaptchaService> CaptchaService::make(Server& server, Options opt
         const double target = 0.45 + 0.4 * (byte / 255.0);
         const auto id = self->newChallenge(target);
         const auto lang = queryValue(request.query, "lang").value_or("en");
-        const auto head = "const CHALLENGE = '" + id + "'; const TARGET = " + std::to_string(target) + ";";
-        return Response::text(page(lang, sliderStyle, head, sliderBody), 200, "text/html; charset=utf-8");
+        std::optional<int> errorCode;
+        {
+            const std::lock_guard lock(self->mutex);
+            errorCode = self->sliderErrorCode;
+        }
+        const auto head = "const CHALLENGE = '" + id + "'; const TARGET = " + std::to_string(target) +
+                          "; const ERROR_CODE = " + (errorCode ? std::to_string(*errorCode) : "null") + ";";
+        auto response = Response::text(page(lang, sliderStyle, head, sliderBody), 200, "text/html; charset=utf-8");
+        return self->neverLoad ? State::held(self, std::move(response)) : response;
     });
     server.route("POST", "/captcha/verify", [weak](const Request& request) {
         const auto self = weak.lock();
@@ -244,6 +267,11 @@ CaptchaService::~CaptchaService() {
 
 void CaptchaService::setNeverLoad(bool on) {
     state_->neverLoad = on;
+}
+
+void CaptchaService::setSliderErrorCode(std::optional<int> code) {
+    const std::lock_guard lock(state_->mutex);
+    state_->sliderErrorCode = code;
 }
 
 bool CaptchaService::useToken(const std::string& token) {

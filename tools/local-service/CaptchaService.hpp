@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace LocalService {
@@ -17,7 +18,9 @@ namespace LocalService {
 //     410 {"error": "expired"}  the challenge is too old
 //     404 {"error": "unknown"}  no such challenge (or it was used)
 // A page has no network of its own: it posts its answer to the app through the "captcha" message
-// handler ({"event": "ready" | "answer" | "close", "challenge", "answer"}), and the app verifies.
+// handler ({"event": "ready" | "answer" | "error" | "close", "challenge", "answer", "code"}), and the
+// app verifies. Once up, the slider takes the app's option object (captchaConfigure(options)): its
+// language and slide-bar colours; what it was given stays in globalThis.captchaOptions.
 // Safe to use from several threads.
 class CaptchaService {
   public:
@@ -34,8 +37,10 @@ class CaptchaService {
     static std::unique_ptr<CaptchaService> make(Server& server, Options options);
     ~CaptchaService();
 
-    // While on, page requests get no answer.
+    // While on, page requests get no answer; when it goes off, the waiting ones get their pages.
     void setNeverLoad(bool on);
+    // Slider pages served while set report this error code once they are up (and stay up).
+    void setSliderErrorCode(std::optional<int> code);
     // Takes a token issued by a pass: true once, while it has not expired.
     bool useToken(const std::string& token);
 

@@ -270,7 +270,10 @@ int main(int argc, char** argv) {
         std::printf("setting request_encryption_public_key=%s\n", publicKey.c_str());
         std::printf("setting hcaptcha.host=%s\n", server->baseUrl().c_str());
         std::printf("setting hcaptcha.siteKey=%s\n", captchaOptions.siteKey.c_str());
-        std::printf("setting shumei.host=%s\n", server->baseUrl().c_str());
+        // The slider's own host and its regions' hosts are all this service.
+        for (const char* key : {"shumei.host", "shumei.sg.cdnHost", "shumei.sg.host", "shumei.global.cdnHost",
+                                "shumei.global.host"})
+            std::printf("setting %s=%s\n", key, server->baseUrl().c_str());
         std::printf("setting shumei.organization=%s\n", captchaOptions.organization.c_str());
         std::printf("setting share.pageBaseURL=%s\n", server->baseUrl().c_str());
         std::printf("setting wechat.host=%s\n", server->baseUrl().c_str());

@@ -1,9 +1,13 @@
 // Both captchas as the captcha host's pages in the headless browser, started from the login screens'
 // own buttons: a pass signs in or sends the code with a token the service takes once; a wrong slider
 // answer leaves the puzzle up; an expired challenge, a page that never comes up and a closed window
-// each end the wait once, with the toast of each.
+// each end the wait once, with the toast of each. The slider's window: its buttons, its hosts by
+// region, the option object its page gets, the page's error code carried into a cancel, and the
+// fades of both windows.
 #include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/UIButton.hpp"
+#include "platform/uikit/UIViewPresentation.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 #include "platform/webkit/WKWebView.hpp"
 #include "src/Pages/Login/PasscodeVerifyViewController.hpp"
 #include "src/Pages/Login/Views/AccountInputView.hpp"
@@ -84,6 +88,39 @@ class CaptchaPages : public ProviderFixture {
         return nullptr;
     }
     WebKit::WKWebView& page() { return *find<WebKit::WKWebView>(*captchaWindow()); }
+    // The card's button of that label.
+    UIKit::UIButton* button(const std::string& label) {
+        std::function<UIKit::UIButton*(UIKit::UIView&)> search = [&](UIKit::UIView& view) -> UIKit::UIButton* {
+            if (auto* b = dynamic_cast<UIKit::UIButton*>(&view); b && b->accessibilityLabel == label) return b;
+            for (const auto& child : view.subviews())
+                if (auto* match = search(*child)) return match;
+            return nullptr;
+        };
+        return captchaWindow() ? search(*captchaWindow()) : nullptr;
+    }
+    void tapButton(const std::string& label) {
+        auto* b = button(label);
+        ASSERT_TRUE(b) << label;
+        tapInWindow(*captchaWindow(), *b, {b->bounds().midX(), b->bounds().midY()}, touchTime);
+    }
+    using RidResult = std::expected<std::string, CaptchaManager::CaptchaError>;
+    // The slider as its callers ask for it.
+    Concurrency::TaskHandle<RidResult> startRequestRid(CaptchaManager& manager) {
+        return Concurrency::spawnOnMainActor([&manager] { return manager.requestRid(); });
+    }
+    std::optional<RidResult> resultOf(const Concurrency::TaskHandle<RidResult>& handle) {
+        if (!Concurrency::runUntilFinished(handle, 30s) || !handle.result()) return std::nullopt;
+        return *handle.result();
+    }
+    // What the page was handed as its option object, once it has it.
+    std::optional<boost::json::value> pageOptions() {
+        for (int i = 0; i < 100; ++i) {
+            const auto options = script("return globalThis.captchaOptions ?? null");
+            if (options && options->is_object()) return options;
+            Concurrency::MainActor::runFor(50ms);
+        }
+        return std::nullopt;
+    }
 
     std::optional<boost::json::value> script(const std::string& body) {
         auto handle = Concurrency::spawnOnMainActor(
@@ -328,6 +365,290 @@ TEST_F(CaptchaPages, TheSliderKeepsAWrongAnswerUpThenItsPassSendsTheCode) {
     EXPECT_FALSE(captchaWindow());
     EXPECT_EQ(lastToast(), Foundation::localizedString("sendCodeOkToast"));
     EXPECT_EQ(requestsTo("/api/v0/users/create_sms_verification_code"), 1u);
+}
+
+TEST_F(CaptchaPages, TheSlidersLastErrorCodeGoesWithALaterCancel) {
+    struct Case {
+        std::optional<int> pageError;
+        bool closeButton;  // else the page's own close
+    };
+    for (const auto& c : {Case{1902, true}, Case{std::nullopt, true}, Case{7, false}}) {
+        SCOPED_TRACE(c.pageError ? *c.pageError : -1);
+        host->setSliderErrorCode(c.pageError);
+        auto& manager = makeCaptcha(RegionManager::Region::CN);
+        const auto pending = startRequestRid(manager);
+        ASSERT_TRUE(waitForElement("handle"));
+        ASSERT_TRUE(pageOptions()) << "the page is up and has talked to the app";
+        settle();
+        EXPECT_TRUE(captchaWindow()) << "an error does not end the captcha";
+        EXPECT_FALSE(pending.isFinished());
+        if (c.closeButton)
+            tapButton("Close");
+        else
+            script("post({ event: 'close' })");
+        const auto result = resultOf(pending);
+        ASSERT_TRUE(result);
+        ASSERT_FALSE(*result);
+        EXPECT_EQ(result->error(),
+                  (CaptchaManager::CaptchaError{CaptchaManager::CaptchaError::Kind::shumei,
+                                                {Vendor::CaptchaClient::Failure::Kind::cancelled, c.pageError}}));
+        settle();
+        EXPECT_FALSE(captchaWindow());
+    }
+    host->setSliderErrorCode(std::nullopt);
+}
+
+TEST_F(CaptchaPages, TheSlidersHostsFollowTheRegion) {
+    // The Asia-Pacific group's host and everyone else's, each a captcha host of its own.
+    LocalService::Server asiaPacific{LocalService::Server::Options{outsideIdentity, 0}};
+    LocalService::Server global{LocalService::Server::Options{outsideIdentity, 0}};
+    const auto asiaPacificHost = LocalService::CaptchaService::make(asiaPacific, {});
+    const auto globalHost = LocalService::CaptchaService::make(global, {});
+    auto& settings = Foundation::Settings::shared();
+    settings.set(std::string(CaptchaManager::shumeiSgHostSetting), asiaPacific.baseUrl());
+    settings.set(std::string(CaptchaManager::shumeiSgCdnHostSetting), "https://static-sg.test");
+    settings.set(std::string(CaptchaManager::shumeiGlobalHostSetting), global.baseUrl());
+    settings.set(std::string(CaptchaManager::shumeiGlobalCdnHostSetting), "https://static-global.test");
+    struct Case {
+        RegionManager::Region region;
+        LocalService::Server* server;
+        const char* cdnHost;  // nothing: neither host is given to the page
+    };
+    const Case cases[] = {
+        {RegionManager::Region::JP, &asiaPacific, "https://static-sg.test"},
+        {RegionManager::Region::US, &global, "https://static-global.test"},
+        {RegionManager::Region::CN, &outside, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cdnHost ? c.cdnHost : "CN");
+        const auto before = std::make_tuple(outside.requestsTo("/captcha/slider").size(),
+                                            asiaPacific.requestsTo("/captcha/slider").size(),
+                                            global.requestsTo("/captcha/slider").size());
+        const auto pending = startRequestRid(makeCaptcha(c.region, false));
+        ASSERT_TRUE(waitForElement("handle"));
+        const auto after = std::make_tuple(outside.requestsTo("/captcha/slider").size(),
+                                           asiaPacific.requestsTo("/captcha/slider").size(),
+                                           global.requestsTo("/captcha/slider").size());
+        EXPECT_EQ(std::get<0>(after) - std::get<0>(before), c.server == &outside ? 1u : 0u);
+        EXPECT_EQ(std::get<1>(after) - std::get<1>(before), c.server == &asiaPacific ? 1u : 0u);
+        EXPECT_EQ(std::get<2>(after) - std::get<2>(before), c.server == &global ? 1u : 0u);
+        const auto options = pageOptions();
+        ASSERT_TRUE(options);
+        const auto& object = options->as_object();
+        if (c.cdnHost) {
+            EXPECT_EQ(object.at("cdnHost"), boost::json::value(c.cdnHost));
+            EXPECT_EQ(object.at("host"), boost::json::value(c.server->baseUrl()));
+        } else {
+            EXPECT_FALSE(object.contains("cdnHost"));
+            EXPECT_FALSE(object.contains("host"));
+        }
+        tapButton("Close");
+        ASSERT_TRUE(resultOf(pending));
+        settle();
+    }
+
+    // A region host that is not https: nothing is fetched from anywhere.
+    settings.set(std::string(CaptchaManager::shumeiSgCdnHostSetting),
+                 "http://127.0.0.1:" + std::to_string(asiaPacific.port()));
+    const auto fetched = asiaPacific.requestsTo("/captcha/slider").size();
+    const auto refused = resultOf(startRequestRid(makeCaptcha(RegionManager::Region::JP, false)));
+    ASSERT_TRUE(refused);
+    ASSERT_FALSE(*refused);
+    EXPECT_EQ(refused->error().failure.kind, Vendor::CaptchaClient::Failure::Kind::failed);
+    EXPECT_FALSE(captchaWindow());
+    EXPECT_EQ(asiaPacific.requestsTo("/captcha/slider").size(), fetched);
+    for (const auto key : {CaptchaManager::shumeiSgHostSetting, CaptchaManager::shumeiSgCdnHostSetting,
+                           CaptchaManager::shumeiGlobalHostSetting, CaptchaManager::shumeiGlobalCdnHostSetting})
+        settings.set(std::string(key), std::nullopt);
+}
+
+TEST_F(CaptchaPages, TheSliderPageGetsTheOptionObject) {
+    Foundation::Locale::setCurrent(Foundation::Locale("ja_JP"));
+    Foundation::Settings::shared().set(std::string(CaptchaManager::shumeiSgHostSetting), outside.baseUrl());
+    const auto pending = startRequestRid(makeCaptcha(RegionManager::Region::JP, false));
+    ASSERT_TRUE(waitForElement("handle"));
+    const auto options = pageOptions();
+    ASSERT_TRUE(options);
+    const auto expected = boost::json::parse(R"({
+        "organization": "Kq7TwdNr3LhYeG2vJc5M", "appId": "default", "mode": 5,
+        "extOption": {"lang": "jp", "style": {
+            "customFont": {"name": "Walsheim", "url": "https://castatic.example.com/fonts/walsheim-bold.ttf"},
+            "withTitle": false, "fontFamily": "Arial", "fontWeight": 600, "headerTitle": "",
+            "hideRefreshOnImage": true,
+            "slideBar": {"border": "1px solid #3C82F6", "color": "#929292", "successColor": "#929292",
+                "showTipWhenMove": false,
+                "process": {"border": "#FFFFFF", "background": "#E2F3F4", "successBackground": "#E2F3F4",
+                            "failBackground": "#F3E7E9"},
+                "button": {"boxShadow": "none", "color": "#FFFFFF", "background": "#3C82F6",
+                           "successBackground": "#3C82F6", "failBackground": "#3C82F6"}}}},
+        "cdnHost": "https://castatic-sg.example.com"})");
+    auto received = options->as_object();
+    EXPECT_EQ(received.at("host"), boost::json::value(outside.baseUrl()));
+    received.erase("host");
+    EXPECT_EQ(boost::json::value(received), expected) << boost::json::serialize(received);
+    // The page put them to use: its language and its slide bar's colours.
+    const auto look = script(
+        "const t = getComputedStyle(document.getElementById('track')); return [document.documentElement.lang, "
+        "getComputedStyle(document.getElementById('handle')).backgroundColor, t.backgroundColor, "
+        "getComputedStyle(document.body).fontFamily]");
+    ASSERT_TRUE(look && look->is_array());
+    EXPECT_EQ(*look, boost::json::parse(R"j(["jp", "rgb(60, 130, 246)", "rgb(226, 243, 244)", "Arial"])j"));
+    tapButton("Close");
+    ASSERT_TRUE(resultOf(pending));
+    Foundation::Locale::setCurrent(std::nullopt);
+    Foundation::Settings::shared().set(std::string(CaptchaManager::shumeiSgHostSetting), std::nullopt);
+}
+
+TEST_F(CaptchaPages, TheSlidersCardLaysOutItsButtonsAndRefreshFetchesANewPuzzle) {
+    auto& manager = makeCaptcha(RegionManager::Region::CN);
+    const auto pending = startRequestRid(manager);
+    ASSERT_TRUE(waitForElement("handle"));
+    auto* shown = captchaWindow();
+    auto* close = button("Close");
+    auto* refresh = button("Refresh");
+    ASSERT_TRUE(close && refresh);
+    const auto width = shown->bounds().size.width;
+    const auto in = [&](UIKit::UIView& view) { return view.convertRectTo(view.bounds(), shown); };
+    const auto card = in(*close->superview()->superview());
+    EXPECT_DOUBLE_EQ(card.size.width, width * 0.84);
+    EXPECT_DOUBLE_EQ(card.midX(), shown->bounds().midX());
+    EXPECT_DOUBLE_EQ(card.midY(), shown->bounds().midY());
+    const auto bar = in(*close->superview());
+    EXPECT_EQ(bar, (UIKit::CGRect{{card.origin.x + 12, card.origin.y + 12}, {card.size.width - 24, 28}}));
+    EXPECT_DOUBLE_EQ(in(*close).maxX(), bar.maxX() - 8);
+    EXPECT_DOUBLE_EQ(in(*refresh).maxX(), in(*close).origin.x - 8);
+    for (auto* b : {close, refresh}) {
+        EXPECT_DOUBLE_EQ(in(*b).size.height, 28);
+        EXPECT_DOUBLE_EQ(in(*b).origin.y, bar.origin.y);
+        const auto tint = b->tintColor().cgColor();
+        EXPECT_NEAR(tint.red * 255, 162, 0.5);
+        EXPECT_NEAR(tint.green * 255, 164, 0.5);
+        EXPECT_NEAR(tint.blue * 255, 166, 0.5);
+        EXPECT_TRUE(b->currentImage());
+    }
+    const auto wrapper = in(page());
+    EXPECT_DOUBLE_EQ(wrapper.origin.y, bar.maxY() + 8);
+    EXPECT_DOUBLE_EQ(wrapper.origin.x, card.origin.x + 12);
+    EXPECT_DOUBLE_EQ(wrapper.maxX(), card.maxX() - 12);
+    EXPECT_DOUBLE_EQ(wrapper.maxY(), card.maxY() - 12);
+    EXPECT_NEAR(wrapper.size.height, wrapper.size.width * 2 / 3, 1e-9);
+
+    // The refresh button's arrows show on the card.
+    ASSERT_TRUE(waitFor([&] { return page().layer()->contents && !page().isUpdatingDisplay(); }));
+    snapshot("captcha-slider-buttons");
+    int ink = 0;
+    const auto origin = in(*refresh).origin;
+    for (int y = 0; y < 56; ++y)
+        for (int x = 0; x < 56; ++x)
+            if (lastImage->pixelColor(static_cast<int>(origin.x * 2) + x, static_cast<int>(origin.y * 2) + y).red < 0.8)
+                ++ink;
+    EXPECT_GT(ink, 40) << "the arrows are drawn";
+
+    // The slider's mask only dims: a tap on it leaves the puzzle up.
+    tapInWindow(*shown, *shown, {20, 40}, touchTime);
+    settle();
+    EXPECT_EQ(captchaWindow(), shown);
+    EXPECT_FALSE(pending.isFinished());
+
+    const auto firstChallenge = script("return CHALLENGE");
+    ASSERT_TRUE(firstChallenge);
+    tapButton("Refresh");
+    ASSERT_TRUE(waitFor([&] {
+        const auto now = captchaWindow() ? script("return typeof CHALLENGE === 'string' ? CHALLENGE : null") : std::nullopt;
+        return now && now->is_string() && *now != *firstChallenge;
+    }));
+    EXPECT_EQ(outside.requestsTo("/captcha/slider").size(), 2u);
+    EXPECT_FALSE(pending.isFinished()) << "a refresh is not an answer";
+    ASSERT_TRUE(waitForElement("handle"));
+    drag(centreOf("target").x);
+    const auto result = resultOf(pending);
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(*result);
+    EXPECT_TRUE(host->useToken(**result)) << "the new puzzle's pass";
+}
+
+TEST_F(CaptchaPages, ARefreshWhileThePageIsComingFetchesItAgainAndTheFirstFetchIsLetGo) {
+    host->setNeverLoad(true);
+    const auto pending = startRequestRid(makeCaptcha(RegionManager::Region::CN));
+    ASSERT_TRUE(waitFor([&] { return outside.requestsTo("/captcha/slider").size() == 1; }));
+    tapButton("Refresh");
+    ASSERT_TRUE(waitFor([&] { return outside.requestsTo("/captcha/slider").size() == 2; }));
+    host->setNeverLoad(false);
+    ASSERT_TRUE(waitForElement("handle"));
+    settle();
+    EXPECT_FALSE(pending.isFinished()) << "the first fetch's end is not the captcha's";
+    drag(centreOf("target").x);
+    const auto result = resultOf(pending);
+    ASSERT_TRUE(result);
+    ASSERT_TRUE(*result);
+    EXPECT_TRUE(host->useToken(**result));
+}
+
+TEST_F(CaptchaPages, TheSlidersCardIsDarkInTheDarkTheme) {
+    VTColorThemeStore::current().setAppColorScheme(VTColorTheme::dark);
+    const auto pending = startRequestRid(makeCaptcha(RegionManager::Region::CN));
+    ASSERT_TRUE(waitForElement("handle"));
+    ASSERT_TRUE(waitFor([&] { return page().layer()->contents && !page().isUpdatingDisplay(); }));
+    snapshot("captcha-slider-dark");
+    auto* close = button("Close");
+    ASSERT_TRUE(close);
+    const auto at = close->superview()->convertPointTo({2, 2}, captchaWindow());
+    const auto card = lastImage->pixelColor(static_cast<int>(at.x * 2), static_cast<int>(at.y * 2));
+    EXPECT_NEAR(card.red, 0.2, 0.02) << "grey 0.2";
+    EXPECT_NEAR(card.blue, 0.2, 0.02);
+    EXPECT_NEAR(presentationState(*captchaWindow()->subviews().front()).backgroundColor->alpha, 0.6, 0.01)
+        << "the mask is darker in the dark";
+    tapButton("Close");
+    ASSERT_TRUE(resultOf(pending));
+    VTColorThemeStore::current().setAppColorScheme(VTColorTheme::system);
+}
+
+TEST_F(CaptchaPages, BothWindowsFadeInAndGoAfterTheMasksFadeOut) {
+    for (const bool slider : {true, false}) {
+        SCOPED_TRACE(slider ? "slider" : "widget");
+        UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
+        auto& manager = makeCaptcha(slider ? RegionManager::Region::CN : RegionManager::Region::US);
+        const auto pending = Concurrency::spawnOnMainActor([&manager, slider] {
+            return slider ? manager.requestRid() : manager.validateHCaptcha(UIKit::UIUserInterfaceStyle::light);
+        });
+        // Not waitFor: it would finish the animations.
+        ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return captchaWindow() != nullptr; }, 20s));
+        auto* shown = captchaWindow();
+        auto& mask = *shown->subviews().at(0);
+        auto& card = *shown->subviews().at(1);
+        EXPECT_NEAR(UIKit::presentationState(mask).alpha, 0, 0.01);
+        EXPECT_NEAR(UIKit::presentationState(card).alpha, 0, 0.01);
+        EXPECT_NEAR(UIKit::presentationState(card).transform.a, 1.1, 0.001);
+        UIKit::UIAnimationClock::advance(0.12);
+        const auto midway = UIKit::presentationState(card);
+        EXPECT_GT(midway.alpha, 0.5) << "ease-out: past half-way at half the time";
+        EXPECT_LT(midway.alpha, 1);
+        EXPECT_GT(midway.transform.a, 1);
+        EXPECT_LT(midway.transform.a, 1.05);
+        UIKit::UIAnimationClock::advance(0.13);
+        EXPECT_DOUBLE_EQ(UIKit::presentationState(mask).alpha, 1);
+        EXPECT_DOUBLE_EQ(UIKit::presentationState(card).alpha, 1);
+        EXPECT_TRUE(UIKit::presentationState(card).transform.isIdentity());
+
+        ASSERT_TRUE(waitForElement(slider ? "handle" : "check"));
+        tapButton("Close");
+        ASSERT_TRUE(Concurrency::runUntilFinished(pending, 30s)) << "the caller has its answer before the fade";
+        ASSERT_EQ(captchaWindow(), shown) << "still fading";
+        UIKit::UIAnimationClock::advance(0.12);
+        EXPECT_GT(UIKit::presentationState(mask).alpha, 0);
+        EXPECT_LT(UIKit::presentationState(mask).alpha, 0.5);
+        EXPECT_LT(UIKit::presentationState(card).alpha, 0.5);
+        Concurrency::MainActor::drain();
+        EXPECT_EQ(captchaWindow(), shown);
+        // Another challenge waits for this window to go.
+        const auto second = resultOf(startRequestRid(manager));
+        ASSERT_TRUE(second && !*second);
+        EXPECT_EQ(second->error().failure.kind, Vendor::CaptchaClient::Failure::Kind::duplicateWindow);
+        UIKit::UIAnimationClock::advance(0.13);
+        Concurrency::MainActor::drain();
+        EXPECT_FALSE(captchaWindow()) << "gone once the mask has faded";
+        UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
+    }
 }
 
 TEST(CaptchaLanguage, TheSlidersLanguageIsTheFirstPrefixOfTheLocale) {

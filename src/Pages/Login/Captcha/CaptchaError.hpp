@@ -9,7 +9,7 @@ namespace CaptchaManagerTypes {
 struct CaptchaError {
     enum class Kind { shumei, hcaptcha };
     Kind kind = Kind::shumei;
-    Vendor::CaptchaClient::Failure failure = Vendor::CaptchaClient::Failure::failed;
+    Vendor::CaptchaClient::Failure failure;
     friend bool operator==(const CaptchaError&, const CaptchaError&) = default;
 };
 

@@ -18,6 +18,10 @@
 #include "src/network/LocaleManager.hpp"
 #include "src/network/ToastSink.hpp"
 #include "src/network/UnexpectedBizCodeToast.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
+#include "src/Views/UIKit/VTColorThemeKit.hpp"
+
+#include <boost/json.hpp>
 
 #include <atomic>
 #include <cmath>
@@ -35,11 +39,35 @@ std::string httpsSetting(std::string_view key) {
     return {};
 }
 
+// The slider's static-content and captcha hosts for the region: none for mainland China and before the
+// region is known (the page's own host then), the Asia-Pacific group's, or the global ones. A host
+// setting that is not https leaves the captcha host empty, which the captcha refuses.
+struct SliderHosts {
+    std::string cdnHost;
+    std::string host;
+};
+std::optional<SliderHosts> sliderHosts(std::optional<RegionManager::Region> region) {
+    if (!region || *region == RegionManager::Region::CN) return std::nullopt;
+    const bool asiaPacific = RegionManager::regionGroup(region) == 0;
+    const auto& settings = Foundation::Settings::shared();
+    const auto cdnKey = asiaPacific ? CaptchaManager::shumeiSgCdnHostSetting : CaptchaManager::shumeiGlobalCdnHostSetting;
+    const auto hostKey = asiaPacific ? CaptchaManager::shumeiSgHostSetting : CaptchaManager::shumeiGlobalHostSetting;
+    SliderHosts hosts{settings.string(cdnKey, asiaPacific ? "https://castatic-sg.example.com"
+                                                          : "https://castatic-global.example.com"),
+                      settings.string(hostKey, asiaPacific ? "https://captcha-sg.example.com"
+                                                           : "https://captcha-global.example.com")};
+    if (hosts.cdnHost.rfind("https://", 0) != 0 || hosts.host.rfind("https://", 0) != 0) {
+        Foundation::log(Foundation::LogLevel::warning, "captcha: a host setting that is not https");
+        return SliderHosts{};
+    }
+    return hosts;
+}
+
 // The international captcha's toast for how it ended; none for a challenge the user closed or one
 // that was never shown.
 std::optional<std::string> hcaptchaFailureToast(Vendor::CaptchaClient::Failure failure) {
-    using Failure = Vendor::CaptchaClient::Failure;
-    switch (failure) {
+    using Failure = Vendor::CaptchaClient::Failure::Kind;
+    switch (failure.kind) {
         case Failure::failed:
             return LocalizedFormat::hcaptchaUnexpectedToast("failed");
         case Failure::expired:
@@ -58,8 +86,8 @@ std::optional<std::string> hcaptchaFailureToast(Vendor::CaptchaClient::Failure f
 // closed or one that was never shown.
 std::optional<std::pair<std::string, std::string>> hcaptchaErrorEvent(
     Vendor::CaptchaClient::Failure failure) {
-    using Failure = Vendor::CaptchaClient::Failure;
-    switch (failure) {
+    using Failure = Vendor::CaptchaClient::Failure::Kind;
+    switch (failure.kind) {
         case Failure::failed:
             return std::pair<std::string, std::string>{"unexpected", "failed"};
         case Failure::expired:
@@ -77,7 +105,8 @@ std::optional<std::pair<std::string, std::string>> hcaptchaErrorEvent(
 // One challenge through the captcha client, as the kind of captcha asked for.
 Concurrency::Task<CaptchaResult> askCaptchaClient(CaptchaManagerTypes::CaptchaError::Kind kind,
                                                   UIKit::UIUserInterfaceStyle theme,
-                                                  std::shared_ptr<UIKit::UIWindowScene> scene) {
+                                                  std::shared_ptr<UIKit::UIWindowScene> scene,
+                                                  std::optional<RegionManager::Region> region) {
     const bool slider = kind == CaptchaManagerTypes::CaptchaError::Kind::shumei;
     Vendor::CaptchaClient::Challenge challenge;
     challenge.kind = slider ? Vendor::CaptchaClient::Challenge::Kind::slider
@@ -86,7 +115,16 @@ Concurrency::Task<CaptchaResult> askCaptchaClient(CaptchaManagerTypes::CaptchaEr
         slider ? CaptchaManager::shumeiOrganizationSetting : CaptchaManager::hcaptchaSiteKeySetting, "");
     challenge.host =
         httpsSetting(slider ? CaptchaManager::shumeiHostSetting : CaptchaManager::hcaptchaHostSetting);
-    challenge.theme = theme == UIKit::UIUserInterfaceStyle::dark ? "dark" : "light";
+    if (slider) {
+        if (const auto hosts = sliderHosts(region)) {
+            challenge.cdnHost = hosts->cdnHost;
+            challenge.host = hosts->host;
+        }
+        challenge.options = CaptchaManager::makeCaptchaOptions(region);
+    }
+    challenge.theme = theme == UIKit::UIUserInterfaceStyle::dark    ? "dark"
+                      : theme == UIKit::UIUserInterfaceStyle::light ? "light"
+                                                                    : "";
     challenge.locale =
         slider ? CaptchaManager::captchaLanguageCode() : LocaleManager::shared().preferredLanguageCode();
     challenge.mode = AppSettings::passCodeCaptchaMode();
@@ -173,15 +211,19 @@ CaptchaManager::Environment CaptchaManager::appEnvironment() {
 CaptchaManager::CaptchaManager(Environment environment) : environment_(std::move(environment)) {}
 
 Concurrency::Task<std::expected<std::string, CaptchaManager::CaptchaError>> CaptchaManager::requestRid() {
-    auto ask = askCaptchaClient(CaptchaError::Kind::shumei, UIKit::UIUserInterfaceStyle::light,
-                                environment_.windowScene ? environment_.windowScene() : nullptr);
+    // The slider's window takes the app's stored colour theme.
+    auto ask = askCaptchaClient(CaptchaError::Kind::shumei,
+                                interfaceStyle(VTColorThemeStore::current().appColorScheme()),
+                                environment_.windowScene ? environment_.windowScene() : nullptr,
+                                environment_.region());
     co_return co_await std::move(ask);
 }
 
 Concurrency::Task<std::expected<std::string, CaptchaManager::CaptchaError>> CaptchaManager::validateHCaptcha(
     UIKit::UIUserInterfaceStyle theme) {
     auto ask = askCaptchaClient(CaptchaError::Kind::hcaptcha, theme,
-                                environment_.windowScene ? environment_.windowScene() : nullptr);
+                                environment_.windowScene ? environment_.windowScene() : nullptr,
+                                environment_.region());
     co_return co_await std::move(ask);
 }
 
@@ -252,6 +294,47 @@ std::string CaptchaManager::captchaLanguageCode() {
             return std::string(code);
     }
     return "en";
+}
+
+Foundation::JSONValue CaptchaManager::makeCaptchaOptions(std::optional<RegionManager::Region> region) {
+    namespace json = boost::json;
+    const auto& settings = Foundation::Settings::shared();
+    const json::object slideBar{
+        {"border", "1px solid #3C82F6"},
+        {"color", "#929292"},
+        {"successColor", "#929292"},
+        {"showTipWhenMove", false},
+        {"process",
+         {{"border", "#FFFFFF"}, {"background", "#E2F3F4"}, {"successBackground", "#E2F3F4"}, {"failBackground", "#F3E7E9"}}},
+        {"button",
+         {{"boxShadow", "none"},
+          {"color", "#FFFFFF"},
+          {"background", "#3C82F6"},
+          {"successBackground", "#3C82F6"},
+          {"failBackground", "#3C82F6"}}},
+    };
+    const json::object style{
+        {"customFont",
+         {{"name", "Walsheim"},
+          {"url", settings.string(shumeiFontURLSetting, "https://castatic.example.com/fonts/walsheim-bold.ttf")}}},
+        {"withTitle", false},
+        {"fontFamily", "Arial"},
+        {"fontWeight", 600},
+        {"headerTitle", ""},
+        {"hideRefreshOnImage", true},
+        {"slideBar", slideBar},
+    };
+    json::object options{
+        {"organization", settings.string(shumeiOrganizationSetting, "")},
+        {"appId", "default"},
+        {"mode", AppSettings::passCodeCaptchaMode()},
+        {"extOption", {{"lang", captchaLanguageCode()}, {"style", style}}},
+    };
+    if (const auto hosts = sliderHosts(region)) {
+        options["cdnHost"] = hosts->cdnHost;
+        options["host"] = hosts->host;
+    }
+    return Foundation::JSONValue(json::value(std::move(options)));
 }
 
 AppModels::Request::BizLocale CaptchaManager::messageLocale() {

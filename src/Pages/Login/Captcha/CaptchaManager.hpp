@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/combine/AnyCancellable.hpp"
+#include "platform/json/JSONValue.hpp"
 #include "platform/concurrency/Task.hpp"
 #include "platform/uikit/UITraitCollection.hpp"
 #include "src/Pages/Login/Captcha/CaptchaAccount.hpp"
@@ -56,6 +57,15 @@ class CaptchaManager {
     static constexpr std::string_view hcaptchaSiteKeySetting = "hcaptcha.siteKey";
     static constexpr std::string_view shumeiHostSetting = "shumei.host";
     static constexpr std::string_view shumeiOrganizationSetting = "shumei.organization";
+    // The slider's hosts outside mainland China: the Asia-Pacific group's and everyone else's
+    // static-content and captcha hosts. In mainland China and before the region is known the page
+    // comes from "shumei.host".
+    static constexpr std::string_view shumeiSgCdnHostSetting = "shumei.sg.cdnHost";
+    static constexpr std::string_view shumeiSgHostSetting = "shumei.sg.host";
+    static constexpr std::string_view shumeiGlobalCdnHostSetting = "shumei.global.cdnHost";
+    static constexpr std::string_view shumeiGlobalHostSetting = "shumei.global.host";
+    // The bold font the slider's page is drawn in, on the static-content host.
+    static constexpr std::string_view shumeiFontURLSetting = "shumei.fontURL";
 
     static CaptchaManager& shared();
     // The app's own: the guest client, the region lookup, "hcaptcha_enabled", the device id, the
@@ -96,6 +106,9 @@ class CaptchaManager {
     // The slider's language for the current locale: the code of the first known prefix the
     // locale's identifier is, or starts followed by "-" or "_"; "en" for the rest.
     static std::string captchaLanguageCode();
+    // The slider's option object for the region: organisation, app id, puzzle mode, language and
+    // style, and the region's hosts (none in mainland China or before the region is known).
+    static Foundation::JSONValue makeCaptchaOptions(std::optional<RegionManager::Region> region);
     // zh_CN exactly gives the Chinese messages; every other locale the English ones.
     static AppModels::Request::BizLocale messageLocale();
 
