@@ -64,11 +64,13 @@ class ChatScreenFixture : public AccountFixture {
         UIKit::CADisplayLink::reset();
         savedClock = Sse::StreamClock::shared();
         Sse::StreamClock::shared() = SteppedStreamClock::install(clock);
-        pow.emplace(server, LocalService::PowService::Options{.difficulty = 1000, .answer = 7});
+        pow.emplace(server, LocalService::PowService::Options{
+                                .difficulty = 1000, .answer = 7, .accountOfToken = accountOfToken()});
         savedNetwork = Sse::networkPathSatisfied();
         Sse::networkPathSatisfied() = [] { return true; };
         conversations.emplace(server, conversationOptions());
-        completions.emplace(server);
+        completions.emplace(server,
+                            LocalService::CompletionService::Options{.accountOfToken = accountOfToken()});
         completions->setRecorder([this](const LocalService::CompletionService::Exchange& exchange) {
             conversations->recordExchange(exchange);
         });

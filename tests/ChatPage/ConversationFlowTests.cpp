@@ -368,7 +368,7 @@ TEST_F(ConversationFlowTests, PollingStopsWhenTheAccountChanges) {
     runUntil([] { return false; }, std::chrono::milliseconds(100));
     const auto tokens = fileRequestTokens();
     ASSERT_EQ(tokens.size(), 1u) << "the cycle under way ends; no other starts";
-    EXPECT_NE(tokens[0].find("tok-vm-user"), std::string::npos) << tokens[0];
+    EXPECT_EQ(tokens[0], "Bearer " + tokenOf("vm-user"));
     EXPECT_EQ(file->status.wrappedValue().kind(), FileStatus::pending);
 }
 

@@ -105,7 +105,7 @@ TEST_P(DamagedCacheLaunchCases, TheUserStaysSignedInAndTheCacheFillsAgainFromThe
     account = AccountManager::shared().accountContext().wrappedValue();
     ASSERT_TRUE(account) << "signed out by a damaged cache";
     EXPECT_EQ(account->user().id, "heal-user");
-    EXPECT_EQ(account->user().token, "tok-heal-user");
+    EXPECT_EQ(account->user().token, tokenOf("heal-user"));
     EXPECT_EQ(DamagedFiles::keptCopies(database).size(), 1u);
     EXPECT_EQ(DamagedFiles::keptCopies(store).size(), GetParam().storeDamaged ? 1u : 0u);
     EXPECT_EQ(account->kvIsNew, GetParam().storeDamaged);

@@ -82,7 +82,10 @@ class SessionManagerTest : public HttpFixture {
         ToastSink::setShared(watched);
         zone = *Foundation::TimeZone::fromIdentifier("Asia/Shanghai");
         Foundation::TimeZone::setCurrent(zone);
-        service = std::make_unique<LocalService::ConversationService>(server);
+        openServiceAccounts();
+        token = issuedToken();
+        api = std::make_shared<Api>(std::make_shared<Http>(token, std::nullopt));
+        service = makeService();
         folder = Foundation::FileLocations::applicationDataDirectory() / "user";
         std::filesystem::create_directories(folder);
         db = SingleUserDatabase::make("u1", folder);
@@ -165,8 +168,17 @@ class SessionManagerTest : public HttpFixture {
     Foundation::TimeZone zone = Foundation::TimeZone::gmt();
     std::unique_ptr<LocalService::ConversationService> service;
     std::filesystem::path folder;
-    std::shared_ptr<Api> api =
-        std::make_shared<Api>(std::make_shared<Http>(std::string("tok"), std::nullopt));
+    // The conversations of the service's account, for the tokens it issued.
+    std::unique_ptr<LocalService::ConversationService> makeService() {
+        LocalService::ConversationService::Options options;
+        options.accountOfToken = accountOfToken();
+        options.seedOwner = accountId;
+        return std::make_unique<LocalService::ConversationService>(server, options);
+    }
+
+    // Signed in with a token the service issued.
+    std::string token;
+    std::shared_ptr<Api> api;
     std::shared_ptr<SingleUserDatabase> db;
     std::shared_ptr<SingleUserKV> kv;
     std::shared_ptr<Manager> manager;
@@ -310,7 +322,7 @@ TEST_F(SessionManagerTest, LoadingMorePagesKeepsTheCursorAfterAFailure) {
     const auto failedQuery = pageRequests().back().query;
     EXPECT_EQ(std::get<Cursor>(manager->listInfo().hasMoreType), (Cursor{1740000000 - 198 * 10, false}));
 
-    service = std::make_unique<LocalService::ConversationService>(server);
+    service = makeService();
     for (int i = 0; i < 230; ++i) service->addSession("s" + std::to_string(i), false, 1740000000 - i * 10);
     run([m = manager]() -> Concurrency::Task<bool> {
         co_await m->loadMoreSessions();

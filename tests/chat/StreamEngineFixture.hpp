@@ -59,16 +59,19 @@ struct SteppedStreamClock {
     }
 };
 
-// The whole engine against the local service on loopback: the account's real client, the service's
-// streamed answers and proof of work, the toast window, display frames stepped by the loop, a usable
-// network path unless a test takes it away, and the stepped stream clock.
+// The whole engine against the local service on loopback: the account's real client with a token
+// the service issued, the service's streamed answers and proof of work (which take only its tokens),
+// the toast window, display frames stepped by the loop, a usable network path unless a test takes it
+// away, and the stepped stream clock.
 class StreamEngineTest : public AccountFixture {
   protected:
     void SetUp() override {
+        serviceIssuesTokens = true;
         AccountFixture::SetUp();
         // After the default routes, which these replace (the stop route among them).
-        answers.emplace(server);
-        pow.emplace(server, LocalService::PowService::Options{.difficulty = 1000, .answer = 7});
+        answers.emplace(server, LocalService::AnswerService::Options{.accountOfToken = accountOfToken()});
+        pow.emplace(server, LocalService::PowService::Options{
+                                .difficulty = 1000, .answer = 7, .accountOfToken = accountOfToken()});
         savedNetwork = Sse::networkPathSatisfied();
         Sse::networkPathSatisfied() = [this] { return networkUp; };
         savedClock = Sse::StreamClock::shared();
@@ -79,7 +82,7 @@ class StreamEngineTest : public AccountFixture {
         Toast::shared().window = toastWindow;
         AppModels::User user;
         user.id = "engine-user";
-        user.token = "tok";
+        user.token = issuedToken();
         account = std::make_shared<AccountContext>(AccountContext::Token{}, std::move(user));
     }
 

@@ -41,7 +41,10 @@ class ConversationEndpointTests : public HttpFixture {
     void SetUp() override {
         HttpFixture::SetUp();
         RecordedTelemetry::clear();
-        service = std::make_unique<LocalService::ConversationService>(server);
+        openServiceAccounts();
+        token = issuedToken();
+        api = std::make_shared<Api>(std::make_shared<Http>(token, std::nullopt));
+        service = makeService();
     }
     void TearDown() override {
         service.reset();
@@ -59,8 +62,17 @@ class ConversationEndpointTests : public HttpFixture {
         server.route(method, path, [response](const LocalService::Request&) { return response; });
     }
 
-    std::shared_ptr<Api> api =
-        std::make_shared<Api>(std::make_shared<Http>(std::string("tok"), std::nullopt));
+    // The conversations of the service's account, for the tokens it issued.
+    std::unique_ptr<LocalService::ConversationService> makeService() {
+        LocalService::ConversationService::Options options;
+        options.accountOfToken = accountOfToken();
+        options.seedOwner = accountId;
+        return std::make_unique<LocalService::ConversationService>(server, options);
+    }
+
+    // Signed in with a token the service issued.
+    std::string token;
+    std::shared_ptr<Api> api;
     std::unique_ptr<LocalService::ConversationService> service;
 };
 
@@ -78,7 +90,7 @@ TEST_F(ConversationEndpointTests, HistoryAsksWithTheHeldVersionAndTheServiceSays
     EXPECT_EQ(sent.method, "GET");
     EXPECT_EQ(sent.query, "chat_session_id=" + id);
     EXPECT_TRUE(sent.body.empty());
-    EXPECT_EQ(sent.header("Authorization"), "Bearer tok");
+    EXPECT_EQ(sent.header("Authorization"), "Bearer " + token);
     const auto history = first->decodeBizData();
     ASSERT_TRUE(history);
     EXPECT_EQ(history->cache_control, ServerModels::Response::ChatHistoryMessages::CacheControl::replace);

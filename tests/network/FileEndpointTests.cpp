@@ -55,7 +55,10 @@ class FileEndpointTests : public HttpFixture {
     void SetUp() override {
         HttpFixture::SetUp();
         RecordedTelemetry::clear();
-        service = std::make_unique<LocalService::ConversationService>(server);
+        openServiceAccounts();
+        token = issuedToken();
+        api = std::make_shared<Api>(std::make_shared<Http>(token, std::nullopt));
+        service = makeService();
         // No proof of work unless a test asks for it.
         HttpHooks::shared().authedPowFunctions = [] {
             return std::vector<std::string>{"search", "completion"};
@@ -97,8 +100,17 @@ class FileEndpointTests : public HttpFixture {
         return count;
     }
 
-    std::shared_ptr<Api> api =
-        std::make_shared<Api>(std::make_shared<Http>(std::string("tok"), std::nullopt));
+    // The conversations of the service's account, for the tokens it issued.
+    std::unique_ptr<LocalService::ConversationService> makeService() {
+        LocalService::ConversationService::Options options;
+        options.accountOfToken = accountOfToken();
+        options.seedOwner = accountId;
+        return std::make_unique<LocalService::ConversationService>(server, options);
+    }
+
+    // Signed in with a token the service issued.
+    std::string token;
+    std::shared_ptr<Api> api;
     std::unique_ptr<LocalService::ConversationService> service;
 };
 
@@ -127,7 +139,7 @@ TEST_F(FileEndpointTests, AnUploadSendsTheFileWithItsHeadersAndReportsProgress) 
     const auto received = server.requestsTo(uploadPath);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].method, "POST");
-    EXPECT_EQ(received[0].header("Authorization"), "Bearer tok");
+    EXPECT_EQ(received[0].header("Authorization"), "Bearer " + token);
     EXPECT_EQ(received[0].header("x-file-size"), std::to_string(content.size()));
     EXPECT_EQ(received[0].header("x-thinking-enabled"), "0");
     EXPECT_FALSE(received[0].hasHeader("X-VT-PoW-Response"));
@@ -176,7 +188,9 @@ TEST_F(FileEndpointTests, TheReasoningToggleTravelsWithTheUpload) {
 // challenge cannot be had it goes without one.
 TEST_F(FileEndpointTests, TheProofOfWorkIsAttachedWhenAskedForAndDroppedWhenUnavailable) {
     HttpHooks::shared().authedPowFunctions = nullptr;  // the default list names "file"
-    const LocalService::PowService pow(server, {.algorithm = "SHA-256", .difficulty = 3000, .answer = 1500});
+    const LocalService::PowService pow(
+        server,
+        {.algorithm = "SHA-256", .difficulty = 3000, .answer = 1500, .accountOfToken = accountOfToken()});
     const auto file = writeFile("b.txt", "bytes");
     ASSERT_TRUE(finish(start(file)));
     const auto asked = server.requestsTo("/api/v0/chat/create_pow_challenge");
@@ -329,7 +343,7 @@ TEST_F(FileEndpointTests, CancelledUploadsSendNothingAndGiveTheirPermitBack) {
     EXPECT_EQ(api->uploadingFileSemaphore()->available(), Api::uploadPermits);
 
     // A facade that no shared pointer owns cannot be kept alive through an upload: it refuses.
-    Api unshared(std::make_shared<Http>(std::string("tok"), std::nullopt));
+    Api unshared(std::make_shared<Http>(token, std::nullopt));
     Net::MultipartFormData form;
     form.append("x", "file", "x.txt");
     auto [unsharedHandle, unsharedTask] = unshared.uploadFile(1, std::move(form), {});

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace AnswerServiceTests {
@@ -36,7 +38,9 @@ size_t collectInto(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-Fetched post(const std::string& url, const std::string& body, Sink* sink = nullptr) {
+// Sent with the token as its bearer, when one is given.
+Fetched post(const std::string& url, const std::string& body, Sink* sink = nullptr,
+             const std::string& token = {}) {
     Sink own;
     Sink* into = sink ? sink : &own;
     Fetched out;
@@ -45,6 +49,7 @@ Fetched post(const std::string& url, const std::string& body, Sink* sink = nullp
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectInto);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, into);
     curl_slist* headers = curl_slist_append(nullptr, "content-type: application/json");
+    if (!token.empty()) headers = curl_slist_append(headers, ("authorization: Bearer " + token).c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
@@ -274,5 +279,28 @@ TEST_F(AnswerServiceOverHttp, AContinuationAddsToAFinishedAnswer) {
 }
 
 }  // namespace
+
+// Taking only the tokens it knows, the service refuses any other with the invalid-token code
+// before a plan is used, and answers the known one as usual.
+TEST(AnswerServiceTokens, OnlyATokenItKnowsIsAnswered) {
+    LocalService::Server server;
+    AnswerService answers(
+        server,
+        AnswerService::Options{.accountOfToken = [](std::string_view token) -> std::optional<std::string> {
+            if (token == "issued") return "account-1";
+            return std::nullopt;
+        }});
+    answers.plan("/api/v0/chat/completion", {.bizCode = 3});
+    const auto url = server.baseUrl() + "/api/v0/chat/completion";
+    const std::string body = R"({"chat_session_id":"s-1","prompt":"hi","ref_file_ids":[]})";
+    for (const std::string token : {"", "made-up", "issued-not"}) {
+        const auto refused = post(url, body, nullptr, token);
+        EXPECT_EQ(boost::json::parse(refused.body).at("code").as_int64(), 40003) << token;
+    }
+    const auto planned = post(url, body, nullptr, "issued");
+    EXPECT_EQ(boost::json::parse(planned.body).at("data").at("biz_code").as_int64(), 3)
+        << "the plan was kept";
+    EXPECT_EQ(streamedText(post(url, body, nullptr, "issued").body), AnswerService::expectedAnswer("hi"));
+}
 
 }  // namespace AnswerServiceTests

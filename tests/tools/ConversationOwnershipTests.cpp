@@ -1,6 +1,9 @@
 #include "tests/support/TestPaths.hpp"
 #include "tools/local-service/AccountStore.hpp"
+#include "tools/local-service/AsrService.hpp"
+#include "tools/local-service/CompletionService.hpp"
 #include "tools/local-service/ConversationService.hpp"
+#include "tools/local-service/PowService.hpp"
 #include "tools/local-service/Server.hpp"
 
 #include <curl/curl.h>
@@ -20,8 +23,8 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-// The envelope of one request, sent with the token as its bearer (none when empty).
-boost::json::object ask(const std::string& url, const std::string& token, const std::string& postBody = "") {
+// The body of one request's answer, sent with the token as its bearer (none when empty).
+std::string fetch(const std::string& url, const std::string& token, const std::string& postBody = "") {
     std::string body;
     CURL* curl = curl_easy_init();
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -35,6 +38,12 @@ boost::json::object ask(const std::string& url, const std::string& token, const 
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     EXPECT_EQ(code, CURLE_OK) << url;
+    return body;
+}
+
+// The envelope of one request, sent with the token as its bearer (none when empty).
+boost::json::object ask(const std::string& url, const std::string& token, const std::string& postBody = "") {
+    const auto body = fetch(url, token, postBody);
     boost::system::error_code error;
     auto value = boost::json::parse(body, error);
     if (error || !value.is_object()) {
@@ -51,7 +60,8 @@ std::int64_t bizCode(const boost::json::object& envelope) {
     return envelope.at("data").as_object().at("biz_code").as_int64();
 }
 
-// Two accounts with sessions the service's own store opened, and the conversations tied to them.
+// Two accounts with sessions the service's own store opened, and the conversations tied to them;
+// the answers, the speech cache and the proof of work beside them, in the program's order.
 class ConversationOwnership : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -66,12 +76,31 @@ class ConversationOwnership : public ::testing::Test {
         tokenA = accounts->openSession(a->id).value_or("");
         tokenB = accounts->openSession(b->id).value_or("");
         ASSERT_FALSE(tokenA.empty() || tokenB.empty());
-        LocalService::ConversationService::Options options;
-        options.accountOfToken = [this](std::string_view token) -> std::optional<std::string> {
+        const LocalService::AccountOfToken accountOfToken =
+            [this](std::string_view token) -> std::optional<std::string> {
             const auto account = accounts->accountForToken(token);
             return account ? std::optional(account->id) : std::nullopt;
         };
+        pow.emplace(server, LocalService::PowService::Options{.accountOfToken = accountOfToken});
+        LocalService::ConversationService::Options options;
+        options.accountOfToken = accountOfToken;
         conversations.emplace(server, options);
+        completions.emplace(server,
+                            LocalService::CompletionService::Options{.accountOfToken = accountOfToken});
+        completions->setRecorder([this](const LocalService::CompletionService::Exchange& exchange) {
+            conversations->recordExchange(exchange);
+        });
+        LocalService::AsrService::Options speechOptions;
+        speechOptions.accountOfToken = accountOfToken;
+        speech.emplace(server, speechOptions);
+    }
+    // A new prompt in the conversation, as the app sends it; the answer's stream as it came.
+    std::string prompt(const std::string& token, const std::string& id, const std::string& text) {
+        return fetch(
+            url("/api/v0/chat/completion"), token,
+            R"({"chat_session_id":")" + id + R"(","audio_id":null,"parent_message_id":null,"prompt":")" +
+                text +
+                R"(","ref_file_ids":[],"thinking_enabled":false,"search_enabled":false,"preempt":false})");
     }
     std::string url(const std::string& path) const { return server.baseUrl() + path; }
     std::string create(const std::string& token) {
@@ -90,7 +119,10 @@ class ConversationOwnership : public ::testing::Test {
                                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
     LocalService::Server server;
     std::unique_ptr<LocalService::AccountStore> accounts;
+    std::optional<LocalService::PowService> pow;
     std::optional<LocalService::ConversationService> conversations;
+    std::optional<LocalService::CompletionService> completions;
+    std::optional<LocalService::AsrService> speech;
     std::string tokenA;
     std::string tokenB;
 };
@@ -106,6 +138,25 @@ TEST_F(ConversationOwnership, ARouteWithoutATokenTheServiceIssuedIsRefusedWithTh
         {"/api/v0/chat_session/fetch_page?count=10", ""},
         {"/api/v0/chat_session/create", "{}"},
         {"/api/v0/chat_session/delete", R"({"chat_session_id":")" + id + R"("})"},
+        // Bodies each route would take: only the token is wrong.
+        {"/api/v0/chat/completion",
+         R"({"chat_session_id":")" + id +
+             R"(","audio_id":null,"parent_message_id":null,"prompt":"hi","ref_file_ids":[],)"
+             R"("thinking_enabled":false,"search_enabled":false,"preempt":false})"},
+        {"/api/v0/chat/regenerate",
+         R"({"chat_session_id":")" + id +
+             R"(","child_message_id":2,"search_enabled":false,"thinking_enabled":false})"},
+        {"/api/v0/chat/edit_message",
+         R"({"chat_session_id":")" + id +
+             R"(","message_id":1,"prompt":"hi","search_enabled":false,"thinking_enabled":false})"},
+        {"/api/v0/chat/continue",
+         R"({"chat_session_id":")" + id + R"(","message_id":2,"fallback_to_resume":true})"},
+        {"/api/v0/chat/resume_stream", R"({"chat_session_id":")" + id + R"(","message_id":2})"},
+        {"/api/v0/chat/stop_stream", R"({"chat_session_id":")" + id + R"(","message_id":2})"},
+        {"/api/v0/file/upload_file", "{}"},
+        {"/api/v0/file/fetch_files?file_ids=file-1", ""},
+        {"/api/v0/asr/fetch_cached", R"({"audio_id":"audio-1"})"},
+        {"/api/v0/chat/create_pow_challenge", R"({"target_path":"/api/v0/chat/completion"})"},
     };
     for (const auto& c : cases) {
         for (const auto& token : std::vector<std::string>{"", "tok-made-up", tokenA + "x"}) {
@@ -115,6 +166,8 @@ TEST_F(ConversationOwnership, ARouteWithoutATokenTheServiceIssuedIsRefusedWithTh
         }
     }
     EXPECT_EQ(listed(tokenA), std::vector{id}) << "nothing refused changed anything";
+    EXPECT_TRUE(conversations->messages(id).empty());
+    EXPECT_TRUE(pow->issued().empty());
     accounts->closeSession(tokenA);
     EXPECT_EQ(globalCode(ask(url("/api/v0/chat_session/fetch_page?count=10"), tokenA)), 40003)
         << "a signed-out token is refused";
@@ -143,6 +196,17 @@ TEST_F(ConversationOwnership, AnAccountSeesAndChangesOnlyItsOwnConversations) {
     const auto session = conversations->session(ofA);
     ASSERT_TRUE(session);
     EXPECT_FALSE(session->title);
+}
+
+// An answer is kept in the conversation of the account that asked for it, and in no other's.
+TEST_F(ConversationOwnership, AnAnswerIsKeptOnlyInTheAskingAccountsConversation) {
+    const auto ofA = create(tokenA);
+    EXPECT_NE(prompt(tokenA, ofA, "mine").find("event: ready"), std::string::npos);
+    ASSERT_EQ(conversations->messages(ofA).size(), 2u);
+    prompt(tokenB, ofA, "not yours");
+    const auto kept = conversations->messages(ofA);
+    ASSERT_EQ(kept.size(), 2u) << "B's prompt is not A's";
+    EXPECT_EQ(kept[0].text, "mine");
 }
 
 }  // namespace

@@ -11,13 +11,6 @@ namespace LocalService {
 
 namespace {
 
-std::string bearerToken(const Request& request) {
-    const auto header = request.header("authorization");
-    constexpr std::string_view prefix = "Bearer ";
-    if (header.rfind(prefix, 0) != 0) return {};
-    return header.substr(prefix.size());
-}
-
 bool queryHasVoiceScope(const std::string& query) {
     for (std::size_t start = 0; start <= query.size();) {
         const auto end = std::min(query.find('&', start), query.size());
@@ -45,7 +38,7 @@ void installAccountRoutes(Server& server, AccountRoutesOptions options) {
     server.route("GET", "/api/v0/users/current", [shared](const Request& request) {
         const auto token = bearerToken(request);
         if (token.empty() || (shared->accountOfToken && !shared->accountOfToken(token)))
-            return envelopeResponse(envelope(40003, std::nullopt, "{}", "invalid token"));
+            return refusedToken();
         return envelopeResponse(envelope(0, 0, userRecordJson(*shared, token)));
     });
     server.route("GET", "/api/v0/client/settings", [shared](const Request& request) {

@@ -395,25 +395,22 @@ struct AnswerService::State : std::enable_shared_from_this<AnswerService::State>
     }
 };
 
-AnswerService::AnswerService(Server& server, std::int64_t firstMessageId)
-    : state_(std::make_shared<State>()) {
-    state_->nextId = firstMessageId;
+AnswerService::AnswerService(Server& server, Options options) : state_(std::make_shared<State>()) {
+    state_->nextId = options.firstMessageId;
     const std::weak_ptr<State> weak = state_;
-    const auto unavailable = [] { return Response::json("{}", 503); };
-    for (const auto path : paths) {
-        server.route("POST", std::string(path), [weak, unavailable](const Request& request) {
+    using Route = Response (State::*)(const Request&);
+    const auto add = [&server, weak, accountOfToken = std::move(options.accountOfToken)](
+                         const char* method, std::string_view path, Route route) {
+        server.route(method, std::string(path), [weak, accountOfToken, route](const Request& request) {
             const auto state = weak.lock();
-            return state ? state->answerRequest(request) : unavailable();
+            if (!state) return Response::json("{}", 503);
+            if (accountOfToken && !callerOf(request, accountOfToken)) return refusedToken();
+            return ((*state).*route)(request);
         });
-    }
-    server.route("POST", std::string(stopPath), [weak, unavailable](const Request& request) {
-        const auto state = weak.lock();
-        return state ? state->stop(request) : unavailable();
-    });
-    server.route("GET", std::string(historyPath), [weak, unavailable](const Request& request) {
-        const auto state = weak.lock();
-        return state ? state->history(request) : unavailable();
-    });
+    };
+    for (const auto path : paths) add("POST", path, &State::answerRequest);
+    add("POST", stopPath, &State::stop);
+    add("GET", historyPath, &State::history);
 }
 
 AnswerService::~AnswerService() {

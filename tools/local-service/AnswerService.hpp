@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/local-service/Server.hpp"
+#include "tools/local-service/ServiceRoutes.hpp"
 
 #include <array>
 #include <cstdint>
@@ -72,7 +73,16 @@ class AnswerService {
         std::string fullText() const;
     };
 
-    explicit AnswerService(Server& server, std::int64_t firstMessageId = 100);
+    struct Options {
+        std::int64_t firstMessageId = 100;
+        // When set, every route takes only a token it knows; any other request is refused with the
+        // global code 40003, before any plan is taken.
+        AccountOfToken accountOfToken;
+    };
+
+    AnswerService(Server& server, Options options);
+    explicit AnswerService(Server& server, std::int64_t firstMessageId = 100)
+        : AnswerService(server, Options{.firstMessageId = firstMessageId}) {}
     ~AnswerService();
     AnswerService(const AnswerService&) = delete;
     AnswerService& operator=(const AnswerService&) = delete;

@@ -89,6 +89,11 @@ struct AsrService::State : std::enable_shared_from_this<AsrService::State> {
     std::size_t nextId = 1;
     std::unique_ptr<AsrWorker> worker = std::make_unique<AsrWorker>();
 
+    AccountOfToken accountOfToken() const {
+        std::lock_guard lock(mutex);
+        return options.accountOfToken;
+    }
+
     // Jobs given after the service has gone are dropped.
     void post(std::function<void(AsrWorker&)> job) {
         std::lock_guard lock(mutex);
@@ -218,7 +223,10 @@ AsrService::AsrService(Server& server, Options options) : state_(std::make_share
             auto state = weak.lock();
             if (!state) return Response::text("", 503);
             // The token travels in the headers only.
-            if (request.header("Authorization").rfind("Bearer ", 0) != 0) {
+            const auto accountOfToken = state->accountOfToken();
+            const bool known = accountOfToken ? callerOf(request, accountOfToken).has_value()
+                                              : !bearerToken(request).empty();
+            if (!known) {
                 return envelopeResponse(envelope(40003, std::nullopt, "{}", std::string("unauthorized")),
                                         401);
             }
@@ -235,6 +243,9 @@ AsrService::AsrService(Server& server, Options options) : state_(std::make_share
         });
     server.route("POST", "/api/v0/asr/fetch_cached", [weak](const Request& request) {
         auto state = weak.lock();
+        if (const auto accountOfToken = state ? state->accountOfToken() : AccountOfToken();
+            accountOfToken && !callerOf(request, accountOfToken))
+            return refusedToken();
         boost::system::error_code ec;
         const auto body = boost::json::parse(request.body, ec);
         const auto* id = !ec && body.is_object() ? body.as_object().if_contains("audio_id") : nullptr;

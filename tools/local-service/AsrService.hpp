@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/local-service/Server.hpp"
+#include "tools/local-service/ServiceRoutes.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,9 @@ class AsrService {
         std::optional<std::size_t> dropAfterFrames;
         // Partial transcripts every this many packets (when they changed).
         std::size_t resultEveryPackets = 10;
+        // When set, the socket and the cache take only a token it knows (the socket refuses others
+        // as it refuses a missing one, the cache with the global code 40003).
+        AccountOfToken accountOfToken;
     };
 
     struct Recording {

@@ -125,7 +125,8 @@ struct CompletionService::State {
 
     Response streamed(const std::weak_ptr<State>& self, std::vector<Chunk> chunks, int number,
                       const json::object& body, std::string_view path, std::optional<std::int64_t> promptId,
-                      std::int64_t answerId, const std::function<void(const Exchange&)>& record) {
+                      std::int64_t answerId, const std::function<void(const Exchange&)>& record,
+                      const std::optional<std::string>& account) {
         // A recorded answer's own title goes out as recorded; otherwise the first prompt of a
         // conversation names it, before the stream ends.
         const auto* prompt = body.if_contains("prompt");
@@ -157,6 +158,7 @@ struct CompletionService::State {
                 exchange.answerId = answerId;
                 exchange.answerJson = std::move(*folded);
                 exchange.title = title;
+                exchange.account = account;
                 record(exchange);
             }
         }
@@ -170,7 +172,8 @@ struct CompletionService::State {
         return response;
     }
 
-    Response answer(const std::shared_ptr<State>& self, const Request& request) {
+    Response answer(const std::shared_ptr<State>& self, const Request& request,
+                    const std::optional<std::string>& account) {
         std::unique_lock lock(mutex);
         if (const auto refusal = refusals.find(request.path); refusal != refusals.end()) {
             return envelopeResponse(envelope(0, refusal->second.first, refusal->second.second));
@@ -198,7 +201,7 @@ struct CompletionService::State {
         if (scriptsNow && newPrompt && promptId && prompt && prompt->is_string()) {
             return streamed(self,
                             scriptsNow->answer(std::string_view(prompt->as_string()), {*promptId, answerId}),
-                            number, *body, request.path, promptId, answerId, record);
+                            number, *body, request.path, promptId, answerId, record, account);
         }
         const std::string text = newPrompt && prompt && prompt->is_string()
                                      ? "You said: " + std::string(prompt->as_string())
@@ -225,23 +228,29 @@ struct CompletionService::State {
              std::chrono::milliseconds(0)},
             {event("finish", json::object{}), std::chrono::milliseconds(0)},
         };
-        return streamed(self, std::move(chunks), number, *body, request.path, promptId, answerId, record);
+        return streamed(self, std::move(chunks), number, *body, request.path, promptId, answerId, record,
+                        account);
     }
 };
 
-CompletionService::CompletionService(Server& server, std::int64_t firstMessageId)
-    : state_(std::make_shared<State>()) {
-    state_->nextId = firstMessageId;
+CompletionService::CompletionService(Server& server, Options options) : state_(std::make_shared<State>()) {
+    state_->nextId = options.firstMessageId;
     std::weak_ptr<State> weak = state_;
+    const auto accountOfToken = std::move(options.accountOfToken);
     for (const auto path : paths) {
-        server.route("POST", std::string(path), [weak](const Request& request) {
+        server.route("POST", std::string(path), [weak, accountOfToken](const Request& request) {
             const auto state = weak.lock();
-            return state ? state->answer(state, request) : Response::json("{}", 503);
+            if (!state) return Response::json("{}", 503);
+            const auto account = callerOf(request, accountOfToken);
+            if (accountOfToken && !account) return refusedToken();
+            return state->answer(state, request, account);
         });
     }
-    server.route("POST", std::string(stopPath), [weak](const Request& request) {
+    server.route("POST", std::string(stopPath), [weak, accountOfToken](const Request& request) {
         const auto state = weak.lock();
-        return state ? state->stop(request) : Response::json("{}", 503);
+        if (!state) return Response::json("{}", 503);
+        if (accountOfToken && !callerOf(request, accountOfToken)) return refusedToken();
+        return state->stop(request);
     });
 }
 

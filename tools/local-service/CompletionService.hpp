@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/local-service/Server.hpp"
+#include "tools/local-service/ServiceRoutes.hpp"
 
 #include <array>
 #include <cstdint>
@@ -28,8 +29,17 @@ class CompletionService {
         "/api/v0/chat/completion", "/api/v0/chat/regenerate", "/api/v0/chat/edit_message",
         "/api/v0/chat/continue", "/api/v0/chat/resume_stream"};
 
-    // New message ids count up from `firstMessageId`.
-    explicit CompletionService(Server& server, std::int64_t firstMessageId = 100);
+    struct Options {
+        // New message ids count up from here.
+        std::int64_t firstMessageId = 100;
+        // When set, the five endpoints and the stop take only a token it knows; any other request
+        // is refused with the global code 40003 before its body is read.
+        AccountOfToken accountOfToken;
+    };
+
+    CompletionService(Server& server, Options options);
+    explicit CompletionService(Server& server, std::int64_t firstMessageId = 100)
+        : CompletionService(server, Options{.firstMessageId = firstMessageId}) {}
     ~CompletionService();
     CompletionService(const CompletionService&) = delete;
     CompletionService& operator=(const CompletionService&) = delete;
@@ -52,6 +62,8 @@ class CompletionService {
         std::string answerJson;
         // The title the stream gives the conversation, if it gives one.
         std::optional<std::string> title;
+        // The account whose token asked, when tokens are checked.
+        std::optional<std::string> account;
     };
     // Told of every answer as its stream begins (on the server's thread).
     void setRecorder(std::function<void(const Exchange&)> recorder);

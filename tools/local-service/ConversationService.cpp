@@ -660,12 +660,8 @@ ConversationService::ConversationService(Server& server, Options options)
             if (!state) return Response::text("", 404);
             std::optional<std::string> caller;
             if (signedIn && state->options.accountOfToken) {
-                const auto header = request.header("authorization");
-                constexpr std::string_view scheme = "Bearer ";
-                const auto token = header.starts_with(scheme) ? std::string_view(header).substr(scheme.size())
-                                                              : std::string_view();
-                caller = token.empty() ? std::nullopt : state->options.accountOfToken(token);
-                if (!caller) return envelopeResponse(envelope(40003, std::nullopt, "{}", "invalid token"));
+                caller = callerOf(request, state->options.accountOfToken);
+                if (!caller) return refusedToken();
             }
             std::lock_guard lock(state->mutex);
             state->caller = std::move(caller);
@@ -703,7 +699,10 @@ std::int64_t ConversationService::addMessage(const std::string& sessionId, std::
 
 void ConversationService::recordExchange(const CompletionService::Exchange& exchange) {
     std::lock_guard lock(state_->mutex);
+    // An answer asked with one account's token is kept only in that account's conversation.
+    state_->caller = exchange.account;
     auto* session = state_->findSession(exchange.sessionId);
+    state_->caller.reset();
     if (!session) return;
     auto& list = state_->messages[session->id];
     const auto find = [&list](std::int64_t id) {

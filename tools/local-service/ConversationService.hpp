@@ -115,7 +115,7 @@ class ConversationService {
     std::int64_t addMessage(const std::string& sessionId, std::string role, std::string text);
     // Keeps a streamed answer and the prompt it answers in their conversation, which then points at
     // the answer; the first prompt titles a conversation without a title. Nothing for a conversation
-    // it does not have.
+    // it does not have, nor for another account's.
     void recordExchange(const CompletionService::Exchange& exchange);
     // What the speech cache holds for an utterance: its text, or a failure code with its toast.
     void cacheSpeech(std::string audioId, std::string text);

@@ -155,6 +155,8 @@ PowService::PowService(Server& server, Options options) : state_(std::make_share
     server.route("POST", "/api/v0/chat/create_pow_challenge", [weak](const Request& request) {
         auto state = weak.lock();
         if (!state) return Response::json("{}", 503);
+        if (state->options.accountOfToken && !callerOf(request, state->options.accountOfToken))
+            return refusedToken();
         if (state->drop()) return State::unanswered();
         const auto c = state->issue(State::targetPathOf(request));
         return Response::json(envelope(boost::json::object{{"challenge", state->challengeJson(c)}}));

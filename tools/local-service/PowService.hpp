@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/local-service/Server.hpp"
+#include "tools/local-service/ServiceRoutes.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,9 @@ public:
         int failureStatus = 500;
         // The first `drops` challenge requests, on either route, close the connection unanswered.
         int drops = 0;
+        // When set, the signed-in route takes only a token it knows; any other request is refused
+        // with the global code 40003.
+        AccountOfToken accountOfToken;
     };
 
     struct Issued {

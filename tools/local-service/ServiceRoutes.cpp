@@ -36,6 +36,22 @@ Response envelopeResponse(std::string body, int status, const std::string& trace
     return response;
 }
 
+std::string bearerToken(const Request& request) {
+    const auto header = request.header("authorization");
+    constexpr std::string_view scheme = "Bearer ";
+    return header.starts_with(scheme) ? header.substr(scheme.size()) : std::string();
+}
+
+std::optional<std::string> callerOf(const Request& request, const AccountOfToken& accountOfToken) {
+    const auto token = bearerToken(request);
+    if (token.empty() || !accountOfToken) return std::nullopt;
+    return accountOfToken(token);
+}
+
+Response refusedToken() {
+    return envelopeResponse(envelope(40003, std::nullopt, "{}", "invalid token"));
+}
+
 void installDefaultRoutes(Server& server) {
     server.route("GET", "/api/v0/client/settings", [](const Request&) {
         return envelopeResponse(

@@ -3,8 +3,10 @@
 #include "tools/local-service/Server.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // The service's envelope and the default answers of the endpoints the client core asks on its own.
 namespace LocalService {
@@ -17,6 +19,16 @@ std::string envelope(std::int64_t code, std::optional<std::int64_t> bizCode = 0,
 
 // An envelope answer with the tracing headers the service sends.
 Response envelopeResponse(std::string body, int status = 200, const std::string& traceId = "local-trace");
+
+// The account a bearer token stands for, none for a token the service did not issue.
+using AccountOfToken = std::function<std::optional<std::string>(std::string_view token)>;
+
+// The token of "Authorization: Bearer <token>"; empty without one.
+std::string bearerToken(const Request& request);
+// The account of the request's token: none without a token or for one the service did not issue.
+std::optional<std::string> callerOf(const Request& request, const AccountOfToken& accountOfToken);
+// How the service refuses a missing or unknown token: the global code 40003.
+Response refusedToken();
 
 // Client settings, update check, region, the IP-location GET ("/query") and the endpoints whose
 // data nobody reads (span, stop stream, delete all, update settings). Tests replace any of them.

@@ -182,24 +182,31 @@ int main(int argc, char** argv) {
     LocalService::installAccountRoutes(*server);
     // The latest release is the app's own version: a run offers no update.
     LocalService::installUpdateRoutes(*server, {.latestVersion = "0.1.0"});
-    LocalService::PowService pow(*server);
-    // The conversations: created, listed, answered, and kept with their answers for the history.
-    // Its clock starts now, so that the sidebar files the conversations under today.
-    LocalService::ConversationService::Options conversationOptions;
-    conversationOptions.clockStart = std::floor(std::chrono::duration<double>(
-        std::chrono::system_clock::now().time_since_epoch()).count());
-    // Conversations belong to the accounts whose tokens made them; the sign-in side issues the tokens.
+    // Every route a signed-in user asks takes only the tokens the sign-in side issued; conversations
+    // belong to the accounts whose tokens made them.
     std::atomic<LocalService::SignInService*> accounts = nullptr;
-    conversationOptions.accountOfToken = [&accounts](std::string_view token) -> std::optional<std::string> {
+    const LocalService::AccountOfToken accountOfToken =
+        [&accounts](std::string_view token) -> std::optional<std::string> {
         auto* signIn = accounts.load();
         const auto account = signIn ? signIn->store().accountForToken(token) : std::nullopt;
         if (!account) return std::nullopt;
         return account->id;
     };
+    LocalService::PowService::Options powOptions;
+    powOptions.accountOfToken = accountOfToken;
+    LocalService::PowService pow(*server, powOptions);
+    // The conversations: created, listed, answered, and kept with their answers for the history.
+    // Its clock starts now, so that the sidebar files the conversations under today.
+    LocalService::ConversationService::Options conversationOptions;
+    conversationOptions.clockStart = std::floor(
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+    conversationOptions.accountOfToken = accountOfToken;
     LocalService::ConversationService conversations(*server, conversationOptions);
-    LocalService::CompletionService completions(*server);
+    LocalService::CompletionService completions(*server, {.accountOfToken = accountOfToken});
     // Hold-to-talk: the speech websocket and its cached results.
-    LocalService::AsrService speech(*server);
+    LocalService::AsrService::Options speechOptions;
+    speechOptions.accountOfToken = accountOfToken;
+    LocalService::AsrService speech(*server, speechOptions);
     completions.setAnswerScripts(scripts);
     completions.setRecorder([&conversations](const LocalService::CompletionService::Exchange& exchange) {
         conversations.recordExchange(exchange);

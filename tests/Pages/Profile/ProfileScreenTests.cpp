@@ -82,6 +82,7 @@ class ProfileScreen : public ShellFixture {
         const auto account = service->store().create("", "13800138000", "correct-horse-9");
         ASSERT_TRUE(account);
         token = *service->store().openSession(account->id);
+        signedInAccount = account->id;
         storeConsent();
         APPKVStorage::shared().setAppWelcomeShowed(true);
         VTColorThemeStore::install(std::make_shared<APPKVStorageColorThemeStore>(APPKVStorage::shared()));
@@ -253,8 +254,21 @@ class ProfileScreen : public ShellFixture {
         return view.convertRectTo(view.bounds(), nullptr);
     }
 
+    // The signed-in account's conversations, for the tokens the sign-in service issued.
+    LocalService::ConversationService::Options conversationOptions() const {
+        LocalService::ConversationService::Options options;
+        options.accountOfToken =
+            [store = &service->store()](std::string_view token) -> std::optional<std::string> {
+            const auto account = store->accountForToken(token);
+            return account ? std::optional(account->id) : std::nullopt;
+        };
+        options.seedOwner = signedInAccount;
+        return options;
+    }
+
     std::unique_ptr<LocalService::SignInService> service;
     std::string token;
+    std::string signedInAccount;
     std::shared_ptr<AccountContext> context;
     std::shared_ptr<UIKit::UIWindowScene> scene = UIKit::UIWindowScene::make();
     std::shared_ptr<SceneDelegate> delegate;
@@ -517,8 +531,7 @@ TEST_F(DataControls, TheTrainingSwitchFollowsTheService) {
 
 // Deleting all chats asks first, then empties the service's list and the account's database.
 TEST_F(DataControls, DeletingAllChatsEmptiesTheServiceAndTheDatabase) {
-    auto conversations = std::make_unique<LocalService::ConversationService>(
-        server, LocalService::ConversationService::Options{});
+    auto conversations = std::make_unique<LocalService::ConversationService>(server, conversationOptions());
     const auto trip = conversations->addSession("Trip", false, 1740000000);
     const auto recipes = conversations->addSession("Recipes", false, 1740000100);
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
@@ -555,8 +568,7 @@ TEST_F(DataControls, DeletingAllChatsEmptiesTheServiceAndTheDatabase) {
 // A deletion the service does not take leaves the service's list, the shown list and the stored
 // conversations as they were.
 TEST_F(DataControls, AFailedDeletionOfAllChatsKeepsThemEverywhere) {
-    auto conversations = std::make_unique<LocalService::ConversationService>(
-        server, LocalService::ConversationService::Options{});
+    auto conversations = std::make_unique<LocalService::ConversationService>(server, conversationOptions());
     conversations->addSession("Trip", false, 1740000000);
     conversations->addSession("Recipes", false, 1740000100);
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
@@ -747,8 +759,7 @@ TEST_F(AccountScreen, ARefusedDeletionKeepsEverything) {
 
 // The shared links, page by page: a row opens the shared page, its menu copies or deletes the link.
 TEST_F(DataControls, TheSharedLinksListOpensCopiesAndDeletes) {
-    auto conversations = std::make_unique<LocalService::ConversationService>(
-        server, LocalService::ConversationService::Options{});
+    auto conversations = std::make_unique<LocalService::ConversationService>(server, conversationOptions());
     const auto session = conversations->addSession("Trip", false, 1740000000);
     const auto question = conversations->addMessage(session, "USER", "Where to?");
     const auto answer = conversations->addMessage(session, "ASSISTANT", "Lisbon.");

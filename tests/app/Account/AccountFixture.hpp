@@ -35,16 +35,7 @@ class AccountFixture : public HttpFixture {
     void SetUp() override {
         HttpFixture::SetUp();
         if (serviceIssuesTokens) {
-            const auto folder = VtTest::binaryDir() / "account-fixture" /
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name();
-            std::filesystem::remove_all(folder);
-            std::filesystem::create_directories(folder);
-            auto opened = LocalService::AccountStore::open(folder / "accounts.sqlite");
-            ASSERT_TRUE(opened) << opened.error();
-            accounts = std::move(*opened);
-            auto account = accounts->create(routes.email, "", "");
-            ASSERT_TRUE(account) << account.error();
-            accountId = account->id;
+            openServiceAccounts(routes.email);
             routes.accountOfToken = accountOfToken();
         }
         LocalService::installAccountRoutes(server, routes);
@@ -123,24 +114,8 @@ class AccountFixture : public HttpFixture {
         return count;
     }
 
-    // The service's answer to "whose token is this", for the services a fixture adds.
-    std::function<std::optional<std::string>(std::string_view)> accountOfToken() const {
-        return [store = accounts.get()](std::string_view token) -> std::optional<std::string> {
-            const auto account = store->accountForToken(token);
-            return account ? std::optional(account->id) : std::nullopt;
-        };
-    }
-    // A new session of the fixture's account, opened by the service: the token a sign-in gets.
-    std::string issuedToken() const {
-        const auto token = accounts->openSession(accountId);
-        EXPECT_TRUE(token);
-        return token.value_or("");
-    }
-
     LocalService::AccountRoutesOptions routes;
     // Set before SetUp: the current user and the routes the fixture adds take only tokens the
     // service issued (issuedToken()) for its one account.
     bool serviceIssuesTokens = false;
-    std::unique_ptr<LocalService::AccountStore> accounts;
-    std::string accountId;
 };

@@ -7,6 +7,12 @@
 #include "platform/uikit/UIWindowScene.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
 #include "src/Pages/Login/LoginViewModelBirthdayVC.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/SendButton.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
+#include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
 #include "src/Pages/Welcome/WelcomeViewController.hpp"
 #include "src/Views/UIKit/ThemeAdapter.hpp"
@@ -22,7 +28,9 @@
 #include "src/foundation/NotificationNames.hpp"
 #include "src/network/Api.hpp"
 #include "tests/app/Shell/ShellFixture.hpp"
+#include "tools/local-service/CompletionService.hpp"
 #include "tools/local-service/ConversationService.hpp"
+#include "tools/local-service/PowService.hpp"
 
 #include <any>
 #include <optional>
@@ -261,22 +269,63 @@ TEST_F(Scene, AGlobalSignOutCodeSignsOutOnlyTheAccountThatMadeTheRequest) {
     EXPECT_FALSE(toast->contentView()->text().empty());
 }
 
-// Signed in with a token the service issued, against conversations that take only such tokens.
+// Signed in with a token the service issued, against conversations and answers that take only such
+// tokens.
 class SignedInScene : public Scene {
   protected:
     void SetUp() override {
         serviceIssuesTokens = true;
         Scene::SetUp();
+        // The proof of work takes any token: a prompt's completion is then the one request the
+        // service can refuse for its token.
+        pow.emplace(server, LocalService::PowService::Options{.difficulty = 1000, .answer = 7});
         LocalService::ConversationService::Options options;
         options.accountOfToken = accountOfToken();
         options.seedOwner = accountId;
         conversations.emplace(server, options);
+        completions.emplace(server,
+                            LocalService::CompletionService::Options{.accountOfToken = accountOfToken()});
+        completions->setRecorder([this](const LocalService::CompletionService::Exchange& exchange) {
+            conversations->recordExchange(exchange);
+        });
     }
     void TearDown() override {
         Scene::TearDown();
+        completions.reset();
         conversations.reset();
+        pow.reset();
     }
+
+    // A finger down and up on the view's middle, through the window's hit testing; false when
+    // something else is on top there.
+    bool tap(UIKit::UIWindow& window, const UIKit::UIView& view) {
+        window.layoutIfNeeded();
+        const auto at = view.convertPointTo({view.bounds().midX(), view.bounds().midY()}, nullptr);
+        bool inside = false;
+        for (const UIKit::UIView* v = window.hitTest(at, nullptr).get(); v; v = v->superviewPointer())
+            inside = inside || v == &view;
+        if (!inside) return false;
+        window.sendTouch(1, UIKit::UITouchPhase::began, at, touchTime);
+        window.sendTouch(1, UIKit::UITouchPhase::ended, at, touchTime + 0.08);
+        touchTime += 1;
+        Concurrency::MainActor::drain();
+        return true;
+    }
+    // Types the prompt into the chat screen's composer and taps send, as a person would.
+    bool send(UIKit::UIWindow& window, const SessionViewController& chat, const std::string& text) {
+        auto& composer = *chat.main()->composer();
+        auto& field = *composer.textInputView()->textView();
+        if (!tap(window, *composer.textInputView())) return false;
+        field.insertText(text);
+        window.layoutIfNeeded();
+        Concurrency::MainActor::drain();
+        return tap(window, *composer.actionAreaView()->primaryButtons().send->sendButton);
+    }
+    double touchTime = 1;
+
+    std::optional<LocalService::PowService> pow;
     std::optional<LocalService::ConversationService> conversations;
+    std::optional<LocalService::CompletionService> completions;
 };
 
 // Signed out everywhere on the service (from another device): the next list refresh is refused
@@ -307,6 +356,46 @@ TEST_F(SignedInScene, ATokenTheServiceNoLongerTakesSignsTheUserOutToTheLoginScre
     const auto toast = Toast::shared().window->toastViewController()->toastContainerView()->toastView();
     ASSERT_TRUE(toast);
     EXPECT_EQ(toast->contentView()->text(), Foundation::localizedString("invalidTokenToast"));
+}
+
+// The same, found out by a prompt: its completion is refused for its token, and the app signs the
+// user out to the login screen as for any other request refused so (a stream's refusal signs out
+// without the toast).
+TEST_F(SignedInScene, APromptWithATokenTheServiceNoLongerTakesSignsTheUserOutToTheLoginScreen) {
+    APPKVStorage::shared().setAppWelcomeShowed(true);
+    AppModels::User user = rootUser("prompting");
+    user.token = issuedToken();
+    const auto context = AccountManager::shared().login(user);
+    const auto delegate = connect();
+    const auto root = rootOf(*delegate);
+    ASSERT_TRUE(runMainUntil([&] { return signInSettled(*context); }));
+    const auto chat = std::dynamic_pointer_cast<SessionViewController>(root->topViewController());
+    ASSERT_TRUE(chat);
+    ASSERT_TRUE(send(*delegate->window, *chat, "first words"));
+    ASSERT_TRUE(runMainUntil([&] {
+        const auto shown = chat->main()->viewModel()->currentSession();
+        return shown && conversations->messages(shown->id).size() == 2 &&
+               shown->streams->_stream.wrappedValue().empty();
+    })) << "the service takes the issued token";
+    const auto conversation = chat->main()->viewModel()->currentSession()->id;
+
+    ASSERT_EQ(accounts->closeAllSessions(accountId), 1);
+    const auto mark = server.requests().size();
+    ASSERT_TRUE(send(*delegate->window, *chat, "second words"));
+    ASSERT_TRUE(runMainUntil([&] {
+        return !AccountManager::shared().accountContext().wrappedValue() &&
+               stackOf(*root) == std::vector<std::string>{"LoginViewController"};
+    }));
+    // What carried the token since: the proof of work, which took it, and the refused completion.
+    std::vector<std::string> asked;
+    const auto received = server.requests();
+    for (auto it = received.begin() + static_cast<std::ptrdiff_t>(mark); it != received.end(); ++it)
+        if (it->header("authorization") == "Bearer " + user.token && it->path != "/api/v0/client/span")
+            asked.push_back(it->path);
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"/api/v0/chat/create_pow_challenge", "/api/v0/chat/completion"}));
+    EXPECT_EQ(conversations->messages(conversation).size(), 2u) << "the refused prompt is kept nowhere";
+    EXPECT_FALSE(std::dynamic_pointer_cast<LoginViewController>(root->topViewController())->isGuestLogin());
 }
 
 }  // namespace
