@@ -39,15 +39,15 @@ Function* real(const char* name) {
 
 // Each: the return type, the name, the parameters, the arguments, and what a call returns without the
 // library.
-#define VT_SDL_RETURNING(Result, Name, Parameters, Arguments, Otherwise)        \
-    extern "C" Result Name Parameters {                                          \
-        static auto* const function = real<Result Parameters>(#Name);            \
-        return function ? function Arguments : Otherwise;                        \
+#define VT_SDL_RETURNING(Result, Name, Parameters, Arguments, Otherwise) \
+    extern "C" Result Name Parameters {                                  \
+        static auto* const function = real<Result Parameters>(#Name);    \
+        return function ? function Arguments : Otherwise;                \
     }
-#define VT_SDL_VOID(Name, Parameters, Arguments)                                 \
-    extern "C" void Name Parameters {                                            \
-        static auto* const function = real<void Parameters>(#Name);              \
-        if (function) function Arguments;                                        \
+#define VT_SDL_VOID(Name, Parameters, Arguments)                    \
+    extern "C" void Name Parameters {                               \
+        static auto* const function = real<void Parameters>(#Name); \
+        if (function) function Arguments;                           \
     }
 
 extern "C" const char* SDL_GetError(void) {
@@ -76,35 +76,38 @@ VT_SDL_RETURNING(SDL_AudioStream*, SDL_NewAudioStream,
                  (const SDL_AudioFormat src_format, const Uint8 src_channels, const int src_rate,
                   const SDL_AudioFormat dst_format, const Uint8 dst_channels, const int dst_rate),
                  (src_format, src_channels, src_rate, dst_format, dst_channels, dst_rate), nullptr)
-VT_SDL_RETURNING(int, SDL_AudioStreamPut, (SDL_AudioStream* stream, const void* buf, int len), (stream, buf, len),
+VT_SDL_RETURNING(int, SDL_AudioStreamPut, (SDL_AudioStream * stream, const void* buf, int len),
+                 (stream, buf, len), -1)
+VT_SDL_RETURNING(int, SDL_AudioStreamGet, (SDL_AudioStream * stream, void* buf, int len), (stream, buf, len),
                  -1)
-VT_SDL_RETURNING(int, SDL_AudioStreamGet, (SDL_AudioStream* stream, void* buf, int len), (stream, buf, len), -1)
-VT_SDL_RETURNING(int, SDL_AudioStreamAvailable, (SDL_AudioStream* stream), (stream), 0)
-VT_SDL_RETURNING(int, SDL_AudioStreamFlush, (SDL_AudioStream* stream), (stream), -1)
-VT_SDL_VOID(SDL_FreeAudioStream, (SDL_AudioStream* stream), (stream))
+VT_SDL_RETURNING(int, SDL_AudioStreamAvailable, (SDL_AudioStream * stream), (stream), 0)
+VT_SDL_RETURNING(int, SDL_AudioStreamFlush, (SDL_AudioStream * stream), (stream), -1)
+VT_SDL_VOID(SDL_FreeAudioStream, (SDL_AudioStream * stream), (stream))
 
 // The window, its renderer and input.
 VT_SDL_RETURNING(SDL_Window*, SDL_CreateWindow, (const char* title, int x, int y, int w, int h, Uint32 flags),
                  (title, x, y, w, h, flags), nullptr)
-VT_SDL_VOID(SDL_DestroyWindow, (SDL_Window* window), (window))
-VT_SDL_RETURNING(SDL_Renderer*, SDL_CreateRenderer, (SDL_Window* window, int index, Uint32 flags),
+VT_SDL_VOID(SDL_DestroyWindow, (SDL_Window * window), (window))
+VT_SDL_RETURNING(SDL_Renderer*, SDL_CreateRenderer, (SDL_Window * window, int index, Uint32 flags),
                  (window, index, flags), nullptr)
-VT_SDL_VOID(SDL_DestroyRenderer, (SDL_Renderer* renderer), (renderer))
-VT_SDL_RETURNING(SDL_Texture*, SDL_CreateTexture, (SDL_Renderer* renderer, Uint32 format, int access, int w, int h),
+VT_SDL_VOID(SDL_DestroyRenderer, (SDL_Renderer * renderer), (renderer))
+VT_SDL_RETURNING(SDL_Texture*, SDL_CreateTexture,
+                 (SDL_Renderer * renderer, Uint32 format, int access, int w, int h),
                  (renderer, format, access, w, h), nullptr)
-VT_SDL_VOID(SDL_DestroyTexture, (SDL_Texture* texture), (texture))
-VT_SDL_RETURNING(int, SDL_UpdateTexture, (SDL_Texture* texture, const SDL_Rect* rect, const void* pixels, int pitch),
+VT_SDL_VOID(SDL_DestroyTexture, (SDL_Texture * texture), (texture))
+VT_SDL_RETURNING(int, SDL_UpdateTexture,
+                 (SDL_Texture * texture, const SDL_Rect* rect, const void* pixels, int pitch),
                  (texture, rect, pixels, pitch), -1)
-VT_SDL_RETURNING(int, SDL_RenderClear, (SDL_Renderer* renderer), (renderer), -1)
+VT_SDL_RETURNING(int, SDL_RenderClear, (SDL_Renderer * renderer), (renderer), -1)
 VT_SDL_RETURNING(int, SDL_RenderCopy,
-                 (SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* srcrect, const SDL_Rect* dstrect),
+                 (SDL_Renderer * renderer, SDL_Texture* texture, const SDL_Rect* srcrect,
+                  const SDL_Rect* dstrect),
                  (renderer, texture, srcrect, dstrect), -1)
-VT_SDL_VOID(SDL_RenderPresent, (SDL_Renderer* renderer), (renderer))
-VT_SDL_RETURNING(int, SDL_PollEvent, (SDL_Event* event), (event), 0)
+VT_SDL_VOID(SDL_RenderPresent, (SDL_Renderer * renderer), (renderer))
+VT_SDL_RETURNING(int, SDL_PollEvent, (SDL_Event * event), (event), 0)
 VT_SDL_VOID(SDL_StartTextInput, (void), ())
 VT_SDL_VOID(SDL_StopTextInput, (void), ())
 VT_SDL_VOID(SDL_SetTextInputRect, (const SDL_Rect* rect), (rect))
 VT_SDL_RETURNING(SDL_bool, SDL_HasClipboardText, (void), (), SDL_FALSE)
 VT_SDL_RETURNING(char*, SDL_GetClipboardText, (void), (), nullptr)
 VT_SDL_RETURNING(int, SDL_SetClipboardText, (const char* text), (text), -1)
-
