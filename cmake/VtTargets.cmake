@@ -101,7 +101,11 @@ function(vt_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" TIMEOUT 300)
+    PROPERTIES LABELS "${labels}" TIMEOUT 300
+    # The leak checker follows the thread-local blocks of libraries loaded at run time; the sound
+    # server's client that the media library loads and unloads leaves it a stale one, which crashes
+    # the checker at exit. Our own thread-local storage is all set up at start.
+    ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
 endfunction()
 
 # vt_bench(<name> SOURCES ... LIBS ...): a Google Benchmark program (not run by the tests).

@@ -11,6 +11,9 @@
 namespace Media {
 
 struct SdlCaptureDevice::Impl {
+    // The media library's audio starts, and the default device is asked for its format, when the device
+    // is first used: a screen that only holds the device (the composer's voice input) does not wait for it.
+    std::once_flag opened;
     std::shared_ptr<SdlAudio> audio;
     AudioFormat format;
     std::mutex mutex;
@@ -28,6 +31,23 @@ struct SdlCaptureDevice::Impl {
         impl->deliver(reinterpret_cast<const float*>(stream), frames);
     }
 
+    void open() {
+        std::call_once(opened, [this] {
+            audio = SdlAudio::acquire();
+            if (!audio || SDL_GetNumAudioDevices(1) <= 0) return;
+            SDL_AudioSpec spec{};
+            char* name = nullptr;
+            double rate = 48000;
+            std::uint32_t channels = 1;
+            if (SDL_GetDefaultAudioInfo(&name, &spec, 1) == 0) {
+                if (spec.freq > 0) rate = spec.freq;
+                if (spec.channels > 0) channels = spec.channels;
+            }
+            SDL_free(name);
+            format = AudioFormat::standard(rate, channels);
+        });
+    }
+
     void close() {
         std::lock_guard lock(mutex);
         if (device != 0) SDL_CloseAudioDevice(device);
@@ -35,30 +55,19 @@ struct SdlCaptureDevice::Impl {
     }
 };
 
-SdlCaptureDevice::SdlCaptureDevice() : impl_(std::make_shared<Impl>()) {
-    impl_->audio = SdlAudio::acquire();
-    if (!impl_->audio || SDL_GetNumAudioDevices(1) <= 0) return;
-    SDL_AudioSpec spec{};
-    char* name = nullptr;
-    double rate = 48000;
-    std::uint32_t channels = 1;
-    if (SDL_GetDefaultAudioInfo(&name, &spec, 1) == 0) {
-        if (spec.freq > 0) rate = spec.freq;
-        if (spec.channels > 0) channels = spec.channels;
-    }
-    SDL_free(name);
-    impl_->format = AudioFormat::standard(rate, channels);
-}
+SdlCaptureDevice::SdlCaptureDevice() : impl_(std::make_shared<Impl>()) {}
 
 SdlCaptureDevice::~SdlCaptureDevice() {
     stop();
 }
 
 AudioFormat SdlCaptureDevice::format() const {
+    impl_->open();
     return impl_->format;
 }
 
 std::expected<void, AudioError> SdlCaptureDevice::start(Deliver deliver) {
+    impl_->open();
     if (!impl_->audio || impl_->format.channelCount() == 0) {
         return std::unexpected(
             AudioError{AudioError::osStatusDomain, fourCharCode("nope"), "no capture device"});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "platform/uikit/CALayer.hpp"
@@ -75,31 +76,67 @@ void addBoundsShape(cairo_t* cr, const CALayer& layer, const CGRect& bounds, CGF
     cairo_rectangle(cr, bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
 }
 
-// Three box blurs in each direction approximate a gaussian of the given pixel radius.
+// Three box blurs in each direction approximate a gaussian of the given pixel radius. Each pass reads
+// the edge pixel for the samples beyond an edge. A column is blurred row by row, with a running sum for
+// each column, and the averages come from a table: the same numbers as walking down each column and
+// dividing, without a cache miss and a division for every pixel.
 void blurAlpha(cairo_surface_t* s, int radius) {
     if (radius < 1) return;
     cairo_surface_flush(s);
     const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
     const int stride = cairo_image_surface_get_stride(s);
     unsigned char* data = cairo_image_surface_get_data(s);
-    std::vector<unsigned char> line(static_cast<std::size_t>(std::max(w, h)));
     const int box = std::max(1, radius / 2);
-    auto pass = [&](bool horizontal) {
-        const int outer = horizontal ? h : w, inner = horizontal ? w : h;
-        for (int o = 0; o < outer; ++o) {
-            auto at = [&](int i) -> unsigned char& {
-                return horizontal ? data[o * stride + i] : data[i * stride + o];
-            };
-            for (int i = 0; i < inner; ++i) line[i] = at(i);
+    const int span = 2 * box + 1;
+    std::vector<unsigned char> average(static_cast<std::size_t>(255 * span + 1));
+    for (std::size_t sum = 0; sum < average.size(); ++sum) average[sum] = static_cast<unsigned char>(sum / span);
+
+    // A row with the edge pixels repeated past both ends: padded[j] is the pixel at j - pad, clamped.
+    const int pad = box + 1;
+    std::vector<unsigned char> padded(static_cast<std::size_t>(w + 2 * pad + 1));
+    auto horizontal = [&] {
+        for (int y = 0; y < h; ++y) {
+            unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+            std::fill(padded.begin(), padded.begin() + pad, row[0]);
+            std::copy(row, row + w, padded.begin() + pad);
+            std::fill(padded.begin() + pad + w, padded.end(), row[w - 1]);
             int sum = 0;
-            for (int i = -box; i <= box; ++i) sum += line[std::clamp(i, 0, inner - 1)];
-            for (int i = 0; i < inner; ++i) {
-                at(i) = static_cast<unsigned char>(sum / (2 * box + 1));
-                sum += line[std::clamp(i + box + 1, 0, inner - 1)] - line[std::clamp(i - box, 0, inner - 1)];
+            for (int j = pad - box; j <= pad + box; ++j) sum += padded[j];
+            for (int i = 0; i < w; ++i) {
+                row[i] = average[sum];
+                sum += padded[i + box + 1 + pad] - padded[i - box + pad];
             }
         }
     };
-    for (int i = 0; i < 3; ++i) { pass(true); pass(false); }
+    std::vector<unsigned char> plane(static_cast<std::size_t>(w) * h);
+    std::vector<int> sums(static_cast<std::size_t>(w));
+    auto vertical = [&] {
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+            std::copy(row, row + w, plane.begin() + static_cast<std::ptrdiff_t>(y) * w);
+        }
+        const auto sourceRow = [&](int y) {
+            return plane.data() + static_cast<std::ptrdiff_t>(std::clamp(y, 0, h - 1)) * w;
+        };
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int i = -box; i <= box; ++i) {
+            const unsigned char* r = sourceRow(i);
+            for (int x = 0; x < w; ++x) sums[x] += r[x];
+        }
+        for (int y = 0; y < h; ++y) {
+            unsigned char* out = data + static_cast<std::ptrdiff_t>(y) * stride;
+            const unsigned char* entering = sourceRow(y + box + 1);
+            const unsigned char* leaving = sourceRow(y - box);
+            for (int x = 0; x < w; ++x) {
+                out[x] = average[sums[x]];
+                sums[x] += entering[x] - leaving[x];
+            }
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        horizontal();
+        vertical();
+    }
     cairo_surface_mark_dirty(s);
 }
 
@@ -114,6 +151,12 @@ void paintShadow(cairo_t* cr, const CALayer& layer, const UIViewPresentationStat
         x1 = pb.minX(); y1 = pb.minY(); x2 = pb.maxX(); y2 = pb.maxY();
     }
     const double margin = radius * 2 + 2;
+    // A shadow wholly outside what is drawn (a view slid off the screen) is not blurred at all.
+    double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+    cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+    const double sx = layer.shadowOffset.width, sy = layer.shadowOffset.height;
+    if (x2 + margin + sx <= cx1 || x1 - margin + sx >= cx2 || y2 + margin + sy <= cy1 || y1 - margin + sy >= cy2)
+        return;
     const int pw = static_cast<int>(std::ceil((x2 - x1 + 2 * margin) * scale));
     const int ph = static_cast<int>(std::ceil((y2 - y1 + 2 * margin) * scale));
     if (pw <= 0 || ph <= 0 || pw > 8192 || ph > 8192) return;

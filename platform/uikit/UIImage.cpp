@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <jpeglib.h>
 #include <librsvg/rsvg.h>
 
@@ -301,14 +303,27 @@ UIImagePtr UIImage::named(const std::string& name) {
         if (end == std::string::npos) break;
         start = end + 1;
     }
+    // An asset is decoded once: the screens ask for the same icons many times, and an image never changes.
     const std::filesystem::path dir = Foundation::Bundle::main().resourcePath() / "images";
-    for (const auto& [suffix, scale] : {std::pair{"@3x.png", 3.0}, {"@2x.png", 2.0}, {".png", 1.0}}) {
-        const auto p = dir / (name + suffix);
-        if (std::filesystem::exists(p)) return fromFile(p.string(), scale);
+    const std::string key = (dir / name).string();
+    static std::mutex mutex;
+    static std::map<std::string, UIImagePtr, std::less<>> decoded;
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto found = decoded.find(key); found != decoded.end()) return found->second;
     }
-    const auto svg = dir / (name + ".svg");
-    if (std::filesystem::exists(svg)) return fromFile(svg.string(), 3);
-    return nullptr;
+    const auto image = [&]() -> UIImagePtr {
+        for (const auto& [suffix, scale] : {std::pair{"@3x.png", 3.0}, {"@2x.png", 2.0}, {".png", 1.0}}) {
+            const auto p = dir / (name + suffix);
+            if (std::filesystem::exists(p)) return fromFile(p.string(), scale);
+        }
+        const auto svg = dir / (name + ".svg");
+        if (std::filesystem::exists(svg)) return fromFile(svg.string(), 3);
+        return nullptr;
+    }();
+    if (!image) return nullptr;
+    const std::lock_guard lock(mutex);
+    return decoded.emplace(key, image).first->second;
 }
 
 UIImagePtr UIImage::systemImageNamed(const std::string& name) {

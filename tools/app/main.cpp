@@ -35,6 +35,7 @@
 #include "platform/uikit/UIWindowScene.hpp"
 #include "platform/webkit/WKWebView.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
+#include "src/app/Shell/AppDelegate.hpp"
 #include "src/app/Shell/ApplicationMain.hpp"
 #include "src/app/Shell/RootViewController.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
@@ -91,6 +92,54 @@ StartupTrace& startupTrace() {
     return trace;
 }
 
+// The launch's and the scene connection's own steps, named for the trace.
+const char* traceName(AppDelegate::LaunchStep step) {
+    using Step = AppDelegate::LaunchStep;
+    switch (step) {
+        case Step::ipLocation: return "launch: ip location";
+        case Step::blockMathRenderer: return "launch: math renderer";
+        case Step::pathListener: return "launch: path listener";
+        case Step::keyValueStorage: return "launch: key-value storage";
+        case Step::thirdPartySDKs: return "launch: outside clients";
+        case Step::thirdPartySDKsWaiting: return "launch: outside clients wait";
+        case Step::regionManager: return "launch: region manager";
+        case Step::guestManager: return "launch: guest manager";
+        case Step::googleSignInRestore: return "launch: sign-in restore";
+        case Step::weChatRegistration: return "launch: chat client";
+        case Step::lifecycleReports: return "launch: lifecycle reports";
+        case Step::methodExchanges: return "launch: view hooks";
+        case Step::diagramWarmUp: return "launch: diagram warm-up";
+    }
+    return "launch: step";
+}
+const char* traceName(SceneDelegate::ConnectStep step) {
+    using Step = SceneDelegate::ConnectStep;
+    switch (step) {
+        case Step::window: return "scene: window";
+        case Step::storedThemeOnWindow: return "scene: theme on window";
+        case Step::rootViewController: return "scene: root screen";
+        case Step::toastWindows: return "scene: toast windows";
+        case Step::sceneHandedOut: return "scene: handed out";
+        case Step::keyAndVisible: return "scene: key and visible";
+        case Step::launchUpdateCheck: return "scene: update check";
+        case Step::storedThemeOnAdapters: return "scene: theme on adapters";
+        case Step::themeObserver: return "scene: theme observer";
+        case Step::launchURLs: return "scene: links";
+    }
+    return "scene: step";
+}
+
+// The app's start, with the launch's and the connection's steps in the trace when it is on.
+ApplicationMain startApplication(const std::vector<std::string>& urls) {
+    if (!startupTrace().enabled) return ApplicationMain::start({}, urls);
+    AppDelegate::Environment launch;
+    launch.didRunStep = [](AppDelegate::LaunchStep step) { startupTrace().step(traceName(step)); };
+    SceneDelegate::Environment connection;
+    connection.didRunStep = [](SceneDelegate::ConnectStep step) { startupTrace().step(traceName(step)); };
+    return ApplicationMain::start(std::make_shared<AppDelegate>(std::move(launch)),
+                                  std::make_shared<SceneDelegate>(std::move(connection)), {}, urls);
+}
+
 // Runs frames until the chat screen is up, draws it once as the screen would, then ends the process.
 [[noreturn]] void exitAfterFirstChatFrame(const ApplicationMain& app) {
     auto& trace = startupTrace();
@@ -104,6 +153,7 @@ StartupTrace& startupTrace() {
     // One frame of the main loop lays the screen out; then it is drawn.
     int frames = 0;
     ChatScript::runFrames([&] { return frames++ >= 1; }, std::chrono::seconds(1));
+    trace.step("first chat frame laid out");
     const auto image = Render::Snapshot::ofScene(*app.scene);
     trace.step("first chat frame drawn");
     if (!image) {
@@ -312,7 +362,7 @@ int main(int argc, char** argv) {
     }
 
     startupTrace().step("arguments read");
-    const auto app = ApplicationMain::start({}, options.urls);
+    const auto app = startApplication(options.urls);
     startupTrace().step("application started");
     if (options.signIn && !ChatScript::signIn(*app.sceneDelegate, options.signIn->first,
                                               options.signIn->second, std::chrono::seconds(20))) {

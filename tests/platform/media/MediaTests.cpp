@@ -5,6 +5,7 @@
 #include "platform/media/AudioFormat.hpp"
 #include "platform/media/AudioPCMBuffer.hpp"
 #include "platform/media/RealFFT.hpp"
+#include "platform/media/SdlCaptureDevice.hpp"
 #include "platform/media/WavFile.hpp"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,21 @@
 #include <cmath>
 #include <complex>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <random>
 
 namespace MediaTests {
 
 namespace {
+
+bool mediaLibraryIsMapped() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("libSDL2") != std::string::npos) return true;
+    return false;
+}
 
 Media::AudioStreamBasicDescription opusDescription(double rate, std::uint32_t channels,
                                                    std::uint32_t frames) {
@@ -28,6 +38,16 @@ Media::AudioStreamBasicDescription opusDescription(double rate, std::uint32_t ch
     d.channelsPerFrame = channels;
     d.framesPerPacket = frames;
     return d;
+}
+
+// First in the file: it needs a process in which nothing has used the media library yet, as CTest
+// gives each test.
+TEST(MediaLibrary, IsLoadedWhenADeviceIsFirstUsedNotWhenOneIsMade) {
+    ASSERT_FALSE(mediaLibraryIsMapped()) << "the program maps the media library when it starts";
+    const auto device = std::make_shared<Media::SdlCaptureDevice>();
+    EXPECT_FALSE(mediaLibraryIsMapped());
+    (void)device->format();
+    EXPECT_TRUE(mediaLibraryIsMapped());
 }
 
 TEST(MediaFormat, OpusDescriptionsMustBeOnesTheEncoderTakes) {

@@ -1,0 +1,113 @@
+// The functions of the media library that platform/host and platform/media call, each passing its
+// call to the library's own, which is loaded (dlopen) by the first call to any of them. When the
+// library cannot be loaded, SDL_InitSubSystem fails and SDL_GetError says why; the other functions
+// are only called once a subsystem has started, and do nothing.
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <string>
+
+namespace {
+
+constexpr const char* libraryName = "libSDL2-2.0.so.0";
+
+struct Library {
+    void* handle = nullptr;
+    std::string failure;
+};
+
+const Library& library() {
+    static const Library loaded = [] {
+        Library l;
+        l.handle = ::dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
+        if (!l.handle) {
+            const char* why = ::dlerror();
+            l.failure = std::string("the media library cannot be loaded: ") + (why ? why : libraryName);
+        }
+        return l;
+    }();
+    return loaded;
+}
+
+template <class Function>
+Function* real(const char* name) {
+    const auto& l = library();
+    return l.handle ? reinterpret_cast<Function*>(::dlsym(l.handle, name)) : nullptr;
+}
+
+}  // namespace
+
+// Each: the return type, the name, the parameters, the arguments, and what a call returns without the
+// library.
+#define VT_SDL_RETURNING(Result, Name, Parameters, Arguments, Otherwise) \
+    extern "C" Result Name Parameters {                                  \
+        static auto* const function = real<Result Parameters>(#Name);    \
+        return function ? function Arguments : Otherwise;                \
+    }
+#define VT_SDL_VOID(Name, Parameters, Arguments)                    \
+    extern "C" void Name Parameters {                               \
+        static auto* const function = real<void Parameters>(#Name); \
+        if (function) function Arguments;                           \
+    }
+
+extern "C" const char* SDL_GetError(void) {
+    static auto* const function = real<const char*()>("SDL_GetError");
+    return function ? function() : library().failure.c_str();
+}
+
+VT_SDL_RETURNING(int, SDL_InitSubSystem, (Uint32 flags), (flags), -1)
+VT_SDL_VOID(SDL_QuitSubSystem, (Uint32 flags), (flags))
+VT_SDL_VOID(SDL_free, (void* mem), (mem))
+VT_SDL_VOID(SDL_Delay, (Uint32 ms), (ms))
+VT_SDL_RETURNING(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value), SDL_FALSE)
+
+// Audio.
+VT_SDL_RETURNING(int, SDL_GetNumAudioDevices, (int iscapture), (iscapture), 0)
+VT_SDL_RETURNING(const char*, SDL_GetAudioDeviceName, (int index, int iscapture), (index, iscapture), nullptr)
+VT_SDL_RETURNING(int, SDL_GetDefaultAudioInfo, (char** name, SDL_AudioSpec* spec, int iscapture),
+                 (name, spec, iscapture), -1)
+VT_SDL_RETURNING(SDL_AudioDeviceID, SDL_OpenAudioDevice,
+                 (const char* device, int iscapture, const SDL_AudioSpec* desired, SDL_AudioSpec* obtained,
+                  int allowed_changes),
+                 (device, iscapture, desired, obtained, allowed_changes), 0)
+VT_SDL_VOID(SDL_PauseAudioDevice, (SDL_AudioDeviceID dev, int pause_on), (dev, pause_on))
+VT_SDL_VOID(SDL_CloseAudioDevice, (SDL_AudioDeviceID dev), (dev))
+VT_SDL_RETURNING(SDL_AudioStream*, SDL_NewAudioStream,
+                 (const SDL_AudioFormat src_format, const Uint8 src_channels, const int src_rate,
+                  const SDL_AudioFormat dst_format, const Uint8 dst_channels, const int dst_rate),
+                 (src_format, src_channels, src_rate, dst_format, dst_channels, dst_rate), nullptr)
+VT_SDL_RETURNING(int, SDL_AudioStreamPut, (SDL_AudioStream * stream, const void* buf, int len),
+                 (stream, buf, len), -1)
+VT_SDL_RETURNING(int, SDL_AudioStreamGet, (SDL_AudioStream * stream, void* buf, int len), (stream, buf, len),
+                 -1)
+VT_SDL_RETURNING(int, SDL_AudioStreamAvailable, (SDL_AudioStream * stream), (stream), 0)
+VT_SDL_RETURNING(int, SDL_AudioStreamFlush, (SDL_AudioStream * stream), (stream), -1)
+VT_SDL_VOID(SDL_FreeAudioStream, (SDL_AudioStream * stream), (stream))
+
+// The window, its renderer and input.
+VT_SDL_RETURNING(SDL_Window*, SDL_CreateWindow, (const char* title, int x, int y, int w, int h, Uint32 flags),
+                 (title, x, y, w, h, flags), nullptr)
+VT_SDL_VOID(SDL_DestroyWindow, (SDL_Window * window), (window))
+VT_SDL_RETURNING(SDL_Renderer*, SDL_CreateRenderer, (SDL_Window * window, int index, Uint32 flags),
+                 (window, index, flags), nullptr)
+VT_SDL_VOID(SDL_DestroyRenderer, (SDL_Renderer * renderer), (renderer))
+VT_SDL_RETURNING(SDL_Texture*, SDL_CreateTexture,
+                 (SDL_Renderer * renderer, Uint32 format, int access, int w, int h),
+                 (renderer, format, access, w, h), nullptr)
+VT_SDL_VOID(SDL_DestroyTexture, (SDL_Texture * texture), (texture))
+VT_SDL_RETURNING(int, SDL_UpdateTexture,
+                 (SDL_Texture * texture, const SDL_Rect* rect, const void* pixels, int pitch),
+                 (texture, rect, pixels, pitch), -1)
+VT_SDL_RETURNING(int, SDL_RenderClear, (SDL_Renderer * renderer), (renderer), -1)
+VT_SDL_RETURNING(int, SDL_RenderCopy,
+                 (SDL_Renderer * renderer, SDL_Texture* texture, const SDL_Rect* srcrect,
+                  const SDL_Rect* dstrect),
+                 (renderer, texture, srcrect, dstrect), -1)
+VT_SDL_VOID(SDL_RenderPresent, (SDL_Renderer * renderer), (renderer))
+VT_SDL_RETURNING(int, SDL_PollEvent, (SDL_Event * event), (event), 0)
+VT_SDL_VOID(SDL_StartTextInput, (void), ())
+VT_SDL_VOID(SDL_StopTextInput, (void), ())
+VT_SDL_VOID(SDL_SetTextInputRect, (const SDL_Rect* rect), (rect))
+VT_SDL_RETURNING(SDL_bool, SDL_HasClipboardText, (void), (), SDL_FALSE)
+VT_SDL_RETURNING(char*, SDL_GetClipboardText, (void), (), nullptr)
+VT_SDL_RETURNING(int, SDL_SetClipboardText, (const char* text), (text), -1)
