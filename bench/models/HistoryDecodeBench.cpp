@@ -1,7 +1,7 @@
 // Decoding a long history answer: bare parse, wire records, and the whole way into app models,
 // each reported in MB/s of the same bytes. The app's side takes the road of its history load: the
-// response handler reads the envelope's head, the payload is decoded from the body, and the records
-// become the session's models. The last line is the speed of the whole way into app models against the
+// response handler reads the envelope's head and decodes the payload in one parse of the body, and
+// the records become the session's models. The last line is the speed of the whole way into app models against the
 // bare parse (bare CPU time / app CPU time: at 1, as fast).
 #include <benchmark/benchmark.h>
 
@@ -93,19 +93,19 @@ std::string historyAnswer() {
 using HistoryData =
     Http::BizData<ServerModels::Response::ChatHistoryMessages, ServerModels::Response::ChatHistoryMessages::BizCode>;
 
-// What the response handler keeps of a handled body.
+// What the response handler keeps of a handled body: it reads the envelope's head from the parse that
+// decodes the payload, which decodeBizData then hands out.
 HistoryData handled() {
-    auto meta = Http::decodeResponseMeta(answer());
-    if (!meta || meta->code != 0 || meta->bizCode != 0) {
+    auto parsed = HistoryData::parseBody(answer());
+    if (!parsed.meta || parsed.meta->code != 0 || parsed.meta->bizCode != 0) {
         std::fprintf(stderr, "the history envelope did not decode\n");
         std::exit(1);
     }
-    HistoryData data;
-    data.responseData = answer();
-    data.bizCode = *meta->bizCode;
-    return data;
+    Http::BizDataBase base;
+    base.responseData = answer();
+    base.bizCode = *parsed.meta->bizCode;
+    return HistoryData(std::move(base), std::move(parsed.payload));
 }
-
 
 const std::string& answer() {
     static const std::string text = historyAnswer();

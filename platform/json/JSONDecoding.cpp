@@ -292,18 +292,51 @@ private:
 
 }  // namespace
 
+std::optional<JSONDecodingError> parseJSONText(std::string_view text, const JSONStream* stream, JSONTreeThunk use,
+                                               void* state) {
+    if (stream) {
+        boost::json::monotonic_resource arena;
+        // Large: the handler holds the elements' arena buffer.
+        auto parser = std::make_unique<boost::json::basic_parser<StreamingHandler>>(boost::json::parse_options(),
+                                                                                    *stream, &arena);
+        boost::system::error_code error;
+        const std::size_t used = parser->write_some(false, text.data(), text.size(), error);
+        if (!error && used < text.size()) error = boost::json::error::extra_data;
+        if (error) return notJSON(error);
+        const boost::json::value value = parser->handler().release();
+        use(value, state);
+        return std::nullopt;
+    }
+    // The tree lives only while the records are built, so an arena is enough and much cheaper; a
+    // small document (a stored row's list) fits in its first buffer, on the stack.
+    unsigned char buffer[8192];
+    boost::json::monotonic_resource arena(buffer, sizeof buffer);
+    boost::system::error_code error;
+    const boost::json::value value = boost::json::parse(text, error, &arena);
+    if (error) return notJSON(error);
+    use(value, state);
+    return std::nullopt;
+}
+
+namespace {
+
+struct TreeDecode {
+    JSONDecodeThunk thunk;
+    void* state;
+    std::optional<JSONDecodingError> error;
+    static void run(const boost::json::value& root, void* self) {
+        auto& decode = *static_cast<TreeDecode*>(self);
+        decode.error = decodeJSONTree(root, decode.thunk, decode.state);
+    }
+};
+
+}  // namespace
+
 std::optional<JSONDecodingError> decodeJSONTextStreaming(std::string_view text, const JSONStream& stream,
                                                          JSONDecodeThunk thunk, void* state) {
-    boost::json::monotonic_resource arena;
-    // Large: the handler holds the elements' arena buffer.
-    auto parser = std::make_unique<boost::json::basic_parser<StreamingHandler>>(boost::json::parse_options(),
-                                                                                stream, &arena);
-    boost::system::error_code error;
-    const std::size_t used = parser->write_some(false, text.data(), text.size(), error);
-    if (!error && used < text.size()) error = boost::json::error::extra_data;
-    if (error) return notJSON(error);
-    const boost::json::value value = parser->handler().release();
-    return decodeJSONTree(value, thunk, state);
+    TreeDecode decode{thunk, state, std::nullopt};
+    if (auto error = parseJSONText(text, &stream, &TreeDecode::run, &decode)) return error;
+    return std::move(decode.error);
 }
 
 std::optional<JSONDecodingError> decodeJSONTextShallow(std::string_view text, int keptDepth, JSONDecodeThunk thunk,
@@ -320,14 +353,9 @@ std::optional<JSONDecodingError> decodeJSONTextShallow(std::string_view text, in
 }
 
 std::optional<JSONDecodingError> decodeJSONText(std::string_view text, JSONDecodeThunk thunk, void* state) {
-    // The tree lives only while the records are built, so an arena is enough and much cheaper; a
-    // small document (a stored row's list) fits in its first buffer, on the stack.
-    unsigned char buffer[8192];
-    boost::json::monotonic_resource arena(buffer, sizeof buffer);
-    boost::system::error_code error;
-    const boost::json::value value = boost::json::parse(text, error, &arena);
-    if (error) return notJSON(error);
-    return decodeJSONTree(value, thunk, state);
+    TreeDecode decode{thunk, state, std::nullopt};
+    if (auto error = parseJSONText(text, nullptr, &TreeDecode::run, &decode)) return error;
+    return std::move(decode.error);
 }
 
 }  // namespace detail

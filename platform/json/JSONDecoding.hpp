@@ -34,6 +34,16 @@ struct JSONStream {
 std::optional<JSONDecodingError> decodeJSONTextStreaming(std::string_view text, const JSONStream& stream,
                                                          JSONDecodeThunk thunk, void* state);
 
+using JSONTreeThunk = void (*)(const boost::json::value& root, void* state);
+// One parse of the text (streaming `stream`'s array when there is one); the tree goes to `use`.
+std::optional<JSONDecodingError> parseJSONText(std::string_view text, const JSONStream* stream, JSONTreeThunk use,
+                                               void* state);
+
+template <class Use>
+void useTree(const boost::json::value& root, void* state) {
+    (*static_cast<const Use*>(state))(root);
+}
+
 template <class T, class Decode>
 struct DecodeCallBox {
     const Decode* decode;
@@ -88,6 +98,25 @@ JSONResult<T> decodeJSONValue(const boost::json::value& value, T (*decode)(const
         return std::unexpected(std::move(*error));
     }
     return std::move(*result);
+}
+
+// Decodes an already parsed value with any callable decoder.
+template <class T, class Decode>
+JSONResult<T> decodeJSONValueWith(const boost::json::value& value, const Decode& decode) {
+    std::optional<T> result;
+    detail::DecodeCallBox<T, Decode> box{&decode, &result};
+    if (auto error = detail::decodeJSONTree(value, &detail::DecodeCallBox<T, Decode>::run, &box)) {
+        return std::unexpected(std::move(*error));
+    }
+    return std::move(*result);
+}
+
+// Parses UTF-8 JSON text once and hands its tree to `use(const boost::json::value&)`, which may decode
+// it more than once (decodeJSONValue): a reader of a document's head and of its body pays one parse.
+// Text that is not JSON gives the error decodeJSON gives, and `use` is not called.
+template <class Use>
+std::optional<JSONDecodingError> parseJSON(std::string_view text, const Use& use) {
+    return detail::parseJSONText(text, nullptr, &detail::useTree<Use>, const_cast<Use*>(&use));
 }
 
 // The elements of one array member of a document's top object (or of an object reached from it by a
@@ -158,6 +187,15 @@ JSONResult<T> decodeJSONStreaming(std::string_view text, JSONStreamedArray<E>& s
         return std::unexpected(std::move(*error));
     }
     return std::move(*result);
+}
+
+// As parseJSON, decoding the elements of `streamed` on the way, as decodeJSONStreaming does: the tree
+// holds their member as an empty array, and a decoder reads them with streamed.required(...).
+template <class E, class Use>
+std::optional<JSONDecodingError> parseJSONStreaming(std::string_view text, JSONStreamedArray<E>& streamed,
+                                                    const Use& use) {
+    const auto stream = streamed.stream();
+    return detail::parseJSONText(text, &stream, &detail::useTree<Use>, const_cast<Use*>(&use));
 }
 
 }  // namespace Foundation

@@ -6,12 +6,14 @@
 #include "src/network/BizCode.hpp"
 #include "src/network/BizDataBase.hpp"
 #include "src/network/BizResponseError.hpp"
+#include "src/network/ResponseMeta.hpp"
 #include "src/network/UnknownBizCodeError.hpp"
 
 #include <array>
 #include <concepts>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 // How a payload type is read from "biz_data": records through their `decode`, an optional record
 // accepts null, and any JSON value is kept as it is. A record that is never read says so with
@@ -56,13 +58,65 @@ const boost::json::value* bizDataValue(const Foundation::JSONNode& root);
 template <class T, class C>
 class Http::BizData : public Http::BizDataBase {
   public:
+    // A body's envelope head and, when the head is that of a handled response (code 0 with a business
+    // code), its payload decoded from the same parse.
+    struct ParsedBody {
+        std::expected<ResponseMeta, Foundation::JSONDecodingError> meta;
+        std::optional<Foundation::JSONResult<T>> payload;
+    };
+
     BizData() = default;
     explicit BizData(BizDataBase base) : BizDataBase(std::move(base)) {}
+    // `payload`: what parseBody decoded from this response's body, if anything.
+    BizData(BizDataBase base, std::optional<Foundation::JSONResult<T>> payload)
+        : BizDataBase(std::move(base)), parsed_(std::move(payload)) {}
+
+    // One parse of the body for the response handler: the head, and the payload that decodeBizData
+    // later hands out. A payload read as a plain JSON value is left to decodeBizData: most of those
+    // are never read.
+    static ParsedBody parseBody(std::string_view body) {
+        if constexpr (std::is_same_v<T, Foundation::JSONValue>) {
+            return {Http::decodeResponseMeta(body), std::nullopt};
+        } else {
+            ParsedBody parsed{std::unexpected(Foundation::JSONDecodingError{}), std::nullopt};
+            const auto read = [&parsed](const boost::json::value& root, const auto& decodePayload) {
+                parsed.meta = Http::decodeResponseMeta(root);
+                if (parsed.meta && parsed.meta->code == 0 && parsed.meta->bizCode) {
+                    parsed.payload = decodePayload(root);
+                }
+            };
+            std::optional<Foundation::JSONDecodingError> error;
+            if constexpr (BizDataStreamed<T>) {
+                using E = typename T::StreamedElement;
+                static constexpr std::array<std::string_view, 3> path = streamedPath();
+                Foundation::JSONStreamedArray<E> elements(path, &E::decode);
+                const auto decodeTop = [&elements](const Foundation::JSONNode& node) {
+                    return decodeEnvelope(node, [&elements](const Foundation::JSONNode& biz) {
+                        return T::decode(biz, elements);
+                    });
+                };
+                error = Foundation::parseJSONStreaming(body, elements, [&](const boost::json::value& root) {
+                    read(root, [&decodeTop](const boost::json::value& tree) {
+                        return Foundation::decodeJSONValueWith<T>(tree, decodeTop);
+                    });
+                });
+            } else {
+                error = Foundation::parseJSON(body, [&](const boost::json::value& root) {
+                    read(root, [](const boost::json::value& tree) {
+                        return Foundation::decodeJSONValue<T>(tree, &decodeWholeEnvelope);
+                    });
+                });
+            }
+            if (error) parsed = {std::unexpected(std::move(*error)), std::nullopt};
+            return parsed;
+        }
+    }
 
     // The payload. On failure the body is reported once ("http_bad_response_data", decodeError) and
-    // the error is bizDecodeError with this response's trace ids.
+    // the error is bizDecodeError with this response's trace ids. The payload that parseBody decoded is
+    // handed out once; a later call decodes the body again.
     std::expected<T, BizResponseError> decodeBizData() const {
-        auto decoded = decodeBody();
+        auto decoded = parsed_ ? std::move(*std::exchange(parsed_, std::nullopt)) : decodeBody();
         if (decoded) return std::move(*decoded);
         return std::unexpected(BizDataDetail::decodeFailure(*this, std::move(decoded.error())));
     }
@@ -78,10 +132,15 @@ class Http::BizData : public Http::BizDataBase {
     }
 
   private:
+    static constexpr std::array<std::string_view, 3> streamedPath() requires BizDataStreamed<T>
+    {
+        return {"data", "biz_data", T::streamedMember};
+    }
+
     Foundation::JSONResult<T> decodeBody() const {
         if constexpr (BizDataStreamed<T>) {
             using E = typename T::StreamedElement;
-            static constexpr std::array<std::string_view, 3> path{"data", "biz_data", T::streamedMember};
+            static constexpr std::array<std::string_view, 3> path = streamedPath();
             Foundation::JSONStreamedArray<E> elements(path, &E::decode);
             const auto decode = [&elements](const Foundation::JSONNode& root) {
                 return decodeEnvelope(root, [&elements](const Foundation::JSONNode& node) {
@@ -111,4 +170,6 @@ class Http::BizData : public Http::BizDataBase {
         }
         return decodeBiz(node);
     }
+
+    mutable std::optional<Foundation::JSONResult<T>> parsed_;
 };

@@ -11,20 +11,28 @@ template <class T, class C>
 using BizResult = std::expected<Http::BizData<T, C>, Http::BizResponseError>;
 
 // Suspends until the response has been handled and returns the handler's result. Does not react to
-// cancellation itself. Main actor.
+// cancellation itself. Main actor. The body is parsed once: the handler reads its head from the parse
+// that decodes the payload, which the result then holds for decodeBizData.
 template <class T, class C>
 requires VTBizCode<C> Concurrency::Task<BizResult<T, C>> bizResponseDecodable(
     std::shared_ptr<Net::DataRequest> request, Http::BizResponseOptions options) {
-    auto body = [request,
-                 options](std::shared_ptr<SafeContinuation<BizResponseHandler::Result>> continuation) {
+    using Payload = std::optional<Foundation::JSONResult<T>>;
+    const auto payload = std::make_shared<Payload>();
+    auto body = [request, options,
+                 payload](std::shared_ptr<SafeContinuation<BizResponseHandler::Result>> continuation) {
         BizResponseHandler::registerBizResponseHandler(
             request, options, C::nonFailureCodes(),
-            [continuation](BizResponseHandler::Result result) { continuation->resume(std::move(result)); });
+            [continuation](BizResponseHandler::Result result) { continuation->resume(std::move(result)); },
+            [payload](std::string_view text) {
+                auto parsed = Http::BizData<T, C>::parseBody(text);
+                *payload = std::move(parsed.payload);
+                return std::move(parsed.meta);
+            });
     };
     auto result = co_await withSafeContinuation<BizResponseHandler::Result>(
         "bizResponseDecodable(of:code:options:)", std::move(body));
     if (!result) co_return std::unexpected(std::move(result.error()));
-    co_return Http::BizData<T, C>(std::move(*result));
+    co_return Http::BizData<T, C>(std::move(*result), std::move(*payload));
 }
 
 // bizResponse(options:): cancelling the awaiting task cancels the request (held weakly); the await

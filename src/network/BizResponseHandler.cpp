@@ -74,7 +74,7 @@ void reportResponseOutcome(const Http::RequestFacts& facts, const std::optional<
 
 void handleBizResponse(const Net::DataResponse& response, const Completion& completion,
                        Http::BizResponseOptions options, const Net::Request& request, double startTime,
-                       std::span<const std::int64_t> nonFailureCodes) {
+                       std::span<const std::int64_t> nonFailureCodes, const ReadHead& readHead) {
     const auto facts = Http::RequestFacts::read(response, request);
     const Error::Ids ids{facts.traceId, facts.cfRayId, facts.hwcRay};
     std::optional<Error> outcome;
@@ -87,7 +87,7 @@ void handleBizResponse(const Net::DataResponse& response, const Completion& comp
         outcome = Error::HttpError{facts.status, ids};
     } else if (!response.data) {
         outcome = Error::MissingResponseData{ids};
-    } else if (auto meta = Http::decodeResponseMeta(*response.data); !meta) {
+    } else if (auto meta = readHead ? readHead(*response.data) : Http::decodeResponseMeta(*response.data); !meta) {
         outcome = Error::BizDecodeError{std::move(meta.error()), ids};
     } else {
         envelopeCode = meta->code;
@@ -143,12 +143,14 @@ void handleBizResponse(const Net::DataResponse& response, const Completion& comp
 
 void registerBizResponseHandler(const std::shared_ptr<Net::DataRequest>& request,
                                 Http::BizResponseOptions options,
-                                std::span<const std::int64_t> nonFailureCodes, Completion completion) {
+                                std::span<const std::int64_t> nonFailureCodes, Completion completion,
+                                ReadHead readHead) {
     const double start = Concurrency::currentMediaTime();
     request->responseData(Concurrency::MainActor::executor(), [request, options, start, nonFailureCodes,
-                                                               completion = std::move(completion)](
+                                                               completion = std::move(completion),
+                                                               readHead = std::move(readHead)](
                                                                   const Net::DataResponse& response) {
-        handleBizResponse(response, completion, options, *request, start, nonFailureCodes);
+        handleBizResponse(response, completion, options, *request, start, nonFailureCodes, readHead);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "src/network/BizResponseError.hpp"
 #include "src/network/BizResponseOptions.hpp"
 #include "src/network/RequestFacts.hpp"
+#include "src/network/ResponseMeta.hpp"
 
 #include <functional>
 #include <span>
@@ -16,17 +17,21 @@ namespace BizResponseHandler {
 
 using Result = std::expected<Http::BizDataBase, Http::BizResponseError>;
 using Completion = std::function<void(Result)>;
+// Reads the envelope's head of a body. A typed await's reader decodes the payload from the same parse
+// and keeps it; without one the head is read alone (Http::decodeResponseMeta).
+using ReadHead = std::function<std::expected<Http::ResponseMeta, Foundation::JSONDecodingError>(std::string_view body)>;
 
 // Main queue. Calls `completion` exactly once, before it returns.
 void handleBizResponse(const Net::DataResponse& response, const Completion& completion,
                        Http::BizResponseOptions options, const Net::Request& request, double startTime,
-                       std::span<const std::int64_t> nonFailureCodes);
+                       std::span<const std::int64_t> nonFailureCodes, const ReadHead& readHead = {});
 
 // Registers the handler on the request: delivery on the main queue, the body as bytes, the start
 // time taken now. The registration keeps the request alive until its response has been handled.
 void registerBizResponseHandler(const std::shared_ptr<Net::DataRequest>& request,
                                 Http::BizResponseOptions options,
-                                std::span<const std::int64_t> nonFailureCodes, Completion completion);
+                                std::span<const std::int64_t> nonFailureCodes, Completion completion,
+                                ReadHead readHead = {});
 
 // "http_response" and "http_request_biz_failure".
 void reportResponseOutcome(const Http::RequestFacts& facts,

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include <boost/json/fwd.hpp>
+
 namespace AppModels {
 struct ChallengResponse;
 }
@@ -152,6 +154,9 @@ class Http {
     // Envelope and global codes.
     static std::expected<ResponseMeta, Foundation::JSONDecodingError> decodeResponseMeta(
         std::string_view body);
+    // The same head, read from the body's parsed tree.
+    static std::expected<ResponseMeta, Foundation::JSONDecodingError> decodeResponseMeta(
+        const boost::json::value& root);
     static GlobalCodeKind globalCodeKind(std::int64_t code);
     // The client's reaction to a known global code, on the main queue. `context` is the requesting
     // client's; `isServiceHost` tells whether the response came from the service's own API host:

@@ -35,3 +35,8 @@ std::expected<Http::ResponseMeta, Foundation::JSONDecodingError> Http::decodeRes
     // history, say) is checked by the parser but never built.
     return Foundation::decodeJSONShallow<ResponseMeta>(body, 2, &decodeMeta);
 }
+
+std::expected<Http::ResponseMeta, Foundation::JSONDecodingError> Http::decodeResponseMeta(
+    const boost::json::value& root) {
+    return Foundation::decodeJSONValue<ResponseMeta>(root, &decodeMeta);
+}

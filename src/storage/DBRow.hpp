@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/concurrency/ConcurrentPerform.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/storage/Database.hpp"
 #include "src/models/DBModel/ColumnValue.hpp"
@@ -116,43 +115,32 @@ struct DBColumns {
     }
 };
 
-// Runs body(first, end) over consecutive ranges of [0, count) of about `chunk` items, several at once.
-inline void forEachChunk(std::size_t count, std::size_t chunk,
-                         const std::function<void(std::size_t first, std::size_t end)>& body) {
-    const std::size_t chunks = (count + chunk - 1) / chunk;
-    Concurrency::concurrentPerform(chunks, [&](std::size_t index) {
-        const std::size_t first = index * chunk;
-        body(first, std::min(count, first + chunk));
-    });
-}
-
 // Every row of the table that meets the condition and still reads as R, in table order. A stored row
 // that no longer fits the row type is left out (and logged): the store is a cache of the service.
-// The statement reads the plain values; decoding them (JSON columns) runs several rows at once.
+// Each row is decoded (JSON columns) as soon as the statement has read it, so that its column texts are
+// freed before the next row needs the same memory.
 template <class R>
 std::expected<std::vector<R>, Storage::DatabaseError> selectReadableRows(
     Storage::Database& database, const std::string& table, const Storage::Condition* where = nullptr,
     std::optional<std::int64_t> limit = {}) {
-    std::vector<DBColumns<R>> stored;
+    std::vector<R> rows;
+    std::size_t skipped = 0;
     auto result =
         database.selectRows(table, DBRow<R>::declaration(), where, {}, limit,
                             [&](Storage::RowReader& reader) -> std::expected<void, Storage::DatabaseError> {
-                                if (auto row = DBColumns<R>::read(reader)) stored.push_back(std::move(*row));
+                                auto row = DBColumns<R>::read(reader);
+                                if (!row) return {};
+                                std::optional<R> decoded;
+                                if (!row->unreadable) decoded = R::fromColumns(row->values);
+                                if (decoded) {
+                                    rows.push_back(std::move(*decoded));
+                                } else {
+                                    ++skipped;
+                                }
                                 return {};
                             });
     if (!result) return std::unexpected(std::move(result.error()));
-    std::vector<std::optional<R>> decoded(stored.size());
-    forEachChunk(stored.size(), 32, [&](std::size_t first, std::size_t end) {
-        for (std::size_t i = first; i < end; ++i) {
-            if (!stored[i].unreadable) decoded[i] = R::fromColumns(stored[i].values);
-        }
-    });
-    std::vector<R> rows;
-    rows.reserve(decoded.size());
-    for (auto& row : decoded) {
-        if (row) rows.push_back(std::move(*row));
-    }
-    if (const auto skipped = decoded.size() - rows.size(); skipped > 0) {
+    if (skipped > 0) {
         Foundation::log(Foundation::LogLevel::warning,
                         std::to_string(skipped) + " stored row(s) that no longer decode were left out");
     }

@@ -267,13 +267,11 @@ SingleUserDatabase::Result SingleUserDatabase::saveSessionNow(
     if (!sessionListTable_) return notOpen();
     const DBRow<DBModel::Session> sessionRow{StoredRows::sessionRow(session)};
     // Converting the wire records and writing their JSON columns is most of the work: it runs
-    // several rows at once, before the transaction.
+    // before the transaction, so that the write lock is held only for the statements.
     std::vector<DBColumns<DBModel::Message>> messageRows(messages.size());
-    forEachChunk(messages.size(), 32, [&](std::size_t first, std::size_t end) {
-        for (std::size_t i = first; i < end; ++i) {
-            messageRows[i].values = StoredRows::messageRow(messages[i]).columnValues();
-        }
-    });
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        messageRows[i].values = StoredRows::messageRow(messages[i]).columnValues();
+    }
 
     const bool wasCached = messageTables_.contains(session.id);
     auto saved = db_->transaction([&]() -> Result {

@@ -162,4 +162,64 @@ TEST_F(BizDataTests, AHistoryDecodesAsFromTheWholeTree) {
               "string instead.");
 }
 
+// The handler's one parse of a body gives the head that reading it alone gives, and the payload that
+// decoding the body afterwards gives; the payload is decoded only for a handled response, handed out
+// once, and a second read decodes the body again to the same outcome.
+TEST_F(BizDataTests, OneParseGivesTheHeadAndThePayloadAsTwoWould) {
+    using History = ServerModels::Response::ChatHistoryMessages;
+    const std::string session = R"("chat_session":{"id":"s","pinned":false})";
+    const std::string one = R"({"message_id":1,"role":"USER","status":"FINISHED","fragments":[{"id":1,"type":"REQUEST","content":"q"}]})";
+    const std::vector<std::string> bodies{
+        R"({"code":0,"msg":"","data":{"biz_code":0,"biz_msg":"ok","biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + one + "," + one + "]}}}",
+        R"({"code":0,"data":{"biz_code":3,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[{"message_id":"x"}]}}})",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"name":"n"}}})",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":null}})",
+        R"({"code":0,"data":{"biz_data":{"name":"n"}}})",
+        R"({"code":40003,"msg":"no","data":null})",
+        R"({"code":"0","data":{"biz_code":0,"biz_data":{"name":"n"}}})",
+        R"({"data":{"biz_code":0,"biz_data":{"name":"n"}}})",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"name":"n"}}} x)",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + one,
+        "[]",
+    };
+    const auto describeHead = [](const std::expected<Http::ResponseMeta, Foundation::JSONDecodingError>& meta) {
+        if (!meta) return "error " + meta.error().description();
+        return std::to_string(meta->code) + " " + meta->msg.value_or("-") + " " +
+               (meta->bizCode ? std::to_string(*meta->bizCode) : "-") + " " + meta->bizMsg.value_or("-");
+    };
+    const auto describe = [](const auto& result) -> std::string {
+        if (!result) {
+            const auto* decodeError = result.error().template as<Http::BizResponseError::BizDecodeError>();
+            const auto* json = decodeError ? std::get_if<Foundation::JSONDecodingError>(&decodeError->error) : nullptr;
+            return json ? "error " + json->description() : std::string("error");
+        }
+        if constexpr (requires { result->chat_messages; }) {
+            std::string text = result->chat_session.id;
+            for (const auto& m : result->chat_messages) text += " m" + std::to_string(m.message_id);
+            return text;
+        } else {
+            return result->name;
+        }
+    };
+    const auto check = [&]<class T, class C>(const std::string& body) {
+        auto parsed = Http::BizData<T, C>::parseBody(body);
+        EXPECT_EQ(describeHead(parsed.meta), describeHead(Http::decodeResponseMeta(body))) << body;
+        EXPECT_EQ(parsed.payload.has_value(), parsed.meta && parsed.meta->code == 0 && parsed.meta->bizCode) << body;
+        const auto lazily = describe(dataWith<T, C>(body).decodeBizData());
+        auto source = dataWith<T, C>(body);
+        const Http::BizData<T, C> once(static_cast<const Http::BizDataBase&>(source), std::move(parsed.payload));
+        EXPECT_EQ(describe(once.decodeBizData()), lazily) << body;
+        EXPECT_EQ(describe(once.decodeBizData()), lazily) << body;
+    };
+    for (const auto& body : bodies) {
+        check.template operator()<History, History::BizCode>(body);
+        check.template operator()<Record, Http::DefaultVTBizCode>(body);
+    }
+    EXPECT_EQ(describeHead(Http::BizData<History, History::BizCode>::parseBody(bodies[0]).meta), "0  0 ok");
+    EXPECT_EQ(describe(Http::BizData<History, History::BizCode>(
+                           Http::BizDataBase{}, Http::BizData<History, History::BizCode>::parseBody(bodies[0]).payload)
+                           .decodeBizData()),
+              "s m1 m1");
+}
+
 }  // namespace BizDataTests

@@ -558,8 +558,8 @@ TEST_F(SingleUserDatabaseTest, RowsThatNoLongerDecodeAreLeftOut) {
     EXPECT_EQ(raw.execute("DELETE FROM chat_session_list WHERE id='t'").value_or(-1), 0);
 }
 
-// Long enough that the rows are converted and decoded in several parts at once: every part lands in
-// its place, and only the rows that no longer decode are missing.
+// A long conversation: every row lands in its place, and only the rows that no longer decode are
+// missing.
 TEST_F(SingleUserDatabaseTest, ALongConversationKeepsItsOrderAndLeavesOutOnlyTheBadRows) {
     std::vector<ServerModels::Message> history;
     for (int i = 1; i <= 300; ++i) {

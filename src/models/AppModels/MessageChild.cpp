@@ -2,7 +2,7 @@
 
 namespace AppModels {
 
-MessageChild::MessageChild(const std::vector<MessageId>& childIds) {
+MessageChild::MessageChild(std::span<const MessageId> childIds) {
     for (const MessageId id : childIds) {
         if (branchIds.empty() && isLocalMessageId(id)) {
             pileUpIds.push_back(id);

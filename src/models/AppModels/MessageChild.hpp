@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "src/models/AppModels/MessageId.hpp"
@@ -16,7 +17,8 @@ struct MessageChild {
 
     MessageChild() = default;
     // Local ids pile up until the first id goes into the branches; from then on every id is a branch.
-    explicit MessageChild(const std::vector<MessageId>& childIds);
+    explicit MessageChild(const std::vector<MessageId>& childIds) : MessageChild(std::span(childIds)) {}
+    explicit MessageChild(std::span<const MessageId> childIds);
 
     // The explicit choice, else the last branch, else the last pile-up.
     std::optional<MessageId> current() const;

@@ -71,19 +71,28 @@ std::shared_ptr<Session> Session::fromDB(const DBModel::Session& row) {
 }
 
 void Session::buildTree(std::vector<ServerModels::Message> messages) {
-    const auto children = childIdsByParent(messages, true);
+    // The children of each parent, as childIdsByParent(messages, true) gives them, from one sorted
+    // list of (parent, child) pairs instead of a map of vectors.
+    std::vector<std::pair<MessageId, MessageId>> links;
+    links.reserve(messages.size());
+    for (const auto& m : messages) links.emplace_back(m.parent_id.value_or(rootMessageId), m.message_id);
+    std::sort(links.begin(), links.end());
+    std::vector<MessageId> childIds;
+    childIds.reserve(links.size());
+    for (const auto& link : links) childIds.push_back(link.second);
+    const auto childrenOf = [&](MessageId parent) {
+        const auto first = std::lower_bound(links.begin(), links.end(), std::pair{parent, rootMessageId});
+        auto end = first;
+        while (end != links.end() && end->first == parent) ++end;
+        return MessageChild(std::span<const MessageId>(childIds.data() + (first - links.begin()),
+                                                       static_cast<std::size_t>(end - first)));
+    };
     messageStore.reserve(messageStore.size() + messages.size() + 1);
     for (auto& m : messages) {
-        const auto it = children.find(m.message_id);
-        MessageChild child(it == children.end() ? std::vector<MessageId>{} : it->second);
         const MessageId id = m.message_id;
-        messageStore[id] = Message::fromServer(std::move(m), std::move(child));
+        messageStore[id] = Message::fromServer(std::move(m), childrenOf(id));
     }
-    if (!messageStore.contains(rootMessageId)) {
-        const auto it = children.find(rootMessageId);
-        MessageChild child(it == children.end() ? std::vector<MessageId>{} : it->second);
-        messageStore[rootMessageId] = Message::makeVirtualRoot(std::move(child));
-    }
+    if (!messageStore.contains(rootMessageId)) messageStore[rootMessageId] = Message::makeVirtualRoot(childrenOf(rootMessageId));
 }
 
 std::shared_ptr<Session> Session::makeSharePreview(const std::string& shareId,
