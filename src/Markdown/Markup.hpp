@@ -44,7 +44,7 @@ class Markup {
 
     const AbsoluteRawMarkup& raw() const { return _data.raw; }
     const RawMarkupData& rawData() const { return _data.raw.markup->data(); }
-    const std::optional<SourceRange>& range() const { return _data.raw.markup->parsedRange(); }
+    std::optional<SourceRange> range() const { return _data.raw.markup->parsedRange(); }
     int64_t childCount() const { return _data.raw.markup->childCount(); }
     int64_t subtreeCount() const { return _data.raw.markup->subtreeCount(); }
     bool isLeaf() const { return childCount() == 0; }

@@ -44,8 +44,8 @@ RawMarkupPtr RawMarkup::make(RawMarkupData data, std::optional<SourceRange> pars
                              std::span<const RawMarkupPtr> children) {
     int64_t subtreeCount = 1;
     for (const auto& child : children) subtreeCount += child->subtreeCount();
-    RawMarkupHeader header{std::move(data), static_cast<int64_t>(children.size()), subtreeCount,
-                           std::move(parsedRange)};
+    RawMarkupHeader header{std::move(data), static_cast<int32_t>(children.size()),
+                           static_cast<int32_t>(subtreeCount), std::move(parsedRange)};
 
     void* memory = allocate(children.size(), false);
     auto* markup = new (memory) RawMarkup(std::move(header), 0);
@@ -61,7 +61,7 @@ RawMarkupPtr RawMarkup::makeLending(RawMarkupData data, std::optional<SourceRang
     int64_t subtreeCount = 1 + lentSubtreeCount;
     for (const auto& child : own) subtreeCount += child->subtreeCount();
     const std::size_t count = lent.size() + own.size();
-    RawMarkupHeader header{std::move(data), static_cast<int64_t>(count), subtreeCount,
+    RawMarkupHeader header{std::move(data), static_cast<int32_t>(count), static_cast<int32_t>(subtreeCount),
                            std::move(parsedRange)};
 
     void* memory = allocate(count, true);
@@ -123,7 +123,7 @@ bool RawMarkup::isStructurallyEqual(const RawMarkup& other) const {
 }
 
 void RawMarkup::overwriteParsedRangeOfUnsharedNode(std::optional<SourceRange> range) const {
-    header_.parsedRange = std::move(range);
+    header_.parsedRange.set(range);
 }
 
 std::string RawMarkup::Error::errorDescription() const {

@@ -46,7 +46,8 @@ class RawMarkup final {
     const RawMarkupData& data() const { return header_.data; }
     int64_t childCount() const { return header_.childCount; }
     int64_t subtreeCount() const { return header_.subtreeCount; }
-    const std::optional<SourceRange>& parsedRange() const { return header_.parsedRange; }
+    std::optional<SourceRange> parsedRange() const { return header_.parsedRange.get(); }
+    bool hasParsedRange() const { return header_.parsedRange.has_value(); }
 
     // The child reference at `index`, which must lie in 0 ..< childCount.
     const RawMarkupPtr& child(int64_t index) const;
@@ -73,7 +74,7 @@ class RawMarkup final {
 
   private:
     explicit RawMarkup(RawMarkupHeader header, int64_t lentChildren)
-        : lentChildren_(lentChildren), header_(std::move(header)) {}
+        : lentChildren_(static_cast<int32_t>(lentChildren)), header_(std::move(header)) {}
     ~RawMarkup() = default;
 
     const RawMarkupPtr* childStorage() const;
@@ -86,8 +87,9 @@ class RawMarkup final {
     friend void intrusive_ptr_add_ref(const RawMarkup* markup) noexcept;
     friend void intrusive_ptr_release(const RawMarkup* markup) noexcept;
 
-    mutable std::atomic<int64_t> referenceCount_{0};
+    // 32 bits each, like the counts in the header: texts and table cells, the most of a tree, are kept small.
+    mutable std::atomic<int32_t> referenceCount_{0};
     // The leading children that the lender keeps alive: their references count for nothing.
-    int64_t lentChildren_ = 0;
+    int32_t lentChildren_ = 0;
     mutable RawMarkupHeader header_;
 };

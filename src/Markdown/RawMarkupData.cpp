@@ -96,6 +96,10 @@ struct PayloadText {
         return "code: " + quoted(p.code) + ", id: " + std::to_string(p.id) +
                ", closed: " + boolText(p.closed);
     }
+    template <class Payload>
+    std::string operator()(const BoxedPayload<Payload>& boxed) const {
+        return (*this)(*boxed);
+    }
     template <class Empty>
     std::string operator()(const Empty&) const {
         return {};

@@ -7,10 +7,34 @@
 #include "src/Markdown/TableColumnAlignment.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
+
+// A payload kept on the heap: the rare large kinds are boxed so that every node, most of which are
+// texts and table cells, is not as large as the largest kind. A value: copies copy the payload.
+template <class Payload>
+class BoxedPayload {
+  public:
+    BoxedPayload(Payload payload) : payload_(std::make_unique<Payload>(std::move(payload))) {}
+    BoxedPayload(const BoxedPayload& other) : payload_(std::make_unique<Payload>(*other.payload_)) {}
+    BoxedPayload(BoxedPayload&&) noexcept = default;
+    BoxedPayload& operator=(const BoxedPayload& other) {
+        if (this != &other) payload_ = std::make_unique<Payload>(*other.payload_);
+        return *this;
+    }
+    BoxedPayload& operator=(BoxedPayload&&) noexcept = default;
+
+    const Payload& operator*() const { return *payload_; }
+    const Payload* get() const { return payload_.get(); }
+
+    friend bool operator==(const BoxedPayload& a, const BoxedPayload& b) { return *a.payload_ == *b.payload_; }
+
+  private:
+    std::unique_ptr<Payload> payload_;
+};
 
 // What a node is: its kind and payload. Children never live in a payload.
 class RawMarkupData {
@@ -134,11 +158,19 @@ class RawMarkupData {
     VT_MARKDOWN_EMPTY_KIND(doxygenReturns)
 #undef VT_MARKDOWN_EMPTY_KIND
 
+    // Whether the kind's payload is kept boxed: those larger than a text's.
+    template <class Payload>
+    static constexpr bool isBoxed = sizeof(Payload) > sizeof(text);
+
+    template <class Payload>
+    using Stored = std::conditional_t<isBoxed<Payload>, BoxedPayload<Payload>, Payload>;
+
     // Alternatives in the order of RawMarkupKind.
     using Value =
-        std::variant<codeBlock, heading, htmlBlock, listItem, orderedList, blockDirective, inlineCode,
-                     customInline, emphasis, image, inlineHTML, link, text, symbolLink, inlineAttributes,
-                     table, tableCell, doxygenParam, vantorelCitation, vantorelLatex, vantorelMermaid,
+        std::variant<Stored<codeBlock>, heading, htmlBlock, listItem, orderedList, Stored<blockDirective>,
+                     inlineCode, customInline, emphasis, Stored<image>, inlineHTML, Stored<link>, text,
+                     Stored<symbolLink>, inlineAttributes, table, tableCell, doxygenParam, vantorelCitation,
+                     Stored<vantorelLatex>, Stored<vantorelMermaid>,
                      blockQuote, customBlock, document, thematicBreak, unorderedList, paragraph, lineBreak,
                      softBreak, strong, strikethrough, tableHead, tableBody, tableRow, doxygenDiscussion,
                      doxygenNote, doxygenAbstract, doxygenReturns>;
@@ -155,7 +187,12 @@ class RawMarkupData {
 
     template <class Payload>
     const Payload* getIf() const {
-        return std::get_if<Payload>(&value);
+        if constexpr (isBoxed<Payload>) {
+            const auto* boxed = std::get_if<BoxedPayload<Payload>>(&value);
+            return boxed ? boxed->get() : nullptr;
+        } else {
+            return std::get_if<Payload>(&value);
+        }
     }
 
     // Same kind and every payload field equal.
@@ -166,3 +203,4 @@ class RawMarkupData {
 };
 
 static_assert(std::variant_size_v<RawMarkupData::Value> == rawMarkupKindCount);
+static_assert(sizeof(RawMarkupData) <= 40, "a node's payload stays as small as a text's");

@@ -13,9 +13,9 @@
 #define BLOCK_SIZE (32 * 1024)
 /* Blocks of the default allocator are kept for the next parses: giving megabytes back to the system after
    every document only to fault them in again on the next one costs more than the parse itself. The pool
-   keeps what the largest of the last few documents needed, and never less than 8 MB. */
+   keeps 8 MB: a chat answer's tree fits in it, and one huge document (a table of thousands of rows
+   needs tens of megabytes) does not leave the app that much larger for the rest of its life. */
 #define POOL_FLOOR 256
-#define RECENT_DOCUMENTS 4
 
 struct cmark_arena_block {
   uint32_t size; /* of the bytes after the header */
@@ -39,8 +39,6 @@ static pthread_mutex_t pool_mutex = PTHREAD_MUTEX_INITIALIZER;
 static cmark_arena_block **pool;
 static int pool_count;
 static int pool_room;
-static int recent_blocks[RECENT_DOCUMENTS];
-static int recent_next;
 
 /* Called with the pool's lock held. */
 static void pool_reserve(int count) {
@@ -86,17 +84,9 @@ static cmark_arena_block *block_from_pool(void) {
 /* Takes the arena's blocks that the pool keeps; the others are left at the end of its array, and their
    count is returned. */
 static size_t blocks_to_pool(cmark_arena_block **blocks, size_t count) {
-  int standard = 0;
-  for (size_t i = 0; i < count; i++)
-    standard += blocks[i]->size == BLOCK_SIZE;
   size_t rest = 0;
   pthread_mutex_lock(&pool_mutex);
-  recent_blocks[recent_next] = standard;
-  recent_next = (recent_next + 1) % RECENT_DOCUMENTS;
-  int limit = POOL_FLOOR;
-  for (int i = 0; i < RECENT_DOCUMENTS; i++)
-    if (recent_blocks[i] > limit)
-      limit = recent_blocks[i];
+  const int limit = POOL_FLOOR;
   pool_reserve(pool_count + (int)count);
   /* The newest blocks are kept first and end on top, so the next document starts on the blocks touched
      last, which are the likeliest to be cached. The array is walked from its end, so the blocks left go

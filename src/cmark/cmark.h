@@ -184,8 +184,6 @@ struct cmark_node {
   struct cmark_node *parent;
   struct cmark_node *first_child;
   struct cmark_node *last_child;
-  void *user_data;
-  void (*user_data_free_func)(cmark_mem *mem, void *user_data);
   int32_t start_line;
   int32_t start_column;
   int32_t end_line;
@@ -195,8 +193,9 @@ struct cmark_node {
   uint16_t flags;
   int32_t backtick_count;
   cmark_syntax_extension *extension;
-  cmark_syntax_extension *ancestor_extension;
   int32_t footnote;
+  /* Depth of inline containers below and including this node; kept by the inline parser. */
+  int32_t nesting;
   struct cmark_node *parent_footnote_def;
   union {
     cmark_list list;
@@ -212,8 +211,6 @@ struct cmark_node {
     cmark_attribute attribute;
     void *opaque;
   } as;
-  /* Depth of inline containers below and including this node; kept by the inline parser. */
-  int32_t nesting;
 };
 
 typedef enum {

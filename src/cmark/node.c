@@ -102,8 +102,6 @@ static void free_owned(cmark_node *e) {
   cmark_mem *mem = NODE_MEM(e);
   if (e->content.asize)
     mem->free(e->content.ptr);
-  if (e->user_data && e->user_data_free_func)
-    e->user_data_free_func(mem, e->user_data);
   if (e->extension && e->as.opaque && e->extension->opaque_free_func)
     e->extension->opaque_free_func(e->extension, mem, e);
   free_payload(e);

@@ -207,7 +207,7 @@ TEST(EndPositionMap, CountsANulAsTheParserReadsIt) {
     const auto text = "a\0b`\n\nnext \0 line\nlast"sv;
     EXPECT_EQ(endPositionMap("a\0b`\n"sv), (std::vector<int64_t>{-1, 8, 1}));
     const auto whole = Document::parsing(std::string(text.substr(0, 6)), std::nullopt, liveAnswer);
-    const auto& end = whole.childAt(0)->range()->end();
+    const auto end = whole.childAt(0)->range()->end();
     EndPositionMap::Builder builder;
     for (std::size_t at = 0; at < text.size(); ++at) {
         builder.append(text.substr(at, 1));

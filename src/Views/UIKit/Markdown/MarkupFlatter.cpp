@@ -342,7 +342,7 @@ struct FlattenPass {
     bool reachesStreamedEnd(const Markup& node) const {
         if (!context.textUpperBoundary || !node.range()) return false;
         const auto& map = *context.textUpperBoundary;
-        const SourceLocation& end = node.range()->end();
+        const SourceLocation end = node.range()->end();
         const bool settled = end.line >= 0 && static_cast<std::size_t>(end.line) < map.size() &&
                              end.column < map[static_cast<std::size_t>(end.line)];
         return !settled;
