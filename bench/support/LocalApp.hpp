@@ -154,16 +154,12 @@ class LocalApp {
         host_ = std::move(*host);
     }
 
-    // One turn of the window host's main loop, paced as its run() paces it.
+    // One turn of the window host's main loop, as its run() turns it.
     void frame() {
-        const double start = Concurrency::currentMediaTime();
-        host_->frame(start);
+        if (!host_->turn()) return;
         const auto end = std::chrono::steady_clock::now();
         ++frames_;
         if (afterFrame) afterFrame(end);
-        const double spent = Concurrency::currentMediaTime() - start;
-        const double rest = interval() - spent;
-        if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
     }
 
     bool runFrames(const std::function<bool()>& done, std::chrono::milliseconds limit) {

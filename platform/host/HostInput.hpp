@@ -21,6 +21,8 @@ public:
     // Windows from back to front.
     void handle(const HostEvent& event, const std::vector<UIKit::UIWindow*>& windows, double now);
     bool quitRequested() const { return quit_; }
+    // A finger is down: held touches move on with time (a long press).
+    bool touching() const { return touching_ != nullptr; }
 
 private:
     UIKit::CGPoint toPoints(double x, double y) const { return {x * pointsPerPixel_, y * pointsPerPixel_}; }

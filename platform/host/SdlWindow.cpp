@@ -132,6 +132,11 @@ void SdlWindow::setTextInputRect(int x, int y, int width, int height) {
     SDL_SetTextInputRect(&rect);
 }
 
+bool SdlWindow::hasEvents() {
+    SDL_PumpEvents();
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+}
+
 void SdlWindow::delay(double seconds) {
     if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000));
 }

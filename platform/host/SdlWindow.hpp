@@ -34,6 +34,8 @@ public:
 
     // Events waiting now (does not block).
     std::vector<HostEvent> poll();
+    // Whether any event waits (does not block, takes none).
+    static bool hasEvents();
     // Shows one frame of 32-bit ARGB pixels of the window's size.
     void present(const std::uint32_t* pixels, int width, int height);
     static void delay(double seconds);

@@ -1,16 +1,19 @@
 #include "platform/host/WindowHost.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
 #include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/concurrency/MainLoopWait.hpp"
 #include "platform/host/HostInput.hpp"
 #include "platform/host/SdlClipboard.hpp"
 #include "platform/host/SdlWindow.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
+#include "platform/uikit/CALayer.hpp"
 #include "platform/uikit/CGContext.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIApplication.hpp"
@@ -19,6 +22,7 @@
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UIResponder.hpp"
 #include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UIViewPresentation.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
 namespace Render {
@@ -29,6 +33,9 @@ struct WindowHost::Impl {
     detail::HostInput input;
     int width = 0, height = 0;
     double last = -1;
+    // The last frame's start, and whether a job ran since it began.
+    double lastStart = -1;
+    bool changed = false;
     double started = 0;
     bool stopping = false;
     int frames = 0;
@@ -49,6 +56,27 @@ std::vector<UIKit::UIWindow*> windowsByLevel() {
         if (!w->isHidden()) list.push_back(w);
     std::stable_sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->windowLevel < b->windowLevel; });
     return list;
+}
+
+bool layerAnimates(const UIKit::CALayer& layer) {
+    if (!layer.animationKeys().empty()) return true;
+    for (const auto& sub : layer.sublayers())
+        if (layerAnimates(*sub)) return true;
+    return false;
+}
+
+bool viewAnimates(const UIKit::UIView& view) {
+    if (view.isHidden()) return false;
+    if (layerAnimates(*view.layer())) return true;
+    for (const auto& sub : view.subviews())
+        if (viewAnimates(*sub)) return true;
+    return false;
+}
+
+double frameInterval() { return 1.0 / std::max(1, UIKit::UIScreen::main().maximumFramesPerSecond()); }
+
+std::chrono::nanoseconds nanoseconds(double seconds) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
 }
 
 // The stand-in keyboard: a plain panel where the keyboard would be.
@@ -89,6 +117,8 @@ void WindowHost::stop() { impl_->stopping = true; }
 
 void WindowHost::frame(double now) {
     auto& m = *impl_;
+    m.lastStart = now;
+    m.changed = false;
     const auto windows = windowsByLevel();
     for (const auto& e : m.window->poll()) m.input.handle(e, windows, now);
     if (m.input.quitRequested()) m.stopping = true;
@@ -115,16 +145,50 @@ void WindowHost::frame(double now) {
     ++m.frames;
 }
 
+// A frame would look like the last one when no job ran and nothing waits or moves on its own.
+bool WindowHost::wantsFrame() const {
+    const auto& m = *impl_;
+    if (m.lastStart < 0 || m.changed || m.stopping || m.input.touching()) return true;
+    if (UIKit::CADisplayLink::activeCount() > 0 || UIKit::UIAnimationClock::pendingCount() > 0 ||
+        UIKit::runningPresentationCount() > 0)
+        return true;
+    if (detail::SdlWindow::hasEvents()) return true;
+    for (auto* w : windowsByLevel())
+        if (viewAnimates(*w)) return true;
+    return false;
+}
+
+bool WindowHost::turn() {
+    auto& m = *impl_;
+    const double interval = frameInterval();
+    for (;;) {
+        const double now = Concurrency::currentMediaTime();
+        if (m.lastStart >= 0 && now < m.lastStart + interval) {
+            const auto due = std::chrono::steady_clock::now() + nanoseconds(m.lastStart + interval - now);
+            if (Concurrency::MainLoopWait::runUntil(due) > 0)
+                m.changed = true;
+            continue;
+        }
+        if (wantsFrame()) {
+            frame(now);
+            return true;
+        }
+        // No frame: the animation clock keeps the time all the same, so that an animation begun
+        // by the next job starts from now.
+        UIKit::UIAnimationClock::advance(m.last < 0 ? 0 : std::max(0.0, now - m.last));
+        m.last = now;
+        if (Concurrency::MainLoopWait::forJobs(nanoseconds(interval)) == 0) return false;
+        m.changed = true;
+    }
+}
+
 int WindowHost::run() {
     auto& m = *impl_;
     m.started = Concurrency::currentMediaTime();
-    const double interval = 1.0 / std::max(1, UIKit::UIScreen::main().maximumFramesPerSecond());
     while (!m.stopping) {
-        const double start = Concurrency::currentMediaTime();
-        frame(start);
-        if (m.options.runSeconds && start - m.started >= *m.options.runSeconds) break;
-        const double spent = Concurrency::currentMediaTime() - start;
-        detail::SdlWindow::delay(interval - spent);
+        turn();
+        const double ran = Concurrency::currentMediaTime() - m.started;
+        if (m.options.runSeconds && ran >= *m.options.runSeconds) break;
     }
     return m.frames;
 }

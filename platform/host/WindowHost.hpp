@@ -32,10 +32,16 @@ public:
     // called or the run time is over; the number of frames drawn.
     int run();
     void stop();
+    // One turn of the main loop: jobs run as they come until the next frame is due (an interval
+    // after the last one); then the frame is drawn at once if anything may look different (a job
+    // ran, an event waits, something moves on its own). Otherwise it waits up to an interval for a
+    // job, and draws as soon as one has run. Whether a frame was drawn.
+    bool turn();
     // One turn of the loop at the given media time (tests drive it).
     void frame(double now);
 
 private:
+    bool wantsFrame() const;
     struct Impl;
     explicit WindowHost(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "platform/uikit/CALayer.hpp"
@@ -140,6 +141,61 @@ void blurAlpha(cairo_surface_t* s, int radius) {
     cairo_surface_mark_dirty(s);
 }
 
+struct ShadowKey {
+    CGFloat width, height;
+    double radius, scale;
+    CGFloat cornerRadius;
+    CALayerCornerCurve curve;
+    CACornerMask corners;
+    int pixelWidth, pixelHeight;
+    std::vector<UIBezierPath::Element> path;  // the shadow path's, empty for the bounds' shape
+
+    bool operator==(const ShadowKey& other) const {
+        const auto sameElement = [](const UIBezierPath::Element& a, const UIBezierPath::Element& b) {
+            return a.op == b.op && a.points[0] == b.points[0] && a.points[1] == b.points[1] &&
+                   a.points[2] == b.points[2];
+        };
+        return width == other.width && height == other.height && radius == other.radius &&
+               scale == other.scale && cornerRadius == other.cornerRadius && curve == other.curve &&
+               corners == other.corners && pixelWidth == other.pixelWidth &&
+               pixelHeight == other.pixelHeight &&
+               std::equal(path.begin(), path.end(), other.path.begin(), other.path.end(), sameElement);
+    }
+};
+
+// The last few blurred shadow masks; each frame paints the same few shadows.
+class ShadowMasks {
+public:
+    ~ShadowMasks() {
+        for (auto& [key, mask] : kept_) cairo_surface_destroy(mask);
+    }
+    // A reference of the caller's own, or null.
+    cairo_surface_t* find(const ShadowKey& key) {
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (!(it->first == key)) continue;
+            std::rotate(kept_.begin(), it, it + 1);
+            return cairo_surface_reference(kept_.front().second);
+        }
+        return nullptr;
+    }
+    void keep(ShadowKey key, cairo_surface_t* mask) {
+        if (kept_.size() == kLimit) {
+            cairo_surface_destroy(kept_.back().second);
+            kept_.pop_back();
+        }
+        kept_.insert(kept_.begin(), {std::move(key), cairo_surface_reference(mask)});
+    }
+
+private:
+    static constexpr std::size_t kLimit = 8;
+    std::vector<std::pair<ShadowKey, cairo_surface_t*>> kept_;
+};
+
+ShadowMasks& shadowMasks() {
+    thread_local ShadowMasks masks;
+    return masks;
+}
+
 void paintShadow(cairo_t* cr, const CALayer& layer, const UIViewPresentationState& shown, double scale) {
     if (shown.shadowOpacity <= 0 || !layer.shadowColor) return;
     const CGRect& bounds = shown.bounds;
@@ -160,16 +216,24 @@ void paintShadow(cairo_t* cr, const CALayer& layer, const UIViewPresentationStat
     const int pw = static_cast<int>(std::ceil((x2 - x1 + 2 * margin) * scale));
     const int ph = static_cast<int>(std::ceil((y2 - y1 + 2 * margin) * scale));
     if (pw <= 0 || ph <= 0 || pw > 8192 || ph > 8192) return;
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, pw, ph);
-    cairo_t* m = cairo_create(mask);
-    cairo_scale(m, scale, scale);
-    cairo_translate(m, margin - x1, margin - y1);
-    if (layer.shadowPath) addPath(m, *layer.shadowPath);
-    else addBoundsShape(m, layer, bounds, shown.cornerRadius);
-    cairo_set_source_rgba(m, 0, 0, 0, 1);
-    cairo_fill(m);
-    cairo_destroy(m);
-    blurAlpha(mask, static_cast<int>(std::lround(radius * scale)));
+    // A shadow blurs the same way from frame to frame: the blurred mask is kept for the next ones.
+    ShadowKey key{bounds.width(), bounds.height(), radius, scale, shown.cornerRadius, layer.cornerCurve,
+                  layer.maskedCorners, pw, ph, {}};
+    if (layer.shadowPath) key.path = layer.shadowPath->elements();
+    cairo_surface_t* mask = shadowMasks().find(key);
+    if (!mask) {
+        mask = cairo_image_surface_create(CAIRO_FORMAT_A8, pw, ph);
+        cairo_t* m = cairo_create(mask);
+        cairo_scale(m, scale, scale);
+        cairo_translate(m, margin - x1, margin - y1);
+        if (layer.shadowPath) addPath(m, *layer.shadowPath);
+        else addBoundsShape(m, layer, bounds, shown.cornerRadius);
+        cairo_set_source_rgba(m, 0, 0, 0, 1);
+        cairo_fill(m);
+        cairo_destroy(m);
+        blurAlpha(mask, static_cast<int>(std::lround(radius * scale)));
+        shadowMasks().keep(std::move(key), mask);
+    }
     cairo_save(cr);
     cairo_translate(cr, x1 - margin + layer.shadowOffset.width, y1 - margin + layer.shadowOffset.height);
     cairo_scale(cr, 1 / scale, 1 / scale);

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CALayer.hpp"
+#include "platform/uikit/UIBezierPath.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIImageView.hpp"
 #include "platform/uikit/UILabel.hpp"
@@ -67,6 +71,40 @@ TEST(Snapshot, DynamicColoursFollowTheViewsStyleAndGradientsPaint) {
     const CGColor left = dark->pixelColor(20, 10), right = dark->pixelColor(39, 10);
     EXPECT_GT(left.red, 0.9);
     EXPECT_GT(right.blue, 0.9);
+}
+
+// Frames repaint the same shadows, which are kept blurred between paints: a changed shape is
+// blurred anew.
+TEST(Snapshot, AShadowFollowsItsShapeFromPaintToPaint) {
+    struct Case {
+        const char* name;
+        std::function<void(UIView&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"a shorter card", [](UIView& card) { card.setFrame({40, 20, 120, 20}); }},
+        {"a shorter shadow path",
+         [](UIView& card) { card.layer()->shadowPath = UIBezierPath::rect({0, 0, 120, 20}); }},
+    };
+    for (const auto& c : cases) {
+        auto root = UIView::make({0, 0, 200, 120});
+        root->setBackgroundColor(UIColor::white());
+        auto card = UIView::make({40, 20, 120, 60});
+        card->setBackgroundColor(UIColor::white());
+        card->layer()->shadowOpacity = 0.5;
+        card->layer()->shadowRadius = 8;
+        card->layer()->shadowOffset = {0, 6};
+        if (std::string_view(c.name).find("path") != std::string_view::npos)
+            card->layer()->shadowPath = UIBezierPath::rect({0, 0, 120, 60});
+        root->addSubview(card);
+        const auto first = Render::Snapshot::ofView(*root, 1);
+        const auto again = Render::Snapshot::ofView(*root, 1);
+        EXPECT_LT(first->pixelColor(100, 84).red, 0.95) << c.name << ": the shadow under the card";
+        EXPECT_EQ(again->pixelColor(100, 84).red, first->pixelColor(100, 84).red) << c.name << ": again";
+        c.change(*card);
+        const auto changed = Render::Snapshot::ofView(*root, 1);
+        expectColor(*changed, 100, 84, {1, 1, 1, 1}, 0.01);
+        EXPECT_LT(changed->pixelColor(165, 36).red, 0.95) << c.name << ": the shadow beside the shorter one";
+    }
 }
 
 TEST(Snapshot, ShadowsBordersTextAndImages) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/concurrency/MainActor.hpp"
 
 #include "platform/host/HostInput.hpp"
 #include "platform/host/WindowHost.hpp"
@@ -228,6 +232,43 @@ TEST_F(HostTest, OpensOnTheDummyDriverAndRunsFramesWithRealTiming) {
     link->invalidate();
     host->reset();
     EXPECT_EQ(UIAnimationClock::mode(), UIAnimationClock::Mode::immediate);
+}
+
+TEST_F(HostTest, TheLoopDrawsOnceAJobHasRunAndRestsWhileNothingChanges) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto host = Render::WindowHost::open({});
+    ASSERT_TRUE(host) << host.error();
+    auto& loop = **host;
+    EXPECT_TRUE(loop.turn()) << "the first frame is drawn";
+    const auto rests = [&] {
+        for (int i = 0; i < 50; ++i)
+            if (!loop.turn()) return true;
+        return false;
+    };
+    EXPECT_TRUE(rests()) << "no job, no event, nothing moving: no frame";
+
+    // Bytes read on another thread reach the loop as a job: it wakes, runs it, and draws.
+    bool ran = false, drawnWithIt = false;
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Concurrency::MainActor::post([&] { ran = true; });
+    });
+    for (int i = 0; i < 50 && !drawnWithIt; ++i)
+        if (loop.turn()) drawnWithIt = ran;
+    reader.join();
+    EXPECT_TRUE(drawnWithIt) << "the frame after the job shows what it did";
+    EXPECT_TRUE(rests());
+
+    // Things that move on their own keep the frames coming.
+    auto link = CADisplayLink::make([](CADisplayLink&) {});
+    link->addToMainRunLoop();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(loop.turn()) << "a display link fires on every frame";
+    link->invalidate();
+    EXPECT_TRUE(rests());
+    UIView::animate(0.05, [&] { field->setAlpha(0.5); });
+    EXPECT_TRUE(loop.turn()) << "an animation in flight is drawn";
+    UIAnimationClock::finishAll();
+    host->reset();
 }
 
 }  // namespace WindowHostTests
