@@ -105,6 +105,8 @@ VT_SDL_RETURNING(int, SDL_RenderCopy,
                  (renderer, texture, srcrect, dstrect), -1)
 VT_SDL_VOID(SDL_RenderPresent, (SDL_Renderer * renderer), (renderer))
 VT_SDL_RETURNING(int, SDL_PollEvent, (SDL_Event * event), (event), 0)
+VT_SDL_VOID(SDL_PumpEvents, (void), ())
+VT_SDL_RETURNING(SDL_bool, SDL_HasEvents, (Uint32 minType, Uint32 maxType), (minType, maxType), SDL_FALSE)
 VT_SDL_VOID(SDL_StartTextInput, (void), ())
 VT_SDL_VOID(SDL_StopTextInput, (void), ())
 VT_SDL_VOID(SDL_SetTextInputRect, (const SDL_Rect* rect), (rect))
