@@ -76,7 +76,7 @@ TEST(AnswerScripts, GeneratedAnswerShowsEveryStepAndMarkdownKindInTheAppsWireFor
     EXPECT_EQ(kinds,
               (std::vector<Kind>{Kind::think, Kind::search, Kind::toolOpen, Kind::think, Kind::response}));
     for (const auto* feature :
-         {"## ", "|---|", "```python", "$$", "$v = ", "[citation:1]", "```mermaid", "1. ", "> "})
+         {"## ", "|---|", "```python", "$$", "\\(v = ", "[citation:1]", "```mermaid", "1. ", "> "})
         EXPECT_NE(answer.find(feature), std::string::npos) << feature;
     EXPECT_NE(answer.find("How do I get around Lisbon?"), std::string::npos);
     EXPECT_GT(total, std::chrono::seconds(3)) << "streams at a reading pace";

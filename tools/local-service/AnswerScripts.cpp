@@ -100,7 +100,7 @@ std::string answerMarkdown(std::string_view prompt) {
     text +=
         "### A little code\n\n```python\ndef fastest(options):\n    return min(options, key=lambda o: "
         "o.time)\n```\n\n";
-    text += "### Some math\n\nThe average speed is $v = \\frac{d}{t}$, and over the whole trip\n\n";
+    text += "### Some math\n\nThe average speed is \\(v = \\frac{d}{t}\\), and over the whole trip\n\n";
     text += "$$\nT = \\sum_{i=1}^{n} t_i\n$$\n\n";
     text +=
         "### How it fits together\n\n```mermaid\ngraph LR\n  A[Question] --> B[Search]\n  B --> C[Read]\n  C "
