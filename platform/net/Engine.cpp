@@ -2,10 +2,13 @@
 
 #include "platform/foundation/Log.hpp"
 #include "platform/net/RequestState.hpp"
+#include "platform/net/TrustedCertificates.hpp"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -17,6 +20,8 @@
 #include <fstream>
 #include <iterator>
 #include <list>
+#include <map>
+#include <mutex>
 #include <thread>
 
 namespace Net {
@@ -54,10 +59,9 @@ URLError mapCurlError(CURLcode code, long osErrno, const char* detail) {
     return e;
 }
 
-// The CA bundle libcurl reads when nothing else is named (the system's), read once. A bundle given
-// in memory takes that file's place, so a request that trusts more certificates is given this
-// bundle with them after it. Keeping them in the bundle also keeps connections apart that trust
-// differently: libcurl reuses a connection only for a request with the same bundle.
+// The CA bundle libcurl reads when nothing else is named (the system's), read once. Certificates
+// given in memory take that file's place, so a request that trusts more certificates verifies with
+// a store of this bundle and them (sharedTrust).
 const std::string& systemCaBundle() {
     static const std::string bundle = [] {
         std::string bytes;
@@ -72,6 +76,27 @@ const std::string& systemCaBundle() {
         return bytes;
     }();
     return bundle;
+}
+
+// The trust of requests that name certificates besides the system's: the system's bundle and those
+// certificates, parsed once per set and shared by every connection that trusts the same. libcurl
+// would parse the whole bundle again for each connection, milliseconds each. None when the PEM holds
+// no certificate: such a request trusts what the system does.
+X509_STORE* sharedTrust(const std::string& pem) {
+    static std::mutex mutex;
+    // Never freed: the network thread may verify a peer while the process exits.
+    static auto* stores = new std::map<std::string, X509_STORE*, std::less<>>();
+    std::lock_guard lock(mutex);
+    if (const auto found = stores->find(pem); found != stores->end()) return found->second;
+    X509_STORE* store = X509_STORE_new();
+    if (store && TrustedCertificates::addToStore(store, pem) > 0) {
+        TrustedCertificates::addToStore(store, systemCaBundle());
+    } else {
+        X509_STORE_free(store);
+        store = nullptr;
+    }
+    stores->emplace(pem, store);
+    return store;
 }
 
 std::string_view trim(std::string_view s) {
@@ -96,6 +121,8 @@ struct Active {
     // The connection check of the request, and whether it refused a connection.
     std::function<bool(std::string_view)> allowsConnectionTo;
     bool connectionRefused = false;
+    // The shared trust a new connection of this transfer verifies its peer with, if not the system's.
+    X509_STORE* trust = nullptr;
 
     ~Active() {
         if (headers) curl_slist_free_all(headers);
@@ -254,6 +281,18 @@ struct Engine::Impl {
         }
     }
 
+    // A new connection's TLS context takes the transfer's shared trust in place of the store libcurl
+    // filled from the certificates it was given (the same ones, without the system's bundle), with
+    // the verification flags libcurl set on it.
+    static CURLcode onSslContext(CURL*, void* context, void* user) {
+        auto& a = *static_cast<Active*>(user);
+        auto* ssl = static_cast<SSL_CTX*>(context);
+        const auto flags = X509_VERIFY_PARAM_get_flags(X509_STORE_get0_param(SSL_CTX_get_cert_store(ssl)));
+        X509_STORE_set_flags(a.trust, flags);
+        SSL_CTX_set1_cert_store(ssl, a.trust);
+        return CURLE_OK;
+    }
+
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
         auto& state = *static_cast<Request::State*>(user);
         state.lastActivity = Clock::now();
@@ -354,10 +393,14 @@ struct Engine::Impl {
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        if (pem && !pem->empty()) {
-            std::string trusted = systemCaBundle() + *pem;
-            curl_blob blob{trusted.data(), trusted.size(), CURL_BLOB_COPY};
+        if (pem && !pem->empty()) a->trust = sharedTrust(*pem);
+        if (a->trust) {
+            // libcurl reuses a connection only for a request given the same certificates, which keeps
+            // connections that trust differently apart; the context callback puts the system's beside.
+            curl_blob blob{pem->data(), pem->size(), CURL_BLOB_COPY};
             curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+            curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &Impl::onSslContext);
+            curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, a.get());
         }
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
         curl_easy_setopt(e, CURLOPT_HEADERDATA, &state);
