@@ -61,9 +61,10 @@ URLError mapCurlError(CURLcode code, long osErrno, const char* detail) {
 
 // The CA bundle libcurl reads when nothing else is named (the system's), read once. Certificates
 // given in memory take that file's place, so a request that trusts more certificates verifies with
-// a store of this bundle and them (sharedTrust).
+// a store of this bundle and them (SharedTrust).
 const std::string& systemCaBundle() {
-    static const std::string bundle = [] {
+    // Never freed: the network thread may still parse it while the process exits.
+    static const std::string& bundle = *new std::string([] {
         std::string bytes;
         CURL* probe = curl_easy_init();
         char* path = nullptr;
@@ -74,30 +75,59 @@ const std::string& systemCaBundle() {
         }
         if (probe) curl_easy_cleanup(probe);
         return bytes;
-    }();
+    }());
     return bundle;
 }
 
 // The trust of requests that name certificates besides the system's: the system's bundle and those
-// certificates, parsed once per set and shared by every connection that trusts the same. libcurl
-// would parse the whole bundle again for each connection, milliseconds each. None when the PEM holds
-// no certificate: such a request trusts what the system does.
-X509_STORE* sharedTrust(const std::string& pem) {
-    static std::mutex mutex;
-    // Never freed: the network thread may verify a peer while the process exits.
-    static auto* stores = new std::map<std::string, X509_STORE*, std::less<>>();
-    std::lock_guard lock(mutex);
-    if (const auto found = stores->find(pem); found != stores->end()) return found->second;
-    X509_STORE* store = X509_STORE_new();
-    if (store && TrustedCertificates::addToStore(store, pem) > 0) {
-        TrustedCertificates::addToStore(store, systemCaBundle());
-    } else {
-        X509_STORE_free(store);
-        store = nullptr;
+// certificates, parsed once per set at its first TLS connection and shared by every connection that
+// trusts the same. libcurl would parse the whole bundle again for each connection, milliseconds each.
+class SharedTrust {
+  public:
+    // None when the PEM holds no certificate: such a request trusts what the system does.
+    static SharedTrust* of(const std::string& pem) {
+        auto& all = registry();
+        std::lock_guard lock(all.mutex);
+        auto found = all.byPem.find(pem);
+        if (found == all.byPem.end()) {
+            X509_STORE* own = X509_STORE_new();
+            const bool namesCertificates = own && TrustedCertificates::addToStore(own, pem) > 0;
+            X509_STORE_free(own);
+            found = all.byPem.emplace(pem, SharedTrust(pem, namesCertificates)).first;
+        }
+        return found->second.namesCertificates_ ? &found->second : nullptr;
     }
-    stores->emplace(pem, store);
-    return store;
-}
+
+    X509_STORE* store() {
+        std::lock_guard lock(registry().mutex);
+        if (!store_) {
+            store_ = X509_STORE_new();
+            if (store_) {
+                TrustedCertificates::addToStore(store_, systemCaBundle());
+                TrustedCertificates::addToStore(store_, pem_);
+            }
+        }
+        return store_;
+    }
+
+  private:
+    SharedTrust(std::string pem, bool namesCertificates)
+        : pem_(std::move(pem)), namesCertificates_(namesCertificates) {}
+
+    struct Registry {
+        std::mutex mutex;
+        std::map<std::string, SharedTrust, std::less<>> byPem;
+    };
+    // Never freed: the network thread may verify a peer while the process exits.
+    static Registry& registry() {
+        static auto& all = *new Registry();
+        return all;
+    }
+
+    std::string pem_;
+    bool namesCertificates_;
+    X509_STORE* store_ = nullptr;
+};
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -122,7 +152,7 @@ struct Active {
     std::function<bool(std::string_view)> allowsConnectionTo;
     bool connectionRefused = false;
     // The shared trust a new connection of this transfer verifies its peer with, if not the system's.
-    X509_STORE* trust = nullptr;
+    SharedTrust* trust = nullptr;
 
     ~Active() {
         if (headers) curl_slist_free_all(headers);
@@ -288,8 +318,10 @@ struct Engine::Impl {
         auto& a = *static_cast<Active*>(user);
         auto* ssl = static_cast<SSL_CTX*>(context);
         const auto flags = X509_VERIFY_PARAM_get_flags(X509_STORE_get0_param(SSL_CTX_get_cert_store(ssl)));
-        X509_STORE_set_flags(a.trust, flags);
-        SSL_CTX_set1_cert_store(ssl, a.trust);
+        X509_STORE* store = a.trust->store();
+        if (!store) return CURLE_OUT_OF_MEMORY;
+        X509_STORE_set_flags(store, flags);
+        SSL_CTX_set1_cert_store(ssl, store);
         return CURLE_OK;
     }
 
@@ -393,7 +425,7 @@ struct Engine::Impl {
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        if (pem && !pem->empty()) a->trust = sharedTrust(*pem);
+        if (pem && !pem->empty()) a->trust = SharedTrust::of(*pem);
         if (a->trust) {
             // libcurl reuses a connection only for a request given the same certificates, which keeps
             // connections that trust differently apart; the context callback puts the system's beside.
