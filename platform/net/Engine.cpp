@@ -2,10 +2,13 @@
 
 #include "platform/foundation/Log.hpp"
 #include "platform/net/RequestState.hpp"
+#include "platform/net/TrustedCertificates.hpp"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
 #include <sys/socket.h>
 
 #include <atomic>
@@ -17,6 +20,8 @@
 #include <fstream>
 #include <iterator>
 #include <list>
+#include <map>
+#include <mutex>
 #include <thread>
 
 namespace Net {
@@ -54,12 +59,12 @@ URLError mapCurlError(CURLcode code, long osErrno, const char* detail) {
     return e;
 }
 
-// The CA bundle libcurl reads when nothing else is named (the system's), read once. A bundle given
-// in memory takes that file's place, so a request that trusts more certificates is given this
-// bundle with them after it. Keeping them in the bundle also keeps connections apart that trust
-// differently: libcurl reuses a connection only for a request with the same bundle.
+// The CA bundle libcurl reads when nothing else is named (the system's), read once. Certificates
+// given in memory take that file's place, so a request that trusts more certificates verifies with
+// a store of this bundle and them (SharedTrust).
 const std::string& systemCaBundle() {
-    static const std::string bundle = [] {
+    // Never freed: the network thread may still parse it while the process exits.
+    static const std::string& bundle = *new std::string([] {
         std::string bytes;
         CURL* probe = curl_easy_init();
         char* path = nullptr;
@@ -70,9 +75,59 @@ const std::string& systemCaBundle() {
         }
         if (probe) curl_easy_cleanup(probe);
         return bytes;
-    }();
+    }());
     return bundle;
 }
+
+// The trust of requests that name certificates besides the system's: the system's bundle and those
+// certificates, parsed once per set at its first TLS connection and shared by every connection that
+// trusts the same. libcurl would parse the whole bundle again for each connection, milliseconds each.
+class SharedTrust {
+  public:
+    // None when the PEM holds no certificate: such a request trusts what the system does.
+    static SharedTrust* of(const std::string& pem) {
+        auto& all = registry();
+        std::lock_guard lock(all.mutex);
+        auto found = all.byPem.find(pem);
+        if (found == all.byPem.end()) {
+            X509_STORE* own = X509_STORE_new();
+            const bool namesCertificates = own && TrustedCertificates::addToStore(own, pem) > 0;
+            X509_STORE_free(own);
+            found = all.byPem.emplace(pem, SharedTrust(pem, namesCertificates)).first;
+        }
+        return found->second.namesCertificates_ ? &found->second : nullptr;
+    }
+
+    X509_STORE* store() {
+        std::lock_guard lock(registry().mutex);
+        if (!store_) {
+            store_ = X509_STORE_new();
+            if (store_) {
+                TrustedCertificates::addToStore(store_, systemCaBundle());
+                TrustedCertificates::addToStore(store_, pem_);
+            }
+        }
+        return store_;
+    }
+
+  private:
+    SharedTrust(std::string pem, bool namesCertificates)
+        : pem_(std::move(pem)), namesCertificates_(namesCertificates) {}
+
+    struct Registry {
+        std::mutex mutex;
+        std::map<std::string, SharedTrust, std::less<>> byPem;
+    };
+    // Never freed: the network thread may verify a peer while the process exits.
+    static Registry& registry() {
+        static auto& all = *new Registry();
+        return all;
+    }
+
+    std::string pem_;
+    bool namesCertificates_;
+    X509_STORE* store_ = nullptr;
+};
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -96,6 +151,8 @@ struct Active {
     // The connection check of the request, and whether it refused a connection.
     std::function<bool(std::string_view)> allowsConnectionTo;
     bool connectionRefused = false;
+    // The shared trust a new connection of this transfer verifies its peer with, if not the system's.
+    SharedTrust* trust = nullptr;
 
     ~Active() {
         if (headers) curl_slist_free_all(headers);
@@ -254,6 +311,20 @@ struct Engine::Impl {
         }
     }
 
+    // A new connection's TLS context takes the transfer's shared trust in place of the store libcurl
+    // filled from the certificates it was given (the same ones, without the system's bundle), with
+    // the verification flags libcurl set on it.
+    static CURLcode onSslContext(CURL*, void* context, void* user) {
+        auto& a = *static_cast<Active*>(user);
+        auto* ssl = static_cast<SSL_CTX*>(context);
+        const auto flags = X509_VERIFY_PARAM_get_flags(X509_STORE_get0_param(SSL_CTX_get_cert_store(ssl)));
+        X509_STORE* store = a.trust->store();
+        if (!store) return CURLE_OUT_OF_MEMORY;
+        X509_STORE_set_flags(store, flags);
+        SSL_CTX_set1_cert_store(ssl, store);
+        return CURLE_OK;
+    }
+
     static size_t onBody(char* data, size_t size, size_t count, void* user) {
         auto& state = *static_cast<Request::State*>(user);
         state.lastActivity = Clock::now();
@@ -354,10 +425,14 @@ struct Engine::Impl {
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        if (pem && !pem->empty()) {
-            std::string trusted = systemCaBundle() + *pem;
-            curl_blob blob{trusted.data(), trusted.size(), CURL_BLOB_COPY};
+        if (pem && !pem->empty()) a->trust = SharedTrust::of(*pem);
+        if (a->trust) {
+            // libcurl reuses a connection only for a request given the same certificates, which keeps
+            // connections that trust differently apart; the context callback puts the system's beside.
+            curl_blob blob{pem->data(), pem->size(), CURL_BLOB_COPY};
             curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+            curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &Impl::onSslContext);
+            curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, a.get());
         }
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
         curl_easy_setopt(e, CURLOPT_HEADERDATA, &state);

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace TrustedCertificatesTests {
 
@@ -135,6 +137,37 @@ TEST_F(TrustSetting, RequestsAndWebsocketsTrustTheNamedCertificateBesidesTheSyst
             EXPECT_EQ(log.contains(*path), unusable);
         }
         EXPECT_FALSE(log.contains("PRIVATE KEY"));
+    }
+}
+
+// Trust sets one after the other against one server: each request verifies the peer with its own
+// set, never through a connection that another set let through (or a store parsed for another).
+TEST_F(TrustSetting, EachTrustSetVerifiesItsOwnConnections) {
+    const std::string other = LocalService::TlsIdentity::makeSelfSigned().certificatePem;
+    const struct {
+        const char* name;
+        std::vector<std::string> trusted;  // "service", "other" or "both", one request each
+    } sequences[] = {
+        {"the service's, another's, the service's again", {"service", "other", "service"}},
+        {"another's, the service's, another's again", {"other", "service", "other"}},
+        {"the service's with another's, then another's alone", {"both", "other", "both"}},
+    };
+    int index = 0;
+    for (const auto& sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        for (const auto& trusted : sequence.trusted) {
+            SCOPED_TRACE(trusted);
+            const auto pem = trusted == "service" ? identity.certificatePem
+                             : trusted == "other" ? other
+                                                  : other + identity.certificatePem;
+            trustFile(file("set" + std::to_string(index++) + ".pem", pem));
+            const auto requested = request(server);
+            if (trusted == "other") {
+                EXPECT_EQ(requested, Net::URLError::serverCertificateUntrusted);
+            } else {
+                EXPECT_EQ(requested, std::nullopt);
+            }
+        }
     }
 }
 
