@@ -18,6 +18,7 @@ UILabel::UILabel(const CGRect& frame) : UIView(frame), font_(UIFont::systemFont(
 }
 
 void UILabel::changed() {
+    measured_.reset();
     invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
@@ -94,9 +95,17 @@ detail::TextLayout::Options optionsFor(const UILabel& label, CGSize size, int li
 CGSize UILabel::sizeThatFits(CGSize size) const {
     if (text_.empty()) return {0, 0};
     const CGFloat width = size.width > 0 && numberOfLines_ != 1 ? size.width : 0;
+    // What else the measure reads: the fitted font size follows the bounds' width.
+    const CGFloat boundsWidth = adjustsFontSizeToFitWidth ? bounds().size.width : 0;
+    if (measured_ && measured_->width == width && measured_->boundsWidth == boundsWidth &&
+        measured_->adjustsFontSize == adjustsFontSizeToFitWidth &&
+        measured_->minimumScaleFactor == minimumScaleFactor)
+        return measured_->size;
     detail::TextLayout layout(effectiveText(), optionsFor(*this, {width, 0}, numberOfLines_));
     const CGRect used = layout.usedRect();
-    return ceilSize({used.maxX() > 0 ? used.size.width : 0, used.size.height});
+    const CGSize fitted = ceilSize({used.maxX() > 0 ? used.size.width : 0, used.size.height});
+    measured_ = MeasuredSize{width, boundsWidth, adjustsFontSizeToFitWidth, minimumScaleFactor, fitted};
+    return fitted;
 }
 
 CGSize UILabel::intrinsicContentSize() const {

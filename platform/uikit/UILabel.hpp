@@ -66,6 +66,16 @@ private:
     NSLineBreakMode lineBreakMode_ = NSLineBreakMode::byTruncatingTail;
     CGFloat preferredMaxLayoutWidth_ = 0;
     bool attributed_ = false;
+    // The last size measured: a layout pass asks for the same width many times over, and each
+    // answer is a whole text layout.
+    struct MeasuredSize {
+        CGFloat width = -1;
+        CGFloat boundsWidth = 0;
+        bool adjustsFontSize = false;
+        CGFloat minimumScaleFactor = 0;
+        CGSize size;
+    };
+    mutable std::optional<MeasuredSize> measured_;
 };
 
 }  // namespace UIKit

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/uikit/NSAttributedString.hpp"
 #include "platform/uikit/NSLayoutManager.hpp"
 #include "platform/uikit/UIFont.hpp"
@@ -185,6 +189,59 @@ TEST(Label, IntrinsicSizeFollowsLinesAndWidth) {
     EXPECT_EQ(label->sizeThatFits({120, 0}).height, std::ceil(2 * label->font()->lineHeight() - 1e-6));
     label->setFrame({0, 0, 120, 60});
     EXPECT_TRUE(label->isTruncated());
+}
+
+// A label measures once per width; every change that moves its size is seen at the next measure, as
+// a label made afresh with the same settings measures it.
+TEST(Label, EachChangeOfWhatItMeasuresIsSeenAtTheNextMeasure) {
+    struct Settings {
+        std::string text = "Measured once, then asked again";
+        CGFloat fontSize = 15;
+        int lines = 0;
+        NSLineBreakMode mode = NSLineBreakMode::byWordWrapping;
+        bool fitWidth = false;
+        CGFloat boundsWidth = 0;
+    };
+    auto apply = [](UILabel& label, const Settings& s) {
+        label.setText(s.text);
+        label.setFont(UIFont::systemFont(s.fontSize));
+        label.setNumberOfLines(s.lines);
+        label.setLineBreakMode(s.mode);
+        label.adjustsFontSizeToFitWidth = s.fitWidth;
+        label.minimumScaleFactor = 0.5;
+        label.setFrame({0, 0, s.boundsWidth, 20});
+    };
+    const std::vector<std::pair<const char*, std::function<void(Settings&)>>> changes{
+        {"text", [](Settings& s) { s.text = "Another text, a good deal longer than the first one was"; }},
+        {"font", [](Settings& s) { s.fontSize = 22; }},
+        {"lines", [](Settings& s) { s.lines = 1; }},
+        {"break mode", [](Settings& s) { s.mode = NSLineBreakMode::byCharWrapping; }},
+        {"fitted font, narrower bounds", [](Settings& s) {
+             s.lines = 1;
+             s.fitWidth = true;
+             s.boundsWidth = 90;
+         }},
+    };
+    for (const CGFloat width : {CGFloat(0), CGFloat(110)}) {
+        Settings settings;
+        auto label = UILabel::make();
+        apply(*label, settings);
+        for (const auto& [what, change] : changes) {
+            (void)label->sizeThatFits({width, 0});
+            change(settings);
+            apply(*label, settings);
+            auto fresh = UILabel::make();
+            apply(*fresh, settings);
+            EXPECT_EQ(label->sizeThatFits({width, 0}), fresh->sizeThatFits({width, 0})) << what << " at " << width;
+        }
+        // The fitted font follows the bounds alone, with no setter in between.
+        (void)label->sizeThatFits({width, 0});
+        settings.boundsWidth = 400;
+        label->setFrame({0, 0, settings.boundsWidth, 20});
+        auto fresh = UILabel::make();
+        apply(*fresh, settings);
+        EXPECT_EQ(label->sizeThatFits({width, 0}), fresh->sizeThatFits({width, 0})) << "bounds at " << width;
+    }
 }
 
 }  // namespace TextTests
