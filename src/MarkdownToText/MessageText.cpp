@@ -65,6 +65,10 @@ const Document& cachedDocument(const std::string& text, DocumentCache& cache) {
     return cache.emplace(text, std::move(document)).first->second;
 }
 
+bool cacheParsesAsChat(std::string_view text) {
+    return text.find_first_of("$\\") == std::string_view::npos;
+}
+
 std::string removingCitationMarkers(const std::string& text) {
     static constexpr std::string_view opener = "[citation:";
     std::string out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "src/Markdown/Document.hpp"
@@ -26,6 +27,9 @@ using DocumentCache = std::unordered_map<std::string, Document>;
 // The cached document of a settled text, parsed (with display-dollar and boxed math) and stored on
 // a miss.
 const Document& cachedDocument(const std::string& text, DocumentCache& cache);
+// Whether the cache's parse of `text` is its parse under the chat options alone, so that a document
+// parsed so may be stored for it: display-dollar and boxed math start only at '$' and '\\'.
+bool cacheParsesAsChat(std::string_view text);
 
 // The message's text in the mode; only `withoutMarkdownSyntax` reads or fills the cache. The raw
 // modes and user prompts are trimmed of whitespace at both ends; printed Markdown is not.

@@ -24,6 +24,17 @@ void StreamedMarkdown::reset() {
     lastLineStart_ = 0;
     parser_.reset();
     lines_ = EndPositionMap::Builder();
+    wholeDocument_.reset();
+}
+
+std::optional<Document> StreamedMarkdown::wholeDocument(std::string_view text) {
+    if (wholeDocument_ && text == text_) return wholeDocument_;
+    const auto lineFeed = text.rfind('\n');
+    const std::size_t lastLine = lineFeed == std::string_view::npos ? 0 : lineFeed + 1;
+    const auto keep = preprocessKeepLength(text.data() + lastLine, static_cast<int64_t>(text.size() - lastLine));
+    if (lastLine + static_cast<std::size_t>(keep) != text.size()) return std::nullopt;
+    update(text);
+    return wholeDocument_;
 }
 
 StreamedMarkdownUpdate StreamedMarkdown::parseText() {
@@ -32,8 +43,10 @@ StreamedMarkdownUpdate StreamedMarkdown::parseText() {
     const auto lastLine = static_cast<int64_t>(text_.size() - lastLineStart_);
     const auto keep = lastLineStart_ +
                       static_cast<std::size_t>(preprocessKeepLength(text_.data() + lastLineStart_, lastLine));
+    wholeDocument_.reset();
     // Every later output begins with the text before the last line.
     auto document = parser_.parse(std::string_view(text_).substr(0, keep), lastLineStart_);
+    if (keep == text_.size()) wholeDocument_ = document;
     return {std::move(document), lines_.map(static_cast<int64_t>(keep)), keep, parser_.settledBlockCount()};
 }
 

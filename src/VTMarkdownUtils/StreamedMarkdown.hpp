@@ -6,6 +6,7 @@
 #include "src/VTMarkdownUtils/StreamedMarkdownUpdate.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,10 @@ class StreamedMarkdown {
     StreamedMarkdownUpdate append(std::string_view more);
     // Back to the empty text.
     void reset();
+    // The document of the whole of `text`, as `Document::parsing` gives it under the stream's options: the
+    // last update's when that read all of this very text, otherwise an update's (reading only the unsettled
+    // end when `text` continues the stream's). Nothing when the preprocessing would cut `text`.
+    std::optional<Document> wholeDocument(std::string_view text);
 
     const std::string& text() const { return text_; }
     // The bytes at the start of the text that belong to settled blocks: the next update reads only the text
@@ -42,6 +47,8 @@ class StreamedMarkdown {
     std::size_t lastLineStart_ = 0;
     IncrementalDocumentParser parser_;
     EndPositionMap::Builder lines_;
+    // The last update's document when its output was the whole text.
+    std::optional<Document> wholeDocument_;
 };
 
 }  // namespace VTMarkdownUtils

@@ -39,9 +39,14 @@ struct LiveAnswer : Fixture {
         answer->fragments[0].response()->content.clear();
         show();
     }
-    // The answer grows to `text`, in one frame: the transaction, then layout.
-    void write(const std::string& text) {
+    // The answer grows to `text`, in one frame: the transaction, then layout; with `finished` the answer
+    // ends in the same frame.
+    void write(const std::string& text, bool finished = false) {
         answer->fragments[0].response()->content = text;
+        if (finished) {
+            answer->status = MessageStatus::finished;
+            answer->quasiStatus = ServerModels::MessageStatus::FINISHED;
+        }
         commitUpdate(2, MessageUpdateType::content);
         list->layoutIfNeeded();
     }
@@ -87,6 +92,47 @@ TEST_F(LiveAnswer, EachFrameShowsTheWholeParseAndKeepsTheSettledBlocks) {
     EXPECT_NE(settledAt, 0u);
     EXPECT_LT(settledAt, 600u);
     EXPECT_EQ(missesAfterSettling, 0);
+}
+
+// The answer ends: its view shows the settled text's parse (display-dollar and boxed math included). When
+// those cannot read the text differently, the finished document is the stream's: the live document itself
+// when the stream had read all of the text, otherwise one whose earlier blocks are the live ones, the stream
+// reading only the end. Math is parsed again.
+TEST_F(LiveAnswer, TheFinishedAnswerKeepsTheLiveTreeWhereMathCannotChangeIt) {
+    const std::string table = "| a | b |\n|---|---|\n| 1 | 2 |\n";
+    struct Case {
+        const char* name;
+        std::string live, finished;
+        bool sameRoot, sameFirstBlock;
+    } cases[] = {
+        {"read whole while live", "Intro.\n\n" + table, "Intro.\n\n" + table, true, true},
+        {"the end came with the finish", "Intro.\n\n" + table, "Intro.\n\n" + table + "| 3 | 4 |\n", false,
+         true},
+        {"display dollars", "Intro.\n\n$$x^2$$\n", "Intro.\n\n$$x^2$$\n", false, false},
+        {"boxed math", "Intro.\n\n\\boxed{42}\n", "Intro.\n\n\\boxed{42}\n", false, false},
+    };
+    for (const auto& row : cases) {
+        answer->status = MessageStatus::wip;
+        answer->quasiStatus = ServerModels::MessageStatus::WIP;
+        write(row.live);
+        ASSERT_NE(responseView(), nullptr) << row.name;
+        ASSERT_TRUE(responseView()->currentDocument().has_value()) << row.name;
+        const RawMarkupPtr liveRoot = responseView()->currentDocument()->raw().markup;
+        ASSERT_GT(liveRoot->childCount(), 0) << row.name;
+        const RawMarkupPtr liveFirst = liveRoot->child(0);
+
+        write(row.finished, true);
+        ASSERT_TRUE(responseView()->currentDocument().has_value()) << row.name;
+        const RawMarkupPtr root = responseView()->currentDocument()->raw().markup;
+        const auto whole =
+            Document::parsing(row.finished, std::nullopt,
+                              ParseOptions::chatExtensions | ParseOptions::parseDisplayDollarMath |
+                                  ParseOptions::parseBoxedMath);
+        EXPECT_EQ(StreamedMarkdownCheck::firstDifference(*root, *whole.raw().markup, "document"), "") << row.name;
+        EXPECT_EQ(root == liveRoot, row.sameRoot) << row.name;
+        EXPECT_EQ(root->child(0) == liveFirst, row.sameFirstBlock) << row.name;
+        model->clearDocumentCaches();
+    }
 }
 
 }  // namespace LiveAnswerTests

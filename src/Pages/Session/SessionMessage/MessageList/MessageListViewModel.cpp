@@ -137,14 +137,27 @@ ParsedFragmentMarkdown MessageListViewModel::responseDocument(const Message& mes
         return {update->document, listDocumentContext(update->sourceEndRelativePositionInOutputUTF8),
                 std::move(update)};
     }
-    liveResponseStreams_.erase(key);
-    if (!live)
+    auto stream = liveResponseStreams_.extract(key);
+    // A settled text the stream has read whole, or can read on to, is cached with the stream's document of
+    // it: the answer's tree is not built a second time beside the one on screen.
+    const auto adoptStream = [&](const std::string& text) {
+        if (!stream.empty() && !responseDocumentCache.contains(text) && MessageText::cacheParsesAsChat(text)) {
+            if (auto document = stream.mapped().wholeDocument(text))
+                responseDocumentCache.emplace(text, std::move(*document));
+        }
+        stream = {};
+    };
+    if (!live) {
+        adoptStream(fragment.content);
         return {cachedDocument(fragment.content, responseDocumentCache), listDocumentContext(std::nullopt)};
+    }
     auto [text, boundary] = listLiveText(message, fragment.content);
     if (listIsInProgress(message)) {
+        stream = {};
         return {Document::parsing(text, std::nullopt, ParseOptions::chatExtensions),
                 listDocumentContext(std::move(boundary))};
     }
+    adoptStream(text);
     return {cachedDocument(text, responseDocumentCache), listDocumentContext(std::move(boundary))};
 }
 
