@@ -168,13 +168,6 @@ class SessionManagerTest : public HttpFixture {
     Foundation::TimeZone zone = Foundation::TimeZone::gmt();
     std::unique_ptr<LocalService::ConversationService> service;
     std::filesystem::path folder;
-    // The conversations of the service's account, for the tokens it issued.
-    std::unique_ptr<LocalService::ConversationService> makeService() {
-        LocalService::ConversationService::Options options;
-        options.accountOfToken = accountOfToken();
-        options.seedOwner = accountId;
-        return std::make_unique<LocalService::ConversationService>(server, options);
-    }
 
     // Signed in with a token the service issued.
     std::string token;

@@ -62,13 +62,6 @@ class ConversationEndpointTests : public HttpFixture {
         server.route(method, path, [response](const LocalService::Request&) { return response; });
     }
 
-    // The conversations of the service's account, for the tokens it issued.
-    std::unique_ptr<LocalService::ConversationService> makeService() {
-        LocalService::ConversationService::Options options;
-        options.accountOfToken = accountOfToken();
-        options.seedOwner = accountId;
-        return std::make_unique<LocalService::ConversationService>(server, options);
-    }
 
     // Signed in with a token the service issued.
     std::string token;

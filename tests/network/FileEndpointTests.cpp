@@ -100,13 +100,6 @@ class FileEndpointTests : public HttpFixture {
         return count;
     }
 
-    // The conversations of the service's account, for the tokens it issued.
-    std::unique_ptr<LocalService::ConversationService> makeService() {
-        LocalService::ConversationService::Options options;
-        options.accountOfToken = accountOfToken();
-        options.seedOwner = accountId;
-        return std::make_unique<LocalService::ConversationService>(server, options);
-    }
 
     // Signed in with a token the service issued.
     std::string token;

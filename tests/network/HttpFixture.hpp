@@ -11,6 +11,7 @@
 #include "tests/network/TestEncryptionKey.hpp"
 #include "tests/support/TestPaths.hpp"
 #include "tools/local-service/AccountStore.hpp"
+#include "tools/local-service/ConversationService.hpp"
 #include "tools/local-service/ServiceRoutes.hpp"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,13 @@ class HttpFixture : public TelemetryFixture {
             const auto account = store->accountForToken(token);
             return account ? std::optional(account->id) : std::nullopt;
         };
+    }
+    // The conversations of the service's account, for the tokens it issued.
+    std::unique_ptr<LocalService::ConversationService> makeService() {
+        LocalService::ConversationService::Options options;
+        options.accountOfToken = accountOfToken();
+        options.seedOwner = accountId;
+        return std::make_unique<LocalService::ConversationService>(server, options);
     }
     // A new session of the store's account (or another's), opened by the service.
     std::string issuedToken(const std::string& account = {}) const {
