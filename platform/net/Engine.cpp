@@ -346,6 +346,10 @@ struct Engine::Impl {
             state.lastActivity = Clock::now();
             state.lastUploaded = uploaded;
             std::lock_guard lock(state.mutex);
+            if (uploadTotal > 0) {
+                state.progressSent = static_cast<long long>(uploaded);
+                state.progressTotal = static_cast<long long>(uploadTotal);
+            }
             if (state.progressHandler && uploadTotal > 0) {
                 state.progressQueue->post([handler = state.progressHandler, uploaded, uploadTotal] {
                     handler(static_cast<long long>(uploaded), static_cast<long long>(uploadTotal));

@@ -167,6 +167,10 @@ UploadRequest& UploadRequest::uploadProgress(Concurrency::ExecutorRef queue,
     std::lock_guard lock(state_->mutex);
     state_->progressQueue = std::move(queue);
     state_->progressHandler = std::move(handler);
+    if (state_->progressSent > 0) {
+        state_->progressQueue->post([handler = state_->progressHandler, sent = state_->progressSent,
+                                     total = state_->progressTotal] { handler(sent, total); });
+    }
     return *this;
 }
 

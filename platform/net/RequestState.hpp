@@ -46,6 +46,9 @@ struct Request::State {
 
     Concurrency::ExecutorRef progressQueue;
     std::function<void(long long, long long)> progressHandler;
+    // The last progress seen, so that a handler attached after the transfer began still hears it.
+    long long progressSent = 0;
+    long long progressTotal = 0;
 
     // Set before the request starts; read by the network thread.
     std::shared_ptr<Interceptor> interceptor;

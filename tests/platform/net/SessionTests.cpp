@@ -356,6 +356,24 @@ TEST(NetSession, MultipartUploadReportsProgressAndArrivesWhole) {
     EXPECT_GT(lastSent, 0);
 }
 
+TEST(NetSession, AProgressHandlerAttachedAfterTheUploadHearsItsLastProgress) {
+    LocalService::Server server;
+    server.route("POST", "/upload",
+                 [](const LocalService::Request&) { return LocalService::Response::json("{}"); });
+    Net::Session session;
+    Net::MultipartFormData form("b0undary");
+    form.append(std::string(100000, 'x'), "file", "a.txt", "text/plain");
+    Collected uploaded;
+    auto upload = session.upload(form, server.baseUrl() + "/upload");
+    upload->response(MainActor::executor(), collect(uploaded));
+    ASSERT_TRUE(MainActor::runUntil([&] { return uploaded.calls == 1; }));
+    long long sent = 0, total = 0;
+    upload->uploadProgress(MainActor::executor(), [&](long long s, long long t) { sent = s, total = t; });
+    ASSERT_TRUE(MainActor::runUntil([&] { return sent > 0; }));
+    EXPECT_EQ(sent, static_cast<long long>(form.contentLength()));
+    EXPECT_EQ(total, sent);
+}
+
 TEST(NetSession, EncoderFailureFailsTheRequestWithoutSendingIt) {
     LocalService::Server server;
     Net::Session session;
