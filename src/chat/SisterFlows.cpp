@@ -287,8 +287,10 @@ Concurrency::Task<std::optional<PreparedContinue>> prepareContinueStream(std::sh
                 commitUpdate(session, answer, MessageUpdateType::content);
                 co_return std::nullopt;
             case Next::Case::cancelled:
-                if (next.detachedAgent->status == MessageStatus::interrupted &&
-                    answer->status != MessageStatus::interrupted) {
+                // The stop gave the answer back the status it had, which may be a working one; no
+                // stream holds it now, whether the earlier one ended cut off or with the service's
+                // own end of the stop.
+                if (answer->status == MessageStatus::wip) {
                     answer->status = MessageStatus::interrupted;
                     commitUpdate(session, answer, MessageUpdateType::content);
                 }

@@ -269,4 +269,40 @@ TEST_F(PromptFieldTests, ThePlaceholdersBaselineFollowsTheSystemVersion) {
     EXPECT_DOUBLE_EQ(earlier, later / 2);
 }
 
+// Blank text (spaces, what input methods type as space, a line separator) sends nothing on Return
+// and takes no line break; the field keeps its focus and its text. Only the voice button shows
+// then, where the send button sits with words, so a tap there is no send but a switch to voice.
+// Back at the keyboard, the words typed after the blanks go with Return, trimmed.
+TEST_F(PromptFieldTests, BlankTextAndItsReturnsSendNothingAndTheWordsAfterThemGo) {
+    const auto& buttons = composer().actionAreaView()->primaryButtons();
+    std::string typed;
+    for (const std::string blank : {"   ", "\u3000", "\u00A0 \u2028"}) {
+        send(committed(blank));
+        typed += blank;
+        send(key(HostEvent::Key::enter));
+        send(key(HostEvent::Key::enter));
+        EXPECT_TRUE(delegate->sent.empty());
+        EXPECT_EQ(textView().text(), typed);
+        EXPECT_TRUE(textView().isFirstResponder());
+        EXPECT_TRUE(sendState().isCanNotSend(InputViewModel::SendButtonState::CanNotSendReason::Case::emptyInput));
+    }
+    const auto& place = *buttons.send->sendButton;
+    const auto frame = place.convertRectTo(place.bounds(), nullptr);
+    const auto hit = window->hitTest({frame.midX(), frame.midY()}, nullptr);
+    ASSERT_TRUE(hit);
+    EXPECT_TRUE(hit->isDescendant(*buttons.voice)) << hit->className();
+    tap(place);
+    EXPECT_EQ(model().inputMode.wrappedValue(), AccountContext::InputMode::voice);
+    EXPECT_TRUE(delegate->sent.empty());
+
+    tap(*buttons.text);
+    EXPECT_EQ(model().inputMode.wrappedValue(), AccountContext::InputMode::text);
+    tap(textView());
+    ASSERT_TRUE(textView().isFirstResponder());
+    send(committed("hello"));
+    send(key(HostEvent::Key::enter));
+    ASSERT_EQ(delegate->sent.size(), 1u);
+    EXPECT_EQ(delegate->sent[0].prompt.text, "hello");
+}
+
 }  // namespace PromptFieldTests

@@ -20,7 +20,12 @@ class SendButtonTests : public ComposerFixture {
 TEST_F(SendButtonTests, AnEmptyFieldCannotSend) {
     EXPECT_TRUE(sendState().isCanNotSend(Reason::emptyInput));
     EXPECT_DOUBLE_EQ(button().sendButton->alpha(), 0.4);
+    // Without words the voice button stands where the send button would: the tap there switches
+    // to voice, it sends nothing.
     tap(*button().sendButton);
+    EXPECT_EQ(model().inputMode.wrappedValue(), AccountContext::InputMode::voice);
+    tap(*composer().actionAreaView()->primaryButtons().text);
+    ASSERT_EQ(model().inputMode.wrappedValue(), AccountContext::InputMode::text);
     type("   \n");
     EXPECT_TRUE(delegate->sent.empty());
     EXPECT_TRUE(toasts->toasts().empty());
@@ -38,6 +43,10 @@ TEST_F(SendButtonTests, UnicodeSpacesAloneCannotSend) {
         EXPECT_TRUE(sendState().isCanNotSend(Reason::emptyInput)) << blank;
         EXPECT_FALSE(field().canTextSend.wrappedValue()) << blank;
         tap(*button().sendButton);
+        EXPECT_EQ(model().inputMode.wrappedValue(), AccountContext::InputMode::voice) << blank;
+        tap(*composer().actionAreaView()->primaryButtons().text);
+        ASSERT_EQ(model().inputMode.wrappedValue(), AccountContext::InputMode::text) << blank;
+        ASSERT_TRUE(textView().isFirstResponder()) << blank;
         textView().insertText("\n");
         EXPECT_TRUE(delegate->sent.empty()) << blank;
     }

@@ -394,6 +394,41 @@ TEST_F(StreamEngineTest, AContinueThatWaitsForAnEarlierStreamEndsByItsOutcome) {
     }
 }
 
+// The service already calls the answer incomplete while its earlier stream still writes it: the
+// row offers a continue, whose stop restores the working status it found. Once the detached stream
+// ends cut off, the flow settles the answer as interrupted, so it does not stay working with no
+// stream behind it.
+TEST_F(StreamEngineTest, AStoppedContinueSettlesAnAnswerItsEarlierStreamLeftCutOff) {
+    const auto session = sendNew("first");
+    ASSERT_TRUE(session);
+    answers->plan("/api/v0/chat/completion", {.stallBeforePiece = 2});
+    const auto context = prepareSend(session, "held");
+    const auto running = start(Sse::runCompletionStream(context));
+    ASSERT_TRUE(runUntil([&] { return answers->hasStalledStream() && context->agent->id >= 0; }));
+    const auto answer = context->agent;
+    answer->quasiStatus = ServerModels::MessageStatus::INCOMPLETE;
+    ASSERT_EQ(answer->status, MessageStatus::wip);
+    ASSERT_EQ(answer->displayStatus(), MessageStatus::interrupted);
+
+    std::optional<std::optional<Sse::PreparedContinue>> outcome;
+    auto continuing = Concurrency::spawnOnMainActor(
+        [&, task = std::make_shared<Concurrency::Task<std::optional<Sse::PreparedContinue>>>(
+                Sse::prepareContinueStream(session, answer, account, Sse::Transaction{}))]() mutable
+        -> Concurrency::Task<void> { outcome = co_await std::move(*task); });
+    ASSERT_TRUE(runUntil([&] { return !session->streams->_preSending.wrappedValue().empty(); }));
+    EXPECT_EQ(answer->quasiStatus, ServerModels::MessageStatus::WIP);
+
+    session->stopAllStreams(VTEvent::Properties::StopStreamReason::stopButton);
+    ASSERT_TRUE(runUntil([&] { return outcome.has_value() && running.isFinished(); }));
+    EXPECT_FALSE(*outcome);
+    EXPECT_EQ(answer->status, MessageStatus::interrupted);
+    EXPECT_EQ(answer->quasiStatus, ServerModels::MessageStatus::INCOMPLETE);
+    EXPECT_EQ(session->chatState.wrappedValue(), AppModels::Session::ChatState::idle);
+    EXPECT_TRUE(session->streams->_preSending.wrappedValue().empty());
+    EXPECT_EQ(requestsTo("/api/v0/chat/continue"), 0u);
+    settle();
+}
+
 // A continued answer shows its loading indicator unless it ends in a search or a page read that
 // still runs and shows its own progress; tips hidden while the answer works are passed over.
 TEST_F(StreamEngineTest, AContinuedAnswerShowsLoadingByItsLastFragments) {
