@@ -190,6 +190,18 @@ Concurrency::Task<Region> RegionManager::resolveRegion() {
     co_return resolved;
 }
 
+Concurrency::Task<Region> RegionManager::sharedRegion() {
+    auto& manager = shared();
+    if (manager.regionTask) {
+        auto wait = manager.regionTask->value();
+        co_return co_await std::move(wait);
+    }
+    // The launch starts the lookup; without it the first asker starts one.
+    if (const auto known = manager.region.wrappedValue()) co_return *known;
+    auto resolve = manager.resolveRegion();
+    co_return co_await std::move(resolve);
+}
+
 Concurrency::Task<Region> RegionManager::lookUpRegion() {
     const double t0 = environment_.now();
     // Opens when the network is reachable or after the wait limit, whichever comes first. Neither

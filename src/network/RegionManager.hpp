@@ -74,6 +74,9 @@ public:
     int regionGroup() const;
 
     Concurrency::Task<Region> resolveRegion();
+    // The shared instance's region for whoever waits on it: the launch's lookup while it runs,
+    // else the known region, else a lookup of the caller's own.
+    static Concurrency::Task<Region> sharedRegion();
     Concurrency::Task<Region> lookUpRegion();
     // The service's region; nothing when the request failed.
     Concurrency::Task<std::optional<Region>> requestRegion();

@@ -1,24 +1,18 @@
 // The message list's events against the recording client: each event's name and whole property map.
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListEvents.hpp"
 #include "tests/MessageList/FragmentTestSupport.hpp"
+#include "tests/events/SentEventTable.hpp"
 #include "tests/events/TelemetryFixture.hpp"
-
-#include <functional>
 
 namespace MessageListEventTests {
 
 namespace {
 
-using VTEvent::PropertyMap;
+using SentEventTable::i;
+using SentEventTable::Row;
+using SentEventTable::s;
 
 class MessageListEventTest : public TelemetryFixture {};
-
-std::string s(const char* text) {
-    return text;
-}
-std::int64_t i(std::int64_t value) {
-    return value;
-}
 
 TEST_F(MessageListEventTest, EachEventSendsItsNameAndProperties) {
     VTEvent::setCurrentChatSessionIdSource([] { return std::string("shown"); });
@@ -28,11 +22,6 @@ TEST_F(MessageListEventTest, EachEventSendsItsNameAndProperties) {
         11, 0, "DEFAULT", AppModels::MessageRole::user, std::nullopt, false,
         std::vector<AppModels::Message::Fragment>{}, AppModels::MessageStatus::finished,
         ServerModels::MessageStatus::FINISHED, AppModels::MessageChild());
-    struct Row {
-        std::function<void()> send;
-        std::string name;
-        PropertyMap properties;
-    };
     const std::vector<Row> rows = {
         {[&] { MessageListEvents::messageMenuShow(nullptr, *agent); },
          "message_menu_show",
@@ -67,15 +56,7 @@ TEST_F(MessageListEventTest, EachEventSendsItsNameAndProperties) {
           {"fragment_id", i(5)},
           {"tool_open_status", s("finished")}}},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        RecordedTelemetry::clear();
-        row.send();
-        const auto events = RecordedTelemetry::analyticsEvents();
-        ASSERT_EQ(events.size(), 1u);
-        EXPECT_EQ(events[0].name, row.name);
-        EXPECT_EQ(events[0].properties, row.properties);
-    }
+    SentEventTable::expectEachSendsItsEvent(rows);
     VTEvent::setCurrentChatSessionIdSource(nullptr);
 }
 

@@ -48,7 +48,7 @@ class CompletionRequestTest : public LoopbackStreamTest {
     }
 
     LocalService::PowService pow{server, {.difficulty = 3000, .answer = 1201}};
-    LocalService::CompletionService service{server, 100};
+    LocalService::CompletionService service{server, {.firstMessageId = 100}};
 };
 
 bool isUpperUuid(const std::string& text) {

@@ -5,31 +5,19 @@
 #include "src/events/VTEventShare.hpp"
 #include "src/events/VTEventStream.hpp"
 
+#include "tests/events/SentEventTable.hpp"
 #include "tests/events/TelemetryFixture.hpp"
-
-#include <functional>
 
 namespace VTEventCatalogueTests {
 
 namespace {
 
-using VTEvent::PropertyMap;
+using SentEventTable::i;
+using SentEventTable::Row;
+using SentEventTable::s;
 namespace P = VTEvent::Properties;
 
 class VTEventCatalogueTests : public TelemetryFixture {};
-
-struct Row {
-    std::function<void()> send;
-    std::string name;
-    PropertyMap properties;
-};
-
-std::string s(const char* text) {
-    return text;
-}
-std::int64_t i(std::int64_t value) {
-    return value;
-}
 
 TEST_F(VTEventCatalogueTests, EverySenderSendsItsNameAndProperties) {
     using VTEvent::LoginSdkRequestType;
@@ -250,15 +238,7 @@ TEST_F(VTEventCatalogueTests, EverySenderSendsItsNameAndProperties) {
           {"sse_transaction_uuid", s("T-2")},
           {"resume_trigger", s("button")}}},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        RecordedTelemetry::clear();
-        row.send();
-        const auto events = RecordedTelemetry::analyticsEvents();
-        ASSERT_EQ(events.size(), 1u);
-        EXPECT_EQ(events[0].name, row.name);
-        EXPECT_EQ(events[0].properties, row.properties);
-    }
+    SentEventTable::expectEachSendsItsEvent(rows);
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ TEST(LocalService, AStopEndsAStreamingAnswerAsIncomplete) {
     ASSERT_TRUE(scripts) << scripts.error();
 
     LocalService::Server server;
-    LocalService::CompletionService service(server, 100);
+    LocalService::CompletionService service(server, {.firstMessageId = 100});
     service.setAnswerScripts(std::make_shared<LocalService::AnswerScripts>(std::move(*scripts)));
     const std::string body =
         R"({"chat_session_id":"s","audio_id":null,"parent_message_id":null,"prompt":"Tell me a story",)"
@@ -245,7 +245,7 @@ TEST(LocalService, ARecordedAnswersOwnTitleNamesTheConversation) {
 
     LocalService::Server server;
     LocalService::ConversationService conversations(server);
-    LocalService::CompletionService completions(server, 100);
+    LocalService::CompletionService completions(server, {.firstMessageId = 100});
     completions.setAnswerScripts(std::make_shared<LocalService::AnswerScripts>(std::move(*scripts)));
     completions.setRecorder([&conversations](const LocalService::CompletionService::Exchange& exchange) {
         conversations.recordExchange(exchange);
@@ -283,7 +283,7 @@ namespace LocalServiceTests {
 // the client receives.
 TEST(LocalService, TheSentObserverSeesEachEventAfterReadyAsItGoesOut) {
     LocalService::Server server;
-    LocalService::CompletionService service(server, 100);
+    LocalService::CompletionService service(server, {.firstMessageId = 100});
     std::mutex mutex;
     std::vector<std::string> sent;
     service.setSentObserver([&](std::string_view bytes) {

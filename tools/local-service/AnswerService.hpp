@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/local-service/Server.hpp"
-#include "tools/local-service/ServiceRoutes.hpp"
+#include "tools/local-service/StreamedAnswerOptions.hpp"
 
 #include <array>
 #include <cstdint>
@@ -73,16 +73,9 @@ class AnswerService {
         std::string fullText() const;
     };
 
-    struct Options {
-        std::int64_t firstMessageId = 100;
-        // When set, every route takes only a token it knows; any other request is refused with the
-        // global code 40003, before any plan is taken.
-        AccountOfToken accountOfToken;
-    };
+    using Options = StreamedAnswerOptions;
 
-    AnswerService(Server& server, Options options);
-    explicit AnswerService(Server& server, std::int64_t firstMessageId = 100)
-        : AnswerService(server, Options{.firstMessageId = firstMessageId}) {}
+    explicit AnswerService(Server& server, Options options = {});
     ~AnswerService();
     AnswerService(const AnswerService&) = delete;
     AnswerService& operator=(const AnswerService&) = delete;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/local-service/Server.hpp"
-#include "tools/local-service/ServiceRoutes.hpp"
+#include "tools/local-service/StreamedAnswerOptions.hpp"
 
 #include <array>
 #include <cstdint>
@@ -29,17 +29,9 @@ class CompletionService {
         "/api/v0/chat/completion", "/api/v0/chat/regenerate", "/api/v0/chat/edit_message",
         "/api/v0/chat/continue", "/api/v0/chat/resume_stream"};
 
-    struct Options {
-        // New message ids count up from here.
-        std::int64_t firstMessageId = 100;
-        // When set, the five endpoints and the stop take only a token it knows; any other request
-        // is refused with the global code 40003 before its body is read.
-        AccountOfToken accountOfToken;
-    };
+    using Options = StreamedAnswerOptions;
 
-    CompletionService(Server& server, Options options);
-    explicit CompletionService(Server& server, std::int64_t firstMessageId = 100)
-        : CompletionService(server, Options{.firstMessageId = firstMessageId}) {}
+    explicit CompletionService(Server& server, Options options = {});
     ~CompletionService();
     CompletionService(const CompletionService&) = delete;
     CompletionService& operator=(const CompletionService&) = delete;

@@ -41,6 +41,11 @@ const UIKit::UIColor& loginPrimaryButtonText() {
     return color;
 }
 
+// Every choice is a capsule, whatever its height.
+void styleCapsule(VTButton& button) {
+    button.autoMaxCornerConfig = VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
+}
+
 bool loginIsCN(RegionManager::Region region) { return region == RegionManager::Region::CN; }
 
 Concurrency::Task<void> loginScreenSetUp(std::shared_ptr<LoginViewController> screen) {
@@ -246,32 +251,12 @@ void LoginViewController::addLoginButton(const std::shared_ptr<VTButton>& button
 std::shared_ptr<VTButton> LoginViewController::makeIconButton(const std::string& titleKey, UIKit::UIImagePtr icon,
                                                               const UIKit::UIColor& titleColor, bool primary) {
     auto button = VTButton::make();
-    const std::string title = Foundation::localizedString(titleKey);
-    auto config = std::make_shared<VTButton::IconTitleConfig>(title, titleColor, baseButtonFont_, 1);
-    config->inset = UIKit::UIEdgeInsets::all(12);
-    config->iconPadding = 4;
-    if (icon) {
-        auto imageView = UIKit::UIImageView::make(icon->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate));
-        imageView->setTintColor(titleColor);
-        config->image = std::make_pair(imageView, UIKit::CGSize{28, 28});
-    }
-    config->showLable = true;
-    config->hideLabelIfCompact = false;
-    config->disable = vm()->disableLogin.publisher();
-    button->apply(config);
-    if (primary) {
-        button->setBackgroundColor(Palette::buttonInvertedBackground());
-        button->apply(std::make_shared<VTButton::BorderConfig>(Palette::buttonInvertedBackground()));
-        button->stateChangeConfig =
-            std::make_pair(VTButton::highlightAlpha(0.7), VTButton::StateChangeConfig::animateTouchDown);
-    } else {
-        button->apply(std::make_shared<VTButton::BorderConfig>(Palette::borderPrimary()));
-        button->stateChangeConfig = std::make_pair(
-            VTButton::highlightBackground(Palette::fillInput(), UIKit::UIColor::clear()),
-            VTButton::StateChangeConfig::animateTouchDown);
-    }
-    button->autoMaxCornerConfig = VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
-    button->accessibilityLabel = title;
+    button->apply(makeIconConfig(titleKey, std::move(icon), titleColor, true));
+    if (primary)
+        stylePrimary(*button);
+    else
+        styleSecondary(*button);
+    button->accessibilityLabel = Foundation::localizedString(titleKey);
     return button;
 }
 
@@ -295,11 +280,36 @@ std::shared_ptr<VTButton::IconTitleConfig> LoginViewController::makeIconConfig(c
     return config;
 }
 
+std::shared_ptr<VTButton::TitleConfig> LoginViewController::makeTitleConfig(const std::string& title,
+                                                                            const UIKit::UIFontPtr& font,
+                                                                            UIKit::CGFloat lineHeight,
+                                                                            const UIKit::UIColor& color) {
+    auto config = std::make_shared<VTButton::TitleConfig>();
+    auto& label = *config->titleLb();
+    label.setFont(font);
+    auto attributes = fixedLineHeightAttributes(font, lineHeight, UIKit::NSTextAlignment::center, label.lineBreakMode());
+    attributes.foregroundColor = color;
+    label.setAttributedText(UIKit::NSAttributedString(title, attributes));
+    return config;
+}
+
+void LoginViewController::styleFilled(VTButton& button, const UIKit::UIColor& fill) {
+    button.setBackgroundColor(fill);
+    button.stateChangeConfig =
+        std::make_pair(VTButton::highlightAlpha(0.7), VTButton::StateChangeConfig::animateTouchDown);
+    styleCapsule(button);
+}
+
+void LoginViewController::stylePrimary(VTButton& button) {
+    button.apply(std::make_shared<VTButton::BorderConfig>(Palette::buttonInvertedBackground()));
+    styleFilled(button, Palette::buttonInvertedBackground());
+}
+
 void LoginViewController::styleSecondary(VTButton& button) {
     button.apply(std::make_shared<VTButton::BorderConfig>(Palette::borderPrimary()));
     button.stateChangeConfig = std::make_pair(VTButton::highlightBackground(Palette::fillInput(), UIKit::UIColor::clear()),
                                               VTButton::StateChangeConfig::animateTouchDown);
-    button.autoMaxCornerConfig = VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
+    styleCapsule(button);
 }
 
 std::shared_ptr<VTButton::IconTitleConfig> LoginViewController::makeAppleButtonConfig() {
@@ -357,36 +367,17 @@ void LoginViewController::addWechatButton(bool isPrimary, RegionManager::Region 
     static const UIKit::UIColor wechatGreen = UIKit::UIColor::fromHex(0x22C55E);
     const auto& white = UIKit::UIColor::white();
     auto button = VTButton::make();
-    const std::string title = Foundation::localizedString("wechatLoginButton");
-    const auto& titleColor = isPrimary ? white : Palette::textPrimary();
-    auto config = std::make_shared<VTButton::IconTitleConfig>(title, titleColor, baseButtonFont_, 1);
-    config->inset = UIKit::UIEdgeInsets::all(12);
-    config->iconPadding = 4;
-    if (const auto icon = Asset::Auth::wechat().image()) {
-        auto imageView = UIKit::UIImageView::make(
-            isPrimary ? icon->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate) : icon);
-        if (isPrimary) imageView->setTintColor(white);
-        config->image = std::make_pair(imageView, UIKit::CGSize{28, 28});
-    }
-    config->showLable = true;
-    config->hideLabelIfCompact = false;
+    // The primary look tints the logo white; the secondary keeps its own colours.
+    auto config = makeIconConfig("wechatLoginButton", Asset::Auth::wechat().image(),
+                                 isPrimary ? white : Palette::textPrimary(), isPrimary);
     config->loading = vm()->isWXLogingin.publisher();
     if (isPrimary) config->loadingColor = white;
-    config->disable = vm()->disableLogin.publisher();
     button->apply(config);
-    if (isPrimary) {
-        button->setBackgroundColor(wechatGreen);
-        button->stateChangeConfig =
-            std::make_pair(VTButton::highlightAlpha(0.7), VTButton::StateChangeConfig::animateTouchDown);
-    } else {
-        button->apply(std::make_shared<VTButton::BorderConfig>(Palette::borderPrimary()));
-        button->stateChangeConfig =
-            std::make_pair(VTButton::highlightBackground(Palette::fillInput(), UIKit::UIColor::clear()),
-                           VTButton::StateChangeConfig::animateTouchDown);
-    }
-    button->autoMaxCornerConfig =
-        VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
-    button->accessibilityLabel = title;
+    if (isPrimary)
+        styleFilled(*button, wechatGreen);
+    else
+        styleSecondary(*button);
+    button->accessibilityLabel = Foundation::localizedString("wechatLoginButton");
     const std::weak_ptr<LoginViewController> weak =
         std::static_pointer_cast<LoginViewController>(shared_from_this());
     addTapGesture(*button, [weak, region] {
@@ -397,22 +388,12 @@ void LoginViewController::addWechatButton(bool isPrimary, RegionManager::Region 
 
 std::shared_ptr<VTButton> LoginViewController::makeChangeNumberButton(RegionManager::Region region) {
     auto button = VTButton::make();
-    const auto font = UIKit::UIFont::systemFont(12, UIKit::UIFontWeightMedium);
     const std::string title = Foundation::localizedString("oneClickLoginChangePhoneNumberButton");
-    auto config = std::make_shared<VTButton::TitleConfig>();
-    auto& label = *config->titleLb();
-    label.setFont(font);
-    auto attributes =
-        fixedLineHeightAttributes(font, 16.8, UIKit::NSTextAlignment::center, label.lineBreakMode());
-    attributes.foregroundColor = Palette::textSecondary();
-    label.setAttributedText(UIKit::NSAttributedString(title, attributes));
+    auto config = makeTitleConfig(title, UIKit::UIFont::systemFont(12, UIKit::UIFontWeightMedium), 16.8,
+                                  Palette::textSecondary());
     config->inset = UIKit::UIEdgeInsets{4, 8, 4, 8};
     button->apply(config);
-    button->setBackgroundColor(Palette::fillInput());
-    button->stateChangeConfig =
-        std::make_pair(VTButton::highlightAlpha(0.7), VTButton::StateChangeConfig::animateTouchDown);
-    button->autoMaxCornerConfig =
-        VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
+    styleFilled(*button, Palette::fillInput());
     button->accessibilityLabel = title;
     const std::weak_ptr<LoginViewController> weak =
         std::static_pointer_cast<LoginViewController>(shared_from_this());
@@ -425,24 +406,13 @@ std::shared_ptr<VTButton> LoginViewController::makeChangeNumberButton(RegionMana
 void LoginViewController::addOneTapLogin(const VTCarrierLogin::PreloginResponse& info,
                                          RegionManager::Region region) {
     auto button = VTButton::make();
-    const std::string title = Foundation::localizedString("oneClickLoginButton");
-    auto config =
-        std::make_shared<VTButton::IconTitleConfig>(title, loginPrimaryButtonText(), baseButtonFont_, 1);
-    config->inset = UIKit::UIEdgeInsets::all(12);
-    config->showLable = true;
-    config->hideLabelIfCompact = false;
+    auto config = makeIconConfig("oneClickLoginButton", nullptr, loginPrimaryButtonText(), false);
     config->loading = vm()->isOneTapLogingin.publisher();
     config->loadingColor =
         UIKit::UIColor::dynamic(UIKit::UIColor::fromHex(0xFFFFFF), UIKit::UIColor::fromHex(0x333333));
-    config->disable = vm()->disableLogin.publisher();
     button->apply(config);
-    button->setBackgroundColor(Palette::buttonInvertedBackground());
-    button->apply(std::make_shared<VTButton::BorderConfig>(Palette::buttonInvertedBackground()));
-    button->stateChangeConfig =
-        std::make_pair(VTButton::highlightAlpha(0.7), VTButton::StateChangeConfig::animateTouchDown);
-    button->autoMaxCornerConfig =
-        VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
-    button->accessibilityLabel = title;
+    stylePrimary(*button);
+    button->accessibilityLabel = Foundation::localizedString("oneClickLoginButton");
     const std::weak_ptr<LoginViewController> weak =
         std::static_pointer_cast<LoginViewController>(shared_from_this());
     button->setOnTap([weak] {
@@ -492,20 +462,12 @@ void LoginViewController::onPasswordLoginTap(RegionManager::Region region) {
 
 void LoginViewController::addSignUpButton() {
     auto button = VTButton::make();
-    const auto font = UIKit::UIFont::systemFont(17, UIKit::UIFontWeightMedium);
     const std::string title = Foundation::localizedString("signUpTitle");
-    auto config = std::make_shared<VTButton::TitleConfig>();
-    auto& label = *config->titleLb();
-    label.setFont(font);
-    auto attributes = fixedLineHeightAttributes(font, 23.8, UIKit::NSTextAlignment::center, label.lineBreakMode());
-    attributes.foregroundColor = Palette::textPrimary();
-    label.setAttributedText(UIKit::NSAttributedString(title, attributes));
+    auto config = makeTitleConfig(title, UIKit::UIFont::systemFont(17, UIKit::UIFontWeightMedium), 23.8,
+                                  Palette::textPrimary());
     config->disable = vm()->disableLogin.publisher();
     button->apply(config);
-    button->apply(std::make_shared<VTButton::BorderConfig>(Palette::borderPrimary()));
-    button->stateChangeConfig = std::make_pair(VTButton::highlightBackground(Palette::fillInput(), UIKit::UIColor::clear()),
-                                               VTButton::StateChangeConfig::animateTouchDown);
-    button->autoMaxCornerConfig = VTButton::AutoMaxCornerConfig{std::numeric_limits<UIKit::CGFloat>::infinity()};
+    styleSecondary(*button);
     button->accessibilityLabel = title;
     const std::weak_ptr<LoginViewController> weak = std::static_pointer_cast<LoginViewController>(shared_from_this());
     addTapGesture(*button, [weak] {

@@ -117,6 +117,15 @@ class LoginViewController final : public BaseLoginViewController {
                                              const UIKit::UIColor& titleColor, bool primary);
     std::shared_ptr<VTButton::IconTitleConfig> makeIconConfig(const std::string& titleKey, UIKit::UIImagePtr icon,
                                                              const UIKit::UIColor& titleColor, bool tinted);
+    // One centred line of the title at a fixed line height.
+    static std::shared_ptr<VTButton::TitleConfig> makeTitleConfig(const std::string& title,
+                                                                  const UIKit::UIFontPtr& font,
+                                                                  UIKit::CGFloat lineHeight,
+                                                                  const UIKit::UIColor& color);
+    // A fill that dims while pressed, in a capsule.
+    static void styleFilled(VTButton& button, const UIKit::UIColor& fill);
+    // The inverted fill and border of a primary button.
+    static void stylePrimary(VTButton& button);
     // The border, the pressed background and the capsule of a secondary button.
     static void styleSecondary(VTButton& button);
 

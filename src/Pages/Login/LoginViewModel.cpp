@@ -25,17 +25,7 @@ LoginViewModel::Environment LoginViewModel::appEnvironment() {
     environment.fetchDeviceId = [] { return DeviceIdSource::fetchDeviceId(); };
     environment.login = [](const AppModels::User& user) { return AccountManager::shared().login(user); };
     environment.now = [] { return Concurrency::currentMediaTime(); };
-    environment.region = []() -> Concurrency::Task<RegionManager::Region> {
-        auto& manager = RegionManager::shared();
-        if (manager.regionTask) {
-            auto wait = manager.regionTask->value();
-            co_return co_await std::move(wait);
-        }
-        // The launch starts the lookup; without it the first asker starts one.
-        if (const auto known = manager.region.wrappedValue()) co_return *known;
-        auto resolve = manager.resolveRegion();
-        co_return co_await std::move(resolve);
-    };
+    environment.region = &RegionManager::sharedRegion;
     environment.localeIdentifier = [] { return Foundation::Locale::current().identifier(); };
     environment.makeChangePasswordScreen = [](const std::shared_ptr<LoginViewModel>& vm,
                                               const CaptchaManagerTypes::Account& account,

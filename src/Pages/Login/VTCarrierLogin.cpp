@@ -110,16 +110,7 @@ std::string VTCarrierLogin::defaultAppKey() {
 
 VTCarrierLogin::Environment VTCarrierLogin::appEnvironment() {
     Environment environment;
-    environment.region = []() -> Concurrency::Task<RegionManager::Region> {
-        auto& manager = RegionManager::shared();
-        if (manager.regionTask) {
-            auto wait = manager.regionTask->value();
-            co_return co_await std::move(wait);
-        }
-        if (const auto known = manager.region.wrappedValue()) co_return *known;
-        auto resolve = manager.resolveRegion();
-        co_return co_await std::move(resolve);
-    };
+    environment.region = &RegionManager::sharedRegion;
     environment.client = [] { return Vendor::CarrierLoginClient::shared(); };
     environment.appKey = [] { return Foundation::Settings::shared().string(appKeySetting, defaultAppKey()); };
     environment.appSecret = [] {
