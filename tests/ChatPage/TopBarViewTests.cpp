@@ -280,6 +280,60 @@ TEST_F(TopBars, DeclarativeTitleMenuChecksTheCurrentGroup) {
     EXPECT_EQ(openMenu(), nullptr);
 }
 
+// The catalogue may come after the bar is made, before its first layout or once it is on screen (a
+// signed-in launch shows the bar first): the title then gets its chevron after it, and a tap opens
+// the menu, in both bars.
+TEST_F(TopBars, ACatalogueThatComesLaterOpensTheMenuInBothBars) {
+    for (const bool declarative : {false, true})
+        for (const bool laidOut : {false, true}) {
+            SCOPED_TRACE(std::string(declarative ? "declarative" : "uikit") +
+                         (laidOut ? ", on screen" : ", made"));
+            signInWithCatalogue({});
+            std::shared_ptr<UIKit::UIView> bar;
+            std::shared_ptr<UIKit::UIView> title, label, chevron;
+            if (declarative) {
+                const auto view = SessionMessageTopView::make(source, {}, {}, {});
+                bar = view;
+                title = view->header();
+                label = view->header()->titleLabel();
+                chevron = view->header()->chevron();
+            } else {
+                const auto view = SessionMessageTopBarUIKitView::make(source, {}, {});
+                bar = view;
+                title = view->headerControl();
+                label = view->headerControl()->primaryTitleLabel();
+                chevron = view->headerControl()->iconImageView();
+            }
+            const auto giveCatalogue = [&] {
+                const auto context = AccountManager::shared().accountContext().wrappedValue();
+                ASSERT_TRUE(context);
+                const auto a = model("a", true, true);
+                context->modelConfigService->current = a;
+                context->modelConfigService->modelConfig = {a, model("b", true, true)};
+            };
+            if (!laidOut) giveCatalogue();
+            Concurrency::MainActor::drain();
+            host(bar, {0, 0, 393, -1});
+            if (laidOut) {
+                tap(*title);
+                EXPECT_EQ(openMenu(), nullptr) << "no catalogue, no menu";
+                giveCatalogue();
+                Concurrency::MainActor::drain();
+                window->layoutIfNeeded();
+            }
+            EXPECT_FALSE(chevron->isHidden());
+            const auto labelFrame = label->convertRectTo(label->bounds(), nullptr);
+            const auto chevronFrame = chevron->convertRectTo(chevron->bounds(), nullptr);
+            EXPECT_GE(chevronFrame.minX(), labelFrame.maxX()) << "the chevron follows the title";
+            EXPECT_TRUE(tap(*title));
+            EXPECT_NE(openMenu(), nullptr) << "a tap opens the menu";
+            EXPECT_EQ(menuRows(), (Rows{{"Model a", "", true}, {"Model b", "", false}}));
+            if (const auto menu = openMenu()) menu->dismiss();
+            bar->removeFromSuperview();
+            AccountManager::shared().logout(nullptr);
+        }
+}
+
 TEST_F(TopBars, Snapshots) {
     const auto a = model("a", true, true);
     signInWithCatalogue({a, model("b", true, true)});

@@ -97,6 +97,10 @@ TEST_F(VTEventCatalogueTests, EverySenderSendsItsNameAndProperties) {
         {[] { VTEvent::trackLoginRequestResult(P::LoginRequestType::loginByMobileSms, true, 250); },
          "login_request_result",
          {{"login_request_type", s("login_by_mobile_sms")}, {"is_success", i(1)}, {"time_elapsed", i(250)}}},
+        {[] { VTEvent::trackHcaptchaError("sessionTimeout", "the challenge timed out"); },
+         "hcaptcha_error",
+         {{"hcaptcha_error_type", s("sessionTimeout")}, {"description", s("the challenge timed out")}}},
+        {[] { VTEvent::trackHcaptchaTokenResolved(); }, "hcaptcha_token_resolved", {}},
         // Sign-in clients.
         {[] { VTEvent::trackLoginSdkRequestResult(LoginSdkRequestType::getDeviceId, false, 42, 30); },
          "login_sdk_request_result",

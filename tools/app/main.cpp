@@ -1,7 +1,7 @@
 // The app.
 //   vantorel [--window] [--service URL] [--setting KEY=VALUE]... [--data-folder PATH]
 //            [--open URL]... [--run-seconds S] [--snapshot PATH] [--signed-in-as USER_ID]
-//            [--sign-in MOBILE] [--prompt TEXT]...
+//            [--sign-in MOBILE] [--prompt TEXT]... [--model-catalogue PATH]
 //            [--script conversation [--script-folder PATH] [--script-spoken-prompt TEXT]]
 // Headless (the default), it starts the app, runs its main loop for a while (two seconds unless
 // --run-seconds says otherwise), prints which screen start-up picked and, with --snapshot, writes the
@@ -19,6 +19,11 @@
 // the conversation; a failed step ends it with status 1. Its hold-to-talk step sends what the audio
 // input (the setting "audio.inputFile") says: the words --script-spoken-prompt gives. (--script
 // reopen, with --script-first-step, --reopen-session and --reopen-prompt, is that second start.)
+// --model-catalogue (test support: no request of the app fills the catalogue) gives the signed-in
+// account the model catalogue of the file, a JSON array of model configurations in their wire form,
+// once the launch's settings fetch is over (a settings update rebuilds the current model after it);
+// the entry marked default, else the first, is the current model. It lets a person open the title's
+// model menu in the window.
 // --exit-after-first-chat-frame (test support for the cold-start benchmark) ends the process as soon as
 // the chat screen's first frame is drawn, headless into an image surface: it prints "first chat frame
 // WIDTHxHEIGHT" on standard output and a trace of start-up's steps on standard error (each step's
@@ -35,6 +40,11 @@
 #include "platform/uikit/UIWindowScene.hpp"
 #include "platform/webkit/WKWebView.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
+#include "src/app/Account/AccountContext.hpp"
+#include "src/app/Account/AccountManager.hpp"
+#include "src/app/Account/ModelConfig.hpp"
+#include "src/app/Account/ModelConfigService.hpp"
+#include "src/app/Settings/RemoteSettingsManager.hpp"
 #include "src/app/Shell/AppDelegate.hpp"
 #include "src/app/Shell/ApplicationMain.hpp"
 #include "src/app/Shell/RootViewController.hpp"
@@ -47,12 +57,19 @@
 
 #include <time.h>
 
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <expected>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -182,6 +199,7 @@ struct AppOptions {
     int scriptFirstStep = 1;
     std::string reopenSession;
     std::string reopenPrompt;
+    std::optional<std::filesystem::path> modelCatalogue;
     // What a second start of the app needs to reach the same service and data.
     std::vector<std::string> sameAppArguments;
 };
@@ -191,7 +209,7 @@ int usage() {
         "usage: vantorel [--version] [--window] [--service URL] [--setting KEY=VALUE]... [--data-folder "
         "PATH]\n"
         "                [--open URL]... [--run-seconds S] [--snapshot PATH] [--signed-in-as USER_ID]\n"
-        "                [--sign-in MOBILE] [--prompt TEXT]...\n"
+        "                [--sign-in MOBILE] [--prompt TEXT]... [--model-catalogue PATH]\n"
         "                [--script conversation [--script-folder PATH] [--script-spoken-prompt TEXT]]\n",
         stderr);
     return 2;
@@ -219,6 +237,44 @@ void storeSignedInUser(const std::string& userId) {
     user.id = userId;
     user.token = "local-token-" + userId;
     TokenProtection::persistedUser(AppMMKVEngine::shared().mmkv()).setWrappedValue(user);
+}
+
+using Catalogue = std::vector<std::shared_ptr<AppModels::ModelConfig>>;
+
+// The configurations of a JSON array in the catalogue's wire form; an error names the entry that
+// does not decode.
+std::expected<Catalogue, std::string> readCatalogue(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::unexpected("cannot read " + path.string());
+    std::stringstream text;
+    text << in.rdbuf();
+    boost::system::error_code error;
+    const auto parsed = boost::json::parse(text.str(), error);
+    if (error || !parsed.is_array()) return std::unexpected(path.string() + " is not a JSON array");
+    Catalogue catalogue;
+    for (const auto& entry : parsed.as_array()) {
+        auto config = AppModels::ModelConfig::fromJSON(boost::json::serialize(entry));
+        if (!config)
+            return std::unexpected(path.string() + ": entry " + std::to_string(catalogue.size()) + ": " +
+                                   config.error().description());
+        catalogue.push_back(std::make_shared<AppModels::ModelConfig>(std::move(*config)));
+    }
+    if (catalogue.empty()) return std::unexpected(path.string() + " holds no configuration");
+    return catalogue;
+}
+
+// The signed-in account's catalogue, after the settings fetch whose token limits would rebuild the
+// current model.
+bool giveCatalogue(Catalogue catalogue) {
+    const auto context = AccountManager::shared().accountContext().wrappedValue();
+    if (!context) return false;
+    ChatScript::runFrames([] { return !RemoteSettingsManager::shared().isFetching(); },
+                          std::chrono::seconds(10));
+    const auto current =
+        std::find_if(catalogue.begin(), catalogue.end(), [](const auto& c) { return c->isDefault; });
+    context->modelConfigService->current = current != catalogue.end() ? *current : catalogue.front();
+    context->modelConfigService->modelConfig = std::move(catalogue);
+    return true;
 }
 
 bool writeScene(const ApplicationMain& app, const std::string& path) {
@@ -347,9 +403,21 @@ int main(int argc, char** argv) {
             options.reopenSession = argv[++i];
         } else if (argument == "--reopen-prompt" && hasValue) {
             options.reopenPrompt = argv[++i];
+        } else if (argument == "--model-catalogue" && hasValue) {
+            options.sameAppArguments.insert(options.sameAppArguments.end(), {argv[i], argv[i + 1]});
+            options.modelCatalogue = argv[++i];
         } else {
             return usage();
         }
+    }
+    std::optional<Catalogue> catalogue;
+    if (options.modelCatalogue) {
+        auto read = readCatalogue(*options.modelCatalogue);
+        if (!read) {
+            std::fprintf(stderr, "%s\n", read.error().c_str());
+            return 2;
+        }
+        catalogue = std::move(*read);
     }
     if (options.signedInAs) storeSignedInUser(*options.signedInAs);
     if (options.signIn) {
@@ -367,6 +435,12 @@ int main(int argc, char** argv) {
     if (options.signIn && !ChatScript::signIn(*app.sceneDelegate, options.signIn->first,
                                               options.signIn->second, std::chrono::seconds(20))) {
         std::fputs("the sign-in did not reach the chat screen\n", stderr);
+        std::fflush(stderr);
+        WebKit::WKWebView::endBrowserProcess();
+        std::_Exit(1);
+    }
+    if (catalogue && !giveCatalogue(std::move(*catalogue))) {
+        std::fputs("--model-catalogue needs a signed-in account\n", stderr);
         std::fflush(stderr);
         WebKit::WKWebView::endBrowserProcess();
         std::_Exit(1);

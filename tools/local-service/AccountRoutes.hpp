@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/local-service/Server.hpp"
+#include "tools/local-service/ServiceRoutes.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -20,7 +21,7 @@ struct AccountRoutesOptions {
     std::int64_t isMuted = 0;
     std::optional<double> muteUntil;
     // The biz_data of the client settings without a scope and with the voice scope.
-    std::string settingsJson = R"({"version":1,"settings":{"gcy_enabled":{"id":7,"value":true}}})";
+    std::string settingsJson = clientSettingsJson();
     std::string voiceSettingsJson =
         R"({"version":1,"settings":{"voice_input_enabled":{"id":1,"value":true},"input_default_voice":{"id":2,"value":false},)"
         R"("max_duration_ms":{"id":3,"value":60000},"languages":{"id":4,"value":[{"name":"English","code":"en"}]}}})";

@@ -1,5 +1,7 @@
 #include "tools/local-service/ServiceRoutes.hpp"
 
+#include <boost/json.hpp>
+
 namespace LocalService {
 
 namespace {
@@ -52,10 +54,28 @@ Response refusedToken() {
     return envelopeResponse(envelope(40003, std::nullopt, "{}", "invalid token"));
 }
 
+std::expected<ClientSetting, std::string> clientSettingFrom(std::string_view keyEqualsJson) {
+    const auto equals = keyEqualsJson.find('=');
+    if (equals == std::string_view::npos || equals == 0)
+        return std::unexpected("a client setting is KEY=JSON: " + std::string(keyEqualsJson));
+    const std::string value(keyEqualsJson.substr(equals + 1));
+    boost::system::error_code error;
+    (void)boost::json::parse(value, error);
+    if (error) return std::unexpected("the value of a client setting is JSON: " + value);
+    return ClientSetting{std::string(keyEqualsJson.substr(0, equals)), value};
+}
+
+std::string clientSettingsJson(const std::vector<ClientSetting>& extraSettings) {
+    boost::json::object settings{{"gcy_enabled", {{"id", 7}, {"value", true}}}};
+    std::int64_t id = 100;
+    for (const auto& setting : extraSettings)
+        settings[setting.key] = {{"id", id++}, {"value", boost::json::parse(setting.valueJson)}};
+    return boost::json::serialize(boost::json::object{{"version", 1}, {"settings", settings}});
+}
+
 void installDefaultRoutes(Server& server) {
-    server.route("GET", "/api/v0/client/settings", [](const Request&) {
-        return envelopeResponse(
-            envelope(0, 0, R"({"version":1,"settings":{"gcy_enabled":{"id":7,"value":true}}})"));
+    server.route("GET", "/api/v0/client/settings", [body = clientSettingsJson()](const Request&) {
+        return envelopeResponse(envelope(0, 0, body));
     });
     server.route("GET", "/api/v0/check_client_update",
                  [](const Request&) { return envelopeResponse(envelope(0, 0, "null")); });

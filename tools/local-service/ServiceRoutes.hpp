@@ -3,10 +3,12 @@
 #include "tools/local-service/Server.hpp"
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The service's envelope and the default answers of the endpoints the client core asks on its own.
 namespace LocalService {
@@ -29,6 +31,18 @@ std::string bearerToken(const Request& request);
 std::optional<std::string> callerOf(const Request& request, const AccountOfToken& accountOfToken);
 // How the service refuses a missing or unknown token: the global code 40003.
 Response refusedToken();
+
+// A remote setting the client-settings endpoint serves beside its own: the key and its value as JSON.
+struct ClientSetting {
+    std::string key;
+    std::string valueJson;
+};
+// "KEY=JSON" as a setting; an error for a missing key or a value that is no JSON.
+std::expected<ClientSetting, std::string> clientSettingFrom(std::string_view keyEqualsJson);
+
+// The biz_data of the client settings: the service's own, then the extra ones (a later one of a key
+// winning).
+std::string clientSettingsJson(const std::vector<ClientSetting>& extraSettings = {});
 
 // Client settings, update check, region, the IP-location GET ("/query") and the endpoints whose
 // data nobody reads (span, stop stream, delete all, update settings). Tests replace any of them.

@@ -1,5 +1,6 @@
 // The local service as a program, for running the app on one machine:
 //   vantorel-local-service [--port N] [--data-folder PATH] [--region CODE] [--answers FOLDER]
+//                          [--client-setting KEY=JSON]...
 // It listens on loopback over HTTPS (a free port without --port) with a self-signed certificate for
 // 127.0.0.1 and localhost made at start, prints its base URL on the first line of standard output and
 // serves until it is interrupted or terminated. Then come the lines the app needs: "setting
@@ -14,6 +15,8 @@
 // answered with the recorded stream of the --answers folder that answers it (AnswerScripts.hpp), else
 // with a generated answer; spoken prompts come through the speech websocket (AsrService.hpp);
 // conversations, their answers and feedback live in memory for as long as the service runs.
+// --client-setting adds a remote setting to those the client-settings endpoint serves (the app takes a
+// value read once at start from its next launch on), e.g. use_uikit_header_view=false.
 
 #include "tools/local-service/AccountRoutes.hpp"
 #include "tools/local-service/AnswerScripts.hpp"
@@ -52,6 +55,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -68,7 +72,8 @@ std::optional<std::uint16_t> parsePort(std::string_view text) {
 
 int usage() {
     std::fputs(
-        "usage: vantorel-local-service [--port N] [--data-folder PATH] [--region CODE] [--answers FOLDER]\n",
+        "usage: vantorel-local-service [--port N] [--data-folder PATH] [--region CODE] [--answers FOLDER]\n"
+        "                              [--client-setting KEY=JSON]...\n",
         stderr);
     return 2;
 }
@@ -117,6 +122,7 @@ int main(int argc, char** argv) {
     std::optional<std::filesystem::path> dataFolder;
     std::string region = "CN";
     auto scripts = std::make_shared<LocalService::AnswerScripts>();
+    std::vector<LocalService::ClientSetting> clientSettings;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--port" && i + 1 < argc) {
@@ -132,6 +138,13 @@ int main(int argc, char** argv) {
             *scripts = std::move(*loaded);
         } else if (argument == "--data-folder" && i + 1 < argc) {
             dataFolder = std::filesystem::path(argv[++i]);
+        } else if (argument == "--client-setting" && i + 1 < argc) {
+            auto setting = LocalService::clientSettingFrom(argv[++i]);
+            if (!setting) {
+                std::fprintf(stderr, "vantorel-local-service: %s\n", setting.error().c_str());
+                return usage();
+            }
+            clientSettings.push_back(std::move(*setting));
         } else if (argument == "--region" && i + 1 < argc) {
             region = argv[++i];
             if (region.size() != 2) return usage();
@@ -179,7 +192,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     LocalService::installDefaultRoutes(*server);
-    LocalService::installAccountRoutes(*server);
+    LocalService::AccountRoutesOptions accountRoutes;
+    accountRoutes.settingsJson = LocalService::clientSettingsJson(clientSettings);
+    LocalService::installAccountRoutes(*server, accountRoutes);
     // The latest release is the app's own version: a run offers no update.
     LocalService::installUpdateRoutes(*server, {.latestVersion = "0.1.0"});
     // Every route a signed-in user asks takes only the tokens the sign-in side issued; conversations

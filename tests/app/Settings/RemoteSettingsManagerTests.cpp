@@ -6,6 +6,8 @@
 #include "src/network/GuestApi.hpp"
 #include "src/network/Http.hpp"
 #include "tests/app/Account/AccountFixture.hpp"
+#include "tools/local-service/AccountRoutes.hpp"
+#include "tools/local-service/ServiceRoutes.hpp"
 
 #include <atomic>
 #include <memory>
@@ -120,6 +122,25 @@ TEST_F(RemoteSettingsSchedule, FirstStartFetchesAtOnceStoresTheSetAndARestartSee
         EXPECT_EQ(manager->rawAbValues().version, std::optional<std::int64_t>(4));
     }
     gate->store(true);
+}
+
+// The local service's settings with one given at its start, as a person running the app sets them:
+// the app's own fetch reads it, a bad value or a missing key is refused before the service starts.
+TEST_F(RemoteSettingsSchedule, TheLocalServicesExtraSettingReachesTheReaders) {
+    const auto setting = LocalService::clientSettingFrom("use_uikit_header_view=false");
+    ASSERT_TRUE(setting) << setting.error();
+    for (const char* bad : {"use_uikit_header_view", "=false", "use_uikit_header_view=no"})
+        EXPECT_FALSE(LocalService::clientSettingFrom(bad)) << bad;
+    LocalService::AccountRoutesOptions routes;
+    routes.settingsJson = LocalService::clientSettingsJson({*setting});
+    LocalService::installAccountRoutes(server, routes);
+    manager = make();
+    manager->start();
+    tickAndSettle();
+    LazySettingReader<bool> header(*manager, "use_uikit_header_view", true);
+    LazySettingReader<bool> own(*manager, "gcy_enabled", false);
+    EXPECT_FALSE(header.value());
+    EXPECT_TRUE(own.value()) << "the service's own settings stay";
 }
 
 TEST_F(RemoteSettingsSchedule, FetchesWhenTheIntervalSinceTheLastAttemptHasPassed) {
