@@ -101,7 +101,7 @@ class LocalApp {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         Foundation::FileLocations::setApplicationDataDirectory(folder_ / "data");
 
-        auto accounts = LocalService::AccountStore::open(folder_ / "service" / "accounts.sqlite");
+        auto accounts = LocalService::AccountStore::open(folder_ / "accounts.sqlite");
         if (!accounts) fail("cannot open the service's accounts: " + accounts.error());
         accounts_ = std::move(*accounts);
         const auto account = accounts_->create("local@example.com", "", "");
