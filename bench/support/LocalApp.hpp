@@ -3,7 +3,9 @@
 // The whole app in this process as a person runs it: started by its own start-up code, signed in,
 // shown in a desktop window host (SDL's dummy video driver: no display needed) whose frames are the
 // app's main loop, against the local service on loopback over HTTPS on the service's own thread.
-// The chat screen's answers come from the recordings given to the constructor.
+// The chat screen's answers come from the recordings given to the constructor. The user is signed in
+// with a token the service's own accounts issued, and every route a signed-in user asks takes only
+// such tokens, as the local service's program runs it.
 
 #include <stdlib.h>
 
@@ -43,6 +45,7 @@
 #include "src/storage/AppMMKVEngine.hpp"
 #include "src/storage/TokenProtection.hpp"
 #include "tools/local-service/AccountRoutes.hpp"
+#include "tools/local-service/AccountStore.hpp"
 #include "tools/local-service/AnswerScripts.hpp"
 #include "tools/local-service/BodyDecryptor.hpp"
 #include "tools/local-service/CompletionService.hpp"
@@ -98,15 +101,30 @@ class LocalApp {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         Foundation::FileLocations::setApplicationDataDirectory(folder_ / "data");
 
+        auto accounts = LocalService::AccountStore::open(folder_ / "accounts.sqlite");
+        if (!accounts) fail("cannot open the service's accounts: " + accounts.error());
+        accounts_ = std::move(*accounts);
+        const auto account = accounts_->create("local@example.com", "", "");
+        if (!account) fail("cannot make the service's account: " + account.error());
+        const auto token = accounts_->openSession(account->id);
+        if (!token) fail("cannot open a session of the service's account");
+        const LocalService::AccountOfToken accountOfToken =
+            [store = accounts_.get()](std::string_view asked) -> std::optional<std::string> {
+            const auto owner = store->accountForToken(asked);
+            return owner ? std::optional(owner->id) : std::nullopt;
+        };
+
         LocalService::installDefaultRoutes(server_);
-        LocalService::installAccountRoutes(server_);
+        LocalService::installAccountRoutes(server_, {.accountOfToken = accountOfToken});
         LocalService::installUpdateRoutes(server_, {.latestVersion = "0.1.0"});
-        pow_.emplace(server_);
+        pow_.emplace(server_, LocalService::PowService::Options{.accountOfToken = accountOfToken});
         LocalService::ConversationService::Options conversationOptions;
         conversationOptions.clockStart = std::floor(
             std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+        conversationOptions.accountOfToken = accountOfToken;
         conversations_.emplace(server_, conversationOptions);
-        completions_.emplace(server_);
+        completions_.emplace(server_,
+                             LocalService::CompletionService::Options{.accountOfToken = accountOfToken});
         completions_->setRecorder([this](const LocalService::CompletionService::Exchange& exchange) {
             conversations_->recordExchange(exchange);
         });
@@ -129,7 +147,7 @@ class LocalApp {
         // As an earlier run that signed in and agreed to the terms leaves the app.
         AppModels::User user;
         user.id = "bench-user";
-        user.token = "local-token-bench-user";
+        user.token = *token;
         TokenProtection::persistedUser(AppMMKVEngine::shared().mmkv()).setWrappedValue(user);
         auto& storage = APPKVStorage::shared();
         storage.setPrivacyAgree(true);
@@ -216,6 +234,8 @@ class LocalApp {
 
     std::filesystem::path folder_;
     LocalService::TlsIdentity tls_;
+    // Outlives the server, whose routes ask it.
+    std::unique_ptr<LocalService::AccountStore> accounts_;
     LocalService::Server server_;
     std::optional<LocalService::PowService> pow_;
     std::optional<LocalService::ConversationService> conversations_;

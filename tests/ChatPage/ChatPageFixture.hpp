@@ -69,10 +69,7 @@ class ChatPageFixture : public AccountFixture {
     // Signs in and gives the account the catalogue, the first entry current.
     std::shared_ptr<AccountContext> signInWithCatalogue(
         std::vector<std::shared_ptr<AppModels::ModelConfig>> configs) {
-        AppModels::User user;
-        user.id = "chat-page-user";
-        user.token = "tok-chat-page";
-        auto context = AccountManager::shared().login(user);
+        auto context = AccountManager::shared().login(issuedUser("chat-page-user"));
         // The sign-in fetches the remote settings, whose token limits rebuild the fallback model:
         // the catalogue goes in once that is over.
         EXPECT_TRUE(runMainUntil([] { return !RemoteSettingsManager::shared().isFetching(); }));

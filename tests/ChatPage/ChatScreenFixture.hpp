@@ -56,7 +56,6 @@
 class ChatScreenFixture : public AccountFixture {
   protected:
     void SetUp() override {
-        serviceIssuesTokens = true;
         AccountFixture::SetUp();
         UIKitMethodExchanges::install();
         UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,19 +64,6 @@ class ViewModelFixture : public StreamEngineTest {
         service = std::make_unique<LocalService::ConversationService>(server, options);
     }
 
-    // The token the service issued to the user `id` (the fixture's account for the first user signed
-    // in, an account of its own for each other), issued on first use.
-    const std::string& tokenOf(const std::string& id) {
-        if (const auto it = issuedTokens.find(id); it != issuedTokens.end()) return it->second;
-        std::string owner;
-        if (!issuedTokens.empty()) {
-            const auto made = accounts->create(id + "@example.com", "", "");
-            EXPECT_TRUE(made) << made.error();
-            if (made) owner = made->id;
-        }
-        return issuedTokens[id] = issuedToken(owner);
-    }
-
     // Signs in as the page's account (the fixture's `account` becomes it), its own requests settled.
     std::shared_ptr<AccountContext> signIn(const std::string& id = "vm-user") {
         AppModels::User user;
@@ -118,7 +104,6 @@ class ViewModelFixture : public StreamEngineTest {
     std::shared_ptr<AppModels::Session> current() const { return model->currentSession(); }
 
     std::unique_ptr<LocalService::ConversationService> service;
-    std::map<std::string, std::string> issuedTokens;
     std::shared_ptr<MessageViewModel> model;
     std::shared_ptr<RecordingPageController> controller;
 };

@@ -38,13 +38,6 @@ URL url(const std::string& text) {
     return parsed ? *parsed : *URL::fromString("about:blank");
 }
 
-AppModels::User user(const std::string& id) {
-    AppModels::User u;
-    u.id = id;
-    u.token = "tok-" + id;
-    return u;
-}
-
 }  // namespace
 
 TEST(PublicAddress, LoopbackPrivateAndReservedAreNotPublic) {
@@ -96,7 +89,7 @@ class LinkOpeningTest : public AccountFixture {
     void SetUp() override {
         AccountFixture::SetUp();
         RecordedTelemetry::clear();
-        service = std::make_unique<LocalService::ConversationService>(server);
+        service = makeService();
         ProbedURLs::shared().resetForTesting();
         UIKit::UIApplication::shared().reset();
         UIKit::UIApplication::shared().openableSchemes = {"http", "https", "mailto", "tel", "vtrl", "ftp"};
@@ -105,7 +98,7 @@ class LinkOpeningTest : public AccountFixture {
         page = std::make_shared<UIKit::UIViewController>();
         window->setRootViewController(page);
         window->makeKeyAndVisible();
-        context = AccountManager::shared().login(user("links"));
+        context = AccountManager::shared().login(issuedUser("links"));
     }
     void TearDown() override {
         if (page->presentedViewController()) page->dismiss(false);

@@ -103,7 +103,6 @@ class TestPageController final : public ChatPageController {
 class ComposerFixture : public AccountFixture {
   protected:
     void SetUp() override {
-        serviceIssuesTokens = true;
         AccountFixture::SetUp();
         UIKitMethodExchanges::install();
         UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);

@@ -45,7 +45,6 @@ class SessionListScreenFixture : public AccountFixture {
     void SetUp() override {
         routes.userId = "u-1";
         routes.email = "ada@example.com";
-        serviceIssuesTokens = true;
         AccountFixture::SetUp();
         ToastSink::setShared(toasts);
         Foundation::TimeZone::setCurrent(*Foundation::TimeZone::fromIdentifier("Asia/Shanghai"));

@@ -67,8 +67,11 @@ class VoiceComposer : public ComposerFixture {
         // The capture engine takes its input when the composer is made.
         Foundation::Settings::shared().set("audio.inputFile", audioInput().string());
         Net::Session::setDefaultTrustedCertificatesPem(identity.certificatePem);
-        asr.emplace(speech, asrOptions());
         ComposerFixture::SetUp();
+        // The speech socket and cache take only the tokens the service issued.
+        auto options = asrOptions();
+        options.accountOfToken = accountOfToken();
+        asr.emplace(speech, options);
         // The speech websocket and its cached-result request go to the TLS service.
         Foundation::Settings::shared().set("api.baseURL", speech.baseUrl());
         savedClock = VoiceClock::shared();

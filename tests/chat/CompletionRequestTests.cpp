@@ -30,12 +30,13 @@ namespace Request = AppModels::Request;
 
 class CompletionRequestTest : public LoopbackStreamTest {
   protected:
-    // A challenge for the path from the local service, solved.
+    // A challenge for the path from the local service, asked with the account's token, solved.
     ChallengResponse solvedChallenge(const std::string& targetPath) {
         Net::Session session;
         auto request = session.request(server.baseUrl() + "/api/v0/chat/create_pow_challenge",
                                        Net::HTTPMethod::post, R"({"target_path":")" + targetPath + R"("})",
-                                       Net::JSONParameterEncoder::makeDefault());
+                                       Net::JSONParameterEncoder::makeDefault(),
+                                       Net::HTTPHeaders{{"Authorization", "Bearer " + *http->token()}});
         std::optional<std::string> body;
         request->response(Concurrency::MainActor::executor(),
                           [&](const Net::DataResponse& r) { body = r.data.value_or(""); });
@@ -47,8 +48,10 @@ class CompletionRequestTest : public LoopbackStreamTest {
         return ChallengResponse(*decoded, targetPath);
     }
 
-    LocalService::PowService pow{server, {.difficulty = 3000, .answer = 1201}};
-    LocalService::CompletionService service{server, {.firstMessageId = 100}};
+    LocalService::PowService pow{server,
+                                 {.difficulty = 3000, .answer = 1201, .accountOfToken = accountOfToken()}};
+    LocalService::CompletionService service{server,
+                                            {.firstMessageId = 100, .accountOfToken = accountOfToken()}};
 };
 
 bool isUpperUuid(const std::string& text) {
@@ -125,7 +128,7 @@ TEST_F(CompletionRequestTest, EachKindGoesToItsEndpointWithItsBodyAndProof) {
         const auto sent = server.requestsTo(row.path);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(boost::json::parse(sent[0].body), boost::json::parse(row.body));
-        EXPECT_EQ(sent[0].header("Authorization"), "Bearer tok");
+        EXPECT_EQ(sent[0].header("Authorization"), "Bearer " + *http->token());
         EXPECT_EQ(sent[0].header("x-client-platform"), "ios");
         EXPECT_EQ(sent[0].hasHeader("X-VT-PoW-Response"), row.proof);
         if (row.proof) {

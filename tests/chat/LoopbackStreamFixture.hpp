@@ -10,6 +10,7 @@
 #include "src/chat/CompletionChunkPublisher.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/HttpHooks.hpp"
+#include "tests/network/ServiceAccounts.hpp"
 #include "tools/local-service/Server.hpp"
 
 #include <gtest/gtest.h>
@@ -71,10 +72,12 @@ struct StreamOutcome {
     }
 };
 
-// The local service on loopback as the API host, the account's client and facade, recorded events,
-// and display frames stepped by hand while the main loop runs.
-class LoopbackStreamTest : public ::testing::Test {
+// The local service on loopback as the API host, the account's client and facade signed in with a
+// token the service's own accounts issued, recorded events, and display frames stepped by hand while
+// the main loop runs.
+class LoopbackStreamTest : public ::testing::Test, protected ServiceAccounts {
   protected:
+    LoopbackStreamTest() : ServiceAccounts(OpenAtOnce{}) {}
     void SetUp() override {
         Foundation::Settings::shared().set("api.baseURL", server.baseUrl());
         HttpHooks::shared() = HttpHooks{};
@@ -122,6 +125,6 @@ class LoopbackStreamTest : public ::testing::Test {
 
     LocalService::Server server;
     RecordedEvents events;
-    std::shared_ptr<Http> http = std::make_shared<Http>(std::string("tok"), std::nullopt);
+    std::shared_ptr<Http> http = std::make_shared<Http>(issuedToken(), std::nullopt);
     Api api{http};
 };

@@ -66,7 +66,6 @@ struct SteppedStreamClock {
 class StreamEngineTest : public AccountFixture {
   protected:
     void SetUp() override {
-        serviceIssuesTokens = true;
         AccountFixture::SetUp();
         // After the default routes, which these replace (the stop route among them).
         answers.emplace(server, LocalService::AnswerService::Options{.accountOfToken = accountOfToken()});

@@ -8,9 +8,9 @@
 #include "src/network/RSABodyEncryptor.hpp"
 #include "src/network/ToastSink.hpp"
 #include "tests/events/TelemetryFixture.hpp"
+#include "tests/network/ServiceAccounts.hpp"
 #include "tests/network/TestEncryptionKey.hpp"
 #include "tests/support/TestPaths.hpp"
-#include "tools/local-service/AccountStore.hpp"
 #include "tools/local-service/ConversationService.hpp"
 #include "tools/local-service/ServiceRoutes.hpp"
 
@@ -39,8 +39,8 @@ class RecordingToastSink final : public ToastSink {
 };
 
 // A local service on loopback as the API host, the test key pair as the service's encryption key, a
-// fresh data folder, recorded toasts and events.
-class HttpFixture : public TelemetryFixture {
+// fresh data folder, recorded toasts and events, and (once opened) the service's own accounts.
+class HttpFixture : public TelemetryFixture, protected ServiceAccounts {
   protected:
     void SetUp() override {
         TelemetryFixture::SetUp();
@@ -77,27 +77,6 @@ class HttpFixture : public TelemetryFixture {
 
     std::vector<RecordedTelemetry::Entry> responseEvents() { return eventsNamed("http_response"); }
 
-    // Opens the service's own account store, in a new folder of the test's, with one account: the
-    // tokens a sign-in to it gets (issuedToken()) and the service's answer to whose a token is
-    // (accountOfToken()), for the services a test adds.
-    void openServiceAccounts(const std::string& email = "local@example.com") {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const auto folder = VtTest::binaryDir() / "service-accounts" / test->test_suite_name() / test->name();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        auto opened = LocalService::AccountStore::open(folder / "accounts.sqlite");
-        ASSERT_TRUE(opened) << opened.error();
-        accounts = std::move(*opened);
-        auto account = accounts->create(email, "", "");
-        ASSERT_TRUE(account) << account.error();
-        accountId = account->id;
-    }
-    LocalService::AccountOfToken accountOfToken() const {
-        return [store = accounts.get()](std::string_view token) -> std::optional<std::string> {
-            const auto account = store->accountForToken(token);
-            return account ? std::optional(account->id) : std::nullopt;
-        };
-    }
     // The conversations of the service's account, for the tokens it issued.
     std::unique_ptr<LocalService::ConversationService> makeService() {
         LocalService::ConversationService::Options options;
@@ -105,15 +84,6 @@ class HttpFixture : public TelemetryFixture {
         options.seedOwner = accountId;
         return std::make_unique<LocalService::ConversationService>(server, options);
     }
-    // A new session of the store's account (or another's), opened by the service.
-    std::string issuedToken(const std::string& account = {}) const {
-        const auto token = accounts->openSession(account.empty() ? accountId : account);
-        EXPECT_TRUE(token);
-        return token.value_or("");
-    }
-
     LocalService::Server server;
     std::shared_ptr<RecordingToastSink> toasts;
-    std::unique_ptr<LocalService::AccountStore> accounts;
-    std::string accountId;
 };

@@ -1,4 +1,5 @@
 #include "tests/support/TestPaths.hpp"
+#include "tools/local-service/AccountRoutes.hpp"
 #include "tools/local-service/AccountStore.hpp"
 #include "tools/local-service/AsrService.hpp"
 #include "tools/local-service/CompletionService.hpp"
@@ -207,6 +208,47 @@ TEST_F(ConversationOwnership, AnAnswerIsKeptOnlyInTheAskingAccountsConversation)
     const auto kept = conversations->messages(ofA);
     ASSERT_EQ(kept.size(), 2u) << "B's prompt is not A's";
     EXPECT_EQ(kept[0].text, "mine");
+}
+
+// The account routes that tests of the app stand up take only the tokens the service issued, as the
+// service's own do.
+TEST(AccountRoutesTokens, TheCurrentUserANewConversationAndASharedOneTakeOnlyAnIssuedToken) {
+    const auto folder = VtTest::binaryDir() / "account-routes-tokens";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    auto opened = LocalService::AccountStore::open(folder / "accounts.sqlite", {.n = 16, .r = 1, .p = 1});
+    ASSERT_TRUE(opened) << opened.error();
+    const auto accounts = std::move(*opened);
+    const auto account = accounts->create("a@example.com", "", "");
+    ASSERT_TRUE(account);
+    const auto token = accounts->openSession(account->id).value_or("");
+    ASSERT_FALSE(token.empty());
+    LocalService::Server server;
+    LocalService::AccountRoutesOptions options;
+    options.accountOfToken = [&accounts](std::string_view asked) -> std::optional<std::string> {
+        const auto owner = accounts->accountForToken(asked);
+        return owner ? std::optional(owner->id) : std::nullopt;
+    };
+    LocalService::installAccountRoutes(server, options);
+    struct Case {
+        std::string path;
+        std::string body;  // a POST's; none for a GET
+    };
+    const Case cases[] = {
+        {"/api/v0/users/current", ""},
+        {"/api/v0/chat_session/create", "{}"},
+        {"/api/v0/share/content?share_id=share-1", ""},
+    };
+    for (const auto& c : cases) {
+        for (const auto& wrong : std::vector<std::string>{"", "tok-made-up", token + "x"}) {
+            const auto refused = ask(server.baseUrl() + c.path, wrong, c.body);
+            EXPECT_EQ(globalCode(refused), 40003) << c.path << " with \"" << wrong << "\"";
+            EXPECT_FALSE(refused.contains("data")) << c.path;
+        }
+        const auto given = ask(server.baseUrl() + c.path, token, c.body);
+        EXPECT_EQ(globalCode(given), 0) << c.path;
+        EXPECT_EQ(bizCode(given), 0) << c.path;
+    }
 }
 
 }  // namespace

@@ -146,9 +146,9 @@ TEST_F(SpeechRecognizer, TheSocketCarriesTheAccountHeadersAndAnEncodedLanguageBu
         ASSERT_TRUE(MainActor::runUntil([&] { return !server.requestsTo("/api/v0/asr/ws").empty(); }));
         const auto upgrade = server.requestsTo("/api/v0/asr/ws").front();
         EXPECT_EQ(upgrade.target, target);
-        EXPECT_EQ(upgrade.header("Authorization"), "Bearer voice-token");
+        EXPECT_EQ(upgrade.header("Authorization"), "Bearer " + *http->token());
         EXPECT_EQ(upgrade.header("x-client-platform"), "ios");
-        EXPECT_EQ(upgrade.target.find("voice-token"), std::string::npos);
+        EXPECT_EQ(upgrade.target.find(*http->token()), std::string::npos);
     }
 }
 

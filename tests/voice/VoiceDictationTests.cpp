@@ -142,7 +142,7 @@ class VoiceDictation : public VoiceFixture {
 };
 
 TEST_F(VoiceDictation, TenSpokenPromptsComeBackAsTextWithFewWordErrors) {
-    LocalService::AsrService asr(server);
+    LocalService::AsrService asr(server, asrOptions());
     std::size_t errors = 0, words = 0;
     for (std::size_t i = 0; i < dictationPrompts().size(); ++i) {
         const auto& prompt = dictationPrompts()[i];
@@ -191,7 +191,7 @@ TEST_F(VoiceDictation, TenSpokenPromptsComeBackAsTextWithFewWordErrors) {
 // The service keeps the end back: after the threshold the transcript comes from the cached result,
 // with the audio id, and the two report callbacks hear of it.
 TEST_F(VoiceDictation, ALateEndFallsBackToTheCachedTranscript) {
-    LocalService::AsrService::Options options;
+    auto options = asrOptions();
     options.end = LocalService::AsrService::Options::End::withhold;
     LocalService::AsrService asr(server, options);
     // The threshold's wait ends once the service has finished recognising (an order, not a time).
@@ -256,7 +256,7 @@ TEST_F(VoiceDictation, ALateEndFallsBackToTheCachedTranscript) {
 // The connection drops while the user still speaks: the result stream fails, the capture goes on
 // until the caller stops it.
 TEST_F(VoiceDictation, ADroppedWebsocketFailsTheRecording) {
-    LocalService::AsrService::Options options;
+    auto options = asrOptions();
     options.dropAfterFrames = 5;
     LocalService::AsrService asr(server, options);
     auto input = std::make_shared<Media::WavFileInput>(
@@ -287,7 +287,7 @@ TEST_F(VoiceDictation, ADroppedWebsocketFailsTheRecording) {
 // The user slides into the cancel zone and lets go: the stream ends once with userCancel, the
 // service hears "cancel", and the capture stops.
 TEST_F(VoiceDictation, ACancelledRecordingEndsOnceAndStopsTheCapture) {
-    LocalService::AsrService asr(server);
+    LocalService::AsrService asr(server, asrOptions());
     auto input = std::make_shared<Media::WavFileInput>(
         asDeviceCapture(synthesize("what time is it in london", folder, 0)),
         Media::WavFileInput::Pacing::realTime);

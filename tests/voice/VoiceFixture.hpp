@@ -22,6 +22,7 @@
 #include "src/voice/VTWebsocketSpeechRecognizer.hpp"
 #include "src/voice/VoiceInputFault.hpp"
 #include "tests/events/TelemetryFixture.hpp"
+#include "tests/network/ServiceAccounts.hpp"
 #include "tools/local-service/AsrService.hpp"
 #include "tools/local-service/Server.hpp"
 
@@ -71,16 +72,17 @@ struct ResultLog {
     }
 };
 
-// A TLS local service with the speech recogniser as the API host, a signed-in account on it, and
-// fresh telemetry.
-class VoiceFixture : public TelemetryFixture {
+// A TLS local service with the speech recogniser as the API host, an account signed in on it with a
+// token the service's own accounts issued, and fresh telemetry.
+class VoiceFixture : public TelemetryFixture, protected ServiceAccounts {
   protected:
     void SetUp() override {
         TelemetryFixture::SetUp();
         Net::Session::setDefaultTrustedCertificatesPem(identity.certificatePem);
         Foundation::Settings::shared().set("api.baseURL", server.baseUrl());
         HttpHooks::shared() = HttpHooks{};
-        http = std::make_shared<Http>(std::string("voice-token"), std::nullopt);
+        openServiceAccounts();
+        http = std::make_shared<Http>(issuedToken(), std::nullopt);
     }
     void TearDown() override {
         endParkedSessions();
@@ -105,6 +107,13 @@ class VoiceFixture : public TelemetryFixture {
         EXPECT_TRUE(Concurrency::MainActor::runUntil(released, std::chrono::seconds(10)));
         EXPECT_TRUE(ASRWrapper::pendingSessions().empty());
         ASRWrapper::pendingSessions().clear();
+    }
+
+    // The recogniser's options, its socket and cache taking only the tokens the service issued.
+    LocalService::AsrService::Options asrOptions() const {
+        LocalService::AsrService::Options options;
+        options.accountOfToken = accountOfToken();
+        return options;
     }
 
     // The account's cached-result request, as the account's API makes it.

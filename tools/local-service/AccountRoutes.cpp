@@ -46,7 +46,8 @@ void installAccountRoutes(Server& server, AccountRoutesOptions options) {
             0, 0, queryHasVoiceScope(request.query) ? shared->voiceSettingsJson : shared->settingsJson));
     });
     auto counter = std::make_shared<std::atomic<int>>(0);
-    server.route("POST", "/api/v0/chat_session/create", [shared, counter](const Request&) {
+    server.route("POST", "/api/v0/chat_session/create", [shared, counter](const Request& request) {
+        if (shared->accountOfToken && !callerOf(request, shared->accountOfToken)) return refusedToken();
         const int number = ++*counter;
         const boost::json::object session{{"id", "local-session-" + std::to_string(number)},
                                           {"pinned", false},
@@ -55,7 +56,8 @@ void installAccountRoutes(Server& server, AccountRoutesOptions options) {
         const boost::json::object data{{"chat_session", session}, {"ttl_seconds", shared->sessionTtlSeconds}};
         return envelopeResponse(envelope(0, 0, boost::json::serialize(data)));
     });
-    server.route("GET", "/api/v0/share/content", [](const Request&) {
+    server.route("GET", "/api/v0/share/content", [shared](const Request& request) {
+        if (shared->accountOfToken && !callerOf(request, shared->accountOfToken)) return refusedToken();
         return envelopeResponse(envelope(0, 0, R"({"title":"A shared conversation","messages":[]})"));
     });
 }

@@ -28,7 +28,8 @@ struct AccountRoutesOptions {
     // A new conversation's lifetime, in seconds.
     double sessionTtlSeconds = 600;
     // The account a token stands for, none for a token the service did not issue. When set, the
-    // current user is given only for such a token; any other is refused with the global code 40003.
+    // current user, a new conversation and a shared one's content are given only for such a token;
+    // any other is refused with the global code 40003.
     std::function<std::optional<std::string>(std::string_view token)> accountOfToken;
 };
 

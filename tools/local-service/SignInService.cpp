@@ -206,6 +206,23 @@ struct SignInService::State {
         return failuresPerAddress.isExhausted(request.remoteAddress, t) ||
                (account && failuresPerAccount.isExhausted(account->id, t));
     }
+    // How a route refuses a code it checked: the business code for a lapsed one or for a wrong one,
+    // which counts as a failed try; none for the right code.
+    std::optional<Response> refusedCode(const Request& request,
+                                        const std::optional<AccountStore::Account>& account, CodeCheck check,
+                                        std::int64_t expiredCode, std::int64_t wrongCode,
+                                        const std::string& bizData = "{}") {
+        switch (check) {
+            case CodeCheck::expired:
+                return answer(expiredCode, bizData);
+            case CodeCheck::wrong:
+                recordFailure(request, account);
+                return answer(wrongCode, bizData);
+            case CodeCheck::ok:
+                break;
+        }
+        return std::nullopt;
+    }
 
     std::optional<Response> signIn(const AccountStore::Account& account, std::int64_t bizCode,
                                    bool smsShape) {
@@ -287,15 +304,9 @@ struct SignInService::State {
         if (!rebind) return answer(10);
         if (account->banned) return answer(3);
         if (isLockedOut(request, account)) return globalCode(tooManyRequests, "too many requests");
-        switch (checkCode(rebind->oldMobile, "unbind_for_rebind", textMember(body, "sms_verification_code"), true)) {
-            case CodeCheck::expired:
-                return answer(7);
-            case CodeCheck::wrong:
-                recordFailure(request, account);
-                return answer(8);
-            case CodeCheck::ok:
-                break;
-        }
+        const auto code = textMember(body, "sms_verification_code");
+        const auto check = checkCode(rebind->oldMobile, "unbind_for_rebind", code, true);
+        if (auto refused = refusedCode(request, account, check, 7, 8)) return *refused;
         const std::lock_guard lock(mutex);
         if (const auto it = rebinds.find(ticket); it != rebinds.end()) it->second.oldChecked = true;
         return answer(0);
@@ -317,15 +328,9 @@ struct SignInService::State {
         if (!isMainlandNumber(mobile) || mobile == rebind->oldMobile) return answer(1, "null");
         if (isLockedOut(request, account)) return globalCode(tooManyRequests, "too many requests");
         if (const auto holder = store->byMobile(mobile); holder && holder->id != account->id) return answer(7, "null");
-        switch (checkCode(mobile, "bind_for_rebind", textMember(*body, "new_mobile_sms_verification_code"), true)) {
-            case CodeCheck::expired:
-                return answer(4, "null");
-            case CodeCheck::wrong:
-                recordFailure(request, account);
-                return answer(5, "null");
-            case CodeCheck::ok:
-                break;
-        }
+        const auto check =
+            checkCode(mobile, "bind_for_rebind", textMember(*body, "new_mobile_sms_verification_code"), true);
+        if (auto refused = refusedCode(request, account, check, 4, 5, "null")) return *refused;
         if (!store->setMobile(account->id, mobile)) return answer(7, "null");
         {
             const std::lock_guard lock(mutex);
@@ -371,15 +376,9 @@ struct SignInService::State {
         if (!isMainlandNumber(mobile)) return answer(6, "null");
         auto account = store->byMobile(mobile);
         if (isLockedOut(request, account)) return globalCode(tooManyRequests, "too many requests");
-        switch (checkCode(mobile, "login", code, true)) {
-            case CodeCheck::expired:
-                return answer(7, "null");
-            case CodeCheck::wrong:
-                recordFailure(request, account);
-                return answer(8, "null");
-            case CodeCheck::ok:
-                break;
-        }
+        if (auto refused =
+                refusedCode(request, account, checkCode(mobile, "login", code, true), 7, 8, "null"))
+            return *refused;
         if (account && account->banned) return answer(3, "null");
         // A number without an account gets one: code 1, signed in all the same.
         std::int64_t bizCode = 0;
@@ -398,41 +397,29 @@ struct SignInService::State {
         const auto mobile = textMember(*body, "mobile_number");
         if (const auto ticket = textMember(*body, "ticket"); mobile.empty() && !ticket.empty())
             return checkRebindCode(request, *body, ticket);
-        const auto account = store->byMobile(mobile);
-        if (!account) return answer(2);
-        if (account->banned) return answer(3);
-        if (isLockedOut(request, account)) return globalCode(tooManyRequests, "too many requests");
-        switch (checkCode(mobile, textMember(*body, "scenario"), textMember(*body, "sms_verification_code"),
-                          false)) {
-            case CodeCheck::expired:
-                return answer(7);
-            case CodeCheck::wrong:
-                recordFailure(request, account);
-                return answer(8);
-            case CodeCheck::ok:
-                return answer(0);
-        }
-        return answer(8);
+        return checkAccountCode(request, store->byMobile(mobile), mobile, textMember(*body, "scenario"),
+                                textMember(*body, "sms_verification_code"));
     }
 
     Response checkEmailCode(const Request& request) {
         const auto body = openBody(request);
         if (!body) return Response::text("", 400);
         const auto email = textMember(*body, "email");
-        const auto account = store->byEmail(email);
+        return checkAccountCode(request, store->byEmail(email), email, "reset_password",
+                                textMember(*body, "email_verification_code"));
+    }
+
+    // A code check that leaves the code usable: none without an account (2) or for a banned one (3),
+    // then the lockout, then the code (a wrong one counts as a failure).
+    Response checkAccountCode(const Request& request, const std::optional<AccountStore::Account>& account,
+                              const std::string& target, const std::string& scenario,
+                              const std::string& code) {
         if (!account) return answer(2);
         if (account->banned) return answer(3);
         if (isLockedOut(request, account)) return globalCode(tooManyRequests, "too many requests");
-        switch (checkCode(email, "reset_password", textMember(*body, "email_verification_code"), false)) {
-            case CodeCheck::expired:
-                return answer(7);
-            case CodeCheck::wrong:
-                recordFailure(request, account);
-                return answer(8);
-            case CodeCheck::ok:
-                return answer(0);
-        }
-        return answer(8);
+        if (auto refused = refusedCode(request, account, checkCode(target, scenario, code, false), 7, 8))
+            return *refused;
+        return answer(0);
     }
 
     Response resetPassword(const Request& request, bool byEmail) {
@@ -446,15 +433,9 @@ struct SignInService::State {
         if (account->banned) return answer(10);
         if (isLockedOut(request, account)) return globalCode(tooManyRequests, "too many requests");
         if (password.size() < 8 || password.size() > 50) return answer(4);
-        switch (checkCode(target, "reset_password", code, true)) {
-            case CodeCheck::expired:
-                return answer(7);
-            case CodeCheck::wrong:
-                recordFailure(request, account);
-                return answer(8);
-            case CodeCheck::ok:
-                break;
-        }
+        if (auto refused =
+                refusedCode(request, account, checkCode(target, "reset_password", code, true), 7, 8))
+            return *refused;
         if (!store->setPassword(account->id, password)) return Response::text("", 500);
         // A new password ends the sessions signed in with the old one.
         store->closeAllSessions(account->id);
@@ -477,15 +458,9 @@ struct SignInService::State {
         if (isLockedOut(request, std::nullopt)) return globalCode(tooManyRequests, "too many requests");
         if (store->byEmail(email)) return answer(1, "null");
         if (password.size() < 8 || password.size() > 50) return answer(4, "null");
-        switch (checkCode(email, "register", code, true)) {
-            case CodeCheck::expired:
-                return answer(7, "null");
-            case CodeCheck::wrong:
-                recordFailure(request, std::nullopt);
-                return answer(8, "null");
-            case CodeCheck::ok:
-                break;
-        }
+        if (auto refused =
+                refusedCode(request, std::nullopt, checkCode(email, "register", code, true), 7, 8, "null"))
+            return *refused;
         auto created = store->create(email, "", password);
         // Taken between the check and now.
         if (!created) return answer(1, "null");

@@ -508,10 +508,11 @@ class FlowSnapshots : public LoginFlows {
         EXPECT_GT(inkIn(eye, colourAt(*signUp->passwordInput1(), {4, 26})), 10)
             << "the eye shows on the field";
 
-        const auto context = AccountManager::shared().login([] {
+        const auto context = AccountManager::shared().login([this] {
             AppModels::User user;
             user.id = "snap";
-            user.token = "tok-snap";
+            // Signed in as the test account, with a token the service issued.
+            user.token = service->store().openSession(service->store().byMobile(mobile)->id).value_or("");
             user.needBirthday = true;
             return user;
         }());

@@ -42,7 +42,7 @@ TEST_F(AccountContextCreation, SignInBuildsTheContextThenRefreshesTheUserAndFetc
     auto observing = Foundation::NotificationCenter::defaultCenter().observe(
         NotificationName::changeProfile, nullptr, [&](const Foundation::Notification&) { ++profileChanges; });
 
-    const auto context = AccountManager::shared().login(signedInUser("u-1", "tok-1"));
+    const auto context = AccountManager::shared().login(signedInUser("u-1", tokenOf("u-1")));
     ASSERT_TRUE(context);
     EXPECT_EQ(AccountManager::shared().accountContext().wrappedValue(), context);
     ASSERT_TRUE(context->http && context->api && context->db && context->kv && context->modelConfigService &&
@@ -65,7 +65,7 @@ TEST_F(AccountContextCreation, SignInBuildsTheContextThenRefreshesTheUserAndFetc
     for (const auto& request : server.requests()) {
         if (request.path == "/api/v0/users/current") {
             userAsked = true;
-            EXPECT_EQ(request.header("authorization"), "Bearer tok-1");
+            EXPECT_EQ(request.header("authorization"), "Bearer " + tokenOf("u-1"));
         }
         if (request.path == "/api/v0/client/settings" &&
             request.query.find("scope=voice") != std::string::npos) {
@@ -80,7 +80,7 @@ TEST_F(AccountContextCreation, SignInBuildsTheContextThenRefreshesTheUserAndFetc
     EXPECT_EQ(persisted->email, "fresh@example.com");
 
     // The same user again finds the stores of the first, and the stored voice settings start it in voice.
-    const auto again = AccountContext::make(signedInUser("u-1", "tok-1"));
+    const auto again = AccountContext::make(signedInUser("u-1", tokenOf("u-1")));
     EXPECT_FALSE(again->kvIsNew);
     EXPECT_EQ(again->inputConfig.wrappedValue().maxDurationMs, 30000);
     EXPECT_EQ(again->inputMode.wrappedValue(), AccountContext::InputMode::voice);
@@ -98,7 +98,7 @@ TEST_F(AccountContextCreation, PoolSizesAreKeptInTheirRanges) {
                       std::to_string(row.powCount) + R"(},"session_prefetch_count":{"id":4,"value":)" +
                       std::to_string(row.sessionCount) + "}}");
         const auto context =
-            std::make_shared<AccountContext>(AccountContext::Token{}, signedInUser("u-2", "tok-2"));
+            std::make_shared<AccountContext>(AccountContext::Token{}, signedInUser("u-2", tokenOf("u-2")));
         ASSERT_TRUE(context->powFetcher && context->sessionFetcher);
         EXPECT_EQ(context->powFetcher->fetchers.size(), row.powPool) << row.powCount;
         EXPECT_EQ(context->sessionFetcher->fetchers.size(), row.sessionPool) << row.sessionCount;
@@ -121,7 +121,7 @@ TEST_F(AccountContextCreation, DeletingLocalDataRemovesOnlyTheUsersOwnFilesInsid
     std::filesystem::create_directory_symlink(outside, documents / "12.link");
 
     const auto context =
-        std::make_shared<AccountContext>(AccountContext::Token{}, signedInUser("12", "tok-12"));
+        std::make_shared<AccountContext>(AccountContext::Token{}, signedInUser("12", tokenOf("12")));
     context->deleteLocalData();
 
     std::set<std::string> left;
@@ -161,7 +161,7 @@ TEST_F(AccountContextCreation, AUserRecordAskingForTheBirthdayRaisesTheStepOnce)
     auto observing = Foundation::NotificationCenter::defaultCenter().observe(
         NotificationName::chooseBirthday, nullptr, [&](const Foundation::Notification&) { ++birthdays; });
     const auto context =
-        std::make_shared<AccountContext>(AccountContext::Token{}, signedInUser("u-3", "tok-3"));
+        std::make_shared<AccountContext>(AccountContext::Token{}, signedInUser("u-3", tokenOf("u-3")));
     auto asking = context->user();
     asking.needBirthday = true;
     asking.chat.isMuted = 1;

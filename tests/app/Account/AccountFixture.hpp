@@ -28,16 +28,17 @@
 #include <string>
 #include <string_view>
 
-// HttpFixture with the account's endpoints, and the process-wide account state of a fresh start: no
-// remote settings, no account manager yet, no waiting links.
+// HttpFixture with the account's endpoints, which know the service's own accounts, and the
+// process-wide account state of a fresh start: no remote settings, no account manager yet, no
+// waiting links.
 class AccountFixture : public HttpFixture {
   protected:
     void SetUp() override {
         HttpFixture::SetUp();
-        if (serviceIssuesTokens) {
-            openServiceAccounts(routes.email);
-            routes.accountOfToken = accountOfToken();
-        }
+        // The current user and the routes a fixture adds take only tokens the service issued
+        // (issuedToken(), tokenOf()) for its accounts.
+        openServiceAccounts(routes.email);
+        routes.accountOfToken = accountOfToken();
         LocalService::installAccountRoutes(server, routes);
         clearAppWideStore();
         APPKVStorage::resetSharedForTesting();
@@ -106,6 +107,14 @@ class AccountFixture : public HttpFixture {
         }
     }
 
+    // The user a sign-in as `id` gives: its id, and the token the service issued to it (tokenOf()).
+    AppModels::User issuedUser(const std::string& id) {
+        AppModels::User user;
+        user.id = id;
+        user.token = tokenOf(id);
+        return user;
+    }
+
     std::size_t requestsTo(const std::string& path) {
         std::size_t count = 0;
         for (const auto& request : server.requests()) {
@@ -115,7 +124,4 @@ class AccountFixture : public HttpFixture {
     }
 
     LocalService::AccountRoutesOptions routes;
-    // Set before SetUp: the current user and the routes the fixture adds take only tokens the
-    // service issued (issuedToken()) for its one account.
-    bool serviceIssuesTokens = false;
 };

@@ -14,13 +14,6 @@ namespace AccountManagerTests {
 
 namespace {
 
-AppModels::User accountUser(std::string id) {
-    AppModels::User user;
-    user.id = id;
-    user.token = "tok-" + id;
-    return user;
-}
-
 class AccountSwitching : public AccountFixture {
   protected:
     std::size_t createsWith(const std::string& token) {
@@ -45,10 +38,10 @@ TEST_F(AccountSwitching, SignInAndSignOutSwapTheContextAndPublish) {
     auto signingOut = manager.logoutPublisher().sink([&](const AccountManager::ContextRef&) { ++signOuts; });
     EXPECT_EQ(signOuts, 1);  // signed out at subscription
 
-    const auto first = manager.login(accountUser("a"));
+    const auto first = manager.login(issuedUser("a"));
     ASSERT_EQ(LaunchTaskPool::shared().runners().size(), 1u);
     EXPECT_EQ(LaunchTaskPool::shared().runners().front().get(), first.get());
-    const auto second = manager.login(accountUser("b"));
+    const auto second = manager.login(issuedUser("b"));
     ASSERT_EQ(LaunchTaskPool::shared().runners().size(), 1u);
     EXPECT_EQ(LaunchTaskPool::shared().runners().front().get(), second.get());
     EXPECT_EQ(manager.persistedUser()->id, "b");
@@ -64,12 +57,12 @@ TEST_F(AccountSwitching, SignInAndSignOutSwapTheContextAndPublish) {
 }
 
 TEST_F(AccountSwitching, ALaterLaunchRestoresThePersistedUser) {
-    AccountManager::shared().login(accountUser("kept"));
+    AccountManager::shared().login(issuedUser("kept"));
     AccountManager::resetSharedForTesting();
     const auto restored = AccountManager::shared().accountContext().wrappedValue();
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->user().id, "kept");
-    EXPECT_EQ(restored->user().token, "tok-kept");
+    EXPECT_EQ(restored->user().token, tokenOf("kept"));
 }
 
 // A launch whose keychain cannot hold the key signs in a second account: its token is never written,
@@ -89,12 +82,12 @@ TEST_F(AccountSwitching, AnUnprotectableSignInRemovesTheReplacedUser) {
     const auto working = keys.path() / "Keychain";
     const auto broken = keys.path() / "file-not-folder" / "Keychain";
 
-    launchWith(working)->login(accountUser("first"));
+    launchWith(working)->login(issuedUser("first"));
     ASSERT_EQ(launchWith(working)->accountContext().wrappedValue()->user().id, "first");
 
     auto failing = launchWith(broken);
     ASSERT_EQ(failing->accountContext().wrappedValue(), nullptr);  // the first token does not open here
-    failing->login(accountUser("second"));
+    failing->login(issuedUser("second"));
     EXPECT_EQ(failing->persistedUser(), std::nullopt);
     failing.reset();
 
@@ -114,19 +107,19 @@ TEST_F(AccountSwitching, AReplacedAccountStopsBothPools) {
     applySettings(R"({"pow_prefetch":{"id":1,"value":true},"session_prefetch":{"id":2,"value":true},)"
                   R"("session_prefetch_count":{"id":3,"value":2}})");
     auto& manager = AccountManager::shared();
-    const auto old = manager.login(accountUser("old"));
+    const auto old = manager.login(issuedUser("old"));
     ASSERT_TRUE(old->powFetcher && old->sessionFetcher);
-    ASSERT_TRUE(runMainUntil([&] { return createsWith("tok-old") >= 2; }));
+    ASSERT_TRUE(runMainUntil([&] { return createsWith(tokenOf("old")) >= 2; }));
 
-    manager.login(accountUser("new"));
+    manager.login(issuedUser("new"));
     for (const auto& fetcher : old->powFetcher->fetchers) EXPECT_TRUE(fetcher->isIdle());
     for (const auto& fetcher : old->sessionFetcher->fetchers) EXPECT_TRUE(fetcher->isIdle());
     Concurrency::MainActor::runFor(std::chrono::milliseconds(200));  // what was already on the wire lands
-    const auto before = createsWith("tok-old");
+    const auto before = createsWith(tokenOf("old"));
     // Past the old sessions' lifetime: a live pool would have asked again with the old account.
     Concurrency::MainActor::runFor(std::chrono::milliseconds(2500));
-    EXPECT_EQ(createsWith("tok-old"), before);
-    EXPECT_GE(createsWith("tok-new"), 2u);
+    EXPECT_EQ(createsWith(tokenOf("old")), before);
+    EXPECT_GE(createsWith(tokenOf("new")), 2u);
 }
 
 }  // namespace

@@ -40,21 +40,20 @@ namespace SceneAndRootTests {
 
 namespace {
 
-AppModels::User rootUser(std::string id, std::optional<bool> needBirthday = std::nullopt) {
-    AppModels::User user;
-    user.id = id;
-    user.token = "tok-" + id;
-    user.needBirthday = needBirthday;
-    return user;
-}
-
 std::vector<std::string> stackOf(const RootViewController& root) {
     std::vector<std::string> names;
     for (const auto& controller : root.viewControllers()) names.emplace_back(controller->className());
     return names;
 }
 
-using RootScreen = ShellFixture;
+class RootScreen : public ShellFixture {
+  protected:
+    AppModels::User rootUser(const std::string& id, std::optional<bool> needBirthday = std::nullopt) {
+        auto user = issuedUser(id);
+        user.needBirthday = needBirthday;
+        return user;
+    }
+};
 
 TEST_F(RootScreen, WithoutAnAccountTheLoginScreenInItsGuestForm) {
     const auto root = RootViewController::make(UIKit::UIUserInterfaceStyle::dark);
@@ -113,7 +112,7 @@ TEST_F(RootScreen, TheWelcomePageOnlyUntilTheUserBeginsFromItOnce) {
               (std::vector<std::string>{"SessionViewController"}));
 }
 
-class Scene : public ShellFixture {
+class Scene : public RootScreen {
   protected:
     std::shared_ptr<SceneDelegate> connect(const std::vector<std::string>& urls = {}) {
         SceneDelegate::Environment environment;
@@ -231,21 +230,16 @@ TEST_F(Scene, ASignOutClosesWhatTheRootPresentsAndTheChatScreenGoesBackToLogin) 
 }
 
 TEST_F(Scene, AGlobalSignOutCodeSignsOutOnlyTheAccountThatMadeTheRequest) {
-    server.route("GET", "/api/v0/users/current", [](const LocalService::Request& request) {
-        if (request.header("authorization") == "Bearer tok-stale") {
-            return LocalService::envelopeResponse(
-                LocalService::envelope(40003, std::nullopt, "{}", "invalid token"));
-        }
-        return LocalService::envelopeResponse(
-            LocalService::envelope(0, 0, LocalService::userRecordJson({}, "tok-fresh")));
-    });
+    // The service no longer takes the first account's token.
+    auto stale = rootUser("stale");
+    ASSERT_TRUE(accounts->closeSession(stale.token));
     connect();
     auto& manager = AccountManager::shared();
-    const auto stale = manager.login(rootUser("stale"));
+    const auto staleContext = manager.login(stale);
     const auto fresh = manager.login(rootUser("fresh"));
     Concurrency::MainActor::drain();
     // The old account's request answers after the switch: the current account stays.
-    auto handle = Concurrency::spawnOnMainActor([api = stale->api]() -> Concurrency::Task<bool> {
+    auto handle = Concurrency::spawnOnMainActor([api = staleContext->api]() -> Concurrency::Task<bool> {
         auto asking = api->currentUser();
         co_return (co_await std::move(asking)).has_value();
     });
@@ -253,11 +247,10 @@ TEST_F(Scene, AGlobalSignOutCodeSignsOutOnlyTheAccountThatMadeTheRequest) {
     EXPECT_FALSE(*handle.result());
     EXPECT_EQ(manager.accountContext().wrappedValue(), fresh);
 
-    // The current account's own request signs it out, with the toast in the toast window.
-    server.route("GET", "/api/v0/users/current", [](const LocalService::Request&) {
-        return LocalService::envelopeResponse(
-            LocalService::envelope(40003, std::nullopt, "{}", "invalid token"));
-    });
+    // The current account's own request, once the service no longer takes its token, signs it out,
+    // with the toast in the toast window.
+    ASSERT_TRUE(runMainUntil([&] { return fresh->user().email == routes.email; })) << "its sign-in refreshed";
+    ASSERT_TRUE(accounts->closeSession(fresh->user().token));
     auto own = Concurrency::spawnOnMainActor([api = fresh->api]() -> Concurrency::Task<void> {
         auto asking = api->currentUser();
         (void)co_await std::move(asking);
@@ -274,7 +267,6 @@ TEST_F(Scene, AGlobalSignOutCodeSignsOutOnlyTheAccountThatMadeTheRequest) {
 class SignedInScene : public Scene {
   protected:
     void SetUp() override {
-        serviceIssuesTokens = true;
         Scene::SetUp();
         // The proof of work takes any token: a prompt's completion is then the one request the
         // service can refuse for its token.
@@ -332,8 +324,7 @@ class SignedInScene : public Scene {
 // for its token, and the app signs the user out to the login screen, with the toast.
 TEST_F(SignedInScene, ATokenTheServiceNoLongerTakesSignsTheUserOutToTheLoginScreen) {
     APPKVStorage::shared().setAppWelcomeShowed(true);
-    AppModels::User user = rootUser("issued");
-    user.token = issuedToken();
+    const auto user = rootUser("issued");
     const auto context = AccountManager::shared().login(user);
     const auto delegate = connect();
     const auto root = rootOf(*delegate);
@@ -363,8 +354,7 @@ TEST_F(SignedInScene, ATokenTheServiceNoLongerTakesSignsTheUserOutToTheLoginScre
 // without the toast).
 TEST_F(SignedInScene, APromptWithATokenTheServiceNoLongerTakesSignsTheUserOutToTheLoginScreen) {
     APPKVStorage::shared().setAppWelcomeShowed(true);
-    AppModels::User user = rootUser("prompting");
-    user.token = issuedToken();
+    const auto user = rootUser("prompting");
     const auto context = AccountManager::shared().login(user);
     const auto delegate = connect();
     const auto root = rootOf(*delegate);

@@ -17,10 +17,7 @@ class SearchTrigger : public ShellFixture {
     void SetUp() override {
         ShellFixture::SetUp();
         storeConsent();
-        AppModels::User user;
-        user.id = "u-trigger";
-        user.token = "tok-trigger";
-        context = AccountManager::shared().login(user);
+        context = AccountManager::shared().login(issuedUser("u-trigger"));
         ASSERT_TRUE(context);
         ThirdPartySDKs::start({});
         // A listener without a composer hears of the trigger before anything is applied.

@@ -258,10 +258,7 @@ namespace StartUpTests {
 TEST_F(StartUp, TheDiagramQueuePutsTheShownConversationFirst) {
     LaunchHooks::install();
     const auto pool = MermaidTaskPool::make();
-    AppModels::User user;
-    user.id = "diagram-user";
-    user.token = "tok-diagram";
-    const auto context = AccountManager::shared().login(user);
+    const auto context = AccountManager::shared().login(issuedUser("diagram-user"));
     ASSERT_TRUE(context);
     const auto task = [](std::string session) {
         return MermaidGenerationParams{std::move(session), 1, 0, "graph TD; a-->b", false, nullptr};

@@ -35,9 +35,10 @@ class UploadProofOfWork : public ShellFixture, public ::testing::WithParamInterf
             std::string(R"({"version":3,"settings":{"authed_pow_functions":{"id":9,"value":)") +
             GetParam().servedList + "}}}";
         ShellFixture::SetUp();
-        service = std::make_unique<LocalService::ConversationService>(server);
+        service = makeService();
         pow = std::make_unique<LocalService::PowService>(
-            server, LocalService::PowService::Options{.difficulty = 2000, .answer = 700});
+            server, LocalService::PowService::Options{
+                        .difficulty = 2000, .answer = 700, .accountOfToken = accountOfToken()});
     }
     void TearDown() override {
         Concurrency::MainActor::drain();
@@ -64,7 +65,7 @@ TEST_P(UploadProofOfWork, AnUploadAsksForAChallengeExactlyWhenTheServedListNames
     std::ofstream(file, std::ios::binary) << "some notes";
     Net::MultipartFormData form;
     form.appendFile(file, "file", "notes.txt", "text/plain");
-    const auto api = std::make_shared<Api>(std::make_shared<Http>(std::string("tok"), std::nullopt));
+    const auto api = std::make_shared<Api>(std::make_shared<Http>(issuedToken(), std::nullopt));
     auto [handle, task] = api->uploadFile(10, std::move(form), {});
     ASSERT_TRUE(Concurrency::runUntilFinished(task, 20s));
     ASSERT_TRUE(task.result() && *task.result());
