@@ -44,26 +44,27 @@ public:
     bool on_document_end(error_code&) { return true; }
     bool on_number_part(string_view, error_code&) { return true; }
     bool on_int64(std::int64_t i, string_view, error_code&) {
-        return scalar([i](boost::json::value_stack& stack) { stack.push_int64(i); });
+        return placed([i](boost::json::value_stack& stack) { stack.push_int64(i); });
     }
     bool on_uint64(std::uint64_t u, string_view, error_code&) {
-        return scalar([u](boost::json::value_stack& stack) { stack.push_uint64(u); });
+        return placed([u](boost::json::value_stack& stack) { stack.push_uint64(u); });
     }
     bool on_double(double d, string_view, error_code&) {
-        return scalar([d](boost::json::value_stack& stack) { stack.push_double(d); });
+        return placed([d](boost::json::value_stack& stack) { stack.push_double(d); });
     }
     bool on_bool(bool b, error_code&) {
-        return scalar([b](boost::json::value_stack& stack) { stack.push_bool(b); });
+        return placed([b](boost::json::value_stack& stack) { stack.push_bool(b); });
     }
     bool on_null(error_code&) {
-        return scalar([](boost::json::value_stack& stack) { stack.push_null(); });
+        return placed([](boost::json::value_stack& stack) { stack.push_null(); });
     }
     bool on_comment_part(string_view, error_code&) { return true; }
     bool on_comment(string_view, error_code&) { return true; }
 
-private:
+protected:
+    // Places a value (or, for a builder that wants them, a key or a piece of text) and goes on.
     template <class Push>
-    bool scalar(const Push& push) {
+    bool placed(const Push& push) {
         static_cast<Builder*>(this)->place(push);
         return true;
     }
@@ -230,20 +231,16 @@ public:
         return endContainer(n, [](boost::json::value_stack& stack, std::size_t size) { stack.push_array(size); });
     }
     bool on_key_part(string_view s, std::size_t, error_code&) {
-        place([s](boost::json::value_stack& stack) { stack.push_chars(s); });
-        return true;
+        return placed([s](boost::json::value_stack& stack) { stack.push_chars(s); });
     }
     bool on_key(string_view s, std::size_t, error_code&) {
-        place([s](boost::json::value_stack& stack) { stack.push_key(s); });
-        return true;
+        return placed([s](boost::json::value_stack& stack) { stack.push_key(s); });
     }
     bool on_string_part(string_view s, std::size_t, error_code&) {
-        place([s](boost::json::value_stack& stack) { stack.push_chars(s); });
-        return true;
+        return placed([s](boost::json::value_stack& stack) { stack.push_chars(s); });
     }
     bool on_string(string_view s, std::size_t, error_code&) {
-        place([s](boost::json::value_stack& stack) { stack.push_string(s); });
-        return true;
+        return placed([s](boost::json::value_stack& stack) { stack.push_string(s); });
     }
 
 private:
