@@ -27,11 +27,10 @@ JSONDecodingError notJSON(const boost::system::error_code& error) {
                              "The given data was not valid JSON. (" + error.message() + ")"};
 }
 
-// Builds the tree of a document as Boost.JSON's own parser does, except for the elements of the
-// streamed array (the member reached from the top object by the stream's path of keys): each of those
-// is built alone in a small arena, handed to the stream and dropped, and the member itself stays in the
-// tree as an empty array.
-class StreamingHandler {
+// What the tree builders below share: Boost.JSON's limits, the events they ignore, and the scalar
+// values, each of which the builder places with its own `place(push)`.
+template <class Builder>
+class TreeHandler {
 public:
     static constexpr std::size_t max_object_size = boost::json::object::max_size();
     static constexpr std::size_t max_array_size = boost::json::array::max_size();
@@ -41,6 +40,42 @@ public:
     using error_code = boost::system::error_code;
     using string_view = boost::json::string_view;
 
+    bool on_document_begin(error_code&) { return true; }
+    bool on_document_end(error_code&) { return true; }
+    bool on_number_part(string_view, error_code&) { return true; }
+    bool on_int64(std::int64_t i, string_view, error_code&) {
+        return placed([i](boost::json::value_stack& stack) { stack.push_int64(i); });
+    }
+    bool on_uint64(std::uint64_t u, string_view, error_code&) {
+        return placed([u](boost::json::value_stack& stack) { stack.push_uint64(u); });
+    }
+    bool on_double(double d, string_view, error_code&) {
+        return placed([d](boost::json::value_stack& stack) { stack.push_double(d); });
+    }
+    bool on_bool(bool b, error_code&) {
+        return placed([b](boost::json::value_stack& stack) { stack.push_bool(b); });
+    }
+    bool on_null(error_code&) {
+        return placed([](boost::json::value_stack& stack) { stack.push_null(); });
+    }
+    bool on_comment_part(string_view, error_code&) { return true; }
+    bool on_comment(string_view, error_code&) { return true; }
+
+protected:
+    // Places a value (or, for a builder that wants them, a key or a piece of text) and goes on.
+    template <class Push>
+    bool placed(const Push& push) {
+        static_cast<Builder*>(this)->place(push);
+        return true;
+    }
+};
+
+// Builds the tree of a document as Boost.JSON's own parser does, except for the elements of the
+// streamed array (the member reached from the top object by the stream's path of keys): each of those
+// is built alone in a small arena, handed to the stream and dropped, and the member itself stays in the
+// tree as an empty array.
+class StreamingHandler : public TreeHandler<StreamingHandler> {
+public:
     StreamingHandler(const JSONStream& stream, boost::json::storage_ptr document)
         : stream_(stream),
           arrayDepth_(static_cast<int>(stream.path.size())),
@@ -51,8 +86,13 @@ public:
 
     boost::json::value release() { return document_.release(); }
 
-    bool on_document_begin(error_code&) { return true; }
-    bool on_document_end(error_code&) { return true; }
+    template <class Push>
+    void place(const Push& push) {
+        beginValue();
+        push(stack());
+        endValue();
+    }
+
     bool on_object_begin(error_code&) {
         const bool onPath = keyOnPath_ && depth_ < arrayDepth_;
         beginValue();
@@ -121,40 +161,6 @@ public:
         endValue();
         return true;
     }
-    bool on_number_part(string_view, error_code&) { return true; }
-    bool on_int64(std::int64_t i, string_view, error_code&) {
-        beginValue();
-        stack().push_int64(i);
-        endValue();
-        return true;
-    }
-    bool on_uint64(std::uint64_t u, string_view, error_code&) {
-        beginValue();
-        stack().push_uint64(u);
-        endValue();
-        return true;
-    }
-    bool on_double(double d, string_view, error_code&) {
-        beginValue();
-        stack().push_double(d);
-        endValue();
-        return true;
-    }
-    bool on_bool(bool b, error_code&) {
-        beginValue();
-        stack().push_bool(b);
-        endValue();
-        return true;
-    }
-    bool on_null(error_code&) {
-        beginValue();
-        stack().push_null();
-        endValue();
-        return true;
-    }
-    bool on_comment_part(string_view, error_code&) { return true; }
-    bool on_comment(string_view, error_code&) { return true; }
-
 private:
     boost::json::value_stack& stack() { return inElement_ ? element_ : document_; }
     // A key of an object on the path, at a depth where the path names one.
@@ -197,93 +203,61 @@ private:
 
 // Builds the tree of a document down to a depth: a container that begins deeper stays in the tree as
 // an empty container of its kind, and what it holds is parsed (and checked) but not kept.
-class ShallowHandler {
+class ShallowHandler : public TreeHandler<ShallowHandler> {
 public:
-    static constexpr std::size_t max_object_size = boost::json::object::max_size();
-    static constexpr std::size_t max_array_size = boost::json::array::max_size();
-    static constexpr std::size_t max_key_size = boost::json::string::max_size();
-    static constexpr std::size_t max_string_size = boost::json::string::max_size();
-
-    using error_code = boost::system::error_code;
-    using string_view = boost::json::string_view;
-
     ShallowHandler(int keptDepth, boost::json::storage_ptr document) : keptDepth_(keptDepth) {
         stack_.reset(std::move(document));
     }
 
     boost::json::value release() { return stack_.release(); }
 
-    bool on_document_begin(error_code&) { return true; }
-    bool on_document_end(error_code&) { return true; }
+    template <class Push>
+    void place(const Push& push) {
+        if (kept()) push(stack_);
+    }
+
     bool on_object_begin(error_code&) {
         ++depth_;
         return true;
     }
     bool on_object_end(std::size_t n, error_code&) {
-        if (kept()) {
-            stack_.push_object(n);
-        } else if (depth_ == keptDepth_ + 1) {
-            stack_.push_object(0);
-        }
-        --depth_;
-        return true;
+        return endContainer(n, [](boost::json::value_stack& stack, std::size_t size) { stack.push_object(size); });
     }
     bool on_array_begin(error_code&) {
         ++depth_;
         return true;
     }
     bool on_array_end(std::size_t n, error_code&) {
-        if (kept()) {
-            stack_.push_array(n);
-        } else if (depth_ == keptDepth_ + 1) {
-            stack_.push_array(0);
-        }
-        --depth_;
-        return true;
+        return endContainer(n, [](boost::json::value_stack& stack, std::size_t size) { stack.push_array(size); });
     }
     bool on_key_part(string_view s, std::size_t, error_code&) {
-        if (kept()) stack_.push_chars(s);
-        return true;
+        return placed([s](boost::json::value_stack& stack) { stack.push_chars(s); });
     }
     bool on_key(string_view s, std::size_t, error_code&) {
-        if (kept()) stack_.push_key(s);
-        return true;
+        return placed([s](boost::json::value_stack& stack) { stack.push_key(s); });
     }
     bool on_string_part(string_view s, std::size_t, error_code&) {
-        if (kept()) stack_.push_chars(s);
-        return true;
+        return placed([s](boost::json::value_stack& stack) { stack.push_chars(s); });
     }
     bool on_string(string_view s, std::size_t, error_code&) {
-        if (kept()) stack_.push_string(s);
-        return true;
+        return placed([s](boost::json::value_stack& stack) { stack.push_string(s); });
     }
-    bool on_number_part(string_view, error_code&) { return true; }
-    bool on_int64(std::int64_t i, string_view, error_code&) {
-        if (kept()) stack_.push_int64(i);
-        return true;
-    }
-    bool on_uint64(std::uint64_t u, string_view, error_code&) {
-        if (kept()) stack_.push_uint64(u);
-        return true;
-    }
-    bool on_double(double d, string_view, error_code&) {
-        if (kept()) stack_.push_double(d);
-        return true;
-    }
-    bool on_bool(bool b, error_code&) {
-        if (kept()) stack_.push_bool(b);
-        return true;
-    }
-    bool on_null(error_code&) {
-        if (kept()) stack_.push_null();
-        return true;
-    }
-    bool on_comment_part(string_view, error_code&) { return true; }
-    bool on_comment(string_view, error_code&) { return true; }
 
 private:
     // Inside a container of a kept depth (the top value's members are at depth 1).
     bool kept() const { return depth_ <= keptDepth_; }
+
+    // The first container below the kept depths stays, empty; deeper ones leave nothing.
+    template <class Push>
+    bool endContainer(std::size_t n, const Push& push) {
+        if (kept()) {
+            push(stack_, n);
+        } else if (depth_ == keptDepth_ + 1) {
+            push(stack_, 0);
+        }
+        --depth_;
+        return true;
+    }
 
     const int keptDepth_;
     boost::json::value_stack stack_;

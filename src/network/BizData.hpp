@@ -87,17 +87,11 @@ class Http::BizData : public Http::BizDataBase {
             };
             std::optional<Foundation::JSONDecodingError> error;
             if constexpr (BizDataStreamed<T>) {
-                using E = typename T::StreamedElement;
-                static constexpr std::array<std::string_view, 3> path = streamedPath();
-                Foundation::JSONStreamedArray<E> elements(path, &E::decode);
-                const auto decodeTop = [&elements](const Foundation::JSONNode& node) {
-                    return decodeEnvelope(node, [&elements](const Foundation::JSONNode& biz) {
-                        return T::decode(biz, elements);
-                    });
-                };
-                error = Foundation::parseJSONStreaming(body, elements, [&](const boost::json::value& root) {
-                    read(root, [&decodeTop](const boost::json::value& tree) {
-                        return Foundation::decodeJSONValueWith<T>(tree, decodeTop);
+                error = withStreamedDecoding([&](auto& elements, const auto& decodeTop) {
+                    return Foundation::parseJSONStreaming(body, elements, [&](const boost::json::value& root) {
+                        read(root, [&decodeTop](const boost::json::value& tree) {
+                            return Foundation::decodeJSONValueWith<T>(tree, decodeTop);
+                        });
                     });
                 });
             } else {
@@ -132,22 +126,26 @@ class Http::BizData : public Http::BizDataBase {
     }
 
   private:
-    static constexpr std::array<std::string_view, 3> streamedPath() requires BizDataStreamed<T>
+    // Hands `use` the reader of the streamed member's elements (data.biz_data.<member>) and the
+    // decoder of the envelope's top value that reads the payload with them; gives what `use` gives.
+    template <class Use>
+    static auto withStreamedDecoding(const Use& use) requires BizDataStreamed<T>
     {
-        return {"data", "biz_data", T::streamedMember};
+        using E = typename T::StreamedElement;
+        static constexpr std::array<std::string_view, 3> path{"data", "biz_data", T::streamedMember};
+        Foundation::JSONStreamedArray<E> elements(path, &E::decode);
+        const auto decodeTop = [&elements](const Foundation::JSONNode& root) {
+            return decodeEnvelope(root,
+                                  [&elements](const Foundation::JSONNode& biz) { return T::decode(biz, elements); });
+        };
+        return use(elements, decodeTop);
     }
 
     Foundation::JSONResult<T> decodeBody() const {
         if constexpr (BizDataStreamed<T>) {
-            using E = typename T::StreamedElement;
-            static constexpr std::array<std::string_view, 3> path = streamedPath();
-            Foundation::JSONStreamedArray<E> elements(path, &E::decode);
-            const auto decode = [&elements](const Foundation::JSONNode& root) {
-                return decodeEnvelope(root, [&elements](const Foundation::JSONNode& node) {
-                    return T::decode(node, elements);
-                });
-            };
-            return Foundation::decodeJSONStreaming<T>(responseData, elements, decode);
+            return withStreamedDecoding([this](auto& elements, const auto& decodeTop) {
+                return Foundation::decodeJSONStreaming<T>(responseData, elements, decodeTop);
+            });
         } else {
             return Foundation::decodeJSON<T>(responseData, &decodeWholeEnvelope);
         }
