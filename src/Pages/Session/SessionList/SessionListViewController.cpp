@@ -6,6 +6,7 @@
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIAlertController.hpp"
 #include "platform/uikit/UIImpactFeedbackGenerator.hpp"
+#include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UILayoutGuide.hpp"
 #include "platform/uikit/UITextField.hpp"
 #include "src/Pages/Profile/ProfileViewController.hpp"
@@ -171,11 +172,14 @@ void SessionListViewController::applyGroups(const GroupData& groups) {
     hideEmptyView_.send(!groups.data.empty());
 }
 
-// Closed, in a container narrower than the width that pins the sidebar open.
+// Closed, in a container narrower than the width that pins the sidebar open (a container not loaded
+// yet loads as wide as the screen).
 bool SessionListViewController::isOutOfSight() const {
     auto* sidebar = dynamic_cast<SidebarViewController*>(parent());
-    return sidebar && !sidebar->isSiderOpen() && sidebar->isViewLoaded() &&
-           sidebar->view()->bounds().width() < SidebarViewController::pinnedWidth;
+    if (!sidebar || sidebar->isSiderOpen()) return false;
+    const auto width =
+        sidebar->isViewLoaded() ? sidebar->view()->bounds().width() : UIKit::UIScreen::main().bounds().width();
+    return width < SidebarViewController::pinnedWidth;
 }
 
 void SessionListViewController::openProfile() {
