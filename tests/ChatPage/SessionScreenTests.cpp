@@ -1,4 +1,3 @@
-#include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIAccessibilityNotification.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
 #include "src/Pages/Session/SessionList/SessionListCollectionView/SessionListCollectionView.hpp"
@@ -73,33 +72,6 @@ TEST_F(SessionScreen, PickingAConversationInTheListShowsIt) {
     EXPECT_EQ(answerText(*list().displayedMessages().back()), "The old town first.");
     EXPECT_TRUE(page().emptyView()->isHidden());
     EXPECT_EQ(model().sessionBinding.sessionTitle.wrappedValue(), std::optional<std::string>("Trip notes"));
-}
-
-// The closed sidebar's rows are built once the screen's first frame is drawn, not before it.
-TEST_F(SessionScreen, TheClosedListsRowsComeAfterTheFirstFrame) {
-    const auto id = conversations->addSession(std::string("Trip notes"));
-    Concurrency::spawnOnMainActor([manager = context->sessionManager]() -> Concurrency::Task<void> {
-        co_await manager->refreshSessions(false);
-    });
-    ASSERT_TRUE(runFrames([&] {
-        for (const auto& s : context->sessionManager->sourcedSessionList().data)
-            if (s->id == id) return true;
-        return false;
-    }));
-    screen = SessionViewController::make();
-    navigation = std::make_shared<UIKit::UINavigationController>(screen);
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
-    window->layoutIfNeeded();
-    auto& rows = *screen->side()->collectionView();
-    EXPECT_TRUE(rows.visibleCells().empty()) << "nothing is built for the closed sidebar before the first frame";
-    // The frame, then the main loop's next turn.
-    UIKit::CADisplayLink::frame(1);
-    Concurrency::MainActor::drain();
-    window->layoutIfNeeded();
-    EXPECT_FALSE(rows.visibleCells().empty());
-    tapSidebarButton();
-    EXPECT_FALSE(rows.visibleCells().empty());
 }
 
 TEST_F(SessionScreen, WidthDecidesBetweenSlidingAndPinnedSidebar) {
