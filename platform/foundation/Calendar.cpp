@@ -1,8 +1,12 @@
 #include "platform/foundation/Calendar.hpp"
 
+#include <map>
 #include <memory>
+#include <string>
+#include <tuple>
 
 #include <unicode/gregocal.h>
+#include <unicode/locid.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
@@ -10,7 +14,7 @@ namespace Foundation {
 
 namespace {
 
-std::unique_ptr<icu::GregorianCalendar> makeCalendar(Calendar::Identifier identifier, const TimeZone& zone) {
+std::unique_ptr<icu::GregorianCalendar> newCalendar(Calendar::Identifier identifier, const TimeZone& zone) {
     UErrorCode status = U_ZERO_ERROR;
     auto calendar = std::make_unique<icu::GregorianCalendar>(
         icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone.identifier())), status);
@@ -22,6 +26,21 @@ std::unique_ptr<icu::GregorianCalendar> makeCalendar(Calendar::Identifier identi
     // Proleptic Gregorian for every date, as the platform reckons.
     calendar->setGregorianChange(-8.64e15, status);
     return calendar;
+}
+
+// A copy of the thread's calendar of that kind, zone and locale: making one reads the zone's and the
+// locale's data, a good part of a millisecond, and a list of conversations asks for hundreds of dates.
+std::unique_ptr<icu::GregorianCalendar> makeCalendar(Calendar::Identifier identifier, const TimeZone& zone) {
+    using Key = std::tuple<Calendar::Identifier, std::string, std::string>;
+    thread_local std::map<Key, std::unique_ptr<icu::GregorianCalendar>> made;
+    Key key{identifier, zone.identifier(), icu::Locale::getDefault().getName()};
+    auto found = made.find(key);
+    if (found == made.end()) {
+        auto calendar = newCalendar(identifier, zone);
+        if (!calendar) return nullptr;
+        found = made.emplace(std::move(key), std::move(calendar)).first;
+    }
+    return std::unique_ptr<icu::GregorianCalendar>(found->second->clone());
 }
 
 UCalendarDateFields field(Calendar::Component component) {

@@ -1,5 +1,6 @@
 #include "platform/uikit/UIFont.hpp"
 
+#include <hb.h>
 #include <pango/pangocairo.h>
 
 #include <cmath>
@@ -63,18 +64,23 @@ int UIFont::cssWeight() const {
     return best;
 }
 
-const UIFont::Metrics& UIFont::metrics() const {
-    if (metrics_) return *metrics_;
-    PangoFontDescription* d = detail::fontDescription(*this);
+namespace {
+
+// The context's metrics of the description and the ink of an "H": shapes a sample text and the
+// letter, which costs a few milliseconds a font.
+struct FontMeasures {
+    double ascender, descender, capHeight;
+};
+
+FontMeasures laidOutMetrics(PangoFontDescription* d) {
     PangoFontMetrics* m = pango_context_get_metrics(detail::pangoContext(), d, nullptr);
     const double scale = PANGO_SCALE;
-    Metrics r{pango_font_metrics_get_ascent(m) / scale, -pango_font_metrics_get_descent(m) / scale, 0};
+    FontMeasures r{pango_font_metrics_get_ascent(m) / scale, -pango_font_metrics_get_descent(m) / scale, 0};
     // Pango 1.44+ reports the cap height through the font's own table when it has one.
     PangoFont* font = pango_context_load_font(detail::pangoContext(), d);
     r.capHeight = r.ascender * 0.7;
     if (font) {
         PangoRectangle ink{}, logical{};
-        PangoGlyphString* glyphs = pango_glyph_string_new();
         PangoLayout* layout = pango_layout_new(detail::pangoContext());
         pango_layout_set_font_description(layout, d);
         pango_layout_set_text(layout, "H", 1);
@@ -82,12 +88,36 @@ const UIFont::Metrics& UIFont::metrics() const {
         const double baseline = pango_layout_get_baseline(layout) / scale;
         r.capHeight = baseline - ink.y / scale;
         g_object_unref(layout);
-        pango_glyph_string_free(glyphs);
         g_object_unref(font);
     }
     pango_font_metrics_unref(m);
+    return r;
+}
+
+}  // namespace
+
+const UIFont::Metrics& UIFont::metrics() const {
+    if (metrics_) return *metrics_;
+    PangoFontDescription* d = detail::fontDescription(*this);
+    // The context's ascent and descent are those of the first font of the description's set, read
+    // from its extents; the cap height is its "H"'s ink above the baseline. Read straight from the
+    // font they are the same numbers without shaping anything. A set without a font, or a first font
+    // without an "H", is laid out as before.
+    PangoFont* font = pango_context_load_font(detail::pangoContext(), d);
+    hb_font_t* hb = font ? pango_font_get_hb_font(font) : nullptr;
+    hb_codepoint_t glyph = 0;
+    hb_glyph_extents_t ink{};
+    if (hb && hb_font_get_nominal_glyph(hb, 'H', &glyph) && hb_font_get_glyph_extents(hb, glyph, &ink)) {
+        hb_font_extents_t extents{};
+        hb_font_get_extents_for_direction(hb, HB_DIRECTION_LTR, &extents);
+        const double scale = PANGO_SCALE;
+        metrics_ = Metrics{extents.ascender / scale, extents.descender / scale, ink.y_bearing / scale};
+    } else {
+        const auto measured = laidOutMetrics(d);
+        metrics_ = Metrics{measured.ascender, measured.descender, measured.capHeight};
+    }
+    if (font) g_object_unref(font);
     pango_font_description_free(d);
-    metrics_ = r;
     return *metrics_;
 }
 

@@ -29,12 +29,14 @@
 // WIDTHxHEIGHT" on standard output and a trace of start-up's steps on standard error (each step's
 // CLOCK_MONOTONIC time and the process's CPU time).
 
+#include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/FileLocations.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/host/WindowHost.hpp"
 #include "platform/render/Snapshot.hpp"
+#include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
@@ -167,9 +169,12 @@ ApplicationMain startApplication(const std::vector<std::string>& urls) {
         std::fputs("the chat screen did not come up\n", stderr);
         std::_Exit(1);
     }
-    // One frame of the main loop lays the screen out; then it is drawn.
-    int frames = 0;
-    ChatScript::runFrames([&] { return frames++ >= 1; }, std::chrono::seconds(1));
+    // The first frame as the window host makes it: the jobs that are ready run, the display links
+    // fire, the windows are laid out; then the screen is drawn.
+    Concurrency::MainActor::drain();
+    UIKit::CADisplayLink::frame(Concurrency::currentMediaTime());
+    for (auto* window : app.scene->windowsByLevel())
+        if (!window->isHidden()) window->layoutIfNeeded();
     trace.step("first chat frame laid out");
     const auto image = Render::Snapshot::ofScene(*app.scene);
     trace.step("first chat frame drawn");

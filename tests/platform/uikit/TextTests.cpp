@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
 
 #include <functional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "platform/uikit/NSLayoutManager.hpp"
 #include "platform/uikit/UIFont.hpp"
 #include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/detail/PangoContext.hpp"
 
 namespace TextTests {
 using namespace UIKit;
@@ -47,6 +49,33 @@ TEST(Fonts, SystemFontsMapToInterWithSaneMetrics) {
     EXPECT_GT(f->capHeight(), 10);
     EXPECT_LT(f->capHeight(), f->ascender());
     EXPECT_EQ(UIFont::named("No Such Family 12345", 12), nullptr);
+}
+
+// Metrics are read from the first font of the description's set; they must be the numbers the
+// context's metrics and a laid-out "H" give, for every kind of face the app uses.
+TEST(Fonts, MetricsAreTheContextsAndTheLaidOutLetters) {
+    for (const auto& font :
+         {UIFont::systemFont(17), UIFont::systemFont(15, UIFontWeightSemibold),
+          UIFont::systemFont(13, UIFontWeightMedium), UIFont::boldSystemFont(22), UIFont::italicSystemFont(16),
+          UIFont::monospacedSystemFont(14), UIFont::monospacedSystemFont(13, UIFontWeightSemibold),
+          UIFont::systemFont(11.5), UIFont::systemFont(28, UIFontWeightHeavy),
+          UIFont::systemFont(12, UIFontWeightLight)}) {
+        SCOPED_TRACE(font->description());
+        PangoFontDescription* d = detail::fontDescription(*font);
+        PangoFontMetrics* m = pango_context_get_metrics(detail::pangoContext(), d, nullptr);
+        PangoLayout* layout = pango_layout_new(detail::pangoContext());
+        pango_layout_set_font_description(layout, d);
+        pango_layout_set_text(layout, "H", 1);
+        PangoRectangle ink{}, logical{};
+        pango_layout_get_extents(layout, &ink, &logical);
+        const double scale = PANGO_SCALE;
+        EXPECT_DOUBLE_EQ(font->ascender(), pango_font_metrics_get_ascent(m) / scale);
+        EXPECT_DOUBLE_EQ(font->descender(), -pango_font_metrics_get_descent(m) / scale);
+        EXPECT_DOUBLE_EQ(font->capHeight(), (pango_layout_get_baseline(layout) - ink.y) / scale);
+        g_object_unref(layout);
+        pango_font_metrics_unref(m);
+        pango_font_description_free(d);
+    }
 }
 
 // The system family has every weight; a family without the weight asked for draws with its nearest

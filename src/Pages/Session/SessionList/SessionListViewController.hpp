@@ -4,6 +4,7 @@
 #include "platform/combine/CurrentValueSubject.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "src/Pages/Session/SessionList/SessionListOperation.hpp"
+#include "src/app/Account/SessionManager.hpp"
 
 #include <functional>
 #include <memory>
@@ -45,8 +46,14 @@ class SessionListViewController : public UIKit::UIViewController, public Session
     void setPinnedSectionCollapsed(bool collapsed);
 
   private:
+    using GroupData = SourcedData<SessionManager::GroupList, SessionManager::SessionListSource>;
+
     void build();
     void openProfile();
+    void holdGroupsUntilFirstFrame();
+    void showGroups(const GroupData& groups);
+    void applyGroups(const GroupData& groups);
+    bool isOutOfSight() const;
 
     std::shared_ptr<SessionListViewModel> vm_;
     std::shared_ptr<SessionListCollectionView> collectionView_;
@@ -55,4 +62,7 @@ class SessionListViewController : public UIKit::UIViewController, public Session
     std::optional<Combine::AnyCancellable> sessionListListener_;
     std::function<void()> onRequireLogin_;
     std::shared_ptr<FooterView> footer_;
+    // The rows that came before the first frame while the sidebar was closed, shown after that frame.
+    std::optional<GroupData> heldGroups_;
+    bool mayHold_ = true;
 };
