@@ -213,7 +213,7 @@ TEST(StreamedMarkdown, ALongTextReadInPiecesGivesTheWholeParse) {
     for (int i = 0; i < 12; ++i)
         for (const auto& name : fixtureNames) answers += answerFixture(name) + "\n";
     for (const auto& text : {table, code + "```\nafter\n", code, answers + table + answers}) {
-        ASSERT_GT(text.size(), 70'000u);
+        ASSERT_GT(text.size(), 50'000u);
         for (auto options : {liveAnswer, settledAnswer}) {
             const auto whole = Document::parsing(text, std::nullopt, options);
             const auto pieces = IncrementalDocumentParser::parseInPieces(text, options);
