@@ -5,6 +5,7 @@
 #include "src/Markdown/RawMarkup.hpp"
 #include "src/Markdown/UnicodeText.hpp"
 #include "src/cmark/cmark.h"
+#include "src/cmark/extensions/core_extensions.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -387,6 +388,13 @@ std::size_t openBlockLinesEnd(std::string_view text, std::size_t at, const cmark
     return std::max(end, firstEnd);
 }
 
+// Whether a cell of the table row is a ditto mark, which joins the cell above it.
+bool joinsACellAbove(cmark_node* row) {
+    for (cmark_node* cell = row->first_child; cell; cell = cell->next)
+        if (cmark_table_cell_get_rowspan(cell) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 Document CommonMarkConverter::parse(std::string_view text, const std::optional<std::string>& source,
@@ -412,55 +420,116 @@ CommonMarkConverter::ContinuationParse CommonMarkConverter::parseContinuation(st
                                                                               Continuation from,
                                                                               ParseOptions options) {
     auto parser = makeParser(options);
+    // A text that goes on in an open table is read after that table's head and delimiter lines.
+    std::string withHead;
+    std::string_view input = text;
+    if (!from.tableHead.empty()) {
+        withHead.reserve(from.tableHead.size() + text.size());
+        withHead.append(from.tableHead).append(text);
+        input = withHead;
+        stableBytes += from.tableHead.size();
+    }
+    const std::size_t headBytes = from.tableHead.size();
+    int64_t headLines = 0;
     // The last point where the text may be parsed on: after `lastBlock` (top-level blocks), or, with
     // `list`, at the start of a line that began a new item of that open top-level list, just after the
-    // block `lastBlock`: the list's items up to `lastItem` are then settled.
+    // block `lastBlock`: the list's items up to `lastItem` are then settled. With `table`, likewise at a
+    // line that began a new row of that open top-level table, its rows up to `lastRow` settled, having
+    // filled up `autocompletedCells` cells.
     struct Settled {
         std::size_t bytes = 0;
         int64_t lines = 0;
         cmark_node* lastBlock = nullptr;
         cmark_node* list = nullptr;
         cmark_node* lastItem = nullptr;
+        cmark_node* table = nullptr;
+        cmark_node* lastRow = nullptr;
+        int64_t autocompletedCells = 0;
+        std::size_t headBegin = 0, headEnd = 0;
     } settled;
+    // The open top-level table and, when it may be read on from a row, where its head and delimiter
+    // lines lie in the input.
+    struct TableHead {
+        cmark_node* table = nullptr;
+        std::size_t begin = std::string_view::npos, end = 0;
+    } head;
     if (settlesBlocks(options)) {
         cmark_node* document = cmark_parser_document(parser.get());
         std::size_t at = 0;
+        // The last line pushed alone: where it starts and its number (-1 when the push took more lines).
+        std::size_t previousLineStart = 0;
+        int previousLine = -1;
         // Line by line, to see after which lines no top-level block is open. Such a point is taken only
         // after a line feed, within the stable bytes and before a byte that cannot start a byte order mark
         // (which a parser skips at its start only): every later text then has a line there, with no block
         // open before it and the same blocks closed.
-        for (std::size_t lineFeed; (lineFeed = text.find('\n', at)) != std::string_view::npos;) {
+        for (std::size_t lineFeed; (lineFeed = input.find('\n', at)) != std::string_view::npos;) {
             cmark_node* last = document->last_child;
-            const std::size_t end =
-                last && (last->flags & CMARK_NODE__OPEN) ? openBlockLinesEnd(text, at, *last) : lineFeed + 1;
+            const bool open = last && (last->flags & CMARK_NODE__OPEN);
+            const std::size_t end = open ? openBlockLinesEnd(input, at, *last) : lineFeed + 1;
+            const int64_t autocompletedBefore =
+                open && last->type == CMARK_NODE_TABLE ? cmark_table_autocompleted_cells(last) : 0;
             const int linesBefore = cmark_parser_line_number(parser.get());
-            cmark_parser_push_text(parser.get(), text.data() + at, end - at);
+            cmark_parser_push_text(parser.get(), input.data() + at, end - at);
             const std::size_t lineStart = at;
             at = end;
             last = document->last_child;
             const int lines = cmark_parser_line_number(parser.get());
+            const bool oneLine = lines == linesBefore + 1;
+            if (headBytes > 0 && at == headBytes) {
+                // The head read again: the table goes on with the cells its rows before filled up.
+                headLines = lines;
+                if (last && last->type == CMARK_NODE_TABLE)
+                    cmark_table_add_autocompleted_cells(last, from.tableAutocompletedCells);
+            }
+            const std::size_t pushedLineStart = previousLineStart;
+            const int pushedLine = previousLine;
+            previousLineStart = lineStart;
+            previousLine = oneLine ? lines : -1;
             if (last && (last->flags & CMARK_NODE__OPEN)) {
+                if (last->type == CMARK_NODE_TABLE && head.table != last) {
+                    // The table opened on this line. It may be read on from a later row when it follows the
+                    // settled blocks and its paragraph was the line before alone, which did not begin with
+                    // a byte order mark's first byte.
+                    head = {last};
+                    if (oneLine && pushedLine == linesBefore && last->start_line == pushedLine &&
+                        last->prev == settled.lastBlock &&
+                        static_cast<unsigned char>(input[pushedLineStart]) != 0xEF)
+                        head = {last, pushedLineStart, at};
+                }
                 // A line that ends the last item of an open top-level list by starting the next one: a
                 // parse from that line gives the same items as the list, so its items before are settled
                 // (the list must follow settled blocks directly).
                 cmark_node* item = last->type == CMARK_NODE_LIST ? last->last_child : nullptr;
-                if (item && item->prev && (item->flags & CMARK_NODE__OPEN) && lines == linesBefore + 1 &&
+                if (item && item->prev && (item->flags & CMARK_NODE__OPEN) && oneLine &&
                     item->start_line == lines && last->prev == settled.lastBlock)
                     settled = {lineStart, linesBefore, settled.lastBlock, last, item->prev};
+                // Likewise a line that is a new row of an open top-level table, after one body row at
+                // least, when none of its cells joins a cell above (a ditto mark): the rows before it
+                // then take no part in what follows. The line must be stable.
+                cmark_node* row =
+                    last == head.table && head.begin != std::string_view::npos ? last->last_child : nullptr;
+                if (row && oneLine && row->start_line == lines && row->prev && row->prev->prev &&
+                    at <= stableBytes && !joinsACellAbove(row))
+                    settled = {lineStart, linesBefore, settled.lastBlock,   nullptr,    nullptr,
+                               last,      row->prev,   autocompletedBefore, head.begin, head.end};
                 continue;
             }
-            if (at >= stableBytes || static_cast<unsigned char>(text[at]) == 0xEF) continue;
-            settled = {at, lines, last, nullptr, nullptr};
+            if (at >= stableBytes || static_cast<unsigned char>(input[at]) == 0xEF) continue;
+            settled = {at, lines, last};
         }
-        if (at < text.size()) cmark_parser_push_text(parser.get(), text.data() + at, text.size() - at);
+        if (at < input.size()) cmark_parser_push_text(parser.get(), input.data() + at, input.size() - at);
     } else {
-        cmark_parser_push_text(parser.get(), text.data(), text.size());
+        cmark_parser_push_text(parser.get(), input.data(), input.size());
     }
     std::unique_ptr<cmark_node, TreeDestroyer> tree(cmark_parser_complete(parser.get()));
 
     ContinuationParse result;
-    result.settledBytes = settled.bytes;
-    result.settledLines = settled.lines;
+    // Settled points lie after the head read again, whose bytes and lines are not the text's.
+    if (settled.bytes > 0) {
+        result.settledBytes = settled.bytes - headBytes;
+        result.settledLines = settled.lines - headLines;
+    }
     if (settled.lastBlock) {
         for (cmark_node* block = tree->first_child; block; block = block->next) {
             ++result.settledBlocks;
@@ -473,7 +542,16 @@ CommonMarkConverter::ContinuationParse CommonMarkConverter::parseContinuation(st
             if (item == settled.lastItem) break;
         }
     }
-    auto root = convertTree(tree.get(), std::nullopt, options, from.linesBefore, from.mermaidsBefore);
+    if (settled.table) {
+        for (cmark_node* row = settled.table->first_child->next; row; row = row->next) {
+            ++result.settledRows;
+            if (row == settled.lastRow) break;
+        }
+        result.tableHead = input.substr(settled.headBegin, settled.headEnd - settled.headBegin);
+        result.tableAutocompletedCells = settled.autocompletedCells;
+    }
+    auto root =
+        convertTree(tree.get(), std::nullopt, options, from.linesBefore - headLines, from.mermaidsBefore);
     if (from.linesBefore > 0 && root->parsedRange()) {
         // The document itself starts where the whole text does.
         root->overwriteParsedRangeOfUnsharedNode(

@@ -27,10 +27,14 @@ class CommonMarkConverter {
     static bool settlesBlocks(ParseOptions options);
 
     // Where a text that continues a longer one starts: after `linesBefore` lines and `mermaidsBefore`
-    // Mermaid blocks of the whole text, at a line where the whole text has no block open.
+    // Mermaid blocks of the whole text, at a line where the whole text has no block open, or, with
+    // `tableHead`, at a row of an open top-level table: its head and delimiter lines, read first, with
+    // the cells its rows before were filled up with.
     struct Continuation {
         int64_t linesBefore = 0;
         int64_t mermaidsBefore = 0;
+        std::string_view tableHead;
+        int64_t tableAutocompletedCells = 0;
     };
     // The parse of such a text: its document, located on the lines of the whole text (the document itself
     // from the whole text's start) with Mermaid ids counted on, and how much of it is settled.
@@ -43,6 +47,12 @@ class CommonMarkConverter {
         // settled too: the text is parsed on from the line of the next item, which gives a list that
         // continues this one.
         int64_t settledItems = 0;
+        // When not 0, the block after the settled ones is a table, and its first `settledRows` body rows are
+        // settled too: the text is parsed on from the line of the next row after the table's head and
+        // delimiter lines (`tableHead`), its rows before having filled up `tableAutocompletedCells` cells.
+        int64_t settledRows = 0;
+        std::string tableHead;
+        int64_t tableAutocompletedCells = 0;
         // Where the text after what is settled starts (a line start within the stable bytes; 0 when
         // nothing is settled), and how many lines come before it.
         std::size_t settledBytes = 0;

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "src/Markdown/IncrementalDocumentParser.hpp"
 #include "src/MarkdownToText/MarkupTextGenerator.hpp"
 
 namespace MessageText {
@@ -59,9 +60,10 @@ std::string joinedContents(const AppModels::Message& message) {
 
 const Document& cachedDocument(const std::string& text, DocumentCache& cache) {
     if (const auto found = cache.find(text); found != cache.end()) return found->second;
-    auto document = Document::parsing(
-        text, std::nullopt,
-        ParseOptions::chatExtensions | ParseOptions::parseDisplayDollarMath | ParseOptions::parseBoxedMath);
+    // Read in pieces: a long answer's parse never holds the parser's tree of all of it beside its own.
+    auto document = IncrementalDocumentParser::parseInPieces(text, ParseOptions::chatExtensions |
+                                                                       ParseOptions::parseDisplayDollarMath |
+                                                                       ParseOptions::parseBoxedMath);
     return cache.emplace(text, std::move(document)).first->second;
 }
 

@@ -33,6 +33,10 @@ std::optional<Document> StreamedMarkdown::wholeDocument(std::string_view text) {
     const std::size_t lastLine = lineFeed == std::string_view::npos ? 0 : lineFeed + 1;
     const auto keep = preprocessKeepLength(text.data() + lastLine, static_cast<int64_t>(text.size() - lastLine));
     if (lastLine + static_cast<std::size_t>(keep) != text.size()) return std::nullopt;
+    if (!text.starts_with(text_)) reset();
+    // What came since the last update is read in pieces: the parser's own tree holds one at a time.
+    while (const auto end = IncrementalDocumentParser::pieceEnd(text, text_.size(), settledBytes()))
+        append(text.substr(text_.size(), *end - text_.size()));
     update(text);
     return wholeDocument_;
 }

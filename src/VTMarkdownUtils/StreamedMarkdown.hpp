@@ -14,9 +14,10 @@ namespace VTMarkdownUtils {
 
 // The text of an answer that is still being written, preprocessed and parsed on every update with the same
 // result as `preprocessMarkdownText` followed by `Document::parsing` of its output (with no source), but
-// reading only the text's unsettled end: what was added, the top-level block (or list item) it belongs to,
-// and the last line. The text is kept here, so an update knows exactly what changed. Under options that
-// allow reference definitions (not the chat's) the whole text is parsed each time. Main actor only.
+// reading only the text's unsettled end: what was added, the top-level block (or list item, or table row) it
+// belongs to, and the last line. The text is kept here, so an update knows exactly what changed. Under
+// options that allow reference definitions (not the chat's) the whole text is parsed each time. Main actor
+// only.
 class StreamedMarkdown {
   public:
     explicit StreamedMarkdown(ParseOptions options) : parser_(options) {}
@@ -30,7 +31,8 @@ class StreamedMarkdown {
     void reset();
     // The document of the whole of `text`, as `Document::parsing` gives it under the stream's options: the
     // last update's when that read all of this very text, otherwise an update's (reading only the unsettled
-    // end when `text` continues the stream's). Nothing when the preprocessing would cut `text`.
+    // end when `text` continues the stream's, what is new in pieces). Nothing when the preprocessing would
+    // cut `text`.
     std::optional<Document> wholeDocument(std::string_view text);
 
     const std::string& text() const { return text_; }

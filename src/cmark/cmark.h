@@ -305,6 +305,10 @@ cmark_syntax_extension *cmark_find_extension(const char *name);
 /* Built-in extensions */
 uint16_t cmark_table_get_columns(cmark_node *node);
 const uint8_t *cmark_table_get_alignments(cmark_node *node);
+/* The cells the table's body rows were filled up with so far: past a bound, a later line is no row. */
+int64_t cmark_table_autocompleted_cells(cmark_node *node);
+/* For a table that goes on from another's rows (its head read again): those rows filled up `count` cells. */
+void cmark_table_add_autocompleted_cells(cmark_node *node, int64_t count);
 int32_t cmark_table_cell_get_colspan(cmark_node *node);
 int32_t cmark_table_cell_get_rowspan(cmark_node *node);
 bool cmark_tasklist_item_is_checked(cmark_node *node);

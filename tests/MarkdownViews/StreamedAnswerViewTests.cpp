@@ -116,6 +116,18 @@ TEST_F(StreamedAnswerViewTest, EveryStepShowsWhatRenderingThePrefixFromScratchSh
     }
 }
 
+// A table whose finished rows are settled while it is still open, with ditto marks, short and long
+// rows, and a line that ends it: every step shows what the prefix rendered from scratch shows.
+TEST_F(StreamedAnswerViewTest, AnOpenTableShowsWhatRenderingThePrefixFromScratchShows) {
+    std::string text = "Rows:\n\n| n | *x* | y |\n|--:|:-:|---|\n";
+    for (int i = 1; i <= 30; ++i)
+        text += "| " + std::to_string(i) + " | **" + std::to_string(i % 7) + "** |" +
+                (i % 4 == 0 ? "" : " y |") + (i % 9 == 0 ? " z |" : "") +
+                (i % 11 == 0 ? "\n| ^ | ^ | w |" : "") + "\n";
+    text += "# after\n";
+    streamAndCheck(text, {1, 7, 3, 20, 2}, [](int, Container&) {});
+}
+
 // The views of settled blocks are neither loaded again nor moved while the answer grows.
 TEST_F(StreamedAnswerViewTest, TheViewsOfSettledBlocksStayAsTheyAre) {
     const auto text = answerFixture("answer-sorting.md") + "\n" + answerFixture("answer-report.md");

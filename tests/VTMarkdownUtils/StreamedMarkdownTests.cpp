@@ -1,6 +1,7 @@
 // A streamed answer updated in steps gives at every step what preprocessing and parsing the whole text
 // gives, while the settled blocks stay the same nodes and the text read again stays short.
 #include "src/Markdown/CharacterCount.hpp"
+#include "src/Markdown/IncrementalDocumentParser.hpp"
 #include "src/VTMarkdownUtils/EndPositionMap.hpp"
 #include "src/VTMarkdownUtils/MarkdownTextPreprocessResult.hpp"
 #include "src/VTMarkdownUtils/StreamedMarkdown.hpp"
@@ -129,6 +130,13 @@ TEST(StreamedMarkdown, EdgesOfSettlingAreStreamedByteByByte) {
         "3. a\n4. b\n   ```mermaid\n   graph\n   ```\n5. c\n\n6. d\n7) e\n8) f\n",
         "- [x] a\n- [ ] b\n  lazy\nline\n- c\n  - n1\n  - n2\n- ```\n  x\n- d\n+ e\n+ f\n\ntext\n- g\n- h\n",
         "- a\n-\n- \n- b\n* c\n* d\n  > q\n* e\n# h\n- f\n- g\n    code?\n- h\n\n\n- i\n",
+        // Finished rows of an open table are settled; the table goes on from the next row's line after its
+        // head and delimiter lines read again.
+        "t\n\n| a | b |\n|:-|--:|\n| 1 | 2 |\n|3|\n| 4 | 5 | 6 |\n\\| x | y \\||\n||z|\n|q|r|\n\nafter\n",
+        "|a|b|\n|-|-|\n|1|2|\n|^|3|\n|^|^|\n|4|^|\n|5|6|\n|7|8|\n> q\n|9|\n",  // ditto marks join cells above
+        "|a|\n|-|\n|1|\n|2|\n- i\n|3|\n|4|\n# h\n|a|b|\n|-|-|\n|1|\n|2|\n    c\n|3|\n```\n|4|\n",
+        "p\n|a|b|\n|-|-|\n|1|2|\n|3|4|\n|5|6|\n\n|c|\n|:-:|\n|1|\n|2|\r\n|3|\r|4|\n|5|\n",
+        "\xEF\xBB\xBF|a|\n|-|\n|1|\n|2|\n|3|\n\nx\n\n\xEF\xBB\xBF|a|\n|-|\n|1|\n|2|\n|3|\n",
         "> q\n> r\ns\n\n> t\n\nu\n",  // lazy continuation of a quote
         "---\n\n\npara\n\n***\n",     // a break stays open until the next line that is not blank
         "```\ncode\n```\n\n~~~\nx\n~~~~\n\nend\n",  // closed fences settle on their closing line
@@ -161,6 +169,68 @@ TEST(StreamedMarkdown, ALongListIsReadAgainFromItsLastItem) {
     }
     EXPECT_LT(longestRead, 120u);
     EXPECT_EQ(streamAndCheck(list.substr(0, 1500), liveAnswer, 3), "");
+}
+
+TEST(StreamedMarkdown, ALongTableIsReadAgainFromItsLastRow) {
+    std::string table = "Rows:\n\n| n | *x* | y |\n|--:|:-:|---|\n";
+    for (int i = 1; i <= 400; ++i)
+        table += "| " + std::to_string(i) + " | **" + std::to_string(i % 7) +
+                 "** [citation:" + std::to_string(i % 9) + "] |" + (i % 3 == 0 ? "" : " y |") +
+                 (i % 50 == 0 ? " extra |" : "") + "\n";
+    const std::size_t firstRow = table.find('\n', table.find("|--:")) + 1;
+    StreamedMarkdown stream(liveAnswer);
+    std::size_t longestRead = 0;
+    const RawMarkup* head = nullptr;
+    for (std::size_t at = 0; at < table.size(); at += 20) {
+        auto update = stream.append(std::string_view(table).substr(at, 20));
+        longestRead = std::max(longestRead, update.outputBytes - stream.settledBytes());
+        const auto& root = *update.document.raw().markup;
+        if (stream.settledBytes() > firstRow) {
+            // Once rows are settled, the head is the same node however far the table grows.
+            ASSERT_GE(root.childCount(), 2) << at;
+            ASSERT_EQ(root.child(1)->data().kind(), RawMarkupKind::table) << at;
+            if (!head) head = root.child(1)->child(0).get();
+            ASSERT_EQ(root.child(1)->child(0).get(), head) << at;
+        }
+        if (at % 2000 < 20) {
+            auto text = std::string_view(table).substr(0, std::min(at + 20, table.size()));
+            ASSERT_EQ(StreamedMarkdownCheck::differenceFromWholeParse(update, text, liveAnswer), "") << at;
+        }
+    }
+    EXPECT_LT(longestRead, 120u);
+    // The end of the table and what follows it, a step at a time.
+    EXPECT_EQ(streamAndCheck(table.substr(0, 1500) + "\nafter\n", liveAnswer, 3), "");
+}
+
+// Long texts read in pieces, whole or after a stream's first part, give the whole parse: a long table,
+// a code block that stays open over many pieces, and answers of every kind of block one after another.
+TEST(StreamedMarkdown, ALongTextReadInPiecesGivesTheWholeParse) {
+    std::string table = "| a | b |\n|---|:-:|\n";
+    for (int i = 0; i < 6000; ++i) table += "| " + std::to_string(i) + (i % 5 == 0 ? " |\n" : " | *b* |\n");
+    std::string code = "```\n";
+    for (int i = 0; i < 6000; ++i) code += "line " + std::to_string(i) + "\n";
+    std::string answers;
+    for (int i = 0; i < 12; ++i)
+        for (const auto& name : fixtureNames) answers += answerFixture(name) + "\n";
+    for (const auto& text : {table, code + "```\nafter\n", code, answers + table + answers}) {
+        ASSERT_GT(text.size(), 50'000u);
+        for (auto options : {liveAnswer, settledAnswer}) {
+            const auto whole = Document::parsing(text, std::nullopt, options);
+            const auto pieces = IncrementalDocumentParser::parseInPieces(text, options);
+            EXPECT_EQ(
+                StreamedMarkdownCheck::firstDifference(*pieces.raw().markup, *whole.raw().markup, "document"),
+                "")
+                << text.substr(0, 40) << ", options " << options.rawValue;
+        }
+        StreamedMarkdown stream(liveAnswer);
+        stream.update(std::string_view(text).substr(0, text.size() / 5));
+        const auto read = stream.wholeDocument(text);
+        ASSERT_TRUE(read.has_value());
+        const auto whole = Document::parsing(text, std::nullopt, liveAnswer);
+        EXPECT_EQ(
+            StreamedMarkdownCheck::firstDifference(*read->raw().markup, *whole.raw().markup, "document"), "")
+            << text.substr(0, 40);
+    }
 }
 
 TEST(StreamedMarkdown, TextThatDoesNotContinueTheLastOneStartsOver) {

@@ -734,6 +734,22 @@ const uint8_t *cmark_table_get_alignments(cmark_node *node) {
   return table_of(node)->alignments;
 }
 
+int64_t cmark_table_autocompleted_cells(cmark_node *node) {
+  if (!node || node->type != CMARK_NODE_TABLE || !node->as.opaque)
+    return 0;
+  node_table *table = table_of(node);
+  return (int64_t)table->n_columns * table->n_rows - table->n_nonempty_cells;
+}
+
+void cmark_table_add_autocompleted_cells(cmark_node *node, int64_t count) {
+  if (!node || node->type != CMARK_NODE_TABLE || !node->as.opaque || count <= 0)
+    return;
+  /* Any count past the bound stops the rows alike. */
+  if (count > MAX_AUTOCOMPLETED_CELLS)
+    count = MAX_AUTOCOMPLETED_CELLS + 1;
+  table_of(node)->n_nonempty_cells -= (int32_t)count;
+}
+
 int32_t cmark_table_cell_get_colspan(cmark_node *node) {
   if (!node || node->type != CMARK_NODE_TABLE_CELL || CMARK_NODE_TABLE_CELL == 0)
     return -1;
