@@ -5,6 +5,8 @@
 // a frame is what its text views hold after that frame's layout and drawing, where they are on the
 // screen. The prompt is sent once the app's start-up work is over. Ends with the median and the 99th
 // percentile.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -142,15 +144,27 @@ int main() {
                        std::chrono::seconds(60)))
         std::fputs("the diagram browser did not start; the prompt goes without it\n", stderr);
     app.runFrames([] { return false; }, std::chrono::seconds(3));
+    // The main thread's own time while the answer streams: what a frame costs, whatever else runs.
+    const auto threadSeconds = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
     app.sendPrompt(kPrompt);
+    const double cpuStart = threadSeconds();
+    const int framesStart = app.frames();
     if (!app.runFrames([&] { return drawn == deltas.size(); }, std::chrono::seconds(60)))
         BenchSupport::fail("only " + std::to_string(drawn) + " of " + std::to_string(deltas.size()) +
                            " deltas were drawn (" + std::to_string(sent.size()) + " sent)");
+    const double cpuSeconds = threadSeconds() - cpuStart;
+    const int streamedFrames = app.frames() - framesStart;
     app.runFrames([&] { return !app.streaming(); }, std::chrono::seconds(10));
 
     std::printf("deltas: %zu, frame interval: %.2f ms, frames while streaming: median %.2f ms, p99 %.2f ms\n",
                 deltas.size(), BenchSupport::LocalApp::interval() * 1000,
                 percentile(frameSeconds, 0.5) * 1000, percentile(frameSeconds, 0.99) * 1000);
+    std::printf("main thread while streaming: %.2f ms CPU per frame over %d frames\n",
+                cpuSeconds * 1000 / std::max(1, streamedFrames), streamedFrames);
     std::printf("worst delta: %.2f frames\n", percentile(frames, 1.0));
     std::printf("first words median = %.2f frames, p99 = %.2f frames\n", percentile(frames, 0.5),
                 percentile(frames, 0.99));

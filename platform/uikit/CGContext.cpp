@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <string_view>
 
 #include "platform/uikit/UIImage.hpp"
 #include "platform/uikit/detail/CGContextAccess.hpp"
@@ -28,6 +31,77 @@ struct CGContext::Impl {
 
 namespace {
 void setSource(cairo_t* cr, const CGColor& c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
+
+bool whole(double v) { return v == std::floor(v); }
+
+// Template icons come as large masks drawn small, and filtering one down costs more than the
+// rest of a frame's icons. The filtered alpha is kept for the scale it is drawn at; it is only
+// used where the icon lands on whole device pixels, so that it samples exactly where the filter
+// would, and each picture stays as it was.
+class ScaledMasks {
+  public:
+    static constexpr int kMargin = 2;  // the filter reaches a little past the image's edges
+
+    // The image's alpha filtered at this scale, kMargin pixels inside a clear border.
+    cairo_surface_t* mask(const UIImage& image, cairo_surface_t* source, double sx, double sy) {
+        const auto& pixels = image.pixels();
+        const std::size_t hash = std::hash<std::string_view>()(
+            std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size() * sizeof(pixels[0])));
+        const std::lock_guard lock(mutex_);
+        for (const auto& e : entries_)
+            if (e.width == image.pixelWidth() && e.height == image.pixelHeight() && e.sx == sx && e.sy == sy &&
+                e.hash == hash)
+                return e.surface;
+        const int w = static_cast<int>(std::ceil(image.pixelWidth() * sx)) + 2 * kMargin;
+        const int h = static_cast<int>(std::ceil(image.pixelHeight() * sy)) + 2 * kMargin;
+        cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+        cairo_t* cr = cairo_create(out);
+        cairo_translate(cr, kMargin, kMargin);
+        cairo_scale(cr, sx, sy);
+        cairo_set_source_surface(cr, source, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(out);
+        if (entries_.size() >= kKept) {
+            cairo_surface_destroy(entries_.front().surface);
+            entries_.pop_front();
+        }
+        entries_.push_back({image.pixelWidth(), image.pixelHeight(), sx, sy, hash, out});
+        return out;
+    }
+
+  private:
+    static constexpr std::size_t kKept = 64;
+    struct Entry {
+        int width, height;
+        double sx, sy;
+        std::size_t hash;
+        cairo_surface_t* surface;
+    };
+    std::mutex mutex_;
+    std::deque<Entry> entries_;
+};
+
+ScaledMasks& scaledMasks() {
+    static auto* masks = new ScaledMasks();  // kept to the end: icons draw until the process exits
+    return *masks;
+}
+
+// The mask at whole device pixels, when the current transform allows it.
+bool maskAtWholePixels(cairo_t* cr, const UIImage& image, cairo_surface_t* source) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    double dsx = 0, dsy = 0, dox = 0, doy = 0;
+    cairo_surface_get_device_scale(target, &dsx, &dsy);
+    cairo_surface_get_device_offset(target, &dox, &doy);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0 || dsx != 1 || dsy != 1) return false;
+    if (!whole(m.x0) || !whole(m.y0) || !whole(dox) || !whole(doy)) return false;
+    cairo_surface_t* mask = scaledMasks().mask(image, source, m.xx, m.yy);
+    cairo_identity_matrix(cr);
+    cairo_mask_surface(cr, mask, m.x0 - ScaledMasks::kMargin, m.y0 - ScaledMasks::kMargin);
+    return true;
+}
 
 void addPath(cairo_t* cr, const UIBezierPath& path) {
     cairo_new_path(cr);
@@ -123,7 +197,7 @@ void CGContext::drawImage(const UIImage& image, const CGRect& rect, const CGColo
     cairo_scale(cr, rect.width() / image.pixelWidth(), rect.height() / image.pixelHeight());
     if (tint) {
         setSource(cr, *tint);
-        cairo_mask_surface(cr, s, 0, 0);
+        if (!maskAtWholePixels(cr, image, s)) cairo_mask_surface(cr, s, 0, 0);
     } else {
         cairo_set_source_surface(cr, s, 0, 0);
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);

@@ -17,8 +17,12 @@ UILabel::UILabel(const CGRect& frame) : UIView(frame), font_(UIFont::systemFont(
     setUserInteractionEnabled(false);
 }
 
+UILabel::~UILabel() = default;
+
 void UILabel::changed() {
-    measured_.reset();
+    measured_ = {};
+    drawnKey_.reset();
+    drawn_.reset();
     invalidateIntrinsicContentSize();
     setNeedsDisplay();
 }
@@ -97,14 +101,15 @@ CGSize UILabel::sizeThatFits(CGSize size) const {
     const CGFloat width = size.width > 0 && numberOfLines_ != 1 ? size.width : 0;
     // What else the measure reads: the fitted font size follows the bounds' width.
     const CGFloat boundsWidth = adjustsFontSizeToFitWidth ? bounds().size.width : 0;
-    if (measured_ && measured_->width == width && measured_->boundsWidth == boundsWidth &&
-        measured_->adjustsFontSize == adjustsFontSizeToFitWidth &&
-        measured_->minimumScaleFactor == minimumScaleFactor)
-        return measured_->size;
+    for (const auto& m : measured_)
+        if (m && m->width == width && m->boundsWidth == boundsWidth &&
+            m->adjustsFontSize == adjustsFontSizeToFitWidth && m->minimumScaleFactor == minimumScaleFactor)
+            return m->size;
     detail::TextLayout layout(effectiveText(), optionsFor(*this, {width, 0}, numberOfLines_));
     const CGRect used = layout.usedRect();
     const CGSize fitted = ceilSize({used.maxX() > 0 ? used.size.width : 0, used.size.height});
-    measured_ = MeasuredSize{width, boundsWidth, adjustsFontSizeToFitWidth, minimumScaleFactor, fitted};
+    measured_[nextMeasured_] = MeasuredSize{width, boundsWidth, adjustsFontSizeToFitWidth, minimumScaleFactor, fitted};
+    nextMeasured_ = (nextMeasured_ + 1) % measured_.size();
     return fitted;
 }
 
@@ -144,7 +149,20 @@ CGFloat UILabel::lastBaselineOffsetFromBottom() const {
 void UILabel::draw(CGContext& context, const CGRect&) const {
     if (text_.empty()) return;
     const CGRect b = bounds();
-    detail::TextLayout layout(effectiveText(), optionsFor(*this, {b.size.width, b.size.height}, numberOfLines_));
+    // Colours are resolved as the layout is built: the traits they resolve against are part of it.
+    const auto& traits = UITraitCollection::current();
+    DrawnKey key{b.size,
+                 (isEnabled ? textColor_ : UIColor::gray()).cgColor(traits),
+                 alignment_,
+                 adjustsFontSizeToFitWidth,
+                 minimumScaleFactor,
+                 traits};
+    if (!drawn_ || drawnKey_ != key) {
+        drawn_ = std::make_unique<detail::TextLayout>(effectiveText(),
+                                                      optionsFor(*this, {b.size.width, b.size.height}, numberOfLines_));
+        drawnKey_ = std::move(key);
+    }
+    const detail::TextLayout& layout = *drawn_;
     const CGFloat h = layout.usedRect().size.height;
     // Text taller than the bounds starts at the top; shorter text is centred.
     const CGFloat y = h > b.size.height ? b.origin.y : b.origin.y + (b.size.height - h) / 2;

@@ -1,12 +1,19 @@
 #pragma once
 
+#include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/uikit/NSAttributedString.hpp"
+#include "platform/uikit/UITraitCollection.hpp"
 #include "platform/uikit/UIView.hpp"
 
 namespace UIKit {
+
+namespace detail {
+class TextLayout;
+}
 
 // Text in one or more lines. Plain text takes the label's font, colour and alignment; attributed
 // text keeps its own attributes and takes those for the runs that lack them. The text is
@@ -14,6 +21,7 @@ namespace UIKit {
 class UILabel : public UIView {
 public:
     explicit UILabel(const CGRect& frame = {});
+    ~UILabel() override;
     static std::shared_ptr<UILabel> make(const CGRect& frame = {}) { return std::make_shared<UILabel>(frame); }
     std::string_view className() const override { return "UILabel"; }
 
@@ -66,8 +74,8 @@ private:
     NSLineBreakMode lineBreakMode_ = NSLineBreakMode::byTruncatingTail;
     CGFloat preferredMaxLayoutWidth_ = 0;
     bool attributed_ = false;
-    // The last size measured: a layout pass asks for the same width many times over, and each
-    // answer is a whole text layout.
+    // The last sizes measured: a layout pass asks for the same widths many times over (the
+    // natural width, then the width it offers), and each answer is a whole text layout.
     struct MeasuredSize {
         CGFloat width = -1;
         CGFloat boundsWidth = 0;
@@ -75,7 +83,20 @@ private:
         CGFloat minimumScaleFactor = 0;
         CGSize size;
     };
-    mutable std::optional<MeasuredSize> measured_;
+    mutable std::array<std::optional<MeasuredSize>, 4> measured_;
+    mutable std::size_t nextMeasured_ = 0;
+    // The layout the last frame drew, kept while nothing it was built from changes.
+    struct DrawnKey {
+        CGSize size;
+        CGColor color;
+        NSTextAlignment alignment = NSTextAlignment::natural;
+        bool adjustsFontSize = false;
+        CGFloat minimumScaleFactor = 0;
+        UITraitCollection traits;
+        friend bool operator==(const DrawnKey&, const DrawnKey&) = default;
+    };
+    mutable std::optional<DrawnKey> drawnKey_;
+    mutable std::unique_ptr<detail::TextLayout> drawn_;
 };
 
 }  // namespace UIKit

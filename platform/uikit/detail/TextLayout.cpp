@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -476,9 +477,24 @@ struct TextLayout::Impl {
         std::size_t byte = std::min(offsets->byteOffset(utf16), s.size());
         if (byte == s.size()) --byte;
         std::size_t start = byte;
-        while (start > 0 && s[start - 1] != '\n') --start;
+        if (byte >= paragraphScan.byte) {
+            // Lines are asked for in order: only the text since the last question is searched.
+            const char* from = s.data() + paragraphScan.byte;
+            const void* lastBreak = ::memrchr(from, '\n', byte - paragraphScan.byte);
+            start = lastBreak ? static_cast<std::size_t>(static_cast<const char*>(lastBreak) - s.data()) + 1
+                              : paragraphScan.start;
+        } else {
+            while (start > 0 && s[start - 1] != '\n') --start;
+        }
+        paragraphScan = {byte, start};
         return text.attributesAt(utf16Offset(start)).paragraphStyle.value_or(NSParagraphStyle{});
     }
+    // Where the last paragraph looked up starts, and the byte it was looked up from.
+    struct ParagraphScan {
+        std::size_t byte = 0;
+        std::size_t start = 0;
+    };
+    mutable ParagraphScan paragraphScan;
 
     // The lines of a piece that belong to the text: a paragraph's layout ends with the empty line
     // after its line break, which the next paragraph's first line stands for.

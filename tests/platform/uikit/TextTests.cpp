@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/uikit/CGContext.hpp"
 #include "platform/uikit/NSAttributedString.hpp"
 #include "platform/uikit/NSLayoutManager.hpp"
 #include "platform/uikit/UIFont.hpp"
 #include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UITraitCollection.hpp"
 #include "platform/uikit/detail/PangoContext.hpp"
 
 namespace TextTests {
@@ -270,6 +272,57 @@ TEST(Label, EachChangeOfWhatItMeasuresIsSeenAtTheNextMeasure) {
         auto fresh = UILabel::make();
         apply(*fresh, settings);
         EXPECT_EQ(label->sizeThatFits({width, 0}), fresh->sizeThatFits({width, 0})) << "bounds at " << width;
+    }
+}
+
+// A label keeps the layout it drew; every change of what the picture shows is drawn at the next
+// frame, as a label made afresh with the same settings draws it.
+TEST(Label, EachChangeOfWhatItDrawsIsSeenAtTheNextDraw) {
+    struct Settings {
+        std::string text = "Drawn once, then again";
+        UIColor color = UIColor::dynamic(UIColor::black(), UIColor::white());
+        NSTextAlignment alignment = NSTextAlignment::left;
+        bool enabled = true;
+        CGFloat width = 160;
+        UIUserInterfaceStyle style = UIUserInterfaceStyle::light;
+    };
+    // Only what differs is set, as a cell configured again sets it.
+    auto apply = [](UILabel& label, const Settings& s) {
+        if (label.text() != s.text) label.setText(s.text);
+        if (!(label.textColor() == s.color)) label.setTextColor(s.color);
+        if (label.textAlignment() != s.alignment) label.setTextAlignment(s.alignment);
+        label.isEnabled = s.enabled;
+        if (label.numberOfLines() != 0) label.setNumberOfLines(0);
+        label.setFrame({0, 0, s.width, 60});
+    };
+    auto draw = [](const UILabel& label, const Settings& s) {
+        UITraitCollection traits;
+        traits.userInterfaceStyle = s.style;
+        const UITraitCollectionScope scope(traits);
+        CGContext context({200, 60}, 1);
+        label.draw(context, label.bounds());
+        return context.makeImage()->pixels();
+    };
+    const std::vector<std::pair<const char*, std::function<void(Settings&)>>> changes{
+        {"dark appearance", [](Settings& s) { s.style = UIUserInterfaceStyle::dark; }},
+        {"text", [](Settings& s) { s.text = "Another text, longer, on two lines or more"; }},
+        {"colour", [](Settings& s) { s.color = UIColor::red(); }},
+        {"alignment", [](Settings& s) { s.alignment = NSTextAlignment::right; }},
+        {"enabled", [](Settings& s) { s.enabled = false; }},
+        {"bounds", [](Settings& s) { s.width = 90; }},
+    };
+    Settings settings;
+    auto label = UILabel::make();
+    apply(*label, settings);
+    for (const auto& [what, change] : changes) {
+        const auto before = draw(*label, settings);
+        change(settings);
+        apply(*label, settings);
+        auto fresh = UILabel::make();
+        apply(*fresh, settings);
+        const auto after = draw(*label, settings);
+        EXPECT_NE(after, before) << what;
+        EXPECT_EQ(after, draw(*fresh, settings)) << what;
     }
 }
 

@@ -260,11 +260,9 @@ void MessageListView::applyTransaction(const std::shared_ptr<SessionTransactionM
     } else if (animate) {
         dataSource_->apply(std::move(snapshot), true, completion);
     } else {
-        UIKit::UIView::performWithoutAnimation([&] {
-            dataSource_->apply(std::move(snapshot), false);
-            setNeedsLayout();
-            layoutIfNeeded();
-        });
+        // The data source lays the list out once it has applied the snapshot: a second pass here
+        // would solve the whole window again for nothing.
+        UIKit::UIView::performWithoutAnimation([&] { dataSource_->apply(std::move(snapshot), false); });
         deferred.push_back(completion);
     }
     if (scroll && !targetOffset && !(session && session->editingInfo.wrappedValue())) {
