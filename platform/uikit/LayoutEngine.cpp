@@ -340,52 +340,64 @@ int LayoutEngine::generation() { return gConstraintGeneration; }
 bool LayoutEngine::sync(Layout::Solver& solver, std::map<Key, Held>& held, std::map<Key, Wanted>& desired,
                         unsigned pass) {
     bool touched = false;
-    std::vector<std::pair<const Key, Wanted>*> order;
+    const auto removeHeld = [&](std::map<Key, Held>::iterator found) {
+        if (found->second.constraint) (void)solver.removeConstraint(*found->second.constraint);
+        held.erase(found);
+        touched = true;
+    };
+    std::vector<std::pair<const Key, Wanted>*> changed;
     for (auto it = desired.begin(); it != desired.end();) {
         if (it->second.pass != pass) {
-            if (auto found = held.find(it->first); found != held.end()) {
-                if (found->second.constraint) (void)solver.removeConstraint(*found->second.constraint);
-                held.erase(found);
-                touched = true;
-            }
+            if (auto found = held.find(it->first); found != held.end()) removeHeld(found);
             it = desired.erase(it);
             continue;
         }
-        if (it->second.changed) order.push_back(&*it);
+        if (it->second.changed) changed.push_back(&*it);
         ++it;
     }
-    // Required constraints go in before optional ones, so a conflict breaks the optional side.
-    std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->second.priority > b->second.priority; });
-    for (auto* entry : order) {
-        const Key& key = entry->first;
-        Wanted& wanted = entry->second;
-        wanted.changed = false;
-        auto found = held.find(key);
-        if (found != held.end()) {
-            Held& h = found->second;
-            if (h.wanted.sameShape(wanted)) {
-                if (h.wanted.constant == wanted.constant) continue;
-                touched = true;
-                if (h.constraint && solver.updateConstant(*h.constraint, wanted.constant)) {
-                    h.wanted = wanted;
-                    continue;
-                }
-            }
-            if (h.constraint) (void)solver.removeConstraint(*h.constraint);
-            held.erase(found);
+    // Everything replaced leaves the solver before anything new goes in: a key can come back for
+    // another constraint (a new one made where a dropped one was freed), and the new one must not
+    // meet the one it replaces, still held under a key looked at later.
+    std::vector<std::pair<const Key, Wanted>*> updated, added;
+    for (auto* entry : changed) {
+        entry->second.changed = false;
+        const auto found = held.find(entry->first);
+        if (found == held.end()) {
+            added.push_back(entry);
+        } else if (!found->second.wanted.sameShape(entry->second)) {
+            removeHeld(found);
+            added.push_back(entry);
+        } else if (found->second.wanted.constant != entry->second.constant) {
+            updated.push_back(entry);
         }
+    }
+    for (auto* entry : updated) {
+        touched = true;
+        const auto found = held.find(entry->first);
+        Held& h = found->second;
+        if (h.constraint && solver.updateConstant(*h.constraint, entry->second.constant)) {
+            h.wanted = entry->second;
+            continue;
+        }
+        removeHeld(found);
+        added.push_back(entry);
+    }
+    // Required constraints go in before optional ones, so a conflict breaks the optional side.
+    std::stable_sort(added.begin(), added.end(), [](auto* a, auto* b) { return a->second.priority > b->second.priority; });
+    for (auto* entry : added) {
+        const Wanted& wanted = entry->second;
         touched = true;
         Layout::Constraint c(Layout::Expression(wanted.terms, wanted.constant), wanted.relation, Layout::Expression(0),
                              std::clamp(wanted.priority, 1.0, 1000.0));
         Held h{wanted, std::nullopt};
-        if (auto added = solver.addConstraint(c)) {
+        if (auto result = solver.addConstraint(c)) {
             h.constraint = c;
         } else {
             Foundation::log(Foundation::LogLevel::warning,
                             "Unable to simultaneously satisfy constraints. Will attempt to recover by breaking "
                             "constraint " + wanted.description());
         }
-        held.emplace(key, std::move(h));
+        held.emplace(entry->first, std::move(h));
     }
     return touched;
 }

@@ -1,6 +1,8 @@
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Log.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UIButtonMenuPresentation.hpp"
 #include "platform/uikit/UIPanGestureRecognizer.hpp"
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -13,6 +15,8 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
+#include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
+#include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopView.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
 #include "src/Pages/Welcome/WelcomeViewController.hpp"
 #include "src/Views/UIKit/ThemeAdapter.hpp"
@@ -23,6 +27,8 @@
 #include "src/Views/UIKit/VTToastViewController.hpp"
 #include "src/Views/UIKit/VTToastWindow.hpp"
 #include "src/app/Account/AccountContext.hpp"
+#include "src/app/Account/ModelConfig.hpp"
+#include "src/app/Account/ModelConfigService.hpp"
 #include "src/app/Shell/RootViewController.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
 #include "src/foundation/NotificationNames.hpp"
@@ -387,6 +393,91 @@ TEST_F(SignedInScene, APromptWithATokenTheServiceNoLongerTakesSignsTheUserOutToT
     EXPECT_EQ(conversations->messages(conversation).size(), 2u) << "the refused prompt is kept nowhere";
     EXPECT_FALSE(std::dynamic_pointer_cast<LoginViewController>(root->topViewController())->isGuestLogin());
 }
+
+// A launch that starts signed in (the account stored by an earlier one), given a catalogue of models
+// once its settings fetch is over: in either top bar, the title shows its chevron after its text, a
+// tap on it through the window's hit testing opens the model menu, and picking a model switches to it.
+class SignedInLaunchTitle : public SignedInScene, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SignedInLaunchTitle, OpensTheModelMenu) {
+    const bool uikitBar = GetParam();
+    Foundation::LogCapture log;
+    APPKVStorage::shared().setAppWelcomeShowed(true);
+    applySettings(std::string(R"({"use_uikit_header_view":{"id":1,"value":)") + (uikitBar ? "true" : "false") +
+                  "}}");
+    AppSettings::useUIKitHeaderView().resetForTesting();
+    AppModels::User user = rootUser("titled");
+    user.token = issuedToken();
+    AccountManager::shared().login(user);
+    AccountManager::resetSharedForTesting();  // this launch restores it
+    const auto delegate = connect();
+    const auto context = AccountManager::shared().accountContext().wrappedValue();
+    ASSERT_TRUE(context) << "the launch starts signed in";
+    ASSERT_TRUE(runMainUntil([&] { return signInSettled(*context); }));
+    const auto chat = std::dynamic_pointer_cast<SessionViewController>(rootOf(*delegate)->topViewController());
+    ASSERT_TRUE(chat);
+
+    std::vector<std::shared_ptr<AppModels::ModelConfig>> catalogue;
+    for (const char* entry : {R"({"group":"quick","name":"Quick","description":"Fast","is_default":true,
+                                  "enable":true,"switchable":true,"show_model_name_in_session":false})",
+                              R"({"group":"thorough","name":"Thorough","description":"Slow","is_default":false,
+                                  "enable":true,"switchable":true,"show_model_name_in_session":false})"}) {
+        auto config = AppModels::ModelConfig::fromJSON(entry);
+        ASSERT_TRUE(config);
+        catalogue.push_back(std::make_shared<AppModels::ModelConfig>(std::move(*config)));
+    }
+    context->modelConfigService->current = catalogue.front();
+    context->modelConfigService->modelConfig = catalogue;
+    Concurrency::MainActor::drain();
+
+    const auto& bar = chat->main()->topBarView();
+    std::shared_ptr<UIKit::UIView> title, label, chevron;
+    if (uikitBar) {
+        const auto view = std::dynamic_pointer_cast<SessionMessageTopBarUIKitView>(bar);
+        ASSERT_TRUE(view);
+        title = view->headerControl();
+        label = view->headerControl()->primaryTitleLabel();
+        chevron = view->headerControl()->iconImageView();
+    } else {
+        const auto view = std::dynamic_pointer_cast<SessionMessageTopView>(bar);
+        ASSERT_TRUE(view);
+        title = view->header();
+        label = view->header()->titleLabel();
+        chevron = view->header()->chevron();
+    }
+    auto& window = *delegate->window;
+    window.layoutIfNeeded();
+    const auto text = std::dynamic_pointer_cast<UIKit::UILabel>(label);
+    EXPECT_EQ(text->text(), "Quick");
+    EXPECT_FALSE(chevron->isHidden());
+    const auto labelFrame = label->convertRectTo(label->bounds(), nullptr);
+    const auto chevronFrame = chevron->convertRectTo(chevron->bounds(), nullptr);
+    EXPECT_GT(labelFrame.width(), 0);
+    EXPECT_GT(chevronFrame.width(), 0);
+    EXPECT_GE(chevronFrame.minX(), labelFrame.maxX()) << "the chevron follows the title";
+    EXPECT_GT(title->bounds().size.height, 0);
+    EXPECT_FALSE(log.contains("Unable to simultaneously satisfy")) << ::testing::PrintToString(log.lines());
+
+    ASSERT_TRUE(tap(window, *title)) << "the title takes the touch";
+    const auto menu = UIKit::UIButtonMenuPresentation::presented();
+    ASSERT_TRUE(menu) << "a tap opens the menu";
+    std::vector<std::string> rows;
+    for (const auto& row : menu->rows()) rows.push_back(row->configuration()->title.value_or(""));
+    ASSERT_EQ(rows, (std::vector<std::string>{"Quick", "Thorough"}));
+    ASSERT_TRUE(tap(window, *menu->rows()[1]));
+    EXPECT_FALSE(UIKit::UIButtonMenuPresentation::presented()) << "choosing ends the menu";
+    EXPECT_EQ(context->modelConfigService->current.wrappedValue()->group, "thorough");
+    ASSERT_TRUE(runMainUntil([&] {
+        window.layoutIfNeeded();
+        return text->text() == "Thorough";
+    }));
+    AppSettings::useUIKitHeaderView().resetForTesting();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBars, SignedInLaunchTitle, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("ViewBar") : std::string("DeclarativeBar");
+                         });
 
 }  // namespace
 

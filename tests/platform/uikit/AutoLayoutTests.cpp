@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <functional>
 
 #include "platform/foundation/Log.hpp"
@@ -352,6 +354,68 @@ TEST(AutoLayout, EachChangeBetweenPassesShowsAtTheNext) {
         EXPECT_EQ(inner->frame(), step.inner);
         EXPECT_EQ(outside->frame(), step.outside);
     }
+}
+
+namespace {
+
+// Storage for constraints at chosen addresses: what a freed constraint leaves behind, the next one
+// made may take, as the allocator of an optimised build does (the sanitisers' quarantine hides it).
+struct Slots {
+    static constexpr std::size_t size = 512;
+    alignas(std::max_align_t) std::array<std::array<std::byte, size>, 2> slot{};
+    std::size_t next = 0;
+};
+
+template <class T>
+struct SlotAllocator {
+    using value_type = T;
+    Slots* slots;
+    explicit SlotAllocator(Slots* s) : slots(s) {}
+    template <class U>
+    SlotAllocator(const SlotAllocator<U>& other) : slots(other.slots) {}
+    T* allocate(std::size_t n) {
+        if (n * sizeof(T) > Slots::size) throw std::bad_alloc();
+        return reinterpret_cast<T*>(slots->slot[slots->next].data());
+    }
+    void deallocate(T*, std::size_t) {}
+    friend bool operator==(const SlotAllocator& a, const SlotAllocator& b) { return a.slots == b.slots; }
+};
+
+NSLayoutConstraintPtr sizeConstraintIn(Slots& slots, std::size_t index, UIView& view, NSLayoutAttribute attribute,
+                                       CGFloat constant) {
+    slots.next = index;
+    return std::allocate_shared<NSLayoutConstraint>(SlotAllocator<NSLayoutConstraint>(&slots), &view, attribute,
+                                                    NSLayoutRelation::equal, nullptr,
+                                                    NSLayoutAttribute::notAnAttribute, 1.0, constant);
+}
+
+}  // namespace
+
+// A view that drops its constraints and makes new ones (a stack view rebuilding) may get the freed
+// ones' addresses back: a new constraint never meets a dropped one it replaced.
+TEST(AutoLayout, NewConstraintsAtFreedAddressesNeverMeetTheDroppedOnes) {
+    Foundation::LogCapture capture;
+    Slots slots;
+    auto root = UIView::make({0, 0, 300, 300});
+    auto v = autoView();
+    root->addSubview(v);
+    auto height = sizeConstraintIn(slots, 0, *v, NSLayoutAttribute::height, 10);
+    auto width = sizeConstraintIn(slots, 1, *v, NSLayoutAttribute::width, 100);
+    NSLayoutConstraint::activate({height, width});
+    root->layoutIfNeeded();
+    ASSERT_EQ(v->frame().size, (CGSize{100, 10}));
+
+    NSLayoutConstraint::deactivate({height, width});
+    height.reset();
+    width.reset();
+    // The new width takes the old height's place, the new height the old width's.
+    width = sizeConstraintIn(slots, 0, *v, NSLayoutAttribute::width, 50);
+    height = sizeConstraintIn(slots, 1, *v, NSLayoutAttribute::height, 20);
+    NSLayoutConstraint::activate({width, height});
+    root->layoutIfNeeded();
+    EXPECT_EQ(v->frame().size, (CGSize{50, 20}));
+    EXPECT_FALSE(capture.contains("Unable to simultaneously")) << ::testing::PrintToString(capture.lines());
+    NSLayoutConstraint::deactivate({width, height});
 }
 
 }  // namespace AutoLayoutTests
