@@ -123,7 +123,9 @@ void SidebarViewController::updateMainLayout() {
                       : (rightToLeft() ? main.leftAnchor().constraintEqualTo(root->leftAnchor())
                                        : main.rightAnchor().constraintEqualTo(root->rightAnchor()));
     lastLayout_->setActive(true);
-    root->layoutIfNeeded();
+    // Out of a window (while loading) the next layout in the window solves it: solving the whole
+    // screen here first, at a size it does not have yet, is a good part of start-up.
+    if (root->window()) root->layoutIfNeeded();
 }
 
 UIKit::CGFloat SidebarViewController::offset() const {
