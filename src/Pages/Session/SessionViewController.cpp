@@ -164,6 +164,7 @@ void SessionViewController::viewDidLoad() {
     sideGestureDelegate = std::dynamic_pointer_cast<SideGestureDelegate>(main_->messageListView());
     VTEvent::send("page_show", {{"page_name", std::string("chat")}});
     if (main_->view()->bounds().width() >= pinnedWidth) openWithoutAnimation(false);
+    loadedWidth_ = view()->bounds().width();
     updateLayout(0, true);
 }
 
@@ -190,7 +191,8 @@ void SessionViewController::viewDidLayoutSubviews() {
     const bool first = !laidOutWidth_;
     laidOutWidth_ = width;
     // The first layout gives the view its window's width, which loading did not know yet.
-    if (!first || (width >= pinnedWidth) != isExpand_) viewWillTransition({width, view()->bounds().height()});
+    if (!first || width != loadedWidth_ || (width >= pinnedWidth) != isExpand_)
+        viewWillTransition({width, view()->bounds().height()});
 }
 
 void SessionViewController::viewWillTransition(UIKit::CGSize size) {

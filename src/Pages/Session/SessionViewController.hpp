@@ -60,4 +60,6 @@ class SessionViewController : public SidebarViewController {
     std::shared_ptr<Coordinator> coordinator_;
     bool isExpand_ = false;
     std::optional<UIKit::CGFloat> laidOutWidth_;
+    // The width loading published, before any layout.
+    UIKit::CGFloat loadedWidth_ = 0;
 };

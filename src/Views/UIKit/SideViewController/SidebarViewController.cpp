@@ -123,8 +123,8 @@ void SidebarViewController::updateMainLayout() {
                       : (rightToLeft() ? main.leftAnchor().constraintEqualTo(root->leftAnchor())
                                        : main.rightAnchor().constraintEqualTo(root->rightAnchor()));
     lastLayout_->setActive(true);
-    // Out of a window (while loading) the next layout in the window solves it: solving the whole
-    // screen here first, at a size it does not have yet, is a good part of start-up.
+    // Out of a window (while loading) the window's first layout solves it: solving the screen here
+    // first, at a size it may not have, is work that layout does again.
     if (root->window()) root->layoutIfNeeded();
 }
 
