@@ -181,12 +181,11 @@ TEST_F(StreamEndTest, EachEndSettlesItsAnswer) {
             case Road::detachedByContinue: {
                 session = sendNew("first");
                 ASSERT_TRUE(session);
-                answers->plan(row.path, row.plan);
                 watch.watch(session);
-                const auto context = prepareSend(session, "held");
-                const auto running = start(Sse::runCompletionStream(context));
-                ASSERT_TRUE(runUntil([&] { return answers->hasStalledStream() && context->agent->id >= 0; }));
-                answer = context->agent;
+                const auto held = sendHeld(session, "held", row.plan, row.path);
+                ASSERT_TRUE(held);
+                const auto& running = held->running;
+                answer = held->context->agent;
                 answer->status = MessageStatus::interrupted;  // what the row shows after a quiet spell
                 answer->quasiStatus = ServerModels::MessageStatus::INCOMPLETE;
                 textAtDetach = answerText(*answer);

@@ -173,6 +173,36 @@ class StreamEngineTest : public AccountFixture {
         return prepared ? prepared->context : nullptr;
     }
 
+    // A prompt in an existing conversation, sent under the plan for its path; returned once the
+    // service holds its stream and the answer has its id.
+    struct Held {
+        std::shared_ptr<StreamingSseContext> context;
+        Concurrency::TaskHandle<void> running;
+    };
+    std::optional<Held> sendHeld(const std::shared_ptr<AppModels::Session>& session, const std::string& text,
+                                 LocalService::AnswerService::Plan plan,
+                                 std::string_view path = "/api/v0/chat/completion") {
+        answers->plan(path, std::move(plan));
+        auto context = prepareSend(session, text);
+        if (!context) return std::nullopt;
+        auto running = start(Sse::runCompletionStream(context));
+        if (!runUntil([&] { return answers->hasStalledStream() && context->agent->id >= 0; })) {
+            ADD_FAILURE() << "the service never held the stream";
+            return std::nullopt;
+        }
+        return Held{std::move(context), std::move(running)};
+    }
+
+    // A continue of the answer, started on the main actor; its outcome lands in `outcome`.
+    Concurrency::TaskHandle<void> startContinue(const std::shared_ptr<AppModels::Session>& session,
+                                                const std::shared_ptr<AppModels::Message>& answer,
+                                                std::optional<std::optional<Sse::PreparedContinue>>& outcome) {
+        return Concurrency::spawnOnMainActor(
+            [&outcome, task = std::make_shared<Concurrency::Task<std::optional<Sse::PreparedContinue>>>(
+                           Sse::prepareContinueStream(session, answer, account, Sse::Transaction{}))]() mutable
+            -> Concurrency::Task<void> { outcome = co_await std::move(*task); });
+    }
+
     static std::string answerText(const AppModels::Message& message) {
         std::string text;
         for (const auto& fragment : message.fragments) {

@@ -351,23 +351,19 @@ TEST_F(StreamEngineTest, AContinueThatWaitsForAnEarlierStreamEndsByItsOutcome) {
         SCOPED_TRACE(end == End::contentFilter ? "content filter" : "stop while waiting");
         const auto session = sendNew("first");
         ASSERT_TRUE(session);
-        answers->plan("/api/v0/chat/completion",
-                      {.stallBeforePiece = 2,
-                       .finalStatus = end == End::contentFilter ? "CONTENT_FILTER" : "FINISHED"});
-        const auto context = prepareSend(session, "held");
-        const auto running = start(Sse::runCompletionStream(context));
-        ASSERT_TRUE(runUntil([&] { return answers->hasStalledStream() && context->agent->id >= 0; }));
-        const auto answer = context->agent;
+        const auto held = sendHeld(
+            session, "held",
+            {.stallBeforePiece = 2, .finalStatus = end == End::contentFilter ? "CONTENT_FILTER" : "FINISHED"});
+        ASSERT_TRUE(held);
+        const auto& running = held->running;
+        const auto answer = held->context->agent;
         // What the row shows after the connection went quiet.
         answer->status = MessageStatus::interrupted;
         answer->quasiStatus = ServerModels::MessageStatus::INCOMPLETE;
         ASSERT_EQ(answer->displayStatus(), MessageStatus::interrupted);
 
         std::optional<std::optional<Sse::PreparedContinue>> outcome;
-        auto continuing = Concurrency::spawnOnMainActor(
-            [&, task = std::make_shared<Concurrency::Task<std::optional<Sse::PreparedContinue>>>(
-                    Sse::prepareContinueStream(session, answer, account, Sse::Transaction{}))]() mutable
-            -> Concurrency::Task<void> { outcome = co_await std::move(*task); });
+        const auto continuing = startContinue(session, answer, outcome);
         ASSERT_TRUE(runUntil([&] { return !session->streams->_preSending.wrappedValue().empty(); }));
         EXPECT_EQ(answer->status, MessageStatus::wip);
         EXPECT_FALSE(outcome);
@@ -401,20 +397,16 @@ TEST_F(StreamEngineTest, AContinueThatWaitsForAnEarlierStreamEndsByItsOutcome) {
 TEST_F(StreamEngineTest, AStoppedContinueSettlesAnAnswerItsEarlierStreamLeftCutOff) {
     const auto session = sendNew("first");
     ASSERT_TRUE(session);
-    answers->plan("/api/v0/chat/completion", {.stallBeforePiece = 2});
-    const auto context = prepareSend(session, "held");
-    const auto running = start(Sse::runCompletionStream(context));
-    ASSERT_TRUE(runUntil([&] { return answers->hasStalledStream() && context->agent->id >= 0; }));
-    const auto answer = context->agent;
+    const auto held = sendHeld(session, "held", {.stallBeforePiece = 2});
+    ASSERT_TRUE(held);
+    const auto& running = held->running;
+    const auto answer = held->context->agent;
     answer->quasiStatus = ServerModels::MessageStatus::INCOMPLETE;
     ASSERT_EQ(answer->status, MessageStatus::wip);
     ASSERT_EQ(answer->displayStatus(), MessageStatus::interrupted);
 
     std::optional<std::optional<Sse::PreparedContinue>> outcome;
-    auto continuing = Concurrency::spawnOnMainActor(
-        [&, task = std::make_shared<Concurrency::Task<std::optional<Sse::PreparedContinue>>>(
-                Sse::prepareContinueStream(session, answer, account, Sse::Transaction{}))]() mutable
-        -> Concurrency::Task<void> { outcome = co_await std::move(*task); });
+    const auto continuing = startContinue(session, answer, outcome);
     ASSERT_TRUE(runUntil([&] { return !session->streams->_preSending.wrappedValue().empty(); }));
     EXPECT_EQ(answer->quasiStatus, ServerModels::MessageStatus::WIP);
 

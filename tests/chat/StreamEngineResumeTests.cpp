@@ -150,10 +150,9 @@ TEST_F(StreamEngineTest, WithoutNetworkOnlyTheButtonSaysSo) {
 TEST_F(StreamEngineTest, DeletingAConversationWhileItStreamsNeverResumesIt) {
     const auto session = sendNew("first");
     ASSERT_TRUE(session);
-    answers->plan("/api/v0/chat/completion", {.stallBeforePiece = 4});
-    const auto context = prepareSend(session, "doomed");
-    const auto running = start(Sse::runCompletionStream(context));
-    ASSERT_TRUE(runUntil([&] { return answers->hasStalledStream() && context->agent->id >= 0; }));
+    const auto held = sendHeld(session, "doomed", {.stallBeforePiece = 4});
+    ASSERT_TRUE(held);
+    const auto& [context, running] = *held;
     ASSERT_TRUE(
         runUntil([&] { return answerText(*context->agent) == answers->answer(context->agent->id)->text(); }));
 
