@@ -382,6 +382,10 @@ struct TextLayout::Impl {
             if (PangoLayout* found = ParagraphLayoutCache::find(key)) return found;
         }
         PangoLayout* layout = pango_layout_new(pangoContext());
+        // An empty text has no range for the attributes: pango would measure it, and load a font set
+        // for it, in the context's own default font.
+        if (!specs.empty() && specs.front().kind == PangoAttrSpec::Kind::font)
+            pango_layout_set_font_description(layout, specs.front().font.get());
         pango_layout_set_text(layout, s.data() + from, static_cast<int>(to - from));
         PangoAttrList* list = pango_attr_list_new();
         for (const auto& spec : specs) {
