@@ -27,6 +27,9 @@ PangoContext* pangoContext() {
         pango_cairo_context_set_font_options(c, options);
         cairo_font_options_destroy(options);
         pango_context_set_round_glyph_positions(c, FALSE);
+        // Text is itemized in the default language; fonts loaded for a description alone (a font's
+        // metrics, an empty line) take it too, so that they share the font sets text loads.
+        pango_context_set_language(c, pango_language_get_default());
         return c;
     }();
     return context;
