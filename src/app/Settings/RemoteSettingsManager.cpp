@@ -191,6 +191,9 @@ Concurrency::Task<void> RemoteSettingsManager::fetchValues(std::weak_ptr<void> a
     co_await std::move(waiting);
     if (alive.expired()) co_return;
     const auto api = apiGetter_();
+    // A refetch meanwhile (the account manager's first value gives one) cancelled this fetch: it
+    // sends nothing.
+    if (Concurrency::isCancelled()) co_return;
     const auto deviceId = environment_.deviceId();
     if (!api) {
         if (!Concurrency::isCancelled()) fetchingValuesTask_.reset();
