@@ -119,6 +119,7 @@ TEST_F(StickyGroupTitle, TheGroupsZoomMaskShowsAboveAPinnedTitleWhileTheMenuIsUp
             EXPECT_EQ(inWindow(mask).height(), 20);
         }
         menu.dismissMenu();
+        settle();  // the mask goes when the menu's hiding animation ends
         layout();
         EXPECT_TRUE(mask.isHidden());
     }
