@@ -13,17 +13,34 @@ namespace Foundation {
 
 namespace {
 
+using Table = std::map<std::string, std::string, std::less<>>;
+
+// A file's table as last parsed, reused while the file holds the same bytes: start-up reads dozens of
+// settings, and parsing the file for each cost milliseconds. The file is still read every time, so a
+// change shows at once.
+struct ParsedFile {
+    std::optional<std::string> text;
+    std::optional<Table> table;
+};
+
 std::optional<std::string> lookUpInFile(const std::filesystem::path& file, std::string_view key) {
     std::error_code error;
     if (!std::filesystem::exists(file, error)) return std::nullopt;
     const auto bytes = Data::contentsOfFile(file);
     if (!bytes) return std::nullopt;
-    const auto table = parseStringsFile(bytes->view());
-    if (!table) {
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, ParsedFile> parsed;
+    const std::lock_guard lock(mutex);
+    auto& last = parsed[file];
+    if (!last.text || *last.text != bytes->view()) {
+        last.text = std::string(bytes->view());
+        last.table = parseStringsFile(*last.text);
+    }
+    if (!last.table) {
         log(LogLevel::error, "settings file " + file.string() + " is malformed; it is ignored");
         return std::nullopt;
     }
-    if (const auto it = table->find(key); it != table->end()) return it->second;
+    if (const auto it = last.table->find(key); it != last.table->end()) return it->second;
     return std::nullopt;
 }
 

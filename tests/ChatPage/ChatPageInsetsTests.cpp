@@ -96,4 +96,36 @@ TEST_F(ChatPageInsets, AKeyboardForAnotherFieldLeavesThePageAlone) {
     other->removeFromSuperview();
 }
 
+// A finger that pulls the list down far enough to show the whole notice keeps it shown for the
+// conversation once it lets go; a shorter pull, or a push up, does not.
+TEST_F(ChatPageInsets, APullThatShowsTheWholeNoticeKeepsIt) {
+    struct Case {
+        UIKit::CGFloat pull;
+        bool kept;
+    };
+    for (const auto& [pull, kept] : {Case{-120, false}, Case{60, false}, Case{500, true}}) {
+        SCOPED_TRACE(pull);
+        showScreen();
+        ASSERT_TRUE(sendAndWait("hello"));
+        ASSERT_FALSE(list().isAIContentAlertAlwaysVisibleInCurrentSession.wrappedValue());
+        const UIKit::CGFloat bar = page().topBarView()->frame().height();
+        const auto start = list().convertPointTo(
+            {list().bounds().size.width / 2, list().bounds().size.height / 2}, nullptr);
+        window->sendTouch(1, UIKit::UITouchPhase::began, start, touchTime);
+        const int steps = 60;
+        for (int i = 1; i <= steps; ++i) {
+            touchTime += 1.0 / 60;
+            window->sendTouch(1, UIKit::UITouchPhase::moved, {start.x, start.y + pull * i / steps}, touchTime);
+        }
+        // Held still before the lift: the list lets go where the finger left it.
+        touchTime += 0.5;
+        window->sendTouch(1, UIKit::UITouchPhase::moved, {start.x, start.y + pull}, touchTime);
+        window->sendTouch(1, UIKit::UITouchPhase::ended, {start.x, start.y + pull}, touchTime);
+        touchTime += 1;
+        settle();
+        EXPECT_EQ(list().isAIContentAlertAlwaysVisibleInCurrentSession.wrappedValue(), kept);
+        EXPECT_DOUBLE_EQ(list().contentInset().top, kept ? bar : bar - noticeHeight());
+    }
+}
+
 }  // namespace ChatPageInsetsTests

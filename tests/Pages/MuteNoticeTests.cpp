@@ -46,6 +46,7 @@ class MuteNoticeTests : public ComposerFixture {
 // underlined; unmuted, the composer comes back.
 TEST_F(MuteNoticeTests, AMuteWithoutAnEndShowsTheNoticeInsteadOfTheComposer) {
     EXPECT_EQ(host->state().kind(), BarCase::normal);
+    EXPECT_EQ(host->muteView(), nullptr) << "no notice is made before a mute";
     EXPECT_EQ(composer().superviewPointer(), host.get());
     mute(std::nullopt);
     EXPECT_EQ(host->state().kind(), BarCase::mute);

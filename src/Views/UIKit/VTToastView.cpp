@@ -67,7 +67,9 @@ void VTToastView::setUp() {
         vStack_->trailingAnchor().constraintEqualTo(trailingAnchor(), -m.right),
     });
     updateIcon();
-    updateContent();
+    // A toast without text yet is not shown; each show sets its text. Laying out an empty callout
+    // here would load a font set before the app's first frame.
+    if (text) updateContent();
 }
 
 void VTToastView::updateIcon() {

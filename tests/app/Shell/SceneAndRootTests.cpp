@@ -32,6 +32,7 @@
 #include "src/app/Shell/RootViewController.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
 #include "src/foundation/NotificationNames.hpp"
+#include "src/foundation/Typography.hpp"
 #include "src/network/Api.hpp"
 #include "tests/app/Shell/ShellFixture.hpp"
 #include "tools/local-service/CompletionService.hpp"
@@ -266,6 +267,10 @@ TEST_F(Scene, AGlobalSignOutCodeSignsOutOnlyTheAccountThatMadeTheRequest) {
     const auto toast = Toast::shared().window->toastViewController()->toastContainerView()->toastView();
     ASSERT_TRUE(toast);
     EXPECT_FALSE(toast->contentView()->text().empty());
+    // In the callout style, which the toast window's first toast lays out.
+    const auto category = Typography::shared().contentSizeCategory.wrappedValue();
+    ASSERT_TRUE(toast->contentView()->font());
+    EXPECT_EQ(toast->contentView()->font()->pointSize(), Typography::FontStyle::callout.fontSize(category));
 }
 
 // Signed in with a token the service issued, against conversations and answers that take only such

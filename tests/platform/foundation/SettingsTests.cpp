@@ -64,4 +64,26 @@ TEST_F(SettingsTest, AMalformedFileIsIgnoredWithoutLoggingItsValues) {
     for (const auto& line : capture.lines()) EXPECT_EQ(line.find("secret-value"), std::string::npos);
 }
 
+// Every read sees the file as it is now: a rewrite of the same length at once, a broken file and its
+// repair too.
+TEST_F(SettingsTest, EachReadSeesTheFileAsItIsNow) {
+    struct Step {
+        const char* file;
+        const char* expected;
+    };
+    const Step steps[] = {
+        {"\"api_host\" = \"deployed-1\";\n", "deployed-1"},
+        {"\"api_host\" = \"deployed-2\";\n", "deployed-2"},
+        {"\"api_host\" = \"deployed-2\"", "shipped.example"},
+        {"\"api_host\" = \"deployed-1\";\n", "deployed-1"},
+        {"", "shipped.example"},
+    };
+    for (const auto& [file, expected] : steps) {
+        SCOPED_TRACE(file);
+        write("data/Settings.strings", file);
+        EXPECT_EQ(Settings::shared().string("api_host"), expected);
+        EXPECT_EQ(Settings::shared().string("guest_id"), "shipped-id");
+    }
+}
+
 }  // namespace SettingsTests

@@ -57,5 +57,6 @@ class InputAreaAndMuteView : public UIKit::UIView {
     BottomBarState state_ = BottomBarState::normal();
     std::weak_ptr<ShareButtomView> shareButtomView_;
     std::function<void(ShareType)> onCommitShare_;
-    std::shared_ptr<MuteAlertView> muteView_ = std::make_shared<MuteAlertView>(std::nullopt);
+    // Made by the first mute: most accounts never see it, and its text costs the first frame time.
+    std::shared_ptr<MuteAlertView> muteView_;
 };

@@ -338,10 +338,15 @@ void MessageListView::scrollViewDidEndScrollingAnimation(UIKit::UIScrollView&) {
 
 void MessageListView::scrollViewDidScroll(UIKit::UIScrollView&) {
     if (isAdjustingOffsetForSticky_) return;
-    if (!alertHeaderMeasureView_)
-        alertHeaderMeasureView_ = std::make_shared<AIAlertHeader>(AIAlertHeader::Kind::normal);
-    const auto height = alertHeaderMeasureView_->sizeThatFits({bounds().size.width, 0}).height;
-    didAIAlertHeaderShow = contentOffset().y < -contentInset().top - height;
+    // The notice shows only when the list is pulled down past its top inset: at rest or scrolled up it
+    // cannot, whatever its height, and measuring it costs the first frame a text layout.
+    didAIAlertHeaderShow = false;
+    if (contentOffset().y < -contentInset().top) {
+        if (!alertHeaderMeasureView_)
+            alertHeaderMeasureView_ = std::make_shared<AIAlertHeader>(AIAlertHeader::Kind::normal);
+        const auto height = alertHeaderMeasureView_->sizeThatFits({bounds().size.width, 0}).height;
+        didAIAlertHeaderShow = contentOffset().y < -contentInset().top - height;
+    }
     if (contentSize().height + contentInset().top + contentInset().bottom < bounds().size.height) {
         if (viewModel_->showBackToBottomButton.wrappedValue().first)
             viewModel_->showBackToBottomButton = std::pair<bool, bool>{false, isBackToBottomButtonAnimated_};
