@@ -262,12 +262,18 @@ bool MessageReader::key(std::string_view part, bool last) {
     }
     Open& top = open_.back();
     const auto keys = readerKeysOf(top.frame);
+    auto& predicted = follows_[static_cast<std::size_t>(top.frame)][static_cast<std::size_t>(top.previous + 1)];
     int found = -1;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i] == part) {
-            found = static_cast<int>(i);
-            break;
+    if (predicted >= 0 && keys[static_cast<std::size_t>(predicted)] == part) {
+        found = predicted;
+    } else {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == part) {
+                found = static_cast<int>(i);
+                break;
+            }
         }
+        if (found >= 0) predicted = static_cast<std::int8_t>(found);
     }
     keyText_.clear();
     if (found < 0) {
@@ -277,6 +283,7 @@ bool MessageReader::key(std::string_view part, bool last) {
     if (top.seen & readerBit(found)) return false;  // a repeated key
     top.seen |= readerBit(found);
     top.field = found;
+    top.previous = found;
     return true;
 }
 
@@ -474,7 +481,7 @@ bool MessageReader::finishFragment() {
     if (!f.type || !f.id) return false;
     const int kind = readerIndexOf(readerFragmentTypes, *f.type);
     if (kind < 0) return false;  // an unknown type keeps its whole object
-    const auto keep = [this](auto&& record) { fragments_.push_back(M::Fragment{std::move(record)}); };
+    const auto keep = [this](auto&& record) { fragments_.emplace_back(std::move(record)); };
     const auto header = [&f](auto& record) {
         record.id = *f.id;
         record.type = std::move(*f.type);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -68,6 +69,7 @@ private:
         Frame frame;
         std::uint32_t seen = 0;  // the keys of an object read so far, one bit each
         int field = -1;          // the key whose value comes next
+        int previous = -1;       // the key read before it
     };
 
     bool fieldDone();   // the value of the key on top has been read
@@ -77,6 +79,13 @@ private:
     bool finishResult();
 
     std::vector<Open> open_;
+    // For each kind of object and key, the key that followed it last time (-1: none yet): the service
+    // writes its keys in one order, so a key is mostly found at the first comparison.
+    std::array<std::array<std::int8_t, 17>, 10> follows_ = [] {
+        std::array<std::array<std::int8_t, 17>, 10> table{};
+        for (auto& row : table) row.fill(-1);
+        return table;
+    }();
     int skipDepth_ = -1;  // inside an unknown key's value, the containers open in it (-1: not skipping)
     bool skipString_ = false;
     bool done_ = false;
