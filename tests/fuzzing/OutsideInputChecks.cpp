@@ -123,13 +123,50 @@ std::optional<Http::BizDataBase> handledResponse(std::string_view body) {
     return base;
 }
 
+bool sameRow(const std::vector<DBModel::ColumnValue>& a, const std::vector<DBModel::ColumnValue>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!sameColumn(a[i], b[i])) return false;
+    }
+    return true;
+}
+
+// Two histories hold the same records: their stored rows, which hold what the app keeps of them, match.
+bool sameRecords(const ServerModels::Response::ChatHistoryMessages& a,
+                 const ServerModels::Response::ChatHistoryMessages& b) {
+    if (a.cache_control != b.cache_control || a.chat_messages.size() != b.chat_messages.size()) return false;
+    for (std::size_t i = 0; i < a.chat_messages.size(); ++i) {
+        if (!sameRow(StoredRows::messageRow(a.chat_messages[i]).columnValues(),
+                     StoredRows::messageRow(b.chat_messages[i]).columnValues()))
+            return false;
+    }
+    return sameRow(StoredRows::sessionRow(a.chat_session).columnValues(),
+                   StoredRows::sessionRow(b.chat_session).columnValues());
+}
+
 std::string historyFinding(const Http::BizDataBase& base) {
     using History = ServerModels::Response::ChatHistoryMessages;
     const Http::BizData<History, History::BizCode> data(base);
     // Code 1: the conversation is gone, and nothing of the body is read.
     if (data.bizCode == 1) return {};
     const auto history = data.decodeBizData();
-    if (!history) return {};
+    // The messages are read while the body is parsed, mostly without trees: the outcome must be the
+    // one of the whole tree, failures and their paths included, every field of every record alike.
+    const Http::BizData<std::optional<History>, History::BizCode> whole(base);
+    const auto fromTree = whole.decodeBizData();
+    if (history.has_value() != fromTree.has_value()) return "a history decodes otherwise than from its tree";
+    if (!history) {
+        const auto description = [](const Http::BizResponseError& error) {
+            const auto* decode = error.as<Http::BizResponseError::BizDecodeError>();
+            const auto* json = decode ? std::get_if<Foundation::JSONDecodingError>(&decode->error) : nullptr;
+            return json ? json->description() : std::string("not a decoding error");
+        };
+        if (description(history.error()) != description(fromTree.error()))
+            return "a history fails otherwise than from its tree";
+        return {};
+    }
+    if (!*fromTree) return "a history decodes otherwise than from its tree";
+    if (!sameRecords(*history, **fromTree)) return "a history's records differ from its tree's";
     const auto session = AppModels::Session::fromServerHistory(*history);
     if (!session || !session->messageStore.contains(AppModels::rootMessageId))
         return "a decoded history gives no conversation with its root";

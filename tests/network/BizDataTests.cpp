@@ -122,6 +122,11 @@ TEST_F(BizDataTests, AHistoryDecodesAsFromTheWholeTree) {
     using History = ServerModels::Response::ChatHistoryMessages;
     const std::string session = R"("chat_session":{"id":"s","pinned":false})";
     const std::string one = R"({"message_id":1,"role":"USER","status":"FINISHED","fragments":[{"id":1,"type":"REQUEST","content":"q"}]})";
+    const std::string answer =
+        R"({"message_id":2,"parent_id":1,"role":"ASSISTANT","status":"WIP","quasi_status":"INCOMPLETE","x":{"y":[1]},)"
+        R"("fragments":[{"id":1,"type":"THINK","content":"a\nb","elapsed_secs":2},{"id":2,"type":"TOOL_SEARCH",)"
+        R"("status":"FINISHED","results":[{"url":"https://a.test","title":"t","site_icon":"https://a.test/i"}]},)"
+        R"({"type":"RESPONSE","id":3,"content":"r","references":[{"id":2,"type":"TOOL_SEARCH"}]}]})";
     const std::vector<std::string> bodies{
         R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + one + "," + one + "]}}}",
         R"({"code":0,"data":{"biz_code":0,"biz_data":{"chat_messages":[)" + one + R"(],"cache_control":"REPLACE",)" + session + "}}}",
@@ -134,6 +139,13 @@ TEST_F(BizDataTests, AHistoryDecodesAsFromTheWholeTree) {
         R"({"code":0,"data":{"biz_code":0,"biz_data":[]}})",
         R"({"code":0,"data":{"biz_code":0}})",
         R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + one + "]}}",
+        // Read without trees, and the irregular ones that are read from their trees.
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + one + "," + answer + "]}}}",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + one + R"(,{"message_id":2,"role":"ASSISTANT","status":"FINISHED","fragments":[{"id":1,"type":"NEW","x":[1]}]}]}}})",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + one + R"(,{"message_id":2.0,"role":"ASSISTANT","status":"FINISHED"}]}}})",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + one + R"(,{"message_id":2,"role":"ASSISTANT","status":"FINISHED","fragments":[{"id":1,"type":"TOOL_OPEN","status":"DONE"}]}]}}})",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + one + R"(,{"message_id":2,"message_id":3,"role":"USER","status":"FINISHED"}]}}})",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + answer + R"(,{"message_id":2,"role":"USER","status":"FINISHED","files":[{"id":"f"}]}]}}})",
     };
     const auto describe = [](const auto& result) {
         if (!result) {
@@ -149,7 +161,21 @@ TEST_F(BizDataTests, AHistoryDecodesAsFromTheWholeTree) {
             }
         }();
         std::string text = history.chat_session.id;
-        for (const auto& m : history.chat_messages) text += " m" + std::to_string(m.message_id);
+        for (const auto& m : history.chat_messages) {
+            text += " m" + std::to_string(m.message_id) + "/" + std::to_string(m.parent_id.value_or(-1)) + "/" +
+                    std::to_string(static_cast<int>(m.role)) + std::to_string(static_cast<int>(m.status)) +
+                    std::to_string(static_cast<int>(m.quasi_status));
+            for (const auto& f : m.fragments.value_or(std::vector<ServerModels::Message::Fragment>{})) {
+                text += " f" + std::to_string(static_cast<int>(f.kind()));
+                std::visit([&text](const auto& p) {
+                    if constexpr (requires { p.content + ""; }) text += ":" + p.content;
+                    if constexpr (requires { p.references; }) text += p.references ? "+refs" : "";
+                    if constexpr (requires { p.results; })
+                        for (const auto& r : p.results.value_or(std::vector<ServerModels::SearchResult>{}))
+                            text += ":" + r.url + (r.site_icon ? "+icon" : "");
+                }, f.value);
+            }
+        }
         return text;
     };
     for (const auto& body : bodies) {
