@@ -31,7 +31,8 @@ struct JSONStream {
     void (*forget)(void* array);  // a member of the key begins: one before it no longer counts
     void (*start)(void* array);   // that member's value is an array
     void (*element)(void* array, const boost::json::value& value, std::size_t index);
-    // When set, elements are read by it first; `take` hands on the element it has read.
+    // When set, elements are read by it first; `take` hands on the element it has read. An element it
+    // gives up on goes to `element` as its tree, parsed again from its own bytes.
     JSONEventReader* reader = nullptr;
     void (*take)(void* array) = nullptr;
 };
@@ -174,6 +175,7 @@ private:
     }
     static void take(void* self) {
         auto& array = *static_cast<JSONStreamedArray*>(self);
+        if (array.context_.failed()) return;
         array.elements_.push_back(array.reader_->take());
     }
 

@@ -7,7 +7,7 @@ namespace Foundation {
 
 // Reads one element of a streamed array straight from the parser's events, without a tree. It reads
 // only input it is sure to read as the element's tree decoder would, and gives up (false) on anything
-// else, failures included: the document is then decoded from trees, as if it had none.
+// else, failures included: that element is then decoded from its tree, as if there were no reader.
 class JSONEventReader {
 public:
     virtual ~JSONEventReader() = default;

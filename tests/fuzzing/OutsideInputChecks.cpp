@@ -123,27 +123,6 @@ std::optional<Http::BizDataBase> handledResponse(std::string_view body) {
     return base;
 }
 
-bool sameRow(const std::vector<DBModel::ColumnValue>& a, const std::vector<DBModel::ColumnValue>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!sameColumn(a[i], b[i])) return false;
-    }
-    return true;
-}
-
-// Two histories hold the same records: their stored rows, which hold what the app keeps of them, match.
-bool sameRecords(const ServerModels::Response::ChatHistoryMessages& a,
-                 const ServerModels::Response::ChatHistoryMessages& b) {
-    if (a.cache_control != b.cache_control || a.chat_messages.size() != b.chat_messages.size()) return false;
-    for (std::size_t i = 0; i < a.chat_messages.size(); ++i) {
-        if (!sameRow(StoredRows::messageRow(a.chat_messages[i]).columnValues(),
-                     StoredRows::messageRow(b.chat_messages[i]).columnValues()))
-            return false;
-    }
-    return sameRow(StoredRows::sessionRow(a.chat_session).columnValues(),
-                   StoredRows::sessionRow(b.chat_session).columnValues());
-}
-
 std::string historyFinding(const Http::BizDataBase& base) {
     using History = ServerModels::Response::ChatHistoryMessages;
     const Http::BizData<History, History::BizCode> data(base);
@@ -166,7 +145,7 @@ std::string historyFinding(const Http::BizDataBase& base) {
         return {};
     }
     if (!*fromTree) return "a history decodes otherwise than from its tree";
-    if (!sameRecords(*history, **fromTree)) return "a history's records differ from its tree's";
+    if (*history != **fromTree) return "a history's records differ from its tree's";
     const auto session = AppModels::Session::fromServerHistory(*history);
     if (!session || !session->messageStore.contains(AppModels::rootMessageId))
         return "a decoded history gives no conversation with its root";

@@ -188,6 +188,75 @@ TEST_F(BizDataTests, AHistoryDecodesAsFromTheWholeTree) {
               "string instead.");
 }
 
+// A message the event reader does not read (an irregular shape, a wrong value) is read from its own
+// tree, and only it: between two regular messages, each irregular one decodes to the records and the
+// failures the whole tree gives, by the handler's one parse and by a later decode alike.
+TEST_F(BizDataTests, AnIrregularMessageDecodesFromItsTreeAmongRegularOnes) {
+    using History = ServerModels::Response::ChatHistoryMessages;
+    const std::string before =
+        R"({"message_id":1,"role":"USER","status":"FINISHED","fragments":[{"id":1,"type":"REQUEST",)"
+        R"("content":"a \"quote\" \\ and\nlines \u4e2d"}],"extra":[true,null,{},[],-1.5e3,"\\"]})";
+    const std::string after =
+        R"({"message_id":3,"parent_id":2,"role":"ASSISTANT","status":"FINISHED","fragments":[{"id":1,"type":"THINK",)"
+        R"("content":"t","elapsed_secs":2.5},{"id":2,"type":"TOOL_SEARCH","status":"FINISHED","results":[{"url":)"
+        R"("https://a.test/x","title":"A","cite_index":1,"site_icon":"https://a.test/i"}],"queries":[{"query":"q"}]},)"
+        R"({"id":3,"type":"RESPONSE","content":"r","references":[{"id":2,"type":"TOOL_SEARCH"}]}]})";
+    const std::string head = R"("message_id":2,"parent_id":1,"role":"USER","status":"FINISHED")";
+    const std::string request = R"("fragments":[{"id":1,"type":"REQUEST","content":"q"}])";
+    const std::vector<std::string> irregular{
+        // Shapes the reader leaves to the tree.
+        "{" + head + R"(,"files":[{"id":"f","file_name":"a.txt","file_size":3,"inserted_at":1,"updated_at":2,"status":"SUCCESS"}],)" + request + "}",
+        "{" + head + R"(,"tips":[{"type":"warning","content":"c","position":"bottom"}],)" + request + "}",
+        "{" + head + R"(,"feedback":{"feedback_type":"GOOD"},)" + request + "}",
+        "{" + head + R"(,"fragments":[{"id":1,"type":"FUTURE","data":{"k":[1,2]}},{"id":2,"type":"REQUEST","content":"q"}]})",
+        "{" + head + R"(,"message_id":7,)" + request + "}",
+        "{" + head + R"(,"fragments":[{"id":1,"type":"REQUEST","content":"a","content":"b"}]})",
+        R"({"message_id":2.0,"parent_id":1e0,"role":"USER","status":"FINISHED"})",
+        R"({"\u006dessage_id":2,"role":"USER","status":"FINISHED","feedback":{"feedback_type":"BAD"}})",
+        R"({ "message_id" : 2 ,"role":"USER" , "status":"FINISHED", "tips" : [ ] , "files":[{"id":"f","file_name":"b","file_size":0,"inserted_at":0,"updated_at":0,"status":"NEW"}] })",
+        // Null members.
+        "{" + head + R"(,"fragments":null,"feedback":null,"tips":null,"files":null,"quasi_status":null})",
+        R"({"message_id":2,"parent_id":null,"role":null,"status":"FINISHED"})",
+        R"({"message_id":null,"role":"USER","status":"FINISHED"})",
+        "{" + head + R"(,"fragments":[{"id":1,"type":"THINK","content":null}]})",
+        // Wrong kinds and values that do not fit.
+        R"({"message_id":"2","role":"USER","status":"FINISHED"})",
+        "{" + head + R"(,"thinking_enabled":1})",
+        "{" + head + R"(,"fragments":[{"id":1,"type":"REQUEST","content":5}]})",
+        "{" + head + R"(,"fragments":[{"id":1,"type":"TOOL_OPEN","status":"DONE"}]})",
+        "{" + head + R"(,"fragments":[{"id":1,"type":"SEARCH","status":"WIP","results":[{"url":"u","title":"t","site_icon":"http://[bad"}]}]})",
+        R"({"message_id":18446744073709551615,"role":"USER","status":"FINISHED"})",
+        R"({"message_id":-9223372036854775808,"parent_id":9223372036854775807,"role":"USER","status":"FINISHED"})",
+        R"({"message_id":2,"role":"USER","status":"FINISHED","accumulated_token_usage":1.5})",
+        R"({"message_id":2,"role":"USER","status":"FINISHED","fragments":{}})",
+        // Not a message at all.
+        "5", "null", R"("text")", "[1,{}]", "{}",
+    };
+    const auto outcome = [](const auto& result) -> std::string {
+        if (result) return "ok";
+        const auto* decodeError = result.error().template as<Http::BizResponseError::BizDecodeError>();
+        const auto* json = decodeError ? std::get_if<Foundation::JSONDecodingError>(&decodeError->error) : nullptr;
+        return json ? json->description() : std::string("not a decoding error");
+    };
+    for (const auto& message : irregular) {
+        const std::string body = R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE","chat_session":{"id":"s","pinned":false},"chat_messages":[)" +
+                                 before + "," + message + "," + after + "]}}}";
+        auto tree = dataWith<std::optional<History>, History::BizCode>(body).decodeBizData();
+        auto parsed = Http::BizData<History, History::BizCode>::parseBody(body);
+        ASSERT_TRUE(parsed.payload) << body;
+        Http::BizDataBase base;
+        base.responseData = body;
+        const Http::BizData<History, History::BizCode> handled(std::move(base), std::move(parsed.payload));
+        for (const auto& streamed : {handled.decodeBizData(), dataWith<History, History::BizCode>(body).decodeBizData()}) {
+            EXPECT_EQ(outcome(streamed), outcome(tree)) << message;
+            if (!streamed || !tree) continue;
+            ASSERT_TRUE(*tree) << message;
+            EXPECT_TRUE(*streamed == **tree) << message;
+            EXPECT_EQ(streamed->chat_messages.size(), 3u) << message;
+        }
+    }
+}
+
 // The handler's one parse of a body gives the head that reading it alone gives, and the payload that
 // decoding the body afterwards gives; the payload is decoded only for a handled response, handed out
 // once, and a second read decodes the body again to the same outcome.

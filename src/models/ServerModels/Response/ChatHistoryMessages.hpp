@@ -37,6 +37,7 @@ struct ChatHistoryMessages {
     using StreamedElementReader = MessageReader;
     static ChatHistoryMessages decode(const Foundation::JSONNode& node,
                                       Foundation::JSONStreamedArray<Message>& messages);
+    friend bool operator==(const ChatHistoryMessages&, const ChatHistoryMessages&) = default;
 };
 
 }  // namespace ServerModels::Response
