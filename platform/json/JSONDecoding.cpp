@@ -123,9 +123,7 @@ public:
           reader_(stream.reader),
           text_(text),
           anchor_(text.data()),
-          arrayDepth_(static_cast<int>(stream.path.size())),
-          elementArena_(elementBuffer_.data(), elementBuffer_.size()),
-          elementStorage_(&elementArena_) {
+          arrayDepth_(static_cast<int>(stream.path.size())) {
         document_.reset(std::move(document));
     }
 
@@ -328,7 +326,7 @@ private:
                 reading_ = true;
                 reader_->beginElement();
             } else {
-                element_.reset(elementStorage_);
+                element_.reset(trees().storage);
             }
         }
     }
@@ -350,7 +348,7 @@ private:
             const boost::json::value element = element_.release();
             stream_.element(stream_.array, element, index_++);
         }
-        elementArena_.release();
+        trees_->arena.release();
     }
 
     // The element that just ended, parsed alone from its bytes: the tree its events would have built.
@@ -363,10 +361,10 @@ private:
             boost::system::error_code error;
             const boost::json::value element =
                 boost::json::parse(boost::json::string_view(start, static_cast<std::size_t>(stop - start)), error,
-                                   elementStorage_);
+                                   trees().storage);
             stream_.element(stream_.array, error ? JSONNode::nullValue() : element, index_++);
         }
-        elementArena_.release();
+        trees_->arena.release();
     }
 
     const JSONStream& stream_;
@@ -377,11 +375,20 @@ private:
     const char* elementAnchor_ = nullptr;     // the same, as the element being read began
     std::size_t elementTokens_ = 0;
     const int arrayDepth_;  // the depth of the object that holds the streamed array (the top object is 1)
+    // Where an element's tree is built, each in turn; made only when one is, since with a reader most
+    // documents build none.
+    struct ElementTrees {
+        std::array<unsigned char, 64 * 1024> buffer;
+        boost::json::monotonic_resource arena{buffer.data(), buffer.size()};
+        boost::json::storage_ptr storage{&arena};
+    };
+    ElementTrees& trees() {
+        if (!trees_) trees_ = std::make_unique<ElementTrees>();
+        return *trees_;
+    }
+    std::unique_ptr<ElementTrees> trees_;  // before the stacks that use it, which it outlives
     boost::json::value_stack document_;
     boost::json::value_stack element_;
-    std::array<unsigned char, 64 * 1024> elementBuffer_;
-    boost::json::monotonic_resource elementArena_;
-    boost::json::storage_ptr elementStorage_;
     std::string key_;
     int depth_ = 0;
     int pathDepth_ = 0;       // the objects open at depths 1 ... pathDepth_ are the ones the path names
@@ -464,7 +471,6 @@ std::optional<JSONDecodingError> parseJSONText(std::string_view text, const JSON
                                                void* state) {
     if (stream) {
         boost::json::monotonic_resource arena;
-        // Large: the handler holds the elements' arena buffer.
         auto parser = std::make_unique<boost::json::basic_parser<StreamingHandler>>(boost::json::parse_options(),
                                                                                     *stream, text, &arena);
         boost::system::error_code error;
