@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -306,9 +307,11 @@ private:
     // begins that many tokens later.
     void token() { ++tokens_; }
     void token(string_view first) {
-        const char* at = first.data();
-        if (at > text_.data() && at <= text_.data() + text_.size() && at[-1] == '"') {
-            anchor_ = at - 1;
+        // Compared as addresses: a part from the parser's own buffer lies outside the text.
+        const auto at = reinterpret_cast<std::uintptr_t>(first.data());
+        const auto begin = reinterpret_cast<std::uintptr_t>(text_.data());
+        if (at > begin && at - begin <= text_.size() && text_[at - begin - 1] == '"') {
+            anchor_ = text_.data() + (at - begin - 1);
             tokens_ = 1;
         } else {
             ++tokens_;
