@@ -133,6 +133,8 @@ std::string historyFinding(const Http::BizDataBase& base) {
     // one of the whole tree, failures and their paths included, every field of every record alike.
     const Http::BizData<std::optional<History>, History::BizCode> whole(base);
     const auto fromTree = whole.decodeBizData();
+    // A null payload is no history: the tree reads none, and the history must fail.
+    if (fromTree && !*fromTree) return history ? "a history decodes from a null payload" : "";
     if (history.has_value() != fromTree.has_value()) return "a history decodes otherwise than from its tree";
     if (!history) {
         const auto description = [](const Http::BizResponseError& error) {
@@ -144,7 +146,6 @@ std::string historyFinding(const Http::BizDataBase& base) {
             return "a history fails otherwise than from its tree";
         return {};
     }
-    if (!*fromTree) return "a history decodes otherwise than from its tree";
     if (*history != **fromTree) return "a history's records differ from its tree's";
     const auto session = AppModels::Session::fromServerHistory(*history);
     if (!session || !session->messageStore.contains(AppModels::rootMessageId))
