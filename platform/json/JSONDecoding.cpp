@@ -1,6 +1,8 @@
 #include "platform/json/JSONDecoding.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -70,17 +72,59 @@ protected:
     }
 };
 
+// Where the value at `p` (in text the parser has already checked) ends: the scans below run only
+// over bytes that parsed, so they need no checks of their own.
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ':'; }
+const char* skipBlanks(const char* p, const char* end) {
+    while (p < end && isBlank(*p)) ++p;
+    return p;
+}
+const char* skipToken(const char* p, const char* end) {
+    if (p >= end) return end;
+    switch (*p) {
+        case '{':
+        case '}':
+        case '[':
+        case ']': return p + 1;
+        case '"':
+            for (++p; p < end && *p != '"'; ++p) {
+                if (*p == '\\') ++p;
+            }
+            return std::min(p + 1, end);
+        case 't':
+        case 'n': return std::min(p + 4, end);
+        case 'f': return std::min(p + 5, end);
+        default:
+            while (p < end && !isBlank(*p) && *p != '}' && *p != ']') ++p;
+            return p;
+    }
+}
+const char* skipValue(const char* p, const char* end) {
+    int depth = 0;
+    do {
+        p = skipBlanks(p, end);
+        if (p >= end) return end;
+        if (*p == '{' || *p == '[') ++depth;
+        if (*p == '}' || *p == ']') --depth;
+        p = skipToken(p, end);
+    } while (depth > 0);
+    return p;
+}
+
 // Builds the tree of a document as Boost.JSON's own parser does, except for the elements of the
 // streamed array (the member reached from the top object by the stream's path of keys): each of those
-// is built alone in a small arena, handed to the stream and dropped, and the member itself stays in the
-// tree as an empty array.
+// is handed to the stream and dropped, and the member itself stays in the tree as an empty array.
+// The stream's reader, when it has one, reads each element straight from the events; an element it
+// gives up on is parsed again alone from its own bytes, and its tree goes to the stream, as every
+// element's does without a reader (each built alone in a small arena).
 class StreamingHandler : public TreeHandler<StreamingHandler> {
 public:
-    StreamingHandler(const JSONStream& stream, boost::json::storage_ptr document)
+    StreamingHandler(const JSONStream& stream, std::string_view text, boost::json::storage_ptr document)
         : stream_(stream),
-          arrayDepth_(static_cast<int>(stream.path.size())),
-          elementArena_(elementBuffer_.data(), elementBuffer_.size()),
-          elementStorage_(&elementArena_) {
+          reader_(stream.reader),
+          text_(text),
+          anchor_(text.data()),
+          arrayDepth_(static_cast<int>(stream.path.size())) {
         document_.reset(std::move(document));
     }
 
@@ -89,21 +133,50 @@ public:
     template <class Push>
     void place(const Push& push) {
         beginValue();
+        token();
         push(stack());
         endValue();
+    }
+
+    bool on_int64(std::int64_t i, string_view, error_code&) {
+        return scalar([i](JSONEventReader& r) { return r.integer(i); },
+                      [i](boost::json::value_stack& stack) { stack.push_int64(i); });
+    }
+    bool on_uint64(std::uint64_t u, string_view, error_code&) {
+        return scalar([u](JSONEventReader& r) { return r.unsignedInteger(u); },
+                      [u](boost::json::value_stack& stack) { stack.push_uint64(u); });
+    }
+    bool on_double(double d, string_view, error_code&) {
+        return scalar([d](JSONEventReader& r) { return r.number(d); },
+                      [d](boost::json::value_stack& stack) { stack.push_double(d); });
+    }
+    bool on_bool(bool b, error_code&) {
+        return scalar([b](JSONEventReader& r) { return r.boolean(b); },
+                      [b](boost::json::value_stack& stack) { stack.push_bool(b); });
+    }
+    bool on_null(error_code&) {
+        return scalar([](JSONEventReader& r) { return r.null(); },
+                      [](boost::json::value_stack& stack) { stack.push_null(); });
     }
 
     bool on_object_begin(error_code&) {
         const bool onPath = keyOnPath_ && depth_ < arrayDepth_;
         beginValue();
+        token();
         ++depth_;
         if (onPath) pathDepth_ = depth_;
+        if (reading_) read(reader_->beginObject());
         return true;
     }
     bool on_object_end(std::size_t n, error_code&) {
+        token();
         if (pathDepth_ == depth_) --pathDepth_;
         --depth_;
-        stack().push_object(n);
+        if (reading_) {
+            read(reader_->endObject());
+        } else if (!rereading_) {
+            stack().push_object(n);
+        }
         endValue();
         return true;
     }
@@ -116,27 +189,56 @@ public:
         } else {
             beginValue();
         }
+        token();
         ++depth_;
+        if (reading_) read(reader_->beginArray());
         return true;
     }
     bool on_array_end(std::size_t n, error_code&) {
+        token();
         --depth_;
         if (streaming_ && !inElement_ && depth_ == arrayDepth_) {
             streaming_ = false;
             document_.push_array(0);
             return true;
         }
-        stack().push_array(n);
+        if (reading_) {
+            read(reader_->endArray());
+        } else if (!rereading_) {
+            stack().push_array(n);
+        }
         endValue();
         return true;
     }
     bool on_key_part(string_view s, std::size_t, error_code&) {
-        stack().push_chars(s);
+        if (!inKey_) {
+            inKey_ = true;
+            token(s);
+        }
+        if (inElement_) {
+            if (reading_) {
+                read(reader_->key(s, false));
+            } else if (!rereading_) {
+                element_.push_chars(s);
+            }
+            return true;
+        }
+        document_.push_chars(s);
         if (isPathKey()) key_.append(s.data(), s.size());
         return true;
     }
     bool on_key(string_view s, std::size_t, error_code&) {
-        stack().push_key(s);
+        if (!inKey_) token(s);
+        inKey_ = false;
+        if (inElement_) {
+            if (reading_) {
+                read(reader_->key(s, true));
+            } else if (!rereading_) {
+                element_.push_key(s);
+            }
+            return true;
+        }
+        document_.push_key(s);
         if (isPathKey()) {
             key_.append(s.data(), s.size());
             keyOnPath_ = key_ == stream_.path[static_cast<std::size_t>(depth_ - 1)];
@@ -150,47 +252,146 @@ public:
         if (!inString_) {
             beginValue();
             inString_ = true;
+            token(s);
         }
-        stack().push_chars(s);
+        if (reading_) {
+            read(reader_->string(s, false));
+        } else if (!rereading_) {
+            stack().push_chars(s);
+        }
         return true;
     }
     bool on_string(string_view s, std::size_t, error_code&) {
-        if (!inString_) beginValue();
+        if (!inString_) {
+            beginValue();
+            token(s);
+        }
         inString_ = false;
-        stack().push_string(s);
+        if (reading_) {
+            read(reader_->string(s, true));
+        } else if (!rereading_) {
+            stack().push_string(s);
+        }
         endValue();
         return true;
     }
+
 private:
     boost::json::value_stack& stack() { return inElement_ ? element_ : document_; }
     // A key of an object on the path, at a depth where the path names one.
     bool isPathKey() const { return !inElement_ && depth_ == pathDepth_ && depth_ >= 1 && depth_ <= arrayDepth_; }
+
+    // The reader gave up: the rest of the element's events are dropped, and the element is read again
+    // from its bytes once it ends.
+    void read(bool reading) {
+        if (reading) return;
+        reading_ = false;
+        rereading_ = true;
+    }
+
+    template <class Read, class Push>
+    bool scalar(const Read& readValue, const Push& push) {
+        beginValue();
+        token();
+        if (reading_) {
+            read(readValue(*reader_));
+        } else if (!rereading_) {
+            push(stack());
+        }
+        endValue();
+        return true;
+    }
+
+    // Every token of the text counts, so that an element's first byte can be found again: from the
+    // last key or string whose first part the parser handed over from the text itself, the element
+    // begins that many tokens later.
+    void token() { ++tokens_; }
+    void token(string_view first) {
+        // Compared as addresses: a part from the parser's own buffer lies outside the text.
+        const auto at = reinterpret_cast<std::uintptr_t>(first.data());
+        const auto begin = reinterpret_cast<std::uintptr_t>(text_.data());
+        if (at > begin && at - begin <= text_.size() && text_[at - begin - 1] == '"') {
+            anchor_ = text_.data() + (at - begin - 1);
+            tokens_ = 1;
+        } else {
+            ++tokens_;
+        }
+    }
 
     void beginValue() {
         if (inElement_) return;
         keyOnPath_ = false;  // the value of a path key that is not what the path needs
         if (streaming_ && depth_ == arrayDepth_ + 1) {
             inElement_ = true;
-            element_.reset(elementStorage_);
+            elementAnchor_ = anchor_;
+            elementTokens_ = tokens_;
+            if (reader_) {
+                reading_ = true;
+                reader_->beginElement();
+            } else {
+                element_.reset(trees().storage);
+            }
         }
     }
     void endValue() {
         if (!inElement_ || depth_ != arrayDepth_ + 1) return;
         inElement_ = false;
+        if (reading_) {
+            reading_ = false;
+            stream_.take(stream_.array);
+            ++index_;
+            return;
+        }
+        if (rereading_) {
+            rereading_ = false;
+            reread();
+            return;
+        }
         {
             const boost::json::value element = element_.release();
             stream_.element(stream_.array, element, index_++);
         }
-        elementArena_.release();
+        trees_->arena.release();
+    }
+
+    // The element that just ended, parsed alone from its bytes: the tree its events would have built.
+    void reread() {
+        const char* end = text_.data() + text_.size();
+        const char* start = skipBlanks(elementAnchor_, end);
+        for (std::size_t n = 0; n < elementTokens_; ++n) start = skipBlanks(skipToken(start, end), end);
+        const char* stop = skipValue(start, end);
+        {
+            boost::system::error_code error;
+            const boost::json::value element =
+                boost::json::parse(boost::json::string_view(start, static_cast<std::size_t>(stop - start)), error,
+                                   trees().storage);
+            stream_.element(stream_.array, error ? JSONNode::nullValue() : element, index_++);
+        }
+        trees_->arena.release();
     }
 
     const JSONStream& stream_;
+    JSONEventReader* const reader_;
+    const std::string_view text_;
+    const char* anchor_;                      // where the last anchored token begins
+    std::size_t tokens_ = 0;                  // the tokens from that one on, itself included
+    const char* elementAnchor_ = nullptr;     // the same, as the element being read began
+    std::size_t elementTokens_ = 0;
     const int arrayDepth_;  // the depth of the object that holds the streamed array (the top object is 1)
+    // Where an element's tree is built, each in turn; made only when one is, since with a reader most
+    // documents build none.
+    struct ElementTrees {
+        std::array<unsigned char, 64 * 1024> buffer;
+        boost::json::monotonic_resource arena{buffer.data(), buffer.size()};
+        boost::json::storage_ptr storage{&arena};
+    };
+    ElementTrees& trees() {
+        if (!trees_) trees_ = std::make_unique<ElementTrees>();
+        return *trees_;
+    }
+    std::unique_ptr<ElementTrees> trees_;  // before the stacks that use it, which it outlives
     boost::json::value_stack document_;
     boost::json::value_stack element_;
-    std::array<unsigned char, 64 * 1024> elementBuffer_;
-    boost::json::monotonic_resource elementArena_;
-    boost::json::storage_ptr elementStorage_;
     std::string key_;
     int depth_ = 0;
     int pathDepth_ = 0;       // the objects open at depths 1 ... pathDepth_ are the ones the path names
@@ -198,7 +399,10 @@ private:
     bool keyOnPath_ = true;   // the next value is on the path (the document's top value is)
     bool streaming_ = false;
     bool inElement_ = false;
+    bool reading_ = false;    // the reader reads the element
+    bool rereading_ = false;  // the reader gave up on it
     bool inString_ = false;
+    bool inKey_ = false;
 };
 
 // Builds the tree of a document down to a depth: a container that begins deeper stays in the tree as
@@ -270,9 +474,8 @@ std::optional<JSONDecodingError> parseJSONText(std::string_view text, const JSON
                                                void* state) {
     if (stream) {
         boost::json::monotonic_resource arena;
-        // Large: the handler holds the elements' arena buffer.
         auto parser = std::make_unique<boost::json::basic_parser<StreamingHandler>>(boost::json::parse_options(),
-                                                                                    *stream, &arena);
+                                                                                    *stream, text, &arena);
         boost::system::error_code error;
         const std::size_t used = parser->write_some(false, text.data(), text.size(), error);
         if (!error && used < text.size()) error = boost::json::error::extra_data;

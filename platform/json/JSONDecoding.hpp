@@ -10,6 +10,7 @@
 #include <boost/json/fwd.hpp>
 
 #include "platform/json/JSONDecodingError.hpp"
+#include "platform/json/JSONEventReader.hpp"
 #include "platform/json/JSONNode.hpp"
 #include "platform/json/JSONObjectDecoder.hpp"
 
@@ -30,6 +31,10 @@ struct JSONStream {
     void (*forget)(void* array);  // a member of the key begins: one before it no longer counts
     void (*start)(void* array);   // that member's value is an array
     void (*element)(void* array, const boost::json::value& value, std::size_t index);
+    // When set, elements are read by it first; `take` hands on the element it has read. An element it
+    // gives up on goes to `element` as its tree, parsed again from its own bytes.
+    JSONEventReader* reader = nullptr;
+    void (*take)(void* array) = nullptr;
 };
 std::optional<JSONDecodingError> decodeJSONTextStreaming(std::string_view text, const JSONStream& stream,
                                                          JSONDecodeThunk thunk, void* state);
@@ -129,8 +134,10 @@ public:
     JSONStreamedArray(std::string_view key, T (*decodeElement)(const JSONNode&))
         : JSONStreamedArray(std::span<const std::string_view>(&key, 1), decodeElement) {}
     // `path`: the keys of the objects that lead to the array, from the top object, the array's own last.
-    JSONStreamedArray(std::span<const std::string_view> path, T (*decodeElement)(const JSONNode&))
-        : path_(path.begin(), path.end()), decodeElement_(decodeElement) {
+    // `reader`, when given, reads the elements of regular input without trees (JSONEventReader).
+    JSONStreamedArray(std::span<const std::string_view> path, T (*decodeElement)(const JSONNode&),
+                      JSONElementReader<T>* reader = nullptr)
+        : path_(path.begin(), path.end()), decodeElement_(decodeElement), reader_(reader) {
         links_.reserve(path_.size());
         for (const std::string_view key : path_) links_.push_back({links_.empty() ? nullptr : &links_.back(), key});
     }
@@ -150,7 +157,7 @@ public:
         return std::move(elements_);
     }
 
-    detail::JSONStream stream() { return {path_, this, &forget, &start, &element}; }
+    detail::JSONStream stream() { return {path_, this, &forget, &start, &element, reader_, &take}; }
 
 private:
     static void forget(void* self) {
@@ -166,10 +173,16 @@ private:
         const JSONPathLink at{&array.links_.back(), {}, index, true};
         array.elements_.push_back(array.decodeElement_(JSONNode(value, array.context_, &at)));
     }
+    static void take(void* self) {
+        auto& array = *static_cast<JSONStreamedArray*>(self);
+        if (array.context_.failed()) return;
+        array.elements_.push_back(array.reader_->take());
+    }
 
     std::vector<std::string_view> path_;
     std::vector<JSONPathLink> links_;  // the coding path of the array, for its elements' failures
     T (*decodeElement_)(const JSONNode&);
+    JSONElementReader<T>* reader_;
     bool streamed_ = false;
     JSONDecodingContext context_;
     std::vector<T> elements_;

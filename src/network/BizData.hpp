@@ -47,6 +47,18 @@ struct BizDataDecoding<Foundation::JSONValue> {
 };
 
 namespace BizDataDetail {
+// The reader of a streamed member's elements, for a record that names one (StreamedElementReader).
+template <class T>
+struct StreamedReader {
+    Foundation::JSONElementReader<typename T::StreamedElement>* get() { return nullptr; }
+};
+template <class T>
+    requires requires { typename T::StreamedElementReader; }
+struct StreamedReader<T> {
+    typename T::StreamedElementReader reader;
+    Foundation::JSONElementReader<typename T::StreamedElement>* get() { return &reader; }
+};
+
 // The shared part of the payload decoding: the failure report (a bounded, secret-free excerpt of
 // the body), and the error.
 Http::BizResponseError decodeFailure(const Http::BizDataBase& data, Foundation::JSONDecodingError error);
@@ -133,7 +145,8 @@ class Http::BizData : public Http::BizDataBase {
     {
         using E = typename T::StreamedElement;
         static constexpr std::array<std::string_view, 3> path{"data", "biz_data", T::streamedMember};
-        Foundation::JSONStreamedArray<E> elements(path, &E::decode);
+        BizDataDetail::StreamedReader<T> reader;
+        Foundation::JSONStreamedArray<E> elements(path, &E::decode, reader.get());
         const auto decodeTop = [&elements](const Foundation::JSONNode& root) {
             return decodeEnvelope(root,
                                   [&elements](const Foundation::JSONNode& biz) { return T::decode(biz, elements); });

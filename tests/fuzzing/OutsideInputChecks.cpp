@@ -129,7 +129,24 @@ std::string historyFinding(const Http::BizDataBase& base) {
     // Code 1: the conversation is gone, and nothing of the body is read.
     if (data.bizCode == 1) return {};
     const auto history = data.decodeBizData();
-    if (!history) return {};
+    // The messages are read while the body is parsed, mostly without trees: the outcome must be the
+    // one of the whole tree, failures and their paths included, every field of every record alike.
+    const Http::BizData<std::optional<History>, History::BizCode> whole(base);
+    const auto fromTree = whole.decodeBizData();
+    // A null payload is no history: the tree reads none, and the history must fail.
+    if (fromTree && !*fromTree) return history ? "a history decodes from a null payload" : "";
+    if (history.has_value() != fromTree.has_value()) return "a history decodes otherwise than from its tree";
+    if (!history) {
+        const auto description = [](const Http::BizResponseError& error) {
+            const auto* decode = error.as<Http::BizResponseError::BizDecodeError>();
+            const auto* json = decode ? std::get_if<Foundation::JSONDecodingError>(&decode->error) : nullptr;
+            return json ? json->description() : std::string("not a decoding error");
+        };
+        if (description(history.error()) != description(fromTree.error()))
+            return "a history fails otherwise than from its tree";
+        return {};
+    }
+    if (*history != **fromTree) return "a history's records differ from its tree's";
     const auto session = AppModels::Session::fromServerHistory(*history);
     if (!session || !session->messageStore.contains(AppModels::rootMessageId))
         return "a decoded history gives no conversation with its root";

@@ -122,6 +122,11 @@ TEST_F(BizDataTests, AHistoryDecodesAsFromTheWholeTree) {
     using History = ServerModels::Response::ChatHistoryMessages;
     const std::string session = R"("chat_session":{"id":"s","pinned":false})";
     const std::string one = R"({"message_id":1,"role":"USER","status":"FINISHED","fragments":[{"id":1,"type":"REQUEST","content":"q"}]})";
+    const std::string answer =
+        R"({"message_id":2,"parent_id":1,"role":"ASSISTANT","status":"WIP","quasi_status":"INCOMPLETE","x":{"y":[1]},)"
+        R"("fragments":[{"id":1,"type":"THINK","content":"a\nb","elapsed_secs":2},{"id":2,"type":"TOOL_SEARCH",)"
+        R"("status":"FINISHED","results":[{"url":"https://a.test","title":"t","site_icon":"https://a.test/i"}]},)"
+        R"({"type":"RESPONSE","id":3,"content":"r","references":[{"id":2,"type":"TOOL_SEARCH"}]}]})";
     const std::vector<std::string> bodies{
         R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + one + "," + one + "]}}}",
         R"({"code":0,"data":{"biz_code":0,"biz_data":{"chat_messages":[)" + one + R"(],"cache_control":"REPLACE",)" + session + "}}}",
@@ -134,6 +139,13 @@ TEST_F(BizDataTests, AHistoryDecodesAsFromTheWholeTree) {
         R"({"code":0,"data":{"biz_code":0,"biz_data":[]}})",
         R"({"code":0,"data":{"biz_code":0}})",
         R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + one + "]}}",
+        // Read without trees, and the irregular ones that are read from their trees.
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + one + "," + answer + "]}}}",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + one + R"(,{"message_id":2,"role":"ASSISTANT","status":"FINISHED","fragments":[{"id":1,"type":"NEW","x":[1]}]}]}}})",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + one + R"(,{"message_id":2.0,"role":"ASSISTANT","status":"FINISHED"}]}}})",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + one + R"(,{"message_id":2,"role":"ASSISTANT","status":"FINISHED","fragments":[{"id":1,"type":"TOOL_OPEN","status":"DONE"}]}]}}})",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + one + R"(,{"message_id":2,"message_id":3,"role":"USER","status":"FINISHED"}]}}})",
+        R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE",)" + session + R"(,"chat_messages":[)" + answer + R"(,{"message_id":2,"role":"USER","status":"FINISHED","files":[{"id":"f"}]}]}}})",
     };
     const auto describe = [](const auto& result) {
         if (!result) {
@@ -149,7 +161,21 @@ TEST_F(BizDataTests, AHistoryDecodesAsFromTheWholeTree) {
             }
         }();
         std::string text = history.chat_session.id;
-        for (const auto& m : history.chat_messages) text += " m" + std::to_string(m.message_id);
+        for (const auto& m : history.chat_messages) {
+            text += " m" + std::to_string(m.message_id) + "/" + std::to_string(m.parent_id.value_or(-1)) + "/" +
+                    std::to_string(static_cast<int>(m.role)) + std::to_string(static_cast<int>(m.status)) +
+                    std::to_string(static_cast<int>(m.quasi_status));
+            for (const auto& f : m.fragments.value_or(std::vector<ServerModels::Message::Fragment>{})) {
+                text += " f" + std::to_string(static_cast<int>(f.kind()));
+                std::visit([&text](const auto& p) {
+                    if constexpr (requires { p.content + ""; }) text += ":" + p.content;
+                    if constexpr (requires { p.references; }) text += p.references ? "+refs" : "";
+                    if constexpr (requires { p.results; })
+                        for (const auto& r : p.results.value_or(std::vector<ServerModels::SearchResult>{}))
+                            text += ":" + r.url + (r.site_icon ? "+icon" : "");
+                }, f.value);
+            }
+        }
         return text;
     };
     for (const auto& body : bodies) {
@@ -160,6 +186,75 @@ TEST_F(BizDataTests, AHistoryDecodesAsFromTheWholeTree) {
     EXPECT_EQ(describe(dataWith<History, History::BizCode>(bodies[2]).decodeBizData()),
               "error typeMismatch at data.biz_data.chat_messages[0].message_id: Expected to decode Int but found a "
               "string instead.");
+}
+
+// A message the event reader does not read (an irregular shape, a wrong value) is read from its own
+// tree, and only it: between two regular messages, each irregular one decodes to the records and the
+// failures the whole tree gives, by the handler's one parse and by a later decode alike.
+TEST_F(BizDataTests, AnIrregularMessageDecodesFromItsTreeAmongRegularOnes) {
+    using History = ServerModels::Response::ChatHistoryMessages;
+    const std::string before =
+        R"({"message_id":1,"role":"USER","status":"FINISHED","fragments":[{"id":1,"type":"REQUEST",)"
+        R"("content":"a \"quote\" \\ and\nlines \u4e2d"}],"extra":[true,null,{},[],-1.5e3,"\\"]})";
+    const std::string after =
+        R"({"message_id":3,"parent_id":2,"role":"ASSISTANT","status":"FINISHED","fragments":[{"id":1,"type":"THINK",)"
+        R"("content":"t","elapsed_secs":2.5},{"id":2,"type":"TOOL_SEARCH","status":"FINISHED","results":[{"url":)"
+        R"("https://a.test/x","title":"A","cite_index":1,"site_icon":"https://a.test/i"}],"queries":[{"query":"q"}]},)"
+        R"({"id":3,"type":"RESPONSE","content":"r","references":[{"id":2,"type":"TOOL_SEARCH"}]}]})";
+    const std::string head = R"("message_id":2,"parent_id":1,"role":"USER","status":"FINISHED")";
+    const std::string request = R"("fragments":[{"id":1,"type":"REQUEST","content":"q"}])";
+    const std::vector<std::string> irregular{
+        // Shapes the reader leaves to the tree.
+        "{" + head + R"(,"files":[{"id":"f","file_name":"a.txt","file_size":3,"inserted_at":1,"updated_at":2,"status":"SUCCESS"}],)" + request + "}",
+        "{" + head + R"(,"tips":[{"type":"warning","content":"c","position":"bottom"}],)" + request + "}",
+        "{" + head + R"(,"feedback":{"feedback_type":"GOOD"},)" + request + "}",
+        "{" + head + R"(,"fragments":[{"id":1,"type":"FUTURE","data":{"k":[1,2]}},{"id":2,"type":"REQUEST","content":"q"}]})",
+        "{" + head + R"(,"message_id":7,)" + request + "}",
+        "{" + head + R"(,"fragments":[{"id":1,"type":"REQUEST","content":"a","content":"b"}]})",
+        R"({"message_id":2.0,"parent_id":1e0,"role":"USER","status":"FINISHED"})",
+        R"({"\u006dessage_id":2,"role":"USER","status":"FINISHED","feedback":{"feedback_type":"BAD"}})",
+        R"({ "message_id" : 2 ,"role":"USER" , "status":"FINISHED", "tips" : [ ] , "files":[{"id":"f","file_name":"b","file_size":0,"inserted_at":0,"updated_at":0,"status":"NEW"}] })",
+        // Null members.
+        "{" + head + R"(,"fragments":null,"feedback":null,"tips":null,"files":null,"quasi_status":null})",
+        R"({"message_id":2,"parent_id":null,"role":null,"status":"FINISHED"})",
+        R"({"message_id":null,"role":"USER","status":"FINISHED"})",
+        "{" + head + R"(,"fragments":[{"id":1,"type":"THINK","content":null}]})",
+        // Wrong kinds and values that do not fit.
+        R"({"message_id":"2","role":"USER","status":"FINISHED"})",
+        "{" + head + R"(,"thinking_enabled":1})",
+        "{" + head + R"(,"fragments":[{"id":1,"type":"REQUEST","content":5}]})",
+        "{" + head + R"(,"fragments":[{"id":1,"type":"TOOL_OPEN","status":"DONE"}]})",
+        "{" + head + R"(,"fragments":[{"id":1,"type":"SEARCH","status":"WIP","results":[{"url":"u","title":"t","site_icon":"http://[bad"}]}]})",
+        R"({"message_id":18446744073709551615,"role":"USER","status":"FINISHED"})",
+        R"({"message_id":-9223372036854775808,"parent_id":9223372036854775807,"role":"USER","status":"FINISHED"})",
+        R"({"message_id":2,"role":"USER","status":"FINISHED","accumulated_token_usage":1.5})",
+        R"({"message_id":2,"role":"USER","status":"FINISHED","fragments":{}})",
+        // Not a message at all.
+        "5", "null", R"("text")", "[1,{}]", "{}",
+    };
+    const auto outcome = [](const auto& result) -> std::string {
+        if (result) return "ok";
+        const auto* decodeError = result.error().template as<Http::BizResponseError::BizDecodeError>();
+        const auto* json = decodeError ? std::get_if<Foundation::JSONDecodingError>(&decodeError->error) : nullptr;
+        return json ? json->description() : std::string("not a decoding error");
+    };
+    for (const auto& message : irregular) {
+        const std::string body = R"({"code":0,"data":{"biz_code":0,"biz_data":{"cache_control":"MERGE","chat_session":{"id":"s","pinned":false},"chat_messages":[)" +
+                                 before + "," + message + "," + after + "]}}}";
+        auto tree = dataWith<std::optional<History>, History::BizCode>(body).decodeBizData();
+        auto parsed = Http::BizData<History, History::BizCode>::parseBody(body);
+        ASSERT_TRUE(parsed.payload) << body;
+        Http::BizDataBase base;
+        base.responseData = body;
+        const Http::BizData<History, History::BizCode> handled(std::move(base), std::move(parsed.payload));
+        for (const auto& streamed : {handled.decodeBizData(), dataWith<History, History::BizCode>(body).decodeBizData()}) {
+            EXPECT_EQ(outcome(streamed), outcome(tree)) << message;
+            if (!streamed || !tree) continue;
+            ASSERT_TRUE(*tree) << message;
+            EXPECT_TRUE(*streamed == **tree) << message;
+            EXPECT_EQ(streamed->chat_messages.size(), 3u) << message;
+        }
+    }
 }
 
 // The handler's one parse of a body gives the head that reading it alone gives, and the payload that

@@ -218,7 +218,13 @@ struct Converter {
 
 }  // namespace
 
-Fragment Fragment::fromServer(S::Message::Fragment server) {
+Fragment Fragment::fromServer(const S::Message::Fragment& server) {
+    auto copy = server;
+    return fromServer(std::move(copy));
+}
+
+// Taken, not copied: a history's fragments are many and their records no longer hot.
+Fragment Fragment::fromServer(S::Message::Fragment&& server) {
     using M = S::Message;
     auto convertResults = [](std::optional<std::vector<S::SearchResult>>&& l) {
         return serverResults(std::move(l));

@@ -137,7 +137,8 @@ public:
     explicit Fragment(std::shared_ptr<TipFragment> p) : case_(Case::tip), payload_(std::move(p)) {}
     explicit Fragment(Unknown unknown) : case_(Case::unknown), payload_(unknown) {}
 
-    static Fragment fromServer(ServerModels::Message::Fragment server);
+    static Fragment fromServer(ServerModels::Message::Fragment&& server);
+    static Fragment fromServer(const ServerModels::Message::Fragment& server);
     static Fragment fromDB(const DBModel::Message::Fragment& stored);
 
     Case kind() const { return case_; }

@@ -71,7 +71,12 @@ Message::Message(MessageId id, MessageId parentId, std::string conversationMode,
       tips(std::move(tips)),
       searchEnable(searchEnable) {}
 
-std::shared_ptr<Message> Message::fromServer(ServerModels::Message s, MessageChild child) {
+std::shared_ptr<Message> Message::fromServer(const ServerModels::Message& server, MessageChild child) {
+    auto copy = server;
+    return fromServer(std::move(copy), std::move(child));
+}
+
+std::shared_ptr<Message> Message::fromServer(ServerModels::Message&& s, MessageChild child) {
     std::optional<std::vector<std::shared_ptr<File>>> files;
     if (s.files) {
         files.emplace();

@@ -85,7 +85,8 @@ public:
             std::optional<Feedback> feedback = std::nullopt, std::int64_t accumulatedTokenUsage = 0,
             bool banEdit = false, bool banRegenerate = false, std::vector<Tip> tips = {}, bool searchEnable = false);
 
-    static std::shared_ptr<Message> fromServer(ServerModels::Message server, MessageChild child);
+    static std::shared_ptr<Message> fromServer(ServerModels::Message&& server, MessageChild child);
+    static std::shared_ptr<Message> fromServer(const ServerModels::Message& server, MessageChild child);
     static std::shared_ptr<Message> fromDB(const DBModel::Message& row);
     // Rows by id; a later row with the same id replaces an earlier one.
     static std::unordered_map<MessageId, std::shared_ptr<Message>> loadedMessages(const std::vector<DBModel::Message>& rows);

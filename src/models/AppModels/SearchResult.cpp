@@ -11,7 +11,12 @@
 
 namespace AppModels::MessageParts {
 
-std::optional<SearchResult> SearchResult::fromServer(ServerModels::SearchResult server) {
+std::optional<SearchResult> SearchResult::fromServer(const ServerModels::SearchResult& server) {
+    auto copy = server;
+    return fromServer(std::move(copy));
+}
+
+std::optional<SearchResult> SearchResult::fromServer(ServerModels::SearchResult&& server) {
     auto url = std::move(server).parsedURL();
     if (!url) return std::nullopt;
     return SearchResult{std::move(*url),

@@ -24,7 +24,8 @@ struct SearchResult {
     std::optional<Foundation::URL> siteIcon;
 
     // nullopt when the address cannot be made a URL, even after percent-encoding.
-    static std::optional<SearchResult> fromServer(ServerModels::SearchResult server);
+    static std::optional<SearchResult> fromServer(ServerModels::SearchResult&& server);
+    static std::optional<SearchResult> fromServer(const ServerModels::SearchResult& server);
     static SearchResult fromDB(const DBModel::Message::SearchResult& stored);
 
     // The site name when present and not empty, else the URL's host, else the URL's text.

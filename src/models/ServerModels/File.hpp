@@ -24,6 +24,7 @@ struct File {
     std::optional<std::int64_t> error_code;
 
     static File decode(const Foundation::JSONNode& node);
+    friend bool operator==(const File&, const File&) = default;
 };
 
 }  // namespace ServerModels

@@ -26,6 +26,7 @@ struct Message {
 
         static Feedback decode(const Foundation::JSONNode& node);
         static boost::json::value encode(Type type);
+        friend bool operator==(const Feedback&, const Feedback&) = default;
     };
 
     struct SearchQuery {
@@ -33,6 +34,7 @@ struct Message {
 
         static SearchQuery decode(const Foundation::JSONNode& node);
         boost::json::value encode() const;
+        friend bool operator==(const SearchQuery&, const SearchQuery&) = default;
     };
 
     struct FragmentReference {
@@ -41,6 +43,7 @@ struct Message {
 
         static FragmentReference decode(const Foundation::JSONNode& node);
         boost::json::value encode() const;
+        friend bool operator==(const FragmentReference&, const FragmentReference&) = default;
     };
 
     struct Tip {
@@ -54,6 +57,7 @@ struct Message {
         std::optional<TipPosition> position;
 
         static Tip decode(const Foundation::JSONNode& node);
+        friend bool operator==(const Tip&, const Tip&) = default;
     };
 
     // Every fragment record starts with its id and its "type" text as it came.
@@ -61,6 +65,7 @@ struct Message {
         std::int64_t id = 0;
         std::string type;
         std::string content;
+        friend bool operator==(const RequestFragment&, const RequestFragment&) = default;
     };
     struct ResponseFragment {
         std::int64_t id = 0;
@@ -68,6 +73,7 @@ struct Message {
         std::string content;
         std::optional<std::vector<FragmentReference>> references;
         std::optional<std::int64_t> stage_id;
+        friend bool operator==(const ResponseFragment&, const ResponseFragment&) = default;
     };
     struct ThinkFragment {
         std::int64_t id = 0;
@@ -76,6 +82,7 @@ struct Message {
         std::optional<double> elapsed_secs;
         std::optional<std::vector<FragmentReference>> references;
         std::optional<std::int64_t> stage_id;
+        friend bool operator==(const ThinkFragment&, const ThinkFragment&) = default;
     };
     struct SearchFragment {
         std::int64_t id = 0;
@@ -84,6 +91,7 @@ struct Message {
         std::optional<std::vector<SearchResult>> results;
         std::optional<std::vector<SearchQuery>> queries;
         std::optional<std::string> content;
+        friend bool operator==(const SearchFragment&, const SearchFragment&) = default;
     };
     struct ToolSearchFragment {
         std::int64_t id = 0;
@@ -93,6 +101,7 @@ struct Message {
         std::optional<std::vector<SearchQuery>> queries;
         std::optional<std::string> content;
         std::optional<std::int64_t> stage_id;
+        friend bool operator==(const ToolSearchFragment&, const ToolSearchFragment&) = default;
     };
     struct ToolOpenFragment {
         // No fallback: an unknown status fails the fragment.
@@ -104,6 +113,7 @@ struct Message {
         std::optional<SearchResult> result;
         std::optional<FragmentReference> reference;
         std::optional<std::int64_t> stage_id;
+        friend bool operator==(const ToolOpenFragment&, const ToolOpenFragment&) = default;
     };
     struct ToolFindFragment {
         enum class Status { WIP, FINISHED, FAILED, NO_RESULT };
@@ -114,6 +124,7 @@ struct Message {
         std::string pattern;
         std::optional<FragmentReference> reference;
         std::optional<std::int64_t> stage_id;
+        friend bool operator==(const ToolFindFragment&, const ToolFindFragment&) = default;
     };
     struct ReadLinkFragment {
         enum class Status { WIP, FINISHED, FAILED };
@@ -121,6 +132,7 @@ struct Message {
         std::string type;
         Status status = Status::WIP;
         std::optional<std::string> content;
+        friend bool operator==(const ReadLinkFragment&, const ReadLinkFragment&) = default;
     };
     struct TipFragment {
         std::int64_t id = 0;
@@ -129,11 +141,13 @@ struct Message {
         std::optional<std::string> style;
         std::optional<bool> hide_on_wip;
         std::optional<bool> is_group_delimeter;
+        friend bool operator==(const TipFragment&, const TipFragment&) = default;
     };
     struct TemplateResponseFragment {
         std::int64_t id = 0;
         std::string type;
         std::string content;
+        friend bool operator==(const TemplateResponseFragment&, const TemplateResponseFragment&) = default;
     };
 
     // One fragment, chosen by its "type" string. A type this client does not know keeps the whole
@@ -142,6 +156,7 @@ struct Message {
         struct Unknown {
             Foundation::JSONValue raw;
             std::int64_t id = -1;
+            friend bool operator==(const Unknown&, const Unknown&) = default;
         };
         enum class Case { request, response, think, search, toolSearch, toolOpen, toolFind, readLink, tip, templateResponse, unknown };
         using Value = std::variant<RequestFragment, ResponseFragment, ThinkFragment, SearchFragment, ToolSearchFragment,
@@ -153,6 +168,7 @@ struct Message {
         Case kind() const { return static_cast<Case>(value.index()); }
 
         static Fragment decode(const Foundation::JSONNode& node);
+        friend bool operator==(const Fragment&, const Fragment&) = default;
     };
 
     std::int64_t message_id = 0;
@@ -172,6 +188,9 @@ struct Message {
     std::optional<bool> search_enabled;
 
     static Message decode(const Foundation::JSONNode& node);
+    // Member by member, every nested record too: a history read from the parser's events is checked
+    // against the same history read from its tree.
+    friend bool operator==(const Message&, const Message&) = default;
 };
 
 }  // namespace ServerModels

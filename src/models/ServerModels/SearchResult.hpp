@@ -26,6 +26,7 @@ struct SearchResult {
     std::optional<Foundation::URL> parsedURL() const&;
     // The same, taking `url` (the other fields stay) when the URL can keep it.
     std::optional<Foundation::URL> parsedURL() &&;
+    friend bool operator==(const SearchResult&, const SearchResult&) = default;
 };
 
 }  // namespace ServerModels

@@ -21,6 +21,7 @@ struct Session {
     std::optional<double> inserted_at;
 
     static Session decode(const Foundation::JSONNode& node);
+    friend bool operator==(const Session&, const Session&) = default;
 };
 
 }  // namespace ServerModels

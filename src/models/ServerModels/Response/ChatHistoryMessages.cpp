@@ -1,5 +1,7 @@
 #include "src/models/ServerModels/Response/ChatHistoryMessages.hpp"
 
+#include <array>
+
 #include "platform/json/JSONDecoding.hpp"
 #include "platform/json/JSONObjectDecoder.hpp"
 
@@ -36,7 +38,9 @@ ChatHistoryMessages ChatHistoryMessages::decode(const Foundation::JSONNode& node
 
 Foundation::JSONResult<ChatHistoryMessages> ChatHistoryMessages::fromJSON(std::string_view text) {
     // Each message is decoded as soon as it is parsed.
-    Foundation::JSONStreamedArray<Message> messages(streamedMember, &Message::decode);
+    MessageReader reader;
+    const std::array<std::string_view, 1> path{streamedMember};
+    Foundation::JSONStreamedArray<Message> messages(path, &Message::decode, &reader);
     const auto decodeTop = [&messages](const Foundation::JSONNode& node) { return decode(node, messages); };
     return Foundation::decodeJSONStreaming<ChatHistoryMessages>(text, messages, decodeTop);
 }

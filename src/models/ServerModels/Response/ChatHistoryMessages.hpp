@@ -4,6 +4,7 @@
 
 #include "platform/json/RawEnum.hpp"
 #include "src/models/ServerModels/Message.hpp"
+#include "src/models/ServerModels/MessageReader.hpp"
 #include "src/models/ServerModels/Session.hpp"
 
 namespace Foundation {
@@ -32,8 +33,11 @@ struct ChatHistoryMessages {
     // and decodes the rest with the streamed messages.
     static constexpr std::string_view streamedMember = "chat_messages";
     using StreamedElement = Message;
+    // Reads the messages of regular input without trees.
+    using StreamedElementReader = MessageReader;
     static ChatHistoryMessages decode(const Foundation::JSONNode& node,
                                       Foundation::JSONStreamedArray<Message>& messages);
+    friend bool operator==(const ChatHistoryMessages&, const ChatHistoryMessages&) = default;
 };
 
 }  // namespace ServerModels::Response
