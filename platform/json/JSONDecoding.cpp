@@ -172,11 +172,8 @@ public:
         token();
         if (pathDepth_ == depth_) --pathDepth_;
         --depth_;
-        if (reading_) {
-            read(reader_->endObject());
-        } else if (!rereading_) {
-            stack().push_object(n);
-        }
+        handOn([](JSONEventReader& r) { return r.endObject(); },
+               [n](boost::json::value_stack& stack) { stack.push_object(n); });
         endValue();
         return true;
     }
@@ -202,11 +199,8 @@ public:
             document_.push_array(0);
             return true;
         }
-        if (reading_) {
-            read(reader_->endArray());
-        } else if (!rereading_) {
-            stack().push_array(n);
-        }
+        handOn([](JSONEventReader& r) { return r.endArray(); },
+               [n](boost::json::value_stack& stack) { stack.push_array(n); });
         endValue();
         return true;
     }
@@ -216,11 +210,8 @@ public:
             token(s);
         }
         if (inElement_) {
-            if (reading_) {
-                read(reader_->key(s, false));
-            } else if (!rereading_) {
-                element_.push_chars(s);
-            }
+            handOn([s](JSONEventReader& r) { return r.key(s, false); },
+                   [s](boost::json::value_stack& stack) { stack.push_chars(s); });
             return true;
         }
         document_.push_chars(s);
@@ -231,11 +222,8 @@ public:
         if (!inKey_) token(s);
         inKey_ = false;
         if (inElement_) {
-            if (reading_) {
-                read(reader_->key(s, true));
-            } else if (!rereading_) {
-                element_.push_key(s);
-            }
+            handOn([s](JSONEventReader& r) { return r.key(s, true); },
+                   [s](boost::json::value_stack& stack) { stack.push_key(s); });
             return true;
         }
         document_.push_key(s);
@@ -254,11 +242,8 @@ public:
             inString_ = true;
             token(s);
         }
-        if (reading_) {
-            read(reader_->string(s, false));
-        } else if (!rereading_) {
-            stack().push_chars(s);
-        }
+        handOn([s](JSONEventReader& r) { return r.string(s, false); },
+               [s](boost::json::value_stack& stack) { stack.push_chars(s); });
         return true;
     }
     bool on_string(string_view s, std::size_t, error_code&) {
@@ -267,11 +252,8 @@ public:
             token(s);
         }
         inString_ = false;
-        if (reading_) {
-            read(reader_->string(s, true));
-        } else if (!rereading_) {
-            stack().push_string(s);
-        }
+        handOn([s](JSONEventReader& r) { return r.string(s, true); },
+               [s](boost::json::value_stack& stack) { stack.push_string(s); });
         endValue();
         return true;
     }
@@ -289,15 +271,22 @@ private:
         rereading_ = true;
     }
 
+    // An event of an element goes to the reader while it reads, to the element's tree when there is no
+    // reader, and nowhere once the reader gave up; outside elements it builds the document's tree.
+    template <class Read, class Push>
+    void handOn(const Read& readEvent, const Push& push) {
+        if (reading_) {
+            read(readEvent(*reader_));
+        } else if (!rereading_) {
+            push(stack());
+        }
+    }
+
     template <class Read, class Push>
     bool scalar(const Read& readValue, const Push& push) {
         beginValue();
         token();
-        if (reading_) {
-            read(readValue(*reader_));
-        } else if (!rereading_) {
-            push(stack());
-        }
+        handOn(readValue, push);
         endValue();
         return true;
     }

@@ -124,8 +124,6 @@ Message::Fragment::Value decodeKnown(Message::Fragment::Case kind, const JSONObj
     return M::Fragment::Unknown{};
 }
 
-constexpr std::array<std::string_view, 10> fragmentTypes{
-    "REQUEST", "RESPONSE", "THINK", "SEARCH", "TOOL_SEARCH", "TOOL_OPEN", "TOOL_FIND", "READ_LINK", "TIP", "TEMPLATE_RESPONSE"};
 
 }  // namespace
 
@@ -184,8 +182,8 @@ Message::Fragment Message::Fragment::decode(const JSONNode& node) {
     const auto o = node.object();
     std::string type = o.required<std::string>("type");
     if (o.failed()) return Fragment{Unknown{}};
-    for (std::size_t i = 0; i < fragmentTypes.size(); ++i) {
-        if (fragmentTypes[i] == type) return Fragment{decodeKnown(static_cast<Case>(i), o, std::move(type))};
+    for (std::size_t i = 0; i < typeNames.size(); ++i) {
+        if (typeNames[i] == type) return Fragment{decodeKnown(static_cast<Case>(i), o, std::move(type))};
     }
     Unknown unknown{node.anyValue(), -1};
     if (const auto* id = o.find("id")) {

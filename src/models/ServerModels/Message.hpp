@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -159,6 +161,10 @@ struct Message {
             friend bool operator==(const Unknown&, const Unknown&) = default;
         };
         enum class Case { request, response, think, search, toolSearch, toolOpen, toolFind, readLink, tip, templateResponse, unknown };
+        // The "type" of each known case, in the order of Case.
+        static constexpr std::array<std::string_view, 10> typeNames{
+            "REQUEST", "RESPONSE",  "THINK", "SEARCH", "TOOL_SEARCH", "TOOL_OPEN", "TOOL_FIND", "READ_LINK",
+            "TIP",     "TEMPLATE_RESPONSE"};
         using Value = std::variant<RequestFragment, ResponseFragment, ThinkFragment, SearchFragment, ToolSearchFragment,
                                    ToolOpenFragment, ToolFindFragment, ReadLinkFragment, TipFragment,
                                    TemplateResponseFragment, Unknown>;

@@ -1,5 +1,6 @@
 #include "src/models/ServerModels/MessageReader.hpp"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <span>
@@ -32,17 +33,6 @@ constexpr std::array<std::string_view, 7> readerResultKeys{"url",          "titl
                                                      "published_at", "site_name", "site_icon"};
 enum ResultKey { rUrl, rTitle, rCite, rSnippet, rPublished, rSiteName, rSiteIcon };
 
-constexpr std::array<std::string_view, 10> readerFragmentTypes{
-    "REQUEST", "RESPONSE", "THINK", "SEARCH", "TOOL_SEARCH", "TOOL_OPEN", "TOOL_FIND", "READ_LINK", "TIP", "TEMPLATE_RESPONSE"};
-
-template <std::size_t N>
-int readerIndexOf(const std::array<std::string_view, N>& names, std::string_view name) {
-    for (std::size_t i = 0; i < N; ++i) {
-        if (names[i] == name) return static_cast<int>(i);
-    }
-    return -1;
-}
-
 std::span<const std::string_view> readerKeysOf(Frame frame) {
     switch (frame) {
         case Frame::message: return readerMessageKeys;
@@ -55,17 +45,6 @@ std::span<const std::string_view> readerKeysOf(Frame frame) {
 }
 
 constexpr std::uint32_t readerBit(int field) { return std::uint32_t{1} << field; }
-
-// The raw value's index, as decodeRawEnum finds it; the fallback's when none matches, or nothing for
-// an enum without one (the decoder fails there).
-template <class E>
-std::optional<E> readerRawEnum(std::string_view text, std::optional<E> fallback) {
-    const auto& values = Foundation::RawEnum<E>::values;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i] == text) return static_cast<E>(i);
-    }
-    return fallback;
-}
 
 }  // namespace
 
@@ -479,8 +458,10 @@ bool MessageReader::finishFragment() {
     using Case = M::Fragment::Case;
     auto& f = fragment_;
     if (!f.type || !f.id) return false;
-    const int kind = readerIndexOf(readerFragmentTypes, *f.type);
-    if (kind < 0) return false;  // an unknown type keeps its whole object
+    const auto& types = M::Fragment::typeNames;
+    const auto known = std::find(types.begin(), types.end(), *f.type);
+    if (known == types.end()) return false;  // an unknown type keeps its whole object
+    const auto kind = known - types.begin();
     const auto keep = [this](auto&& record) { fragments_.emplace_back(std::move(record)); };
     const auto header = [&f](auto& record) {
         record.id = *f.id;
@@ -519,7 +500,7 @@ bool MessageReader::finishFragment() {
         case Case::search:
         case Case::toolSearch: {
             if (!f.status) return false;
-            const auto searchStatus = *readerRawEnum(*f.status, std::optional(SearchStatus::unknown));
+            const auto searchStatus = Foundation::fromRaw<SearchStatus>(*f.status).value_or(SearchStatus::unknown);
             const auto fill = [&](auto& r) {
                 header(r);
                 r.status = searchStatus;
@@ -541,7 +522,7 @@ bool MessageReader::finishFragment() {
         }
         case Case::toolOpen: {
             if (!f.status) return false;
-            const auto openStatus = readerRawEnum<M::ToolOpenFragment::Status>(*f.status, std::nullopt);
+            const auto openStatus = Foundation::fromRaw<M::ToolOpenFragment::Status>(*f.status);
             if (!openStatus) return false;
             M::ToolOpenFragment r;
             header(r);
@@ -555,7 +536,7 @@ bool MessageReader::finishFragment() {
         }
         case Case::toolFind: {
             if (!f.status || !f.pattern) return false;
-            const auto findStatus = readerRawEnum<M::ToolFindFragment::Status>(*f.status, std::nullopt);
+            const auto findStatus = Foundation::fromRaw<M::ToolFindFragment::Status>(*f.status);
             if (!findStatus) return false;
             M::ToolFindFragment r;
             header(r);
@@ -569,7 +550,7 @@ bool MessageReader::finishFragment() {
         }
         case Case::readLink: {
             if (!f.status) return false;
-            const auto linkStatus = readerRawEnum<M::ReadLinkFragment::Status>(*f.status, std::nullopt);
+            const auto linkStatus = Foundation::fromRaw<M::ReadLinkFragment::Status>(*f.status);
             if (!linkStatus) return false;
             M::ReadLinkFragment r;
             header(r);
@@ -603,10 +584,10 @@ bool MessageReader::finishFragment() {
 }
 
 Message MessageReader::take() {
-    message_.role = *readerRawEnum(*role_, std::optional(MessageRole::unknown));
-    message_.status = *readerRawEnum(*status_, std::optional(MessageStatus::FINISHED));
+    message_.role = Foundation::fromRaw<MessageRole>(*role_).value_or(MessageRole::unknown);
+    message_.status = Foundation::fromRaw<MessageStatus>(*status_).value_or(MessageStatus::FINISHED);
     message_.quasi_status =
-        quasiStatus_ ? *readerRawEnum(*quasiStatus_, std::optional(MessageStatus::FINISHED)) : message_.status;
+        quasiStatus_ ? Foundation::fromRaw<MessageStatus>(*quasiStatus_).value_or(MessageStatus::FINISHED) : message_.status;
     return std::move(message_);
 }
 
