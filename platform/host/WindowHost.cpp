@@ -11,6 +11,7 @@
 #include "platform/host/HostInput.hpp"
 #include "platform/host/SdlClipboard.hpp"
 #include "platform/host/SdlWindow.hpp"
+#include "platform/render/FramePixels.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/CALayer.hpp"
@@ -96,6 +97,7 @@ std::expected<std::unique_ptr<WindowHost>, std::string> WindowHost::open(const O
     const int h = static_cast<int>(std::lround(size.height * scale));
     auto window = detail::SdlWindow::open(options.title, w, h);
     if (!window) return std::unexpected(window.error());
+    FramePixels::prepare(w, h);
     Options o = options;
     o.windowScale = scale;
     auto impl = std::make_unique<Impl>(o, std::move(*window), w, h);
@@ -138,7 +140,8 @@ void WindowHost::frame(double now) {
     UIKit::UIAnimationClock::advance(dt);
     UIKit::CADisplayLink::frame(now);
     for (auto* w : windowsByLevel()) w->advanceTouchTime(now);
-    m.pixels.resize(static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height));
+    if (m.pixels.size() != static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height))
+        m.pixels = FramePixels::take(m.width, m.height);
     if (!Snapshot::drawWindows(windowsByLevel(), m.options.windowScale, m.pixels.data(), m.width, m.height)) return;
     drawKeyboard(m.pixels, m.width, m.height, m.options.windowScale);
     m.window->present(m.pixels.data(), m.width, m.height);

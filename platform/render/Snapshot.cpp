@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/render/FramePixels.hpp"
 #include "platform/render/ViewPainter.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -83,7 +84,7 @@ std::shared_ptr<const UIImage> Snapshot::ofWindows(const std::vector<UIWindow*>&
     // The screen is painted straight into the image's pixels when cairo's rows have no padding: a
     // screen-sized copy is a good part of a frame.
     if (w > 0 && h > 0 && cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w) == w * 4) {
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+        auto pixels = FramePixels::take(w, h);
         if (drawWindows(windows, scale, pixels.data(), w, h))
             return std::make_shared<UIImage>(w, h, scale, std::move(pixels));
     }
@@ -107,6 +108,13 @@ bool Snapshot::drawWindows(const std::vector<UIWindow*>& windows, CGFloat scale,
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
     return true;
+}
+
+void Snapshot::prepareScreen(CGFloat scale) {
+    scale = effectiveScale(scale);
+    const CGSize size = UIScreen::main().size;
+    FramePixels::prepare(static_cast<int>(std::lround(size.width * scale)),
+                         static_cast<int>(std::lround(size.height * scale)));
 }
 
 std::shared_ptr<const UIImage> Snapshot::ofScene(const UIWindowScene& scene, CGFloat scale) {

@@ -35,6 +35,10 @@ public:
     static bool drawWindows(const std::vector<UIKit::UIWindow*>& windows, UIKit::CGFloat scale,
                             std::uint32_t* pixels, int width, int height);
 
+    // Starts making the pixels of the next screen-sized picture at this scale (see FramePixels), for a
+    // run that will draw the screen soon.
+    static void prepareScreen(UIKit::CGFloat scale = 0);
+
     // Writes PNG bytes; false when the file cannot be written.
     static bool writePNG(const UIKit::UIImage& image, const std::string& path);
 };

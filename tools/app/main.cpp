@@ -434,6 +434,10 @@ int main(int argc, char** argv) {
         storage.setAppWelcomeShowed(true);
     }
 
+    // A run that will draw the screen makes the frame's pixels while it starts, as the window host does
+    // from its opening.
+    if (options.exitAfterFirstChatFrame || (options.snapshot && !options.window && !options.script))
+        Render::Snapshot::prepareScreen();
     startupTrace().step("arguments read");
     const auto app = startApplication(options.urls);
     startupTrace().step("application started");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -224,6 +225,47 @@ TEST(Snapshot, TextLaidOutBeforeAStyleChangeDrawsInTheNewColours) {
     EXPECT_GT(strongest(false), 0.9);
     view->setOverrideUserInterfaceStyle(UIUserInterfaceStyle::dark);
     EXPECT_GT(strongest(true), 0.9);
+}
+
+// The screen's picture drawn into pixels made ahead is the one drawn into fresh pixels; pixels made
+// for another size are not taken, and what was made ahead is taken once.
+TEST(Snapshot, AScreenDrawnIntoPixelsMadeAheadIsTheSameAsOneDrawnAfresh) {
+    UIWindow window(CGRect{0, 0, 120, 80});
+    window.makeKeyAndVisible();
+    auto card = UIView::make({10, 10, 50, 30});
+    card->setBackgroundColor(UIColor::red());
+    window.addSubview(card);
+    const auto pixelsOf = [](const UIImage& image) {
+        std::vector<CGColor> colors;
+        for (int y = 0; y < image.pixelHeight(); y += 3)
+            for (int x = 0; x < image.pixelWidth(); x += 3) colors.push_back(image.pixelColor(x, y));
+        return colors;
+    };
+    const auto sameColors = [](const std::vector<CGColor>& a, const std::vector<CGColor>& b) {
+        const auto same = [](const CGColor& l, const CGColor& r) {
+            return l.red == r.red && l.green == r.green && l.blue == r.blue && l.alpha == r.alpha;
+        };
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), same);
+    };
+    std::map<int, std::vector<CGColor>> fresh;
+    for (const int scale : {1, 2}) {
+        const auto image = Render::Snapshot::ofWindows({&window}, scale);
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->pixelWidth(), 393 * scale) << "the screen's width";
+        fresh[scale] = pixelsOf(*image);
+    }
+    EXPECT_NEAR(fresh[2][(60 / 3) + (40 / 3) * ((393 * 2 + 2) / 3)].red, 1, 0.02) << "the card, drawn red";
+
+    for (const int preparedScale : {1, 2}) {
+        Render::Snapshot::prepareScreen(preparedScale);
+        // The larger picture first: pixels of the smaller screen are not for it.
+        for (const int scale : {2, 1, 1}) {
+            const auto image = Render::Snapshot::ofWindows({&window}, scale);
+            ASSERT_TRUE(image);
+            EXPECT_TRUE(sameColors(pixelsOf(*image), fresh[scale]))
+                << "at scale " << scale << ", prepared at " << preparedScale;
+        }
+    }
 }
 
 TEST(Images, DecodeRejectsGarbageAndReadsSvgAndJpeg) {

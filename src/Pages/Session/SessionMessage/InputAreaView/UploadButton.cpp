@@ -8,6 +8,9 @@
 #include "src/events/VTEvent.hpp"
 #include "src/foundation/ImageAssets.hpp"
 
+#include <map>
+#include <utility>
+
 using namespace UIKit;
 
 UploadButton::UploadButton(std::function<void(FileInputType)> onUploadChoose)
@@ -55,17 +58,22 @@ const char* UploadButton::menuTitleKey(FileInputType type) {
 }
 
 UIImagePtr UploadButton::menuIcon(FileInputType type) {
+    const auto& style = TextInputView::fontStyle();
+    const CGFloat ratio = style.fontSize(Typography::shared().contentSizeCategory.wrappedValue()) /
+                          style.fontSize(UIContentSizeCategory::large);
+    // The menu is made again at every state change of the button: its icons are drawn once a size.
+    static std::map<std::pair<FileInputType, CGFloat>, UIImagePtr> drawn;
+    if (const auto found = drawn.find({type, ratio}); found != drawn.end()) return found->second;
     const auto& asset = type == FileInputType::camera  ? Asset::ChatFileUploadMenu::camera()
                         : type == FileInputType::photo ? Asset::ChatFileUploadMenu::photo()
                                                        : Asset::ChatFileUploadMenu::paperclip();
     const auto image = asset.image();
     if (!image) return nullptr;
-    const auto& style = TextInputView::fontStyle();
-    const CGFloat ratio = style.fontSize(Typography::shared().contentSizeCategory.wrappedValue()) /
-                          style.fontSize(UIContentSizeCategory::large);
     const CGSize size = image->size();
-    return image->resized({size.width * ratio, size.height * ratio})
-        ->withRenderingMode(UIImageRenderingMode::alwaysTemplate);
+    auto icon = image->resized({size.width * ratio, size.height * ratio})
+                    ->withRenderingMode(UIImageRenderingMode::alwaysTemplate);
+    drawn.emplace(std::pair{type, ratio}, icon);
+    return icon;
 }
 
 std::shared_ptr<UIMenu> UploadButton::menu() {
