@@ -1,5 +1,9 @@
 #include "platform/foundation/TimeZone.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -32,6 +36,40 @@ std::string zoneUtf8(const icu::UnicodeString& text) {
     std::string out;
     text.toUTF8String(out);
     return out;
+}
+
+// What the host's zone is found from: the TZ variable and the system's zone files. Finding it reads
+// and compares zone files, which every request's headers would pay; the zone found is kept until one
+// of these changes.
+std::string hostZoneSources() {
+    std::string key;
+    if (const char* tz = std::getenv("TZ")) key = tz;
+    const auto fileStamp = [&key](const char* path, bool follow) {
+        struct stat st {};
+        key += '|';
+        if ((follow ? ::stat(path, &st) : ::lstat(path, &st)) != 0) return;
+        key += std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
+               std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
+               std::to_string(st.st_mtim.tv_nsec);
+    };
+    fileStamp("/etc/localtime", false);
+    fileStamp("/etc/localtime", true);
+    fileStamp("/etc/timezone", true);
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink("/etc/localtime", target, sizeof target);
+    if (n > 0) key.append(target, static_cast<std::size_t>(n));
+    return key;
+}
+
+struct HostZone {
+    std::mutex mutex;
+    std::optional<std::string> sources;
+    std::optional<TimeZone> zone;
+};
+
+HostZone& hostZone() {
+    static HostZone h;
+    return h;
 }
 
 }  // namespace
@@ -71,6 +109,16 @@ TimeZone TimeZone::current() {
         std::lock_guard lock(override_().mutex);
         if (override_().zone) return *override_().zone;
     }
+    auto sources = hostZoneSources();
+    auto& host = hostZone();
+    std::lock_guard lock(host.mutex);
+    if (host.zone && host.sources == sources) return *host.zone;
+    host.sources = std::move(sources);
+    host.zone = detectHost();
+    return *host.zone;
+}
+
+TimeZone TimeZone::detectHost() {
     if (const char* tz = std::getenv("TZ"); tz && *tz) {
         std::string_view name(tz);
         if (name.front() == ':') name.remove_prefix(1);

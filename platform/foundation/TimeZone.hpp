@@ -30,6 +30,7 @@ public:
 
 private:
     explicit TimeZone(std::string identifier) : identifier_(std::move(identifier)) {}
+    static TimeZone detectHost();
     std::string identifier_;
 };
 
