@@ -94,23 +94,29 @@ using HistoryData =
     Http::BizData<ServerModels::Response::ChatHistoryMessages, ServerModels::Response::ChatHistoryMessages::BizCode>;
 
 // What the response handler keeps of a handled body: it reads the envelope's head from the parse that
-// decodes the payload, which decodeBizData then hands out.
-HistoryData handled() {
-    auto parsed = HistoryData::parseBody(answer());
+// decodes the payload, which decodeBizData then hands out, and it takes the body of the response the
+// HTTP client delivered (each handler gets one of its own).
+HistoryData handled(std::string body) {
+    auto parsed = HistoryData::parseBody(body);
     if (!parsed.meta || parsed.meta->code != 0 || parsed.meta->bizCode != 0) {
         std::fprintf(stderr, "the history envelope did not decode\n");
         std::exit(1);
     }
     Http::BizDataBase base;
-    base.responseData = answer();
+    base.responseData = std::move(body);
     base.bizCode = *parsed.meta->bizCode;
     return HistoryData(std::move(base), std::move(parsed.payload));
 }
+
+// The body as the HTTP client delivers it to the handler, made outside the measured time.
+std::string delivered();
 
 const std::string& answer() {
     static const std::string text = historyAnswer();
     return text;
 }
+
+std::string delivered() { return answer(); }
 
 void report(benchmark::State& state) {
     const double megabytes = static_cast<double>(answer().size()) / 1e6;
@@ -131,7 +137,10 @@ void BM_BareParse(benchmark::State& state) {
 
 void BM_DecodeWireRecords(benchmark::State& state) {
     for (auto _ : state) {
-        auto history = handled().decodeBizData();
+        state.PauseTiming();
+        std::string body = delivered();
+        state.ResumeTiming();
+        auto history = handled(std::move(body)).decodeBizData();
         if (!history) state.SkipWithError(history.error().description().c_str());
         benchmark::DoNotOptimize(history);
     }
@@ -140,7 +149,10 @@ void BM_DecodeWireRecords(benchmark::State& state) {
 
 void BM_DecodeIntoAppModels(benchmark::State& state) {
     for (auto _ : state) {
-        auto history = handled().decodeBizData();
+        state.PauseTiming();
+        std::string body = delivered();
+        state.ResumeTiming();
+        auto history = handled(std::move(body)).decodeBizData();
         if (!history) {
             state.SkipWithError(history.error().description().c_str());
             break;
@@ -158,8 +170,12 @@ void bareParseOnce() {
     benchmark::DoNotOptimize(value);
 }
 
+std::string nextBody;
+
+void deliver() { nextBody = delivered(); }
+
 void decodeIntoAppModelsOnce() {
-    auto history = handled().decodeBizData();
+    auto history = handled(std::move(nextBody)).decodeBizData();
     if (!history) {
         std::fprintf(stderr, "the history did not decode\n");
         std::exit(1);
@@ -185,8 +201,9 @@ int main(int argc, char** argv) {
     // The figure: CPU time of the whole process, the two sides alternating in every iteration, the
     // median of each (above 1 the app would be faster than the bare parse).
     bareParseOnce();
+    deliver();
     decodeIntoAppModelsOnce();
-    const auto result = VtBench::alternateCpuTime(31, bareParseOnce, decodeIntoAppModelsOnce);
+    const auto result = VtBench::alternateCpuTime(31, bareParseOnce, decodeIntoAppModelsOnce, deliver);
     std::printf("CPU time, median of 31 alternating: bare parse %.2f ms, into app models %.2f ms\n", result.first,
                 result.second);
     std::printf("history decode app/bare = %.2f\n", result.ratio());

@@ -31,8 +31,11 @@ struct AlternatingResult {
     double ratio() const { return second > 0 ? first / second : 0; }
 };
 
-template <class First, class Second>
-AlternatingResult alternateCpuTime(std::size_t iterations, First&& first, Second&& second) {
+// The same, with `beforeSecond` run untimed between the two: what the second case is handed by a
+// part of the app it does not measure (a response as the HTTP client delivers it).
+template <class First, class Second, class BeforeSecond>
+AlternatingResult alternateCpuTime(std::size_t iterations, First&& first, Second&& second,
+                                   BeforeSecond&& beforeSecond) {
     std::vector<double> a, b;
     a.reserve(iterations);
     b.reserve(iterations);
@@ -40,12 +43,19 @@ AlternatingResult alternateCpuTime(std::size_t iterations, First&& first, Second
         const double t0 = processCpuMilliseconds();
         first();
         const double t1 = processCpuMilliseconds();
-        second();
+        beforeSecond();
         const double t2 = processCpuMilliseconds();
+        second();
+        const double t3 = processCpuMilliseconds();
         a.push_back(t1 - t0);
-        b.push_back(t2 - t1);
+        b.push_back(t3 - t2);
     }
     return {median(std::move(a)), median(std::move(b))};
+}
+
+template <class First, class Second>
+AlternatingResult alternateCpuTime(std::size_t iterations, First&& first, Second&& second) {
+    return alternateCpuTime(iterations, first, second, [] {});
 }
 
 }  // namespace VtBench

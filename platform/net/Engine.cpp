@@ -555,8 +555,8 @@ struct Engine::Impl {
         auto handlers = std::move(state.dataHandlers);
         state.dataHandlers.clear();
         for (auto& h : handlers) {
-            h.queue->post([response = state.makeResponse(h.serialize), handler = std::move(h.handler)] {
-                handler(response);
+            h.queue->post([response = state.makeResponse(h.serialize), handler = std::move(h.handler)]() mutable {
+                handler(std::move(response));
             });
         }
     }

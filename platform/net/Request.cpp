@@ -136,7 +136,9 @@ void addDataHandler(Request::State& state, Concurrency::ExecutorRef queue, DataR
                     bool serialize) {
     std::lock_guard lock(state.mutex);
     if (state.finished) {
-        queue->post([response = state.makeResponse(serialize), handler = std::move(handler)] { handler(response); });
+        queue->post([response = state.makeResponse(serialize), handler = std::move(handler)]() mutable {
+            handler(std::move(response));
+        });
         return;
     }
     state.dataHandlers.push_back({std::move(queue), std::move(handler), serialize});

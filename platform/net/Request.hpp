@@ -69,7 +69,8 @@ public:
     // Made by Session only.
     explicit DataRequest(Kind kind = Kind::data) : Request(kind) {}
 
-    using Handler = std::function<void(const DataResponse&)>;
+    // Each handler gets a response of its own, which it may take apart (a large body is moved, not copied).
+    using Handler = std::function<void(DataResponse&&)>;
 
     // Raw outcome: the transport error if any, the head and the body as received.
     // The handler runs exactly once on `queue`: when the request finishes, or at once when it has.

@@ -72,7 +72,7 @@ void reportResponseOutcome(const Http::RequestFacts& facts, const std::optional<
                    {"time_elapsed", elapsedMilliseconds}});
 }
 
-void handleBizResponse(const Net::DataResponse& response, const Completion& completion,
+void handleBizResponse(Net::DataResponse&& response, const Completion& completion,
                        Http::BizResponseOptions options, const Net::Request& request, double startTime,
                        std::span<const std::int64_t> nonFailureCodes, const ReadHead& readHead) {
     const auto facts = Http::RequestFacts::read(response, request);
@@ -100,7 +100,9 @@ void handleBizResponse(const Net::DataResponse& response, const Completion& comp
             const auto context = Http::requestContext(request).value_or(Http::RequestContext{});
             // The host that answered: after a redirect that is not the one the request was made for.
             const bool serviceHost = response.response && isServiceHost(response.response->url);
-            Concurrency::MainActor::post([raw = options.rawValue, kind, body = *response.data,
+            // Only the client-too-old reaction reads the body: the others need no copy of it.
+            std::string body = kind == Http::GlobalCodeKind::code40005 ? *response.data : std::string();
+            Concurrency::MainActor::post([raw = options.rawValue, kind, body = std::move(body),
                                           traceId = facts.traceId, context, serviceHost] {
                 Http::handleGlobalCodeUnlessSilent(raw, kind, body, traceId, context, serviceHost);
             });
@@ -115,7 +117,8 @@ void handleBizResponse(const Net::DataResponse& response, const Completion& comp
                     reportBizFailure(facts, code);
                 }
                 Http::BizDataBase data;
-                data.responseData = *response.data;
+                // The body is this handler's own; only an outcome's report reads it, and there is none.
+                data.responseData = std::move(*response.data);
                 data.bizCode = code;
                 data.traceId = facts.traceId;
                 data.cfRayId = facts.cfRayId;
@@ -149,8 +152,8 @@ void registerBizResponseHandler(const std::shared_ptr<Net::DataRequest>& request
     request->responseData(Concurrency::MainActor::executor(), [request, options, start, nonFailureCodes,
                                                                completion = std::move(completion),
                                                                readHead = std::move(readHead)](
-                                                                  const Net::DataResponse& response) {
-        handleBizResponse(response, completion, options, *request, start, nonFailureCodes, readHead);
+                                                                  Net::DataResponse&& response) {
+        handleBizResponse(std::move(response), completion, options, *request, start, nonFailureCodes, readHead);
     });
 }
 

@@ -21,8 +21,8 @@ using Completion = std::function<void(Result)>;
 // and keeps it; without one the head is read alone (Http::decodeResponseMeta).
 using ReadHead = std::function<std::expected<Http::ResponseMeta, Foundation::JSONDecodingError>(std::string_view body)>;
 
-// Main queue. Calls `completion` exactly once, before it returns.
-void handleBizResponse(const Net::DataResponse& response, const Completion& completion,
+// Main queue. Calls `completion` exactly once, before it returns. A handled response takes the body.
+void handleBizResponse(Net::DataResponse&& response, const Completion& completion,
                        Http::BizResponseOptions options, const Net::Request& request, double startTime,
                        std::span<const std::int64_t> nonFailureCodes, const ReadHead& readHead = {});
 

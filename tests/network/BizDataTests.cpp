@@ -229,6 +229,13 @@ TEST_F(BizDataTests, AnIrregularMessageDecodesFromItsTreeAmongRegularOnes) {
         R"({"message_id":-9223372036854775808,"parent_id":9223372036854775807,"role":"USER","status":"FINISHED"})",
         R"({"message_id":2,"role":"USER","status":"FINISHED","accumulated_token_usage":1.5})",
         R"({"message_id":2,"role":"USER","status":"FINISHED","fragments":{}})",
+        // Keys one letter off a known key of the same length, which both readings skip.
+        R"({"message_id":2,"parent_iX":9,"rolE":"USER","role":"USER","status":"FINISHED"})",
+        R"({"message_id":2,"rolE":"USER","status":"FINISHED"})",
+        R"({"message_id":2,"role":"USER","statuS":"FINISHED"})",
+        "{" + head + R"(,"accumulated_token_usagE":4,"thinking_Enabled":true,"search_enablee":true})",
+        "{" + head + R"(,"fragments":[{"id":1,"type":"RESPONSE","content":"r","stage_iD":3,)"
+            R"("references":[{"iD":2,"type":"TOOL_SEARCH"}]}]})",
         // Not a message at all.
         "5", "null", R"("text")", "[1,{}]", "{}",
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <string_view>
@@ -45,6 +46,37 @@ std::span<const std::string_view> readerKeysOf(Frame frame) {
 }
 
 constexpr std::uint32_t readerBit(int field) { return std::uint32_t{1} << field; }
+
+std::uint64_t load8(const char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+std::uint32_t load4(const char* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Keys and type names are short: compared in place by words (the last word overlapping), without a
+// call into the library for every key of a history.
+bool sameText(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            if (load8(p + i) != load8(q + i)) return false;
+        }
+        return load8(p + n - 8) == load8(q + n - 8);
+    }
+    if (n >= 4) return load4(p) == load4(q) && load4(p + n - 4) == load4(q + n - 4);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] != q[i]) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -243,11 +275,11 @@ bool MessageReader::key(std::string_view part, bool last) {
     const auto keys = readerKeysOf(top.frame);
     auto& predicted = follows_[static_cast<std::size_t>(top.frame)][static_cast<std::size_t>(top.previous + 1)];
     int found = -1;
-    if (predicted >= 0 && keys[static_cast<std::size_t>(predicted)] == part) {
+    if (predicted >= 0 && sameText(keys[static_cast<std::size_t>(predicted)], part)) {
         found = predicted;
     } else {
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i] == part) {
+            if (sameText(keys[i], part)) {
                 found = static_cast<int>(i);
                 break;
             }
@@ -459,7 +491,8 @@ bool MessageReader::finishFragment() {
     auto& f = fragment_;
     if (!f.type || !f.id) return false;
     const auto& types = M::Fragment::typeNames;
-    const auto known = std::find(types.begin(), types.end(), *f.type);
+    const auto known =
+        std::find_if(types.begin(), types.end(), [&f](std::string_view name) { return sameText(name, *f.type); });
     if (known == types.end()) return false;  // an unknown type keeps its whole object
     const auto kind = known - types.begin();
     const auto keep = [this](auto&& record) { fragments_.emplace_back(std::move(record)); };
