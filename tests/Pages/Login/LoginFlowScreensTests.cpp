@@ -25,6 +25,8 @@
 #include "src/network/AppModels/Request/EmailSignUp.hpp"
 #include "tests/Pages/Login/LoginScreensFixture.hpp"
 
+#include <cctype>
+
 namespace LoginFlowScreensTests {
 
 // Every flow here runs on manual time: the birthday screen's pause and the code sender's cool-down
@@ -383,14 +385,24 @@ TEST_F(BirthdayFlow, AnUnderAgeBirthdaySignsOutAndAnAcceptedOneLeadsToTheWelcome
     next(*screen);
     const std::string err = testing::internal::GetCapturedStderr();
     const std::string out = testing::internal::GetCapturedStdout();
-    // Nothing about the date reaches a log or an event.
+    // Nothing about the date reaches a log or an event. The year counts as a word of its own: inside
+    // an identifier's hexadecimal digits it is chance.
     const auto year = std::to_string(wheel.current.year - 30);
-    EXPECT_EQ(err.find(year), std::string::npos);
-    EXPECT_EQ(out.find(year), std::string::npos);
+    const auto mentionsYear = [&year](const std::string& text) {
+        const auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+        for (auto at = text.find(year); at != std::string::npos; at = text.find(year, at + 1)) {
+            const bool startsWord = at == 0 || !isWordChar(text[at - 1]);
+            const bool endsWord = at + year.size() == text.size() || !isWordChar(text[at + year.size()]);
+            if (startsWord && endsWord) return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(mentionsYear(err)) << err;
+    EXPECT_FALSE(mentionsYear(out)) << out;
     for (const auto& entry : RecordedTelemetry::analyticsEvents())
         for (const auto& [key, value] : entry.properties) {
             if (const auto* text = std::get_if<std::string>(&value)) {
-                EXPECT_EQ(text->find(year), std::string::npos) << entry.name << " " << key;
+                EXPECT_FALSE(mentionsYear(*text)) << entry.name << " " << key << ": " << *text;
             }
             // Durations are numbers too, and one may happen to be the year.
             const bool measure = key.find("time") != std::string::npos ||
