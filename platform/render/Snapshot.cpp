@@ -33,6 +33,16 @@ CGFloat effectiveScale(CGFloat scale) {
     return scale > 0 ? scale : UIScreen::main().scale();
 }
 
+// The screen's size in pixels at a scale already made effective.
+struct ScreenPixels {
+    int width, height;
+};
+ScreenPixels screenPixels(CGFloat scale) {
+    const CGSize size = UIScreen::main().size;
+    return {static_cast<int>(std::lround(size.width * scale)),
+            static_cast<int>(std::lround(size.height * scale))};
+}
+
 }  // namespace
 
 std::shared_ptr<const UIImage> Snapshot::ofView(UIView& view, CGFloat scale,
@@ -78,9 +88,7 @@ void paintWindows(cairo_surface_t* surface, const std::vector<UIWindow*>& window
 
 std::shared_ptr<const UIImage> Snapshot::ofWindows(const std::vector<UIWindow*>& windows, CGFloat scale) {
     scale = effectiveScale(scale);
-    const CGSize size = UIScreen::main().size;
-    const int w = static_cast<int>(std::lround(size.width * scale)),
-              h = static_cast<int>(std::lround(size.height * scale));
+    const auto [w, h] = screenPixels(scale);
     // The screen is painted straight into the image's pixels when cairo's rows have no padding: a
     // screen-sized copy is a good part of a frame.
     if (w > 0 && h > 0 && cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w) == w * 4) {
@@ -98,8 +106,7 @@ std::shared_ptr<const UIImage> Snapshot::ofWindows(const std::vector<UIWindow*>&
 bool Snapshot::drawWindows(const std::vector<UIWindow*>& windows, CGFloat scale, std::uint32_t* pixels, int width,
                            int height) {
     scale = effectiveScale(scale);
-    const CGSize size = UIScreen::main().size;
-    const int w = static_cast<int>(std::lround(size.width * scale)), h = static_cast<int>(std::lround(size.height * scale));
+    const auto [w, h] = screenPixels(scale);
     if (w != width || h != height || w <= 0 || h <= 0) return false;
     // A row of cairo's ARGB32 is four bytes a pixel, unpadded: the buffer's rows as they are.
     cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
@@ -111,10 +118,8 @@ bool Snapshot::drawWindows(const std::vector<UIWindow*>& windows, CGFloat scale,
 }
 
 void Snapshot::prepareScreen(CGFloat scale) {
-    scale = effectiveScale(scale);
-    const CGSize size = UIScreen::main().size;
-    FramePixels::prepare(static_cast<int>(std::lround(size.width * scale)),
-                         static_cast<int>(std::lround(size.height * scale)));
+    const auto [w, h] = screenPixels(effectiveScale(scale));
+    FramePixels::prepare(w, h);
 }
 
 std::shared_ptr<const UIImage> Snapshot::ofScene(const UIWindowScene& scene, CGFloat scale) {
