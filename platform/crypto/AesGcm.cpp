@@ -11,6 +11,12 @@ namespace {
 CryptoError failure(CryptoError::Kind kind, const char* what) { return CryptoError{kind, what}; }
 }  // namespace
 
+void AesGcm::prepare() {
+    // The first use of the cipher loads it for the whole process; a context set up for it is enough.
+    if (const auto context = makeCipherContext())
+        EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr);
+}
+
 std::expected<std::vector<std::uint8_t>, CryptoError> AesGcm::seal(std::span<const std::uint8_t> key,
                                                                    std::span<const std::uint8_t> plaintext,
                                                                    std::span<const std::uint8_t> additionalData) {

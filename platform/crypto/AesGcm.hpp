@@ -17,6 +17,10 @@ public:
     static constexpr std::size_t nonceSize = 12;
     static constexpr std::size_t tagSize = 16;
 
+    // Loads the cipher's implementation, which the first seal or open of a process otherwise waits
+    // for (a few milliseconds); any thread may call it, as often as it likes.
+    static void prepare();
+
     static std::expected<std::vector<std::uint8_t>, CryptoError> seal(std::span<const std::uint8_t> key,
                                                                       std::span<const std::uint8_t> plaintext,
                                                                       std::span<const std::uint8_t> additionalData = {});

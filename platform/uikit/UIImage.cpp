@@ -3,15 +3,19 @@
 #include "platform/foundation/Bundle.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 #include <cairo.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <thread>
+#include <tuple>
 #include <jpeglib.h>
 #include <librsvg/rsvg.h>
 
@@ -289,9 +293,11 @@ UIImagePtr UIImage::fromFile(const std::string& path, CGFloat scale) {
     return fromData(data, scale);
 }
 
-UIImagePtr UIImage::named(const std::string& name) {
-    // Names are asset names ("folder/image"), never free paths: every segment is plain.
-    if (name.empty()) return nullptr;
+namespace {
+
+// Names are asset names ("folder/image"), never free paths: every segment is plain.
+bool isAssetName(const std::string& name) {
+    if (name.empty()) return false;
     for (std::size_t start = 0;;) {
         const std::size_t end = name.find('/', start);
         const std::string segment = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
@@ -299,31 +305,107 @@ UIImagePtr UIImage::named(const std::string& name) {
             !std::all_of(segment.begin(), segment.end(), [](char c) {
                 return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-';
             }))
-            return nullptr;
-        if (end == std::string::npos) break;
+            return false;
+        if (end == std::string::npos) return true;
         start = end + 1;
     }
-    // An asset is decoded once: the screens ask for the same icons many times, and an image never changes.
-    const std::filesystem::path dir = Foundation::Bundle::main().resourcePath() / "images";
-    const std::string key = (dir / name).string();
-    static std::mutex mutex;
-    static std::map<std::string, UIImagePtr, std::less<>> decoded;
-    {
-        const std::lock_guard lock(mutex);
-        if (const auto found = decoded.find(key); found != decoded.end()) return found->second;
+}
+
+UIImagePtr loadAsset(const std::filesystem::path& dir, const std::string& name) {
+    std::error_code error;
+    for (const auto& [suffix, scale] : {std::pair{"@3x.png", 3.0}, {"@2x.png", 2.0}, {".png", 1.0}}) {
+        const auto p = dir / (name + suffix);
+        if (std::filesystem::exists(p, error)) return UIImage::fromFile(p.string(), scale);
     }
-    const auto image = [&]() -> UIImagePtr {
-        for (const auto& [suffix, scale] : {std::pair{"@3x.png", 3.0}, {"@2x.png", 2.0}, {".png", 1.0}}) {
-            const auto p = dir / (name + suffix);
-            if (std::filesystem::exists(p)) return fromFile(p.string(), scale);
+    const auto svg = dir / (name + ".svg");
+    if (std::filesystem::exists(svg, error)) return UIImage::fromFile(svg.string(), 3);
+    return nullptr;
+}
+
+// An asset is decoded once: the screens ask for the same icons many times, and an image never changes.
+// A decode under way, on whichever thread, is waited for rather than done twice. Never destroyed: a
+// decode ahead may still run while the process exits.
+struct NamedImages {
+    std::mutex mutex;
+    std::map<std::string, std::shared_future<UIImagePtr>, std::less<>> images;
+};
+
+NamedImages& namedImages() {
+    static auto* images = new NamedImages;
+    return *images;
+}
+
+std::filesystem::path assetFolder() { return Foundation::Bundle::main().resourcePath() / "images"; }
+
+// The decode of a name this thread claimed. An asset that is not there is not kept: a later ask looks
+// again.
+UIImagePtr decodeClaimed(const std::filesystem::path& dir, const std::string& name, const std::string& key,
+                         std::promise<UIImagePtr>& claim) {
+    UIImagePtr image;
+    try {
+        image = loadAsset(dir, name);
+    } catch (const std::exception& e) {
+        Foundation::log(Foundation::LogLevel::error, "the image " + name + " cannot be read: " + e.what());
+    }
+    claim.set_value(image);
+    if (!image) {
+        auto& cache = namedImages();
+        const std::lock_guard lock(cache.mutex);
+        cache.images.erase(key);
+    }
+    return image;
+}
+
+}  // namespace
+
+UIImagePtr UIImage::named(const std::string& name) {
+    if (!isAssetName(name)) return nullptr;
+    const auto dir = assetFolder();
+    const std::string key = (dir / name).string();
+    auto& cache = namedImages();
+    std::promise<UIImagePtr> claim;
+    std::shared_future<UIImagePtr> found;
+    {
+        const std::lock_guard lock(cache.mutex);
+        if (const auto entry = cache.images.find(key); entry != cache.images.end())
+            found = entry->second;
+        else
+            cache.images.emplace(key, claim.get_future().share());
+    }
+    if (found.valid()) return found.get();
+    return decodeClaimed(dir, name, key, claim);
+}
+
+void UIImage::prefetchNamed(const std::vector<std::string>& names) {
+    struct Claimed {
+        std::filesystem::path dir;
+        std::vector<std::tuple<std::string, std::string, std::promise<UIImagePtr>>> images;  // name, key
+        std::atomic<std::size_t> next{0};
+    };
+    auto claimed = std::make_shared<Claimed>();
+    claimed->dir = assetFolder();
+    {
+        auto& cache = namedImages();
+        const std::lock_guard lock(cache.mutex);
+        for (const auto& name : names) {
+            if (!isAssetName(name)) continue;
+            auto key = (claimed->dir / name).string();
+            if (cache.images.contains(key)) continue;
+            std::promise<UIImagePtr> claim;
+            cache.images.emplace(key, claim.get_future().share());
+            claimed->images.emplace_back(name, std::move(key), std::move(claim));
         }
-        const auto svg = dir / (name + ".svg");
-        if (std::filesystem::exists(svg)) return fromFile(svg.string(), 3);
-        return nullptr;
-    }();
-    if (!image) return nullptr;
-    const std::lock_guard lock(mutex);
-    return decoded.emplace(key, image).first->second;
+    }
+    // Two threads share the list; the first decode of a process also starts the SVG renderer.
+    const std::size_t threads = std::min<std::size_t>(claimed->images.size(), 2);
+    for (std::size_t t = 0; t < threads; ++t) {
+        std::thread([claimed] {
+            for (std::size_t i; (i = claimed->next++) < claimed->images.size();) {
+                auto& [name, key, claim] = claimed->images[i];
+                decodeClaimed(claimed->dir, name, key, claim);
+            }
+        }).detach();
+    }
 }
 
 UIImagePtr UIImage::systemImageNamed(const std::string& name) {

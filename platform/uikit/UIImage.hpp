@@ -50,6 +50,9 @@ public:
     static std::shared_ptr<const UIImage> fromFile(const std::string& path, CGFloat scale = 1);
     // An asset of the app's resources: images/<name>@3x.png, images/<name>.png or images/<name>.svg.
     static std::shared_ptr<const UIImage> named(const std::string& name);
+    // Starts decoding these assets on threads of their own, so that `named` finds them decoded, or
+    // waits for the decode under way rather than doing it again. Names already asked for are skipped.
+    static void prefetchNamed(const std::vector<std::string>& names);
     // One of the platform's symbol images (images/system/<name>.svg), as a template drawn in
     // the colour of the text or view around it; absent for an unknown name.
     static std::shared_ptr<const UIImage> systemImageNamed(const std::string& name);

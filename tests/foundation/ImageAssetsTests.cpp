@@ -2,6 +2,8 @@
 
 #include "src/foundation/ImageAssets.hpp"
 
+#include <thread>
+
 namespace ImageAssetsTests {
 
 TEST(ImageAssets, EveryNameResolvesToAnImage) {
@@ -31,6 +33,29 @@ TEST(ImageAssets, AccessorsKeepOneRecordAndOneBundleLookup) {
 TEST(ImageAssets, NamesNeverLeaveTheCatalogue) {
     for (const char* bad : {"../secrets", "/etc/passwd", "chat//add", "chat/../Auth/apple", "a\\b", ""})
         EXPECT_FALSE(UIKit::UIImage::named(bad)) << bad;
+}
+
+TEST(ImageAssets, AnAssetDecodedAheadIsTheOneEveryAskerGets) {
+    const std::vector<std::string> names{"chat/bottom_bar/add", "chat/welcome/brand", "no/such/asset", "../secrets"};
+    UIKit::UIImage::prefetchNamed(names);
+    // Askers on several threads at once, while the decodes ahead are under way.
+    std::vector<std::shared_ptr<const UIKit::UIImage>> got(16);
+    {
+        std::vector<std::jthread> askers;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            askers.emplace_back([&, i] { got[i] = UIKit::UIImage::named(names[i % names.size()]); });
+    }
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        if (i % names.size() >= 2) {
+            EXPECT_FALSE(got[i]) << names[i % names.size()];
+            continue;
+        }
+        ASSERT_TRUE(got[i]) << names[i % names.size()];
+        EXPECT_EQ(got[i], got[i % names.size()]);
+    }
+    EXPECT_EQ(got[1]->size().width, 48);
+    UIKit::UIImage::prefetchNamed(names);
+    EXPECT_EQ(UIKit::UIImage::named(names[0]), got[0]);
 }
 
 }  // namespace ImageAssetsTests

@@ -31,17 +31,21 @@
 
 #include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/crypto/AesGcm.hpp"
 #include "platform/foundation/FileLocations.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/host/WindowHost.hpp"
+#include "platform/net/TrustedCertificates.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIImage.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
 #include "platform/webkit/WKWebView.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
+#include "src/Pages/Session/FirstFrameImages.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Account/ModelConfig.hpp"
@@ -74,6 +78,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -333,6 +338,17 @@ int runScript(const ApplicationMain& app, const AppOptions& options) {
     return ConversationScript::runConversation(*app.sceneDelegate, *app.scene, script);
 }
 
+// What the first frame would otherwise wait for on the main thread is made beside the launch: the chat
+// screen's icons, the cipher that opens the stored sign-in and the trusted-certificates file of the
+// first request. Each is made once for the process, whichever thread comes first.
+void warmUpBesideLaunch() {
+    UIKit::UIImage::prefetchNamed(chatScreenFirstFrameImages());
+    std::thread([] {
+        Crypto::AesGcm::prepare();
+        Net::TrustedCertificates::fromSetting();
+    }).detach();
+}
+
 int runWindow() {
     auto host = Render::WindowHost::open({});
     if (!host) {
@@ -438,6 +454,7 @@ int main(int argc, char** argv) {
     // from its opening.
     if (options.exitAfterFirstChatFrame || (options.snapshot && !options.window && !options.script))
         Render::Snapshot::prepareScreen();
+    warmUpBesideLaunch();
     startupTrace().step("arguments read");
     const auto app = startApplication(options.urls);
     startupTrace().step("application started");
