@@ -16,6 +16,8 @@
 #include "src/network/ResponseMeta.hpp"
 #include "src/network/ServerModels/Response/ChatHistoryMessagesBizCode.hpp"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -164,15 +166,16 @@ void BM_DecodeIntoAppModels(benchmark::State& state) {
     report(state);
 }
 
-void bareParseOnce() {
-    boost::json::monotonic_resource arena;
-    auto value = boost::json::parse(answer(), &arena);
-    benchmark::DoNotOptimize(value);
-}
-
 std::string nextBody;
 
 void deliver() { nextBody = delivered(); }
+
+void bareParseOnce() {
+    const std::string body = std::move(nextBody);
+    boost::json::monotonic_resource arena;
+    auto value = boost::json::parse(body, &arena);
+    benchmark::DoNotOptimize(value);
+}
 
 void decodeIntoAppModelsOnce() {
     auto history = handled(std::move(nextBody)).decodeBizData();
@@ -200,10 +203,18 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     // The figure: CPU time of the whole process, the two sides alternating in every iteration, the
     // median of each (above 1 the app would be faster than the bare parse).
+    // Both sides are handed a body just delivered the same way, and the heap keeps the pages it has
+    // grown to, as a running app's does: otherwise glibc gives a freed top of the heap back (or maps a
+    // large block afresh) and a side pays first-touch page faults for where the last frees happened to
+    // fall, not for its own work.
+    ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    deliver();
     bareParseOnce();
     deliver();
     decodeIntoAppModelsOnce();
-    const auto result = VtBench::alternateCpuTime(31, bareParseOnce, decodeIntoAppModelsOnce, deliver);
+    const auto result =
+        VtBench::alternateCpuTime(31, bareParseOnce, decodeIntoAppModelsOnce, deliver, deliver);
     std::printf("CPU time, median of 31 alternating: bare parse %.2f ms, into app models %.2f ms\n", result.first,
                 result.second);
     std::printf("history decode app/bare = %.2f\n", result.ratio());

@@ -31,15 +31,16 @@ struct AlternatingResult {
     double ratio() const { return second > 0 ? first / second : 0; }
 };
 
-// The same, with `beforeSecond` run untimed between the two: what the second case is handed by a
-// part of the app it does not measure (a response as the HTTP client delivers it).
-template <class First, class Second, class BeforeSecond>
+// The same, with `beforeFirst` and `beforeSecond` run untimed ahead of each case: what a case is
+// handed by a part of the app it does not measure (a response as the HTTP client delivers it).
+template <class First, class Second, class BeforeFirst, class BeforeSecond>
 AlternatingResult alternateCpuTime(std::size_t iterations, First&& first, Second&& second,
-                                   BeforeSecond&& beforeSecond) {
+                                   BeforeFirst&& beforeFirst, BeforeSecond&& beforeSecond) {
     std::vector<double> a, b;
     a.reserve(iterations);
     b.reserve(iterations);
     for (std::size_t i = 0; i < iterations; ++i) {
+        beforeFirst();
         const double t0 = processCpuMilliseconds();
         first();
         const double t1 = processCpuMilliseconds();
@@ -53,9 +54,15 @@ AlternatingResult alternateCpuTime(std::size_t iterations, First&& first, Second
     return {median(std::move(a)), median(std::move(b))};
 }
 
+template <class First, class Second, class BeforeSecond>
+AlternatingResult alternateCpuTime(std::size_t iterations, First&& first, Second&& second,
+                                   BeforeSecond&& beforeSecond) {
+    return alternateCpuTime(iterations, first, second, [] {}, beforeSecond);
+}
+
 template <class First, class Second>
 AlternatingResult alternateCpuTime(std::size_t iterations, First&& first, Second&& second) {
-    return alternateCpuTime(iterations, first, second, [] {});
+    return alternateCpuTime(iterations, first, second, [] {}, [] {});
 }
 
 }  // namespace VtBench
