@@ -44,6 +44,8 @@ std::optional<std::string> Session::defaultTrustedCertificatesPem() {
     return joinedPem(set, fromFile.empty() ? std::nullopt : std::optional(std::move(fromFile)));
 }
 
+void Session::startNetworkThread() { Engine::shared(); }
+
 Session::Session() : Session(Configuration{}) {}
 
 Session::Session(Configuration configuration) : configuration_(std::move(configuration)) {}

@@ -34,6 +34,10 @@ public:
         std::vector<std::string> hostBoundHeaders;
     };
 
+    // Starts the network thread, which loads the network library, without waiting for it: a start
+    // calls it first so that the library is in place by its first request. Later calls do nothing.
+    static void startNetworkThread();
+
     Session();
     explicit Session(Configuration configuration);
     ~Session();

@@ -36,6 +36,7 @@
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/host/WindowHost.hpp"
+#include "platform/net/Session.hpp"
 #include "platform/net/TrustedCertificates.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
@@ -365,6 +366,8 @@ int main(int argc, char** argv) {
     startupTrace().enabled =
         std::find(argv + 1, argv + argc, std::string_view("--exit-after-first-chat-frame")) != argv + argc;
     startupTrace().step("main");
+    // The network library loads beside the start's own work rather than at its first request.
+    Net::Session::startNetworkThread();
     AppOptions options;
     auto& settings = Foundation::Settings::shared();
     for (int i = 1; i < argc; ++i) {
