@@ -49,7 +49,8 @@ std::expected<Functions, std::string> load() {
 }  // namespace
 
 const std::expected<Functions, std::string>& library() {
-    static const auto loaded = load();
+    // Never freed: the network thread may still call into the library while the process exits.
+    static const auto& loaded = *new std::expected<Functions, std::string>(load());
     return loaded;
 }
 

@@ -8,6 +8,7 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
+#include <openssl/crypto.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 #include <sys/socket.h>
@@ -235,6 +236,10 @@ struct Engine::Impl {
     std::vector<Waiting> waiting;
 
     Impl() {
+        // OpenSSL's clean-up at exit is registered here, before the engine's own end: the network
+        // thread, which first uses OpenSSL as it loads libcurl, is stopped before OpenSSL goes.
+        // (A call without options returns at once; the fork handlers are the cheapest one.)
+        OPENSSL_init_crypto(OPENSSL_INIT_ATFORK, nullptr);
         thread = std::thread([this] { run(); });
     }
 
@@ -288,6 +293,8 @@ struct Engine::Impl {
             multi = created;
         }
         loop();
+        // OpenSSL keeps this thread's state (its error queue) until told the thread is done.
+        OPENSSL_thread_stop();
     }
 
     // ---- callbacks (network thread) ----

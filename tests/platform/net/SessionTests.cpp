@@ -534,7 +534,8 @@ TEST(NetSessionDeathTest, WithoutItsLibraryEveryRequestFailsWithTheLoadError) {
         {
             Net::Session session;
             int failed = 0;
-            for (int i = 0; i < 2; ++i) {  // the first one waits for the load, the second comes after it
+            // The second request is made once the first has failed, when the network thread has given up.
+            for (int i = 0; i < 2; ++i) {
                 Collected got;
                 session.request(server.baseUrl() + "/get", Net::HTTPMethod::get)
                     ->response(MainActor::executor(), collect(got));
@@ -546,7 +547,9 @@ TEST(NetSessionDeathTest, WithoutItsLibraryEveryRequestFailsWithTheLoadError) {
                     ++failed;
                 }
             }
-            std::_Exit(failed == 2 ? 0 : 1);
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);  // the child's own folder
+            std::_Exit(failed == 2 && server.requestsTo("/get").empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "the network library cannot be loaded");
     if (before) {
@@ -555,7 +558,6 @@ TEST(NetSessionDeathTest, WithoutItsLibraryEveryRequestFailsWithTheLoadError) {
         ::unsetenv("LD_LIBRARY_PATH");
     }
     std::filesystem::remove_all(folder);
-    EXPECT_TRUE(server.requestsTo("/get").empty());
 }
 
 }  // namespace SessionTests

@@ -116,6 +116,8 @@ TEST(ImageDecodingDeathTest, WithoutItsLibraryADrawingFailsWithTheLoadError) {
                                drawing.error().find("librsvg-2.so.2") != std::string::npos;
             const auto png = UIImage::filled({3, 3}, UIKit::UIColor(1, 0, 0))->pngData();
             std::fprintf(stderr, "%s\n", drawing ? "drawn" : drawing.error().c_str());
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);  // the child's own folder
             std::_Exit(named && UIImage::fromData(bytesOf(greenSvg)) == nullptr && UIImage::fromData(png) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "the drawing library cannot be loaded");
