@@ -17,12 +17,12 @@
 #include <thread>
 #include <tuple>
 #include <jpeglib.h>
+#include <librsvg/rsvg.h>
 
 #include <csetjmp>
 #include <filesystem>
 
 #include "platform/foundation/Log.hpp"
-#include "platform/uikit/detail/VectorImageFunctions.hpp"
 #include "platform/uikit/detail/CairoImage.hpp"
 
 namespace UIKit {
@@ -202,16 +202,13 @@ double pixelSide(double points, CGFloat scale) {
 
 std::expected<UIImagePtr, std::string> decodeSvg(const std::vector<std::uint8_t>& data, CGFloat scale,
                                                  std::optional<CGSize> size) {
-    const auto& library = VectorImageLibrary::library();
-    if (!library) return std::unexpected(library.error());
-    const auto& rsvg = *library;
     GError* error = nullptr;
-    Handle handle(rsvg.handle_new_from_data(data.data(), data.size(), &error));
+    Handle handle(rsvg_handle_new_from_data(data.data(), data.size(), &error));
     if (!handle) return std::unexpected(takeMessage(error, "not an SVG document"));
     double w = 0, h = 0;
-    if (!rsvg.handle_get_intrinsic_size_in_pixels(handle.get(), &w, &h) || w <= 0 || h <= 0) {
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &w, &h) || w <= 0 || h <= 0) {
         RsvgRectangle viewport{0, 0, 100, 100}, ink{}, logical{};
-        rsvg.handle_get_geometry_for_layer(handle.get(), nullptr, &viewport, &ink, &logical, nullptr);
+        rsvg_handle_get_geometry_for_layer(handle.get(), nullptr, &viewport, &ink, &logical, nullptr);
         w = logical.width > 0 ? logical.width : 24;
         h = logical.height > 0 ? logical.height : 24;
     }
@@ -235,7 +232,7 @@ std::expected<UIImagePtr, std::string> decodeSvg(const std::vector<std::uint8_t>
         return std::unexpected("no memory for the drawing");
     CairoContext cr(cairo_create(s.get()));
     RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
-    if (!rsvg.handle_render_document(handle.get(), cr.get(), &viewport, &error)) {
+    if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error)) {
         return std::unexpected(takeMessage(error, "the drawing did not render"));
     }
     return fromSurface(s.get(), scale);

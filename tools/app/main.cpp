@@ -40,7 +40,6 @@
 #include "platform/net/TrustedCertificates.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
-#include "platform/uikit/VectorImageLibrary.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIImage.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -367,9 +366,8 @@ int main(int argc, char** argv) {
     startupTrace().enabled =
         std::find(argv + 1, argv + argc, std::string_view("--exit-after-first-chat-frame")) != argv + argc;
     startupTrace().step("main");
-    // The network and drawing libraries load beside the start's own work, not before main.
+    // The network library loads beside the start's own work rather than at its first request.
     Net::Session::startNetworkThread();
-    UIKit::VectorImageLibrary::startLoading();
     AppOptions options;
     auto& settings = Foundation::Settings::shared();
     for (int i = 1; i < argc; ++i) {

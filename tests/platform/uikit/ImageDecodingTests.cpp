@@ -3,12 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace ImageDecodingTests {
@@ -96,37 +90,6 @@ TEST(ImageDecoding, HeadersClaimingMorePixelsThanTheBudgetAreRefusedBeforeDecodi
     const auto smallPng = UIImage::decode(OversizedImages::png(2, 2));
     ASSERT_TRUE(smallPng && *smallPng);
     EXPECT_EQ((*smallPng)->pixelWidth(), 2);
-}
-
-// The drawing library is loaded at the first drawing: where the file found under its name is not a
-// library, a drawing fails with the error that says so, and pictures of other kinds still decode.
-TEST(ImageDecodingDeathTest, WithoutItsLibraryADrawingFailsWithTheLoadError) {
-    const auto folder = std::filesystem::temp_directory_path() / ("vt-no-rsvg-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "librsvg-2.so.2") << "not a library\n";
-    const char* before = std::getenv("LD_LIBRARY_PATH");
-    const std::string kept = before ? before : "";
-    ::setenv("LD_LIBRARY_PATH", folder.c_str(), 1);
-    // The child starts anew (threadsafe style), so its loader reads the folder.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const auto drawing = UIImage::fromSVGData(bytesOf(greenSvg));
-            const bool named = !drawing && drawing.error().starts_with("the drawing library cannot be loaded") &&
-                               drawing.error().find("librsvg-2.so.2") != std::string::npos;
-            const auto png = UIImage::filled({3, 3}, UIKit::UIColor(1, 0, 0))->pngData();
-            std::fprintf(stderr, "%s\n", drawing ? "drawn" : drawing.error().c_str());
-            std::error_code ec;
-            std::filesystem::remove_all(folder, ec);  // the child's own folder
-            std::_Exit(named && UIImage::fromData(bytesOf(greenSvg)) == nullptr && UIImage::fromData(png) ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "the drawing library cannot be loaded");
-    if (before) {
-        ::setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
-    } else {
-        ::unsetenv("LD_LIBRARY_PATH");
-    }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
