@@ -218,7 +218,37 @@ RequestError redirectError(int code, std::string description) {
     return RequestError::sessionTaskFailed(std::move(e));
 }
 
+// A start holds the library's load until its first frame is up (Session::holdNetworkLibrary). Never
+// destroyed: the network thread may look at it while the process exits.
+struct LibraryHold {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = false;
+    Clock::time_point until{};
+};
+
+LibraryHold& libraryHold() {
+    static auto* hold = new LibraryHold;
+    return *hold;
+}
+
 }  // namespace
+
+void Engine::holdLibrary(std::chrono::milliseconds longest) {
+    auto& hold = libraryHold();
+    const std::lock_guard lock(hold.mutex);
+    hold.held = true;
+    hold.until = Clock::now() + longest;
+}
+
+void Engine::releaseLibrary() {
+    auto& hold = libraryHold();
+    {
+        const std::lock_guard lock(hold.mutex);
+        hold.held = false;
+    }
+    hold.released.notify_all();
+}
 
 struct Engine::Impl {
     std::thread thread;
@@ -245,6 +275,7 @@ struct Engine::Impl {
 
     ~Impl() {
         stopping = true;
+        libraryHold().released.notify_all();
         wake();
         thread.join();
         if (!multi) return;
@@ -272,8 +303,23 @@ struct Engine::Impl {
         if (multi) curl().multi_wakeup(multi);
     }
 
-    // The network thread: loads the library, then runs the transfers until the engine stops.
+    // The network thread: loads the library (once a hold on it ends), then runs the transfers until the
+    // engine stops.
     void run() {
+        {
+            auto& hold = libraryHold();
+            std::unique_lock lock(hold.mutex);
+            hold.released.wait_until(lock, hold.until, [&] { return !hold.held || stopping; });
+        }
+        if (stopping) {
+            std::vector<Waiting> ended;
+            {
+                std::lock_guard lock(mutex);
+                ended.swap(incoming);
+            }
+            for (auto& w : ended) finish(w.request, RequestError::cancelled());
+            return;
+        }
         const auto& library = Curl::library();
         if (!library) {
             Foundation::log(Foundation::LogLevel::error, library.error());

@@ -44,7 +44,9 @@ std::optional<std::string> Session::defaultTrustedCertificatesPem() {
     return joinedPem(set, fromFile.empty() ? std::nullopt : std::optional(std::move(fromFile)));
 }
 
-void Session::startNetworkThread() { Engine::shared(); }
+void Session::holdNetworkLibrary(std::chrono::milliseconds longest) { Engine::holdLibrary(longest); }
+
+void Session::releaseNetworkLibrary() { Engine::releaseLibrary(); }
 
 Session::Session() : Session(Configuration{}) {}
 

@@ -350,6 +350,18 @@ void warmUpBesideLaunch() {
     }).detach();
 }
 
+// The network library loads once the first frame is up; the launch's requests wait for it. A run that
+// draws no frame waits a second at most.
+void loadNetworkLibraryAfterFirstFrame() {
+    Net::Session::holdNetworkLibrary(std::chrono::seconds(1));
+    // A link fires in a frame before it is drawn: the job it posts runs once that frame is on the screen.
+    auto link = UIKit::CADisplayLink::make([](UIKit::CADisplayLink& self) {
+        self.invalidate();
+        Concurrency::MainActor::post([] { Net::Session::releaseNetworkLibrary(); });
+    });
+    link->addToMainRunLoop();
+}
+
 int runWindow() {
     auto host = Render::WindowHost::open({});
     if (!host) {
@@ -366,8 +378,6 @@ int main(int argc, char** argv) {
     startupTrace().enabled =
         std::find(argv + 1, argv + argc, std::string_view("--exit-after-first-chat-frame")) != argv + argc;
     startupTrace().step("main");
-    // The network library loads beside the start's own work rather than at its first request.
-    Net::Session::startNetworkThread();
     AppOptions options;
     auto& settings = Foundation::Settings::shared();
     for (int i = 1; i < argc; ++i) {
@@ -458,6 +468,7 @@ int main(int argc, char** argv) {
     if (options.exitAfterFirstChatFrame || (options.snapshot && !options.window && !options.script))
         Render::Snapshot::prepareScreen();
     warmUpBesideLaunch();
+    loadNetworkLibraryAfterFirstFrame();
     startupTrace().step("arguments read");
     const auto app = startApplication(options.urls);
     startupTrace().step("application started");

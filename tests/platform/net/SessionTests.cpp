@@ -560,4 +560,30 @@ TEST(NetSessionDeathTest, WithoutItsLibraryEveryRequestFailsWithTheLoadError) {
     std::filesystem::remove_all(folder);
 }
 
+// A start holds the network library's load until its first frame is up: a request made meanwhile
+// goes out only once the hold ends, by its release or by its time limit. Each case starts a process
+// of its own, whose network thread has not started yet.
+TEST(NetSessionDeathTest, ARequestMadeWhileTheLibraryIsHeldGoesOutWhenTheHoldEnds) {
+    LocalService::Server server;
+    server.route("GET", "/get", [](const auto&) { return LocalService::Response::json("{}"); });
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool released : {true, false}) {
+        EXPECT_EXIT(
+            {
+                Net::Session::holdNetworkLibrary(released ? 30s : 400ms);
+                Net::Session session;
+                Collected got;
+                session.request(server.baseUrl() + "/get", Net::HTTPMethod::get)
+                    ->response(MainActor::executor(), collect(got));
+                MainActor::runFor(200ms);
+                if (got.calls != 0 || !server.requestsTo("/get").empty()) std::_Exit(2);
+                if (released) Net::Session::releaseNetworkLibrary();
+                if (!MainActor::runUntil([&] { return got.calls == 1; }, 5s)) std::_Exit(3);
+                std::_Exit(!got.response.error && server.requestsTo("/get").size() == 1 ? 0 : 4);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << (released ? "released" : "timed out");
+    }
+}
+
 }  // namespace SessionTests
