@@ -1,12 +1,14 @@
 #include "platform/net/Engine.hpp"
 
 #include "platform/foundation/Log.hpp"
+#include "platform/net/CurlLibrary.hpp"
 #include "platform/net/RequestState.hpp"
 #include "platform/net/TrustedCertificates.hpp"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
+#include <openssl/crypto.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 #include <sys/socket.h>
@@ -30,9 +32,21 @@ namespace {
 
 using Clock = Request::State::Clock;
 
+// Only called on the network thread once it has loaded the library, or where `multi` is set.
+const Curl::Functions& curl() { return *Curl::library(); }
+
+// What every request gets when the network library is missing: nothing can be sent, so retrying is
+// pointless.
+RequestError libraryMissing(const std::string& why) {
+    URLError e;
+    e.code = URLError::cannotLoadFromNetwork;
+    e.description = why;
+    return RequestError::sessionTaskFailed(std::move(e));
+}
+
 URLError mapCurlError(CURLcode code, long osErrno, const char* detail) {
     URLError e;
-    e.description = detail && *detail ? detail : curl_easy_strerror(code);
+    e.description = detail && *detail ? detail : curl().easy_strerror(code);
     switch (code) {
         case CURLE_OPERATION_TIMEDOUT: e.code = URLError::timedOut; break;
         case CURLE_COULDNT_RESOLVE_HOST:
@@ -66,14 +80,14 @@ const std::string& systemCaBundle() {
     // Never freed: the network thread may still parse it while the process exits.
     static const std::string& bundle = *new std::string([] {
         std::string bytes;
-        CURL* probe = curl_easy_init();
+        CURL* probe = curl().easy_init();
         char* path = nullptr;
-        if (probe && curl_easy_getinfo(probe, CURLINFO_CAINFO, &path) == CURLE_OK && path) {
+        if (probe && curl().easy_getinfo(probe, CURLINFO_CAINFO, &path) == CURLE_OK && path) {
             std::ifstream in(path, std::ios::binary);
             bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
             if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
         }
-        if (probe) curl_easy_cleanup(probe);
+        if (probe) curl().easy_cleanup(probe);
         return bytes;
     }());
     return bundle;
@@ -155,8 +169,8 @@ struct Active {
     SharedTrust* trust = nullptr;
 
     ~Active() {
-        if (headers) curl_slist_free_all(headers);
-        if (easy) curl_easy_cleanup(easy);
+        if (headers) curl().slist_free_all(headers);
+        if (easy) curl().easy_cleanup(easy);
     }
 };
 
@@ -177,16 +191,16 @@ struct Origin {
 
 std::optional<Origin> originOf(const std::string& url) {
     struct UrlCloser {
-        void operator()(CURLU* u) const { curl_url_cleanup(u); }
+        void operator()(CURLU* u) const { curl().url_cleanup(u); }
     };
-    const std::unique_ptr<CURLU, UrlCloser> handle(curl_url());
-    if (!handle || curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+    const std::unique_ptr<CURLU, UrlCloser> handle(curl().url());
+    if (!handle || curl().url_set(handle.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
         return std::nullopt;
     const auto part = [&](CURLUPart which, unsigned flags) -> std::optional<std::string> {
         char* text = nullptr;
-        if (curl_url_get(handle.get(), which, &text, flags) != CURLUE_OK || !text) return std::nullopt;
+        if (curl().url_get(handle.get(), which, &text, flags) != CURLUE_OK || !text) return std::nullopt;
         std::string value(text);
-        curl_free(text);
+        curl().free(text);
         for (auto& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return value;
     };
@@ -204,43 +218,129 @@ RequestError redirectError(int code, std::string description) {
     return RequestError::sessionTaskFailed(std::move(e));
 }
 
+// A start holds the library's load until its first frame is up (Session::holdNetworkLibrary). Never
+// destroyed: the network thread may look at it while the process exits.
+struct LibraryHold {
+    std::mutex mutex;
+    std::condition_variable released;
+    bool held = false;
+    Clock::time_point until{};
+};
+
+LibraryHold& libraryHold() {
+    static auto* hold = new LibraryHold;
+    return *hold;
+}
+
 }  // namespace
 
+void Engine::holdLibrary(std::chrono::milliseconds longest) {
+    auto& hold = libraryHold();
+    const std::lock_guard lock(hold.mutex);
+    hold.held = true;
+    hold.until = Clock::now() + longest;
+}
+
+void Engine::releaseLibrary() {
+    auto& hold = libraryHold();
+    {
+        const std::lock_guard lock(hold.mutex);
+        hold.held = false;
+    }
+    hold.released.notify_all();
+}
+
 struct Engine::Impl {
-    CURLM* multi = nullptr;
     std::thread thread;
     std::atomic<bool> stopping{false};
 
-    std::mutex mutex;  // guards incoming
+    std::mutex mutex;  // guards incoming, multi and missing
     std::vector<Waiting> incoming;
+    // Set by the network thread once it has loaded the library: requests submitted before wait in
+    // incoming, and nobody needs to wake the thread.
+    CURLM* multi = nullptr;
+    std::optional<std::string> missing;  // why the library cannot be loaded
 
     // Network thread only.
     std::list<std::unique_ptr<Active>> active;
     std::vector<Waiting> waiting;
 
     Impl() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi = curl_multi_init();
-        thread = std::thread([this] { loop(); });
+        // OpenSSL's clean-up at exit is registered here, before the engine's own end: the network
+        // thread, which first uses OpenSSL as it loads libcurl, is stopped before OpenSSL goes.
+        // (A call without options returns at once; the fork handlers are the cheapest one.)
+        OPENSSL_init_crypto(OPENSSL_INIT_ATFORK, nullptr);
+        thread = std::thread([this] { run(); });
     }
 
     ~Impl() {
         stopping = true;
-        curl_multi_wakeup(multi);
+        libraryHold().released.notify_all();
+        wake();
         thread.join();
-        for (auto& a : active) curl_multi_remove_handle(multi, a->easy);
+        if (!multi) return;
+        for (auto& a : active) curl().multi_remove_handle(multi, a->easy);
         active.clear();
-        curl_multi_cleanup(multi);
+        curl().multi_cleanup(multi);
     }
 
     void submit(std::shared_ptr<Request> request, double delay) {
+        std::unique_lock lock(mutex);
+        if (missing) {
+            const auto error = libraryMissing(*missing);
+            lock.unlock();
+            finish(request, error);
+            return;
+        }
+        const auto wait = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(std::isfinite(delay) && delay > 0 ? delay : 0));
+        incoming.push_back({std::move(request), Clock::now() + wait});
+        if (multi) curl().multi_wakeup(multi);
+    }
+
+    void wake() {
+        std::lock_guard lock(mutex);
+        if (multi) curl().multi_wakeup(multi);
+    }
+
+    // The network thread: loads the library (once a hold on it ends), then runs the transfers until the
+    // engine stops.
+    void run() {
+        {
+            auto& hold = libraryHold();
+            std::unique_lock lock(hold.mutex);
+            hold.released.wait_until(lock, hold.until, [&] { return !hold.held || stopping; });
+        }
+        if (stopping) {
+            std::vector<Waiting> ended;
+            {
+                std::lock_guard lock(mutex);
+                ended.swap(incoming);
+            }
+            for (auto& w : ended) finish(w.request, RequestError::cancelled());
+            return;
+        }
+        const auto& library = Curl::library();
+        if (!library) {
+            Foundation::log(Foundation::LogLevel::error, library.error());
+            std::vector<Waiting> refused;
+            {
+                std::lock_guard lock(mutex);
+                missing = library.error();
+                refused.swap(incoming);
+            }
+            for (auto& w : refused) finish(w.request, libraryMissing(library.error()));
+            return;
+        }
+        library->global_init(CURL_GLOBAL_DEFAULT);
+        CURLM* created = library->multi_init();
         {
             std::lock_guard lock(mutex);
-            const auto wait = std::chrono::duration_cast<Clock::duration>(
-                std::chrono::duration<double>(std::isfinite(delay) && delay > 0 ? delay : 0));
-            incoming.push_back({std::move(request), Clock::now() + wait});
+            multi = created;
         }
-        curl_multi_wakeup(multi);
+        loop();
+        // OpenSSL keeps this thread's state (its error queue) until told the thread is done.
+        OPENSSL_thread_stop();
     }
 
     // ---- callbacks (network thread) ----
@@ -409,53 +509,53 @@ struct Engine::Impl {
         auto a = std::make_unique<Active>();
         a->request = request;
         a->redirects = redirects;
-        a->easy = curl_easy_init();
+        a->easy = curl().easy_init();
         a->timeout = urlRequest.timeoutInterval > 0 ? urlRequest.timeoutInterval : 60;
         CURL* e = a->easy;
-        curl_easy_setopt(e, CURLOPT_URL, urlRequest.url.c_str());
-        curl_easy_setopt(e, CURLOPT_PRIVATE, a.get());
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, a->errorBuffer);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl().easy_setopt(e, CURLOPT_URL, urlRequest.url.c_str());
+        curl().easy_setopt(e, CURLOPT_PRIVATE, a.get());
+        curl().easy_setopt(e, CURLOPT_ERRORBUFFER, a->errorBuffer);
+        curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
         // Redirects are followed here, not by curl, so that each hop is checked (followRedirect).
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+        curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
         if (urlRequest.allowsConnectionTo) {
             a->allowsConnectionTo = urlRequest.allowsConnectionTo;
-            curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Impl::onPrerequest);
-            curl_easy_setopt(e, CURLOPT_PREREQDATA, a.get());
-            curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &Impl::onOpenSocket);
-            curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, a.get());
+            curl().easy_setopt(e, CURLOPT_PREREQFUNCTION, &Impl::onPrerequest);
+            curl().easy_setopt(e, CURLOPT_PREREQDATA, a.get());
+            curl().easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &Impl::onOpenSocket);
+            curl().easy_setopt(e, CURLOPT_OPENSOCKETDATA, a.get());
         }
-        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl().easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
         if (pem && !pem->empty()) a->trust = SharedTrust::of(*pem);
         if (a->trust) {
             // libcurl reuses a connection only for a request given the same certificates, which keeps
             // connections that trust differently apart; the context callback puts the system's beside.
             curl_blob blob{pem->data(), pem->size(), CURL_BLOB_COPY};
-            curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
-            curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &Impl::onSslContext);
-            curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, a.get());
+            curl().easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+            curl().easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &Impl::onSslContext);
+            curl().easy_setopt(e, CURLOPT_SSL_CTX_DATA, a.get());
         }
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, &state);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &state);
-        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
-        curl_easy_setopt(e, CURLOPT_XFERINFODATA, &state);
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+        curl().easy_setopt(e, CURLOPT_HEADERDATA, &state);
+        curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onBody);
+        curl().easy_setopt(e, CURLOPT_WRITEDATA, &state);
+        curl().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
+        curl().easy_setopt(e, CURLOPT_XFERINFODATA, &state);
+        curl().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
         const auto connectMs = static_cast<long>(std::min(a->timeout, 3600.0) * 1000);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+        curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
 
         switch (urlRequest.method) {
-            case HTTPMethod::get: curl_easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
-            case HTTPMethod::head: curl_easy_setopt(e, CURLOPT_NOBODY, 1L); break;
+            case HTTPMethod::get: curl().easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
+            case HTTPMethod::head: curl().easy_setopt(e, CURLOPT_NOBODY, 1L); break;
             default:
                 if (urlRequest.method != HTTPMethod::post) {
-                    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, methodName(urlRequest.method));
+                    curl().easy_setopt(e, CURLOPT_CUSTOMREQUEST, methodName(urlRequest.method));
                 }
-                curl_easy_setopt(e, CURLOPT_POST, 1L);
+                curl().easy_setopt(e, CURLOPT_POST, 1L);
                 if (urlRequest.uploadBody) {
                     auto reader = urlRequest.uploadBody->open();
                     if (!reader) {
@@ -467,35 +567,35 @@ struct Engine::Impl {
                     }
                     a->uploadBody = urlRequest.uploadBody;
                     a->reader = std::move(*reader);
-                    curl_easy_setopt(e, CURLOPT_READFUNCTION, &Impl::onRead);
-                    curl_easy_setopt(e, CURLOPT_READDATA, a.get());
-                    curl_easy_setopt(e, CURLOPT_SEEKFUNCTION, &Impl::onSeek);
-                    curl_easy_setopt(e, CURLOPT_SEEKDATA, a.get());
-                    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                    curl().easy_setopt(e, CURLOPT_READFUNCTION, &Impl::onRead);
+                    curl().easy_setopt(e, CURLOPT_READDATA, a.get());
+                    curl().easy_setopt(e, CURLOPT_SEEKFUNCTION, &Impl::onSeek);
+                    curl().easy_setopt(e, CURLOPT_SEEKDATA, a.get());
+                    curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
                                      static_cast<curl_off_t>(urlRequest.uploadBody->size()));
                     break;
                 }
                 a->body = urlRequest.body.value_or("");
-                curl_easy_setopt(e, CURLOPT_POSTFIELDS, a->body.data());
-                curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(a->body.size()));
+                curl().easy_setopt(e, CURLOPT_POSTFIELDS, a->body.data());
+                curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(a->body.size()));
                 break;
         }
         if (urlRequest.method == HTTPMethod::get && urlRequest.body) {
             // A body on GET is unusual but allowed; send it as given.
             a->body = *urlRequest.body;
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, a->body.data());
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(a->body.size()));
-            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "GET");
+            curl().easy_setopt(e, CURLOPT_POSTFIELDS, a->body.data());
+            curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(a->body.size()));
+            curl().easy_setopt(e, CURLOPT_CUSTOMREQUEST, "GET");
         }
         for (const auto& [name, value] : urlRequest.headers.pairs()) {
             const std::string line = value.empty() ? name + ";" : name + ": " + value;
-            a->headers = curl_slist_append(a->headers, line.c_str());
+            a->headers = curl().slist_append(a->headers, line.c_str());
         }
-        a->headers = curl_slist_append(a->headers, "Expect:");
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, a->headers);
+        a->headers = curl().slist_append(a->headers, "Expect:");
+        curl().easy_setopt(e, CURLOPT_HTTPHEADER, a->headers);
 
         a->sent = std::move(urlRequest);
-        curl_multi_add_handle(multi, e);
+        curl().multi_add_handle(multi, e);
         active.push_back(std::move(a));
     }
 
@@ -623,7 +723,7 @@ struct Engine::Impl {
     void completeTransfer(Active* a, CURLcode code) {
         auto request = a->request;
         long osErrno = 0;
-        curl_easy_getinfo(a->easy, CURLINFO_OS_ERRNO, &osErrno);
+        curl().easy_getinfo(a->easy, CURLINFO_OS_ERRNO, &osErrno);
         bool cancelled;
         bool hasResponse;
         {
@@ -633,7 +733,7 @@ struct Engine::Impl {
         }
         if (!cancelled && code == CURLE_OK && request->state_->skippingBody) {
             char* location = nullptr;
-            curl_easy_getinfo(a->easy, CURLINFO_REDIRECT_URL, &location);
+            curl().easy_getinfo(a->easy, CURLINFO_REDIRECT_URL, &location);
             const std::string target = location ? location : "";
             URLRequest next = a->sent;
             const long status = request->state_->parsingStatus;
@@ -645,7 +745,7 @@ struct Engine::Impl {
         if (code == CURLE_OK && !hasResponse) {
             // A body-less answer whose head never reached the blank line.
             long status = 0;
-            curl_easy_getinfo(a->easy, CURLINFO_RESPONSE_CODE, &status);
+            curl().easy_getinfo(a->easy, CURLINFO_RESPONSE_CODE, &status);
             request->state_->parsingStatus = status;
             headComplete(*request->state_);
         }
@@ -672,7 +772,7 @@ struct Engine::Impl {
     }
 
     void remove(Active* a) {
-        curl_multi_remove_handle(multi, a->easy);
+        curl().multi_remove_handle(multi, a->easy);
         active.remove_if([a](const std::unique_ptr<Active>& p) { return p.get() == a; });
     }
 
@@ -737,20 +837,20 @@ struct Engine::Impl {
                 }
             }
             int running = 0;
-            curl_multi_perform(multi, &running);
+            curl().multi_perform(multi, &running);
             int queued = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+            while (CURLMsg* msg = curl().multi_info_read(multi, &queued)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 Active* a = nullptr;
-                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &a);
+                curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &a);
                 if (a) completeTransfer(a, msg->data.result);
             }
             checkCancellationsAndTimeouts();
-            curl_multi_poll(multi, nullptr, 0, nextWaitMs(), nullptr);
+            curl().multi_poll(multi, nullptr, 0, nextWaitMs(), nullptr);
         }
         // Anything left ends cancelled, so every handler still runs once.
         for (auto& a : active) {
-            curl_multi_remove_handle(multi, a->easy);
+            curl().multi_remove_handle(multi, a->easy);
             finish(a->request, RequestError::cancelled());
         }
         active.clear();
@@ -778,6 +878,6 @@ void Engine::finishWithoutTransfer(const std::shared_ptr<Request>& request, Requ
     impl_->finish(request, std::move(error));
 }
 
-void Engine::wake() { curl_multi_wakeup(impl_->multi); }
+void Engine::wake() { impl_->wake(); }
 
 }  // namespace Net

@@ -5,6 +5,7 @@
 
 #include "platform/net/Request.hpp"
 
+#include <chrono>
 #include <memory>
 
 namespace Net {
@@ -12,6 +13,10 @@ namespace Net {
 class Engine {
 public:
     static Engine& shared();
+
+    // The network thread waits with the library's load until releaseLibrary, or `longest` at most.
+    static void holdLibrary(std::chrono::milliseconds longest);
+    static void releaseLibrary();
 
     // Hands a request (whose URLRequest is set) to the network thread, optionally after a delay.
     void submit(std::shared_ptr<Request> request, double delaySeconds = 0);

@@ -24,6 +24,7 @@ struct URLError {
         secureConnectionFailed = -1200,
         serverCertificateUntrusted = -1202,
         cannotDecodeRawData = -1015,
+        cannotLoadFromNetwork = -2000,
     };
 
     int code = unknown;

@@ -44,6 +44,10 @@ std::optional<std::string> Session::defaultTrustedCertificatesPem() {
     return joinedPem(set, fromFile.empty() ? std::nullopt : std::optional(std::move(fromFile)));
 }
 
+void Session::holdNetworkLibrary(std::chrono::milliseconds longest) { Engine::holdLibrary(longest); }
+
+void Session::releaseNetworkLibrary() { Engine::releaseLibrary(); }
+
 Session::Session() : Session(Configuration{}) {}
 
 Session::Session(Configuration configuration) : configuration_(std::move(configuration)) {}

@@ -6,6 +6,7 @@
 #include "platform/net/Request.hpp"
 #include "platform/net/RequestInterceptor.hpp"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +34,13 @@ public:
         // elsewhere drops them. "Authorization", "Proxy-Authorization" and "Cookie" always count.
         std::vector<std::string> hostBoundHeaders;
     };
+
+    // A start that will soon draw its first frame holds the network library's load until
+    // releaseNetworkLibrary (once that frame is up), or for `longest` at most: the library and the
+    // twenty-odd it brings take milliseconds to load, and a load beside the start stalls every thread
+    // the start creates meanwhile. Requests made while it is held wait for it, then go out.
+    static void holdNetworkLibrary(std::chrono::milliseconds longest);
+    static void releaseNetworkLibrary();
 
     Session();
     explicit Session(Configuration configuration);

@@ -1,5 +1,6 @@
 #include "platform/storage/SecretServiceStore.hpp"
 
+#include <dlfcn.h>
 #include <libsecret/secret.h>
 
 #include <cstdlib>
@@ -8,6 +9,48 @@
 namespace Storage {
 
 namespace {
+
+// The secret store's library is loaded at the store's first use rather than by the loader before
+// main: a start that finds its token elsewhere never maps it and the libraries it brings.
+struct SecretFunctions {
+    decltype(&::secret_password_lookupv_sync) lookupv_sync;
+    decltype(&::secret_password_storev_sync) storev_sync;
+    decltype(&::secret_password_clearv_sync) clearv_sync;
+    decltype(&::secret_password_free) free;
+};
+
+constexpr const char* secretLibraryName = "libsecret-1.so.0";
+
+std::expected<SecretFunctions, std::string> loadSecretLibrary() {
+    void* handle = ::dlopen(secretLibraryName, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = ::dlerror();
+        return std::unexpected(std::string("the secret store's library cannot be loaded: ") +
+                               (why ? why : secretLibraryName));
+    }
+    SecretFunctions f{};
+    std::string missing;
+    const auto find = [&]<class Pointer>(Pointer& into, const char* name) {
+        into = reinterpret_cast<Pointer>(::dlsym(handle, name));
+        if (!into && missing.empty()) missing = name;
+    };
+    find(f.lookupv_sync, "secret_password_lookupv_sync");
+    find(f.storev_sync, "secret_password_storev_sync");
+    find(f.clearv_sync, "secret_password_clearv_sync");
+    find(f.free, "secret_password_free");
+    if (!missing.empty()) {
+        return std::unexpected("the secret store's library " + std::string(secretLibraryName) + " has no " + missing);
+    }
+    return f;
+}
+
+// The functions, or the store's failure when its library cannot be loaded.
+std::expected<const SecretFunctions*, SecretServiceStore::Unreachable> secretLibrary() {
+    // Never freed: a store call may still run while the process exits.
+    static const auto& loaded = *new std::expected<SecretFunctions, std::string>(loadSecretLibrary());
+    if (!loaded) return std::unexpected(SecretServiceStore::Unreachable{loaded.error()});
+    return &*loaded;
+}
 
 const SecretSchema* schema() {
     static const SecretSchema value = {
@@ -96,13 +139,15 @@ std::expected<std::optional<std::vector<std::uint8_t>>, SecretServiceStore::Unre
 SecretServiceStore::lookup(const std::filesystem::path& folder, std::string_view service,
                            std::string_view account) {
     if (auto missing = withoutBus()) return std::unexpected(*missing);
+    const auto library = secretLibrary();
+    if (!library) return std::unexpected(library.error());
     Attributes attributes(folder, service, account);
     GError* error = nullptr;
-    gchar* secret = secret_password_lookupv_sync(schema(), attributes.table.get(), nullptr, &error);
+    gchar* secret = (*library)->lookupv_sync(schema(), attributes.table.get(), nullptr, &error);
     if (error) return std::unexpected(failure(error));
     if (!secret) return std::optional<std::vector<std::uint8_t>>();
     auto bytes = fromSecretText(secret);
-    secret_password_free(secret);
+    (*library)->free(secret);
     if (!bytes) return std::unexpected(Unreachable{"the stored item is not in the keychain's form"});
     return std::optional(std::move(*bytes));
 }
@@ -111,12 +156,14 @@ std::expected<void, SecretServiceStore::Unreachable> SecretServiceStore::store(
     const std::filesystem::path& folder, std::string_view service, std::string_view account,
     std::span<const std::uint8_t> data) {
     if (auto missing = withoutBus()) return std::unexpected(*missing);
+    const auto library = secretLibrary();
+    if (!library) return std::unexpected(library.error());
     Attributes attributes(folder, service, account);
     const std::string label = "Vantorel " + attributes.service + " " + attributes.account;
     std::string secret = toSecretText(data);
     GError* error = nullptr;
     const gboolean stored =
-        secret_password_storev_sync(schema(), attributes.table.get(), SECRET_COLLECTION_DEFAULT,
+        (*library)->storev_sync(schema(), attributes.table.get(), SECRET_COLLECTION_DEFAULT,
                                     label.c_str(), secret.c_str(), nullptr, &error);
     std::fill(secret.begin(), secret.end(), '\0');
     if (error || !stored) return std::unexpected(failure(error));
@@ -126,9 +173,11 @@ std::expected<void, SecretServiceStore::Unreachable> SecretServiceStore::store(
 std::expected<bool, SecretServiceStore::Unreachable> SecretServiceStore::remove(
     const std::filesystem::path& folder, std::string_view service, std::string_view account) {
     if (auto missing = withoutBus()) return std::unexpected(*missing);
+    const auto library = secretLibrary();
+    if (!library) return std::unexpected(library.error());
     Attributes attributes(folder, service, account);
     GError* error = nullptr;
-    const gboolean removed = secret_password_clearv_sync(schema(), attributes.table.get(), nullptr, &error);
+    const gboolean removed = (*library)->clearv_sync(schema(), attributes.table.get(), nullptr, &error);
     if (error) return std::unexpected(failure(error));
     return removed != FALSE;
 }

@@ -36,6 +36,7 @@
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/host/WindowHost.hpp"
+#include "platform/net/Session.hpp"
 #include "platform/net/TrustedCertificates.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
@@ -349,6 +350,18 @@ void warmUpBesideLaunch() {
     }).detach();
 }
 
+// The network library loads once the first frame is up; the launch's requests wait for it. A run that
+// draws no frame waits a second at most.
+void loadNetworkLibraryAfterFirstFrame() {
+    Net::Session::holdNetworkLibrary(std::chrono::seconds(1));
+    // A link fires in a frame before it is drawn: the job it posts runs once that frame is on the screen.
+    auto link = UIKit::CADisplayLink::make([](UIKit::CADisplayLink& self) {
+        self.invalidate();
+        Concurrency::MainActor::post([] { Net::Session::releaseNetworkLibrary(); });
+    });
+    link->addToMainRunLoop();
+}
+
 int runWindow() {
     auto host = Render::WindowHost::open({});
     if (!host) {
@@ -455,6 +468,7 @@ int main(int argc, char** argv) {
     if (options.exitAfterFirstChatFrame || (options.snapshot && !options.window && !options.script))
         Render::Snapshot::prepareScreen();
     warmUpBesideLaunch();
+    loadNetworkLibraryAfterFirstFrame();
     startupTrace().step("arguments read");
     const auto app = startApplication(options.urls);
     startupTrace().step("application started");

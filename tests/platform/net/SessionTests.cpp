@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -514,6 +515,75 @@ TEST(NetSession, AWaitingRequestGoesOutOnResumeOrEndsOnCancel) {
     EXPECT_TRUE(ended.response.error->isExplicitlyCancelledError());
     MainActor::runFor(100ms);
     EXPECT_TRUE(server.requests().empty());
+}
+
+// The network library is loaded when the network thread starts: where the file found under its
+// name is not a library, every request ends with the error that says so, and nothing is sent.
+TEST(NetSessionDeathTest, WithoutItsLibraryEveryRequestFailsWithTheLoadError) {
+    LocalService::Server server;
+    server.route("GET", "/get", [](const auto&) { return LocalService::Response::json("{}"); });
+    const auto folder = std::filesystem::temp_directory_path() / ("vt-no-curl-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "libcurl.so.4") << "not a library\n";
+    const char* before = std::getenv("LD_LIBRARY_PATH");
+    const std::string kept = before ? before : "";
+    ::setenv("LD_LIBRARY_PATH", folder.c_str(), 1);
+    // The child starts anew (threadsafe style), so its loader reads the folder.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Net::Session session;
+            int failed = 0;
+            // The second request is made once the first has failed, when the network thread has given up.
+            for (int i = 0; i < 2; ++i) {
+                Collected got;
+                session.request(server.baseUrl() + "/get", Net::HTTPMethod::get)
+                    ->response(MainActor::executor(), collect(got));
+                if (!MainActor::runUntil([&] { return got.calls == 1; })) std::_Exit(2);
+                const auto& error = got.response.error;
+                if (error && error->underlyingCode() == Net::URLError::cannotLoadFromNetwork &&
+                    error->underlying->description.find("the network library cannot be loaded") == 0 &&
+                    error->underlying->description.find("libcurl.so.4") != std::string::npos) {
+                    ++failed;
+                }
+            }
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);  // the child's own folder
+            std::_Exit(failed == 2 && server.requestsTo("/get").empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "the network library cannot be loaded");
+    if (before) {
+        ::setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
+    } else {
+        ::unsetenv("LD_LIBRARY_PATH");
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// A start holds the network library's load until its first frame is up: a request made meanwhile
+// goes out only once the hold ends, by its release or by its time limit. Each case starts a process
+// of its own, whose network thread has not started yet.
+TEST(NetSessionDeathTest, ARequestMadeWhileTheLibraryIsHeldGoesOutWhenTheHoldEnds) {
+    LocalService::Server server;
+    server.route("GET", "/get", [](const auto&) { return LocalService::Response::json("{}"); });
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool released : {true, false}) {
+        EXPECT_EXIT(
+            {
+                Net::Session::holdNetworkLibrary(released ? 30s : 400ms);
+                Net::Session session;
+                Collected got;
+                session.request(server.baseUrl() + "/get", Net::HTTPMethod::get)
+                    ->response(MainActor::executor(), collect(got));
+                MainActor::runFor(200ms);
+                if (got.calls != 0 || !server.requestsTo("/get").empty()) std::_Exit(2);
+                if (released) Net::Session::releaseNetworkLibrary();
+                if (!MainActor::runUntil([&] { return got.calls == 1; }, 5s)) std::_Exit(3);
+                std::_Exit(!got.response.error && server.requestsTo("/get").size() == 1 ? 0 : 4);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << (released ? "released" : "timed out");
+    }
 }
 
 }  // namespace SessionTests

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -114,6 +117,48 @@ TEST_F(TokenKeySecretStore, KeychainItemsKeepTheirSemanticsInTheStore) {
     ASSERT_TRUE(keychain.remove("svc", "a"));
     EXPECT_EQ(keychain.remove("svc", "a").error(), Storage::KeychainError::itemNotFound);
     EXPECT_FALSE(std::filesystem::exists(keychainFile()));
+}
+
+// The store's library is loaded at its first use: where the file found under its name is not a
+// library, the store is unreachable for that reason, and nothing else is asked of it.
+TEST(SecretServiceStoreDeathTest, WithoutItsLibraryTheStoreIsUnreachableWithTheLoadError) {
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_TRUE(bus && *bus) << "run through with-secret-service.sh";
+    const auto folder = std::filesystem::temp_directory_path() / ("vt-no-secret-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "libsecret-1.so.0") << "not a library\n";
+    const char* before = std::getenv("LD_LIBRARY_PATH");
+    const std::string kept = before ? before : "";
+    ::setenv("LD_LIBRARY_PATH", folder.c_str(), 1);
+    // The child starts anew (threadsafe style), so its loader reads the folder.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto keychain = folder / "Keychain";
+            const std::vector<std::uint8_t> data(2, std::uint8_t{7});
+            const auto found = Storage::SecretServiceStore::lookup(keychain, "svc", "a");
+            const auto stored = Storage::SecretServiceStore::store(keychain, "svc", "a", data);
+            const auto removed = Storage::SecretServiceStore::remove(keychain, "svc", "a");
+            const auto names = [](const Storage::SecretServiceStore::Unreachable& why) {
+                return why.reason.starts_with("the secret store's library cannot be loaded") &&
+                       why.reason.find("libsecret-1.so.0") != std::string::npos;
+            };
+            int named = 0;
+            if (!found && names(found.error())) ++named;
+            if (!stored && names(stored.error())) ++named;
+            if (!removed && names(removed.error())) ++named;
+            std::fprintf(stderr, "%s\n", found ? "found" : found.error().reason.c_str());
+            std::error_code ec;
+            std::filesystem::remove_all(folder, ec);  // the child's own folder
+            std::_Exit(named == 3 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "the secret store's library cannot be loaded");
+    if (before) {
+        ::setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
+    } else {
+        ::unsetenv("LD_LIBRARY_PATH");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
