@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include "platform/uikit/UIAccessibilityNotification.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
+#include "src/Pages/Session/SessionList/SessionListCollectionView/SessionListCell.hpp"
 #include "src/Pages/Session/SessionList/SessionListCollectionView/SessionListCollectionView.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewController.hpp"
 #include "src/Pages/Session/SessionMessage/EmptyView/EmptyView.hpp"
@@ -16,6 +19,19 @@ class SessionScreen : public ChatScreenFixture {
         ASSERT_TRUE(bar);
         bar->leftButton()->sendActions(UIKit::UIControlEvents::touchUpInside);
         settle(std::chrono::milliseconds(600));
+    }
+    // Refreshes the session list as a pull would, until the conversation is in it.
+    std::shared_ptr<AppModels::Session> refreshUntilListed(const std::string& id) {
+        Concurrency::spawnOnMainActor([manager = context->sessionManager]() -> Concurrency::Task<void> {
+            co_await manager->refreshSessions(false);
+        });
+        std::shared_ptr<AppModels::Session> listed;
+        runFrames([&] {
+            for (const auto& s : context->sessionManager->sourcedSessionList().data)
+                if (s->id == id) listed = s;
+            return listed != nullptr;
+        });
+        return listed;
     }
     UIKit::CGFloat mainOffset() const { return screen->main()->view()->frame().minX(); }
     static std::string answerText(const AppModels::Message& message) {
@@ -48,17 +64,8 @@ TEST_F(SessionScreen, PickingAConversationInTheListShowsIt) {
     conversations->addMessage(id, "ASSISTANT", "The old town first.");
     showScreen();
     // The list was loaded at sign-in, before the conversation existed: pull to refresh.
-    Concurrency::spawnOnMainActor([manager = context->sessionManager]() -> Concurrency::Task<void> {
-        co_await manager->refreshSessions(false);
-    });
-    ASSERT_TRUE(runFrames([&] {
-        for (const auto& s : context->sessionManager->sourcedSessionList().data)
-            if (s->id == id) return true;
-        return false;
-    }));
-    std::shared_ptr<AppModels::Session> listed;
-    for (const auto& s : context->sessionManager->sourcedSessionList().data)
-        if (s->id == id) listed = s;
+    const auto listed = refreshUntilListed(id);
+    ASSERT_TRUE(listed);
     tapSidebarButton();
     // A screen reader's focus moves to the first row of the list that opened.
     const auto rows = screen->side()->collectionView()->visibleCells();
@@ -72,6 +79,23 @@ TEST_F(SessionScreen, PickingAConversationInTheListShowsIt) {
     EXPECT_EQ(answerText(*list().displayedMessages().back()), "The old town first.");
     EXPECT_TRUE(page().emptyView()->isHidden());
     EXPECT_EQ(model().sessionBinding.sessionTitle.wrappedValue(), std::optional<std::string>("Trip notes"));
+}
+
+// The closed sidebar's list is not built for the first frames: it loads when it first opens and
+// shows the conversations of that moment.
+TEST_F(SessionScreen, TheClosedListLoadsWhenItFirstOpens) {
+    ASSERT_TRUE(refreshUntilListed(conversations->addSession(std::string("Trip notes"))));
+    showScreen();
+    EXPECT_FALSE(screen->side()->isViewLoaded()) << "the closed list was built before anyone opened it";
+    EXPECT_FALSE(screen->isSidebarLoaded());
+    tapSidebarButton();
+    ASSERT_TRUE(screen->isSiderOpen());
+    EXPECT_TRUE(screen->side()->view()->isDescendant(*screen->view()));
+    std::vector<std::string> titles;
+    for (const auto& cell : screen->side()->collectionView()->visibleCells())
+        if (const auto row = std::dynamic_pointer_cast<SessionListCell>(cell))
+            titles.push_back(row->titleLabel()->text());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "Trip notes"), titles.end());
 }
 
 TEST_F(SessionScreen, WidthDecidesBetweenSlidingAndPinnedSidebar) {

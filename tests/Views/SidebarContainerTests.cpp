@@ -105,7 +105,7 @@ class SidebarContainer : public ::testing::Test {
 TEST_F(SidebarContainer, ADragMovesTheMainViewWithinZeroAndTheWidth) {
     build();
     EXPECT_FALSE(container->isSiderOpen());
-    EXPECT_TRUE(side->view()->accessibilityElementsHidden);
+    EXPECT_FALSE(side->isViewLoaded()) << "the closed sidebar's view waits for its first opening";
     drag({{200, 400}, {190, 400}, {150, 400}, {120, 400}}, 0.05, false);
     EXPECT_EQ(container->offset(), 0);
     EXPECT_EQ(container->maskView()->alpha(), 0);
@@ -119,6 +119,7 @@ TEST_F(SidebarContainer, ADragMovesTheMainViewWithinZeroAndTheWidth) {
     EXPECT_EQ(container->maskView()->alpha(), 1);
     EXPECT_EQ(mainX(), 300);
     EXPECT_EQ(side->view()->frame().maxX(), 300) << "the sidebar sits just outside the main view";
+    EXPECT_TRUE(side->view()->accessibilityElementsHidden) << "until the opening completes";
     EXPECT_FALSE(container->isSiderOpen()) << "the state changes when the open completes";
     window.sendTouch(1, UITouchPhase::ended, far.back(), t + 0.3);
     EXPECT_TRUE(container->isSiderOpen());

@@ -47,7 +47,6 @@ std::shared_ptr<SessionViewController> SessionViewController::make() {
         screen->addChild(child);
         child->didMoveToParent(screen.get());
     }
-    side->view()->accessibilityElementsHidden = true;
     screen->install();
     return screen;
 }
@@ -150,13 +149,24 @@ void SessionViewController::bindShareMode() {
 void SessionViewController::bindVoiceInputState() {
     auto* composer = main_->inputAreaAndMuteView()->bottomBarView.get();
     if (!composer) return;
+    const std::weak_ptr<SessionViewController> weak =
+        std::static_pointer_cast<SessionViewController>(shared_from_this());
     // The list takes no touches while a voice input is starting, recording or stopping.
     composer->inputViewModel()
         ->voiceInputState.publisher()
-        .sink([view = side_->view()](const InputViewModel::VoiceInputState& state) {
-            view->setUserInteractionEnabled(state.kind() == InputViewModel::VoiceInputState::Case::idle);
+        .sink([weak](const InputViewModel::VoiceInputState& state) {
+            const auto self = weak.lock();
+            if (!self) return;
+            self->sideTakesTouches_ = state.kind() == InputViewModel::VoiceInputState::Case::idle;
+            if (self->isSidebarLoaded())
+                self->side_->view()->setUserInteractionEnabled(self->sideTakesTouches_);
         })
         .store(cancels_);
+}
+
+void SessionViewController::sidebarDidLoad() {
+    side_->view()->setBackgroundColor(chatSidebarColor(isExpand_));
+    side_->view()->setUserInteractionEnabled(sideTakesTouches_);
 }
 
 void SessionViewController::viewDidLoad() {
@@ -173,13 +183,13 @@ void SessionViewController::viewWillAppear(bool animated) {
     // The list must not show through a push or pop onto this screen.
     if (auto* navigation = navigationController()) {
         navigation->setNavigationBarHidden(true, animated);
-        if (animated && !isSiderOpen()) side_->view()->setHidden(true);
+        if (animated && !isSiderOpen() && isSidebarLoaded()) side_->view()->setHidden(true);
     }
 }
 
 void SessionViewController::viewDidAppear(bool animated) {
     SidebarViewController::viewDidAppear(animated);
-    side_->view()->setHidden(false);
+    if (isSidebarLoaded()) side_->view()->setHidden(false);
     const auto context = AccountManager::shared().accountContext().wrappedValue();
     if (context && !context->inputConfig.wrappedValue().voiceEnable) main_->focusComposerForNewChat();
 }
@@ -218,7 +228,7 @@ void SessionViewController::updateLayout(UIKit::CGFloat width, bool useViewWidth
         isExpand_ = wide;
         updateSideGestureState();
     }
-    side_->view()->setBackgroundColor(chatSidebarColor(wide));
+    if (isSidebarLoaded()) side_->view()->setBackgroundColor(chatSidebarColor(wide));
     sidebarSeperator()->setAlpha(wide ? 1 : 0);
 }
 

@@ -50,6 +50,9 @@ class SessionViewController : public SidebarViewController {
     // Closes the sidebar with the spring of the container.
     void closeWithSpring();
 
+  protected:
+    void sidebarDidLoad() override;
+
   private:
     void install();
 
@@ -59,6 +62,8 @@ class SessionViewController : public SidebarViewController {
     Combine::Cancellables cancels_;
     std::shared_ptr<Coordinator> coordinator_;
     bool isExpand_ = false;
+    // Whether the list takes touches (not while a voice input runs); it gets it when it loads.
+    bool sideTakesTouches_ = true;
     std::optional<UIKit::CGFloat> laidOutWidth_;
     // The width loading published, before any layout.
     UIKit::CGFloat loadedWidth_ = 0;

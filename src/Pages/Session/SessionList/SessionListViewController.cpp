@@ -2,11 +2,9 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
-#include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/NSLayoutConstraint.hpp"
 #include "platform/uikit/UIAlertController.hpp"
 #include "platform/uikit/UIImpactFeedbackGenerator.hpp"
-#include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UILayoutGuide.hpp"
 #include "platform/uikit/UITextField.hpp"
 #include "src/Pages/Profile/ProfileViewController.hpp"
@@ -14,7 +12,6 @@
 #include "src/Pages/Session/SessionList/SessionListEmptyView.hpp"
 #include "src/Pages/Session/SessionList/SessionListFooterView.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewModel.hpp"
-#include "src/Views/UIKit/SideViewController/SidebarViewController.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/events/VTEvent.hpp"
@@ -33,9 +30,7 @@ std::shared_ptr<AccountContext> currentAccount() {
 
 std::shared_ptr<SessionListViewController> SessionListViewController::make(
     std::shared_ptr<SessionListViewModel> vm, std::function<void()> onRequireLogin) {
-    auto screen = std::make_shared<SessionListViewController>(std::move(vm), std::move(onRequireLogin));
-    screen->build();
-    return screen;
+    return std::make_shared<SessionListViewController>(std::move(vm), std::move(onRequireLogin));
 }
 
 SessionListViewController::SessionListViewController(std::shared_ptr<SessionListViewModel> vm,
@@ -116,9 +111,9 @@ void SessionListViewController::build() {
 }
 
 void SessionListViewController::viewDidLoad() {
+    build();
     const std::weak_ptr<SessionListViewController> weak =
         std::static_pointer_cast<SessionListViewController>(weak_from_this().lock());
-    holdGroupsUntilFirstFrame();
     sessionListListener_ =
         AccountManager::shared()
             .accountContext()
@@ -133,53 +128,13 @@ void SessionListViewController::viewDidLoad() {
             })
             .switchToLatest()
             .sink([weak](const GroupData& groups) {
-                if (const auto screen = weak.lock()) screen->showGroups(groups);
+                if (const auto screen = weak.lock()) screen->applyGroups(groups);
             });
-}
-
-// Building and measuring the rows is a good part of start-up: rows that come before the first frame
-// while the sidebar is closed wait for that frame to be drawn. A link fires in a frame before it is
-// drawn, and the job it posts runs once the frame is on the screen.
-void SessionListViewController::holdGroupsUntilFirstFrame() {
-    const std::weak_ptr<SessionListViewController> weak =
-        std::static_pointer_cast<SessionListViewController>(weak_from_this().lock());
-    auto link = UIKit::CADisplayLink::make([weak](UIKit::CADisplayLink& self) {
-        self.invalidate();
-        Concurrency::MainActor::post([weak] {
-            const auto screen = weak.lock();
-            if (!screen) return;
-            screen->mayHold_ = false;
-            if (!screen->heldGroups_) return;
-            const auto held = std::move(*screen->heldGroups_);
-            screen->heldGroups_.reset();
-            screen->applyGroups(held);
-        });
-    });
-    link->addToMainRunLoop();
-}
-
-void SessionListViewController::showGroups(const GroupData& groups) {
-    if (mayHold_ && isOutOfSight()) {
-        heldGroups_ = groups;
-        return;
-    }
-    heldGroups_.reset();
-    applyGroups(groups);
 }
 
 void SessionListViewController::applyGroups(const GroupData& groups) {
     collectionView()->apply(groups.data, groups.source);
     hideEmptyView_.send(!groups.data.empty());
-}
-
-// Closed, in a container narrower than the width that pins the sidebar open (a container not loaded
-// yet loads as wide as the screen).
-bool SessionListViewController::isOutOfSight() const {
-    auto* sidebar = dynamic_cast<SidebarViewController*>(parent());
-    if (!sidebar || sidebar->isSiderOpen()) return false;
-    const auto width =
-        sidebar->isViewLoaded() ? sidebar->view()->bounds().width() : UIKit::UIScreen::main().bounds().width();
-    return width < SidebarViewController::pinnedWidth;
 }
 
 void SessionListViewController::openProfile() {

@@ -50,10 +50,7 @@ class SessionListViewController : public UIKit::UIViewController, public Session
 
     void build();
     void openProfile();
-    void holdGroupsUntilFirstFrame();
-    void showGroups(const GroupData& groups);
     void applyGroups(const GroupData& groups);
-    bool isOutOfSight() const;
 
     std::shared_ptr<SessionListViewModel> vm_;
     std::shared_ptr<SessionListCollectionView> collectionView_;
@@ -62,7 +59,4 @@ class SessionListViewController : public UIKit::UIViewController, public Session
     std::optional<Combine::AnyCancellable> sessionListListener_;
     std::function<void()> onRequireLogin_;
     std::shared_ptr<FooterView> footer_;
-    // The rows that came before the first frame while the sidebar was closed, shown after that frame.
-    std::optional<GroupData> heldGroups_;
-    bool mayHold_ = true;
 };

@@ -13,6 +13,15 @@
 #include <cmath>
 #include <numbers>
 
+namespace {
+
+// The layout engine does not flip leading and trailing for right-to-left layouts, so the container
+// picks the physical edges itself: the sidebar sits before the main view's leading edge.
+auto leadingEdge(UIKit::UIView& v, bool rtl) { return rtl ? v.rightAnchor() : v.leftAnchor(); }
+auto trailingEdge(UIKit::UIView& v, bool rtl) { return rtl ? v.leftAnchor() : v.rightAnchor(); }
+
+}  // namespace
+
 std::shared_ptr<SidebarViewController> SidebarViewController::make(
     std::shared_ptr<UIKit::UIViewController> mainViewController,
     std::shared_ptr<UIKit::UIViewController> sidebarViewController, UIKit::CGFloat sidebarWidth,
@@ -28,7 +37,6 @@ std::shared_ptr<SidebarViewController> SidebarViewController::make(
     container->addChild(container->sidebarViewController_);
     main.didMoveToParent(container.get());
     side.didMoveToParent(container.get());
-    side.view()->accessibilityElementsHidden = true;
     return container;
 }
 
@@ -58,16 +66,13 @@ const std::shared_ptr<SlideGestureRecognizer>& SidebarViewController::sideGestur
 void SidebarViewController::viewDidLoad() {
     const auto& root = view();
     auto& main = *mainViewController_->view();
-    auto& side = *sidebarViewController_->view();
     root->addSubview(mainViewController_->view());
-    root->addSubview(sidebarViewController_->view());
     root->addSubview(sidebarSeperator_);
     maskView_->setAlpha(0);
     maskView_->setBackgroundColor(Palette::overlayMask());
     maskView_->setUserInteractionEnabled(false);
     main.addSubview(maskView_);
     main.setTranslatesAutoresizingMaskIntoConstraints(false);
-    side.setTranslatesAutoresizingMaskIntoConstraints(false);
     sidebarSeperator_->setTranslatesAutoresizingMaskIntoConstraints(false);
     maskView_->setTranslatesAutoresizingMaskIntoConstraints(false);
     std::shared_ptr<UIKit::UIGestureRecognizerDelegate> self =
@@ -79,28 +84,21 @@ void SidebarViewController::viewDidLoad() {
         mainViewType = type;
         updateMainLayout();
     }
-    // The layout engine does not flip leading and trailing for right-to-left layouts, so the
-    // container picks the physical edges itself: the sidebar sits before the main view's leading edge.
     const bool rtl = rightToLeft();
-    const auto leading = [rtl](UIKit::UIView& v) { return rtl ? v.rightAnchor() : v.leftAnchor(); };
-    const auto trailing = [rtl](UIKit::UIView& v) { return rtl ? v.leftAnchor() : v.rightAnchor(); };
-    mainConstraints_ = leading(main).constraintEqualTo(leading(*root), 0);
+    mainConstraints_ = leadingEdge(main, rtl).constraintEqualTo(leadingEdge(*root, rtl), 0);
+    // The separator runs along the sidebar's trailing edge, which is the main view's leading one.
     UIKit::NSLayoutConstraint::activate({
         mainConstraints_,
         main.topAnchor().constraintEqualTo(root->topAnchor()),
         main.bottomAnchor().constraintEqualTo(root->bottomAnchor()),
-        sidebarSeperator_->topAnchor().constraintEqualTo(side.topAnchor()),
-        sidebarSeperator_->bottomAnchor().constraintEqualTo(side.bottomAnchor()),
-        trailing(*sidebarSeperator_).constraintEqualTo(trailing(side)),
+        sidebarSeperator_->topAnchor().constraintEqualTo(root->topAnchor()),
+        sidebarSeperator_->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
+        trailingEdge(*sidebarSeperator_, rtl).constraintEqualTo(leadingEdge(main, rtl)),
         sidebarSeperator_->widthAnchor().constraintEqualToConstant(1 / UIKit::UIScreen::main().scale()),
         maskView_->topAnchor().constraintEqualTo(main.topAnchor()),
         maskView_->bottomAnchor().constraintEqualTo(main.bottomAnchor()),
         maskView_->leadingAnchor().constraintEqualTo(main.leadingAnchor()),
         maskView_->trailingAnchor().constraintEqualTo(main.trailingAnchor()),
-        side.topAnchor().constraintEqualTo(root->topAnchor()),
-        side.bottomAnchor().constraintEqualTo(root->bottomAnchor()),
-        side.widthAnchor().constraintEqualToConstant(sidebarWidth_),
-        trailing(side).constraintEqualTo(leading(main)),
     });
     const std::weak_ptr<SidebarViewController> weak =
         std::static_pointer_cast<SidebarViewController>(weak_from_this().lock());
@@ -111,6 +109,30 @@ void SidebarViewController::viewDidLoad() {
         container->animateClose(0);
     });
     updateMainLayout();
+}
+
+// A closed sidebar is out of sight: its screen loads when it first opens, so that a launch does not
+// build and lay out a list nobody sees yet.
+void SidebarViewController::loadSidebarIfNeeded() {
+    if (sidebarInstalled_ || !isViewLoaded()) return;
+    sidebarInstalled_ = true;
+    const auto& root = view();
+    const auto& sideView = sidebarViewController_->view();
+    auto& side = *sideView;
+    auto& main = *mainViewController_->view();
+    side.accessibilityElementsHidden = !isSiderOpen_;
+    side.setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->insertSubviewBelow(sideView, *sidebarSeperator_);
+    const bool rtl = rightToLeft();
+    UIKit::NSLayoutConstraint::activate({
+        side.topAnchor().constraintEqualTo(root->topAnchor()),
+        side.bottomAnchor().constraintEqualTo(root->bottomAnchor()),
+        side.widthAnchor().constraintEqualToConstant(sidebarWidth_),
+        trailingEdge(side, rtl).constraintEqualTo(leadingEdge(main, rtl)),
+    });
+    sidebarDidLoad();
+    // An opening slides it in from beside the main view, not from where a new view starts.
+    if (root->window()) root->layoutIfNeeded();
 }
 
 void SidebarViewController::updateMainLayout() {
@@ -134,6 +156,7 @@ UIKit::CGFloat SidebarViewController::offset() const {
 }
 
 void SidebarViewController::setOffset(UIKit::CGFloat value, UIKit::CGFloat maskAlpha) {
+    if (value > 0) loadSidebarIfNeeded();
     // Right-to-left, the main view's right edge moves left by the offset.
     if (mainConstraints_) mainConstraints_->setConstant(rightToLeft() ? -value : value);
     maskView_->setAlpha(maskAlpha);
@@ -148,7 +171,7 @@ void SidebarViewController::didClose() {
     isSiderOpen_ = false;
     maskView_->setUserInteractionEnabled(false);
     maskView_->isAccessibilityElement = false;
-    sidebarViewController_->view()->accessibilityElementsHidden = true;
+    if (sidebarInstalled_) sidebarViewController_->view()->accessibilityElementsHidden = true;
 }
 
 void SidebarViewController::layoutOpened() {
@@ -159,7 +182,7 @@ void SidebarViewController::didOpen() {
     isSiderOpen_ = true;
     maskView_->setUserInteractionEnabled(enableMaskTapClose);
     maskView_->isAccessibilityElement = true;
-    sidebarViewController_->view()->accessibilityElementsHidden = false;
+    if (sidebarInstalled_) sidebarViewController_->view()->accessibilityElementsHidden = false;
     if (onChangeToSide) onChangeToSide();
 }
 
@@ -169,6 +192,7 @@ void SidebarViewController::closeWithoutAnimation() {
 }
 
 void SidebarViewController::openWithoutAnimation(bool showMask) {
+    loadSidebarIfNeeded();
     setOffset(sidebarWidth_, showMask ? 1 : maskView_->alpha());
     didOpen();
 }
@@ -178,6 +202,7 @@ void SidebarViewController::animateClose(UIKit::CGFloat velocity) {
 }
 
 void SidebarViewController::animateOpen(UIKit::CGFloat velocity) {
+    loadSidebarIfNeeded();
     animateTo(&SidebarViewController::layoutOpened, &SidebarViewController::didOpen, velocity);
 }
 
@@ -213,6 +238,7 @@ void SidebarViewController::onPan(UIKit::UIGestureRecognizer& recognizer) {
     const UIKit::CGFloat moved = panStartOffset_ + translation;
     switch (pan->state()) {
         case UIKit::UIGestureRecognizerState::began: {
+            loadSidebarIfNeeded();
             const auto sideFrame = sidebarViewController_->view()->frame();
             panStartOffset_ = rightToLeft()
                                   ? mainViewController_->view()->frame().size.width - sideFrame.origin.x

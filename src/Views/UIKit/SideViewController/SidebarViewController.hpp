@@ -83,7 +83,12 @@ class SidebarViewController : public UIKit::UIViewController, public UIKit::UIGe
     // The media clock of the fling rule (tests replace it).
     static std::function<double()>& clock();
 
+    // Whether the sidebar's view is in the container: it is from its first opening on.
+    bool isSidebarLoaded() const { return sidebarInstalled_; }
+
   protected:
+    // The sidebar's view has just joined the container, before its first opening.
+    virtual void sidebarDidLoad() {}
     void layoutClosed();
     void didClose();
     void layoutOpened();
@@ -92,6 +97,7 @@ class SidebarViewController : public UIKit::UIViewController, public UIKit::UIGe
     void animateOpen(UIKit::CGFloat velocity);
 
   private:
+    void loadSidebarIfNeeded();
     void setOffset(UIKit::CGFloat offset, UIKit::CGFloat maskAlpha);
     // The spring to a rest (its layout), then that rest's end step.
     using Step = void (SidebarViewController::*)();
@@ -105,6 +111,7 @@ class SidebarViewController : public UIKit::UIViewController, public UIKit::UIGe
     UIKit::CGFloat sidebarWidth_;
     UIKit::UIUserInterfaceLayoutDirection direction_;
     bool isSiderOpen_ = false;
+    bool sidebarInstalled_ = false;
     std::shared_ptr<UIKit::UIView> maskView_;
     UIKit::NSLayoutConstraintPtr mainConstraints_;
     std::shared_ptr<UIKit::UIView> sidebarSeperator_;
