@@ -1,10 +1,12 @@
 #include "platform/storage/SecretServiceStore.hpp"
 
-#include <dlfcn.h>
+#include "platform/foundation/RuntimeLibrary.hpp"
+
 #include <libsecret/secret.h>
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace Storage {
 
@@ -22,25 +24,15 @@ struct SecretFunctions {
 constexpr const char* secretLibraryName = "libsecret-1.so.0";
 
 std::expected<SecretFunctions, std::string> loadSecretLibrary() {
-    void* handle = ::dlopen(secretLibraryName, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = ::dlerror();
-        return std::unexpected(std::string("the secret store's library cannot be loaded: ") +
-                               (why ? why : secretLibraryName));
-    }
+    auto library = Foundation::RuntimeLibrary::open(secretLibraryName, "the secret store's library");
+    if (!library) return std::unexpected(library.error());
+    auto& l = *library;
     SecretFunctions f{};
-    std::string missing;
-    const auto find = [&]<class Pointer>(Pointer& into, const char* name) {
-        into = reinterpret_cast<Pointer>(::dlsym(handle, name));
-        if (!into && missing.empty()) missing = name;
-    };
-    find(f.lookupv_sync, "secret_password_lookupv_sync");
-    find(f.storev_sync, "secret_password_storev_sync");
-    find(f.clearv_sync, "secret_password_clearv_sync");
-    find(f.free, "secret_password_free");
-    if (!missing.empty()) {
-        return std::unexpected("the secret store's library " + std::string(secretLibraryName) + " has no " + missing);
-    }
+    l.find(f.lookupv_sync, "secret_password_lookupv_sync");
+    l.find(f.storev_sync, "secret_password_storev_sync");
+    l.find(f.clearv_sync, "secret_password_clearv_sync");
+    l.find(f.free, "secret_password_free");
+    if (auto missing = l.missingError(); !missing.empty()) return std::unexpected(std::move(missing));
     return f;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/net/Session.hpp"
+#include "tests/support/BrokenLibraryFolder.hpp"
 #include "tools/local-service/Server.hpp"
 
 #include <gtest/gtest.h>
@@ -522,12 +523,7 @@ TEST(NetSession, AWaitingRequestGoesOutOnResumeOrEndsOnCancel) {
 TEST(NetSessionDeathTest, WithoutItsLibraryEveryRequestFailsWithTheLoadError) {
     LocalService::Server server;
     server.route("GET", "/get", [](const auto&) { return LocalService::Response::json("{}"); });
-    const auto folder = std::filesystem::temp_directory_path() / ("vt-no-curl-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "libcurl.so.4") << "not a library\n";
-    const char* before = std::getenv("LD_LIBRARY_PATH");
-    const std::string kept = before ? before : "";
-    ::setenv("LD_LIBRARY_PATH", folder.c_str(), 1);
+    const VtTest::BrokenLibraryFolder folder("curl", "libcurl.so.4");
     // The child starts anew (threadsafe style), so its loader reads the folder.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -547,17 +543,10 @@ TEST(NetSessionDeathTest, WithoutItsLibraryEveryRequestFailsWithTheLoadError) {
                     ++failed;
                 }
             }
-            std::error_code ec;
-            std::filesystem::remove_all(folder, ec);  // the child's own folder
+            folder.remove();  // the child's own folder
             std::_Exit(failed == 2 && server.requestsTo("/get").empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "the network library cannot be loaded");
-    if (before) {
-        ::setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
-    } else {
-        ::unsetenv("LD_LIBRARY_PATH");
-    }
-    std::filesystem::remove_all(folder);
 }
 
 // A start holds the network library's load until its first frame is up: a request made meanwhile

@@ -6,6 +6,7 @@
 #include "platform/storage/SecretServiceStore.hpp"
 #include "src/storage/TokenProtection.hpp"
 #include "tests/platform/storage/TemporaryFolder.hpp"
+#include "tests/support/BrokenLibraryFolder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -124,17 +125,12 @@ TEST_F(TokenKeySecretStore, KeychainItemsKeepTheirSemanticsInTheStore) {
 TEST(SecretServiceStoreDeathTest, WithoutItsLibraryTheStoreIsUnreachableWithTheLoadError) {
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     ASSERT_TRUE(bus && *bus) << "run through with-secret-service.sh";
-    const auto folder = std::filesystem::temp_directory_path() / ("vt-no-secret-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "libsecret-1.so.0") << "not a library\n";
-    const char* before = std::getenv("LD_LIBRARY_PATH");
-    const std::string kept = before ? before : "";
-    ::setenv("LD_LIBRARY_PATH", folder.c_str(), 1);
+    const VtTest::BrokenLibraryFolder folder("secret", "libsecret-1.so.0");
     // The child starts anew (threadsafe style), so its loader reads the folder.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            const auto keychain = folder / "Keychain";
+            const auto keychain = folder.path() / "Keychain";
             const std::vector<std::uint8_t> data(2, std::uint8_t{7});
             const auto found = Storage::SecretServiceStore::lookup(keychain, "svc", "a");
             const auto stored = Storage::SecretServiceStore::store(keychain, "svc", "a", data);
@@ -148,17 +144,10 @@ TEST(SecretServiceStoreDeathTest, WithoutItsLibraryTheStoreIsUnreachableWithTheL
             if (!stored && names(stored.error())) ++named;
             if (!removed && names(removed.error())) ++named;
             std::fprintf(stderr, "%s\n", found ? "found" : found.error().reason.c_str());
-            std::error_code ec;
-            std::filesystem::remove_all(folder, ec);  // the child's own folder
+            folder.remove();  // the child's own folder
             std::_Exit(named == 3 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "the secret store's library cannot be loaded");
-    if (before) {
-        ::setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
-    } else {
-        ::unsetenv("LD_LIBRARY_PATH");
-    }
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
