@@ -275,6 +275,11 @@ struct Engine::Impl {
 
     ~Impl() {
         stopping = true;
+        {
+            // Taken once, so that a network thread between its check of the hold and its wait sees
+            // the stop instead of sleeping out the hold's time limit.
+            const std::lock_guard lock(libraryHold().mutex);
+        }
         libraryHold().released.notify_all();
         wake();
         thread.join();
