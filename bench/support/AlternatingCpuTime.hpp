@@ -54,12 +54,6 @@ AlternatingResult alternateCpuTime(std::size_t iterations, First&& first, Second
     return {median(std::move(a)), median(std::move(b))};
 }
 
-template <class First, class Second, class BeforeSecond>
-AlternatingResult alternateCpuTime(std::size_t iterations, First&& first, Second&& second,
-                                   BeforeSecond&& beforeSecond) {
-    return alternateCpuTime(iterations, first, second, [] {}, beforeSecond);
-}
-
 template <class First, class Second>
 AlternatingResult alternateCpuTime(std::size_t iterations, First&& first, Second&& second) {
     return alternateCpuTime(iterations, first, second, [] {}, [] {});
