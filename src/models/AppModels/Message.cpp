@@ -87,6 +87,7 @@ std::shared_ptr<Message> Message::fromServer(ServerModels::Message&& s, MessageC
     if (s.fragments) {
         fragments.reserve(s.fragments->size());
         for (auto& f : *s.fragments) fragments.push_back(Fragment::fromServer(std::move(f)));
+        s.fragments.reset();  // the emptied records go while they are still in the cache
     }
     std::optional<Feedback> feedback;
     if (s.feedback) {

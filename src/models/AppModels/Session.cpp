@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include <boost/unordered/unordered_flat_set.hpp>
+
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/UUID.hpp"
@@ -32,8 +34,8 @@ void logCycle(std::string_view walk, MessageId id) {
 std::vector<MessageId> uniqued(const std::vector<MessageId>& ids) {
     std::vector<MessageId> result;
     result.reserve(ids.size());
-    std::unordered_set<MessageId> seen;
-    seen.reserve(ids.size() / 2 + 1);
+    boost::unordered_flat_set<MessageId> seen;
+    seen.reserve(ids.size());
     for (const MessageId id : ids) {
         if (seen.insert(id).second) result.push_back(id);
     }
@@ -252,12 +254,13 @@ void Session::reassignMessageId(const std::shared_ptr<Message>& stored, MessageI
 
 std::vector<MessageId> Session::resolveCurrentPath() const {
     std::vector<MessageId> path;
-    std::unordered_set<MessageId> visited;
+    // A walk without a cycle meets each stored message once at most: a longer one went round a cycle,
+    // and what it added on the way round is in the path already.
     MessageId id = rootMessageId;
-    while (true) {
+    for (std::size_t steps = 0;; ++steps) {
         const auto it = messageStore.find(id);
         if (it == messageStore.end()) break;
-        if (!visited.insert(id).second) {
+        if (steps == messageStore.size()) {
             logCycle("path resolution", id);
             break;
         }
@@ -274,15 +277,16 @@ std::vector<MessageId> Session::resolveCurrentPath() const {
 void Session::chooseBranchesUpFrom(MessageId leafId) {
     auto node = messageStore.find(leafId);
     if (node == messageStore.end()) return;
-    std::unordered_set<MessageId> visited{leafId};
-    while (true) {
+    // Bounded as the path's walk: once round a cycle, each parent on it has chosen the child it leads
+    // to, and going round again chooses the same.
+    for (std::size_t steps = 1;; ++steps) {
         const auto parent = messageStore.find(node->second->parentId);
         if (parent == messageStore.end()) return;
         auto& child = parent->second->child;
         const MessageId nodeId = node->second->id;
         const bool held = std::find(child.branchIds.begin(), child.branchIds.end(), nodeId) != child.branchIds.end();
         child._current = held ? std::optional(nodeId) : std::nullopt;
-        if (!visited.insert(parent->first).second) {
+        if (steps == messageStore.size()) {
             logCycle("branch selection", parent->first);
             return;
         }
