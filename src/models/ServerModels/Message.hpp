@@ -10,6 +10,7 @@
 
 #include "platform/json/JSONValue.hpp"
 #include "platform/json/RawEnum.hpp"
+#include "src/foundation/OptionalBox.hpp"
 #include "src/models/ServerModels/File.hpp"
 #include "src/models/ServerModels/MessageRole.hpp"
 #include "src/models/ServerModels/MessageStatus.hpp"
@@ -112,7 +113,7 @@ struct Message {
         std::string type;
         Status status = Status::WIP;
         std::optional<std::string> content;
-        std::optional<SearchResult> result;
+        OptionalBox<SearchResult> result;  // boxed: it would double the size of every fragment
         std::optional<FragmentReference> reference;
         std::optional<std::int64_t> stage_id;
         friend bool operator==(const ToolOpenFragment&, const ToolOpenFragment&) = default;
