@@ -173,9 +173,13 @@ std::string nextBody;
 // the release of the arena's few blocks, which the next parse takes again.)
 std::shared_ptr<AppModels::Session> decodedSession;
 
-void deliver() {
+void deliver() { nextBody = delivered(); }
+
+// The app's side drops the conversation it decoded last time (untimed) just before it decodes the next
+// one, so that what the end leaves in the heap to merge falls on its own side, not on the bare parse.
+void deliverToApp() {
     decodedSession.reset();
-    nextBody = delivered();
+    deliver();
 }
 
 void bareParseOnce() {
@@ -222,7 +226,7 @@ int main(int argc, char** argv) {
     deliver();
     decodeIntoAppModelsOnce();
     const auto result =
-        VtBench::alternateCpuTime(31, bareParseOnce, decodeIntoAppModelsOnce, deliver, deliver);
+        VtBench::alternateCpuTime(31, bareParseOnce, decodeIntoAppModelsOnce, deliver, deliverToApp);
     std::printf("CPU time, median of 31 alternating: bare parse %.2f ms, into app models %.2f ms\n", result.first,
                 result.second);
     std::printf("history decode app/bare = %.2f\n", result.ratio());
