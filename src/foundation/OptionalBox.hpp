@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 // An optional value kept on the heap, deep-copied like std::optional: a large, rarely present member
 // of a record that many are made of keeps the record small.
