@@ -146,6 +146,19 @@ TEST(MessageTree, StoreWithoutRootGivesAnEmptyPath) {
     EXPECT_TRUE(session->resolveCurrentPath().empty());
 }
 
+// The walks' guard against cycles lets a walk through every stored message go to its end.
+TEST(MessageTree, WalksThroughEveryStoredMessageAreNoCycle) {
+    Foundation::LogCapture capture;
+    auto session = ModelsTest::emptySession();
+    session->messageStore[rootMessageId] = Message::makeVirtualRoot(MessageChild(std::vector<MessageId>{1}));
+    session->messageStore[1] = message(1, rootMessageId, MessageRole::user, {2});
+    session->messageStore[2] = message(2, 1, MessageRole::assistant, {3});
+    session->messageStore[3] = message(3, 2, MessageRole::user);
+    EXPECT_EQ(session->selectBranch(3), (std::vector<MessageId>{1, 2, 3}));
+    EXPECT_EQ(session->messageStore.at(rootMessageId)->child._current, 1);
+    EXPECT_FALSE(capture.contains("cycle"));
+}
+
 TEST(MessageTree, CyclicLinksStopTheWalksAndAreLogged) {
     Foundation::LogCapture capture;
     auto session = ModelsTest::emptySession();
