@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/uikit/Geometry.hpp"
+#include "platform/uikit/UITraitCollection.hpp"
 
 namespace UIKit {
 
@@ -29,6 +30,8 @@ inline constexpr const char* UIApplicationWillEnterForegroundNotification =
 inline constexpr const char* UIApplicationDidReceiveMemoryWarningNotification =
     "UIApplicationDidReceiveMemoryWarningNotification";
 inline constexpr const char* UIContentSizeCategoryDidChangeNotification = "UIContentSizeCategoryDidChangeNotification";
+// The new UIContentSizeCategory in that notification's details.
+inline constexpr const char* UIContentSizeCategoryNewValueKey = "UIContentSizeCategoryNewValueKey";
 inline constexpr const char* UIKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
 inline constexpr const char* UIKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
 inline constexpr const char* UIKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
@@ -102,6 +105,10 @@ public:
 
     // Changes of the screen's style or text size reach every window.
     void traitEnvironmentDidChange();
+    // The person changes the system's text size: the screen takes the new category, every window
+    // hears of the trait change, and UIContentSizeCategoryDidChangeNotification goes out on the
+    // default centre with the category under UIContentSizeCategoryNewValueKey.
+    void setPreferredContentSizeCategory(UIContentSizeCategory category);
 
     // Observers of the notifications above; the token removes one.
     using Observer = std::function<void(const UIApplicationNotification&)>;

@@ -128,6 +128,8 @@ TEST_F(LoginScreens, TheAgreementRowTicksOnATapAndOpensItsLinks) {
     ASSERT_TRUE(safari);
     EXPECT_EQ(safari->url(), LoginViewController::privacyPolicyURL(RegionManager::Region::CN));
     EXPECT_EQ(safari->url(), "https://www.vantorel.com/policies/zh-CN/vantorel-privacy-policy.html");
+    EXPECT_EQ(safari->modalPresentationStyle, UIKit::UIModalPresentationStyle::overFullScreen)
+        << "the browser covers the screen on a system before 26";
 }
 
 TEST_F(LoginScreens, AgreementLinksEscapeWhatTheCarrierGives) {
