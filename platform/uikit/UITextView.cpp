@@ -242,18 +242,21 @@ void UITextView::unmarkText() {
 std::vector<std::shared_ptr<UIMenuElement>> UITextView::suggestedEditActions() {
     std::vector<std::shared_ptr<UIMenuElement>> actions;
     const std::weak_ptr<UIView> weak = weak_from_this();
-    const auto add = [&](std::string title, void (UITextView::*run)()) {
+    const auto add = [&](std::string title, void (UITextEditing::*run)()) {
         actions.push_back(UIAction::make(std::move(title), nullptr, [weak, run](UIAction&) {
-            if (const auto view = weak.lock()) (static_cast<UITextView&>(*view).*run)();
+            if (const auto view = weak.lock()) {
+                UITextEditing& editing = static_cast<UITextView&>(*view);
+                (editing.*run)();
+            }
         }));
     };
     const bool selected = selection_.length > 0;
-    if (editable_ && selected) add("Cut", &UITextView::cut);
-    if (selected) add("Copy", &UITextView::copy);
+    if (editable_ && selected) add("Cut", &UITextEditing::cut);
+    if (selected) add("Copy", &UITextEditing::copy);
     const auto clip = UIPasteboard::general().string();
-    if (editable_ && clip && !clip->empty()) add("Paste", &UITextView::paste);
+    if (editable_ && clip && !clip->empty()) add("Paste", &UITextEditing::paste);
     if (!storage_->empty() && selection_.length < storage_->length())
-        add("Select All", &UITextView::selectAll);
+        add("Select All", &UITextEditing::selectAll);
     return actions;
 }
 
@@ -385,9 +388,15 @@ void UITextView::draw(CGContext& context, const CGRect&) const {
     updateContainerSize(bounds().size.width);
     const CGPoint origin{inset_.left, inset_.top};
     if (isFirstResponder() && selection_.length > 0) {
+        // Line by line: a selection over several lines is not one box.
         context.setFillColor(tintColor().withAlphaComponent(0.25).cgColor(traitCollection()));
-        const CGRect g = layoutManager_->boundingRectForCharacterRange(selection_);
-        context.fill({origin.x + g.minX(), origin.y + g.minY(), g.width(), g.height()});
+        for (const NSRange& line : layoutManager_->lineCharacterRanges()) {
+            const std::size_t from = std::max(line.location, selection_.location);
+            const std::size_t to = std::min(line.end(), selection_.end());
+            if (from >= to) continue;
+            const CGRect g = layoutManager_->boundingRectForCharacterRange({from, to - from});
+            context.fill({origin.x + g.minX(), origin.y + g.minY(), g.width(), g.height()});
+        }
     }
     layoutManager_->drawGlyphs(context, origin);
     if (marked_ && marked_->length > 0) {

@@ -55,6 +55,21 @@ class LoginScreens : public LoginScreensBase {
     };
     Keys keys{*this};
 
+    // The entry screen of mainland China, its terms agreed and the welcome seen.
+    std::shared_ptr<LoginViewController> showAgreedLogin() {
+        storeConsent();
+        APPKVStorage::shared().setAppWelcomeShowed(true);
+        const auto login = showLogin(RegionManager::Region::CN);
+        settle();
+        return login;
+    }
+    std::shared_ptr<PasswordLoginViewController> pushPasswordScreen(
+        const std::shared_ptr<LoginViewController>& login) {
+        auto screen = PasswordLoginViewController::make(login->vm(), RegionManager::Region::CN);
+        navigation->pushViewController(screen, false);
+        settle();
+        return screen;
+    }
     std::shared_ptr<PasscodeVerifyViewController> pushCodeScreen(
         const std::shared_ptr<LoginViewController>& login, RegionManager::Region region,
         PasscodeVerifyTypes::Usage usage = PasscodeVerifyTypes::Login{}) {
@@ -173,10 +188,7 @@ TEST_F(LoginScreens, AgreementLinksEscapeWhatTheCarrierGives) {
 
 // The title is the usage's own key, not one whose text happens to read the same.
 TEST_F(LoginScreens, TheCodeScreenTitleIsTheKeyOfItsUsage) {
-    storeConsent();
-    APPKVStorage::shared().setAppWelcomeShowed(true);
-    const auto login = showLogin(RegionManager::Region::CN);
-    settle();
+    const auto login = showAgreedLogin();
     const VtTest::KeysAsTexts keys;
     const std::pair<PasscodeVerifyTypes::Usage, const char*> rows[] = {
         {PasscodeVerifyTypes::Login{}, "verificationCodeLoginTitle"},
@@ -191,10 +203,7 @@ TEST_F(LoginScreens, TheCodeScreenTitleIsTheKeyOfItsUsage) {
 }
 
 TEST_F(LoginScreens, TheCodeScreenChecksItsFieldsThenSignsIn) {
-    storeConsent();
-    APPKVStorage::shared().setAppWelcomeShowed(true);
-    const auto login = showLogin(RegionManager::Region::CN);
-    settle();
+    const auto login = showAgreedLogin();
     const auto screen = pushCodeScreen(login, RegionManager::Region::CN);
     EXPECT_EQ(screen->titleLb()->text(), Foundation::localizedString("verificationCodeLoginTitle"));
     auto& account = *screen->accountInput()->textField();
@@ -275,13 +284,8 @@ TEST_F(LoginScreens, TheCodeScreenChecksItsFieldsThenSignsIn) {
 }
 
 TEST_F(LoginScreens, ThePasswordScreenChecksThenSignsInAndOffersTheCodeForAForgottenOne) {
-    storeConsent();
-    APPKVStorage::shared().setAppWelcomeShowed(true);
-    const auto login = showLogin(RegionManager::Region::CN);
-    settle();
-    const auto screen = PasswordLoginViewController::make(login->vm(), RegionManager::Region::CN);
-    navigation->pushViewController(screen, false);
-    settle();
+    const auto login = showAgreedLogin();
+    const auto screen = pushPasswordScreen(login);
     EXPECT_EQ(screen->accountInput()->mode(), AccountInputView::Mode::phone);
     auto& account = *screen->accountInput()->textField();
     auto& secret = *screen->passwordInputView()->passwordInput();
@@ -326,13 +330,8 @@ TEST_F(LoginScreens, ThePasswordScreenChecksThenSignsInAndOffersTheCodeForAForgo
 // number is normalised, letters typed on the number pad are not taken, and the pasted password
 // signs in, though it cannot be copied out again.
 TEST_F(LoginScreens, ANumberAndAPasswordArePastedWithTheKeys) {
-    storeConsent();
-    APPKVStorage::shared().setAppWelcomeShowed(true);
-    const auto login = showLogin(RegionManager::Region::CN);
-    settle();
-    const auto screen = PasswordLoginViewController::make(login->vm(), RegionManager::Region::CN);
-    navigation->pushViewController(screen, false);
-    settle();
+    const auto login = showAgreedLogin();
+    const auto screen = pushPasswordScreen(login);
     auto& account = *screen->accountInput()->textField();
     auto& secret = *screen->passwordInputView()->passwordInput();
     keys.click(account);
@@ -357,10 +356,7 @@ TEST_F(LoginScreens, ANumberAndAPasswordArePastedWithTheKeys) {
 
 // The code that came by text message is pasted into the code field with Ctrl+V and signs in.
 TEST_F(LoginScreens, ACodeIsPastedWithTheKeys) {
-    storeConsent();
-    APPKVStorage::shared().setAppWelcomeShowed(true);
-    const auto login = showLogin(RegionManager::Region::CN);
-    settle();
+    const auto login = showAgreedLogin();
     const auto screen = pushCodeScreen(login, RegionManager::Region::CN);
     auto& code = *screen->passCodeInput()->textView();
     keys.click(*screen->accountInput()->textField());
