@@ -141,6 +141,7 @@ TEST(MessageUpdate, TakesServerFieldsAndKeepsLocalChoices) {
     theirs->conversationMode = "THEIRS";
     mine->update(*theirs);
     EXPECT_EQ(mine->child.branchIds, (std::vector<MessageId>{4, 10, 20}));
+    EXPECT_EQ(mine->child.pileUpIds, (std::vector<MessageId>{-3}));
     EXPECT_EQ(mine->child._current, 10);
     EXPECT_EQ(mine->accumulatedTokenUsage, 8);
     EXPECT_EQ(mine->conversationMode, "MINE");
@@ -407,6 +408,40 @@ TEST(MergedFragments, StatusesAndMerging) {
     EXPECT_FALSE(MessageParts::joinsRun(stage(std::nullopt), stage(1)));
     const Message::Fragment open(std::make_shared<MessageParts::ToolOpenFragment>(4, MessageParts::ToolOpenFragment::Status::wip));
     EXPECT_FALSE(MessageParts::joinsRun(stage(1), open));
+    const Message::Fragment find(std::make_shared<MessageParts::ToolFindFragment>(
+        5, MessageParts::ToolFindFragment::Status::wip, "p"));
+    const Message::Fragment plainSearch(
+        std::make_shared<MessageParts::SearchFragment>(6, false, S::finished));
+    EXPECT_FALSE(MessageParts::joinsRun(open, find));
+    EXPECT_FALSE(MessageParts::joinsRun(find, open));
+    EXPECT_TRUE(MessageParts::joinsRun(open, open));
+    EXPECT_FALSE(MessageParts::joinsRun(stage(std::nullopt), plainSearch)) << "a plain search ends the run";
+    EXPECT_FALSE(MessageParts::joinsRun(plainSearch, plainSearch)) << "plain searches are never merged";
+
+    using O = MessageParts::ToolOpenFragment::Status;
+    using MO = MessageParts::MergedOpenFragment;
+    EXPECT_EQ(MO::mergedStatus({O::wip, O::finished}), (MO::Status{C::finished, true}));
+    EXPECT_EQ(MO::mergedStatus({O::failed, O::unknown}), (MO::Status{C::failed, false}));
+    EXPECT_EQ(MO::mergedStatus({}), (MO::Status{C::failed, false}));
+    auto firstPage = std::make_shared<MessageParts::ToolOpenFragment>(7, O::finished);
+    auto secondPage = std::make_shared<MessageParts::ToolOpenFragment>(8, O::wip);
+    secondPage->content = "reading";
+    const auto pages = MO::merging({firstPage, secondPage});
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->id, 7);
+    EXPECT_EQ(pages->content, "reading");
+    EXPECT_EQ(pages->rawOpens, (std::vector{firstPage, secondPage}));
+
+    const auto reference = std::make_shared<MessageParts::FragmentReference>(7, "TOOL_OPEN");
+    auto firstFind = std::make_shared<MessageParts::ToolFindFragment>(9, F::noResult, "alpha");
+    firstFind->reference = reference;
+    auto secondFind = std::make_shared<MessageParts::ToolFindFragment>(10, F::wip, "alpha");
+    const auto finds = MessageParts::MergedFindFragment::merging({firstFind, secondFind});
+    ASSERT_TRUE(finds);
+    EXPECT_EQ(finds->status, F::wip);
+    EXPECT_EQ(finds->patterns, (std::vector<std::string>{"alpha", "alpha"})) << "repeats kept";
+    ASSERT_EQ(finds->references.size(), 1u);
+    EXPECT_EQ(finds->references.front(), reference);
 }
 
 TEST(AppUser, CodingEqualityAndMaskedMobile) {
