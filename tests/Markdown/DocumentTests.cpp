@@ -15,7 +15,9 @@ TEST(DocumentParsing, TheDirectiveBitChoosesTheRoute) {
         EXPECT_EQ(Document::parsing(text, std::nullopt, options).childAt(0)->markupKind(),
                   RawMarkupKind::paragraph);
     for (auto options : {ParseOptions::parseBlockDirectives, ParseOptions{0x25}}) {
-        auto directive = as<BlockDirective>(Document::parsing(text, std::nullopt, options).childAt(0));
+        auto first = Document::parsing(text, std::nullopt, options).childAt(0);
+        ASSERT_EQ(first->markupKind(), RawMarkupKind::blockDirective);
+        auto directive = as<BlockDirective>(first);
         EXPECT_EQ(directive.name(), "Note");
         EXPECT_EQ(as<Text>(directive.childThrough({0, 0})).string(), "hello");
     }
@@ -30,7 +32,10 @@ TEST(DocumentParsing, DirectivesStillOpenAtTheEndAreClosed) {
     auto doc =
         Document::parsing("@Outer {\n@Inner {\ntext", std::nullopt, ParseOptions::parseBlockDirectives);
     ASSERT_EQ(doc.childCount(), 1);
+    ASSERT_EQ(doc.childAt(0)->markupKind(), RawMarkupKind::blockDirective);
     auto outer = as<BlockDirective>(doc.childAt(0));
+    ASSERT_EQ(outer.childCount(), 1);
+    ASSERT_EQ(outer.childAt(0)->markupKind(), RawMarkupKind::blockDirective);
     auto inner = as<BlockDirective>(outer.childAt(0));
     EXPECT_EQ(inner.name(), "Inner");
     auto text = inner.childThrough({0, 0});
