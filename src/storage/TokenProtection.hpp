@@ -31,4 +31,12 @@ MMKVWrapper<std::optional<AppModels::User>> persistedUser(
     std::shared_ptr<Storage::KeyValueStore> store,
     std::shared_ptr<Crypto::CredentialProtector> protector = shared());
 
+// The sign-in kept a second time, in the app's keychain beside the key that protects it: the bytes of
+// "currentUser" (its token protected), so that an app-wide store found damaged and made anew keeps
+// the account signed in. Kept with every change of the persisted user; none removes it.
+void keepSignIn(const std::optional<AppModels::User>& user);
+// The kept bytes, as "currentUser" holds them; none when nobody is signed in (or the keychain
+// cannot be read).
+std::optional<KVCoding::Bytes> keptSignIn();
+
 }  // namespace TokenProtection
