@@ -7,6 +7,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -291,7 +295,27 @@ void remember(const std::shared_ptr<Database::Impl>& impl) {
 
 }  // namespace
 
+namespace {
+
+// A database holds its user's data (a sealed sign-in, conversations): its files are that user's alone.
+// The engine gives its log and index files the database file's mode, so the file is made (or narrowed)
+// first; a file that cannot be is opened as it is.
+void makePrivate(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        (void)::fchmod(fd, 0600);
+        ::close(fd);
+    }
+    for (const char* companion : {"-wal", "-shm", "-journal"}) {
+        const std::string file = path.string() + companion;
+        (void)::chmod(file.c_str(), 0600);
+    }
+}
+
+}  // namespace
+
 std::expected<Database, DatabaseError> Database::open(const std::filesystem::path& path) {
+    makePrivate(path);
     auto impl = std::make_shared<Impl>();
     impl->path = path;
     sqlite3* raw = nullptr;
@@ -340,7 +364,9 @@ void Database::checkpointAll() {
     for (const auto& impl : open) {
         const std::lock_guard lock(impl->mutex);
         if (impl->transactionDepth > 0) continue;  // its own thread is inside a transaction
-        if (auto done = impl->checkpoint(); !done && done.error().kind != DatabaseError::Kind::busy)
+        // A busy file is written back another time; a read-only one has been told of already.
+        if (auto done = impl->checkpoint(); !done && done.error().kind != DatabaseError::Kind::busy &&
+                                            done.error().kind != DatabaseError::Kind::readOnly)
             Foundation::log(Foundation::LogLevel::warning, "the database " + impl->path.filename().string() +
                                                                " could not be checkpointed: " +
                                                                done.error().description());

@@ -1,6 +1,7 @@
 #include "platform/storage/KeyValueStore.hpp"
 
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/StorageTrouble.hpp"
 #include "platform/storage/DamagedFile.hpp"
 #include "platform/storage/FileName.hpp"
@@ -391,8 +392,8 @@ std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> openStore(const std
     if (!isSafeFileName(id)) {
         return std::unexpected(KeyValueError{KeyValueError::Kind::invalidId, 0, "not a safe file name"});
     }
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    // The stores hold the sign-in (sealed) among the settings: their folder is their user's alone.
+    std::error_code ec = Foundation::PrivateFiles::makeFolder(folder);
     // A folder that cannot be made where nothing can be written still gives a healing open its store,
     // in memory.
     const bool unwritable = ec && Foundation::storageTroubleOf(ec) == Foundation::StorageTrouble::readOnly;

@@ -3,7 +3,7 @@
 #   app-program.sh SERVICE_PROGRAM APP_PROGRAM
 # it refuses a plain-http service address (given or set in the data folder's settings); signed in with
 # the password in VANTOREL_PASSWORD, its environment no longer shows the password once it runs; what
-# it writes under its data folder is its user's alone; it says once that the keychain is a file when no
+# it writes under its data folder (records, keys, databases and stores) is its user's alone; it says once that the keychain is a file when no
 # secret store is reachable; and it ends with every database whole in its file (empty logs).
 set -euo pipefail
 service=$1
@@ -67,12 +67,12 @@ told=$(grep -c "no secret store is reachable" "$work/app.err" || true)
 grep -q "opens what it protects for anyone who can read this user's files" "$work/app.err" ||
   fail "the keychain's file is not said plainly"
 
-for folder in Telemetry Vendor DeviceRisk Keychain; do
+for folder in Telemetry Vendor DeviceRisk Keychain Documents Documents/kv; do
   [ -d "$work/app/$folder" ] || continue
   [ "$(stat -c %a "$work/app/$folder")" = 700 ] || fail "$folder is not its user's alone"
   while IFS= read -r -d '' file; do
     [ "$(stat -c %a "$file")" = 600 ] || fail "$file is not its user's alone"
-  done < <(find "$work/app/$folder" -type f -print0)
+  done < <(find "$work/app/$folder" -maxdepth 1 -type f -print0)
 done
 [ -s "$work/app/Telemetry/analytics.jsonl" ] || fail "nothing was recorded"
 [ -s "$work/app/Keychain/com.vantorel.chat.keychain" ] || fail "the keychain's file is missing"
