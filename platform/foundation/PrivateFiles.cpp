@@ -47,12 +47,13 @@ class Descriptor {
 
 }  // namespace
 
-std::error_code makeFolder(const std::filesystem::path& folder) {
+std::error_code makeFolder(const std::filesystem::path& folder, Existing existing) {
     if (folder.empty()) return {};
     std::error_code error;
     if (std::filesystem::is_directory(folder, error)) {
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::replace, error);
+        if (existing == Existing::narrowed)
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::replace, error);
         return {};  // a folder that cannot be narrowed (another owner's) is still used
     }
     if (const auto parent = folder.parent_path(); parent != folder) {
@@ -65,8 +66,8 @@ std::error_code makeFolder(const std::filesystem::path& folder) {
     return {};
 }
 
-std::error_code appendLine(const std::filesystem::path& file, std::string_view line) {
-    if (auto made = makeFolder(file.parent_path())) return made;
+std::error_code appendLine(const std::filesystem::path& file, std::string_view line, Existing folder) {
+    if (auto made = makeFolder(file.parent_path(), folder)) return made;
     Descriptor fd(::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (fd.get() < 0) return lastError();
     ::fchmod(fd.get(), 0600);
@@ -82,8 +83,8 @@ std::error_code appendLine(const std::filesystem::path& file, std::string_view l
     return fd.close();
 }
 
-std::error_code replaceFile(const std::filesystem::path& file, std::string_view bytes) {
-    if (auto made = makeFolder(file.parent_path())) return made;
+std::error_code replaceFile(const std::filesystem::path& file, std::string_view bytes, Existing folder) {
+    if (auto made = makeFolder(file.parent_path(), folder)) return made;
     const std::string temporary = file.string() + ".tmp";
     ::unlink(temporary.c_str());
     Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));

@@ -392,7 +392,7 @@ std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> openStore(const std
     if (!isSafeFileName(id)) {
         return std::unexpected(KeyValueError{KeyValueError::Kind::invalidId, 0, "not a safe file name"});
     }
-    // The stores hold the sign-in (sealed) among the settings: their folder is their user's alone.
+    // The stores hold the sign-in (sealed) among the settings: a folder made for them is their user's alone.
     std::error_code ec = Foundation::PrivateFiles::makeFolder(folder);
     // A folder that cannot be made where nothing can be written still gives a healing open its store,
     // in memory.

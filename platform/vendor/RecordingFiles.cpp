@@ -27,7 +27,8 @@ void appendLine(const std::filesystem::path& file, const std::string& line) {
     const std::lock_guard lock(mutex);
     // A line that cannot be written is dropped whole (the app goes on); a full disk or a read-only
     // folder is told once.
-    const auto failed = Foundation::PrivateFiles::appendLine(file, line);
+    // Its folders are the data folder's own: one an earlier version made readable by others is narrowed.
+    const auto failed = Foundation::PrivateFiles::appendLine(file, line, Foundation::PrivateFiles::Existing::narrowed);
     if (const auto trouble = Foundation::storageTroubleOf(failed))
         Foundation::reportStorageTrouble(*trouble, file.filename().string());
 }

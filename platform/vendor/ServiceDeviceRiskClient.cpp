@@ -34,7 +34,7 @@ std::string readFile(const std::filesystem::path& path) {
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& text) {
-    (void)Foundation::PrivateFiles::replaceFile(path, text);
+    (void)Foundation::PrivateFiles::replaceFile(path, text, Foundation::PrivateFiles::Existing::narrowed);
 }
 
 // The install's own id, made on first use.
