@@ -12,7 +12,7 @@
 #include "src/storage/MMKVWrapper.hpp"
 
 // The account's access token lies on the device only in protected form: in the persisted current
-// user and in the app-wide user table. Without the protecting key no token is written, and
+// user, its copy in the keychain, and the app-wide user table. Without the protecting key no token is written, and
 // the persisted current user it was to replace is removed.
 namespace TokenProtection {
 
