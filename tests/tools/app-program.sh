@@ -42,7 +42,7 @@ mobile=$(sed -n 's/^account mobile=\([^ ]*\) .*/\1/p' "$work/service.out")
 password=$(sed -n 's/^account .* password=\(.*\)$/\1/p' "$work/service.out")
 
 # No session bus: the keychain is the data folder's file.
-env -u DBUS_SESSION_BUS_ADDRESS VANTOREL_PASSWORD="$password" \
+env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR VANTOREL_PASSWORD="$password" \
   "$app" --service "$(head -n 1 "$work/service.out")" --data-folder "$work/app" "${settings[@]}" \
   --sign-in "$mobile" --run-seconds 1 >"$work/app.out" 2>"$work/app.err" &
 app_pid=$!

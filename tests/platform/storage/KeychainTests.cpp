@@ -31,7 +31,10 @@ std::string fileText(const std::filesystem::path& path) {
 // secret store is reachable (a desktop's own bus is put aside for them).
 class NoSecretStore : public ::testing::Environment {
   public:
-    void SetUp() override { ::unsetenv("DBUS_SESSION_BUS_ADDRESS"); }
+    void SetUp() override {
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
 };
 const auto* const noSecretStore = ::testing::AddGlobalTestEnvironment(new NoSecretStore);
 
