@@ -37,9 +37,11 @@ namespace {
 
 void signOut(const Http::RequestContext& context, const char* toastKey, const std::string& traceId) {
     const auto& hook = HttpHooks::shared().signOutAccount;
-    // Only the account that made the request is signed out; a guest request signs nobody out.
-    if (!context.hasToken || !hook) return;
-    if (hook(context.identity)) ToastSink::showText(Foundation::localizedString(toastKey), traceId);
+    if (!hook) return;
+    // The signed-in account goes, whichever client asked; but an answer to the client of an account
+    // that is gone already (a late one, after a sign-out and the next sign-in) leaves the next alone.
+    const auto identity = context.hasToken ? std::optional(context.identity) : std::nullopt;
+    if (hook(identity)) ToastSink::showText(Foundation::localizedString(toastKey), traceId);
 }
 
 }  // namespace

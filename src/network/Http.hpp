@@ -66,7 +66,7 @@ class Http {
     };
 
     // Who made a request: travels with every request of this client, so that a reaction to the
-    // response (a sign-out) reaches the identity that asked, not whichever is current by then.
+    // response (a sign-out) never reaches an account other than the one whose client asked.
     struct RequestContext {
         std::uint64_t identity = 0;
         bool hasToken = false;

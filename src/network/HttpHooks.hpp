@@ -38,9 +38,10 @@ struct HttpHooks {
     std::function<std::optional<std::string>()> ipLocDliq;
     // The crash and performance monitoring client's device id ("x-rangers-id"). Fallback: "".
     std::function<std::string()> monitoringDeviceId;
-    // Signs out the account whose client has this identity, when it is the signed-in one; returns
-    // whether an account was signed out. Fallback: nobody is signed in.
-    std::function<bool(std::uint64_t identity)> signOutAccount;
+    // Signs out the signed-in account; given the identity of an account's client, only while that
+    // account is the signed-in one. Returns whether an account was signed out. Fallback: nobody is
+    // signed in.
+    std::function<bool(std::optional<std::uint64_t> identity)> signOutAccount;
     // The forced-update prompt. Fallback: nothing.
     std::function<void(const std::optional<AppModels::Response::UpdateCheck::AltApp>&)> presentForceUpdate;
     // The device id for the client-settings request and its report. Fallback: none.

@@ -159,9 +159,11 @@ TEST_F(BizResponseTests, BusinessCodesOutsideTheNonFailureListAreReportedFirst) 
     EXPECT_TRUE(eventsNamed("http_request_biz_failure").empty());
 }
 
-TEST_F(BizResponseTests, GlobalCodesActForTheRequestingAccountOnly) {
-    std::vector<std::uint64_t> signedOut;
-    HttpHooks::shared().signOutAccount = [&](std::uint64_t identity) {
+// An account's own client names its account, so that only that account can be signed out; the
+// guest client names none, and its refusal signs out whoever is signed in.
+TEST_F(BizResponseTests, GlobalCodesSignOutTheAskingAccountOrWhoeverAGuestRequestFinds) {
+    std::vector<std::optional<std::uint64_t>> signedOut;
+    HttpHooks::shared().signOutAccount = [&](std::optional<std::uint64_t> identity) {
         signedOut.push_back(identity);
         return true;
     };
@@ -171,7 +173,7 @@ TEST_F(BizResponseTests, GlobalCodesActForTheRequestingAccountOnly) {
     ASSERT_FALSE(result);
     ASSERT_TRUE(result.error().as<Error::GlobalCodeError>());
     Concurrency::MainActor::drain();
-    EXPECT_EQ(signedOut, std::vector<std::uint64_t>{http.identity()});
+    EXPECT_EQ(signedOut, std::vector<std::optional<std::uint64_t>>{http.identity()});
     EXPECT_NE(http.identity(), other.identity());
     auto shown = toasts->toasts();
     ASSERT_EQ(shown.size(), 1u);
@@ -186,22 +188,26 @@ TEST_F(BizResponseTests, GlobalCodesActForTheRequestingAccountOnly) {
     Concurrency::MainActor::drain();
     EXPECT_TRUE(signedOut.empty());
 
-    // A guest request signs nobody out.
+    // A guest request signs out the current account, whoever it is.
     Http guest{std::nullopt, std::string("gt-1")};
+    answer(envelopeResponse(envelope(40012, std::nullopt), 200, "trace-guest"));
     const auto guestResult = run([&]() {
         return await<Http::DefaultVTBizCode>(guest, ApiEndpoint::clientSpan,
                                              Http::BizResponseOptions::none());
     });
     ASSERT_FALSE(guestResult);
     Concurrency::MainActor::drain();
-    EXPECT_TRUE(signedOut.empty());
-    EXPECT_EQ(toasts->toasts().size(), 1u);
+    EXPECT_EQ(signedOut, std::vector<std::optional<std::uint64_t>>{std::nullopt});
+    shown = toasts->toasts();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].content, Foundation::localizedString("userIsBannedToast"));
+    EXPECT_EQ(shown[1].secondaryContent, "ID: trace-guest");
 }
 
 TEST_F(BizResponseTests, OutsideHostsCannotSignOutOrPromptAnUpdate) {
     int signOuts = 0;
     int prompts = 0;
-    HttpHooks::shared().signOutAccount = [&](std::uint64_t) { return ++signOuts > 0; };
+    HttpHooks::shared().signOutAccount = [&](std::optional<std::uint64_t>) { return ++signOuts > 0; };
     HttpHooks::shared().presentForceUpdate = [&](const auto&) { ++prompts; };
     server.route("GET", "/query", [](const LocalService::Request& r) {
         return envelopeResponse(
@@ -226,7 +232,7 @@ TEST_F(BizResponseTests, OutsideHostsCannotSignOutOrPromptAnUpdate) {
 TEST_F(BizResponseTests, ARedirectedAnswerIsNotTheApiHostsAndGetsNoCredentials) {
     int signOuts = 0;
     int prompts = 0;
-    HttpHooks::shared().signOutAccount = [&](std::uint64_t) { return ++signOuts > 0; };
+    HttpHooks::shared().signOutAccount = [&](std::optional<std::uint64_t>) { return ++signOuts > 0; };
     HttpHooks::shared().presentForceUpdate = [&](const auto&) { ++prompts; };
     HttpHooks::shared().monitoringDeviceId = [] { return std::string("rangers-1"); };
     // The same server under another host name stands for an outside host.
@@ -292,8 +298,8 @@ TEST_F(BizResponseTests, EveryGlobalCodeOverTheWire) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::uint64_t> signOuts;
-        HttpHooks::shared().signOutAccount = [&](std::uint64_t identity) {
+        std::vector<std::optional<std::uint64_t>> signOuts;
+        HttpHooks::shared().signOutAccount = [&](std::optional<std::uint64_t> identity) {
             signOuts.push_back(identity);
             return c.signedIn;
         };
@@ -307,8 +313,8 @@ TEST_F(BizResponseTests, EveryGlobalCodeOverTheWire) {
         ASSERT_TRUE(global);
         EXPECT_EQ(global->code, c.code);
         Concurrency::MainActor::drain();
-        EXPECT_EQ(signOuts,
-                  c.signsOut ? std::vector<std::uint64_t>{http.identity()} : std::vector<std::uint64_t>{});
+        using Identities = std::vector<std::optional<std::uint64_t>>;
+        EXPECT_EQ(signOuts, c.signsOut ? Identities{http.identity()} : Identities{});
         const auto shown = toasts->toasts();
         if (!c.toast) {
             EXPECT_EQ(shown.size(), before);

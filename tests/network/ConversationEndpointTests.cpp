@@ -283,7 +283,7 @@ TEST_F(ConversationEndpointTests, CreateReadsBothShapesOfTheSameResponse) {
 // on once (one sign-out, one unknown-code toast), not once per reading.
 TEST_F(ConversationEndpointTests, CreateActsOnAGlobalCodeOnce) {
     int signOuts = 0;
-    HttpHooks::shared().signOutAccount = [&](std::uint64_t) {
+    HttpHooks::shared().signOutAccount = [&](std::optional<std::uint64_t>) {
         ++signOuts;
         return true;
     };

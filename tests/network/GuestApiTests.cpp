@@ -132,7 +132,7 @@ TEST_F(GuestApiTests, ClientSettingsAreSilentRetriedAndReported) {
 
     // Silent: an invalid token signs nobody out; without a version no exposure is sent.
     int signOuts = 0;
-    HttpHooks::shared().signOutAccount = [&](std::uint64_t) { return ++signOuts > 0; };
+    HttpHooks::shared().signOutAccount = [&](std::optional<std::uint64_t>) { return ++signOuts > 0; };
     server.route("GET", "/api/v0/client/settings", [](const LocalService::Request&) {
         return envelopeResponse(envelope(40002, std::nullopt));
     });

@@ -33,14 +33,15 @@
 namespace {
 
 // The reactions to the service's global codes that need the app: toasts in the toast window, a
-// sign-out of the account whose client made the request (none when another account is current), and
-// the forced update.
+// sign-out of the current account (for an account's own client, only while that account is current),
+// and the forced update.
 void installGlobalCodeReactions() {
     ToastSink::setShared(std::make_shared<AppToastSink>());
-    HttpHooks::shared().signOutAccount = [](std::uint64_t identity) {
+    HttpHooks::shared().signOutAccount = [](std::optional<std::uint64_t> identity) {
         auto& manager = AccountManager::shared();
         const auto context = manager.accountContext().wrappedValue();
-        if (!context || !context->http || context->http->identity() != identity) return false;
+        if (!identity) return manager.logout(nullptr);
+        if (!context || !context->http || context->http->identity() != *identity) return false;
         return manager.logout(context.get());
     };
     HttpHooks::shared().presentForceUpdate = [](const std::optional<UpdateManager::AltApp>& altApp) {

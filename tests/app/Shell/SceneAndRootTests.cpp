@@ -27,6 +27,7 @@
 #include "src/Views/UIKit/VTToastViewController.hpp"
 #include "src/Views/UIKit/VTToastWindow.hpp"
 #include "src/app/Account/AccountContext.hpp"
+#include "src/app/Account/GuestContext.hpp"
 #include "src/app/Account/ModelConfig.hpp"
 #include "src/app/Account/ModelConfigService.hpp"
 #include "src/app/Shell/RootViewController.hpp"
@@ -34,6 +35,7 @@
 #include "src/foundation/NotificationNames.hpp"
 #include "src/foundation/Typography.hpp"
 #include "src/network/Api.hpp"
+#include "src/network/GuestApi.hpp"
 #include "tests/app/Shell/ShellFixture.hpp"
 #include "tools/local-service/CompletionService.hpp"
 #include "tools/local-service/ConversationService.hpp"
@@ -397,6 +399,72 @@ TEST_F(SignedInScene, APromptWithATokenTheServiceNoLongerTakesSignsTheUserOutToT
               (std::vector<std::string>{"/api/v0/chat/create_pow_challenge", "/api/v0/chat/completion"}));
     EXPECT_EQ(conversations->messages(conversation).size(), 2u) << "the refused prompt is kept nowhere";
     EXPECT_FALSE(std::dynamic_pointer_cast<LoginViewController>(root->topViewController())->isGuestLogin());
+}
+
+// The guest client's request (the region lookup's) refused for its identity: the account signed in
+// meanwhile is signed out to the login screen, with the toast.
+TEST_F(SignedInScene, AGuestRequestRefusedForItsIdentitySignsOutTheAccountSignedIn) {
+    APPKVStorage::shared().setAppWelcomeShowed(true);
+    const auto context = AccountManager::shared().login(rootUser("guest-refused"));
+    const auto delegate = connect();
+    const auto root = rootOf(*delegate);
+    ASSERT_TRUE(runMainUntil([&] { return signInSettled(*context); }));
+    server.route("GET", "/api/v0/ip_to_country_code", [](const LocalService::Request&) {
+        return LocalService::envelopeResponse(LocalService::envelope(40002, std::nullopt), 200, "trace-guest");
+    });
+    auto asking = Concurrency::spawnOnMainActor([]() -> Concurrency::Task<bool> {
+        auto region = GuestContext::shared().api->ipToRegion();
+        const auto answer = co_await std::move(region);
+        co_return answer.has_value();
+    });
+    ASSERT_TRUE(Concurrency::runUntilFinished(asking));
+    EXPECT_FALSE(*asking.result());
+    ASSERT_TRUE(runMainUntil(
+        [&] {
+            return !AccountManager::shared().accountContext().wrappedValue() &&
+                   stackOf(*root) == std::vector<std::string>{"LoginViewController"};
+        },
+        std::chrono::seconds(5)));
+    const auto toast = Toast::shared().window->toastViewController()->toastContainerView()->toastView();
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->contentView()->text(), Foundation::localizedString("invalidTokenToast"));
+}
+
+// An answer that comes back for the account signed out before it, after the next one has signed in,
+// leaves the next one signed in and shows nothing.
+TEST_F(SignedInScene, ALateRefusalForAnAccountAlreadyGoneLeavesTheNextOneSignedIn) {
+    APPKVStorage::shared().setAppWelcomeShowed(true);
+    const auto first = rootUser("first");
+    const auto gone = AccountManager::shared().login(first);
+    const auto delegate = connect();
+    ASSERT_TRUE(runMainUntil([&] { return signInSettled(*gone); }));
+    // The first account's token is refused, slowly; every other token gets its record.
+    server.route("GET", "/api/v0/users/current", [this, token = first.token](const LocalService::Request& r) {
+        if (LocalService::bearerToken(r) != token)
+            return LocalService::envelopeResponse(
+                LocalService::envelope(0, 0, LocalService::userRecordJson(routes, LocalService::bearerToken(r))));
+        auto refused = LocalService::envelopeResponse(LocalService::envelope(40002, std::nullopt));
+        refused.delay = std::chrono::milliseconds(300);
+        return refused;
+    });
+    auto late = Concurrency::spawnOnMainActor([api = gone->api]() -> Concurrency::Task<bool> {
+        auto user = api->currentUser();
+        const auto answer = co_await std::move(user);
+        co_return answer.has_value();
+    });
+    ASSERT_TRUE(runMainUntil([&] { return !server.requestsTo("/api/v0/users/current").empty() &&
+                                          server.requestsTo("/api/v0/users/current").back().header(
+                                              "authorization") == "Bearer " + first.token; }));
+    ASSERT_TRUE(AccountManager::shared().logout(gone.get()));
+    const auto next = AccountManager::shared().login(rootUser("next"));
+    ASSERT_TRUE(Concurrency::runUntilFinished(late));
+    EXPECT_FALSE(*late.result());
+    Concurrency::MainActor::drain();
+    EXPECT_EQ(AccountManager::shared().accountContext().wrappedValue(), next);
+    const auto toast = Toast::shared().window->toastViewController()->toastContainerView()->toastView();
+    if (toast) {
+        EXPECT_NE(toast->contentView()->text(), Foundation::localizedString("invalidTokenToast"));
+    }
 }
 
 // A launch that starts signed in (the account stored by an earlier one), given a catalogue of models
