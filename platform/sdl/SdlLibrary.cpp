@@ -106,6 +106,9 @@ VT_SDL_RETURNING(int, SDL_RenderCopy,
                  (renderer, texture, srcrect, dstrect), -1)
 VT_SDL_VOID(SDL_RenderPresent, (SDL_Renderer * renderer), (renderer))
 VT_SDL_RETURNING(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window), 0)
+VT_SDL_RETURNING(SDL_Window*, SDL_GetWindowFromID, (Uint32 id), (id), nullptr)
+VT_SDL_VOID(SDL_HideWindow, (SDL_Window * window), (window))
+VT_SDL_VOID(SDL_ShowWindow, (SDL_Window * window), (window))
 VT_SDL_RETURNING(SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_SysWMinfo* info), (window, info),
                  SDL_FALSE)
 VT_SDL_RETURNING(const char*, SDL_GetCurrentVideoDriver, (void), (), nullptr)

@@ -292,6 +292,31 @@ TEST_F(HostTest, AtRestTheLoopSleepsWithoutWaking) {
     host->reset();
 }
 
+// A hidden or minimised window draws nothing, however much moves: the loop sleeps until a job or the
+// desktop's next event. Shown again, it is drawn at once.
+TEST_F(HostTest, AHiddenWindowDrawsNothingAndIsDrawnAgainWhenShown) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto host = Render::WindowHost::open({});
+    ASSERT_TRUE(host) << host.error();
+    auto& loop = **host;
+    EXPECT_TRUE(loop.turn());
+    SDL_Window* shown = nullptr;  // the host's one window
+    for (Uint32 id = 1; id < 256 && !shown; ++id) shown = SDL_GetWindowFromID(id);
+    ASSERT_NE(shown, nullptr);
+    int ticks = 0;
+    auto link = CADisplayLink::make([&](CADisplayLink&) { ++ticks; });
+    link->addToMainRunLoop();
+    SDL_HideWindow(shown);
+    const auto soon = [] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(60); };
+    EXPECT_FALSE(loop.turn(soon())) << "a hidden window was drawn";
+    EXPECT_EQ(ticks, 0) << "display links wait while nothing is shown";
+    SDL_ShowWindow(shown);
+    EXPECT_TRUE(loop.turn(soon()));
+    EXPECT_EQ(ticks, 1);
+    link->invalidate();
+    host->reset();
+}
+
 namespace {
 // The desktop's mouse, as SDL queues it for the window.
 void pushMouse(Uint32 type, int x, int y) {
