@@ -42,7 +42,11 @@ std::size_t MainLoopWait::forJobs(std::optional<TimePoint> deadline) {
             ran = io.run_one();
             timer.cancel();
             // The cancelled wait's handler is queued at once; it runs before the counter goes.
-            while (timerRuns == 0) ran += io.run_one();
+            while (timerRuns == 0) {
+                const auto one = io.run_one();
+                if (one == 0 && io.stopped()) io.restart();
+                ran += one;
+            }
         }
         first = ran - timerRuns;
         if (first == 0) return 0;
