@@ -134,8 +134,8 @@ const char* traceName(AppDelegate::LaunchStep step) {
         case Step::googleSignInRestore: return "launch: sign-in restore";
         case Step::weChatRegistration: return "launch: chat client";
         case Step::lifecycleReports: return "launch: lifecycle reports";
-        case Step::methodExchanges: return "launch: view hooks";
-        case Step::diagramWarmUp: return "launch: diagram warm-up";
+        case Step::methodExchanges:
+            return "launch: view hooks";
     }
     return "launch: step";
 }
