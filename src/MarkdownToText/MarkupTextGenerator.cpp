@@ -38,20 +38,24 @@ bool isBreakHTML(std::string_view html) {
     return html.starts_with("<br");
 }
 
-bool isAfterLineBreak(const Markup& node) {
-    const auto& parent = node.parent();
-    if (!parent || node.indexInParent() == 0) return false;
-    auto previous = parent->childAt(node.indexInParent() - 1);
-    if (!previous) return false;
-    switch (previous->markupKind()) {
+// A hard or soft break, or inline HTML that starts with "<br".
+bool isLineBreak(const MarkupPtr& node) {
+    if (!node) return false;
+    switch (node->markupKind()) {
         case RawMarkupKind::lineBreak:
         case RawMarkupKind::softBreak:
             return true;
         case RawMarkupKind::inlineHTML:
-            return isBreakHTML(previous->as<InlineHTML>()->rawHTML());
+            return isBreakHTML(node->as<InlineHTML>()->rawHTML());
         default:
             return false;
     }
+}
+
+bool isAfterLineBreak(const Markup& node) {
+    const auto& parent = node.parent();
+    if (!parent || node.indexInParent() == 0) return false;
+    return isLineBreak(parent->childAt(node.indexInParent() - 1));
 }
 
 bool isLastChild(const Markup& node) {
@@ -132,16 +136,9 @@ bool beginsWithSpaceOrClosingPunctuation(std::string_view text) {
 // space or closing punctuation.
 bool closesUpAfterCitation(const Markup& citation) {
     auto next = siblingPastCitations(citation, +1);
-    if (!next) return true;
-    switch (next->markupKind()) {
-        case RawMarkupKind::softBreak:
-        case RawMarkupKind::lineBreak:
-            return true;
-        case RawMarkupKind::text:
-            return beginsWithSpaceOrClosingPunctuation(next->as<Text>()->string());
-        default:
-            return false;
-    }
+    if (!next || isLineBreak(next)) return true;
+    return isKind(next, RawMarkupKind::text) &&
+           beginsWithSpaceOrClosingPunctuation(next->as<Text>()->string());
 }
 
 }  // namespace
