@@ -28,6 +28,7 @@
 #include "tests/support/KeysAsTexts.hpp"
 #include "tests/support/TestPaths.hpp"
 
+#include <cmath>
 #include <filesystem>
 
 namespace LoginScreensTests {
@@ -127,7 +128,54 @@ TEST_F(LoginScreens, TheAgreementRowTicksOnATapAndOpensItsLinks) {
         std::dynamic_pointer_cast<UIKit::SFSafariViewController>(navigation->presentedViewController());
     ASSERT_TRUE(safari);
     EXPECT_EQ(safari->url(), LoginViewController::privacyPolicyURL(RegionManager::Region::CN));
-    EXPECT_EQ(safari->url(), "https://www.vantorel.com/policies/zh-CN/vantorel-privacy-policy.html");
+    // The host Settings > Service opens too (the deployment's setting); the language is the region's.
+    EXPECT_EQ(safari->url(), "https://policies.vantorel.example.com/policies/zh-CN/vantorel-privacy-policy.html");
+    safari->dismiss(false);
+    settle();
+
+    APPKVStorage::shared().setPrivacyAgree(false);
+    const auto abroad = showLogin(RegionManager::Region::US);
+    settle();
+    const auto& row = abroad->checkBox();
+    const auto& links = row->accessibilityElements();
+    ASSERT_EQ(links.size(), 3u);
+    const auto first = std::get<std::shared_ptr<LinkItem>>(links[1])->accessibilityFrameInContainerSpace;
+    tapIn(*row, {first.midX(), first.midY()});
+    const auto page =
+        std::dynamic_pointer_cast<UIKit::SFSafariViewController>(navigation->presentedViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->url(), "https://policies.vantorel.example.com/policies/en-US/vantorel-terms-of-use.html");
+}
+
+// Ticked by a tap, the box stands out from the screen behind it in either style.
+TEST_F(LoginScreens, ATickedAgreementBoxShowsInLightAndDark) {
+    storeConsent();
+    for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
+        UIKit::UIScreen::main().userInterfaceStyle = style;
+        UIKit::UIApplication::shared().traitEnvironmentDidChange();
+        const auto login = showLogin(RegionManager::Region::CN);
+        settle();
+        const auto& box = login->checkBox();
+        tapIn(*box, {box->checkBox()->frame().midX(), box->checkBox()->frame().midY()});
+        ASSERT_TRUE(box->checked());
+        snapshot(style == UIKit::UIUserInterfaceStyle::dark ? "ticked-box-dark" : "ticked-box-light");
+        ASSERT_TRUE(lastImage);
+        const auto area = box->checkBox()->convertRectTo(box->checkBox()->bounds(), window.get());
+        const auto background = lastImage->pixelColor(static_cast<int>(area.minX() * 2) - 6,
+                                                      static_cast<int>(area.midY() * 2));
+        int marked = 0, all = 0;
+        for (int y = static_cast<int>(area.minY() * 2); y < static_cast<int>(area.maxY() * 2); ++y)
+            for (int x = static_cast<int>(area.minX() * 2); x < static_cast<int>(area.maxX() * 2); ++x) {
+                const auto p = lastImage->pixelColor(x, y);
+                const double apart = std::abs(p.red - background.red) + std::abs(p.green - background.green) +
+                                     std::abs(p.blue - background.blue);
+                marked += apart > 0.6 ? 1 : 0;
+                ++all;
+            }
+        EXPECT_GT(marked, all / 2) << "the ticked box shows on the " << (style == UIKit::UIUserInterfaceStyle::dark ? "dark" : "light") << " screen";
+    }
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
 }
 
 TEST_F(LoginScreens, AgreementLinksEscapeWhatTheCarrierGives) {
