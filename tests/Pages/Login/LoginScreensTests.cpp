@@ -147,6 +147,51 @@ TEST_F(LoginScreens, TheAgreementRowTicksOnATapAndOpensItsLinks) {
     EXPECT_EQ(page->url(), "https://policies.vantorel.example.com/policies/en-US/vantorel-terms-of-use.html");
 }
 
+// How far the title of a button stands from the button's middle, in the window; none when it shows
+// no title.
+std::optional<double> titleOffCentre(const UIKit::UIView& button) {
+    std::shared_ptr<UIKit::UILabel> title;
+    const std::function<void(const UIKit::UIView&)> walk = [&](const UIKit::UIView& view) {
+        for (const auto& child : view.subviews()) {
+            if (child->isHidden() || child->alpha() <= 0) continue;
+            if (auto label = std::dynamic_pointer_cast<UIKit::UILabel>(child); label && !label->text().empty())
+                if (!title) title = label;
+            walk(*child);
+        }
+    };
+    walk(button);
+    if (!title || title->bounds().width() <= 0) return std::nullopt;
+    const auto label = title->convertRectTo(title->bounds(), nullptr);
+    const auto whole = button.convertRectTo(button.bounds(), nullptr);
+    return std::abs(label.midX() - whole.midX());
+}
+
+// A dialog and a pushed screen are laid out on their first show as on every later one: the terms
+// dialog keeps its titles centred, and so does the password screen's Log in, whose eye shows.
+TEST_F(LoginScreens, OnTheirFirstShowTheTermsDialogAndThePasswordScreenAreWhole) {
+    const auto login = showLogin(RegionManager::Region::US);
+    settle();
+    ASSERT_EQ(login->loginButtons().size(), 4u);
+    tapView(*login->loginButtons()[2]);
+    const auto alert = topAlert();
+    ASSERT_TRUE(alert) << "the terms come first";
+    for (const auto& button : {alert->modalView()->okButton(), alert->modalView()->cancelButton()}) {
+        const auto off = titleOffCentre(*button);
+        ASSERT_TRUE(off);
+        EXPECT_LT(*off, 1) << "the dialog's titles are centred in their buttons";
+    }
+    tapAlertButton(alert->modalView()->okButton());
+    ASSERT_EQ(stack(), (std::vector<std::string>{"LoginViewController", "PasswordLoginViewController"}));
+    const auto screen = std::dynamic_pointer_cast<PasswordLoginViewController>(navigation->topViewController());
+    ASSERT_TRUE(screen);
+    const auto off = titleOffCentre(*screen->loginButton());
+    ASSERT_TRUE(off);
+    EXPECT_LT(*off, 1) << "Log in is centred";
+    const auto& eye = screen->passwordInputView()->visibleChangeButton();
+    EXPECT_EQ(eye->frame().size, (UIKit::CGSize{20, 20})) << "the eye shows on the first open";
+    EXPECT_TRUE(eye->window());
+}
+
 // Ticked by a tap, the box stands out from the screen behind it in either style.
 TEST_F(LoginScreens, ATickedAgreementBoxShowsInLightAndDark) {
     storeConsent();
