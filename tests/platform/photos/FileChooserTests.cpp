@@ -73,51 +73,47 @@ class FileChooserTest : public ::testing::Test {
         touchTime += 2;
         settle();
     }
-    // The row showing the name, when it is on screen.
-    std::shared_ptr<UITableViewCell> row(const std::string& name) {
-        std::shared_ptr<UITableViewCell> found;
+    // The last shown view of a kind in the window that matches.
+    template <class View>
+    std::shared_ptr<View> find(const std::function<bool(View&)>& matches) {
+        std::shared_ptr<View> found;
         const std::function<void(const UIView&)> walk = [&](const UIView& view) {
             for (const auto& child : view.subviews()) {
-                if (auto cell = std::dynamic_pointer_cast<UITableViewCell>(child);
-                    cell && !cell->isHidden() && cell->textLabel().text() == name)
-                    found = cell;
-                walk(*child);
-            }
-        };
-        walk(*window);
-        if (!found) return nullptr;
-        // On screen: its middle is inside the window and reaches the row.
-        const CGPoint middle =
-            found->convertPointTo({found->bounds().midX(), found->bounds().midY()}, nullptr);
-        if (!window->bounds().contains(middle)) return nullptr;
-        const auto hit = window->hitTest(middle, nullptr);
-        for (const UIView* v = hit.get(); v; v = v->superviewPointer())
-            if (v == found.get()) return found;
-        return nullptr;
-    }
-    bool tapRow(const std::string& name) {
-        const auto cell = row(name);
-        if (!cell) return false;
-        tapAt(cell->convertPointTo({cell->bounds().midX(), cell->bounds().midY()}, nullptr));
-        return true;
-    }
-    std::shared_ptr<UIButton> button(const std::string& title) {
-        std::shared_ptr<UIButton> found;
-        const std::function<void(const UIView&)> walk = [&](const UIView& view) {
-            for (const auto& child : view.subviews()) {
-                if (auto b = std::dynamic_pointer_cast<UIButton>(child);
-                    b && !b->isHidden() && b->currentTitle() == std::optional<std::string>(title))
-                    found = b;
+                if (auto typed = std::dynamic_pointer_cast<View>(child);
+                    typed && !typed->isHidden() && matches(*typed))
+                    found = typed;
                 walk(*child);
             }
         };
         walk(*window);
         return found;
     }
+    // The row showing the name, when it is on screen: its middle is in the window and reaches it.
+    std::shared_ptr<UITableViewCell> row(const std::string& name) {
+        const auto found =
+            find<UITableViewCell>([&](UITableViewCell& cell) { return cell.textLabel().text() == name; });
+        if (!found) return nullptr;
+        const CGPoint middle = middleOf(*found);
+        if (!window->bounds().contains(middle)) return nullptr;
+        const auto hit = window->hitTest(middle, nullptr);
+        for (const UIView* v = hit.get(); v; v = v->superviewPointer())
+            if (v == found.get()) return found;
+        return nullptr;
+    }
+    static CGPoint middleOf(const UIView& view) {
+        return view.convertPointTo({view.bounds().midX(), view.bounds().midY()}, nullptr);
+    }
+    bool tapRow(const std::string& name) {
+        const auto cell = row(name);
+        if (!cell) return false;
+        tapAt(middleOf(*cell));
+        return true;
+    }
     bool tapButton(const std::string& title) {
-        const auto b = button(title);
+        const auto b = find<UIButton>(
+            [&](UIButton& button) { return button.currentTitle() == std::optional<std::string>(title); });
         if (!b) return false;
-        tapAt(b->convertPointTo({b->bounds().midX(), b->bounds().midY()}, nullptr));
+        tapAt(middleOf(*b));
         return true;
     }
     static void makeFile(const fs::path& path) {
