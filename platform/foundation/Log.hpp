@@ -14,8 +14,8 @@ enum class LogLevel { debug, info, warning, error };
 void log(LogLevel level, std::string_view message);
 
 // Sees every line as it is logged, whether a capture takes it or not, on the thread that logs it
-// (calls are serialised, so it must not log). One per process; an empty function removes it. The test programs and the
-// scripted runs install one that fails on a layout fault.
+// (calls are serialised, so it must not log). One per process; an empty function removes it. The
+// test programs and the scripted runs install one that fails on a layout fault.
 using LogWatcher = std::function<void(LogLevel, std::string_view)>;
 void setLogWatcher(LogWatcher watcher);
 
