@@ -583,6 +583,21 @@ class DataControls : public ProfileScreen {
         return std::dynamic_pointer_cast<ProfileInsetsGroupedCell>(
             screen.tableView()->cellForRowAt({section, 0}));
     }
+    // Shares the question and answer of a new conversation the given number of times.
+    bool shareLinks(LocalService::ConversationService& conversations, int count) {
+        const auto session = conversations.addSession("Trip", false, 1740000000);
+        const std::vector<std::int64_t> messageIds{conversations.addMessage(session, "USER", "Where to?"),
+                                                   conversations.addMessage(session, "ASSISTANT", "Lisbon.")};
+        for (int i = 0; i < count; ++i) {
+            const bool created =
+                run([api = context->api, id = std::string(session), messageIds]() -> Concurrency::Task<bool> {
+                    const auto response = co_await api->shareCreate(id, messageIds);
+                    co_return response.has_value() && response->bizCode == 0;
+                });
+            if (!created) return false;
+        }
+        return true;
+    }
 };
 
 // The switch shows only what the service stores; a flip is kept once the service takes it, and a
@@ -605,8 +620,9 @@ TEST_F(DataControls, TheTrainingSwitchFollowsTheService) {
                                                  std::chrono::seconds(20)));
     EXPECT_EQ(screen->trainAllowed(), std::optional<bool>(true));
     EXPECT_TRUE(service->store().trainingAllowed(context->user().id));
-    // The first group sits just below the bar, after the 8-point header.
+    // The first group sits just below the bar, after the 8-point header; its text starts 16 in.
     EXPECT_NEAR(windowFrame(*row->card()).minY(), windowFrame(*sheet->navigationBar()).maxY() + 8, 1);
+    EXPECT_NEAR(windowFrame(*row->titleLabel()).minX() - windowFrame(*row->card()).minX(), 16, 0.5);
     const auto image = snapshot("data-controls");
     ASSERT_TRUE(image);
     settle();
@@ -1043,18 +1059,7 @@ TEST_F(AccountScreen, ARefusedDeletionKeepsEverything) {
 // The shared links, page by page: a row opens the shared page, its menu copies or deletes the link.
 TEST_F(DataControls, TheSharedLinksListOpensCopiesAndDeletes) {
     auto conversations = std::make_unique<LocalService::ConversationService>(server, conversationOptions());
-    const auto session = conversations->addSession("Trip", false, 1740000000);
-    const auto question = conversations->addMessage(session, "USER", "Where to?");
-    const auto answer = conversations->addMessage(session, "ASSISTANT", "Lisbon.");
-    for (int i = 0; i < 2; ++i) {
-        const std::vector<std::int64_t> messageIds{question, answer};
-        const bool created =
-            run([api = context->api, id = std::string(session), messageIds]() -> Concurrency::Task<bool> {
-                const auto response = co_await api->shareCreate(id, messageIds);
-                co_return response.has_value() && response->bizCode == 0;
-            });
-        ASSERT_TRUE(created);
-    }
+    ASSERT_TRUE(shareLinks(*conversations, 2));
     const auto data = open();
     ASSERT_TRUE(data);
     tap(*cellAt(*data, 1));
@@ -1179,17 +1184,7 @@ class SharedLinks : public DataControls {
 // it has, and drops the share that date brings again.
 TEST_F(SharedLinks, PagesFollowAsTheListScrollsAndRepeatsAreDropped) {
     auto conversations = std::make_unique<LocalService::ConversationService>(server, conversationOptions());
-    const auto session = conversations->addSession("Trip", false, 1740000000);
-    const std::vector<std::int64_t> messageIds{conversations->addMessage(session, "USER", "Where to?"),
-                                               conversations->addMessage(session, "ASSISTANT", "Lisbon.")};
-    for (int i = 0; i < 40; ++i) {
-        const bool created =
-            run([api = context->api, id = std::string(session), messageIds]() -> Concurrency::Task<bool> {
-                const auto response = co_await api->shareCreate(id, messageIds);
-                co_return response.has_value() && response->bizCode == 0;
-            });
-        ASSERT_TRUE(created);
-    }
+    ASSERT_TRUE(shareLinks(*conversations, 40));
     const auto list = openList();
     ASSERT_TRUE(list);
     ASSERT_EQ(list->shareItems().size(), 20u);
@@ -1245,12 +1240,7 @@ TEST_F(SharedLinks, AFailedFirstPageRetriesOnATap) {
     ASSERT_NO_FATAL_FAILURE(expectPlaceholder(*list, "shareListFail"));
     EXPECT_TRUE(toasts->shown.empty()) << "no toast for a failed page";
     auto conversations = std::make_unique<LocalService::ConversationService>(server, conversationOptions());
-    const auto session = conversations->addSession("Trip", false, 1740000000);
-    const std::vector<std::int64_t> messageIds{conversations->addMessage(session, "USER", "Where to?")};
-    ASSERT_TRUE(run([api = context->api, id = std::string(session), messageIds]() -> Concurrency::Task<bool> {
-        const auto response = co_await api->shareCreate(id, messageIds);
-        co_return response.has_value() && response->bizCode == 0;
-    }));
+    ASSERT_TRUE(shareLinks(*conversations, 1));
     tap(*list->statusView());
     EXPECT_EQ(listQueries().size(), 2u);
     ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return list->shareItems().size() == 1; },
