@@ -98,6 +98,7 @@ class ProfileScreen : public ShellFixture {
         APPKVStorage::shared().setAppWelcomeShowed(true);
         VTColorThemeStore::install(std::make_shared<APPKVStorageColorThemeStore>(APPKVStorage::shared()));
         APPKVStorage::shared().setAppColorScheme(VTColorTheme::light);
+        savedClock = TapGesture::clock();
         TapGesture::clock() = [this] { return mediaTime; };
         AppModels::User user;
         user.id = account->id;
@@ -115,7 +116,7 @@ class ProfileScreen : public ShellFixture {
         context.reset();
         AlertManager::shared().reset();
         ToastSink::setShared(nullptr);
-        TapGesture::clock() = nullptr;
+        TapGesture::clock() = savedClock;
         APPKVStorage::shared().setAppColorScheme(VTColorTheme::system);
         Foundation::Locale::setCurrent(std::nullopt);
         ShellFixture::TearDown();
@@ -317,6 +318,7 @@ class ProfileScreen : public ShellFixture {
     std::vector<AccountContext::AudioInputLanguage> languages;
     double touchTime = 1;
     double mediaTime = 100;
+    std::function<double()> savedClock;
 };
 
 using Item = ProfileViewController::ItemIdentifierType;
