@@ -245,30 +245,29 @@ class ProfileScreen : public ShellFixture {
         return image.pixelColor(static_cast<int>(at.x * image.scale()),
                                 static_cast<int>(at.y * image.scale()));
     }
-    // Whether the area holds pixels darker (or lighter) than its background: ink of text or icons.
-    static bool hasInk(const UIKit::UIImage& image, const UIKit::CGRect& area, bool dark) {
+    // Whether any pixel of the area (in points) passes the test.
+    template <typename Test>
+    static bool anyPixel(const UIKit::UIImage& image, const UIKit::CGRect& area, Test test) {
         for (int y = static_cast<int>(area.minY() * image.scale());
              y < static_cast<int>(area.maxY() * image.scale()); ++y) {
             for (int x = static_cast<int>(area.minX() * image.scale());
                  x < static_cast<int>(area.maxX() * image.scale()); ++x) {
-                const auto c = image.pixelColor(x, y);
-                const double luma = 0.3 * c.red + 0.59 * c.green + 0.11 * c.blue;
-                if (dark ? luma < 0.35 : luma > 0.75) return true;
+                if (test(image.pixelColor(x, y))) return true;
             }
         }
         return false;
     }
+    static double luma(const UIKit::CGColor& c) { return 0.3 * c.red + 0.59 * c.green + 0.11 * c.blue; }
+    // Whether the area holds pixels darker (or lighter) than its background: ink of text or icons.
+    static bool hasInk(const UIKit::UIImage& image, const UIKit::CGRect& area, bool dark) {
+        return anyPixel(image, area,
+                        [dark](const UIKit::CGColor& c) { return dark ? luma(c) < 0.35 : luma(c) > 0.75; });
+    }
     // Whether the area holds the destructive red.
     static bool hasRedInk(const UIKit::UIImage& image, const UIKit::CGRect& area) {
-        for (int y = static_cast<int>(area.minY() * image.scale());
-             y < static_cast<int>(area.maxY() * image.scale()); ++y) {
-            for (int x = static_cast<int>(area.minX() * image.scale());
-                 x < static_cast<int>(area.maxX() * image.scale()); ++x) {
-                const auto c = image.pixelColor(x, y);
-                if (c.red > 0.8 && c.green < 0.45 && c.blue < 0.45) return true;
-            }
-        }
-        return false;
+        return anyPixel(image, area, [](const UIKit::CGColor& c) {
+            return c.red > 0.8 && c.green < 0.45 && c.blue < 0.45;
+        });
     }
     // The text of the first label in the view's tree.
     static std::string firstLabelText(const UIKit::UIView& view) {
@@ -278,16 +277,9 @@ class ProfileScreen : public ShellFixture {
         return {};
     }
     // Whether the area holds a pixel darker than the luma.
-    static bool hasInkDarkerThan(const UIKit::UIImage& image, const UIKit::CGRect& area, double luma) {
-        for (int y = static_cast<int>(area.minY() * image.scale());
-             y < static_cast<int>(area.maxY() * image.scale()); ++y) {
-            for (int x = static_cast<int>(area.minX() * image.scale());
-                 x < static_cast<int>(area.maxX() * image.scale()); ++x) {
-                const auto c = image.pixelColor(x, y);
-                if (c.alpha > 0.5 && 0.3 * c.red + 0.59 * c.green + 0.11 * c.blue < luma) return true;
-            }
-        }
-        return false;
+    static bool hasInkDarkerThan(const UIKit::UIImage& image, const UIKit::CGRect& area, double below) {
+        return anyPixel(image, area,
+                        [below](const UIKit::CGColor& c) { return c.alpha > 0.5 && luma(c) < below; });
     }
     UIKit::CGRect windowFrame(const UIKit::UIView& view) {
         return view.convertRectTo(view.bounds(), nullptr);
@@ -585,6 +577,15 @@ class DataControls : public ProfileScreen {
         return std::dynamic_pointer_cast<ProfileInsetsGroupedCell>(
             screen.tableView()->cellForRowAt({section, 0}));
     }
+    // Taps "Delete all chats", confirms in its alert and waits for the service's answer.
+    void deleteAllChats(DataConfigViewController& screen) {
+        tap(*cellAt(screen, 2));
+        tapAlertButton(true);
+        ASSERT_TRUE(Concurrency::MainActor::runUntil(
+            [&] { return !screen.deletingAllChats() && requestsTo("/api/v0/chat_session/delete_all") == 1; },
+            std::chrono::seconds(20)));
+        settle();
+    }
     // Shares the question and answer of a new conversation the given number of times.
     bool shareLinks(LocalService::ConversationService& conversations, int count) {
         const auto session = conversations.addSession("Trip", false, 1740000000);
@@ -717,12 +718,7 @@ TEST_F(DataControls, DeletingAllChatsClosesTheOpenConversation) {
     const auto screen = std::dynamic_pointer_cast<DataConfigViewController>(sheet->topViewController());
     ASSERT_TRUE(screen);
     settle();
-    tap(*cellAt(*screen, 2));
-    tapAlertButton(true);
-    ASSERT_TRUE(Concurrency::MainActor::runUntil(
-        [&] { return !screen->deletingAllChats() && requestsTo("/api/v0/chat_session/delete_all") == 1; },
-        std::chrono::seconds(20)));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(deleteAllChats(*screen));
     EXPECT_FALSE(conversations->session(made->id));
     const auto shown = viewModel->currentSession();
     ASSERT_TRUE(shown);
@@ -751,12 +747,7 @@ TEST_F(DataControls, AFailedDeletionOfAllChatsKeepsThemEverywhere) {
     ASSERT_TRUE(screen);
     // The conversations' service is gone: its routes answer 404.
     conversations.reset();
-    tap(*cellAt(*screen, 2));
-    tapAlertButton(true);
-    ASSERT_TRUE(Concurrency::MainActor::runUntil(
-        [&] { return !screen->deletingAllChats() && requestsTo("/api/v0/chat_session/delete_all") == 1; },
-        std::chrono::seconds(20)));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(deleteAllChats(*screen));
     EXPECT_EQ(storedCount(), 2u) << "nothing deleted here";
     EXPECT_FALSE(context->sessionManager->sourcedSessionGroupList().wrappedValue().data.empty());
     ASSERT_FALSE(toasts->shown.empty());
