@@ -84,6 +84,7 @@ void AboutViewController::viewDidLoad() {
                              if (!cell) return view.dequeueReusableCell(aboutCellReuseId, indexPath);
                              ProfileInsetsGroupedCell::Content content;
                              content.title = makeRowTitle(titleKey(item));
+                             content.leadingMargin = 14;
                              cell->setContent(std::move(content));
                              const auto rows = view.numberOfRowsInSection(indexPath.section);
                              cell->setGroupPosition(indexPath.row() == 0, indexPath.row() + 1 == rows);

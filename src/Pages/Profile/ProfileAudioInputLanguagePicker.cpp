@@ -91,7 +91,7 @@ void ProfileAudioInputLanguagePicker::select(const AudioInputLanguage& language)
 }
 
 void ProfileAudioInputLanguagePicker::fitToMaxWidth() {
-    setBounds({{0, 0}, sizeThatFits({})});
+    setBounds({{0, 0}, sizeThatFits({maxWidth_, 0})});
 }
 
 UIKit::CGSize ProfileAudioInputLanguagePicker::sizeThatFits(UIKit::CGSize) const {
@@ -99,8 +99,6 @@ UIKit::CGSize ProfileAudioInputLanguagePicker::sizeThatFits(UIKit::CGSize) const
     return {maxWidth_ > 0 ? std::min(natural.width, maxWidth_) : natural.width, natural.height};
 }
 
-// The row lays the button out at most as wide as maxWidth (see sizeThatFits): setting the bounds
-// here would widen it around its centre, past the row's edge.
 void ProfileAudioInputLanguagePicker::layoutSubviews() {
     UIKit::UIButton::layoutSubviews();
     const auto* parent = superviewPointer();
@@ -117,4 +115,9 @@ void ProfileAudioInputLanguagePicker::layoutSubviews() {
         // Too wide for what is left: a share of the row in proportion to the button's need.
         if (b > maxWidth_) maxWidth_ = b / (m + c + b) * total;
     }
+    // The row places the button by its trailing edge, which stays where it is.
+    const auto fitted = sizeThatFits({maxWidth_, 0});
+    const auto current = frame();
+    if (fitted.width == current.size.width && fitted.height == current.size.height) return;
+    setFrame({current.maxX() - fitted.width, current.midY() - fitted.height / 2, fitted.width, fitted.height});
 }

@@ -10,7 +10,6 @@ namespace {
 
 constexpr UIKit::CGFloat topMargin = 12;
 constexpr UIKit::CGFloat bottomMargin = 12;
-constexpr UIKit::CGFloat leadingMargin = 14;
 constexpr UIKit::CGFloat imagePadding = 12;
 constexpr UIKit::CGFloat accessoryGap = 8;
 constexpr UIKit::CGFloat titleSize = 17;
@@ -21,19 +20,24 @@ UIKit::UIColor pressedBackground() {
     return UIKit::UIColor::dynamic(UIKit::UIColor::fromHex(0xE5E5EA), UIKit::UIColor(0.24, 0.24, 0.24));
 }
 
+bool isPicker(const UIKit::UIView& view) {
+    return dynamic_cast<const UIKit::UIButton*>(&view) != nullptr;
+}
+
 UIKit::CGSize fittingSize(const UIKit::UIView& view) {
-    // A button may ask for less than its natural size (a picker capped at its share of the row).
-    if (dynamic_cast<const UIKit::UIButton*>(&view)) return view.sizeThatFits({0, 0});
+    // A picker sizes itself for its share of the row.
+    if (isPicker(view)) return view.sizeThatFits({0, 0});
     auto size = view.intrinsicContentSize();
     if (size.width < 0 || size.height < 0) size = view.sizeThatFits({0, 0});
     return size;
 }
 
 // An accessory takes its natural width, but leaves the title its own when it can (and half the row
-// at least).
+// at least); a picker keeps the width it chose, and the title wraps beside it.
 UIKit::CGSize accessorySize(const UIKit::UIView& accessory, const UIKit::UILabel& title, UIKit::CGFloat textX,
                             UIKit::CGFloat right) {
     auto size = fittingSize(accessory);
+    if (isPicker(accessory)) return size;
     const auto room = right - textX - title.sizeThatFits({0, 0}).width - accessoryGap;
     size.width = std::min(size.width, std::max(room, (right - textX) / 2));
     return size;
@@ -132,8 +136,8 @@ void ProfileInsetsGroupedCell::updateCard() {
 }
 
 UIKit::CGFloat ProfileInsetsGroupedCell::textColumnX() const {
-    if (!content_.image) return leadingMargin;
-    return leadingMargin + content_.image->size().width + imagePadding;
+    if (!content_.image) return content_.leadingMargin;
+    return content_.leadingMargin + content_.image->size().width + imagePadding;
 }
 
 ProfileInsetsGroupedCell::TextLayout ProfileInsetsGroupedCell::layoutText(UIKit::CGFloat cardWidth) const {
@@ -165,6 +169,11 @@ void ProfileInsetsGroupedCell::layoutSubviews() {
                                   b.size.height};
     card_->setFrame(cardFrame);
     contentView().setFrame(cardFrame);
+    // A picker works out its share of the row from the row's width before the row measures it.
+    if (accessory_ && isPicker(*accessory_)) {
+        accessory_->setNeedsLayout();
+        accessory_->layoutIfNeeded();
+    }
     const auto width = cardFrame.size.width;
     const auto height = cardFrame.size.height;
     const auto text = layoutText(width);
@@ -177,7 +186,7 @@ void ProfileInsetsGroupedCell::layoutSubviews() {
         const auto size = content_.image->size();
         const auto iconY =
             content_.supportingText ? title.midY() - size.height / 2 : (height - size.height) / 2;
-        iconView_->setFrame({leadingMargin, iconY, size.width, size.height});
+        iconView_->setFrame({content_.leadingMargin, iconY, size.width, size.height});
     }
     UIKit::CGFloat right = width - content_.trailingMargin;
     if (accessory_) {

@@ -21,6 +21,8 @@ class ProfileInsetsGroupedCell : public UIKit::UITableViewCell {
         std::optional<UIKit::NSAttributedString> secondaryText;
         // Under the title, on as many lines as it needs.
         std::optional<UIKit::NSAttributedString> supportingText;
+        // The row's own leading and trailing margins inside its card.
+        UIKit::CGFloat leadingMargin = 16;
         UIKit::CGFloat trailingMargin = 16;
     };
 

@@ -1,10 +1,12 @@
 #include "src/Pages/Profile/ProfileSharedTableViewController.hpp"
 
+#include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/UIBarButtonItem.hpp"
-#include "platform/uikit/UIImageView.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UINavigationController.hpp"
 #include "platform/uikit/UINavigationItem.hpp"
 #include "src/Pages/Profile/ProfileStyle.hpp"
+#include "src/Views/UIKit/Navigation/VTNavigationBarBackView.hpp"
 #include "src/events/VTEvent.hpp"
 #include "src/foundation/TapGesture.hpp"
 
@@ -41,22 +43,19 @@ void ProfileSharedTableViewController::viewDidLayoutSubviews() {
 
 std::shared_ptr<UIKit::UIBarButtonItem> ProfileSharedTableViewController::makeBackButton(
     std::weak_ptr<UIKit::UIViewController> owner) {
-    const auto symbol = UIKit::UIImage::systemImageNamed("chevron.backward");
-    auto back = UIKit::UIImageView::make(
-        symbol ? symbol->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate) : nullptr);
-    back->setTintColor(ProfileStyle::primaryText());
-    back->setContentMode(UIKit::UIViewContentMode::center);
-    back->setFrame({0, 0, 30, 30});
-    back->setUserInteractionEnabled(true);
+    auto back = std::make_shared<VTNavigationBarBackView>(VTNavigationBarButtonStyle::fillTertiary);
     back->isAccessibilityElement = true;
     back->accessibilityTraits = UIKit::UIAccessibilityTraits::button;
-    back->accessibilityLabel = "back";
+    back->accessibilityLabel = Foundation::localizedString("back");
+    back->setTranslatesAutoresizingMaskIntoConstraints(false);
     addTapGesture(*back, [owner = std::move(owner)] {
         const auto screen = owner.lock();
         if (!screen || !screen->navigationController()) return;
         screen->navigationController()->popViewController(true);
     });
-    return UIKit::UIBarButtonItem::make(back);
+    auto item = UIKit::UIBarButtonItem::make(back);
+    if (UIKit::UIDevice::current().isSystemVersionAtLeast(26)) item->identifier = "com.vantorel.nav-back-item";
+    return item;
 }
 
 void ProfileSharedTableViewController::installBackButton() {

@@ -7,6 +7,7 @@
 #include "platform/uikit/UIActivityIndicatorView.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIBarButtonItem.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UINavigationItem.hpp"
 #include "src/Pages/Profile/AboutViewController.hpp"
 #include "src/Pages/Profile/Account/AccountManagementViewController.hpp"
@@ -17,6 +18,7 @@
 #include "src/Pages/Profile/ProfileSharedNavigationControllerTitle.hpp"
 #include "src/Pages/Profile/ProfileStyle.hpp"
 #include "src/Pages/Profile/ProfileTableFooterView.hpp"
+#include "src/Views/UIKit/Navigation/ChatSheetStyle.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationBarCloseView.hpp"
 #include "src/Views/UIKit/VTColorThemeKit.hpp"
 #include "src/storage/VTColorThemeStore.hpp"
@@ -54,6 +56,16 @@ std::optional<std::string> headerKey(Section section) {
         default:
             return std::nullopt;
     }
+}
+
+// The theme and speech-language rows act as buttons themselves only from system 17.4 on; before,
+// only their pickers take taps.
+bool pickerRowsAreButtons() {
+    return UIKit::UIDevice::current().isSystemVersionAtLeast(17, 4);
+}
+
+bool isPickerRow(Item item) {
+    return item == Item::appTheme || item == Item::userAudioInputLanguage;
 }
 
 std::string versionText() {
@@ -231,6 +243,7 @@ ProfileInsetsGroupedCell::Content ProfileViewController::makeContentConfiguratio
     content.image = makeRowIcon(UIKit::UIImage::named(row.icon));
     content.title = makeRowTitle(row.title);
     content.secondaryText = makeRowSecondaryText(secondary);
+    content.leadingMargin = 14;
     content.trailingMargin = row.trailing;
     return content;
 }
@@ -248,7 +261,9 @@ std::shared_ptr<UIKit::UITableViewCell> ProfileViewController::makeCell(UIKit::U
                                    localizedName(VTColorThemeStore::current().appColorScheme());
     }
     cell->isAccessibilityElement = true;
-    cell->accessibilityTraits = UIKit::UIAccessibilityTraits::button;
+    cell->accessibilityTraits = isPickerRow(item) && !pickerRowsAreButtons()
+                                    ? UIKit::UIAccessibilityTraits::staticText
+                                    : UIKit::UIAccessibilityTraits::button;
     switch (item) {
         case Item::appTheme:
             cell->setAccessoryView(themePicker());
@@ -328,12 +343,14 @@ std::shared_ptr<UIKit::UIView> ProfileViewController::viewForFooterInSection(UIK
 }
 
 bool ProfileViewController::shouldHighlightRowAt(UIKit::UITableView&, UIKit::IndexPath indexPath) {
-    return dataSource_ && dataSource_->itemIdentifierForIndexPath(indexPath).has_value();
+    const auto item = dataSource_ ? dataSource_->itemIdentifierForIndexPath(indexPath) : std::nullopt;
+    return item && (!isPickerRow(*item) || pickerRowsAreButtons());
 }
 
 void ProfileViewController::didSelectRowAt(UIKit::UITableView& view, UIKit::IndexPath indexPath) {
     const auto item = dataSource_ ? dataSource_->itemIdentifierForIndexPath(indexPath) : std::nullopt;
     if (!item) return;
+    if (isPickerRow(*item) && !pickerRowsAreButtons()) return;
     view.deselectRow(indexPath, true);
     run(*item);
 }
@@ -428,6 +445,7 @@ void ProfileViewController::showLogoutAlert() {
 std::shared_ptr<ProfileViewControllerRoot> ProfileViewControllerRoot::make(
     std::shared_ptr<UIKit::UIViewController> root) {
     auto navigation = std::make_shared<ProfileViewControllerRoot>(root);
+    ChatSheetStyle::applyBeforeSystem26(navigation, navigation->navigationBar().get());
     const std::weak_ptr<ProfileViewControllerRoot> weak = navigation;
     AccountManager::shared()
         .logoutPublisher()
@@ -442,7 +460,6 @@ std::shared_ptr<ProfileViewControllerRoot> ProfileViewControllerRoot::make(
 ProfileViewControllerRoot::ProfileViewControllerRoot(const std::shared_ptr<UIKit::UIViewController>& root)
     : UIKit::UINavigationController(root) {
     navigationBar()->setTag(320001);
-    navigationBar()->setDirectionalLayoutMargins({0, 12, 0, 12});
     navigationBar()->setBackgroundColor(ProfileStyle::tableBackground());
     modalPresentationStyle = UIKit::UIModalPresentationStyle::formSheet;
 }

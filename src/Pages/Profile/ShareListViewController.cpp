@@ -13,10 +13,12 @@
 #include "src/Pages/Profile/ProfileInsetsGroupedCell.hpp"
 #include "src/Pages/Profile/ProfileSharedNavigationControllerTitle.hpp"
 #include "src/Pages/Profile/ProfileStyle.hpp"
+#include "src/Views/UIKit/Palette.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/foundation/ImageAssets.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 #include "src/foundation/TapGesture.hpp"
+#include "src/foundation/UILabelExtensions.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/SharePageURL.hpp"
 #include "src/network/ToastSink.hpp"
@@ -41,6 +43,15 @@ void showInfoToast(const std::string& key) {
     sink->show(toast);
 }
 
+constexpr UIKit::CGFloat shareTitleSize = 16;
+constexpr UIKit::CGFloat shareTitleLineHeight = 24;
+constexpr UIKit::CGFloat shareDescSize = 14;
+constexpr UIKit::CGFloat shareDescLineHeight = 22;
+// The placeholder: its title 12 below the icon, 72 above the placeholder's bottom.
+constexpr UIKit::CGFloat statusTitleGap = 12;
+constexpr UIKit::CGFloat statusTitleInset = 32;
+constexpr UIKit::CGFloat statusBottom = 72;
+
 std::string withoutLineFeeds(std::string text) {
     std::erase(text, '\n');
     return text;
@@ -59,11 +70,7 @@ ShareListViewController::Cell::Cell()
     card_->setUserInteractionEnabled(false);
     insertSubview(card_, 0);
     measuresBySizeThatFits = true;
-    title_->setFont(UIKit::UIFont::systemFont(16));
-    title_->setTextColor(ProfileStyle::primaryText());
     title_->setNumberOfLines(2);
-    desc_->setFont(UIKit::UIFont::systemFont(14));
-    desc_->setTextColor(ProfileStyle::secondaryText());
     auto configuration = UIKit::UIButton::Configuration::plain();
     if (const auto image = Asset::Share::shareListMore().image()) {
         configuration.image = image->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate);
@@ -73,9 +80,6 @@ ShareListViewController::Cell::Cell()
     configuration.contentInsets = {12, 12, 12, 12};
     moreView_->setConfiguration(configuration);
     moreView_->accessibilityLabel = "more";
-    moreView_->addAction(
-        [this](UIKit::UIControl& control) { UIKit::UIButtonMenuPresentation::present(makeMenu(), control); },
-        UIKit::UIControlEvents::touchUpInside);
     for (const auto& view :
          {std::static_pointer_cast<UIKit::UIView>(title_), std::static_pointer_cast<UIKit::UIView>(desc_),
           std::static_pointer_cast<UIKit::UIView>(moreView_)}) {
@@ -83,15 +87,23 @@ ShareListViewController::Cell::Cell()
     }
 }
 
+std::weak_ptr<ShareListViewController::Cell> ShareListViewController::Cell::weakSelf() {
+    return std::dynamic_pointer_cast<Cell>(weak_from_this().lock());
+}
+
 std::shared_ptr<UIKit::UIMenu> ShareListViewController::Cell::makeMenu() {
-    auto copy = UIKit::UIAction::make(Foundation::localizedString("shareLinkCopy"), nullptr,
-                                      [this](UIKit::UIAction&) {
-                                          if (onCopyBlock_) onCopyBlock_();
+    const auto weak = weakSelf();
+    auto copy = UIKit::UIAction::make(Foundation::localizedString("shareLinkCopy"),
+                                      Asset::ChatMessage::copyAction().image()->withTintColor(ProfileStyle::primaryText()),
+                                      [weak](UIKit::UIAction&) {
+                                          const auto cell = weak.lock();
+                                          if (cell && cell->onCopyBlock_) cell->onCopyBlock_();
                                       });
     auto remove = UIKit::UIAction::make(
-        Foundation::localizedString("delete"), nullptr,
-        [this](UIKit::UIAction&) {
-            if (onDeleteBlock_) onDeleteBlock_();
+        Foundation::localizedString("delete"), Asset::ChatSession::deleteIcon().image(),
+        [weak](UIKit::UIAction&) {
+            const auto cell = weak.lock();
+            if (cell && cell->onDeleteBlock_) cell->onDeleteBlock_();
         },
         UIKit::UIMenuElementAttributes::destructive);
     return UIKit::UIMenu::make("", {copy, remove});
@@ -114,12 +126,22 @@ void ShareListViewController::Cell::configure(const ShareItem& item, std::functi
             std::dynamic_pointer_cast<Cell>(shared_from_this());
         menuInteraction_ = UIKit::UIContextMenuInteraction::make(asDelegate);
         addInteraction(menuInteraction_);
+        // The more button shows the same menu as its primary action.
+        moreView_->addAction(
+            [weak = weakSelf()](UIKit::UIControl& control) {
+                if (const auto cell = weak.lock())
+                    UIKit::UIButtonMenuPresentation::present(cell->makeMenu(), control);
+            },
+            UIKit::UIControlEvents::touchUpInside);
     }
-    title_->setText(item.hint ? withoutLineFeeds(*item.hint) : sharePageURL(item));
+    ::setText(*title_, item.hint ? withoutLineFeeds(*item.hint) : sharePageURL(item), ProfileStyle::primaryText(),
+            UIKit::UIFont::systemFont(shareTitleSize), shareTitleLineHeight, UIKit::NSTextAlignment::natural);
     Foundation::DateFormatter formatter;
     formatter.setLocale(Foundation::Locale::current());
     formatter.setLocalizedDateFormatFromTemplate("yyyyMMMdd");
-    desc_->setText(LocalizedFormat::shareListShareTime(formatter.string(Foundation::Date(item.created_at))));
+    ::setText(*desc_, LocalizedFormat::shareListShareTime(formatter.string(Foundation::Date(item.created_at))),
+            ProfileStyle::secondaryText(), UIKit::UIFont::systemFont(shareDescSize), shareDescLineHeight,
+            UIKit::NSTextAlignment::natural);
     onCopyBlock_ = std::move(onCopy);
     onDeleteBlock_ = std::move(onDelete);
     accessibilityLabel = title_->text();
@@ -162,11 +184,7 @@ ShareListViewController::StatusView::StatusView(std::function<void()> onRetry)
     : onRetry_(std::move(onRetry)), iconView_(UIKit::UIImageView::make()), title_(UIKit::UILabel::make()) {
     addSubview(iconView_);
     addSubview(title_);
-    title_->setTextAlignment(UIKit::NSTextAlignment::center);
     title_->setNumberOfLines(0);
-    title_->setFont(UIKit::UIFont::systemFont(15));
-    title_->setTextColor(
-        UIKit::UIColor::dynamic(UIKit::UIColor::fromHex(0x545557), UIKit::UIColor::fromHex(0xE5E5E5)));
     iconView_->setTintColor(
         UIKit::UIColor::dynamic(UIKit::UIColor::fromHex(0x7D7F85), UIKit::UIColor::fromHex(0xB9BABB)));
     addTapGesture(*this, [this] {
@@ -181,18 +199,25 @@ void ShareListViewController::StatusView::update(Kind kind) {
         (kind == Kind::fail ? Asset::SettingsShareList::fail() : Asset::SettingsShareList::empty()).image();
     iconView_->setImage(image ? image->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate)
                               : nullptr);
-    title_->setText(Foundation::localizedString(kind == Kind::fail ? "shareListFail" : "shareListEmpty"));
+    ::setText(*title_, Foundation::localizedString(kind == Kind::fail ? "shareListFail" : "shareListEmpty"),
+            Palette::textSecondaryStrong(), UIKit::UIFont::systemFont(15), 25, UIKit::NSTextAlignment::center);
     setNeedsLayout();
+}
+
+UIKit::CGSize ShareListViewController::StatusView::sizeThatFits(UIKit::CGSize size) const {
+    const auto icon = iconView_->intrinsicContentSize();
+    const auto titleWidth = std::max<UIKit::CGFloat>(0, size.width - 2 * statusTitleInset);
+    const auto titleHeight = title_->sizeThatFits({titleWidth, 0}).height;
+    return {size.width, icon.height + statusTitleGap + titleHeight + statusBottom};
 }
 
 void ShareListViewController::StatusView::layoutSubviews() {
     const auto b = bounds();
     const auto icon = iconView_->intrinsicContentSize();
-    const auto titleWidth = std::max<UIKit::CGFloat>(0, b.size.width - 64);
+    const auto titleWidth = std::max<UIKit::CGFloat>(0, b.size.width - 2 * statusTitleInset);
     const auto titleHeight = title_->sizeThatFits({titleWidth, 0}).height;
-    const auto top = (b.size.height - icon.height - 12 - titleHeight) / 2;
-    iconView_->setFrame({(b.size.width - icon.width) / 2, top, icon.width, icon.height});
-    title_->setFrame({32, top + icon.height + 12, titleWidth, titleHeight});
+    iconView_->setFrame({(b.size.width - icon.width) / 2, 0, icon.width, icon.height});
+    title_->setFrame({statusTitleInset, icon.height + statusTitleGap, titleWidth, titleHeight});
 }
 
 std::shared_ptr<ShareListViewController> ShareListViewController::make(
@@ -268,7 +293,9 @@ void ShareListViewController::viewDidLayoutSubviews() {
     const auto b = root.bounds();
     const auto safe = root.safeAreaInsets();
     const UIKit::CGRect area{0, b.origin.y + safe.top, b.size.width, b.size.height - safe.top - safe.bottom};
-    statusView_->setFrame(area);
+    // The placeholder is centred on the safe area, as tall as its picture and line need.
+    const auto status = statusView_->sizeThatFits({b.size.width, 0});
+    statusView_->setFrame({0, area.midY() - status.height / 2, b.size.width, status.height});
     const auto spinner = loadingView_->intrinsicContentSize();
     loadingView_->setFrame({(b.size.width - spinner.width) / 2, area.midY() - spinner.height / 2,
                             spinner.width, spinner.height});

@@ -56,6 +56,7 @@ class ShareListViewController : public ProfileSharedTableViewController, public 
         std::shared_ptr<UIKit::UIView> card_;
         std::shared_ptr<UIKit::UIContextMenuInteraction> menuInteraction_;
         std::shared_ptr<UIKit::UIMenu> makeMenu();
+        std::weak_ptr<Cell> weakSelf();
         std::function<void()> onCopyBlock_;
         std::function<void()> onDeleteBlock_;
     };
@@ -69,7 +70,9 @@ class ShareListViewController : public ProfileSharedTableViewController, public 
         void update(Kind kind);
         Kind kind() const { return kind_; }
         const std::shared_ptr<UIKit::UILabel>& title() const { return title_; }
+        const std::shared_ptr<UIKit::UIImageView>& iconView() const { return iconView_; }
         void layoutSubviews() override;
+        UIKit::CGSize sizeThatFits(UIKit::CGSize size) const override;
 
       private:
         std::function<void()> onRetry_;

@@ -94,15 +94,25 @@ Concurrency::Task<void> SessionManager::deleteAllSessions() {
         response.error().showDefaultToast(false);
         co_return;
     }
+    // The open conversation is gone with the others, also one made on this device that the list
+    // check would keep: the chat page moves to the new chat, where the next prompt is not lost.
+    const auto leaveDeletedConversation = [this] {
+        const auto current = sessionChanger_.currentSession.wrappedValue();
+        if (current && current != sessionChanger_.newSession &&
+            current->type != AppModels::SessionType::sharePreview)
+            switchToNewSession(false, NewSessionTrigger::sessionDeleted);
+    };
     if (db_) {
         const auto deleted = co_await db_->deleteAllSessions();
         if (!deleted) {
             // The service's list is gone already; the list shown follows it.
             databaseFailed(deleted.error());
+            leaveDeletedConversation();
             setSourcedSessionList({SessionList{}, SessionListSource::newList()});
             co_return;
         }
     }
+    leaveDeletedConversation();
     setSourcedSessionList({SessionList{}, SessionListSource::newList()});
     showSessionToast("profileDeleteAllChatOkToast");
 }

@@ -8,6 +8,8 @@
 #include "platform/uikit/SFSafariViewController.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIButtonMenuPresentation.hpp"
+#include "platform/uikit/UIDevice.hpp"
+#include "platform/uikit/UISheetPresentationController.hpp"
 #include "platform/uikit/UINavigationItem.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UIScreen.hpp"
@@ -34,8 +36,15 @@
 #include "src/Pages/Profile/ProfileViewController.hpp"
 #include "src/Pages/Profile/ShareListViewController.hpp"
 #include "src/Pages/Session/SessionList/SessionListFooterView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/SendButton.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
+#include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewController.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
+#include "src/Views/UIKit/Navigation/VTNavigationBarBackView.hpp"
 #include "src/Views/UIKit/VTButton.hpp"
 #include "src/storage/VTColorThemeStore.hpp"
 #include "src/Views/UIKit/VTLoadingToastWindow.hpp"
@@ -54,7 +63,9 @@
 #include "tests/app/Shell/ShellFixture.hpp"
 #include "tests/network/TestEncryptionKey.hpp"
 #include "tests/support/TestPaths.hpp"
+#include "tools/local-service/CompletionService.hpp"
 #include "tools/local-service/ConversationService.hpp"
+#include "tools/local-service/PowService.hpp"
 #include "tools/local-service/DeviceRiskService.hpp"
 #include "tools/local-service/SignInService.hpp"
 #include "tools/local-service/WeChatCarrierService.hpp"
@@ -87,6 +98,7 @@ class ProfileScreen : public ShellFixture {
         APPKVStorage::shared().setAppWelcomeShowed(true);
         VTColorThemeStore::install(std::make_shared<APPKVStorageColorThemeStore>(APPKVStorage::shared()));
         APPKVStorage::shared().setAppColorScheme(VTColorTheme::light);
+        savedClock = TapGesture::clock();
         TapGesture::clock() = [this] { return mediaTime; };
         AppModels::User user;
         user.id = account->id;
@@ -104,7 +116,7 @@ class ProfileScreen : public ShellFixture {
         context.reset();
         AlertManager::shared().reset();
         ToastSink::setShared(nullptr);
-        TapGesture::clock() = nullptr;
+        TapGesture::clock() = savedClock;
         APPKVStorage::shared().setAppColorScheme(VTColorTheme::system);
         Foundation::Locale::setCurrent(std::nullopt);
         ShellFixture::TearDown();
@@ -113,6 +125,11 @@ class ProfileScreen : public ShellFixture {
 
     // Connects the scene as the app does, opens the sidebar and taps its profile footer.
     void openProfile() {
+        ASSERT_NO_FATAL_FAILURE(connectChat());
+        ASSERT_NO_FATAL_FAILURE(openSheet());
+    }
+    // The scene as the app connects it, on the chat screen.
+    void connectChat() {
         // The languages the service offers come with the account's settings.
         ASSERT_TRUE(Concurrency::MainActor::runUntil(
             [&] { return AccountStoredValues(*context->kv).audioInputLanguageList().has_value(); },
@@ -129,6 +146,9 @@ class ProfileScreen : public ShellFixture {
         ASSERT_TRUE(root);
         chat = std::dynamic_pointer_cast<SessionViewController>(root->topViewController());
         ASSERT_TRUE(chat);
+    }
+    // Opens the sidebar and taps its profile footer.
+    void openSheet() {
         chat->toggleSidebar();
         settle();
         tap(*chat->side()->footer());
@@ -225,30 +245,41 @@ class ProfileScreen : public ShellFixture {
         return image.pixelColor(static_cast<int>(at.x * image.scale()),
                                 static_cast<int>(at.y * image.scale()));
     }
-    // Whether the area holds pixels darker (or lighter) than its background: ink of text or icons.
-    static bool hasInk(const UIKit::UIImage& image, const UIKit::CGRect& area, bool dark) {
+    // Whether any pixel of the area (in points) passes the test.
+    template <typename Test>
+    static bool anyPixel(const UIKit::UIImage& image, const UIKit::CGRect& area, Test test) {
         for (int y = static_cast<int>(area.minY() * image.scale());
              y < static_cast<int>(area.maxY() * image.scale()); ++y) {
             for (int x = static_cast<int>(area.minX() * image.scale());
                  x < static_cast<int>(area.maxX() * image.scale()); ++x) {
-                const auto c = image.pixelColor(x, y);
-                const double luma = 0.3 * c.red + 0.59 * c.green + 0.11 * c.blue;
-                if (dark ? luma < 0.35 : luma > 0.75) return true;
+                if (test(image.pixelColor(x, y))) return true;
             }
         }
         return false;
     }
+    static double luma(const UIKit::CGColor& c) { return 0.3 * c.red + 0.59 * c.green + 0.11 * c.blue; }
+    // Whether the area holds pixels darker (or lighter) than its background: ink of text or icons.
+    static bool hasInk(const UIKit::UIImage& image, const UIKit::CGRect& area, bool dark) {
+        return anyPixel(image, area,
+                        [dark](const UIKit::CGColor& c) { return dark ? luma(c) < 0.35 : luma(c) > 0.75; });
+    }
     // Whether the area holds the destructive red.
     static bool hasRedInk(const UIKit::UIImage& image, const UIKit::CGRect& area) {
-        for (int y = static_cast<int>(area.minY() * image.scale());
-             y < static_cast<int>(area.maxY() * image.scale()); ++y) {
-            for (int x = static_cast<int>(area.minX() * image.scale());
-                 x < static_cast<int>(area.maxX() * image.scale()); ++x) {
-                const auto c = image.pixelColor(x, y);
-                if (c.red > 0.8 && c.green < 0.45 && c.blue < 0.45) return true;
-            }
-        }
-        return false;
+        return anyPixel(image, area, [](const UIKit::CGColor& c) {
+            return c.red > 0.8 && c.green < 0.45 && c.blue < 0.45;
+        });
+    }
+    // The text of the first label in the view's tree.
+    static std::string firstLabelText(const UIKit::UIView& view) {
+        if (const auto* label = dynamic_cast<const UIKit::UILabel*>(&view)) return label->text();
+        for (const auto& child : view.subviews())
+            if (auto text = firstLabelText(*child); !text.empty()) return text;
+        return {};
+    }
+    // Whether the area holds a pixel darker than the luma.
+    static bool hasInkDarkerThan(const UIKit::UIImage& image, const UIKit::CGRect& area, double below) {
+        return anyPixel(image, area,
+                        [below](const UIKit::CGColor& c) { return c.alpha > 0.5 && luma(c) < below; });
     }
     UIKit::CGRect windowFrame(const UIKit::UIView& view) {
         return view.convertRectTo(view.bounds(), nullptr);
@@ -279,6 +310,7 @@ class ProfileScreen : public ShellFixture {
     std::vector<AccountContext::AudioInputLanguage> languages;
     double touchTime = 1;
     double mediaTime = 100;
+    std::function<double()> savedClock;
 };
 
 using Item = ProfileViewController::ItemIdentifierType;
@@ -363,17 +395,79 @@ TEST_F(ProfileScreen, TheSpeechLanguageReachesTheAccountsStore) {
     EXPECT_EQ(profile->audioPicker()->configuration()->title, "Same as app language");
     EXPECT_LE(windowFrame(*profile->audioPicker()).maxX(), windowFrame(*cell->card()).maxX())
         << "inside its row";
+    // The button takes the width its share of the row allows: the row less its title's width, or,
+    // when it needs more, a share of the row in proportion to its need.
+    const auto pickerShare = [&] {
+        const auto& picker = *profile->audioPicker();
+        const auto row = cell->contentView().bounds().size.width;
+        const auto title = cell->titleLabel()->intrinsicContentSize().width;
+        const auto margin = picker.directionalLayoutMargins().trailing;
+        const auto need = picker.intrinsicContentSize().width;
+        const auto left = row - title - margin;
+        return need > left ? need / (margin + title + need) * row : left;
+    };
+    EXPECT_NEAR(profile->audioPicker()->maxWidth(), pickerShare(), 0.5);
+    EXPECT_NEAR(profile->audioPicker()->bounds().size.width,
+                std::min(profile->audioPicker()->intrinsicContentSize().width, pickerShare()), 0.5);
     tap(*profile->audioPicker());
     choose(languages[0].label);
     EXPECT_EQ(context->kv->audioInputPreferredLanguageId.wrappedValue(),
               std::optional<std::string>(languages[0].code));
     EXPECT_EQ(profile->audioPicker()->configuration()->title, languages[0].label);
     EXPECT_TRUE(profile->audioPicker()->languageList()[1].selected);
-    // The picker stays inside its row.
+    // The picker stays inside its row, sized for its share again.
     EXPECT_LE(windowFrame(*profile->audioPicker()).maxX(), windowFrame(*cell->card()).maxX());
+    EXPECT_NEAR(profile->audioPicker()->bounds().size.width,
+                std::min(profile->audioPicker()->intrinsicContentSize().width, pickerShare()), 0.5);
     tap(*profile->audioPicker());
     choose("Same as app language");
     EXPECT_EQ(context->kv->audioInputPreferredLanguageId.wrappedValue(), std::nullopt);
+}
+
+// From system 17.4 on a tap on the theme row opens its picker's menu; before, the row is text and
+// takes no tap, only its picker does.
+class PickerRows : public ProfileScreen, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void TearDown() override {
+        Foundation::Settings::shared().set(std::string(UIKit::UIDevice::systemVersionSetting), std::nullopt);
+        ProfileScreen::TearDown();
+    }
+};
+
+TEST_P(PickerRows, ActAsButtonsFromSystem17_4) {
+    Foundation::Settings::shared().set(std::string(UIKit::UIDevice::systemVersionSetting), GetParam());
+    const bool buttons = UIKit::UIDevice::current().isSystemVersionAtLeast(17, 4);
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    for (const auto item : {Item::appTheme, Item::userAudioInputLanguage}) {
+        const auto cell = row(item);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->accessibilityTraits,
+                  buttons ? UIKit::UIAccessibilityTraits::button : UIKit::UIAccessibilityTraits::staticText);
+    }
+    // The row's title, away from the picker.
+    tap(*row(Item::appTheme)->titleLabel());
+    const auto menu = UIKit::UIButtonMenuPresentation::presented();
+    EXPECT_EQ(menu != nullptr, buttons);
+    if (menu) {
+        EXPECT_EQ(&menu->menu(), profile->themePicker()->menu().get());
+        menu->dismiss();
+    }
+    EXPECT_FALSE(profile->tableView()->indexPathForSelectedRow());
+    // The picker itself opens its menu on every system.
+    tap(*profile->themePicker());
+    ASSERT_TRUE(UIKit::UIButtonMenuPresentation::presented());
+    UIKit::UIButtonMenuPresentation::presented()->dismiss();
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, PickerRows, ::testing::Values("17.5", "17.0"));
+
+// Before system 26 the sheet has top corners of 24 points.
+TEST_F(ProfileScreen, TheSheetsCornersBeforeSystem26) {
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    const auto presentation = sheet->sheetPresentationController();
+    ASSERT_TRUE(presentation);
+    EXPECT_EQ(presentation->preferredCornerRadius(), std::optional<UIKit::CGFloat>(24));
+    EXPECT_EQ(sheet->navigationBar()->directionalLayoutMargins().leading, 12);
 }
 
 TEST_F(ProfileScreen, FiveQuickTapsOnTheStatementRevealTheIdentifiers) {
@@ -483,6 +577,30 @@ class DataControls : public ProfileScreen {
         return std::dynamic_pointer_cast<ProfileInsetsGroupedCell>(
             screen.tableView()->cellForRowAt({section, 0}));
     }
+    // Taps "Delete all chats", confirms in its alert and waits for the service's answer.
+    void deleteAllChats(DataConfigViewController& screen) {
+        tap(*cellAt(screen, 2));
+        tapAlertButton(true);
+        ASSERT_TRUE(Concurrency::MainActor::runUntil(
+            [&] { return !screen.deletingAllChats() && requestsTo("/api/v0/chat_session/delete_all") == 1; },
+            std::chrono::seconds(20)));
+        settle();
+    }
+    // Shares the question and answer of a new conversation the given number of times.
+    bool shareLinks(LocalService::ConversationService& conversations, int count) {
+        const auto session = conversations.addSession("Trip", false, 1740000000);
+        const std::vector<std::int64_t> messageIds{conversations.addMessage(session, "USER", "Where to?"),
+                                                   conversations.addMessage(session, "ASSISTANT", "Lisbon.")};
+        for (int i = 0; i < count; ++i) {
+            const bool created =
+                run([api = context->api, id = std::string(session), messageIds]() -> Concurrency::Task<bool> {
+                    const auto response = co_await api->shareCreate(id, messageIds);
+                    co_return response.has_value() && response->bizCode == 0;
+                });
+            if (!created) return false;
+        }
+        return true;
+    }
 };
 
 // The switch shows only what the service stores; a flip is kept once the service takes it, and a
@@ -505,8 +623,9 @@ TEST_F(DataControls, TheTrainingSwitchFollowsTheService) {
                                                  std::chrono::seconds(20)));
     EXPECT_EQ(screen->trainAllowed(), std::optional<bool>(true));
     EXPECT_TRUE(service->store().trainingAllowed(context->user().id));
-    // The first group sits just below the bar, after the 8-point header.
+    // The first group sits just below the bar, after the 8-point header; its text starts 16 in.
     EXPECT_NEAR(windowFrame(*row->card()).minY(), windowFrame(*sheet->navigationBar()).maxY() + 8, 1);
+    EXPECT_NEAR(windowFrame(*row->titleLabel()).minX() - windowFrame(*row->card()).minX(), 16, 0.5);
     const auto image = snapshot("data-controls");
     ASSERT_TRUE(image);
     settle();
@@ -565,6 +684,49 @@ TEST_F(DataControls, DeletingAllChatsEmptiesTheServiceAndTheDatabase) {
     EXPECT_TRUE(clicks[0].properties.empty());
 }
 
+// The conversation open on the chat page, made on this device a moment ago, goes with all the
+// others: the page moves to the new chat, so the next prompt starts a conversation of its own.
+TEST_F(DataControls, DeletingAllChatsClosesTheOpenConversation) {
+    LocalService::PowService pow(server, LocalService::PowService::Options{.difficulty = 1000, .answer = 7});
+    auto conversations = std::make_unique<LocalService::ConversationService>(server, conversationOptions());
+    LocalService::CompletionService completions(
+        server, LocalService::CompletionService::Options{.accountOfToken = conversationOptions().accountOfToken});
+    completions.setRecorder([&](const LocalService::CompletionService::Exchange& exchange) {
+        conversations->recordExchange(exchange);
+    });
+    ASSERT_NO_FATAL_FAILURE(connectChat());
+    // Typed into the composer and sent, as a person does.
+    auto& composer = *chat->main()->composer();
+    tap(*composer.textInputView());
+    composer.textInputView()->textView()->insertText("Plan a trip");
+    settle();
+    tap(*composer.actionAreaView()->primaryButtons().send->sendButton);
+    const auto viewModel = chat->main()->viewModel();
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] {
+            const auto shown = viewModel->currentSession();
+            return shown && conversations->messages(shown->id).size() == 2 &&
+                   shown->streams->_stream.wrappedValue().empty();
+        },
+        std::chrono::seconds(20)));
+    settle();
+    const auto made = viewModel->currentSession();
+    ASSERT_TRUE(made->clientStatus.createFromCurrentClient) << "made here";
+
+    ASSERT_NO_FATAL_FAILURE(openSheet());
+    tap(*row(Item::accountDataConfig));
+    const auto screen = std::dynamic_pointer_cast<DataConfigViewController>(sheet->topViewController());
+    ASSERT_TRUE(screen);
+    settle();
+    ASSERT_NO_FATAL_FAILURE(deleteAllChats(*screen));
+    EXPECT_FALSE(conversations->session(made->id));
+    const auto shown = viewModel->currentSession();
+    ASSERT_TRUE(shown);
+    EXPECT_NE(shown, made) << "the deleted conversation is not open any more";
+    EXPECT_EQ(shown, context->sessionManager->sessionChanger().newSession);
+    EXPECT_EQ(shown->type, AppModels::SessionType::new_);
+}
+
 // A deletion the service does not take leaves the service's list, the shown list and the stored
 // conversations as they were.
 TEST_F(DataControls, AFailedDeletionOfAllChatsKeepsThemEverywhere) {
@@ -585,12 +747,7 @@ TEST_F(DataControls, AFailedDeletionOfAllChatsKeepsThemEverywhere) {
     ASSERT_TRUE(screen);
     // The conversations' service is gone: its routes answer 404.
     conversations.reset();
-    tap(*cellAt(*screen, 2));
-    tapAlertButton(true);
-    ASSERT_TRUE(Concurrency::MainActor::runUntil(
-        [&] { return !screen->deletingAllChats() && requestsTo("/api/v0/chat_session/delete_all") == 1; },
-        std::chrono::seconds(20)));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(deleteAllChats(*screen));
     EXPECT_EQ(storedCount(), 2u) << "nothing deleted here";
     EXPECT_FALSE(context->sessionManager->sourcedSessionGroupList().wrappedValue().data.empty());
     ASSERT_FALSE(toasts->shown.empty());
@@ -633,6 +790,84 @@ class AccountScreen : public ProfileScreen {
 
 using AccountItem = AccountManagementViewController::Item;
 
+// An account with an e-mail and no number, bound to Apple and Google: its first group lists the
+// e-mail and the two sign-ins, none of which reacts to a tap; the other rows keep their margins.
+TEST_F(AccountScreen, TheBindingSectionListsTheAccountsSignIns) {
+    const auto made = service->store().create("ada@example.com", "", "correct-horse-9");
+    ASSERT_TRUE(made);
+    service->setIdProfilesSource([id = made->id](const std::string& account) -> std::optional<std::string> {
+        if (account != id) return std::nullopt;
+        return R"([{"provider":"APPLE","id":"apple-1"},{"provider":"GOOGLE","id":"google-1"}])";
+    });
+    AccountManager::shared().logout(nullptr);
+    AppModels::User user;
+    user.id = made->id;
+    user.token = *service->store().openSession(made->id);
+    user.email = "ada@example.com";
+    context = AccountManager::shared().login(user);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return context->user().idProfiles.size() == 2; },
+                                                 std::chrono::seconds(20)))
+        << "the service's user carries the two sign-ins";
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    const auto shown = screen->dataSource()->snapshot();
+    EXPECT_EQ(shown.itemIdentifiersInSection(AccountManagementViewController::Section::accountBinding),
+              (std::vector<AccountItem>{AccountItem::accountEmail, AccountItem::accountApple,
+                                        AccountItem::accountGoogle}));
+    const auto apple = cellFor(*screen, AccountItem::accountApple);
+    const auto google = cellFor(*screen, AccountItem::accountGoogle);
+    const auto email = cellFor(*screen, AccountItem::accountEmail);
+    ASSERT_TRUE(apple && google && email);
+    EXPECT_EQ(apple->titleLabel()->text(), "Apple account");
+    EXPECT_EQ(google->titleLabel()->text(), "Google account");
+    EXPECT_EQ(apple->secondaryLabel()->text(), "Linked");
+    EXPECT_EQ(google->secondaryLabel()->text(), "Linked");
+    EXPECT_EQ(email->secondaryLabel()->text(), "ada@example.com");
+    const auto image = snapshot("account-sign-ins");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(hasInk(*image, windowFrame(*apple->iconView()), true)) << "the Apple mark is drawn";
+    // The Google mark keeps its own grey, where a tinted icon would be drawn in the text colour.
+    EXPECT_TRUE(hasInkDarkerThan(*image, windowFrame(*google->iconView()), 0.6)) << "the Google mark is drawn";
+    EXPECT_FALSE(hasInkDarkerThan(*image, windowFrame(*google->iconView()), 0.2)) << "not tinted";
+    // These rows start at the rows' default 16 points.
+    EXPECT_NEAR(windowFrame(*email->iconView()).minX() - windowFrame(*email->card()).minX(), 16, 0.5);
+    for (const auto& cell : {email, apple, google}) {
+        tap(*cell);
+        EXPECT_EQ(sheet->topViewController(), screen);
+        EXPECT_TRUE(AlertManager::shared().alertViewControllerStack().empty());
+        EXPECT_FALSE(screen->tableView()->indexPathForSelectedRow());
+    }
+}
+
+// The number and WeChat rows sit at leading 14 and trailing 8; the back button is the round one of
+// the settings and pops the screen.
+TEST_F(AccountScreen, TheNumberRowsMarginsAndTheBackButton) {
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    const auto mobile = cellFor(*screen, AccountItem::accountMobile);
+    ASSERT_TRUE(mobile);
+    const auto card = windowFrame(*mobile->card());
+    EXPECT_NEAR(windowFrame(*mobile->iconView()).minX() - card.minX(), 14, 0.5);
+    EXPECT_NEAR(card.maxX() - windowFrame(*mobile->accessoryView()).maxX(), 8, 0.5);
+    const auto wechat = cellFor(*screen, AccountItem::accountWeChat);
+    ASSERT_TRUE(wechat);
+    EXPECT_EQ(wechat->accessoryView(), screen->wechatAccessoryView());
+    EXPECT_FALSE(screen->wechatAccessoryView()->chevron()->superview()) << "WeChat is not installed here";
+    // Not installed: the row does not take the tap.
+    const auto refreshes = requestsTo("/api/v0/users/current");
+    tap(*wechat);
+    EXPECT_EQ(requestsTo("/api/v0/users/current"), refreshes);
+    EXPECT_FALSE(screen->wechatAccessoryView()->isUpdating());
+
+    const auto back = std::dynamic_pointer_cast<VTNavigationBarBackView>(
+        screen->navigationItem().leftBarButtonItem()->customView);
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(back->backgroundView()->backgroundColor());
+    EXPECT_EQ(*back->backgroundView()->backgroundColor(), fillColor(VTNavigationBarButtonStyle::fillTertiary));
+    tap(*back);
+    EXPECT_EQ(sheet->topViewController(), profile);
+}
+
 // Signing out everywhere ends every session of the account on the service, then here.
 TEST_F(AccountScreen, SignOutEverywhereEndsEverySession) {
     const auto other = *service->store().openSession(context->user().id);
@@ -647,7 +882,14 @@ TEST_F(AccountScreen, SignOutEverywhereEndsEverySession) {
     const auto row = cellFor(*screen, AccountItem::logoutAllSessions);
     ASSERT_TRUE(row);
     EXPECT_TRUE(hasRedInk(*image, windowFrame(*row->titleLabel()))) << "a destructive row";
+    EXPECT_EQ(row->titleLabel()->text(), "Log out of all devices");
     tap(*row);
+    // The alert names its own button in its text.
+    const auto& alert = AlertManager::shared().alertViewControllerStack().back();
+    EXPECT_EQ(alert.vc->modalView()->titleLb()->text(), "Log out of all devices");
+    EXPECT_EQ(alert.vc->modalView()->subTitleLb()->text(),
+              "“Log out everywhere” signs this account out on every device, including this one.");
+    EXPECT_EQ(firstLabelText(*alert.vc->modalView()->okButton()), "Log out everywhere");
     tapAlertButton(true);
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
         [&] { return !AccountManager::shared().accountContext().wrappedValue(); }, std::chrono::seconds(20)));
@@ -664,14 +906,34 @@ TEST_F(AccountScreen, SignOutEverywhereEndsEverySession) {
     EXPECT_EQ(results[0].properties, (VTEvent::PropertyMap{{"is_success", std::int64_t{1}}}));
 }
 
-// The service refuses a banned account's sign-out everywhere: the user stays signed in here and
-// every session stays on the service.
-TEST_F(AccountScreen, ARefusedSignOutEverywhereKeepsTheUserSignedIn) {
+// Any answer of the service ends the sessions here, a refusal too (a banned account's): only the
+// request decides, not its business code.
+TEST_F(AccountScreen, AnyAnswerOfTheServiceSignsOutHere) {
     const auto other = *service->store().openSession(context->user().id);
     ASSERT_TRUE(service->store().setBanned(context->user().id, true));
     const auto screen = open();
     ASSERT_TRUE(screen);
     tap(*cellFor(*screen, AccountItem::logoutAllSessions));
+    tapAlertButton(true);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil(
+        [&] { return !AccountManager::shared().accountContext().wrappedValue(); }, std::chrono::seconds(20)));
+    settle();
+    EXPECT_EQ(requestsTo("/api/v0/users/logout_all_sessions"), 1);
+    EXPECT_TRUE(service->store().accountForToken(other)) << "the service kept them; this device is out";
+    EXPECT_FALSE(presentedSheet());
+    EXPECT_TRUE(onLoginScreen());
+    const auto results = eventsNamed("logout_all_sessions_result");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].properties, (VTEvent::PropertyMap{{"is_success", std::int64_t{1}}}));
+}
+
+// A request that fails keeps the user signed in, says why, and gives the row back.
+TEST_F(AccountScreen, AFailedSignOutEverywhereKeepsTheUserSignedIn) {
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    tap(*cellFor(*screen, AccountItem::logoutAllSessions));
+    // The account service is gone: its routes answer 404.
+    service.reset();
     tapAlertButton(true);
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
         [&] {
@@ -680,16 +942,12 @@ TEST_F(AccountScreen, ARefusedSignOutEverywhereKeepsTheUserSignedIn) {
         std::chrono::seconds(20)));
     settle();
     EXPECT_TRUE(AccountManager::shared().accountContext().wrappedValue());
-    EXPECT_TRUE(service->store().accountForToken(token));
-    EXPECT_TRUE(service->store().accountForToken(other));
-    EXPECT_TRUE(presentedSheet()) << "the sheet stays";
-    EXPECT_EQ(sheet->topViewController(), screen);
+    EXPECT_EQ(sheet->topViewController(), screen) << "the sheet stays";
     ASSERT_FALSE(toasts->shown.empty());
-    EXPECT_NE(toasts->shown.back().find("2"), std::string::npos)
-        << "the refusal's code: " << toasts->shown.back();
     const auto results = eventsNamed("logout_all_sessions_result");
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].properties, (VTEvent::PropertyMap{{"is_success", std::int64_t{0}}}));
+    EXPECT_FALSE(cellFor(*screen, AccountItem::logoutAllSessions)->accessoryView()) << "no spinner left";
 }
 
 // Deleting the account: the page, its alert, the service's deletion, nothing of the user's left on
@@ -705,7 +963,41 @@ TEST_F(AccountScreen, DeletingTheAccountLeavesNothingOfTheUser) {
     const auto image = snapshot("delete-account");
     ASSERT_TRUE(image);
     EXPECT_TRUE(hasInk(*image, windowFrame(*page->titleLabel()), true));
-    EXPECT_LE(windowFrame(*page->scrollView()).maxY(), windowFrame(*page->confirmButton()).minY());
+    {
+        // The button: 36 points in from the sides of its bar, 8 above the bar's end on the safe area.
+        const auto& root = *page->view();
+        const auto button = windowFrame(*page->confirmButton());
+        const auto width = root.bounds().size.width;
+        const auto bar = std::min<UIKit::CGFloat>(DeleteAccountConfirmationView::maxWidth, width);
+        EXPECT_NEAR(button.size.width, bar - 72, 0.5);
+        EXPECT_NEAR(button.midX(), windowFrame(root).midX(), 0.5);
+        const auto safeBottom = root.safeAreaInsets().bottom;
+        EXPECT_NEAR(windowFrame(root).maxY() - button.maxY(), safeBottom + (safeBottom > 0 ? 0 : 12) + 8, 0.5);
+        EXPECT_TRUE(hasRedInk(*image, button)) << "its label in the destructive red";
+        // The explanations: 6 points between the texts of one, 28 before the next one's subtitle.
+        const auto& messages = page->messages();
+        ASSERT_EQ(messages.size(), 3u);
+        EXPECT_NEAR(messages[0].second->frame().minY() - messages[0].first->frame().maxY(), 6, 0.5);
+        EXPECT_NEAR(messages[1].first->frame().minY() - messages[0].second->frame().maxY(), 28, 0.5);
+        // A description is drawn in the muted grey #7D7F85, at 14 points.
+        const auto description = windowFrame(*messages[0].second);
+        double darkest = 1;
+        UIKit::CGColor ink{};
+        for (double y = description.minY(); y < description.maxY(); y += 0.5)
+            for (double x = description.minX(); x < description.maxX(); x += 0.5) {
+                const auto c = pixel(*image, {x, y});
+                const double luma = 0.3 * c.red + 0.59 * c.green + 0.11 * c.blue;
+                if (luma < darkest) darkest = luma, ink = c;
+            }
+        EXPECT_TRUE(near(ink, 0x7D / 255.0, 0x7F / 255.0, 0x85 / 255.0))
+            << ink.red * 255 << " " << ink.green * 255 << " " << ink.blue * 255;
+        const auto font = messages[0].second->attributedText().attributesAt(0).font;
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->pointSize(), 14);
+        // All of it fits above the bar on a phone at the default size: it does not scroll.
+        EXPECT_FALSE(page->scrollView()->isScrollEnabled());
+        EXPECT_LE(windowFrame(*messages[2].second).maxY(), button.minY());
+    }
     tap(*page->confirmButton());
     ASSERT_EQ(AlertManager::shared().alertViewControllerStack().size(), 1u);
     tapAlertButton(true);
@@ -760,18 +1052,7 @@ TEST_F(AccountScreen, ARefusedDeletionKeepsEverything) {
 // The shared links, page by page: a row opens the shared page, its menu copies or deletes the link.
 TEST_F(DataControls, TheSharedLinksListOpensCopiesAndDeletes) {
     auto conversations = std::make_unique<LocalService::ConversationService>(server, conversationOptions());
-    const auto session = conversations->addSession("Trip", false, 1740000000);
-    const auto question = conversations->addMessage(session, "USER", "Where to?");
-    const auto answer = conversations->addMessage(session, "ASSISTANT", "Lisbon.");
-    for (int i = 0; i < 2; ++i) {
-        const std::vector<std::int64_t> messageIds{question, answer};
-        const bool created =
-            run([api = context->api, id = std::string(session), messageIds]() -> Concurrency::Task<bool> {
-                const auto response = co_await api->shareCreate(id, messageIds);
-                co_return response.has_value() && response->bizCode == 0;
-            });
-        ASSERT_TRUE(created);
-    }
+    ASSERT_TRUE(shareLinks(*conversations, 2));
     const auto data = open();
     ASSERT_TRUE(data);
     tap(*cellAt(*data, 1));
@@ -791,8 +1072,15 @@ TEST_F(DataControls, TheSharedLinksListOpensCopiesAndDeletes) {
     ASSERT_TRUE(image);
     EXPECT_TRUE(hasInk(*image, windowFrame(*first->title()), true));
 
-    // Copy from the row's menu.
+    // One line of the title is 24 points high, the date's 22.
+    EXPECT_NEAR(first->title()->frame().size.height, 24, 0.5);
+    EXPECT_NEAR(first->desc()->frame().size.height, 22, 0.5);
+
+    // Copy from the row's menu, whose entries carry their pictures.
     tap(*first->moreView());
+    ASSERT_TRUE(UIKit::UIButtonMenuPresentation::presented());
+    for (const auto& action : UIKit::UIButtonMenuPresentation::presented()->menu().flattenedActions())
+        EXPECT_TRUE(action->image) << action->title;
     choose("Copy link");
     const auto firstId = list->shareItems()[0].share_id;
     EXPECT_EQ(UIKit::UIPasteboard::general().string(), "https://share.vantorel.example.com/share/" + firstId);
@@ -832,6 +1120,127 @@ TEST_F(DataControls, TheSharedLinksListOpensCopiesAndDeletes) {
     EXPECT_EQ(toasts->shown.back(), "Link deleted");
     const auto remaining = conversations->shares();
     EXPECT_EQ(std::ranges::count_if(remaining, [&](const auto& share) { return share.id == firstId; }), 0);
+}
+
+// The shared-link list as the data-controls row opens it.
+class SharedLinks : public DataControls {
+  protected:
+    std::shared_ptr<ShareListViewController> openList() {
+        const auto data = open();
+        if (!data) return nullptr;
+        tap(*cellAt(*data, 1));
+        auto list = std::dynamic_pointer_cast<ShareListViewController>(sheet->topViewController());
+        EXPECT_TRUE(list);
+        if (!list) return nullptr;
+        EXPECT_TRUE(Concurrency::MainActor::runUntil(
+            [&] { return list->status() != ShareListViewController::Status::fetching; },
+            std::chrono::seconds(20)));
+        settle();
+        return list;
+    }
+    // A finger drags the list up by the distance.
+    void dragUp(UIKit::UIView& view, UIKit::CGFloat distance) {
+        auto& window = *delegate->window;
+        const auto from = view.convertPointTo({view.bounds().midX(), view.bounds().midY() + 200}, &window);
+        window.sendTouch(1, UIKit::UITouchPhase::began, from, touchTime);
+        constexpr int steps = 20;
+        for (int i = 1; i <= steps; ++i)
+            window.sendTouch(1, UIKit::UITouchPhase::moved, {from.x, from.y - distance * i / steps},
+                             touchTime + 0.01 * i);
+        window.sendTouch(1, UIKit::UITouchPhase::ended, {from.x, from.y - distance}, touchTime + 0.3);
+        touchTime += 1;
+        settle();
+    }
+    std::vector<std::string> listQueries() {
+        std::vector<std::string> queries;
+        for (const auto& request : server.requestsTo("/api/v0/share/list")) queries.push_back(request.query);
+        return queries;
+    }
+    // The placeholder's picture, its line and the gaps the page gives them.
+    void expectPlaceholder(ShareListViewController& list, const std::string& key) {
+        const auto& status = *list.statusView();
+        ASSERT_FALSE(status.isHidden());
+        EXPECT_TRUE(list.loadingView()->isHidden());
+        EXPECT_EQ(status.title()->text(), Foundation::localizedString(key));
+        EXPECT_NEAR(status.title()->frame().minY() - status.iconView()->frame().maxY(), 12, 0.5);
+        EXPECT_NEAR(status.bounds().size.height - status.title()->frame().maxY(), 72, 0.5);
+        // Centred on the safe area of the page.
+        const auto& root = *list.view();
+        const auto safe = root.safeAreaInsets();
+        const auto middle = root.bounds().origin.y + safe.top +
+                            (root.bounds().size.height - safe.top - safe.bottom) / 2;
+        EXPECT_NEAR(status.frame().midY(), middle, 0.5);
+    }
+};
+
+// Pages of 20 follow each other as the list is scrolled to its end: each asks from the oldest date
+// it has, and drops the share that date brings again.
+TEST_F(SharedLinks, PagesFollowAsTheListScrollsAndRepeatsAreDropped) {
+    auto conversations = std::make_unique<LocalService::ConversationService>(server, conversationOptions());
+    ASSERT_TRUE(shareLinks(*conversations, 40));
+    const auto list = openList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->shareItems().size(), 20u);
+    EXPECT_TRUE(list->hasMore());
+    const auto oldest = std::ranges::min(list->shareItems(), {}, &ShareListViewController::ShareItem::created_at);
+    for (int i = 0; i < 10 && list->shareItems().size() == 20; ++i) {
+        dragUp(*list->tableView(), 600);
+        Concurrency::MainActor::runUntil(
+            [&] { return list->status() != ShareListViewController::Status::fetching; }, std::chrono::seconds(20));
+    }
+    ASSERT_EQ(list->shareItems().size(), 39u) << "the repeat of the oldest share is dropped";
+    const auto queries = listQueries();
+    ASSERT_GE(queries.size(), 2u);
+    EXPECT_EQ(queries[0].find("lte_date"), std::string::npos) << queries[0];
+    EXPECT_NE(queries[1].find("lte_date=" + std::to_string(static_cast<long long>(oldest.created_at))),
+              std::string::npos)
+        << queries[1];
+    std::set<std::string> ids;
+    for (const auto& item : list->shareItems()) ids.insert(item.share_id);
+    EXPECT_EQ(ids.size(), 39u);
+    for (int i = 0; i < 10 && list->hasMore(); ++i) {
+        dragUp(*list->tableView(), 2000);
+        Concurrency::MainActor::runUntil(
+            [&] { return list->status() != ShareListViewController::Status::fetching; }, std::chrono::seconds(20));
+    }
+    EXPECT_EQ(list->shareItems().size(), 40u);
+    EXPECT_FALSE(list->hasMore());
+    const auto asked = listQueries().size();
+    dragUp(*list->tableView(), 2000);
+    EXPECT_EQ(listQueries().size(), asked) << "no page after the last";
+}
+
+// No links: the empty placeholder, which does not retry.
+TEST_F(SharedLinks, AnEmptyListShowsItsPlaceholder) {
+    auto conversations = std::make_unique<LocalService::ConversationService>(server, conversationOptions());
+    const auto list = openList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->status(), ShareListViewController::Status::ok);
+    ASSERT_NO_FATAL_FAILURE(expectPlaceholder(*list, "shareListEmpty"));
+    const auto image = snapshot("shared-links-empty");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(hasInk(*image, windowFrame(*list->statusView()->title()), true));
+    tap(*list->statusView());
+    EXPECT_EQ(listQueries().size(), 1u);
+}
+
+// A first page that fails shows the failure placeholder; a tap on it asks again.
+TEST_F(SharedLinks, AFailedFirstPageRetriesOnATap) {
+    // No conversations' service yet: its routes answer 404.
+    const auto list = openList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->status(), ShareListViewController::Status::fail);
+    ASSERT_NO_FATAL_FAILURE(expectPlaceholder(*list, "shareListFail"));
+    EXPECT_TRUE(toasts->shown.empty()) << "no toast for a failed page";
+    auto conversations = std::make_unique<LocalService::ConversationService>(server, conversationOptions());
+    ASSERT_TRUE(shareLinks(*conversations, 1));
+    tap(*list->statusView());
+    EXPECT_EQ(listQueries().size(), 2u);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return list->shareItems().size() == 1; },
+                                                 std::chrono::seconds(20)));
+    settle();
+    EXPECT_TRUE(list->statusView()->isHidden());
+    EXPECT_TRUE(list->tableView()->cellForRowAt({0, 0}));
 }
 
 // The WeChat row binds through the WeChat client and the app's URL handler, and unbinds behind its
@@ -877,7 +1286,8 @@ TEST_F(WeChatRow, BindsThroughWeChatThenUnbindsBehindTheAlert) {
     ASSERT_TRUE(screen);
     auto row = cellFor(*screen, AccountItem::accountWeChat);
     ASSERT_TRUE(row) << "an account with a number is offered the WeChat row";
-    EXPECT_EQ(screen->wechatAccessoryLabel()->text(), Foundation::localizedString("bindWechat"));
+    EXPECT_EQ(screen->wechatAccessoryView()->label()->text(), Foundation::localizedString("bindWechat"));
+    EXPECT_TRUE(screen->wechatAccessoryView()->chevron()->superview()) << "installed: the row leads on";
 
     tap(*row);
     ASSERT_TRUE(until(
@@ -886,7 +1296,7 @@ TEST_F(WeChatRow, BindsThroughWeChatThenUnbindsBehindTheAlert) {
     ASSERT_FALSE(toasts->shown.empty());
     EXPECT_EQ(toasts->shown.back(), Foundation::localizedString("bindWechatSucceed"));
     EXPECT_TRUE(screen->bindWeChatViewModel()->wechatProfile());
-    EXPECT_EQ(screen->wechatAccessoryLabel()->text(), Foundation::localizedString("wechatBound"));
+    EXPECT_EQ(screen->wechatAccessoryView()->label()->text(), Foundation::localizedString("wechatBound"));
     const auto bound = eventsNamed("login_request_result").back();
     EXPECT_EQ(textOf(bound, "login_request_type"), "bind_wechat");
     EXPECT_EQ(integerOf(bound, "is_success"), 1);
@@ -899,7 +1309,7 @@ TEST_F(WeChatRow, BindsThroughWeChatThenUnbindsBehindTheAlert) {
     ASSERT_TRUE(until([&] { return !providers->linkedAccount("wx-user-1") && !screen->rebindingWeChat(); }));
     EXPECT_EQ(toasts->shown.back(), Foundation::localizedString("unbindWechatSucceed"));
     EXPECT_FALSE(screen->bindWeChatViewModel()->wechatProfile());
-    EXPECT_EQ(screen->wechatAccessoryLabel()->text(), Foundation::localizedString("bindWechat"));
+    EXPECT_EQ(screen->wechatAccessoryView()->label()->text(), Foundation::localizedString("bindWechat"));
     EXPECT_EQ(textOf(eventsNamed("login_request_result").back(), "login_request_type"), "unbind_wechat");
 }
 

@@ -3,7 +3,6 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/UIActivityIndicatorView.hpp"
-#include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UINavigationController.hpp"
 #include "platform/uikit/UINavigationItem.hpp"
 #include "platform/vendor/WeChatClient.hpp"
@@ -23,7 +22,8 @@
 #include "src/foundation/LocalizedFormat.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/ToastSink.hpp"
-#include "src/network/UnexpectedBizCodeToast.hpp"
+
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +34,13 @@ UIKit::NSAttributedString redTitle(const std::string& key) {
     attributes.foregroundColor = ProfileStyle::destructiveRed();
     return UIKit::NSAttributedString(Foundation::localizedString(key), attributes);
 }
+
+bool hasProvider(const AppModels::User& user, AppModels::User::IdProfile::Provider provider) {
+    return std::ranges::any_of(user.idProfiles, [&](const auto& profile) { return profile.provider == provider; });
+}
+
+// A sign-in provider's mark keeps its own colours, at 24 points.
+constexpr UIKit::CGSize brandIconSize{24, 24};
 
 }  // namespace
 
@@ -46,8 +53,10 @@ AccountManagementViewController::AccountManagementViewController(std::shared_ptr
     : context_(std::move(context)),
       bindWeChatViewModel_(std::make_shared<BindWeChatViewModel>(context_)),
       wxInstalled_(Vendor::WeChatClient::shared()->isWXAppInstalled()),
-      wechatAccessoryLabel_(UIKit::UILabel::make()) {
-    wechatAccessoryLabel_->setTextColor(ProfileStyle::secondaryText());
+      wechatAccessoryView_(std::make_shared<LoadableTextCellAccessoryView>(wxInstalled_)),
+      mobileAccessoryView_(std::make_shared<LoadableTextCellAccessoryView>(true)) {
+    mobileAccessoryView_->setText(context_->user().maskedMobile());
+    updateWechatAccessoryText();
 }
 
 std::weak_ptr<AccountManagementViewController> AccountManagementViewController::weakSelf() {
@@ -61,8 +70,6 @@ void AccountManagementViewController::viewDidLoad() {
     navigationItem().setTitleView(std::make_shared<ProfileSharedNavigationControllerTitle>(
         Foundation::localizedString("accountManagement")));
     installBackButton();
-    mobileAccessoryView_ = std::make_shared<LoadableTextCellAccessoryView>(true);
-    mobileAccessoryView_->setText(context_->user().maskedMobile());
     const auto weak = weakSelf();
     table->delegate = weak;
     dataSource_ = DataSource::make(table,
@@ -87,6 +94,9 @@ void AccountManagementViewController::applySnapshot() {
         bindings.push_back(Item::accountMobile);
         bindings.push_back(Item::accountWeChat);
     }
+    using Provider = AppModels::User::IdProfile::Provider;
+    if (hasProvider(user, Provider::apple)) bindings.push_back(Item::accountApple);
+    if (hasProvider(user, Provider::google)) bindings.push_back(Item::accountGoogle);
     snapshot.appendItems(bindings, Section::accountBinding);
     snapshot.appendItems({Item::logoutAllSessions}, Section::logoutAllSessions);
     snapshot.appendItems({Item::deleteAccount}, Section::deleteAccount);
@@ -118,9 +128,11 @@ std::shared_ptr<UIKit::UITableViewCell> AccountManagementViewController::makeCel
         case Item::accountMobile:
             content.image = makeRowIcon(Asset::Settings::phone().image());
             content.title = makeRowTitle("profileMobile");
+            content.leadingMargin = 14;
+            content.trailingMargin = 8;
             cell->accessibilityTraits = UIKit::UIAccessibilityTraits::staticText;
             accessory = mobileAccessoryView_;
-            if (accessory) accessory->sizeToFit();
+            accessory->sizeToFit();
             break;
         case Item::accountEmail:
             content.image = makeRowIcon(Asset::Settings::letter().image());
@@ -129,20 +141,27 @@ std::shared_ptr<UIKit::UITableViewCell> AccountManagementViewController::makeCel
             cell->accessibilityTraits = UIKit::UIAccessibilityTraits::staticText;
             break;
         case Item::accountWeChat:
-            content.image = makeRowIcon(Asset::Auth::wechatNew().image(), true);
+            content.image = makeRowIcon(Asset::Auth::wechatNew().image(), true, brandIconSize);
             content.title = makeRowTitle("profileWechatAccountTitle");
+            content.leadingMargin = 14;
+            content.trailingMargin = 8;
             cell->accessibilityTraits = UIKit::UIAccessibilityTraits::staticText;
-            updateWechatAccessoryText();
-            if (preparingUnbindWeChat_) {
-                accessory = spinner();
-            } else {
-                wechatAccessoryLabel_->sizeToFit();
-                accessory = wechatAccessoryLabel_;
-            }
+            accessory = wechatAccessoryView_;
+            break;
+        case Item::accountApple:
+            content.image = makeRowSystemIcon("applelogo");
+            content.title = makeRowTitle("profileAppleAccountTitle");
+            content.secondaryText = makeRowSecondaryText(Foundation::localizedString("profile3rdPartyBound"));
+            cell->accessibilityTraits = UIKit::UIAccessibilityTraits::staticText;
+            break;
+        case Item::accountGoogle:
+            content.image = makeRowIcon(Asset::Auth::google().image(), true, brandIconSize);
+            content.title = makeRowTitle("profileGoogleAccountTitle");
+            content.secondaryText = makeRowSecondaryText(Foundation::localizedString("profile3rdPartyBound"));
+            cell->accessibilityTraits = UIKit::UIAccessibilityTraits::staticText;
             break;
         case Item::logoutAllSessions:
-            // The row names the action; the alert asks the question.
-            content.title = redTitle("logoutAllSessionsConfirm");
+            content.title = redTitle("logoutAllSessionsTitle");
             cell->accessibilityTraits = UIKit::UIAccessibilityTraits::button;
             if (loggingOutAllSession_) accessory = spinner();
             break;
@@ -195,15 +214,12 @@ void AccountManagementViewController::logoutAllSessions() {
     Concurrency::spawnOnMainActor(
         [self = weakSelf().lock(), api = context_->api]() -> Concurrency::Task<void> {
             const auto response = co_await api->usersLogoutAllSessions();
-            // Only the service's yes ends the sessions; a refusal or a failure leaves the user signed in.
-            const bool succeeded = response && response->bizCode == 0;
-            VTEvent::send("logout_all_sessions_result", {{"is_success", std::int64_t{succeeded ? 1 : 0}}});
-            if (!response) {
-                response.error().showDefaultToast(false);
-            } else if (!succeeded) {
-                UnexpectedBizCodeToast::showExistingBizCodeDefaultToast(response->bizCode, response->traceId);
-            } else {
+            // Any answer of the service ends the sessions here; only a failed request keeps the user.
+            VTEvent::send("logout_all_sessions_result", {{"is_success", std::int64_t{response ? 1 : 0}}});
+            if (response) {
                 AccountManager::shared().logout(self->context_.get());
+            } else {
+                response.error().showDefaultToast(false);
             }
             Loading::shared().hide();
             self->loggingOutAllSession_ = false;

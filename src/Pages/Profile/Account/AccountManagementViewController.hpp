@@ -18,14 +18,22 @@ class UILabel;
 class UINavigationController;
 }
 
-// The account: its bound mobile number (which the user can move to another number) and e-mail,
-// sign-out on every device, and deleting the account behind its confirmation page and alert. Main
+// The account: its bound mobile number (which the user can move to another number), e-mail, WeChat
+// link and the Apple and Google sign-ins bound to it, sign-out on every device, and deleting the account behind its confirmation page and alert. Main
 // thread.
 class AccountManagementViewController : public ProfileSharedTableViewController,
                                         public UIKit::UITableViewDelegate {
   public:
     enum class Section { accountBinding, logoutAllSessions, deleteAccount };
-    enum class Item { accountMobile, accountEmail, accountWeChat, logoutAllSessions, deleteAccount };
+    enum class Item {
+        accountMobile,
+        accountEmail,
+        accountWeChat,
+        accountApple,
+        accountGoogle,
+        logoutAllSessions,
+        deleteAccount
+    };
     using DataSource = UIKit::UITableViewDiffableDataSource<Section, Item>;
 
     static std::shared_ptr<AccountManagementViewController> make(std::shared_ptr<AccountContext> context);
@@ -49,8 +57,10 @@ class AccountManagementViewController : public ProfileSharedTableViewController,
     void updateWechatAccessoryText();
     bool rebindingWeChat() const { return rebindingWeChat_; }
     const std::shared_ptr<BindWeChatViewModel>& bindWeChatViewModel() const { return bindWeChatViewModel_; }
-    // The WeChat row's accessory text ("wechatBound" or "bindWechat").
-    const std::shared_ptr<UIKit::UILabel>& wechatAccessoryLabel() const { return wechatAccessoryLabel_; }
+    // The WeChat row's accessory: "wechatBound" or "bindWechat", a spinner while the user is refreshed.
+    const std::shared_ptr<LoadableTextCellAccessoryView>& wechatAccessoryView() const {
+        return wechatAccessoryView_;
+    }
 
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -106,7 +116,7 @@ class AccountManagementViewController : public ProfileSharedTableViewController,
     bool preparingUnbindWeChat_ = false;
     bool rebindingWeChat_ = false;
     std::unique_ptr<AlertManager::Dismissable> unbindWeChatAlertDismissable_;
-    std::shared_ptr<UIKit::UILabel> wechatAccessoryLabel_;
+    std::shared_ptr<LoadableTextCellAccessoryView> wechatAccessoryView_;
     bool isAppearing_ = false;
     std::unique_ptr<AlertManager::Dismissable> rebindingMobileAlertDismissable_;
     std::shared_ptr<LoadableTextCellAccessoryView> mobileAccessoryView_;

@@ -1,17 +1,17 @@
 // The account screen's WeChat row: binding through the WeChat client, and unbinding behind its alert.
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
-#include "platform/uikit/UILabel.hpp"
 #include "platform/vendor/WeChatClient.hpp"
 #include "src/Pages/Profile/Account/AccountManagementViewController.hpp"
 #include "src/Pages/Profile/Account/BindWeChatViewModel.hpp"
+#include "src/Pages/Profile/Account/LoadableTextCellAccessoryView.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 #include "src/network/ToastSink.hpp"
 
 void AccountManagementViewController::updateWechatAccessoryText() {
     const bool bound = bindWeChatViewModel_->wechatProfile().has_value();
-    wechatAccessoryLabel_->setText(Foundation::localizedString(bound ? "wechatBound" : "bindWechat"));
+    wechatAccessoryView_->setText(Foundation::localizedString(bound ? "wechatBound" : "bindWechat"));
 }
 
 void AccountManagementViewController::setRebindingWechat(bool rebinding) {
@@ -23,14 +23,14 @@ void AccountManagementViewController::setRebindingWechat(bool rebinding) {
 void AccountManagementViewController::startUnbindWechat() {
     if (preparingUnbindWeChat_) return;
     preparingUnbindWeChat_ = true;
-    reconfigure(Item::accountWeChat);
+    wechatAccessoryView_->setUpdating(true);
     auto self = std::static_pointer_cast<AccountManagementViewController>(shared_from_this());
     (void)Concurrency::spawnOnMainActor([self]() -> Concurrency::Task<void> {
         // A failed refresh goes on with the user the screen has.
         auto refresh = self->context_->refreshUser();
         (void)co_await std::move(refresh);
         self->preparingUnbindWeChat_ = false;
-        self->reconfigure(Item::accountWeChat);
+        self->wechatAccessoryView_->setUpdating(false);
         if (self->bindWeChatViewModel_->wechatProfile())
             self->showUnbindWechatAlert();
         else
