@@ -423,6 +423,57 @@ TEST_F(BizResponseTests, CancellingTheTaskCancelsTheRequestMidway) {
     EXPECT_EQ(toasts->toasts().back().content, Foundation::localizedString("commonNetworkErrorToast"));
 }
 
+// A task cancelled before its await begins cancels the request at once; the await still ends through
+// the handler, with the cancellation.
+TEST_F(BizResponseTests, AnAlreadyCancelledTaskCancelsItsRequestAtOnce) {
+    server.route("POST", "/api/v0/client/span", [](const LocalService::Request&) {
+        auto response = envelopeResponse(envelope(0));
+        response.delay = 3s;
+        return response;
+    });
+    auto handle = Concurrency::spawnOnMainActor([this]() {
+        return await<Http::DefaultVTBizCode>(http, ApiEndpoint::clientSpan, Http::BizResponseOptions::none());
+    });
+    handle.cancel();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Concurrency::runUntilFinished(handle, 5s));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    const auto& result = *handle.result();
+    ASSERT_FALSE(result);
+    const auto* af = result.error().as<Error::AfError>();
+    ASSERT_TRUE(af);
+    EXPECT_TRUE(af->error.isExplicitlyCancelledError());
+    EXPECT_EQ(responseEvents().size(), 1u);
+}
+
+// The cf-ray id is the first non-empty piece of the header split at hyphens.
+TEST_F(BizResponseTests, TheCfRayIdIsTheFirstPieceOfItsHeader) {
+    const std::pair<std::optional<std::string>, std::string> cases[] = {
+        {"8f00aa11bb22-LHR", "8f00aa11bb22"}, {"-LHR", "LHR"}, {"--a-b", "a"},
+        {"8f00aa11bb22", "8f00aa11bb22"},     {"---", ""},     {std::nullopt, ""},
+    };
+    for (const auto& [header, id] : cases) {
+        SCOPED_TRACE(header.value_or("<none>"));
+        RecordedTelemetry::clear();
+        auto response = LocalService::Response::json(envelope(0, 0, "{}"));
+        if (header) response.headers.emplace_back("cf-ray", *header);
+        answer(response);
+        const auto result = span();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->cfRayId, id);
+        EXPECT_EQ(textOf(responseEvents().at(0), "cf_ray_id"), id);
+    }
+    // No HTTP response at all.
+    RecordedTelemetry::clear();
+    auto dropped = envelopeResponse(envelope(0, 0, "{}"));
+    dropped.dropConnection = true;
+    answer(dropped);
+    const auto failed = span();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().cfRayId(), "");
+    EXPECT_EQ(textOf(responseEvents().at(0), "cf_ray_id"), "");
+}
+
 TEST_F(BizResponseTests, AwaitingTheSameRequestTwiceRunsTheHandlerTwice) {
     answer(envelopeResponse(envelope(0, 0, "{}")));
     const auto [first, second] = run([this]() -> Task<std::pair<bool, bool>> {
