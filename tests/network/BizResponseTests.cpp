@@ -398,52 +398,40 @@ TEST_F(BizResponseTests, AnUntrustedCertificateIsToldAsSuch) {
     EXPECT_NE(Foundation::localizedString("serviceCertificateUntrustedToast"), "serviceCertificateUntrustedToast");
 }
 
-TEST_F(BizResponseTests, CancellingTheTaskCancelsTheRequestMidway) {
+// Cancelling the task cancels its request, midway or before its await has begun (then at once); the
+// await still ends through the handler, with the cancellation.
+TEST_F(BizResponseTests, CancellingTheTaskCancelsTheRequest) {
     server.route("POST", "/api/v0/client/span", [](const LocalService::Request&) {
         auto response = envelopeResponse(envelope(0));
         response.delay = 3s;
         return response;
     });
-    auto handle = Concurrency::spawnOnMainActor([this]() {
-        return await<Http::DefaultVTBizCode>(http, ApiEndpoint::clientSpan, Http::BizResponseOptions::none());
-    });
-    Concurrency::MainActor::runUntil([&] { return !server.requestsTo("/api/v0/client/span").empty(); });
-    const auto started = std::chrono::steady_clock::now();
-    handle.cancel();
-    ASSERT_TRUE(Concurrency::runUntilFinished(handle, 5s));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
-    const auto& result = *handle.result();
-    ASSERT_FALSE(result);
-    const auto* af = result.error().as<Error::AfError>();
-    ASSERT_TRUE(af);
-    EXPECT_TRUE(af->error.isExplicitlyCancelledError());
-    EXPECT_EQ(textOf(responseEvents().at(0), "http_response_error_custom_key"), "other");
-    // Default toast of a cancellation: the network toast.
-    result.error().showDefaultToast(false);
-    EXPECT_EQ(toasts->toasts().back().content, Foundation::localizedString("commonNetworkErrorToast"));
-}
-
-// A task cancelled before its await begins cancels the request at once; the await still ends through
-// the handler, with the cancellation.
-TEST_F(BizResponseTests, AnAlreadyCancelledTaskCancelsItsRequestAtOnce) {
-    server.route("POST", "/api/v0/client/span", [](const LocalService::Request&) {
-        auto response = envelopeResponse(envelope(0));
-        response.delay = 3s;
-        return response;
-    });
-    auto handle = Concurrency::spawnOnMainActor([this]() {
-        return await<Http::DefaultVTBizCode>(http, ApiEndpoint::clientSpan, Http::BizResponseOptions::none());
-    });
-    handle.cancel();
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(Concurrency::runUntilFinished(handle, 5s));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
-    const auto& result = *handle.result();
-    ASSERT_FALSE(result);
-    const auto* af = result.error().as<Error::AfError>();
-    ASSERT_TRUE(af);
-    EXPECT_TRUE(af->error.isExplicitlyCancelledError());
-    EXPECT_EQ(responseEvents().size(), 1u);
+    for (const bool beforeItsAwait : {false, true}) {
+        SCOPED_TRACE(beforeItsAwait ? "before its await" : "midway");
+        RecordedTelemetry::clear();
+        const auto sent = server.requestsTo("/api/v0/client/span").size();
+        auto handle = Concurrency::spawnOnMainActor([this]() {
+            return await<Http::DefaultVTBizCode>(http, ApiEndpoint::clientSpan, Http::BizResponseOptions::none());
+        });
+        if (!beforeItsAwait) {
+            Concurrency::MainActor::runUntil(
+                [&] { return server.requestsTo("/api/v0/client/span").size() > sent; });
+        }
+        const auto started = std::chrono::steady_clock::now();
+        handle.cancel();
+        ASSERT_TRUE(Concurrency::runUntilFinished(handle, 5s));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+        const auto& result = *handle.result();
+        ASSERT_FALSE(result);
+        const auto* af = result.error().as<Error::AfError>();
+        ASSERT_TRUE(af);
+        EXPECT_TRUE(af->error.isExplicitlyCancelledError());
+        ASSERT_EQ(responseEvents().size(), 1u);
+        EXPECT_EQ(textOf(responseEvents().at(0), "http_response_error_custom_key"), "other");
+        // Default toast of a cancellation: the network toast.
+        result.error().showDefaultToast(false);
+        EXPECT_EQ(toasts->toasts().back().content, Foundation::localizedString("commonNetworkErrorToast"));
+    }
 }
 
 // The cf-ray id is the first non-empty piece of the header split at hyphens.
