@@ -8,6 +8,8 @@
 #include <boost/json.hpp>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -16,13 +18,14 @@ using SettingsData = Http::BizData<ServerModels::Response::ClientSettings, Http:
 void reportExposure(const SettingsData& data, const std::optional<std::string>& scope) {
     const auto settings = data.decodeBizData();
     if (!settings) return;
-    boost::json::array ids;
-    for (const auto& [key, setting] : settings->settings) ids.emplace_back(std::to_string(setting.id));
+    std::vector<std::string> ids;
+    ids.reserve(settings->settings.size());
+    for (const auto& [key, setting] : settings->settings) ids.push_back(std::to_string(setting.id));
     const auto& deviceId = HttpHooks::shared().deviceId;
     VTEvent::send("vt_settings_exposure", {{"vt_did", (deviceId ? deviceId() : std::nullopt).value_or("")},
                                            {"vt_settings_scope", scope.value_or("")},
                                            {"vt_settings_version", settings->version},
-                                           {"vt_setting_ids", boost::json::serialize(ids)}});
+                                           {"vt_setting_ids", std::move(ids)}});
 }
 
 }  // namespace

@@ -247,8 +247,9 @@ SingleUserDatabase::Result SingleUserDatabase::syncNow(const std::vector<DBModel
         for (const auto& row : rows) {
             if (incoming.contains(row.id)) fresh.push_back({row});
         }
-        // Written as insert-or-update, so that a row the failed read missed keeps its cache columns.
-        if (!fresh.empty()) return sessionListTable_->insertOrUpdate(fresh, sessionColsForOpenSiderInsert_);
+        // After a failed read every row lands here, and a stored one is replaced whole: its cache columns
+        // empty, its messages are fetched again before they are shown from the store.
+        if (!fresh.empty()) return sessionListTable_->insertOrReplace(fresh, sessionColsForOpenSiderInsert_);
         return {};
     });
 }
@@ -258,7 +259,9 @@ SingleUserDatabase::Result SingleUserDatabase::saveSessionListNow(const std::vec
     std::vector<DBRow<DBModel::Session>> written;
     written.reserve(rows.size());
     for (const auto& row : rows) written.push_back({row});
-    return sessionListTable_->insertOrUpdate(written, sessionColsForOpenSiderInsert_);
+    // A listed session is replaced whole: the cache columns go, so the session's stored messages are
+    // used again only after its next history save.
+    return sessionListTable_->insertOrReplace(written, sessionColsForOpenSiderInsert_);
 }
 
 SingleUserDatabase::Result SingleUserDatabase::saveSessionNow(

@@ -53,8 +53,9 @@ public:
     // message table, kept ones take the listed columns and keep their stored messages, new ones are
     // inserted without cache columns.
     Concurrency::Task<void> syncSessionList(std::vector<DBModel::Session> rows);
-    // A page of sessions: in one transaction, the listed columns of stored rows are updated and absent
-    // rows inserted; the cache columns of stored rows are kept.
+    // A page of sessions: in one transaction, every row is inserted or replaced whole with the listed
+    // columns, so a stored row loses its cache columns (and loadSession finds it again only after the
+    // next history save).
     Concurrency::Task<void> saveSessionList(std::vector<DBModel::Session> rows);
     // A fetched history: the session row with this build's message format, and the messages (all of
     // them replaced, or merged by id), in one transaction.

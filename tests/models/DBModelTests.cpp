@@ -172,6 +172,25 @@ TEST(DBUserRow, BuiltFromTheAppUser) {
     EXPECT_EQ(back->idProfiles->size(), 1u);
     EXPECT_EQ(back->idProfile->provider, DBModel::User::IdProfile::Provider::apple);
 
+    // Every key of a profile, and a mute with its end, in the app user's order.
+    app.idProfiles = {
+        {AppModels::User::IdProfile::Provider::google, "g1", "Name", Foundation::URL::fromString("https://p.test/a.png"),
+         "en_GB", "g@p.test"},
+        {AppModels::User::IdProfile::Provider::wechat, "w1"}};
+    app.chat = {1, 1700000000.5};
+    const auto full = DBModel::User(app).columnValues();
+    EXPECT_EQ(boost::json::parse(std::get<std::string>(full[5])),
+              boost::json::parse(R"([{"provider":"GOOGLE","id":"g1","name":"Name","picture":"https://p.test/a.png",
+                                      "locale":"en_GB","email":"g@p.test"},{"provider":"WECHAT","id":"w1"}])"));
+    EXPECT_EQ(boost::json::parse(std::get<std::string>(full[6])),
+              boost::json::parse(R"({"isMuted":1,"muteUntil":1700000000.5})"));
+    const auto fullBack = DBModel::User::fromColumns(full);
+    ASSERT_TRUE(fullBack);
+    ASSERT_EQ(fullBack->idProfiles->size(), 2u);
+    EXPECT_EQ((*fullBack->idProfiles)[0].picture->absoluteString(), "https://p.test/a.png");
+    EXPECT_EQ((*fullBack->idProfiles)[0].locale, "en_GB");
+    EXPECT_EQ(fullBack->chat.muteUntil, 1700000000.5);
+
     columns[4] = std::string(R"({"provider":"apple","id":"a1"})");
     EXPECT_FALSE(DBModel::User::fromColumns(columns));
     columns = DBModel::User(app).columnValues();

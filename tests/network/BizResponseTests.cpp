@@ -404,29 +404,68 @@ TEST_F(BizResponseTests, AnUntrustedCertificateIsToldAsSuch) {
     EXPECT_NE(Foundation::localizedString("serviceCertificateUntrustedToast"), "serviceCertificateUntrustedToast");
 }
 
-TEST_F(BizResponseTests, CancellingTheTaskCancelsTheRequestMidway) {
+// Cancelling the task cancels its request, midway or before its await has begun (then at once); the
+// await still ends through the handler, with the cancellation.
+TEST_F(BizResponseTests, CancellingTheTaskCancelsTheRequest) {
     server.route("POST", "/api/v0/client/span", [](const LocalService::Request&) {
         auto response = envelopeResponse(envelope(0));
         response.delay = 3s;
         return response;
     });
-    auto handle = Concurrency::spawnOnMainActor([this]() {
-        return await<Http::DefaultVTBizCode>(http, ApiEndpoint::clientSpan, Http::BizResponseOptions::none());
-    });
-    Concurrency::MainActor::runUntil([&] { return !server.requestsTo("/api/v0/client/span").empty(); });
-    const auto started = std::chrono::steady_clock::now();
-    handle.cancel();
-    ASSERT_TRUE(Concurrency::runUntilFinished(handle, 5s));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
-    const auto& result = *handle.result();
-    ASSERT_FALSE(result);
-    const auto* af = result.error().as<Error::AfError>();
-    ASSERT_TRUE(af);
-    EXPECT_TRUE(af->error.isExplicitlyCancelledError());
-    EXPECT_EQ(textOf(responseEvents().at(0), "http_response_error_custom_key"), "other");
-    // Default toast of a cancellation: the network toast.
-    result.error().showDefaultToast(false);
-    EXPECT_EQ(toasts->toasts().back().content, Foundation::localizedString("commonNetworkErrorToast"));
+    for (const bool beforeItsAwait : {false, true}) {
+        SCOPED_TRACE(beforeItsAwait ? "before its await" : "midway");
+        RecordedTelemetry::clear();
+        const auto sent = server.requestsTo("/api/v0/client/span").size();
+        auto handle = Concurrency::spawnOnMainActor([this]() {
+            return await<Http::DefaultVTBizCode>(http, ApiEndpoint::clientSpan, Http::BizResponseOptions::none());
+        });
+        if (!beforeItsAwait) {
+            Concurrency::MainActor::runUntil(
+                [&] { return server.requestsTo("/api/v0/client/span").size() > sent; });
+        }
+        const auto started = std::chrono::steady_clock::now();
+        handle.cancel();
+        ASSERT_TRUE(Concurrency::runUntilFinished(handle, 5s));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+        const auto& result = *handle.result();
+        ASSERT_FALSE(result);
+        const auto* af = result.error().as<Error::AfError>();
+        ASSERT_TRUE(af);
+        EXPECT_TRUE(af->error.isExplicitlyCancelledError());
+        ASSERT_EQ(responseEvents().size(), 1u);
+        EXPECT_EQ(textOf(responseEvents().at(0), "http_response_error_custom_key"), "other");
+        // Default toast of a cancellation: the network toast.
+        result.error().showDefaultToast(false);
+        EXPECT_EQ(toasts->toasts().back().content, Foundation::localizedString("commonNetworkErrorToast"));
+    }
+}
+
+// The cf-ray id is the first non-empty piece of the header split at hyphens.
+TEST_F(BizResponseTests, TheCfRayIdIsTheFirstPieceOfItsHeader) {
+    const std::pair<std::optional<std::string>, std::string> cases[] = {
+        {"8f00aa11bb22-LHR", "8f00aa11bb22"}, {"-LHR", "LHR"}, {"--a-b", "a"},
+        {"8f00aa11bb22", "8f00aa11bb22"},     {"---", ""},     {std::nullopt, ""},
+    };
+    for (const auto& [header, id] : cases) {
+        SCOPED_TRACE(header.value_or("<none>"));
+        RecordedTelemetry::clear();
+        auto response = LocalService::Response::json(envelope(0, 0, "{}"));
+        if (header) response.headers.emplace_back("cf-ray", *header);
+        answer(response);
+        const auto result = span();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->cfRayId, id);
+        EXPECT_EQ(textOf(responseEvents().at(0), "cf_ray_id"), id);
+    }
+    // No HTTP response at all.
+    RecordedTelemetry::clear();
+    auto dropped = envelopeResponse(envelope(0, 0, "{}"));
+    dropped.dropConnection = true;
+    answer(dropped);
+    const auto failed = span();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().cfRayId(), "");
+    EXPECT_EQ(textOf(responseEvents().at(0), "cf_ray_id"), "");
 }
 
 TEST_F(BizResponseTests, AwaitingTheSameRequestTwiceRunsTheHandlerTwice) {

@@ -120,7 +120,7 @@ TEST_F(GuestApiTests, ClientSettingsAreSilentRetriedAndReported) {
     EXPECT_EQ(textOf(exposure[0], "vt_did"), "DEVICE-1");
     EXPECT_EQ(textOf(exposure[0], "vt_settings_scope"), "voice");
     EXPECT_EQ(integerOf(exposure[0], "vt_settings_version"), 3);
-    EXPECT_EQ(textOf(exposure[0], "vt_setting_ids"), R"(["11","12"])");
+    EXPECT_EQ(listOf(exposure[0], "vt_setting_ids"), (std::vector<std::string>{"11", "12"}));
     const auto settings = result->decodeBizData();
     ASSERT_TRUE(settings);
     const AppModels::Response::ClientSettings app(*settings);
@@ -149,6 +149,16 @@ TEST_F(GuestApiTests, ClientSettingsAreSilentRetriedAndReported) {
     ASSERT_TRUE(run([&]() { return guest.clientSettings(std::nullopt, std::nullopt); }));
     Concurrency::MainActor::drain();
     EXPECT_TRUE(eventsNamed("vt_settings_exposure").empty());
+    // No settings at all: still reported, with an empty list and the general fetch's empty scope.
+    server.route("GET", "/api/v0/client/settings", [](const LocalService::Request&) {
+        return envelopeResponse(envelope(0, 0, R"({"version":4,"settings":{}})"));
+    });
+    ASSERT_TRUE(run([&]() { return guest.clientSettings(std::nullopt, std::nullopt); }));
+    Concurrency::MainActor::drain();
+    const auto empty = eventsNamed("vt_settings_exposure");
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(listOf(empty[0], "vt_setting_ids"), std::vector<std::string>{});
+    EXPECT_EQ(textOf(empty[0], "vt_settings_scope"), "");
     Foundation::Settings::shared().set("clientSettings.appId", std::nullopt);
 }
 

@@ -215,17 +215,48 @@ TEST_F(SingleUserDatabaseTest, SyncKeepsCacheOfKeptSessionsAddsNewOnesAndDropsVa
     EXPECT_EQ(runTask(db->loadSession("kept")).second->size(), 2u);
 }
 
-TEST_F(SingleUserDatabaseTest, SavingAPageUpdatesListedColumnsAndKeepsTheCache) {
+// A page of sessions replaces each listed row whole: a stored session's cache columns go, and its
+// messages are shown from the store again only after its next history save.
+TEST_F(SingleUserDatabaseTest, SavingAPageReplacesListedRowsWholeUntilTheNextHistorySave) {
     auto db = open();
     runTask(db->saveSession(wireSession("a"), everyKindHistory(), true));
+    runTask(db->saveSession(wireSession("c"), everyKindHistory(), true));
     runTask(db->saveSessionList({listRow("a", "New title"), listRow("b", "Other")}));
     const auto a = sessionRow(*db, "a");
     ASSERT_TRUE(a);
     EXPECT_EQ(a->title, "New title");
-    EXPECT_EQ(a->cacheVersion, 7);
-    EXPECT_EQ(a->schemaVersion, 2);
-    EXPECT_TRUE(runTask(db->loadSession("a")).first);
+    EXPECT_EQ(a->seqId, -1);
+    EXPECT_FALSE(a->cacheVersion || a->currentMessageId || a->schemaVersion);
+    EXPECT_TRUE(isNothing(runTask(db->loadSession("a"))));
+    EXPECT_TRUE(tableExists("user-1", "`session_a`"));
     EXPECT_TRUE(sessionRow(*db, "b"));
+    // A session the page does not list keeps its cache.
+    EXPECT_EQ(sessionRow(*db, "c")->cacheVersion, 7);
+    EXPECT_TRUE(runTask(db->loadSession("c")).first);
+
+    runTask(db->saveSession(wireSession("a"), everyKindHistory(), true));
+    EXPECT_EQ(runTask(db->loadSession("a")).second->size(), 2u);
+}
+
+// When the stored list cannot be read, every listed row is written whole: a stored session's cache
+// columns go and nothing is deleted.
+TEST_F(SingleUserDatabaseTest, ASyncWhoseReadFailsWritesEveryListedRowWhole) {
+    auto db = open();
+    runTask(db->saveSession(wireSession("a"), everyKindHistory(), true));
+    {
+        auto raw = *Storage::Database::open(folder.path() / "user-1.db");
+        // A row the id column cannot be read from makes the read of the stored ids fail.
+        ASSERT_TRUE(raw.execute("INSERT INTO chat_session_list(id,title,pinned,createdAt,updatedAt,seqId) "
+                                "VALUES(NULL,'broken',0,0,0,-1)"));
+    }
+    runTask(db->syncSessionList({listRow("a", "Renamed"), listRow("new", "New")}));
+    const auto a = sessionRow(*db, "a");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->title, "Renamed");
+    EXPECT_FALSE(a->cacheVersion || a->currentMessageId || a->schemaVersion);
+    EXPECT_TRUE(isNothing(runTask(db->loadSession("a"))));
+    EXPECT_TRUE(tableExists("user-1", "`session_a`"));
+    EXPECT_TRUE(sessionRow(*db, "new"));
 }
 
 TEST_F(SingleUserDatabaseTest, RowsOfAnotherMessageFormatAreListedButNotLoaded) {

@@ -17,8 +17,9 @@ struct User;
 
 namespace DBModel {
 
-// One row of the app-wide user table. `token` holds the access token in clear in memory only: the
-// writer of the table stores it in protected form and the reader gives it back in clear.
+// One row of the app-wide user table. `token` is what the column holds: the table's writer
+// (saveAppUser) seals the access token before the row is written, so a row read back from the file
+// carries the sealed form, which only the token's protector opens. The token never lies in the file in clear.
 struct User {
     struct IdProfile {
         enum class Provider { wechat, google, apple };
