@@ -102,6 +102,9 @@ TEST_F(LoginFlows, AForgottenPasswordIsResetOnItsOwnScreenAndTheNewOneSignsIn) {
     tapView(*passwordScreen->forgotButton());
     const auto codeScreen = top<PasscodeVerifyViewController>();
     ASSERT_TRUE(codeScreen);
+    codeScreen->view()->layoutIfNeeded();
+    EXPECT_NE(codeScreen->confirmButton()->titleLabel()->text(), passwordScreen->forgotButton()->titleLabel()->text())
+        << "the reset screen's button says what it does, not the link that led there";
     tapView(*codeScreen->passCodeInput()->sendCodeButton());
     type(*codeScreen->passCodeInput()->textView(), codeFor(mobile));
     tapView(*codeScreen->confirmButton());
