@@ -158,6 +158,7 @@ void UIButton::apply() {
         NSAttributes sub;
         sub.font = UIFont::systemFont(13);
         sub.foregroundColor = foreground;
+        if (c.subtitleTextAttributesTransformer) sub = c.subtitleTextAttributesTransformer(sub);
         subtitleLabel_->setAttributedText(NSAttributedString(c.subtitle.value_or(""), sub));
         imageView_->setImage(c.showsActivityIndicator ? nullptr : c.image);
         imageView_->setTintColor(c.imageColorTransformer ? c.imageColorTransformer(foreground) : foreground);

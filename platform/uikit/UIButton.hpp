@@ -44,6 +44,8 @@ public:
         CGFloat backgroundStrokeWidth = 0;
         // Adjusts the title attributes (font, colour) before they are used.
         std::function<NSAttributes(NSAttributes)> titleTextAttributesTransformer;
+        // The same for the second line.
+        std::function<NSAttributes(NSAttributes)> subtitleTextAttributesTransformer;
         // The colour template images are drawn in, from the one the state would give.
         std::function<UIColor(const UIColor&)> imageColorTransformer;
         NSTextAlignment titleAlignment = NSTextAlignment::center;
@@ -81,6 +83,7 @@ public:
 
     const std::shared_ptr<UILabel>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<UIImageView>& imageView() const { return imageView_; }
+    const std::shared_ptr<UILabel>& subtitleLabel() const { return subtitleLabel_; }
     UIEdgeInsets contentEdgeInsets;
 
     CGSize intrinsicContentSize() const override;

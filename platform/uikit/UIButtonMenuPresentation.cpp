@@ -43,16 +43,19 @@ UIColor menuSeparator() {
 
 }  // namespace
 
-UIButtonMenuPresentation::UIButtonMenuPresentation(std::shared_ptr<UIMenu> menu, Callbacks callbacks)
-    : menu_(std::move(menu)), callbacks_(std::move(callbacks)) {
+UIButtonMenuPresentation::UIButtonMenuPresentation(std::shared_ptr<UIMenu> menu, Callbacks callbacks,
+                                                   RowLook look)
+    : menu_(std::move(menu)), callbacks_(std::move(callbacks)), look_(std::move(look)) {
     if (menu_) actions_ = menu_->flattenedActions();
 }
 
 std::shared_ptr<UIButtonMenuPresentation> UIButtonMenuPresentation::present(std::shared_ptr<UIMenu> menu,
-                                                                            UIView& source, Callbacks callbacks) {
+                                                                            UIView& source, Callbacks callbacks,
+                                                                            RowLook look) {
     if (source.window() == nullptr || !menu || menu->flattenedActions().empty()) return nullptr;
     if (const auto previous = presented()) previous->dismiss();
-    auto interaction = std::make_shared<UIButtonMenuPresentation>(std::move(menu), std::move(callbacks));
+    auto interaction = std::make_shared<UIButtonMenuPresentation>(std::move(menu), std::move(callbacks),
+                                                                  std::move(look));
     interaction->show(source);
     return interaction;
 }
@@ -84,6 +87,11 @@ void UIButtonMenuPresentation::show(UIView& source) {
     const CGFloat x = std::clamp(anchor.minX(), area.minX() + menuGap,
                                  std::max(area.minX() + menuGap, area.maxX() - menuGap - menuWidth));
     card_->setFrame({x, y, menuWidth, height});
+    // With images at the leading edge, a row without one keeps its text in line with the others.
+    CGFloat leadingImageRoom = 0;
+    if (look_.imageLeading)
+        for (const auto& action : actions_)
+            if (action->image) leadingImageRoom = std::max(leadingImageRoom, action->image->size().width + 8);
     std::weak_ptr<UIButtonMenuPresentation> weak = weak_from_this();
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         const auto& item = *actions_[i];
@@ -93,14 +101,27 @@ void UIButtonMenuPresentation::show(UIView& source) {
         configuration.image = item.image;
         if (!configuration.image && item.state == UIMenuElementState::on)
             configuration.image = UIImage::systemImageNamed("checkmark");
-        configuration.imagePlacement = UIButton::Configuration::ImagePlacement::trailing;
+        configuration.imagePlacement = look_.imageLeading ? UIButton::Configuration::ImagePlacement::leading
+                                                          : UIButton::Configuration::ImagePlacement::trailing;
         configuration.imagePadding = 8;
         configuration.titlePadding = 2;
         configuration.titleAlignment = NSTextAlignment::left;
-        configuration.contentInsets = {0, 16, 0, 16};
-        configuration.baseForegroundColor = UIColor::label();
+        const CGFloat leading = 16 + (configuration.image ? 0 : leadingImageRoom);
+        configuration.contentInsets = {0, leading, 0, 16};
+        configuration.baseForegroundColor = look_.titleColor.value_or(UIColor::label());
+        if (look_.titleFont)
+            configuration.titleTextAttributesTransformer = [font = look_.titleFont](NSAttributes attributes) {
+                attributes.font = font;
+                return attributes;
+            };
+        if (look_.subtitleFont || look_.subtitleColor)
+            configuration.subtitleTextAttributesTransformer = [look = look_](NSAttributes attributes) {
+                if (look.subtitleFont) attributes.font = look.subtitleFont;
+                if (look.subtitleColor) attributes.foregroundColor = *look.subtitleColor;
+                return attributes;
+            };
         auto row = UIButton::make(configuration);
-        // The title at the leading edge, the image at the trailing one.
+        // The text fills the row from its leading edge; a trailing image sits at the far edge.
         row->contentHorizontalAlignment = UIControlContentHorizontalAlignment::fill;
         row->setFrame({0, rowHeight * static_cast<CGFloat>(i), menuWidth, rowHeight});
         row->addAction(

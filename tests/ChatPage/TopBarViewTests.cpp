@@ -7,6 +7,8 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/UIButtonMenuPresentation.hpp"
+#include "src/Views/UIKit/Palette.hpp"
+#include "src/app/Settings/RemoteSettingsManager.hpp"
 #include "src/foundation/ImageAssets.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 
@@ -270,9 +272,37 @@ TEST_F(TopBars, DeclarativeTitleMenuChecksTheCurrentGroup) {
     EXPECT_EQ(header->titleLabel()->text(), "Model b");
     ASSERT_TRUE(tap(*header));
     EXPECT_EQ(menuRows(), (Rows{{"Model a", "", false}, {"Model b", "", true}, {"Model c", "Slow", false}}));
-    for (const bool dark : {false, true}) snapshot(*window, "topbar-declarative-model-menu", dark);
+    // The rows: the checkmark before the name, names at 17 in the primary text colour, descriptions at 13
+    // in their own grey; every name starts at the same place.
+    const auto& rows = openMenu()->rows();
+    const auto at = [](const std::shared_ptr<UIKit::UIView>& view) {
+        return view->convertRectTo(view->bounds(), nullptr);
+    };
+    EXPECT_LT(at(rows[1]->imageView()).maxX(), at(rows[1]->titleLabel()).minX()) << "checkmark first";
+    EXPECT_NEAR(at(rows[0]->titleLabel()).minX(), at(rows[1]->titleLabel()).minX(), 0.5);
+    for (const bool dark : {false, true}) {
+        UIKit::UITraitCollection traits;
+        traits.userInterfaceStyle = dark ? UIKit::UIUserInterfaceStyle::dark : UIKit::UIUserInterfaceStyle::light;
+        const auto name = rows[2]->titleLabel()->attributedText().attributesAt(0);
+        const auto description = rows[2]->subtitleLabel()->attributedText().attributesAt(0);
+        ASSERT_TRUE(name.font && description.font && name.foregroundColor && description.foregroundColor);
+        EXPECT_EQ(name.font->pointSize(), 17);
+        EXPECT_EQ(name.font->weight(), UIKit::UIFontWeightRegular);
+        EXPECT_EQ(name.foregroundColor->resolvedColor(traits), Palette::textPrimary().resolvedColor(traits));
+        EXPECT_EQ(description.font->pointSize(), 13);
+        EXPECT_EQ(description.foregroundColor->resolvedColor(traits),
+                  UIKit::UIColor(0.5568, 0.5645, 0.58).resolvedColor(traits));
+        snapshot(*window, "topbar-declarative-model-menu", dark);
+    }
     tapAt({5, 800});
     EXPECT_EQ(openMenu(), nullptr);
+
+    // A new fetch of the settings rebuilds the fallback model, which has no name: the title then reads
+    // as a new chat's, never blank.
+    RemoteSettingsManager::shared().fetch();
+    EXPECT_TRUE(runMainUntil([] { return !RemoteSettingsManager::shared().isFetching(); }));
+    settle(*bar);
+    EXPECT_EQ(header->titleLabel()->text(), Foundation::localizedString("sessionInitTitle"));
 
     source.chatState = AppModels::Session::ChatState::creating;
     EXPECT_DOUBLE_EQ(header->alpha(), 0.4);

@@ -102,6 +102,20 @@ TEST_F(LoginFlows, AForgottenPasswordIsResetOnItsOwnScreenAndTheNewOneSignsIn) {
     tapView(*passwordScreen->forgotButton());
     const auto codeScreen = top<PasscodeVerifyViewController>();
     ASSERT_TRUE(codeScreen);
+    codeScreen->view()->layoutIfNeeded();
+    const auto shownText = [](UIKit::UIView& root) {
+        std::string text;
+        std::function<void(UIKit::UIView&)> walk = [&](UIKit::UIView& view) {
+            if (const auto* label = dynamic_cast<UIKit::UILabel*>(&view)) text += label->text();
+            for (const auto& child : view.subviews()) walk(*child);
+        };
+        walk(root);
+        return text;
+    };
+    const auto buttonText = shownText(*codeScreen->confirmButton());
+    EXPECT_FALSE(buttonText.empty());
+    EXPECT_NE(buttonText, shownText(*passwordScreen->forgotButton()))
+        << "the reset screen's button says what it does, not the link that led there";
     tapView(*codeScreen->passCodeInput()->sendCodeButton());
     type(*codeScreen->passCodeInput()->textView(), codeFor(mobile));
     tapView(*codeScreen->confirmButton());

@@ -36,7 +36,14 @@ HeaderButtonView::HeaderButtonView(std::shared_ptr<SessionMessageHeaderModel> vi
     menuButton_->setHidden(true);
     menuButton_->addAction(
         [this](UIKit::UIControl& button) {
-            if (menu_) UIKit::UIButtonMenuPresentation::present(menu_, button);
+            if (!menu_) return;
+            UIKit::UIButtonMenuPresentation::RowLook look;
+            look.imageLeading = true;
+            look.titleFont = UIKit::UIFont::systemFont(17);
+            look.titleColor = Palette::textPrimary();
+            look.subtitleFont = UIKit::UIFont::systemFont(13);
+            look.subtitleColor = TopBarColors::menuDescription();
+            UIKit::UIButtonMenuPresentation::present(menu_, button, {}, std::move(look));
         },
         UIKit::UIControlEvents::touchUpInside);
     addSubview(menuButton_);

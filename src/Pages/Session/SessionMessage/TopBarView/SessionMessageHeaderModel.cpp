@@ -21,7 +21,8 @@ bool sameCatalogue(const SessionMessageHeaderModel::Configs& lhs,
 
 std::string SessionMessageHeaderModel::HeaderState::title() const {
     if (const auto* state = asNew()) {
-        if (enabledConfigs(state->configs).size() < 2 || !state->current)
+        // A fallback model (rebuilt from the settings) has no name: the new chat's own title then.
+        if (enabledConfigs(state->configs).size() < 2 || !state->current || state->current->name.empty())
             return Foundation::localizedString("sessionInitTitle");
         return state->current->name;
     }
