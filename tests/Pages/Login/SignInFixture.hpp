@@ -51,7 +51,7 @@ class SignInFixture : public ShellFixture {
         auto made = LocalService::SignInService::make(server, testBodyDecryptor(), options);
         ASSERT_TRUE(made) << made.error();
         service = std::move(*made);
-        ASSERT_TRUE(service->store().create("", mobile, password));
+        ASSERT_TRUE(service->store().create("", mobile, password, false));
         // The outside clients' own hosts, over https: the anti-fraud provider's device profile.
         Net::Session::setDefaultTrustedCertificatesPem(outsideIdentity.certificatePem);
         deviceRisk = LocalService::DeviceRiskService::make(outside, {});
@@ -173,6 +173,8 @@ class SignInFixture : public ShellFixture {
             names.emplace_back(controller->className());
         return names;
     }
+    // A new account owes its birthday: signed in, its step is on top.
+    bool onBirthdayStep() const { return !stack().empty() && stack().back() == "LoginViewModel.BirthdayVC"; }
     // Waits for the model's last flow to end.
     void finishFlow(LoginViewModel& model) {
         ASSERT_TRUE(model.lastFlow);

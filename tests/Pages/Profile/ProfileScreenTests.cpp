@@ -79,7 +79,7 @@ class ProfileScreen : public ShellFixture {
         auto made = LocalService::SignInService::make(server, testBodyDecryptor(), options);
         ASSERT_TRUE(made) << made.error();
         service = std::move(*made);
-        const auto account = service->store().create("", "13800138000", "correct-horse-9");
+        const auto account = service->store().create("", "13800138000", "correct-horse-9", false);
         ASSERT_TRUE(account);
         token = *service->store().openSession(account->id);
         signedInAccount = account->id;
