@@ -16,6 +16,7 @@
 #include "platform/uikit/UIWindowScene.hpp"
 #include "platform/vendor/LocalWeChatClient.hpp"
 #include "platform/vendor/RecordingCaptchaClient.hpp"
+#include "platform/vendor/RecordingHCaptcha.hpp"
 #include "platform/vendor/ServiceDeviceRiskClient.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
 #include "src/Pages/Login/PasscodeVerifyViewController.hpp"
@@ -929,6 +930,7 @@ class Rebinding : public AccountScreen {
                                            outside.baseUrl());
         // Tests of other things pass the captcha with the recording client's answer.
         Vendor::CaptchaClient::setShared(std::make_shared<Vendor::RecordingCaptchaClient>());
+        Vendor::HCaptcha::setFactory(Vendor::RecordingHCaptcha::factory());
         Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting),
                                            "local-captcha-pass");
     }
@@ -936,6 +938,7 @@ class Rebinding : public AccountScreen {
         Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting),
                                            std::nullopt);
         Vendor::CaptchaClient::setShared(nullptr);
+        Vendor::HCaptcha::setFactory(nullptr);
         Foundation::Settings::shared().set(std::string(Vendor::ServiceDeviceRiskClient::hostSetting),
                                            std::nullopt);
         deviceRisk.reset();
