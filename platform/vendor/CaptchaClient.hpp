@@ -15,31 +15,30 @@ class UIWindowScene;
 
 namespace Vendor {
 
-// A captcha: shows a challenge in a window of its own and answers, exactly once, with a token to
-// send to the service, or with why there is none.
+// The domestic slider captcha: shows its puzzle in a window of its own and answers, exactly once,
+// with a result id to send to the service, or with why there is none.
 class CaptchaClient {
   public:
     struct Challenge {
-        // The international checkbox widget, or the domestic slider puzzle.
-        enum class Kind { widget, slider };
-        Kind kind = Kind::widget;
-        // The widget's site key, or the slider's organisation id.
+        // The organisation id the captcha host knows the app by.
         std::string siteKey;
         // The captcha host the page comes from, https only.
         std::string host;
-        // The slider's static-content host, https only; empty keeps the page's own.
+        // The static-content host, https only; empty keeps the page's own.
         std::string cdnHost;
         // The language the page is shown in.
         std::string locale;
-        // The caller's colour scheme, "light" or "dark"; the pages have one look.
+        // The app's colour scheme for the window, "light" or "dark" (empty: the system's).
         std::string theme;
-        // The slider's puzzle mode.
+        // The puzzle mode.
         int mode = 0;
-        // The slider's option object, handed to the page once it is up (an object, or null).
+        // The option object, handed to the page once it is up (an object, or null).
         Foundation::JSONValue options;
         std::weak_ptr<UIKit::UIWindowScene> scene;
         // How long the page may take to come up.
         std::chrono::milliseconds loadTimeout = std::chrono::seconds(15);
+        // Called once the window is shown (not for a challenge refused before that).
+        std::function<void()> onShown;
     };
     struct Failure {
         enum class Kind {

@@ -8,9 +8,8 @@ namespace Vendor {
 void RecordingCaptchaClient::verify(const Challenge& challenge, Completion completion) {
     CallLog::record({"captcha",
                      "verify",
-                     {{"kind", challenge.kind == Challenge::Kind::slider ? "slider" : "widget"},
-                      {"theme", challenge.theme},
-                      {"locale", challenge.locale}}});
+                     {{"kind", "slider"}, {"theme", challenge.theme}, {"locale", challenge.locale}}});
+    if (challenge.onShown) challenge.onShown();
     if (!completion) return;
     const auto answer = Foundation::Settings::shared().string(answerSetting, "");
     if (answer == "cancelled") {

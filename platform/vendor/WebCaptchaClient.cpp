@@ -6,9 +6,9 @@
 #include "platform/uikit/CGAffineTransform.hpp"
 #include "platform/uikit/UIButton.hpp"
 #include "platform/uikit/UIImage.hpp"
-#include "platform/uikit/UITapGestureRecognizer.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
+#include "platform/vendor/CaptchaPage.hpp"
 #include "platform/vendor/SharedClient.hpp"
 #include "platform/webkit/WKScriptMessageHandler.hpp"
 #include "platform/webkit/WKUserContentController.hpp"
@@ -27,31 +27,8 @@ namespace {
 using SharedCaptcha = SharedClient<CaptchaClient, WebCaptchaClient>;
 using Outcome = std::expected<std::string, CaptchaClient::Failure>;
 
-Net::Session& captchaSession() {
-    static Net::Session session;
-    return session;
-}
-
-std::string queryEncoded(std::string_view text) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (const auto c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (std::isalnum(b) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out.push_back(c);
-        } else {
-            out.push_back('%');
-            out.push_back(digits[b >> 4]);
-            out.push_back(digits[b & 15]);
-        }
-    }
-    return out;
-}
-
-std::string textOf(const boost::json::object& object, std::string_view key) {
-    const auto* value = object.if_contains(key);
-    return value && value->is_string() ? std::string(value->as_string()) : std::string();
-}
+using CaptchaPage::queryEncoded;
+using CaptchaPage::textOf;
 
 // One challenge on screen: its window, its page and the requests for it.
 class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
@@ -70,11 +47,9 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
         current() = shared_from_this();
         makeWindow(scene);
         appear();
-        const bool slider = isSlider();
-        pageURL_ = challenge_.host +
-                   (slider ? "/captcha/slider?organization=" : "/captcha/widget?site_key=") +
-                   queryEncoded(challenge_.siteKey) + "&lang=" + queryEncoded(challenge_.locale) +
-                   (slider ? "&mode=" + std::to_string(challenge_.mode) : std::string());
+        if (challenge_.onShown) challenge_.onShown();
+        pageURL_ = challenge_.host + "/captcha/slider?organization=" + queryEncoded(challenge_.siteKey) +
+                   "&lang=" + queryEncoded(challenge_.locale) + "&mode=" + std::to_string(challenge_.mode);
         load();
     }
 
@@ -93,7 +68,7 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
         // Answers to the requests of an earlier page (a cancelled fetch, a check) are let go.
         const auto load = ++loads_;
         if (request_) request_->cancel();
-        request_ = captchaSession().request(pageURL_, Net::HTTPMethod::get);
+        request_ = CaptchaPage::session().request(pageURL_, Net::HTTPMethod::get);
         request_->response(Concurrency::MainActor::executor(), [weak, load](const Net::DataResponse& response) {
             if (const auto self = weak.lock(); self && self->loads_ == load) self->pageArrived(response);
         });
@@ -138,8 +113,6 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
     }
 
   private:
-    bool isSlider() const { return challenge_.kind == CaptchaClient::Challenge::Kind::slider; }
-
     void cancel() {
         finish(std::unexpected(CaptchaClient::Failure{CaptchaClient::Failure::Kind::cancelled, errorCode_}));
     }
@@ -159,8 +132,8 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
     void makeWindow(const std::shared_ptr<UIKit::UIWindowScene>& scene) {
         window_ = std::make_shared<UIKit::UIWindow>(scene);
         window_->windowLevel = UIKit::UIWindowLevelAlert;
-        // The slider follows the app's colour theme; the widget has one look.
-        if (isSlider() && (challenge_.theme == "dark" || challenge_.theme == "light"))
+        // The window follows the app's colour theme.
+        if (challenge_.theme == "dark" || challenge_.theme == "light")
             window_->setOverrideUserInterfaceStyle(challenge_.theme == "dark" ? UIKit::UIUserInterfaceStyle::dark
                                                                               : UIKit::UIUserInterfaceStyle::light);
         const auto bounds = window_->bounds();
@@ -168,14 +141,10 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
         const auto cancel = [weak] {
             if (const auto self = weak.lock()) self->cancel();
         };
-        const bool slider = isSlider();
 
+        // The mask only dims: the puzzle closes with its button.
         mask_ = std::make_shared<UIKit::UIView>(bounds);
-        mask_->setBackgroundColor(slider ? UIKit::UIColor::dynamic(UIKit::UIColor(0, 0.24), UIKit::UIColor(0, 0.6))
-                                         : UIKit::UIColor(0, 0.36));
-        // Only the widget's mask closes it; the slider closes with its button.
-        if (!slider)
-            mask_->addGestureRecognizer(UIKit::UITapGestureRecognizer::make([cancel](auto&) { cancel(); }));
+        mask_->setBackgroundColor(UIKit::UIColor::dynamic(UIKit::UIColor(0, 0.24), UIKit::UIColor(0, 0.6)));
         window_->addSubview(mask_);
 
         // The card: a button bar 12 pt in from its top and sides, the page 8 pt below it, 12 pt from
@@ -186,8 +155,7 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
         const double height = 12 + barHeight + 8 + pageHeight + 12;
         card_ = std::make_shared<UIKit::UIView>(UIKit::CGRect{
             {(bounds.size.width - width) / 2, (bounds.size.height - height) / 2}, {width, height}});
-        card_->setBackgroundColor(slider ? UIKit::UIColor::dynamic(UIKit::UIColor(1, 1), UIKit::UIColor(0.2, 1))
-                                         : UIKit::UIColor(1, 1));
+        card_->setBackgroundColor(UIKit::UIColor::dynamic(UIKit::UIColor(1, 1), UIKit::UIColor(0.2, 1)));
         card_->layer()->cornerRadius = 16;
         window_->addSubview(card_);
 
@@ -195,12 +163,10 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
         card_->addSubview(bar);
         const UIKit::CGRect closeFrame{{bar->bounds().size.width - 8 - barHeight, 0}, {barHeight, barHeight}};
         bar->addSubview(makeButton("xmark", "Close", closeFrame, cancel));
-        if (slider) {
-            const UIKit::CGRect refreshFrame{{closeFrame.origin.x - 8 - barHeight, 0}, {barHeight, barHeight}};
-            bar->addSubview(makeButton("arrow.2.circlepath", "Refresh", refreshFrame, [weak] {
-                if (const auto self = weak.lock(); self && self->completion_) self->load();
-            }));
-        }
+        const UIKit::CGRect refreshFrame{{closeFrame.origin.x - 8 - barHeight, 0}, {barHeight, barHeight}};
+        bar->addSubview(makeButton("arrow.2.circlepath", "Refresh", refreshFrame, [weak] {
+            if (const auto self = weak.lock(); self && self->completion_) self->load();
+        }));
 
         WebKit::WKWebViewConfiguration configuration;
         configuration.userContentController->add(shared_from_this(), "captcha");
@@ -282,7 +248,7 @@ class ShownChallenge : public std::enable_shared_from_this<ShownChallenge>,
         const boost::json::object body{{"challenge", id}, {"answer", answer}};
         const std::weak_ptr<ShownChallenge> weak = weak_from_this();
         request_ =
-            captchaSession().request(challenge_.host + "/captcha/verify", Net::HTTPMethod::post,
+            CaptchaPage::session().request(challenge_.host + "/captcha/verify", Net::HTTPMethod::post,
                                      boost::json::serialize(body), Net::JSONParameterEncoder::makeDefault());
         request_->response(Concurrency::MainActor::executor(), [weak, load = loads_](const Net::DataResponse& response) {
             if (const auto self = weak.lock(); self && self->loads_ == load) self->checked(response);
@@ -356,8 +322,8 @@ void WebCaptchaClient::verify(const Challenge& challenge, Completion completion)
             if (completion) completion(std::unexpected(Failure{kind}));
         });
     };
-    const auto https = [](const std::string& host) { return host.rfind("https://", 0) == 0; };
-    if (!https(challenge.host) || (!challenge.cdnHost.empty() && !https(challenge.cdnHost))) {
+    if (!CaptchaPage::isHttps(challenge.host) ||
+        (!challenge.cdnHost.empty() && !CaptchaPage::isHttps(challenge.cdnHost))) {
         Foundation::log(Foundation::LogLevel::warning, "captcha: a captcha host is not https");
         fail(Failure::Kind::failed);
         return;

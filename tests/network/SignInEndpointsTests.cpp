@@ -419,7 +419,7 @@ class SignInServiceTests : public SignInEndpointsTests {
         auto made = LocalService::SignInService::make(server, testBodyDecryptor(), options);
         ASSERT_TRUE(made) << made.error();
         service = std::move(*made);
-        ASSERT_TRUE(service->store().create("", mobile, "correct-horse"));
+        ASSERT_TRUE(service->store().create("", mobile, "correct-horse", false));
     }
 
     BizResult<AppModels::Response::UsersCreateSmsVerificationCode, BizCodes::CreateSmsVerificationCode>

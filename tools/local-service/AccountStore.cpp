@@ -106,7 +106,8 @@ AccountStore::~AccountStore() = default;
 
 std::expected<AccountStore::Account, std::string> AccountStore::create(std::string_view email,
                                                                        std::string_view mobile,
-                                                                       std::string_view password) {
+                                                                       std::string_view password,
+                                                                       std::optional<bool> needBirthday) {
     const auto id = randomHex(8);
     if (!id) return std::unexpected(std::string("no random bytes"));
     std::string hash;
@@ -116,15 +117,20 @@ std::expected<AccountStore::Account, std::string> AccountStore::create(std::stri
     }
     {
         const std::lock_guard lock(mutex_);
-        Statement insert(db_, "INSERT INTO accounts (id, email, mobile, password_hash) VALUES (?, ?, ?, ?)");
+        Statement insert(db_,
+                         "INSERT INTO accounts (id, email, mobile, password_hash, need_birthday) VALUES (?, ?, ?, ?, ?)");
         if (!insert.ok()) return std::unexpected(std::string(sqlite3_errmsg(db_)));
         insert.bind(1, "u-" + *id);
         insert.bindOptionalText(2, email);
         insert.bindOptionalText(3, mobile);
         insert.bindOptionalText(4, hash);
+        if (needBirthday)
+            insert.bind(5, std::int64_t{*needBirthday ? 1 : 0});
+        else
+            insert.bindNull(5);
         if (insert.step() != SQLITE_DONE) return std::unexpected(std::string(sqlite3_errmsg(db_)));
     }
-    return Account{"u-" + *id, std::string(email), std::string(mobile), false, std::nullopt, !hash.empty()};
+    return Account{"u-" + *id, std::string(email), std::string(mobile), false, needBirthday, !hash.empty()};
 }
 
 std::optional<AccountStore::Account> AccountStore::findWhere(std::string_view column,

@@ -36,9 +36,11 @@ class AccountStore {
     AccountStore& operator=(const AccountStore&) = delete;
 
     // A new account; an empty password leaves it without one (an account made by an SMS sign-in).
-    // Fails when the e-mail address or the number is taken.
+    // A new account owes its birthday until it gives one; an account set up for a test may say it
+    // gave it already. Fails when the e-mail address or the number is taken.
     std::expected<Account, std::string> create(std::string_view email, std::string_view mobile,
-                                               std::string_view password);
+                                               std::string_view password,
+                                               std::optional<bool> needBirthday = true);
     std::optional<Account> byEmail(std::string_view email);
     std::optional<Account> byMobile(std::string_view mobile);
     std::optional<Account> byId(std::string_view id);

@@ -1,5 +1,6 @@
 #include "tools/local-service/CaptchaService.hpp"
 
+#include "tools/local-service/RateLimiter.hpp"
 #include "tools/local-service/WireForms.hpp"
 
 #include <openssl/rand.h>
@@ -59,6 +60,10 @@ globalThis.captchaResult = (outcome) => {
   sent = outcome === 'passed';
   check.className = outcome === 'passed' ? 'passed' : 'wrong';
 };
+// A tap beside the card closes the challenge.
+document.addEventListener('pointerup', (e) => {
+  if (!document.getElementById('card').contains(e.target)) post({ event: 'close' });
+});
 post({ event: 'ready' });
 </script>
 )HTML";
@@ -166,6 +171,7 @@ struct CaptchaService::State {
     std::atomic<bool> neverLoad{false};
     std::optional<int> sliderErrorCode;  // under the mutex
     std::atomic<bool> ended{false};
+    std::unique_ptr<RateLimiter> pagesPerAddress;
 
     double now() const {
         if (options.clock) return options.clock();
@@ -221,10 +227,13 @@ struct CaptchaService::State {
 std::unique_ptr<CaptchaService> CaptchaService::make(Server& server, Options options) {
     auto state = std::make_shared<State>();
     state->options = std::move(options);
+    state->pagesPerAddress = std::make_unique<RateLimiter>(state->options.pagesPerAddress);
     const std::weak_ptr<State> weak = state;
     server.route("GET", "/captcha/widget", [weak](const Request& request) {
         const auto self = weak.lock();
         if (!self) return Response::text("", 503);
+        if (!self->pagesPerAddress->take(request.remoteAddress, self->now()))
+            return Response::json(R"({"error":"rate_limited"})", 429);
         if (queryValue(request.query, "site_key") != self->options.siteKey)
             return Response::text("unknown site key", 403);
         const auto id = self->newChallenge(std::nullopt);
@@ -236,6 +245,8 @@ std::unique_ptr<CaptchaService> CaptchaService::make(Server& server, Options opt
     server.route("GET", "/captcha/slider", [weak](const Request& request) {
         const auto self = weak.lock();
         if (!self) return Response::text("", 503);
+        if (!self->pagesPerAddress->take(request.remoteAddress, self->now()))
+            return Response::json(R"({"error":"rate_limited"})", 429);
         if (queryValue(request.query, "organization") != self->options.organization)
             return Response::text("unknown organization", 403);
         unsigned char byte = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/local-service/RateLimiter.hpp"
 #include "tools/local-service/Server.hpp"
 
 #include <functional>
@@ -12,6 +13,7 @@ namespace LocalService {
 // The captcha host: two small pages of our own and their verify endpoint.
 //   GET /captcha/widget?site_key=…&lang=…       a checkbox challenge for the site key
 //   GET /captcha/slider?organization=…&lang=…   a slider puzzle for the organisation
+//     (either page: 429 {"error": "rate_limited"} past the pages an address may fetch in a minute)
 //   POST /captcha/verify {"challenge", "answer"}
 //     200 {"token"}  the challenge is passed and used up; the token is good once, until it expires
 //     400 {"error": "wrong"}    the answer is wrong; the challenge stays for another try
@@ -19,8 +21,9 @@ namespace LocalService {
 //     404 {"error": "unknown"}  no such challenge (or it was used)
 // A page has no network of its own: it posts its answer to the app through the "captcha" message
 // handler ({"event": "ready" | "answer" | "error" | "close", "challenge", "answer", "code"}), and the
-// app verifies. Once up, the slider takes the app's option object (captchaConfigure(options)): its
-// language and slide-bar colours; what it was given stays in globalThis.captchaOptions.
+// app verifies; the checkbox closes on a tap beside its card. Once up, the slider takes the app's
+// option object (captchaConfigure(options)): its language and slide-bar colours; what it was given
+// stays in globalThis.captchaOptions.
 // Safe to use from several threads.
 class CaptchaService {
   public:
@@ -31,6 +34,8 @@ class CaptchaService {
         double tokenLifetimeSeconds = 120;
         // How far from the target a slider answer may be, as a share of the track.
         double sliderTolerance = 0.04;
+        // Pages one address may fetch; past that it is told to wait (429 {"error": "rate_limited"}).
+        RateLimiter::Rule pagesPerAddress{30, 60};
         // Seconds; a steady clock when empty.
         std::function<double()> clock;
     };

@@ -255,9 +255,10 @@ int main(int argc, char** argv) {
     // WeChat's and the carrier's sides for the app's stand-in clients.
     LocalService::WeChatCarrierService providers(*server, **service);
     constexpr const char* testMobile = "13800138000";
+    // The test account has given its birthday; every account a sign-in makes owes one.
     if (const auto existing = (*service)->store().byMobile(testMobile)) {
         (*service)->store().setPassword(existing->id, *password);
-    } else if (!(*service)->store().create("", testMobile, *password)) {
+    } else if (!(*service)->store().create("", testMobile, *password, false)) {
         std::fputs("vantorel-local-service: cannot create the test account\n", stderr);
         return 1;
     }

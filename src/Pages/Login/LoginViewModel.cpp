@@ -168,19 +168,22 @@ void LoginViewModel::didLogin(const AppModels::User& user) {
     auto* navigation = screen->navigationController();
     if (!context || !navigation) return;
     if (context->user().needBirthday.value_or(false)) {
-        // The stack the app starts with for such a user: the login screen, the birthday step on it.
-        auto login = LoginViewController::make(false);
-        auto birthday = std::make_shared<BirthdayVC>(context, login);
-        navigation->setViewControllers({login, birthday}, true);
+        // Above the sign-in screens, which its back action returns to.
+        navigation->pushViewController(
+            std::make_shared<BirthdayVC>(context, std::dynamic_pointer_cast<LoginViewController>(screen)), true);
         return;
     }
+    showChatOrWelcome(*navigation);
+}
+
+void LoginViewModel::showChatOrWelcome(UIKit::UINavigationController& navigation) {
     if (APPKVStorage::shared().appWelcomeShowed()) {
-        navigation->setViewControllers({SessionViewController::make()}, true);
+        navigation.setViewControllers({SessionViewController::make()}, true);
         return;
     }
     const auto weakNavigation = std::weak_ptr<UIKit::UIViewController>(
-        std::static_pointer_cast<UIKit::UIViewController>(navigation->shared_from_this()));
-    navigation->setViewControllers(
+        std::static_pointer_cast<UIKit::UIViewController>(navigation.shared_from_this()));
+    navigation.setViewControllers(
         {std::make_shared<WelcomeViewController>([weakNavigation] {
             const auto controller = weakNavigation.lock();
             auto* target =

@@ -20,6 +20,7 @@ namespace AppModels {
 struct User;
 }
 namespace UIKit {
+class UINavigationController;
 class UIViewController;
 }
 class AccountContext;
@@ -87,8 +88,8 @@ class LoginViewModel final : public PasscodeVerifyCoordinator,
     void resetPassword(const CaptchaManagerTypes::Account& account, const std::string& passcode,
                        const std::string& password);
     void signUp(const std::string& email, const std::string& passcode, const std::string& password);
-    // The end of every sign-in: the account context, then the birthday step, the welcome page or
-    // the chat screen in place of the sign-in screens.
+    // The end of every sign-in: the account context, then the birthday step above the sign-in
+    // screens, or the welcome page or the chat screen in their place.
     void didLogin(const AppModels::User& user);
     void submitPasscode(const PasscodeVerifyContext& context);
 
@@ -131,6 +132,8 @@ class LoginViewModel final : public PasscodeVerifyCoordinator,
     std::optional<Concurrency::TaskHandle<void>> lastFlow;
 
   private:
+    // The chat screen, or the welcome page before it when it was never shown, as the whole stack.
+    static void showChatOrWelcome(UIKit::UINavigationController& navigation);
     // One run of a guarded flow: its success mark and its start.
     struct Flow {
         bool success = false;

@@ -5,14 +5,11 @@
 #include "platform/uikit/UINavigationController.hpp"
 #include "platform/uikit/UINavigationItem.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
-#include "src/Pages/Session/SessionViewController.hpp"
-#include "src/Pages/Welcome/WelcomeViewController.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/events/VTEvent.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/UnexpectedBizCodeToast.hpp"
-#include "src/storage/APPKVStorage.hpp"
 
 #include <cmath>
 
@@ -94,25 +91,7 @@ void LoginViewModel::BirthdayVC::finishAgeVerification(const std::shared_ptr<Acc
     user.needBirthday = false;
     context->setUser(std::move(user));
     auto* navigation = from ? from->navigationController() : nullptr;
-    if (!navigation) return;
-    if (APPKVStorage::shared().appWelcomeShowed()) {
-        navigation->setViewControllers({SessionViewController::make()}, true);
-        return;
-    }
-    const auto weakNavigation = std::weak_ptr<UIKit::UIViewController>(
-        std::static_pointer_cast<UIKit::UIViewController>(navigation->shared_from_this()));
-    navigation->setViewControllers(
-        {std::make_shared<WelcomeViewController>([weakNavigation] {
-            const auto controller = weakNavigation.lock();
-            auto* target =
-                controller ? dynamic_cast<UIKit::UINavigationController*>(controller.get()) : nullptr;
-            if (!target) return;
-            auto& storage = APPKVStorage::shared();
-            storage.objectWillChange().send();
-            storage.setAppWelcomeShowed(true);
-            target->setViewControllers({SessionViewController::make()}, true);
-        })},
-        true);
+    if (navigation) LoginViewModel::showChatOrWelcome(*navigation);
 }
 
 void LoginViewModel::BirthdayVC::onBack() {

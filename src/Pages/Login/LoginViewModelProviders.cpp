@@ -88,41 +88,44 @@ void LoginViewModel::completeAppleAuthorization(
     if (!result->identityToken) return refuse(2, "appleSignInMissingIdTokenToast");
     if (!Foundation::isValidUTF8(*result->identityToken)) return refuse(3, "appleSignInInvalidIdTokenToast");
     VTEvent::trackLoginSdkRequestResult(Sdk::appleSignin, true, std::nullopt, elapsed);
+    // The service step holds the model weakly: a sign-in that ends after the login screen has gone
+    // leaves no trace.
     const std::weak_ptr<LoginViewModel> weak = weak_from_this();
     lastFlow = Concurrency::spawnOnMainActor(
         [weak, token = *result->identityToken, region]() -> Concurrency::Task<void> {
-            const auto self = weak.lock();
-            if (!self) co_return;
-            auto step = self->loginWithAppleToken(token, region);
-            co_await std::move(step);
+            std::optional<Concurrency::Task<void>> step;
+            if (const auto self = weak.lock()) step.emplace(self->loginWithAppleToken(token, region));
+            if (step) co_await std::move(*step);
         });
 }
 
 Concurrency::Task<void> LoginViewModel::loginWithAppleToken(std::string idToken,
                                                             RegionManager::Region region) {
     namespace Cases = AppModels::Response::UsersOauthAppleLoginCases;
-    bool success = false;
-    const double startedAt = environment_.now();
+    // Nothing of the model is touched after a wait except through a fresh lock of it.
     const std::weak_ptr<LoginViewModel> weak = weak_from_this();
+    const auto now = environment_.now;
+    const auto guestApi = environment_.guestApi;
+    bool success = false;
+    const double startedAt = now();
     auto fetch = environment_.fetchDeviceId();
     const auto deviceId = co_await std::move(fetch);
     if (deviceId) {
-        auto send = environment_.guestApi()->usersOauthAppleLogin(*deviceId, std::move(idToken));
+        auto send = guestApi()->usersOauthAppleLogin(*deviceId, std::move(idToken));
         const auto result = co_await std::move(send);
         if (!result) {
             result.error().showDefaultToast(false);
-        } else if (weak.lock()) {
+        } else if (const auto self = weak.lock()) {
             if (const auto* existing = std::get_if<Cases::ExistingUser>(&*result)) {
                 success = true;
-                didLogin(existing->user);
+                self->didLogin(existing->user);
             } else if (const auto* binding = std::get_if<Cases::NeedBindingMobile>(&*result)) {
                 success = true;
-                if (const auto screen = delegate.lock()) {
+                if (const auto screen = self->delegate.lock()) {
                     if (auto* navigation = screen->navigationController())
                         navigation->pushViewController(
                             PasscodeVerifyViewController::make(
-                                shared_from_this(), PasscodeVerifyTypes::BindApple{binding->signature},
-                                region),
+                                self, PasscodeVerifyTypes::BindApple{binding->signature}, region),
                             true);
                 }
             } else if (const auto* unexpected = std::get_if<Cases::UnexpectedCode>(&*result)) {
@@ -136,10 +139,11 @@ Concurrency::Task<void> LoginViewModel::loginWithAppleToken(std::string idToken,
             }
         }
     }
-    if (!weak.lock()) co_return;
-    isAppleLogingin = false;
+    const auto self = weak.lock();
+    if (!self) co_return;
+    self->isAppleLogingin = false;
     VTEvent::trackLoginRequestResult(VTEvent::Properties::LoginRequestType::loginApple, success,
-                                     millisecondsBetween(startedAt, environment_.now()));
+                                     millisecondsBetween(startedAt, now()));
 }
 
 void LoginViewModel::verifyAppleMobile(const std::string& signature, const std::string& mobile,

@@ -247,6 +247,8 @@ const std::shared_ptr<PassCodeInputView>& PasscodeVerifyViewController::passCode
             return self->usage_;
         },
         scenario(usage_), pageName_, captcha_);
+    if (!std::holds_alternative<PasscodeVerifyTypes::VerifyOldNumber>(usage_))
+        passCodeInput_->followAccount(accountInput()->textField());
     passCodeInput_->layer()->cornerRadius = 25;
     passCodeInput_->setBackgroundColor(Palette::fillInput());
     const std::weak_ptr<PassCodeInputView> row = passCodeInput_;

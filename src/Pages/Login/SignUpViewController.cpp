@@ -81,6 +81,7 @@ const std::shared_ptr<PassCodeInputView>& SignUpViewController::passcodeInput() 
         },
         [] { return std::optional<PasscodeVerifyTypes::Usage>(); },
         CaptchaManagerTypes::PassCodeScenario::register_, VTEvent::Properties::PageName::register_, captcha_);
+    passcodeInput_->followAccount(emailInput_->textField());
     styleField(*passcodeInput_);
     return passcodeInput_;
 }

@@ -8,6 +8,7 @@
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
 #include "platform/vendor/WeChatClient.hpp"
+#include "src/Pages/Login/Captcha/HCaptchaManager.hpp"
 #include "src/Pages/Login/Providers/WXAdapter.hpp"
 #include "src/Views/UIKit/AlertManager.hpp"
 #include "src/Views/UIKit/Loading.hpp"
@@ -111,6 +112,7 @@ void SceneDelegate::connect(const std::shared_ptr<UIKit::UIWindowScene>& scene,
     }
     UpdateManager::shared()->windowScene = scene;
     AlertManager::shared().windowScene = scene;
+    HCaptchaManager::shared().windowScene = scene;
     // The profile's row asks the update manager, which decides what to show.
     ProfileViewController::checkForUpdates() = [] {
         Concurrency::spawnOnMainActor([]() -> Concurrency::Task<void> {

@@ -93,7 +93,8 @@ TEST_F(CodeSender, OutsideMainlandChinaTheInternationalCaptchaSendsEmailCodes) {
     EXPECT_TRUE(manager.usesInternationalCaptcha());
     send(manager, "ada@example.com", PassCodeScenario::resetPassword);
     EXPECT_EQ(captchaKinds(), (std::vector<std::string>{"widget"}));
-    EXPECT_EQ(Vendor::CallLog::callsOf("captcha").back().details.at("theme"), "dark");
+    EXPECT_EQ(Vendor::CallLog::callsOf("captcha").back().details.at("theme"), "light")
+        << "asked in the dark, the widget still has its one look";
     EXPECT_TRUE(service->lastCode("ada@example.com")) << "the service sends even to an unknown address";
     EXPECT_EQ(textOf(eventsNamed("login_request_result").back(), "login_request_type"),
               "create_email_verification_code");

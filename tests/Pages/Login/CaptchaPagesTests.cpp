@@ -9,7 +9,10 @@
 #include "platform/uikit/UIViewPresentation.hpp"
 #include "src/storage/VTColorThemeStore.hpp"
 #include "platform/webkit/WKWebView.hpp"
+#include "src/Pages/Login/Captcha/HCaptchaWindow.hpp"
+#include "src/Pages/Login/Captcha/HCaptchaWindowViewController.hpp"
 #include "src/Pages/Login/PasscodeVerifyViewController.hpp"
+#include "src/Views/UIKit/VTLoadingToastView.hpp"
 #include "src/Pages/Login/Views/AccountInputView.hpp"
 #include "src/Pages/Login/Views/PassCodeInputView.hpp"
 #include "src/events/RecordedTelemetry.hpp"
@@ -41,12 +44,13 @@ class CaptchaPages : public ProviderFixture {
         providerSignIn = LocalService::ProviderSignInService::make(server, *service, *appleProvider,
                                                                    *googleProvider, providerOptions);
         auto& settings = Foundation::Settings::shared();
-        settings.set(std::string(CaptchaManager::hcaptchaHostSetting), outside.baseUrl());
-        settings.set(std::string(CaptchaManager::hcaptchaSiteKeySetting), options.siteKey);
+        settings.set(std::string(HCaptchaManager::hostSetting), outside.baseUrl());
+        settings.set(std::string(HCaptchaManager::siteKeySetting), options.siteKey);
         settings.set(std::string(CaptchaManager::shumeiHostSetting), outside.baseUrl());
         settings.set(std::string(CaptchaManager::shumeiOrganizationSetting), options.organization);
-        // The app's own captcha, not the recording one the other sign-in tests use.
+        // The app's own captchas, not the recording ones the other sign-in tests use.
         Vendor::CaptchaClient::setShared(nullptr);
+        Vendor::HCaptcha::setFactory(nullptr);
         RecordedTelemetry::clear();
     }
     // The recorded analytics events of that name, each as its properties.
@@ -65,7 +69,7 @@ class CaptchaPages : public ProviderFixture {
     }
     void TearDown() override {
         auto& settings = Foundation::Settings::shared();
-        for (const auto key : {CaptchaManager::hcaptchaHostSetting, CaptchaManager::hcaptchaSiteKeySetting,
+        for (const auto key : {HCaptchaManager::hostSetting, HCaptchaManager::siteKeySetting,
                                CaptchaManager::shumeiHostSetting, CaptchaManager::shumeiOrganizationSetting})
             settings.set(std::string(key), std::nullopt);
         Concurrency::MainActor::setManualTime(false);
@@ -78,6 +82,12 @@ class CaptchaPages : public ProviderFixture {
     UIKit::UIWindow* captchaWindow() const {
         for (auto* w : scene->windowsByLevel())
             if (w->windowLevel == UIKit::UIWindowLevelAlert && find<WebKit::WKWebView>(*w)) return w;
+        return nullptr;
+    }
+    // The international captcha's window, with or without its widget.
+    HCaptchaWindow* widgetWindow() const {
+        for (auto* w : scene->windowsByLevel())
+            if (auto* window = dynamic_cast<HCaptchaWindow*>(w)) return window;
         return nullptr;
     }
     template <class T>
@@ -104,6 +114,11 @@ class CaptchaPages : public ProviderFixture {
         tapInWindow(*captchaWindow(), *b, {b->bounds().midX(), b->bounds().midY()}, touchTime);
     }
     using RidResult = std::expected<std::string, CaptchaManager::CaptchaError>;
+    static std::optional<Vendor::CaptchaClient::Failure::Kind> sliderFailure(const CaptchaManager::CaptchaError& error) {
+        const auto* slider = std::get_if<CaptchaManager::CaptchaError::Shumei>(&error.value);
+        if (!slider) return std::nullopt;
+        return slider->error.kind;
+    }
     // The slider as its callers ask for it.
     Concurrency::TaskHandle<RidResult> startRequestRid(CaptchaManager& manager) {
         return Concurrency::spawnOnMainActor([&manager] { return manager.requestRid(); });
@@ -202,7 +217,7 @@ TEST_F(CaptchaPages, TheWidgetsPassSignsInWithGoogleAndItsTokenIsTakenOnce) {
     ASSERT_TRUE(sheet);
     EXPECT_FALSE(captchaWindow()) << "the captcha's window goes once it has its answer";
     choose(sheet, "cy@gmail.example");
-    ASSERT_TRUE(waitFor([&] { return stack() == std::vector<std::string>{"SessionViewController"}; }));
+    ASSERT_TRUE(waitFor([&] { return onBirthdayStep(); })) << "signed in, a new account owes its birthday";
     const auto token = sentToken();
     EXPECT_EQ(token.size(), 48u) << "a token the captcha host issued";
     EXPECT_FALSE(host->useToken(token)) << "the sign-in used it up";
@@ -229,7 +244,7 @@ TEST_F(CaptchaPages, TheWidgetsPassSignsInWithGoogleAndItsTokenIsTakenOnce) {
 TEST_F(CaptchaPages, ClosingTheWindowEndsTheWaitWithNothingShownAndAnotherChallengeCanFollow) {
     const auto login = startGoogleSignIn();
     ASSERT_TRUE(waitForElement("check"));
-    // A tap on the dimming mask, above the card.
+    // A tap beside the challenge, on the dimmed screen: the page closes it.
     auto* shown = captchaWindow();
     tapInWindow(*shown, *shown, {20, 40}, touchTime);
     auto sheet = waitForSheet(login);
@@ -241,18 +256,18 @@ TEST_F(CaptchaPages, ClosingTheWindowEndsTheWaitWithNothingShownAndAnotherChalle
     choose(sheet, "Cancel");
     ASSERT_TRUE(waitFor([&] { return !login->vm()->isGoogleLogingin.wrappedValue(); }));
 
-    // Again, closed with the card's close button this time.
+    // Again, closed on the mask while the page is still coming this time.
+    host->setNeverLoad(true);
     tapView(*googleButton(login));
-    ASSERT_TRUE(waitForElement("check"));
-    auto* close = find<UIKit::UIButton>(*captchaWindow());
-    ASSERT_TRUE(close);
-    EXPECT_EQ(close->accessibilityLabel, "Close");
-    tapInWindow(*captchaWindow(), *close, {close->bounds().midX(), close->bounds().midY()}, touchTime);
+    ASSERT_TRUE(waitFor([&] { return outside.requestsTo("/captcha/widget").size() == 2; }));
+    ASSERT_TRUE(captchaWindow());
+    tapInWindow(*captchaWindow(), *captchaWindow(), {20, 40}, touchTime);
     sheet = waitForSheet(login);
     ASSERT_TRUE(sheet);
     EXPECT_FALSE(captchaWindow());
     EXPECT_TRUE(toastTexts().empty());
-    EXPECT_EQ(outside.requestsTo("/captcha/widget").size(), 2u);
+    EXPECT_TRUE(events("hcaptcha_error").empty());
+    host->setNeverLoad(false);
     choose(sheet, "Cancel");
     EXPECT_TRUE(server.requestsTo("/api/v0/users/oauth/google/login").empty());
 }
@@ -297,14 +312,18 @@ TEST_F(CaptchaPages, APageThatNeverComesUpTimesOutOnce) {
     choose(sheet, "Cancel");
 }
 
-TEST_F(CaptchaPages, AHostThatIsNotHttpsIsRefusedBeforeAnythingIsShown) {
-    Foundation::Settings::shared().set(std::string(CaptchaManager::hcaptchaHostSetting),
+TEST_F(CaptchaPages, AHostThatIsNotHttpsIsRefusedBeforeAnythingIsFetched) {
+    Foundation::Settings::shared().set(std::string(HCaptchaManager::hostSetting),
                                        "http://127.0.0.1:" + std::to_string(outside.port()));
     const auto login = startGoogleSignIn();
     const auto sheet = waitForSheet(login);
     ASSERT_TRUE(sheet);
     EXPECT_FALSE(captchaWindow());
-    EXPECT_EQ(lastToast(), LocalizedFormat::hcaptchaUnexpectedToast("failed"));
+    const Vendor::HCaptcha::Error error{Vendor::HCaptcha::Error::Kind::baseURLNotFound};
+    EXPECT_EQ(lastToast(), LocalizedFormat::hcaptchaUnexpectedToast(error.description()));
+    const auto errors = events("hcaptcha_error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(errors[0].at("hcaptcha_error_type")), "baseURLNotFound");
     EXPECT_TRUE(outside.requestsTo("/captcha/widget").empty());
     choose(sheet, "Cancel");
 }
@@ -390,8 +409,8 @@ TEST_F(CaptchaPages, TheSlidersLastErrorCodeGoesWithALaterCancel) {
         ASSERT_TRUE(result);
         ASSERT_FALSE(*result);
         EXPECT_EQ(result->error(),
-                  (CaptchaManager::CaptchaError{CaptchaManager::CaptchaError::Kind::shumei,
-                                                {Vendor::CaptchaClient::Failure::Kind::cancelled, c.pageError}}));
+                  (CaptchaManager::CaptchaError{CaptchaManager::CaptchaError::Shumei{
+                      {Vendor::CaptchaClient::Failure::Kind::cancelled, c.pageError}}}));
         settle();
         EXPECT_FALSE(captchaWindow());
     }
@@ -454,7 +473,7 @@ TEST_F(CaptchaPages, TheSlidersHostsFollowTheRegion) {
     const auto refused = resultOf(startRequestRid(makeCaptcha(RegionManager::Region::JP, false)));
     ASSERT_TRUE(refused);
     ASSERT_FALSE(*refused);
-    EXPECT_EQ(refused->error().failure.kind, Vendor::CaptchaClient::Failure::Kind::failed);
+    EXPECT_EQ(sliderFailure(refused->error()), Vendor::CaptchaClient::Failure::Kind::failed);
     EXPECT_FALSE(captchaWindow());
     EXPECT_EQ(asiaPacific.requestsTo("/captcha/slider").size(), fetched);
     for (const auto key : {CaptchaManager::shumeiSgHostSetting, CaptchaManager::shumeiSgCdnHostSetting,
@@ -603,52 +622,270 @@ TEST_F(CaptchaPages, TheSlidersCardIsDarkInTheDarkTheme) {
     VTColorThemeStore::current().setAppColorScheme(VTColorTheme::system);
 }
 
-TEST_F(CaptchaPages, BothWindowsFadeInAndGoAfterTheMasksFadeOut) {
-    for (const bool slider : {true, false}) {
-        SCOPED_TRACE(slider ? "slider" : "widget");
-        UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
-        auto& manager = makeCaptcha(slider ? RegionManager::Region::CN : RegionManager::Region::US);
-        const auto pending = Concurrency::spawnOnMainActor([&manager, slider] {
-            return slider ? manager.requestRid() : manager.validateHCaptcha(UIKit::UIUserInterfaceStyle::light);
-        });
-        // Not waitFor: it would finish the animations.
-        ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return captchaWindow() != nullptr; }, 20s));
-        auto* shown = captchaWindow();
-        auto& mask = *shown->subviews().at(0);
-        auto& card = *shown->subviews().at(1);
-        EXPECT_NEAR(UIKit::presentationState(mask).alpha, 0, 0.01);
-        EXPECT_NEAR(UIKit::presentationState(card).alpha, 0, 0.01);
-        EXPECT_NEAR(UIKit::presentationState(card).transform.a, 1.1, 0.001);
-        UIKit::UIAnimationClock::advance(0.12);
-        const auto midway = UIKit::presentationState(card);
-        EXPECT_GT(midway.alpha, 0.5) << "ease-out: past half-way at half the time";
-        EXPECT_LT(midway.alpha, 1);
-        EXPECT_GT(midway.transform.a, 1);
-        EXPECT_LT(midway.transform.a, 1.05);
-        UIKit::UIAnimationClock::advance(0.13);
-        EXPECT_DOUBLE_EQ(UIKit::presentationState(mask).alpha, 1);
-        EXPECT_DOUBLE_EQ(UIKit::presentationState(card).alpha, 1);
-        EXPECT_TRUE(UIKit::presentationState(card).transform.isIdentity());
+TEST_F(CaptchaPages, TheSlidersWindowFadesInAndGoesAfterTheMasksFadeOut) {
+    UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
+    auto& manager = makeCaptcha(RegionManager::Region::CN);
+    const auto pending = startRequestRid(manager);
+    // Not waitFor: it would finish the animations.
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return captchaWindow() != nullptr; }, 20s));
+    auto* shown = captchaWindow();
+    auto& mask = *shown->subviews().at(0);
+    auto& card = *shown->subviews().at(1);
+    EXPECT_NEAR(UIKit::presentationState(mask).alpha, 0, 0.01);
+    EXPECT_NEAR(UIKit::presentationState(card).alpha, 0, 0.01);
+    EXPECT_NEAR(UIKit::presentationState(card).transform.a, 1.1, 0.001);
+    UIKit::UIAnimationClock::advance(0.12);
+    const auto midway = UIKit::presentationState(card);
+    EXPECT_GT(midway.alpha, 0.5) << "ease-out: past half-way at half the time";
+    EXPECT_LT(midway.alpha, 1);
+    EXPECT_GT(midway.transform.a, 1);
+    EXPECT_LT(midway.transform.a, 1.05);
+    UIKit::UIAnimationClock::advance(0.13);
+    EXPECT_DOUBLE_EQ(UIKit::presentationState(mask).alpha, 1);
+    EXPECT_DOUBLE_EQ(UIKit::presentationState(card).alpha, 1);
+    EXPECT_TRUE(UIKit::presentationState(card).transform.isIdentity());
 
-        ASSERT_TRUE(waitForElement(slider ? "handle" : "check"));
-        tapButton("Close");
-        ASSERT_TRUE(Concurrency::runUntilFinished(pending, 30s)) << "the caller has its answer before the fade";
-        ASSERT_EQ(captchaWindow(), shown) << "still fading";
-        UIKit::UIAnimationClock::advance(0.12);
-        EXPECT_GT(UIKit::presentationState(mask).alpha, 0);
-        EXPECT_LT(UIKit::presentationState(mask).alpha, 0.5);
-        EXPECT_LT(UIKit::presentationState(card).alpha, 0.5);
-        Concurrency::MainActor::drain();
-        EXPECT_EQ(captchaWindow(), shown);
-        // Another challenge waits for this window to go.
-        const auto second = resultOf(startRequestRid(manager));
-        ASSERT_TRUE(second && !*second);
-        EXPECT_EQ(second->error().failure.kind, Vendor::CaptchaClient::Failure::Kind::duplicateWindow);
-        UIKit::UIAnimationClock::advance(0.13);
-        Concurrency::MainActor::drain();
-        EXPECT_FALSE(captchaWindow()) << "gone once the mask has faded";
-        UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
+    ASSERT_TRUE(waitForElement("handle"));
+    tapButton("Close");
+    ASSERT_TRUE(Concurrency::runUntilFinished(pending, 30s)) << "the caller has its answer before the fade";
+    ASSERT_EQ(captchaWindow(), shown) << "still fading";
+    UIKit::UIAnimationClock::advance(0.12);
+    EXPECT_GT(UIKit::presentationState(mask).alpha, 0);
+    EXPECT_LT(UIKit::presentationState(mask).alpha, 0.5);
+    EXPECT_LT(UIKit::presentationState(card).alpha, 0.5);
+    Concurrency::MainActor::drain();
+    EXPECT_EQ(captchaWindow(), shown);
+    // Another challenge waits for this window to go, and is no page shown.
+    const auto shownBefore = pagesShown();
+    const auto second = resultOf(startRequestRid(manager));
+    ASSERT_TRUE(second && !*second);
+    EXPECT_EQ(sliderFailure(second->error()), Vendor::CaptchaClient::Failure::Kind::duplicateWindow);
+    EXPECT_EQ(pagesShown(), shownBefore);
+    UIKit::UIAnimationClock::advance(0.13);
+    Concurrency::MainActor::drain();
+    EXPECT_FALSE(captchaWindow()) << "gone once the mask has faded";
+    UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
+}
+
+// The international captcha's window: the mask and the loading card fade in while the page comes;
+// the open challenge takes touches; the exit keeps the widget's last picture while everything fades.
+TEST_F(CaptchaPages, TheWidgetsWindowShowsLoadingUntilTheChallengeOpensThenFadesOut) {
+    UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
+    host->setNeverLoad(true);
+    auto& manager = makeCaptcha(RegionManager::Region::US);
+    using Result = std::expected<std::string, CaptchaManager::CaptchaError>;
+    const auto pending = Concurrency::spawnOnMainActor(
+        [&manager] { return manager.validateHCaptcha(UIKit::UIUserInterfaceStyle::dark); });
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return captchaWindow() != nullptr; }, 20s));
+    auto* shown = captchaWindow();
+    auto* controller = dynamic_cast<HCaptchaWindowViewController*>(shown->rootViewController().get());
+    ASSERT_TRUE(controller);
+    const auto& loading = controller->initalizingView();
+    ASSERT_EQ(loading->superview(), controller->contentContainerView) << "a card while the page comes";
+    EXPECT_EQ(loading->contentLabelView()->text(), Foundation::localizedString("hcaptchaInitializing"));
+    EXPECT_FALSE(controller->webviewContainerView->isUserInteractionEnabled());
+    EXPECT_NEAR(UIKit::presentationState(*controller->mask).alpha, 0, 0.01);
+    EXPECT_NEAR(UIKit::presentationState(*loading).transform.a, 1.1, 0.001);
+    UIKit::UIAnimationClock::advance(0.12);
+    EXPECT_GT(UIKit::presentationState(*loading).alpha, 0.5) << "ease-out";
+    UIKit::UIAnimationClock::advance(0.13);
+    EXPECT_DOUBLE_EQ(UIKit::presentationState(*controller->mask).alpha, 1);
+    EXPECT_NEAR(UIKit::presentationState(*controller->mask).backgroundColor->alpha, 0.36, 0.001);
+    EXPECT_DOUBLE_EQ(UIKit::presentationState(*loading).alpha, 1);
+    // What the person sees: the dimmed screen with the loading card in its middle.
+    snapshot("captcha-widget-loading");
+    const auto card = loading->convertRectTo(loading->bounds(), shown);
+    EXPECT_NEAR(card.midX(), shown->bounds().midX(), 0.5) << "in the middle";
+    EXPECT_NEAR(card.midY(), shown->bounds().midY(), 0.5);
+    int ink = 0;
+    const auto label = loading->contentLabelView()->convertRectTo(loading->contentLabelView()->bounds(), shown);
+    for (int y = static_cast<int>(label.minY() * 2); y < static_cast<int>(label.maxY() * 2); ++y)
+        for (int x = static_cast<int>(label.minX() * 2); x < static_cast<int>(label.maxX() * 2); ++x)
+            if (lastImage->pixelColor(x, y).red < 0.5) ++ink;
+    EXPECT_GT(ink, 30) << "the loading text is drawn";
+    EXPECT_GT(lastImage->pixelColor(static_cast<int>((label.minX() - 8) * 2), static_cast<int>(label.midY() * 2)).red,
+              0.8)
+        << "on a light card";
+    EXPECT_LT(lastImage->pixelColor(10, 10).red, 0.8) << "over the dimmed app";
+
+    host->setNeverLoad(false);
+    ASSERT_TRUE(waitForElement("check"));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return !loading->superview(); }, 20s))
+        << "the card goes when the challenge opens";
+    EXPECT_TRUE(controller->webviewContainerView->isUserInteractionEnabled());
+    const auto webView = controller->webviewContainerView->viewWithTag(HCaptchaManager::webviewTag);
+    ASSERT_TRUE(webView);
+    EXPECT_EQ(webView->frame(), controller->webviewContainerView->bounds()) << "the page covers the window";
+    EXPECT_FALSE(dynamic_cast<WebKit::WKWebView&>(*webView).isOpaque());
+
+    tapCheckbox();
+    ASSERT_TRUE(Concurrency::runUntilFinished(pending, 30s)) << "the caller has its answer before the fade";
+    const Result result = *pending.result();
+    ASSERT_TRUE(result);
+    ASSERT_EQ(widgetWindow(), shown) << "still fading";
+    EXPECT_FALSE(controller->webviewContainerView->viewWithTag(HCaptchaManager::webviewTag))
+        << "the widget has gone";
+    EXPECT_EQ(controller->webviewContainerView->alpha(), 0);
+    UIKit::UIAnimationClock::advance(0.12);
+    EXPECT_GT(UIKit::presentationState(*controller->mask).alpha, 0);
+    EXPECT_LT(UIKit::presentationState(*controller->mask).alpha, 0.5);
+    Concurrency::MainActor::drain();
+    // A second challenge during the fade is refused at once, and is no page shown.
+    const auto shownBefore = pagesShown();
+    const auto second = Concurrency::spawnOnMainActor(
+        [&manager] { return manager.validateHCaptcha(UIKit::UIUserInterfaceStyle::light); });
+    ASSERT_TRUE(Concurrency::runUntilFinished(second, 20s));
+    ASSERT_FALSE(*second.result());
+    EXPECT_EQ(second.result()->error(),
+              (CaptchaManager::CaptchaError{CaptchaManager::CaptchaError::Hcaptcha{
+                  HCaptchaManager::ValidationError{HCaptchaManager::ValidationError::DuplicateWindow{}}}}));
+    EXPECT_EQ(pagesShown(), shownBefore);
+    UIKit::UIAnimationClock::advance(0.13);
+    Concurrency::MainActor::drain();
+    EXPECT_FALSE(widgetWindow()) << "gone once the mask has faded";
+    UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
+}
+
+// A challenge that lapses on screen is replaced: the refreshing card shows and the widget takes no
+// touches until the new challenge opens.
+TEST_F(CaptchaPages, ALapsedChallengeShowsRefreshingUntilTheNextOneOpens) {
+    auto& manager = makeCaptcha(RegionManager::Region::US);
+    const auto pending = Concurrency::spawnOnMainActor(
+        [&manager] { return manager.validateHCaptcha(UIKit::UIUserInterfaceStyle::light); });
+    ASSERT_TRUE(waitForElement("check"));
+    auto* controller = dynamic_cast<HCaptchaWindowViewController*>(captchaWindow()->rootViewController().get());
+    ASSERT_TRUE(controller);
+    host->setNeverLoad(true);
+    script("post({ event: 'challengeExpired' })");
+    ASSERT_TRUE(waitFor([&] { return outside.requestsTo("/captcha/widget").size() == 2; }));
+    EXPECT_EQ(controller->expiredView()->superview(), controller->contentContainerView);
+    EXPECT_EQ(controller->expiredView()->contentLabelView()->text(), Foundation::localizedString("hcaptchaRefreshing"));
+    EXPECT_FALSE(controller->webviewContainerView->isUserInteractionEnabled());
+    EXPECT_FALSE(pending.isFinished());
+    // The older token kind of lapse only goes to the log.
+    script("post({ event: 'expired' })");
+    settle();
+    EXPECT_FALSE(pending.isFinished());
+    host->setNeverLoad(false);
+    ASSERT_TRUE(waitFor([&] { return !controller->expiredView()->superview(); }));
+    EXPECT_TRUE(controller->webviewContainerView->isUserInteractionEnabled());
+    ASSERT_TRUE(waitForElement("check"));
+    tapCheckbox();
+    ASSERT_TRUE(Concurrency::runUntilFinished(pending, 30s));
+    ASSERT_TRUE(*pending.result());
+    EXPECT_TRUE(host->useToken(**pending.result())) << "the new challenge's pass";
+    EXPECT_TRUE(toastTexts().empty());
+    EXPECT_TRUE(events("hcaptcha_error").empty());
+}
+
+// How the host fails becomes the widget's error, each with its toast and its "hcaptcha_error" type.
+TEST_F(CaptchaPages, EachWayTheWidgetFailsHasItsToastAndType) {
+    LocalService::CaptchaService::Options busy;
+    busy.pagesPerAddress = {0, 60};
+    LocalService::Server busyServer{LocalService::Server::Options{outsideIdentity, 0}};
+    const auto busyHost = LocalService::CaptchaService::make(busyServer, busy);
+    // A port nothing listens on: a server that has gone.
+    std::string closed;
+    {
+        LocalService::Server gone{LocalService::Server::Options{outsideIdentity, 0}};
+        closed = gone.baseUrl();
     }
+    using Kind = Vendor::HCaptcha::Error::Kind;
+    struct Case {
+        const char* name;
+        std::string host;
+        std::string siteKey;
+        std::string toast;
+        std::string type;
+        Kind kind;
+    };
+    const auto describe = [](Kind kind) { return Vendor::HCaptcha::Error{kind}.description(); };
+    const Case cases[] = {
+        {"no connection", closed, "3f1c2e84-6d0b-4a57-9e21-b8c4d7a05f36",
+         Foundation::localizedString("hcaptchaNetworkErrorToast"), "hcaptchaNetworkErrorToast", Kind::networkError},
+        {"too many", busyServer.baseUrl(), "3f1c2e84-6d0b-4a57-9e21-b8c4d7a05f36",
+         Foundation::localizedString("hcaptchaRateLimitToast"), "rateLimit", Kind::rateLimit},
+        {"unknown site key", outside.baseUrl(), "00000000-0000-0000-0000-000000000000",
+         LocalizedFormat::hcaptchaUnexpectedToast(describe(Kind::apiKeyNotFound)), "apiKeyNotFound",
+         Kind::apiKeyNotFound},
+        {"no site key", outside.baseUrl(), "", LocalizedFormat::hcaptchaUnexpectedToast(describe(Kind::apiKeyNotFound)),
+         "apiKeyNotFound", Kind::apiKeyNotFound},
+    };
+    auto& settings = Foundation::Settings::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.set(std::string(HCaptchaManager::hostSetting), c.host);
+        settings.set(std::string(HCaptchaManager::siteKeySetting), c.siteKey);
+        RecordedTelemetry::clear();
+        const auto before = toastTexts().size();
+        auto& manager = makeCaptcha(RegionManager::Region::US);
+        const auto pending = Concurrency::spawnOnMainActor(
+            [&manager] { return manager.validateHCaptcha(UIKit::UIUserInterfaceStyle::light); });
+        ASSERT_TRUE(Concurrency::runUntilFinished(pending, 30s));
+        settle();
+        ASSERT_FALSE(*pending.result());
+        EXPECT_EQ(pending.result()->error(),
+                  (CaptchaManager::CaptchaError{CaptchaManager::CaptchaError::Hcaptcha{HCaptchaManager::ValidationError{
+                      HCaptchaManager::ValidationError::HcaptchaError{{c.kind}}}}}));
+        ASSERT_EQ(toastTexts().size(), before + 1);
+        EXPECT_EQ(lastToast(), c.toast);
+        const auto errors = events("hcaptcha_error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(std::get<std::string>(errors[0].at("hcaptcha_error_type")), c.type);
+        EXPECT_EQ(std::get<std::string>(errors[0].at("description")), describe(c.kind));
+        EXPECT_FALSE(captchaWindow());
+    }
+
+    // A page that says what the widget cannot read.
+    settings.set(std::string(HCaptchaManager::hostSetting), outside.baseUrl());
+    settings.set(std::string(HCaptchaManager::siteKeySetting), LocalService::CaptchaService::Options{}.siteKey);
+    auto& manager = makeCaptcha(RegionManager::Region::US);
+    const auto pending = Concurrency::spawnOnMainActor(
+        [&manager] { return manager.validateHCaptcha(UIKit::UIUserInterfaceStyle::light); });
+    ASSERT_TRUE(waitForElement("check"));
+    script("post({ hello: 1 })");
+    ASSERT_TRUE(Concurrency::runUntilFinished(pending, 30s));
+    settle();
+    EXPECT_EQ(lastToast(), LocalizedFormat::hcaptchaUnexpectedToast(describe(Kind::wrongMessageFormat)));
+    EXPECT_EQ(std::get<std::string>(events("hcaptcha_error").back().at("hcaptcha_error_type")), "wrongMessageFormat");
+}
+
+// The first web view of the process cannot start its browser.
+TEST_F(CaptchaPages, AWidgetWithoutABrowserFailsToSetUp) {
+    Foundation::Settings::shared().set("webView.browserExecutable", "/nonexistent/browser");
+    auto& manager = makeCaptcha(RegionManager::Region::US);
+    const auto pending = Concurrency::spawnOnMainActor(
+        [&manager] { return manager.validateHCaptcha(UIKit::UIUserInterfaceStyle::light); });
+    const bool finished = Concurrency::runUntilFinished(pending, 30s);
+    settle();
+    Foundation::Settings::shared().set("webView.browserExecutable", std::nullopt);
+    ASSERT_TRUE(finished);
+    ASSERT_FALSE(*pending.result());
+    EXPECT_EQ(lastToast(), Foundation::localizedString("hcatpchaFailedSetupToast"));
+    EXPECT_EQ(std::get<std::string>(events("hcaptcha_error").back().at("hcaptcha_error_type")), "failedSetup");
+    EXPECT_FALSE(captchaWindow());
+}
+
+// One challenge at a time: a second call while one waits is refused at once, and the first still
+// ends with its own token.
+TEST_F(CaptchaPages, ASecondChallengeWhileOneIsUpIsRefusedAndTheFirstGoesOn) {
+    auto& manager = makeCaptcha(RegionManager::Region::US);
+    const auto first = Concurrency::spawnOnMainActor(
+        [&manager] { return manager.validateHCaptcha(UIKit::UIUserInterfaceStyle::light); });
+    ASSERT_TRUE(waitForElement("check"));
+    const auto second = Concurrency::spawnOnMainActor(
+        [&manager] { return manager.validateHCaptcha(UIKit::UIUserInterfaceStyle::light); });
+    ASSERT_TRUE(Concurrency::runUntilFinished(second, 20s));
+    ASSERT_FALSE(*second.result());
+    EXPECT_TRUE(std::holds_alternative<HCaptchaManager::ValidationError::DuplicateWindow>(
+        std::get<CaptchaManager::CaptchaError::Hcaptcha>(second.result()->error().value).error.value));
+    EXPECT_TRUE(captchaWindow()) << "the first challenge goes on";
+    const auto pages = pagesShown();
+    EXPECT_EQ(std::count(pages.begin(), pages.end(), "hcaptcha"), 1);
+    tapCheckbox();
+    ASSERT_TRUE(Concurrency::runUntilFinished(first, 30s));
+    ASSERT_TRUE(*first.result());
+    EXPECT_TRUE(host->useToken(**first.result()));
 }
 
 TEST(CaptchaLanguage, TheSlidersLanguageIsTheFirstPrefixOfTheLocale) {

@@ -57,6 +57,35 @@ class LoginFlows : public LoginScreensBase {
         settle();
         return held;
     }
+    // Taps next and lets the screen's pause and the service's answer pass.
+    void next(BirthdayChooseViewController& screen) {
+        tapView(*screen.nextButton());
+        Concurrency::MainActor::advanceTime(std::chrono::milliseconds(600));
+        ASSERT_TRUE(waitFor([&] { return !screen.checking(); }));
+    }
+    // Turns a column of the wheel by whole rows with drags of a few rows each (later rows: positive).
+    void turn(UIKit::UIPickerView& picker, int component, int rows) {
+        const auto column = picker.frameOfComponent(component);
+        const UIKit::CGPoint start{column.midX(), column.midY()};
+        while (rows != 0) {
+            const int step = std::clamp(rows, -3, 3);
+            const auto from = picker.convertPointTo(start, window.get());
+            const UIKit::CGPoint to{from.x, from.y - step * UIKit::UIPickerView::rowHeight};
+            window->sendTouch(2, UIKit::UITouchPhase::began, from, touchTime);
+            window->sendTouch(2, UIKit::UITouchPhase::moved, {from.x, (from.y + to.y) / 2}, touchTime + 0.05);
+            window->sendTouch(2, UIKit::UITouchPhase::moved, to, touchTime + 0.1);
+            window->sendTouch(2, UIKit::UITouchPhase::ended, to, touchTime + 0.15);
+            touchTime += 1;
+            settle();
+            rows -= step;
+        }
+    }
+    int yearColumn(BirthdayChooseViewController& screen) {
+        const auto wheel =
+            BirthdayChooseViewController::makeWheel(Foundation::Locale::current(), Foundation::Date::now());
+        (void)screen;
+        return wheel.isYearFirst ? 0 : 1;
+    }
     // The colour of the last snapshot at a point of a view.
     UIKit::CGColor colourAt(UIKit::UIView& view, UIKit::CGPoint point) const {
         const auto at = view.convertPointTo(point, window.get());
@@ -234,8 +263,17 @@ TEST_F(LoginFlows, SignUpWithAnAddressChecksEachEntryThenSignsInAndTheAccountSig
     code.setText(sent);
     tapView(*screen->signUpButton());
     ASSERT_TRUE(waitFor([&] { return !login->vm()->isSigningUp.wrappedValue(); }));
-    EXPECT_EQ(stack(), (std::vector<std::string>{"WelcomeViewController"}));
+    // A new account owes its birthday: the step comes over the sign-up screens.
+    EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController", "SignUpViewController",
+                                                "LoginViewModel.BirthdayVC"}));
     EXPECT_EQ(lastToast(), Foundation::localizedString("signUpSuccessfullyToast"));
+    EXPECT_EQ(textOf(eventsNamed("login_request_result").back(), "login_request_type"), "register");
+    const auto step = top<LoginViewModel::BirthdayVC>();
+    ASSERT_TRUE(step);
+    const auto birthday = step->birthdayChooseViewController();
+    turn(*birthday->birthdayPickerView(), yearColumn(*birthday), -30);
+    next(*birthday);
+    ASSERT_TRUE(waitFor([&] { return stack() == std::vector<std::string>{"WelcomeViewController"}; }));
     // The welcome page fits the window: its texts and its button end inside it.
     const auto welcome = top<WelcomeViewController>();
     ASSERT_TRUE(welcome);
@@ -252,7 +290,6 @@ TEST_F(LoginFlows, SignUpWithAnAddressChecksEachEntryThenSignsInAndTheAccountSig
     ASSERT_EQ(registered.size(), 2u);
     EXPECT_TRUE(registered.back().hasHeader("x-request-encryption-key")) << "never sent in plain JSON";
     EXPECT_EQ(registered.back().body.find("long-enough-1"), std::string::npos);
-    EXPECT_EQ(textOf(eventsNamed("login_request_result").back(), "login_request_type"), "register");
 
     // Signed out, the new account signs in with its password.
     AccountManager::shared().logout(nullptr);
@@ -336,35 +373,6 @@ class BirthdayFlow : public LoginFlows {
         waitFor([&] { return top<LoginViewModel::BirthdayVC>() != nullptr; });
         return top<LoginViewModel::BirthdayVC>();
     }
-    // Taps next and lets the screen's pause and the service's answer pass.
-    void next(BirthdayChooseViewController& screen) {
-        tapView(*screen.nextButton());
-        Concurrency::MainActor::advanceTime(std::chrono::milliseconds(600));
-        ASSERT_TRUE(waitFor([&] { return !screen.checking(); }));
-    }
-    // Turns a column of the wheel by whole rows with drags of a few rows each (later rows: positive).
-    void turn(UIKit::UIPickerView& picker, int component, int rows) {
-        const auto column = picker.frameOfComponent(component);
-        const UIKit::CGPoint start{column.midX(), column.midY()};
-        while (rows != 0) {
-            const int step = std::clamp(rows, -3, 3);
-            const auto from = picker.convertPointTo(start, window.get());
-            const UIKit::CGPoint to{from.x, from.y - step * UIKit::UIPickerView::rowHeight};
-            window->sendTouch(2, UIKit::UITouchPhase::began, from, touchTime);
-            window->sendTouch(2, UIKit::UITouchPhase::moved, {from.x, (from.y + to.y) / 2}, touchTime + 0.05);
-            window->sendTouch(2, UIKit::UITouchPhase::moved, to, touchTime + 0.1);
-            window->sendTouch(2, UIKit::UITouchPhase::ended, to, touchTime + 0.15);
-            touchTime += 1;
-            settle();
-            rows -= step;
-        }
-    }
-    int yearColumn(BirthdayChooseViewController& screen) {
-        const auto wheel =
-            BirthdayChooseViewController::makeWheel(Foundation::Locale::current(), Foundation::Date::now());
-        (void)screen;
-        return wheel.isYearFirst ? 0 : 1;
-    }
 };
 
 TEST_F(BirthdayFlow, AnUnderAgeBirthdaySignsOutAndAnAcceptedOneLeadsToTheWelcomePage) {
@@ -373,7 +381,8 @@ TEST_F(BirthdayFlow, AnUnderAgeBirthdaySignsOutAndAnAcceptedOneLeadsToTheWelcome
     ASSERT_TRUE(service->store().setNeedBirthday(accountId, true));
     auto step = signInToBirthday();
     ASSERT_TRUE(step);
-    EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController", "LoginViewModel.BirthdayVC"}));
+    EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController", "PasswordLoginViewController",
+                                                "LoginViewModel.BirthdayVC"}));
     EXPECT_EQ(textOf(eventsNamed("page_show").back(), "page_name"), "age_verification");
     auto screen = step->birthdayChooseViewController();
     const auto wheel =
@@ -471,7 +480,8 @@ TEST_F(BirthdayFlow, TheWheelOffersNoLaterMonthTheServiceRefusesADateThatIsNoBir
     settle();
     EXPECT_FALSE(outcome);
     EXPECT_NE(lastToast().find("B3"), std::string::npos) << lastToast();
-    EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController", "LoginViewModel.BirthdayVC"}));
+    EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController", "PasswordLoginViewController",
+                                                "LoginViewModel.BirthdayVC"}));
 
     // The back item leaves the step once: signed out here and on the service, back on the login screen.
     const auto& item = step->navigationItem().leftBarButtonItem();

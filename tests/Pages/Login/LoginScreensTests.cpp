@@ -21,6 +21,8 @@
 #include "src/Pages/Session/SessionList/SessionListViewController.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
 #include "src/Views/UIKit/VTButton.hpp"
+#include "src/Views/UIKit/VTButtonTitleConfig.hpp"
+#include "src/foundation/LocalizedFormat.hpp"
 #include "src/Views/UIKit/VTLoginModal2.hpp"
 #include "src/Views/UIKit/VTModalViewController.hpp"
 #include "src/storage/APPKVStorage.hpp"
@@ -376,6 +378,67 @@ TEST_F(LoginScreens, TheCodeScreenChecksItsFieldsThenSignsIn) {
     EXPECT_EQ(requestsTo("/api/v0/users/logout"), 1u);
     EXPECT_FALSE(service->store().accountForToken(token));
     EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController"}));
+}
+
+// The send button's title as the person reads it.
+std::string sendTitle(const VTButton& button) {
+    for (const auto& config : button.configs())
+        if (const auto title = std::dynamic_pointer_cast<VTButton::TitleConfig>(config))
+            return title->titleLb()->text();
+    return {};
+}
+
+// The resend countdown is the number's its code went to: an empty field or another number may ask at
+// once, and a later code screen for the same number still counts down.
+TEST_F(LoginScreens, TheResendCountdownBelongsToTheNumberItsCodeWentTo) {
+    const auto login = showAgreedLogin();
+    const auto screen = pushCodeScreen(login, RegionManager::Region::CN);
+    auto& account = *screen->accountInput()->textField();
+    const auto& send = screen->passCodeInput()->sendCodeButton();
+    const auto idle = Foundation::localizedString("signInSendCodeButton");
+    type(account, mobile);
+    tapView(*send);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return service->lastCode(mobile).has_value(); },
+                                                 std::chrono::seconds(20)));
+    settle();
+    EXPECT_EQ(sendTitle(*send), LocalizedFormat::resendVerificationCodeText(60));
+    EXPECT_FALSE(send->isEnabled());
+    tick();
+    EXPECT_EQ(sendTitle(*send), LocalizedFormat::resendVerificationCodeText(59));
+
+    // The field emptied key by key: no countdown, and the button takes taps.
+    keys.click(account);
+    for (std::size_t i = 0; i < std::string_view(mobile).size(); ++i) keys.send(VtTest::hostKey(VtTest::HostKey::backspace));
+    ASSERT_EQ(account.text(), "");
+    EXPECT_EQ(sendTitle(*send), idle);
+    EXPECT_TRUE(send->isEnabled());
+    // Another number has its code at once, and its own countdown.
+    const std::string other = "13900139000";
+    type(account, other);
+    EXPECT_EQ(sendTitle(*send), idle);
+    ASSERT_TRUE(send->isEnabled());
+    tapView(*send);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return service->lastCode(other).has_value(); },
+                                                 std::chrono::seconds(20)));
+    settle();
+    EXPECT_EQ(sendTitle(*send), LocalizedFormat::resendVerificationCodeText(60));
+    EXPECT_FALSE(send->isEnabled());
+
+    // The next code screen, with the same code sender, counts down for that number only.
+    navigation->popViewController(false);
+    settle();
+    const auto next = PasscodeVerifyViewController::make(login->vm(), PasscodeVerifyTypes::Login{},
+                                                         RegionManager::Region::CN, captcha.get());
+    navigation->pushViewController(next, false);
+    settle();
+    const auto& nextSend = next->passCodeInput()->sendCodeButton();
+    EXPECT_EQ(sendTitle(*nextSend), idle) << "nothing typed yet";
+    type(*next->accountInput()->textField(), other);
+    EXPECT_EQ(sendTitle(*nextSend), LocalizedFormat::resendVerificationCodeText(60));
+    EXPECT_FALSE(nextSend->isEnabled());
+    for (int second = 0; second < 60; ++second) tick();
+    EXPECT_EQ(sendTitle(*nextSend), idle);
+    EXPECT_TRUE(nextSend->isEnabled());
 }
 
 TEST_F(LoginScreens, ThePasswordScreenChecksThenSignsInAndOffersTheCodeForAForgottenOne) {

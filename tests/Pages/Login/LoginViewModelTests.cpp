@@ -158,14 +158,14 @@ TEST_F(SignInFlows, ANewNumberIsAnAccountAtOnce) {
     EXPECT_EQ(current()->user().mobile, std::optional<std::string>(fresh));
 }
 
-TEST_F(SignInFlows, TheBirthdayStepReplacesTheStackAndTheWelcomePageComesOnce) {
+TEST_F(SignInFlows, TheBirthdayStepIsPushedOverTheLoginScreenAndTheWelcomePageComesOnce) {
     ASSERT_TRUE(service->store().setNeedBirthday(service->store().byMobile(mobile)->id, true));
-    const auto before = navigation->viewControllers().front();
     passwordLogin(password);
     EXPECT_EQ(stack(), (std::vector<std::string>{"LoginViewController", "LoginViewModel.BirthdayVC"}));
-    EXPECT_NE(navigation->viewControllers().front(), before) << "a new stack, not a push";
-    EXPECT_FALSE(std::dynamic_pointer_cast<LoginViewController>(navigation->viewControllers().front())
-                     ->isGuestLogin());
+    EXPECT_EQ(navigation->viewControllers().front(), login) << "pushed over the same login screen";
+    const auto step = std::dynamic_pointer_cast<LoginViewModel::BirthdayVC>(navigation->topViewController());
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->delegate.lock(), login);
 
     AccountManager::shared().logout(nullptr);
     ASSERT_TRUE(service->store().setNeedBirthday(service->store().byMobile(mobile)->id, false));

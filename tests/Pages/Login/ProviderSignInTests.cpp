@@ -1,6 +1,7 @@
 // Sign in with Apple and Google sign-in from the login screen's own buttons, through the sheet
 // stand-ins and the service's provider sign-ins on loopback: success, cancel and refusal, with the
 // toasts and events of each; and the login screen's provider buttons in light, dark and Chinese.
+#include "platform/concurrency/CheckedContinuation.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "src/Pages/Login/PasscodeVerifyViewController.hpp"
@@ -8,6 +9,7 @@
 #include "src/Pages/Login/Views/PassCodeInputView.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
 #include "src/app/Account/AccountContext.hpp"
+#include "src/events/RecordedTelemetry.hpp"
 #include "tests/Pages/Login/ProviderFixture.hpp"
 
 namespace ProviderSignInTests {
@@ -22,6 +24,20 @@ class ScriptedAppleClient final : public Vendor::AppleSignInClient {
 
   private:
     std::expected<Credential, Error> answer_;
+};
+
+// A Google client that answers with what the test gives it: the outside client's error codes and a
+// sign-in without an identity token, which the sheet stand-in never gives.
+class ScriptedGoogleClient final : public Vendor::GoogleSignInClient {
+  public:
+    explicit ScriptedGoogleClient(std::expected<SignInResult, Error> answer) : answer_(std::move(answer)) {}
+    void restorePreviousSignIn() override {}
+    void signIn(UIKit::UIViewController&, Completion completion) override {
+        Concurrency::MainActor::post([completion, answer = answer_] { completion(answer); });
+    }
+
+  private:
+    std::expected<SignInResult, Error> answer_;
 };
 
 class ProviderSignIn : public ProviderFixture {
@@ -114,7 +130,7 @@ TEST_F(ProviderSignIn, ANewAppleIdentityBindsANumberOnTheCodeScreenThenSignsInAn
     code->passCodeInput()->textView()->setText("");
     type(*code->passCodeInput()->textView(), *service->lastCode("13900139000"));
     tapView(*code->confirmButton());
-    ASSERT_TRUE(waitFor([&] { return stack() == std::vector<std::string>{"SessionViewController"}; }));
+    ASSERT_TRUE(waitFor([&] { return onBirthdayStep(); })) << "signed in, a new account owes its birthday";
     const auto binding = bodyOf("/api/v0/users/oauth/apple/mobile_verification");
     EXPECT_NE(binding.find(R"("area_code":"+86")"), std::string::npos);
     EXPECT_NE(binding.find(R"("mobile_phone_number":"13900139000")"), std::string::npos);
@@ -136,7 +152,7 @@ TEST_F(ProviderSignIn, ANewAppleIdentityBindsANumberOnTheCodeScreenThenSignsInAn
     const auto again = waitForSheet(login);
     ASSERT_TRUE(again);
     choose(again, "ada@apple.example");
-    ASSERT_TRUE(waitFor([&] { return stack() == std::vector<std::string>{"SessionViewController"}; }));
+    ASSERT_TRUE(waitFor([&] { return onBirthdayStep(); })) << "signed in, a new account owes its birthday";
     EXPECT_EQ(server.requestsTo("/api/v0/users/oauth/apple/mobile_verification").size(), 2u);
 }
 
@@ -230,7 +246,7 @@ TEST_F(ProviderSignIn, GoogleSignInPassesTheInternationalCaptchaThenSignsIn) {
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(login->vm()->isGoogleLogingin.wrappedValue());
     choose(sheet, "cy@gmail.example");
-    ASSERT_TRUE(waitFor([&] { return stack() == std::vector<std::string>{"SessionViewController"}; }));
+    ASSERT_TRUE(waitFor([&] { return onBirthdayStep(); })) << "signed in, a new account owes its birthday";
     EXPECT_FALSE(login->vm()->isGoogleLogingin.wrappedValue());
     const auto sent = bodyOf("/api/v0/users/oauth/google/login");
     EXPECT_NE(sent.find(R"("hcaptcha_token":"local-captcha-pass")"), std::string::npos) << sent;
@@ -260,6 +276,110 @@ TEST_F(ProviderSignIn, CancellingGoogleSignInReportsAndShowsNothing) {
     EXPECT_FALSE(lastEvent("login_sdk_request_result", "login_sdk_request_type", "google_signin"));
     EXPECT_TRUE(toastTexts().empty());
     EXPECT_TRUE(server.requestsTo("/api/v0/users/oauth/google/login").empty());
+}
+
+TEST_F(ProviderSignIn, GoogleClientErrorsAreReportedByTheirCodeAndOnlyACancelIsSilent) {
+    struct Case {
+        std::int64_t code;
+        std::optional<std::int64_t> reported;  // nothing: no event and no toast
+    };
+    const Case cases[] = {{-1, -1}, {-2, -2}, {-3, 1}, {-4, -4}, {-5, std::nullopt},
+                          {-6, -6}, {-7, 1},  {-8, -8}, {-9, -9}, {7, 1}};
+    makeCaptcha(RegionManager::Region::US);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        RecordedTelemetry::clear();
+        const auto toastsBefore = toastTexts().size();
+        Vendor::GoogleSignInClient::setShared(
+            std::make_shared<ScriptedGoogleClient>(std::unexpected(Vendor::GoogleSignInClient::Error{c.code})));
+        const auto login = showLogin(RegionManager::Region::US);
+        settle();
+        tickAgreement(login);
+        tapView(*button(login, "googleLoginButton"));
+        ASSERT_TRUE(waitFor([&] {
+            return !eventsNamed("login_button_click").empty() && !login->vm()->isGoogleLogingin.wrappedValue();
+        }));
+        const auto sdk = lastEvent("login_sdk_request_result", "login_sdk_request_type", "google_signin");
+        if (!c.reported) {
+            EXPECT_FALSE(sdk);
+            EXPECT_EQ(toastTexts().size(), toastsBefore);
+        } else {
+            ASSERT_TRUE(sdk);
+            EXPECT_EQ(integerOf(*sdk, "is_success"), 0);
+            EXPECT_EQ(integerOf(*sdk, "login_sdk_request_error_code"), *c.reported);
+            ASSERT_EQ(toastTexts().size(), toastsBefore + 1);
+            EXPECT_EQ(lastToast(), Foundation::localizedString("googleSignInSdkErrorToast"));
+        }
+        EXPECT_FALSE(login->vm()->disableLogin.wrappedValue());
+    }
+    EXPECT_TRUE(server.requestsTo("/api/v0/users/oauth/google/login").empty());
+}
+
+TEST_F(ProviderSignIn, AGoogleSignInWithoutAnIdentityTokenIsReportedTwiceAndSendsNothing) {
+    makeCaptcha(RegionManager::Region::US);
+    clientStep = 0.25;
+    Vendor::GoogleSignInClient::setShared(
+        std::make_shared<ScriptedGoogleClient>(Vendor::GoogleSignInClient::SignInResult{std::nullopt}));
+    const auto login = showLogin(RegionManager::Region::US);
+    settle();
+    tickAgreement(login);
+    tapView(*button(login, "googleLoginButton"));
+    ASSERT_TRUE(waitFor([&] { return eventsNamed("login_sdk_request_result").size() == 2; }));
+    const auto sdk = eventsNamed("login_sdk_request_result");
+    EXPECT_EQ(textOf(sdk[0], "login_sdk_request_type"), "google_signin");
+    EXPECT_EQ(integerOf(sdk[0], "is_success"), 1);
+    EXPECT_FALSE(sdk[0].properties.contains("login_sdk_request_error_code"));
+    EXPECT_EQ(integerOf(sdk[1], "is_success"), 0);
+    EXPECT_EQ(integerOf(sdk[1], "login_sdk_request_error_code"), 2);
+    EXPECT_GT(integerOf(sdk[1], "time_elapsed"), integerOf(sdk[0], "time_elapsed"))
+        << "both measured from the same start";
+    EXPECT_EQ(lastToast(), Foundation::localizedString("googleSignInMissingIdTokenToast"));
+    EXPECT_FALSE(login->vm()->isGoogleLogingin.wrappedValue());
+    EXPECT_TRUE(server.requestsTo("/api/v0/users/oauth/google/login").empty());
+}
+
+// The service step of Sign in with Apple holds the model weakly: when the login screen has gone by
+// the time the service answers, nothing of the sign-in happens.
+TEST_F(ProviderSignIn, AnAppleSignInThatEndsAfterTheLoginScreenHasGoneLeavesNoTrace) {
+    const LocalService::IdentityProvider::Identity ada{"apple-001", "Ada Apple", "ada@apple.example"};
+    Vendor::AppleSignInClient::setShared(std::make_shared<ScriptedAppleClient>(
+        Vendor::AppleSignInClient::Credential{true, appleProvider->issue(ada, 600)}));
+    // The device identifier comes when the test says.
+    std::optional<Concurrency::CheckedContinuation<std::optional<std::string>>> held;
+    LoginViewController::Environment environment;
+    environment.region = []() -> Concurrency::Task<RegionManager::Region> { co_return RegionManager::Region::CN; };
+    environment.viewModel = viewModelEnvironment();
+    environment.viewModel.fetchDeviceId = [&held]() -> Concurrency::Task<std::optional<std::string>> {
+        auto body = [&held](Concurrency::CheckedContinuation<std::optional<std::string>> continuation) {
+            held = continuation;
+        };
+        co_return co_await Concurrency::withCheckedContinuation<std::optional<std::string>>("device id",
+                                                                                           std::move(body));
+    };
+    setUpCarrierLogin(RegionManager::Region::CN);
+    auto login = LoginViewController::make(true, environment);
+    navigation = std::make_shared<UIKit::UINavigationController>(login);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    settle();
+    tickAgreement(login);
+    tapView(*button(login, "appleLoginButton"));
+    ASSERT_TRUE(waitFor([&] { return held.has_value(); }));
+    const std::weak_ptr<LoginViewModel> model = login->vm();
+
+    // The person leaves the login screen while the sign-in waits.
+    window->setRootViewController(std::make_shared<UIKit::UIViewController>());
+    navigation.reset();
+    login.reset();
+    settle();
+    EXPECT_TRUE(model.expired()) << "the waiting sign-in does not keep the model";
+    RecordedTelemetry::clear();
+    held->resume(std::string("test-device"));
+    ASSERT_TRUE(waitFor([&] { return !server.requestsTo("/api/v0/users/oauth/apple/login").empty(); }));
+    settle();
+    EXPECT_FALSE(lastEvent("login_request_result", "login_request_type", "login_apple"));
+    EXPECT_FALSE(AccountManager::shared().accountContext().wrappedValue());
+    EXPECT_TRUE(toastTexts().empty());
 }
 
 TEST_F(ProviderSignIn, GoogleSignInWhereTheServiceRefusesShowsTheCodesToast) {

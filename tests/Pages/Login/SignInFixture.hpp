@@ -10,6 +10,8 @@
 #include "platform/uikit/UIWindowScene.hpp"
 #include "platform/vendor/CaptchaClient.hpp"
 #include "platform/vendor/RecordingCaptchaClient.hpp"
+#include "platform/vendor/RecordingHCaptcha.hpp"
+#include "src/Pages/Login/Captcha/HCaptchaManager.hpp"
 #include "src/Pages/Login/Captcha/CaptchaManager.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
 #include "src/Pages/Login/LoginViewModel.hpp"
@@ -51,7 +53,7 @@ class SignInFixture : public ShellFixture {
         auto made = LocalService::SignInService::make(server, testBodyDecryptor(), options);
         ASSERT_TRUE(made) << made.error();
         service = std::move(*made);
-        ASSERT_TRUE(service->store().create("", mobile, password));
+        ASSERT_TRUE(service->store().create("", mobile, password, false));
         // The outside clients' own hosts, over https: the anti-fraud provider's device profile.
         Net::Session::setDefaultTrustedCertificatesPem(outsideIdentity.certificatePem);
         deviceRisk = LocalService::DeviceRiskService::make(outside, {});
@@ -59,6 +61,7 @@ class SignInFixture : public ShellFixture {
                                            outside.baseUrl());
         // Tests of other things pass the captcha with the recording client's answer.
         Vendor::CaptchaClient::setShared(std::make_shared<Vendor::RecordingCaptchaClient>());
+        Vendor::HCaptcha::setFactory(Vendor::RecordingHCaptcha::factory());
         Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting),
                                            "local-captcha-pass");
         // The app-wide store outlives a test: a fresh install's answers.
@@ -67,6 +70,7 @@ class SignInFixture : public ShellFixture {
         AccountManager::shared().logout(nullptr);
         window = std::make_shared<UIKit::UIWindow>(scene);
         AlertManager::shared().windowScene = scene;
+        HCaptchaManager::shared().windowScene = scene;
     }
     void TearDown() override {
         Concurrency::MainActor::drain();
@@ -76,6 +80,7 @@ class SignInFixture : public ShellFixture {
         Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting),
                                            std::nullopt);
         Vendor::CaptchaClient::setShared(nullptr);
+        Vendor::HCaptcha::setFactory(nullptr);
         AlertManager::shared().reset();
         Concurrency::MainActor::drain();
         VTCarrierLogin::resetSharedForTesting();
@@ -173,6 +178,8 @@ class SignInFixture : public ShellFixture {
             names.emplace_back(controller->className());
         return names;
     }
+    // A new account owes its birthday: signed in, its step is on top.
+    bool onBirthdayStep() const { return !stack().empty() && stack().back() == "LoginViewModel.BirthdayVC"; }
     // Waits for the model's last flow to end.
     void finishFlow(LoginViewModel& model) {
         ASSERT_TRUE(model.lastFlow);

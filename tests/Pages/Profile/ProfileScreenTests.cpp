@@ -18,6 +18,7 @@
 #include "platform/uikit/UIWindowScene.hpp"
 #include "platform/vendor/LocalWeChatClient.hpp"
 #include "platform/vendor/RecordingCaptchaClient.hpp"
+#include "platform/vendor/RecordingHCaptcha.hpp"
 #include "platform/vendor/ServiceDeviceRiskClient.hpp"
 #include "src/Pages/Login/LoginViewController.hpp"
 #include "src/Pages/Login/PasscodeVerifyViewController.hpp"
@@ -90,7 +91,7 @@ class ProfileScreen : public ShellFixture {
         auto made = LocalService::SignInService::make(server, testBodyDecryptor(), options);
         ASSERT_TRUE(made) << made.error();
         service = std::move(*made);
-        const auto account = service->store().create("", "13800138000", "correct-horse-9");
+        const auto account = service->store().create("", "13800138000", "correct-horse-9", false);
         ASSERT_TRUE(account);
         token = *service->store().openSession(account->id);
         signedInAccount = account->id;
@@ -1339,6 +1340,7 @@ class Rebinding : public AccountScreen {
                                            outside.baseUrl());
         // Tests of other things pass the captcha with the recording client's answer.
         Vendor::CaptchaClient::setShared(std::make_shared<Vendor::RecordingCaptchaClient>());
+        Vendor::HCaptcha::setFactory(Vendor::RecordingHCaptcha::factory());
         Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting),
                                            "local-captcha-pass");
     }
@@ -1346,6 +1348,7 @@ class Rebinding : public AccountScreen {
         Foundation::Settings::shared().set(std::string(Vendor::RecordingCaptchaClient::answerSetting),
                                            std::nullopt);
         Vendor::CaptchaClient::setShared(nullptr);
+        Vendor::HCaptcha::setFactory(nullptr);
         Foundation::Settings::shared().set(std::string(Vendor::ServiceDeviceRiskClient::hostSetting),
                                            std::nullopt);
         deviceRisk.reset();

@@ -1,15 +1,24 @@
 #pragma once
 
 #include "platform/vendor/CaptchaClient.hpp"
+#include "src/Pages/Login/Captcha/HCaptchaManager.hpp"
+
+#include <variant>
 
 namespace CaptchaManagerTypes {
 
-// Why no captcha answer came: which captcha was asked (the domestic slider or the international
-// one) and how it ended.
+// Why no captcha answer came: how the domestic slider or the international captcha ended.
 struct CaptchaError {
-    enum class Kind { shumei, hcaptcha };
-    Kind kind = Kind::shumei;
-    Vendor::CaptchaClient::Failure failure;
+    struct Shumei {
+        Vendor::CaptchaClient::Failure error;
+        friend bool operator==(const Shumei&, const Shumei&) = default;
+    };
+    struct Hcaptcha {
+        HCaptchaManager::ValidationError error;
+        friend bool operator==(const Hcaptcha&, const Hcaptcha&) = default;
+    };
+    using Value = std::variant<Shumei, Hcaptcha>;
+    Value value;
     friend bool operator==(const CaptchaError&, const CaptchaError&) = default;
 };
 

@@ -63,101 +63,39 @@ std::optional<SliderHosts> sliderHosts(std::optional<RegionManager::Region> regi
     return hosts;
 }
 
-// The international captcha's toast for how it ended; none for a challenge the user closed or one
-// that was never shown.
-std::optional<std::string> hcaptchaFailureToast(Vendor::CaptchaClient::Failure failure) {
-    using Failure = Vendor::CaptchaClient::Failure::Kind;
-    switch (failure.kind) {
-        case Failure::failed:
-            return LocalizedFormat::hcaptchaUnexpectedToast("failed");
-        case Failure::expired:
-            return Foundation::localizedString("hcaptchaSessionTimeoutToast");
-        case Failure::timedOut:
-            return Foundation::localizedString("hcaptchaHtmlLoadErrorToast");
-        case Failure::cancelled:
-        case Failure::noScene:
-        case Failure::duplicateWindow:
-            return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-// The "hcaptcha_error" type and description for how a shown challenge ended; none for one the user
-// closed or one that was never shown.
-std::optional<std::pair<std::string, std::string>> hcaptchaErrorEvent(
-    Vendor::CaptchaClient::Failure failure) {
-    using Failure = Vendor::CaptchaClient::Failure::Kind;
-    switch (failure.kind) {
-        case Failure::failed:
-            return std::pair<std::string, std::string>{"unexpected", "failed"};
-        case Failure::expired:
-            return std::pair<std::string, std::string>{"sessionTimeout", "session timed out"};
-        case Failure::timedOut:
-            return std::pair<std::string, std::string>{"htmlLoadError", "page did not load"};
-        case Failure::cancelled:
-        case Failure::noScene:
-        case Failure::duplicateWindow:
-            return std::nullopt;
-    }
-    return std::nullopt;
-}
-
-// One challenge through the captcha client, as the kind of captcha asked for.
-Concurrency::Task<CaptchaResult> askCaptchaClient(CaptchaManagerTypes::CaptchaError::Kind kind,
-                                                  UIKit::UIUserInterfaceStyle theme,
-                                                  std::shared_ptr<UIKit::UIWindowScene> scene,
-                                                  std::optional<RegionManager::Region> region) {
-    const bool slider = kind == CaptchaManagerTypes::CaptchaError::Kind::shumei;
+// One slider challenge through the captcha client. The slider tells the person nothing itself.
+Concurrency::Task<CaptchaResult> askSlider(std::shared_ptr<UIKit::UIWindowScene> scene,
+                                           std::optional<RegionManager::Region> region,
+                                           UIKit::UIUserInterfaceStyle theme) {
     Vendor::CaptchaClient::Challenge challenge;
-    challenge.kind = slider ? Vendor::CaptchaClient::Challenge::Kind::slider
-                            : Vendor::CaptchaClient::Challenge::Kind::widget;
-    challenge.siteKey = Foundation::Settings::shared().string(
-        slider ? CaptchaManager::shumeiOrganizationSetting : CaptchaManager::hcaptchaSiteKeySetting, "");
-    challenge.host =
-        httpsSetting(slider ? CaptchaManager::shumeiHostSetting : CaptchaManager::hcaptchaHostSetting);
-    if (slider) {
-        if (const auto hosts = sliderHosts(region)) {
-            challenge.cdnHost = hosts->cdnHost;
-            challenge.host = hosts->host;
-        }
-        challenge.options = CaptchaManager::makeCaptchaOptions(region);
+    challenge.siteKey = Foundation::Settings::shared().string(CaptchaManager::shumeiOrganizationSetting, "");
+    challenge.host = httpsSetting(CaptchaManager::shumeiHostSetting);
+    if (const auto hosts = sliderHosts(region)) {
+        challenge.cdnHost = hosts->cdnHost;
+        challenge.host = hosts->host;
     }
+    challenge.options = CaptchaManager::makeCaptchaOptions(region);
     challenge.theme = theme == UIKit::UIUserInterfaceStyle::dark    ? "dark"
                       : theme == UIKit::UIUserInterfaceStyle::light ? "light"
                                                                     : "";
-    challenge.locale =
-        slider ? CaptchaManager::captchaLanguageCode() : LocaleManager::shared().preferredLanguageCode();
+    challenge.locale = CaptchaManager::captchaLanguageCode();
     challenge.mode = AppSettings::passCodeCaptchaMode();
     challenge.scene = scene;
-    // The page is about to be shown: there is somewhere to show it and a host it may load.
-    if (scene && !challenge.host.empty())
-        VTEvent::trackPageShow(slider ? VTEvent::Properties::PageName::shumeiCaptcha
-                                      : VTEvent::Properties::PageName::hcaptcha);
-    auto body = [challenge, kind](Concurrency::CheckedContinuation<CaptchaResult> continuation) {
-        Vendor::CaptchaClient::shared()->verify(challenge, [continuation, kind](
-                                                               std::expected<std::string,
-                                                                             Vendor::CaptchaClient::Failure>
-                                                                   answer) {
+    challenge.onShown = [] { VTEvent::trackPageShow(VTEvent::Properties::PageName::shumeiCaptcha); };
+    using Answer = std::expected<std::string, Vendor::CaptchaClient::Failure>;
+    auto body = [challenge](Concurrency::CheckedContinuation<CaptchaResult> continuation) {
+        Vendor::CaptchaClient::shared()->verify(challenge, [continuation](Answer answer) {
             // A client may answer on any thread; the manager goes on on the main actor.
-            Concurrency::MainActor::post([continuation, kind, answer = std::move(answer)] {
-                if (answer) {
-                    if (kind == CaptchaManagerTypes::CaptchaError::Kind::hcaptcha)
-                        VTEvent::trackHcaptchaTokenResolved();
+            Concurrency::MainActor::post([continuation, answer = std::move(answer)] {
+                if (answer)
                     continuation.resume(*answer);
-                    return;
-                }
-                // The international captcha tells its own failures; the domestic one tells none.
-                if (kind == CaptchaManagerTypes::CaptchaError::Kind::hcaptcha) {
-                    if (const auto toast = hcaptchaFailureToast(answer.error()))
-                        ToastSink::showText(*toast, std::nullopt);
-                    if (const auto event = hcaptchaErrorEvent(answer.error()))
-                        VTEvent::trackHcaptchaError(event->first, event->second);
-                }
-                continuation.resume(std::unexpected(CaptchaManagerTypes::CaptchaError{kind, answer.error()}));
+                else
+                    continuation.resume(std::unexpected(CaptchaManagerTypes::CaptchaError{
+                        CaptchaManagerTypes::CaptchaError::Shumei{answer.error()}}));
             });
         });
     };
-    co_return co_await Concurrency::withCheckedContinuation<CaptchaResult>("CaptchaManager.verify",
+    co_return co_await Concurrency::withCheckedContinuation<CaptchaResult>("CaptchaManager.requestRid",
                                                                            std::move(body));
 }
 
@@ -184,6 +122,20 @@ Combine::AnyCancellable captchaEverySecond(std::function<void()> onTick) {
         repeater->token.cancel();
     });
 }
+
+// Counts one send while it is on its way.
+class SendInFlight {
+  public:
+    explicit SendInFlight(const CurrentValuePublished<int>& count) : count_(count) {
+        count_.setWrappedValue(count_.wrappedValue() + 1);
+    }
+    ~SendInFlight() { count_.setWrappedValue(count_.wrappedValue() - 1); }
+    SendInFlight(const SendInFlight&) = delete;
+    SendInFlight& operator=(const SendInFlight&) = delete;
+
+  private:
+    CurrentValuePublished<int> count_;
+};
 
 std::int64_t elapsedMilliseconds(double from, double to) {
     return static_cast<std::int64_t>(std::floor((to - from) * 1000));
@@ -212,19 +164,17 @@ CaptchaManager::CaptchaManager(Environment environment) : environment_(std::move
 
 Concurrency::Task<std::expected<std::string, CaptchaManager::CaptchaError>> CaptchaManager::requestRid() {
     // The slider's window takes the app's stored colour theme.
-    auto ask = askCaptchaClient(CaptchaError::Kind::shumei,
-                                interfaceStyle(VTColorThemeStore::current().appColorScheme()),
-                                environment_.windowScene ? environment_.windowScene() : nullptr,
-                                environment_.region());
+    auto ask = askSlider(environment_.windowScene ? environment_.windowScene() : nullptr, environment_.region(),
+                         interfaceStyle(VTColorThemeStore::current().appColorScheme()));
     co_return co_await std::move(ask);
 }
 
 Concurrency::Task<std::expected<std::string, CaptchaManager::CaptchaError>> CaptchaManager::validateHCaptcha(
     UIKit::UIUserInterfaceStyle theme) {
-    auto ask = askCaptchaClient(CaptchaError::Kind::hcaptcha, theme,
-                                environment_.windowScene ? environment_.windowScene() : nullptr,
-                                environment_.region());
-    co_return co_await std::move(ask);
+    auto validate = HCaptchaManager::shared().tryValidate(theme);
+    auto token = co_await std::move(validate);
+    if (!token) co_return std::unexpected(CaptchaError{CaptchaError::Hcaptcha{token.error()}});
+    co_return *token;
 }
 
 bool CaptchaManager::usesInternationalCaptcha() const {
@@ -252,12 +202,15 @@ Concurrency::Task<std::expected<void, CaptchaManager::CaptchaError>> CaptchaMana
 
 void CaptchaManager::resetCoolDown(const Usage& usage) {
     if (!std::holds_alternative<PasscodeVerifyTypes::VerifyNewNumber>(usage)) return;
-    passCodeCoolDown.cancel();
-    enable = true;
-    remainTime = std::nullopt;
+    endCoolDown();
 }
 
 void CaptchaManager::startCoolDown(std::int64_t seconds) {
+    startCoolDown(seconds, "");
+}
+
+void CaptchaManager::startCoolDown(std::int64_t seconds, std::string target) {
+    coolDownTarget = std::move(target);
     remainTime = seconds;
     // A new cool-down replaces the subscription of an older one.
     passCodeCoolDown = environment_.everySecond([this] { tick(); });
@@ -268,10 +221,35 @@ void CaptchaManager::tick() {
     if (!remaining) return;
     const std::int64_t next = std::max<std::int64_t>(*remaining - 1, 0);
     remainTime = next;
-    if (next != 0) return;
+    if (next == 0) endCoolDown();
+}
+
+void CaptchaManager::endCoolDown() {
     passCodeCoolDown.cancel();
     enable = true;
     remainTime = std::nullopt;
+    coolDownTarget = std::nullopt;
+}
+
+std::string CaptchaManager::targetOf(const std::string& accountText, const std::optional<Usage>& usage) {
+    if (usage) {
+        if (const auto* old = std::get_if<PasscodeVerifyTypes::VerifyOldNumber>(&*usage))
+            return accountText + "\n" + old->ticket;
+        if (const auto* fresh = std::get_if<PasscodeVerifyTypes::VerifyNewNumber>(&*usage))
+            return accountText + "\n" + fresh->ticket;
+    }
+    return accountText;
+}
+
+CaptchaManager::SendButtonState CaptchaManager::sendButtonState(const std::string& target) const {
+    const auto remaining = remainTime.wrappedValue();
+    const bool coolingDown = remaining && coolDownTarget.wrappedValue() == target;
+    return {coolingDown ? remaining : std::nullopt, sendsInFlight.wrappedValue() == 0 && !coolingDown};
+}
+
+Combine::Publisher<Combine::Void, Combine::Never> CaptchaManager::sendButtonChanges() const {
+    return Combine::combineLatest(remainTime.publisher(), coolDownTarget.publisher(), sendsInFlight.publisher())
+        .map([](const auto&) { return Combine::Void{}; });
 }
 
 std::string CaptchaManager::captchaRegion() const {
@@ -343,7 +321,7 @@ AppModels::Request::BizLocale CaptchaManager::messageLocale() {
 }
 
 template <class Result>
-void CaptchaManager::handleOutcome(const Result& result, bool isEmail, double startedAt) {
+void CaptchaManager::handleOutcome(const Result& result, bool isEmail, double startedAt, const std::string& target) {
     const auto type = isEmail ? VTEvent::Properties::LoginRequestType::createEmailVerificationCode
                               : VTEvent::Properties::LoginRequestType::createSmsVerificationCode;
     const auto report = [&](bool success) {
@@ -375,7 +353,7 @@ void CaptchaManager::handleOutcome(const Result& result, bool isEmail, double st
     }
     report(true);
     ToastSink::showText(Foundation::localizedString("sendCodeOkToast"), std::nullopt);
-    startCoolDown(payload->send_window_secs);
+    startCoolDown(payload->send_window_secs, target);
 }
 
 Concurrency::Task<void> CaptchaManager::sendRebindCode(std::string rid, std::string hcaptchaToken,
@@ -392,6 +370,7 @@ Concurrency::Task<void> CaptchaManager::sendRebindCode(std::string rid, std::str
         co_return;
     }
     enable = false;
+    const SendInFlight inFlight(sendsInFlight);
     auto fetch = environment_.fetchDeviceId();
     const auto deviceId = co_await std::move(fetch);
     if (!deviceId || !api) {
@@ -407,12 +386,14 @@ Concurrency::Task<void> CaptchaManager::sendRebindCode(std::string rid, std::str
     request.scenario = PassCodeScenario::unbindForRebind;
     auto send = api->usersCreateSmsVerificationCode(std::move(request));
     const auto result = co_await std::move(send);
-    handleOutcome(result, false, startedAt);
+    handleOutcome(result, false, startedAt, targetOf("", usage));
 }
 
 Concurrency::Task<void> CaptchaManager::sendCode(Account account, std::string rid, std::string hcaptchaToken,
                                                  PassCodeScenario scenario, std::optional<Usage> usage) {
     enable = false;
+    const SendInFlight inFlight(sendsInFlight);
+    const auto target = targetOf(account.text, usage);
     auto fetch = environment_.fetchDeviceId();
     const auto deviceId = co_await std::move(fetch);
     if (!deviceId) {
@@ -431,7 +412,7 @@ Concurrency::Task<void> CaptchaManager::sendCode(Account account, std::string ri
         request.hcaptcha_token = hcaptchaToken;
         auto send = environment_.guestApi()->usersCreateEmailVerificationCode(std::move(request));
         const auto result = co_await std::move(send);
-        handleOutcome(result, true, startedAt);
+        handleOutcome(result, true, startedAt, target);
         co_return;
     }
     AppModels::Request::UsersCreateSmsVerificationCode request;
@@ -453,10 +434,10 @@ Concurrency::Task<void> CaptchaManager::sendCode(Account account, std::string ri
     if (api) {
         auto send = api->usersCreateSmsVerificationCode(std::move(request));
         const auto result = co_await std::move(send);
-        handleOutcome(result, false, startedAt);
+        handleOutcome(result, false, startedAt, target);
         co_return;
     }
     auto send = environment_.guestApi()->usersCreateSmsVerificationCode(std::move(request));
     const auto result = co_await std::move(send);
-    handleOutcome(result, false, startedAt);
+    handleOutcome(result, false, startedAt, target);
 }

@@ -51,10 +51,8 @@ class CaptchaManager {
         std::function<Combine::AnyCancellable(std::function<void()> onTick)> everySecond;
     };
 
-    // Deployment settings of the two captchas. The hosts are https addresses; any other value is
-    // refused and the captcha fails.
-    static constexpr std::string_view hcaptchaHostSetting = "hcaptcha.host";
-    static constexpr std::string_view hcaptchaSiteKeySetting = "hcaptcha.siteKey";
+    // Deployment settings of the slider (the international captcha's are HCaptchaManager's). The
+    // hosts are https addresses; any other value is refused and the captcha fails.
     static constexpr std::string_view shumeiHostSetting = "shumei.host";
     static constexpr std::string_view shumeiOrganizationSetting = "shumei.organization";
     // The slider's hosts outside mainland China: the Asia-Pacific group's and everyone else's
@@ -79,10 +77,30 @@ class CaptchaManager {
     // Whether the send button may be used: false while a send is in flight and while cooling down.
     CurrentValuePublished<bool> enable{true};
     Combine::AnyCancellable passCodeCoolDown;
+    // Whom the running cool-down's code went to (see targetOf()); nothing when none runs. The
+    // service's send window is per target, so another number or address may have a code at once.
+    CurrentValuePublished<std::optional<std::string>> coolDownTarget{std::nullopt};
+    // Sends on their way.
+    CurrentValuePublished<int> sendsInFlight{0};
+
+    // The target of a code: the account's text, with the ticket of a number change (whose old
+    // number the service knows from the ticket alone).
+    static std::string targetOf(const std::string& accountText, const std::optional<Usage>& usage);
+    // What the send button of a screen whose target is `target` shows: the seconds left of the
+    // cool-down when it is that target's, and whether it may send (nothing on its way, and no
+    // cool-down of that target).
+    struct SendButtonState {
+        std::optional<std::int64_t> remaining;
+        bool enabled = true;
+        friend bool operator==(const SendButtonState&, const SendButtonState&) = default;
+    };
+    SendButtonState sendButtonState(const std::string& target) const;
+    // Sends whenever a send button's state may have changed (and at once on subscription).
+    Combine::Publisher<Combine::Void, Combine::Never> sendButtonChanges() const;
 
     // The domestic captcha's result id (through the captcha client).
     Concurrency::Task<std::expected<std::string, CaptchaError>> requestRid();
-    // The international captcha's token, in the caller's colour scheme.
+    // The international captcha's token (HCaptchaManager's challenge).
     Concurrency::Task<std::expected<std::string, CaptchaError>> validateHCaptcha(
         UIKit::UIUserInterfaceStyle theme);
     // Passes the region's captcha, then sends the code of a number-change step.
@@ -94,6 +112,8 @@ class CaptchaManager {
     // Ends the cool-down, for the new-number step only.
     void resetCoolDown(const Usage& usage);
     void startCoolDown(std::int64_t seconds);
+    // The same, for the code of that target.
+    void startCoolDown(std::int64_t seconds, std::string target);
     // The code of a number-change step, to the number its ticket names. Never fails: a toast tells.
     Concurrency::Task<void> sendRebindCode(std::string rid, std::string hcaptchaToken, Usage usage);
     // A code for an account. Never fails: a toast tells.
@@ -114,8 +134,9 @@ class CaptchaManager {
 
   private:
     void tick();
+    void endCoolDown();
     template <class Result>
-    void handleOutcome(const Result& result, bool isEmail, double startedAt);
+    void handleOutcome(const Result& result, bool isEmail, double startedAt, const std::string& target);
 
     Environment environment_;
 };

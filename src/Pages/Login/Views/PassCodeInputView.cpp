@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UITextField.hpp"
 #include "src/Pages/Login/Captcha/CaptchaManager.hpp"
 #include "src/Pages/Login/LoginEditing.hpp"
 #include "src/Pages/Login/Views/PlaceholderTextField.hpp"
@@ -62,7 +63,7 @@ void PassCodeInputView::build() {
     button->stateChangeConfig =
         std::make_pair(VTButton::highlightAlpha(0.7), VTButton::StateChangeConfig::animateTouchDown);
     button->accessibilityLabel = Foundation::localizedString("signInSendCodeButton");
-    auto titles = captcha_.remainTime.publisher().map(sendCodeTitle);
+    auto titles = shownRemaining_.publisher().map(sendCodeTitle);
     auto config = std::make_shared<VTButton::TitleConfig>(titles);
     config->inset = UIKit::UIEdgeInsets{0, 20, 0, 20};
     auto& label = *config->titleLb();
@@ -74,16 +75,15 @@ void PassCodeInputView::build() {
     label.setContentHuggingPriority(999, UIKit::UILayoutConstraintAxis::vertical);
     label.setContentCompressionResistancePriority(1000, UIKit::UILayoutConstraintAxis::horizontal);
     button->apply(config);
-    const std::weak_ptr<VTButton> weakButton = button;
-    captcha_.enable
-        .sink([weakButton](bool enabled) {
-            if (const auto b = weakButton.lock()) b->setEnabled(enabled);
-        })
-        .store(cancels);
     button->setOnTap([weak] {
         if (const auto self = weak.lock()) self->sendCode();
     });
     sendCodeButton_ = button;
+    captcha_.sendButtonChanges()
+        .sink([weak](Combine::Void) {
+            if (const auto self = weak.lock()) self->refreshSendButton();
+        })
+        .store(cancels);
 
     auto separator = UIKit::UIView::make();
     separator->setBackgroundColor(Palette::divider());
@@ -92,6 +92,27 @@ void PassCodeInputView::build() {
     addPadding(16).addStackSubview(textView_);
     addPadding(16).addStackSubview(separator).setLastSubviewSize({1, 20});
     addStackSubview(sendCodeButton_).insetLastSubviewAcrossAxis(0).pinLastSubviewToEnd();
+}
+
+void PassCodeInputView::followAccount(const std::shared_ptr<UIKit::UITextField>& field) {
+    accountField_ = field;
+    if (!field) return;
+    const std::weak_ptr<PassCodeInputView> weak =
+        std::static_pointer_cast<PassCodeInputView>(shared_from_this());
+    field->addAction(
+        [weak](UIKit::UIControl&) {
+            if (const auto self = weak.lock()) self->refreshSendButton();
+        },
+        UIKit::UIControlEvents::editingChanged);
+    refreshSendButton();
+}
+
+void PassCodeInputView::refreshSendButton() {
+    const auto field = accountField_.lock();
+    const auto usage = onGetUsage_ ? onGetUsage_() : std::nullopt;
+    const auto state = captcha_.sendButtonState(CaptchaManager::targetOf(field ? field->text() : "", usage));
+    if (shownRemaining_.wrappedValue() != state.remaining) shownRemaining_ = state.remaining;
+    if (sendCodeButton_) sendCodeButton_->setEnabled(state.enabled);
 }
 
 std::shared_ptr<UIKit::UIView> PassCodeInputView::hitTest(UIKit::CGPoint point, const UIKit::UIEvent* event) {

@@ -4,6 +4,7 @@
 #include "src/Pages/Login/ViewModel/PasscodeVerifyUsage.hpp"
 #include "src/Views/UIKit/AutoStackLayout.hpp"
 #include "src/events/VTEventProperties.hpp"
+#include "src/foundation/CurrentValuePublished.hpp"
 #include "src/network/AppModels/Request/PassCodeScenario.hpp"
 
 #include <functional>
@@ -12,10 +13,13 @@
 
 class CaptchaManager;
 class PlaceholderTextField;
+namespace UIKit {
+class UITextField;
+}
 class VTButton;
 
-// The code row: the code field, a separator and the send button, whose title counts the resend
-// cool-down down. Sending passes the captcha first. A touch on the row off the button focuses the
+// The code row: the code field, a separator and the send button, whose title counts down the resend
+// cool-down of the followed account's code. Sending passes the captcha first. A touch on the row off the button focuses the
 // field.
 class PassCodeInputView final : public AutoStackLayout {
   public:
@@ -40,11 +44,16 @@ class PassCodeInputView final : public AutoStackLayout {
 
     // The send button's action.
     void sendCode();
+    // The field of the account the code goes to: the button counts down only a cool-down of that
+    // account's code (none followed: the old-number step, whose number the ticket names).
+    void followAccount(const std::shared_ptr<UIKit::UITextField>& field);
 
     std::shared_ptr<UIKit::UIView> hitTest(UIKit::CGPoint point, const UIKit::UIEvent* event) override;
 
   private:
     void build();
+    // The send button's countdown and state for the followed account, anew.
+    void refreshSendButton();
 
     std::shared_ptr<PlaceholderTextField> textView_;
     AccountProvider onGetAccount_;
@@ -53,4 +62,6 @@ class PassCodeInputView final : public AutoStackLayout {
     VTEvent::Properties::PageName pageName_;
     CaptchaManager& captcha_;
     std::shared_ptr<VTButton> sendCodeButton_;
+    std::weak_ptr<UIKit::UITextField> accountField_;
+    CurrentValuePublished<std::optional<std::int64_t>> shownRemaining_{std::nullopt};
 };

@@ -68,6 +68,8 @@ bool PlaceholderTextField::shouldChange(UIKit::NSRange range, std::string_view r
         result.replaceCharacters(range, replacement);
         if (const auto fixed = autoFixBlock(result.string()); fixed && *fixed != text()) {
             setText(*fixed);
+            // Still the person's edit: whoever follows the text hears of it.
+            sendActions(UIKit::UIControlEvents::editingChanged);
             return false;
         }
     }
@@ -80,6 +82,7 @@ bool PlaceholderTextField::shouldChange(UIKit::NSRange range, std::string_view r
     edited.replaceCharacters(range, replacement);
     setText(edited.string());
     setSelectedRange({range.location + UIKit::utf16Length(replacement), 0});
+    sendActions(UIKit::UIControlEvents::editingChanged);
     return false;
 }
 

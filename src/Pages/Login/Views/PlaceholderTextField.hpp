@@ -14,7 +14,8 @@ class UILabel;
 
 // The login screens' one-line field: its own placeholder label, shown exactly while the text is
 // empty, and an optional fix that may rewrite what an edit would produce. Every edit goes through
-// the field's own text setter. It is its own delegate.
+// the field's own text setter, and every edit of the person's sends editingChanged. It is its own
+// delegate.
 class PlaceholderTextField : public UIKit::UITextField, public UIKit::UITextFieldDelegate {
   public:
     static std::shared_ptr<PlaceholderTextField> make(const std::string& placeholder,
