@@ -1,8 +1,8 @@
 #include "src/chat/FinishStream.hpp"
 
 #include "platform/foundation/Bundle.hpp"
-#include "src/Views/UIKit/Toast.hpp"
 #include "src/chat/ApplyBehavior.hpp"
+#include "src/chat/StreamPresenter.hpp"
 #include "src/chat/WriteStreamError.hpp"
 
 namespace Sse {
@@ -15,7 +15,7 @@ using AppModels::MessageUpdateType;
 bool isWorking(Status status) { return status == Status::wip || status == Status::interrupted; }
 
 void showToastText(const std::string& text) {
-    if (!text.empty()) Toast::shared().show(text);
+    if (!text.empty()) StreamPresenter::shared()->showToast(text);
 }
 
 ErrorInfo serverErrorInfo() { return ErrorInfo("completionServerErrorToast", std::nullopt, true); }

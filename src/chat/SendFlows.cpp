@@ -1,14 +1,14 @@
 #include "src/chat/SendFlows.hpp"
 
-#include "src/chat/StreamAccount.hpp"
-#include "src/chat/StreamSessionList.hpp"
 #include "src/chat/ClientStreamId.hpp"
-#include "src/chat/EndComposerEditing.hpp"
 #include "src/chat/LocalMessages.hpp"
 #include "src/chat/ObtainPowAnswer.hpp"
 #include "src/chat/ReportPidFake.hpp"
+#include "src/chat/StreamAccount.hpp"
 #include "src/chat/StreamClock.hpp"
 #include "src/chat/StreamGuards.hpp"
+#include "src/chat/StreamPresenter.hpp"
+#include "src/chat/StreamSessionList.hpp"
 
 namespace Sse {
 
@@ -103,7 +103,7 @@ Concurrency::Task<std::expected<std::optional<PreparedCompletion>, PreFirstCompl
     const auto transactionModifier = AppModels::SessionTransactionModifier::make(session);
     transactionModifier->reloadPath(session->resolveCurrentPath(), AppModels::SessionPathRefreshType::reload(true, true));
     session->commit(transactionModifier);
-    endComposerEditing();
+    StreamPresenter::shared()->endComposerEditing();
 
     const double startTime = StreamClock::shared().now();
     auto clientStreamId = makeClientStreamId();
@@ -136,7 +136,7 @@ Concurrency::Task<std::optional<PreparedCompletion>> prepareCompletionStream(
     auto [user, agent] = insertLocalPair(*session, prompt, parent ? parent->id : AppModels::rootMessageId, files);
     const auto modifier = AppModels::SessionTransactionModifier::make(session);
     modifier->reloadPath(session->resolveCurrentPath(), AppModels::SessionPathRefreshType::normal(false, true, true));
-    endComposerEditing();
+    StreamPresenter::shared()->endComposerEditing();
     if (parent) modifier->updateMessage(parent, AppModels::MessageUpdateType{AppModels::MessageUpdateType::children});
     session->commit(modifier);
     session->clearUploading();

@@ -1,7 +1,6 @@
 #include "src/chat/SisterFlows.hpp"
 
 #include "src/chat/ClientStreamId.hpp"
-#include "src/chat/EndComposerEditing.hpp"
 #include "src/chat/LocalMessages.hpp"
 #include "src/chat/ObtainPowAnswer.hpp"
 #include "src/chat/PreSendStream.hpp"
@@ -9,6 +8,7 @@
 #include "src/chat/SessionStream.hpp"
 #include "src/chat/StreamClock.hpp"
 #include "src/chat/StreamGuards.hpp"
+#include "src/chat/StreamPresenter.hpp"
 
 namespace Sse {
 
@@ -81,7 +81,7 @@ Concurrency::Task<std::optional<PreparedRegenerate>> prepareRegenerateStream(
     if (!user) co_return std::nullopt;
     std::optional<PreSendSseContext::ChildIdRecord> childIdRecord;
     if (const auto current = user->child.current()) childIdRecord = std::pair(user->id, *current);
-    endComposerEditing();
+    StreamPresenter::shared()->endComposerEditing();
 
     auto agent = insertPlaceholder(*session, *user);
     const auto modifier = AppModels::SessionTransactionModifier::make(session);
