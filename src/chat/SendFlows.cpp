@@ -1,5 +1,6 @@
 #include "src/chat/SendFlows.hpp"
 
+#include "platform/concurrency/MainActor.hpp"
 #include "src/chat/ClientStreamId.hpp"
 #include "src/chat/LocalMessages.hpp"
 #include "src/chat/ObtainPowAnswer.hpp"
@@ -75,6 +76,7 @@ std::shared_ptr<Message> lastConfirmedAnswer(const AppModels::Session& session) 
 Concurrency::Task<std::expected<std::optional<PreparedCompletion>, PreFirstCompletionError>> prepareCompletionStream(
     std::shared_ptr<AppModels::Session> local, std::shared_ptr<StreamAccount> accountContext, UserPrompt prompt,
     FileList files, OperationSet operations, Transaction transaction, std::function<void()> refreshComposer) {
+    Concurrency::MainActor::assertIsolated();
     const bool search = operations.contains(ChatOperationType::search);
     if (!files.empty() && search && !accountContext->allowFileWithSearch()) {
         showInfoToast("messageSearchWithFileError");
@@ -125,6 +127,7 @@ Concurrency::Task<std::optional<PreparedCompletion>> prepareCompletionStream(
     std::shared_ptr<StreamAccount> accountContext, std::shared_ptr<AppModels::Session> session,
     std::optional<AppModels::MessageId> parentId, UserPrompt prompt, FileList files, std::function<void()> afterInsert,
     OperationSet operations, Transaction transaction) {
+    Concurrency::MainActor::assertIsolated();
     std::shared_ptr<Message> parent;
     if (parentId) {
         if (const auto found = session->messageStore.find(*parentId); found != session->messageStore.end()) {

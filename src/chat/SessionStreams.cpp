@@ -96,6 +96,7 @@ std::string Session::Streams::description() const {
 }
 
 void Session::registerPreSendStream(const std::shared_ptr<PreSendStream>& stream) {
+    Concurrency::MainActor::assertIsolated();
     auto preSending = streams->_preSending.wrappedValue();
     preSending[stream->clientStreamId] = stream;
     streams->_preSending = preSending;
@@ -110,6 +111,7 @@ void Session::registerPreSendStream(const std::shared_ptr<PreSendStream>& stream
 }
 
 void Session::registerRunningStream(const std::shared_ptr<SessionStream>& stream) {
+    Concurrency::MainActor::assertIsolated();
     auto running = streams->_stream.wrappedValue();
     running[stream->clientStreamId] = stream;
     streams->_stream = running;
@@ -190,6 +192,7 @@ void Session::resumeStreamOutput() {
 }
 
 void Session::stopAllStreams(VTEvent::Properties::StopStreamReason reason) {
+    Concurrency::MainActor::assertIsolated();
     for (const auto& [id, entry] : streams->_preSending.wrappedValue()) {
         if (hasAction(entry->stopBlock)) entry->stop();
     }
@@ -211,6 +214,7 @@ void Session::stopAllStreams(VTEvent::Properties::StopStreamReason reason) {
 }
 
 void Session::cancelStream(const std::string& clientStreamId) {
+    Concurrency::MainActor::assertIsolated();
     auto preSending = streams->_preSending.wrappedValue();
     if (const auto found = preSending.find(clientStreamId); found != preSending.end()) {
         const auto action = found->second->stopBlock->value();
@@ -234,6 +238,7 @@ void Session::cancelStream(const std::string& clientStreamId) {
 }
 
 void Session::cancelAllStreams() {
+    Concurrency::MainActor::assertIsolated();
     for (const auto& [id, entry] : streams->_preSending.wrappedValue()) {
         if (const auto action = entry->stopBlock->value()) runDetached(*action);
     }

@@ -1,5 +1,6 @@
 #include "src/chat/SisterFlows.hpp"
 
+#include "platform/concurrency/MainActor.hpp"
 #include "src/chat/ClientStreamId.hpp"
 #include "src/chat/LocalMessages.hpp"
 #include "src/chat/ObtainPowAnswer.hpp"
@@ -76,6 +77,7 @@ struct ContinueState {
 Concurrency::Task<std::optional<PreparedRegenerate>> prepareRegenerateStream(
     std::shared_ptr<AppModels::Session> session, std::shared_ptr<Message> answer,
     std::shared_ptr<StreamAccount> accountContext, OperationSet operations, Transaction transaction) {
+    Concurrency::MainActor::assertIsolated();
     if (!ensureNotCreating(*session) || !isNetworkReachable(true)) co_return std::nullopt;
     const auto user = stored(*session, answer->parentId);
     if (!user) co_return std::nullopt;
@@ -110,6 +112,7 @@ Concurrency::Task<std::optional<PreparedEdit>> prepareEditStream(std::shared_ptr
                                                                  AppModels::MessageId editTarget,
                                                                  std::shared_ptr<Message> user,
                                                                  OperationSet operations, Transaction transaction) {
+    Concurrency::MainActor::assertIsolated();
     if (!ensureNotCreating(*session)) co_return std::nullopt;
     if (!AppModels::isLocalMessageId(user->id)) co_return std::nullopt;
     const auto target = stored(*session, editTarget);
@@ -146,6 +149,7 @@ Concurrency::Task<std::optional<PreparedCompletion>> prepareLocalEditStream(
     std::shared_ptr<StreamAccount> accountContext, std::shared_ptr<Message> user,
     std::shared_ptr<AppModels::Session> session, std::optional<AppModels::MessageId> parentId,
     std::optional<std::string> audioId, OperationSet operations, Transaction transaction) {
+    Concurrency::MainActor::assertIsolated();
     if (!ensureNotCreating(*session)) co_return std::nullopt;
     if (user->role != AppModels::MessageRole::user || !AppModels::isLocalMessageId(user->id)) co_return std::nullopt;
 
@@ -211,6 +215,7 @@ Concurrency::Task<std::optional<PreparedContinue>> prepareContinueStream(std::sh
                                                                          std::shared_ptr<Message> answer,
                                                                          std::shared_ptr<StreamAccount> accountContext,
                                                                          Transaction transaction) {
+    Concurrency::MainActor::assertIsolated();
     if (!ensureNotCreating(*session) || !isNetworkReachable(true)) co_return std::nullopt;
     const auto user = stored(*session, answer->parentId);
     if (!user) co_return std::nullopt;
@@ -247,7 +252,7 @@ Concurrency::Task<std::optional<PreparedContinue>> prepareContinueStream(std::sh
     if (wasInterrupted) {
         if (const auto earlier = session->preSendStream(answer)) session->detachPreSendStream(earlier->clientStreamId);
         if (const auto running = session->runningStream(*answer)) {
-            if (const auto& detach = running->detachBlock; detach && detach->value) detach->value();
+            running->detach();
             waiting = Concurrency::spawnOnMainActor([running, state]() -> Concurrency::Task<Next> {
                 const auto end = co_await running->streamTask.value();
                 const auto& detached = end.detachedAgent;

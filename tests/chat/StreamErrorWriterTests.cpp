@@ -220,16 +220,16 @@ TEST_F(StreamToast, ShowsOnALaterTurnOfTheMainQueue) {
 TEST_F(StreamToast, AToastChunkShowsUnlessItsStreamIsDetached) {
     const std::string body = "event: toast\ndata: {\"type\":\"success\",\"content\":\"Saved\"}\n\n";
     SseReplay::StreamReplay detached;
-    detached.dispatcher->detached = true;
+    detached.dispatcher->detach();
     detached.replay(body);
     Concurrency::MainActor::drain();
-    EXPECT_TRUE(detached.dispatcher->didRecvToast);
+    EXPECT_TRUE(detached.dispatcher->didRecvToast());
     EXPECT_FALSE(shownToast());
 
     SseReplay::StreamReplay live;
     live.replay(body);
     Concurrency::MainActor::drain();
-    EXPECT_TRUE(live.dispatcher->didRecvToast);
+    EXPECT_TRUE(live.dispatcher->didRecvToast());
     EXPECT_EQ(shownToast(), "Saved");
 }
 
