@@ -1,10 +1,9 @@
 // The stream registry of a conversation: AppModels::Session's stream operations and the publishers
 // of AppModels::Session::Streams. Compiled with the account's library, whose session list cancels
 // the streams of a conversation it removes.
-#include "src/events/VTEventStream.hpp"
 #include "src/chat/PreSendStream.hpp"
 #include "src/chat/SessionStream.hpp"
-#include "src/chat/StreamClock.hpp"
+#include "src/events/VTEventStream.hpp"
 #include "src/models/AppModels/Session.hpp"
 
 #include "platform/concurrency/MainActor.hpp"
@@ -20,9 +19,6 @@ using Sse::PreSendStream;
 using Sse::SessionStream;
 using PreSendTable = Session::Streams::PreSendTable;
 using RunningTable = Session::Streams::RunningTable;
-
-// Paused output is let go after this long even when the scroll that paused it never ends.
-constexpr auto pausedOutputLimit = std::chrono::seconds(3);
 
 bool hasAction(const std::shared_ptr<Sse::StopHolder>& holder) { return holder->value().has_value(); }
 
@@ -173,22 +169,6 @@ std::vector<std::shared_ptr<Message>> Session::unattachedWipAnswers() const {
     std::erase_if(answers, held);
     std::sort(answers.begin(), answers.end(), [](const auto& a, const auto& b) { return a->id < b->id; });
     return answers;
-}
-
-void Session::pauseStreamOutput() {
-    for (const auto& [id, entry] : streams->_stream.wrappedValue()) entry->pauseable->pause();
-    streams->_pauseTimeout.cancel();
-    const std::weak_ptr<Session> weak = shared_from_this();
-    streams->_pauseTimeout = Concurrency::spawnOnMainActor([weak]() -> Concurrency::Task<void> {
-        auto sleeping = Sse::StreamClock::shared().sleep(pausedOutputLimit);
-        if (!co_await std::move(sleeping)) co_return;
-        if (const auto session = weak.lock()) session->resumeStreamOutput();
-    });
-}
-
-void Session::resumeStreamOutput() {
-    streams->_pauseTimeout.cancel();
-    for (const auto& [id, entry] : streams->_stream.wrappedValue()) entry->pauseable->resume();
 }
 
 void Session::stopAllStreams(VTEvent::Properties::StopStreamReason reason) {

@@ -5,6 +5,7 @@
 #include "src/VTMarkdownUtils/MarkdownTextPreprocessResult.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
+#include "src/chat/StreamOutput.hpp"
 #include "src/events/VTEvent.hpp"
 #include "src/network/Api.hpp"
 
@@ -243,11 +244,11 @@ void MessageListViewModel::exitEditing(std::shared_ptr<Session> session, ExitEdi
 }
 
 void MessageListViewModel::pauseStreamOutput() {
-    if (const auto session = currentSession()) session->pauseStreamOutput();
+    if (const auto session = currentSession()) Sse::pauseStreamOutput(*session);
 }
 
 void MessageListViewModel::resumeStreamOutput() {
-    if (const auto session = currentSession()) session->resumeStreamOutput();
+    if (const auto session = currentSession()) Sse::resumeStreamOutput(*session);
 }
 
 std::shared_ptr<Api> MessageListViewModel::signedInApi() const {
