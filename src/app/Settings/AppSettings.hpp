@@ -76,7 +76,9 @@ int passCodeCaptchaMode();
 // The extensions that may be attached: "support_chat_file_exts" when it is a list of texts, else the
 // built-in list; read once for the process.
 const std::set<std::string>& supportChatFileExts();
-const std::vector<std::string_view>& builtInChatFileExts();
+// The built-in list, in order: the resource chat-file-extensions.txt, read once (one a line; lines
+// that start with "#" are comments).
+const std::vector<std::string>& builtInChatFileExts();
 
 // Tests: the derived extension set read afresh on next use.
 void resetDerivedForTesting();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -201,6 +202,22 @@ TEST_F(SettingReaders, ManyThreadsReadingFirstAllGetTheSameValue) {
     }
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(agreeing.load(), 8);
+}
+
+// Without the service's list, the attachable extensions are the app's own: the resource file read once,
+// in its order, without its comment lines.
+TEST_F(SettingReaders, TheBuiltInExtensionsAreTheResourceList) {
+    const auto& builtIn = AppSettings::builtInChatFileExts();
+    ASSERT_EQ(builtIn.size(), 970u);
+    EXPECT_EQ(builtIn.front(), "pdf");
+    EXPECT_EQ(builtIn[3], "jpeg");
+    EXPECT_EQ(builtIn.back(), "mobi");
+    EXPECT_EQ(std::set<std::string>(builtIn.begin(), builtIn.end()).size(), builtIn.size());
+    for (const auto& extension : builtIn) EXPECT_FALSE(extension.empty() || extension.starts_with("#"));
+    EXPECT_EQ(&AppSettings::builtInChatFileExts(), &builtIn);
+    AppSettings::resetDerivedForTesting();
+    EXPECT_EQ(AppSettings::supportChatFileExts(), std::set<std::string>(builtIn.begin(), builtIn.end()));
+    AppSettings::resetDerivedForTesting();
 }
 
 TEST_F(SettingReaders, DerivedSettings) {
