@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 namespace RecordedStreamTests {
 
@@ -324,6 +325,19 @@ TEST(RecordedStream, ChunkEffectsOnPromptSessionAndStreamState) {
         replay.replay(c.body);
         c.check(replay);
     }
+}
+
+// The stream's state is the main actor's: chunks handed to its dispatcher from another thread stop the
+// process instead of racing the list that shows the answer.
+TEST(RecordedStream, ChunksOffTheMainActorStop) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    StreamReplay replay;
+    const auto offMain = [&] {
+        std::thread worker([&] { replay.feed("event: title\ndata: {\"content\":\"Elsewhere\"}\n\n"); });
+        worker.join();
+    };
+    EXPECT_DEATH(offMain(), "must run on the main actor");
+    EXPECT_FALSE(replay.round.session->title.wrappedValue());
 }
 
 TEST(RecordedStream, UpdateParentCopiesTheServiceFieldsIntoTheParent) {
