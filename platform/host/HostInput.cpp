@@ -2,6 +2,7 @@
 
 #include "platform/uikit/UIKeyCommand.hpp"
 #include "platform/uikit/UIKeyInput.hpp"
+#include "platform/uikit/UIKeyboard.hpp"
 #include "platform/uikit/UIScrollView.hpp"
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -52,6 +53,28 @@ std::string keyCommandInput(const HostEvent& e) {
     }
 }
 
+// The desktop's caret keys: Ctrl goes by words along the line and to the ends of the text with
+// Home and End; Shift selects.
+bool performCaretKey(UIKit::UIKeyInput& input, const HostEvent& e) {
+    using K = HostEvent::Key;
+    using S = UIKit::UITextStep;
+    const auto move = [&](S step, bool forward) { input.moveCaret(step, forward, e.shift); };
+    switch (e.key) {
+        case K::left: move(e.command ? S::word : S::character, false); return true;
+        case K::right: move(e.command ? S::word : S::character, true); return true;
+        case K::up: move(S::line, false); return true;
+        case K::down: move(S::line, true); return true;
+        case K::home: move(e.command ? S::document : S::lineBoundary, false); return true;
+        case K::end: move(e.command ? S::document : S::lineBoundary, true); return true;
+        case K::backspace:
+            if (e.command) input.deleteText(S::word, false);
+            else input.deleteBackward();
+            return true;
+        case K::deleteForward: input.deleteText(e.command ? S::word : S::character, true); return true;
+        default: return false;
+    }
+}
+
 // The desktop's editing shortcuts.
 bool performEditShortcut(UIKit::UIKeyInput& input, const HostEvent& e) {
     if (e.key != HostEvent::Key::character || !e.command || e.shift || e.alternate) return false;
@@ -65,12 +88,33 @@ bool performEditShortcut(UIKit::UIKeyInput& input, const HostEvent& e) {
 }  // namespace
 
 void HostInput::handle(const HostEvent& e, const std::vector<UIKit::UIWindow*>& windows, double now) {
+    handle(e, windows, now, true);
+}
+
+void HostInput::deliver(const std::vector<HostEvent>& events, const std::vector<UIKit::UIWindow*>& windows,
+                        double now, const AsSeen& asSeen) {
+    using K = HostEvent::Kind;
+    std::vector<bool> seen(events.size(), true);
+    UIKit::CGPoint pointer = pointer_;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const auto& e = events[i];
+        if (e.kind == K::mouseDown || e.kind == K::mouseMove || e.kind == K::mouseUp)
+            pointer = toPoints(e.x, e.y);
+        if (e.kind == K::mouseDown || e.kind == K::mouseUp || e.kind == K::wheel)
+            seen[i] = asSeen(i, pointer);
+    }
+    for (std::size_t i = 0; i < events.size(); ++i) handle(events[i], windows, now, seen[i]);
+}
+
+void HostInput::handle(const HostEvent& e, const std::vector<UIKit::UIWindow*>& windows, double now,
+                       bool asSeen) {
     using K = HostEvent::Kind;
     switch (e.kind) {
         case K::quit: quit_ = true; return;
         case K::mouseDown:
             pointer_ = toPoints(e.x, e.y);
-            touching_ = windowAt(windows, pointer_);
+            // A dropped touch reaches no window: its moves and lift go nowhere either.
+            touching_ = asSeen ? windowAt(windows, pointer_) : nullptr;
             if (touching_) touching_->sendTouch(1, UIKit::UITouchPhase::began, pointer_, now);
             return;
         case K::mouseMove:
@@ -79,10 +123,13 @@ void HostInput::handle(const HostEvent& e, const std::vector<UIKit::UIWindow*>& 
             return;
         case K::mouseUp:
             pointer_ = toPoints(e.x, e.y);
-            if (touching_) touching_->sendTouch(1, UIKit::UITouchPhase::ended, pointer_, now);
+            if (touching_)
+                touching_->sendTouch(1, asSeen ? UIKit::UITouchPhase::ended : UIKit::UITouchPhase::cancelled,
+                                     pointer_, now);
             touching_ = nullptr;
             return;
         case K::wheel: {
+            if (!asSeen) return;
             auto* w = windowAt(windows, pointer_);
             if (!w) return;
             auto view = w->hitTest(w->convertPointFrom(pointer_, nullptr), nullptr);
@@ -98,8 +145,11 @@ void HostInput::handle(const HostEvent& e, const std::vector<UIKit::UIWindow*>& 
             return;
         }
         case K::text:
-            if (auto* input = dynamic_cast<UIKit::UIKeyInput*>(UIKit::UIResponder::currentFirstResponder()))
-                input->insertText(e.text);
+            if (auto* input = dynamic_cast<UIKit::UIKeyInput*>(UIKit::UIResponder::currentFirstResponder())) {
+                // The desktop's keys stand for the on-screen keyboard's: a number pad types digits only.
+                const std::string typed = UIKit::UIKeyboard::typedText(input->keyboardType(), e.text);
+                if (!typed.empty()) input->insertText(typed);
+            }
             return;
         case K::editing:
             if (auto* input = dynamic_cast<UIKit::UIKeyInput*>(UIKit::UIResponder::currentFirstResponder())) {
@@ -117,16 +167,9 @@ void HostInput::handle(const HostEvent& e, const std::vector<UIKit::UIWindow*>& 
             if (const std::string key = keyCommandInput(e); !key.empty() && !(input && input->hasMarkedText()))
                 if (responder->performKeyCommand(key, modifiersOf(e))) return;
             if (!input) return;
-            if (performEditShortcut(*input, e)) return;
-            switch (e.key) {
-                case HostEvent::Key::backspace: input->deleteBackward(); break;
-                case HostEvent::Key::enter: input->insertNewline(); break;
-                case HostEvent::Key::left: e.shift ? input->extendSelection(-1) : input->moveCaret(-1); break;
-                case HostEvent::Key::right: e.shift ? input->extendSelection(1) : input->moveCaret(1); break;
-                case HostEvent::Key::escape: responder->resignFirstResponder(); break;
-                case HostEvent::Key::character:
-                case HostEvent::Key::other: break;
-            }
+            if (performEditShortcut(*input, e) || performCaretKey(*input, e)) return;
+            if (e.key == HostEvent::Key::enter) input->insertNewline();
+            if (e.key == HostEvent::Key::escape) responder->resignFirstResponder();
             return;
         }
     }

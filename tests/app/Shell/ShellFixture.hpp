@@ -6,6 +6,7 @@
 #include "src/Views/UIKit/Loading.hpp"
 #include "src/Views/UIKit/Toast.hpp"
 #include "src/app/Shell/ShellHooks.hpp"
+#include "src/app/Shell/StorageNotices.hpp"
 #include "src/app/Shell/ThirdPartySDKs.hpp"
 #include "src/app/Update/UpdateManager.hpp"
 #include "src/chat/StreamPresenter.hpp"
@@ -28,6 +29,7 @@ class ShellFixture : public AccountFixture {
         RegionManager::resetSharedForTesting();
         ShellHooks::shared() = ShellHooks{};
         UpdateManager::resetSharedForTesting();
+        StorageNotices::shared().resetForTesting();
     }
     void TearDown() override {
         Concurrency::MainActor::drain();
@@ -40,6 +42,7 @@ class ShellFixture : public AccountFixture {
         ShellHooks::shared() = ShellHooks{};
         VTColorThemeStore::install(nullptr);
         ThirdPartySDKs::resetForTesting();
+        StorageNotices::shared().resetForTesting();
         AccountFixture::TearDown();
     }
 
