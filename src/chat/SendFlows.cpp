@@ -114,7 +114,7 @@ Concurrency::Task<std::expected<std::optional<PreparedCompletion>, PreFirstCompl
     request.audio_id = prompt.audioId;
     request.prompt = prompt.text;
     request.ref_file_ids = fileIds(files);
-    request.thinking_enabled = operations.contains(ChatOperationType::z4);
+    request.thinking_enabled = operations.contains(ChatOperationType::reasoning);
     request.search_enabled = search;
     request.preempt = false;
 
@@ -154,7 +154,7 @@ Concurrency::Task<std::optional<PreparedCompletion>> prepareCompletionStream(
     if (parent) request.parent_message_id = parent->id;
     request.prompt = prompt.text;
     request.ref_file_ids = fileIds(files);
-    request.thinking_enabled = operations.contains(ChatOperationType::z4);
+    request.thinking_enabled = operations.contains(ChatOperationType::reasoning);
     request.search_enabled = operations.contains(ChatOperationType::search);
     request.preempt = preempts(parent.get());
 

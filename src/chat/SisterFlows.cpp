@@ -96,7 +96,7 @@ Concurrency::Task<std::optional<PreparedRegenerate>> prepareRegenerateStream(
     request.chat_session_id = session->id;
     request.child_message_id = answer->id;
     request.search_enabled = operations.contains(ChatOperationType::search);
-    request.thinking_enabled = operations.contains(ChatOperationType::z4);
+    request.thinking_enabled = operations.contains(ChatOperationType::reasoning);
 
     auto context = std::make_shared<PreSendSseContext>(std::move(accountContext), session, user, std::move(agent),
                                                        std::nullopt, childIdRecord, startTime,
@@ -133,7 +133,7 @@ Concurrency::Task<std::optional<PreparedEdit>> prepareEditStream(std::shared_ptr
     request.message_id = editTarget;
     request.prompt = firstRequestText(*user);
     request.search_enabled = operations.contains(ChatOperationType::search);
-    request.thinking_enabled = operations.contains(ChatOperationType::z4);
+    request.thinking_enabled = operations.contains(ChatOperationType::reasoning);
 
     auto context =
         std::make_shared<PreSendSseContext>(std::move(accountContext), session, std::move(user), std::move(agent),
@@ -197,7 +197,7 @@ Concurrency::Task<std::optional<PreparedCompletion>> prepareLocalEditStream(
         for (const auto& file : *prompt->files) ids.push_back(file->id);
         request.ref_file_ids = std::move(ids);
     }
-    request.thinking_enabled = operations.contains(ChatOperationType::z4);
+    request.thinking_enabled = operations.contains(ChatOperationType::reasoning);
     request.search_enabled = operations.contains(ChatOperationType::search);
     request.preempt = preempts(parentIsRoot ? nullptr : parent.get());
     reportPidFake(*session, request.parent_message_id, true);

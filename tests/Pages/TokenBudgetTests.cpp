@@ -159,7 +159,7 @@ TEST_F(TokenBudgetTests, ReasoningHasItsOwnLimit) {
     attach("b.txt", Status::success, 1500);
     EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileTokenExceeds));
     tap(*composer().actionAreaView()->reasonToggleButton);
-    ASSERT_TRUE(model().operationViewModel->selectedOperationTypes().contains(ChatOperationType::z4));
+    ASSERT_TRUE(model().operationViewModel->selectedOperationTypes().contains(ChatOperationType::reasoning));
     EXPECT_TRUE(std::holds_alternative<InputViewModel::CanSend>(sendState()));
     EXPECT_FALSE(banner());
     tap(*composer().actionAreaView()->reasonToggleButton);

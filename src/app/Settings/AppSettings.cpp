@@ -219,7 +219,7 @@ DynamicSettingReader<std::uint64_t>& normalHistoryAndFileTokenLimit() {
                                                       "normal_history_and_file_token_limit", 61440);
     return reader;
 }
-DynamicSettingReader<std::uint64_t>& z4HistoryAndFileTokenLimit() {
+DynamicSettingReader<std::uint64_t>& reasoningHistoryAndFileTokenLimit() {
     static DynamicSettingReader<std::uint64_t> reader(RemoteSettingsManager::shared(),
                                                       "z4_history_and_file_token_limit", 61440);
     return reader;

@@ -58,7 +58,7 @@ LazySettingReader<std::int64_t>& sessionPrefetchCount();
 DynamicSettingReader<SearchStateTrigger>& searchStateTrigger();
 DynamicSettingReader<bool>& allowFileWithSearch();
 DynamicSettingReader<std::uint64_t>& normalHistoryAndFileTokenLimit();
-DynamicSettingReader<std::uint64_t>& z4HistoryAndFileTokenLimit();
+DynamicSettingReader<std::uint64_t>& reasoningHistoryAndFileTokenLimit();
 DynamicSettingReader<std::string>& searchStateOnLaunch();
 DynamicSettingReader<std::string>& searchStateOnManuallyCreatedChat();
 DynamicSettingReader<std::string>& searchStateOnAutomaticallyCreatedChat();

@@ -95,7 +95,7 @@ std::vector<KeyRow> allKeys() {
          boost::json::object{{"trigger", "keep"}, {"trigger_version", 0}}},
         {"allow_file_with_search", readerOf(&allowFileWithSearch), false},
         {"normal_history_and_file_token_limit", readerOf(&normalHistoryAndFileTokenLimit), 61440u},
-        {"z4_history_and_file_token_limit", readerOf(&z4HistoryAndFileTokenLimit), 61440u},
+        {"z4_history_and_file_token_limit", readerOf(&reasoningHistoryAndFileTokenLimit), 61440u},
         {"search_state_on_launch", readerOf(&searchStateOnLaunch), "keep"},
         {"search_state_on_manually_created_chat", readerOf(&searchStateOnManuallyCreatedChat), "keep"},
         {"search_state_on_automatically_created_chat", readerOf(&searchStateOnAutomaticallyCreatedChat),
@@ -225,7 +225,7 @@ TEST_F(SettingReaders, DerivedSettings) {
         R"({"authed_pow_functions":{"id":1,"value":["file","bogus","file","ruminex"]},)"
         R"("sm_pass_code_type":{"id":2,"value":"Slide"},"support_chat_file_exts":{"id":3,"value":[]}})");
     EXPECT_EQ(AppSettings::authedPowFunctions(),
-              (std::vector<PowFunction>{PowFunction::file, PowFunction::file, PowFunction::z4}));
+              (std::vector<PowFunction>{PowFunction::file, PowFunction::file, PowFunction::reasoning}));
     EXPECT_EQ(AppSettings::passCodeCaptchaMode(), 5);
     EXPECT_TRUE(AppSettings::supportChatFileExts().empty());
 

@@ -315,7 +315,7 @@ void MessageViewModel::regenerate(const std::shared_ptr<Message>& answer,
     const auto operations = composerOperations();
     const Sse::Transaction transaction;
     // At once, before the stream's task runs.
-    MessageListEvents::regenerateClick(*session, *answer, operations.contains(ChatOperationType::z4),
+    MessageListEvents::regenerateClick(*session, *answer, operations.contains(ChatOperationType::reasoning),
                                        operations.contains(ChatOperationType::search), position,
                                        transaction._sseId.uuidString());
     Concurrency::spawnOnMainActor(

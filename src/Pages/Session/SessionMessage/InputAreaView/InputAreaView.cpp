@@ -253,7 +253,7 @@ void InputAreaView::reportSendButtonClick(const std::string& trimmed, bool toNew
         {"chat_session_id", VTEvent::currentChatSessionId()},
         {"chat_context_length", viewModel->sessionBinding.tokenUsage.wrappedValue()},
         {"is_send_button_new_chat", VTEvent::boolValue(toNewChat)},
-        {"is_think_enable", VTEvent::boolValue(operations.contains(ChatOperationType::z4))},
+        {"is_think_enable", VTEvent::boolValue(operations.contains(ChatOperationType::reasoning))},
         {"is_search_enable", VTEvent::boolValue(operations.contains(ChatOperationType::search))},
         {"is_edit_mode", VTEvent::boolValue(session && session->editingInfo.wrappedValue().has_value())},
         {"file_count", static_cast<std::int64_t>(files.size())},

@@ -64,7 +64,7 @@ VoiceReportContext::SendState voiceSendState(InputAreaView& composer) {
     state.isSendButtonNewChat = send == InputViewModel::SendButtonState(InputViewModel::CanSend{
                                             InputViewModel::SendButtonCanSendReason::sendToNewChat});
     const auto operations = composer.inputViewModel()->operationViewModel->selectedOperationTypes();
-    state.isThinkEnable = operations.contains(ChatOperationType::z4);
+    state.isThinkEnable = operations.contains(ChatOperationType::reasoning);
     state.isSearchEnable = operations.contains(ChatOperationType::search);
     state.uploadingFiles = composer.viewModel->sessionBinding.uploadingFile.wrappedValue();
     return state;

@@ -300,7 +300,7 @@ InputViewModel::SendButtonState InputViewModel::computeSendButtonState() const {
     std::uint64_t fileTokens = 0;
     for (const auto& file : files) fileTokens = saturatingAdd(fileTokens, file->tokenUsage);
     const auto& feature = *config->fileFeature;
-    const bool thinking = operationViewModel->selectedOperationTypes().contains(ChatOperationType::z4);
+    const bool thinking = operationViewModel->selectedOperationTypes().contains(ChatOperationType::reasoning);
     const std::uint64_t limit = thinking ? feature.tokenLimitWithThinking : feature.tokenLimit;
     if (!exceeded && limit >= saturatingAdd(used, fileTokens))
         return Model::CanSend{SendButtonCanSendReason::normalSend};
