@@ -558,16 +558,14 @@ std::expected<void, DatabaseError> Database::writeRows(std::string_view table, c
             names.push_back(column);
         }
     }
-    auto name = quotedName(table);
-    auto list = quotedList(names);
-    if (!name) return std::unexpected(std::move(name.error()));
-    if (!list) return std::unexpected(std::move(list.error()));
+    auto name = VT_TRY(quotedName(table));
+    auto list = VT_TRY(quotedList(names));
     std::string placeholders;
     for (std::size_t i = 0; i < names.size(); ++i) placeholders += i == 0 ? "?" : ",?";
 
     std::string sql;
     if (mode == WriteMode::insertOrReplace) {
-        sql = "INSERT OR REPLACE INTO " + *name + "(" + *list + ") VALUES(" + placeholders + ")";
+        sql = "INSERT OR REPLACE INTO " + name + "(" + list + ") VALUES(" + placeholders + ")";
     } else {
         const auto& key = declaration.primaryKey();
         if (key.empty() || std::find(names.begin(), names.end(), key) == names.end()) {
@@ -580,7 +578,7 @@ std::expected<void, DatabaseError> Database::writeRows(std::string_view table, c
             if (!assignments.empty()) assignments += ',';
             assignments += columnName + "=excluded." + columnName;
         }
-        sql = "INSERT INTO " + *name + "(" + *list + ") VALUES(" + placeholders + ") ON CONFLICT(" +
+        sql = "INSERT INTO " + name + "(" + list + ") VALUES(" + placeholders + ") ON CONFLICT(" +
               *quoteIdentifier(key) + ") DO " + (assignments.empty() ? "NOTHING" : "UPDATE SET " + assignments);
     }
     if (count == 0) return {};
@@ -626,18 +624,16 @@ std::expected<std::int64_t, DatabaseError> Database::updateRows(std::string_view
         return std::unexpected(invalidIdentifier("an update needs one value per listed column"));
     }
     if (where && !where->isValid()) return std::unexpected(invalidIdentifier("a condition names an invalid column"));
-    auto name = quotedName(table);
-    auto assignments = quotedList(columns, "=?");
-    if (!name) return std::unexpected(std::move(name.error()));
-    if (!assignments) return std::unexpected(std::move(assignments.error()));
+    auto name = VT_TRY(quotedName(table));
+    auto assignments = VT_TRY(quotedList(columns, "=?"));
 
-    std::string sql = "UPDATE " + *name + " SET " + *assignments;
+    std::string sql = "UPDATE " + name + " SET " + assignments;
     std::vector<Value> parameters(values.begin(), values.end());
     const std::string filter = where ? " WHERE " + where->sql() : std::string();
     if (where) parameters.insert(parameters.end(), where->values().begin(), where->values().end());
     if (limit) {
         // The rowid form works whether or not the engine was built with UPDATE ... LIMIT.
-        sql += " WHERE rowid IN(SELECT rowid FROM " + *name + filter + " LIMIT ?)";
+        sql += " WHERE rowid IN(SELECT rowid FROM " + name + filter + " LIMIT ?)";
         parameters.emplace_back(*limit);
     } else {
         sql += filter;
@@ -659,11 +655,9 @@ std::expected<void, DatabaseError> Database::selectRows(std::string_view table, 
                                                         const Condition* where, std::span<const OrderBy> orderBy,
                                                         std::optional<std::int64_t> limit, const RowSink& sink) {
     if (where && !where->isValid()) return std::unexpected(invalidIdentifier("a condition names an invalid column"));
-    auto name = quotedName(table);
-    auto list = quotedList(declaration.columnNames());
-    if (!name) return std::unexpected(std::move(name.error()));
-    if (!list) return std::unexpected(std::move(list.error()));
-    std::string sql = "SELECT " + *list + " FROM " + *name;
+    auto name = VT_TRY(quotedName(table));
+    auto list = VT_TRY(quotedList(declaration.columnNames()));
+    std::string sql = "SELECT " + list + " FROM " + name;
     std::vector<Value> parameters;
     if (where) {
         sql += " WHERE " + where->sql();
