@@ -4,6 +4,8 @@
 // pair alternate in every iteration and the medians are compared:
 // - a frame when the answer holds 50,000 characters against one at 5,000 (the same last paragraph
 //   after more blocks: a frame should cost what changed, not what came before);
+// - the same for the answer's reasoning while it is being written (a thinking fragment in progress, shown
+//   in its group above the answer);
 // - a frame at 5,000 characters against laying out that last paragraph alone, its text set in one
 //   text view at the answer's width.
 // Each side lays out paragraph text of its own, so that no side is timed on a layout cache entry the
@@ -103,10 +105,13 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// What grows frame after frame: the answer's text, or its reasoning.
+enum class Written { answer, thinking };
+
 // A conversation of one prompt and an answer being written, shown in the message list at a phone's size.
 struct LivePage {
-    LivePage(std::size_t blockCharacters, Words variant)
-        : before(blockCharacters ? blocksBefore(blockCharacters) : ""), words(variant) {
+    LivePage(std::size_t blockCharacters, Words variant, Written written = Written::answer)
+        : before(blockCharacters ? blocksBefore(blockCharacters) : ""), words(variant), written(written) {
         UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
         session =
             std::make_shared<Session>("s1", "", SessionType::normal, std::nullopt, SessionTitleType::system);
@@ -117,10 +122,12 @@ struct LivePage {
             oneFragment(std::make_shared<Message::RequestFragment>(10, "Write a long answer")),
             MessageStatus::finished, ServerModels::MessageStatus::FINISHED,
             MessageChild(std::vector<MessageId>{2}));
-        session->messageStore[2] =
-            std::make_shared<Message>(2, 1, "DEFAULT", MessageRole::assistant, std::nullopt, false,
-                                      oneFragment(std::make_shared<Message::ResponseFragment>(20, text(0))),
-                                      MessageStatus::wip, ServerModels::MessageStatus::WIP, MessageChild());
+        auto fragments = written == Written::answer
+                             ? oneFragment(std::make_shared<Message::ResponseFragment>(20, text(0)))
+                             : oneFragment(std::make_shared<Message::ThinkFragment>(20, text(0)));
+        session->messageStore[2] = std::make_shared<Message>(
+            2, 1, "DEFAULT", MessageRole::assistant, std::nullopt, written == Written::thinking,
+            std::move(fragments), MessageStatus::wip, ServerModels::MessageStatus::WIP, MessageChild());
         model = std::make_shared<MessageListViewModel>();
         model->setCurrentSession(session);
         list = MessageListView::make(model);
@@ -142,7 +149,9 @@ struct LivePage {
     void frame() {
         ++frames;
         auto message = session->messageStore.at(2);
-        message->fragments[0].response()->content = text(frames);
+        auto& fragment = message->fragments[0];
+        (written == Written::answer ? fragment.response()->content : fragment.think()->content) =
+            text(frames);
         auto t = SessionTransactionModifier::make(session);
         t->updateMessage(message, {MessageUpdateType::content});
         t->hasModified = true;
@@ -152,6 +161,7 @@ struct LivePage {
 
     std::string before;
     Words words;
+    Written written;
     int frames = 0;
     std::shared_ptr<Session> session;
     std::shared_ptr<MessageListViewModel> model;
@@ -193,16 +203,17 @@ double timed(F&& f) {
 }
 
 double longOverShort = 0;
+double thinkingLongOverShort = 0;
 double frameOverParagraph = 0;
 
-// 50,000 characters against 5,000.
-void FrameAtLengths(benchmark::State& state) {
+// 50,000 characters against 5,000, of the answer or of its reasoning.
+void frameAtLengths(benchmark::State& state, Written written, double& ratio) {
     std::vector<double> longSeconds, shortSeconds;
     for (auto _ : state) {
         state.PauseTiming();
         UIKit::detail::ParagraphLayoutCache::clear();
-        LivePage longPage(50000 - kParagraphStart, Words::first);
-        LivePage shortPage(5000 - kParagraphStart, Words::second);
+        LivePage longPage(50000 - kParagraphStart, Words::first, written);
+        LivePage shortPage(5000 - kParagraphStart, Words::second, written);
         state.ResumeTiming();
         for (int i = 0; i < 5; ++i) {
             longSeconds.push_back(timed([&] { longPage.frame(); }));
@@ -216,9 +227,18 @@ void FrameAtLengths(benchmark::State& state) {
         static_cast<double>(CharacterCount::count(LivePage(5000 - kParagraphStart, Words::second).text(0)));
     state.counters["50000_us"] = l * 1e6;
     state.counters["5000_us"] = s * 1e6;
-    longOverShort = s > 0 ? l / s : 0;
+    ratio = s > 0 ? l / s : 0;
+}
+
+void FrameAtLengths(benchmark::State& state) {
+    frameAtLengths(state, Written::answer, longOverShort);
 }
 BENCHMARK(FrameAtLengths)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
+
+void ThinkingFrameAtLengths(benchmark::State& state) {
+    frameAtLengths(state, Written::thinking, thinkingLongOverShort);
+}
+BENCHMARK(ThinkingFrameAtLengths)->Iterations(kIterations)->Unit(benchmark::kMillisecond);
 
 // A frame at 5,000 characters against the paragraph alone.
 void FrameAgainstParagraph(benchmark::State& state) {
@@ -249,5 +269,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     std::printf("live answer frame, paragraph alone = %.2f\n", frameOverParagraph);
     std::printf("live answer frame, 50000/5000 characters = %.2f\n", longOverShort);
+    std::printf("live answer frame, thinking 50000/5000 characters = %.2f\n", thinkingLongOverShort);
     return 0;
 }

@@ -117,7 +117,7 @@ void FrameCommit(benchmark::State& state) {
     SseReplay::StreamReplay replay;
     const std::string body = recordedAnswer(characters);
     replay.replay(body.substr(0, body.rfind("event: title")));
-    const auto text = replay.dispatcher->agent->fragments.back().response();
+    const auto text = replay.dispatcher->agent()->fragments.back().response();
     const std::size_t length = text->content.size();
     std::vector<ServerModels::Completion::Chunk> batch;
     for (int i = 0; i < 8; ++i) {

@@ -2,6 +2,7 @@
 
 #include "platform/crypto/CipherContext.hpp"
 #include "platform/crypto/Random.hpp"
+#include "platform/foundation/Try.hpp"
 
 #include <climits>
 
@@ -25,7 +26,7 @@ std::expected<std::vector<std::uint8_t>, CryptoError> AesGcm::seal(std::span<con
         return std::unexpected(failure(CryptoError::Kind::invalidInput, "message too long"));
     }
     std::vector<std::uint8_t> box(nonceSize + plaintext.size() + tagSize);
-    if (auto nonce = fillRandom(std::span(box).first(nonceSize)); !nonce) return std::unexpected(nonce.error());
+    VT_TRY(fillRandom(std::span(box).first(nonceSize)));
 
     const auto context = makeCipherContext();
     int length = 0;

@@ -3,6 +3,7 @@
 #include "platform/crypto/AesGcm.hpp"
 #include "platform/crypto/Random.hpp"
 #include "platform/foundation/Data.hpp"
+#include "platform/foundation/Try.hpp"
 
 #include <openssl/crypto.h>
 
@@ -41,14 +42,13 @@ std::expected<std::vector<std::uint8_t>, CryptoError> CredentialProtector::key(b
         if (found.error() != Storage::KeychainError::itemNotFound) return std::unexpected(unavailable(found.error()));
         if (!create) return std::unexpected(unavailable(found.error()));
 
-        auto fresh = randomBytes(AesGcm::keySize);
-        if (!fresh) return std::unexpected(std::move(fresh.error()));
-        auto added = keychain_.add(service_, account_, *fresh);
+        auto fresh = VT_TRY(randomBytes(AesGcm::keySize));
+        auto added = keychain_.add(service_, account_, fresh);
         if (added) {
-            cachedKey_ = std::move(*fresh);
+            cachedKey_ = std::move(fresh);
             return *cachedKey_;
         }
-        OPENSSL_cleanse(fresh->data(), fresh->size());
+        OPENSSL_cleanse(fresh.data(), fresh.size());
         // Another writer stored a key first: read that one.
         if (added.error() != Storage::KeychainError::duplicateItem) return std::unexpected(unavailable(added.error()));
     }
@@ -56,23 +56,19 @@ std::expected<std::vector<std::uint8_t>, CryptoError> CredentialProtector::key(b
 }
 
 std::expected<std::string, CryptoError> CredentialProtector::protect(std::string_view secret) {
-    auto protectingKey = key(true);
-    if (!protectingKey) return std::unexpected(std::move(protectingKey.error()));
-    auto box = AesGcm::seal(*protectingKey, bytesOf(secret), bytesOf(prefix));
-    if (!box) return std::unexpected(std::move(box.error()));
-    return std::string(prefix) + Foundation::Data(std::move(*box)).base64EncodedString();
+    auto protectingKey = VT_TRY(key(true));
+    auto box = VT_TRY(AesGcm::seal(protectingKey, bytesOf(secret), bytesOf(prefix)));
+    return std::string(prefix) + Foundation::Data(std::move(box)).base64EncodedString();
 }
 
 std::expected<std::string, CryptoError> CredentialProtector::unprotect(std::string_view stored) {
     if (!isProtected(stored)) return std::unexpected(CryptoError{CryptoError::Kind::invalidInput, "not protected"});
     const auto box = Foundation::Data::base64Encoded(stored.substr(prefix.size()));
     if (!box) return std::unexpected(CryptoError{CryptoError::Kind::invalidInput, "not Base64"});
-    auto protectingKey = key(false);
-    if (!protectingKey) return std::unexpected(std::move(protectingKey.error()));
-    auto plain = AesGcm::open(*protectingKey, box->bytes(), bytesOf(prefix));
-    if (!plain) return std::unexpected(std::move(plain.error()));
-    std::string secret(plain->begin(), plain->end());
-    OPENSSL_cleanse(plain->data(), plain->size());
+    auto protectingKey = VT_TRY(key(false));
+    auto plain = VT_TRY(AesGcm::open(protectingKey, box->bytes(), bytesOf(prefix)));
+    std::string secret(plain.begin(), plain.end());
+    OPENSSL_cleanse(plain.data(), plain.size());
     return secret;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/crypto/Random.hpp"
+#include "platform/foundation/Try.hpp"
 
 #include <openssl/rand.h>
 
@@ -19,7 +20,7 @@ std::expected<void, CryptoError> fillRandom(std::span<std::uint8_t> bytes) {
 
 std::expected<std::vector<std::uint8_t>, CryptoError> randomBytes(std::size_t count) {
     std::vector<std::uint8_t> bytes(count);
-    if (auto filled = fillRandom(bytes); !filled) return std::unexpected(std::move(filled.error()));
+    VT_TRY(fillRandom(bytes));
     return bytes;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/imageloading/DiskStorage.hpp"
 
 #include "platform/crypto/Sha256.hpp"
+#include "platform/foundation/Try.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -52,18 +53,17 @@ std::expected<void, ImageLoadingError> DiskStorage::store(const Foundation::Data
                                                           std::optional<StorageExpiration> expiration) {
     const auto lifetime = expiration.value_or(config_.expiration);
     if (lifetime.isExpired()) return {};
-    auto file = cacheFileURL(key, forcedExtension);
-    if (!file) return std::unexpected(file.error());
+    auto file = VT_TRY(cacheFileURL(key, forcedExtension));
     const std::lock_guard lock(mutex_);
     if (auto ready = prepareDirectory(); !ready) return ready;
-    if (!data.write(*file)) {
-        return std::unexpected(ImageLoadingError::make(Kind::cannotWriteToFile, file->filename().string()));
+    if (!data.write(file)) {
+        return std::unexpected(ImageLoadingError::make(Kind::cannotWriteToFile, file.filename().string()));
     }
     std::error_code error;
-    fs::last_write_time(*file, expiryFromNow(lifetime), error);
+    fs::last_write_time(file, expiryFromNow(lifetime), error);
     if (error) {
         // Without its expiry the entry would count as expired at once: do not keep it half-made.
-        fs::remove(*file, error);
+        fs::remove(file, error);
         return std::unexpected(ImageLoadingError::make(Kind::cannotWriteToFile, "cannot set the expiry"));
     }
     return {};
@@ -72,24 +72,23 @@ std::expected<void, ImageLoadingError> DiskStorage::store(const Foundation::Data
 std::expected<std::optional<Foundation::Data>, ImageLoadingError> DiskStorage::value(
     const std::string& key, const std::optional<std::string>& forcedExtension,
     ExpirationExtending extending) {
-    auto file = cacheFileURL(key, forcedExtension);
-    if (!file) return std::unexpected(file.error());
+    auto file = VT_TRY(cacheFileURL(key, forcedExtension));
     const std::lock_guard lock(mutex_);
     std::error_code error;
-    const auto expiry = fs::last_write_time(*file, error);
+    const auto expiry = fs::last_write_time(file, error);
     if (error) {
         if (error == std::errc::no_such_file_or_directory) return std::optional<Foundation::Data>();
         return std::unexpected(ImageLoadingError::make(Kind::cannotReadFromFile, error.message()));
     }
     if (expiry <= fs::file_time_type::clock::now()) {
-        fs::remove(*file, error);
+        fs::remove(file, error);
         return std::optional<Foundation::Data>();
     }
-    auto data = Foundation::Data::contentsOfFile(*file);
+    auto data = Foundation::Data::contentsOfFile(file);
     if (!data)
-        return std::unexpected(ImageLoadingError::make(Kind::cannotReadFromFile, file->filename().string()));
+        return std::unexpected(ImageLoadingError::make(Kind::cannotReadFromFile, file.filename().string()));
     if (extending == ExpirationExtending::cacheTime) {
-        fs::last_write_time(*file, expiryFromNow(config_.expiration), error);
+        fs::last_write_time(file, expiryFromNow(config_.expiration), error);
     }
     return std::optional<Foundation::Data>(std::move(*data));
 }
@@ -105,11 +104,10 @@ bool DiskStorage::isCached(const std::string& key, const std::optional<std::stri
 
 std::expected<void, ImageLoadingError> DiskStorage::remove(
     const std::string& key, const std::optional<std::string>& forcedExtension) {
-    auto file = cacheFileURL(key, forcedExtension);
-    if (!file) return std::unexpected(file.error());
+    auto file = VT_TRY(cacheFileURL(key, forcedExtension));
     const std::lock_guard lock(mutex_);
     std::error_code error;
-    fs::remove(*file, error);
+    fs::remove(file, error);
     if (error) return std::unexpected(ImageLoadingError::make(Kind::cannotRemoveFile, error.message()));
     return {};
 }

@@ -4,6 +4,7 @@
 #include "platform/concurrency/Hop.hpp"
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/FileLocations.hpp"
+#include "platform/foundation/Try.hpp"
 #include "platform/imageloading/DefaultCacheSerializer.hpp"
 #include "platform/imageloading/DefaultImageProcessor.hpp"
 
@@ -30,11 +31,10 @@ Concurrency::ExecutorRef orMain(Concurrency::ExecutorRef queue) {
 }
 
 Concurrency::Task<ImageCache::Retrieved> readImage(std::shared_ptr<DiskStorage> disk, std::string key) {
-    auto data = disk->value(key);
-    if (!data) co_return std::unexpected(data.error());
-    if (!*data) co_return UIKit::UIImagePtr();
+    auto data = VT_CO_TRY(disk->value(key));
+    if (!data) co_return UIKit::UIImagePtr();
     // A damaged file reads as no entry: the image is downloaded again.
-    co_return DefaultCacheSerializer::shared()->image(**data);
+    co_return DefaultCacheSerializer::shared()->image(*data);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/foundation/Try.hpp"
 #include "platform/layout/ObjectiveRow.hpp"
 #include "platform/layout/Row.hpp"
 #include "platform/layout/SymbolicWeight.hpp"
@@ -372,9 +373,8 @@ struct Solver::Impl {
             substitute(subject, row);
             insertRow(subject, std::move(row));
         } else {
-            const auto added = addWithArtificialVariable(row);
-            if (!added) return std::unexpected(added.error());
-            if (!*added) {
+            const auto added = VT_TRY(addWithArtificialVariable(row));
+            if (!added) {
                 // Phase one moved the basis; find the optimum of the unchanged system again.
                 if (const auto optimized = optimize(objective); !optimized) return optimized;
                 return failure(SolverError::Kind::unsatisfiableConstraint,

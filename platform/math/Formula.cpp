@@ -6,6 +6,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/foundation/Try.hpp"
 #include "platform/math/CairoDrawing.hpp"
 #include "platform/math/detail/Box.hpp"
 #include "platform/math/detail/BoxPainter.hpp"
@@ -24,9 +25,8 @@ Formula::Formula(ParsedFormula parsed, std::shared_ptr<const detail::Box> box, c
       colour_(options.colour) {}
 
 std::expected<Formula, MathError> Formula::typeset(std::string_view latex, const TypesetOptions& options) {
-    auto parsed = ParsedFormula::parse(latex);
-    if (!parsed) return std::unexpected(std::move(parsed.error()));
-    return typeset(*parsed, options);
+    auto parsed = VT_TRY(ParsedFormula::parse(latex));
+    return typeset(parsed, options);
 }
 
 std::expected<Formula, MathError> Formula::typeset(const ParsedFormula& formula,
@@ -36,9 +36,8 @@ std::expected<Formula, MathError> Formula::typeset(const ParsedFormula& formula,
         return std::unexpected(
             MathError{MathErrorCode::invalidArgument, "font size or line spacing out of range", 0});
     std::lock_guard lock(detail::MathFont::lock());
-    auto font = detail::MathFont::shared();
-    if (!font) return std::unexpected(std::move(font.error()));
-    detail::Typesetter typesetter(**font, options.fontSize, options.lineSpacing);
+    auto font = VT_TRY(detail::MathFont::shared());
+    detail::Typesetter typesetter(*font, options.fontSize, options.lineSpacing);
     auto box = typesetter.layout(formula.list(), options.style);
     const double height = box->height + box->depth;
     if (!(box->width <= maxExtent) || !(height <= maxExtent) || box->width * height > maxArea)

@@ -1,5 +1,6 @@
 #include "platform/math/ParsedFormula.hpp"
 
+#include "platform/foundation/Try.hpp"
 #include "platform/math/detail/MathList.hpp"
 #include "platform/math/detail/Parser.hpp"
 
@@ -11,10 +12,9 @@ ParsedFormula::ParsedFormula(std::shared_ptr<const std::string> latex,
 
 std::expected<ParsedFormula, MathError> ParsedFormula::parse(std::string_view latex) {
     detail::Parser parser(latex);
-    auto list = parser.parse();
-    if (!list) return std::unexpected(std::move(list.error()));
+    auto list = VT_TRY(parser.parse());
     return ParsedFormula(std::make_shared<const std::string>(latex),
-                         std::make_shared<const detail::MathList>(std::move(*list)));
+                         std::make_shared<const detail::MathList>(std::move(list)));
 }
 
 }  // namespace Math

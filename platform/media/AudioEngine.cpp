@@ -1,5 +1,6 @@
 #include "platform/media/AudioEngine.hpp"
 
+#include "platform/foundation/Try.hpp"
 #include "platform/media/AudioInputDevice.hpp"
 
 namespace Media {
@@ -26,10 +27,9 @@ std::expected<void, AudioError> AudioEngine::start() {
             AudioError{AudioError::osStatusDomain, fourCharCode("nope"), "no input device"});
     }
     const std::weak_ptr<AudioInputNode> node = inputNode_;
-    auto started = device->start([node](const float* frames, std::uint32_t count) {
+    VT_TRY(device->start([node](const float* frames, std::uint32_t count) {
         if (auto n = node.lock()) n->deliver(frames, count);
-    });
-    if (!started) return std::unexpected(started.error());
+    }));
     running_ = true;
     return {};
 }

@@ -1,6 +1,7 @@
 #include "platform/net/CurlLibrary.hpp"
 
 #include "platform/foundation/RuntimeLibrary.hpp"
+#include "platform/foundation/Try.hpp"
 
 #include <utility>
 
@@ -9,9 +10,8 @@ namespace Net::Curl {
 namespace {
 
 std::expected<Functions, std::string> load() {
-    auto library = Foundation::RuntimeLibrary::open(libraryName, "the network library");
-    if (!library) return std::unexpected(library.error());
-    auto& l = *library;
+    auto library = VT_TRY(Foundation::RuntimeLibrary::open(libraryName, "the network library"));
+    auto& l = library;
     Functions f{};
     l.find(f.global_init, "curl_global_init");
     l.find(f.easy_init, "curl_easy_init");

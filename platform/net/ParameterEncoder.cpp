@@ -1,4 +1,5 @@
 #include "platform/net/ParameterEncoder.hpp"
+#include "platform/foundation/Try.hpp"
 
 #include <boost/json.hpp>
 
@@ -93,18 +94,17 @@ ParameterEncoderRef URLEncodedFormParameterEncoder::makeDefault() {
 std::expected<void, RequestError> URLEncodedFormParameterEncoder::encode(const Parameters& parameters,
                                                                          URLRequest& request) const {
     if (!parameters) return {};
-    auto query = formEncode(*parameters);
-    if (!query) return std::unexpected(query.error());
+    auto query = VT_TRY(formEncode(*parameters));
     const bool inURL = destination_ == Destination::queryString ||
                        (destination_ == Destination::methodDependent && queryGoesInURL(request.method));
     if (inURL) {
-        if (query->empty()) return {};
-        request.url += (request.url.find('?') == std::string::npos ? "?" : "&") + *query;
+        if (query.empty()) return {};
+        request.url += (request.url.find('?') == std::string::npos ? "?" : "&") + query;
     } else {
         if (!request.headers.contains("Content-Type")) {
             request.headers.update("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
         }
-        request.body = std::move(*query);
+        request.body = std::move(query);
     }
     return {};
 }

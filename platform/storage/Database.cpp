@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/StorageTrouble.hpp"
+#include "platform/foundation/Try.hpp"
 #include "platform/storage/DamagedFile.hpp"
 #include "platform/storage/SqlIdentifier.hpp"
 
@@ -71,10 +72,9 @@ std::expected<std::string, DatabaseError> quotedName(std::string_view name) {
 std::expected<std::string, DatabaseError> quotedList(std::span<const std::string> names, std::string_view suffix = {}) {
     std::string list;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        auto name = quotedName(names[i]);
-        if (!name) return std::unexpected(std::move(name.error()));
+        auto name = VT_TRY(quotedName(names[i]));
         if (i > 0) list += ',';
-        list += *name;
+        list += name;
         list += suffix;
     }
     return list;
@@ -232,34 +232,30 @@ struct Database::Impl {
 
     std::expected<std::int64_t, DatabaseError> execute(const std::string& sql, std::span<const Value> parameters,
                                                        std::string_view table = {}) {
-        auto lease = prepare(sql, table);
-        if (!lease) return std::unexpected(std::move(lease.error()));
-        if (static_cast<std::size_t>(sqlite3_bind_parameter_count(lease->get())) != parameters.size()) {
+        auto lease = VT_TRY(prepare(sql, table));
+        if (static_cast<std::size_t>(sqlite3_bind_parameter_count(lease.get())) != parameters.size()) {
             return std::unexpected(DatabaseError{DatabaseError::Kind::sqlError, 0, "wrong number of parameters"});
         }
-        auto bound = bindAll(lease->get(), parameters);
-        if (!bound) return std::unexpected(std::move(bound.error()));
-        return run(lease->get());
+        VT_TRY(bindAll(lease.get(), parameters));
+        return run(lease.get());
     }
 
     // The engine's own check of every page and index (without matching indexes to their rows).
     std::expected<void, DatabaseError> quickCheck() {
-        auto lease = prepare("PRAGMA quick_check(1)");
-        if (!lease) return std::unexpected(std::move(lease.error()));
-        const int code = sqlite3_step(lease->get());
+        auto lease = VT_TRY(prepare("PRAGMA quick_check(1)"));
+        const int code = sqlite3_step(lease.get());
         if (code != SQLITE_ROW) return std::unexpected(error(code));
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(lease->get(), 0));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(lease.get(), 0));
         const std::string verdict = text ? text : "";
         if (verdict == "ok") return {};
         return std::unexpected(DatabaseError{DatabaseError::Kind::corrupt, SQLITE_CORRUPT, verdict});
     }
 
     std::expected<std::int64_t, DatabaseError> integer(const std::string& sql) {
-        auto lease = prepare(sql);
-        if (!lease) return std::unexpected(std::move(lease.error()));
-        const int code = sqlite3_step(lease->get());
+        auto lease = VT_TRY(prepare(sql));
+        const int code = sqlite3_step(lease.get());
         if (code != SQLITE_ROW) return std::unexpected(error(code));
-        return sqlite3_column_int64(lease->get(), 0);
+        return sqlite3_column_int64(lease.get(), 0);
     }
 
     // Writes the whole write-ahead log back into the file and empties the log.
@@ -469,9 +465,7 @@ std::expected<void, DatabaseError> Database::transaction(
     Impl& impl = *impl_;
     const int depth = impl.transactionDepth;
     const std::string savepoint = "vt_savepoint_" + std::to_string(depth);
-    if (auto begun = impl.execute(depth == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT " + savepoint, {}); !begun) {
-        return std::unexpected(std::move(begun.error()));
-    }
+    VT_TRY(impl.execute(depth == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT " + savepoint, {}));
     const auto rollback = [&] {
         if (depth == 0) {
             (void)impl.execute("ROLLBACK", {});
@@ -502,51 +496,44 @@ std::expected<void, DatabaseError> Database::transaction(
 }
 
 std::expected<void, DatabaseError> Database::createTable(std::string_view table, const TableDeclaration& declaration) {
-    auto name = quotedName(table);
-    if (!name) return std::unexpected(std::move(name.error()));
-    std::string sql = "CREATE TABLE IF NOT EXISTS " + *name + "(";
+    auto name = VT_TRY(quotedName(table));
+    std::string sql = "CREATE TABLE IF NOT EXISTS " + name + "(";
     for (std::size_t i = 0; i < declaration.columns().size(); ++i) {
         const auto& column = declaration.columns()[i];
-        auto columnName = quotedName(column.name);
-        if (!columnName) return std::unexpected(std::move(columnName.error()));
+        auto columnName = VT_TRY(quotedName(column.name));
         if (i > 0) sql += ',';
-        sql += *columnName + typeName(column.type);
+        sql += columnName + typeName(column.type);
     }
     if (!declaration.primaryKey().empty()) {
-        auto key = quotedName(declaration.primaryKey());
-        if (!key) return std::unexpected(std::move(key.error()));
-        sql += ",PRIMARY KEY(" + *key + ")";
+        auto key = VT_TRY(quotedName(declaration.primaryKey()));
+        sql += ",PRIMARY KEY(" + key + ")";
     }
     sql += ")";
     const std::lock_guard lock(impl_->mutex);
-    auto result = impl_->execute(sql, {}, table);
-    if (!result) return std::unexpected(std::move(result.error()));
+    VT_TRY(impl_->execute(sql, {}, table));
     return {};
 }
 
 std::expected<void, DatabaseError> Database::dropTable(std::string_view table) {
-    auto name = quotedName(table);
-    if (!name) return std::unexpected(std::move(name.error()));
+    auto name = VT_TRY(quotedName(table));
     const std::lock_guard lock(impl_->mutex);
     impl_->evictTable(table);
     // Not cached: the statement is used once per table.
     sqlite3_stmt* raw = nullptr;
-    const std::string sql = "DROP TABLE IF EXISTS " + *name;
+    const std::string sql = "DROP TABLE IF EXISTS " + name;
     const int code = sqlite3_prepare_v2(impl_->connection.get(), sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
     StatementPtr statement(raw);
     if (code != SQLITE_OK) return std::unexpected(impl_->error(code));
-    auto result = impl_->run(statement.get());
-    if (!result) return std::unexpected(std::move(result.error()));
+    VT_TRY(impl_->run(statement.get()));
     return {};
 }
 
 std::expected<bool, DatabaseError> Database::tableExists(std::string_view table) {
     const std::lock_guard lock(impl_->mutex);
-    auto lease = impl_->prepare("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?");
-    if (!lease) return std::unexpected(std::move(lease.error()));
+    auto lease = VT_TRY(impl_->prepare("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?"));
     const Value name(table);  // bound without a copy, so it must outlive the step
-    if (auto bound = impl_->bind(lease->get(), 1, name); !bound) return std::unexpected(std::move(bound.error()));
-    const int code = sqlite3_step(lease->get());
+    VT_TRY(impl_->bind(lease.get(), 1, name));
+    const int code = sqlite3_step(lease.get());
     if (code == SQLITE_ROW) return true;
     if (code == SQLITE_DONE) return false;
     return std::unexpected(impl_->error(code));
@@ -571,16 +558,14 @@ std::expected<void, DatabaseError> Database::writeRows(std::string_view table, c
             names.push_back(column);
         }
     }
-    auto name = quotedName(table);
-    auto list = quotedList(names);
-    if (!name) return std::unexpected(std::move(name.error()));
-    if (!list) return std::unexpected(std::move(list.error()));
+    auto name = VT_TRY(quotedName(table));
+    auto list = VT_TRY(quotedList(names));
     std::string placeholders;
     for (std::size_t i = 0; i < names.size(); ++i) placeholders += i == 0 ? "?" : ",?";
 
     std::string sql;
     if (mode == WriteMode::insertOrReplace) {
-        sql = "INSERT OR REPLACE INTO " + *name + "(" + *list + ") VALUES(" + placeholders + ")";
+        sql = "INSERT OR REPLACE INTO " + name + "(" + list + ") VALUES(" + placeholders + ")";
     } else {
         const auto& key = declaration.primaryKey();
         if (key.empty() || std::find(names.begin(), names.end(), key) == names.end()) {
@@ -593,15 +578,14 @@ std::expected<void, DatabaseError> Database::writeRows(std::string_view table, c
             if (!assignments.empty()) assignments += ',';
             assignments += columnName + "=excluded." + columnName;
         }
-        sql = "INSERT INTO " + *name + "(" + *list + ") VALUES(" + placeholders + ") ON CONFLICT(" +
+        sql = "INSERT INTO " + name + "(" + list + ") VALUES(" + placeholders + ") ON CONFLICT(" +
               *quoteIdentifier(key) + ") DO " + (assignments.empty() ? "NOTHING" : "UPDATE SET " + assignments);
     }
     if (count == 0) return {};
 
     const auto writeAll = [&]() -> std::expected<void, DatabaseError> {
         Impl& impl = *impl_;
-        auto lease = impl.prepare(sql, table);
-        if (!lease) return std::unexpected(std::move(lease.error()));
+        auto lease = VT_TRY(impl.prepare(sql, table));
         std::vector<Value> values;
         values.reserve(all.size());
         for (std::size_t row = 0; row < count; ++row) {
@@ -614,12 +598,13 @@ std::expected<void, DatabaseError> Database::writeRows(std::string_view table, c
                                                          " values for " + std::to_string(all.size()) + " columns"});
             }
             for (std::size_t i = 0; i < indices.size(); ++i) {
-                if (auto bound = impl.bind(lease->get(), static_cast<int>(i) + 1, values[indices[i]]); !bound) {
+                if (auto bound = impl.bind(lease.get(), static_cast<int>(i) + 1, values[indices[i]]);
+                    !bound) {
                     return bound;
                 }
             }
-            auto stepped = impl.run(lease->get());
-            sqlite3_reset(lease->get());
+            auto stepped = impl.run(lease.get());
+            sqlite3_reset(lease.get());
             if (!stepped) return std::unexpected(std::move(stepped.error()));
         }
         return {};
@@ -639,18 +624,16 @@ std::expected<std::int64_t, DatabaseError> Database::updateRows(std::string_view
         return std::unexpected(invalidIdentifier("an update needs one value per listed column"));
     }
     if (where && !where->isValid()) return std::unexpected(invalidIdentifier("a condition names an invalid column"));
-    auto name = quotedName(table);
-    auto assignments = quotedList(columns, "=?");
-    if (!name) return std::unexpected(std::move(name.error()));
-    if (!assignments) return std::unexpected(std::move(assignments.error()));
+    auto name = VT_TRY(quotedName(table));
+    auto assignments = VT_TRY(quotedList(columns, "=?"));
 
-    std::string sql = "UPDATE " + *name + " SET " + *assignments;
+    std::string sql = "UPDATE " + name + " SET " + assignments;
     std::vector<Value> parameters(values.begin(), values.end());
     const std::string filter = where ? " WHERE " + where->sql() : std::string();
     if (where) parameters.insert(parameters.end(), where->values().begin(), where->values().end());
     if (limit) {
         // The rowid form works whether or not the engine was built with UPDATE ... LIMIT.
-        sql += " WHERE rowid IN(SELECT rowid FROM " + *name + filter + " LIMIT ?)";
+        sql += " WHERE rowid IN(SELECT rowid FROM " + name + filter + " LIMIT ?)";
         parameters.emplace_back(*limit);
     } else {
         sql += filter;
@@ -661,9 +644,8 @@ std::expected<std::int64_t, DatabaseError> Database::updateRows(std::string_view
 
 std::expected<std::int64_t, DatabaseError> Database::deleteRows(std::string_view table, const Condition* where) {
     if (where && !where->isValid()) return std::unexpected(invalidIdentifier("a condition names an invalid column"));
-    auto name = quotedName(table);
-    if (!name) return std::unexpected(std::move(name.error()));
-    std::string sql = "DELETE FROM " + *name;
+    auto name = VT_TRY(quotedName(table));
+    std::string sql = "DELETE FROM " + name;
     if (where) sql += " WHERE " + where->sql();
     const std::lock_guard lock(impl_->mutex);
     return impl_->execute(sql, where ? std::span<const Value>(where->values()) : std::span<const Value>(), table);
@@ -673,20 +655,17 @@ std::expected<void, DatabaseError> Database::selectRows(std::string_view table, 
                                                         const Condition* where, std::span<const OrderBy> orderBy,
                                                         std::optional<std::int64_t> limit, const RowSink& sink) {
     if (where && !where->isValid()) return std::unexpected(invalidIdentifier("a condition names an invalid column"));
-    auto name = quotedName(table);
-    auto list = quotedList(declaration.columnNames());
-    if (!name) return std::unexpected(std::move(name.error()));
-    if (!list) return std::unexpected(std::move(list.error()));
-    std::string sql = "SELECT " + *list + " FROM " + *name;
+    auto name = VT_TRY(quotedName(table));
+    auto list = VT_TRY(quotedList(declaration.columnNames()));
+    std::string sql = "SELECT " + list + " FROM " + name;
     std::vector<Value> parameters;
     if (where) {
         sql += " WHERE " + where->sql();
         parameters = where->values();
     }
     for (std::size_t i = 0; i < orderBy.size(); ++i) {
-        auto column = quotedName(orderBy[i].column);
-        if (!column) return std::unexpected(std::move(column.error()));
-        sql += (i == 0 ? " ORDER BY " : ",") + *column + (orderBy[i].ascending ? " ASC" : " DESC");
+        auto column = VT_TRY(quotedName(orderBy[i].column));
+        sql += (i == 0 ? " ORDER BY " : ",") + column + (orderBy[i].ascending ? " ASC" : " DESC");
     }
     if (limit) {
         sql += " LIMIT ?";
@@ -694,12 +673,11 @@ std::expected<void, DatabaseError> Database::selectRows(std::string_view table, 
     }
 
     const std::lock_guard lock(impl_->mutex);
-    auto lease = impl_->prepare(sql, table);
-    if (!lease) return std::unexpected(std::move(lease.error()));
-    if (auto bound = impl_->bindAll(lease->get(), parameters); !bound) return bound;
+    auto lease = VT_TRY(impl_->prepare(sql, table));
+    if (auto bound = impl_->bindAll(lease.get(), parameters); !bound) return bound;
     int code = SQLITE_OK;
-    while ((code = sqlite3_step(lease->get())) == SQLITE_ROW) {
-        RowReader reader(lease->get(), declaration);
+    while ((code = sqlite3_step(lease.get())) == SQLITE_ROW) {
+        RowReader reader(lease.get(), declaration);
         if (auto taken = sink(reader); !taken) return taken;
     }
     if (code != SQLITE_DONE) return std::unexpected(impl_->error(code));

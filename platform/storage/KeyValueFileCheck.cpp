@@ -1,4 +1,5 @@
 #include "platform/storage/KeyValueFileCheck.hpp"
+#include "platform/foundation/Try.hpp"
 
 #include <lmdb.h>
 #include <sys/stat.h>
@@ -133,9 +134,8 @@ class Walker {
 
     Check visit(std::uint64_t number, unsigned level) {
         if (auto taken = take(number); !taken) return taken;
-        auto read = this->read(number);
-        if (!read) return std::unexpected(read.error());
-        const Page& page = *read;
+        auto read = VT_TRY(this->read(number));
+        const Page& page = read;
         const auto kind = static_cast<std::uint16_t>(load<std::uint16_t>(page, 10) & pageKinds);
         const std::size_t lower = load<std::uint16_t>(page, 12);
         const std::size_t upper = load<std::uint16_t>(page, 14);
@@ -200,10 +200,9 @@ class Walker {
         if (first < 2 || first > lastPage_ || needed > lastPage_ - first + 1) {
             return std::unexpected("a value past the last page in use");
         }
-        auto read = this->read(first);
-        if (!read) return std::unexpected(read.error());
-        const auto kind = static_cast<std::uint16_t>(load<std::uint16_t>(*read, 10) & pageKinds);
-        const std::uint64_t pages = load<std::uint32_t>(*read, 12);
+        auto read = VT_TRY(this->read(first));
+        const auto kind = static_cast<std::uint16_t>(load<std::uint16_t>(read, 10) & pageKinds);
+        const std::uint64_t pages = load<std::uint32_t>(read, 12);
         if (kind != overflowPage || pages < needed || pages > lastPage_ - first + 1 ||
             first + pages > fileSize_ / pageSize_) {
             return std::unexpected("a value whose pages do not hold it");
@@ -234,10 +233,9 @@ Check checkKeyValueFile(MDB_env* env, MDB_txn* txn) {
     Walker walker(fd, static_cast<std::uint64_t>(status.st_size));
     auto first = walker.readMeta(0, 512);  // the first meta lies at the start whatever the page size
     if (!first) return std::unexpected(first.error());
-    auto second = walker.readMeta(1, first->pageSize);
-    if (!second) return std::unexpected(second.error());
+    auto second = VT_TRY(walker.readMeta(1, first->pageSize));
     const std::uint64_t seen = mdb_txn_id(txn);
-    const Meta* current = first->txnid == seen ? &*first : second->txnid == seen ? &*second : nullptr;
+    const Meta* current = first->txnid == seen ? &*first : second.txnid == seen ? &second : nullptr;
     // Another process wrote twice since the transaction began: its snapshot is no longer named by
     // either meta page, which says nothing about damage.
     if (!current) return {};

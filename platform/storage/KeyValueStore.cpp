@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/StorageTrouble.hpp"
+#include "platform/foundation/Try.hpp"
 #include "platform/storage/DamagedFile.hpp"
 #include "platform/storage/FileName.hpp"
 #include "platform/storage/KeyValueFileCheck.hpp"
@@ -417,9 +418,8 @@ std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> openStore(const std
     auto& slot = stores.entries[name];
     if (auto existing = slot.store.lock()) return existing;
 
-    auto impl = healing ? openFileHealing(id, file) : openFile(id, file);
-    if (!impl) return std::unexpected(std::move(impl.error()));
-    auto store = std::make_shared<KeyValueStore>(std::move(*impl));
+    auto impl = VT_TRY(healing ? openFileHealing(id, file) : openFile(id, file));
+    auto store = std::make_shared<KeyValueStore>(std::move(impl));
     slot = Registry::Entry{store, true};
     return store;
 }
@@ -442,7 +442,7 @@ bool KeyValueStore::madeAnew() const { return impl_->madeAnew; }
 bool KeyValueStore::isMemoryOnly() const { return impl_->memoryOnly; }
 
 std::expected<std::optional<KeyValueStore::Bytes>, KeyValueError> KeyValueStore::get(std::string_view key) const {
-    if (auto valid = impl_->checkKey(key); !valid) return std::unexpected(std::move(valid.error()));
+    VT_TRY(impl_->checkKey(key));
     {
         const std::lock_guard lock(impl_->queueMutex);
         if (const auto found = impl_->pending.find(key); found != impl_->pending.end()) return found->second.value;

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/PrivateFiles.hpp"
+#include "platform/foundation/Try.hpp"
 #include "platform/storage/FileName.hpp"
 #include "platform/storage/SecretServiceStore.hpp"
 
@@ -167,8 +168,7 @@ std::expected<void, SecretServiceStore::Unreachable> moveIntoStore(const std::fi
     if (!items) return {};  // an unreadable file is left as it is
     const auto it = items->find(account);
     if (it == items->end()) return {};
-    if (auto stored = SecretServiceStore::store(folder, service, account, it->second); !stored)
-        return std::unexpected(stored.error());
+    VT_TRY(SecretServiceStore::store(folder, service, account, it->second));
     items->erase(it);
     if (!writeItems(file, *items)) {
         Foundation::log(
@@ -196,10 +196,9 @@ std::expected<std::vector<std::uint8_t>, KeychainError> Keychain::find(std::stri
         reachable = std::unexpected(found.error());
     }
     logFallback(file, reachable.error());
-    auto items = readItems(file);
-    if (!items) return std::unexpected(items.error());
-    const auto it = items->find(account);
-    if (it == items->end()) return std::unexpected(KeychainError::itemNotFound);
+    auto items = VT_TRY(readItems(file));
+    const auto it = items.find(account);
+    if (it == items.end()) return std::unexpected(KeychainError::itemNotFound);
     return std::move(it->second);
 }
 
@@ -221,11 +220,10 @@ std::expected<void, KeychainError> Keychain::add(std::string_view service, std::
         }
     }
     logFallback(file, reachable.error());
-    auto items = readItems(file);
-    if (!items) return std::unexpected(items.error());
-    if (items->contains(account)) return std::unexpected(KeychainError::duplicateItem);
-    items->emplace(std::string(account), std::vector<std::uint8_t>(data.begin(), data.end()));
-    return writeItems(file, *items);
+    auto items = VT_TRY(readItems(file));
+    if (items.contains(account)) return std::unexpected(KeychainError::duplicateItem);
+    items.emplace(std::string(account), std::vector<std::uint8_t>(data.begin(), data.end()));
+    return writeItems(file, items);
 }
 
 std::expected<void, KeychainError> Keychain::update(std::string_view service, std::string_view account,
@@ -246,12 +244,11 @@ std::expected<void, KeychainError> Keychain::update(std::string_view service, st
         }
     }
     logFallback(file, reachable.error());
-    auto items = readItems(file);
-    if (!items) return std::unexpected(items.error());
-    const auto it = items->find(account);
-    if (it == items->end()) return std::unexpected(KeychainError::itemNotFound);
+    auto items = VT_TRY(readItems(file));
+    const auto it = items.find(account);
+    if (it == items.end()) return std::unexpected(KeychainError::itemNotFound);
     it->second.assign(data.begin(), data.end());
-    return writeItems(file, *items);
+    return writeItems(file, items);
 }
 
 std::expected<void, KeychainError> Keychain::remove(std::string_view service, std::string_view account) {
@@ -267,12 +264,11 @@ std::expected<void, KeychainError> Keychain::remove(std::string_view service, st
         reachable = std::unexpected(removed.error());
     }
     logFallback(file, reachable.error());
-    auto items = readItems(file);
-    if (!items) return std::unexpected(items.error());
-    const auto it = items->find(account);
-    if (it == items->end()) return std::unexpected(KeychainError::itemNotFound);
-    items->erase(it);
-    return writeItems(file, *items);
+    auto items = VT_TRY(readItems(file));
+    const auto it = items.find(account);
+    if (it == items.end()) return std::unexpected(KeychainError::itemNotFound);
+    items.erase(it);
+    return writeItems(file, items);
 }
 
 }  // namespace Storage

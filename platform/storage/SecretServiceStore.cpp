@@ -1,6 +1,7 @@
 #include "platform/storage/SecretServiceStore.hpp"
 
 #include "platform/foundation/RuntimeLibrary.hpp"
+#include "platform/foundation/Try.hpp"
 
 #include <libsecret/secret.h>
 
@@ -26,9 +27,8 @@ struct SecretFunctions {
 constexpr const char* secretLibraryName = "libsecret-1.so.0";
 
 std::expected<SecretFunctions, std::string> loadSecretLibrary() {
-    auto library = Foundation::RuntimeLibrary::open(secretLibraryName, "the secret store's library");
-    if (!library) return std::unexpected(library.error());
-    auto& l = *library;
+    auto library = VT_TRY(Foundation::RuntimeLibrary::open(secretLibraryName, "the secret store's library"));
+    auto& l = library;
     SecretFunctions f{};
     l.find(f.lookupv_sync, "secret_password_lookupv_sync");
     l.find(f.storev_sync, "secret_password_storev_sync");
@@ -139,15 +139,14 @@ std::expected<std::optional<std::vector<std::uint8_t>>, SecretServiceStore::Unre
 SecretServiceStore::lookup(const std::filesystem::path& folder, std::string_view service,
                            std::string_view account) {
     if (auto missing = withoutBus()) return std::unexpected(*missing);
-    const auto library = secretLibrary();
-    if (!library) return std::unexpected(library.error());
+    const auto library = VT_TRY(secretLibrary());
     Attributes attributes(folder, service, account);
     GError* error = nullptr;
-    gchar* secret = (*library)->lookupv_sync(schema(), attributes.table.get(), nullptr, &error);
+    gchar* secret = library->lookupv_sync(schema(), attributes.table.get(), nullptr, &error);
     if (error) return std::unexpected(failure(error));
     if (!secret) return std::optional<std::vector<std::uint8_t>>();
     auto bytes = fromSecretText(secret);
-    (*library)->free(secret);
+    library->free(secret);
     if (!bytes) return std::unexpected(Unreachable{"the stored item is not in the keychain's form"});
     return std::optional(std::move(*bytes));
 }
@@ -156,15 +155,13 @@ std::expected<void, SecretServiceStore::Unreachable> SecretServiceStore::store(
     const std::filesystem::path& folder, std::string_view service, std::string_view account,
     std::span<const std::uint8_t> data) {
     if (auto missing = withoutBus()) return std::unexpected(*missing);
-    const auto library = secretLibrary();
-    if (!library) return std::unexpected(library.error());
+    const auto library = VT_TRY(secretLibrary());
     Attributes attributes(folder, service, account);
     const std::string label = "Vantorel " + attributes.service + " " + attributes.account;
     std::string secret = toSecretText(data);
     GError* error = nullptr;
-    const gboolean stored =
-        (*library)->storev_sync(schema(), attributes.table.get(), SECRET_COLLECTION_DEFAULT,
-                                    label.c_str(), secret.c_str(), nullptr, &error);
+    const gboolean stored = library->storev_sync(schema(), attributes.table.get(), SECRET_COLLECTION_DEFAULT,
+                                                label.c_str(), secret.c_str(), nullptr, &error);
     std::fill(secret.begin(), secret.end(), '\0');
     if (error || !stored) return std::unexpected(failure(error));
     return {};
@@ -173,11 +170,10 @@ std::expected<void, SecretServiceStore::Unreachable> SecretServiceStore::store(
 std::expected<bool, SecretServiceStore::Unreachable> SecretServiceStore::remove(
     const std::filesystem::path& folder, std::string_view service, std::string_view account) {
     if (auto missing = withoutBus()) return std::unexpected(*missing);
-    const auto library = secretLibrary();
-    if (!library) return std::unexpected(library.error());
+    const auto library = VT_TRY(secretLibrary());
     Attributes attributes(folder, service, account);
     GError* error = nullptr;
-    const gboolean removed = (*library)->clearv_sync(schema(), attributes.table.get(), nullptr, &error);
+    const gboolean removed = library->clearv_sync(schema(), attributes.table.get(), nullptr, &error);
     if (error) return std::unexpected(failure(error));
     return removed != FALSE;
 }

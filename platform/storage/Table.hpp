@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Try.hpp"
 #include "platform/storage/Database.hpp"
 
 #include <cstdint>
@@ -71,23 +72,19 @@ public:
                                                         std::span<const OrderBy> orderBy = {},
                                                         std::optional<std::int64_t> limit = std::nullopt) {
         std::vector<R> rows;
-        auto result = database_.selectRows(
-            name_, R::declaration(), where ? &*where : nullptr, orderBy, limit,
-            [&rows](RowReader& reader) -> std::expected<void, DatabaseError> {
-                auto row = R::read(reader);
-                if (!row) return std::unexpected(std::move(row.error()));
-                rows.push_back(std::move(*row));
-                return {};
-            });
-        if (!result) return std::unexpected(std::move(result.error()));
+        VT_TRY(database_.selectRows(name_, R::declaration(), where ? &*where : nullptr, orderBy, limit,
+                                    [&rows](RowReader& reader) -> std::expected<void, DatabaseError> {
+                                        auto row = VT_TRY(R::read(reader));
+                                        rows.push_back(std::move(row));
+                                        return {};
+                                    }));
         return rows;
     }
     std::expected<std::optional<R>, DatabaseError> selectOne(const std::optional<Condition>& where = std::nullopt,
                                                              std::span<const OrderBy> orderBy = {}) {
-        auto rows = select(where, orderBy, 1);
-        if (!rows) return std::unexpected(std::move(rows.error()));
-        if (rows->empty()) return std::optional<R>();
-        return std::optional<R>(std::move(rows->front()));
+        auto rows = VT_TRY(select(where, orderBy, 1));
+        if (rows.empty()) return std::optional<R>();
+        return std::optional<R>(std::move(rows.front()));
     }
 
 private:

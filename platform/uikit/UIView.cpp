@@ -3,7 +3,10 @@
 #include "platform/uikit/ViewFlexLayout.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+
+#include "platform/concurrency/MainActor.hpp"
 
 #include "platform/uikit/LayoutEngine.hpp"
 #include "platform/uikit/detail/FlexChangeNotes.hpp"
@@ -90,6 +93,7 @@ void UIView::noteSubviewsChanged(std::size_t from) {
 }
 
 void UIView::setNeedsLayout() {
+    Concurrency::MainActor::assertIsolated();
     needsLayout_ = true;
     for (UIView* v = parent_; v && !v->descendantNeedsLayout_; v = v->parent_)
         v->descendantNeedsLayout_ = true;
@@ -203,7 +207,12 @@ void UIView::insertSubviewAbove(const std::shared_ptr<UIView>& view, const UIVie
 }
 
 void UIView::insertSubviewAt(const std::shared_ptr<UIView>& view, std::size_t index) {
-    if (!view || view.get() == this || isDescendant(*view)) return;
+    Concurrency::MainActor::assertIsolated();
+    if (!view) return;
+    // A view inside itself would make the tree a circle: the caller's fault, stopped where it is made.
+    const bool makesCircle = view.get() == this || isDescendant(*view);
+    assert(!makesCircle && "a view cannot become a subview of itself or of one of its descendants");
+    if (makesCircle) return;
     auto keep = view;  // the view may be owned only by its old superview
     if (view->parent_ == this) {
         // Reordering among siblings: no move callbacks. Views are mostly moved to the end, so the

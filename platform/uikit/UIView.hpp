@@ -81,7 +81,7 @@ inline UIViewAnimationOptions operator|(UIViewAnimationOptions a, UIViewAnimatio
 
 // A node of the view tree. Views are shared objects: a superview owns its subviews, and a view
 // knows its superview and window weakly. Geometry follows the platform: the frame is derived
-// from centre, bounds and transform.
+// from centre, bounds and transform. Main actor only: adding a subview and asking for layout check it.
 class UIView : public UIResponder, public LayoutItem, public std::enable_shared_from_this<UIView> {
 public:
     explicit UIView(const CGRect& frame = {});
@@ -147,6 +147,8 @@ public:
     UIView* superviewPointer() const { return parent_; }
     const std::vector<std::shared_ptr<UIView>>& subviews() const { return subviews_; }
     UIWindow* window() const { return window_; }
+    // Adding a view to itself or to one of its descendants is a fault of the caller: it asserts in
+    // debug builds and changes nothing otherwise.
     void addSubview(const std::shared_ptr<UIView>& view);
     void insertSubview(const std::shared_ptr<UIView>& view, std::size_t index);
     void insertSubviewBelow(const std::shared_ptr<UIView>& view, const UIView& sibling);

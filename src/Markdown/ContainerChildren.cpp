@@ -1,4 +1,5 @@
 #include "src/Markdown/ContainerChildren.hpp"
+#include "platform/foundation/Try.hpp"
 
 namespace ContainerChildren {
 
@@ -15,9 +16,8 @@ std::expected<std::vector<RawMarkupPtr>, ContainerEditError> replacingRange(
 
 std::expected<void, ContainerEditError> replace(Markup& container, int64_t lower, int64_t upper,
                                                 std::span<const RawMarkupPtr> incoming) {
-    auto children = replacingRange(container, lower, upper, incoming);
-    if (!children) return std::unexpected(children.error());
-    container._data = container.withUncheckedRawChildren(*children)->_data;
+    auto children = VT_TRY(replacingRange(container, lower, upper, incoming));
+    container._data = container.withUncheckedRawChildren(children)->_data;
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Try.hpp"
 #include "src/Markdown/ContainerEditError.hpp"
 #include "src/Markdown/Markup.hpp"
 #include "src/Markdown/MarkupStop.hpp"
@@ -49,9 +50,8 @@ std::expected<void, ContainerEditError> replace(Markup& container, int64_t lower
 template <class Protocol, class Container, class Children>
 std::expected<void, ContainerEditError> replaceItems(Container& container, int64_t lower, int64_t upper,
                                                      const Children& children) {
-    auto raws = checkedRawNodes<Protocol>(children);
-    if (!raws) return std::unexpected(raws.error());
-    return replace(markupOf(container), lower, upper, *raws);
+    auto raws = VT_TRY(checkedRawNodes<Protocol>(children));
+    return replace(markupOf(container), lower, upper, raws);
 }
 
 }  // namespace ContainerChildren

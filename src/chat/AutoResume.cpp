@@ -1,14 +1,15 @@
 #include "src/chat/AutoResume.hpp"
 
-#include "src/events/VTEvent.hpp"
-#include "src/events/VTEventStream.hpp"
+#include "platform/concurrency/MainActor.hpp"
 #include "src/chat/BaseStreaming.hpp"
 #include "src/chat/ChunkDispatcher.hpp"
 #include "src/chat/PreSendStream.hpp"
-#include "src/chat/StreamAccount.hpp"
 #include "src/chat/SseReporter.hpp"
+#include "src/chat/StreamAccount.hpp"
 #include "src/chat/StreamClock.hpp"
 #include "src/chat/StreamGuards.hpp"
+#include "src/events/VTEvent.hpp"
+#include "src/events/VTEventStream.hpp"
 
 namespace Sse {
 
@@ -55,6 +56,7 @@ constexpr double defaultRequestTimeoutMs = 3000;
 }  // namespace
 
 Concurrency::Task<void> autoResume(std::shared_ptr<StreamingSseContext> context) {
+    Concurrency::MainActor::assertIsolated();
     const auto answer = context->agent;
     const auto session = context->session;
     const auto clientStreamId = context->clientStreamId;

@@ -7,6 +7,8 @@
 #include "src/chat/ShowStreamToast.hpp"
 #include "src/network/Api.hpp"
 
+#include "platform/concurrency/MainActor.hpp"
+
 #include <boost/json/object.hpp>
 #include <boost/json/serialize.hpp>
 
@@ -93,23 +95,25 @@ MessagePOVRoot::MergeMessage mergeServerAnswer(std::shared_ptr<AppModels::Sessio
     };
 }
 
-ChunkDispatcher::ChunkDispatcher(std::shared_ptr<AppModels::Session> session, std::shared_ptr<AppModels::Message> user,
-                                 std::shared_ptr<AppModels::Message> agent, std::shared_ptr<MessagePOVRoot> root,
-                                 StreamLinks links, Combine::CurrentValueSubject<bool> blockNextMessagePublisher)
-    : session(std::move(session)),
-      user(std::move(user)),
-      agent(std::move(agent)),
-      root(std::move(root)),
-      links(std::move(links)),
-      blockNextMessagePublisher(std::move(blockNextMessagePublisher)),
-      drawPercent(&uniformPercent) {}
+ChunkDispatcher::ChunkDispatcher(std::shared_ptr<AppModels::Session> session,
+                                 std::shared_ptr<AppModels::Message> user,
+                                 std::shared_ptr<AppModels::Message> agent, StreamLinks links,
+                                 Combine::CurrentValueSubject<bool> blockNextMessagePublisher)
+    : session_(std::move(session)),
+      user_(std::move(user)),
+      agent_(std::move(agent)),
+      root_(agent_, AppModels::isLocalMessageId(agent_->id) ? mergeServerAnswer(session_, agent_, user_)
+                                                            : MessagePOVRoot::copyServerFields()),
+      links_(std::move(links)),
+      blockNextMessagePublisher_(std::move(blockNextMessagePublisher)) {}
 
-std::shared_ptr<MessagePOVRoot> ChunkDispatcher::makeRoot(const std::shared_ptr<AppModels::Session>& session,
-                                                          const std::shared_ptr<AppModels::Message>& user,
-                                                          const std::shared_ptr<AppModels::Message>& agent) {
-    auto merge = AppModels::isLocalMessageId(agent->id) ? mergeServerAnswer(session, agent, user)
-                                                        : MessagePOVRoot::copyServerFields();
-    return std::make_shared<MessagePOVRoot>(agent, std::move(merge));
+std::shared_ptr<AppModels::Message> ChunkDispatcher::detach() {
+    if (detached_) return nullptr;
+    detached_ = true;
+    auto copy = root_.response()->copy(true);
+    root_.redirect(copy, MessagePOVRoot::copyServerFields());
+    agent_ = copy;
+    return copy;
 }
 
 HandleChunk ChunkDispatcher::handler() {
@@ -119,62 +123,63 @@ HandleChunk ChunkDispatcher::handler() {
 }
 
 void ChunkDispatcher::handleChunkBatch(const std::vector<Chunk>& batch) {
-    Sse::handleChunkBatch(batch, detached, handler(), session);
+    Concurrency::MainActor::assertIsolated();
+    Sse::handleChunkBatch(batch, detached_, handler(), session_);
 }
 
 void ChunkDispatcher::installStop(std::optional<AppModels::MessageId> fixedId) {
-    if (!links.installStopBlock) return;
+    if (!links_.installStopBlock) return;
     // Without a fixed id, the answer's id as it is when the stop runs: after the merge, the service's.
-    StopAction action = [api = links.api, sessionId = session->id, fixedId, answer = std::weak_ptr(agent),
-                         id = agent->id]() -> Concurrency::Task<StopResult> {
+    StopAction action = [api = links_.api, sessionId = session_->id, fixedId, answer = std::weak_ptr(agent_),
+                         id = agent_->id]() -> Concurrency::Task<StopResult> {
         const auto held = answer.lock();
         const auto messageId = fixedId ? *fixedId : (held ? held->id : id);
         auto stopping = requestSoftStop(api, sessionId, messageId);
         co_return co_await std::move(stopping);
     };
-    links.installStopBlock(std::move(action));
+    links_.installStopBlock(std::move(action));
 }
 
 void ChunkDispatcher::handleChunk(const Chunk& chunk,
                                   const std::shared_ptr<AppModels::SessionTransactionModifier>& modifier) {
-    const auto& reporter = links.reporter;
+    const auto& reporter = links_.reporter;
     switch (chunk.kind()) {
         case Chunk::Case::httpResponse: {
             const auto& response = *chunk.get<HttpResponseChunk>();
-            streamStage = Stage::waitReady;
-            httpTraceId = response.traceId;
+            streamStage_ = Stage::waitReady;
+            httpTraceId_ = response.traceId;
             if (reporter) reporter->reportCreated(response.contentType, response.traceId, response.startTime);
             return;
         }
         case Chunk::Case::ready: {
             const auto& ready = *chunk.get<ReadyChunk>();
-            streamStage = Stage::waitFirstDelta;
+            streamStage_ = Stage::waitFirstDelta;
             if (reporter) reporter->reportReady();
             if (const auto responseId = ready.response_message_id) {
-                if (links.baseInfo) links.baseInfo->responseId = *responseId;
+                if (links_.baseInfo) links_.baseInfo->responseId = *responseId;
                 installStop(*responseId);
             }
             return;
         }
         case Chunk::Case::title:
             if (reporter) reporter->reportEvent("title");
-            session->title.setWrappedValue(chunk.get<TitleChunk>()->content);
+            session_->title.setWrappedValue(chunk.get<TitleChunk>()->content);
             return;
         case Chunk::Case::delta: return handleDelta(*chunk.get<DeltaChunk>(), modifier);
         case Chunk::Case::toast: {
             const auto& toast = *chunk.get<ToastChunk>();
-            didRecvToast = true;
+            didRecvToast_ = true;
             if (reporter) reporter->reportToast(toast.content);
-            if (!detached) showStreamToast(toast.type, toast.content);
+            if (!detached_) showStreamToast(toast.type, toast.content);
             return;
         }
         case Chunk::Case::hint: return handleHint(*chunk.get<HintChunk>(), modifier);
         case Chunk::Case::updateSession: {
             if (reporter) reporter->reportEvent("update_session");
             const auto updatedAt = chunk.get<UpdateSessionChunk>()->updated_at;
-            if (updatedAt && *updatedAt >= session->updatedAt.timeIntervalSince1970()) {
-                session->updatedAt = Foundation::Date(*updatedAt);
-                if (const auto list = links.sessionList.lock()) list->streamDidUpdateSession(session->id);
+            if (updatedAt && *updatedAt >= session_->updatedAt.timeIntervalSince1970()) {
+                session_->updatedAt = Foundation::Date(*updatedAt);
+                if (const auto list = links_.sessionList.lock()) list->streamDidUpdateSession(session_->id);
             }
             return;
         }
@@ -182,9 +187,9 @@ void ChunkDispatcher::handleChunk(const Chunk& chunk,
         case Chunk::Case::close: {
             if (reporter) reporter->reportEvent("close");
             const auto behavior = chunk.get<CloseChunk>()->click_behavior;
-            didRecvClose = true;
-            closeClickBehavior = behavior;
-            closeRetry = behavior == CloseChunk::ClickBehavior::retry;
+            didRecvClose_ = true;
+            closeClickBehavior_ = behavior;
+            closeRetry_ = behavior == CloseChunk::ClickBehavior::retry;
             return;
         }
         case Chunk::Case::error: {
@@ -200,66 +205,69 @@ void ChunkDispatcher::handleChunk(const Chunk& chunk,
 
 void ChunkDispatcher::handleDelta(const DeltaChunk& delta,
                                   const std::shared_ptr<AppModels::SessionTransactionModifier>& modifier) {
-    const AppModels::POV pov(delta.pov, lastPath, lastOperation);
+    const AppModels::POV pov(delta.pov, lastPath_, lastOperation_);
     POVApplyResult result;
-    root->apply(pov, result);
+    root_.apply(pov, result);
 
-    const auto status = agent->displayStatus();
-    if (!hasReportedStatus || lastReportedStatus != status) {
-        if (links.reporter) links.reporter->reportStatusUpdated(*agent);
-        hasReportedStatus = true;
-        lastReportedStatus = status;
+    const auto status = agent_->displayStatus();
+    if (!hasReportedStatus_ || lastReportedStatus_ != status) {
+        if (links_.reporter) links_.reporter->reportStatusUpdated(*agent_);
+        hasReportedStatus_ = true;
+        lastReportedStatus_ = status;
     }
-    if (!answerSettled && status != AppModels::MessageStatus::wip) {
-        if (links.installStopBlock) links.installStopBlock(std::nullopt);
-        blockNextMessagePublisher.send(false);
-        answerSettled = true;
-        session->chatState.setWrappedValue(AppModels::Session::ChatState::idle);
+    if (!answerSettled_ && status != AppModels::MessageStatus::wip) {
+        if (links_.installStopBlock) links_.installStopBlock(std::nullopt);
+        blockNextMessagePublisher_.send(false);
+        answerSettled_ = true;
+        session_->chatState.setWrappedValue(AppModels::Session::ChatState::idle);
     }
     if (result.errorKind) reportChunkProcessError("delta", result.errorSite, errorType(*result.errorKind), delta.raw);
     if (result.contentChanged || result.fragmentCountChanged || result.searchChanged) {
-        agent->clientStatus.showLoading = false;
+        agent_->clientStatus.showLoading = false;
     }
-    if (!didRecvDelta) {
-        didRecvDelta = true;
-        if (links.reporter) links.reporter->reportFirstDelta();
-        streamStage = Stage::wip;
-        if (agent->id == -1) return;
-        if (links.baseInfo) links.baseInfo->realAgentId = agent->id;
+    if (!didRecvDelta_) {
+        didRecvDelta_ = true;
+        if (links_.reporter) links_.reporter->reportFirstDelta();
+        streamStage_ = Stage::wip;
+        if (agent_->id == -1) return;
+        if (links_.baseInfo) links_.baseInfo->realAgentId = agent_->id;
         installStop(std::nullopt);
     }
-    if (modifier) modifier->updateMessage(agent, updateType(MessageUpdateType::content));
+    if (modifier) modifier->updateMessage(agent_, updateType(MessageUpdateType::content));
 }
 
 void ChunkDispatcher::handleHint(const HintChunk& hint,
                                  const std::shared_ptr<AppModels::SessionTransactionModifier>& modifier) {
-    if (links.reporter) links.reporter->reportHint(hint.content);
-    if (hint.clear_response == true && AppModels::isLocalMessageId(agent->id)) {
-        session->removeMessage(agent);
+    if (links_.reporter) links_.reporter->reportHint(hint.content);
+    if (hint.clear_response == true && AppModels::isLocalMessageId(agent_->id)) {
+        session_->removeMessage(agent_);
         if (modifier) {
-            modifier->reloadPath(session->resolveCurrentPath(), AppModels::SessionPathRefreshType::reload(true, true));
+            modifier->reloadPath(session_->resolveCurrentPath(),
+                                 AppModels::SessionPathRefreshType::reload(true, true));
         }
     }
     if (hint.type == "error") {
-        user->clientStatus.hint = AppModels::Message::Hint{AppModels::Message::HintType::error, hint.content};
+        user_->clientStatus.hint =
+            AppModels::Message::Hint{AppModels::Message::HintType::error, hint.content};
     } else if (hint.type == "warning") {
-        user->clientStatus.hint = AppModels::Message::Hint{AppModels::Message::HintType::warning, hint.content};
+        user_->clientStatus.hint =
+            AppModels::Message::Hint{AppModels::Message::HintType::warning, hint.content};
     } else {
-        user->clientStatus.hint.reset();
+        user_->clientStatus.hint.reset();
     }
-    if (modifier) modifier->updateMessage(user, updateType(MessageUpdateType::hint));
+    if (modifier) modifier->updateMessage(user_, updateType(MessageUpdateType::hint));
 }
 
 void ChunkDispatcher::handleUpdateParent(const ServerModels::Message& message,
                                          const std::shared_ptr<AppModels::SessionTransactionModifier>& modifier) {
-    const auto found = session->messageStore.find(user->parentId);
-    if (found == session->messageStore.end()) return;
+    const auto found = session_->messageStore.find(user_->parentId);
+    if (found == session_->messageStore.end()) return;
     const auto parent = found->second;
     // Another stream that still writes the parent lets go of it.
-    if (const auto running = session->runningStream(*parent)) {
-        if (running->detachBlock->value) running->detachBlock->value();
-    } else if (const auto preparing = session->preSendStream(parent)) {
-        session->detachPreSendStream(preparing->clientStreamId);
+    if (const auto running = session_->runningStream(*parent)) {
+        running->detach();
+    } else if (const auto preparing = session_->preSendStream(parent)) {
+        session_->detachPreSendStream(preparing->clientStreamId);
     }
     const auto server = AppModels::Message::fromServer(message, parent->child);
     parent->copyServerFields(*server);
@@ -270,16 +278,17 @@ void ChunkDispatcher::reportChunkProcessError(std::string_view eventType, int si
                                               const std::optional<Foundation::Data>& raw) {
     boost::json::object extra;
     extra["l"] = site;
-    if (raw && drawPercent && drawPercent() == 0) extra["r"] = raw->base64EncodedString();
-    ChunkProcessErrorReport report{session->id, httpTraceId, std::string(eventType), type, agent->id,
-                                   boost::json::serialize(extra)};
+    const auto draw = [&] { return links_.drawPercent ? links_.drawPercent() : uniformPercent(); };
+    if (raw && draw() == 0) extra["r"] = raw->base64EncodedString();
+    ChunkProcessErrorReport report{session_->id, httpTraceId_, std::string(eventType),
+                                   type,         agent_->id,   boost::json::serialize(extra)};
     VTEvent::send("chunk_process_error", {{"chat_session_id", report.chatSessionId},
                                           {"http_trace_id", report.httpTraceId},
                                           {"chunk_event_type", report.chunkEventType},
                                           {"chunk_process_error_type", VTEvent::Properties::text(type)},
                                           {"chat_message_id", std::int64_t{report.chatMessageId}},
                                           {"extra_data", report.extraData}});
-    if (links.chunkReportObserver) links.chunkReportObserver(report);
+    if (links_.chunkReportObserver) links_.chunkReportObserver(report);
 }
 
 }  // namespace Sse

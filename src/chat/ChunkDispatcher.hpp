@@ -34,13 +34,16 @@ struct ChunkProcessErrorReport {
 // base info, the runner's stop-block hook (an empty action clears the stop), the account's API for
 // the stop requests, and the session list. A missing link is skipped (a replayed recording has none).
 struct StreamLinks {
-    std::shared_ptr<SseReporter> reporter;
+    // The run's, which owns the dispatcher too.
+    SseReporter* reporter = nullptr;
     std::shared_ptr<StreamBaseInfo> baseInfo;
     std::function<void(std::optional<StopAction>)> installStopBlock;
     std::weak_ptr<Api> api;
     std::weak_ptr<StreamSessionList> sessionList;
     // Sees every chunk report as it is sent (the replay tool collects them).
     std::function<void(const ChunkProcessErrorReport&)> chunkReportObserver;
+    // 0 to 99; a raw sample goes with about one error report in a hundred. A uniform draw when empty.
+    std::function<int()> drawPercent;
 };
 
 // stopStream for the stop block: the soft stop of one answer, without a client stream id.
@@ -62,18 +65,21 @@ MessagePOVRoot::MergeMessage mergeServerAnswer(std::shared_ptr<AppModels::Sessio
                                                std::shared_ptr<AppModels::Message> agent,
                                                std::shared_ptr<AppModels::Message> user);
 
-// What one stream's chunks do to its state, the answer, the prompt and the session. Main actor only.
+// What one stream's chunks do to its state, the answer, the prompt and the session. It owns the patch
+// root of the answer; the stream's state is its own, read through the accessors, and changes only with
+// the chunks and the detach. Main actor only.
 class ChunkDispatcher {
 public:
-    ChunkDispatcher(std::shared_ptr<AppModels::Session> session, std::shared_ptr<AppModels::Message> user,
-                    std::shared_ptr<AppModels::Message> agent, std::shared_ptr<MessagePOVRoot> root, StreamLinks links,
-                    Combine::CurrentValueSubject<bool> blockNextMessagePublisher);
+    using StreamErrorStage = VTEvent::Properties::StreamErrorStage;
+    using ClickBehavior = ServerModels::Completion::CloseChunk::ClickBehavior;
 
     // The answer's id is local now: its root adopts the service's ids at the first whole-message
     // SET; otherwise the service's fields are copied in.
-    static std::shared_ptr<MessagePOVRoot> makeRoot(const std::shared_ptr<AppModels::Session>& session,
-                                                    const std::shared_ptr<AppModels::Message>& user,
-                                                    const std::shared_ptr<AppModels::Message>& agent);
+    ChunkDispatcher(std::shared_ptr<AppModels::Session> session, std::shared_ptr<AppModels::Message> user,
+                    std::shared_ptr<AppModels::Message> agent, StreamLinks links,
+                    Combine::CurrentValueSubject<bool> blockNextMessagePublisher);
+    ChunkDispatcher(const ChunkDispatcher&) = delete;
+    ChunkDispatcher& operator=(const ChunkDispatcher&) = delete;
 
     void handleChunk(const ServerModels::Completion::Chunk& chunk,
                      const std::shared_ptr<AppModels::SessionTransactionModifier>& modifier);
@@ -85,27 +91,28 @@ public:
                                  VTEvent::Properties::ChunkProcessErrorType errorType,
                                  const std::optional<Foundation::Data>& raw);
 
-    const std::shared_ptr<AppModels::Session> session;
-    const std::shared_ptr<AppModels::Message> user;
-    std::shared_ptr<AppModels::Message> agent;  // after a detach, the copy
-    std::shared_ptr<MessagePOVRoot> root;
-    StreamLinks links;
-    Combine::CurrentValueSubject<bool> blockNextMessagePublisher;
+    // From then on the chunks write a copy of the answer, fragments included, which is returned; the
+    // conversation's answer stays as it was. Nothing (null) when already detached.
+    std::shared_ptr<AppModels::Message> detach();
 
-    VTEvent::Properties::StreamErrorStage streamStage = VTEvent::Properties::StreamErrorStage::send;
-    std::vector<AppModels::POVPathType> lastPath;
-    POVOperation lastOperation = POVOperation::set;
-    bool hasReportedStatus = false;
-    std::optional<AppModels::MessageStatus> lastReportedStatus;
-    bool answerSettled = false;
-    bool didRecvDelta = false;
-    bool didRecvToast = false;
-    bool detached = false;
-    bool didRecvClose = false;
-    std::optional<ServerModels::Completion::CloseChunk::ClickBehavior> closeClickBehavior;
-    std::optional<bool> closeRetry;
-    // 0 to 99; a raw sample goes with about one error report in a hundred.
-    std::function<int()> drawPercent;
+    const std::shared_ptr<AppModels::Session>& session() const { return session_; }
+    const std::shared_ptr<AppModels::Message>& user() const { return user_; }
+    // The answer being written; after a detach, the copy.
+    const std::shared_ptr<AppModels::Message>& agent() const { return agent_; }
+    const MessagePOVRoot& root() const { return root_; }
+    const Combine::CurrentValueSubject<bool>& blockNextMessagePublisher() const {
+        return blockNextMessagePublisher_;
+    }
+
+    StreamErrorStage streamStage() const { return streamStage_; }
+    bool answerSettled() const { return answerSettled_; }
+    bool didRecvDelta() const { return didRecvDelta_; }
+    bool didRecvToast() const { return didRecvToast_; }
+    bool detached() const { return detached_; }
+    bool didRecvClose() const { return didRecvClose_; }
+    // The last close chunk's click behaviour (absent when it had none, or before any).
+    const std::optional<ClickBehavior>& closeClickBehavior() const { return closeClickBehavior_; }
+    const std::optional<bool>& closeRetry() const { return closeRetry_; }
 
 private:
     void handleDelta(const ServerModels::Completion::DeltaChunk& delta,
@@ -115,7 +122,27 @@ private:
     void handleUpdateParent(const ServerModels::Message& message,
                             const std::shared_ptr<AppModels::SessionTransactionModifier>& modifier);
     void installStop(std::optional<AppModels::MessageId> fixedId);
-    std::string httpTraceId;
+
+    const std::shared_ptr<AppModels::Session> session_;
+    const std::shared_ptr<AppModels::Message> user_;
+    std::shared_ptr<AppModels::Message> agent_;
+    MessagePOVRoot root_;
+    const StreamLinks links_;
+    Combine::CurrentValueSubject<bool> blockNextMessagePublisher_;
+
+    StreamErrorStage streamStage_ = StreamErrorStage::send;
+    std::vector<AppModels::POVPathType> lastPath_;
+    POVOperation lastOperation_ = POVOperation::set;
+    bool hasReportedStatus_ = false;
+    std::optional<AppModels::MessageStatus> lastReportedStatus_;
+    bool answerSettled_ = false;
+    bool didRecvDelta_ = false;
+    bool didRecvToast_ = false;
+    bool detached_ = false;
+    bool didRecvClose_ = false;
+    std::optional<ClickBehavior> closeClickBehavior_;
+    std::optional<bool> closeRetry_;
+    std::string httpTraceId_;
 };
 
 }  // namespace Sse

@@ -2,8 +2,9 @@
 
 #include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/MainActor.hpp"
-#include "src/events/VTEvent.hpp"
 #include "src/chat/SseMessage.hpp"
+#include "src/chat/StreamPresenter.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/LockedVariable.hpp"
 #include "src/network/RequestFacts.hpp"
 #include "src/network/ResponseMeta.hpp"
@@ -321,7 +322,7 @@ void handleEnd(const std::shared_ptr<CompletionStreamState>& state, const Net::D
 }
 
 // Collects the chunks of one frame and hands them on as one batch. A completion first hands on
-// what is left, so no chunk is lost to it.
+// what is left, so no chunk is lost to it. Without a clock (no screen) every chunk is a batch.
 class ChunkBatcher : public std::enable_shared_from_this<ChunkBatcher> {
 public:
     ChunkBatcher(Combine::Subscriber<Batch, Http::ChatError> downstream, std::shared_ptr<FrameClock> clock)
@@ -330,6 +331,7 @@ public:
     void add(const Chunk& chunk) {
         if (done_) return;
         pending_.push_back(chunk);
+        if (!clock_) return flush();
         if (!frames_.isActive()) {
             frames_ = clock_->onEachFrame([weak = weak_from_this()] {
                 if (const auto self = weak.lock()) self->frame();
@@ -411,7 +413,7 @@ CompletionChunkStream completionChunkPublisher(const std::shared_ptr<Net::DataSt
                                 }
                             });
 
-    auto clock = options.frameClock ? options.frameClock : FrameClock::mainScreen();
+    auto clock = options.frameClock ? options.frameClock : StreamPresenter::shared()->frameClock();
     Combine::AnyPublisher<Batch, Http::ChatError> publisher(
         [subject, state, clock](Combine::Subscriber<Batch, Http::ChatError> downstream) {
             auto batcher = std::make_shared<ChunkBatcher>(std::move(downstream), clock);

@@ -26,7 +26,7 @@ struct CompletionChunkStream {
 };
 
 struct CompletionStreamOptions {
-    // Paces the batches; the main screen's display frames when absent.
+    // Paces the batches; the screen's display frames (StreamPresenter) when absent.
     std::shared_ptr<FrameClock> frameClock;
     // How often the heartbeat watchdog looks at the silence.
     std::chrono::milliseconds heartbeatCheckInterval{2000};

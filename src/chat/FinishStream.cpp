@@ -1,8 +1,9 @@
 #include "src/chat/FinishStream.hpp"
 
+#include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
-#include "src/Views/UIKit/Toast.hpp"
 #include "src/chat/ApplyBehavior.hpp"
+#include "src/chat/StreamPresenter.hpp"
 #include "src/chat/WriteStreamError.hpp"
 
 namespace Sse {
@@ -15,7 +16,7 @@ using AppModels::MessageUpdateType;
 bool isWorking(Status status) { return status == Status::wip || status == Status::interrupted; }
 
 void showToastText(const std::string& text) {
-    if (!text.empty()) Toast::shared().show(text);
+    if (!text.empty()) StreamPresenter::shared()->showToast(text);
 }
 
 ErrorInfo serverErrorInfo() { return ErrorInfo("completionServerErrorToast", std::nullopt, true); }
@@ -35,55 +36,59 @@ bool isResumableEnd(const StreamEndType& end) {
     return false;
 }
 
-StreamEnd finishStream(const StreamEndType& end, StreamRun& run) {
-    auto& dispatcher = *run.dispatcher;
-    auto& context = *run.context;
+StreamEnd finishStream(const StreamEndType& end, const StreamRun& run) {
+    Concurrency::MainActor::assertIsolated();
+    const auto& dispatcher = run.dispatcher();
+    auto& context = *run.context();
     const auto& session = context.session;
 
-    if (const auto behavior = serverBehavior(run.kind, end)) apply(*behavior, context);
+    if (const auto behavior = serverBehavior(run.kind(), end)) apply(*behavior, context);
 
-    const auto agent = dispatcher.agent;
-    std::optional<VTEvent::Properties::StreamErrorStage> stage = dispatcher.streamStage;
+    const auto agent = dispatcher.agent();
+    std::optional<VTEvent::Properties::StreamErrorStage> stage = dispatcher.streamStage();
     const bool localAnswer = AppModels::isLocalMessageId(agent->id);
     if (!localAnswer && isFinal(agent->status)) stage.reset();
 
-    const bool stopConfirmed = dispatcher.didRecvClose && run.didStopped;
+    const bool stopConfirmed = dispatcher.didRecvClose() && run.didStopped();
     std::optional<ErrorInfo> errorInfo;
-    if (const auto* error = end.chatError()) errorInfo = Sse::errorInfo(run.kind, *error);
+    if (const auto* error = end.chatError()) errorInfo = Sse::errorInfo(run.kind(), *error);
 
     const auto transaction = AppModels::SessionTransactionModifier::make(session);
-    const auto answer = dispatcher.root->response;
+    const auto answer = dispatcher.root().response();
     bool needAutoResume = false;
-    if (dispatcher.detached) {
+    if (dispatcher.detached()) {
         if (isWorking(answer->status)) answer->status = Status::interrupted;
     } else if (localAnswer) {
         std::optional<ErrorInfo> shown;
-        if (!dispatcher.didRecvDelta && dispatcher.didRecvToast) {
+        if (!dispatcher.didRecvDelta() && dispatcher.didRecvToast()) {
             shown.reset();
-        } else if (run.didStopped) {
+        } else if (run.didStopped()) {
             shown = errorInfo ? *errorInfo : ErrorInfo::fromTexts("", "", true);
-        } else if (dispatcher.didRecvClose) {
+        } else if (dispatcher.didRecvClose()) {
             shown = serverErrorInfo();
         } else {
             shown = errorInfo ? *errorInfo : serverErrorInfo();
         }
-        const std::optional<bool> canRetry = run.didStopped ? std::nullopt : dispatcher.closeRetry;
+        const std::optional<bool> canRetry = run.didStopped() ? std::nullopt : dispatcher.closeRetry();
         writeStreamError(transaction, canRetry, shown, context);
-    } else if (!dispatcher.didRecvDelta && context.originStatus && (stopConfirmed || agent->status == Status::wip)) {
+    } else if (!dispatcher.didRecvDelta() && context.originStatus &&
+               (stopConfirmed || agent->status == Status::wip)) {
         // A continuation that got nothing new.
         agent->status = context.originStatus->status;
         agent->quasiStatus = context.originStatus->quasi;
         transaction->updateMessage(agent, MessageUpdateType{MessageUpdateType::content});
-        if (!stopConfirmed && !dispatcher.didRecvToast) {
+        if (!stopConfirmed && !dispatcher.didRecvToast()) {
             showToastText(errorInfo ? errorInfo->toast() : Foundation::localizedString("completionServerErrorToast"));
         }
     } else if (isWorking(agent->status)) {
         // Cut off. An attempt of the automatic resume asks for the next one even when it received
         // nothing: the resume loop bounds the attempts.
-        const bool resumeLoop = run.isAutoResume || context.scenario == VTEvent::Properties::StreamScenario::autoResume;
-        needAutoResume = isResumableEnd(end) && (dispatcher.didRecvDelta || resumeLoop);
+        const bool resumeLoop =
+            run.isAutoResume() || context.scenario == VTEvent::Properties::StreamScenario::autoResume;
+        needAutoResume = isResumableEnd(end) && (dispatcher.didRecvDelta() || resumeLoop);
         if (!needAutoResume) {
-            if (end.isNonTransportRequestError() && errorInfo && run.resumeTrigger == ResumeTrigger::button) {
+            if (end.isNonTransportRequestError() && errorInfo &&
+                run.resumeTrigger() == ResumeTrigger::button) {
                 showToastText(errorInfo->toast());
             }
             agent->status = Status::interrupted;
@@ -95,16 +100,16 @@ StreamEnd finishStream(const StreamEndType& end, StreamRun& run) {
     }
     if (!transaction->commited) transaction->commit();
 
-    run.reporter->reportEnd(*answer, end);
+    run.reporter().reportEnd(*answer, end);
 
     StreamEnd result{end};
-    result.didRecvDelta = dispatcher.didRecvDelta;
+    result.didRecvDelta = dispatcher.didRecvDelta();
     result.needAutoResume = needAutoResume;
     result.errorInfo = errorInfo;
     result.streamStage = stage;
-    result.detachedAgent = dispatcher.detached ? answer : nullptr;
-    result.didCreatedSse = run.reporter->createTime.has_value();
-    result.didStopped = run.didStopped;
+    result.detachedAgent = dispatcher.detached() ? answer : nullptr;
+    result.didCreatedSse = run.reporter().createTime.has_value();
+    result.didStopped = run.didStopped();
     return result;
 }
 

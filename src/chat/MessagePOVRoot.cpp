@@ -48,14 +48,19 @@ void applyAtRoot(MessagePOVRoot& root, const POVRules::POVView& pov, POVApplyRes
     }
     const std::string* name = pov.p.front().name();
     if (!name || *name != "response") return result.reject(839, POVErrorKind::path);
-    const auto answer = root.response;  // a merge may not pull the answer away mid-patch
+    const auto answer = root.response();  // a merge may not pull the answer away mid-patch
     POVRules::applyObject(pov.rest(), result, *answer);
 }
 
 }  // namespace
 
 MessagePOVRoot::MessagePOVRoot(std::shared_ptr<AppModels::Message> response, MergeMessage onMergeMessage)
-    : response(std::move(response)), onMergeMessage(std::move(onMergeMessage)) {}
+    : response_(std::move(response)), onMergeMessage_(std::move(onMergeMessage)) {}
+
+void MessagePOVRoot::redirect(std::shared_ptr<AppModels::Message> response, MergeMessage onMergeMessage) {
+    response_ = std::move(response);
+    onMergeMessage_ = std::move(onMergeMessage);
+}
 
 MessagePOVRoot::MergeMessage MessagePOVRoot::copyServerFields() {
     return [](const std::shared_ptr<AppModels::Message>& current, const std::shared_ptr<AppModels::Message>& server) {
@@ -81,8 +86,8 @@ void MessagePOVRoot::setWholeMessage(const Foundation::JSONValue& value, POVAppl
     auto server = Foundation::decodeJSONValue<ServerModels::Message>(*member, &ServerModels::Message::decode);
     if (!server) return result.reject(495, POVErrorKind::parse);
     const auto incoming = AppModels::Message::fromServer(*server, AppModels::MessageChild());
-    const auto answer = response;
+    const auto answer = response_;
     const std::size_t before = answer->fragments.size();
-    if (onMergeMessage) onMergeMessage(answer, incoming);
+    if (onMergeMessage_) onMergeMessage_(answer, incoming);
     result.fragmentCountChanged = answer->fragments.size() != before;
 }

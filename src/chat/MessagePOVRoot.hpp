@@ -28,6 +28,13 @@ public:
     virtual void applyBatch(const PatchValue& value, POVApplyResult& result);
     virtual void setWholeMessage(const Foundation::JSONValue& value, POVApplyResult& result);
 
-    std::shared_ptr<AppModels::Message> response;
-    MergeMessage onMergeMessage;
+    // The answer under construction.
+    const std::shared_ptr<AppModels::Message>& response() const { return response_; }
+    // From then on the patches change `response`, and a whole-message SET merges through `onMergeMessage`
+    // (the stream's detach: its copy of the answer).
+    void redirect(std::shared_ptr<AppModels::Message> response, MergeMessage onMergeMessage);
+
+private:
+    std::shared_ptr<AppModels::Message> response_;
+    MergeMessage onMergeMessage_;
 };

@@ -1,5 +1,6 @@
 #include "src/chat/RunEntryPoints.hpp"
 
+#include "platform/concurrency/MainActor.hpp"
 #include "src/chat/AutoResume.hpp"
 #include "src/chat/BaseStreaming.hpp"
 #include "src/chat/ClientStreamId.hpp"
@@ -13,6 +14,7 @@ namespace {
 
 Concurrency::Task<void> runToEnd(std::shared_ptr<StreamingSseContext> context, StopType stopType,
                                  std::optional<ResumeTrigger> trigger) {
+    Concurrency::MainActor::assertIsolated();
     auto running = baseStreaming(context, false, stopType, trigger);
     const auto end = co_await std::move(running);
     if (end.needAutoResume) {
@@ -45,6 +47,7 @@ Concurrency::Task<void> resumeStream(std::shared_ptr<AppModels::Message> message
                                      std::shared_ptr<AppModels::Session> session,
                                      std::shared_ptr<StreamAccount> accountContext, Transaction transaction,
                                      ResumeTrigger trigger) {
+    Concurrency::MainActor::assertIsolated();
     if (message->role != AppModels::MessageRole::assistant || AppModels::isLocalMessageId(message->id)) co_return;
     const auto found = session->messageStore.find(message->parentId);
     if (found == session->messageStore.end()) co_return;

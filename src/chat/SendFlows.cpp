@@ -1,14 +1,15 @@
 #include "src/chat/SendFlows.hpp"
 
-#include "src/chat/StreamAccount.hpp"
-#include "src/chat/StreamSessionList.hpp"
+#include "platform/concurrency/MainActor.hpp"
 #include "src/chat/ClientStreamId.hpp"
-#include "src/chat/EndComposerEditing.hpp"
 #include "src/chat/LocalMessages.hpp"
 #include "src/chat/ObtainPowAnswer.hpp"
 #include "src/chat/ReportPidFake.hpp"
+#include "src/chat/StreamAccount.hpp"
 #include "src/chat/StreamClock.hpp"
 #include "src/chat/StreamGuards.hpp"
+#include "src/chat/StreamPresenter.hpp"
+#include "src/chat/StreamSessionList.hpp"
 
 namespace Sse {
 
@@ -75,6 +76,7 @@ std::shared_ptr<Message> lastConfirmedAnswer(const AppModels::Session& session) 
 Concurrency::Task<std::expected<std::optional<PreparedCompletion>, PreFirstCompletionError>> prepareCompletionStream(
     std::shared_ptr<AppModels::Session> local, std::shared_ptr<StreamAccount> accountContext, UserPrompt prompt,
     FileList files, OperationSet operations, Transaction transaction, std::function<void()> refreshComposer) {
+    Concurrency::MainActor::assertIsolated();
     const bool search = operations.contains(ChatOperationType::search);
     if (!files.empty() && search && !accountContext->allowFileWithSearch()) {
         showInfoToast("messageSearchWithFileError");
@@ -103,7 +105,7 @@ Concurrency::Task<std::expected<std::optional<PreparedCompletion>, PreFirstCompl
     const auto transactionModifier = AppModels::SessionTransactionModifier::make(session);
     transactionModifier->reloadPath(session->resolveCurrentPath(), AppModels::SessionPathRefreshType::reload(true, true));
     session->commit(transactionModifier);
-    endComposerEditing();
+    StreamPresenter::shared()->endComposerEditing();
 
     const double startTime = StreamClock::shared().now();
     auto clientStreamId = makeClientStreamId();
@@ -112,7 +114,7 @@ Concurrency::Task<std::expected<std::optional<PreparedCompletion>, PreFirstCompl
     request.audio_id = prompt.audioId;
     request.prompt = prompt.text;
     request.ref_file_ids = fileIds(files);
-    request.thinking_enabled = operations.contains(ChatOperationType::z4);
+    request.thinking_enabled = operations.contains(ChatOperationType::reasoning);
     request.search_enabled = search;
     request.preempt = false;
 
@@ -125,6 +127,7 @@ Concurrency::Task<std::optional<PreparedCompletion>> prepareCompletionStream(
     std::shared_ptr<StreamAccount> accountContext, std::shared_ptr<AppModels::Session> session,
     std::optional<AppModels::MessageId> parentId, UserPrompt prompt, FileList files, std::function<void()> afterInsert,
     OperationSet operations, Transaction transaction) {
+    Concurrency::MainActor::assertIsolated();
     std::shared_ptr<Message> parent;
     if (parentId) {
         if (const auto found = session->messageStore.find(*parentId); found != session->messageStore.end()) {
@@ -136,7 +139,7 @@ Concurrency::Task<std::optional<PreparedCompletion>> prepareCompletionStream(
     auto [user, agent] = insertLocalPair(*session, prompt, parent ? parent->id : AppModels::rootMessageId, files);
     const auto modifier = AppModels::SessionTransactionModifier::make(session);
     modifier->reloadPath(session->resolveCurrentPath(), AppModels::SessionPathRefreshType::normal(false, true, true));
-    endComposerEditing();
+    StreamPresenter::shared()->endComposerEditing();
     if (parent) modifier->updateMessage(parent, AppModels::MessageUpdateType{AppModels::MessageUpdateType::children});
     session->commit(modifier);
     session->clearUploading();
@@ -151,7 +154,7 @@ Concurrency::Task<std::optional<PreparedCompletion>> prepareCompletionStream(
     if (parent) request.parent_message_id = parent->id;
     request.prompt = prompt.text;
     request.ref_file_ids = fileIds(files);
-    request.thinking_enabled = operations.contains(ChatOperationType::z4);
+    request.thinking_enabled = operations.contains(ChatOperationType::reasoning);
     request.search_enabled = operations.contains(ChatOperationType::search);
     request.preempt = preempts(parent.get());
 

@@ -6,7 +6,8 @@
 namespace Sse {
 
 SessionStream::SessionStream(std::string clientStreamId, Concurrency::TaskHandle<StreamEnd> streamTask,
-                             std::shared_ptr<StreamBaseInfo> baseInfo, std::shared_ptr<PauseablePublisher> pauseable,
+                             std::shared_ptr<StreamBaseInfo> baseInfo,
+                             std::shared_ptr<PauseablePublisher> pauseable,
                              std::shared_ptr<Net::DataStreamRequest> streamRequest,
                              std::shared_ptr<StopHolder> stopBlock,
                              Combine::CurrentValueSubject<bool> blockNextMessagePublisher,
@@ -18,10 +19,14 @@ SessionStream::SessionStream(std::string clientStreamId, Concurrency::TaskHandle
       streamRequest(std::move(streamRequest)),
       stopBlock(std::move(stopBlock)),
       blockNextMessagePublisher(std::move(blockNextMessagePublisher)),
-      detachBlock(std::move(detachBlock)),
-      stopContext(stopContext) {}
+      stopContext(stopContext),
+      detachBlock_(std::move(detachBlock)) {}
 
 SessionStream::~SessionStream() { cancel(); }
+
+void SessionStream::detach() const {
+    if (detachBlock_ && detachBlock_->value) detachBlock_->value();
+}
 
 void SessionStream::cancel() const {
     streamTask.cancel();

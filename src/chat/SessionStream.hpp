@@ -39,6 +39,8 @@ class SessionStream : public std::enable_shared_from_this<SessionStream> {
     void reportStopSuccess() const;
     // The task first, then the HTTP request.
     void cancel() const;
+    // The stream lets go of its answer: from then on it writes a copy (its detach block).
+    void detach() const;
 
     const std::string clientStreamId;
     const Concurrency::TaskHandle<StreamEnd> streamTask;
@@ -47,8 +49,10 @@ class SessionStream : public std::enable_shared_from_this<SessionStream> {
     const std::shared_ptr<Net::DataStreamRequest> streamRequest;
     const std::shared_ptr<StopHolder> stopBlock;
     const Combine::CurrentValueSubject<bool> blockNextMessagePublisher;
-    const std::shared_ptr<DetachBlock> detachBlock;
     StopContext stopContext;
+
+  private:
+    const std::shared_ptr<DetachBlock> detachBlock_;
 };
 
 }  // namespace Sse

@@ -1,10 +1,9 @@
 // The stream registry of a conversation: AppModels::Session's stream operations and the publishers
 // of AppModels::Session::Streams. Compiled with the account's library, whose session list cancels
 // the streams of a conversation it removes.
-#include "src/events/VTEventStream.hpp"
 #include "src/chat/PreSendStream.hpp"
 #include "src/chat/SessionStream.hpp"
-#include "src/chat/StreamClock.hpp"
+#include "src/events/VTEventStream.hpp"
 #include "src/models/AppModels/Session.hpp"
 
 #include "platform/concurrency/MainActor.hpp"
@@ -20,9 +19,6 @@ using Sse::PreSendStream;
 using Sse::SessionStream;
 using PreSendTable = Session::Streams::PreSendTable;
 using RunningTable = Session::Streams::RunningTable;
-
-// Paused output is let go after this long even when the scroll that paused it never ends.
-constexpr auto pausedOutputLimit = std::chrono::seconds(3);
 
 bool hasAction(const std::shared_ptr<Sse::StopHolder>& holder) { return holder->value().has_value(); }
 
@@ -96,6 +92,7 @@ std::string Session::Streams::description() const {
 }
 
 void Session::registerPreSendStream(const std::shared_ptr<PreSendStream>& stream) {
+    Concurrency::MainActor::assertIsolated();
     auto preSending = streams->_preSending.wrappedValue();
     preSending[stream->clientStreamId] = stream;
     streams->_preSending = preSending;
@@ -110,6 +107,7 @@ void Session::registerPreSendStream(const std::shared_ptr<PreSendStream>& stream
 }
 
 void Session::registerRunningStream(const std::shared_ptr<SessionStream>& stream) {
+    Concurrency::MainActor::assertIsolated();
     auto running = streams->_stream.wrappedValue();
     running[stream->clientStreamId] = stream;
     streams->_stream = running;
@@ -173,23 +171,8 @@ std::vector<std::shared_ptr<Message>> Session::unattachedWipAnswers() const {
     return answers;
 }
 
-void Session::pauseStreamOutput() {
-    for (const auto& [id, entry] : streams->_stream.wrappedValue()) entry->pauseable->pause();
-    streams->_pauseTimeout.cancel();
-    const std::weak_ptr<Session> weak = shared_from_this();
-    streams->_pauseTimeout = Concurrency::spawnOnMainActor([weak]() -> Concurrency::Task<void> {
-        auto sleeping = Sse::StreamClock::shared().sleep(pausedOutputLimit);
-        if (!co_await std::move(sleeping)) co_return;
-        if (const auto session = weak.lock()) session->resumeStreamOutput();
-    });
-}
-
-void Session::resumeStreamOutput() {
-    streams->_pauseTimeout.cancel();
-    for (const auto& [id, entry] : streams->_stream.wrappedValue()) entry->pauseable->resume();
-}
-
 void Session::stopAllStreams(VTEvent::Properties::StopStreamReason reason) {
+    Concurrency::MainActor::assertIsolated();
     for (const auto& [id, entry] : streams->_preSending.wrappedValue()) {
         if (hasAction(entry->stopBlock)) entry->stop();
     }
@@ -211,6 +194,7 @@ void Session::stopAllStreams(VTEvent::Properties::StopStreamReason reason) {
 }
 
 void Session::cancelStream(const std::string& clientStreamId) {
+    Concurrency::MainActor::assertIsolated();
     auto preSending = streams->_preSending.wrappedValue();
     if (const auto found = preSending.find(clientStreamId); found != preSending.end()) {
         const auto action = found->second->stopBlock->value();
@@ -234,6 +218,7 @@ void Session::cancelStream(const std::string& clientStreamId) {
 }
 
 void Session::cancelAllStreams() {
+    Concurrency::MainActor::assertIsolated();
     for (const auto& [id, entry] : streams->_preSending.wrappedValue()) {
         if (const auto action = entry->stopBlock->value()) runDetached(*action);
     }

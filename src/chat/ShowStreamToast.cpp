@@ -1,8 +1,8 @@
 #include "src/chat/ShowStreamToast.hpp"
 
 #include "platform/concurrency/MainActor.hpp"
-#include "src/Views/UIKit/Toast.hpp"
+#include "src/chat/StreamPresenter.hpp"
 
 void showStreamToast(const std::optional<std::string>& /*type*/, const std::string& content) {
-    Concurrency::MainActor::post([content] { Toast::shared().show(content); });
+    Concurrency::MainActor::post([content] { StreamPresenter::shared()->showToast(content); });
 }

@@ -1,7 +1,7 @@
 #include "src/chat/SisterFlows.hpp"
 
+#include "platform/concurrency/MainActor.hpp"
 #include "src/chat/ClientStreamId.hpp"
-#include "src/chat/EndComposerEditing.hpp"
 #include "src/chat/LocalMessages.hpp"
 #include "src/chat/ObtainPowAnswer.hpp"
 #include "src/chat/PreSendStream.hpp"
@@ -9,6 +9,7 @@
 #include "src/chat/SessionStream.hpp"
 #include "src/chat/StreamClock.hpp"
 #include "src/chat/StreamGuards.hpp"
+#include "src/chat/StreamPresenter.hpp"
 
 namespace Sse {
 
@@ -76,12 +77,13 @@ struct ContinueState {
 Concurrency::Task<std::optional<PreparedRegenerate>> prepareRegenerateStream(
     std::shared_ptr<AppModels::Session> session, std::shared_ptr<Message> answer,
     std::shared_ptr<StreamAccount> accountContext, OperationSet operations, Transaction transaction) {
+    Concurrency::MainActor::assertIsolated();
     if (!ensureNotCreating(*session) || !isNetworkReachable(true)) co_return std::nullopt;
     const auto user = stored(*session, answer->parentId);
     if (!user) co_return std::nullopt;
     std::optional<PreSendSseContext::ChildIdRecord> childIdRecord;
     if (const auto current = user->child.current()) childIdRecord = std::pair(user->id, *current);
-    endComposerEditing();
+    StreamPresenter::shared()->endComposerEditing();
 
     auto agent = insertPlaceholder(*session, *user);
     const auto modifier = AppModels::SessionTransactionModifier::make(session);
@@ -94,7 +96,7 @@ Concurrency::Task<std::optional<PreparedRegenerate>> prepareRegenerateStream(
     request.chat_session_id = session->id;
     request.child_message_id = answer->id;
     request.search_enabled = operations.contains(ChatOperationType::search);
-    request.thinking_enabled = operations.contains(ChatOperationType::z4);
+    request.thinking_enabled = operations.contains(ChatOperationType::reasoning);
 
     auto context = std::make_shared<PreSendSseContext>(std::move(accountContext), session, user, std::move(agent),
                                                        std::nullopt, childIdRecord, startTime,
@@ -110,6 +112,7 @@ Concurrency::Task<std::optional<PreparedEdit>> prepareEditStream(std::shared_ptr
                                                                  AppModels::MessageId editTarget,
                                                                  std::shared_ptr<Message> user,
                                                                  OperationSet operations, Transaction transaction) {
+    Concurrency::MainActor::assertIsolated();
     if (!ensureNotCreating(*session)) co_return std::nullopt;
     if (!AppModels::isLocalMessageId(user->id)) co_return std::nullopt;
     const auto target = stored(*session, editTarget);
@@ -130,7 +133,7 @@ Concurrency::Task<std::optional<PreparedEdit>> prepareEditStream(std::shared_ptr
     request.message_id = editTarget;
     request.prompt = firstRequestText(*user);
     request.search_enabled = operations.contains(ChatOperationType::search);
-    request.thinking_enabled = operations.contains(ChatOperationType::z4);
+    request.thinking_enabled = operations.contains(ChatOperationType::reasoning);
 
     auto context =
         std::make_shared<PreSendSseContext>(std::move(accountContext), session, std::move(user), std::move(agent),
@@ -146,6 +149,7 @@ Concurrency::Task<std::optional<PreparedCompletion>> prepareLocalEditStream(
     std::shared_ptr<StreamAccount> accountContext, std::shared_ptr<Message> user,
     std::shared_ptr<AppModels::Session> session, std::optional<AppModels::MessageId> parentId,
     std::optional<std::string> audioId, OperationSet operations, Transaction transaction) {
+    Concurrency::MainActor::assertIsolated();
     if (!ensureNotCreating(*session)) co_return std::nullopt;
     if (user->role != AppModels::MessageRole::user || !AppModels::isLocalMessageId(user->id)) co_return std::nullopt;
 
@@ -193,7 +197,7 @@ Concurrency::Task<std::optional<PreparedCompletion>> prepareLocalEditStream(
         for (const auto& file : *prompt->files) ids.push_back(file->id);
         request.ref_file_ids = std::move(ids);
     }
-    request.thinking_enabled = operations.contains(ChatOperationType::z4);
+    request.thinking_enabled = operations.contains(ChatOperationType::reasoning);
     request.search_enabled = operations.contains(ChatOperationType::search);
     request.preempt = preempts(parentIsRoot ? nullptr : parent.get());
     reportPidFake(*session, request.parent_message_id, true);
@@ -211,6 +215,7 @@ Concurrency::Task<std::optional<PreparedContinue>> prepareContinueStream(std::sh
                                                                          std::shared_ptr<Message> answer,
                                                                          std::shared_ptr<StreamAccount> accountContext,
                                                                          Transaction transaction) {
+    Concurrency::MainActor::assertIsolated();
     if (!ensureNotCreating(*session) || !isNetworkReachable(true)) co_return std::nullopt;
     const auto user = stored(*session, answer->parentId);
     if (!user) co_return std::nullopt;
@@ -247,7 +252,7 @@ Concurrency::Task<std::optional<PreparedContinue>> prepareContinueStream(std::sh
     if (wasInterrupted) {
         if (const auto earlier = session->preSendStream(answer)) session->detachPreSendStream(earlier->clientStreamId);
         if (const auto running = session->runningStream(*answer)) {
-            if (const auto& detach = running->detachBlock; detach && detach->value) detach->value();
+            running->detach();
             waiting = Concurrency::spawnOnMainActor([running, state]() -> Concurrency::Task<Next> {
                 const auto end = co_await running->streamTask.value();
                 const auto& detached = end.detachedAgent;

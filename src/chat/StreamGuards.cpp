@@ -1,12 +1,14 @@
 #include "src/chat/StreamGuards.hpp"
 
 #include "platform/foundation/Bundle.hpp"
-#include "src/Views/UIKit/Toast.hpp"
+#include "src/chat/StreamPresenter.hpp"
 #include "src/network/NWPathListener.hpp"
 
 namespace Sse {
 
-void showInfoToast(const std::string& key) { Toast::shared().show(Foundation::localizedString(key)); }
+void showInfoToast(const std::string& key) {
+    StreamPresenter::shared()->showToast(Foundation::localizedString(key));
+}
 
 bool ensureNotCreating(const AppModels::Session& session) {
     if (session.chatState.wrappedValue() != AppModels::Session::ChatState::creating) return true;

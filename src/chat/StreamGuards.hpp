@@ -18,7 +18,7 @@ bool isNetworkReachable(bool showToast);
 // Where the guard reads the path: the shared path listener, unless a test installs its own.
 std::function<bool()>& networkPathSatisfied();
 
-// An info toast with the localised text of a key, in the toast window; nothing without one.
+// An info toast with the localised text of a key; nothing while there is nowhere to show it.
 void showInfoToast(const std::string& key);
 
 }  // namespace Sse

@@ -1,6 +1,6 @@
 #include "src/chat/WriteStreamError.hpp"
 
-#include "src/Views/UIKit/Toast.hpp"
+#include "src/chat/StreamPresenter.hpp"
 #include "src/models/AppModels/Session.hpp"
 
 #include <algorithm>
@@ -52,7 +52,7 @@ void writeStreamError(const std::shared_ptr<AppModels::SessionTransactionModifie
         transaction->async->updateMessage(user, AppModels::MessageUpdateType{24});
         return;
     }
-    if (errorInfo && !errorInfo->toast().empty()) Toast::shared().show(errorInfo->toast());
+    if (errorInfo && !errorInfo->toast().empty()) StreamPresenter::shared()->showToast(errorInfo->toast());
 }
 
 }  // namespace Sse

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/foundation/Try.hpp"
 #include "platform/foundation/URL.hpp"
 
 // Decodes a flat record of text fields from a URL's query parameters.
@@ -50,9 +51,8 @@ public:
         template <class T>
         std::expected<std::optional<T>, DecodingError> decodeIfPresent(std::string_view key) const {
             if (decodeNil(key)) return std::optional<T>();
-            auto value = decode<T>(key);
-            if (!value) return std::unexpected(value.error());
-            return std::optional<T>(std::move(*value));
+            auto value = VT_TRY(decode<T>(key));
+            return std::optional<T>(std::move(value));
         }
 
     private:

@@ -1,6 +1,7 @@
 // The account endpoints of the signed-in client.
 #include "src/network/Api.hpp"
 
+#include "platform/foundation/Try.hpp"
 #include "platform/json/JSONObjectEncoder.hpp"
 
 #include <boost/json.hpp>
@@ -65,9 +66,8 @@ Concurrency::Task<std::expected<bool, Http::BizResponseError>> Api::getUserSetti
         *http_, ApiEndpoint::getUserSetting, std::string(Http::EmptyEncodable));
     auto result = co_await std::move(sent);
     if (!result) co_return std::unexpected(std::move(result.error()));
-    auto decoded = result->decodeBizData();
-    if (!decoded) co_return std::unexpected(std::move(decoded.error()));
-    co_return decoded->trainingAllowed;
+    auto decoded = VT_CO_TRY(result->decodeBizData());
+    co_return decoded.trainingAllowed;
 }
 
 Concurrency::Task<BizResult<Foundation::JSONValue, Http::DefaultVTBizCode>> Api::updateUserSetting(

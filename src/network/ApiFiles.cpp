@@ -57,7 +57,7 @@ std::pair<std::shared_ptr<FileUploadTask>, Concurrency::TaskHandle<Api::UploadRe
 
             const auto composer = fetcher.lock();
             const bool thinking =
-                composer && composer->selectedOperationTypes().contains(ChatOperationType::z4);
+                composer && composer->selectedOperationTypes().contains(ChatOperationType::reasoning);
             Http::RequestOptions options;
             if (powAnswer)
                 options.extraHeaders.emplace_back(AppModels::ChallengResponse::headerName, *powAnswer);

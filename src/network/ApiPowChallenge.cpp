@@ -1,4 +1,5 @@
 // The proof-of-work challenge endpoint of Api.
+#include "platform/foundation/Try.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/BizResponseInstances.hpp"
 
@@ -17,7 +18,6 @@ Api::createPowChallenge(ApiEndpoint targetPath, std::optional<Http::RetrySetting
         std::move(request), Http::BizResponseOptions::none());
     auto result = co_await std::move(await);
     if (!result) co_return std::unexpected(std::move(result.error()));
-    auto decoded = result->decodeBizData();
-    if (!decoded) co_return std::unexpected(std::move(decoded.error()));
-    co_return std::move(decoded->challenge);
+    auto decoded = VT_CO_TRY(result->decodeBizData());
+    co_return std::move(decoded.challenge);
 }

@@ -1,4 +1,5 @@
 // The conversation-list endpoints of Api: create, page, delete, pin and retitle.
+#include "platform/foundation/Try.hpp"
 #include "platform/json/JSONObjectDecoder.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/AppModels/Request/ChatSessionDelete.hpp"
@@ -48,9 +49,8 @@ Api::chatSessionCreate(std::optional<Http::RetrySetting> retry, double timeout) 
         request, Http::BizResponseOptions::silent());
     auto second = co_await std::move(older);
     if (!second) co_return std::unexpected(std::move(second.error()));
-    auto session = second->decodeBizData();
-    if (!session) co_return std::unexpected(std::move(session.error()));
-    co_return std::pair(std::move(*session), fallbackSessionTtlSeconds);
+    auto session = VT_CO_TRY(second->decodeBizData());
+    co_return std::pair(std::move(session), fallbackSessionTtlSeconds);
 }
 
 Concurrency::Task<BizResult<ServerModels::Response::ChatSessionFetchPage,

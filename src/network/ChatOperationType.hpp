@@ -1,4 +1,4 @@
 #pragma once
 
-// The composer's toggles: reasoning (`z4`) and web search.
-enum class ChatOperationType { z4, search };
+// The composer's toggles: reasoning and web search.
+enum class ChatOperationType { reasoning, search };

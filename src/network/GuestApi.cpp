@@ -1,5 +1,6 @@
 #include "src/network/GuestApi.hpp"
 
+#include "platform/foundation/Try.hpp"
 #include "platform/json/JSONObjectDecoder.hpp"
 #include "src/network/RegionEncoder.hpp"
 
@@ -16,9 +17,8 @@ Concurrency::Task<std::expected<GuestApi::Value, Http::BizResponseError>> GuestA
     auto await = bizResponse<R, Http::DefaultVTBizCode>(std::move(request), Http::BizResponseOptions::none());
     auto result = co_await std::move(await);
     if (!result) co_return std::unexpected(std::move(result.error()));
-    auto decoded = result->decodeBizData();
-    if (!decoded) co_return std::unexpected(std::move(decoded.error()));
-    co_return Value{std::move(decoded->value), result->headers};
+    auto decoded = VT_CO_TRY(result->decodeBizData());
+    co_return Value{std::move(decoded.value), result->headers};
 }
 
 Concurrency::Task<std::expected<ServerModels::Response::IpToRegion, Http::BizResponseError>>

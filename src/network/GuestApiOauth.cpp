@@ -1,6 +1,7 @@
 // The sign-ins through outside identity providers, on the guest client.
 #include "src/network/GuestApi.hpp"
 
+#include "platform/foundation/Try.hpp"
 #include "src/network/ServerModels/Request/UsersOauthAppleLogin.hpp"
 #include "src/network/ServerModels/Request/UsersOauthAppleMobileVerification.hpp"
 #include "src/network/ServerModels/Response/UsersOauthAppleLogin.hpp"
@@ -22,13 +23,12 @@ GuestApi::usersOauthAppleLogin(std::string deviceId, std::string idToken) {
     if (!known) co_return Cases::UnexpectedCode{known.error()};
     const auto code = known->rawValue;
     if (code != 0 && code != 1) co_return Cases::ErrorCode{*known};
-    const auto payload = result->decodeBizData();
-    if (!payload) co_return std::unexpected(payload.error());
+    const auto payload = VT_CO_TRY(result->decodeBizData());
     if (code == 0) {
-        if (payload->user) co_return Cases::ExistingUser{AppModels::User(*payload->user)};
+        if (payload.user) co_return Cases::ExistingUser{AppModels::User(*payload.user)};
         co_return Cases::MissingUser{};
     }
-    if (payload->signature) co_return Cases::NeedBindingMobile{*payload->signature};
+    if (payload.signature) co_return Cases::NeedBindingMobile{*payload.signature};
     co_return Cases::MissingSignature{};
 }
 
@@ -52,9 +52,8 @@ GuestApi::usersOauthAppleMobileVerification(AppModels::Request::UsersOauthAppleM
         examined = known->rawValue;
     }
     if (examined != 1000 && examined != 1001) co_return Cases::ErrorCode{Code(examined)};
-    const auto payload = result->decodeBizData();
-    if (!payload) co_return std::unexpected(payload.error());
-    co_return Cases::User{AppModels::User(payload->user)};
+    const auto payload = VT_CO_TRY(result->decodeBizData());
+    co_return Cases::User{AppModels::User(payload.user)};
 }
 
 Concurrency::Task<std::expected<AppModels::Response::UsersOauthGoogleLogin, Http::BizResponseError>>
@@ -68,8 +67,7 @@ GuestApi::usersOauthGoogleLogin(AppModels::Request::UsersUauthGoogleLogin reques
     const auto known = result->knownBizCode();
     if (!known) co_return Cases::UnexpectedCode{known.error()};
     if (known->rawValue != 0) co_return Cases::ErrorCode{*known};
-    const auto payload = result->decodeBizData();
-    if (!payload) co_return std::unexpected(payload.error());
-    if (payload->user) co_return Cases::User{AppModels::User(*payload->user)};
+    const auto payload = VT_CO_TRY(result->decodeBizData());
+    if (payload.user) co_return Cases::User{AppModels::User(*payload.user)};
     co_return Cases::MissingUser{};
 }

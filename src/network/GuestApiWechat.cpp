@@ -1,6 +1,7 @@
 // The WeChat and carrier one-tap sign-in endpoints of the guest client.
 #include "src/network/GuestApi.hpp"
 
+#include "platform/foundation/Try.hpp"
 #include "src/network/ServerModels/Request/UsersOauthWechatLogin.hpp"
 #include "src/network/ServerModels/Request/UsersOauthWechatMobileVerification.hpp"
 #include "src/network/ServerModels/Response/UsersOauthWechatLogin.hpp"
@@ -42,14 +43,13 @@ GuestApi::usersOauthWechatLogin(std::string deviceId, std::string code) {
             WechatLogin::UnexpectedCode{{bizCode, BizCodes::OauthWechatLogin(bizCode), result->traceId}}};
     }
     if (bizCode != 0) co_return WechatLogin{WechatLogin::ErrorCode{BizCodes::OauthWechatLogin(bizCode)}};
-    auto payload = result->decodeBizData();
-    if (!payload) co_return std::unexpected(std::move(payload.error()));
-    if (payload->is_new != 0) {
-        if (!payload->signature) co_return WechatLogin{WechatLogin::MissingSignatureData{}};
-        co_return WechatLogin{WechatLogin::NewUser{*payload->signature}};
+    auto payload = VT_CO_TRY(result->decodeBizData());
+    if (payload.is_new != 0) {
+        if (!payload.signature) co_return WechatLogin{WechatLogin::MissingSignatureData{}};
+        co_return WechatLogin{WechatLogin::NewUser{*payload.signature}};
     }
-    if (!payload->user) co_return WechatLogin{WechatLogin::MissingUserData{}};
-    co_return WechatLogin{WechatLogin::ExistingUser{AppModels::User(*payload->user)}};
+    if (!payload.user) co_return WechatLogin{WechatLogin::MissingUserData{}};
+    co_return WechatLogin{WechatLogin::ExistingUser{AppModels::User(*payload.user)}};
 }
 
 Concurrency::Task<
@@ -73,9 +73,8 @@ GuestApi::usersOauthWechatMobileVerification(AppModels::Request::UsersOauthWecha
     if (!known) co_return WechatVerification{WechatVerification::UnexpectedCode{known.error()}};
     if (known->rawValue == 1000 || known->rawValue == 1001) {
         // A success whose user cannot be read: the decoding error, reported once.
-        auto payload = result->decodeBizData();
-        if (!payload) co_return std::unexpected(std::move(payload.error()));
-        co_return WechatVerification{WechatVerification::User{AppModels::User(payload->user)}};
+        auto payload = VT_CO_TRY(result->decodeBizData());
+        co_return WechatVerification{WechatVerification::User{AppModels::User(payload.user)}};
     }
     co_return WechatVerification{WechatVerification::ErrorCode{*known}};
 }

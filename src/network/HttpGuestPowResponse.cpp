@@ -1,5 +1,6 @@
 // The guest proof-of-work step of Http: a fresh challenge for each request that needs one.
 #include "platform/concurrency/Sleep.hpp"
+#include "platform/foundation/Try.hpp"
 #include "src/events/VTEvent.hpp"
 #include "src/network/BizResponseInstances.hpp"
 #include "src/network/GuestChallengeResponse.hpp"
@@ -47,8 +48,7 @@ Concurrency::Task<std::expected<std::string, Http::BizResponseError>> Http::fetc
     auto result = co_await std::move(await);
     if (!result) co_return std::unexpected(std::move(result.error()));
     // The business code is not looked at: a challenge that decodes is used.
-    auto decoded = result->decodeBizData();
-    if (!decoded) co_return std::unexpected(std::move(decoded.error()));
-    auto solving = PowGuestAnswer::answer(std::move(decoded->guest_challenge));
+    auto decoded = VT_CO_TRY(result->decodeBizData());
+    auto solving = PowGuestAnswer::answer(std::move(decoded.guest_challenge));
     co_return co_await std::move(solving);
 }

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/Try.hpp"
 #include "src/storage/StoredRows.hpp"
 
 using Storage::Condition;
@@ -147,8 +148,7 @@ Concurrency::Task<SingleUserDatabase::Result> SingleUserDatabase::updateSessionT
         if (!sessionListTable_) return notOpen();
         static const std::vector<std::string> columns{"updatedAt", "title"};
         const std::vector<Value> values{updatedAt, title};
-        auto updated = sessionListTable_->update(columns, values, Condition::equal("id", id));
-        if (!updated) return std::unexpected(std::move(updated.error()));
+        VT_TRY(sessionListTable_->update(columns, values, Condition::equal("id", id)));
         return {};
     };
     return isolated(onActor(std::move(work)));
@@ -161,8 +161,7 @@ Concurrency::Task<SingleUserDatabase::Result> SingleUserDatabase::updateSessionP
         if (!sessionListTable_) return notOpen();
         static const std::vector<std::string> columns{"pinned", "updatedAt"};
         const std::vector<Value> values{pinned, updatedAt};
-        auto updated = sessionListTable_->update(columns, values, Condition::equal("id", id));
-        if (!updated) return std::unexpected(std::move(updated.error()));
+        VT_TRY(sessionListTable_->update(columns, values, Condition::equal("id", id)));
         return {};
     };
     return isolated(onActor(std::move(work)));
@@ -200,11 +199,10 @@ SingleUserDatabase::Result SingleUserDatabase::dropMessageTable(const std::strin
 }
 
 std::expected<std::vector<std::string>, SingleUserDatabase::Error> SingleUserDatabase::storedIds() {
-    auto rows = db_->table<SessionId>(sessionListTableName).select();
-    if (!rows) return std::unexpected(std::move(rows.error()));
+    auto rows = VT_TRY(db_->table<SessionId>(sessionListTableName).select());
     std::vector<std::string> ids;
-    ids.reserve(rows->size());
-    for (auto& row : *rows) ids.push_back(std::move(row.id));
+    ids.reserve(rows.size());
+    for (auto& row : rows) ids.push_back(std::move(row.id));
     return ids;
 }
 
@@ -232,16 +230,12 @@ SingleUserDatabase::Result SingleUserDatabase::syncNow(const std::vector<DBModel
                 if (auto dropped = dropMessageTable(id); !dropped) return dropped;
                 ids.emplace_back(id);
             }
-            if (auto removed = sessionListTable_->remove(Condition::in("id", std::move(ids))); !removed) {
-                return std::unexpected(std::move(removed.error()));
-            }
+            VT_TRY(sessionListTable_->remove(Condition::in("id", std::move(ids))));
         }
         for (const auto& row : rows) {
             if (!kept.contains(row.id)) continue;
-            auto updated =
-                sessionListTable_->update(sessionColsForOpenSiderUpdate_, DBRow<DBModel::Session>{row},
-                                          Condition::equal("id", row.id), 1);
-            if (!updated) return std::unexpected(std::move(updated.error()));
+            VT_TRY(sessionListTable_->update(sessionColsForOpenSiderUpdate_, DBRow<DBModel::Session>{row},
+                                             Condition::equal("id", row.id), 1));
         }
         std::vector<DBRow<DBModel::Session>> fresh;
         for (const auto& row : rows) {
@@ -281,7 +275,7 @@ SingleUserDatabase::Result SingleUserDatabase::saveSessionNow(
         if (auto written = sessionListTable_->insertOrReplace(sessionRow); !written) return written;
         auto table = messageTable(session.id);
         if (replacing) {
-            if (auto removed = table.remove(); !removed) return std::unexpected(std::move(removed.error()));
+            VT_TRY(table.remove());
         }
         return db_->table<DBColumns<DBModel::Message>>(table.name()).insertOrReplace(messageRows);
     });
@@ -294,42 +288,35 @@ std::expected<SingleUserDatabase::LoadedSession, SingleUserDatabase::Error>
 SingleUserDatabase::loadSessionNow(const std::string& id) {
     if (!sessionListTable_) return std::unexpected(notOpen().error());
     const Condition where = Condition::equal("id", id) && schemeVersionCondition_;
-    auto rows = selectReadableRows<DBModel::Session>(*db_, sessionListTableName, &where, 1);
-    if (!rows) return std::unexpected(std::move(rows.error()));
-    if (rows->empty()) return LoadedSession{};
+    auto rows = VT_TRY(selectReadableRows<DBModel::Session>(*db_, sessionListTableName, &where, 1));
+    if (rows.empty()) return LoadedSession{};
     auto table = messageTable(id);
-    auto messages = selectReadableRows<DBModel::Message>(*db_, table.name());
-    if (!messages) return std::unexpected(std::move(messages.error()));
-    return LoadedSession{std::move(rows->front()), std::move(*messages)};
+    auto messages = VT_TRY(selectReadableRows<DBModel::Message>(*db_, table.name()));
+    return LoadedSession{std::move(rows.front()), std::move(messages)};
 }
 
 SingleUserDatabase::Result SingleUserDatabase::deleteSessionNow(const std::string& id) {
     if (!sessionListTable_) return notOpen();
-    if (auto removed = sessionListTable_->remove(Condition::equal("id", id)); !removed) {
-        return std::unexpected(std::move(removed.error()));
-    }
+    VT_TRY(sessionListTable_->remove(Condition::equal("id", id)));
     return dropMessageTable(id);
 }
 
 SingleUserDatabase::Result SingleUserDatabase::deleteAllSessionsNow() {
     if (!sessionListTable_) return notOpen();
     return db_->transaction([&]() -> Result {
-        auto ids = storedIds();
-        if (!ids) return std::unexpected(std::move(ids.error()));
-        for (const auto& id : *ids) {
+        auto ids = VT_TRY(storedIds());
+        for (const auto& id : ids) {
             if (auto dropped = dropMessageTable(id); !dropped) return dropped;
         }
-        if (auto removed = sessionListTable_->remove(); !removed)
-            return std::unexpected(std::move(removed.error()));
+        VT_TRY(sessionListTable_->remove());
         return {};
     });
 }
 
 SingleUserDatabase::Result SingleUserDatabase::checkWritableNow() {
     if (!sessionListTable_) return notOpen();
-    if (auto begun = db_->execute("BEGIN IMMEDIATE"); !begun)
-        return std::unexpected(std::move(begun.error()));
-    if (auto ended = db_->execute("ROLLBACK"); !ended) return std::unexpected(std::move(ended.error()));
+    VT_TRY(db_->execute("BEGIN IMMEDIATE"));
+    VT_TRY(db_->execute("ROLLBACK"));
     return {};
 }
 

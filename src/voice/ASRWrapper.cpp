@@ -1,6 +1,7 @@
 #include "src/voice/ASRWrapper.hpp"
 
 #include "platform/concurrency/Cancellation.hpp"
+#include "platform/foundation/Try.hpp"
 #include "src/network/ClientMonitorEvent.hpp"
 #include "src/voice/ASR.hpp"
 
@@ -31,9 +32,8 @@ std::expected<ASRWrapper::Publisher, VTVoiceInputService::Fault> ASRWrapper::sta
     }
     if (Concurrency::isCancelled()) return std::unexpected(VTVoiceInputService::Fault::taskCancelled());
     auto session =
-        ASR::make(std::move(audio), std::move(fetchStarted), std::move(fetchFinished), environment_);
-    if (!session) return std::unexpected(session.error());
-    asr = *session;
+        VT_TRY(ASR::make(std::move(audio), std::move(fetchStarted), std::move(fetchFinished), environment_));
+    asr = session;
     return asr->publisher;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/concurrency/GlobalActors.hpp"
 #include "platform/concurrency/Hop.hpp"
+#include "platform/foundation/Try.hpp"
 #include "src/voice/ASRWrapper.hpp"
 #include "src/voice/AudioStream.hpp"
 #include "src/voice/VTWebsocketSpeechRecognizer.hpp"
@@ -18,17 +19,16 @@ Concurrency::Task<std::expected<VTVoiceInputService::Started, VTVoiceInputServic
 VTVoiceInputService::start(FetchStarted fetchStarted, FetchFinished fetchFinished) {
     auto capture = co_await engine_->start(AudioBufferFormat::opus);
     if (!capture) co_return std::unexpected(std::move(capture.error()));
-    auto publisher =
-        recognizer_->handler->start(capture->stream, std::move(fetchStarted), std::move(fetchFinished));
-    if (!publisher) co_return std::unexpected(std::move(publisher.error()));
+    auto publisher = VT_CO_TRY(
+        recognizer_->handler->start(capture->stream, std::move(fetchStarted), std::move(fetchFinished)));
     // Holds the service only weakly: a later start replaces the callback without calling it.
-    cancel_ = [inner = publisher->inner, hook = publisher->hookFinish, alive = std::weak_ptr<bool>(alive_),
+    cancel_ = [inner = publisher.inner, hook = publisher.hookFinish, alive = std::weak_ptr<bool>(alive_),
                this] {
         inner.sendFailure(Fault::userCancel());
         if (hook) hook();
         if (auto stillAlive = alive.lock(); stillAlive && *stillAlive) cancel_ = [] {};
     };
-    co_return Started{publisher->inner, capture->audioContext};
+    co_return Started{publisher.inner, capture->audioContext};
 }
 
 void VTVoiceInputService::cancel() {

@@ -3,6 +3,8 @@
 #include <expected>
 #include <string>
 
+#include "platform/foundation/Try.hpp"
+
 // A value that could not be encoded as JSON.
 struct JSONEncodingError {
     std::string description;
@@ -28,9 +30,8 @@ class VTWebSocket {
     // failure is returned, and nothing is sent.
     template <class T>
     std::expected<void, JSONEncodingError> sendJSON(const T& value) {
-        auto text = encodeJSON(value);
-        if (!text) return std::unexpected(text.error());
-        sendEncodedJSON(std::move(*text));
+        auto text = VT_TRY(encodeJSON(value));
+        sendEncodedJSON(std::move(text));
         return {};
     }
 

@@ -148,7 +148,7 @@ TEST_F(ChatScreenActions, StopEndsTheAnswerAndLeavesTheComposerAsItWas) {
         const auto answer = shown(MessageRole::assistant);
         return answer && answerText(*answer).find("Piece 1.") != std::string::npos;
     }));
-    ASSERT_EQ(input().sendButtonState.wrappedValue().kind(), InputViewModel::SendButtonState::Case::canStop);
+    ASSERT_TRUE(std::holds_alternative<InputViewModel::CanStop>(input().sendButtonState.wrappedValue()));
     ASSERT_EQ(input().inputMode.wrappedValue(), AccountContext::InputMode::text);
     // Held as long as a click lasts when the window's frames are slow.
     ASSERT_TRUE(tap(sendButton(), 0.3));
@@ -160,7 +160,7 @@ TEST_F(ChatScreenActions, StopEndsTheAnswerAndLeavesTheComposerAsItWas) {
     EXPECT_EQ(answerText(*answer).find("Piece " + std::to_string(slowPieces - 1) + "."), std::string::npos);
     EXPECT_FALSE(model().sessionBinding.hasStoppableStream.wrappedValue());
     EXPECT_EQ(input().inputMode.wrappedValue(), AccountContext::InputMode::text);
-    EXPECT_NE(input().sendButtonState.wrappedValue().kind(), InputViewModel::SendButtonState::Case::canStop);
+    EXPECT_FALSE(std::holds_alternative<InputViewModel::CanStop>(input().sendButtonState.wrappedValue()));
 }
 
 // The regenerate button of the answer's bar streams a second answer to the same prompt, which the

@@ -34,14 +34,15 @@
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
 #include "src/Views/UIKit/Toast.hpp"
-#include "src/storage/VTColorThemeStore.hpp"
 #include "src/Views/UIKit/VTToastContainerView.hpp"
 #include "src/Views/UIKit/VTToastWindow.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
+#include "src/app/Shell/AppStreamPresenter.hpp"
 #include "src/chat/StreamClock.hpp"
 #include "src/foundation/UIKitMethodExchanges.hpp"
 #include "src/network/Http.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 #include "tests/app/Account/AccountFixture.hpp"
 #include "tests/chat/StreamEngineFixture.hpp"
 #include "tests/support/TestPaths.hpp"
@@ -83,6 +84,7 @@ class ChatScreenFixture : public AccountFixture {
         scene = UIKit::UIWindowScene::make();
         toastWindow = std::make_shared<VTToastWindow>(scene);
         Toast::shared().window = toastWindow;
+        StreamPresenter::setShared(std::make_shared<AppStreamPresenter>());
         window = std::make_shared<UIKit::UIWindow>(scene);
         window->setFrame({0, 0, 393, 852});
     }
@@ -92,6 +94,7 @@ class ChatScreenFixture : public AccountFixture {
         navigation.reset();
         screen.reset();
         window.reset();
+        StreamPresenter::setShared(nullptr);
         Toast::shared().window.reset();
         toastWindow.reset();
         scene.reset();

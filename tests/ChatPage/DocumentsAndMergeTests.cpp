@@ -50,10 +50,13 @@ TEST(DocumentsAndMergeTests, OnlySettledAnswersAreCached) {
         const auto answer =
             answerWith(row.status, row.quasi, "A table:\n\n| a | b |\n|---|---|\n| 1 | 2 |\nhalf a li");
         const auto& fragment = *answer->fragments.front().response();
-        const auto first = model.responseDocument(*answer, fragment, row.live);
+        LiveFragmentParse liveParse;  // the fragment view's
+        const auto first = model.responseDocument(*answer, fragment, row.live, liveParse);
         EXPECT_EQ(model.responseDocumentCache.size(), row.cached ? 1u : 0u) << row.name;
         EXPECT_EQ(first.documentContext->textUpperBoundary.has_value(), row.bounded) << row.name;
-        model.responseDocument(*answer, fragment, row.live);
+        EXPECT_EQ(first.streamed != nullptr, liveParse.has_value())
+            << row.name << ": read on only while written";
+        model.responseDocument(*answer, fragment, row.live, liveParse);
         EXPECT_LE(model.responseDocumentCache.size(), 1u) << row.name << ": one entry per text";
     }
 }
@@ -77,7 +80,8 @@ TEST(DocumentsAndMergeTests, RunningReasoningIsNeverCached) {
         answer->status = row.status;
         auto fragment = *answer->fragments.front().think();
         fragment.elapsedSecs = row.elapsed;
-        model.thinkingDocument(*answer, fragment);
+        LiveFragmentParse liveParse;
+        model.thinkingDocument(*answer, fragment, liveParse);
         EXPECT_EQ(model.thinkingDocumentCache.size(), row.cached ? 1u : 0u) << row.name;
         model.clearDocumentCaches();
         EXPECT_TRUE(model.thinkingDocumentCache.empty());

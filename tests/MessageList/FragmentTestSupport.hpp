@@ -89,10 +89,13 @@ inline ParsedFragmentMarkdown parsed(const std::string& text) {
     return {Document::parsing(text, std::nullopt, ParseOptions::chatExtensions), DocumentContext::make()};
 }
 inline MakeResponseMarkdown responseMaker() {
-    return [](const Message&, const Message::ResponseFragment& f, bool) { return parsed(f.content); };
+    return [](const Message&, const Message::ResponseFragment& f, bool, LiveFragmentParse&) {
+        return parsed(f.content);
+    };
 }
 inline MakeThinkMarkdown thinkMaker() {
-    return [](const Message&, const Message::ThinkFragment& f) { return parsed(f.content); };
+    return
+        [](const Message&, const Message::ThinkFragment& f, LiveFragmentParse&) { return parsed(f.content); };
 }
 
 // The view setting of the view tests, with an answer's context and an inert view maker.

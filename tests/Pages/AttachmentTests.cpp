@@ -17,7 +17,7 @@
 namespace AttachmentTests {
 
 using Status = AppModels::Message::File::Status::Case;
-using Reason = InputViewModel::SendButtonState::CanNotSendReason::Case;
+using Reason = InputViewModel::CanNotSendReason::Case;
 using ErrorCase = IntoFormDataError::Case;
 
 namespace {
@@ -92,7 +92,7 @@ TEST_F(AttachmentTests, ADocumentUploadsParsesAndGoesWithThePrompt) {
     ASSERT_EQ(tiles().size(), 1u);
     EXPECT_EQ(tiles()[0]->fileView->fileNameLabel->text(), "report.txt");
     EXPECT_EQ(tiles()[0]->fileView->fileStateLabel->text(), FileTexts::stateText(*file));
-    EXPECT_TRUE(sendState().isCanNotSend(Reason::fileParsing));
+    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileParsing));
     service->releaseUpload();
     finish(upload);
 
@@ -116,7 +116,7 @@ TEST_F(AttachmentTests, ADocumentUploadsParsesAndGoesWithThePrompt) {
     EXPECT_EQ(file->id, *sent.fileId);
     EXPECT_EQ(file->status.wrappedValue().kind(), Status::pending);
     EXPECT_EQ(file->fileSize.wrappedValue(), 5000u);
-    EXPECT_TRUE(sendState().isCanNotSend(Reason::fileParsing));
+    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileParsing));
     // Each state request moves the service's record on: pending, parsing, success.
     std::vector<Status> seen;
     for (int round = 0; round < 5 && file->status.wrappedValue().kind() != Status::success; ++round) {
@@ -127,7 +127,7 @@ TEST_F(AttachmentTests, ADocumentUploadsParsesAndGoesWithThePrompt) {
     ASSERT_EQ(file->status.wrappedValue().kind(), Status::success);
     EXPECT_NE(std::find(seen.begin(), seen.end(), Status::parsing), seen.end());
 
-    ASSERT_EQ(sendState().kind(), InputViewModel::SendButtonState::Case::canSend);
+    ASSERT_TRUE(std::holds_alternative<InputViewModel::CanSend>(sendState()));
     tapSend();
     ASSERT_EQ(delegate->sent.size(), 1u);
     EXPECT_EQ(delegate->sent[0].files, std::vector<std::shared_ptr<AppModels::Message::File>>{file});
@@ -274,7 +274,7 @@ TEST_F(AttachmentTests, RemovingATileDoesNotCancelItsUpload) {
     ASSERT_EQ(tiles().size(), 1u);
     tap(*tiles()[0]->closeIcon);
     EXPECT_TRUE(session->uploading.wrappedValue().empty());
-    EXPECT_TRUE(sendState().isCanNotSend(Reason::emptyInput));
+    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::emptyInput));
     EXPECT_TRUE(runMainUntil([&] { return tiles().empty(); }, std::chrono::seconds(2)));
 
     service->releaseUpload();

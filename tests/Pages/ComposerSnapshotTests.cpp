@@ -38,7 +38,7 @@ TEST_F(ComposerSnapshotTests, Empty) {
 
 TEST_F(ComposerSnapshotTests, Typed) {
     type("What is the tallest mountain in Europe?");
-    EXPECT_EQ(sendState().kind(), InputViewModel::SendButtonState::Case::canSend);
+    EXPECT_TRUE(std::holds_alternative<InputViewModel::CanSend>(sendState()));
     snapshot("02-typed");
 }
 
@@ -79,7 +79,7 @@ TEST_F(ComposerSnapshotTests, FilesUploadingParsedAndFailed) {
 TEST_F(ComposerSnapshotTests, FailedFiles) {
     attach("scan.png", Status::failed, 0, 900'000);
     attach("budget.xlsx", Status::parsing, 0, 40'000);
-    EXPECT_EQ(sendState().kind(), InputViewModel::SendButtonState::Case::canNotSend);
+    EXPECT_TRUE(std::holds_alternative<InputViewModel::CannotSend>(sendState()));
     snapshot("06b-files-failed");
 }
 
@@ -87,7 +87,7 @@ TEST_F(ComposerSnapshotTests, Streaming) {
     canStop = true;
     canSendNext = false;
     layout();
-    EXPECT_EQ(sendState().kind(), InputViewModel::SendButtonState::Case::canStop);
+    EXPECT_TRUE(std::holds_alternative<InputViewModel::CanStop>(sendState()));
     snapshot("07-streaming-stop");
 }
 
@@ -95,7 +95,7 @@ TEST_F(ComposerSnapshotTests, CreatingTheConversation) {
     type("Hello");
     session->chatState = AppModels::Session::ChatState::creating;
     layout();
-    EXPECT_EQ(sendState().kind(), InputViewModel::SendButtonState::Case::loading);
+    EXPECT_TRUE(std::holds_alternative<InputViewModel::Loading>(sendState()));
     snapshot("08-loading");
 }
 

@@ -119,14 +119,14 @@ TEST_F(EditingBarTests, VoiceInputComesBackAfterTheEdit) {
 // after it.
 TEST_F(EditingBarTests, AMessageThatForbidsReasoningSwitchesItOff) {
     tap(*composer().actionAreaView()->reasonToggleButton);
-    ASSERT_TRUE(model().operationViewModel->selectedOperationTypes().contains(ChatOperationType::z4));
+    ASSERT_TRUE(model().operationViewModel->selectedOperationTypes().contains(ChatOperationType::reasoning));
     edit(addUserMessage(2, "no thinking here", true));
-    EXPECT_FALSE(model().operationViewModel->selectedOperationTypes().contains(ChatOperationType::z4));
+    EXPECT_FALSE(model().operationViewModel->selectedOperationTypes().contains(ChatOperationType::reasoning));
     ASSERT_EQ(toasts->toasts().size(), 1u);
     tap(*composer().actionAreaView()->reasonToggleButton);
-    EXPECT_FALSE(model().operationViewModel->selectedOperationTypes().contains(ChatOperationType::z4));
+    EXPECT_FALSE(model().operationViewModel->selectedOperationTypes().contains(ChatOperationType::reasoning));
     tap(*bar().cancelBtn);
-    EXPECT_TRUE(model().operationViewModel->selectedOperationTypes().contains(ChatOperationType::z4));
+    EXPECT_TRUE(model().operationViewModel->selectedOperationTypes().contains(ChatOperationType::reasoning));
 }
 
 // Leaving the conversation ends its edit with that reason; the new conversation's draft comes in,

@@ -309,7 +309,8 @@ TEST_F(PromptFieldTests, BlankTextAndItsReturnsSendNothingAndTheWordsAfterThemGo
         EXPECT_TRUE(delegate->sent.empty());
         EXPECT_EQ(textView().text(), typed);
         EXPECT_TRUE(textView().isFirstResponder());
-        EXPECT_TRUE(sendState().isCanNotSend(InputViewModel::SendButtonState::CanNotSendReason::Case::emptyInput));
+        EXPECT_TRUE(
+            InputViewModel::isRefusedFor(sendState(), InputViewModel::CanNotSendReason::Case::emptyInput));
     }
     const auto& place = *buttons.send->sendButton;
     const auto frame = place.convertRectTo(place.bounds(), nullptr);

@@ -7,8 +7,7 @@
 
 namespace SendButtonTests {
 
-using Case = InputViewModel::SendButtonState::Case;
-using Reason = InputViewModel::SendButtonState::CanNotSendReason::Case;
+using Reason = InputViewModel::CanNotSendReason::Case;
 using Status = AppModels::Message::File::Status::Case;
 
 class SendButtonTests : public ComposerFixture {
@@ -18,7 +17,7 @@ class SendButtonTests : public ComposerFixture {
 
 // Nothing typed: the button is dimmed, and neither a tap nor Return sends or says anything.
 TEST_F(SendButtonTests, AnEmptyFieldCannotSend) {
-    EXPECT_TRUE(sendState().isCanNotSend(Reason::emptyInput));
+    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::emptyInput));
     EXPECT_DOUBLE_EQ(button().sendButton->alpha(), 0.4);
     // Without words the voice button stands where the send button would: the tap there switches
     // to voice, it sends nothing.
@@ -30,7 +29,7 @@ TEST_F(SendButtonTests, AnEmptyFieldCannotSend) {
     EXPECT_TRUE(delegate->sent.empty());
     EXPECT_TRUE(toasts->toasts().empty());
     // Blank text is no prompt either.
-    EXPECT_TRUE(sendState().isCanNotSend(Reason::emptyInput));
+    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::emptyInput));
 }
 
 // What input methods type as space (ideographic and no-break spaces, the line separator) is no
@@ -40,7 +39,7 @@ TEST_F(SendButtonTests, UnicodeSpacesAloneCannotSend) {
         textView().setText("");
         layout();
         type(blank);
-        EXPECT_TRUE(sendState().isCanNotSend(Reason::emptyInput)) << blank;
+        EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::emptyInput)) << blank;
         EXPECT_FALSE(field().canTextSend.wrappedValue()) << blank;
         tap(*button().sendButton);
         EXPECT_EQ(model().inputMode.wrappedValue(), AccountContext::InputMode::voice) << blank;
@@ -54,7 +53,7 @@ TEST_F(SendButtonTests, UnicodeSpacesAloneCannotSend) {
 
 TEST_F(SendButtonTests, UnicodeSpacesAroundWordsAreTrimmedOffThePrompt) {
     type("\u3000\u00A0hello\u3000");
-    EXPECT_EQ(sendState().kind(), Case::canSend);
+    EXPECT_TRUE(std::holds_alternative<InputViewModel::CanSend>(sendState()));
     tap(*button().sendButton);
     ASSERT_EQ(delegate->sent.size(), 1u);
     EXPECT_EQ(delegate->sent[0].prompt.text, "hello");
@@ -64,8 +63,9 @@ TEST_F(SendButtonTests, UnicodeSpacesAroundWordsAreTrimmedOffThePrompt) {
 // click with the prompt's length once it is counted.
 TEST_F(SendButtonTests, TypedTextIsSentByReturnTrimmed) {
     type("  hello there ");
-    EXPECT_EQ(sendState().kind(), Case::canSend);
-    EXPECT_EQ(sendState().canSendReason(), InputViewModel::SendButtonCanSendReason::normalSend);
+    EXPECT_TRUE(std::holds_alternative<InputViewModel::CanSend>(sendState()));
+    EXPECT_EQ(std::get<InputViewModel::CanSend>(sendState()).reason,
+              InputViewModel::SendButtonCanSendReason::normalSend);
     EXPECT_DOUBLE_EQ(button().sendButton->alpha(), 1);
     textView().insertText("\n");
     ASSERT_EQ(delegate->sent.size(), 1u);
@@ -108,7 +108,7 @@ TEST_F(SendButtonTests, ShiftReturnBreaksTheLineAndCommandReturnSends) {
 TEST_F(SendButtonTests, AnUploadingFileHoldsTheSend) {
     type("read this");
     const auto file = attach("notes.txt", Status::uploading);
-    EXPECT_TRUE(sendState().isCanNotSend(Reason::fileParsing));
+    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileParsing));
     EXPECT_DOUBLE_EQ(button().sendButton->alpha(), 0.4);
     tap(*button().sendButton);
     EXPECT_TRUE(delegate->sent.empty());
@@ -116,9 +116,9 @@ TEST_F(SendButtonTests, AnUploadingFileHoldsTheSend) {
     EXPECT_EQ(toasts->toasts()[0].content, Foundation::localizedString("fileParsing"));
 
     setStatus(file, Status::parsing);
-    EXPECT_TRUE(sendState().isCanNotSend(Reason::fileParsing));
+    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileParsing));
     setStatus(file, Status::success);
-    EXPECT_EQ(sendState().kind(), Case::canSend) << sendState().canNotSendReason().description();
+    EXPECT_TRUE(std::holds_alternative<InputViewModel::CanSend>(sendState()));
     tap(*button().sendButton);
     ASSERT_EQ(delegate->sent.size(), 1u);
     ASSERT_EQ(delegate->sent[0].files.size(), 1u);
@@ -132,7 +132,7 @@ TEST_F(SendButtonTests, AnUploadingFileHoldsTheSend) {
 TEST_F(SendButtonTests, AFailedFileRefusesTheSend) {
     type("x");
     attach("bad.pdf", Status::failed);
-    EXPECT_TRUE(sendState().isCanNotSend(Reason::fileNotValid));
+    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileNotValid));
     tap(*button().sendButton);
     EXPECT_TRUE(delegate->sent.empty());
     ASSERT_EQ(toasts->toasts().size(), 1u);
@@ -144,7 +144,7 @@ TEST_F(SendButtonTests, CreatingTheConversationShowsTheSpinner) {
     type("hi");
     session->chatState = AppModels::Session::ChatState::creating;
     layout();
-    EXPECT_EQ(sendState().kind(), Case::loading);
+    EXPECT_TRUE(std::holds_alternative<InputViewModel::Loading>(sendState()));
     EXPECT_TRUE(button().isLoading());
     EXPECT_EQ(button().sendButton->layer()->animationKeys(), std::vector<std::string>{""});
     textView().insertText("!");
@@ -157,7 +157,7 @@ TEST_F(SendButtonTests, CreatingTheConversationShowsTheSpinner) {
     layout();
     EXPECT_FALSE(button().isLoading());
     EXPECT_TRUE(button().sendButton->layer()->animationKeys().empty());
-    EXPECT_EQ(sendState().kind(), Case::canSend);
+    EXPECT_TRUE(std::holds_alternative<InputViewModel::CanSend>(sendState()));
 }
 
 // A streaming answer turns the button into stop: a tap stops the conversation's streams, Return
@@ -167,7 +167,7 @@ TEST_F(SendButtonTests, StreamingThenStop) {
     canStop = true;
     canSendNext = false;
     layout();
-    EXPECT_EQ(sendState().kind(), Case::canStop);
+    EXPECT_TRUE(std::holds_alternative<InputViewModel::CanStop>(sendState()));
     EXPECT_DOUBLE_EQ(button().sendButton->alpha(), 1);
     EXPECT_EQ(button().accessibilityLabel, Foundation::localizedString("stop"));
     textView().insertText("\n");
@@ -180,11 +180,11 @@ TEST_F(SendButtonTests, StreamingThenStop) {
     // Stopped but not yet able to send: streaming.
     canStop = false;
     layout();
-    EXPECT_TRUE(sendState().isCanNotSend(Reason::isStreaming));
+    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::isStreaming));
     EXPECT_EQ(button().accessibilityLabel, Foundation::localizedString("send"));
     canSendNext = true;
     layout();
-    EXPECT_EQ(sendState().kind(), Case::canSend);
+    EXPECT_TRUE(std::holds_alternative<InputViewModel::CanSend>(sendState()));
     tap(*button().sendButton);
     ASSERT_EQ(delegate->sent.size(), 1u);
     EXPECT_EQ(delegate->sent[0].prompt.text, "next question");
@@ -194,11 +194,12 @@ TEST_F(SendButtonTests, StreamingThenStop) {
 TEST_F(SendButtonTests, TheConversationsLimitsRefuseFirst) {
     type("hi");
     session->exceededInputCharacters = std::int64_t{12};
-    EXPECT_EQ(sendState(), InputViewModel::SendButtonState::canNotSend(
-                               InputViewModel::SendButtonState::CanNotSendReason::inputLimitExceeds(12)));
-    EXPECT_EQ(sendState().canNotSendReason().description(), "inputLimitExceeds(exceedCount: 12)");
+    EXPECT_EQ(sendState(), InputViewModel::SendButtonState(InputViewModel::CannotSend{
+                               InputViewModel::CanNotSendReason::inputLimitExceeds(12)}));
+    EXPECT_EQ(std::get<InputViewModel::CannotSend>(sendState()).reason.description(),
+              "inputLimitExceeds(exceedCount: 12)");
     session->reachMaxMessages = true;
-    EXPECT_TRUE(sendState().isCanNotSend(Reason::reachMaxMessages));
+    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::reachMaxMessages));
     tap(*button().sendButton);
     EXPECT_TRUE(delegate->sent.empty());
     ASSERT_EQ(toasts->toasts().size(), 1u);

@@ -29,7 +29,7 @@ TEST_F(ToggleTests, ATapSwitchesReasoningAndReportsIt) {
     EXPECT_TRUE(selected().empty());
     const auto offBackground = reasoning().backgroundColor();
     tap(reasoning());
-    EXPECT_EQ(selected(), std::set<ChatOperationType>{ChatOperationType::z4});
+    EXPECT_EQ(selected(), std::set<ChatOperationType>{ChatOperationType::reasoning});
     EXPECT_TRUE(context->kv->ruminexSelected.wrappedValue());
     EXPECT_NE(reasoning().backgroundColor(), offBackground);
     auto events = eventsNamed("ruminex_toggle");
@@ -40,8 +40,8 @@ TEST_F(ToggleTests, ATapSwitchesReasoningAndReportsIt) {
     type("think hard");
     textView().insertText("\n");
     ASSERT_EQ(delegate->sent.size(), 1u);
-    EXPECT_EQ(delegate->sent[0].operations, std::set<ChatOperationType>{ChatOperationType::z4});
-    EXPECT_EQ(composer().selectedOperationTypes(), std::set<ChatOperationType>{ChatOperationType::z4});
+    EXPECT_EQ(delegate->sent[0].operations, std::set<ChatOperationType>{ChatOperationType::reasoning});
+    EXPECT_EQ(composer().selectedOperationTypes(), std::set<ChatOperationType>{ChatOperationType::reasoning});
 
     tap(reasoning());
     EXPECT_TRUE(selected().empty());

@@ -11,8 +11,7 @@
 
 namespace TokenBudgetTests {
 
-using Case = InputViewModel::SendButtonState::Case;
-using Reason = InputViewModel::SendButtonState::CanNotSendReason::Case;
+using Reason = InputViewModel::CanNotSendReason::Case;
 using Status = AppModels::Message::File::Status::Case;
 using Banner = InputViewModel::BannerState;
 
@@ -46,14 +45,16 @@ TEST_F(TokenBudgetTests, AnExactFitSendsAndOneTokenMoreRefuses) {
     setUsage(200);
     attach("a.txt", Status::success, 400);
     attach("b.txt", Status::success, 400);
-    EXPECT_EQ(sendState().kind(), Case::canSend);
-    EXPECT_EQ(sendState().canSendReason(), InputViewModel::SendButtonCanSendReason::normalSend);
+    EXPECT_TRUE(std::holds_alternative<InputViewModel::CanSend>(sendState()));
+    EXPECT_EQ(std::get<InputViewModel::CanSend>(sendState()).reason,
+              InputViewModel::SendButtonCanSendReason::normalSend);
     EXPECT_FALSE(banner());
 
     setUsage(201);
-    ASSERT_TRUE(sendState().isCanNotSend(Reason::fileTokenExceeds));
+    ASSERT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileTokenExceeds));
     // What is left of the budget as a share of the files' tokens: 799 of 800.
-    EXPECT_DOUBLE_EQ(sendState().canNotSendReason().percent(), 799.0 / 800.0 * 100.0);
+    EXPECT_DOUBLE_EQ(std::get<InputViewModel::CannotSend>(sendState()).reason.percent(),
+                     799.0 / 800.0 * 100.0);
     ASSERT_TRUE(banner());
     EXPECT_EQ(banner()->kind(), Banner::Case::fileTokenExceeds);
     EXPECT_EQ(banner()->text(), LocalizedFormat::fileTokenExceeds(99));
@@ -80,7 +81,7 @@ TEST_F(TokenBudgetTests, ThePercentShownIsTruncatedAndBounded) {
     attach("a.txt", Status::success, 5000);
     attach("b.txt", Status::success, 5000);
     // 100 left of 10000: 1 percent.
-    ASSERT_TRUE(sendState().isCanNotSend(Reason::fileTokenExceeds));
+    ASSERT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileTokenExceeds));
     EXPECT_EQ(banner()->text(), LocalizedFormat::fileTokenExceeds(1));
 }
 
@@ -89,12 +90,14 @@ TEST_F(TokenBudgetTests, ANegativeUsageCountsAsNone) {
     setUsage(-5);
     attach("a.txt", Status::success, 500);
     attach("b.txt", Status::success, 500);
-    EXPECT_EQ(sendState().kind(), Case::canSend);
+    EXPECT_TRUE(std::holds_alternative<InputViewModel::CanSend>(sendState()));
     attach("c.txt", Status::success, 1);
-    ASSERT_TRUE(sendState().isCanNotSend(Reason::fileTokenExceeds));
-    EXPECT_DOUBLE_EQ(sendState().canNotSendReason().percent(), 1000.0 / 1001.0 * 100.0);
+    ASSERT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileTokenExceeds));
+    EXPECT_DOUBLE_EQ(std::get<InputViewModel::CannotSend>(sendState()).reason.percent(),
+                     1000.0 / 1001.0 * 100.0);
     setUsage(std::numeric_limits<std::int64_t>::min());
-    EXPECT_DOUBLE_EQ(sendState().canNotSendReason().percent(), 1000.0 / 1001.0 * 100.0);
+    EXPECT_DOUBLE_EQ(std::get<InputViewModel::CannotSend>(sendState()).reason.percent(),
+                     1000.0 / 1001.0 * 100.0);
 }
 
 // Token counts near the top of the range saturate instead of wrapping to a small sum.
@@ -103,7 +106,7 @@ TEST_F(TokenBudgetTests, HugeCountsDoNotWrap) {
     attach("a.txt", Status::success, std::numeric_limits<std::uint64_t>::max());
     attach("b.txt", Status::success, 2);
     // Nothing is left: the files must go.
-    EXPECT_TRUE(sendState().isCanNotSend(Reason::needDeleteFile));
+    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::needDeleteFile));
     ASSERT_TRUE(banner());
     EXPECT_EQ(banner()->kind(), Banner::Case::fileOverSize);
     EXPECT_EQ(composer().bannerView()->label->text(), Foundation::localizedString("fileTokensOverSize"));
@@ -114,7 +117,7 @@ TEST_F(TokenBudgetTests, AFullConversationAsksToDeleteFiles) {
     setUsage(1000);
     attach("a.txt", Status::success, 1);
     attach("b.txt", Status::success, 1);
-    EXPECT_TRUE(sendState().isCanNotSend(Reason::needDeleteFile));
+    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::needDeleteFile));
     EXPECT_EQ(banner()->kind(), Banner::Case::fileOverSize);
 }
 
@@ -122,8 +125,9 @@ TEST_F(TokenBudgetTests, AFullConversationAsksToDeleteFiles) {
 TEST_F(TokenBudgetTests, OneFileOverTheBudgetGoesToANewChat) {
     setUsage(900);
     const auto file = attach("big.pdf", Status::success, 500);
-    EXPECT_EQ(sendState().kind(), Case::canSend);
-    EXPECT_EQ(sendState().canSendReason(), InputViewModel::SendButtonCanSendReason::sendToNewChat);
+    EXPECT_TRUE(std::holds_alternative<InputViewModel::CanSend>(sendState()));
+    EXPECT_EQ(std::get<InputViewModel::CanSend>(sendState()).reason,
+              InputViewModel::SendButtonCanSendReason::sendToNewChat);
     ASSERT_TRUE(banner());
     EXPECT_EQ(banner()->kind(), Banner::Case::sendToNewChat);
     EXPECT_EQ(composer().bannerView()->label->text(), Foundation::localizedString("sessionSendTipNewChat"));
@@ -143,8 +147,9 @@ TEST_F(TokenBudgetTests, ANewConversationTakesOneFile) {
     session = fresh;
     layout();
     attach("big.pdf", Status::success, 50000);
-    EXPECT_EQ(sendState().kind(), Case::canSend);
-    EXPECT_EQ(sendState().canSendReason(), InputViewModel::SendButtonCanSendReason::normalSend);
+    EXPECT_TRUE(std::holds_alternative<InputViewModel::CanSend>(sendState()));
+    EXPECT_EQ(std::get<InputViewModel::CanSend>(sendState()).reason,
+              InputViewModel::SendButtonCanSendReason::normalSend);
     EXPECT_FALSE(banner());
 }
 
@@ -152,13 +157,13 @@ TEST_F(TokenBudgetTests, ANewConversationTakesOneFile) {
 TEST_F(TokenBudgetTests, ReasoningHasItsOwnLimit) {
     attach("a.txt", Status::success, 1500);
     attach("b.txt", Status::success, 1500);
-    EXPECT_TRUE(sendState().isCanNotSend(Reason::fileTokenExceeds));
+    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileTokenExceeds));
     tap(*composer().actionAreaView()->reasonToggleButton);
-    ASSERT_TRUE(model().operationViewModel->selectedOperationTypes().contains(ChatOperationType::z4));
-    EXPECT_EQ(sendState().kind(), Case::canSend);
+    ASSERT_TRUE(model().operationViewModel->selectedOperationTypes().contains(ChatOperationType::reasoning));
+    EXPECT_TRUE(std::holds_alternative<InputViewModel::CanSend>(sendState()));
     EXPECT_FALSE(banner());
     tap(*composer().actionAreaView()->reasonToggleButton);
-    EXPECT_TRUE(sendState().isCanNotSend(Reason::fileTokenExceeds));
+    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileTokenExceeds));
 }
 
 // A model that takes no files hides the attached ones behind its tip; the tip's close button

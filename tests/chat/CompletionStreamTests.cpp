@@ -85,7 +85,7 @@ TEST_F(CompletionStreamTest, AStreamOverHttpBuildsTheAnswerInTheSession) {
     EXPECT_EQ(answer.fragments[0].response()->content, "Hello there");
     EXPECT_EQ(answer.status, AppModels::MessageStatus::finished);
     EXPECT_EQ(replay.round.session->title.wrappedValue(), "Greeting");
-    EXPECT_EQ(replay.dispatcher->streamStage, VTEvent::Properties::StreamErrorStage::wip);
+    EXPECT_EQ(replay.dispatcher->streamStage(), VTEvent::Properties::StreamErrorStage::wip);
     EXPECT_LE(commits, batches + 1);  // the merge commits on its own
     EXPECT_GE(commits, 2u);
 
@@ -394,8 +394,9 @@ TEST_F(CompletionStreamTest, ATransportFailureMidStream) {
 
 TEST(ChunkProcessError, GoesToTheEventChannel) {
     RecordedEvents events;
-    SseReplay::StreamReplay replay;
-    replay.dispatcher->drawPercent = [] { return 0; };  // the raw sample goes along
+    Sse::StreamLinks links;
+    links.drawPercent = [] { return 0; };  // the raw sample goes along
+    SseReplay::StreamReplay replay(SseReplay::LocalRound::make(), std::move(links));
     replay.replay(
         "data: {\"v\":{\"response\":{\"message_id\":12,\"parent_id\":11,\"role\":\"ASSISTANT\",\"status\":\"WIP\"}}}\n\n"
         "data: {\"p\":\"response/fragments/0/content\",\"o\":\"SET\",\"v\":\"x\"}\n\n");

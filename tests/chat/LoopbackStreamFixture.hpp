@@ -5,9 +5,10 @@
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/vendor/ProductAnalyticsClient.hpp"
+#include "src/app/Shell/AppStreamPresenter.hpp"
+#include "src/chat/CompletionChunkPublisher.hpp"
 #include "src/events/TelemetryClients.hpp"
 #include "src/events/VTEventValue.hpp"
-#include "src/chat/CompletionChunkPublisher.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/HttpHooks.hpp"
 #include "tests/network/LoopbackTls.hpp"
@@ -83,9 +84,11 @@ class LoopbackStreamTest : public ::testing::Test, protected ServiceAccounts {
         Foundation::Settings::shared().set("api.baseURL", server.baseUrl());
         HttpHooks::shared() = HttpHooks{};
         UIKit::CADisplayLink::reset();
+        StreamPresenter::setShared(std::make_shared<AppStreamPresenter>());
     }
     void TearDown() override {
         Concurrency::MainActor::drain();
+        StreamPresenter::setShared(nullptr);
         UIKit::CADisplayLink::reset();
         HttpHooks::shared() = HttpHooks{};
         Foundation::Settings::shared().set("api.baseURL", std::nullopt);
@@ -94,8 +97,9 @@ class LoopbackStreamTest : public ::testing::Test, protected ServiceAccounts {
     // Runs the main loop, one display frame at a time, until the predicate holds.
     static bool runFramesUntil(const std::function<bool()>& predicate,
                                std::chrono::milliseconds limit = std::chrono::seconds(15)) {
-        const auto frame = FrameClock::mainScreenInterval();
-        const double frameSeconds = 1.0 / UIKit::UIScreen::main().maximumFramesPerSecond();
+        const int fps = UIKit::UIScreen::main().maximumFramesPerSecond();
+        const auto frame = std::chrono::milliseconds(1000 / fps);
+        const double frameSeconds = 1.0 / fps;
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!predicate()) {
             if (std::chrono::steady_clock::now() > end) return false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 namespace RecordedStreamTests {
 
@@ -55,7 +56,7 @@ constexpr std::string_view fullAnswer =
     "data: {}\n\n";
 
 void expectFullAnswer(const StreamReplay& r) {
-    const auto& a = *r.dispatcher->agent;
+    const auto& a = *r.dispatcher->agent();
     EXPECT_EQ(a.id, 12);
     EXPECT_EQ(a.parentId, 11);
     EXPECT_EQ(r.round.user->id, 11);
@@ -93,8 +94,8 @@ void expectFullAnswer(const StreamReplay& r) {
     EXPECT_EQ(r.round.session->updatedAt.timeIntervalSince1970(), 1700000100.5);
     EXPECT_TRUE(r.rejections.empty());
     EXPECT_TRUE(r.errorChunks.empty());
-    EXPECT_TRUE(r.dispatcher->answerSettled);
-    EXPECT_TRUE(r.dispatcher->didRecvDelta);
+    EXPECT_TRUE(r.dispatcher->answerSettled());
+    EXPECT_TRUE(r.dispatcher->didRecvDelta());
 }
 
 TEST(RecordedStream, TheSameAnswerWhereverTheBytesAreCut) {
@@ -152,7 +153,7 @@ TEST(RecordedStream, EveryOperationOnEveryFragmentKind) {
         for (const std::size_t piece : {std::size_t{0}, std::size_t{5}}) {
             StreamReplay replay;
             replay.replay(body, piece);
-            const auto& answer = *replay.dispatcher->agent;
+            const auto& answer = *replay.dispatcher->agent();
             EXPECT_EQ(answer.id, 12);
             ASSERT_EQ(answer.fragments.size(), 1u);
             const bool unknown = answer.fragments[0].kind() == Message::Fragment::Case::unknown;
@@ -185,7 +186,7 @@ TEST(RecordedStream, OneTransactionPerFrameBatch) {
     EXPECT_EQ(committed[0]->messageUpdate.size(), 1u);
     EXPECT_EQ(committed[0]->messageUpdate.at(12).rawValue, MessageUpdateType::content);
     EXPECT_EQ(replay.round.session->title.wrappedValue(), "T");
-    EXPECT_EQ(replay.dispatcher->agent->fragments[0].response()->content, "abc");
+    EXPECT_EQ(replay.dispatcher->agent()->fragments[0].response()->content, "abc");
 }
 
 struct Case {
@@ -241,7 +242,7 @@ TEST(RecordedStream, BadInputIsReportedAndTheRestStillApplies) {
             replay.replay(c.body, piece);
             c.check(replay);
             if (std::string(c.name).starts_with("carriage")) continue;
-            EXPECT_EQ(replay.dispatcher->agent->fragments[0].response()->content, "ok");
+            EXPECT_EQ(replay.dispatcher->agent()->fragments[0].response()->content, "ok");
         }
     }
 }
@@ -256,7 +257,9 @@ TEST(RecordedStream, ChunkEffectsOnPromptSessionAndStreamState) {
              EXPECT_EQ(r.round.user->clientStatus.hint->content, "no");
          }},
         {"an info hint clears the prompt's hint and keeps an answer with a service id",
-         "data: {\"v\":{\"response\":{\"message_id\":12,\"parent_id\":11,\"role\":\"ASSISTANT\",\"status\":\"WIP\"}}}\n\n"
+         "data: "
+         "{\"v\":{\"response\":{\"message_id\":12,\"parent_id\":11,\"role\":\"ASSISTANT\",\"status\":\"WIP\"}"
+         "}}\n\n"
          "event: hint\ndata: {\"type\":\"warning\",\"content\":\"w\"}\n\n"
          "event: hint\ndata: {\"type\":\"info\",\"content\":\"i\",\"clear_response\":true}\n\n",
          [](const StreamReplay& r) {
@@ -264,28 +267,36 @@ TEST(RecordedStream, ChunkEffectsOnPromptSessionAndStreamState) {
              EXPECT_FALSE(r.round.user->clientStatus.hint);
          }},
         {"an older session time changes nothing",
-         "event: update_session\ndata: {\"updated_at\":5}\n\nevent: update_session\ndata: {\"updated_at\":3}\n\n",
+         "event: update_session\ndata: {\"updated_at\":5}\n\nevent: update_session\ndata: "
+         "{\"updated_at\":3}\n\n",
          [](const StreamReplay& r) { EXPECT_EQ(r.round.session->updatedAt.timeIntervalSince1970(), 5); }},
-        {"close without behaviour, then with retry",
-         "event: close\ndata: {}\n\n",
+        {"close without behaviour, then with retry", "event: close\ndata: {}\n\n",
          [](const StreamReplay& r) {
-             EXPECT_EQ(r.dispatcher->closeRetry, false);
-             EXPECT_FALSE(r.dispatcher->closeClickBehavior);
+             EXPECT_EQ(r.dispatcher->closeRetry(), false);
+             EXPECT_FALSE(r.dispatcher->closeClickBehavior());
          }},
         {"close with retry", "event: close\ndata: {\"click_behavior\":\"retry\"}\n\n",
-         [](const StreamReplay& r) { EXPECT_EQ(r.dispatcher->closeRetry, true); }},
+         [](const StreamReplay& r) { EXPECT_EQ(r.dispatcher->closeRetry(), true); }},
         {"a whole message whose id equals its parent keeps the local ids",
-         "data: {\"v\":{\"response\":{\"message_id\":7,\"parent_id\":7,\"role\":\"ASSISTANT\",\"status\":\"WIP\"}}}\n\n",
+         "data: "
+         "{\"v\":{\"response\":{\"message_id\":7,\"parent_id\":7,\"role\":\"ASSISTANT\",\"status\":\"WIP\"}}}"
+         "\n\n",
          [](const StreamReplay& r) {
              EXPECT_EQ(r.round.agent->id, -3);
              EXPECT_EQ(r.round.user->id, -2);
          }},
         {"a whole message with id -1 changes nothing",
-         "data: {\"v\":{\"response\":{\"message_id\":-1,\"parent_id\":4,\"role\":\"ASSISTANT\",\"status\":\"WIP\"}}}\n\n",
+         "data: "
+         "{\"v\":{\"response\":{\"message_id\":-1,\"parent_id\":4,\"role\":\"ASSISTANT\",\"status\":\"WIP\"}}"
+         "}\n\n",
          [](const StreamReplay& r) { EXPECT_EQ(r.round.agent->id, -3); }},
         {"a second whole-message SET does not re-key the prompt",
-         "data: {\"v\":{\"response\":{\"message_id\":12,\"parent_id\":11,\"role\":\"ASSISTANT\",\"status\":\"WIP\"}}}\n\n"
-         "data: {\"v\":{\"response\":{\"message_id\":12,\"parent_id\":11,\"role\":\"ASSISTANT\",\"status\":\"FINISHED\","
+         "data: "
+         "{\"v\":{\"response\":{\"message_id\":12,\"parent_id\":11,\"role\":\"ASSISTANT\",\"status\":\"WIP\"}"
+         "}}\n\n"
+         "data: "
+         "{\"v\":{\"response\":{\"message_id\":12,\"parent_id\":11,\"role\":\"ASSISTANT\",\"status\":"
+         "\"FINISHED\","
          "\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"done\"}]}}}\n\n",
          [](const StreamReplay& r) {
              EXPECT_EQ(r.round.user->id, 11);
@@ -294,17 +305,18 @@ TEST(RecordedStream, ChunkEffectsOnPromptSessionAndStreamState) {
              EXPECT_EQ(r.round.session->messageStore.at(12), r.round.agent);
          }},
         {"the first delta still wip leaves the answer unsettled",
-         "data: {\"v\":{\"response\":{\"message_id\":12,\"parent_id\":11,\"role\":\"ASSISTANT\",\"status\":\"WIP\","
+         "data: "
+         "{\"v\":{\"response\":{\"message_id\":12,\"parent_id\":11,\"role\":\"ASSISTANT\",\"status\":\"WIP\","
          "\"quasi_status\":\"WIP\"}}}\n\n",
          [](const StreamReplay& r) {
-             EXPECT_FALSE(r.dispatcher->answerSettled);
-             EXPECT_TRUE(r.dispatcher->blockNextMessagePublisher.value());
+             EXPECT_FALSE(r.dispatcher->answerSettled());
+             EXPECT_TRUE(r.dispatcher->blockNextMessagePublisher().value());
          }},
         {"the first finished delta settles it",
          "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\n",
          [](const StreamReplay& r) {
-             EXPECT_TRUE(r.dispatcher->answerSettled);
-             EXPECT_FALSE(r.dispatcher->blockNextMessagePublisher.value());
+             EXPECT_TRUE(r.dispatcher->answerSettled());
+             EXPECT_FALSE(r.dispatcher->blockNextMessagePublisher().value());
          }},
     };
     for (const auto& c : cases) {
@@ -313,6 +325,19 @@ TEST(RecordedStream, ChunkEffectsOnPromptSessionAndStreamState) {
         replay.replay(c.body);
         c.check(replay);
     }
+}
+
+// The stream's state is the main actor's: chunks handed to its dispatcher from another thread stop the
+// process instead of racing the list that shows the answer.
+TEST(RecordedStream, ChunksOffTheMainActorStop) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    StreamReplay replay;
+    const auto offMain = [&] {
+        std::thread worker([&] { replay.feed("event: title\ndata: {\"content\":\"Elsewhere\"}\n\n"); });
+        worker.join();
+    };
+    EXPECT_DEATH(offMain(), "must run on the main actor");
+    EXPECT_FALSE(replay.round.session->title.wrappedValue());
 }
 
 TEST(RecordedStream, UpdateParentCopiesTheServiceFieldsIntoTheParent) {

@@ -9,7 +9,7 @@
 #include "src/Views/UIKit/VTToastContainerView.hpp"
 #include "src/Views/UIKit/VTToastWindow.hpp"
 #include "src/app/Account/AccountContext.hpp"
-#include "src/chat/FrameClock.hpp"
+#include "src/app/Shell/AppStreamPresenter.hpp"
 #include "src/chat/RunEntryPoints.hpp"
 #include "src/chat/SendFlows.hpp"
 #include "src/chat/SisterFlows.hpp"
@@ -61,8 +61,8 @@ struct SteppedStreamClock {
 
 // The whole engine against the local service on loopback: the account's real client with a token
 // the service issued, the service's streamed answers and proof of work (which take only its tokens),
-// the toast window, display frames stepped by the loop, a usable network path unless a test takes it
-// away, and the stepped stream clock.
+// the toast window and the app's stream presenter, display frames stepped by the loop, a usable network path
+// unless a test takes it away, and the stepped stream clock.
 class StreamEngineTest : public AccountFixture {
   protected:
     void SetUp() override {
@@ -79,6 +79,7 @@ class StreamEngineTest : public AccountFixture {
         scene = UIKit::UIWindowScene::make();
         toastWindow = std::make_shared<VTToastWindow>(scene);
         Toast::shared().window = toastWindow;
+        StreamPresenter::setShared(std::make_shared<AppStreamPresenter>());
         AppModels::User user;
         user.id = "engine-user";
         user.token = issuedToken();
@@ -88,6 +89,7 @@ class StreamEngineTest : public AccountFixture {
     void TearDown() override {
         settle();
         account.reset();
+        StreamPresenter::setShared(nullptr);
         Toast::shared().window.reset();
         toastWindow.reset();
         scene.reset();
@@ -103,8 +105,9 @@ class StreamEngineTest : public AccountFixture {
     // clock to the next deadline whenever the flows wait on it.
     bool runUntil(const std::function<bool()>& done,
                   std::chrono::milliseconds limit = std::chrono::seconds(40)) {
-        const auto frame = FrameClock::mainScreenInterval();
-        const double frameSeconds = 1.0 / UIKit::UIScreen::main().maximumFramesPerSecond();
+        const int fps = UIKit::UIScreen::main().maximumFramesPerSecond();
+        const auto frame = std::chrono::milliseconds(1000 / fps);
+        const double frameSeconds = 1.0 / fps;
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;

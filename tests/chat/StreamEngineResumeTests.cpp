@@ -4,8 +4,9 @@
 
 #include "platform/foundation/Bundle.hpp"
 #include "src/app/Account/SessionManager.hpp"
-#include "src/events/VTEventProperties.hpp"
 #include "src/chat/SessionStream.hpp"
+#include "src/chat/StreamOutput.hpp"
+#include "src/events/VTEventProperties.hpp"
 #include "src/network/Api.hpp"
 
 namespace StreamEngineResumeTests {
@@ -183,12 +184,12 @@ TEST_F(StreamEngineTest, AFinishWhileOutputIsPausedIsKept) {
         entry = table.begin()->second;
         return true;
     }));
-    session->pauseStreamOutput();
+    Sse::pauseStreamOutput(*session);
     ASSERT_TRUE(runUntil([&] { return entry->streamRequest->isFinished(); }));
     // Past the heartbeat limit while nothing moves.
     runUntil([] { return false; }, std::chrono::milliseconds(2500));
     EXPECT_FALSE(running.isFinished());
-    session->resumeStreamOutput();
+    Sse::resumeStreamOutput(*session);
     clock->autoAdvance = true;
     entry.reset();
     ASSERT_TRUE(runUntil([&] { return running.isFinished(); }));
@@ -213,7 +214,7 @@ TEST_F(StreamEngineTest, PausedOutputResumesAfterItsTimeOut) {
         entry = table.begin()->second;
         return true;
     }));
-    session->pauseStreamOutput();
+    Sse::pauseStreamOutput(*session);
     ASSERT_TRUE(runUntil([&] { return entry->streamRequest->isFinished(); }));
     entry.reset();
     runUntil([] { return false; }, std::chrono::milliseconds(200));

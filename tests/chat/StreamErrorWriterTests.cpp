@@ -7,6 +7,7 @@
 #include "platform/uikit/UIWindowScene.hpp"
 #include "src/Views/UIKit/Toast.hpp"
 #include "src/Views/UIKit/VTToastWindow.hpp"
+#include "src/app/Shell/AppStreamPresenter.hpp"
 #include "src/models/AppModels/Session.hpp"
 #include "tools/sse-replay/StreamReplay.hpp"
 
@@ -25,16 +26,19 @@ std::shared_ptr<Message> makeMessage(MessageId id, MessageId parentId, MessageRo
                                      ServerModels::MessageStatus::FINISHED, MessageChild());
 }
 
-// A toast window on a headless scene, as the scene delegate installs it.
+// A toast window on a headless scene, as the scene delegate installs it, and the app's stream presenter,
+// as the launch installs it.
 class WithToastWindow : public ::testing::Test {
   protected:
     void SetUp() override {
         UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
         window = std::make_shared<VTToastWindow>(UIKit::UIWindowScene::make());
         Toast::shared().window = window;
+        StreamPresenter::setShared(std::make_shared<AppStreamPresenter>());
     }
     void TearDown() override {
         Concurrency::MainActor::drain();
+        StreamPresenter::setShared(nullptr);
         Toast::shared().window.reset();
         UIKit::UIAnimationClock::finishAll();
         UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
@@ -216,16 +220,16 @@ TEST_F(StreamToast, ShowsOnALaterTurnOfTheMainQueue) {
 TEST_F(StreamToast, AToastChunkShowsUnlessItsStreamIsDetached) {
     const std::string body = "event: toast\ndata: {\"type\":\"success\",\"content\":\"Saved\"}\n\n";
     SseReplay::StreamReplay detached;
-    detached.dispatcher->detached = true;
+    detached.dispatcher->detach();
     detached.replay(body);
     Concurrency::MainActor::drain();
-    EXPECT_TRUE(detached.dispatcher->didRecvToast);
+    EXPECT_TRUE(detached.dispatcher->didRecvToast());
     EXPECT_FALSE(shownToast());
 
     SseReplay::StreamReplay live;
     live.replay(body);
     Concurrency::MainActor::drain();
-    EXPECT_TRUE(live.dispatcher->didRecvToast);
+    EXPECT_TRUE(live.dispatcher->didRecvToast());
     EXPECT_EQ(shownToast(), "Saved");
 }
 

@@ -163,9 +163,9 @@ TEST_F(FileEndpointTests, AnUploadSendsTheFileWithItsHeadersAndReportsProgress) 
 // "x-thinking-enabled" follows the composer's reasoning toggle while the composer is there.
 TEST_F(FileEndpointTests, TheReasoningToggleTravelsWithTheUpload) {
     const auto file = writeFile("a.md", "# a");
-    auto reasoning = std::make_shared<Composer>(std::set{ChatOperationType::z4, ChatOperationType::search});
+    auto reasoning = std::make_shared<Composer>(std::set{ChatOperationType::reasoning, ChatOperationType::search});
     auto searching = std::make_shared<Composer>(std::set{ChatOperationType::search});
-    auto gone = std::make_shared<Composer>(std::set{ChatOperationType::z4});
+    auto gone = std::make_shared<Composer>(std::set{ChatOperationType::reasoning});
     const std::weak_ptr<const CharOperationFetcher> goneWeak = gone;
     gone.reset();
     const std::pair<std::weak_ptr<const CharOperationFetcher>, std::string> rows[] = {

@@ -153,12 +153,10 @@ LocalRound LocalRound::make(std::string prompt, std::string sessionId) {
     return round;
 }
 
-StreamReplay::StreamReplay(LocalRound r) : round(std::move(r)) {
-    auto root = Sse::ChunkDispatcher::makeRoot(round.session, round.user, round.agent);
-    Sse::StreamLinks links;
+StreamReplay::StreamReplay(LocalRound r, Sse::StreamLinks links) : round(std::move(r)) {
     links.chunkReportObserver = [this](const Sse::ChunkProcessErrorReport& report) { rejections.push_back(report); };
-    dispatcher = std::make_shared<Sse::ChunkDispatcher>(round.session, round.user, round.agent, std::move(root),
-                                                        std::move(links), Combine::CurrentValueSubject<bool>(true));
+    dispatcher = std::make_unique<Sse::ChunkDispatcher>(
+        round.session, round.user, round.agent, std::move(links), Combine::CurrentValueSubject<bool>(true));
     commitWatch_ = round.session->transactionCommitNotifier.sink(
         [this](const std::shared_ptr<SessionTransactionModifier>&) { ++commits; });
 }
@@ -189,7 +187,7 @@ void StreamReplay::dispatch(std::vector<SseMessage> messages) {
 }
 
 std::string StreamReplay::summaryJson() const {
-    const auto& answer = *dispatcher->agent;
+    const auto& answer = *dispatcher->agent();
     array fragments;
     for (const auto& f : answer.fragments) fragments.push_back(fragmentJson(f));
     array rejected;

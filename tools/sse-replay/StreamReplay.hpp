@@ -26,7 +26,9 @@ struct LocalRound {
 // framed, its events become chunks, and the chunks of one piece are one frame's batch, committed once.
 class StreamReplay {
 public:
-    explicit StreamReplay(LocalRound round = LocalRound::make());
+    // `links` reach what a running stream has beyond the answer (none by default); the replay adds its
+    // observer of the chunk reports.
+    explicit StreamReplay(LocalRound round = LocalRound::make(), Sse::StreamLinks links = {});
 
     void feed(std::string_view bytes);
     // The body ended: the unterminated tail is framed as the last batch.
@@ -38,7 +40,7 @@ public:
     std::string summaryJson() const;
 
     LocalRound round;
-    std::shared_ptr<Sse::ChunkDispatcher> dispatcher;
+    std::unique_ptr<Sse::ChunkDispatcher> dispatcher;
     std::vector<Sse::ChunkProcessErrorReport> rejections;
     std::vector<ServerModels::Completion::ErrorChunk> errorChunks;
     std::size_t commits = 0;

@@ -4,6 +4,7 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Locale.hpp"
 #include "platform/foundation/Settings.hpp"
+#include "platform/foundation/Try.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/json/JSONDecoding.hpp"
 #include "platform/json/JSONObjectDecoder.hpp"
@@ -161,9 +162,8 @@ Concurrency::Task<void> VTCarrierLogin::setUp() {
 }
 
 Concurrency::Task<std::expected<void, VTCarrierLogin::VerifyError>> VTCarrierLogin::waitForSetup() {
-    const auto current = setupOver.wrappedValue();
-    if (!current) co_return std::unexpected(current.error());
-    if (*current) co_return std::expected<void, VerifyError>{};
+    const auto current = VT_CO_TRY(setupOver.wrappedValue());
+    if (current) co_return std::expected<void, VerifyError>{};
     // Every waiter is released by the one change of the state.
     auto subscription = std::make_shared<std::optional<Combine::AnyCancellable>>();
     auto body = [this, subscription](Concurrency::CheckedContinuation<SetupState> continuation) {
@@ -199,9 +199,8 @@ VTCarrierLogin::baseCall(
 
 std::expected<VTCarrierLogin::PreloginResponse, VTCarrierLogin::VerifyError> VTCarrierLogin::decodePrelogin(
     const std::string& json) {
-    const auto record = decodeRecord(json, false);
-    if (!record) return std::unexpected(record.error());
-    return PreloginResponse{record->securityPhone, record->channel, record->uiElement};
+    const auto record = VT_TRY(decodeRecord(json, false));
+    return PreloginResponse{record.securityPhone, record.channel, record.uiElement};
 }
 
 std::expected<VTCarrierLogin::GetTokenResponse, VTCarrierLogin::VerifyError> VTCarrierLogin::decodeGetToken(

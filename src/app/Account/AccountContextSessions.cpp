@@ -2,11 +2,12 @@
 
 #include "platform/concurrency/Clock.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Try.hpp"
 #include "platform/json/JSONDecoding.hpp"
 #include "platform/json/JSONObjectDecoder.hpp"
 #include "src/app/Account/SessionManager.hpp"
-#include "src/events/VTEvent.hpp"
 #include "src/chat/SseTransaction.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/models/AppModels/MessageId.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/BizResponse.hpp"
@@ -105,10 +106,8 @@ AccountContext::createPrefetchedSession(std::shared_ptr<Api> api, std::optional<
                                     sessionExpiry(requestTime, created->ttlSeconds));
     }
     const Http::BizData<ServerModels::Session, Http::DefaultVTBizCode> bare(*result);
-    auto session = bare.decodeBizData();
-    if (!session) co_return std::unexpected(std::move(session.error()));
-    co_return PrefetchedSession(*session, requestTime,
-                                sessionExpiry(requestTime, bareSessionLifetimeSeconds));
+    auto session = VT_CO_TRY(bare.decodeBizData());
+    co_return PrefetchedSession(session, requestTime, sessionExpiry(requestTime, bareSessionLifetimeSeconds));
 }
 
 Concurrency::Task<std::expected<std::shared_ptr<AppModels::Session>, Http::BizResponseError>>

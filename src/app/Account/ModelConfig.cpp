@@ -84,7 +84,7 @@ std::shared_ptr<ModelConfig> ModelConfig::makeDefault() {
 ModelConfig::FileFeature ModelConfig::defaultFileFeature() {
     FileFeature feature;
     feature.tokenLimit = AppSettings::normalHistoryAndFileTokenLimit().value();
-    feature.tokenLimitWithThinking = AppSettings::z4HistoryAndFileTokenLimit().value();
+    feature.tokenLimitWithThinking = AppSettings::reasoningHistoryAndFileTokenLimit().value();
     feature.maxInputFileCount = AppSettings::maxInputFiles().value();
     feature.maxUploadFileSize = AppSettings::maxUploadFileSize().value();
     feature.supportFileExts = AppSettings::supportChatFileExts();

@@ -10,7 +10,7 @@ std::shared_ptr<ModelConfigService> ModelConfigService::make(std::shared_ptr<Api
         if (const auto alive = weak.lock()) alive->refreshFallback();
     };
     AppSettings::normalHistoryAndFileTokenLimit().publisher().sink(refresh).store(service->settingListeners_);
-    AppSettings::z4HistoryAndFileTokenLimit().publisher().sink(refresh).store(service->settingListeners_);
+    AppSettings::reasoningHistoryAndFileTokenLimit().publisher().sink(refresh).store(service->settingListeners_);
     return service;
 }
 

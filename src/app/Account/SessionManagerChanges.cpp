@@ -1,6 +1,7 @@
 #include "src/app/Account/SessionManager.hpp"
 
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Try.hpp"
 #include "src/Markdown/CharacterCount.hpp"
 #include "src/events/VTEventSessions.hpp"
 #include "src/network/Api.hpp"
@@ -168,10 +169,9 @@ SessionManager::forkSharedSession(std::shared_ptr<AppModels::Session> session) {
             switchToNewSession(false, NewSessionTrigger::forkFailed);
         co_return Result(nullptr);
     }
-    auto fork = response->decodeBizData();
-    if (!fork) co_return std::unexpected(std::move(fork.error()));
+    auto fork = VT_CO_TRY(response->decodeBizData());
 
-    auto historyResponse = co_await api->chatHistoryMessages(fork->chat_session_id, std::nullopt);
+    auto historyResponse = co_await api->chatHistoryMessages(fork.chat_session_id, std::nullopt);
     if (!historyResponse) co_return std::unexpected(std::move(historyResponse.error()));
     auto history = historyResponse->decodeBizData();
     if (!history) co_return std::unexpected(std::move(history.error()));

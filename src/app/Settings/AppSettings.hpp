@@ -58,7 +58,7 @@ LazySettingReader<std::int64_t>& sessionPrefetchCount();
 DynamicSettingReader<SearchStateTrigger>& searchStateTrigger();
 DynamicSettingReader<bool>& allowFileWithSearch();
 DynamicSettingReader<std::uint64_t>& normalHistoryAndFileTokenLimit();
-DynamicSettingReader<std::uint64_t>& z4HistoryAndFileTokenLimit();
+DynamicSettingReader<std::uint64_t>& reasoningHistoryAndFileTokenLimit();
 DynamicSettingReader<std::string>& searchStateOnLaunch();
 DynamicSettingReader<std::string>& searchStateOnManuallyCreatedChat();
 DynamicSettingReader<std::string>& searchStateOnAutomaticallyCreatedChat();
@@ -76,7 +76,9 @@ int passCodeCaptchaMode();
 // The extensions that may be attached: "support_chat_file_exts" when it is a list of texts, else the
 // built-in list; read once for the process.
 const std::set<std::string>& supportChatFileExts();
-const std::vector<std::string_view>& builtInChatFileExts();
+// The built-in list, in order: the resource chat-file-extensions.txt, read once (one a line; lines
+// that start with "#" are comments).
+const std::vector<std::string>& builtInChatFileExts();
 
 // Tests: the derived extension set read afresh on next use.
 void resetDerivedForTesting();

@@ -4,7 +4,7 @@ namespace PowFunctions {
 
 std::optional<PowFunction> fromRaw(std::string_view raw) {
     if (raw == "search") return PowFunction::search;
-    if (raw == "ruminex") return PowFunction::z4;
+    if (raw == "ruminex") return PowFunction::reasoning;
     if (raw == "completion") return PowFunction::completion;
     if (raw == "file") return PowFunction::file;
     return std::nullopt;
@@ -14,7 +14,7 @@ std::string_view rawValue(PowFunction function) {
     switch (function) {
         case PowFunction::search:
             return "search";
-        case PowFunction::z4:
+        case PowFunction::reasoning:
             return "ruminex";
         case PowFunction::completion:
             return "completion";

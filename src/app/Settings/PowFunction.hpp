@@ -4,7 +4,7 @@
 #include <string_view>
 
 // The features whose requests can need a signed-in proof-of-work answer.
-enum class PowFunction { search, z4, completion, file };
+enum class PowFunction { search, reasoning, completion, file };
 
 namespace PowFunctions {
 // Exact match of "search", "ruminex", "completion", "file".

@@ -3,14 +3,15 @@
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/vendor/MonitoringClient.hpp"
 #include "src/Mermaid/MermaidTaskPool.hpp"
-#include "src/app/Account/SessionManager.hpp"
+#include "src/Views/DeviceServices/SupportCenterURLReader.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/app/Settings/AppSettings.hpp"
+#include "src/app/Shell/AppStreamPresenter.hpp"
 #include "src/app/Shell/NotificationPublisher.hpp"
-#include "src/events/VTEvent.hpp"
 #include "src/chat/ErrorInfo.hpp"
-#include "src/Views/DeviceServices/SupportCenterURLReader.hpp"
+#include "src/events/VTEvent.hpp"
 #include "src/foundation/ForegroundTimer.hpp"
 #include "src/network/DeviceInfoManager.hpp"
 #include "src/network/HttpHooks.hpp"
@@ -64,6 +65,7 @@ void install() {
     };
     hooks.monitoringDeviceId = [] { return Vendor::MonitoringClient::shared()->deviceID(); };
     hooks.deviceId = [] { return DeviceInfoManager::shared().deviceId(); };
+    StreamPresenter::setShared(std::make_shared<AppStreamPresenter>());
     Sse::ErrorInfo::maxInputFileCount() = []() -> std::optional<std::int64_t> {
         return AppSettings::maxInputFiles().value();
     };

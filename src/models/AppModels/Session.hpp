@@ -73,7 +73,7 @@ public:
         // "preSend: [keys]\nstreaming: [keys]", for logs.
         std::string description() const;
 
-        // The pending time-out that resumes paused output.
+        // The pending time-out that resumes paused output (Sse::pauseStreamOutput).
         Concurrency::TaskHandle<void> _pauseTimeout;
     };
 
@@ -127,8 +127,6 @@ public:
     std::shared_ptr<Sse::PreSendStream> preSendStream(const std::shared_ptr<Message>& agent) const;
     std::shared_ptr<Sse::SessionStream> runningStream(const Message& message) const;
     std::vector<std::shared_ptr<Message>> unattachedWipAnswers() const;
-    void pauseStreamOutput();
-    void resumeStreamOutput();
     void stopAllStreams(VTEvent::Properties::StopStreamReason reason);
     void cancelStream(const std::string& clientStreamId);
     void cancelAllStreams();

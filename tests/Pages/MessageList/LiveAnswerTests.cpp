@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "src/Markdown/CharacterCount.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/ResponseFragmentView.hpp"
 #include "tests/Pages/MessageList/MessageListFixture.hpp"
+#include "tests/VTMarkdownUtils/AnswerFixtures.hpp"
 #include "tests/VTMarkdownUtils/StreamedMarkdownCheck.hpp"
 
 namespace LiveAnswerTests {
@@ -14,13 +13,6 @@ namespace LiveAnswerTests {
 using namespace MessageListTestSupport;
 
 namespace {
-
-std::string answerFixture(const std::string& name) {
-    std::ifstream in(VtTest::sourceRoot() / "tests/VTMarkdownUtils/fixtures" / name);
-    std::stringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
 
 const ResponseFragmentView* responseViewIn(const UIKit::UIView& view) {
     if (const auto* response = dynamic_cast<const ResponseFragmentView*>(&view)) return response;

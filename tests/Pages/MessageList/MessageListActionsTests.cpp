@@ -593,11 +593,11 @@ TEST_F(ActionsFixture, AnAnswersTapsReachTheListThroughItsDelegate) {
     auto delegate = std::make_shared<RecordingDelegate>();
     cell->setDelegate(delegate);
     const std::pair<MakeResponseMarkdown, MakeThinkMarkdown> makers{
-        [](const Message&, const Message::ResponseFragment& f, bool) {
+        [](const Message&, const Message::ResponseFragment& f, bool, LiveFragmentParse&) {
             return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
                                           DocumentContext::make()};
         },
-        [](const Message&, const Message::ThinkFragment& f) {
+        [](const Message&, const Message::ThinkFragment& f, LiveFragmentParse&) {
             return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
                                           DocumentContext::make()};
         }};
@@ -910,12 +910,13 @@ TEST_F(ActionsFixture, TheShareImageWaitEndsWhenEveryDiagramFinishesOrAtItsLimit
     // The diagram views of the answer start (and may finish) while it is configured; the document
     // maker runs at that moment, so it stands in for them here.
     std::function<void()> duringConfigure;
-    const MakeResponseMarkdown response = [&](const Message&, const Message::ResponseFragment& f, bool) {
+    const MakeResponseMarkdown response = [&](const Message&, const Message::ResponseFragment& f, bool,
+                                              LiveFragmentParse&) {
         if (duringConfigure) duringConfigure();
         return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
                                       DocumentContext::make()};
     };
-    const MakeThinkMarkdown think = [](const Message&, const Message::ThinkFragment& f) {
+    const MakeThinkMarkdown think = [](const Message&, const Message::ThinkFragment& f, LiveFragmentParse&) {
         return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
                                       DocumentContext::make()};
     };
@@ -979,11 +980,12 @@ TEST_F(ActionsFixture, TheShareAnswerRowIsTheLiveRowWithoutItsListHooks) {
         }
     };
     const auto message = makeMessage(2, 1, MessageRole::assistant, "A finished answer.");
-    const MakeResponseMarkdown response = [](const Message&, const Message::ResponseFragment& f, bool) {
+    const MakeResponseMarkdown response = [](const Message&, const Message::ResponseFragment& f, bool,
+                                             LiveFragmentParse&) {
         return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
                                       DocumentContext::make()};
     };
-    const MakeThinkMarkdown think = [](const Message&, const Message::ThinkFragment& f) {
+    const MakeThinkMarkdown think = [](const Message&, const Message::ThinkFragment& f, LiveFragmentParse&) {
         return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
                                       DocumentContext::make()};
     };
@@ -1018,11 +1020,12 @@ TEST_F(ActionsFixture, TheShareAnswerRowIsTheLiveRowWithoutItsListHooks) {
 TEST_F(ActionsFixture, ShareImageRowsInLightAndDark) {
     auto prompt = makeMessage(1, rootMessageId, MessageRole::user, "How tall is the tallest mountain?");
     auto answer = makeMessage(2, 1, MessageRole::assistant, "About **8,849 m** above sea level.");
-    const MakeResponseMarkdown response = [](const Message&, const Message::ResponseFragment& f, bool) {
+    const MakeResponseMarkdown response = [](const Message&, const Message::ResponseFragment& f, bool,
+                                             LiveFragmentParse&) {
         return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
                                       DocumentContext::make()};
     };
-    const MakeThinkMarkdown think = [](const Message&, const Message::ThinkFragment& f) {
+    const MakeThinkMarkdown think = [](const Message&, const Message::ThinkFragment& f, LiveFragmentParse&) {
         return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
                                       DocumentContext::make()};
     };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,7 +95,7 @@ std::vector<KeyRow> allKeys() {
          boost::json::object{{"trigger", "keep"}, {"trigger_version", 0}}},
         {"allow_file_with_search", readerOf(&allowFileWithSearch), false},
         {"normal_history_and_file_token_limit", readerOf(&normalHistoryAndFileTokenLimit), 61440u},
-        {"z4_history_and_file_token_limit", readerOf(&z4HistoryAndFileTokenLimit), 61440u},
+        {"z4_history_and_file_token_limit", readerOf(&reasoningHistoryAndFileTokenLimit), 61440u},
         {"search_state_on_launch", readerOf(&searchStateOnLaunch), "keep"},
         {"search_state_on_manually_created_chat", readerOf(&searchStateOnManuallyCreatedChat), "keep"},
         {"search_state_on_automatically_created_chat", readerOf(&searchStateOnAutomaticallyCreatedChat),
@@ -203,12 +204,28 @@ TEST_F(SettingReaders, ManyThreadsReadingFirstAllGetTheSameValue) {
     EXPECT_EQ(agreeing.load(), 8);
 }
 
+// Without the service's list, the attachable extensions are the app's own: the resource file read once,
+// in its order, without its comment lines.
+TEST_F(SettingReaders, TheBuiltInExtensionsAreTheResourceList) {
+    const auto& builtIn = AppSettings::builtInChatFileExts();
+    ASSERT_EQ(builtIn.size(), 970u);
+    EXPECT_EQ(builtIn.front(), "pdf");
+    EXPECT_EQ(builtIn[3], "jpeg");
+    EXPECT_EQ(builtIn.back(), "mobi");
+    EXPECT_EQ(std::set<std::string>(builtIn.begin(), builtIn.end()).size(), builtIn.size());
+    for (const auto& extension : builtIn) EXPECT_FALSE(extension.empty() || extension.starts_with("#"));
+    EXPECT_EQ(&AppSettings::builtInChatFileExts(), &builtIn);
+    AppSettings::resetDerivedForTesting();
+    EXPECT_EQ(AppSettings::supportChatFileExts(), std::set<std::string>(builtIn.begin(), builtIn.end()));
+    AppSettings::resetDerivedForTesting();
+}
+
 TEST_F(SettingReaders, DerivedSettings) {
     applySettings(
         R"({"authed_pow_functions":{"id":1,"value":["file","bogus","file","ruminex"]},)"
         R"("sm_pass_code_type":{"id":2,"value":"Slide"},"support_chat_file_exts":{"id":3,"value":[]}})");
     EXPECT_EQ(AppSettings::authedPowFunctions(),
-              (std::vector<PowFunction>{PowFunction::file, PowFunction::file, PowFunction::z4}));
+              (std::vector<PowFunction>{PowFunction::file, PowFunction::file, PowFunction::reasoning}));
     EXPECT_EQ(AppSettings::passCodeCaptchaMode(), 5);
     EXPECT_TRUE(AppSettings::supportChatFileExts().empty());
 

@@ -5,13 +5,14 @@
 #include "src/Views/UIKit/AlertManager.hpp"
 #include "src/Views/UIKit/Loading.hpp"
 #include "src/Views/UIKit/Toast.hpp"
-#include "src/storage/VTColorThemeStore.hpp"
 #include "src/app/Shell/ShellHooks.hpp"
 #include "src/app/Shell/StorageNotices.hpp"
 #include "src/app/Shell/ThirdPartySDKs.hpp"
 #include "src/app/Update/UpdateManager.hpp"
+#include "src/chat/StreamPresenter.hpp"
 #include "src/network/RegionManager.hpp"
 #include "src/storage/APPKVStorage.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 #include "tests/app/Account/AccountFixture.hpp"
 
 #include <string>
@@ -33,6 +34,7 @@ class ShellFixture : public AccountFixture {
     void TearDown() override {
         Concurrency::MainActor::drain();
         UpdateManager::resetSharedForTesting();
+        StreamPresenter::setShared(nullptr);
         Toast::shared().window.reset();
         Loading::shared().window.reset();
         AlertManager::shared().windowScene.reset();

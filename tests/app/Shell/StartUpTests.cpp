@@ -1,9 +1,14 @@
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIWindow.hpp"
+#include "platform/uikit/UIWindowScene.hpp"
 #include "platform/vendor/CarrierLoginClient.hpp"
 #include "platform/webkit/detail/Browser.hpp"
 #include "src/Mermaid/MermaidTaskPool.hpp"
 #include "src/Pages/Login/VTCarrierLogin.hpp"
+#include "src/Views/UIKit/VTToastContainerView.hpp"
+#include "src/Views/UIKit/VTToastView.hpp"
+#include "src/Views/UIKit/VTToastViewController.hpp"
+#include "src/Views/UIKit/VTToastWindow.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Account/SessionManager.hpp"
 #include "src/app/Shell/AppDelegate.hpp"
@@ -250,6 +255,35 @@ TEST_F(StartUp, HeadlessStartUpRunsTheLaunchThenTheScene) {
 }  // namespace StartUpTests
 
 namespace StartUpTests {
+
+// The stream engine's screen is the one the launch hooks install: its toasts show in the scene's toast
+// window, and the frames that pace its batches are the display link's.
+TEST_F(StartUp, TheLaunchHooksGiveTheStreamEngineItsScreen) {
+    ASSERT_FALSE(StreamPresenter::shared()->frameClock()) << "no screen before the launch";
+    UIKit::CADisplayLink::reset();  // no link of an earlier launch steps with these frames
+    LaunchHooks::install();
+    const auto presenter = StreamPresenter::shared();
+    const auto clock = presenter->frameClock();
+    ASSERT_TRUE(clock);
+    int frames = 0;
+    auto ticking = clock->onEachFrame([&] { ++frames; });
+    const auto frame = [] { UIKit::CADisplayLink::frame(UIKit::CADisplayLink::lastFrameTime() + 1.0 / 60); };
+    frame();
+    frame();
+    EXPECT_EQ(frames, 2);
+    ticking.cancel();
+    frame();
+    EXPECT_EQ(frames, 2) << "the frames stop with their subscription";
+
+    const auto scene = UIKit::UIWindowScene::make();
+    Toast::shared().window = std::make_shared<VTToastWindow>(scene);
+    presenter->showToast("From the stream");
+    const auto toast = Toast::shared().window->toastViewController()->toastContainerView()->toastView();
+    ASSERT_TRUE(toast);
+    EXPECT_EQ(toast->contentView()->text(), "From the stream");
+    MermaidTaskPool::setAccountSource(nullptr);
+    UIKit::CADisplayLink::reset();
+}
 
 // The diagram queue follows the account the launch hooks put behind it: the conversation the
 // signed-in account switches to has its diagrams drawn first, and signing out stops the following.

@@ -37,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     session->insertMessage(user);
     session->insertMessage(agent);
 
-    auto root = Sse::ChunkDispatcher::makeRoot(session, user, agent);
-    Sse::ChunkDispatcher dispatcher(session, user, agent, root, Sse::StreamLinks{},
+    Sse::StreamLinks links;
+    links.drawPercent = [] { return 0; };
+    Sse::ChunkDispatcher dispatcher(session, user, agent, std::move(links),
                                     Combine::CurrentValueSubject<bool>(true));
-    dispatcher.drawPercent = [] { return 0; };
 
     std::vector<ServerModels::Completion::Chunk> batch;
     const std::string_view text(reinterpret_cast<const char*>(data), size);

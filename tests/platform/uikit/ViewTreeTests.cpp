@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/uikit/UIKitHooks.hpp"
@@ -46,16 +47,45 @@ TEST(ViewTree, SubviewOrderOperations) {
     parent->insertSubviewBelow(b, *a);
     EXPECT_EQ(parent->subviews(), (std::vector{b, a, c}));
 
-    // Adding to another parent moves the view; a view cannot become its own ancestor.
+    // Adding to another parent moves the view.
     auto other = UIView::make();
     other->addSubview(a);
     EXPECT_EQ(parent->subviews(), (std::vector{b, c}));
     EXPECT_EQ(a->superview(), other);
-    a->addSubview(other);
-    EXPECT_TRUE(a->subviews().empty());
     a->removeFromSuperview();
     EXPECT_EQ(a->superview(), nullptr);
     EXPECT_TRUE(other->subviews().empty());
+}
+
+// A view cannot become its own subview or one of its descendants' (nor be added to itself through
+// any of the insert forms): the caller's fault stops a debug build; otherwise the tree is left as it was.
+TEST(ViewTree, AddingAViewInsideItselfAssertsAndChangesNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto root = UIView::make(), child = UIView::make(), grandchild = UIView::make();
+    root->addSubview(child);
+    child->addSubview(grandchild);
+    EXPECT_DEBUG_DEATH(root->addSubview(root), "cannot become a subview of itself");
+    EXPECT_DEBUG_DEATH(grandchild->addSubview(root), "cannot become a subview of itself");
+    EXPECT_DEBUG_DEATH(child->insertSubview(child, 0), "cannot become a subview of itself");
+    EXPECT_DEBUG_DEATH(grandchild->insertSubviewAbove(child, *grandchild),
+                       "cannot become a subview of itself");
+    EXPECT_EQ(root->superview(), nullptr);
+    EXPECT_EQ(root->subviews(), (std::vector{child}));
+    EXPECT_EQ(child->subviews(), (std::vector{grandchild}));
+    EXPECT_TRUE(grandchild->subviews().empty());
+}
+
+// The tree is the main actor's: changing it or asking for layout from another thread stops the process.
+TEST(ViewTree, TreeChangesOffTheMainActorStop) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto parent = UIView::make(), child = UIView::make();
+    const auto offMain = [](auto body) {
+        std::thread worker(body);
+        worker.join();
+    };
+    EXPECT_DEATH(offMain([&] { parent->addSubview(child); }), "must run on the main actor");
+    EXPECT_DEATH(offMain([&] { parent->setNeedsLayout(); }), "must run on the main actor");
+    EXPECT_TRUE(parent->subviews().empty());
 }
 
 TEST(ViewTree, SuperviewIsWeakAndSubviewsOwned) {

@@ -9,11 +9,11 @@
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
+#include "src/Views/UIKit/EndComposerEditing.hpp"
 #include "src/Views/UIKit/SideViewController/SidebarViewController.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Account/GuestContext.hpp"
-#include "src/chat/EndComposerEditing.hpp"
 #include "src/chat/StreamGuards.hpp"
 #include "src/foundation/WithPrevious.hpp"
 #include "src/network/NWPathListener.hpp"
@@ -100,7 +100,7 @@ void MessageViewModel::applyContext(const std::shared_ptr<AccountContext>& previ
                 const auto self = weak.lock();
                 if (!self) return;
                 if (!action.focus) {
-                    Sse::endComposerEditing();
+                    endComposerEditing();
                     return;
                 }
                 const auto controller = self->vc.lock();

@@ -1,5 +1,6 @@
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
 
+#include "platform/foundation/Try.hpp"
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
@@ -7,19 +8,19 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListEvents.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
+#include "src/Views/UIKit/EndComposerEditing.hpp"
 #include "src/Views/UIKit/Markdown/MathString.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Account/GuestContext.hpp"
-#include "src/events/VTEvent.hpp"
-#include "src/events/VTEventMessageFlows.hpp"
-#include "src/events/VTEventStream.hpp"
-#include "src/chat/EndComposerEditing.hpp"
 #include "src/chat/LocalMessages.hpp"
 #include "src/chat/RunEntryPoints.hpp"
 #include "src/chat/SendFlows.hpp"
 #include "src/chat/SisterFlows.hpp"
 #include "src/chat/StreamGuards.hpp"
+#include "src/events/VTEvent.hpp"
+#include "src/events/VTEventMessageFlows.hpp"
+#include "src/events/VTEventStream.hpp"
 #include "src/foundation/StringHelpers.hpp"
 #include "src/storage/SingleUserKV.hpp"
 
@@ -94,7 +95,7 @@ void MessageViewModel::startNewChat(bool toastIfAlreadyNew, SessionManager::NewS
     auto& manager = *account->sessionManager;
     if (toastIfAlreadyNew && currentSession() != manager.sessionChanger().newSession) {
         if (account->inputConfig.wrappedValue().voiceEnable) {
-            Sse::endComposerEditing();
+            endComposerEditing();
         } else if (const auto controller = vc.lock()) {
             auto* composer = controller->composer();
             if (composer && composer->textInputView())
@@ -170,9 +171,9 @@ Concurrency::Task<std::expected<void, Sse::PreFirstCompletionError>> MessageView
                                                   std::move(files), std::move(operations), Sse::Transaction{},
                                                   self->restoreComposerPrompt());
     auto prepared = co_await std::move(preparing);
-    if (!prepared) co_return std::unexpected(std::move(prepared.error()));
-    if (!*prepared) co_return std::expected<void, Sse::PreFirstCompletionError>();
-    auto running = Sse::runCompletionStream((*prepared)->context);
+    const auto ready = VT_CO_TRY(std::move(prepared));
+    if (!ready) co_return std::expected<void, Sse::PreFirstCompletionError>();
+    auto running = Sse::runCompletionStream(ready->context);
     co_await std::move(running);
     co_return std::expected<void, Sse::PreFirstCompletionError>();
 }
@@ -217,7 +218,7 @@ void MessageViewModel::editServerMessage(const std::shared_ptr<Message>& edited,
         user->clientStatus.editTargetId = edited->id;
         commitPathReload(session, AppModels::SessionPathRefreshType::normal(false, true, true));
         session->editingInfo = std::nullopt;
-        Sse::endComposerEditing();
+        endComposerEditing();
         session->clearUploading();
         session->clientStatus.draftPrompt.clear();
         self->restoreComposerPrompt()();
@@ -235,7 +236,7 @@ void MessageViewModel::editLocalMessage(const std::shared_ptr<Message>& message,
     const auto session = currentSession();
     if (!session || !message) return;
     session->editingInfo = std::nullopt;
-    Sse::endComposerEditing();
+    endComposerEditing();
     session->clearUploading();
     session->clientStatus.draftPrompt.clear();
     if (const auto controller = vc.lock())
@@ -314,7 +315,7 @@ void MessageViewModel::regenerate(const std::shared_ptr<Message>& answer,
     const auto operations = composerOperations();
     const Sse::Transaction transaction;
     // At once, before the stream's task runs.
-    MessageListEvents::regenerateClick(*session, *answer, operations.contains(ChatOperationType::z4),
+    MessageListEvents::regenerateClick(*session, *answer, operations.contains(ChatOperationType::reasoning),
                                        operations.contains(ChatOperationType::search), position,
                                        transaction._sseId.uuidString());
     Concurrency::spawnOnMainActor(

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/foundation/Try.hpp"
 #include "platform/math/Math.hpp"
 #include "platform/uikit/NSTextAttachment.hpp"
 #include "platform/uikit/UIScreen.hpp"
@@ -132,16 +133,15 @@ MathString::InlineResult MathString::typesetInline(std::string_view latex, const
         options.fontSize = fontSize;
         options.style = Math::MathStyle::text;
         options.colour = resolved;
-        auto formula = Math::typeset(latex, options);
-        if (!formula) return std::unexpected(formula.error());
+        auto formula = VT_TRY(Math::typeset(latex, options));
         auto string = std::make_shared<NSAttributedString>();
         const CGFloat scale = UIScreen::main().scale();
-        const auto pieces = formula->pieces();
+        const auto pieces = formula.pieces();
         // The cuts drop the space after each relation or operator; the pieces get it back as
         // transparent room on their right, which a line end swallows.
         CGFloat piecesWidth = 0;
         for (const auto& piece : pieces) piecesWidth += piece.width();
-        const CGFloat gap = pieces.size() > 1 ? std::max<CGFloat>(0, formula->width() - piecesWidth) /
+        const CGFloat gap = pieces.size() > 1 ? std::max<CGFloat>(0, formula.width() - piecesWidth) /
                                                     static_cast<CGFloat>(pieces.size() - 1)
                                               : 0;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -171,12 +171,11 @@ MathString::InlineResult MathString::latexImagesInline(std::string_view latex, c
         options.style = Math::MathStyle::text;
         options.colour = {((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
                           ((argb >> 24) & 0xFF) / 255.0};
-        auto formula = Math::typeset(latex, options);
-        if (!formula) return std::unexpected(formula.error());
+        auto formula = VT_TRY(Math::typeset(latex, options));
         auto string = std::make_shared<NSAttributedString>();
         CGFloat tallest = 0;
-        if (!formula->isEmpty()) {
-            const auto image = formula->image(UIScreen::main().scale());
+        if (!formula.isEmpty()) {
+            const auto image = formula.image(UIScreen::main().scale());
             if (image.image) {
                 string->append(NSAttributedString::withAttachment(formulaAttachment(image, baselineOffset)));
                 tallest = std::max(tallest, image.image->size().height);

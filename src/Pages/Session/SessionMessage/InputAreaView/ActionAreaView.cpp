@@ -43,7 +43,7 @@ ActionAreaView::ActionAreaView(const std::shared_ptr<InputViewModel>& inputViewM
     const std::weak_ptr<OperationViewModel> operations = inputViewModel->operationViewModel;
     reasonToggleButton->applyImpactFeedbackOnTap = true;
     reasonToggleButton->setOnTap([operations] {
-        if (const auto model = operations.lock()) model->toggleOperation(ChatOperationType::z4);
+        if (const auto model = operations.lock()) model->toggleOperation(ChatOperationType::reasoning);
     });
     reasonToggleButton->accessibilityLabel = Foundation::localizedString("messageZ4Button");
     searchToggleButton->applyImpactFeedbackOnTap = true;

@@ -45,7 +45,7 @@ class SearchOperation final : public ChatOperation {
 // Deep reasoning. Ruled out while editing a message that forbids it.
 class ThinkingOperation final : public ChatOperation {
   public:
-    ChatOperationType type() const override { return ChatOperationType::z4; }
+    ChatOperationType type() const override { return ChatOperationType::reasoning; }
     void refresh(const ChatOperationContext& context) override;
     bool toggle(const ChatOperationContext& context) override;
 };

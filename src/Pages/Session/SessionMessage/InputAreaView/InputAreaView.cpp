@@ -141,55 +141,51 @@ void InputAreaView::onSendTapped() {
 }
 
 void InputAreaView::onReturnKey(const std::string& text) {
-    if (inputViewModel_->sendButtonState.wrappedValue().kind() !=
-        InputViewModel::SendButtonState::Case::canSend)
+    if (!std::holds_alternative<InputViewModel::CanSend>(inputViewModel_->sendButtonState.wrappedValue()))
         return;
     submitInput(text, std::nullopt, Sse::Transaction{});
 }
 
 void InputAreaView::submitInput(const std::string& text, std::optional<VoiceOrigin> audioId,
                                 const Sse::Transaction& transaction, Completion completion) {
-    using Case = InputViewModel::SendButtonState::Case;
-    using Reason = InputViewModel::SendButtonState::CanNotSendReason;
+    using Reason = InputViewModel::CanNotSendReason;
     const auto state = inputViewModel_->sendButtonState.wrappedValue();
     const std::string trimmed = trimmedPrompt(text);
-    switch (state.kind()) {
-        case Case::canSend:
-            handOn(
-                trimmed, audioId, transaction, std::move(completion),
-                state.canSendReason() == InputViewModel::SendButtonCanSendReason::sendToNewChat && !audioId);
-            return;
-        case Case::canNotSend:
-            if (audioId && state.canNotSendReason().kind() == Reason::Case::emptyInput) {
-                handOn(trimmed, audioId, transaction, std::move(completion), false);
-                return;
-            }
-            state.canNotSendReason().showRefusalToast();
-            fail(audioId, text, state.canNotSendReason().description(), completion);
-            return;
-        case Case::loading:
-            if (!audioId) return;
-            showInfoToast(Foundation::localizedString("voiceSendError"));
-            fail(audioId, text, "loading", completion);
-            return;
-        case Case::canStop:
-            if (audioId) {
-                showInfoToast(Foundation::localizedString("voiceSendError"));
-                fail(audioId, text, "streaming", completion);
-                return;
-            }
-            if (AccountManager::shared().accountContext().wrappedValue())
-                if (const auto session = viewModel->currentSession())
-                    SessionStreamFeeds::shared().stopAll(*session,
-                                                         VTEvent::Properties::StopStreamReason::stopButton);
-            return;
+    if (const auto* canSend = std::get_if<InputViewModel::CanSend>(&state)) {
+        handOn(trimmed, audioId, transaction, std::move(completion),
+               canSend->reason == InputViewModel::SendButtonCanSendReason::sendToNewChat && !audioId);
+        return;
     }
+    if (const auto* refused = std::get_if<InputViewModel::CannotSend>(&state)) {
+        if (audioId && refused->reason.kind() == Reason::Case::emptyInput) {
+            handOn(trimmed, audioId, transaction, std::move(completion), false);
+            return;
+        }
+        refused->reason.showRefusalToast();
+        fail(audioId, text, refused->reason.description(), completion);
+        return;
+    }
+    if (std::holds_alternative<InputViewModel::Loading>(state)) {
+        if (!audioId) return;
+        showInfoToast(Foundation::localizedString("voiceSendError"));
+        fail(audioId, text, "loading", completion);
+        return;
+    }
+    // CanStop.
+    if (audioId) {
+        showInfoToast(Foundation::localizedString("voiceSendError"));
+        fail(audioId, text, "streaming", completion);
+        return;
+    }
+    if (AccountManager::shared().accountContext().wrappedValue())
+        if (const auto session = viewModel->currentSession())
+            SessionStreamFeeds::shared().stopAll(*session, VTEvent::Properties::StopStreamReason::stopButton);
 }
 
 void InputAreaView::handOn(const std::string& trimmed, const std::optional<VoiceOrigin>& voice,
                            const Sse::Transaction& transaction, Completion completion, bool toNewChat) {
     const auto files = viewModel->sessionBinding.uploadingFile.wrappedValue();
-    const std::string emptyReason = InputViewModel::SendButtonState::CanNotSendReason().description();
+    const std::string emptyReason = InputViewModel::CanNotSendReason().description();
     if (trimmed.empty() && files.empty()) {
         showInfoToast(Foundation::localizedString("noEmptyMessageToast"));
         fail(voice, trimmed, emptyReason, completion);
@@ -257,7 +253,7 @@ void InputAreaView::reportSendButtonClick(const std::string& trimmed, bool toNew
         {"chat_session_id", VTEvent::currentChatSessionId()},
         {"chat_context_length", viewModel->sessionBinding.tokenUsage.wrappedValue()},
         {"is_send_button_new_chat", VTEvent::boolValue(toNewChat)},
-        {"is_think_enable", VTEvent::boolValue(operations.contains(ChatOperationType::z4))},
+        {"is_think_enable", VTEvent::boolValue(operations.contains(ChatOperationType::reasoning))},
         {"is_search_enable", VTEvent::boolValue(operations.contains(ChatOperationType::search))},
         {"is_edit_mode", VTEvent::boolValue(session && session->editingInfo.wrappedValue().has_value())},
         {"file_count", static_cast<std::int64_t>(files.size())},

@@ -61,11 +61,10 @@ VoiceReportContext::SendState voiceSendState(InputAreaView& composer) {
     VoiceReportContext::SendState state;
     state.tokenUsage = composer.viewModel->sessionBinding.tokenUsage.wrappedValue();
     const auto send = composer.inputViewModel()->sendButtonState.wrappedValue();
-    state.isSendButtonNewChat =
-        send.kind() == InputViewModel::SendButtonState::Case::canSend &&
-        send.canSendReason() == InputViewModel::SendButtonCanSendReason::sendToNewChat;
+    state.isSendButtonNewChat = send == InputViewModel::SendButtonState(InputViewModel::CanSend{
+                                            InputViewModel::SendButtonCanSendReason::sendToNewChat});
     const auto operations = composer.inputViewModel()->operationViewModel->selectedOperationTypes();
-    state.isThinkEnable = operations.contains(ChatOperationType::z4);
+    state.isThinkEnable = operations.contains(ChatOperationType::reasoning);
     state.isSearchEnable = operations.contains(ChatOperationType::search);
     state.uploadingFiles = composer.viewModel->sessionBinding.uploadingFile.wrappedValue();
     return state;

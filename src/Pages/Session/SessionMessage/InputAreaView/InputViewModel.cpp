@@ -28,8 +28,7 @@
 namespace {
 
 using Model = InputViewModel;
-using State = InputViewModel::SendButtonState;
-using Reason = InputViewModel::SendButtonState::CanNotSendReason;
+using Reason = InputViewModel::CanNotSendReason;
 using FileStatus = AppModels::Message::File::Status;
 
 enum class FilesVerdict { none, contentFiltered, invalid, inProgress, ready };
@@ -168,25 +167,6 @@ void Reason::showRefusalToast() const {
     if (key) showInfoToast(Foundation::localizedString(key));
 }
 
-State State::canSend(SendButtonCanSendReason reason) {
-    State state(Case::canSend);
-    state.canSendReason_ = reason;
-    return state;
-}
-
-State State::canNotSend(CanNotSendReason reason) {
-    State state(Case::canNotSend);
-    state.canNotSendReason_ = reason;
-    return state;
-}
-
-bool operator==(const State& a, const State& b) {
-    if (a.kind_ != b.kind_) return false;
-    if (a.kind_ == State::Case::canSend) return a.canSendReason_ == b.canSendReason_;
-    if (a.kind_ == State::Case::canNotSend) return a.canNotSendReason_ == b.canNotSendReason_;
-    return true;
-}
-
 std::int64_t Model::BannerState::shownPercent(UIKit::CGFloat percent) {
     if (!(percent >= 2)) return 1;  // also for a value that is not a number
     return static_cast<std::int64_t>(std::min<UIKit::CGFloat>(std::trunc(percent), 99));
@@ -274,22 +254,22 @@ std::shared_ptr<AppModels::ModelConfig> InputViewModel::currentModelConfig() con
 
 InputViewModel::SendButtonState InputViewModel::computeSendButtonState() const {
     const auto& bindings = viewModel->sessionBinding;
-    if (bindings.reachMaxMessages.wrappedValue()) return State::canNotSend(Reason::Case::reachMaxMessages);
+    if (bindings.reachMaxMessages.wrappedValue()) return Model::CannotSend{Reason::Case::reachMaxMessages};
     if (const auto exceeded = bindings.exceededInputCharacters.wrappedValue())
-        return State::canNotSend(Reason::inputLimitExceeds(*exceeded));
-    if (bindings.chatState.wrappedValue() == AppModels::Session::ChatState::creating) return State::loading();
-    if (bindings.hasStoppableStream.wrappedValue()) return State::canStop();
-    if (!bindings.canSendNextMessage.wrappedValue()) return State::canNotSend(Reason::Case::isStreaming);
+        return Model::CannotSend{Reason::inputLimitExceeds(*exceeded)};
+    if (bindings.chatState.wrappedValue() == AppModels::Session::ChatState::creating) return Model::Loading{};
+    if (bindings.hasStoppableStream.wrappedValue()) return Model::CanStop{};
+    if (!bindings.canSendNextMessage.wrappedValue()) return Model::CannotSend{Reason::Case::isStreaming};
 
     const auto files = bindings.uploadingFile.wrappedValue();
     const FilesVerdict verdict = classifyFiles(files);
     switch (verdict) {
         case FilesVerdict::inProgress:
-            return State::canNotSend(Reason::Case::fileParsing);
+            return Model::CannotSend{Reason::Case::fileParsing};
         case FilesVerdict::contentFiltered:
-            return State::canNotSend(Reason::Case::hasContentFilterFile);
+            return Model::CannotSend{Reason::Case::hasContentFilterFile};
         case FilesVerdict::invalid:
-            return State::canNotSend(Reason::Case::fileNotValid);
+            return Model::CannotSend{Reason::Case::fileNotValid};
         case FilesVerdict::none:
         case FilesVerdict::ready:
             break;
@@ -297,21 +277,22 @@ InputViewModel::SendButtonState InputViewModel::computeSendButtonState() const {
     if (viewModel->isShowingEmptyView.wrappedValue()) {
         const auto history = bindings.historyState.wrappedValue();
         if (history == AppModels::Session::HistoryState::fetching)
-            return State::canNotSend(Reason::Case::fetching);
+            return Model::CannotSend{Reason::Case::fetching};
         if (history == AppModels::Session::HistoryState::fetchError)
-            return State::canNotSend(Reason::Case::fetchError);
+            return Model::CannotSend{Reason::Case::fetchError};
     }
     if (verdict == FilesVerdict::none) {
-        return textInputView->canTextSend.wrappedValue() ? State::canSend(SendButtonCanSendReason::normalSend)
-                                                         : State::canNotSend(Reason::Case::emptyInput);
+        if (textInputView->canTextSend.wrappedValue())
+            return Model::CanSend{SendButtonCanSendReason::normalSend};
+        return Model::CannotSend{Reason::Case::emptyInput};
     }
 
     // All files parsed: they must fit the model's token budget.
     const auto config = currentModelConfig();
-    if (!config || !config->fileFeature) return State::canSend(SendButtonCanSendReason::normalSend);
+    if (!config || !config->fileFeature) return Model::CanSend{SendButtonCanSendReason::normalSend};
     const auto session = viewModel->currentSession();
     if (session && session->type == AppModels::SessionType::new_ && files.size() <= 1)
-        return State::canSend(SendButtonCanSendReason::normalSend);
+        return Model::CanSend{SendButtonCanSendReason::normalSend};
     const bool exceeded = viewModel->isContextLengthExceeded();
     // A negative usage from the service counts as none.
     const std::int64_t usage = bindings.tokenUsage.wrappedValue();
@@ -319,17 +300,17 @@ InputViewModel::SendButtonState InputViewModel::computeSendButtonState() const {
     std::uint64_t fileTokens = 0;
     for (const auto& file : files) fileTokens = saturatingAdd(fileTokens, file->tokenUsage);
     const auto& feature = *config->fileFeature;
-    const bool thinking = operationViewModel->selectedOperationTypes().contains(ChatOperationType::z4);
+    const bool thinking = operationViewModel->selectedOperationTypes().contains(ChatOperationType::reasoning);
     const std::uint64_t limit = thinking ? feature.tokenLimitWithThinking : feature.tokenLimit;
     if (!exceeded && limit >= saturatingAdd(used, fileTokens))
-        return State::canSend(SendButtonCanSendReason::normalSend);
-    if (files.size() == 1) return State::canSend(SendButtonCanSendReason::sendToNewChat);
-    if (exceeded) return State::canNotSend(Reason::Case::contextLimit);
+        return Model::CanSend{SendButtonCanSendReason::normalSend};
+    if (files.size() == 1) return Model::CanSend{SendButtonCanSendReason::sendToNewChat};
+    if (exceeded) return Model::CannotSend{Reason::Case::contextLimit};
     if (limit > used) {
         const double percent = static_cast<double>(limit - used) / static_cast<double>(fileTokens) * 100.0;
-        return State::canNotSend(Reason::fileTokenExceeds(percent));
+        return Model::CannotSend{Reason::fileTokenExceeds(percent)};
     }
-    return State::canNotSend(Reason::Case::needDeleteFile);
+    return Model::CannotSend{Reason::Case::needDeleteFile};
 }
 
 void InputViewModel::updateSendButtonState() {
@@ -370,46 +351,34 @@ InputViewModel::PrimaryButtonState InputViewModel::computePrimaryButtonState() c
     if (!voiceEnable.wrappedValue()) return {false, false, true};
     const bool files = !viewModel->sessionBinding.uploadingFile.wrappedValue().empty();
     const auto state = sendButtonState.wrappedValue();
-    const auto reason = state.canNotSendReason().kind();
+    const auto* refused = std::get_if<CannotSend>(&state);
+    const auto reason = refused ? refused->reason.kind() : Reason::Case::emptyInput;
     const bool fileRefusal =
-        state.kind() == State::Case::canNotSend &&
-        (reason == Reason::Case::fileTokenExceeds || reason == Reason::Case::needDeleteFile ||
-         reason == Reason::Case::fileNotValid || reason == Reason::Case::fileParsing ||
-         reason == Reason::Case::hasContentFilterFile);
-    const bool quietRefusal = state.kind() == State::Case::canNotSend &&
-                              (reason == Reason::Case::emptyInput || reason == Reason::Case::isStreaming);
+        refused && (reason == Reason::Case::fileTokenExceeds || reason == Reason::Case::needDeleteFile ||
+                    reason == Reason::Case::fileNotValid || reason == Reason::Case::fileParsing ||
+                    reason == Reason::Case::hasContentFilterFile);
+    const bool quietRefusal =
+        refused && (reason == Reason::Case::emptyInput || reason == Reason::Case::isStreaming);
+    const bool loading = std::holds_alternative<Loading>(state);
 
     if (inputMode.wrappedValue() == AccountContext::InputMode::voice) {
-        switch (state.kind()) {
-            case State::Case::loading:
-                return {false, true, false};
-            case State::Case::canStop:
-                return {false, true, true};
-            case State::Case::canSend:
-                return {false, true, files};
-            case State::Case::canNotSend:
-                if (quietRefusal) return {false, true, false};
-                if (fileRefusal) return {false, true, true};
-                return {false, true, files};
-        }
+        if (loading) return {false, true, false};
+        if (std::holds_alternative<CanStop>(state)) return {false, true, true};
+        if (quietRefusal) return {false, true, false};
+        if (fileRefusal) return {false, true, true};
+        return {false, true, files};
     }
     if (edittingMessage.wrappedValue()) return {false, false, true};
     const bool v = !textInputView->canTextSend.wrappedValue();
-    switch (state.kind()) {
-        case State::Case::canSend:
-        case State::Case::canStop:
-            return {v, false, true};
-        case State::Case::loading:
-            return v ? PrimaryButtonState{true, false, false} : PrimaryButtonState{false, false, true};
-        case State::Case::canNotSend:
-            if (reason == Reason::Case::emptyInput) return {v, false, false};
-            if (reason == Reason::Case::isStreaming)
-                return v ? PrimaryButtonState{true, false, false} : PrimaryButtonState{false, false, true};
-            if (fileRefusal) return {v, false, true};
-            if (v && !files) return {true, false, false};
-            return {v, false, true};
-    }
-    return {false, false, true};
+    const PrimaryButtonState voiceOrSend =
+        v ? PrimaryButtonState{true, false, false} : PrimaryButtonState{false, false, true};
+    if (loading) return voiceOrSend;
+    if (!refused) return {v, false, true};
+    if (reason == Reason::Case::emptyInput) return {v, false, false};
+    if (reason == Reason::Case::isStreaming) return voiceOrSend;
+    if (fileRefusal) return {v, false, true};
+    if (v && !files) return {true, false, false};
+    return {v, false, true};
 }
 
 void InputViewModel::updatePrimaryButtonState() {
@@ -587,7 +556,7 @@ void InputViewModel::bindTextInputInteraction() {
     cancels_.push_back(sendButtonState.sink([weak](const SendButtonState& state) {
         const auto self = weak.lock();
         if (!self) return;
-        if (state.kind() == State::Case::loading) {
+        if (std::holds_alternative<Loading>(state)) {
             self->textInputView->endEditing();
             self->textInputView->setUserInteractionEnabled(false);
         } else {
@@ -629,11 +598,10 @@ std::optional<InputViewModel::BannerState> InputViewModel::computeBannerState() 
             return BannerState::hideFiles(*config->tips->fileConflictBanner);
     }
     const auto state = sendButtonState.wrappedValue();
-    if (state.kind() == State::Case::canSend &&
-        state.canSendReason() == SendButtonCanSendReason::sendToNewChat)
+    if (state == SendButtonState(CanSend{SendButtonCanSendReason::sendToNewChat}))
         return BannerState(BannerState::Case::sendToNewChat);
-    if (state.kind() == State::Case::canNotSend) {
-        const auto& reason = state.canNotSendReason();
+    if (const auto* refused = std::get_if<CannotSend>(&state)) {
+        const auto& reason = refused->reason;
         if (reason.kind() == Reason::Case::fileTokenExceeds)
             return BannerState::fileTokenExceeds(reason.percent());
         if (reason.kind() == Reason::Case::contextLimit || reason.kind() == Reason::Case::needDeleteFile)
@@ -673,8 +641,7 @@ InputViewModel::UploadBtnState InputViewModel::computeUploadBtnState() const {
     if (operationViewModel->selectedOperationTypes().contains(ChatOperationType::search) &&
         !AppSettings::allowFileWithSearch().value())
         return UploadBtnState::enableButCannotClick(Foundation::localizedString("fileCannotWithSearchToast"));
-    if (sendButtonState.wrappedValue().kind() == State::Case::loading)
-        return UploadBtnState(UploadBtnState::Case::disable);
+    if (!isNotLoading(sendButtonState.wrappedValue())) return UploadBtnState(UploadBtnState::Case::disable);
     return UploadBtnState(UploadBtnState::Case::enable);
 }
 
@@ -693,7 +660,7 @@ void InputViewModel::bindUploadBtnState() {
     cancels_.push_back(bindings.editingInfo.sink(update));
     cancels_.push_back(operationViewModel->updatePublisher.sink(update));
     cancels_.push_back(sendButtonState.publisher()
-                           .map([](const SendButtonState& state) { return state.isNotLoading(); })
+                           .map([](const SendButtonState& state) { return isNotLoading(state); })
                            .removeDuplicates()
                            .sink(update));
     cancels_.push_back(AccountManager::shared()

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/combine/AnyCancellable.hpp"
@@ -25,8 +26,9 @@ class TextInputView;
 // mode and configuration, the current model), "allow_file_with_search", the prompt field and the
 // toggles: the send button, the primary buttons, the upload button, the banner, the attachment
 // strip, the message being edited, the input mode and the hold-to-talk state. Every state is
-// recomputed from the current values of its inputs whenever one of them publishes. Owns no views.
-// Main actor.
+// recomputed from the current values of its inputs whenever one of them publishes. It makes no views;
+// it shares the composer's text input view, whose text it reads and which it focuses, and locks while
+// a new conversation is being created. Main actor.
 class InputViewModel : public std::enable_shared_from_this<InputViewModel> {
   public:
     using File = AppModels::Message::File;
@@ -40,67 +42,67 @@ class InputViewModel : public std::enable_shared_from_this<InputViewModel> {
 
     enum class SendButtonCanSendReason { normalSend, sendToNewChat };
 
-    class SendButtonState {
+    // Why a prompt may not be sent; two reasons carry a figure.
+    class CanNotSendReason {
       public:
-        class CanNotSendReason {
-          public:
-            enum class Case {
-                inputLimitExceeds,
-                fileTokenExceeds,
-                emptyInput,
-                fetching,
-                fetchError,
-                isStreaming,
-                contextLimit,
-                needDeleteFile,
-                fileNotValid,
-                fileParsing,
-                reachMaxMessages,
-                hasContentFilterFile
-            };
-            constexpr CanNotSendReason(Case kind = Case::emptyInput) : kind_(kind) {}
-            static CanNotSendReason inputLimitExceeds(std::int64_t exceedCount);
-            static CanNotSendReason fileTokenExceeds(UIKit::CGFloat percent);
-
-            Case kind() const { return kind_; }
-            std::int64_t exceedCount() const { return exceedCount_; }
-            UIKit::CGFloat percent() const { return percent_; }
-            // The case name, with the payload in parentheses for the two that carry one.
-            std::string description() const;
-            // The reason's info toast, for the reasons that have one.
-            void showRefusalToast() const;
-
-            friend bool operator==(const CanNotSendReason& a, const CanNotSendReason& b);
-
-          private:
-            Case kind_;
-            std::int64_t exceedCount_ = 0;
-            UIKit::CGFloat percent_ = 0;
+        enum class Case {
+            inputLimitExceeds,
+            fileTokenExceeds,
+            emptyInput,
+            fetching,
+            fetchError,
+            isStreaming,
+            contextLimit,
+            needDeleteFile,
+            fileNotValid,
+            fileParsing,
+            reachMaxMessages,
+            hasContentFilterFile
         };
-
-        enum class Case { canSend, canNotSend, loading, canStop };
-
-        static SendButtonState canSend(SendButtonCanSendReason reason);
-        static SendButtonState canNotSend(CanNotSendReason reason);
-        static SendButtonState loading() { return SendButtonState(Case::loading); }
-        static SendButtonState canStop() { return SendButtonState(Case::canStop); }
+        constexpr CanNotSendReason(Case kind = Case::emptyInput) : kind_(kind) {}
+        static CanNotSendReason inputLimitExceeds(std::int64_t exceedCount);
+        static CanNotSendReason fileTokenExceeds(UIKit::CGFloat percent);
 
         Case kind() const { return kind_; }
-        SendButtonCanSendReason canSendReason() const { return canSendReason_; }
-        const CanNotSendReason& canNotSendReason() const { return canNotSendReason_; }
-        bool isNotLoading() const { return kind_ != Case::loading; }
-        bool isCanNotSend(CanNotSendReason::Case reason) const {
-            return kind_ == Case::canNotSend && canNotSendReason_.kind() == reason;
-        }
+        std::int64_t exceedCount() const { return exceedCount_; }
+        UIKit::CGFloat percent() const { return percent_; }
+        // The case name, with the payload in parentheses for the two that carry one.
+        std::string description() const;
+        // The reason's info toast, for the reasons that have one.
+        void showRefusalToast() const;
 
-        friend bool operator==(const SendButtonState& a, const SendButtonState& b);
+        friend bool operator==(const CanNotSendReason& a, const CanNotSendReason& b);
 
       private:
-        explicit SendButtonState(Case kind) : kind_(kind) {}
         Case kind_;
-        SendButtonCanSendReason canSendReason_ = SendButtonCanSendReason::normalSend;
-        CanNotSendReason canNotSendReason_;
+        std::int64_t exceedCount_ = 0;
+        UIKit::CGFloat percent_ = 0;
     };
+
+    // The send button's states: the prompt may be sent (how), sending is refused (why), a new
+    // conversation is being created, or an answer streams and the button stops it.
+    struct CanSend {
+        SendButtonCanSendReason reason = SendButtonCanSendReason::normalSend;
+        friend bool operator==(const CanSend&, const CanSend&) = default;
+    };
+    struct CannotSend {
+        CanNotSendReason reason;
+        friend bool operator==(const CannotSend&, const CannotSend&) = default;
+    };
+    struct Loading {
+        friend bool operator==(const Loading&, const Loading&) = default;
+    };
+    struct CanStop {
+        friend bool operator==(const CanStop&, const CanStop&) = default;
+    };
+    using SendButtonState = std::variant<CanSend, CannotSend, Loading, CanStop>;
+    // Every state but Loading.
+    static bool isNotLoading(const SendButtonState& state) { return !std::holds_alternative<Loading>(state); }
+    // The refusal's reason when sending is refused for one.
+    static bool isRefusedFor(const SendButtonState& state, CanNotSendReason::Case reason) {
+        const auto* refused = std::get_if<CannotSend>(&state);
+        return refused && refused->reason.kind() == reason;
+    }
 
     class UploadBtnState {
       public:
@@ -217,8 +219,7 @@ class InputViewModel : public std::enable_shared_from_this<InputViewModel> {
     CurrentValuePublished<std::optional<BannerState>> bannerState{std::nullopt};
     CurrentValuePublished<UploadBtnState> uploadBtnState{UploadBtnState()};
     CurrentValuePublished<std::shared_ptr<AppModels::Message>> edittingMessage{nullptr};
-    CurrentValuePublished<SendButtonState> sendButtonState{
-        SendButtonState::canNotSend(SendButtonState::CanNotSendReason::Case::emptyInput)};
+    CurrentValuePublished<SendButtonState> sendButtonState{CannotSend{CanNotSendReason::Case::emptyInput}};
     CurrentValuePublished<AccountContext::InputMode> inputMode;
     CurrentValuePublished<PrimaryButtonState> primaryButtonState;
     CurrentValuePublished<VoiceInputState> voiceInputState{VoiceInputState::idle()};

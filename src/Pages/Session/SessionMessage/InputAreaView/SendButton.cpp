@@ -52,22 +52,21 @@ void SendButton::bind() {
 }
 
 void SendButton::update(const InputViewModel::SendButtonState& state) {
-    using Case = InputViewModel::SendButtonState::Case;
-    const auto& asset = state.kind() == Case::loading   ? Asset::ChatBottomBar::loading()
-                        : state.kind() == Case::canStop ? Asset::ChatBottomBar::stop()
-                                                        : Asset::ChatBottomBar::send();
+    const bool loading = std::holds_alternative<InputViewModel::Loading>(state);
+    const bool canStop = std::holds_alternative<InputViewModel::CanStop>(state);
+    const auto& asset = loading   ? Asset::ChatBottomBar::loading()
+                        : canStop ? Asset::ChatBottomBar::stop()
+                                  : Asset::ChatBottomBar::send();
     sendButton->setImage(BottomBarIcon::templateImage(asset.image()), UIControlState::normal);
     sendButton->setBackgroundColor(brandBlue());
-    sendButton->setAlpha(state.kind() == Case::canNotSend ? 0.4 : 1);
-    if (state.kind() == Case::loading) {
+    sendButton->setAlpha(std::holds_alternative<InputViewModel::CannotSend>(state) ? 0.4 : 1);
+    if (loading) {
         startLoadingAnimation();
     } else {
         isLoading_ = false;
         sendButton->layer()->removeAllAnimations();
     }
-    const char* key = state.kind() == Case::loading   ? "sending"
-                      : state.kind() == Case::canStop ? "stop"
-                                                      : "send";
+    const char* key = loading ? "sending" : canStop ? "stop" : "send";
     accessibilityLabel = Foundation::localizedString(key);
 }
 

@@ -113,20 +113,10 @@ std::shared_ptr<UIKit::UITableViewCell> MessageListView::provideCell(UIKit::UITa
     if (!cell) return nullptr;
     cell->setDelegate(self);
     const auto session = viewModel_->currentSession();
-    std::weak_ptr<MessageListViewModel> model = viewModel_;
-    cell->configure(
-        session ? session->id : std::string(), message,
-        [model](const AppModels::Message& m, const AppModels::Message::ResponseFragment& f, bool live) {
-            auto vm = model.lock();
-            return vm ? vm->responseDocument(m, f, live)
-                      : ParsedFragmentMarkdown{Document(), DocumentContext::make()};
-        },
-        [model](const AppModels::Message& m, const AppModels::Message::ThinkFragment& f) {
-            auto vm = model.lock();
-            return vm ? vm->thinkingDocument(m, f)
-                      : ParsedFragmentMarkdown{Document(), DocumentContext::make()};
-        },
-        isSignedIn(), session ? session->type : AppModels::SessionType::normal);
+    cell->configure(session ? session->id : std::string(), message,
+                    MessageListViewModel::responseMarkdownMaker(viewModel_),
+                    MessageListViewModel::thinkMarkdownMaker(viewModel_), isSignedIn(),
+                    session ? session->type : AppModels::SessionType::normal);
     return cell;
 }
 

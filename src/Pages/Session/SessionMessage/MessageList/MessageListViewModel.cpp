@@ -5,6 +5,7 @@
 #include "src/VTMarkdownUtils/MarkdownTextPreprocessResult.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
+#include "src/chat/StreamOutput.hpp"
 #include "src/events/VTEvent.hpp"
 #include "src/network/Api.hpp"
 
@@ -50,6 +51,16 @@ std::shared_ptr<DocumentContext> listDocumentContext(
     auto context = DocumentContext::make();
     context->textUpperBoundary = std::move(boundary);
     return context;
+}
+
+// The text of a fragment being written (preprocessed and parsed as `listLiveText` and `Document::parsing`
+// would), read on by the fragment's live parse: only what the text's unsettled end adds is parsed.
+ParsedFragmentMarkdown listStreamedDocument(LiveFragmentParse& liveParse, ParseOptions options,
+                                            const std::string& content) {
+    if (!liveParse || liveParse->options() != options) liveParse.emplace(options);
+    auto update = std::make_shared<const VTMarkdownUtils::StreamedMarkdownUpdate>(liveParse->update(content));
+    return {update->document, listDocumentContext(update->sourceEndRelativePositionInOutputUTF8),
+            std::move(update)};
 }
 
 VTEvent::Properties::EditCancelReason listEditCancelReason(MessageListViewModel::ExitEditingReason reason) {
@@ -124,56 +135,64 @@ Document MessageListViewModel::cachedDocument(const std::string& text, MessageTe
 
 ParsedFragmentMarkdown MessageListViewModel::responseDocument(const Message& message,
                                                               const Message::ResponseFragment& fragment,
-                                                              bool live) {
-    const std::pair key{message.id, fragment.id};
-    if (live && listIsStreamingStatus(message) && listIsInProgress(message)) {
-        auto found = liveResponseStreams_.find(key);
-        if (found == liveResponseStreams_.end()) {
-            liveResponseStreams_.clear();
-            found = liveResponseStreams_.try_emplace(key, ParseOptions::chatExtensions).first;
-        }
-        auto update = std::make_shared<const VTMarkdownUtils::StreamedMarkdownUpdate>(
-            found->second.update(fragment.content));
-        return {update->document, listDocumentContext(update->sourceEndRelativePositionInOutputUTF8),
-                std::move(update)};
-    }
-    auto stream = liveResponseStreams_.extract(key);
-    // A settled text the stream has read whole, or can read on to, is cached with the stream's document of
-    // it: the answer's tree is not built a second time beside the one on screen.
-    const auto adoptStream = [&](const std::string& text) {
-        if (!stream.empty() && !responseDocumentCache.contains(text) && MessageText::cacheParsesAsChat(text)) {
-            if (auto document = stream.mapped().wholeDocument(text))
+                                                              bool live, LiveFragmentParse& liveParse) {
+    if (live && listIsStreamingStatus(message))
+        return listStreamedDocument(liveParse, ParseOptions::chatExtensions, fragment.content);
+    // A settled text the live parse has read whole, or can read on to, is cached with the live parse's
+    // document of it: the answer's tree is not built a second time beside the one on screen.
+    const auto adoptLiveParse = [&](const std::string& text) {
+        if (liveParse && !responseDocumentCache.contains(text) && MessageText::cacheParsesAsChat(text)) {
+            if (auto document = liveParse->wholeDocument(text))
                 responseDocumentCache.emplace(text, std::move(*document));
         }
-        stream = {};
+        liveParse.reset();
     };
     if (!live) {
-        adoptStream(fragment.content);
+        adoptLiveParse(fragment.content);
         return {cachedDocument(fragment.content, responseDocumentCache), listDocumentContext(std::nullopt)};
     }
     auto [text, boundary] = listLiveText(message, fragment.content);
     if (listIsInProgress(message)) {
-        stream = {};
+        liveParse.reset();
         return {Document::parsing(text, std::nullopt, ParseOptions::chatExtensions),
                 listDocumentContext(std::move(boundary))};
     }
-    adoptStream(text);
+    adoptLiveParse(text);
     return {cachedDocument(text, responseDocumentCache), listDocumentContext(std::move(boundary))};
 }
 
 ParsedFragmentMarkdown MessageListViewModel::thinkingDocument(const Message& message,
-                                                              const Message::ThinkFragment& fragment) {
+                                                              const Message::ThinkFragment& fragment,
+                                                              LiveFragmentParse& liveParse) {
+    constexpr auto options = ParseOptions::chatExtensions | ParseOptions::keepMermaidAsCodeBlock;
+    if (listIsStreamingStatus(message)) return listStreamedDocument(liveParse, options, fragment.content);
+    liveParse.reset();
     auto [text, boundary] = listLiveText(message, fragment.content);
     if (!fragment.elapsedSecs || listIsInProgress(message)) {
-        return {Document::parsing(text, std::nullopt,
-                                  ParseOptions::chatExtensions | ParseOptions::keepMermaidAsCodeBlock),
-                listDocumentContext(std::move(boundary))};
+        return {Document::parsing(text, std::nullopt, options), listDocumentContext(std::move(boundary))};
     }
     return {cachedDocument(text, thinkingDocumentCache), listDocumentContext(std::move(boundary))};
 }
 
+MakeResponseMarkdown MessageListViewModel::responseMarkdownMaker(std::weak_ptr<MessageListViewModel> model) {
+    return [model = std::move(model)](const Message& message, const Message::ResponseFragment& fragment,
+                                      bool live, LiveFragmentParse& liveParse) {
+        const auto held = model.lock();
+        return held ? held->responseDocument(message, fragment, live, liveParse)
+                    : ParsedFragmentMarkdown{Document(), DocumentContext::make()};
+    };
+}
+
+MakeThinkMarkdown MessageListViewModel::thinkMarkdownMaker(std::weak_ptr<MessageListViewModel> model) {
+    return [model = std::move(model)](const Message& message, const Message::ThinkFragment& fragment,
+                                      LiveFragmentParse& liveParse) {
+        const auto held = model.lock();
+        return held ? held->thinkingDocument(message, fragment, liveParse)
+                    : ParsedFragmentMarkdown{Document(), DocumentContext::make()};
+    };
+}
+
 void MessageListViewModel::clearDocumentCaches() {
-    liveResponseStreams_.clear();
     responseDocumentCache.clear();
     thinkingDocumentCache.clear();
 }
@@ -243,11 +262,11 @@ void MessageListViewModel::exitEditing(std::shared_ptr<Session> session, ExitEdi
 }
 
 void MessageListViewModel::pauseStreamOutput() {
-    if (const auto session = currentSession()) session->pauseStreamOutput();
+    if (const auto session = currentSession()) Sse::pauseStreamOutput(*session);
 }
 
 void MessageListViewModel::resumeStreamOutput() {
-    if (const auto session = currentSession()) session->resumeStreamOutput();
+    if (const auto session = currentSession()) Sse::resumeStreamOutput(*session);
 }
 
 std::shared_ptr<Api> MessageListViewModel::signedInApi() const {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,10 +13,9 @@
 #include "src/MarkdownToText/MessageText.hpp"
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/FragmentMarkdownMakers.hpp"
-#include "src/VTMarkdownUtils/StreamedMarkdown.hpp"
-#include "src/models/AppModels/MuteInfo.hpp"
 #include "src/events/VTEventProperties.hpp"
 #include "src/foundation/CurrentValuePublished.hpp"
+#include "src/models/AppModels/MuteInfo.hpp"
 #include "src/models/AppModels/Session.hpp"
 #include "src/network/AppModels/Request/Feedback.hpp"
 
@@ -106,26 +104,26 @@ class MessageListViewModel : public std::enable_shared_from_this<MessageListView
     // Message ids whose cells must be reconfigured; batched by the chat page.
     const Combine::PassthroughSubject<AppModels::MessageId> mermaidReconfigPublisher;
 
-    // The parsed text of a response fragment. Live text of an answer being written goes through the
-    // fragment's stream, which parses only what its settled blocks leave; settled text goes through
-    // the cache.
+    // The parsed text of a response fragment. Live text of an answer being written is read on through
+    // `liveParse`, the fragment view's, which parses only what its settled blocks leave; settled text goes
+    // through the cache (taking the live parse's tree when that reads it alike).
     virtual ParsedFragmentMarkdown responseDocument(const Message& message,
-                                                    const Message::ResponseFragment& fragment, bool live);
-    // The parsed text of a reasoning fragment; running reasoning is never cached.
+                                                    const Message::ResponseFragment& fragment, bool live,
+                                                    LiveFragmentParse& liveParse);
+    // The parsed text of a reasoning fragment; reasoning being written is read on through `liveParse` like
+    // an answer, and running reasoning is never cached.
     virtual ParsedFragmentMarkdown thinkingDocument(const Message& message,
-                                                    const Message::ThinkFragment& fragment);
+                                                    const Message::ThinkFragment& fragment,
+                                                    LiveFragmentParse& liveParse);
+    // The document makers a list's assistant cells are configured with: the view model's while it lives,
+    // empty documents after.
+    static MakeResponseMarkdown responseMarkdownMaker(std::weak_ptr<MessageListViewModel> model);
+    static MakeThinkMarkdown thinkMarkdownMaker(std::weak_ptr<MessageListViewModel> model);
     // A settled text parsed once per distinct text (display-dollar and boxed math included).
     static Document cachedDocument(const std::string& text, MessageText::DocumentCache& cache);
     void clearDocumentCaches();
     MessageText::DocumentCache responseDocumentCache;
     MessageText::DocumentCache thinkingDocumentCache;
-
-  private:
-    // The streams of the response fragments being written, by message and fragment id; one answer is
-    // written at a time, so a new stream lets the others go.
-    std::map<std::pair<AppModels::MessageId, std::int64_t>, VTMarkdownUtils::StreamedMarkdown> liveResponseStreams_;
-
-  public:
 
     // Commits an update of the message when it is still the one stored under its id.
     void updateMessage(const std::shared_ptr<Message>& message, AppModels::MessageUpdateType type,

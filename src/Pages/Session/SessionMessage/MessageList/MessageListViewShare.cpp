@@ -4,6 +4,7 @@
 #include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/Sleep.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Try.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UIScreen.hpp"
@@ -15,10 +16,10 @@
 #include "src/Views/UIKit/Loading.hpp"
 #include "src/Views/UIKit/Toast.hpp"
 #include "src/Views/UIKit/VTColorThemeKit.hpp"
-#include "src/storage/VTColorThemeStore.hpp"
 #include "src/events/VTEvent.hpp"
 #include "src/events/VTEventShare.hpp"
 #include "src/network/SharePageURL.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 
 using AppModels::Message;
 
@@ -148,8 +149,7 @@ Concurrency::Task<std::expected<SnapshotGenerator::Result, SnapshotError>> Messa
     std::vector<MessagePtr> messages, UIKit::CGFloat width) {
     const auto self = std::static_pointer_cast<MessageListView>(shared_from_this());
     auto made = co_await SnapshotGenerator::make(width);
-    if (!made) co_return std::unexpected(made.error());
-    auto generator = std::move(*made);
+    auto generator = VT_CO_TRY(std::move(made));
     auto agentCell = std::make_shared<ShareAgentMessageCell>();
     auto userCell = std::make_shared<ShareUserMessageCell>();
     // Wide and tall enough for any row: the cells are sized by their own fitting.
@@ -168,18 +168,9 @@ Concurrency::Task<std::expected<SnapshotGenerator::Result, SnapshotError>> Messa
             userCell->needLayout = true;
             cell = userCell;
         } else {
-            agentCell->innerView().configure(
-                sessionId, message,
-                [model](const Message& m, const Message::ResponseFragment& f, bool live) {
-                    auto vm = model.lock();
-                    return vm ? vm->responseDocument(m, f, live)
-                              : ParsedFragmentMarkdown{Document(), DocumentContext::make()};
-                },
-                [model](const Message& m, const Message::ThinkFragment& f) {
-                    auto vm = model.lock();
-                    return vm ? vm->thinkingDocument(m, f)
-                              : ParsedFragmentMarkdown{Document(), DocumentContext::make()};
-                });
+            agentCell->innerView().configure(sessionId, message,
+                                             MessageListViewModel::responseMarkdownMaker(model),
+                                             MessageListViewModel::thinkMarkdownMaker(model));
             agentCell->needLayout = true;
             cell = agentCell;
         }
@@ -190,8 +181,7 @@ Concurrency::Task<std::expected<SnapshotGenerator::Result, SnapshotError>> Messa
         auto appended = co_await generator->append(cell);
         // The cell went into the generator's page; it comes back for the next message.
         window->addSubview(cell);
-        if (!appended) co_return std::unexpected(appended.error());
-        if (*appended) break;
+        if (VT_CO_TRY(std::move(appended))) break;
     }
     co_return co_await generator->finish();
 }

@@ -1,5 +1,6 @@
 #include "src/Views/UIKit/Markdown/Nodes/RIDeverRender.hpp"
 
+#include "platform/foundation/Try.hpp"
 #include "platform/math/Math.hpp"
 
 namespace {
@@ -19,9 +20,8 @@ std::expected<RIDeverRender, Math::MathError> RIDeverRender::make(const Math::Pa
     options.style = Math::MathStyle::display;
     options.colour = colourOfARGB(argb);
     options.lineSpacing = lineSpace;
-    auto typeset = Math::typeset(formula, options);
-    if (!typeset) return std::unexpected(typeset.error());
-    return RIDeverRender(std::move(*typeset), argb, widthLimit);
+    auto typeset = VT_TRY(Math::typeset(formula, options));
+    return RIDeverRender(std::move(typeset), argb, widthLimit);
 }
 
 RIDeverRender::RIDeverRender(Math::Formula typeset, std::uint32_t argb, float widthLimit)

@@ -7,6 +7,7 @@
 #include "platform/concurrency/GlobalActors.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/ProcessInfo.hpp"
+#include "platform/foundation/Try.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/UIFont.hpp"
 #include "platform/uikit/UIImageView.hpp"
@@ -15,10 +16,10 @@
 #include "platform/uikit/UIWindow.hpp"
 #include "src/Views/UIKit/ColorHelpers.hpp"
 #include "src/Views/UIKit/VTColorThemeKit.hpp"
-#include "src/foundation/ImageAssets.hpp"
-#include "src/storage/VTColorThemeStore.hpp"
 #include "src/Views/UIKit/VTLineView.hpp"
+#include "src/foundation/ImageAssets.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 
 using namespace UIKit;
 
@@ -109,9 +110,8 @@ SnapshotImagePtr snapshotImageOf(SnapshotStackedPixels stacked, CGFloat scale) {
 
 Concurrency::Task<std::expected<SnapshotImagePtr, SnapshotError>> mergeSnapshotImages(
     std::vector<SnapshotImagePtr> images, CGFloat width, CGFloat scale) {
-    auto stacked = stackSnapshotPixels(std::move(images), width, scale);
-    if (!stacked) co_return std::unexpected(stacked.error());
-    co_return snapshotImageOf(std::move(*stacked), scale);
+    auto stacked = VT_CO_TRY(stackSnapshotPixels(std::move(images), width, scale));
+    co_return snapshotImageOf(std::move(stacked), scale);
 }
 
 // The last `height` points of the image's rows fade into the colour: clear at the top, solid at the
@@ -277,18 +277,16 @@ Concurrency::Task<std::expected<void, SnapshotError>> SnapshotGenerator::flushPa
 
 Concurrency::Task<std::expected<SnapshotGenerator::Result, SnapshotError>> SnapshotGenerator::finish() {
     if (auto flushed = co_await flushPage(); !flushed) co_return std::unexpected(flushed.error());
-    auto footer = renderSnapshotBitmap(*footerView_, footerView_->bounds().size, scale_);
-    if (!footer) co_return std::unexpected(footer.error());
+    auto footer = VT_CO_TRY(renderSnapshotBitmap(*footerView_, footerView_->bounds().size, scale_));
     auto pages = std::move(pageImages_);
     pageImages_.clear();
     int contentRows = 0;
     for (const auto& page : pages) contentRows += page->pixelHeight();
-    pages.push_back(std::move(*footer));
-    auto stacked = stackSnapshotPixels(std::move(pages), width_, scale_);
-    if (!stacked) co_return std::unexpected(stacked.error());
+    pages.push_back(std::move(footer));
+    auto stacked = VT_CO_TRY(stackSnapshotPixels(std::move(pages), width_, scale_));
     if (needGradient_)
-        fadeSnapshotOut(stacked->pixels, stacked->pixelWidth, contentRows,
+        fadeSnapshotOut(stacked.pixels, stacked.pixelWidth, contentRows,
                         static_cast<int>(std::lround(gradientHeight * scale_)),
                         themedCGColor(pageBackgroundColor()));
-    co_return Result{snapshotImageOf(std::move(*stacked), scale_), needGradient_};
+    co_return Result{snapshotImageOf(std::move(stacked), scale_), needGradient_};
 }

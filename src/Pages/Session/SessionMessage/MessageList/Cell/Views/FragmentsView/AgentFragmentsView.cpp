@@ -111,7 +111,8 @@ void AgentFragmentsView::update(const std::string& sessionId, bool operationBarV
         } else if (const auto response = item.response()) {
             ++responseOrdinal;
             const bool isLastResponse = responseOrdinal == responseCount;
-            auto parsed = makeResponseMarkdown(*message, *response, isLastResponse);
+            auto view = responses.dequeue();
+            auto parsed = makeResponseMarkdown(*message, *response, isLastResponse, view->liveParse());
             if (!parsed.documentContext) parsed.documentContext = DocumentContext::make();
             parsed.documentContext->referenceDisplayResolver =
                 makeReferenceDisplayResolver(message, response, sessionId, summary);
@@ -119,9 +120,8 @@ void AgentFragmentsView::update(const std::string& sessionId, bool operationBarV
             parsed.documentContext->citationDisplayResolver = [summary](std::int64_t citation) {
                 return summary->displayIndex(citation);
             };
-            auto view = responses.load(
-                MarkdownData{std::move(parsed.document), std::move(parsed.documentContext), response->content,
-                             std::move(parsed.streamed)});
+            view->configure(MarkdownData{std::move(parsed.document), std::move(parsed.documentContext),
+                                         response->content, std::move(parsed.streamed)});
             items.push_back({Kind::response, view});
             accessibilityElements.push_back(view);
             if (isLastResponse && qualifiesForSummary(*message) && summary->hasURLs()) {

@@ -31,7 +31,13 @@ AgentGroupView::AgentGroupView(OnGroupFoldChange onGroupFoldChange, std::shared_
     ViewFlexLayout::of(*this).direction(Layout::FlexDirection::column);
     ViewFlexLayout::of(*groupTitlePlaceholder_).height(26).marginBottom(7);
     ViewFlexLayout::of(*groupFoldableContainer_).direction(flexRowDirection());
-    ViewFlexLayout::of(*fragmentsContainer_).direction(Layout::FlexDirection::column).shrink(1).grow(1);
+    // The rows take the group's width, whatever their text: no row is measured to find it, so a row that
+    // grows is laid out again from where it changed.
+    ViewFlexLayout::of(*fragmentsContainer_)
+        .direction(Layout::FlexDirection::column)
+        .basis(0)
+        .shrink(1)
+        .grow(1);
     ViewFlexLayout::of(*loadingFragmentView_);
     addSubview(groupTitlePlaceholder_);
     addSubview(groupFoldableContainer_);

@@ -16,20 +16,13 @@ void ThinkFragmentContentView::configure(const std::shared_ptr<AppModels::Messag
     }
     setFlexShown(*this, true);
     if (!makeThinkMarkdown) return;
-    auto parsed = makeThinkMarkdown(*message, fragment);
+    auto parsed = makeThinkMarkdown(*message, fragment, liveParse_);
     if (!parsed.documentContext) parsed.documentContext = DocumentContext::make();
     parsed.documentContext->citationDisplayResolver = std::move(citationDisplayResolver);
-    load(MarkdownData{std::move(parsed.document), std::move(parsed.documentContext), fragment.content});
+    load(MarkdownData{std::move(parsed.document), std::move(parsed.documentContext), fragment.content,
+                      std::move(parsed.streamed)});
 }
 
 void ThinkFragmentContentView::load(const MarkdownData& markdownData) {
-    if (markdownData.raw.empty()) {
-        setFlexShown(*this, false);
-        isAccessibilityElement = false;
-        return;
-    }
-    isAccessibilityElement = true;
-    accessibilityLabel = markdownData.raw;
-    setFlexShown(*this, true);
-    load(markdownData.document, *markdownData.docContext);
+    showFragmentText(*this, markdownData, currentStreamed_);
 }

@@ -19,6 +19,12 @@ class ThinkFragmentContentView : public NormalContainerNodeView<ThinkingMarkdown
                            CitationDisplayResolver citationDisplayResolver);
     using NormalContainerNodeView::load;
     virtual void load(const MarkdownData& markdownData);
+
+  private:
+    // The parse of the reasoning while it is being written, read on by the page's maker.
+    LiveFragmentParse liveParse_;
+    // Held while shown: the settled blocks' views keep pointing into its document.
+    std::shared_ptr<const VTMarkdownUtils::StreamedMarkdownUpdate> currentStreamed_;
 };
 
 // A thinking row on the group's timeline.

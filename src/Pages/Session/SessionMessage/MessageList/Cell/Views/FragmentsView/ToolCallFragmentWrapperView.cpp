@@ -27,7 +27,8 @@ ToolCallTimelineFrame::ToolCallTimelineFrame(const std::shared_ptr<UIView>& cont
     timeline->addSubview(bottomLeadingBar_);
     addSubview(timeline);
 
-    ViewFlexLayout::of(*wrapper_).grow(1).shrink(1).paddingTop(6).paddingBottom(6);
+    // The content takes the row's width beside the timeline without being measured for it.
+    ViewFlexLayout::of(*wrapper_).basis(0).grow(1).shrink(1).paddingTop(6).paddingBottom(6);
     ViewFlexLayout::of(*content);
     wrapper_->addSubview(content);
     addSubview(wrapper_);

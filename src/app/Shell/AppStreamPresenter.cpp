@@ -1,10 +1,12 @@
-#include "src/chat/FrameClock.hpp"
+#include "src/app/Shell/AppStreamPresenter.hpp"
 
 #include "platform/uikit/CADisplayLink.hpp"
-#include "platform/uikit/UIScreen.hpp"
+#include "src/Views/UIKit/EndComposerEditing.hpp"
+#include "src/Views/UIKit/Toast.hpp"
 
 namespace {
 
+// A display link at the screen's maximum rate per subscription.
 class DisplayLinkFrameClock final : public FrameClock {
   public:
     Combine::AnyCancellable onEachFrame(std::function<void()> onFrame) override {
@@ -20,12 +22,15 @@ class DisplayLinkFrameClock final : public FrameClock {
 
 }  // namespace
 
-std::chrono::milliseconds FrameClock::mainScreenInterval() {
-    const int fps = UIKit::UIScreen::main().maximumFramesPerSecond();
-    return std::chrono::milliseconds(1000 / (fps > 0 ? fps : 60));
+void AppStreamPresenter::showToast(const std::string& text) {
+    Toast::shared().show(text);
 }
 
-std::shared_ptr<FrameClock> FrameClock::mainScreen() {
+void AppStreamPresenter::endComposerEditing() {
+    ::endComposerEditing();
+}
+
+std::shared_ptr<FrameClock> AppStreamPresenter::frameClock() {
     static const auto clock = std::make_shared<DisplayLinkFrameClock>();
     return clock;
 }

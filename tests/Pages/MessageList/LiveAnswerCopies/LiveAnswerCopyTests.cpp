@@ -1,0 +1,139 @@
+// What one frame of an answer being written allocates on the main thread, on the app's road: the
+// frame's chunks (a few APPEND patches of the text being written) go through the stream's dispatcher,
+// its transaction is committed, and the message list showing the conversation is laid out. A copy of
+// the whole text in a frame would be a block the size of the text; what a frame allocates must follow
+// what the frame adds, not how long the text already is.
+#include <gtest/gtest.h>
+
+#include <boost/json/serialize.hpp>
+#include <boost/json/value.hpp>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/uikit/UIAnimationClock.hpp"
+#include "platform/uikit/UIScreen.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
+#include "tests/Pages/MessageList/LiveAnswerCopies/AllocationCount.hpp"
+#include "tests/VTMarkdownUtils/AnswerFixtures.hpp"
+#include "tools/sse-replay/StreamReplay.hpp"
+
+namespace LiveAnswerCopyTests {
+
+namespace {
+
+// Headings, lists, quotes, tables, code and math, repeated to at least `bytes` bytes, then the start of
+// the paragraph that the frames write on.
+std::string textOf(std::size_t bytes) {
+    const std::string cycle =
+        answerFixture("answer-sorting.md") + "\n" + answerFixture("answer-report.md") + "\n";
+    if (cycle.size() < 1000) std::abort();  // the fixtures are missing
+    std::string text;
+    while (text.size() < bytes) text += cycle;
+    return text + "\nThe last paragraph grows";
+}
+
+std::string json(const std::string& text) {
+    return boost::json::serialize(boost::json::value(text));
+}
+
+std::string event(const std::string& data) {
+    return "data: " + data + "\n\n";
+}
+
+std::size_t median(std::vector<std::size_t> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// What the fragment being written is.
+struct Written {
+    const char* name;
+    const char* type;  // the fragment's wire type
+    bool reasoning;
+};
+
+struct FrameCost {
+    std::size_t textBytes = 0;
+    // Medians over the frames measured.
+    std::size_t bytes = 0;
+    std::size_t largeBytes = 0;
+};
+
+class LiveAnswerCopies : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
+        Concurrency::MainActor::setManualTime(true);
+    }
+    void TearDown() override {
+        Concurrency::MainActor::setManualTime(false);
+        UIKit::UIScreen::main().reset();
+    }
+
+    // A conversation whose answer starts with `bytes` of text in the fragment being written, shown in a
+    // phone-sized list; then frames of four patches of about 20 characters each. Frames after the first
+    // few are measured: blocks of at least `largeBlock` bytes are counted apart.
+    FrameCost framesAt(const Written& written, std::size_t bytes, std::size_t largeBlock) {
+        SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write at length", "s-copies"));
+        auto model = std::make_shared<MessageListViewModel>();
+        model->setCurrentSession(replay.round.session);
+        auto list = MessageListView::make(model);
+        list->setFrame({0, 0, 393, 760});
+        list->layoutIfNeeded();
+
+        const std::string text = textOf(bytes);
+        replay.feed(
+            event(R"({"v":{"response":{"message_id":12,"parent_id":11,"role":"ASSISTANT","status":"WIP",)"
+                  R"("quasi_status":"WIP","thinking_enabled":)" +
+                  std::string(written.reasoning ? "true" : "false") + R"(,"fragments":[{"id":1,"type":")" +
+                  written.type + R"(","content":)" + json(text) + "}]}}}"));
+        list->layoutIfNeeded();
+
+        std::string frame = event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":" and grows"})");
+        for (int i = 0; i < 3; ++i) frame += event(R"({"v":", word by word, as it"})");
+        std::vector<std::size_t> all, large;
+        for (int i = 0; i < 16; ++i) {
+            const auto tally = AllocationCount::during(largeBlock, [&] {
+                replay.feed(frame);
+                list->layoutIfNeeded();
+            });
+            if (i < 4) continue;  // the first frames parse and lay out the text before them
+            all.push_back(tally.bytes);
+            large.push_back(tally.largeBytes);
+        }
+        const auto& answer = *replay.dispatcher->agent();
+        EXPECT_EQ(answer.id, 12) << written.name;
+        const auto& fragment = answer.fragments.at(0);
+        const auto& content = written.reasoning ? fragment.think()->content : fragment.response()->content;
+        EXPECT_EQ(content.size(), text.size() + 16 * (10 + 3 * 21))
+            << written.name << ": every patch arrived";
+        return {text.size(), median(all), median(large)};
+    }
+};
+
+}  // namespace
+
+// The answer's text and its reasoning, each written at about 5,000 and 40,000 bytes: at 40,000 a frame
+// makes no block of half the text or more (it copies no text whole; the text's own growth reallocates
+// in a rare frame, which the median leaves out), and the longer text costs a frame less than a tenth of
+// the bytes it has more than the shorter.
+TEST_F(LiveAnswerCopies, AFrameAllocatesWhatItAddsNotTheTextBeforeIt) {
+    const Written rows[] = {
+        {"the answer", "RESPONSE", false},
+        {"its reasoning", "THINK", true},
+    };
+    for (const auto& row : rows) {
+        const auto shortText = framesAt(row, 5000, 20000);
+        const auto longText = framesAt(row, 40000, 20000);
+        EXPECT_EQ(longText.largeBytes, 0u) << row.name << " at " << longText.textBytes << " bytes";
+        const std::size_t more = longText.textBytes - shortText.textBytes;
+        EXPECT_LT(longText.bytes, shortText.bytes + more / 10)
+            << row.name << ": a frame allocates " << shortText.bytes << " bytes at " << shortText.textBytes
+            << " bytes of text and " << longText.bytes << " at " << longText.textBytes;
+    }
+}
+
+}  // namespace LiveAnswerCopyTests
