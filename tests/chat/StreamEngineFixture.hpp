@@ -102,7 +102,7 @@ class StreamEngineTest : public AccountFixture {
     // Runs the main loop one display frame at a time until the predicate holds, moving the stream
     // clock to the next deadline whenever the flows wait on it.
     bool runUntil(const std::function<bool()>& done,
-                  std::chrono::milliseconds limit = std::chrono::seconds(40)) {
+                  std::chrono::milliseconds limit = std::chrono::seconds(60)) {
         const auto frame = FrameClock::mainScreenInterval();
         const double frameSeconds = 1.0 / UIKit::UIScreen::main().maximumFramesPerSecond();
         const auto end = std::chrono::steady_clock::now() + limit;

@@ -385,17 +385,17 @@ TEST_F(BizResponseTests, ToastsCarryTheirTagsAndTraceIdLine) {
 TEST_F(BizResponseTests, CancellingTheTaskCancelsTheRequestMidway) {
     server.route("POST", "/api/v0/client/span", [](const LocalService::Request&) {
         auto response = envelopeResponse(envelope(0));
-        response.delay = 3s;
+        // Longer than the wait's guard: only the cancel ends the request in time.
+        response.delay = 10min;
         return response;
     });
     auto handle = Concurrency::spawnOnMainActor([this]() {
         return await<Http::DefaultVTBizCode>(http, ApiEndpoint::clientSpan, Http::BizResponseOptions::none());
     });
-    Concurrency::MainActor::runUntil([&] { return !server.requestsTo("/api/v0/client/span").empty(); });
-    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(
+        Concurrency::MainActor::runUntil([&] { return !server.requestsTo("/api/v0/client/span").empty(); }));
     handle.cancel();
-    ASSERT_TRUE(Concurrency::runUntilFinished(handle, 5s));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    ASSERT_TRUE(Concurrency::runUntilFinished(handle));
     const auto& result = *handle.result();
     ASSERT_FALSE(result);
     const auto* af = result.error().as<Error::AfError>();

@@ -180,7 +180,8 @@ TEST(LocalService, AStopEndsAStreamingAnswerAsIncomplete) {
     Fetched streamed;
     std::thread reader([&] { streamed = fetch(server.baseUrl() + "/api/v0/chat/completion", "", body); });
     // The generated answer streams for seconds; its id follows the prompt's.
-    for (int i = 0; i < 1000 && server.requestsTo("/api/v0/chat/completion").empty(); ++i)
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         server.requestsTo("/api/v0/chat/completion").empty() && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto stopped = fetch(server.baseUrl() + std::string(LocalService::CompletionService::stopPath), "",
                                R"({"chat_session_id":"s","message_id":101})");

@@ -53,7 +53,7 @@ class LoginFlows : public LoginScreensBase {
         ASSERT_TRUE(box->checked());
     }
     bool waitFor(const std::function<bool()>& done) {
-        const bool held = Concurrency::MainActor::runUntil(done, std::chrono::seconds(20));
+        const bool held = Concurrency::MainActor::runUntil(done);
         settle();
         return held;
     }

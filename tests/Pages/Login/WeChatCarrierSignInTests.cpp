@@ -256,7 +256,7 @@ TEST_F(WeChatCarrierSignIn, TheCarrierSetUpOutsideMainlandChinaRefusesEveryReque
         const auto result = co_await std::move(prelogin);
         code = result ? 0 : result.error().code();
     });
-    ASSERT_TRUE(Concurrency::runUntilFinished(run, std::chrono::seconds(10)));
+    ASSERT_TRUE(Concurrency::runUntilFinished(run));
     EXPECT_EQ(code, 3);
     EXPECT_TRUE(server.requestsTo("/carrier/prefetch").empty());
 }

@@ -864,8 +864,7 @@ class WeChatRow : public AccountScreen {
             [&] {
                 settle();
                 return done();
-            },
-            std::chrono::seconds(20));
+            });
         settle();
         return held;
     }
