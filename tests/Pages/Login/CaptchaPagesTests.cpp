@@ -173,7 +173,7 @@ class CaptchaPages : public ProviderFixture {
     std::shared_ptr<LoginViewController> startGoogleSignIn() {
         makeCaptcha(RegionManager::Region::US);
         auto login = showLogin(RegionManager::Region::US);
-        settle();
+        EXPECT_TRUE(optionsShown(login));
         tickAgreement(login);
         const auto google = googleButton(login);
         EXPECT_TRUE(google);

@@ -92,7 +92,7 @@ TEST_F(LoginFlows, AForgottenPasswordIsResetOnItsOwnScreenAndTheNewOneSignsIn) {
     storeConsent();
     APPKVStorage::shared().setAppWelcomeShowed(true);
     const auto login = showLogin(RegionManager::Region::CN);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     tickAgreement(login);
     ASSERT_EQ(login->loginButtons().size(), 3u);
     tapView(*login->loginButtons()[2]);
@@ -157,7 +157,7 @@ TEST_F(LoginFlows, AForgottenPasswordIsResetOnItsOwnScreenAndTheNewOneSignsIn) {
 TEST_F(LoginFlows, SignUpWithAnAddressChecksEachEntryThenSignsInAndTheAccountSignsInAgain) {
     storeConsent();
     const auto login = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     ASSERT_EQ(login->loginButtons().size(), 4u);
     tapView(*login->loginButtons()[3]);
     ASSERT_TRUE(topAlert()) << "the terms first";
@@ -234,7 +234,7 @@ TEST_F(LoginFlows, SignUpWithAnAddressChecksEachEntryThenSignsInAndTheAccountSig
     // Signed out, the new account signs in with its password.
     AccountManager::shared().logout(nullptr);
     const auto again = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(again));
     tickAgreement(again);
     tapView(*again->loginButtons()[2]);
     const auto passwordScreen = top<PasswordLoginViewController>();
@@ -302,7 +302,10 @@ class BirthdayFlow : public LoginFlows {
     // Signs the test account in through the password screen; its step comes on top.
     std::shared_ptr<LoginViewModel::BirthdayVC> signInToBirthday() {
         const auto login = showLogin(RegionManager::Region::CN);
-        settle();
+        if (!optionsShown(login)) {
+            ADD_FAILURE() << "the login screen never showed its choices";
+            return nullptr;
+        }
         tickAgreement(login);
         tapView(*login->loginButtons()[2]);
         const auto screen = top<PasswordLoginViewController>();

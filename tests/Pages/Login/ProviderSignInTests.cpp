@@ -63,11 +63,11 @@ class ProviderSignIn : public ProviderFixture {
 
 TEST_F(ProviderSignIn, EachRegionOffersItsProviders) {
     auto login = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     EXPECT_EQ(buttonLabels(login),
               texts({"googleLoginButton", "appleLoginButton", "passwordLoginButton", "signUpTitle"}));
     login = showLogin(RegionManager::Region::CN);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     EXPECT_EQ(buttonLabels(login),
               texts({"verificationCodeLoginButton", "appleLoginButton", "passwordLoginButton"}))
         << "no Google sign-in in mainland China";
@@ -75,7 +75,7 @@ TEST_F(ProviderSignIn, EachRegionOffersItsProviders) {
 
 TEST_F(ProviderSignIn, ANewAppleIdentityBindsANumberOnTheCodeScreenThenSignsInAndLaterSignsInAtOnce) {
     auto login = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     tapView(*button(login, "appleLoginButton"));
     ASSERT_TRUE(topAlert()) << "the terms first";
     tapAlertButton(topAlert()->modalView()->okButton());
@@ -130,7 +130,7 @@ TEST_F(ProviderSignIn, ANewAppleIdentityBindsANumberOnTheCodeScreenThenSignsInAn
     // Signed out, the same identity signs in at once.
     AccountManager::shared().logout(nullptr);
     login = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     tickAgreement(login);
     tapView(*button(login, "appleLoginButton"));
     const auto again = waitForSheet(login);
@@ -142,7 +142,7 @@ TEST_F(ProviderSignIn, ANewAppleIdentityBindsANumberOnTheCodeScreenThenSignsInAn
 
 TEST_F(ProviderSignIn, CancellingTheAppleSheetReportsTheCancelAndShowsNothing) {
     const auto login = showLogin(RegionManager::Region::CN);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     tickAgreement(login);
     tapView(*button(login, "appleLoginButton"));
     const auto sheet = waitForSheet(login);
@@ -178,7 +178,7 @@ TEST_F(ProviderSignIn, TheServiceRefusesForgedForeignAndExpiredAppleTokens) {
         Vendor::AppleSignInClient::setShared(
             std::make_shared<ScriptedAppleClient>(Vendor::AppleSignInClient::Credential{true, c.token}));
         const auto login = showLogin(RegionManager::Region::US);
-        settle();
+        ASSERT_TRUE(optionsShown(login));
         tickAgreement(login);
         tapView(*button(login, "appleLoginButton"));
         ASSERT_TRUE(waitFor(
@@ -207,7 +207,7 @@ TEST_F(ProviderSignIn, AppleAnswersWithoutAUsableTokenAreToldApart) {
         SCOPED_TRACE(c.name);
         Vendor::AppleSignInClient::setShared(std::make_shared<ScriptedAppleClient>(c.credential));
         const auto login = showLogin(RegionManager::Region::US);
-        settle();
+        ASSERT_TRUE(optionsShown(login));
         tickAgreement(login);
         tapView(*button(login, "appleLoginButton"));
         ASSERT_TRUE(waitFor([&] { return !login->vm()->isAppleLogingin.wrappedValue(); }));
@@ -223,7 +223,7 @@ TEST_F(ProviderSignIn, AppleAnswersWithoutAUsableTokenAreToldApart) {
 TEST_F(ProviderSignIn, GoogleSignInPassesTheInternationalCaptchaThenSignsIn) {
     makeCaptcha(RegionManager::Region::US);
     const auto login = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     tickAgreement(login);
     tapView(*button(login, "googleLoginButton"));
     const auto sheet = waitForSheet(login);
@@ -250,7 +250,7 @@ TEST_F(ProviderSignIn, GoogleSignInPassesTheInternationalCaptchaThenSignsIn) {
 TEST_F(ProviderSignIn, CancellingGoogleSignInReportsAndShowsNothing) {
     makeCaptcha(RegionManager::Region::US);
     const auto login = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     tickAgreement(login);
     tapView(*button(login, "googleLoginButton"));
     const auto sheet = waitForSheet(login);
@@ -267,7 +267,7 @@ TEST_F(ProviderSignIn, GoogleSignInWhereTheServiceRefusesShowsTheCodesToast) {
     // refuses there.
     makeCaptcha(RegionManager::Region::CN);
     const auto login = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     tickAgreement(login);
     tapView(*button(login, "googleLoginButton"));
     const auto sheet = waitForSheet(login);
@@ -291,7 +291,7 @@ TEST_F(ProviderSignIn, AFailedDomesticCaptchaStopsGoogleSignInBeforeTheSheet) {
                                        "cancelled");
     makeCaptcha(RegionManager::Region::CN);
     const auto login = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     tickAgreement(login);
     tapView(*button(login, "googleLoginButton"));
     settle();
@@ -325,7 +325,7 @@ class ProviderSnapshots : public ProviderSignIn {
     }
     void shoot(const std::string& suffix, bool dark) {
         const auto login = showLogin(RegionManager::Region::US);
-        settle();
+        ASSERT_TRUE(optionsShown(login));
         snapshot("providers-us-" + suffix);
         const auto google = button(login, "googleLoginButton");
         const auto apple = button(login, "appleLoginButton");
@@ -336,7 +336,7 @@ class ProviderSnapshots : public ProviderSignIn {
         const auto page = lastImage->pixelColor(8, static_cast<int>(lastImage->pixelHeight() / 2));
         EXPECT_EQ(page.red < 0.2, dark);
         const auto cn = showLogin(RegionManager::Region::CN);
-        settle();
+        ASSERT_TRUE(optionsShown(cn));
         snapshot("providers-cn-" + suffix);
         EXPECT_GT(inkIn(button(cn, "appleLoginButton")), 40);
     }
@@ -352,7 +352,7 @@ TEST_F(ProviderSnapshots, LightDarkAndChinese) {
     Foundation::Locale::setCurrent(Foundation::Locale("zh_CN"));
     shoot("chinese", false);
     const auto login = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     EXPECT_EQ(button(login, "googleLoginButton")->accessibilityLabel,
               Foundation::localizedString("googleLoginButton"));
 }

@@ -77,7 +77,7 @@ TEST_F(WeChatCarrierSignIn, ANewWeChatIdentityBindsANumberAndThenSignsInAtOnce) 
     withoutSim();
     APPKVStorage::shared().setAppWelcomeShowed(true);
     const auto login = showLogin(RegionManager::Region::CN);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     ASSERT_EQ(login->loginButtons().size(), 4u) << "WeChat, the code, Apple, the password";
     EXPECT_EQ(integerOf(eventsNamed("page_show").back(), "has_wechat"), 1);
     login->checkBox()->setChecked(true);
@@ -120,7 +120,7 @@ TEST_F(WeChatCarrierSignIn, ANewWeChatIdentityBindsANumberAndThenSignsInAtOnce) 
     AccountManager::shared().logout(nullptr);
     settle();
     const auto again = showLogin(RegionManager::Region::CN);
-    settle();
+    ASSERT_TRUE(optionsShown(again));
     again->checkBox()->setChecked(true);
     tapView(*again->loginButtons()[0]);
     ASSERT_TRUE(until([&] { return AccountManager::shared().accountContext().wrappedValue() != nullptr; }));
@@ -134,7 +134,7 @@ TEST_F(WeChatCarrierSignIn, ABannedWeChatAccountIsToldSoAndTheButtonWorksAgain) 
     ASSERT_TRUE(existing);
     // Linked by a first sign-in through the phone step, then banned.
     const auto login = showLogin(RegionManager::Region::CN);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     login->checkBox()->setChecked(true);
     tapView(*login->loginButtons()[0]);
     ASSERT_TRUE(until([&] { return stack().size() == 2; }));
@@ -152,7 +152,7 @@ TEST_F(WeChatCarrierSignIn, ABannedWeChatAccountIsToldSoAndTheButtonWorksAgain) 
     settle();
 
     const auto again = showLogin(RegionManager::Region::CN);
-    settle();
+    ASSERT_TRUE(optionsShown(again));
     again->checkBox()->setChecked(true);
     tapView(*again->loginButtons()[0]);
     ASSERT_TRUE(until([&] {
