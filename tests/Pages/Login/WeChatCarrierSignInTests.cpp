@@ -75,6 +75,8 @@ class WeChatCarrierSignIn : public LoginScreensBase {
 
 TEST_F(WeChatCarrierSignIn, ANewWeChatIdentityBindsANumberAndThenSignsInAtOnce) {
     withoutSim();
+    // The carrier answers late, as on a slow network: the choices come only with its answer.
+    server.throttleBodies("/carrier/prefetch", std::chrono::milliseconds(800));
     APPKVStorage::shared().setAppWelcomeShowed(true);
     const auto login = showLogin(RegionManager::Region::CN);
     ASSERT_TRUE(optionsShown(login));
