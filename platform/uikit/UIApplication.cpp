@@ -49,6 +49,11 @@ void UIApplication::enterForeground() {
     post({UIApplicationDidBecomeActiveNotification, std::nullopt});
 }
 
+void UIApplication::terminate() {
+    if (delegate) delegate->willTerminate(*this);
+    post({UIApplicationWillTerminateNotification, std::nullopt});
+}
+
 void UIApplication::receiveMemoryWarning() {
     if (delegate) delegate->didReceiveMemoryWarning(*this);
     post({UIApplicationDidReceiveMemoryWarningNotification, std::nullopt});

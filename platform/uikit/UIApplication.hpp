@@ -27,6 +27,7 @@ inline constexpr const char* UIApplicationWillResignActiveNotification = "UIAppl
 inline constexpr const char* UIApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
 inline constexpr const char* UIApplicationWillEnterForegroundNotification =
     "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char* UIApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
 inline constexpr const char* UIApplicationDidReceiveMemoryWarningNotification =
     "UIApplicationDidReceiveMemoryWarningNotification";
 inline constexpr const char* UIContentSizeCategoryDidChangeNotification = "UIContentSizeCategoryDidChangeNotification";
@@ -62,6 +63,7 @@ public:
     virtual void willResignActive(UIApplication& /*app*/) {}
     virtual void didEnterBackground(UIApplication& /*app*/) {}
     virtual void willEnterForeground(UIApplication& /*app*/) {}
+    virtual void willTerminate(UIApplication& /*app*/) {}
     virtual bool openURL(UIApplication& /*app*/, const std::string& /*url*/) { return false; }
     virtual void didReceiveMemoryWarning(UIApplication& /*app*/) {}
 };
@@ -79,6 +81,9 @@ public:
     bool launch();
     void enterBackground();
     void enterForeground();
+    // The process is about to end (the window closed, a headless run is over): the delegate's
+    // willTerminate, then the notification. Nothing runs after it.
+    void terminate();
     void receiveMemoryWarning();
     // Asks the delegate, and records the address (the stand-in has no other apps to open). The
     // settings address only opens the system settings.

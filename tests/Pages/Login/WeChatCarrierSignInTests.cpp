@@ -232,7 +232,7 @@ TEST_F(WeChatCarrierSignIn, ADeclinedWeChatAuthorizationToastsAndSendsNoRequest)
     withoutSim();
     providers->setNextAuthorization(LocalService::WeChatCarrierService::Authorization::decline);
     const auto login = showLogin(RegionManager::Region::CN);
-    ASSERT_TRUE(until([&] { return login->regionInfoIsReady() && !login->loginButtons().empty(); }));
+    ASSERT_TRUE(optionsShown(login));
     login->checkBox()->setChecked(true);
     tapView(*login->loginButtons()[0]);
     ASSERT_TRUE(until([&] { return !eventsNamed("login_sdk_request_result").empty(); }));
