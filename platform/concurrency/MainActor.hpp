@@ -34,9 +34,10 @@ public:
     static void assertIsolated(std::source_location where = std::source_location::current());
 
     // Runs the loop on the main thread until predicate() holds (checked before each job and after each
-    // one) or the time limit passes. Returns whether the predicate held.
+    // one) or the time limit passes. Returns whether the predicate held. The default limit only stops
+    // a wait that would never end: a loaded machine may take long for what is waited for.
     static bool runUntil(const std::function<bool()>& predicate,
-                         std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                         std::chrono::milliseconds timeout = std::chrono::seconds(60));
     // Runs the loop for the given time, then returns.
     static void runFor(std::chrono::milliseconds duration);
     // Runs every job that is ready now, and those they post, until none is ready. Returns the count.

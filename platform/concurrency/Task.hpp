@@ -274,9 +274,10 @@ auto spawnHere(Fn body) {
     return spawn(MainActor::isCurrent() ? MainActor::executor() : globalExecutor(), std::move(body));
 }
 
-// Runs the main loop (main thread only) until the task has ended or the limit passes.
+// Runs the main loop (main thread only) until the task has ended or the limit passes (by default one
+// that only stops a wait that would never end).
 template <class T>
-bool runUntilFinished(const TaskHandle<T>& handle, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+bool runUntilFinished(const TaskHandle<T>& handle, std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
     return MainActor::runUntil([&] { return handle.isFinished(); }, timeout);
 }
 

@@ -150,6 +150,9 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     std::deque<Outgoing> outgoing;
     bool writing = false;
     bool cancelRequested = false;
+    // The opening's time limit ran out on the main loop's clock while it is moved by hand.
+    bool openingTimedOut = false;
+    Concurrency::TimerToken openingTimer;
     std::optional<asio::ssl::context> tls;
     std::optional<tcp::resolver> resolver;
     std::unique_ptr<PlainStream> plain;
@@ -186,10 +189,30 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
             return;
         }
         cancelRequested = true;
+        stopTransport();
+    }
+
+    void stopTransport() {
         if (resolver) resolver->cancel();
         boost::system::error_code ignored;
         if (plain) beast::get_lowest_layer(*plain).socket().close(ignored);
         if (secure) beast::get_lowest_layer(*secure).socket().close(ignored);
+    }
+
+    // On manual time the opening's limit runs on the main loop's clock, which the test moves, so
+    // that a loaded machine's slowness never decides it; the transport keeps no limit of its own.
+    void limitOpeningOnTheMainClock(double seconds) {
+        openingTimer = Concurrency::MainActor::postAfter(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds)),
+            [weak = weak_from_this()] {
+                const auto self = weak.lock();
+                if (!self) return;
+                asio::post(self->strand, [self] {
+                    if (self->state != State::connecting || self->cancelRequested) return;
+                    self->openingTimedOut = true;
+                    self->stopTransport();
+                });
+            });
     }
 
     void pump() {
@@ -290,8 +313,11 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
         };
         const auto fail = [&](const boost::system::error_code& error) {
             self->state = State::done;
+            self->openingTimer.cancel();
             if (self->cancelRequested) {
                 self->emit(WebSocketEvents::Cancelled{});
+            } else if (self->openingTimedOut) {
+                self->emit(WebSocketEvents::Error{mapError(beast::error::timeout)});
             } else {
                 self->emit(WebSocketEvents::Error{mapError(error)});
             }
@@ -358,6 +384,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
             responseHeaders.add(std::string(field.name_string()), std::string(field.value()));
         }
         self->state = State::open;
+        self->openingTimer.cancel();
         self->emit(WebSocketEvents::Connected{std::move(responseHeaders)});
         ws.control_callback(
             [weak = std::weak_ptr<Impl>(self)](websocket::frame_type kind, beast::string_view payload) {
@@ -380,9 +407,12 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
         }
         const double seconds =
             self->request.timeoutInterval > 0 ? std::min(self->request.timeoutInterval, 3600.0) : 60;
+        const bool onMainClock = Concurrency::MainActor::isManualTime();
+        if (onMainClock) self->limitOpeningOnTheMainClock(seconds);
         const auto deadline = std::chrono::steady_clock::now() +
                               std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                  std::chrono::duration<double>(seconds));
+                                  onMainClock ? std::chrono::duration<double>(std::chrono::hours(24))
+                                              : std::chrono::duration<double>(seconds));
         if (target->secure) {
             self->tls.emplace(asio::ssl::context::tls_client);
             // The system's trust, and the certificates trusted besides it.

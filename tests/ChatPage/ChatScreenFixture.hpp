@@ -133,7 +133,7 @@ class ChatScreenFixture : public AccountFixture {
     // The main loop one display frame at a time, the animation and stream clocks moved along, until
     // the predicate holds.
     bool runFrames(const std::function<bool()>& done,
-                   std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+                   std::chrono::milliseconds limit = std::chrono::seconds(60)) {
         const auto end = std::chrono::steady_clock::now() + limit;
         constexpr double frame = 1.0 / 60;
         while (!done()) {

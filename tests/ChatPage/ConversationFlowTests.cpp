@@ -128,7 +128,8 @@ TEST_F(ConversationFlowTests, OnlyAnIdleNormalConversationIsFetched) {
         int commits = 0;
         const auto sink = session->transactionCommitNotifier.sink([&](const auto&) { ++commits; });
         model->loadHistoryIfNeeded(session);
-        runUntil([] { return false; }, std::chrono::milliseconds(30));
+        EXPECT_TRUE(runUntil([&] { return commits > 0; })) << row.name;
+        Concurrency::MainActor::drain();
         EXPECT_EQ(commits, 1) << row.name;
     }
     EXPECT_EQ(requestsTo(historyPath), 0u);
@@ -212,12 +213,13 @@ TEST_F(ConversationFlowTests, FeedbackCarriesTheRatedMessagesConversation) {
         row.send();
         // The page switches before the request goes out.
         show(localSession("elsewhere-" + std::string(row.name)));
+        // The service has kept the rating, and the page has had the answer (its toast when it has one).
         ASSERT_TRUE(runUntil([&] {
-            return answer->feedback == row.feedback && requestsTo(feedbackPath) == before + 1;
+            return answer->feedback == row.feedback && requestsTo(feedbackPath) == before + 1 &&
+                   service->messages(rated->id).back().feedback == row.stored &&
+                   (!row.toast || shownToast().has_value());
         })) << row.name;
-        runUntil([] { return false; }, std::chrono::milliseconds(20));
-        const auto stored = service->messages(rated->id).back();
-        EXPECT_EQ(stored.feedback, row.stored) << row.name;
+        Concurrency::MainActor::drain();
         EXPECT_EQ(shownToast().has_value(), row.toast) << row.name;
     }
     EXPECT_EQ(service->messages(rated->id).back().feedbackTag, std::nullopt);

@@ -271,10 +271,11 @@ TEST_F(ShareFlow, ALinkIsCreatedCopiedOfferedAndOpensTheSharedPage) {
         if (handler) handler(type, completed, error);
     };
     ASSERT_TRUE(tapActivity(*linkSheet, UIKit::UIActivityTypes::openInBrowser));
-    settle(std::chrono::milliseconds(600));
+    ASSERT_TRUE(runFrames([&] { return launched.has_value(); })) << "the completion never came";
     EXPECT_EQ(launched, std::optional<bool>(true)) << "the completion reports the launch";
+    settle(std::chrono::milliseconds(600));
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
-        [&] { return std::filesystem::exists(temporaryFolder / "opened"); }, std::chrono::seconds(10)));
+        [&] { return std::filesystem::exists(temporaryFolder / "opened"); }));
     {
         std::ifstream in(temporaryFolder / "opened");
         const std::string handed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -18,9 +18,12 @@ using namespace std::chrono_literals;
 using Concurrency::MainActor;
 using MermaidTest::CapturedEvents;
 
+// On manual time: the browser's and the page's time limits (a load, a command, a reply) never
+// decide a render here, however long a loaded machine takes; the waits are for the renders.
 class MermaidServiceTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        MainActor::setManualTime(true);
         MermaidTest::resetScreenAndTheme();
         events_ = std::make_shared<CapturedEvents>();
         TelemetryClients::setProductAnalytics(events_);
@@ -30,6 +33,7 @@ class MermaidServiceTest : public ::testing::Test {
         TelemetryClients::setProductAnalytics(nullptr);
         service_.reset();
         MainActor::drain();
+        MainActor::setManualTime(false);
     }
 
     MermaidService::Request request(std::int64_t mermaidId, std::string source, bool fence = true,

@@ -110,7 +110,7 @@ TEST_F(CompletionStreamTest, ChunksOfOneDisplayFrameArriveAsOneBatch) {
         [&](const Combine::Completion<Http::ChatError>& c) { outcome.finished = c.isFinished(); },
         [&](const CompletionChunkStream::Batch& batch) { outcome.batches.push_back(batch); });
     // The head's chunk and the three deltas wait for the next display frame.
-    ASSERT_TRUE(MainActor::runUntil([&] { return request->response().has_value(); }, 5s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return request->response().has_value(); }));
     MainActor::runFor(150ms);
     EXPECT_TRUE(outcome.batches.empty());
     EXPECT_EQ(UIKit::CADisplayLink::activeCount(), 1u);
@@ -136,7 +136,7 @@ TEST_F(CompletionStreamTest, PausedOutputHoldsChunksAndTheCompletion) {
     auto subscription = stream.publisher.sink(
         [&](const Combine::Completion<Http::ChatError>& c) { outcome.finished = c.isFinished(); },
         [&](const CompletionChunkStream::Batch& batch) { outcome.batches.push_back(batch); });
-    ASSERT_TRUE(MainActor::runUntil([&] { return request->isFinished(); }, 5s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return request->isFinished(); }));
     MainActor::runFor(100ms);
     EXPECT_TRUE(outcome.batches.empty());
     EXPECT_FALSE(outcome.ended());
@@ -173,8 +173,8 @@ TEST_F(CompletionStreamTest, WhatArrivesBeforeTheSubscriberWaitsForIt) {
     });
     auto request = start();
     auto stream = completionChunkPublisher(request, 30);
-    ASSERT_TRUE(MainActor::runUntil([&] { return request->isFinished(); }, 5s));
-    MainActor::runFor(100ms);  // what the transfer posted to the main actor has run
+    ASSERT_TRUE(MainActor::runUntil([&] { return request->isFinished(); }));
+    MainActor::drain();  // what the transfer posted to the main actor has run
     StreamOutcome outcome;
     auto subscription = stream.publisher.sink(
         [&](const Combine::Completion<Http::ChatError>& c) { outcome.finished = c.isFinished(); },
@@ -333,7 +333,7 @@ TEST_F(CompletionStreamTest, WhilePausedTheFirstEndIsKept) {
         },
         [&](const CompletionChunkStream::Batch& batch) { outcome.batches.push_back(batch); });
     // The time-out cancels the request; the cancelled transfer then ends with its own error.
-    ASSERT_TRUE(MainActor::runUntil([&] { return request->isFinished(); }, 10s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return request->isFinished(); }));
     MainActor::runFor(100ms);
     ASSERT_TRUE(request->error());
     EXPECT_TRUE(request->error()->isExplicitlyCancelledError());

@@ -104,10 +104,9 @@ class StreamEngineTest : public AccountFixture {
     // Runs the main loop one display frame at a time until the predicate holds, moving the stream
     // clock to the next deadline whenever the flows wait on it.
     bool runUntil(const std::function<bool()>& done,
-                  std::chrono::milliseconds limit = std::chrono::seconds(40)) {
-        const int fps = UIKit::UIScreen::main().maximumFramesPerSecond();
-        const auto frame = std::chrono::milliseconds(1000 / fps);
-        const double frameSeconds = 1.0 / fps;
+                  std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+        const auto frame = FrameClock::mainScreenInterval();
+        const double frameSeconds = 1.0 / UIKit::UIScreen::main().maximumFramesPerSecond();
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;

@@ -60,7 +60,7 @@ struct Script {
 
 Pool::GetResult get(Pool& pool) {
     auto handle = spawnOnMainActor([&pool]() -> Task<Pool::GetResult> { co_return co_await pool.get(); });
-    EXPECT_TRUE(runUntilFinished(handle, 2s));
+    EXPECT_TRUE(runUntilFinished(handle));
     return *handle.result();
 }
 
@@ -74,7 +74,7 @@ bool allReady(const Pool& pool) {
 
 TEST(ExpirableResourcePreFetcher, ARequestBeforeTheFirstFetchEndsUsesTheFallback) {
     Script script;
-    script.steps = {{Answer{"slow", in(60s)}, 200ms}};
+    script.steps = {{Answer{"slow", in(2h)}, 1h}};
     Pool pool(1, script.action(), script.fallback());
     const auto r = get(pool);
     ASSERT_TRUE(r);
@@ -87,7 +87,7 @@ TEST(ExpirableResourcePreFetcher, TakesTheResourceThatExpiresFirstAndRefillsThat
     Script script;
     script.steps = {{Answer{"late", in(30s)}}, {Answer{"soon", in(10s)}}};
     Pool pool(2, script.action(), script.fallback());
-    ASSERT_TRUE(MainActor::runUntil([&] { return allReady(pool); }, 2s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return allReady(pool); }));
     const auto r = get(pool);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->first.name, "soon");
@@ -103,7 +103,7 @@ TEST(ExpirableResourcePreFetcher, OnEqualExpiriesTheLowerSlotWins) {
     const MachTime same = in(30s);
     script.steps = {{Answer{"zero", same}}, {Answer{"one", same}}};
     Pool pool(2, script.action(), script.fallback());
-    ASSERT_TRUE(MainActor::runUntil([&] { return allReady(pool); }, 2s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return allReady(pool); }));
     EXPECT_EQ(get(pool)->first.name, "zero");
 }
 
@@ -111,12 +111,12 @@ TEST(ExpirableResourcePreFetcher, AFailedSlotIsRestartedByTheNextRequestWhichUse
     Script script;
     script.steps = {{std::nullopt}, {Answer{"second", in(30s)}, 20ms}};
     Pool pool(1, script.action(), script.fallback());
-    ASSERT_TRUE(MainActor::runUntil([&] { return pool.fetchers[0]->isIdle(); }, 2s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return pool.fetchers[0]->isIdle(); }));
     const auto r = get(pool);
     EXPECT_TRUE(r->second);
     MainActor::drain();
     EXPECT_EQ(script.calls, 2);
-    ASSERT_TRUE(MainActor::runUntil([&] { return pool.fetchers[0]->ready() != nullptr; }, 2s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return pool.fetchers[0]->ready() != nullptr; }));
     EXPECT_EQ(get(pool)->first.name, "second");
 }
 
@@ -124,9 +124,9 @@ TEST(ExpirableResourcePreFetcher, AtItsExpiryAReadyResourceIsDroppedAndTheSlotFe
     Script script;
     script.steps = {{Answer{"short", in(40ms)}}, {Answer{"next", in(60s)}}};
     Pool pool(1, script.action(), script.fallback());
-    ASSERT_TRUE(MainActor::runUntil([&] { return pool.fetchers[0]->ready() != nullptr; }, 2s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return pool.fetchers[0]->ready() != nullptr; }));
     ASSERT_TRUE(MainActor::runUntil(
-        [&] { return pool.fetchers[0]->ready() && pool.fetchers[0]->ready()->resource.name == "next"; }, 2s));
+        [&] { return pool.fetchers[0]->ready() && pool.fetchers[0]->ready()->resource.name == "next"; }));
     EXPECT_EQ(script.calls, 2);
 }
 
@@ -134,7 +134,7 @@ TEST(ExpirableResourcePreFetcher, AResourceThatArrivesExpiredStartsTheNextFetchA
     Script script;
     script.steps = {{Answer{"stale", MachTime::now()}}, {Answer{"fresh", in(60s)}}};
     Pool pool(1, script.action(), script.fallback());
-    ASSERT_TRUE(MainActor::runUntil([&] { return pool.fetchers[0]->ready() != nullptr; }, 2s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return pool.fetchers[0]->ready() != nullptr; }));
     EXPECT_EQ(pool.fetchers[0]->ready()->resource.name, "fresh");
     EXPECT_EQ(script.calls, 2);
 }
@@ -144,17 +144,17 @@ TEST(ExpirableResourcePreFetcher, AResourceExpiredBeforeItsExpirationTaskRanIsNo
     const MachTime expiry = in(300ms);
     script.steps = {{Answer{"brief", expiry}}, {Answer{"refill", in(60s)}}};
     Pool pool(1, script.action(), script.fallback());
-    ASSERT_TRUE(MainActor::runUntil([&] { return pool.fetchers[0]->ready() != nullptr; }, 2s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return pool.fetchers[0]->ready() != nullptr; }));
     // The request is queued on the main loop before the expiry, and runs after it, ahead of the
     // expiration task's wake-up.
     auto handle = spawnOnMainActor([&pool]() -> Task<Pool::GetResult> { co_return co_await pool.get(); });
     std::this_thread::sleep_for(std::chrono::nanoseconds((expiry - MachTime::now()).nano()) + 30ms);
-    ASSERT_TRUE(runUntilFinished(handle, 2s));
+    ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_EQ((*handle.result())->first.name, "fallback");
     EXPECT_TRUE((*handle.result())->second);
     // Its expiration task then drops it and the slot fetches again.
     EXPECT_TRUE(MainActor::runUntil(
-        [&] { return pool.fetchers[0]->ready() && pool.fetchers[0]->ready()->resource.name == "refill"; }, 2s));
+        [&] { return pool.fetchers[0]->ready() && pool.fetchers[0]->ready()->resource.name == "refill"; }));
 }
 
 TEST(ExpirableResourcePreFetcher, WithNoSlotsEveryRequestUsesTheFallback) {
@@ -180,13 +180,13 @@ TEST(ExpirableResourcePreFetcher, CancelAllCancelsPendingTasksAndEmptiesEveryFet
     Script script;
     script.steps = {{Answer{"a", in(60s)}}};  // slot 0 gets ready; slot 1 waits for ever
     Pool pool(2, script.action(), script.fallback());
-    ASSERT_TRUE(MainActor::runUntil([&] { return pool.fetchers[0]->ready() != nullptr; }, 2s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return pool.fetchers[0]->ready() != nullptr; }));
     auto fetching = std::get<Pool::Fetcher::Fetching>(pool.fetchers[1]->state).task;
     auto expiration = pool.fetchers[0]->ready()->expirationTask;
     pool.cancelAll();
     EXPECT_TRUE(pool.fetchers[0]->isIdle());
     EXPECT_TRUE(pool.fetchers[1]->isIdle());
-    ASSERT_TRUE(MainActor::runUntil([&] { return fetching.isFinished() && expiration.isFinished(); }, 2s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return fetching.isFinished() && expiration.isFinished(); }));
     EXPECT_TRUE(pool.fetchers[1]->isIdle());  // the cancelled fetch failed: the fetcher stays idle
     EXPECT_TRUE(get(pool)->second);
 }
@@ -200,7 +200,7 @@ TEST(ExpirableResourcePreFetcher, AFetchCancelledInFlightThatSucceedsFillsNothin
     MainActor::drain();  // the fetch is in flight
     auto fetching = std::get<Pool::Fetcher::Fetching>(pool.fetchers[0]->state).task;
     pool.cancelAll();
-    ASSERT_TRUE(MainActor::runUntil([&] { return fetching.isFinished(); }, 2s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return fetching.isFinished(); }));
     EXPECT_TRUE(pool.fetchers[0]->isIdle());
     MainActor::runFor(100ms);
     EXPECT_TRUE(pool.fetchers[0]->isIdle());

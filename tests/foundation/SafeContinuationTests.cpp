@@ -44,7 +44,7 @@ TEST(SafeContinuation, ReleasingWithoutAResumeWarnsAndTheTaskNeverGoesOn) {
         co_await withSafeContinuation<void>("checkPrivacy(region:)", [](auto) {});
         after = true;
     });
-    ASSERT_TRUE(MainActor::runUntil([&] { return capture.contains("warning: no resume checkPrivacy(region:)"); }, 1s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return capture.contains("warning: no resume checkPrivacy(region:)"); }));
     EXPECT_FALSE(after);
     EXPECT_FALSE(handle.isFinished());
 }
@@ -57,7 +57,7 @@ TEST(SafeContinuation, RacingResumesResumeExactlyOnce) {
         });
     });
     ASSERT_TRUE(runUntilFinished(handle));
-    ASSERT_TRUE(MainActor::runUntil([&] { return capture.lines().size() == 3; }, 2s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return capture.lines().size() == 3; }));
     for (const auto& line : capture.lines()) EXPECT_NE(line.find("warning: resume more than once race()"), std::string::npos);
 }
 

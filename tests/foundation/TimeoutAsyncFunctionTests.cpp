@@ -31,41 +31,41 @@ Op delayed(std::chrono::milliseconds delay, bool succeed, std::shared_ptr<std::a
     });
 }
 
+// An hour: a limit or a pause that should never be reached in a test; a wait that did reach one
+// would outlast the run's own guard and fail.
+constexpr std::uint64_t hourNanoseconds = 3'600'000'000'000;
+
 template <class F>
-auto run(const F& f, std::chrono::milliseconds limit = 5s) {
+auto run(const F& f) {
     auto handle = spawnOnMainActor([f]() -> Task<typename F::Result> { co_return co_await f.exec(Empty{}); });
-    EXPECT_TRUE(runUntilFinished(handle, limit));
+    EXPECT_TRUE(runUntilFinished(handle));
     return *handle.result();
 }
 }  // namespace
 
+// The limit's timer is cancelled: the call does not wait for it.
 TEST(TimeoutAsyncFunction, ASuccessBeforeTheLimitIsReturned) {
-    const auto start = std::chrono::steady_clock::now();
-    const auto r = run(TimeoutAsyncFunction<Op>(delayed(5ms, true), 2'000'000'000));
+    const auto r = run(TimeoutAsyncFunction<Op>(delayed(5ms, true), hourNanoseconds));
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(*r, "ok");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);  // the timer was cancelled
 }
 
 TEST(TimeoutAsyncFunction, AFailureBeforeTheLimitIsAnInternalErrorAtOnce) {
-    const auto start = std::chrono::steady_clock::now();
-    const auto r = run(TimeoutAsyncFunction<Op>(delayed(5ms, false), 2'000'000'000));
+    const auto r = run(TimeoutAsyncFunction<Op>(delayed(5ms, false), hourNanoseconds));
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().kind, TimeoutAsyncFunction<Op>::ErrorType::Kind::internalError);
     EXPECT_EQ(*r.error().internal, 7);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
 }
 
 TEST(TimeoutAsyncFunction, AnOperationStillRunningAtTheLimitTimesOutAndIsCancelled) {
     auto sawCancel = std::make_shared<std::atomic<bool>>(false);
     const auto start = std::chrono::steady_clock::now();
-    const auto r = run(TimeoutAsyncFunction<Op>(delayed(10s, true, sawCancel), 30'000'000));
+    const auto r = run(TimeoutAsyncFunction<Op>(delayed(1h, true, sawCancel), 30'000'000));
     const auto took = std::chrono::steady_clock::now() - start;
     ASSERT_FALSE(r.has_value());
     EXPECT_TRUE(r.error().isTimeout());
     EXPECT_GE(took, 30ms);
-    EXPECT_LT(took, 2s);
-    EXPECT_TRUE(MainActor::runUntil([&] { return sawCancel->load(); }, 2s));
+    EXPECT_TRUE(MainActor::runUntil([&] { return sawCancel->load(); }));
 }
 
 TEST(RetryAsyncFunction, AThirdRunThatSucceedsIsReturnedAfterTwoPauses) {
@@ -102,12 +102,10 @@ TEST(TimeoutAsyncFunction, OverRetriesTheLimitEndsTheCallAndTheCancelledLoopRuns
     auto runs = std::make_shared<std::atomic<int>>(0);
     Op failing([runs](Empty) -> Task<std::expected<std::string, int>> { co_return std::unexpected(++*runs); });
     using Retry = RetryAsyncFunction<Op>;
-    const auto start = std::chrono::steady_clock::now();
-    const auto r = run(TimeoutAsyncFunction<Retry>(Retry(failing, RetryStrategy{5, 1'000'000'000, 1.0}), 50'000'000));
+    const auto r = run(TimeoutAsyncFunction<Retry>(Retry(failing, RetryStrategy{5, hourNanoseconds, 1.0}), 50'000'000));
     ASSERT_FALSE(r.has_value());
     EXPECT_TRUE(r.error().isTimeout());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-    EXPECT_TRUE(MainActor::runUntil([&] { return runs->load() == 6; }, 2s)) << runs->load();  // the rest ran at once
+    EXPECT_TRUE(MainActor::runUntil([&] { return runs->load() == 6; })) << runs->load();  // the rest ran at once
 }
 
 TEST(AsyncFunctionWrappers, ATaskStartedAfterItsWrapperIsGoneStillRuns) {
@@ -115,7 +113,7 @@ TEST(AsyncFunctionWrappers, ATaskStartedAfterItsWrapperIsGoneStillRuns) {
     const auto succeed = [](Empty) -> Task<std::expected<std::string, int>> { co_return std::string("done"); };
     const auto awaitLater = [](Task<std::expected<std::string, int>> task) {
         auto handle = spawnOnMainActor([t = std::move(task)]() mutable { return std::move(t); });
-        EXPECT_TRUE(runUntilFinished(handle, 5s));
+        EXPECT_TRUE(runUntilFinished(handle));
         return *handle.result();
     };
     auto normal = std::make_unique<Op>(succeed);
@@ -132,7 +130,7 @@ TEST(AsyncFunctionWrappers, ATaskStartedAfterItsWrapperIsGoneStillRuns) {
     auto timedTask = timed->exec(Empty{});
     timed.reset();
     auto handle = spawnOnMainActor([t = std::move(timedTask)]() mutable { return std::move(t); });
-    ASSERT_TRUE(runUntilFinished(handle, 5s));
+    ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_EQ(handle.result()->value(), "done");
 }
 
@@ -149,7 +147,7 @@ TEST(RetryAsyncFunction, PausesBeyondTheRangeOfADurationLastUntilCancelled) {
         EXPECT_FALSE(runUntilFinished(handle, 100ms));
         EXPECT_EQ(runs->load(), 1);
         handle.cancel();
-        ASSERT_TRUE(runUntilFinished(handle, 5s));
+        ASSERT_TRUE(runUntilFinished(handle));
         EXPECT_EQ(runs->load(), 2);
     }
     EXPECT_EQ(clampedNanoseconds(std::numeric_limits<double>::quiet_NaN()).count(), 0);

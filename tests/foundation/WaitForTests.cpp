@@ -13,7 +13,7 @@ TEST(WaitFor, ReturnsAtOnceWhenTheValueIsAlreadyWanted) {
     auto handle = spawnOnMainActor([subject]() -> Task<std::expected<bool, WaitForError>> {
         co_return co_await waitFor(subject, true);
     });
-    ASSERT_TRUE(runUntilFinished(handle, 1s));
+    ASSERT_TRUE(runUntilFinished(handle));
     ASSERT_TRUE(handle.result()->has_value());
     EXPECT_TRUE(**handle.result());
 }
@@ -28,7 +28,7 @@ TEST(WaitFor, APublishedBoolThatEmitsFalseFalseTrueSucceedsAfterTheThird) {
     MainActor::runFor(5ms);
     EXPECT_FALSE(handle.isFinished());
     published = true;
-    ASSERT_TRUE(runUntilFinished(handle, 1s));
+    ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_TRUE(handle.result()->has_value());
 }
 
@@ -39,7 +39,7 @@ TEST(WaitFor, ACancelledWaitFailsWithStreamCompletedWithNoValue) {
     });
     MainActor::runFor(5ms);
     handle.cancel();
-    ASSERT_TRUE(runUntilFinished(handle, 1s));
+    ASSERT_TRUE(runUntilFinished(handle));
     ASSERT_FALSE(handle.result()->has_value());
     EXPECT_EQ(handle.result()->error().domain, "stream completed with no value");
     EXPECT_EQ(handle.result()->error().code, -1);
@@ -53,7 +53,7 @@ TEST(WaitFor, AFinishedStreamFails) {
     });
     MainActor::runFor(5ms);
     subject.sendFinished();
-    ASSERT_TRUE(runUntilFinished(handle, 1s));
+    ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_FALSE(handle.result()->has_value());
 }
 
@@ -81,7 +81,7 @@ TEST_F(StartupFixture, StartsTheOutsideClientsOnceDataCollectionIsAllowed) {
     MainActor::runFor(5ms);
     EXPECT_EQ(starts, 0);
     canCollectData.send(true);
-    ASSERT_TRUE(runUntilFinished(handle, 1s));
+    ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(seen.at("url"), "x");
 }
@@ -90,7 +90,7 @@ TEST_F(StartupFixture, DoesNotStartThemWhenTheWaitFails) {
     auto handle = spawnOnMainActor([]() -> Task<void> { co_await startThirdPartySDKsWhenAllowed(AppLaunchOptions()); });
     MainActor::runFor(5ms);
     handle.cancel();
-    ASSERT_TRUE(runUntilFinished(handle, 1s));
+    ASSERT_TRUE(runUntilFinished(handle));
     canCollectData.send(true);
     MainActor::drain();
     EXPECT_EQ(starts, 0);  // starting them anyway would bypass the privacy agreement

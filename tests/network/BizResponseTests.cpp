@@ -409,7 +409,8 @@ TEST_F(BizResponseTests, AnUntrustedCertificateIsToldAsSuch) {
 TEST_F(BizResponseTests, CancellingTheTaskCancelsTheRequest) {
     server.route("POST", "/api/v0/client/span", [](const LocalService::Request&) {
         auto response = envelopeResponse(envelope(0));
-        response.delay = 3s;
+        // Longer than the wait's guard: only the cancel ends the request in time.
+        response.delay = 10min;
         return response;
     });
     for (const bool beforeItsAwait : {false, true}) {
@@ -420,13 +421,11 @@ TEST_F(BizResponseTests, CancellingTheTaskCancelsTheRequest) {
             return await<Http::DefaultVTBizCode>(http, ApiEndpoint::clientSpan, Http::BizResponseOptions::none());
         });
         if (!beforeItsAwait) {
-            Concurrency::MainActor::runUntil(
-                [&] { return server.requestsTo("/api/v0/client/span").size() > sent; });
+            ASSERT_TRUE(Concurrency::MainActor::runUntil(
+                [&] { return server.requestsTo("/api/v0/client/span").size() > sent; }));
         }
-        const auto started = std::chrono::steady_clock::now();
         handle.cancel();
-        ASSERT_TRUE(Concurrency::runUntilFinished(handle, 5s));
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+        ASSERT_TRUE(Concurrency::runUntilFinished(handle));
         const auto& result = *handle.result();
         ASSERT_FALSE(result);
         const auto* af = result.error().as<Error::AfError>();

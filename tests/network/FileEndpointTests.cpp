@@ -251,8 +251,7 @@ TEST_F(FileEndpointTests, AtMostFiveUploadsTransferAtOnce) {
         [&] {
             return std::all_of(uploads.begin(), uploads.end(),
                                [](const Upload& u) { return u.parts().uploadRequest; });
-        },
-        10s));
+        }));
     Concurrency::MainActor::runFor(200ms);
     EXPECT_EQ(arrivals(), 5u);
     EXPECT_EQ(server.transfersTo(uploadPath).size(), 5u);
@@ -294,7 +293,7 @@ TEST_F(FileEndpointTests, SmallFormsAreReadWhenBuiltLargeOnesWhenSent) {
     const auto waitingSmall = start(smallFile);
     const auto waitingLarge = start(largeFile);
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
-        [&] { return waitingSmall.parts().uploadRequest && waitingLarge.parts().uploadRequest; }, 10s));
+        [&] { return waitingSmall.parts().uploadRequest && waitingLarge.parts().uploadRequest; }));
     writeFile("small.txt", std::string(small, 'b'));
     writeFile("large.txt", std::string(large, 'b'));
     for (int i = 0; i < 7; ++i) service->releaseUpload();
@@ -327,7 +326,7 @@ TEST_F(FileEndpointTests, CancelledUploadsSendNothingAndGiveTheirPermitBack) {
     ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return arrivals() >= 5; }, 20s));
     const auto waiting = start(file);
     ASSERT_TRUE(
-        Concurrency::MainActor::runUntil([&] { return waiting.parts().uploadRequest != nullptr; }, 10s));
+        Concurrency::MainActor::runUntil([&] { return waiting.parts().uploadRequest != nullptr; }));
     waiting.handle->cancel();
     for (int i = 0; i < 5; ++i) service->releaseUpload();
     EXPECT_TRUE(isCancellation(finish(waiting)));
@@ -340,7 +339,7 @@ TEST_F(FileEndpointTests, CancelledUploadsSendNothingAndGiveTheirPermitBack) {
     Net::MultipartFormData form;
     form.append("x", "file", "x.txt");
     auto [unsharedHandle, unsharedTask] = unshared.uploadFile(1, std::move(form), {});
-    ASSERT_TRUE(Concurrency::runUntilFinished(unsharedTask, 10s));
+    ASSERT_TRUE(Concurrency::runUntilFinished(unsharedTask));
     ASSERT_FALSE(*unsharedTask.result());
     EXPECT_EQ(unsharedTask.result()->error().as<Error::AfError>()->error.kind,
               Net::RequestError::Kind::createUploadableFailed);

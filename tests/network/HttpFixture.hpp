@@ -64,7 +64,7 @@ class HttpFixture : public TelemetryFixture, protected ServiceAccounts {
 
     // Runs a coroutine on the main actor to its end and gives its result.
     template <class Fn>
-    auto run(Fn body, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    auto run(Fn body, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
         auto handle = Concurrency::spawnOnMainActor(std::move(body));
         const bool finished = Concurrency::runUntilFinished(handle, limit);
         EXPECT_TRUE(finished);

@@ -152,7 +152,7 @@ TEST_F(LoopbackFixture, LocationHintFollowsTheTtlHeaderAndRetriesFailures) {
     ASSERT_TRUE(MainActor::runUntil([&] { return clock.sleeps().size() == 3; }, std::chrono::seconds(20)));
     EXPECT_EQ(clock.sleeps(), (std::vector<double>{30, 1, 600}));
     EXPECT_EQ(loc.ipLoc(), "hint-3");  // the failure in between kept hint-1 until then
-    ASSERT_TRUE(MainActor::runUntil([&] { return loc.ipLoc() == "hint-4"; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(MainActor::runUntil([&] { return loc.ipLoc() == "hint-4"; }));
 }
 
 }  // namespace

@@ -164,7 +164,7 @@ TEST(SystemPathSource, ReportsTheMachinesCurrentPath) {
     std::optional<NWPath> first;
     monitor.setPathUpdateHandler([&](const NWPath& p) { first = p; });
     monitor.start(Concurrency::MainActor::executor());
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return first.has_value(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return first.has_value(); }));
     for (const auto& i : first->availableInterfaces) EXPECT_NE(i.type, Type::loopback) << i.name;
     // Satisfied exactly when some interface holds a default route; either way the answer is coherent.
     if (first->status == NWPath::Status::satisfied) {

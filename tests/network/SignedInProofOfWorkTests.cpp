@@ -99,7 +99,7 @@ TEST_F(SignedInProofOfWorkTests, FailuresAndCancellationsComeBackTyped) {
     server.clearRequests();
     auto early = Concurrency::spawnOnMainActor([this] { return fetchPow(api, std::nullopt); });
     early.cancel();
-    ASSERT_TRUE(Concurrency::runUntilFinished(early, 10s));
+    ASSERT_TRUE(Concurrency::runUntilFinished(early));
     EXPECT_TRUE(early.result()->error().isCancel());
     EXPECT_TRUE(server.requestsTo("/api/v0/chat/create_pow_challenge").empty());
 
@@ -112,9 +112,9 @@ TEST_F(SignedInProofOfWorkTests, FailuresAndCancellationsComeBackTyped) {
         return response;
     });
     auto late = Concurrency::spawnOnMainActor([this] { return fetchPow(api, std::nullopt); });
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return asked.load() == 1; }, 10s));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return asked.load() == 1; }));
     late.cancel();
-    ASSERT_TRUE(Concurrency::runUntilFinished(late, 10s));
+    ASSERT_TRUE(Concurrency::runUntilFinished(late));
     EXPECT_TRUE(late.result()->error().isCancel());
 }
 

@@ -201,7 +201,7 @@ TEST_F(AnswerServiceOverHttp, AStalledStreamHoldsUntilReleasedOrStopped) {
         Fetched fetched;
         std::thread client([&] { fetched = complete(byStop ? "stopped" : "held", byStop ? "s-b" : "s-a"); });
         // The sink is only read under its lock; the stream goes on only when told.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!answers.hasStalledStream() && std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }

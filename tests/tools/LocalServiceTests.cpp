@@ -1,4 +1,5 @@
 #include "tests/support/TestPaths.hpp"
+#include "tests/tools/LoopbackFetch.hpp"
 #include "tools/local-service/AnswerScripts.hpp"
 #include "tools/local-service/CaptchaService.hpp"
 #include "tools/local-service/CompletionService.hpp"
@@ -20,38 +21,14 @@ namespace LocalServiceTests {
 
 namespace {
 
-struct Fetched {
-    long status = 0;
-    std::string body;
-    std::vector<std::string> pieces;
-    CURLcode code = CURLE_OK;
-};
-
-size_t collect(char* data, size_t size, size_t count, void* user) {
-    auto* out = static_cast<Fetched*>(user);
-    out->body.append(data, size * count);
-    out->pieces.emplace_back(data, size * count);
-    return size * count;
-}
+using LoopbackFetch::Fetched;
 
 Fetched fetch(const std::string& url, const std::string& caPem = "", const std::string& postBody = "",
               const std::string& hostHeader = "") {
-    Fetched out;
-    CURL* curl = curl_easy_init();
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out);
-    curl_slist* headers = curl_slist_append(nullptr, "x-client-platform: linux");
-    if (!hostHeader.empty()) headers = curl_slist_append(headers, hostHeader.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    if (!postBody.empty()) curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody.c_str());
-    curl_blob blob{const_cast<char*>(caPem.data()), caPem.size(), CURL_BLOB_COPY};
-    if (!caPem.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
-    out.code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    return out;
+    LoopbackFetch::Request request{url, caPem, {"x-client-platform: linux"}};
+    if (!hostHeader.empty()) request.headers.push_back(hostHeader);
+    if (!postBody.empty()) request.body = postBody;
+    return LoopbackFetch::fetch(request);
 }
 
 // The text between `before` and the next quote of a page.
@@ -100,6 +77,10 @@ TEST(LocalService, CaptchaPassesGiveTokensTakenOnceUntilTheyExpire) {
     const auto third = widget();
     now += options.challengeLifetimeSeconds + 1;
     EXPECT_EQ(verify(third, "checked").status, 410);
+    // A challenge nobody answers is forgotten once as long again has passed.
+    const auto abandoned = widget();
+    now += 2 * options.challengeLifetimeSeconds + 1;
+    EXPECT_EQ(verify(abandoned, "checked").status, 404);
 
     // The slider takes only an answer near its target, and stays for another try.
     const auto page = fetch(server.baseUrl() + "/captcha/slider?organization=" + options.organization);
@@ -199,7 +180,8 @@ TEST(LocalService, AStopEndsAStreamingAnswerAsIncomplete) {
     Fetched streamed;
     std::thread reader([&] { streamed = fetch(server.baseUrl() + "/api/v0/chat/completion", "", body); });
     // The generated answer streams for seconds; its id follows the prompt's.
-    for (int i = 0; i < 1000 && server.requestsTo("/api/v0/chat/completion").empty(); ++i)
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         server.requestsTo("/api/v0/chat/completion").empty() && std::chrono::steady_clock::now() < end;)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto stopped = fetch(server.baseUrl() + std::string(LocalService::CompletionService::stopPath), "",
                                R"({"chat_session_id":"s","message_id":101})");

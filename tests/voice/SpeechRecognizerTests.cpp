@@ -258,15 +258,35 @@ TEST_F(SpeechRecognizer, AConnectionLostBeforeTheEndFailsTheSession) {
 }
 
 TEST_F(SpeechRecognizer, ASecondStartCancelsAndParksTheHeldSession) {
-    ASRWrapper wrapper(recognizerEnvironment());
+    // The connections' opening limits run on manual time, and the parked session waits for its
+    // result without giving up on a clock of its own: a loaded machine may take as long as it needs.
+    struct ManualTime {
+        ManualTime() { MainActor::setManualTime(true); }
+        ~ManualTime() { MainActor::setManualTime(false); }
+    } manualTime;
+    auto environment = recognizerEnvironment();
+    environment.sleep = [](std::chrono::nanoseconds) -> Concurrency::Task<bool> {
+        while (co_await Concurrency::sleep(std::chrono::milliseconds(10))) {
+        }
+        co_return false;
+    };
+    ASRWrapper wrapper(environment);
     AudioStream first, second;
     ASSERT_TRUE(wrapper.start(first, {}, {}));
     const auto held = wrapper.asr;
     ASSERT_TRUE(wrapper.start(second, {}, {}));
     EXPECT_NE(wrapper.asr, held);
     EXPECT_EQ(ASRWrapper::pendingSessions().count(held->id), 1u);
-    ASSERT_TRUE(MainActor::runUntil([&] { return connections() == 2 && !side(0)->seen().empty(); }));
-    EXPECT_EQ(side(0)->seen(), std::vector<std::string>{R"(T:{"type":"finish","finish_reason":"cancel"})"});
+    // The two connections open in either order: the held session's carries its cancel, the new one's
+    // nothing.
+    const auto seen = [&] {
+        std::vector<std::vector<std::string>> both{side(0)->seen(), side(1)->seen()};
+        std::sort(both.begin(), both.end());
+        return both;
+    };
+    ASSERT_TRUE(MainActor::runUntil([&] { return connections() == 2 && !seen().back().empty(); }));
+    EXPECT_EQ(seen(), (std::vector<std::vector<std::string>>{
+                          {}, {R"(T:{"type":"finish","finish_reason":"cancel"})"}}));
     const auto duplicates = eventsNamed("client_monitor");
     ASSERT_EQ(duplicates.size(), 1u);
     EXPECT_EQ(textOf(duplicates[0], "event_name"), "asr_dup");

@@ -104,7 +104,7 @@ class VoiceFixture : public TelemetryFixture, protected ServiceAccounts {
         const auto released = [&] {
             return std::all_of(parked.begin(), parked.end(), [](const auto& s) { return s.expired(); });
         };
-        EXPECT_TRUE(Concurrency::MainActor::runUntil(released, std::chrono::seconds(10)));
+        EXPECT_TRUE(Concurrency::MainActor::runUntil(released));
         EXPECT_TRUE(ASRWrapper::pendingSessions().empty());
         ASRWrapper::pendingSessions().clear();
     }
@@ -173,7 +173,7 @@ class VoiceFixture : public TelemetryFixture, protected ServiceAccounts {
     }
 
     template <class Fn>
-    auto runOnMain(Fn body, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    auto runOnMain(Fn body, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
         auto handle = Concurrency::spawnOnMainActor(std::move(body));
         const bool finished = Concurrency::runUntilFinished(handle, limit);
         if (!finished || !handle.result()) {

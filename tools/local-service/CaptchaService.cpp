@@ -1,6 +1,7 @@
 #include "tools/local-service/CaptchaService.hpp"
 
 #include "tools/local-service/RateLimiter.hpp"
+#include "tools/local-service/ExpiringEntries.hpp"
 #include "tools/local-service/WireForms.hpp"
 
 #include <openssl/rand.h>
@@ -9,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <map>
 #include <mutex>
 #include <optional>
 
@@ -160,14 +160,19 @@ std::string page(const std::string& lang, const std::string& style, const std::s
 }  // namespace
 
 struct CaptchaService::State {
+    explicit State(Options options)
+        : options(std::move(options)),
+          challenges(this->options.challengeLifetimeSeconds, this->options.challengeLifetimeSeconds),
+          tokens(this->options.tokenLifetimeSeconds) {}
+
     Options options;
     std::mutex mutex;
     struct Challenge {
         std::optional<double> target;  // sliders only
-        double createdAt = 0;
     };
-    std::map<std::string, Challenge> challenges;
-    std::map<std::string, double> tokens;  // token and its time of issue
+    // A challenge answered late is told it expired, for as long again as it lived.
+    ExpiringEntries<Challenge> challenges;
+    ExpiringEntries<bool> tokens;
     std::atomic<bool> neverLoad{false};
     std::optional<int> sliderErrorCode;  // under the mutex
     std::atomic<bool> ended{false};
@@ -190,7 +195,7 @@ struct CaptchaService::State {
     std::string newChallenge(std::optional<double> target) {
         const std::lock_guard lock(mutex);
         auto id = randomHex(16);
-        challenges[id] = Challenge{target, now()};
+        challenges.put(id, Challenge{target}, now());
         return id;
     }
 
@@ -201,32 +206,36 @@ struct CaptchaService::State {
         const auto id = textOf(body.as_object(), "challenge");
         const auto answer = textOf(body.as_object(), "answer");
         const std::lock_guard lock(mutex);
-        const auto found = challenges.find(id);
-        if (found == challenges.end()) return Response::json(R"({"error":"unknown"})", 404);
-        if (now() - found->second.createdAt > options.challengeLifetimeSeconds) {
-            challenges.erase(found);
-            return Response::json(R"({"error":"expired"})", 410);
+        const auto t = now();
+        switch (challenges.state(id, t)) {
+            case ExpiringEntries<Challenge>::State::unknown:
+                return Response::json(R"({"error":"unknown"})", 404);
+            case ExpiringEntries<Challenge>::State::expired:
+                challenges.erase(id);
+                return Response::json(R"({"error":"expired"})", 410);
+            case ExpiringEntries<Challenge>::State::live:
+                break;
         }
+        const auto& challenge = *challenges.find(id, t);
         bool passed = false;
-        if (found->second.target) {
+        if (challenge.target) {
             char* end = nullptr;
             const double share = std::strtod(answer.c_str(), &end);
             passed = !answer.empty() && end && *end == '\0' && std::isfinite(share) &&
-                     std::abs(share - *found->second.target) <= options.sliderTolerance;
+                     std::abs(share - *challenge.target) <= options.sliderTolerance;
         } else {
             passed = answer == "checked";
         }
         if (!passed) return Response::json(R"({"error":"wrong"})", 400);
-        challenges.erase(found);
+        challenges.erase(id);
         const auto token = randomHex(24);
-        tokens[token] = now();
+        tokens.put(token, true, t);
         return Response::json(boost::json::serialize(boost::json::object{{"token", token}}));
     }
 };
 
 std::unique_ptr<CaptchaService> CaptchaService::make(Server& server, Options options) {
-    auto state = std::make_shared<State>();
-    state->options = std::move(options);
+    auto state = std::make_shared<State>(std::move(options));
     state->pagesPerAddress = std::make_unique<RateLimiter>(state->options.pagesPerAddress);
     const std::weak_ptr<State> weak = state;
     server.route("GET", "/captcha/widget", [weak](const Request& request) {
@@ -287,11 +296,7 @@ void CaptchaService::setSliderErrorCode(std::optional<int> code) {
 
 bool CaptchaService::useToken(const std::string& token) {
     const std::lock_guard lock(state_->mutex);
-    const auto found = state_->tokens.find(token);
-    if (found == state_->tokens.end()) return false;
-    const bool alive = state_->now() - found->second <= state_->options.tokenLifetimeSeconds;
-    state_->tokens.erase(found);
-    return alive;
+    return state_->tokens.take(token, state_->now()).has_value();
 }
 
 }  // namespace LocalService

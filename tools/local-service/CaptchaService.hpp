@@ -17,8 +17,8 @@ namespace LocalService {
 //   POST /captcha/verify {"challenge", "answer"}
 //     200 {"token"}  the challenge is passed and used up; the token is good once, until it expires
 //     400 {"error": "wrong"}    the answer is wrong; the challenge stays for another try
-//     410 {"error": "expired"}  the challenge is too old
-//     404 {"error": "unknown"}  no such challenge (or it was used)
+//     410 {"error": "expired"}  the challenge is too old (told for as long again as it lived)
+//     404 {"error": "unknown"}  no such challenge (or it was used, or forgotten after that)
 // A page has no network of its own: it posts its answer to the app through the "captcha" message
 // handler ({"event": "ready" | "answer" | "error" | "close", "challenge", "answer", "code"}), and the
 // app verifies; the checkbox closes on a tap beside its card. Once up, the slider takes the app's

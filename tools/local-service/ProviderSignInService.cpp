@@ -1,5 +1,6 @@
 #include "tools/local-service/ProviderSignInService.hpp"
 
+#include "tools/local-service/ExpiringEntries.hpp"
 #include "tools/local-service/ServiceRoutes.hpp"
 
 #include <openssl/rand.h>
@@ -54,8 +55,14 @@ struct ProviderSignInService::State {
     struct Pending {
         std::string sub;
         std::string email;
-        double issuedAt = 0;
     };
+
+    State(SignInService& accounts, const IdentityProvider& apple, const IdentityProvider& google, Options options)
+        : accounts(accounts),
+          apple(apple),
+          google(google),
+          options(std::move(options)),
+          signatures(this->options.signatureLifetimeSeconds) {}
 
     SignInService& accounts;
     const IdentityProvider& apple;
@@ -64,7 +71,7 @@ struct ProviderSignInService::State {
     mutable std::mutex mutex;
     // provider and identity -> account id
     std::map<std::pair<std::string, std::string>, std::string> links;
-    std::map<std::string, Pending> signatures;
+    ExpiringEntries<Pending> signatures;
 
     double now() const { return options.clock ? options.clock() : steadySeconds(); }
 
@@ -102,7 +109,7 @@ struct ProviderSignInService::State {
         const auto signature = randomText();
         {
             const std::lock_guard lock(mutex);
-            signatures[signature] = Pending{identity->sub, identity->email, now()};
+            signatures.put(signature, Pending{identity->sub, identity->email}, now());
         }
         return answer(1, boost::json::serialize(boost::json::object{{"signature", signature}}));
     }
@@ -116,12 +123,7 @@ struct ProviderSignInService::State {
         const auto signature = textMember(*body, "signature");
         {
             const std::lock_guard lock(mutex);
-            if (const auto it = signatures.find(signature); it != signatures.end()) {
-                if (now() - it->second.issuedAt <= options.signatureLifetimeSeconds)
-                    pending = it->second;
-                else
-                    signatures.erase(it);
-            }
+            if (const auto* found = signatures.find(signature, now())) pending = *found;
         }
         if (!pending) return answer(2);
         const auto mobile = textMember(*body, "mobile_phone_number");
@@ -196,7 +198,7 @@ std::unique_ptr<ProviderSignInService> ProviderSignInService::make(Server& serve
                                                                    const IdentityProvider& apple,
                                                                    const IdentityProvider& google,
                                                                    Options options) {
-    auto state = std::shared_ptr<State>(new State{accounts, apple, google, std::move(options), {}, {}, {}});
+    auto state = std::make_shared<State>(accounts, apple, google, std::move(options));
     const std::weak_ptr<State> weak = state;
     const auto add = [&server, weak](const char* path, Response (State::*handler)(const Request&)) {
         server.route("POST", path, [weak, handler](const Request& request) {

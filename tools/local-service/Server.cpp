@@ -10,6 +10,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <deque>
 #include <map>
@@ -124,15 +125,17 @@ class ServerWebSocket final : public WebSocketPeer,
         enqueue(std::move(item));
     }
     void drop() override {
-        asio::post(executor_, [self = this->shared_from_this()] {
-            boost::system::error_code ignored;
-            beast::get_lowest_layer(self->ws_).close(ignored);
-        });
+        asio::post(executor_, [self = this->shared_from_this()] { beast::get_lowest_layer(self->ws_).close(); });
     }
 
-    asio::awaitable<void> run(const http::request<http::string_body>& message) {
+    // A peer that sends nothing for `idle` is pinged; one that stays silent as long again is closed.
+    asio::awaitable<void> run(const http::request<http::string_body>& message, std::chrono::milliseconds handshake,
+                              std::chrono::milliseconds idle) {
         boost::system::error_code ec;
         auto token = asio::redirect_error(asio::use_awaitable, ec);
+        // The websocket keeps its own time from here on.
+        beast::get_lowest_layer(ws_).expires_never();
+        ws_.set_option(websocket::stream_base::timeout{handshake, idle, true});
         co_await ws_.async_accept(message, token);
         if (ec) {
             handler_->onClosed();
@@ -212,6 +215,8 @@ struct Server::Impl {
     std::optional<asio::ssl::context> tls;
     std::thread thread;
     std::uint16_t port = 0;
+    std::chrono::milliseconds readTimeout{0};
+    std::chrono::milliseconds handshakeTimeout{0};
 
     mutable std::mutex mutex;
     std::map<std::pair<std::string, std::string>, Handler> routes;
@@ -223,6 +228,7 @@ struct Server::Impl {
     std::vector<std::pair<std::uint64_t, Transfer>> transfers;
     std::uint64_t nextTransfer = 0;
     std::map<std::string, std::chrono::milliseconds> throttles;
+    BodyLimit bodyLimit;
 
     std::uint64_t beginTransfer(const http::request<http::string_body>& head, std::string path) {
         Transfer transfer;
@@ -243,6 +249,15 @@ struct Server::Impl {
             transfer.received = received;
             if (state) transfer.state = *state;
         }
+    }
+
+    std::uint64_t bodyLimitFor(const Request& head) const {
+        BodyLimit limit;
+        {
+            std::lock_guard lock(mutex);
+            limit = bodyLimit;
+        }
+        return limit ? limit(head) : 256ull * 1024 * 1024;
     }
 
     std::chrono::milliseconds throttleFor(const std::string& path) const {
@@ -339,29 +354,80 @@ struct Server::Impl {
         co_return false;
     }
 
+    // Answers 413 and closes: the body is never read, but what the peer already sent is drained for
+    // a moment, so that closing does not reset the connection before the peer reads the answer.
+    template <class Stream>
+    asio::awaitable<void> refuseBody(Stream& stream, unsigned version) {
+        boost::system::error_code ec;
+        auto token = asio::redirect_error(asio::use_awaitable, ec);
+        http::response<http::string_body> out{http::status::payload_too_large, version};
+        out.set(http::field::content_type, "text/plain");
+        out.body() = "request body too large";
+        out.keep_alive(false);
+        out.prepare_payload();
+        auto& lowest = beast::get_lowest_layer(stream);
+        lowest.expires_after(std::min(readTimeout, std::chrono::milliseconds(2000)));
+        co_await http::async_write(stream, out, token);
+        if (ec) co_return;
+        lowest.socket().shutdown(tcp::socket::shutdown_send, ec);
+        std::array<char, 16 * 1024> discarded;
+        do {
+            co_await lowest.async_read_some(asio::buffer(discarded), token);
+        } while (!ec);
+    }
+
     template <class Stream>
     asio::awaitable<void> serve(Stream stream) {
+        auto& lowest = beast::get_lowest_layer(stream);
         std::optional<std::uint64_t> transfer;
         std::uint64_t received = 0;
         try {
             boost::system::error_code ignored;
-            const auto peer = beast::get_lowest_layer(stream).remote_endpoint(ignored);
+            const auto peer = lowest.socket().remote_endpoint(ignored);
             const std::string remoteAddress = ignored ? std::string() : peer.address().to_string();
             beast::flat_buffer buffer;
             for (;;) {
                 http::request_parser<http::string_body> parser;
-                parser.body_limit(256 * 1024 * 1024);
+                // The head is read whole before its body's limit is known.
+                parser.body_limit(boost::none);
+                lowest.expires_after(readTimeout);
                 co_await http::async_read_header(stream, buffer, parser, asio::use_awaitable);
+                lowest.expires_never();
                 const std::string target(parser.get().target());
                 const std::string path = target.substr(0, target.find('?'));
                 transfer = beginTransfer(parser.get(), path);
                 received = 0;
+                const auto limit = bodyLimitFor(toRequest(parser.get(), remoteAddress));
+                const auto declared = parser.content_length();
+                if (declared && *declared > limit) {
+                    updateTransfer(*transfer, 0, Transfer::State::refused);
+                    transfer.reset();
+                    co_await refuseBody(stream, parser.get().version());
+                    co_return;
+                }
+                parser.body_limit(limit);
+                // A client that waits to be told the body is welcome is told so now.
+                if (!parser.is_done() && beast::iequals(parser.get()[http::field::expect], "100-continue")) {
+                    http::response<http::empty_body> proceed{http::status::continue_, parser.get().version()};
+                    co_await http::async_write(stream, proceed, asio::use_awaitable);
+                }
                 const auto pause = throttleFor(path);
                 // Reads take what room the buffer has: room for 64 KiB makes a throttled read that size.
                 if (pause.count() > 0) buffer.reserve(64 * 1024);
                 while (!parser.is_done()) {
                     co_await wait(stream, pause);
-                    co_await http::async_read_some(stream, buffer, parser, asio::use_awaitable);
+                    boost::system::error_code ec;
+                    lowest.expires_after(readTimeout);
+                    co_await http::async_read_some(stream, buffer, parser,
+                                                   asio::redirect_error(asio::use_awaitable, ec));
+                    lowest.expires_never();
+                    if (ec == http::error::body_limit) {
+                        updateTransfer(*transfer, received, Transfer::State::refused);
+                        transfer.reset();
+                        co_await refuseBody(stream, parser.get().version());
+                        co_return;
+                    }
+                    if (ec) throw boost::system::system_error(ec);
                     received = parser.get().body().size();
                     updateTransfer(*transfer, received, std::nullopt);
                 }
@@ -383,7 +449,7 @@ struct Server::Impl {
                         if (auto* handler = std::get_if<std::shared_ptr<WebSocketHandler>>(&decision)) {
                             auto session =
                                 std::make_shared<ServerWebSocket<Stream>>(std::move(stream), *handler);
-                            co_await session->run(message);
+                            co_await session->run(message, handshakeTimeout, readTimeout);
                             co_return;
                         }
                         if (!co_await answer(stream, message, std::get<Response>(decision))) break;
@@ -394,30 +460,44 @@ struct Server::Impl {
                 if (!co_await answer(stream, message, response)) break;
             }
         } catch (const std::exception&) {
-            // The peer went away or sent garbage; the connection just ends.
+            // The peer went away, stalled or sent garbage; the connection just ends.
             if (transfer) updateTransfer(*transfer, received, Transfer::State::aborted);
         }
     }
 
+    // A failed accept (out of descriptors, or a connection that went before it was taken) is tried
+    // again after a pause that grows while accepts keep failing.
     asio::awaitable<void> acceptLoop() {
+        constexpr auto firstPause = std::chrono::milliseconds(5);
+        auto pause = firstPause;
         for (;;) {
-            tcp::socket socket = co_await acceptor.async_accept(asio::use_awaitable);
-            socket.set_option(tcp::no_delay(true));
+            boost::system::error_code ec;
+            tcp::socket socket = co_await acceptor.async_accept(asio::redirect_error(asio::use_awaitable, ec));
+            if (!acceptor.is_open() || ec == asio::error::operation_aborted) co_return;
+            if (ec) {
+                asio::steady_timer timer(io, pause);
+                co_await timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+                pause = std::min(pause * 2, std::chrono::milliseconds(500));
+                continue;
+            }
+            pause = firstPause;
+            socket.set_option(tcp::no_delay(true), ec);
+            beast::tcp_stream stream(std::move(socket));
             if (tls) {
-                asio::co_spawn(io, serveTls(std::move(socket)), asio::detached);
+                asio::co_spawn(io, serveTls(std::move(stream)), asio::detached);
             } else {
-                asio::co_spawn(io, serve(std::move(socket)), asio::detached);
+                asio::co_spawn(io, serve(std::move(stream)), asio::detached);
             }
         }
     }
 
-    asio::awaitable<void> serveTls(tcp::socket socket) {
-        asio::ssl::stream<tcp::socket> stream(std::move(socket), *tls);
-        try {
-            co_await stream.async_handshake(asio::ssl::stream_base::server, asio::use_awaitable);
-        } catch (const std::exception&) {
-            co_return;
-        }
+    asio::awaitable<void> serveTls(beast::tcp_stream socket) {
+        asio::ssl::stream<beast::tcp_stream> stream(std::move(socket), *tls);
+        boost::system::error_code ec;
+        beast::get_lowest_layer(stream).expires_after(handshakeTimeout);
+        co_await stream.async_handshake(asio::ssl::stream_base::server, asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) co_return;
+        beast::get_lowest_layer(stream).expires_never();
         co_await serve(std::move(stream));
     }
 };
@@ -425,6 +505,8 @@ struct Server::Impl {
 Server::Server() : Server(Options{}) {}
 
 Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
+    impl_->readTimeout = options.readTimeout;
+    impl_->handshakeTimeout = options.handshakeTimeout;
     if (options.tls) {
         impl_->tls.emplace(asio::ssl::context::tls_server);
         impl_->tls->use_certificate_chain(asio::buffer(options.tls->certificatePem));
@@ -478,6 +560,11 @@ std::string Server::baseUrl() const {
 void Server::throttleBodies(std::string path, std::chrono::milliseconds pause) {
     std::lock_guard lock(impl_->mutex);
     impl_->throttles[std::move(path)] = pause;
+}
+
+void Server::limitBodies(BodyLimit limit) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->bodyLimit = std::move(limit);
 }
 
 std::vector<Transfer> Server::transfers() const {

@@ -68,9 +68,15 @@ struct Response {
 
 using Handler = std::function<Response(const Request&)>;
 
+// The most body bytes a request may bring, decided from its head (its body still empty) on the
+// server's thread.
+using BodyLimit = std::function<std::uint64_t(const Request& head)>;
+
 // One request as its bytes arrive: logged when its head is in, before its body is.
 struct Transfer {
-    enum class State { receiving, complete, aborted };
+    // aborted: the peer went away (or stalled) before the end; refused: the body was too long for
+    // the request and was not taken.
+    enum class State { receiving, complete, aborted, refused };
     std::string method;
     std::string path;
     std::optional<std::uint64_t> contentLength;
@@ -121,6 +127,13 @@ public:
     struct Options {
         std::optional<TlsIdentity> tls;  // HTTPS when set, plain HTTP otherwise
         std::uint16_t port = 0;          // 0 picks a free port
+        // How long a request's head may take to come in whole (the wait for the next request on a
+        // kept-alive connection included), and how long its body or a websocket may go without a
+        // byte (a websocket's peer is pinged first); past either the connection is closed. An answer
+        // being written is never cut, however slowly its stream goes or is read.
+        std::chrono::milliseconds readTimeout = std::chrono::seconds(60);
+        // How long a TLS handshake may take.
+        std::chrono::milliseconds handshakeTimeout = std::chrono::seconds(30);
     };
 
     Server();
@@ -143,6 +156,9 @@ public:
 
     // Reads the bodies of requests to `path` slowly: a pause before each read of at most 64 KiB.
     void throttleBodies(std::string path, std::chrono::milliseconds pause);
+    // Bodies past the limit are answered with 413 and the connection is closed, without reading
+    // them (256 MiB without a limit).
+    void limitBodies(BodyLimit limit);
 
     // Every request whose head has arrived, in arrival order, with how much of its body came and
     // whether the peer went away before the end.

@@ -1,5 +1,6 @@
 #include "tools/local-service/WeChatCarrierService.hpp"
 
+#include "tools/local-service/ExpiringEntries.hpp"
 #include "tools/local-service/ServiceRoutes.hpp"
 
 #include <openssl/rand.h>
@@ -7,6 +8,7 @@
 #include <boost/json.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 
@@ -70,7 +72,14 @@ std::string maskedNumber(const std::string& number) {
 }  // namespace
 
 struct WeChatCarrierService::State {
-    State(SignInService& accounts, Options options) : accounts(accounts), options(std::move(options)) {}
+    using Identity = std::pair<std::string, std::string>;  // open id, name
+
+    State(SignInService& accounts, Options options)
+        : accounts(accounts),
+          options(std::move(options)),
+          authCodes(this->options.authCodeLifetimeSeconds),
+          signatures(this->options.signatureLifetimeSeconds),
+          carrierTokens(this->options.carrierTokenLifetimeSeconds) {}
 
     SignInService& accounts;
     Options options;
@@ -80,18 +89,14 @@ struct WeChatCarrierService::State {
     std::string wechatName = "Local Tester";
     Prefetch prefetch = Prefetch::answer;
     std::shared_ptr<std::atomic<bool>> prefetchReleased = std::make_shared<std::atomic<bool>>(false);
-    std::map<std::string, std::pair<std::string, std::string>> authCodes;  // code -> (open id, name)
-    std::map<std::string, std::pair<std::string, std::string>> signatures;
-    std::map<std::string, std::string> carrierTokens;                  // token -> number
-    std::map<std::string, std::pair<std::string, std::string>> links;  // account -> (open id, name)
+    ExpiringEntries<Identity> authCodes;
+    ExpiringEntries<Identity> signatures;
+    ExpiringEntries<std::string> carrierTokens;  // token -> number
+    std::map<std::string, Identity> links;       // account -> identity
 
-    std::optional<std::pair<std::string, std::string>> take(
-        std::map<std::string, std::pair<std::string, std::string>>& from, const std::string& key) {
-        const auto found = from.find(key);
-        if (key.empty() || found == from.end()) return std::nullopt;
-        auto value = found->second;
-        from.erase(found);
-        return value;
+    double now() const {
+        if (options.clock) return options.clock();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     }
     std::optional<std::string> accountOf(const std::string& openId) const {
         for (const auto& [account, link] : links) {
@@ -133,7 +138,7 @@ struct WeChatCarrierService::State {
         std::string redirect = appId + "://oauth?state=" + state;
         if (nextAuthorization == Authorization::approve) {
             const auto code = randomHex(16);
-            authCodes[code] = {openId, wechatName};
+            authCodes.put(code, {openId, wechatName}, now());
             redirect += "&code=" + code;
         } else {
             redirect += "&errCode=-2";
@@ -145,7 +150,7 @@ struct WeChatCarrierService::State {
         const auto body = jsonBody(request);
         if (!body) return Response::text("", 400);
         const std::lock_guard lock(mutex);
-        const auto identity = take(authCodes, member(*body, "code"));
+        const auto identity = authCodes.take(member(*body, "code"), now());
         if (!identity) return answer(2);
         if (member(*body, "device_id").empty()) return answer(11);
         if (const auto accountId = accountOf(identity->first)) {
@@ -157,7 +162,7 @@ struct WeChatCarrierService::State {
             return answer(0, R"({"user":)" + *user + R"(,"is_new":0})");
         }
         const auto signature = randomHex(16);
-        signatures[signature] = *identity;
+        signatures.put(signature, *identity, now());
         return answer(0, R"({"signature":")" + signature + R"(","is_new":1})");
     }
 
@@ -167,8 +172,8 @@ struct WeChatCarrierService::State {
         const auto mobile = member(*body, "mobile_phone_number");
         const std::lock_guard lock(mutex);
         const auto signature = member(*body, "signature");
-        const auto pending = signatures.find(signature);
-        if (signature.empty() || pending == signatures.end()) return answer(2);
+        const auto* pending = signatures.find(signature, now());
+        if (!pending) return answer(2);
         switch (accounts.useCode(mobile, "wechat_bind", member(*body, "sms_verification_code"))) {
             case SignInService::CodeCheck::wrong:
                 return answer(4);
@@ -187,8 +192,8 @@ struct WeChatCarrierService::State {
             account = std::move(*created);
             code = 1000;
         }
-        links[account->id] = pending->second;
-        signatures.erase(pending);
+        links[account->id] = *pending;
+        signatures.erase(signature);
         const auto user = newSessionUser(*account);
         if (!user) return Response::text("", 500);
         return answer(code,
@@ -203,7 +208,7 @@ struct WeChatCarrierService::State {
         if (!body) return Response::text("", 400);
         const std::lock_guard lock(mutex);
         if (account->banned) return answer(3);
-        const auto identity = take(authCodes, member(*body, "code"));
+        const auto identity = authCodes.take(member(*body, "code"), now());
         if (!identity) return answer(1);
         const auto user = [&] { return R"({"user":)" + userJson(*account, token) + "}"; };
         if (links.contains(account->id)) return answer(5, user());
@@ -261,7 +266,7 @@ struct WeChatCarrierService::State {
             return Response::json(R"({"error_code":103000,"message":"bad signature"})");
         const std::lock_guard lock(mutex);
         const auto token = randomHex(16);
-        carrierTokens[token] = options.simNumber;
+        carrierTokens.put(token, options.simNumber, now());
         return Response::json(R"({"token":")" + token + R"(","opToken":")" + randomHex(8) + R"(",)" +
                               carrierFields() + "}");
     }
@@ -273,10 +278,9 @@ struct WeChatCarrierService::State {
         std::string number;
         {
             const std::lock_guard lock(mutex);
-            const auto found = carrierTokens.find(member(verify->as_object(), "token"));
-            if (found == carrierTokens.end()) return answer(8);
-            number = found->second;
-            carrierTokens.erase(found);
+            const auto found = carrierTokens.take(member(verify->as_object(), "token"), now());
+            if (!found) return answer(8);
+            number = *found;
         }
         auto account = accounts.store().byMobile(number);
         std::int64_t code = 0;

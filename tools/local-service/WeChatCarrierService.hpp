@@ -3,6 +3,7 @@
 #include "tools/local-service/Server.hpp"
 #include "tools/local-service/SignInService.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +17,8 @@ namespace LocalService {
 //   the user declines); the WeChat login, its phone step, bind and unbind take those codes.
 // - The carrier: "/carrier/prefetch" and "/carrier/token" (signed with the application's key and
 //   secret) give the SIM's masked number and a one-time login token for the one-tap login route.
-// WeChat links and tokens live in memory; accounts are the SignInService's.
+// WeChat links and what is handed out live in memory (the latter until it expires); accounts are
+// the SignInService's.
 class WeChatCarrierService {
   public:
     struct Options {
@@ -25,6 +27,13 @@ class WeChatCarrierService {
         // The SIM's number behind the carrier's answers.
         std::string simNumber = "13800138000";
         std::string simChannel = "CMCC";
+        // How long what is handed out stays good, in seconds: a WeChat authorization code, a new
+        // WeChat identity's signature waiting for its number, a carrier login token.
+        double authCodeLifetimeSeconds = 300;
+        double signatureLifetimeSeconds = 600;
+        double carrierTokenLifetimeSeconds = 300;
+        // Seconds; a steady clock when empty.
+        std::function<double()> clock;
     };
     // What the next WeChat authorization answers.
     enum class Authorization { approve, decline };

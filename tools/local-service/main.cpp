@@ -17,11 +17,16 @@
 // conversations, their answers and feedback live in memory for as long as the service runs.
 // --client-setting adds a remote setting to those the client-settings endpoint serves (the app takes a
 // value read once at start from its next launch on), e.g. use_uikit_header_view=false.
+// A request without a signed-in token brings at most a small body, a signed-in one what its route
+// needs (an upload a file of the served max_upload_file_size); a longer one is refused with 413
+// before it is read. A connection that sends nothing for a minute, or a TLS handshake that takes
+// half of one, is closed.
 
 #include "tools/local-service/AccountRoutes.hpp"
 #include "tools/local-service/AnswerScripts.hpp"
 #include "tools/local-service/AsrService.hpp"
 #include "tools/local-service/BodyDecryptor.hpp"
+#include "tools/local-service/BodyLimits.hpp"
 #include "tools/local-service/CaptchaService.hpp"
 #include "tools/local-service/CompletionService.hpp"
 #include "tools/local-service/ConversationService.hpp"
@@ -207,6 +212,8 @@ int main(int argc, char** argv) {
         if (!account) return std::nullopt;
         return account->id;
     };
+    // No body is read before its request's token is known, and none past what its route needs.
+    LocalService::limitBodies(*server, LocalService::serviceBodyLimits(accountOfToken, accountRoutes.settingsJson));
     LocalService::PowService::Options powOptions;
     powOptions.accountOfToken = accountOfToken;
     LocalService::PowService pow(*server, powOptions);
@@ -216,6 +223,7 @@ int main(int argc, char** argv) {
     conversationOptions.clockStart = std::floor(
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
     conversationOptions.accountOfToken = accountOfToken;
+    conversationOptions.maxFileSize = LocalService::uploadFileLimit(accountRoutes.settingsJson);
     LocalService::ConversationService conversations(*server, conversationOptions);
     LocalService::CompletionService completions(*server, {.accountOfToken = accountOfToken});
     // Hold-to-talk: the speech websocket and its cached results.

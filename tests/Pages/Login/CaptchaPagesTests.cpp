@@ -129,7 +129,7 @@ class CaptchaPages : public ProviderFixture {
     }
     // What the page was handed as its option object, once it has it.
     std::optional<boost::json::value> pageOptions() {
-        for (int i = 0; i < 100; ++i) {
+        for (const auto end = std::chrono::steady_clock::now() + 90s; std::chrono::steady_clock::now() < end;) {
             const auto options = script("return globalThis.captchaOptions ?? null");
             if (options && options->is_object()) return options;
             Concurrency::MainActor::runFor(50ms);
@@ -149,7 +149,7 @@ class CaptchaPages : public ProviderFixture {
     }
     // Waits until the page shows the element; false when it never does.
     bool waitForElement(const std::string& id) {
-        for (int i = 0; i < 300; ++i) {
+        for (const auto end = std::chrono::steady_clock::now() + 90s; std::chrono::steady_clock::now() < end;) {
             if (captchaWindow()) {
                 const auto shown = script("return !!document.getElementById('" + id + "')");
                 if (shown && shown->is_bool() && shown->as_bool()) return true;
@@ -188,7 +188,7 @@ class CaptchaPages : public ProviderFixture {
     std::shared_ptr<LoginViewController> startGoogleSignIn() {
         makeCaptcha(RegionManager::Region::US);
         auto login = showLogin(RegionManager::Region::US);
-        settle();
+        EXPECT_TRUE(optionsShown(login));
         tickAgreement(login);
         const auto google = googleButton(login);
         EXPECT_TRUE(google);

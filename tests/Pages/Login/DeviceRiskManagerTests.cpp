@@ -8,6 +8,40 @@
 
 namespace DeviceRiskManagerTests {
 
+// The app's client, telling the test of each answer it hands the manager.
+class CountingClient final : public Vendor::DeviceRiskClient {
+  public:
+    CountingClient(std::shared_ptr<Vendor::DeviceRiskClient> inner, std::shared_ptr<std::atomic<int>> answers)
+        : inner_(std::move(inner)), answers_(std::move(answers)) {}
+    bool start(const Options& options) override {
+        auto relay = std::make_shared<Relay>(options.delegate, answers_);
+        relays_.push_back(relay);
+        auto relayed = options;
+        relayed.delegate = relay;
+        return inner_->start(relayed);
+    }
+    std::string deviceId() override { return inner_->deviceId(); }
+
+  private:
+    struct Relay final : Delegate {
+        Relay(std::weak_ptr<Delegate> to, std::shared_ptr<std::atomic<int>> answers)
+            : to(std::move(to)), answers(std::move(answers)) {}
+        void onSuccess(std::optional<std::string> deviceId) override {
+            if (const auto d = to.lock()) d->onSuccess(std::move(deviceId));
+            ++*answers;
+        }
+        void onError(std::int64_t code) override {
+            if (const auto d = to.lock()) d->onError(code);
+            ++*answers;
+        }
+        std::weak_ptr<Delegate> to;
+        std::shared_ptr<std::atomic<int>> answers;
+    };
+    std::shared_ptr<Vendor::DeviceRiskClient> inner_;
+    std::shared_ptr<std::atomic<int>> answers_;
+    std::vector<std::shared_ptr<Relay>> relays_;
+};
+
 class DeviceRisk : public SignInFixture {
   protected:
     void SetUp() override {
@@ -30,6 +64,10 @@ class DeviceRisk : public SignInFixture {
             }
         };
         environment.now = [this] { return seconds; };
+        environment.client = [this, app = environment.client] {
+            clients.push_back(std::make_shared<CountingClient>(app(), answers));
+            return clients.back();
+        };
         return DeviceRiskManager(environment);
     }
     using Result = std::expected<std::string, DeviceRiskManager::FetchError>;
@@ -44,19 +82,22 @@ class DeviceRisk : public SignInFixture {
         });
         return pending;
     }
-    // Waits until the service has had that many requests and their answers have come back.
-    void answered(int requests) {
-        Concurrency::MainActor::runUntil([&] { return deviceRisk->requestCount() >= requests; },
-                                         std::chrono::seconds(20));
-        Concurrency::MainActor::runFor(std::chrono::milliseconds(300));
+    // Waits until the client has handed the manager that many answers and the manager has taken
+    // the last one.
+    void answered(int count) {
+        ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return *answers >= count; }));
+        Concurrency::MainActor::drain();
     }
-    // Lets the service's answers arrive, then moves both clocks.
+    // Waits until the service has had that many requests: the attempt is out, and its time limit set.
+    void asked(int requests) {
+        ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return deviceRisk->requestCount() >= requests; }));
+        Concurrency::MainActor::drain();
+    }
+    // Moves both clocks.
     void advance(double by) {
-        Concurrency::MainActor::runFor(std::chrono::milliseconds(150));
         seconds += by;
         Concurrency::MainActor::advanceTime(
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(by)));
-        Concurrency::MainActor::runFor(std::chrono::milliseconds(150));
     }
     bool settleOn(const std::shared_ptr<Pending>& pending) {
         return Concurrency::MainActor::runUntil([&] { return pending->result.has_value(); },
@@ -72,6 +113,8 @@ class DeviceRisk : public SignInFixture {
 
     double seconds = 100;
     bool consent = true;
+    std::shared_ptr<std::atomic<int>> answers = std::make_shared<std::atomic<int>>(0);
+    std::vector<std::shared_ptr<CountingClient>> clients;
 };
 
 TEST_F(DeviceRisk, CallersThatAskTogetherShareOneFetchAndTheIdentifierIsKept) {
@@ -143,6 +186,7 @@ TEST_F(DeviceRisk, AProviderThatNeverAnswersTimesOutAndTheHeldIdentifierStandsIn
     deviceRisk->setSilent(true);
     auto manager = make();
     const auto pending = start(manager);
+    asked(1);
     for (int i = 0; i < 3 && !pending->result; ++i) advance(1);
     ASSERT_TRUE(settleOn(pending));
     ASSERT_FALSE(*pending->result);
@@ -156,7 +200,7 @@ TEST_F(DeviceRisk, AProviderThatNeverAnswersTimesOutAndTheHeldIdentifierStandsIn
     ASSERT_TRUE(settleOn(got) && *got->result);
     deviceRisk->forceErrorCode(1902);
     auto again = make();
-    const int before = deviceRisk->requestCount();
+    const int before = *answers;
     const auto fallback = start(again);
     for (int i = 0; i < 3 && !fallback->result; ++i) {
         answered(before + i + 1);

@@ -53,7 +53,7 @@ class LoginFlows : public LoginScreensBase {
         ASSERT_TRUE(box->checked());
     }
     bool waitFor(const std::function<bool()>& done) {
-        const bool held = Concurrency::MainActor::runUntil(done, std::chrono::seconds(20));
+        const bool held = Concurrency::MainActor::runUntil(done);
         settle();
         return held;
     }
@@ -121,7 +121,7 @@ TEST_F(LoginFlows, AForgottenPasswordIsResetOnItsOwnScreenAndTheNewOneSignsIn) {
     storeConsent();
     APPKVStorage::shared().setAppWelcomeShowed(true);
     const auto login = showLogin(RegionManager::Region::CN);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     tickAgreement(login);
     ASSERT_EQ(login->loginButtons().size(), 3u);
     tapView(*login->loginButtons()[2]);
@@ -200,7 +200,7 @@ TEST_F(LoginFlows, AForgottenPasswordIsResetOnItsOwnScreenAndTheNewOneSignsIn) {
 TEST_F(LoginFlows, SignUpWithAnAddressChecksEachEntryThenSignsInAndTheAccountSignsInAgain) {
     storeConsent();
     const auto login = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     ASSERT_EQ(login->loginButtons().size(), 4u);
     tapView(*login->loginButtons()[3]);
     ASSERT_TRUE(topAlert()) << "the terms first";
@@ -294,7 +294,7 @@ TEST_F(LoginFlows, SignUpWithAnAddressChecksEachEntryThenSignsInAndTheAccountSig
     // Signed out, the new account signs in with its password.
     AccountManager::shared().logout(nullptr);
     const auto again = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(again));
     tickAgreement(again);
     tapView(*again->loginButtons()[2]);
     const auto passwordScreen = top<PasswordLoginViewController>();
@@ -362,7 +362,10 @@ class BirthdayFlow : public LoginFlows {
     // Signs the test account in through the password screen; its step comes on top.
     std::shared_ptr<LoginViewModel::BirthdayVC> signInToBirthday() {
         const auto login = showLogin(RegionManager::Region::CN);
-        settle();
+        if (!optionsShown(login)) {
+            ADD_FAILURE() << "the login screen never showed its choices";
+            return nullptr;
+        }
         tickAgreement(login);
         tapView(*login->loginButtons()[2]);
         const auto screen = top<PasswordLoginViewController>();

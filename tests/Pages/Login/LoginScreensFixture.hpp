@@ -40,6 +40,14 @@ class LoginScreensBase : public SignInFixture {
         UIKit::UIAnimationClock::finishAll();
         window->layoutIfNeeded();
     }
+    // Waits until the login screen shows its choices: its region is known and the carrier's
+    // pre-login has answered (a request to the service, however long a loaded machine takes).
+    bool optionsShown(const std::shared_ptr<LoginViewController>& login) {
+        const bool shown = Concurrency::MainActor::runUntil(
+            [&] { return login->regionInfoIsReady() && !login->loginButtons().empty(); });
+        settle();
+        return shown;
+    }
     void tapIn(UIKit::UIView& view, UIKit::CGPoint point) {
         tapInWindow(*window, view, point, touchTime);
         settle();

@@ -101,9 +101,8 @@ TEST_F(LoginScreens, InMainlandChinaTheLaunchConsentComesFirstAndDecliningEndsTh
     settle();
     ASSERT_TRUE(topAlert());
     tapButton(topAlert()->modalView()->okButton());
-    settle();
+    ASSERT_TRUE(optionsShown(again));
     EXPECT_TRUE(APPKVStorage::shared().privacyAgree());
-    EXPECT_TRUE(again->regionInfoIsReady());
     ASSERT_EQ(again->loginButtons().size(), 3u) << "the code sign-in first, then Apple and the password";
     const auto shows = eventsNamed("page_show");
     ASSERT_FALSE(shows.empty());
@@ -112,7 +111,7 @@ TEST_F(LoginScreens, InMainlandChinaTheLaunchConsentComesFirstAndDecliningEndsTh
 
 TEST_F(LoginScreens, NoSignInStartsBeforeTheTermsAreAccepted) {
     const auto login = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     EXPECT_FALSE(login->hasLaunchPrivacyAlert()) << "outside mainland China there is no launch consent";
     ASSERT_EQ(login->loginButtons().size(), 4u) << "Google, Apple, the password, then the sign-up";
     EXPECT_FALSE(login->checkBox()->checked());

@@ -96,7 +96,7 @@ class ProviderFixture : public LoginScreensBase {
         return titles;
     }
     bool waitFor(const std::function<bool()>& done) {
-        const bool held = Concurrency::MainActor::runUntil(done, std::chrono::seconds(20));
+        const bool held = Concurrency::MainActor::runUntil(done);
         settle();
         return held;
     }

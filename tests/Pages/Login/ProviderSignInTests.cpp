@@ -79,11 +79,11 @@ class ProviderSignIn : public ProviderFixture {
 
 TEST_F(ProviderSignIn, EachRegionOffersItsProviders) {
     auto login = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     EXPECT_EQ(buttonLabels(login),
               texts({"googleLoginButton", "appleLoginButton", "passwordLoginButton", "signUpTitle"}));
     login = showLogin(RegionManager::Region::CN);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     EXPECT_EQ(buttonLabels(login),
               texts({"verificationCodeLoginButton", "appleLoginButton", "passwordLoginButton"}))
         << "no Google sign-in in mainland China";
@@ -91,7 +91,7 @@ TEST_F(ProviderSignIn, EachRegionOffersItsProviders) {
 
 TEST_F(ProviderSignIn, ANewAppleIdentityBindsANumberOnTheCodeScreenThenSignsInAndLaterSignsInAtOnce) {
     auto login = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     tapView(*button(login, "appleLoginButton"));
     ASSERT_TRUE(topAlert()) << "the terms first";
     tapAlertButton(topAlert()->modalView()->okButton());
@@ -146,7 +146,7 @@ TEST_F(ProviderSignIn, ANewAppleIdentityBindsANumberOnTheCodeScreenThenSignsInAn
     // Signed out, the same identity signs in at once.
     AccountManager::shared().logout(nullptr);
     login = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     tickAgreement(login);
     tapView(*button(login, "appleLoginButton"));
     const auto again = waitForSheet(login);
@@ -158,7 +158,7 @@ TEST_F(ProviderSignIn, ANewAppleIdentityBindsANumberOnTheCodeScreenThenSignsInAn
 
 TEST_F(ProviderSignIn, CancellingTheAppleSheetReportsTheCancelAndShowsNothing) {
     const auto login = showLogin(RegionManager::Region::CN);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     tickAgreement(login);
     tapView(*button(login, "appleLoginButton"));
     const auto sheet = waitForSheet(login);
@@ -194,7 +194,7 @@ TEST_F(ProviderSignIn, TheServiceRefusesForgedForeignAndExpiredAppleTokens) {
         Vendor::AppleSignInClient::setShared(
             std::make_shared<ScriptedAppleClient>(Vendor::AppleSignInClient::Credential{true, c.token}));
         const auto login = showLogin(RegionManager::Region::US);
-        settle();
+        ASSERT_TRUE(optionsShown(login));
         tickAgreement(login);
         tapView(*button(login, "appleLoginButton"));
         ASSERT_TRUE(waitFor(
@@ -223,7 +223,7 @@ TEST_F(ProviderSignIn, AppleAnswersWithoutAUsableTokenAreToldApart) {
         SCOPED_TRACE(c.name);
         Vendor::AppleSignInClient::setShared(std::make_shared<ScriptedAppleClient>(c.credential));
         const auto login = showLogin(RegionManager::Region::US);
-        settle();
+        ASSERT_TRUE(optionsShown(login));
         tickAgreement(login);
         tapView(*button(login, "appleLoginButton"));
         ASSERT_TRUE(waitFor([&] { return !login->vm()->isAppleLogingin.wrappedValue(); }));
@@ -239,7 +239,7 @@ TEST_F(ProviderSignIn, AppleAnswersWithoutAUsableTokenAreToldApart) {
 TEST_F(ProviderSignIn, GoogleSignInPassesTheInternationalCaptchaThenSignsIn) {
     makeCaptcha(RegionManager::Region::US);
     const auto login = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     tickAgreement(login);
     tapView(*button(login, "googleLoginButton"));
     const auto sheet = waitForSheet(login);
@@ -266,7 +266,7 @@ TEST_F(ProviderSignIn, GoogleSignInPassesTheInternationalCaptchaThenSignsIn) {
 TEST_F(ProviderSignIn, CancellingGoogleSignInReportsAndShowsNothing) {
     makeCaptcha(RegionManager::Region::US);
     const auto login = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     tickAgreement(login);
     tapView(*button(login, "googleLoginButton"));
     const auto sheet = waitForSheet(login);
@@ -387,7 +387,7 @@ TEST_F(ProviderSignIn, GoogleSignInWhereTheServiceRefusesShowsTheCodesToast) {
     // refuses there.
     makeCaptcha(RegionManager::Region::CN);
     const auto login = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     tickAgreement(login);
     tapView(*button(login, "googleLoginButton"));
     const auto sheet = waitForSheet(login);
@@ -411,7 +411,7 @@ TEST_F(ProviderSignIn, AFailedDomesticCaptchaStopsGoogleSignInBeforeTheSheet) {
                                        "cancelled");
     makeCaptcha(RegionManager::Region::CN);
     const auto login = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     tickAgreement(login);
     tapView(*button(login, "googleLoginButton"));
     settle();
@@ -445,7 +445,7 @@ class ProviderSnapshots : public ProviderSignIn {
     }
     void shoot(const std::string& suffix, bool dark) {
         const auto login = showLogin(RegionManager::Region::US);
-        settle();
+        ASSERT_TRUE(optionsShown(login));
         snapshot("providers-us-" + suffix);
         const auto google = button(login, "googleLoginButton");
         const auto apple = button(login, "appleLoginButton");
@@ -456,7 +456,7 @@ class ProviderSnapshots : public ProviderSignIn {
         const auto page = lastImage->pixelColor(8, static_cast<int>(lastImage->pixelHeight() / 2));
         EXPECT_EQ(page.red < 0.2, dark);
         const auto cn = showLogin(RegionManager::Region::CN);
-        settle();
+        ASSERT_TRUE(optionsShown(cn));
         snapshot("providers-cn-" + suffix);
         EXPECT_GT(inkIn(button(cn, "appleLoginButton")), 40);
     }
@@ -472,7 +472,7 @@ TEST_F(ProviderSnapshots, LightDarkAndChinese) {
     Foundation::Locale::setCurrent(Foundation::Locale("zh_CN"));
     shoot("chinese", false);
     const auto login = showLogin(RegionManager::Region::US);
-    settle();
+    ASSERT_TRUE(optionsShown(login));
     EXPECT_EQ(button(login, "googleLoginButton")->accessibilityLabel,
               Foundation::localizedString("googleLoginButton"));
 }

@@ -75,10 +75,11 @@ class WeChatCarrierSignIn : public LoginScreensBase {
 
 TEST_F(WeChatCarrierSignIn, ANewWeChatIdentityBindsANumberAndThenSignsInAtOnce) {
     withoutSim();
+    // The carrier answers late, as on a slow network: the choices come only with its answer.
+    server.throttleBodies("/carrier/prefetch", std::chrono::milliseconds(800));
     APPKVStorage::shared().setAppWelcomeShowed(true);
     const auto login = showLogin(RegionManager::Region::CN);
-    // The carrier's refusal comes over https: the screen is ready once it has.
-    ASSERT_TRUE(until([&] { return login->regionInfoIsReady(); }));
+    ASSERT_TRUE(optionsShown(login));
     ASSERT_EQ(login->loginButtons().size(), 4u) << "WeChat, the code, Apple, the password";
     EXPECT_EQ(integerOf(eventsNamed("page_show").back(), "has_wechat"), 1);
     login->checkBox()->setChecked(true);
@@ -121,7 +122,7 @@ TEST_F(WeChatCarrierSignIn, ANewWeChatIdentityBindsANumberAndThenSignsInAtOnce) 
     AccountManager::shared().logout(nullptr);
     settle();
     const auto again = showLogin(RegionManager::Region::CN);
-    settle();
+    ASSERT_TRUE(optionsShown(again));
     again->checkBox()->setChecked(true);
     tapView(*again->loginButtons()[0]);
     ASSERT_TRUE(until([&] { return AccountManager::shared().accountContext().wrappedValue() != nullptr; }));
@@ -135,7 +136,7 @@ TEST_F(WeChatCarrierSignIn, ABannedWeChatAccountIsToldSoAndTheButtonWorksAgain) 
     ASSERT_TRUE(existing);
     // Linked by a first sign-in through the phone step, then banned.
     const auto login = showLogin(RegionManager::Region::CN);
-    ASSERT_TRUE(until([&] { return login->regionInfoIsReady(); }));
+    ASSERT_TRUE(optionsShown(login));
     login->checkBox()->setChecked(true);
     tapView(*login->loginButtons()[0]);
     ASSERT_TRUE(until([&] { return stack().size() == 2; }));
@@ -153,7 +154,7 @@ TEST_F(WeChatCarrierSignIn, ABannedWeChatAccountIsToldSoAndTheButtonWorksAgain) 
     settle();
 
     const auto again = showLogin(RegionManager::Region::CN);
-    settle();
+    ASSERT_TRUE(optionsShown(again));
     again->checkBox()->setChecked(true);
     tapView(*again->loginButtons()[0]);
     ASSERT_TRUE(until([&] {
@@ -231,7 +232,7 @@ TEST_F(WeChatCarrierSignIn, ADeclinedWeChatAuthorizationToastsAndSendsNoRequest)
     withoutSim();
     providers->setNextAuthorization(LocalService::WeChatCarrierService::Authorization::decline);
     const auto login = showLogin(RegionManager::Region::CN);
-    ASSERT_TRUE(until([&] { return login->regionInfoIsReady() && !login->loginButtons().empty(); }));
+    ASSERT_TRUE(optionsShown(login));
     login->checkBox()->setChecked(true);
     tapView(*login->loginButtons()[0]);
     ASSERT_TRUE(until([&] { return !eventsNamed("login_sdk_request_result").empty(); }));
@@ -257,7 +258,7 @@ TEST_F(WeChatCarrierSignIn, TheCarrierSetUpOutsideMainlandChinaRefusesEveryReque
         const auto result = co_await std::move(prelogin);
         code = result ? 0 : result.error().code();
     });
-    ASSERT_TRUE(Concurrency::runUntilFinished(run, std::chrono::seconds(10)));
+    ASSERT_TRUE(Concurrency::runUntilFinished(run));
     EXPECT_EQ(code, 3);
     EXPECT_TRUE(server.requestsTo("/carrier/prefetch").empty());
 }

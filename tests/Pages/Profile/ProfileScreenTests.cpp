@@ -133,8 +133,7 @@ class ProfileScreen : public ShellFixture {
     void connectChat() {
         // The languages the service offers come with the account's settings.
         ASSERT_TRUE(Concurrency::MainActor::runUntil(
-            [&] { return AccountStoredValues(*context->kv).audioInputLanguageList().has_value(); },
-            std::chrono::seconds(20)));
+            [&] { return AccountStoredValues(*context->kv).audioInputLanguageList().has_value(); }));
         languages = *AccountStoredValues(*context->kv).audioInputLanguageList();
         ASSERT_FALSE(languages.empty());
         delegate = std::make_shared<SceneDelegate>();
@@ -536,8 +535,7 @@ TEST_F(ProfileScreen, SigningOutEndsTheServicesSessionAndClosesTheSheet) {
     tap(*row(Item::logout));
     EXPECT_EQ(AlertManager::shared().alertViewControllerStack().size(), 1u) << "one alert at a time";
     tapAlertButton(true);
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return requestsTo("/api/v0/users/logout") == 1; },
-                                                 std::chrono::seconds(20)));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return requestsTo("/api/v0/users/logout") == 1; }));
     settle();
     EXPECT_FALSE(AccountManager::shared().accountContext().wrappedValue());
     EXPECT_FALSE(service->store().accountForToken(token));
@@ -583,8 +581,7 @@ class DataControls : public ProfileScreen {
         tap(*cellAt(screen, 2));
         tapAlertButton(true);
         ASSERT_TRUE(Concurrency::MainActor::runUntil(
-            [&] { return !screen.deletingAllChats() && requestsTo("/api/v0/chat_session/delete_all") == 1; },
-            std::chrono::seconds(20)));
+            [&] { return !screen.deletingAllChats() && requestsTo("/api/v0/chat_session/delete_all") == 1; }));
         settle();
     }
     // Shares the question and answer of a new conversation the given number of times.
@@ -610,8 +607,7 @@ TEST_F(DataControls, TheTrainingSwitchFollowsTheService) {
     ASSERT_TRUE(service->store().setTrainingAllowed(context->user().id, false));
     const auto screen = open();
     ASSERT_TRUE(screen);
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return screen->trainAllowed().has_value(); },
-                                                 std::chrono::seconds(20)));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return screen->trainAllowed().has_value(); }));
     settle();
     EXPECT_EQ(screen->trainAllowed(), std::optional<bool>(false));
     const auto row = cellAt(*screen, 0);
@@ -620,8 +616,7 @@ TEST_F(DataControls, TheTrainingSwitchFollowsTheService) {
     EXPECT_FALSE(screen->trainSwitch()->isOn());
 
     tap(*screen->trainSwitch());
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return screen->trainAllowed().has_value(); },
-                                                 std::chrono::seconds(20)));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return screen->trainAllowed().has_value(); }));
     EXPECT_EQ(screen->trainAllowed(), std::optional<bool>(true));
     EXPECT_TRUE(service->store().trainingAllowed(context->user().id));
     // The first group sits just below the bar, after the 8-point header; its text starts 16 in.
@@ -635,8 +630,7 @@ TEST_F(DataControls, TheTrainingSwitchFollowsTheService) {
     // A banned account's write is refused: the stored value and the switch stay.
     ASSERT_TRUE(service->store().setBanned(context->user().id, true));
     tap(*screen->trainSwitch());
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return screen->trainAllowed().has_value(); },
-                                                 std::chrono::seconds(20)));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return screen->trainAllowed().has_value(); }));
     settle();
     EXPECT_EQ(screen->trainAllowed(), std::optional<bool>(true));
     EXPECT_TRUE(screen->trainSwitch()->isOn());
@@ -655,8 +649,7 @@ TEST_F(DataControls, DeletingAllChatsEmptiesTheServiceAndTheDatabase) {
     const auto trip = conversations->addSession("Trip", false, 1740000000);
     const auto recipes = conversations->addSession("Recipes", false, 1740000100);
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
-        [&] { return context->sessionManager->sourcedSessionGroupList().wrappedValue().data.size() > 0; },
-        std::chrono::seconds(20)));
+        [&] { return context->sessionManager->sourcedSessionGroupList().wrappedValue().data.size() > 0; }));
     const auto screen = open();
     ASSERT_TRUE(screen);
     const auto row = cellAt(*screen, 2);
@@ -668,8 +661,7 @@ TEST_F(DataControls, DeletingAllChatsEmptiesTheServiceAndTheDatabase) {
     EXPECT_EQ(AlertManager::shared().alertViewControllerStack().size(), 1u) << "one alert at a time";
     tapAlertButton(true);
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
-        [&] { return !screen->deletingAllChats() && requestsTo("/api/v0/chat_session/delete_all") == 1; },
-        std::chrono::seconds(20)));
+        [&] { return !screen->deletingAllChats() && requestsTo("/api/v0/chat_session/delete_all") == 1; }));
     settle();
     EXPECT_FALSE(conversations->session(trip));
     EXPECT_FALSE(conversations->session(recipes));
@@ -735,15 +727,14 @@ TEST_F(DataControls, AFailedDeletionOfAllChatsKeepsThemEverywhere) {
     conversations->addSession("Trip", false, 1740000000);
     conversations->addSession("Recipes", false, 1740000100);
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
-        [&] { return context->sessionManager->sourcedSessionGroupList().wrappedValue().data.size() > 0; },
-        std::chrono::seconds(20)));
+        [&] { return context->sessionManager->sourcedSessionGroupList().wrappedValue().data.size() > 0; }));
     const auto storedCount = [&] {
         return run([db = context->db]() -> Concurrency::Task<std::size_t> {
             co_return (co_await db->loadSessionList()).size();
         });
     };
     ASSERT_TRUE(
-        Concurrency::MainActor::runUntil([&] { return storedCount() == 2; }, std::chrono::seconds(20)));
+        Concurrency::MainActor::runUntil([&] { return storedCount() == 2; }));
     const auto screen = open();
     ASSERT_TRUE(screen);
     // The conversations' service is gone: its routes answer 404.
@@ -893,7 +884,7 @@ TEST_F(AccountScreen, SignOutEverywhereEndsEverySession) {
     EXPECT_EQ(firstLabelText(*alert.vc->modalView()->okButton()), "Log out everywhere");
     tapAlertButton(true);
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
-        [&] { return !AccountManager::shared().accountContext().wrappedValue(); }, std::chrono::seconds(20)));
+        [&] { return !AccountManager::shared().accountContext().wrappedValue(); }));
     settle();
     EXPECT_FALSE(service->store().accountForToken(token));
     EXPECT_FALSE(service->store().accountForToken(other));
@@ -939,8 +930,7 @@ TEST_F(AccountScreen, AFailedSignOutEverywhereKeepsTheUserSignedIn) {
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
         [&] {
             return requestsTo("/api/v0/users/logout_all_sessions") == 1 && !screen->loggingOutAllSession();
-        },
-        std::chrono::seconds(20)));
+        }));
     settle();
     EXPECT_TRUE(AccountManager::shared().accountContext().wrappedValue());
     EXPECT_EQ(sheet->topViewController(), screen) << "the sheet stays";
@@ -1004,7 +994,7 @@ TEST_F(AccountScreen, DeletingTheAccountLeavesNothingOfTheUser) {
     tapAlertButton(true);
     const auto id = context->user().id;
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
-        [&] { return !AccountManager::shared().accountContext().wrappedValue(); }, std::chrono::seconds(20)));
+        [&] { return !AccountManager::shared().accountContext().wrappedValue(); }));
     settle();
     waitForDatabaseWrites();
     EXPECT_FALSE(service->store().byId(id));
@@ -1039,8 +1029,7 @@ TEST_F(AccountScreen, ARefusedDeletionKeepsEverything) {
     tap(*page->confirmButton());
     tapAlertButton(true);
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
-        [&] { return requestsTo("/api/v0/users/unregister") == 1 && !screen->deletingAccount(); },
-        std::chrono::seconds(20)));
+        [&] { return requestsTo("/api/v0/users/unregister") == 1 && !screen->deletingAccount(); }));
     settle();
     EXPECT_TRUE(AccountManager::shared().accountContext().wrappedValue());
     EXPECT_TRUE(service->store().byId(context->user().id));
@@ -1060,7 +1049,7 @@ TEST_F(DataControls, TheSharedLinksListOpensCopiesAndDeletes) {
     const auto list = std::dynamic_pointer_cast<ShareListViewController>(sheet->topViewController());
     ASSERT_TRUE(list);
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
-        [&] { return list->status() == ShareListViewController::Status::ok; }, std::chrono::seconds(20)));
+        [&] { return list->status() == ShareListViewController::Status::ok; }));
     settle();
     ASSERT_EQ(list->shareItems().size(), 2u);
     EXPECT_FALSE(list->hasMore());
@@ -1114,8 +1103,7 @@ TEST_F(DataControls, TheSharedLinksListOpensCopiesAndDeletes) {
     tap(*menu->menuEntryViews()[1]);
     EXPECT_FALSE(menu->isMenuPresented());
     tapAlertButton(true);
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return list->shareItems().size() == 1; },
-                                                 std::chrono::seconds(20)));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return list->shareItems().size() == 1; }));
     settle();
     EXPECT_NE(list->shareItems()[0].share_id, firstId);
     EXPECT_EQ(toasts->shown.back(), "Link deleted");
@@ -1274,8 +1262,7 @@ class WeChatRow : public AccountScreen {
             [&] {
                 settle();
                 return done();
-            },
-            std::chrono::seconds(20));
+            });
         settle();
         return held;
     }
@@ -1360,8 +1347,7 @@ class Rebinding : public AccountScreen {
     LocalService::Server outside{LocalService::Server::Options{outsideIdentity, 0}};
     std::unique_ptr<LocalService::DeviceRiskService> deviceRisk;
     std::string codeFor(const std::string& target) {
-        EXPECT_TRUE(Concurrency::MainActor::runUntil([&] { return service->lastCode(target).has_value(); },
-                                                     std::chrono::seconds(20)))
+        EXPECT_TRUE(Concurrency::MainActor::runUntil([&] { return service->lastCode(target).has_value(); }))
             << target;
         return service->lastCode(target).value_or("");
     }
@@ -1377,8 +1363,7 @@ class Rebinding : public AccountScreen {
             [&] {
                 const auto code = codeScreen(screen);
                 return code && std::holds_alternative<Usage>(code->usage());
-            },
-            std::chrono::seconds(20)));
+            }));
         settle();
         return codeScreen(screen);
     }
@@ -1391,8 +1376,7 @@ class Rebinding : public AccountScreen {
     void startFlow(AccountManagementViewController& screen) {
         tap(*cellFor(screen, AccountItem::accountMobile));
         ASSERT_TRUE(Concurrency::MainActor::runUntil(
-            [&] { return AlertManager::shared().alertViewControllerStack().size() == 1; },
-            std::chrono::seconds(20)));
+            [&] { return AlertManager::shared().alertViewControllerStack().size() == 1; }));
         settle();
     }
     bool toastShown(const std::string& key) const {
@@ -1411,8 +1395,7 @@ TEST_F(Rebinding, TheNumberMovesWithACodeForEachNumber) {
     tap(*cellFor(*screen, AccountItem::accountMobile));
     tap(*cellFor(*screen, AccountItem::accountMobile));
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
-        [&] { return AlertManager::shared().alertViewControllerStack().size() == 1; },
-        std::chrono::seconds(20)));
+        [&] { return AlertManager::shared().alertViewControllerStack().size() == 1; }));
     settle();
     EXPECT_EQ(requestsTo("/api/v0/users/rebind_mobile/start"), 1);
     EXPECT_TRUE(screen->rebindingMobile());
@@ -1429,8 +1412,7 @@ TEST_F(Rebinding, TheNumberMovesWithACodeForEachNumber) {
     const std::string wrong = oldCode == "000000" ? "111111" : "000000";
     typeInto(*old->passCodeInput()->textView(), wrong);
     tap(*old->confirmButton());
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return toastShown("authPassCodeErrorToast"); },
-                                                 std::chrono::seconds(20)));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return toastShown("authPassCodeErrorToast"); }));
     settle();
     EXPECT_EQ(codeScreen(*screen), old) << "a wrong code keeps the screen for another try";
     typeInto(*old->passCodeInput()->textView(), oldCode);
@@ -1445,8 +1427,7 @@ TEST_F(Rebinding, TheNumberMovesWithACodeForEachNumber) {
     const auto newCode = codeFor("13900139000");
     typeInto(*fresh->passCodeInput()->textView(), newCode);
     tap(*fresh->confirmButton());
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return !screen->rebindingMobile(); },
-                                                 std::chrono::seconds(20)));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return !screen->rebindingMobile(); }));
     settle();
     EXPECT_FALSE(screen->passcodeNavigationVC());
     EXPECT_FALSE(screen->rebindMobileViewModel());
@@ -1468,8 +1449,7 @@ TEST_F(Rebinding, ARefusedStartAndACancelledAlertGiveTheRowBack) {
     const auto screen = open();
     ASSERT_TRUE(screen);
     tap(*cellFor(*screen, AccountItem::accountMobile));
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return toastShown("userIsBannedToast"); },
-                                                 std::chrono::seconds(20)));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return toastShown("userIsBannedToast"); }));
     settle();
     EXPECT_FALSE(screen->rebindingMobile());
     EXPECT_FALSE(screen->preparingRebindMobile());

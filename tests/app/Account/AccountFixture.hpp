@@ -92,7 +92,7 @@ class AccountFixture : public HttpFixture {
     }
 
     static bool runMainUntil(const std::function<bool()>& done,
-                             std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+                             std::chrono::milliseconds limit = std::chrono::seconds(60)) {
         return Concurrency::MainActor::runUntil(done, limit);
     }
 

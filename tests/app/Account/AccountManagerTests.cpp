@@ -114,12 +114,12 @@ TEST_F(AccountSwitching, AReplacedAccountStopsBothPools) {
     manager.login(issuedUser("new"));
     for (const auto& fetcher : old->powFetcher->fetchers) EXPECT_TRUE(fetcher->isIdle());
     for (const auto& fetcher : old->sessionFetcher->fetchers) EXPECT_TRUE(fetcher->isIdle());
-    Concurrency::MainActor::runFor(std::chrono::milliseconds(200));  // what was already on the wire lands
+    // The new account's pool fills; by then what the old one had on the wire has landed.
+    ASSERT_TRUE(runMainUntil([&] { return createsWith(tokenOf("new")) >= 2; }));
     const auto before = createsWith(tokenOf("old"));
     // Past the old sessions' lifetime: a live pool would have asked again with the old account.
     Concurrency::MainActor::runFor(std::chrono::milliseconds(2500));
     EXPECT_EQ(createsWith(tokenOf("old")), before);
-    EXPECT_GE(createsWith(tokenOf("new")), 2u);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST(Operators, ReceiveOnTheMainActorDeliversLaterInOrderAndStopsOnCancel) {
         for (int i = 0; i < 5; ++i) subject.send(i);
     }).join();
     EXPECT_TRUE(got.empty());
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return got.size() == 5; }, 2s));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return got.size() == 5; }));
     EXPECT_EQ(got, (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_TRUE(onMain);
 

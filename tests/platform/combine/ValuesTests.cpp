@@ -17,7 +17,7 @@ TEST(Values, ACurrentValueSubjectsValuesStartWithTheCurrentValue) {
         while (auto v = co_await stream.next()) got.push_back(*v);
         co_return got;
     });
-    ASSERT_TRUE(MainActor::runUntil([&] { return subject.subscriberCount() == 1; }, 5s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return subject.subscriberCount() == 1; }));
     subject.send(2);
     subject.sendFinished();
     ASSERT_TRUE(runUntilFinished(handle));
@@ -32,7 +32,7 @@ TEST(Values, CancellingTheConsumerEndsTheSubscription) {
         while (co_await stream.next()) ++count;
         co_return count;
     });
-    ASSERT_TRUE(MainActor::runUntil([&] { return subject.subscriberCount() == 1; }, 5s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return subject.subscriberCount() == 1; }));
     MainActor::drain();
     handle.cancel();
     ASSERT_TRUE(runUntilFinished(handle));

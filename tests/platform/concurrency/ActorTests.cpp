@@ -97,7 +97,7 @@ TEST(Actor, PostedJobsRunInOrderOneAtATime) {
             ++done;
         });
     }
-    ASSERT_TRUE(MainActor::runUntil([&] { return done.load() == 200; }, 5s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return done.load() == 200; }));
     EXPECT_EQ(overlaps.load(), 0);
     for (int i = 0; i < 200; ++i) EXPECT_EQ(order[i], i);
 }

@@ -30,7 +30,7 @@ TEST(AsyncStream, GivesBufferedAndLaterElementsInOrderThenEnds) {
         c.finish();
         EXPECT_EQ(c.yield(101), AsyncStream<int>::YieldResult::terminated);
     });
-    ASSERT_TRUE(runUntilFinished(handle, 5s));
+    ASSERT_TRUE(runUntilFinished(handle));
     producer.join();
     ASSERT_EQ(handle.result()->size(), 100u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ((*handle.result())[i], i + 1);
@@ -48,9 +48,9 @@ TEST(AsyncStream, CancellingTheConsumerEndsAWaitingNextAtOnce) {
         auto again = co_await stream.next();
         EXPECT_FALSE(again.has_value());
     });
-    MainActor::runFor(10ms);
+    MainActor::drain();  // the task has started and waits
     handle.cancel();
-    ASSERT_TRUE(runUntilFinished(handle, 2s));
+    ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_TRUE(gotNil.load());
     EXPECT_EQ(termination.load(), static_cast<int>(AsyncStream<std::string>::Termination::cancelled));
     EXPECT_EQ(continuation.yield("late"), AsyncStream<std::string>::YieldResult::terminated);
@@ -65,7 +65,7 @@ TEST(AsyncStream, DroppingTheProducerFinishesTheStream) {
     });
     continuation.yield(1);
     { auto dropped = std::move(continuation); }
-    ASSERT_TRUE(runUntilFinished(handle, 2s));
+    ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_EQ(*handle.result(), 1);
 }
 

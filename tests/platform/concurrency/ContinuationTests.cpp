@@ -63,7 +63,7 @@ TEST(Continuation, ATaskWhoseContinuationIsDroppedIsDestroyed) {
         co_await withUnsafeContinuation<void>([](UnsafeContinuation<void>) {});
         after = true;
     });
-    ASSERT_TRUE(MainActor::runUntil([&] { return started; }, 5s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return started; }));
     MainActor::drain();
     EXPECT_FALSE(weak.expired());  // the handle still holds the task
     handle = TaskHandle<void>();   // the last reference: nothing can resume the task any more
@@ -112,9 +112,9 @@ TEST(Continuation, CancellationReachesATaskAwaitingAnOutsideCallbackThroughItsHa
         if (!isCancelled()) workAfterCancel = true;
         co_return result;
     });
-    ASSERT_TRUE(MainActor::runUntil([&] { return static_cast<bool>(client->done); }, 5s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return static_cast<bool>(client->done); }));
     handle.cancel();
-    ASSERT_TRUE(runUntilFinished(handle, 2s));
+    ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_FALSE(handle.result()->has_value());
     EXPECT_FALSE(workAfterCancel.load());
 }

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 TEST(MainActor, RunsPostedJobsInPostingOrder) {
     std::vector<int> order;
     for (int i = 0; i < 100; ++i) MainActor::post([&order, i] { order.push_back(i); });
-    ASSERT_TRUE(MainActor::runUntil([&] { return order.size() == 100; }, 2s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return order.size() == 100; }));
     for (int i = 0; i < 100; ++i) EXPECT_EQ(order[i], i);
 }
 
@@ -26,7 +26,7 @@ TEST(MainActor, AJobPostedFromAMainJobRunsBeforeOnePostedLaterByAnotherThread) {
         MainActor::post([&] { order.push_back(1); });
         std::thread([&] { MainActor::post([&] { order.push_back(2); }); }).join();
     });
-    ASSERT_TRUE(MainActor::runUntil([&] { return order.size() == 2; }, 2s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return order.size() == 2; }));
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
@@ -45,7 +45,7 @@ TEST(MainActor, JobsPostedFromOtherThreadsRunOnTheMainThread) {
         });
     }
     for (auto& thread : threads) thread.join();
-    ASSERT_TRUE(MainActor::runUntil([&] { return done.load() == 200; }, 2s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return done.load() == 200; }));
     EXPECT_EQ(onMain.load(), 200);
 }
 
@@ -69,7 +69,7 @@ TEST(MainActor, PostAfterRunsLaterAndCancelStopsIt) {
     MainActor::postAfter(30ms, [&] { fired = true; });
     auto token = MainActor::postAfter(30ms, [&] { cancelledFired = true; });
     token.cancel();
-    ASSERT_TRUE(MainActor::runUntil([&] { return fired; }, 2s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return fired; }));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
     MainActor::runFor(50ms);
     EXPECT_FALSE(cancelledFired);
@@ -102,7 +102,7 @@ TEST(MainActor, ManualTimeRunsTimersOnlyAsTheTestMovesIt) {
     MainActor::setManualTime(false);
     bool real = false;
     MainActor::postAfter(1ms, [&] { real = true; });
-    EXPECT_TRUE(MainActor::runUntil([&] { return real; }, 2s));
+    EXPECT_TRUE(MainActor::runUntil([&] { return real; }));
     EXPECT_FALSE(dropped);
 }
 

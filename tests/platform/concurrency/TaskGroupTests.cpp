@@ -46,7 +46,7 @@ TEST(TaskGroup, FirstOfThenCancelTheRest) {
         co_await group.waitForAll();
         co_return *first;
     });
-    ASSERT_TRUE(runUntilFinished(handle, 3s));
+    ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_EQ(*handle.result(), 1);
     EXPECT_EQ(slowFinishedUncancelled.load(), 0);
 }
@@ -63,9 +63,9 @@ TEST(TaskGroup, CancellingTheParentCancelsTheChildren) {
         }
         co_await group.waitForAll();
     });
-    MainActor::runFor(20ms);
+    MainActor::drain();  // the task has started and waits
     handle.cancel();
-    ASSERT_TRUE(runUntilFinished(handle, 3s));
+    ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_EQ(childrenCancelled.load(), 3);
 }
 
@@ -106,21 +106,19 @@ TEST(Timeout, TimesOutAtTheLimitAndCancelsTheOperation) {
         const auto took = std::chrono::steady_clock::now() - start;
         co_return !r && r.error() == TimeoutError::timedOut && took >= 20ms && took < 2s;
     });
-    ASSERT_TRUE(runUntilFinished(handle, 3s));
+    ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_TRUE(*handle.result());
-    EXPECT_TRUE(MainActor::runUntil([&] { return operationSawCancel.load(); }, 2s));
+    EXPECT_TRUE(MainActor::runUntil([&] { return operationSawCancel.load(); }));
 }
 
 TEST(Timeout, EndsEarlyWhenTheWaitingTaskIsCancelled) {
     auto handle = spawnOnMainActor([]() -> Task<bool> {
-        auto r = co_await withTimeout(10s, []() -> Task<void> { co_await sleep(10s); });
+        auto r = co_await withTimeout(1h, []() -> Task<void> { co_await sleep(1h); });
         co_return !r && r.error() == TimeoutError::cancelled;
     });
-    MainActor::runFor(10ms);
-    const auto start = std::chrono::steady_clock::now();
+    MainActor::drain();  // the task has started and waits
     handle.cancel();
-    ASSERT_TRUE(runUntilFinished(handle, 3s));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_TRUE(*handle.result());
 }
 

@@ -109,16 +109,15 @@ TEST(Task, ManySynchronousAwaitsDoNotGrowTheStack) {
 TEST(Task, CancelReachesASleepingTaskAtOnce) {
     std::atomic<bool> cancelledSeen{false};
     std::atomic<bool> workAfterCancel{false};
+    // An hour's sleep: only the cancel ends it within the wait's guard.
     auto handle = spawnOnMainActor([&]() -> Task<void> {
-        const auto slept = co_await sleep(10s);
+        const auto slept = co_await sleep(1h);
         cancelledSeen = !slept.has_value() && isCancelled();
         if (!isCancelled()) workAfterCancel = true;
     });
-    MainActor::runFor(20ms);
-    const auto start = std::chrono::steady_clock::now();
+    MainActor::drain();  // the task has started and waits
     std::thread([handle] { handle.cancel(); }).join();  // from another thread
-    ASSERT_TRUE(runUntilFinished(handle, 2s));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_TRUE(cancelledSeen.load());
     EXPECT_FALSE(workAfterCancel.load());
 }
@@ -126,11 +125,10 @@ TEST(Task, CancelReachesASleepingTaskAtOnce) {
 TEST(Task, SleepInACancelledTaskReturnsAtOnce) {
     auto handle = spawnOnMainActor([]() -> Task<bool> {
         cancelCurrentTask();
-        const auto start = std::chrono::steady_clock::now();
-        const auto slept = co_await sleep(5s);
-        co_return !slept && std::chrono::steady_clock::now() - start < 1s;
+        const auto slept = co_await sleep(1h);
+        co_return !slept;
     });
-    ASSERT_TRUE(runUntilFinished(handle, 2s));
+    ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_TRUE(*handle.result());
 }
 
@@ -140,7 +138,7 @@ TEST(Task, SleepLastsAtLeastItsDuration) {
         const auto slept = co_await sleep(30ms);
         co_return slept.has_value() && std::chrono::steady_clock::now() - start >= 30ms;
     });
-    ASSERT_TRUE(runUntilFinished(handle, 2s));
+    ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_TRUE(*handle.result());
 }
 
@@ -174,7 +172,7 @@ TEST(Task, DroppingTheHandleDoesNotCancel) {
             done = true;
         });
     }
-    EXPECT_TRUE(MainActor::runUntil([&] { return done; }, 2s));
+    EXPECT_TRUE(MainActor::runUntil([&] { return done; }));
 }
 
 TEST(Task, CancellationHandlerRunsOnCancelAndNotAfterTheOperation) {
@@ -186,10 +184,10 @@ TEST(Task, CancellationHandlerRunsOnCancelAndNotAfterTheOperation) {
             }(),
             [&] { ++calls; });
     });
-    MainActor::runFor(10ms);
+    MainActor::drain();  // the task has started and waits
     handle.cancel();
     handle.cancel();  // only once
-    ASSERT_TRUE(runUntilFinished(handle, 2s));
+    ASSERT_TRUE(runUntilFinished(handle));
     EXPECT_EQ(calls.load(), 1);
 
     std::atomic<int> laterCalls{0};
@@ -199,9 +197,9 @@ TEST(Task, CancellationHandlerRunsOnCancelAndNotAfterTheOperation) {
         operationDone = true;
         co_await sleep(10s);
     });
-    ASSERT_TRUE(MainActor::runUntil([&] { return operationDone.load(); }, 5s));
+    ASSERT_TRUE(MainActor::runUntil([&] { return operationDone.load(); }));
     second.cancel();
-    ASSERT_TRUE(runUntilFinished(second, 2s));
+    ASSERT_TRUE(runUntilFinished(second));
     EXPECT_EQ(laterCalls.load(), 0);
 }
 

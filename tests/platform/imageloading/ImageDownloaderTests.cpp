@@ -176,7 +176,7 @@ TEST_F(ImageDownloaderTest, CancellingTheLoadCancelsTheRequest) {
     auto handle = Concurrency::spawnOnMainActor([this, url]() { return downloader->downloadImage(url, {}); });
     ASSERT_TRUE(MainActor::runUntil([&] { return server.requestsTo("/slow.png").size() == 1; }));
     handle.cancel();
-    ASSERT_TRUE(Concurrency::runUntilFinished(handle, 5s));
+    ASSERT_TRUE(Concurrency::runUntilFinished(handle));
     ASSERT_FALSE(*handle.result());
     EXPECT_EQ(handle.result()->error().kind, ImageLoadingError::Kind::cancelled);
 }

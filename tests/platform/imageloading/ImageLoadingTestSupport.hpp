@@ -34,7 +34,7 @@ inline const UIKit::CGColor blue{0, 0, 1, 1};
 
 // Runs a task to its end on the main loop and gives its value.
 template <class T>
-T runOnMain(Concurrency::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+T runOnMain(Concurrency::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     auto handle = Concurrency::spawnOnMainActor([t = std::move(task)]() mutable { return std::move(t); });
     if (!Concurrency::runUntilFinished(handle, limit) || !handle.result()) {
         ADD_FAILURE() << "task did not finish";

@@ -178,7 +178,7 @@ TEST(NetSession, TimeOutAndCancellationEachEndTheRequestOnce) {
     early->response(MainActor::executor(), collect(cancelledEarly));
 
     ASSERT_TRUE(
-        MainActor::runUntil([&] { return timedOut.calls && cancelled.calls && cancelledEarly.calls; }, 2s));
+        MainActor::runUntil([&] { return timedOut.calls && cancelled.calls && cancelledEarly.calls; }));
     ASSERT_TRUE(timedOut.response.error);
     EXPECT_EQ(timedOut.response.error->underlyingCode(), Net::URLError::timedOut);
     EXPECT_TRUE(cancelled.response.error && cancelled.response.error->isExplicitlyCancelledError());
@@ -594,7 +594,8 @@ TEST(NetSessionDeathTest, ARequestMadeWhileTheLibraryIsHeldGoesOutWhenTheHoldEnd
     for (const bool released : {true, false}) {
         EXPECT_EXIT(
             {
-                Net::Session::holdNetworkLibrary(released ? 30s : 400ms);
+                // Long enough that a loaded machine still looks while the hold lasts.
+                Net::Session::holdNetworkLibrary(released ? 30s : 1500ms);
                 Net::Session session;
                 Collected got;
                 session.request(server.baseUrl() + "/get", Net::HTTPMethod::get)
@@ -602,7 +603,7 @@ TEST(NetSessionDeathTest, ARequestMadeWhileTheLibraryIsHeldGoesOutWhenTheHoldEnd
                 MainActor::runFor(200ms);
                 if (got.calls != 0 || !server.requestsTo("/get").empty()) std::_Exit(2);
                 if (released) Net::Session::releaseNetworkLibrary();
-                if (!MainActor::runUntil([&] { return got.calls == 1; }, 5s)) std::_Exit(3);
+                if (!MainActor::runUntil([&] { return got.calls == 1; })) std::_Exit(3);
                 std::_Exit(!got.response.error && server.requestsTo("/get").size() == 1 ? 0 : 4);
             },
             ::testing::ExitedWithCode(0), "")

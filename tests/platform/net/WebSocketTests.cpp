@@ -229,6 +229,37 @@ TEST(NetWebSocket, AnOpeningThatOutlastsTheTimeoutIntervalFailsAsATimeOut) {
     thread.join();
 }
 
+// On manual time the opening's limit is the main loop's: however long the listener keeps it
+// waiting, the opening fails as a time-out only once the test moves the clock past it.
+TEST(NetWebSocket, OnManualTimeTheOpeningsLimitRunsOnTheMainLoopsClock) {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+    boost::asio::ip::tcp::socket held(io);
+    acceptor.async_accept(held, [](boost::system::error_code) {});
+    auto work = boost::asio::make_work_guard(io);
+    std::thread thread([&] { io.run(); });
+    MainActor::setManualTime(true);
+    Net::URLRequest request{"ws://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()) + "/ws"};
+    request.timeoutInterval = 0.2;
+    Recorder recorder;
+    {
+        Net::WebSocket socket(request);
+        recorder.attach(socket);
+        socket.connect();
+        MainActor::runFor(600ms);
+        EXPECT_TRUE(recorder.events.empty()) << "the wall clock ended the opening";
+        MainActor::advanceTime(200ms);
+        ASSERT_TRUE(MainActor::runUntil([&] { return !recorder.events.empty(); }));
+        const auto* error = recorder.first<Net::WebSocketEvents::Error>();
+        ASSERT_TRUE(error && error->error);
+        EXPECT_EQ(error->error->code, Net::URLError::timedOut);
+    }
+    MainActor::setManualTime(false);
+    work.reset();
+    io.stop();
+    thread.join();
+}
+
 // Made before any connection, so destroyed after the websocket thread's own statics at exit.
 std::unique_ptr<Net::WebSocket>& connectionHeldByAStatic() {
     static std::unique_ptr<Net::WebSocket> held;

@@ -35,8 +35,9 @@ class DesktopOpener : public ::testing::Test {
                                            std::nullopt);
         std::filesystem::remove_all(folder);
     }
-    // What the script was handed; empty when it has not run within a few seconds.
-    std::string argument(std::chrono::milliseconds within = std::chrono::seconds(10)) const {
+    // What the script was handed; empty when it has not run within the limit (by default one that
+    // only stops a wait for a program that never runs).
+    std::string argument(std::chrono::milliseconds within = std::chrono::seconds(60)) const {
         const auto until = std::chrono::steady_clock::now() + within;
         while (std::chrono::steady_clock::now() < until) {
             if (std::filesystem::exists(folder / "argument")) {
