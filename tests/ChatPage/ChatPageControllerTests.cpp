@@ -1,5 +1,6 @@
 #include "platform/foundation/Settings.hpp"
 #include "platform/uikit/UIDevice.hpp"
+#include "platform/uikit/UITextView.hpp"
 #include "src/Pages/Session/SessionMessage/BackToBottomButton/BackToBottomButton.hpp"
 #include "src/Pages/Session/SessionMessage/EmptyView/EmptyView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaBackgroundView/InputAreaBackgroundView.hpp"
@@ -223,6 +224,26 @@ TEST_F(ChatPage, ANewChatLinkFocusesTheComposersTextView) {
     layout();
     EXPECT_EQ(current()->type, AppModels::SessionType::new_);
     EXPECT_TRUE(field().isFirstResponder());
+}
+
+// With voice input a new-chat link takes the keyboard from the composer only: a text view being
+// edited elsewhere in the window keeps it.
+TEST_F(ChatPage, ANewChatLinkWithVoiceEndsOnlyTheComposersEditing) {
+    showScreen();
+    context->inputConfig.mutate([](AccountContext::InputConfig& config) { config.voiceEnable = true; });
+    ASSERT_TRUE(field().becomeFirstResponder());
+    LaunchTaskPool::shared().handle("vtrl://chat/new");
+    layout();
+    EXPECT_FALSE(field().isFirstResponder()) << "the composer gives up the keyboard";
+
+    const auto other = UIKit::UITextView::make();
+    other->setFrame({20, 200, 200, 40});
+    window->addSubview(other);
+    ASSERT_TRUE(other->becomeFirstResponder());
+    LaunchTaskPool::shared().handle("vtrl://chat/new");
+    layout();
+    EXPECT_TRUE(other->isFirstResponder()) << "another text view keeps editing";
+    other->removeFromSuperview();
 }
 
 }  // namespace ChatPageControllerTests

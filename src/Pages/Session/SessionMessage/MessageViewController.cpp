@@ -466,13 +466,7 @@ void MessageViewController::focusInput(FocusInputScene) {
 }
 
 void MessageViewController::unfocusInput(const UnfocusInputScene&) {
-    auto* responder = currentFirstResponder();
-    for (; responder; responder = responder->nextResponder()) {
-        if (auto* field = dynamic_cast<TextInputView*>(responder)) {
-            field->endEditing();
-            return;
-        }
-    }
+    TextInputView::endEditingFromFirstResponder();
 }
 
 void MessageViewController::focusComposerOnAppear() {

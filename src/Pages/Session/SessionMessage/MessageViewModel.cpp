@@ -9,7 +9,6 @@
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/TextInputView.hpp"
-#include "src/Views/UIKit/EndComposerEditing.hpp"
 #include "src/Views/UIKit/SideViewController/SidebarViewController.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
@@ -100,7 +99,7 @@ void MessageViewModel::applyContext(const std::shared_ptr<AccountContext>& previ
                 const auto self = weak.lock();
                 if (!self) return;
                 if (!action.focus) {
-                    endComposerEditing();
+                    TextInputView::endEditingFromFirstResponder();
                     return;
                 }
                 const auto controller = self->vc.lock();

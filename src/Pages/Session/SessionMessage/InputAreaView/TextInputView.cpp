@@ -8,6 +8,7 @@
 #include "platform/uikit/UIKeyCommand.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
 #include "src/app/Account/AccountManager.hpp"
+#include "src/foundation/ResponderHelpers.hpp"
 
 using namespace UIKit;
 
@@ -319,4 +320,13 @@ bool TextInputView::textViewShouldChangeTextIn(UITextView& textView, NSRange, st
     if (replacement != "\n") return true;
     if (onReturnTapped_) onReturnTapped_(textView.text());
     return false;
+}
+
+void TextInputView::endEditingFromFirstResponder() {
+    for (UIKit::UIResponder* responder = currentFirstResponder(); responder; responder = responder->nextResponder()) {
+        if (auto* input = dynamic_cast<TextInputView*>(responder)) {
+            input->endEditing();
+            return;
+        }
+    }
 }
