@@ -700,8 +700,7 @@ TEST_F(DataControls, DeletingAllChatsClosesTheOpenConversation) {
             const auto shown = viewModel->currentSession();
             return shown && conversations->messages(shown->id).size() == 2 &&
                    shown->streams->_stream.wrappedValue().empty();
-        },
-        std::chrono::seconds(20)));
+        }));
     settle();
     const auto made = viewModel->currentSession();
     ASSERT_TRUE(made->clientStatus.createFromCurrentClient) << "made here";
@@ -797,8 +796,7 @@ TEST_F(AccountScreen, TheBindingSectionListsTheAccountsSignIns) {
     user.token = *service->store().openSession(made->id);
     user.email = "ada@example.com";
     context = AccountManager::shared().login(user);
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return context->user().idProfiles.size() == 2; },
-                                                 std::chrono::seconds(20)))
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return context->user().idProfiles.size() == 2; }))
         << "the service's user carries the two sign-ins";
     const auto screen = open();
     ASSERT_TRUE(screen);
@@ -908,7 +906,7 @@ TEST_F(AccountScreen, AnyAnswerOfTheServiceSignsOutHere) {
     tap(*cellFor(*screen, AccountItem::logoutAllSessions));
     tapAlertButton(true);
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
-        [&] { return !AccountManager::shared().accountContext().wrappedValue(); }, std::chrono::seconds(20)));
+        [&] { return !AccountManager::shared().accountContext().wrappedValue(); }));
     settle();
     EXPECT_EQ(requestsTo("/api/v0/users/logout_all_sessions"), 1);
     EXPECT_TRUE(service->store().accountForToken(other)) << "the service kept them; this device is out";
@@ -1122,8 +1120,7 @@ class SharedLinks : public DataControls {
         EXPECT_TRUE(list);
         if (!list) return nullptr;
         EXPECT_TRUE(Concurrency::MainActor::runUntil(
-            [&] { return list->status() != ShareListViewController::Status::fetching; },
-            std::chrono::seconds(20)));
+            [&] { return list->status() != ShareListViewController::Status::fetching; }));
         settle();
         return list;
     }
@@ -1175,7 +1172,7 @@ TEST_F(SharedLinks, PagesFollowAsTheListScrollsAndRepeatsAreDropped) {
     for (int i = 0; i < 10 && list->shareItems().size() == 20; ++i) {
         dragUp(*list->tableView(), 600);
         Concurrency::MainActor::runUntil(
-            [&] { return list->status() != ShareListViewController::Status::fetching; }, std::chrono::seconds(20));
+            [&] { return list->status() != ShareListViewController::Status::fetching; });
     }
     ASSERT_EQ(list->shareItems().size(), 39u) << "the repeat of the oldest share is dropped";
     const auto queries = listQueries();
@@ -1190,7 +1187,7 @@ TEST_F(SharedLinks, PagesFollowAsTheListScrollsAndRepeatsAreDropped) {
     for (int i = 0; i < 10 && list->hasMore(); ++i) {
         dragUp(*list->tableView(), 2000);
         Concurrency::MainActor::runUntil(
-            [&] { return list->status() != ShareListViewController::Status::fetching; }, std::chrono::seconds(20));
+            [&] { return list->status() != ShareListViewController::Status::fetching; });
     }
     EXPECT_EQ(list->shareItems().size(), 40u);
     EXPECT_FALSE(list->hasMore());
@@ -1225,8 +1222,7 @@ TEST_F(SharedLinks, AFailedFirstPageRetriesOnATap) {
     ASSERT_TRUE(shareLinks(*conversations, 1));
     tap(*list->statusView());
     EXPECT_EQ(listQueries().size(), 2u);
-    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return list->shareItems().size() == 1; },
-                                                 std::chrono::seconds(20)));
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return list->shareItems().size() == 1; }));
     settle();
     EXPECT_TRUE(list->statusView()->isHidden());
     EXPECT_TRUE(list->tableView()->cellForRowAt({0, 0}));
