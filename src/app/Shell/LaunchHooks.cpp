@@ -11,6 +11,7 @@
 #include "src/events/VTEvent.hpp"
 #include "src/chat/ErrorInfo.hpp"
 #include "src/Views/DeviceServices/SupportCenterURLReader.hpp"
+#include "src/Views/UIKit/Markdown/MathString.hpp"
 #include "src/foundation/ForegroundTimer.hpp"
 #include "src/network/DeviceInfoManager.hpp"
 #include "src/network/HttpHooks.hpp"
@@ -69,6 +70,7 @@ void install() {
     };
     SupportCenterURLReader::setReader([] { return AppSettings::supportCenterUrl().value(); });
     VTEvent::setCurrentChatSessionIdSource(&currentConversationId);
+    MathString::newInlineLatexSetting() = [] { return AppSettings::iosNewInlineLatex().value(); };
     MermaidTaskPool::setAccountSource(&shownConversations);
     ForegroundTimer::environmentProvider() = [] {
         ForegroundTimer::Environment environment;

@@ -12,6 +12,7 @@
 #include "src/app/Shell/AppDelegate.hpp"
 #include "src/app/Shell/ApplicationMain.hpp"
 #include "src/app/Shell/LaunchHooks.hpp"
+#include "src/Views/UIKit/Markdown/MathString.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
 #include "src/foundation/UIKitMethodExchanges.hpp"
 #include "src/network/RegionManager.hpp"
@@ -252,6 +253,20 @@ TEST_F(StartUp, HeadlessStartUpRunsTheLaunchThenTheScene) {
 }  // namespace StartUpTests
 
 namespace StartUpTests {
+
+// The served setting that picks the inline formula renderer reaches the renderer's choice through
+// the launch hooks.
+TEST_F(StartUp, TheInlineFormulaRendererChoiceReadsTheServedSetting) {
+    MathString::newInlineLatexSetting() = nullptr;
+    LaunchHooks::install();
+    ASSERT_TRUE(MathString::newInlineLatexSetting()) << "nothing reads the served setting";
+    RemoteSettingsManager::shared().resetForTesting();
+    applySettings(R"({"ios_new_inline_latex":{"id":1,"value":true}})");
+    EXPECT_TRUE(MathString::newInlineLatexSetting()());
+    RemoteSettingsManager::shared().resetForTesting();
+    EXPECT_FALSE(MathString::newInlineLatexSetting()());
+    MathString::newInlineLatexSetting() = nullptr;
+}
 
 // The diagram queue follows the account the launch hooks put behind it: the conversation the
 // signed-in account switches to has its diagrams drawn first, and signing out stops the following.
