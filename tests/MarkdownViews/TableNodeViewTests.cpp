@@ -196,6 +196,24 @@ TEST_F(TableNodeViewTest, RightToLeftPutsTheFirstColumnOnTheRight) {
     EXPECT_GT(cells[0]->frame().minX(), cells[1]->frame().minX());
 }
 
+// Right to left, a table wider than the answer is laid out again at its full width: its first
+// column stands at the right edge of the content, where a scroll to the start shows it whole.
+TEST_F(TableNodeViewTest, RightToLeftAnOverflowingTableIsLaidOutAgainAtItsWidth) {
+    UIApplication::shared().userInterfaceLayoutDirection = UIUserInterfaceLayoutDirection::rightToLeft;
+    const auto view = Table::make(context);
+    loadTable(*view, table(8, "a long cell text that wraps "));
+    layOut(*view, 320);
+    auto& inner = view->inner();
+    ASSERT_GT(inner.contentSize().width, 320);
+    for (const auto& row : inner.rows()) {
+        const auto& cells = row->items();
+        ASSERT_EQ(cells.size(), 8u);
+        const CGRect first = frameIn(*cells.front(), inner.contentView());
+        EXPECT_NEAR(first.maxX(), inner.contentSize().width, 0.5) << "the first column is not at the right edge";
+        EXPECT_GT(first.minX(), 320) << "the first column is not past the width of the answer";
+    }
+}
+
 // A table wider than its answer, on a screen: its rows are as wide as the answer, its cells
 // reach past them.
 class WideTableOnScreenTest : public TableNodeViewTest {
