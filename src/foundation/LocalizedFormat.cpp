@@ -11,6 +11,17 @@ std::string fill(std::string_view key, std::initializer_list<Foundation::FormatA
     return Foundation::stringWithFormat(Foundation::localizedString(key), arguments);
 }
 
+// A text with a count: the key's "One" form for a count of one where the strings have it
+// ("1 source", not "1 sources").
+std::string fillCount(std::string_view key, std::int64_t value) {
+    if (value == 1) {
+        const std::string one = std::string(key) + "One";
+        const std::string text = Foundation::localizedString(one);
+        if (text != one) return Foundation::stringWithFormat(text, {value});
+    }
+    return fill(key, {value});
+}
+
 }  // namespace
 
 std::string createCodeFallbackToast(std::int64_t value) {
@@ -82,7 +93,7 @@ std::string fileOverSizeToast(std::string_view text) {
 }
 
 std::string messageThinkDuration(std::int64_t value) {
-    return fill("messageThinkDuration", {value});
+    return fillCount("messageThinkDuration", value);
 }
 
 std::string messageSearchingWithQuery(std::string_view text) {
@@ -90,11 +101,11 @@ std::string messageSearchingWithQuery(std::string_view text) {
 }
 
 std::string messageSearchResult(std::int64_t value) {
-    return fill("messageSearchResult", {value});
+    return fillCount("messageSearchResult", value);
 }
 
 std::string messageSearchSummary(std::int64_t value) {
-    return fill("messageSearchSummary", {value});
+    return fillCount("messageSearchSummary", value);
 }
 
 std::string messageEditWithThinkUnavailableToast(std::string_view text) {

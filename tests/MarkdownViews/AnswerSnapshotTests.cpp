@@ -38,14 +38,21 @@ const Fixture fixtures[] = {
     {"lists",
      "3. third\n4. fourth, with a sentence long enough to wrap under its own text\n5. fifth\n"
      "   - nested bullet\n   - another\n\n- [x] done task\n- [ ] open task\n- plain item"},
+    {"deep-list",
+     "- level 1\n  - level 2\n    - level 3\n      - level 4\n        - level 5\n"
+     "          - level 6\n            - level 7\n              - level 8\n"
+     "                - level 9\n                  - level 10\n                    - level 11\n"
+     "                      - level 12\n                        - level 13\n"
+     "                          - level 14\n"},
     {"quotes",
      "> A quotation of two lines: the bar runs along all of it, as tall as the text.\n>\n"
      "> - a list in the quote\n>\n> > a quote inside\n\n---\n\nAfter the break."},
     {"tables",
-     "| Language | Typing | First release |\n|---|---|---|\n| C | static, weak | 1972 |\n"
+     "| Language | Typing | First release |\n|---|:---:|---:|\n| C | static, weak | 1972 |\n"
      "| Python | dynamic, strong | 1991 |\n| Rust | static, inferred and checked | 2015 |"},
     {"code",
-     "```python\ndef greet(name: str) -> str:\n    # say hello\n    return f\"Hello, {name}!\"\n```\n\n"
+     "```python\ndef greet(name: str) -> str:\n    # say hello\n    return f\"Hello, {name}!\"\n"
+     "    return sorted(people, key=lambda person: (person.surname, person.given_name))[0]\n```\n\n"
      "```typescript\nconst xs: number[] = [1, 2, 3];\nexport function sum(): number { return xs.reduce((a, "
      "b) => a + b, 0); }\n```\n\n"
      "```sql\nSELECT name, count(*) FROM users WHERE age > 21 GROUP BY name;\n```\n\n"

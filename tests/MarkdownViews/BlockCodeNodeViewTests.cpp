@@ -153,4 +153,36 @@ TEST_F(BlockCodeNodeViewTest, TheBannerAndTheCodeMargins) {
     EXPECT_LT(frameIn(rtl->copyButton(), *rtl).maxX(), frameIn(rtl->bannerLabel(), *rtl).minX());
 }
 
+// A long indented line wraps under its own first letter; a line at the margin wraps at the margin.
+TEST_F(BlockCodeNodeViewTest, AWrappedLineGoesOnAtItsOwnIndentation) {
+    const auto view = Code::make(context);
+    loadBlock(*view,
+              "```python\ndef f(values):\n        return sorted(values, key=lambda item: item.time)[0]\n"
+              "zzz = [aaaa, bbbb, cccc, dddd, eeee, ffff, gggg, hhhh, iiii, jjjj, kkkk]\n```");
+    layOut(*view, 300);
+    auto& text = view->textView();
+    const auto lines = text.layoutManager().lineFragmentUsedRects();
+    const auto ranges = text.layoutManager().lineCharacterRanges();
+    ASSERT_EQ(lines.size(), ranges.size());
+    const std::string& shown = text.attributedText().string();
+    // The lines that begin inside a source line, after the one that begins it.
+    const auto startsSourceLine = [&](std::size_t k) {
+        const std::size_t at = text.attributedText().byteOffset(ranges[k].location);
+        return at == 0 || shown[at - 1] == '\n';
+    };
+    int continued = 0;
+    for (std::size_t k = 1; k < lines.size(); ++k) {
+        if (startsSourceLine(k)) continue;
+        ++continued;
+        const std::size_t at = text.attributedText().byteOffset(ranges[k].location);
+        const bool inReturnLine = shown.rfind("return", at) != std::string::npos &&
+                                  shown.rfind("zzz", at) == std::string::npos;
+        if (inReturnLine)
+            EXPECT_GT(lines[k].minX(), 40) << "a wrapped line of the indented return starts at the margin";
+        else
+            EXPECT_LT(lines[k].minX(), 1) << "a wrapped line of an unindented line is indented";
+    }
+    EXPECT_GE(continued, 2) << "nothing wrapped at this width";
+}
+
 }  // namespace BlockCodeNodeViewTests

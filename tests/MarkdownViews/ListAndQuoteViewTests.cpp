@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "src/Views/UIKit/Markdown/Nodes/BlockQuoteNodeView.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/NormalContainerNodeView.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/PlainTextNodeView.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/OrderedListNodeView.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/ThematicBreakNodeView.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/UnorderedListNodeView.hpp"
@@ -163,6 +165,49 @@ TEST_F(ListAndQuoteViewTest, AThematicBreakIsOnePointAcrossItsColumn) {
     column->addSubview(line);
     layOut(*column, 300);
     EXPECT_EQ(line->frame().size, (CGSize{300, 1}));
+}
+
+// A list nested far deeper than its views go: past the last level that nests, the rest of it is
+// text in a column wide enough to read, one item a line with its marker.
+TEST_F(ListAndQuoteViewTest, AListNestedPastItsViewsReadsAsAListInAWideEnoughColumn) {
+    constexpr int levels = 60;
+    std::string md;
+    for (int i = 1; i <= levels; ++i) md += std::string(2 * (i - 1), ' ') + "- level " + std::to_string(i) + "\n";
+    const Document document = parse(md);
+    auto container = NormalContainerNodeView<ResponseMarkdownAdapter>::make(context,
+        NormalContainerNodeView<ResponseMarkdownAdapter>::FlatKind::whole);
+    container->load(document, *documentContext);
+    constexpr CGFloat width = 361;
+    layOut(*container, width);
+    // The text view that shows the last level.
+    std::vector<const PlainTextNodeView<ResponseMarkdownAdapter>*> texts;
+    std::vector<const UIView*> stack{container.get()};
+    while (!stack.empty()) {
+        const UIView* view = stack.back();
+        stack.pop_back();
+        if (const auto* text = dynamic_cast<const PlainTextNodeView<ResponseMarkdownAdapter>*>(view))
+            if (!text->isHidden() && text->attributedText().string().find("level 60") != std::string::npos)
+                texts.push_back(text);
+        for (const auto& sub : view->subviews()) stack.push_back(sub.get());
+    }
+    ASSERT_EQ(texts.size(), 1u);
+    // Each level the text holds is a line of its own, after its marker: a bullet where the list
+    // still parses as a list, the source's dash where it is too deep to.
+    std::vector<std::string> lines;
+    const std::string& text = texts.front()->attributedText().string();
+    for (std::size_t from = 0; from <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        lines.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    ASSERT_GE(lines.size(), 10u) << text;
+    const int first = levels - static_cast<int>(lines.size()) + 1;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::string level = "level " + std::to_string(first + static_cast<int>(k));
+        EXPECT_TRUE(lines[k] == "\u2022 " + level || lines[k] == "- " + level) << "line " << k << ": " << lines[k];
+    }
+    EXPECT_GE(frameIn(*texts.front(), *container).size.width, width / 2)
+        << "the last levels are squeezed into a narrow column";
 }
 
 }  // namespace ListAndQuoteViewTests

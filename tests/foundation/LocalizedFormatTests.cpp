@@ -117,6 +117,18 @@ TEST_F(LocalizedFormatTest, NumbersHaveNoGroupingAndTheLocaleIsReadAtEachCall) {
     EXPECT_NE(LocalizedFormat::messageThinkDuration(3), english);
 }
 
+TEST_F(LocalizedFormatTest, ACountOfOneTakesTheSingularText) {
+    Locale::setCurrent(Locale("en_US"));
+    EXPECT_EQ(LocalizedFormat::messageThinkDuration(1), "Thought for 1 second");
+    EXPECT_EQ(LocalizedFormat::messageThinkDuration(2), "Thought for 2 seconds");
+    EXPECT_EQ(LocalizedFormat::messageSearchSummary(1), "1 source");
+    EXPECT_EQ(LocalizedFormat::messageSearchSummary(3), "3 sources");
+    EXPECT_EQ(LocalizedFormat::messageSearchResult(1), "Found 1 result");
+    EXPECT_EQ(LocalizedFormat::messageSearchResult(0), "Found 0 results");
+    Locale::setCurrent(Locale("zh_CN"));
+    EXPECT_EQ(LocalizedFormat::messageSearchSummary(1), "1 个来源");
+}
+
 TEST_F(LocalizedFormatTest, AKeyWithoutATextIsReturnedUnchanged) {
     char pattern[] = "/tmp/vt-format-XXXXXX";
     const std::filesystem::path folder = ::mkdtemp(pattern);

@@ -415,8 +415,7 @@ struct TextLayout::Impl {
             style.alignment == NSTextAlignment::natural && options.defaultAlignment ? *options.defaultAlignment : style.alignment;
         settings.alignment = toPango(alignment);
         settings.justify = alignment == NSTextAlignment::justified;
-        if (style.firstLineHeadIndent != style.headIndent || style.headIndent != 0)
-            settings.indent = static_cast<int>((style.firstLineHeadIndent - style.headIndent) * kScale);
+        settings.indent = indentOf(style);
         const bool truncating = mode == NSLineBreakMode::byTruncatingTail || mode == NSLineBreakMode::byTruncatingHead ||
                                 mode == NSLineBreakMode::byTruncatingMiddle;
         if (truncating && width > 0 && options.maximumNumberOfLines > 0) {
@@ -458,18 +457,28 @@ struct TextLayout::Impl {
         G_GNUC_END_IGNORE_DEPRECATIONS
         if (split) {
             for (const auto& [from, to] : paragraphs) {
+                // Each paragraph is indented by its own style, as the platform sets it.
+                ParagraphSettings own = settings;
+                if (from > 0) own.indent = indentOf(paragraphStyleAt(utf16Offset(from)));
                 const bool growing = to == s.size() && to - from >= kGrowingParagraphBytes &&
-                                     settings.width > 0 && settings.indent.value_or(0) == 0;
+                                     own.width > 0 && own.indent.value_or(0) == 0;
                 if (growing)
-                    addLastParagraph(from, specs, settings);
+                    addLastParagraph(from, specs, own);
                 else
-                    pieces.push_back({layoutOf(from, to, specs, settings, true), from, to - from});
+                    pieces.push_back({layoutOf(from, to, specs, own, true), from, to - from});
             }
         } else {
             pieces.push_back({layoutOf(0, s.size(), specs, settings, false), 0, s.size()});
         }
         placeLines(style);
         for (const auto& piece : pieces) truncated = truncated || pango_layout_is_ellipsized(piece.layout);
+    }
+
+    // Pango's indent of a paragraph: the first line's head indent over the others' (negative:
+    // a hanging indent); none when neither is set.
+    static std::optional<int> indentOf(const NSParagraphStyle& style) {
+        if (style.firstLineHeadIndent == style.headIndent && style.headIndent == 0) return std::nullopt;
+        return static_cast<int>((style.firstLineHeadIndent - style.headIndent) * kScale);
     }
 
     // The style of the paragraph holding the character at a UTF-16 offset: the one set on the

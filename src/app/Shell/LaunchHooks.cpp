@@ -12,6 +12,7 @@
 #include "src/app/Shell/NotificationPublisher.hpp"
 #include "src/chat/ErrorInfo.hpp"
 #include "src/events/VTEvent.hpp"
+#include "src/Views/UIKit/Markdown/MathString.hpp"
 #include "src/foundation/ForegroundTimer.hpp"
 #include "src/network/DeviceInfoManager.hpp"
 #include "src/network/HttpHooks.hpp"
@@ -71,6 +72,7 @@ void install() {
     };
     SupportCenterURLReader::setReader([] { return AppSettings::supportCenterUrl().value(); });
     VTEvent::setCurrentChatSessionIdSource(&currentConversationId);
+    MathString::newInlineLatexSetting() = [] { return AppSettings::iosNewInlineLatex().value(); };
     MermaidTaskPool::setAccountSource(&shownConversations);
     ForegroundTimer::environmentProvider() = [] {
         ForegroundTimer::Environment environment;

@@ -14,6 +14,7 @@
 #include "src/app/Shell/AppDelegate.hpp"
 #include "src/app/Shell/ApplicationMain.hpp"
 #include "src/app/Shell/LaunchHooks.hpp"
+#include "src/Views/UIKit/Markdown/MathString.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
 #include "src/events/GCYManager.hpp"
 #include "src/foundation/UIKitMethodExchanges.hpp"
@@ -283,6 +284,20 @@ TEST_F(StartUp, TheLaunchHooksGiveTheStreamEngineItsScreen) {
     EXPECT_EQ(toast->contentView()->text(), "From the stream");
     MermaidTaskPool::setAccountSource(nullptr);
     UIKit::CADisplayLink::reset();
+}
+
+// The served setting that picks the inline formula renderer reaches the renderer's choice through
+// the launch hooks.
+TEST_F(StartUp, TheInlineFormulaRendererChoiceReadsTheServedSetting) {
+    MathString::newInlineLatexSetting() = nullptr;
+    LaunchHooks::install();
+    ASSERT_TRUE(MathString::newInlineLatexSetting()) << "nothing reads the served setting";
+    RemoteSettingsManager::shared().resetForTesting();
+    applySettings(R"({"ios_new_inline_latex":{"id":1,"value":true}})");
+    EXPECT_TRUE(MathString::newInlineLatexSetting()());
+    RemoteSettingsManager::shared().resetForTesting();
+    EXPECT_FALSE(MathString::newInlineLatexSetting()());
+    MathString::newInlineLatexSetting() = nullptr;
 }
 
 // The diagram queue follows the account the launch hooks put behind it: the conversation the

@@ -73,9 +73,20 @@ bool isBlockKind(Kind kind) {
     }
 }
 
+// The marker a list item starts its line with when its list is shown as text: "•", or its number
+// and a full stop.
+std::string itemMarker(const Markup& item) {
+    const MarkupPtr& list = item.parent();
+    const auto* ordered = list ? list->rawData().getIf<RawMarkupData::orderedList>() : nullptr;
+    if (!ordered) return "\u2022 ";
+    return std::to_string(ordered->startIndex + static_cast<std::uint64_t>(item.indexInParent())) + ". ";
+}
+
 // The plain text of a subtree, walked with a stack of its own so that no depth of nesting costs
-// call depth: inline nodes as their plain-text form, blocks on lines of their own.
-std::string plainTextOf(const Markup& root) {
+// call depth: inline nodes as their plain-text form, blocks on lines of their own. As `blocks` (the
+// form of lists and quotes nested deeper than their views go) every list item starts a line with
+// its marker and a line break in the source stays one, so the rest still reads as a list.
+std::string plainTextOf(const Markup& root, bool blocks = false) {
     std::string out;
     std::vector<MarkupPtr> stack{root.boxed()};
     while (!stack.empty()) {
@@ -91,7 +102,7 @@ std::string plainTextOf(const Markup& root) {
                 out += data.getIf<RawMarkupData::text>()->string;
                 continue;
             case Kind::softBreak:
-                out += ' ';
+                out += blocks ? '\n' : ' ';
                 continue;
             case Kind::lineBreak:
                 out += '\n';
@@ -126,6 +137,10 @@ std::string plainTextOf(const Markup& root) {
                 continue;
             default:
                 break;
+        }
+        if (blocks && data.kind() == Kind::listItem) {
+            if (!out.empty() && out.back() != '\n') out += '\n';
+            out += itemMarker(*node);
         }
         if (isBlockKind(data.kind())) stack.push_back(nullptr);
         std::vector<MarkupPtr> children;
@@ -200,7 +215,7 @@ struct FlattenPass {
             case Kind::unorderedList:
             case Kind::blockQuote:
                 if (nestingLevel >= Flatter::maxBlockNesting)
-                    return single(styled(plainTextOf(node), Flatter::bodyAttributes()));
+                    return single(styled(plainTextOf(node, true), Flatter::bodyAttributes()));
                 return nodeResult(data.kind() == Kind::blockQuote    ? Case::blockQuote
                                   : data.kind() == Kind::orderedList ? Case::orderedList
                                                                      : Case::unorderedList,

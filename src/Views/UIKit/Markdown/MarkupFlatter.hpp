@@ -23,9 +23,10 @@ struct MarkupFlatter {
     MarkupFlatter() = delete;
 
     // Nesting beyond these is shown as its plain text: inline nodes inside inline nodes, and
-    // block quotes and lists inside block quotes and list items.
+    // block quotes and lists inside block quotes and list items (each level of which narrows the
+    // column: past eight, what is left to read in would be too narrow).
     static constexpr int maxInlineDepth = 48;
-    static constexpr int maxBlockNesting = 12;
+    static constexpr int maxBlockNesting = 8;
 
     static std::vector<MarkupFlatResult> flatten(const Markup& markup,
                                                  const DocumentContext& documentContext);

@@ -1,10 +1,13 @@
 #include "src/Views/UIKit/Markdown/Nodes/MarkdownCodeBlockTextView.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/highlight/SyntaxHighlighter.hpp"
+#include "platform/uikit/NSLayoutManager.hpp"
+#include "platform/uikit/NSTextContainer.hpp"
 
 using namespace UIKit;
 
@@ -44,6 +47,38 @@ std::size_t trailingSpaceLength(std::string_view s) {
     for (std::size_t n = 2; n <= 3 && n <= s.size(); ++n)
         if (leadingSpaceLength(s.substr(s.size() - n)) == n) return n;
     return 0;
+}
+
+// A wrapped code line goes on at its own indentation, up to this many columns, so that deep code
+// keeps room for its text.
+constexpr int maxHangingColumns = 16;
+
+// The advance of one character of a monospaced font.
+CGFloat monospacedAdvance(const UIFontPtr& font) {
+    constexpr int sample = 10;
+    NSAttributes attributes;
+    attributes.font = font;
+    NSTextStorage storage(NSAttributedString(std::string(sample, '0'), attributes));
+    auto container = NSTextContainer::make();
+    container->lineFragmentPadding = 0;
+    auto manager = std::make_shared<NSLayoutManager>();
+    manager->addTextContainer(container);
+    storage.addLayoutManager(manager);
+    return manager->usedRectForTextContainer().size.width / sample;
+}
+
+// The columns the spaces and tabs at the start of a line take (tab stops every 8 columns).
+int leadingColumns(std::string_view line) {
+    int columns = 0;
+    for (const char c : line) {
+        if (c == ' ')
+            ++columns;
+        else if (c == '\t')
+            columns = (columns / 8 + 1) * 8;
+        else
+            break;
+    }
+    return columns;
 }
 
 }  // namespace
@@ -92,6 +127,22 @@ void MarkdownCodeBlockTextView<Adapter>::highlight() {
     paragraph.lineHeightMultiple = config.blockCodeLineHeight / config.blockCodeFont->lineHeight();
     whole.paragraphStyle = paragraph;
     text->addAttributes(whole, text->fullRange());
+    // Each indented line wraps under its own first letter, not at the left edge.
+    static const CGFloat advance = monospacedAdvance(config.blockCodeFont);
+    const std::string& characters = text->string();
+    for (std::size_t start = 0; start < characters.size();) {
+        const std::size_t end = std::min(characters.find('\n', start), characters.size());
+        const int columns = std::min(leadingColumns(std::string_view(characters).substr(start, end - start)),
+                                     maxHangingColumns);
+        if (columns > 0) {
+            NSAttributes hanging;
+            hanging.paragraphStyle = paragraph;
+            hanging.paragraphStyle->headIndent = columns * advance;
+            const std::size_t from = text->utf16Offset(start), to = text->utf16Offset(end);
+            text->addAttributes(hanging, {from, to - from});
+        }
+        start = end + 1;
+    }
 
     setTextContainerInset({0, 0, 0, 0});
     textContainer().lineFragmentPadding = 0;

@@ -29,6 +29,37 @@ bool sameWidth(CGFloat a, CGFloat b) {
     return a == b || (std::isinf(a) && std::isinf(b));
 }
 
+// A cell of a column the delimiter row aligns right (---:) or centres (:---:) carries that
+// alignment in every paragraph style of its text; left and unaligned columns keep the natural one.
+void alignCell(NSAttributedString& text, std::optional<TableColumnAlignment> alignment,
+               const NSParagraphStyle& fallback) {
+    if (!alignment || *alignment == TableColumnAlignment::left) return;
+    const NSTextAlignment to =
+        *alignment == TableColumnAlignment::right ? NSTextAlignment::right : NSTextAlignment::center;
+    const std::vector<NSAttributedString::Run> runs = text.runs();
+    for (const auto& run : runs) {
+        NSAttributes paragraph;
+        paragraph.paragraphStyle = run.attributes.paragraphStyle.value_or(fallback);
+        paragraph.paragraphStyle->alignment = to;
+        text.addAttributes(paragraph, run.range);
+    }
+}
+
+// The text as its column would measure it unaligned: an aligned line reaches the far edge of the
+// width it is measured in, its content does not.
+NSAttributedString naturallyAligned(const NSAttributedString& text) {
+    NSAttributedString natural = text;
+    for (const auto& run : text.runs()) {
+        if (!run.attributes.paragraphStyle || run.attributes.paragraphStyle->alignment == NSTextAlignment::natural)
+            continue;
+        NSAttributes paragraph;
+        paragraph.paragraphStyle = run.attributes.paragraphStyle;
+        paragraph.paragraphStyle->alignment = NSTextAlignment::natural;
+        natural.addAttributes(paragraph, run.range);
+    }
+    return natural;
+}
+
 }  // namespace
 
 template <MarkdownAdapter Adapter>
@@ -73,11 +104,19 @@ template <MarkdownAdapter Adapter>
 void TableNodeViewInnerScroll<Adapter>::load(const Markup& table, const DocumentContext& documentContext) {
     using Flatter = MarkupFlatter<Adapter>;
     TableCellTexts texts;
+    const auto* data = table.rawData().getIf<RawMarkupData::table>();
+    const NSParagraphStyle fallback = Flatter::bodyAttributes().paragraphStyle.value_or(NSParagraphStyle{});
     const auto addRow = [&](const Markup& row) {
         texts.addRow();
-        for (const auto& cell : row.children())
-            if (cell->rawData().kind() == RawMarkupKind::tableCell)
-                texts.addCell(Flatter::cellText(*cell, documentContext));
+        std::size_t column = 0;
+        for (const auto& cell : row.children()) {
+            if (cell->rawData().kind() != RawMarkupKind::tableCell) continue;
+            NSAttributedString text = Flatter::cellText(*cell, documentContext);
+            if (data && column < data->columnAlignments.size())
+                alignCell(text, data->columnAlignments[column], fallback);
+            texts.addCell(text);
+            ++column;
+        }
     };
     for (const auto& part : table.children()) {
         if (part->rawData().kind() == RawMarkupKind::tableHead) {
@@ -127,7 +166,7 @@ std::vector<CGFloat> TableNodeViewInnerScroll<Adapter>::columnWidths(const Table
             auto found = widthCache_.find(text);
             if (found == widthCache_.end()) {
                 ++measureCount_;
-                templateNode_->setText(text);
+                templateNode_->setText(naturallyAligned(text));
                 const CGFloat width = std::ceil(templateNode_->sizeThatFits(widthFitSize).width);
                 found = widthCache_.emplace(text, width).first;
             }
