@@ -178,11 +178,6 @@ Concurrency::Task<SingleUserDatabase::Result> SingleUserDatabase::deleteAllSessi
     return isolated(onActor(std::move(work)));
 }
 
-Concurrency::Task<SingleUserDatabase::Result> SingleUserDatabase::checkWritable() {
-    auto work = [this] { return checkWritableNow(); };
-    return isolated(onActor(std::move(work)));
-}
-
 // --- the work itself, on the actor ----------------------------------------------------------------
 
 SingleUserDatabase::MessageTable SingleUserDatabase::messageTable(const std::string& sessionId) {
@@ -320,14 +315,6 @@ SingleUserDatabase::Result SingleUserDatabase::deleteAllSessionsNow() {
             return std::unexpected(std::move(removed.error()));
         return {};
     });
-}
-
-SingleUserDatabase::Result SingleUserDatabase::checkWritableNow() {
-    if (!sessionListTable_) return notOpen();
-    if (auto begun = db_->execute("BEGIN IMMEDIATE"); !begun)
-        return std::unexpected(std::move(begun.error()));
-    if (auto ended = db_->execute("ROLLBACK"); !ended) return std::unexpected(std::move(ended.error()));
-    return {};
 }
 
 SingleUserDatabase::Result SingleUserDatabase::notOpen() const {

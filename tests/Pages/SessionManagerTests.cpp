@@ -8,6 +8,7 @@
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/TimeZone.hpp"
 #include "platform/json/JSONDecoding.hpp"
+#include "platform/storage/Database.hpp"
 #include "src/app/Account/SessionManager.hpp"
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/app/Settings/RemoteSettingsManager.hpp"
@@ -631,8 +632,8 @@ TEST_F(SessionManagerTest, RetitleCutsLongTitlesAndCodeOneRemovesTheSession) {
     EXPECT_EQ(watched->shown.back(), Foundation::localizedString("sessionIsDeletedToast"));
 }
 
-// Deleting one session tells the user before it leaves the list; deleting all empties the database
-// first and the list only once the service agreed.
+// Deleting one session tells the user before it leaves the list; deleting all empties the database,
+// then the service's list, then the list shown.
 TEST_F(SessionManagerTest, DeleteAndDeleteAll) {
     const auto a = service->addSession("A", false, 1740000000);
     const auto b = service->addSession("B", false, 1739000000);
@@ -671,19 +672,32 @@ TEST_F(SessionManagerTest, DeleteAndDeleteAll) {
     EXPECT_EQ(watched->shown.back(), Foundation::localizedString("profileDeleteAllChatOkToast"));
 }
 
-// A database that cannot delete never lets "delete all" reach the service.
+// A database that refuses the deletion (a trigger another connection put on the session table
+// aborts it) stops "delete all" before the service is asked: the service, the list and the stored
+// rows all keep the conversations, and the user is told.
 TEST_F(SessionManagerTest, DeleteAllStopsAtADatabaseError) {
     service->addSession("A", false, 1740000000);
-    db = SingleUserDatabase::make("bad/../id", folder);
+    service->addSession("B", false, 1739000000);
     started();
+    settle();
+    ASSERT_EQ(stored().size(), 2u);
+    ASSERT_TRUE(db->file());
+    auto other = Storage::Database::open(*db->file());
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->execute("CREATE TRIGGER keep_sessions BEFORE DELETE ON chat_session_list "
+                               "BEGIN SELECT RAISE(ABORT, 'kept by the test'); END"));
     run([m = manager]() -> Concurrency::Task<bool> {
         co_await m->deleteAllSessions();
         co_return true;
     });
     EXPECT_TRUE(server.requestsTo("/api/v0/chat_session/delete_all").empty());
-    EXPECT_EQ(list().size(), 1u);
+    EXPECT_EQ(service->sessions().size(), 2u);
+    EXPECT_EQ(list().size(), 2u);
+    EXPECT_EQ(stored().size(), 2u) << "the transaction rolled back";
     EXPECT_EQ(watched->shown.back(), Foundation::localizedString("commonDatabaseErrorToast"));
-    EXPECT_EQ(eventsNamed("database_common_error").size(), 1u);
+    const auto reported = eventsNamed("database_common_error");
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(textOf(reported[0], "description").find("kept by the test"), std::string::npos);
 }
 
 // A session the service no longer knows leaves the list, every copy of it, even when the database

@@ -76,16 +76,14 @@ Concurrency::Task<void> SessionManager::deleteSession(std::string id) {
 Concurrency::Task<void> SessionManager::deleteAllSessions() {
     const auto self = shared_from_this();
     const auto api = api_;
-    const auto databaseFailed = [](const SingleUserDatabase::Error& error) {
-        VTEvent::trackDatabaseCommonError(error.description());
-        showSessionToast("commonDatabaseErrorToast");
-    };
-    // The service goes first, so a refusal leaves the stored conversations as they are; a database
-    // that could not take the deletion is found out before the service is asked.
+    // The stored copy goes first, in one transaction: a database that cannot delete stops here, before
+    // the service is asked. A refused request then leaves an empty store under the list still shown,
+    // which the next fetch fills again.
     if (db_) {
-        const auto writable = co_await db_->checkWritable();
-        if (!writable) {
-            databaseFailed(writable.error());
+        const auto deleted = co_await db_->deleteAllSessions();
+        if (!deleted) {
+            VTEvent::trackDatabaseCommonError(deleted.error().description());
+            showSessionToast("commonDatabaseErrorToast");
             co_return;
         }
     }
@@ -93,15 +91,6 @@ Concurrency::Task<void> SessionManager::deleteAllSessions() {
     if (!response) {
         response.error().showDefaultToast(false);
         co_return;
-    }
-    if (db_) {
-        const auto deleted = co_await db_->deleteAllSessions();
-        if (!deleted) {
-            // The service's list is gone already; the list shown follows it.
-            databaseFailed(deleted.error());
-            setSourcedSessionList({SessionList{}, SessionListSource::newList()});
-            co_return;
-        }
     }
     setSourcedSessionList({SessionList{}, SessionListSource::newList()});
     showSessionToast("profileDeleteAllChatOkToast");
