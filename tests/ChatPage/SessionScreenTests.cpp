@@ -10,6 +10,7 @@
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
 #include "src/Views/UIKit/SideViewController/SlideGestureRecognizer.hpp"
 #include "src/foundation/TouchIntention.hpp"
+#include "src/network/Api.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
 
 namespace SessionScreenTests {
@@ -248,6 +249,29 @@ TEST_F(SessionScreen, TheSidePanWaitsForHoldToTalkOnThePromptField) {
     AccountManager::shared().logout(context.get());
     EXPECT_FALSE(pan.requiresFailureOf(*composer().inputFieldVoiceGesture())) << "signed out";
     TouchIntention::clock() = savedClock;
+}
+
+// Sending into a shared conversation whose fork fails changes nothing and shows nothing: the shared
+// conversation stays open.
+TEST_F(SessionScreen, AFailedForkOfASharedConversationStaysQuiet) {
+    const auto source = conversations->addSession(std::string("Trip"));
+    const auto m1 = conversations->addMessage(source, "USER", "Where to?");
+    const auto m2 = conversations->addMessage(source, "ASSISTANT", "Lisbon.");
+    showScreen();
+    const auto created = run([a = context->api, source, m1, m2] { return a->shareCreate(source, {m1, m2}); });
+    ASSERT_TRUE(created);
+    context->openSharedConversation(created->decodeBizData()->share_id);
+    ASSERT_TRUE(runFrames([&] { return current() && current()->type == AppModels::SessionType::sharePreview; }));
+    const auto preview = current();
+    server.route("POST", "/api/v0/share/fork",
+                 [](const LocalService::Request&) { return LocalService::envelopeResponse("down", 503); });
+    clearToast();
+    send("And then?");
+    ASSERT_TRUE(runFrames([&] { return server.requestsTo("/api/v0/share/fork").size() == 1; }));
+    settle();
+    EXPECT_EQ(shownToastText(), "");
+    EXPECT_EQ(current(), preview);
+    EXPECT_EQ(preview->chatState.wrappedValue(), AppModels::Session::ChatState::idle);
 }
 
 }  // namespace SessionScreenTests

@@ -5,6 +5,7 @@
 #include "src/events/VTEventSessions.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/ToastSink.hpp"
+#include "src/network/UnexpectedBizCodeToast.hpp"
 #include "src/storage/SingleUserDatabase.hpp"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ Concurrency::Task<bool> SessionManager::requestDeleteSession(std::string id) {
         co_return false;
     }
     if (response->bizCode == 0) co_return true;
-    BizCodes::ChatSessionDelete(response->bizCode).showToast();
+    UnexpectedBizCodeToast::showCodeToast(*response);
     co_return false;
 }
 
@@ -106,14 +107,13 @@ Concurrency::Task<std::optional<std::pair<double, std::string>>> SessionManager:
         response.error().showDefaultToast(false);
         co_return std::nullopt;
     }
-    const BizCodes::ChatSessionUpdateTitle code(response->bizCode);
-    if (code.rawValue == 1) {
+    if (response->bizCode == 1) {
         removeSession(id);
-        code.showToast();
+        UnexpectedBizCodeToast::showCodeToast(*response);
         co_return std::nullopt;
     }
-    if (code.rawValue != 0) {
-        code.showToast();
+    if (response->bizCode != 0) {
+        UnexpectedBizCodeToast::showCodeToast(*response);
         co_return std::nullopt;
     }
     auto decoded = response->decodeBizData();
@@ -132,28 +132,26 @@ Concurrency::Task<std::optional<std::pair<double, std::string>>> SessionManager:
     co_return std::make_pair(updatedAt, std::move(stored));
 }
 
-Concurrency::Task<std::expected<std::shared_ptr<AppModels::Session>, Http::BizResponseError>>
-SessionManager::forkSharedSession(std::shared_ptr<AppModels::Session> session) {
-    using Result = std::expected<std::shared_ptr<AppModels::Session>, Http::BizResponseError>;
-    if (!session || session->type != AppModels::SessionType::sharePreview) co_return Result(nullptr);
+Concurrency::Task<std::shared_ptr<AppModels::Session>> SessionManager::forkSharedSession(
+    std::shared_ptr<AppModels::Session> session) {
+    if (!session || session->type != AppModels::SessionType::sharePreview) co_return nullptr;
     const auto self = shared_from_this();
     const auto api = api_;
     auto response = co_await api->shareFork(session->shareId);
-    if (!response) co_return std::unexpected(std::move(response.error()));
-    const BizCodes::ShareFork code(response->bizCode);
-    if (code.rawValue != 0) {
-        code.showToast();
-        if (code.rawValue >= 1 && code.rawValue <= 3)
+    if (!response) co_return nullptr;
+    if (response->bizCode != 0) {
+        UnexpectedBizCodeToast::showCodeToast(*response);
+        if (response->bizCode >= 1 && response->bizCode <= 3)
             switchToNewSession(false, NewSessionTrigger::forkFailed);
-        co_return Result(nullptr);
+        co_return nullptr;
     }
     auto fork = response->decodeBizData();
-    if (!fork) co_return std::unexpected(std::move(fork.error()));
+    if (!fork) co_return nullptr;
 
     auto historyResponse = co_await api->chatHistoryMessages(fork->chat_session_id, std::nullopt);
-    if (!historyResponse) co_return std::unexpected(std::move(historyResponse.error()));
+    if (!historyResponse) co_return nullptr;
     auto history = historyResponse->decodeBizData();
-    if (!history) co_return std::unexpected(std::move(history.error()));
+    if (!history) co_return nullptr;
 
     if (db_) {
         Concurrency::spawnOnMainActor([db = db_, history = *history]() -> Concurrency::Task<void> {
@@ -164,5 +162,5 @@ SessionManager::forkSharedSession(std::shared_ptr<AppModels::Session> session) {
     forked->clientStatus.didLoadedFromDB = true;
     forked->version = history->chat_session.version;
     insertSession(forked, true);
-    co_return Result(std::move(forked));
+    co_return forked;
 }
