@@ -297,6 +297,8 @@ struct ChatSessionDelete {
     static constexpr std::span<const std::int64_t> nonFailure{nonFailureList};
     static constexpr std::int64_t silentList[] = {0};
     static constexpr BizCodeToastTable toasts{silentList, {}, "sessionDeleteErrorToast", Form::key};
+    static constexpr std::int64_t knownList[] = {0, 1};
+    static constexpr std::span<const std::int64_t> known{knownList};
 };
 struct ChatSessionUpdateTitle {
     static constexpr std::int64_t nonFailureList[] = {0};
@@ -307,6 +309,8 @@ struct ChatSessionUpdateTitle {
         {5, "sessionCannotUpdateTitleToast", Form::key},
     };
     static constexpr BizCodeToastTable toasts{silentList, entryList, "renameFailed", Form::key};
+    static constexpr std::int64_t knownList[] = {0, 1, 2, 3, 5};
+    static constexpr std::span<const std::int64_t> known{knownList};
 };
 struct ChatSessionUpdatePinned {
     static constexpr std::int64_t nonFailureList[] = {0};
@@ -319,6 +323,8 @@ struct ChatSessionUpdatePinned {
     };
     static constexpr BizCodeToastTable toasts{silentList, entryList, "sessionPinErrorDefaultToast",
                                               Form::key};
+    static constexpr std::int64_t knownList[] = {0, 1, 2, 5};
+    static constexpr std::span<const std::int64_t> known{knownList};
 };
 struct ShareCreate {
     static constexpr std::int64_t nonFailureList[] = {0};
@@ -352,6 +358,8 @@ struct ShareFork {
         {3, "shareLinkInvalidToast", Form::key},
     };
     static constexpr BizCodeToastTable toasts{silentList, entryList, "shareForkErrorToast", Form::key};
+    static constexpr std::int64_t knownList[] = {0, 1, 2, 3, 4};
+    static constexpr std::span<const std::int64_t> known{knownList};
 };
 struct ShareDelete {
     static constexpr std::int64_t nonFailureList[] = {0};

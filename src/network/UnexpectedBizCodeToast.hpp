@@ -23,6 +23,18 @@ void schedule(const Http::UnknownBizCodeError<C>& error) {
     Concurrency::MainActor::post([code = error.bizCode] { code.showToast(); });
 }
 
+// A refused request's toast: its code type's own at once for a code the endpoint knows, on the next
+// turn (as `schedule`) for any other.
+template <class Response>
+void showCodeToast(const Response& response) {
+    const auto known = response.knownBizCode();
+    if (known) {
+        known->showToast();
+    } else {
+        schedule(known.error());
+    }
+}
+
 // The existing-code default toast, next turn: for endpoints without a code type of their own.
 void scheduleExistingCodeToast(std::int64_t code, std::optional<std::string> traceId);
 

@@ -177,11 +177,6 @@ Concurrency::Task<SingleUserDatabase::Result> SingleUserDatabase::deleteAllSessi
     return isolated(onActor(std::move(work)));
 }
 
-Concurrency::Task<SingleUserDatabase::Result> SingleUserDatabase::checkWritable() {
-    auto work = [this] { return checkWritableNow(); };
-    return isolated(onActor(std::move(work)));
-}
-
 // --- the work itself, on the actor ----------------------------------------------------------------
 
 SingleUserDatabase::MessageTable SingleUserDatabase::messageTable(const std::string& sessionId) {
@@ -311,13 +306,6 @@ SingleUserDatabase::Result SingleUserDatabase::deleteAllSessionsNow() {
         VT_TRY(sessionListTable_->remove());
         return {};
     });
-}
-
-SingleUserDatabase::Result SingleUserDatabase::checkWritableNow() {
-    if (!sessionListTable_) return notOpen();
-    VT_TRY(db_->execute("BEGIN IMMEDIATE"));
-    VT_TRY(db_->execute("ROLLBACK"));
-    return {};
 }
 
 SingleUserDatabase::Result SingleUserDatabase::notOpen() const {

@@ -73,8 +73,6 @@ public:
     // Drops every session's message table and deletes every row, all in one transaction: on a failure
     // nothing is deleted.
     Concurrency::Task<Result> deleteAllSessions();
-    // Whether the file takes writes now: a write lock is taken and given back, nothing is changed.
-    Concurrency::Task<Result> checkWritable();
 
     const std::optional<std::filesystem::path>& file() const { return file_; }
 
@@ -99,7 +97,6 @@ private:
     std::expected<LoadedSession, Error> loadSessionNow(const std::string& id);
     Result deleteSessionNow(const std::string& id);
     Result deleteAllSessionsNow();
-    Result checkWritableNow();
 
     Result notOpen() const;
     static void printError(std::string_view operation, const Error& error);

@@ -6,8 +6,11 @@
 #include "src/Pages/Session/SessionList/SessionListCollectionView/SessionListCollectionView.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewController.hpp"
 #include "src/Pages/Session/SessionMessage/EmptyView/EmptyView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/VoiceGesture.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
 #include "src/Views/UIKit/SideViewController/SlideGestureRecognizer.hpp"
+#include "src/foundation/TouchIntention.hpp"
+#include "src/network/Api.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
 
 namespace SessionScreenTests {
@@ -148,6 +151,127 @@ TEST_F(SessionScreen, SignOutLeavesTheLoginScreenAlone) {
     ASSERT_TRUE(login);
     EXPECT_FALSE(login->isGuestLogin());
     EXPECT_FALSE(screen->isSiderOpen());
+}
+
+// The composer takes its own drags: one that starts in it slides the sidebar only as a quick flick
+// in the opening direction, and the flick that opens it takes the keyboard away at once, before the
+// sidebar has finished sliding in.
+TEST_F(SessionScreen, FromTheComposerOnlyAQuickFlickOpensTheSidebar) {
+    showScreen();
+    const auto savedClock = TouchIntention::clock();
+    TouchIntention::clock() = [this] { return touchTime; };
+    // A drag in even steps from a point of the window; gives the main view's offset under the finger
+    // just before it lifts.
+    const auto drag = [&](UIKit::CGPoint start, UIKit::CGFloat distance, int steps, double step) {
+        window->sendTouch(1, UIKit::UITouchPhase::began, start, touchTime);
+        for (int i = 1; i <= steps; ++i) {
+            touchTime += step;
+            window->sendTouch(1, UIKit::UITouchPhase::moved, {start.x + distance * i / steps, start.y}, touchTime);
+        }
+        window->layoutIfNeeded();
+        const auto offset = mainOffset();
+        touchTime += 0.005;
+        window->sendTouch(1, UIKit::UITouchPhase::ended, {start.x + distance, start.y}, touchTime);
+        touchTime += 1;
+        return offset;
+    };
+    // The prompt field's band below its text view (the text view's own scrolling takes drags on the
+    // text itself), with the keyboard up. 100 points a second, past the pan's start distance, let go
+    // before a hold on the field would count as hold-to-talk.
+    ASSERT_TRUE(field().becomeFirstResponder());
+    settle();
+    window->layoutIfNeeded();
+    auto& prompt = *composer().promptInputView();
+    const auto promptFrame = prompt.convertRectTo(prompt.bounds(), nullptr);
+    auto& text = *composer().textInputView();
+    const auto textFrame = text.convertRectTo(text.bounds(), nullptr);
+    ASSERT_LT(textFrame.maxY(), promptFrame.maxY());
+    const UIKit::CGPoint band{promptFrame.midX(), (textFrame.maxY() + promptFrame.maxY()) / 2};
+    ASSERT_TRUE(TouchIntention::isInViewNamed(window->hitTest(band, nullptr).get(), "VTPromptInputView"));
+    EXPECT_EQ(drag(band, 12, 12, 0.01), 0) << "a slow drag from the prompt field stays the composer's";
+    settle(std::chrono::milliseconds(600));
+    EXPECT_FALSE(screen->isSiderOpen());
+
+    ASSERT_TRUE(field().becomeFirstResponder());
+    settle();
+    window->layoutIfNeeded();
+    const auto onText = field().convertPointTo(
+        {field().bounds().size.width / 4, field().bounds().size.height / 2}, nullptr);
+    EXPECT_GT(drag(onText, 150, 10, 0.016), 0);
+    EXPECT_FALSE(field().isFirstResponder()) << "the opening pan ends the composer's editing";
+    settle(std::chrono::milliseconds(600));
+    EXPECT_TRUE(screen->isSiderOpen()) << "a quick flick opens over the composer";
+    TouchIntention::clock() = savedClock;
+}
+
+// In voice input a hold on the prompt field is hold-to-talk, and the side pan waits for it to fail:
+// a quick flick there moves nothing while hold-to-talk may still begin. In text input the same flick
+// slides the conversation at once and opens the sidebar.
+TEST_F(SessionScreen, TheSidePanWaitsForHoldToTalkOnThePromptField) {
+    showScreen();
+    const auto savedClock = TouchIntention::clock();
+    TouchIntention::clock() = [this] { return touchTime; };
+    // A flick whose first moves come before hold-to-talk's press duration is over; the finger is then
+    // taken away by the system, so no recording starts. Gives the offset under the moving finger.
+    const auto flickOffset = [&] {
+        window->layoutIfNeeded();
+        auto& face = *composer().promptInputView();
+        const auto frame = face.convertRectTo(face.bounds(), nullptr);
+        const UIKit::CGPoint start{frame.minX() + 20, frame.midY()};
+        window->sendTouch(1, UIKit::UITouchPhase::began, start, touchTime);
+        window->sendTouch(1, UIKit::UITouchPhase::moved, {start.x + 30, start.y}, touchTime + 0.0003);
+        window->sendTouch(1, UIKit::UITouchPhase::moved, {start.x + 60, start.y}, touchTime + 0.0006);
+        window->layoutIfNeeded();
+        const auto offset = mainOffset();
+        window->sendTouch(1, UIKit::UITouchPhase::cancelled, {start.x + 60, start.y}, touchTime + 0.0007);
+        touchTime += 1;
+        settle(std::chrono::milliseconds(600));
+        return offset;
+    };
+    EXPECT_GT(flickOffset(), 0) << "text input: the pan takes the flick";
+    ASSERT_TRUE(screen->isSiderOpen()) << "and the fling opens the sidebar";
+    // The mask's part beside the sidebar takes the tap that closes it.
+    const UIKit::CGPoint beside{(300 + window->bounds().size.width) / 2, window->bounds().size.height / 2};
+    window->sendTouch(1, UIKit::UITouchPhase::began, beside, touchTime);
+    window->sendTouch(1, UIKit::UITouchPhase::ended, beside, touchTime + 0.05);
+    touchTime += 1;
+    settle(std::chrono::milliseconds(600));
+    ASSERT_FALSE(screen->isSiderOpen());
+
+    ASSERT_TRUE(tap(*composer().actionAreaView()->primaryButtons().voice));
+    ASSERT_EQ(context->inputMode.wrappedValue(), AccountContext::InputMode::voice);
+    EXPECT_EQ(flickOffset(), 0) << "voice input: the pan waits for hold-to-talk";
+    EXPECT_FALSE(screen->isSiderOpen());
+
+    // Only the prompt field's hold waits; the action bar's does not, nor any hold once signed out.
+    auto& pan = *screen->sideGesture();
+    EXPECT_FALSE(pan.requiresFailureOf(*composer().actionBarVoiceGesture()));
+    AccountManager::shared().logout(context.get());
+    EXPECT_FALSE(pan.requiresFailureOf(*composer().inputFieldVoiceGesture())) << "signed out";
+    TouchIntention::clock() = savedClock;
+}
+
+// Sending into a shared conversation whose fork fails changes nothing and shows nothing: the shared
+// conversation stays open.
+TEST_F(SessionScreen, AFailedForkOfASharedConversationStaysQuiet) {
+    const auto source = conversations->addSession(std::string("Trip"));
+    const auto m1 = conversations->addMessage(source, "USER", "Where to?");
+    const auto m2 = conversations->addMessage(source, "ASSISTANT", "Lisbon.");
+    showScreen();
+    const auto created = run([a = context->api, source, m1, m2] { return a->shareCreate(source, {m1, m2}); });
+    ASSERT_TRUE(created);
+    context->openSharedConversation(created->decodeBizData()->share_id);
+    ASSERT_TRUE(runFrames([&] { return current() && current()->type == AppModels::SessionType::sharePreview; }));
+    const auto preview = current();
+    server.route("POST", "/api/v0/share/fork",
+                 [](const LocalService::Request&) { return LocalService::envelopeResponse("down", 503); });
+    clearToast();
+    send("And then?");
+    ASSERT_TRUE(runFrames([&] { return server.requestsTo("/api/v0/share/fork").size() == 1; }));
+    settle();
+    EXPECT_EQ(shownToastText(), "");
+    EXPECT_EQ(current(), preview);
+    EXPECT_EQ(preview->chatState.wrappedValue(), AppModels::Session::ChatState::idle);
 }
 
 }  // namespace SessionScreenTests

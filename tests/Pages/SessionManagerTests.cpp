@@ -8,6 +8,7 @@
 #include "platform/foundation/Calendar.hpp"
 #include "platform/foundation/TimeZone.hpp"
 #include "platform/json/JSONDecoding.hpp"
+#include "platform/storage/Database.hpp"
 #include "src/app/Account/SessionManager.hpp"
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/app/Settings/RemoteSettingsManager.hpp"
@@ -631,8 +632,8 @@ TEST_F(SessionManagerTest, RetitleCutsLongTitlesAndCodeOneRemovesTheSession) {
     EXPECT_EQ(watched->shown.back(), Foundation::localizedString("sessionIsDeletedToast"));
 }
 
-// Deleting one session tells the user before it leaves the list; deleting all empties the database
-// first and the list only once the service agreed.
+// Deleting one session tells the user before it leaves the list; deleting all empties the database,
+// then the service's list, then the list shown.
 TEST_F(SessionManagerTest, DeleteAndDeleteAll) {
     const auto a = service->addSession("A", false, 1740000000);
     const auto b = service->addSession("B", false, 1739000000);
@@ -671,19 +672,75 @@ TEST_F(SessionManagerTest, DeleteAndDeleteAll) {
     EXPECT_EQ(watched->shown.back(), Foundation::localizedString("profileDeleteAllChatOkToast"));
 }
 
-// A database that cannot delete never lets "delete all" reach the service.
+// A database that refuses the deletion (a trigger another connection put on the session table
+// aborts it) stops "delete all" before the service is asked: the service, the list and the stored
+// rows all keep the conversations, and the user is told.
 TEST_F(SessionManagerTest, DeleteAllStopsAtADatabaseError) {
     service->addSession("A", false, 1740000000);
-    db = SingleUserDatabase::make("bad/../id", folder);
+    service->addSession("B", false, 1739000000);
     started();
+    settle();
+    ASSERT_EQ(stored().size(), 2u);
+    ASSERT_TRUE(db->file());
+    auto other = Storage::Database::open(*db->file());
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->execute("CREATE TRIGGER keep_sessions BEFORE DELETE ON chat_session_list "
+                               "BEGIN SELECT RAISE(ABORT, 'kept by the test'); END"));
     run([m = manager]() -> Concurrency::Task<bool> {
         co_await m->deleteAllSessions();
         co_return true;
     });
     EXPECT_TRUE(server.requestsTo("/api/v0/chat_session/delete_all").empty());
-    EXPECT_EQ(list().size(), 1u);
+    EXPECT_EQ(service->sessions().size(), 2u);
+    EXPECT_EQ(list().size(), 2u);
+    EXPECT_EQ(stored().size(), 2u) << "the transaction rolled back";
     EXPECT_EQ(watched->shown.back(), Foundation::localizedString("commonDatabaseErrorToast"));
-    EXPECT_EQ(eventsNamed("database_common_error").size(), 1u);
+    const auto reported = eventsNamed("database_common_error");
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_NE(textOf(reported[0], "description").find("kept by the test"), std::string::npos);
+}
+
+// A business code the endpoint does not know shows the endpoint's fallback toast on the main
+// queue's next turn, once the caller has gone on; a code it knows shows its toast at once.
+TEST_F(SessionManagerTest, UnknownCodesToastOnTheNextTurn) {
+    const auto id = service->addSession("A", false, 1740000000);
+    started();
+    const auto preview = AppModels::Session::makeSharePreview("share-1", {});
+    manager->selectSession(preview);
+    const struct {
+        const char* path;
+        int code;
+        const char* toast;
+        bool atOnce;
+    } rows[] = {
+        {"/api/v0/chat_session/delete", 7, "sessionDeleteErrorToast", false},
+        {"/api/v0/chat_session/delete", 1, "sessionDeleteErrorToast", true},
+        {"/api/v0/chat_session/update_title", 4, "renameFailed", false},
+        {"/api/v0/chat_session/update_title", 5, "sessionCannotUpdateTitleToast", true},
+        {"/api/v0/share/fork", 9, "shareForkErrorToast", false},
+        {"/api/v0/share/fork", 4, "shareForkErrorToast", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.path) + " " + std::to_string(row.code));
+        server.route("POST", row.path, [code = row.code](const LocalService::Request&) {
+            return LocalService::envelopeResponse(LocalService::envelope(0, code, "{}"));
+        });
+        watched->shown.clear();
+        std::size_t shownOnReturn = 99;
+        const std::string path = row.path;
+        run([&, m = manager]() -> Concurrency::Task<bool> {
+            if (path.ends_with("/delete")) co_await m->deleteSession(id);
+            if (path.ends_with("/update_title")) co_await m->renameSession(id, "New");
+            if (path.ends_with("/fork")) co_await m->forkSharedSession(preview);
+            shownOnReturn = watched->shown.size();
+            co_return true;
+        });
+        Concurrency::MainActor::drain();
+        EXPECT_EQ(shownOnReturn, row.atOnce ? 1u : 0u);
+        EXPECT_EQ(watched->shown, std::vector<std::string>{Foundation::localizedString(row.toast)});
+    }
+    EXPECT_EQ(ids(list()), std::vector<std::string>{id});
+    EXPECT_EQ(manager->sessionChanger().currentSession.wrappedValue(), preview) << "codes 4 and 9 stay";
 }
 
 // A session the service no longer knows leaves the list, every copy of it, even when the database
@@ -733,8 +790,7 @@ TEST_F(SessionManagerTest, AForkRefusedWithCodeFourStaysOnTheSharedConversation)
     const auto preview = AppModels::Session::makeSharePreview("share-4", {});
     manager->selectSession(preview);
     const auto forked = run([m = manager, preview] { return m->forkSharedSession(preview); });
-    ASSERT_TRUE(forked);
-    EXPECT_FALSE(*forked);
+    EXPECT_FALSE(forked);
     ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return !watched->shown.empty(); }));
     EXPECT_EQ(watched->shown.back(), Foundation::localizedString("shareForkErrorToast"));
     EXPECT_EQ(manager->sessionChanger().currentSession.wrappedValue(), preview);
@@ -742,7 +798,7 @@ TEST_F(SessionManagerTest, AForkRefusedWithCodeFourStaysOnTheSharedConversation)
 }
 
 // A fork becomes the user's own conversation with its messages, inserted and current; a refused
-// link shows its toast and leaves for a new chat; a failed request reaches the caller.
+// link shows its toast and leaves for a new chat; a failed request changes nothing, silently.
 TEST_F(SessionManagerTest, ForkingASharedConversation) {
     const auto source = service->addSession("Trip", false, 1740000000);
     const auto m1 = service->addMessage(source, "USER", "Where to?");
@@ -755,19 +811,17 @@ TEST_F(SessionManagerTest, ForkingASharedConversation) {
     manager->selectSession(preview);
 
     const auto normal = run([m = manager] { return m->forkSharedSession(m->sessionChanger().newSession); });
-    ASSERT_TRUE(normal);
-    EXPECT_FALSE(*normal) << "only a share preview forks";
+    EXPECT_FALSE(normal) << "only a share preview forks";
     EXPECT_TRUE(server.requestsTo("/api/v0/share/fork").empty());
 
     const auto forked = run([m = manager, preview] { return m->forkSharedSession(preview); });
     ASSERT_TRUE(forked);
-    ASSERT_TRUE(*forked);
-    const auto& copy = **forked;
+    const auto& copy = *forked;
     EXPECT_NE(copy.id, source);
     EXPECT_EQ(copy.messageStore.size(), 3u) << "the two messages under the tree's root";
     EXPECT_TRUE(copy.clientStatus.didLoadedFromDB);
-    EXPECT_EQ(manager->sessionChanger().currentSession.wrappedValue(), *forked);
-    EXPECT_EQ(list().front(), *forked);
+    EXPECT_EQ(manager->sessionChanger().currentSession.wrappedValue(), forked);
+    EXPECT_EQ(list().front(), forked);
     settle();
     const auto rows = stored();
     EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& r) { return r.id == copy.id; }));
@@ -775,15 +829,31 @@ TEST_F(SessionManagerTest, ForkingASharedConversation) {
     service->expireShare(shareId);
     manager->selectSession(preview);
     const auto expired = run([m = manager, preview] { return m->forkSharedSession(preview); });
-    ASSERT_TRUE(expired);
-    EXPECT_FALSE(*expired);
+    EXPECT_FALSE(expired);
     EXPECT_EQ(watched->shown.back(), Foundation::localizedString("shareLinkExpiredToast"));
     EXPECT_EQ(manager->sessionChanger().currentSession.wrappedValue(), manager->sessionChanger().newSession);
 
-    server.route("POST", "/api/v0/share/fork",
-                 [](const LocalService::Request&) { return LocalService::envelopeResponse("down", 503); });
-    const auto failed = run([m = manager, preview] { return m->forkSharedSession(preview); });
-    EXPECT_FALSE(failed) << "the request's error reaches the caller";
+    // A failed history of the fork, or a failed fork, returns nothing and shows nothing.
+    const auto another = run([a = api, source, m1] { return a->shareCreate(source, {m1}); });
+    ASSERT_TRUE(another);
+    const auto live = AppModels::Session::makeSharePreview(another->decodeBizData()->share_id, {});
+    manager->selectSession(live);
+    const struct {
+        const char* method;
+        const char* path;
+    } failures[] = {{"GET", "/api/v0/chat/history_messages"}, {"POST", "/api/v0/share/fork"}};
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.path);
+        server.route(failure.method, failure.path,
+                     [](const LocalService::Request&) { return LocalService::envelopeResponse("down", 503); });
+        const auto shownBefore = watched->shown.size();
+        const auto failed = run([m = manager, live] { return m->forkSharedSession(live); });
+        Concurrency::MainActor::drain();
+        EXPECT_FALSE(failed);
+        EXPECT_EQ(watched->shown.size(), shownBefore);
+        EXPECT_EQ(manager->sessionChanger().currentSession.wrappedValue(), live);
+    }
+    EXPECT_EQ(server.requestsTo("/api/v0/chat/history_messages").size(), 2u);
 }
 
 }  // namespace SessionManagerTests

@@ -8,6 +8,7 @@
 #include "src/Pages/Session/SessionList/SessionListViewController.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/InputAreaAndMuteView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/VoiceGesture.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewModel.hpp"
@@ -115,6 +116,13 @@ void SessionViewController::install() {
         })
         .store(cancels_);
     *subscribing = false;
+    // In voice input a hold on the prompt field is hold-to-talk: the side pan waits until it fails.
+    sideGestureWaitsFor = [](UIKit::UIGestureRecognizer& other) {
+        const auto context = AccountManager::shared().accountContext().wrappedValue();
+        if (!context || context->inputMode.wrappedValue() != AccountContext::InputMode::voice) return false;
+        const auto* voice = dynamic_cast<const InputAreaView::VoiceGesture*>(&other);
+        return voice && voice->area == VTEvent::Properties::GestureArea::inputField;
+    };
     bindShareMode();
     bindVoiceInputState();
 }

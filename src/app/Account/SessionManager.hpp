@@ -223,12 +223,11 @@ class SessionManager : public StreamSessionList, public std::enable_shared_from_
     // The service's update time (seconds since 1970) and the title it stored.
     Concurrency::Task<std::optional<std::pair<double, std::string>>> renameSession(std::string id,
                                                                                    std::string title);
-    // The user's own copy of a shared conversation, inserted and made current. A session that is no
-    // share preview, or a link the service refuses (its toast shown here), gives null; a failed
-    // request, or a fork or history that does not decode, reaches the caller as the error, whose
-    // default toast the caller shows.
-    Concurrency::Task<std::expected<std::shared_ptr<AppModels::Session>, Http::BizResponseError>>
-    forkSharedSession(std::shared_ptr<AppModels::Session> session);
+    // The user's own copy of a shared conversation, inserted and made current. Null for a session that
+    // is no share preview, for a link the service refuses (its toast shown here), and, without a
+    // toast, for a failed request or a fork or history that does not decode.
+    Concurrency::Task<std::shared_ptr<AppModels::Session>> forkSharedSession(
+        std::shared_ptr<AppModels::Session> session);
 
     // The longest title sent, in user-perceived characters.
     static constexpr std::size_t maxTitleLength = 1024;

@@ -6,6 +6,7 @@
 #include "src/events/VTEventSessions.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/ToastSink.hpp"
+#include "src/network/UnexpectedBizCodeToast.hpp"
 #include "src/storage/SingleUserDatabase.hpp"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ Concurrency::Task<bool> SessionManager::requestDeleteSession(std::string id) {
         co_return false;
     }
     if (response->bizCode == 0) co_return true;
-    BizCodes::ChatSessionDelete(response->bizCode).showToast();
+    UnexpectedBizCodeToast::showCodeToast(*response);
     co_return false;
 }
 
@@ -77,16 +78,14 @@ Concurrency::Task<void> SessionManager::deleteSession(std::string id) {
 Concurrency::Task<void> SessionManager::deleteAllSessions() {
     const auto self = shared_from_this();
     const auto api = api_;
-    const auto databaseFailed = [](const SingleUserDatabase::Error& error) {
-        VTEvent::trackDatabaseCommonError(error.description());
-        showSessionToast("commonDatabaseErrorToast");
-    };
-    // The service goes first, so a refusal leaves the stored conversations as they are; a database
-    // that could not take the deletion is found out before the service is asked.
+    // The stored copy goes first, in one transaction: a database that cannot delete stops here, before
+    // the service is asked. A refused request then leaves an empty store under the list still shown,
+    // which the next fetch fills again.
     if (db_) {
-        const auto writable = co_await db_->checkWritable();
-        if (!writable) {
-            databaseFailed(writable.error());
+        const auto deleted = co_await db_->deleteAllSessions();
+        if (!deleted) {
+            VTEvent::trackDatabaseCommonError(deleted.error().description());
+            showSessionToast("commonDatabaseErrorToast");
             co_return;
         }
     }
@@ -97,23 +96,9 @@ Concurrency::Task<void> SessionManager::deleteAllSessions() {
     }
     // The open conversation is gone with the others, also one made on this device that the list
     // check would keep: the chat page moves to the new chat, where the next prompt is not lost.
-    const auto leaveDeletedConversation = [this] {
-        const auto current = sessionChanger_.currentSession.wrappedValue();
-        if (current && current != sessionChanger_.newSession &&
-            current->type != AppModels::SessionType::sharePreview)
-            switchToNewSession(false, NewSessionTrigger::sessionDeleted);
-    };
-    if (db_) {
-        const auto deleted = co_await db_->deleteAllSessions();
-        if (!deleted) {
-            // The service's list is gone already; the list shown follows it.
-            databaseFailed(deleted.error());
-            leaveDeletedConversation();
-            setSourcedSessionList({SessionList{}, SessionListSource::newList()});
-            co_return;
-        }
-    }
-    leaveDeletedConversation();
+    if (const auto current = sessionChanger_.currentSession.wrappedValue();
+        current && current != sessionChanger_.newSession && current->type != AppModels::SessionType::sharePreview)
+        switchToNewSession(false, NewSessionTrigger::sessionDeleted);
     setSourcedSessionList({SessionList{}, SessionListSource::newList()});
     showSessionToast("profileDeleteAllChatOkToast");
 }
@@ -128,14 +113,13 @@ Concurrency::Task<std::optional<std::pair<double, std::string>>> SessionManager:
         response.error().showDefaultToast(false);
         co_return std::nullopt;
     }
-    const BizCodes::ChatSessionUpdateTitle code(response->bizCode);
-    if (code.rawValue == 1) {
+    if (response->bizCode == 1) {
         removeSession(id);
-        code.showToast();
+        UnexpectedBizCodeToast::showCodeToast(*response);
         co_return std::nullopt;
     }
-    if (code.rawValue != 0) {
-        code.showToast();
+    if (response->bizCode != 0) {
+        UnexpectedBizCodeToast::showCodeToast(*response);
         co_return std::nullopt;
     }
     auto decoded = response->decodeBizData();
@@ -154,27 +138,26 @@ Concurrency::Task<std::optional<std::pair<double, std::string>>> SessionManager:
     co_return std::make_pair(updatedAt, std::move(stored));
 }
 
-Concurrency::Task<std::expected<std::shared_ptr<AppModels::Session>, Http::BizResponseError>>
-SessionManager::forkSharedSession(std::shared_ptr<AppModels::Session> session) {
-    using Result = std::expected<std::shared_ptr<AppModels::Session>, Http::BizResponseError>;
-    if (!session || session->type != AppModels::SessionType::sharePreview) co_return Result(nullptr);
+Concurrency::Task<std::shared_ptr<AppModels::Session>> SessionManager::forkSharedSession(
+    std::shared_ptr<AppModels::Session> session) {
+    if (!session || session->type != AppModels::SessionType::sharePreview) co_return nullptr;
     const auto self = shared_from_this();
     const auto api = api_;
     auto response = co_await api->shareFork(session->shareId);
-    if (!response) co_return std::unexpected(std::move(response.error()));
-    const BizCodes::ShareFork code(response->bizCode);
-    if (code.rawValue != 0) {
-        code.showToast();
-        if (code.rawValue >= 1 && code.rawValue <= 3)
+    if (!response) co_return nullptr;
+    if (response->bizCode != 0) {
+        UnexpectedBizCodeToast::showCodeToast(*response);
+        if (response->bizCode >= 1 && response->bizCode <= 3)
             switchToNewSession(false, NewSessionTrigger::forkFailed);
-        co_return Result(nullptr);
+        co_return nullptr;
     }
-    auto fork = VT_CO_TRY(response->decodeBizData());
+    auto fork = response->decodeBizData();
+    if (!fork) co_return nullptr;
 
-    auto historyResponse = co_await api->chatHistoryMessages(fork.chat_session_id, std::nullopt);
-    if (!historyResponse) co_return std::unexpected(std::move(historyResponse.error()));
+    auto historyResponse = co_await api->chatHistoryMessages(fork->chat_session_id, std::nullopt);
+    if (!historyResponse) co_return nullptr;
     auto history = historyResponse->decodeBizData();
-    if (!history) co_return std::unexpected(std::move(history.error()));
+    if (!history) co_return nullptr;
 
     if (db_) {
         Concurrency::spawnOnMainActor([db = db_, history = *history]() -> Concurrency::Task<void> {
@@ -185,5 +168,5 @@ SessionManager::forkSharedSession(std::shared_ptr<AppModels::Session> session) {
     forked->clientStatus.didLoadedFromDB = true;
     forked->version = history->chat_session.version;
     insertSession(forked, true);
-    co_return Result(std::move(forked));
+    co_return forked;
 }

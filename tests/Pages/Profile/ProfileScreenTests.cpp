@@ -5,6 +5,7 @@
 #include "platform/foundation/Settings.hpp"
 #include "platform/net/Session.hpp"
 #include "platform/render/Snapshot.hpp"
+#include "platform/storage/Database.hpp"
 #include "platform/uikit/SFSafariViewController.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIButtonMenuPresentation.hpp"
@@ -599,6 +600,11 @@ class DataControls : public ProfileScreen {
         }
         return true;
     }
+    std::size_t storedCount() {
+        return run([db = context->db]() -> Concurrency::Task<std::size_t> {
+            co_return (co_await db->loadSessionList()).size();
+        });
+    }
 };
 
 // The switch shows only what the service stores; a flip is kept once the service takes it, and a
@@ -643,13 +649,17 @@ TEST_F(DataControls, TheTrainingSwitchFollowsTheService) {
     EXPECT_EQ(toggles[1].properties, (VTEvent::PropertyMap{{"target_switch_state", std::int64_t{0}}}));
 }
 
-// Deleting all chats asks first, then empties the service's list and the account's database.
+// Deleting all chats asks first, then empties the service's list and the account's database; the
+// open conversation, one of the deleted, gives way to a new chat.
 TEST_F(DataControls, DeletingAllChatsEmptiesTheServiceAndTheDatabase) {
     auto conversations = std::make_unique<LocalService::ConversationService>(server, conversationOptions());
     const auto trip = conversations->addSession("Trip", false, 1740000000);
     const auto recipes = conversations->addSession("Recipes", false, 1740000100);
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
         [&] { return context->sessionManager->sourcedSessionGroupList().wrappedValue().data.size() > 0; }));
+    const auto& changer = context->sessionManager->sessionChanger();
+    context->sessionManager->selectSession(context->sessionManager->sourcedSessionList().data.front());
+    ASSERT_NE(changer.currentSession.wrappedValue(), changer.newSession);
     const auto screen = open();
     ASSERT_TRUE(screen);
     const auto row = cellAt(*screen, 2);
@@ -670,6 +680,7 @@ TEST_F(DataControls, DeletingAllChatsEmptiesTheServiceAndTheDatabase) {
         co_return (co_await db->loadSessionList()).size();
     });
     EXPECT_EQ(stored, 0u);
+    EXPECT_EQ(changer.currentSession.wrappedValue(), changer.newSession);
     ASSERT_FALSE(toasts->shown.empty());
     EXPECT_EQ(toasts->shown.back(), "All chats deleted");
     const auto clicks = eventsNamed("delete_all_chat_history_click");
@@ -719,19 +730,14 @@ TEST_F(DataControls, DeletingAllChatsClosesTheOpenConversation) {
     EXPECT_EQ(shown->type, AppModels::SessionType::new_);
 }
 
-// A deletion the service does not take leaves the service's list, the shown list and the stored
-// conversations as they were.
-TEST_F(DataControls, AFailedDeletionOfAllChatsKeepsThemEverywhere) {
+// The stored conversations go before the service is asked: a deletion the service does not take
+// leaves the list shown (the service still has it) over an emptied store, with the request's toast.
+TEST_F(DataControls, AFailedDeletionOfAllChatsHasEmptiedOnlyTheStore) {
     auto conversations = std::make_unique<LocalService::ConversationService>(server, conversationOptions());
     conversations->addSession("Trip", false, 1740000000);
     conversations->addSession("Recipes", false, 1740000100);
     ASSERT_TRUE(Concurrency::MainActor::runUntil(
         [&] { return context->sessionManager->sourcedSessionGroupList().wrappedValue().data.size() > 0; }));
-    const auto storedCount = [&] {
-        return run([db = context->db]() -> Concurrency::Task<std::size_t> {
-            co_return (co_await db->loadSessionList()).size();
-        });
-    };
     ASSERT_TRUE(
         Concurrency::MainActor::runUntil([&] { return storedCount() == 2; }));
     const auto screen = open();
@@ -739,10 +745,37 @@ TEST_F(DataControls, AFailedDeletionOfAllChatsKeepsThemEverywhere) {
     // The conversations' service is gone: its routes answer 404.
     conversations.reset();
     ASSERT_NO_FATAL_FAILURE(deleteAllChats(*screen));
-    EXPECT_EQ(storedCount(), 2u) << "nothing deleted here";
+    EXPECT_EQ(storedCount(), 0u) << "emptied before the request";
     EXPECT_FALSE(context->sessionManager->sourcedSessionGroupList().wrappedValue().data.empty());
     ASSERT_FALSE(toasts->shown.empty());
     EXPECT_NE(toasts->shown.back(), "All chats deleted");
+}
+
+// A database that refuses the deletion (a trigger another connection put on the session table
+// aborts it) stops there: the service is not asked, and every copy keeps the conversations.
+TEST_F(DataControls, ADatabaseThatCannotDeleteKeepsTheChatsEverywhere) {
+    auto conversations = std::make_unique<LocalService::ConversationService>(server, conversationOptions());
+    conversations->addSession("Trip", false, 1740000000);
+    conversations->addSession("Recipes", false, 1740000100);
+    ASSERT_TRUE(
+        Concurrency::MainActor::runUntil([&] { return storedCount() == 2; }));
+    ASSERT_TRUE(context->db->file());
+    auto other = Storage::Database::open(*context->db->file());
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->execute("CREATE TRIGGER keep_sessions BEFORE DELETE ON chat_session_list "
+                               "BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    const auto screen = open();
+    ASSERT_TRUE(screen);
+    tap(*cellAt(*screen, 2));
+    tapAlertButton(true);
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return !screen->deletingAllChats(); }));
+    settle();
+    EXPECT_EQ(requestsTo("/api/v0/chat_session/delete_all"), 0);
+    EXPECT_EQ(conversations->sessions().size(), 2u);
+    EXPECT_EQ(storedCount(), 2u);
+    EXPECT_FALSE(context->sessionManager->sourcedSessionGroupList().wrappedValue().data.empty());
+    ASSERT_FALSE(toasts->shown.empty());
+    EXPECT_EQ(toasts->shown.back(), Foundation::localizedString("commonDatabaseErrorToast"));
 }
 
 class AccountScreen : public ProfileScreen {

@@ -18,6 +18,7 @@
 #include "src/events/VTEventSessions.hpp"
 #include "src/foundation/TapGesture.hpp"
 #include "src/network/Api.hpp"
+#include "src/network/UnexpectedBizCodeToast.hpp"
 #include "src/storage/SingleUserDatabase.hpp"
 
 namespace {
@@ -214,8 +215,7 @@ void SessionListViewController::setSessionPinned(const std::shared_ptr<AppModels
             response.error().showDefaultToast(false);
             co_return;
         }
-        const BizCodes::ChatSessionUpdatePinned code(response->bizCode);
-        if (code.rawValue == 0) {
+        if (response->bizCode == 0) {
             session->pinned = pinned;
             const auto body = response->decodeBizData();
             const double updatedAt =
@@ -230,8 +230,8 @@ void SessionListViewController::setSessionPinned(const std::shared_ptr<AppModels
             }
             co_return;
         }
-        code.showToast();
-        if (code.rawValue == 1) {
+        UnexpectedBizCodeToast::showCodeToast(*response);
+        if (response->bizCode == 1) {
             Concurrency::spawnOnMainActor([manager, id = session->id]() -> Concurrency::Task<void> {
                 co_await manager->deleteLocalSession(id);
             });

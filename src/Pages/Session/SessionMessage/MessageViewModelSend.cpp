@@ -187,10 +187,8 @@ Concurrency::Task<void> MessageViewModel::forkAndSend(std::shared_ptr<Session> s
     const auto parentId = sendForkParentId(*session);
     auto forking = account->sessionManager->forkSharedSession(session);
     auto forked = co_await std::move(forking);
-    if (!forked) {
-        forked.error().showDefaultToast(false);
-    } else if (*forked) {
-        Concurrency::spawnOnMainActor([account, target = *forked, parentId, prompt = std::move(prompt),
+    if (forked) {
+        Concurrency::spawnOnMainActor([account, target = forked, parentId, prompt = std::move(prompt),
                                        files = std::move(files), operations = std::move(operations),
                                        restore = self->restoreComposerPrompt()]() -> Concurrency::Task<void> {
             auto preparing = Sse::prepareCompletionStream(account, target, parentId, prompt, files, restore,

@@ -310,12 +310,13 @@ bool SidebarViewController::shouldRequireFailureOf(UIKit::UIGestureRecognizer& r
     return sideGestureWaitsFor(other);
 }
 
+// The prompt's text view is the first responder while the composer edits; ending editing in the
+// prompt field around it takes the keyboard away.
 void SidebarViewController::endComposerEditing() {
-    auto* responder = currentFirstResponder();
-    auto* view = dynamic_cast<UIKit::UIView*>(responder);
+    auto* view = dynamic_cast<UIKit::UIView*>(currentFirstResponder());
     for (UIKit::UIResponder* at = view; at; at = at->nextResponder()) {
         auto* candidate = dynamic_cast<UIKit::UIView*>(at);
-        if (candidate && candidate->className() == "InputAreaView.TextInputView") {
+        if (candidate && candidate->className() == SlideGestureRecognizer::promptFieldClassName) {
             candidate->endEditing();
             return;
         }

@@ -17,5 +17,5 @@ void SlideGestureRecognizer::touchesBegan(const std::set<UIKit::UITouch*>& touch
 }
 
 bool SlideGestureRecognizer::isInComposer(const UIKit::UIView* view) {
-    return TouchIntention::isInViewNamed(view, "InputAreaView");
+    return TouchIntention::isInViewNamed(view, composerClassName);
 }
