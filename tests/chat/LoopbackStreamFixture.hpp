@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
@@ -97,8 +99,9 @@ class LoopbackStreamTest : public ::testing::Test, protected ServiceAccounts {
     // Runs the main loop, one display frame at a time, until the predicate holds.
     static bool runFramesUntil(const std::function<bool()>& predicate,
                                std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-        const auto frame = FrameClock::mainScreenInterval();
-        const double frameSeconds = 1.0 / UIKit::UIScreen::main().maximumFramesPerSecond();
+        const int fps = std::max(1, UIKit::UIScreen::main().maximumFramesPerSecond());
+        const auto frame = std::chrono::milliseconds(1000 / fps);
+        const double frameSeconds = 1.0 / fps;
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!predicate()) {
             if (std::chrono::steady_clock::now() > end) return false;

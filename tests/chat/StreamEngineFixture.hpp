@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/concurrency/Sleep.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
@@ -105,8 +107,9 @@ class StreamEngineTest : public AccountFixture {
     // clock to the next deadline whenever the flows wait on it.
     bool runUntil(const std::function<bool()>& done,
                   std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-        const auto frame = FrameClock::mainScreenInterval();
-        const double frameSeconds = 1.0 / UIKit::UIScreen::main().maximumFramesPerSecond();
+        const int fps = std::max(1, UIKit::UIScreen::main().maximumFramesPerSecond());
+        const auto frame = std::chrono::milliseconds(1000 / fps);
+        const double frameSeconds = 1.0 / fps;
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
