@@ -20,6 +20,7 @@
 #include "src/Views/UIKit/VTButtonBorderConfig.hpp"
 #include "src/Views/UIKit/VTButtonIconTitleConfig.hpp"
 #include "src/Views/UIKit/VTButtonTitleConfig.hpp"
+#include "src/Views/UIKit/VTDynamicTextLabel.hpp"
 #include "src/Views/UIKit/VTLoadingToastView.hpp"
 #include "src/events/VTEvent.hpp"
 #include "src/foundation/ImageAssets.hpp"
@@ -393,7 +394,7 @@ std::shared_ptr<VTButton> LoginViewController::makeChangeNumberButton(RegionMana
                                   Palette::textSecondary());
     config->inset = UIKit::UIEdgeInsets{4, 8, 4, 8};
     button->apply(config);
-    styleFilled(*button, Palette::fillInput());
+    styleFilled(*button, Palette::fillSecondary());
     button->accessibilityLabel = title;
     const std::weak_ptr<LoginViewController> weak =
         std::static_pointer_cast<LoginViewController>(shared_from_this());
@@ -419,17 +420,30 @@ void LoginViewController::addOneTapLogin(const VTCarrierLogin::PreloginResponse&
         if (const auto self = weak.lock()) self->vm()->loginWithOneTap();
     });
 
-    oneTapNumberLabel_ = UIKit::UILabel::make();
-    oneTapNumberLabel_->setFont(UIKit::UIFont::systemFont(26, UIKit::UIFontWeightSemibold));
-    oneTapNumberLabel_->setTextColor(Palette::textPrimary());
-    oneTapNumberLabel_->setText(info.securityPhone);
-    oneTapNumberLabel_->setTextAlignment(UIKit::NSTextAlignment::center);
-    auto carrierLine = UIKit::UILabel::make();
-    carrierLine->setFont(UIKit::UIFont::systemFont(13));
-    carrierLine->setTextColor(Palette::textTertiary());
+    const auto centredText = [](UIKit::UIColor colour) {
+        UIKit::NSAttributes attributes;
+        attributes.foregroundColor = colour;
+        UIKit::NSParagraphStyle paragraph;
+        paragraph.alignment = UIKit::NSTextAlignment::center;
+        attributes.paragraphStyle = paragraph;
+        return attributes;
+    };
+    auto number = VTDynamicTextLabel::make(UIKit::UIFont::systemFont(26, UIKit::UIFontWeightSemibold),
+                                           centredText(Palette::textPrimary()));
+    number->setLineHeight(LineHeight::scale(1.3));
+    number->setTextAlignment(UIKit::NSTextAlignment::center);
+    number->adjustsFontSizeToFitWidth = false;
+    number->setRawText(info.securityPhone);
+    number->setContentHuggingPriority(1000, UIKit::UILayoutConstraintAxis::horizontal);
+    number->setContentCompressionResistancePriority(1000, UIKit::UILayoutConstraintAxis::horizontal);
+    oneTapNumberLabel_ = number;
+    auto carrierLine =
+        VTDynamicTextLabel::make(UIKit::UIFont::systemFont(13), centredText(Palette::textTertiary()));
+    carrierLine->setLineHeight(LineHeight::scale(1.3));
     carrierLine->setNumberOfLines(0);
     carrierLine->setTextAlignment(UIKit::NSTextAlignment::center);
-    carrierLine->setText(info.sloganText());
+    carrierLine->setRawText(info.sloganText());
+    carrierLine->setContentCompressionResistancePriority(1000, UIKit::UILayoutConstraintAxis::horizontal);
     changeNumberButton_ = makeChangeNumberButton(region);
 
     auto numberRow = AutoStackLayout::make(AutoStackLayout::Direction::horizontal);

@@ -181,18 +181,16 @@ void SignUpViewController::viewWillAppear(bool animated) {
     BaseLoginViewController::viewWillAppear(animated);
     auto* navigation = navigationController();
     if (!navigation || !navigation->navigationBar()) return;
-    // An opaque bar in the page's colour while this screen shows; the previous look comes back after.
-    auto& bar = *navigation->navigationBar();
-    if (!barBackgroundBefore_) barBackgroundBefore_ = bar.backgroundColor();
-    bar.setBackgroundColor(Palette::backgroundPrimary());
+    // An opaque bar in the page's colour while this screen shows.
+    navigation->navigationBar()->setBackgroundColor(Palette::backgroundPrimary());
 }
 
 void SignUpViewController::viewWillDisappear(bool animated) {
     BaseLoginViewController::viewWillDisappear(animated);
     auto* navigation = navigationController();
-    if (!navigation || !navigation->navigationBar() || !barBackgroundBefore_) return;
-    navigation->navigationBar()->setBackgroundColor(*barBackgroundBefore_);
-    barBackgroundBefore_.reset();
+    if (!navigation || !navigation->navigationBar()) return;
+    // Leaving, the bar goes back to the default look, whatever it had before.
+    navigation->navigationBar()->setBackgroundColor(std::nullopt);
 }
 
 std::optional<std::string> SignUpViewController::validatedEmail() {

@@ -62,5 +62,4 @@ class SignUpViewController final : public BaseLoginViewController {
     std::shared_ptr<PassCodeInputView> passcodeInput_;
     std::shared_ptr<VTButton> signUpButton_;
     std::shared_ptr<UIKit::UIScrollView> scrollView_;
-    std::optional<std::optional<UIKit::UIColor>> barBackgroundBefore_;
 };

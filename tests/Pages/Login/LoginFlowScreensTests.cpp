@@ -20,6 +20,7 @@
 #include "src/Pages/Login/Views/LoginCheckBox.hpp"
 #include "src/Pages/Login/Views/PassCodeInputView.hpp"
 #include "src/Pages/Welcome/WelcomeViewController.hpp"
+#include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/VTLoginModal2.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/network/AppModels/Request/EmailSignUp.hpp"
@@ -458,17 +459,13 @@ TEST_F(BirthdayFlow, AnUnderAgeBirthdaySignsOutAndAnAcceptedOneLeadsToTheWelcome
     EXPECT_TRUE(APPKVStorage::shared().appWelcomeShowed());
 }
 
-TEST_F(BirthdayFlow, TheWheelOffersNoLaterMonthTheServiceRefusesADateThatIsNoBirthdayAndBackSignsOutOnce) {
+TEST_F(BirthdayFlow, TheServiceRefusesADateThatIsNoBirthdayAndBackSignsOutOnce) {
     storeConsent();
     ASSERT_TRUE(service->store().setNeedBirthday(service->store().byMobile(mobile)->id, true));
     const auto step = signInToBirthday();
     ASSERT_TRUE(step);
-    const auto screen = step->birthdayChooseViewController();
     const auto wheel =
         BirthdayChooseViewController::makeWheel(Foundation::Locale::current(), Foundation::Date::now());
-    const int monthColumn = wheel.isYearFirst ? 1 : 0;
-    turn(*screen->birthdayPickerView(), monthColumn, 12 - wheel.current.month + 1);
-    EXPECT_EQ(screen->date(), wheel.current) << "a later month of this year snaps back";
 
     // The service checks too: a month that names no birthday is no answer the step expects.
     const auto context = AccountManager::shared().accountContext().wrappedValue();
@@ -496,6 +493,74 @@ TEST_F(BirthdayFlow, TheWheelOffersNoLaterMonthTheServiceRefusesADateThatIsNoBir
     EXPECT_FALSE(AccountManager::shared().accountContext().wrappedValue());
     EXPECT_TRUE(waitFor([&] { return requestsTo("/api/v0/users/logout") >= 1u; }));
     EXPECT_EQ(requestsTo("/api/v0/users/logout"), 1u);
+}
+
+TEST_F(BirthdayFlow, OneLineTextsAWheelThatOnlyReportsAndTheDateAsTheWheelStandsAfterThePause) {
+    storeConsent();
+    ASSERT_TRUE(service->store().setNeedBirthday(service->store().byMobile(mobile)->id, true));
+    const auto step = signInToBirthday();
+    ASSERT_TRUE(step);
+    const auto screen = step->birthdayChooseViewController();
+    settle();
+    EXPECT_NEAR(screen->titleLabel()->bounds().height(), 33, 0.5) << "the title keeps to one line";
+    EXPECT_NEAR(screen->subtitleLabel()->bounds().height(), 21, 0.5) << "the subtitle keeps to one line";
+
+    // Any month of the wheel is taken as it is: a later month of this year too (none in December).
+    const auto wheel =
+        BirthdayChooseViewController::makeWheel(Foundation::Locale::current(), Foundation::Date::now());
+    const int monthColumn = wheel.isYearFirst ? 1 : 0;
+    turn(*screen->birthdayPickerView(), monthColumn, 12 - wheel.current.month);
+    EXPECT_EQ(screen->date(), (BirthdayChooseViewController::YearMonth{wheel.current.year, 12}));
+    turn(*screen->birthdayPickerView(), monthColumn, wheel.current.month - 12);
+    EXPECT_EQ(screen->date(), wheel.current);
+
+    // Next on this month, which the service refuses; the wheel turned thirty years back during the
+    // pause is what goes out, and the service accepts it.
+    // The pause runs on the clock, so the tap and the drags go in without running the loop.
+    tapInWindow(*window, *screen->nextButton(),
+                {screen->nextButton()->bounds().midX(), screen->nextButton()->bounds().midY()}, touchTime);
+    ASSERT_TRUE(screen->checking());
+    auto& picker = *screen->birthdayPickerView();
+    const auto column = picker.frameOfComponent(yearColumn(*screen));
+    const auto from = picker.convertPointTo({column.midX(), column.midY()}, window.get());
+    for (int drag = 0; drag < 10; ++drag) {
+        const UIKit::CGPoint to{from.x, from.y + 3 * UIKit::UIPickerView::rowHeight};
+        window->sendTouch(2, UIKit::UITouchPhase::began, from, touchTime);
+        window->sendTouch(2, UIKit::UITouchPhase::moved, {from.x, (from.y + to.y) / 2}, touchTime + 0.05);
+        window->sendTouch(2, UIKit::UITouchPhase::moved, to, touchTime + 0.1);
+        window->sendTouch(2, UIKit::UITouchPhase::ended, to, touchTime + 0.15);
+        touchTime += 1;
+        UIKit::UIAnimationClock::finishAll();
+    }
+    EXPECT_EQ(screen->date().year, wheel.current.year - 30);
+    EXPECT_EQ(requestsTo("/api/v0/users/set_birthday"), 0u) << "nothing goes out before the pause ends";
+    Concurrency::MainActor::advanceTime(std::chrono::milliseconds(600));
+    ASSERT_TRUE(waitFor([&] { return stack() == std::vector<std::string>{"WelcomeViewController"}; }));
+    EXPECT_FALSE(screen->hasRejectAlert());
+    EXPECT_EQ(requestsTo("/api/v0/users/set_birthday"), 1u);
+    EXPECT_EQ(integerOf(eventsNamed("login_request_result").back(), "is_success"), 1);
+}
+
+TEST_F(LoginFlows, TheSignUpBarIsOpaqueWhileItShowsAndTheDefaultOneAfter) {
+    storeConsent();
+    const auto login = showLogin(RegionManager::Region::US);
+    settle();
+    ASSERT_EQ(login->loginButtons().size(), 4u);
+    // Whatever look the bar had before the form, leaving it gives the default one.
+    navigation->navigationBar()->setBackgroundColor(UIKit::UIColor::fromHex(0x22C55E));
+    tickAgreement(login);
+    for (int round = 0; round < 2; ++round) {
+        tapView(*login->loginButtons()[3]);
+        const auto screen = top<SignUpViewController>();
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(navigation->navigationBar()->backgroundColor());
+        EXPECT_EQ(*navigation->navigationBar()->backgroundColor(), Palette::backgroundPrimary()) << round;
+        const auto& item = screen->navigationItem().leftBarButtonItem();
+        ASSERT_TRUE(item && item->customView);
+        tapView(*item->customView);
+        ASSERT_EQ(stack(), (std::vector<std::string>{"LoginViewController"}));
+        EXPECT_FALSE(navigation->navigationBar()->backgroundColor()) << "the default look, round " << round;
+    }
 }
 
 TEST(BirthdayWheel, YearsFrom1900ToNowInTheLocalesOrderOpeningOnEveryMonth) {

@@ -8,6 +8,7 @@
 #include "src/Pages/Login/PasscodeVerifyViewController.hpp"
 #include "src/Pages/Login/Providers/WXAdapter.hpp"
 #include "src/Pages/Login/VTCarrierLogin.hpp"
+#include "src/Views/UIKit/AutoStackLayout.hpp"
 #include "src/Views/UIKit/VTLoginModal2.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
 #include "tests/Pages/Login/LoginScreensFixture.hpp"
@@ -322,6 +323,34 @@ TEST_F(WeChatCarrierSnapshots, TheProvidersInLightDarkAndChinese) {
     UIKit::UIApplication::shared().traitEnvironmentDidChange();
     Foundation::Locale::setCurrent(Foundation::Locale("zh_CN"));
     shoot("chinese", false);
+}
+
+TEST_F(WeChatCarrierSnapshots, TheNumberAndCarrierLinesKeepTheirLineHeightAndTheChipItsDarkFill) {
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::dark;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
+    providers->setPrefetch(LocalService::WeChatCarrierService::Prefetch::answer);
+    const auto login = showLogin(RegionManager::Region::CN);
+    ASSERT_TRUE(until([&] { return login->regionInfoIsReady(); }));
+    snapshot("entry-cn-one-tap-chip-dark");
+    const auto& chip = login->changeNumberButton();
+    ASSERT_TRUE(chip && chip->window());
+    // Inside the capsule, left of its title.
+    expectColourAt(*chip, {4, chip->bounds().midY()}, 0x33 / 255.0, 0x33 / 255.0, 0x33 / 255.0);
+    const auto& number = *login->oneTapNumberLabel();
+    EXPECT_NEAR(number.bounds().height(), 26 * 1.3, 0.5) << "the masked number's line";
+    // The block stacks the number's row, then the carrier line.
+    const auto block = number.superview()
+                           ? std::dynamic_pointer_cast<AutoStackLayout>(number.superview()->superview())
+                           : nullptr;
+    ASSERT_TRUE(block && !block->stackSubviews().empty());
+    const auto carrier = std::dynamic_pointer_cast<UIKit::UILabel>(block->stackSubviews().back());
+    ASSERT_TRUE(carrier);
+    EXPECT_EQ(carrier->text(), login->oneTapLoginInfo()->sloganText());
+    const double lines = carrier->bounds().height() / (13 * 1.3);
+    EXPECT_GE(lines, 0.97) << carrier->bounds().height();
+    EXPECT_NEAR(lines, std::round(lines), 0.03) << "whole lines of 1.3 times 13 points: " << carrier->bounds().height();
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
 }
 
 }  // namespace WeChatCarrierSignInTests

@@ -47,13 +47,8 @@ class BirthdayPickerView final : public UIKit::UIPickerView,
                    ? column[static_cast<std::size_t>(row)].display
                    : std::string();
     }
-    void didSelectRow(UIKit::UIPickerView&, int, int) override {
-        // A month still to come is no birthday: the wheel goes back to this month.
-        if (selectedRow(yearColumn()) == wheel_.current.year - 1900 &&
-            selectedRow(monthColumn()) + 1 > wheel_.current.month)
-            selectRow(wheel_.current.month - 1, monthColumn(), true);
-        report();
-    }
+    // The wheel only reports: whether a date will do is the service's to say.
+    void didSelectRow(UIKit::UIPickerView&, int, int) override { report(); }
 
   private:
     int yearColumn() const { return wheel_.isYearFirst ? 0 : 1; }
@@ -180,12 +175,10 @@ void BirthdayChooseViewController::viewDidLoad() {
 
     const auto titleFont = UIKit::UIFont::systemFont(22, UIKit::UIFontWeightMedium);
     titleLabel_->setFont(titleFont);
-    titleLabel_->setNumberOfLines(0);
     titleLabel_->setAttributedText(fixedLineText(Foundation::localizedString("birthdayChooseTitle"),
                                                  titleFont, 33, Palette::textPrimary()));
     const auto subtitleFont = UIKit::UIFont::systemFont(14);
     subtitleLabel_->setFont(subtitleFont);
-    subtitleLabel_->setNumberOfLines(0);
     subtitleLabel_->setAttributedText(fixedLineText(Foundation::localizedString("birthdayChooseSubtitle"),
                                                     subtitleFont, 21, Palette::textCaption()));
 
@@ -246,8 +239,7 @@ void BirthdayChooseViewController::submit() {
     checking_ = true;
     const std::weak_ptr<BirthdayChooseViewController> weak =
         std::static_pointer_cast<BirthdayChooseViewController>(shared_from_this());
-    const auto chosen = date_;
-    lastSubmit_ = Concurrency::spawnOnMainActor([weak, chosen]() -> Concurrency::Task<void> {
+    lastSubmit_ = Concurrency::spawnOnMainActor([weak]() -> Concurrency::Task<void> {
         // The spinner stays long enough to be seen; a cancelled wait goes on at once.
         auto pause = Concurrency::sleep(std::chrono::milliseconds(500));
         (void)co_await std::move(pause);
@@ -255,6 +247,8 @@ void BirthdayChooseViewController::submit() {
         if (!self) co_return;
         std::optional<BirthdayChooseResult> result;
         if (self->onNext_) {
+            // The wheel as it stands once the pause is over.
+            const auto chosen = self->date_;
             auto ask = self->onNext_(chosen.year, chosen.month);
             self.reset();
             result = co_await std::move(ask);
