@@ -22,7 +22,9 @@ bool isCameraPicture(const std::filesystem::path& file) {
 }  // namespace
 
 UIImagePickerController::UIImagePickerController(std::filesystem::path folder)
-    : FileChooserViewController({std::move(folder), isCameraPicture, 1, "Camera"}, {}) {}
+    : FileChooserViewController({std::move(folder), isCameraPicture, 1, "Camera"}, {}) {
+    modalPresentationStyle = UIKit::UIModalPresentationStyle::fullScreen;
+}
 
 std::filesystem::path UIImagePickerController::defaultFolder() {
     std::error_code error;
@@ -54,7 +56,24 @@ void UIImagePickerController::deliver(std::vector<std::filesystem::path> files) 
         d->didCancel(*this);
         return;
     }
+    showReview(image);
     d->didFinishPickingImage(*this, image);
+}
+
+void UIImagePickerController::showReview(const std::shared_ptr<const UIKit::UIImage>& image) {
+    if (!isViewLoaded() || image->size().width <= 0 || image->size().height <= 0) return;
+    auto& root = *view();
+    const auto bounds = root.bounds();
+    auto backdrop = UIKit::UIView::make(bounds);
+    backdrop->setBackgroundColor(UIKit::UIColor::black());
+    root.addSubview(backdrop);
+    const double fit = std::min(bounds.width() / image->size().width, bounds.height() / image->size().height);
+    const UIKit::CGSize shown{image->size().width * fit, image->size().height * fit};
+    auto photo = std::make_shared<UIImagePickerReviewImageView>(image);
+    photo->setContentMode(UIKit::UIViewContentMode::scaleAspectFit);
+    photo->setFrame({(bounds.width() - shown.width) / 2, (bounds.height() - shown.height) / 2, shown.width,
+                     shown.height});
+    backdrop->addSubview(photo);
 }
 
 }  // namespace Photos

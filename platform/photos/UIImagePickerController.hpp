@@ -4,6 +4,7 @@
 
 #include "platform/photos/FileChooserViewController.hpp"
 #include "platform/uikit/UIImage.hpp"
+#include "platform/uikit/UIImageView.hpp"
 
 namespace Photos {
 
@@ -18,8 +19,9 @@ class UIImagePickerControllerDelegate {
     virtual void didCancel(UIImagePickerController& /*picker*/) {}
 };
 
-// The camera. The desktop has none: taking a photo is choosing a picture file, which is decoded and
-// scaled down as a camera photo would be. Files larger than maxFileBytes are not offered, since
+// The camera, over the whole screen. The desktop has none: taking a photo is choosing a picture
+// file, which is decoded and scaled down as a camera photo would be, then shown on the camera's
+// screen until the delegate dismisses it. Files larger than maxFileBytes are not offered, since
 // they are decoded in memory.
 class UIImagePickerController : public FileChooserViewController {
   public:
@@ -37,6 +39,17 @@ class UIImagePickerController : public FileChooserViewController {
 
   protected:
     void deliver(std::vector<std::filesystem::path> files) override;
+
+  private:
+    // The taken photo, shown over the chooser while the delegate decides what follows.
+    void showReview(const std::shared_ptr<const UIKit::UIImage>& image);
+};
+
+// The view in which the camera shows the photo it has taken, fitted into the camera's screen.
+class UIImagePickerReviewImageView : public UIKit::UIImageView {
+  public:
+    using UIKit::UIImageView::UIImageView;
+    std::string_view className() const override { return "PLExpandableImageView"; }
 };
 
 }  // namespace Photos

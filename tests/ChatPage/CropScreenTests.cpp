@@ -6,6 +6,7 @@
 #include "platform/photos/FileChooserViewController.hpp"
 #include "platform/uikit/UIViewPresentation.hpp"
 #include "src/Pages/Utils/VTCropViewController.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/ViewTreeWalkers.hpp"
 #include "src/app/Account/ModelConfigService.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
 
@@ -76,6 +77,26 @@ TEST_F(CropScreen, ThePhotoIsCroppedByItsEdgeTurnedAndAttached) {
     page().presentUploadPicker(FileInputType::camera);
     ASSERT_TRUE(runFrames([&] { return cropScreen() != nullptr; }));
     const auto crop = cropScreen();
+    // The crop screen comes over the camera, which shows the photo fitted to the screen, and the
+    // photo grows from there into the crop area before the guide shows.
+    const auto camera = navigation->presentedViewController();
+    ASSERT_TRUE(camera && camera != crop);
+    EXPECT_EQ(camera->presentedViewController(), crop);
+    std::shared_ptr<UIKit::UIImageView> moving;
+    for (const auto& v : crop->view()->subviews())
+        if (auto view = std::dynamic_pointer_cast<UIKit::UIImageView>(v); view && view->image() == crop->image())
+            moving = view;
+    ASSERT_TRUE(moving) << "the photo is not animated in";
+    std::optional<UIKit::CGRect> shown;
+    findExpandableImageViewFrame(*camera->view(), shown);
+    EXPECT_EQ(shown, (UIKit::CGRect{0, (852 - 393 * 0.75) / 2, 393, 393 * 0.75}));
+    EXPECT_FALSE(crop->cropGuideLabel());
+    settle(std::chrono::milliseconds(350));
+    const auto target = crop->cropView().convertRectTo(crop->cropView().imageViewFrame(), crop->view().get());
+    const auto state = UIKit::presentationState(*moving);
+    EXPECT_NEAR(state.center.x, target.midX(), 0.5);
+    EXPECT_NEAR(state.center.y, target.midY(), 0.5);
+    EXPECT_NEAR(state.bounds.width(), target.width(), 0.5);
     // The guide fades in over the photo shortly after the screen opens.
     // (As drawn: the label's own alpha is 1 from the start of its fade.)
     ASSERT_TRUE(runFrames([&] {
@@ -133,6 +154,8 @@ TEST_F(CropScreen, ThePhotoIsCroppedByItsEdgeTurnedAndAttached) {
     ASSERT_TRUE(runFrames([&] { return !model().sessionBinding.uploadingFile.wrappedValue().empty(); }));
     settle(std::chrono::milliseconds(600));
     EXPECT_FALSE(cropScreen());
+    EXPECT_FALSE(navigation->presentedViewController()) << "the camera closes with the crop screen";
+    EXPECT_FALSE(moving->superview());
     const auto commits = eventsNamed("image_edit_commit");
     ASSERT_EQ(commits.size(), 1u);
     EXPECT_EQ(integerOf(commits[0], "rotate_degrees"), 90);
@@ -151,6 +174,7 @@ TEST_F(CropScreen, CancelLeavesNothingAttached) {
     ASSERT_TRUE(tap(crop->toolbar().cancelIconButton()));
     settle(std::chrono::milliseconds(600));
     EXPECT_FALSE(cropScreen());
+    EXPECT_FALSE(navigation->presentedViewController()) << "the camera closes with the crop screen";
     EXPECT_TRUE(model().sessionBinding.uploadingFile.wrappedValue().empty());
     EXPECT_EQ(eventsNamed("image_edit_cancel").size(), 1u);
 }

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace ShareFlowTests {
 
@@ -79,17 +80,22 @@ class ShareFlow : public ChatScreenFixture {
         return nullptr;
     }
     // In share mode, a tap on each prompt not yet picked picks its pair, as a person scrolls to it.
+    // A tap on the prompt's row, which picks or unpicks its pair.
+    void tapPrompt(const std::shared_ptr<AppModels::Message>& message) {
+        const bool picked = message->clientStatus.isShareSelected;
+        const auto path = list().indexPath(message);
+        ASSERT_TRUE(path);
+        list().scrollToRow(*path, UIKit::UITableViewScrollPosition::middle, false);
+        layout();
+        const auto row = promptRow(message);
+        ASSERT_TRUE(row);
+        ASSERT_TRUE(tap(*row));
+        ASSERT_TRUE(runFrames([&] { return message->clientStatus.isShareSelected != picked; }));
+    }
     void pickEveryPair() {
         for (const auto& message : list().displayedMessages()) {
             if (message->role != MessageRole::user || message->clientStatus.isShareSelected) continue;
-            const auto path = list().indexPath(message);
-            ASSERT_TRUE(path);
-            list().scrollToRow(*path, UIKit::UITableViewScrollPosition::middle, false);
-            layout();
-            const auto row = promptRow(message);
-            ASSERT_TRUE(row);
-            ASSERT_TRUE(tap(*row));
-            ASSERT_TRUE(runFrames([&] { return message->clientStatus.isShareSelected; }));
+            tapPrompt(message);
         }
     }
     ShareButtomView& shareButtons() {
@@ -422,10 +428,53 @@ TEST_F(ShareFlow, ALongConversationBecomesAClampedFadedImageThatIsPreviewedAndSa
     EXPECT_EQ(saved->pixelWidth(), image.pixelWidth());
     EXPECT_EQ(saved->pixelHeight(), image.pixelHeight());
     EXPECT_EQ(topPresented(), nullptr) << "a saved image closes the preview";
+    // The confirmation stays on screen over the page once the preview has gone.
+    const auto& bubble = toastWindow->toastViewController()->toastContainerView()->toastView();
+    EXPECT_EQ(bubble->text, Foundation::localizedString("mermaidSaveSuccessfully"));
+    EXPECT_FALSE(toastWindow->isHidden());
+    EXPECT_GT(UIKit::presentationState(*bubble).alpha, 0.9);
+    {
+        const auto screen = Render::Snapshot::ofScene(*scene, 1);
+        const auto area = bubble->convertRectTo(bubble->bounds(), nullptr);
+        ASSERT_GT(area.width(), 0);
+        EXPECT_TRUE(near(screen->pixelColor(static_cast<int>(area.minX() + 6), static_cast<int>(area.midY())),
+                         hex(0x000000), 0.35))
+            << "no toast bubble on screen";
+    }
     const auto handled = eventsNamed("share_handle_generated_image");
     ASSERT_EQ(handled.size(), 1u);
     EXPECT_EQ(textOf(handled[0], "share_generated_image_activity"), "save");
     EXPECT_EQ(integerOf(handled[0], "is_success"), 1);
+}
+
+// A pick redraws its own rows; on a pad also the picked answer just above it and the picked prompt
+// just below it.
+TEST_F(ShareFlow, OnAPadAPickRedrawsThePickedPairsAroundIt) {
+    UIKit::UIScreen::main().idiom = UIKit::UIUserInterfaceIdiom::pad;
+    showScreen();
+    for (const char* prompt : {"first", "second", "third"}) ASSERT_TRUE(sendAndWait(prompt));
+    startSharingLastAnswer();
+    const auto shown = list().displayedMessages();
+    ASSERT_EQ(shown.size(), 6u);
+    tapPrompt(shown[0]);
+    std::vector<std::set<AppModels::MessageId>> redrawn;
+    const auto watch = model().currentSession()->transactionCommitNotifier.sink([&](const auto& t) {
+        std::set<AppModels::MessageId> ids;
+        for (const auto& [id, type] : t->messageUpdate)
+            if (type.contains(AppModels::MessageUpdateType::shareSelection)) ids.insert(id);
+        redrawn.push_back(std::move(ids));
+    });
+    tapPrompt(shown[2]);
+    ASSERT_FALSE(redrawn.empty());
+    EXPECT_EQ(redrawn.front(),
+              (std::set<AppModels::MessageId>{shown[1]->id, shown[2]->id, shown[3]->id, shown[4]->id}))
+        << "the middle pair, the answer above it and the prompt below it";
+
+    UIKit::UIScreen::main().idiom = UIKit::UIUserInterfaceIdiom::phone;
+    redrawn.clear();
+    tapPrompt(shown[2]);
+    ASSERT_FALSE(redrawn.empty());
+    EXPECT_EQ(redrawn.front(), (std::set<AppModels::MessageId>{shown[2]->id, shown[3]->id}));
 }
 
 // With the budget of a large memory, a short conversation is not cut: header, the rows and the

@@ -65,7 +65,7 @@ ShareImagePreviewViewController::ShareImagePreviewViewController(
                                                           CGSize{0, 6}, 24, 16, 0, false, 6)),
       imageView_(UIImageView::make(previewImage_)),
       closeButton_(
-          std::make_shared<VTNavigationBarCloseView>(VTNavigationBarButtonStyle::fillButtonTertiary, false)),
+          std::make_shared<VTNavigationBarCloseView>(VTNavigationBarButtonStyle::fillTertiary, false)),
       shadowView1_(SharingSheet::makeNearShadow()),
       shadowView2_(SharingSheet::makeFarShadow()) {
     modalPresentationStyle = UIModalPresentationStyle::custom;

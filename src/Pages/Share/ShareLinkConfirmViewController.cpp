@@ -58,7 +58,7 @@ ShareLinkConfirmViewController::ShareLinkConfirmViewController(
       shadowView1_(SharingSheet::makeNearShadow()),
       shadowView2_(SharingSheet::makeFarShadow()),
       closeButton_(
-          std::make_shared<VTNavigationBarCloseView>(VTNavigationBarButtonStyle::fillButtonTertiary, false)) {
+          std::make_shared<VTNavigationBarCloseView>(VTNavigationBarButtonStyle::fillTertiary, false)) {
     modalPresentationStyle = UIModalPresentationStyle::custom;
     transitioningDelegate = transitionDelegate_;
 
@@ -160,9 +160,11 @@ CGFloat ShareLinkConfirmViewController::measuredHeight(const UILabel& label, CGF
 
 CGFloat ShareLinkConfirmViewController::contentHeight(bool centered, CGFloat width) const {
     const CGFloat textWidth = std::max<CGFloat>(0, width - 2 * (centered ? 32 : 24));
+    // The bottom sheet reserves the grabber and 6 points on top of the stack's own top part, which
+    // starts under the grabber too: the sheet keeps 5 points more below its button.
     const CGFloat top = centered ? confirmHeaderHeight + BlendingShareLinkIconView::side + 20
-                                 : confirmDragIndicatorTop + confirmDragIndicatorHeight + 30 +
-                                       BlendingShareLinkIconView::side + 20;
+                                 : (confirmDragIndicatorHeight + 6) +
+                                       (confirmDragIndicatorHeight + 30 + BlendingShareLinkIconView::side + 20);
     const CGFloat bottom = centered ? 32 : 12;
     return std::ceil(top + measuredHeight(*titleLabel_, textWidth) + 12 +
                      measuredHeight(*descriptionLabel_, textWidth) + 32 + confirmButtonHeight + bottom);

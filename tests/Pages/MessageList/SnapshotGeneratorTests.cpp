@@ -91,13 +91,16 @@ TEST_F(SnapshotSlices, ContentPastTheBudgetIsCutAndFaded) {
     UIKit::UIScreen::main().setScale(1);
     // A twentieth of this is under 50 MiB: 13,107,200 pixels.
     Foundation::Settings::shared().set("device.physicalMemory", "1000000000");
+    UIKit::CGFloat contentBudget = 0;
     auto result = run([&]() -> Concurrency::Task<Outcome> {
         auto made = co_await SnapshotGenerator::make(2000);
         if (!made) co_return std::unexpected(made.error());
         auto generator = std::move(*made);
         // The budget at this width is a few thousand points; this view is far taller.
-        const int count = static_cast<int>(generator->contentBudget() / 100) + 20;
-        auto full = co_await generator->append(bands(count, 2000));
+        contentBudget = generator->contentBudget();
+        auto tall = UIKit::UIView::make({0, 0, 2000, contentBudget + 2000});
+        tall->setBackgroundColor(UIKit::UIColor(0.3, 0.3, 0.3));
+        auto full = co_await generator->append(tall);
         EXPECT_TRUE(full && *full);
         auto after = co_await generator->append(bands(1, 2000));
         EXPECT_TRUE(after && *after) << "nothing more goes in once the budget is used";
@@ -107,6 +110,35 @@ TEST_F(SnapshotSlices, ContentPastTheBudgetIsCutAndFaded) {
     EXPECT_TRUE(result->isClamped);
     const double budget = std::ceil(SnapshotGenerator::maxPixelCount() / 2000);
     EXPECT_NEAR(result->image->pixelHeight(), budget, 2);
+    // The cut fades into the page colour over its last 291 points.
+    const int end = static_cast<int>(132 + contentBudget);
+    const auto& image = *result->image;
+    EXPECT_NEAR(image.pixelColor(1000, end - 1).red, 1, 0.01) << "the last row is the page colour";
+    EXPECT_NEAR(image.pixelColor(1000, end - 145).red, 0.65, 0.05) << "half way through the fade";
+    EXPECT_NEAR(image.pixelColor(1000, end - 295).red, 0.3, 0.01) << "above the fade";
+}
+
+// What a view leaves undrawn stays clear in the image; header and footer stand on the page colour.
+TEST_F(SnapshotSlices, SlicesKeepTheViewsClearParts) {
+    UIKit::UIScreen::main().setScale(1);
+    auto result = run([&]() -> Concurrency::Task<Outcome> {
+        auto made = co_await SnapshotGenerator::make(200);
+        if (!made) co_return std::unexpected(made.error());
+        auto generator = std::move(*made);
+        auto view = UIKit::UIView::make({0, 0, 200, 300});
+        auto top = UIKit::UIView::make({0, 0, 200, 100});
+        top->setBackgroundColor(UIKit::UIColor(0.3, 0.3, 0.3));
+        view->addSubview(top);
+        auto appended = co_await generator->append(view);
+        EXPECT_TRUE(appended && !*appended);
+        co_return co_await generator->finish();
+    });
+    ASSERT_TRUE(result);
+    const auto& image = *result->image;
+    EXPECT_NEAR(image.pixelColor(100, 10).alpha, 1, 0.01) << "the header";
+    EXPECT_NEAR(image.pixelColor(100, 132 + 50).red, 0.3, 0.01);
+    EXPECT_EQ(image.pixelColor(100, 132 + 200).alpha, 0) << "the view's clear part";
+    EXPECT_NEAR(image.pixelColor(100, image.pixelHeight() - 2).alpha, 1, 0.01) << "the footer";
 }
 
 }  // namespace SnapshotGeneratorTests

@@ -2,6 +2,10 @@
 // windows, a centred card from 744 points, a wider bottom sheet on a phone on its side.
 #include <gtest/gtest.h>
 
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/render/Snapshot.hpp"
+#include "platform/uikit/UIScreen.hpp"
+#include "platform/uikit/UIWindow.hpp"
 #include "src/Pages/Share/ShareImagePreviewViewController.hpp"
 #include "src/Pages/Share/ShareLinkConfirmViewController.hpp"
 
@@ -71,6 +75,69 @@ TEST(ShareImagePreviewLayout, WideScreensGetACentredCardAndPhonesOnTheirSideAWid
     auto& whole = *wholeOwned;
     EXPECT_EQ(whole.layout({393, 852}, {59, 0, 34, 0}, {}).contentLength, 400 + 120);
     EXPECT_FALSE(whole.clampedTextLabel());
+}
+
+// Both sheets as presented in a window: the centred card's round close button is filled with
+// #EDEDED; the link sheet at the bottom of a phone keeps 17 points under its button.
+class PresentedShareSheet : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        if (root && root->presentedViewController()) root->dismiss(false);
+        Concurrency::MainActor::drain();
+        window.reset();
+        UIKit::UIScreen::main().reset();
+    }
+    void show(CGSize size, const std::shared_ptr<UIKit::UIViewController>& sheet) {
+        UIKit::UIScreen::main().size = size;
+        window = std::make_shared<UIKit::UIWindow>(CGRect{0, 0, size.width, size.height});
+        root = std::make_shared<UIKit::UIViewController>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        root->present(sheet, false);
+        Concurrency::MainActor::drain();
+        window->layoutIfNeeded();
+    }
+    UIKit::CGColor closeFill(const VTNavigationBarCloseView& close) {
+        const auto shot = Render::Snapshot::ofWindows({window.get()}, 1);
+        const auto fill = close.convertRectTo(close.bounds(), window.get());
+        // Inside the circle, clear of the 15-point cross in its middle.
+        return shot->pixelColor(static_cast<int>(fill.minX() + 4), static_cast<int>(fill.midY()));
+    }
+    std::shared_ptr<UIKit::UIWindow> window;
+    std::shared_ptr<UIKit::UIViewController> root;
+};
+
+TEST_F(PresentedShareSheet, TheCentredCardsCloseButtonIsTheLightTertiaryFill) {
+    const auto preview =
+        std::make_shared<ShareImagePreviewViewController>(imageOfSize(1000, 3000), false, std::nullopt);
+    const auto link = std::make_shared<ShareLinkConfirmViewController>(
+        "s1", std::vector<AppModels::MessageId>{1, 2}, nullptr, nullptr, nullptr, nullptr);
+    const std::pair<std::shared_ptr<UIKit::UIViewController>, VTNavigationBarCloseView*> sheets[] = {
+        {preview, preview->closeButton().get()}, {link, link->closeButton().get()}};
+    for (const auto& [sheet, close] : sheets) {
+        show({1024, 1366}, sheet);
+        ASSERT_EQ(root->presentedViewController(), sheet);
+        const auto fill = closeFill(*close);
+        EXPECT_NEAR(fill.red, 0xED / 255.0, 0.01);
+        EXPECT_NEAR(fill.blue, 0xED / 255.0, 0.01);
+        root->dismiss(false);
+        Concurrency::MainActor::drain();
+    }
+}
+
+TEST_F(PresentedShareSheet, TheLinkSheetKeeps17PointsUnderItsButtonAboveTheHomeIndicator) {
+    const auto link = std::make_shared<ShareLinkConfirmViewController>(
+        "s1", std::vector<AppModels::MessageId>{1, 2}, nullptr, nullptr, nullptr, nullptr);
+    show({393, 852}, link);
+    ASSERT_EQ(root->presentedViewController(), link);
+    const auto sheet = link->view()->frame();
+    const auto bottomInset = UIKit::UIScreen::main().safeAreaInsets.bottom;
+    EXPECT_EQ(sheet.maxY(), 852);
+    const auto button = link->createButton()->frame();
+    EXPECT_EQ(button.height(), 48);
+    EXPECT_DOUBLE_EQ(sheet.height() - bottomInset - button.maxY(), 17);
+    // The icon 41 points down: the grabber's 6 and 5, and 30 under it.
+    EXPECT_EQ(link->iconView()->frame().minY(), 41);
 }
 
 }  // namespace ShareSheetLayoutTests

@@ -180,6 +180,7 @@ class MessageViewController : public ChatPageController,
                         std::shared_ptr<const UIKit::UIImage> image, UIKit::CGRect cropRect,
                         int angle) override;
     void didFinishCancelled(UIKit::ImageCropViewController& controller, bool cancelled) override;
+    static void dismissCamera(UIKit::UIViewController& crop);
     void didPickDocumentsAt(Photos::UIDocumentPickerViewController& picker,
                             std::vector<Foundation::URL> urls) override;
 

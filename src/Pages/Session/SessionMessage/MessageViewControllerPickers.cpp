@@ -94,15 +94,14 @@ Concurrency::Task<bool> MessageViewController::requestCameraAccess() {
     co_return true;
 }
 
-// The photo is cropped first. The desktop's camera chooser has closed by now, so the crop screen
-// comes over the page rather than onto the chooser.
+// The photo is cropped first: the crop screen comes over the camera, at once, and grows the photo
+// out of where the camera shows it. Done and cancel close the camera with it.
 void MessageViewController::didFinishPickingImage(Photos::UIImagePickerController& picker,
                                                   std::shared_ptr<const UIKit::UIImage> image) {
     if (!image) return;
-    picker.dismiss(false);
     auto crop = std::make_shared<VTCropViewController>(std::move(image));
     crop->delegate = std::dynamic_pointer_cast<UIKit::ImageCropViewControllerDelegate>(shared_from_this());
-    present(crop, false);
+    picker.present(crop, false);
     std::optional<UIKit::CGRect> frame;
     if (picker.isViewLoaded()) findExpandableImageViewFrame(*picker.view(), frame);
     if (frame) crop->animateIn(*frame);
@@ -116,11 +115,20 @@ void MessageViewController::didCropToImage(UIKit::ImageCropViewController& contr
         items.push_back(UploadType::cameraImage(std::move(image)));
         handlePickedItems(std::move(items));
     }
-    controller.dismiss(true);
+    dismissCamera(controller);
 }
 
 void MessageViewController::didFinishCancelled(UIKit::ImageCropViewController& controller, bool) {
-    controller.dismiss(true);
+    dismissCamera(controller);
+}
+
+// The camera under the crop screen goes, and the crop screen with it.
+void MessageViewController::dismissCamera(UIKit::UIViewController& crop) {
+    auto* camera = crop.presentingViewController();
+    if (auto* page = camera ? camera->presentingViewController() : nullptr)
+        page->dismiss(true);
+    else
+        crop.dismiss(true);
 }
 
 void MessageViewController::didCancel(Photos::UIImagePickerController& picker) {

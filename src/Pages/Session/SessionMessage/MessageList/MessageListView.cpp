@@ -472,8 +472,7 @@ void MessageListView::setSharePairSelected(const MessagePtr& message, bool selec
     message->clientStatus.isShareSelected = selected;
     partner->clientStatus.isShareSelected = selected;
     auto transaction = modifier ? modifier : SessionTransactionModifier::make(session);
-    transaction->updateMessage(message, {MessageUpdateType::shareSelection});
-    transaction->updateMessage(partner, {MessageUpdateType::shareSelection});
+    recordShareSelectionUpdates(*transaction, message, partner);
     transaction->hasModified = true;
     if (!modifier && !transaction->commited) session->commit(transaction);
     viewModel_->shareMessageCountDidChange();
@@ -490,11 +489,25 @@ void MessageListView::revalidateShareSelection(SessionTransactionModifier& modif
         if (!isMuted() && message->isShareable() && partner->isShareable()) continue;
         message->clientStatus.isShareSelected = false;
         partner->clientStatus.isShareSelected = false;
-        modifier.updateMessage(message, {MessageUpdateType::shareSelection});
-        modifier.updateMessage(partner, {MessageUpdateType::shareSelection});
+        recordShareSelectionUpdates(modifier, message, partner);
         changed = true;
     }
     if (changed) viewModel_->shareMessageCountDidChange();
+}
+
+void MessageListView::recordShareSelectionUpdates(SessionTransactionModifier& modifier,
+                                                  const MessagePtr& message, const MessagePtr& partner) const {
+    const MessageUpdateType redraw{MessageUpdateType::shareSelection};
+    // On a pad the picked rows bordering the pair are redrawn with it.
+    if (UIKit::UIDevice::current().userInterfaceIdiom() == UIKit::UIUserInterfaceIdiom::pad) {
+        const bool userFirst = message->role == AppModels::MessageRole::user;
+        const auto& user = userFirst ? message : partner;
+        const auto& assistant = userFirst ? partner : message;
+        for (const auto& neighbour : {adjacentMessage(user, -1), adjacentMessage(assistant, 1)})
+            if (neighbour && neighbour->clientStatus.isShareSelected) modifier.updateMessage(neighbour, redraw);
+    }
+    modifier.updateMessage(message, redraw);
+    modifier.updateMessage(partner, redraw);
 }
 
 void MessageListView::shareModeDidChange(bool on) {

@@ -106,6 +106,9 @@ class MessageListView : public TouchIntentionAwareTableView,
                               const std::shared_ptr<AppModels::SessionTransactionModifier>& modifier);
     // Before every transaction in share mode: drops picks that can no longer be shared.
     void revalidateShareSelection(AppModels::SessionTransactionModifier& modifier);
+    // Marks the pair's rows for redrawing; on a pad also the picked rows just above and below it.
+    void recordShareSelectionUpdates(AppModels::SessionTransactionModifier& modifier, const MessagePtr& message,
+                                     const MessagePtr& partner) const;
     void shareModeDidChange(bool isInShareMode);
     // The top bar's cancel: reports the picks and leaves share mode.
     void cancelShareSelection();

@@ -56,14 +56,13 @@ std::shared_ptr<UIWindow> makeSnapshotWindow(CGFloat width, CGFloat height) {
     return window;
 }
 
-// The view's bounds drawn into a bitmap of `size` points, on the page background.
+// The view's bounds drawn into a bitmap of `size` points; what the view leaves undrawn stays clear.
 std::expected<SnapshotImagePtr, SnapshotError> renderSnapshotBitmap(UIView& view, CGSize size,
                                                                     CGFloat scale) {
     const double w = size.width * scale, h = size.height * scale;
     if (!(w >= 1 && h > 0) || w > snapshotMaxBitmapSide || h > snapshotMaxBitmapSide)
         return std::unexpected(SnapshotMakeContextError{size});
-    auto image =
-        Render::Snapshot::ofView(view, scale, themedCGColor(SnapshotGenerator::pageBackgroundColor()));
+    auto image = Render::Snapshot::ofView(view, scale);
     if (!image || image->pixels().empty()) return std::unexpected(SnapshotMakeImageError{size});
     return image;
 }
