@@ -504,6 +504,8 @@ TEST_F(BirthdayFlow, OneLineTextsAWheelThatOnlyReportsAndTheDateAsTheWheelStands
     settle();
     EXPECT_NEAR(screen->titleLabel()->bounds().height(), 33, 0.5) << "the title keeps to one line";
     EXPECT_NEAR(screen->subtitleLabel()->bounds().height(), 21, 0.5) << "the subtitle keeps to one line";
+    EXPECT_LE(screen->subtitleLabel()->sizeThatFits({0, 0}).width, screen->subtitleLabel()->bounds().width() + 0.5)
+        << "and its text is not cut";
 
     // Any month of the wheel is taken as it is: a later month of this year too (none in December).
     const auto wheel =
