@@ -276,6 +276,9 @@ namespace {
 // Opens the store's file and checks it; the registry's lock is held.
 std::expected<std::unique_ptr<KeyValueStore::Impl>, KeyValueError> openFile(std::string_view id,
                                                                             const std::filesystem::path& file) {
+    if (auto head = checkKeyValueFileHead(file); !head) {
+        return std::unexpected(KeyValueError{KeyValueError::Kind::corrupt, MDB_CORRUPTED, "open: " + head.error()});
+    }
     auto impl = std::make_unique<KeyValueStore::Impl>();
     impl->id = std::string(id);
     impl->file = file;

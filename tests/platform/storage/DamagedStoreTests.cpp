@@ -300,6 +300,22 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const auto& file) {
                         const auto bytes = DamagedFiles::readAll(file);
                         DamagedFiles::writeAll(file, bytes.substr(0, 3 * storePageSize(file)));
+                    }},
+        // The newer meta page names a page size that puts that page itself past the file's end: the
+        // engine read it there through its map as it opened the file, and the process died of it.
+        StoreDamage{"second_meta_page_size",
+                    [](const auto& file) {
+                        auto bytes = DamagedFiles::readAll(file);
+                        const auto size = storePageSize(file);
+                        std::uint64_t first = 0;
+                        std::uint64_t second = 0;
+                        std::memcpy(&first, bytes.data() + 16 + 128, sizeof first);
+                        std::memcpy(&second, bytes.data() + size + 16 + 128, sizeof second);
+                        const std::uint64_t txnid = std::max(first, second) + 1;
+                        const std::uint32_t claimed = 1u << 20;
+                        std::memcpy(bytes.data() + size + 16 + 24, &claimed, sizeof claimed);
+                        std::memcpy(bytes.data() + size + 16 + 128, &txnid, sizeof txnid);
+                        DamagedFiles::writeAll(file, bytes);
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
