@@ -256,7 +256,11 @@ std::expected<Database, DatabaseError> Database::open(const std::filesystem::pat
     if (auto check = impl->execute("SELECT count(*) FROM sqlite_master", {}); !check) {
         // Closed as found: no checkpoint carries the write-ahead log into a damaged file.
         sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        return std::unexpected(std::move(check.error()));
+        auto failure = std::move(check.error());
+        // The statement is fixed and sound: it fails as SQL only for a header or schema that the
+        // engine cannot read ("unsupported file format"), which is a damaged file, not the caller's.
+        if (failure.kind == DatabaseError::Kind::sqlError) failure.kind = DatabaseError::Kind::corrupt;
+        return std::unexpected(std::move(failure));
     }
     // Write-ahead logging when the folder allows it; a read-only file keeps its journal mode.
     (void)impl->execute("PRAGMA journal_mode=WAL", {});

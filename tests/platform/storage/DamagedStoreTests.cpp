@@ -135,6 +135,16 @@ INSTANTIATE_TEST_SUITE_P(
                            DamagedFiles::scribble(path, 0, 16);
                        },
                        1, 0},
+        // A header whose schema format is none the engine knows: it reads the schema as an SQL error,
+        // not as damage, and the file was left to fail at every launch.
+        DatabaseDamage{"schema_format",
+                       [](const auto& path) {
+                           std::filesystem::remove(path.string() + "-wal");
+                           auto bytes = DamagedFiles::readAll(path);
+                           DamagedFiles::putBigEndian32(bytes, 44, 0x20666f72);
+                           DamagedFiles::writeAll(path, bytes);
+                       },
+                       1, 0},
         // A page of rows in the middle of the file: only the check of every page finds it.
         DatabaseDamage{"page",
                        [](const auto& path) {
