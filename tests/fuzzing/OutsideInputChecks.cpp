@@ -242,10 +242,7 @@ std::vector<DBModel::ColumnValue> columnsOf(std::string_view text) {
 // seeds made with that key open.
 std::shared_ptr<Crypto::CredentialProtector> storedUserProtector() {
     static const auto protector = [] {
-        const auto folder =
-            std::filesystem::temp_directory_path() / ("vt-outside-input-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        Storage::Keychain keychain(folder / "Keychain");
+        Storage::Keychain keychain(freshFolder("stored-user-keychain"));
         (void)keychain.add("outside-input", "key", std::vector<std::uint8_t>(32, 0x5a));
         return std::make_shared<Crypto::CredentialProtector>(keychain, "outside-input", "key");
     }();
@@ -306,6 +303,7 @@ std::string speechMessageFinding(std::string_view input) {
 }
 
 std::string linkFinding(std::string_view input) {
+    (void)scratchFolder();
     const Foundation::Date now(1'000'000);
     LaunchTaskPool pool([now] { return now; });
     const auto runner = std::make_shared<KeptTasks>();

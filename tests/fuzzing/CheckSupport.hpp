@@ -1,0 +1,39 @@
+#pragma once
+
+// What the checks of outside input share: files written and read whole, and tasks run to their end.
+
+#include "platform/concurrency/MainActor.hpp"
+#include "platform/concurrency/Task.hpp"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace OutsideInputChecks {
+
+inline void writeFile(const std::filesystem::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs a task on the main loop to its end. One that never ends is the freeze the checks exist to
+// find: the process stops there, so that the fuzzer keeps the input.
+template <class T>
+T finish(Concurrency::Task<T> task) {
+    auto handle = Concurrency::spawnOnMainActor([t = std::move(task)]() mutable { return std::move(t); });
+    if (!Concurrency::runUntilFinished(handle, std::chrono::seconds(20))) std::abort();
+    if constexpr (!std::is_void_v<T>) return std::move(*handle.result());
+}
+
+}  // namespace OutsideInputChecks
