@@ -71,6 +71,8 @@ cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length) {
 }
 
 bool overBudget(std::uint64_t width, std::uint64_t height) {
+    constexpr auto side = static_cast<std::uint64_t>(UIImage::maxSide);
+    if (width > side || height > side) return true;
     return width > 0 && height > static_cast<std::uint64_t>(UIImage::maxPixels) / width;
 }
 

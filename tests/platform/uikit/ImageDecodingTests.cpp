@@ -75,6 +75,10 @@ TEST(ImageDecoding, HeadersClaimingMorePixelsThanTheBudgetAreRefusedBeforeDecodi
          UIImageDecodingError::tooLarge},
         {"PNG one row tall and too wide", OversizedImages::png(UIImage::maxPixels + 1, 1),
          UIImageDecodingError::tooLarge},
+        // Within the budget, but a side the 2D library cannot draw: painting one put the rest of the
+        // frame's drawing in error.
+        {"JPEG taller than can be drawn", OversizedImages::jpeg(16, 40000), UIImageDecodingError::tooLarge},
+        {"PNG wider than can be drawn", OversizedImages::png(UIImage::maxSide + 1, 2), UIImageDecodingError::tooLarge},
         {"PNG cut inside its header", cutPng, UIImageDecodingError::damaged},
         {"PNG of no pixels", OversizedImages::png(0, 5), UIImageDecodingError::damaged},
         {"unknown bytes", bytesOf("GIF89a....."), UIImageDecodingError::unrecognised},
@@ -92,6 +96,11 @@ TEST(ImageDecoding, HeadersClaimingMorePixelsThanTheBudgetAreRefusedBeforeDecodi
     const auto smallPng = UIImage::decode(OversizedImages::png(2, 2));
     ASSERT_TRUE(smallPng && *smallPng);
     EXPECT_EQ((*smallPng)->pixelWidth(), 2);
+    // A strip as long as can be drawn decodes, and draws (its PNG is written by the 2D library).
+    const auto strip = UIImage::decode(OversizedImages::jpeg(16, UIImage::maxSide));
+    ASSERT_TRUE(strip && *strip);
+    EXPECT_EQ((*strip)->pixelHeight(), UIImage::maxSide);
+    EXPECT_FALSE((*strip)->pngData().empty());
 }
 
 // The largest single allocation while `watching` is on, through the sanitizer's allocation hooks (the
