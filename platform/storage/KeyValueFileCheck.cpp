@@ -252,6 +252,11 @@ Check checkKeyValueFileHead(const std::filesystem::path& file) {
     if (!metas) return std::unexpected(metas.error());
     if (metas->first.pageSize != metas->second.pageSize) return std::unexpected("the meta pages name two page sizes");
     if (size < 2 * std::uint64_t{metas->first.pageSize}) return std::unexpected("the file is shorter than its meta pages");
+    // The engine maps at least every page in use: a last page past the file's end had it ask for
+    // terabytes, and refuse the file as out of memory rather than as damaged.
+    for (const Meta* meta : {&metas->first, &metas->second}) {
+        if (meta->lastPage >= size / meta->pageSize) return std::unexpected("pages in use past the end of the file");
+    }
     return {};
 }
 
