@@ -10,6 +10,7 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/concurrency/Task.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Data.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/foundation/URL.hpp"
@@ -419,12 +420,12 @@ std::shared_ptr<MermaidGenerationWebView> diagramPage() {
     return page;
 }
 
-// The arguments of an async call as the page gets them: the expression ends in the call of the body's
-// function with the values, which read as JSON.
+// The arguments of an async call as the page gets them: the body's function ends on a line of its
+// own ("\n})("), and the call's values follow, which read as JSON (a JSON text holds no raw newline).
 std::optional<json::array> callArguments(std::string_view expression) {
-    const auto open = expression.rfind("})(");
+    const auto open = expression.find("\n})(");
     if (open == std::string_view::npos || !expression.ends_with(")")) return std::nullopt;
-    const auto values = expression.substr(open + 3, expression.size() - open - 4);
+    const auto values = expression.substr(open + 4, expression.size() - open - 5);
     boost::system::error_code error;
     auto parsed = json::parse("[" + std::string(values) + "]", error);
     if (error || !parsed.is_array()) return std::nullopt;
@@ -438,6 +439,8 @@ std::string diagramFinding(std::string_view input) {
     auto& standIn = DevToolsStandIn::shared();  // first: no web view may start the real browser
     const auto parts = partsOf(input);
     const std::string source(parts[0]);
+    // A diagram's source comes out of an answer's text, which the service's JSON carries as UTF-8.
+    if (!Foundation::isValidUTF8(source)) return {};
     const auto page = diagramPage();
     (void)standIn.takeCommands();
     int ends = 0;

@@ -327,7 +327,7 @@ TEST(JSONDecoding, NumbersPastTheDoublesRangeAreZeroOrRefused) {
         const std::string text = R"({"id":1,"color":"RED","weight":)" + n + R"(,"items":[{"name":"a","count":)" +
                                  (row.value && *row.value == 0 ? n : std::string("2")) + "}]}";
         const std::vector<Foundation::JSONResult<Record>> roads = {
-            Foundation::decodeJSON(text, &decodeRecord), Foundation::decodeJSONShallow(text, 2, &decodeRecord),
+            Foundation::decodeJSON(text, &decodeRecord), Foundation::decodeJSONShallow(text, 3, &decodeRecord),
             decodeStreamed(text)};
         for (const auto& record : roads) {
             if (!row.value) {
