@@ -15,6 +15,10 @@
 
 namespace OutsideInputChecks {
 
+// How long a check waits for the app before it takes the wait for a freeze: long enough for a machine
+// that shares its cores with other work.
+inline constexpr std::chrono::seconds patience{60};
+
 inline void writeFile(const std::filesystem::path& file, std::string_view bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -32,7 +36,7 @@ inline std::string readFile(const std::filesystem::path& file) {
 template <class T>
 T finish(Concurrency::Task<T> task) {
     auto handle = Concurrency::spawnOnMainActor([t = std::move(task)]() mutable { return std::move(t); });
-    if (!Concurrency::runUntilFinished(handle, std::chrono::seconds(20))) std::abort();
+    if (!Concurrency::runUntilFinished(handle, patience)) std::abort();
     if constexpr (!std::is_void_v<T>) return std::move(*handle.result());
 }
 

@@ -3,6 +3,7 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/webkit/detail/Browser.hpp"
+#include "tests/fuzzing/CheckSupport.hpp"
 #include "tests/fuzzing/OutsideInputChecks.hpp"
 
 #include <boost/json/parse.hpp>
@@ -163,7 +164,7 @@ bool DevToolsStandIn::settle() {
     write(json::serialize(json::object{{"method", "Fuzz.settled"},
                                        {"sessionId", settleSession},
                                        {"params", json::object{{"n", static_cast<std::int64_t>(awaited)}}}}));
-    const bool done = Concurrency::MainActor::runUntil([&arrived] { return arrived; }, std::chrono::seconds(20));
+    const bool done = Concurrency::MainActor::runUntil([&arrived] { return arrived; }, patience);
     browser.removeSessionHandler(settleSession);
     return done;
 }

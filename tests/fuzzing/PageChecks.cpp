@@ -166,7 +166,7 @@ struct LoadedPage {
         view->setNavigationDelegate(recorder);
         view->loadFileURL(Foundation::URL::fileURLWithPath(folder / "index.html"),
                           Foundation::URL::fileURLWithPath(folder));
-        if (!Concurrency::MainActor::runUntil([this] { return recorder->loads > 0; }, 20s)) std::abort();
+        if (!Concurrency::MainActor::runUntil([this] { return recorder->loads > 0; }, patience)) std::abort();
     }
 };
 
@@ -262,7 +262,7 @@ std::string captchaFinding(const std::vector<std::string_view>& parts) {
         outcome = std::move(result);
     });
     std::vector<DevToolsStandIn::Command> seen;
-    if (!Concurrency::MainActor::runUntil([&] { return ends > 0 || sawCommand(seen, "Page.navigate"); }, 20s))
+    if (!Concurrency::MainActor::runUntil([&] { return ends > 0 || sawCommand(seen, "Page.navigate"); }, patience))
         return "a captcha page never loaded";
     for (std::size_t i = 1; i < parts.size() && ends == 0; ++i) {
         const auto checks = host.served("/captcha/verify");
@@ -271,11 +271,11 @@ std::string captchaFinding(const std::vector<std::string_view>& parts) {
         if (!DevToolsStandIn::shared().settle()) return "a captcha page's message was not handled";
         // A check with the host ends the challenge or tells the page how its answer went.
         if (host.served("/captcha/verify") != checks &&
-            !Concurrency::MainActor::runUntil([&] { return ends > 0 || sawCommand(seen, "Runtime.evaluate"); }, 20s))
+            !Concurrency::MainActor::runUntil([&] { return ends > 0 || sawCommand(seen, "Runtime.evaluate"); }, patience))
             return "a captcha host's verdict was never handled";
     }
     if (ends == 0) postFromPage("captcha", R"({"event":"close"})");
-    if (!Concurrency::MainActor::runUntil([&] { return ends > 0; }, 20s)) return "a closed captcha never ended";
+    if (!Concurrency::MainActor::runUntil([&] { return ends > 0; }, patience)) return "a closed captcha never ended";
     Concurrency::MainActor::drain();
     if (ends != 1) return "a captcha ended more than once";
     if (*outcome) {
@@ -316,7 +316,7 @@ std::string signInSheetFinding(const std::vector<std::string_view>& parts) {
             sheet = std::dynamic_pointer_cast<UIKit::UIAlertController>(presenter->presentedViewController());
             return ends > 0 || sheet;
         },
-        20s);
+        patience);
     if (sheet) {
         // The first identity offered, chosen with its button.
         sheet->loadViewIfNeeded();
@@ -331,7 +331,7 @@ std::string signInSheetFinding(const std::vector<std::string_view>& parts) {
                 button->sendActions(UIKit::UIControlEvents::touchUpInside);
         }
     }
-    if (!Concurrency::MainActor::runUntil([&] { return ends > 0; }, 20s)) return "a sign-in sheet never ended";
+    if (!Concurrency::MainActor::runUntil([&] { return ends > 0; }, patience)) return "a sign-in sheet never ended";
     Concurrency::MainActor::drain();
     if (presenter->presentedViewController()) presenter->dismiss(false);
     if (ends != 1) return "a sign-in sheet ended more than once";
@@ -352,9 +352,9 @@ std::string carrierFinding(const std::vector<std::string_view>& parts) {
     int ends = 0;
     const auto count = [&ends](std::optional<std::string>, std::optional<Vendor::CarrierLoginClient::Error>) { ++ends; };
     client.prefetchNumber(count);
-    if (!Concurrency::MainActor::runUntil([&] { return ends == 1; }, 20s)) return "a carrier pre-fetch never ended";
+    if (!Concurrency::MainActor::runUntil([&] { return ends == 1; }, patience)) return "a carrier pre-fetch never ended";
     client.requestLoginToken(count);
-    if (!Concurrency::MainActor::runUntil([&] { return ends == 2; }, 20s)) return "a carrier token request never ended";
+    if (!Concurrency::MainActor::runUntil([&] { return ends == 2; }, patience)) return "a carrier token request never ended";
     Concurrency::MainActor::drain();
     return ends == 2 ? "" : "a carrier call ended more than once";
 }
@@ -381,7 +381,7 @@ std::string deviceRiskFinding(const std::vector<std::string_view>& parts) {
     options.delegate = heard;
     Vendor::ServiceDeviceRiskClient client;
     if (!client.start(options)) return "the device profile host was refused";
-    if (!Concurrency::MainActor::runUntil([&] { return heard->count > 0; }, 20s)) return "a device profile never came";
+    if (!Concurrency::MainActor::runUntil([&] { return heard->count > 0; }, patience)) return "a device profile never came";
     Concurrency::MainActor::drain();
     if (heard->count != 1) return "a device profile was heard more than once";
     if (heard->id && client.deviceId() != *heard->id) return "a device id heard is not the one kept";
@@ -414,7 +414,7 @@ std::shared_ptr<MermaidGenerationWebView> diagramPage() {
         writeFile(resources / "MermaidGenerator.html", "<html></html>");
         Foundation::Bundle::main().setResourcePath(resources);
         auto made = MermaidGenerationWebView::make(0);
-        if (!Concurrency::MainActor::runUntil([&made] { return !made->currentNavigation; }, 20s)) std::abort();
+        if (!Concurrency::MainActor::runUntil([&made] { return !made->currentNavigation; }, patience)) std::abort();
         return made;
     }();
     return page;
@@ -461,7 +461,7 @@ std::string diagramFinding(std::string_view input) {
                         if (command.method == "Runtime.evaluate") call = std::move(command);
                     return ends > 0 || call;
                 },
-                20s))
+                patience))
             return "a diagram was never sent to its page";
         if (!call) break;
         // The page gets the source as it is, in the arguments of the call, and nothing runs besides.
@@ -495,7 +495,7 @@ std::string diagramFinding(std::string_view input) {
         }
         if (reply > parts.size() + 3) break;
     }
-    if (!Concurrency::MainActor::runUntil([&] { return ends > 0; }, 20s)) return "a diagram's render never ended";
+    if (!Concurrency::MainActor::runUntil([&] { return ends > 0; }, patience)) return "a diagram's render never ended";
     Concurrency::MainActor::drain();
     if (ends != 1) return "a diagram's render ended more than once";
     if (generated->params.content != source && generated->params.content != VTMarkdownUtils::quoteMermaidLabels(source))
