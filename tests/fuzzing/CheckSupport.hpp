@@ -12,12 +12,20 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace OutsideInputChecks {
 
 // How long a check waits for the app before it takes the wait for a freeze: long enough for a machine
 // that shares its cores with other work.
 inline constexpr std::chrono::seconds patience{60};
+
+// The text up to its first newline, and what follows it.
+inline std::pair<std::string_view, std::string_view> splitFirstLine(std::string_view input) {
+    const auto end = input.find('\n');
+    if (end == std::string_view::npos) return {input, {}};
+    return {input.substr(0, end), input.substr(end + 1)};
+}
 
 inline void writeFile(const std::filesystem::path& file, std::string_view bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -1,5 +1,7 @@
 #include "tests/fuzzing/OutsideInputChecks.hpp"
 
+#include "tests/fuzzing/CheckSupport.hpp"
+
 #include "platform/crypto/CredentialProtector.hpp"
 #include "platform/foundation/Date.hpp"
 #include "platform/media/WavFile.hpp"
@@ -43,12 +45,6 @@
 namespace OutsideInputChecks {
 
 namespace {
-
-std::pair<std::string_view, std::string_view> splitFirstLine(std::string_view input) {
-    const auto end = input.find('\n');
-    if (end == std::string_view::npos) return {input, {}};
-    return {input.substr(0, end), input.substr(end + 1)};
-}
 
 // Whether two JSON values are the same, numbers within a few units in their last place: the JSON
 // parser of this Boost reads a decimal to within one unit, not always to the nearest double.

@@ -2,6 +2,8 @@
 // copied as text.
 #include "tests/fuzzing/OutsideInputChecks.hpp"
 
+#include "tests/fuzzing/CheckSupport.hpp"
+
 #include "platform/foundation/Data.hpp"
 #include "platform/foundation/URL.hpp"
 #include "platform/json/JSONDecoding.hpp"
@@ -17,12 +19,6 @@
 namespace OutsideInputChecks {
 
 namespace {
-
-std::pair<std::string_view, std::string_view> firstLine(std::string_view input) {
-    const auto end = input.find('\n');
-    if (end == std::string_view::npos) return {input, {}};
-    return {input.substr(0, end), input.substr(end + 1)};
-}
 
 // A URL is kept as written, so reading its text again gives the same URL and the same parts; a URL
 // reference holds no space, control character or NUL, so none reaches a program it is handed to.
@@ -67,11 +63,11 @@ std::string messageJson(std::string_view content) {
 }  // namespace
 
 std::string linkTextFinding(std::string_view input) {
-    const auto base = Foundation::URL::fromString(firstLine(input).first);
+    const auto base = Foundation::URL::fromString(splitFirstLine(input).first);
     std::string_view lines = input;
     std::string lastSegment;
     while (!lines.empty()) {
-        const auto [line, more] = firstLine(lines);
+        const auto [line, more] = splitFirstLine(lines);
         lines = more;
         const auto url = Foundation::URL::fromString(line);
         if (!url) continue;
