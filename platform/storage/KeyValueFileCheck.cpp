@@ -237,11 +237,12 @@ std::expected<std::pair<Meta, Meta>, std::string> readMetas(Walker& walker) {
 }  // namespace
 
 Check checkKeyValueFileHead(const std::filesystem::path& file) {
-    // A file that cannot be opened or looked at is the engine's to report.
+    // A file that cannot be opened or looked at, or something else in its place, is the engine's to
+    // report.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {};
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || status.st_size == 0) {
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) {
         ::close(fd);
         return {};
     }
