@@ -47,6 +47,22 @@ DatabaseError::Kind kindOf(int code) {
     }
 }
 
+// The schema read at open is fixed and sound: it fails this way only for a header or schema that the
+// engine cannot take ("unsupported file format"; records that claim more than memory holds or a value
+// may be), which is a damaged file, not the caller's fault. A busy, read-only or failing disk is none.
+bool isUnreadableSchema(int code) {
+    switch (code & 0xff) {
+        case SQLITE_ERROR:
+        case SQLITE_NOMEM:
+        case SQLITE_TOOBIG:
+        case SQLITE_RANGE:
+        case SQLITE_MISMATCH:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA: return true;
+        default: return false;
+    }
+}
+
 DatabaseError invalidIdentifier(std::string_view what) {
     return DatabaseError{DatabaseError::Kind::invalidIdentifier, 0, std::string(what)};
 }
@@ -257,9 +273,7 @@ std::expected<Database, DatabaseError> Database::open(const std::filesystem::pat
         // Closed as found: no checkpoint carries the write-ahead log into a damaged file.
         sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         auto failure = std::move(check.error());
-        // The statement is fixed and sound: it fails as SQL only for a header or schema that the
-        // engine cannot read ("unsupported file format"), which is a damaged file, not the caller's.
-        if (failure.kind == DatabaseError::Kind::sqlError) failure.kind = DatabaseError::Kind::corrupt;
+        if (isUnreadableSchema(failure.code)) failure.kind = DatabaseError::Kind::corrupt;
         return std::unexpected(std::move(failure));
     }
     // Write-ahead logging when the folder allows it; a read-only file keeps its journal mode.
