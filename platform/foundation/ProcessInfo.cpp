@@ -1,8 +1,11 @@
 #include "platform/foundation/ProcessInfo.hpp"
 
+#include <string.h>
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/foundation/Settings.hpp"
@@ -21,6 +24,21 @@ std::uint64_t physicalMemory() {
     const long pageSize = ::sysconf(_SC_PAGE_SIZE);
     if (pages <= 0 || pageSize <= 0) return 0;
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
+std::optional<std::string> takeEnvironmentSecret(const char* name) {
+    char* value = std::getenv(name);
+    if (!value) return std::nullopt;
+    std::string secret(value);
+    // The value lies where the environment block put it; explicit_bzero is never optimised away.
+    ::explicit_bzero(value, std::strlen(value));
+    ::unsetenv(name);
+    return secret;
+}
+
+void wipe(std::string& secret) {
+    ::explicit_bzero(secret.data(), secret.size());
+    secret.clear();
 }
 
 }  // namespace Foundation::ProcessInfo

@@ -2,6 +2,7 @@
 
 #include "platform/uikit/UIKeyCommand.hpp"
 #include "platform/uikit/UIKeyInput.hpp"
+#include "platform/uikit/UIKeyboard.hpp"
 #include "platform/uikit/UIScrollView.hpp"
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -52,6 +53,28 @@ std::string keyCommandInput(const HostEvent& e) {
     }
 }
 
+// The desktop's caret keys: Ctrl goes by words along the line and to the ends of the text with
+// Home and End; Shift selects.
+bool performCaretKey(UIKit::UIKeyInput& input, const HostEvent& e) {
+    using K = HostEvent::Key;
+    using S = UIKit::UITextStep;
+    const auto move = [&](S step, bool forward) { input.moveCaret(step, forward, e.shift); };
+    switch (e.key) {
+        case K::left: move(e.command ? S::word : S::character, false); return true;
+        case K::right: move(e.command ? S::word : S::character, true); return true;
+        case K::up: move(S::line, false); return true;
+        case K::down: move(S::line, true); return true;
+        case K::home: move(e.command ? S::document : S::lineBoundary, false); return true;
+        case K::end: move(e.command ? S::document : S::lineBoundary, true); return true;
+        case K::backspace:
+            if (e.command) input.deleteText(S::word, false);
+            else input.deleteBackward();
+            return true;
+        case K::deleteForward: input.deleteText(e.command ? S::word : S::character, true); return true;
+        default: return false;
+    }
+}
+
 // The desktop's editing shortcuts.
 bool performEditShortcut(UIKit::UIKeyInput& input, const HostEvent& e) {
     if (e.key != HostEvent::Key::character || !e.command || e.shift || e.alternate) return false;
@@ -98,8 +121,11 @@ void HostInput::handle(const HostEvent& e, const std::vector<UIKit::UIWindow*>& 
             return;
         }
         case K::text:
-            if (auto* input = dynamic_cast<UIKit::UIKeyInput*>(UIKit::UIResponder::currentFirstResponder()))
-                input->insertText(e.text);
+            if (auto* input = dynamic_cast<UIKit::UIKeyInput*>(UIKit::UIResponder::currentFirstResponder())) {
+                // The desktop's keys stand for the on-screen keyboard's: a number pad types digits only.
+                const std::string typed = UIKit::UIKeyboard::typedText(input->keyboardType(), e.text);
+                if (!typed.empty()) input->insertText(typed);
+            }
             return;
         case K::editing:
             if (auto* input = dynamic_cast<UIKit::UIKeyInput*>(UIKit::UIResponder::currentFirstResponder())) {
@@ -117,16 +143,9 @@ void HostInput::handle(const HostEvent& e, const std::vector<UIKit::UIWindow*>& 
             if (const std::string key = keyCommandInput(e); !key.empty() && !(input && input->hasMarkedText()))
                 if (responder->performKeyCommand(key, modifiersOf(e))) return;
             if (!input) return;
-            if (performEditShortcut(*input, e)) return;
-            switch (e.key) {
-                case HostEvent::Key::backspace: input->deleteBackward(); break;
-                case HostEvent::Key::enter: input->insertNewline(); break;
-                case HostEvent::Key::left: e.shift ? input->extendSelection(-1) : input->moveCaret(-1); break;
-                case HostEvent::Key::right: e.shift ? input->extendSelection(1) : input->moveCaret(1); break;
-                case HostEvent::Key::escape: responder->resignFirstResponder(); break;
-                case HostEvent::Key::character:
-                case HostEvent::Key::other: break;
-            }
+            if (performEditShortcut(*input, e) || performCaretKey(*input, e)) return;
+            if (e.key == HostEvent::Key::enter) input->insertNewline();
+            if (e.key == HostEvent::Key::escape) responder->resignFirstResponder();
             return;
         }
     }

@@ -97,10 +97,15 @@ std::vector<HostEvent> SdlWindow::poll() {
                 const SDL_Keycode sym = e.key.keysym.sym;
                 switch (sym) {
                     case SDLK_BACKSPACE: h.key = HostEvent::Key::backspace; break;
+                    case SDLK_DELETE: h.key = HostEvent::Key::deleteForward; break;
                     case SDLK_RETURN:
                     case SDLK_KP_ENTER: h.key = HostEvent::Key::enter; break;
                     case SDLK_LEFT: h.key = HostEvent::Key::left; break;
                     case SDLK_RIGHT: h.key = HostEvent::Key::right; break;
+                    case SDLK_UP: h.key = HostEvent::Key::up; break;
+                    case SDLK_DOWN: h.key = HostEvent::Key::down; break;
+                    case SDLK_HOME: h.key = HostEvent::Key::home; break;
+                    case SDLK_END: h.key = HostEvent::Key::end; break;
                     case SDLK_ESCAPE: h.key = HostEvent::Key::escape; break;
                     default:
                         // Letters and digits matter only as shortcuts: typed text comes as text input.

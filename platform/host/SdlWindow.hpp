@@ -14,7 +14,9 @@ struct HostEvent {
     // both in code points).
     enum class Kind { quit, mouseDown, mouseMove, mouseUp, wheel, text, editing, key };
     // character: a letter or digit key, lower case, in text.
-    enum class Key { other, backspace, enter, left, right, escape, character };
+    enum class Key {
+        other, backspace, deleteForward, enter, left, right, up, down, home, end, escape, character
+    };
     Kind kind = Kind::quit;
     double x = 0, y = 0;  // window pixels, or wheel steps
     std::string text;

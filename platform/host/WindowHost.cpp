@@ -9,6 +9,7 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/concurrency/MainLoopWait.hpp"
 #include "platform/host/HostInput.hpp"
+#include "platform/host/KeyboardPanel.hpp"
 #include "platform/host/SdlClipboard.hpp"
 #include "platform/host/SdlWindow.hpp"
 #include "platform/render/FramePixels.hpp"
@@ -19,7 +20,6 @@
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIKeyInput.hpp"
-#include "platform/uikit/UIKeyboard.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UIResponder.hpp"
 #include "platform/uikit/UIScreen.hpp"
@@ -80,14 +80,6 @@ std::chrono::nanoseconds nanoseconds(double seconds) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
 }
 
-// The stand-in keyboard: a plain panel where the keyboard would be.
-void drawKeyboard(std::vector<std::uint32_t>& pixels, int width, int height, double scale) {
-    if (!UIKit::UIKeyboard::isVisible()) return;
-    const UIKit::CGRect f = UIKit::UIKeyboard::frame();
-    const int top = std::clamp(static_cast<int>(std::lround(f.minY() * scale)), 0, height);
-    for (int y = top; y < height; ++y)
-        for (int x = 0; x < width; ++x) pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = 0xFFD1D3D9;
-}
 }  // namespace
 
 std::expected<std::unique_ptr<WindowHost>, std::string> WindowHost::open(const Options& options) {
@@ -143,7 +135,7 @@ void WindowHost::frame(double now) {
     if (m.pixels.size() != static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height))
         m.pixels = FramePixels::take(m.width, m.height);
     if (!Snapshot::drawWindows(windowsByLevel(), m.options.windowScale, m.pixels.data(), m.width, m.height)) return;
-    drawKeyboard(m.pixels, m.width, m.height, m.options.windowScale);
+    detail::drawKeyboardPanel(m.pixels, m.width, m.height, m.options.windowScale);
     m.window->present(m.pixels.data(), m.width, m.height);
     ++m.frames;
 }

@@ -4,11 +4,39 @@
 #include "platform/net/RequestState.hpp"
 #include "platform/net/TrustedCertificates.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <mutex>
 
 namespace Net {
 
 namespace {
+
+bool isPlainHttp(std::string_view url) {
+    constexpr std::string_view scheme = "http://";
+    return url.size() >= scheme.size() &&
+           std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
+               return a == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+// Credentials never cross the network in clear, loopback included: a request to an http address
+// that carries one (any header bound to its host) fails without being sent, with the error the
+// platform's transport security gives.
+std::optional<RequestError> refusedInClear(const URLRequest& request, const std::vector<std::string>& bound) {
+    if (!isPlainHttp(request.url)) return std::nullopt;
+    const auto carries = [&](std::string_view name) {
+        const auto value = request.headers.value(name);
+        return value && !value->empty();
+    };
+    bool credential = carries("Authorization") || carries("Proxy-Authorization") || carries("Cookie");
+    for (const auto& name : bound) credential = credential || carries(name);
+    if (!credential) return std::nullopt;
+    URLError error;
+    error.code = URLError::appTransportSecurityRequiresSecureConnection;
+    error.description = "credentials are never sent over plain http";
+    return RequestError::sessionTaskFailed(std::move(error));
+}
 
 std::mutex& defaultsMutex() {
     static std::mutex m;
@@ -69,6 +97,14 @@ void Session::start(const std::shared_ptr<Request>& request, URLRequest urlReque
         }
     }
     if (modifier) modifier(urlRequest);
+    if (auto refused = refusedInClear(urlRequest, configuration_.hostBoundHeaders)) {
+        {
+            std::lock_guard lock(request->state_->mutex);
+            request->state_->urlRequest = std::move(urlRequest);
+        }
+        Engine::shared().finishWithoutTransfer(request, std::move(*refused));
+        return;
+    }
     {
         std::lock_guard lock(request->state_->mutex);
         request->state_->urlRequest = std::move(urlRequest);

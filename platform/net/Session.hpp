@@ -20,7 +20,9 @@ using RequestModifier = std::function<void(URLRequest&)>;
 // One HTTP session: configuration shared by its requests. Transfers run on one network thread
 // (libcurl multi); handlers run on the queues their callers name. TLS peer and host verification
 // are always on. Redirects (301, 302, 303, 307, 308) are followed up to ten times, never from https
-// to http; a response's URL is the one that answered.
+// to http; a response's URL is the one that answered. A request to a plain http address that carries
+// a credential (Authorization, Proxy-Authorization, Cookie or a host-bound header) fails unsent with
+// appTransportSecurityRequiresSecureConnection.
 class Session {
 public:
     // When a new request goes to the network: at once, or when its resume() is called.

@@ -1,17 +1,24 @@
 #include "platform/storage/Database.hpp"
 
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/StorageTrouble.hpp"
 #include "platform/storage/DamagedFile.hpp"
 #include "platform/storage/SqlIdentifier.hpp"
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <utility>
 #include <list>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace Storage {
 
@@ -28,6 +35,10 @@ using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // Enough for the fixed statements of a few tables plus the per-conversation ones in use.
 constexpr std::size_t statementCacheCapacity = 128;
+// The write-ahead log is written back into the file once it holds this many pages (a megabyte of
+// the default pages), and its file is cut back to this size afterwards.
+constexpr int autoCheckpointPages = 256;
+constexpr std::int64_t walSizeLimit = 1 << 20;
 
 DatabaseError::Kind kindOf(int code) {
     switch (code & 0xff) {
@@ -139,7 +150,17 @@ struct Database::Impl {
     int transactionDepth = 0;
 
     DatabaseError error(int code) const {
-        return DatabaseError{kindOf(code), code, connection ? sqlite3_errmsg(connection.get()) : sqlite3_errstr(code)};
+        DatabaseError failure{kindOf(code), code,
+                              connection ? sqlite3_errmsg(connection.get()) : sqlite3_errstr(code)};
+        // A write the disk or the file-size limit stopped comes as an I/O error with the system's reason.
+        const int system = connection ? sqlite3_system_errno(connection.get()) : 0;
+        if (failure.kind == DatabaseError::Kind::ioError && (system == ENOSPC || system == EFBIG || system == EDQUOT))
+            failure.kind = DatabaseError::Kind::full;
+        if (failure.kind == DatabaseError::Kind::full)
+            Foundation::reportStorageTrouble(Foundation::StorageTrouble::full, path.filename().string());
+        if (failure.kind == DatabaseError::Kind::readOnly)
+            Foundation::reportStorageTrouble(Foundation::StorageTrouble::readOnly, path.filename().string());
+        return failure;
     }
 
     std::expected<Lease, DatabaseError> prepare(const std::string& sql, std::string_view table = {}) {
@@ -248,9 +269,69 @@ struct Database::Impl {
         if (verdict == "ok") return {};
         return std::unexpected(DatabaseError{DatabaseError::Kind::corrupt, SQLITE_CORRUPT, verdict});
     }
+
+    std::expected<std::int64_t, DatabaseError> integer(const std::string& sql) {
+        auto lease = prepare(sql);
+        if (!lease) return std::unexpected(std::move(lease.error()));
+        const int code = sqlite3_step(lease->get());
+        if (code != SQLITE_ROW) return std::unexpected(error(code));
+        return sqlite3_column_int64(lease->get(), 0);
+    }
+
+    // Writes the whole write-ahead log back into the file and empties the log.
+    std::expected<void, DatabaseError> checkpoint() {
+        int logged = 0;
+        int written = 0;
+        const int code =
+            sqlite3_wal_checkpoint_v2(connection.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &written);
+        if (code != SQLITE_OK) return std::unexpected(error(code));
+        return {};
+    }
 };
 
+namespace {
+
+// Every open connection of the process, so that all of them can be checkpointed at once.
+struct OpenDatabases {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<Database::Impl>> connections;
+};
+
+OpenDatabases& openDatabases() {
+    static OpenDatabases* const all = new OpenDatabases;  // used while the process exits
+    return *all;
+}
+
+void remember(const std::shared_ptr<Database::Impl>& impl) {
+    auto& all = openDatabases();
+    const std::lock_guard lock(all.mutex);
+    std::erase_if(all.connections, [](const auto& weak) { return weak.expired(); });
+    all.connections.push_back(impl);
+}
+
+}  // namespace
+
+namespace {
+
+// A database holds its user's data (a sealed sign-in, conversations): its files are that user's alone.
+// The engine gives its log and index files the database file's mode, so the file is made (or narrowed)
+// first; a file that cannot be is opened as it is.
+void makePrivate(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        (void)::fchmod(fd, 0600);
+        ::close(fd);
+    }
+    for (const char* companion : {"-wal", "-shm", "-journal"}) {
+        const std::string file = path.string() + companion;
+        (void)::chmod(file.c_str(), 0600);
+    }
+}
+
+}  // namespace
+
 std::expected<Database, DatabaseError> Database::open(const std::filesystem::path& path) {
+    makePrivate(path);
     auto impl = std::make_shared<Impl>();
     impl->path = path;
     sqlite3* raw = nullptr;
@@ -279,7 +360,35 @@ std::expected<Database, DatabaseError> Database::open(const std::filesystem::pat
     // Write-ahead logging when the folder allows it; a read-only file keeps its journal mode.
     (void)impl->execute("PRAGMA journal_mode=WAL", {});
     (void)impl->execute("PRAGMA synchronous=NORMAL", {});
+    (void)impl->integer("PRAGMA wal_autocheckpoint=" + std::to_string(autoCheckpointPages));
+    (void)impl->integer("PRAGMA journal_size_limit=" + std::to_string(walSizeLimit));
+    remember(impl);
     return Database(std::move(impl));
+}
+
+std::expected<void, DatabaseError> Database::checkpoint() {
+    const std::lock_guard lock(impl_->mutex);
+    return impl_->checkpoint();
+}
+
+void Database::checkpointAll() {
+    std::vector<std::shared_ptr<Impl>> open;
+    {
+        auto& all = openDatabases();
+        const std::lock_guard lock(all.mutex);
+        for (const auto& weak : all.connections)
+            if (auto impl = weak.lock()) open.push_back(std::move(impl));
+    }
+    for (const auto& impl : open) {
+        const std::lock_guard lock(impl->mutex);
+        if (impl->transactionDepth > 0) continue;  // its own thread is inside a transaction
+        // A busy file is written back another time; a read-only one has been told of already.
+        if (auto done = impl->checkpoint(); !done && done.error().kind != DatabaseError::Kind::busy &&
+                                            done.error().kind != DatabaseError::Kind::readOnly)
+            Foundation::log(Foundation::LogLevel::warning, "the database " + impl->path.filename().string() +
+                                                               " could not be checkpointed: " +
+                                                               done.error().description());
+    }
 }
 
 namespace {
@@ -288,7 +397,41 @@ bool isDamage(const DatabaseError& error) {
 }
 }  // namespace
 
+namespace {
+
+// The size of a file, 0 when it is missing or empty.
+std::uintmax_t sizeOf(const std::filesystem::path& file) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    return error ? 0 : size;
+}
+
+// A file that opened and passed its check may still have lost something; what is found is said once.
+void noteWhatTheOpenFound(Database::Impl& impl, std::uintmax_t sizeBefore) {
+    const std::string name = impl.path.filename().string();
+    const auto pageSize = impl.integer("PRAGMA page_size");
+    if (sizeBefore > 0 && pageSize && *pageSize > 0 && sizeBefore % static_cast<std::uintmax_t>(*pageSize) != 0) {
+        const auto written = impl.checkpoint();
+        Foundation::log(Foundation::LogLevel::warning,
+                        "the database " + name + " was cut short (" + std::to_string(sizeBefore) + " bytes, not whole " +
+                            std::to_string(*pageSize) + "-byte pages); its write-ahead log still held every page" +
+                            (written ? ", and they were written back into it"
+                                     : ", which could not be written back (" + written.error().description() + ")"));
+        return;
+    }
+    const auto tables = impl.integer("SELECT count(*) FROM sqlite_master");
+    if (sizeBefore > 0 && tables && *tables == 0) {
+        Foundation::log(Foundation::LogLevel::warning,
+                        "the database " + name +
+                            " held no tables (its write-ahead log was lost before it was written back): it "
+                            "starts empty and fills again");
+    }
+}
+
+}  // namespace
+
 std::expected<Database, DatabaseError> Database::openHealing(const std::filesystem::path& path) {
+    const std::uintmax_t sizeBefore = sizeOf(path);
     std::expected<Database, DatabaseError> opened = open(path);
     if (opened) {
         auto checked = [&] {
@@ -301,6 +444,10 @@ std::expected<Database, DatabaseError> Database::openHealing(const std::filesyst
         }();
         // A check that could not run (busy, I/O) proves nothing: the database is used as it opened.
         if (!checked && isDamage(checked.error())) opened = std::unexpected(std::move(checked.error()));
+        if (checked) {
+            const std::lock_guard lock(opened->impl_->mutex);
+            noteWhatTheOpenFound(*opened->impl_, sizeBefore);
+        }
     }
     if (opened || !isDamage(opened.error())) return opened;
     // The failed open or check has closed its connection: the file can move.

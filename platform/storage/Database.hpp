@@ -34,8 +34,17 @@ public:
     // As open(), then checks every page of the file. A file that is not a database or fails the check
     // is set aside with its write-ahead log (see setAsideDamaged) and a new, empty database is made in
     // its place, so that a cache fills again instead of failing at every launch. Other failures (busy,
-    // I/O, permissions) leave the file as it is and are given as they are.
+    // I/O, permissions) leave the file as it is and are given as they are. What a sound open still
+    // finds is logged once and mended: a file cut short whose pages its write-ahead log still holds
+    // is written back whole; an existing file that holds no tables (its log was lost) starts empty.
     static std::expected<Database, DatabaseError> openHealing(const std::filesystem::path& path);
+
+    // The write-ahead log is written back into the file on its own once it grows past a megabyte; this
+    // writes it all back now and empties it (a copy of the file alone is then the whole database).
+    std::expected<void, DatabaseError> checkpoint();
+    // checkpoint() of every database the process has open, skipping one that is busy. For the app's
+    // move to the background and its end.
+    static void checkpointAll();
 
     const std::filesystem::path& path() const;
 

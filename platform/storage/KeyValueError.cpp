@@ -10,6 +10,7 @@ std::string KeyValueError::description() const {
         case Kind::cannotOpen: name = "cannot open"; break;
         case Kind::corrupt: name = "corrupt"; break;
         case Kind::full: name = "full"; break;
+        case Kind::readOnly: name = "read-only"; break;
         case Kind::ioError: name = "I/O error"; break;
         case Kind::other: break;
     }

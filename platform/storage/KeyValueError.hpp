@@ -10,7 +10,8 @@ struct KeyValueError {
         invalidKey,  // an empty key, one beginning with NUL, or one past 1 MiB
         cannotOpen,  // the folder or the store's files could not be opened or made
         corrupt,     // the store's file is not a store this build can read
-        full,        // the disk is full
+        full,        // the disk (or the file-size limit) is full
+        readOnly,    // the store's folder or file cannot be written
         ioError,     // a read or write failed
         other,
     };

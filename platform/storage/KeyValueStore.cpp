@@ -1,6 +1,8 @@
 #include "platform/storage/KeyValueStore.hpp"
 
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/PrivateFiles.hpp"
+#include "platform/foundation/StorageTrouble.hpp"
 #include "platform/storage/DamagedFile.hpp"
 #include "platform/storage/FileName.hpp"
 #include "platform/storage/KeyValueFileCheck.hpp"
@@ -8,6 +10,7 @@
 #include <lmdb.h>
 #include <openssl/sha.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
@@ -60,9 +63,13 @@ KeyValueError errorOf(int code, std::string_view what) {
         case MDB_PAGE_NOTFOUND: kind = KeyValueError::Kind::corrupt; break;
         case MDB_BAD_VALSIZE: kind = KeyValueError::Kind::invalidKey; break;
         case ENOSPC:
+        case EFBIG:
+        case EDQUOT:
         case MDB_MAP_FULL: kind = KeyValueError::Kind::full; break;
-        case ENOENT:
         case EACCES:
+        case EPERM:
+        case EROFS: kind = KeyValueError::Kind::readOnly; break;
+        case ENOENT:
         case ENOTDIR:
         case EISDIR: kind = KeyValueError::Kind::cannotOpen; break;
         default: break;
@@ -148,7 +155,10 @@ struct KeyValueStore::Impl {
 
     std::string id;
     std::filesystem::path file;
-    EnvironmentPtr env;
+    EnvironmentPtr env;  // none for a memory-only store whose file could not be read either
+    bool madeAnew = false;
+    // Set on the writer (or at open): from then on writes stay in `pending` and never land.
+    std::atomic<bool> memoryOnly{false};
     MDB_dbi dbi = 0;
     std::size_t maxKeySize = 511;
     // Transactions hold it shared; growing the map holds it alone.
@@ -192,9 +202,12 @@ struct KeyValueStore::Impl {
             std::deque<Operation> batch;
             batch.swap(queue);
             lock.unlock();
-            const Result result = commit(batch);
+            Result result = memoryOnly ? Result() : commit(batch);
+            if (!result && keptInMemoryAfter(result.error())) result = {};
             lock.lock();
+            // A memory-only store keeps its writes as the values reads see.
             for (const auto& operation : batch) {
+                if (memoryOnly) break;
                 const auto found = pending.find(operation.key);
                 if (found != pending.end() && found->second.sequence == operation.sequence) pending.erase(found);
             }
@@ -212,6 +225,19 @@ struct KeyValueStore::Impl {
             }
             lock.lock();
         }
+    }
+
+    // A write the disk or the folder refused: the store goes on from memory, and says so once.
+    bool keptInMemoryAfter(const KeyValueError& error) {
+        const bool full = error.kind == KeyValueError::Kind::full;
+        if (!full && error.kind != KeyValueError::Kind::readOnly) return false;
+        memoryOnly = true;
+        Foundation::log(Foundation::LogLevel::warning, "the key-value store " + id + " cannot be written (" +
+                                                           error.description() +
+                                                           "); its changes are kept in memory only");
+        Foundation::reportStorageTrouble(full ? Foundation::StorageTrouble::full : Foundation::StorageTrouble::readOnly,
+                                         file.filename().string());
+        return true;
     }
 
     // Lands one batch in one transaction, growing the map when it is full.
@@ -310,10 +336,40 @@ std::expected<std::unique_ptr<KeyValueStore::Impl>, KeyValueError> openFile(std:
     return impl;
 }
 
-// A damaged file is set aside and a new one made in its place.
+// A store whose folder or file cannot be written: its file read as it is (without the lock file, which
+// cannot be made either, so this process must be its only user), or nothing when even that fails.
+// Writes stay in memory.
+std::unique_ptr<KeyValueStore::Impl> openFileReadOnly(std::string_view id, const std::filesystem::path& file) {
+    auto impl = std::make_unique<KeyValueStore::Impl>();
+    impl->id = std::string(id);
+    impl->file = file;
+    impl->memoryOnly = true;
+    MDB_env* raw = nullptr;
+    if (mdb_env_create(&raw) != 0) return impl;
+    EnvironmentPtr env(raw);
+    mdb_env_set_mapsize(raw, initialMapSize);
+    if (mdb_env_open(raw, file.c_str(), MDB_NOSUBDIR | MDB_NOTLS | MDB_RDONLY | MDB_NOLOCK, 0600) != 0) return impl;
+    Transaction txn;
+    if (txn.begin(raw, MDB_RDONLY) != 0 || !checkKeyValueFile(raw, txn.get())) return impl;
+    if (mdb_dbi_open(txn.get(), nullptr, 0, &impl->dbi) != 0 || txn.commit() != 0) return impl;
+    impl->maxKeySize = static_cast<std::size_t>(mdb_env_get_maxkeysize(raw));
+    impl->env = std::move(env);
+    return impl;
+}
+
+// A damaged file is set aside and a new one made in its place; one that cannot be written is read as
+// it is and kept in memory.
 std::expected<std::unique_ptr<KeyValueStore::Impl>, KeyValueError> openFileHealing(std::string_view id,
                                                                                    const std::filesystem::path& file) {
     auto opened = openFile(id, file);
+    if (!opened && opened.error().kind == KeyValueError::Kind::readOnly) {
+        Foundation::log(Foundation::LogLevel::warning,
+                        "the key-value store " + std::string(id) + " cannot be written (" +
+                            opened.error().description() +
+                            "); it is read as it is and its changes are kept in memory only");
+        Foundation::reportStorageTrouble(Foundation::StorageTrouble::readOnly, file.filename().string());
+        return openFileReadOnly(id, file);
+    }
     if (opened || opened.error().kind != KeyValueError::Kind::corrupt) return opened;
     const KeyValueError damage = std::move(opened.error());
     static constexpr std::string_view derived[] = {"-lock"};
@@ -329,7 +385,9 @@ std::expected<std::unique_ptr<KeyValueStore::Impl>, KeyValueError> openFileHeali
     Foundation::log(Foundation::LogLevel::warning,
                     "the key-value store " + std::string(id) + " was damaged (" + damage.description() +
                         "); " + kept + " and made anew");
-    return openFile(id, file);
+    auto made = openFile(id, file);
+    if (made) (*made)->madeAnew = true;
+    return made;
 }
 
 std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> openStore(const std::filesystem::path& folder,
@@ -337,9 +395,13 @@ std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> openStore(const std
     if (!isSafeFileName(id)) {
         return std::unexpected(KeyValueError{KeyValueError::Kind::invalidId, 0, "not a safe file name"});
     }
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) return std::unexpected(KeyValueError{KeyValueError::Kind::cannotOpen, ec.value(), ec.message()});
+    // The stores hold the sign-in (sealed) among the settings: a folder made for them is their user's alone.
+    std::error_code ec = Foundation::PrivateFiles::makeFolder(folder);
+    // A folder that cannot be made where nothing can be written still gives a healing open its store,
+    // in memory.
+    const bool unwritable = ec && Foundation::storageTroubleOf(ec) == Foundation::StorageTrouble::readOnly;
+    if (ec && !(healing && unwritable))
+        return std::unexpected(KeyValueError{KeyValueError::Kind::cannotOpen, ec.value(), ec.message()});
     const auto file = std::filesystem::weakly_canonical(folder, ec) / (std::string(id) + ".mdb");
     if (ec) return std::unexpected(KeyValueError{KeyValueError::Kind::cannotOpen, ec.value(), ec.message()});
 
@@ -374,6 +436,8 @@ std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> KeyValueStore::open
 
 const std::string& KeyValueStore::id() const { return impl_->id; }
 const std::filesystem::path& KeyValueStore::file() const { return impl_->file; }
+bool KeyValueStore::madeAnew() const { return impl_->madeAnew; }
+bool KeyValueStore::isMemoryOnly() const { return impl_->memoryOnly; }
 
 std::expected<std::optional<KeyValueStore::Bytes>, KeyValueError> KeyValueStore::get(std::string_view key) const {
     if (auto valid = impl_->checkKey(key); !valid) return std::unexpected(std::move(valid.error()));
@@ -381,6 +445,7 @@ std::expected<std::optional<KeyValueStore::Bytes>, KeyValueError> KeyValueStore:
         const std::lock_guard lock(impl_->queueMutex);
         if (const auto found = impl_->pending.find(key); found != impl_->pending.end()) return found->second.value;
     }
+    if (!impl_->env) return std::optional<Bytes>();
     const std::shared_lock shared(impl_->mapLock);
     Transaction txn;
     if (const int code = txn.begin(impl_->env.get(), MDB_RDONLY); code != 0) {
@@ -409,7 +474,7 @@ std::expected<std::vector<std::string>, KeyValueError> KeyValueStore::keys() con
         queued = impl_->pending;
     }
     std::set<std::string> names;
-    {
+    if (impl_->env) {
         const std::shared_lock shared(impl_->mapLock);
         Transaction txn;
         int code = txn.begin(impl_->env.get(), MDB_RDONLY);

@@ -23,6 +23,10 @@ namespace Storage {
 // Every write goes through the store's one serial writer, so writes land in the order they were
 // made: the asynchronous ones return at once, the synchronous ones wait for their turn. Reads are
 // synchronous and see the latest write made, landed or still queued.
+//
+// A store that cannot be written (its folder read-only, the disk full) keeps working from memory:
+// what it held is read as it was, and every write from then on is kept for the process's life and
+// seen by reads, but never reaches the file. The trouble is reported (Foundation::StorageTrouble).
 class KeyValueStore {
 public:
     using Bytes = std::vector<std::uint8_t>;
@@ -40,7 +44,9 @@ public:
                                                                               std::string_view id);
     // As open(), but a damaged file is set aside (see setAsideDamaged) and a new, empty store made in
     // its place, so that what the app keeps there starts again from its defaults rather than failing
-    // at every launch. A store already open in the process is given as it is.
+    // at every launch (madeAnew() tells); and a store whose folder or file cannot be written is read
+    // as it is (an absent one as empty) and kept in memory from then on. A store already open in the
+    // process is given as it is.
     static std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> openHealing(
         const std::filesystem::path& folder, std::string_view id);
     static std::expected<std::shared_ptr<KeyValueStore>, KeyValueError> openDefault(
@@ -54,6 +60,10 @@ public:
 
     const std::string& id() const;
     const std::filesystem::path& file() const;
+    // Whether openHealing() set a damaged file aside and made this store anew.
+    bool madeAnew() const;
+    // Whether writes are kept in memory only (the file cannot be written).
+    bool isMemoryOnly() const;
 
     // The bytes under the key, or no value when the key holds nothing.
     std::expected<std::optional<Bytes>, KeyValueError> get(std::string_view key) const;

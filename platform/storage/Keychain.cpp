@@ -1,6 +1,7 @@
 #include "platform/storage/Keychain.hpp"
 
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/PrivateFiles.hpp"
 #include "platform/storage/FileName.hpp"
 #include "platform/storage/SecretServiceStore.hpp"
 
@@ -15,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -87,9 +89,7 @@ std::expected<Items, KeychainError> readItems(const std::filesystem::path& file)
 // Writes a sibling temporary file created with mode 0600, syncs it and renames it over the old
 // one, so a crash leaves either the old or the new items, never a torn file.
 std::expected<void, KeychainError> writeItems(const std::filesystem::path& file, const Items& items) {
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) return std::unexpected(KeychainError::ioError);
+    if (Foundation::PrivateFiles::makeFolder(file.parent_path())) return std::unexpected(KeychainError::ioError);
 
     boost::json::object object;
     for (const auto& [account, data] : items) object[account] = toHex(data);
@@ -145,9 +145,16 @@ std::filesystem::path Keychain::fileForService(std::string_view service) const {
 
 namespace {
 
+// Once per file and process, in plain words: what lies in the file is guarded by its permissions alone.
+// The keychain's lock is held.
 void logFallback(const std::filesystem::path& file, const SecretServiceStore::Unreachable& why) {
-    Foundation::log(Foundation::LogLevel::warning, "keychain: no secret store is reachable (" + why.reason +
-                                                       "); the item is kept in the file " + file.string());
+    static std::set<std::filesystem::path> told;
+    if (!told.insert(file).second) return;
+    Foundation::log(Foundation::LogLevel::warning,
+                    "keychain: no secret store is reachable (" + why.reason + "); the item is kept in the file " +
+                        file.string() +
+                        ", readable by this user alone: a key kept there opens what it protects for anyone "
+                        "who can read this user's files");
 }
 
 // An item the file still holds (written where no secret store was reachable, or by an older

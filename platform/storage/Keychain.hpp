@@ -21,8 +21,8 @@ std::string_view describe(KeychainError error);
 
 // Generic-password items, addressed by service and account. They live in the desktop's secret store
 // (SecretServiceStore, under this folder's name) when one is reachable; only when none is does a
-// service's items go to one file under the folder, readable by its owner only (0600), replaced
-// atomically on every change, and the fallback is logged. An item found in the file while a store
+// service's items go to one file under the folder, readable by its owner only (0600, the folder
+// 0700), replaced atomically on every change, and the fallback is logged once per file. An item found in the file while a store
 // is reachable moves into the store. Item data is never logged. Safe to use from several threads; instances on the same folder share one lock.
 class Keychain {
 public:

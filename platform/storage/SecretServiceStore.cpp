@@ -4,6 +4,8 @@
 
 #include <libsecret/secret.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -81,10 +83,16 @@ struct Attributes {
     }
 };
 
-// Only a program that already has a session bus uses it.
+// Only a program that already has a session bus uses it: one whose address the environment gives, or
+// one at the session's standard place ($XDG_RUNTIME_DIR/bus), which the library finds by itself.
 std::optional<SecretServiceStore::Unreachable> withoutBus() {
     const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (address && *address) return std::nullopt;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+        struct stat found {};
+        const std::string standard = std::string(runtime) + "/bus";
+        if (::stat(standard.c_str(), &found) == 0 && S_ISSOCK(found.st_mode)) return std::nullopt;
+    }
     return SecretServiceStore::Unreachable{"no session bus"};
 }
 

@@ -12,8 +12,9 @@
 namespace Storage {
 
 // Items of the desktop's secret store (the Secret Service on the session bus), addressed by the
-// keychain folder they belong to, a service and an account. Without a session bus nothing is asked:
-// the store counts as unreachable, so no bus is started on the program's behalf.
+// keychain folder they belong to, a service and an account. Without a session bus (no address in the
+// environment, none at $XDG_RUNTIME_DIR/bus) nothing is asked: the store counts as unreachable, so no
+// bus is started on the program's behalf.
 class SecretServiceStore {
   public:
     // Why the store could not be used: no bus, no service on it, a locked collection.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
 
@@ -48,6 +49,11 @@ void UIApplication::enterForeground() {
     post({UIApplicationDidBecomeActiveNotification, std::nullopt});
 }
 
+void UIApplication::terminate() {
+    if (delegate) delegate->willTerminate(*this);
+    post({UIApplicationWillTerminateNotification, std::nullopt});
+}
+
 void UIApplication::receiveMemoryWarning() {
     if (delegate) delegate->didReceiveMemoryWarning(*this);
     post({UIApplicationDidReceiveMemoryWarningNotification, std::nullopt});
@@ -88,6 +94,14 @@ UIWindow* UIApplication::keyWindow() const {
 void UIApplication::traitEnvironmentDidChange() {
     const auto list = windows_;
     for (auto* w : list) w->traitEnvironmentDidChange();
+}
+
+void UIApplication::setPreferredContentSizeCategory(UIContentSizeCategory category) {
+    UIScreen::main().preferredContentSizeCategory = category;
+    traitEnvironmentDidChange();
+    Foundation::Notification n{{UIContentSizeCategoryDidChangeNotification}, this, {}};
+    n.userInfo[UIContentSizeCategoryNewValueKey] = category;
+    Foundation::NotificationCenter::defaultCenter().post(n);
 }
 
 std::uint64_t UIApplication::addObserver(const std::string& name, Observer observer) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/uikit/Geometry.hpp"
+#include "platform/uikit/UITraitCollection.hpp"
 
 namespace UIKit {
 
@@ -26,9 +27,12 @@ inline constexpr const char* UIApplicationWillResignActiveNotification = "UIAppl
 inline constexpr const char* UIApplicationDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
 inline constexpr const char* UIApplicationWillEnterForegroundNotification =
     "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char* UIApplicationWillTerminateNotification = "UIApplicationWillTerminateNotification";
 inline constexpr const char* UIApplicationDidReceiveMemoryWarningNotification =
     "UIApplicationDidReceiveMemoryWarningNotification";
 inline constexpr const char* UIContentSizeCategoryDidChangeNotification = "UIContentSizeCategoryDidChangeNotification";
+// The new UIContentSizeCategory in that notification's details.
+inline constexpr const char* UIContentSizeCategoryNewValueKey = "UIContentSizeCategoryNewValueKey";
 inline constexpr const char* UIKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
 inline constexpr const char* UIKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
 inline constexpr const char* UIKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
@@ -59,6 +63,7 @@ public:
     virtual void willResignActive(UIApplication& /*app*/) {}
     virtual void didEnterBackground(UIApplication& /*app*/) {}
     virtual void willEnterForeground(UIApplication& /*app*/) {}
+    virtual void willTerminate(UIApplication& /*app*/) {}
     virtual bool openURL(UIApplication& /*app*/, const std::string& /*url*/) { return false; }
     virtual void didReceiveMemoryWarning(UIApplication& /*app*/) {}
 };
@@ -76,6 +81,9 @@ public:
     bool launch();
     void enterBackground();
     void enterForeground();
+    // The process is about to end (the window closed, a headless run is over): the delegate's
+    // willTerminate, then the notification. Nothing runs after it.
+    void terminate();
     void receiveMemoryWarning();
     // Asks the delegate, and records the address (the stand-in has no other apps to open). The
     // settings address only opens the system settings.
@@ -102,6 +110,10 @@ public:
 
     // Changes of the screen's style or text size reach every window.
     void traitEnvironmentDidChange();
+    // The person changes the system's text size: the screen takes the new category, every window
+    // hears of the trait change, and UIContentSizeCategoryDidChangeNotification goes out on the
+    // default centre with the category under UIContentSizeCategoryNewValueKey.
+    void setPreferredContentSizeCategory(UIContentSizeCategory category);
 
     // Observers of the notifications above; the token removes one.
     using Observer = std::function<void(const UIApplicationNotification&)>;

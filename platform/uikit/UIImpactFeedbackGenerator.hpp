@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/uikit/Geometry.hpp"
@@ -12,7 +13,7 @@ enum class UIImpactFeedbackStyle { light, medium, heavy, soft, rigid };
 // the record).
 class UIImpactFeedbackGenerator {
 public:
-    explicit UIImpactFeedbackGenerator(UIImpactFeedbackStyle style = UIImpactFeedbackStyle::medium) : style_(style) {}
+    explicit UIImpactFeedbackGenerator(UIImpactFeedbackStyle style = UIImpactFeedbackStyle::medium);
 
     void prepare() { prepared_ = true; }
     void impactOccurred() { impactOccurred(1); }
@@ -24,12 +25,15 @@ public:
     struct Impact {
         UIImpactFeedbackStyle style;
         CGFloat intensity;
+        // Which generator fired it: each generator made in the process has its own number.
+        std::uint64_t generator;
     };
     static const std::vector<Impact>& recordedImpacts();
     static void clearRecordedImpacts();
 
 private:
     UIImpactFeedbackStyle style_;
+    std::uint64_t serial_;
     bool prepared_ = false;
 };
 

@@ -5,8 +5,13 @@
 
 #include "platform/uikit/Geometry.hpp"
 #include "platform/uikit/NSAttributedString.hpp"
+#include "platform/uikit/UITextInputTraits.hpp"
 
 namespace UIKit {
+
+// How far a caret key goes: a character (the arrows), a word (Ctrl with the arrows), to the start
+// or end of the line (Home, End), a line up or down, the whole text (Ctrl with Home or End).
+enum class UITextStep { character, word, lineBoundary, line, document };
 
 // A responder that takes typed text: the window host sends the first responder's keys here.
 class UIKeyInput {
@@ -17,10 +22,14 @@ public:
     virtual void deleteBackward() = 0;
     // Return: a new line in multi-line input, the return action in a field.
     virtual void insertNewline() { insertText("\n"); }
-    // Left and right arrows move the caret by one character.
-    virtual void moveCaret(int /*by*/) {}
-    // Shift with the arrows: the selection's moving end goes by that many characters.
-    virtual void extendSelection(int /*by*/) {}
+    // Delete, and Backspace or Delete with Ctrl: what lies that far behind or ahead of the caret
+    // goes (the selection when there is one).
+    virtual void deleteText(UITextStep /*step*/, bool /*forward*/) {}
+    // The caret keys: the caret moves that far back or on; `extending` (Shift held) moves only
+    // the selection's moving end, round its fixed one.
+    virtual void moveCaret(UITextStep /*step*/, bool /*forward*/, bool /*extending*/) {}
+    // What the on-screen keyboard offers: a number pad types digits only.
+    virtual UIKeyboardType keyboardType() const { return UIKeyboardType::defaultType; }
 
     // An input method's text being composed: it stands in the text, replacing what was marked
     // before (or the selection), with the given range selected inside it (UTF-16 positions of the

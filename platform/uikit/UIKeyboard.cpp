@@ -45,6 +45,25 @@ CGRect UIKeyboard::frame() { return gVisible ? shownFrame() : hiddenFrame(); }
 // A phone keyboard with its suggestion bar, above the home indicator.
 CGFloat UIKeyboard::height() { return 291 + UIScreen::main().safeAreaInsets.bottom; }
 
+UIColor UIKeyboard::backgroundColor() {
+    static const UIColor color = UIColor::dynamic(UIColor::fromHex(0xD1D3D9), UIColor::fromHex(0x2C2C2E));
+    return color;
+}
+
+std::string UIKeyboard::typedText(UIKeyboardType type, std::string_view text) {
+    std::string_view keys;
+    switch (type) {
+        case UIKeyboardType::numberPad: keys = "0123456789"; break;
+        case UIKeyboardType::phonePad: keys = "0123456789+*#"; break;
+        case UIKeyboardType::decimalPad: keys = "0123456789."; break;
+        default: return std::string(text);
+    }
+    std::string typed;
+    for (const char c : text)
+        if (keys.find(c) != std::string_view::npos) typed += c;
+    return typed;
+}
+
 void UIKeyboard::show() {
     if (gVisible) return;
     gVisible = true;

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "platform/uikit/Geometry.hpp"
+#include "platform/uikit/UIColor.hpp"
+#include "platform/uikit/UITextInputTraits.hpp"
 
 namespace UIKit {
 
@@ -16,6 +21,12 @@ public:
     static CGRect frame();
     static CGFloat height();
     static constexpr double animationDuration = 0.25;
+
+    // The panel's colour, light or dark with the input it types into.
+    static UIColor backgroundColor();
+    // What the keyboard of that type can type of the text: a number pad has only digits, a
+    // phone pad digits and "+*#", a decimal pad digits and the decimal point.
+    static std::string typedText(UIKeyboardType type, std::string_view text);
 
     static void show();
     static void hide();

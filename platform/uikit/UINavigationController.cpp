@@ -19,6 +19,8 @@ constexpr double kPushDuration = 0.35;
 UINavigationBar::UINavigationBar() : content_(std::make_shared<UINavigationBarContentView>()) {
     addSubview(content_);
     setLayoutMargins({0, 16, 0, 16});
+    // The items sit on the content view's own margins, not on the bar's.
+    content_->setLayoutMargins({0, 16, 0, 16});
 }
 
 void UINavigationBar::layoutSubviews() { content_->setFrame(bounds()); }
@@ -80,7 +82,7 @@ void UINavigationController::layoutBarItems() {
             size = customView->systemLayoutSizeFittingSize({0, 0}, UILayoutPriorityFittingSizeLevel, UILayoutPriorityFittingSizeLevel);
         }
         const CGRect bounds = bar_->bounds();
-        const UIEdgeInsets margins = bar_->layoutMargins();
+        const UIEdgeInsets margins = bar_->contentView()->layoutMargins();
         const CGFloat x = leading ? margins.left : bounds.size.width - margins.right - size.width;
         slot.host->setFrame({x, (bounds.size.height - size.height) / 2, size.width, size.height});
     };

@@ -11,8 +11,8 @@ namespace UIKit {
 class UIBarButtonItem;
 class UINavigationController;
 
-// The bar of a navigation controller. Its items live in a content view, which the app finds by
-// class name to give it the bar's margins.
+// The bar of a navigation controller. Its items live in a content view and sit on that view's
+// layout margins (16 points a side), which the app finds by class name to give it the bar's.
 class UINavigationBar : public UIView {
 public:
     UINavigationBar();

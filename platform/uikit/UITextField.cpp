@@ -15,6 +15,7 @@ namespace UIKit {
 namespace {
 constexpr CGFloat kClearButtonSize = 19;
 constexpr CGFloat kBorderPadding = 7;
+constexpr CGFloat kCaretWidth = 2;
 
 // One line, cut at the end when it does not fit.
 detail::TextLayout::Options lineOptions(const UIFontPtr& font, const UIColor& color, NSTextAlignment alignment,
@@ -27,6 +28,12 @@ detail::TextLayout::Options lineOptions(const UIFontPtr& font, const UIColor& co
     o.defaultColor = color;
     o.defaultAlignment = alignment;
     return o;
+}
+
+// Where the caret stands in a laid-out line before the character at a location.
+CGFloat caretOffset(const detail::TextLayout& line, std::size_t location) {
+    if (location == 0) return line.usedRect().minX();
+    return line.boundingRectForRange({0, location}).maxX();
 }
 }  // namespace
 
@@ -46,6 +53,7 @@ NSAttributes UITextField::baseAttributes() const {
 void UITextField::changed(bool byUser) {
     invalidateIntrinsicContentSize();
     setNeedsLayout();
+    reveal(selection_.end());
     if (byUser) sendActions(UIControlEvents::editingChanged);
 }
 
@@ -119,7 +127,13 @@ void UITextField::setSelectedRange(NSRange range) {
     range.length = std::min(range.length, len - range.location);
     if (range == selection_) return;
     selection_ = range;
+    reveal(range.end());
     if (auto d = delegate.lock()) d->textFieldDidChangeSelection(*this);
+}
+
+void UITextField::showSelection(NSRange range, std::size_t head) {
+    setSelectedRange(range);
+    reveal(head);
 }
 
 bool UITextField::replace(NSRange range, std::string_view text) {
@@ -148,19 +162,9 @@ void UITextField::insertText(std::string_view text) {
     (void)replace(selection_, text);
 }
 
-void UITextField::deleteBackward() {
-    if (!isFirstResponder()) return;
-    const NSRange range = detail::backwardDeletionRange(text_, selection_);
-    if (range.length > 0) (void)replace(range, "");
-}
-
 void UITextField::insertNewline() {
     if (auto d = delegate.lock(); d && !d->textFieldShouldReturn(*this)) return;
     sendActions(UIControlEvents::editingDidEndOnExit);
-}
-
-void UITextField::moveCaret(int by) {
-    setSelectedRange({detail::caretAfterMoving(text_, selection_, by), 0});
 }
 
 void UITextField::clear() {
@@ -275,13 +279,95 @@ void UITextField::layoutSubviews() {
         rightView_->setHidden(!shows(rightViewMode));
         rightView_->setFrame(rightViewRectForBounds(b));
     }
+    reveal(selection_.end());
 }
 
 std::string UITextField::displayedText() const {
     if (!traits.isSecureTextEntry) return text_.string();
     std::string dots;
-    for (std::size_t i = 0; i < text_.length(); ++i) dots += "\u2022";
+    for (std::size_t i = detail::characterCount(text_, text_.length()); i > 0; --i) dots += "\u2022";
     return dots;
+}
+
+std::size_t UITextField::shownLocation(std::size_t location) const {
+    location = std::min(location, text_.length());
+    return traits.isSecureTextEntry ? detail::characterCount(text_, location) : location;
+}
+
+std::size_t UITextField::textLocation(std::size_t shown) const {
+    if (!traits.isSecureTextEntry) return std::min(shown, text_.length());
+    return detail::locationOfCharacter(text_, shown);
+}
+
+CGRect UITextField::currentTextRect() const {
+    return isEditing() ? editingRectForBounds(bounds()) : textRectForBounds(bounds());
+}
+
+std::unique_ptr<detail::TextLayout> UITextField::shownLayout(const CGRect& r, bool& scrolls) const {
+    const NSAttributedString shown =
+        traits.isSecureTextEntry ? NSAttributedString(displayedText(), baseAttributes()) : text_;
+    const auto layout = [&](NSTextAlignment alignment, CGFloat width) {
+        return std::make_unique<detail::TextLayout>(shown, lineOptions(font_, textColor_, alignment, width));
+    };
+    auto line = layout(NSTextAlignment::natural, 0);
+    scrolls = line->usedRect().size.width + kCaretWidth > r.width();
+    if (!scrolls) line = layout(textAlignment, r.width());
+    return line;
+}
+
+void UITextField::reveal(std::size_t location) {
+    const CGRect r = currentTextRect();
+    const CGFloat before = scrollX_;
+    bool scrolls = false;
+    const auto line = isEditing() && !text_.empty() ? shownLayout(r, scrolls) : nullptr;
+    if (!scrolls) {
+        scrollX_ = 0;
+    } else {
+        const CGFloat x = caretOffset(*line, shownLocation(location));
+        const CGFloat room = r.width() - kCaretWidth;
+        if (x - scrollX_ > room) scrollX_ = x - room;
+        if (x < scrollX_) scrollX_ = x;
+        const CGFloat farthest = std::max<CGFloat>(0, line->usedRect().maxX() + kCaretWidth - r.width());
+        scrollX_ = std::clamp<CGFloat>(scrollX_, 0, farthest);
+    }
+    if (scrollX_ != before) setNeedsDisplay();
+}
+
+CGRect UITextField::caretRectAt(std::size_t location) const {
+    const CGRect r = currentTextRect();
+    const CGFloat lineHeight = font_->lineHeight();
+    const CGFloat top = r.minY() + (r.height() - lineHeight) / 2;
+    CGFloat x = r.minX();
+    if (!text_.empty()) {
+        bool scrolls = false;
+        const auto line = shownLayout(r, scrolls);
+        x += caretOffset(*line, shownLocation(location)) - (scrolls ? scrollX_ : 0);
+    }
+    return {std::clamp(x, r.minX(), std::max(r.minX(), r.maxX() - kCaretWidth)), top, kCaretWidth, lineHeight};
+}
+
+std::optional<std::size_t> UITextField::locationAt(CGPoint p) const {
+    const CGRect r = currentTextRect();
+    const CGRect caret = caretRectAt(0);
+    if (p.y < caret.minY() || p.y >= caret.maxY()) return std::nullopt;
+    if (text_.empty()) return 0;
+    bool scrolls = false;
+    const auto line = shownLayout(r, scrolls);
+    if (line->lines().empty()) return 0;
+    const CGPoint inLine{p.x - r.minX() + (scrolls ? scrollX_ : 0), line->lines().front().rect.midY()};
+    const auto index = line->characterIndexAt(inLine);
+    if (!index) return std::nullopt;
+    // A point on the right half of a character puts the caret after it.
+    const std::size_t at = textLocation(*index);
+    const std::size_t next = detail::nextCharacter(text_, at);
+    const std::size_t shownNext = shownLocation(next);
+    const CGRect g = line->boundingRectForRange({*index, shownNext - *index});
+    return inLine.x > g.midX() ? next : at;
+}
+
+std::optional<CGRect> UITextField::caretRectInWindow() const {
+    if (!window()) return std::nullopt;
+    return convertRectTo(caretRectAt(selection_.location), nullptr);
 }
 
 void UITextField::draw(CGContext& context, const CGRect&) const {
@@ -297,24 +383,31 @@ void UITextField::draw(CGContext& context, const CGRect&) const {
         context.strokePath(
             UIBezierPath::roundedRect({b.minX() + 0.5, b.minY() + 0.5, b.width() - 1, b.height() - 1}, 5));
     }
-    const CGRect r = isEditing() ? editingRectForBounds(b) : textRectForBounds(b);
-    const bool placeholder = text_.empty();
-    NSAttributedString shown = placeholder ? placeholder_ : text_;
-    if (!placeholder && traits.isSecureTextEntry) shown = NSAttributedString(displayedText(), baseAttributes());
-    CGFloat caretX = r.minX();
+    const CGRect r = currentTextRect();
     const CGFloat lineHeight = font_->lineHeight();
     const CGFloat lineTop = r.minY() + (r.height() - lineHeight) / 2;
-    if (!shown.empty()) {
-        detail::TextLayout layout(shown, lineOptions(font_, textColor_, textAlignment, r.width()));
+    if (text_.empty() && !placeholder_.empty()) {
+        detail::TextLayout layout(placeholder_, lineOptions(font_, textColor_, textAlignment, r.width()));
         const CGFloat h = layout.usedRect().size.height;
         context.saveGState();
         context.clip(r);
         layout.draw(context, {r.minX(), r.minY() + (r.height() - h) / 2});
         context.restoreGState();
-        if (!placeholder && selection_.location > 0) {
-            const NSRange before{0, std::min(selection_.location, shown.length())};
-            caretX = r.minX() + layout.boundingRectForRange(before).maxX();
+    } else if (!text_.empty()) {
+        bool scrolls = false;
+        const auto line = shownLayout(r, scrolls);
+        const CGFloat h = line->usedRect().size.height;
+        const CGPoint origin{r.minX() - (scrolls ? scrollX_ : 0), r.minY() + (r.height() - h) / 2};
+        context.saveGState();
+        context.clip(r);
+        if (isEditing() && selection_.length > 0) {
+            const std::size_t from = shownLocation(selection_.location);
+            const CGRect g = line->boundingRectForRange({from, shownLocation(selection_.end()) - from});
+            context.setFillColor(tintColor().withAlphaComponent(0.25).cgColor(traitsNow));
+            context.fill({origin.x + g.minX(), lineTop, g.width(), lineHeight});
         }
+        line->draw(context, origin);
+        context.restoreGState();
     }
     if (showsClearButton()) {
         const CGRect c = clearButtonRectForBounds(b);
@@ -323,7 +416,7 @@ void UITextField::draw(CGContext& context, const CGRect&) const {
     }
     if (isEditing() && selection_.length == 0) {
         context.setFillColor(tintColor().cgColor(traitsNow));
-        context.fill({std::min(caretX, r.maxX() - 2), lineTop, 2, lineHeight});
+        context.fill(caretRectAt(selection_.location));
     }
 }
 
@@ -335,7 +428,12 @@ void UITextField::touchesEnded(const std::set<UITouch*>& touches, const UIEvent*
         clear();
         return;
     }
-    if (becomeFirstResponder()) setSelectedRange({text_.length(), 0});
+    // The first tap begins editing at the end; a tap while editing puts the caret there.
+    const bool wasEditing = isEditing();
+    if (!becomeFirstResponder()) return;
+    const std::size_t end = text_.length();
+    const auto at = wasEditing ? locationAt({p.x, caretRectAt(0).midY()}) : std::nullopt;
+    setSelectedRange({at.value_or(end), 0});
 }
 
 }  // namespace UIKit

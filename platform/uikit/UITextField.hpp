@@ -6,7 +6,7 @@
 
 #include "platform/uikit/NSAttributedString.hpp"
 #include "platform/uikit/UIControl.hpp"
-#include "platform/uikit/UIKeyInput.hpp"
+#include "platform/uikit/UITextEditing.hpp"
 #include "platform/uikit/UITextFieldDelegate.hpp"
 #include "platform/uikit/UITextInputTraits.hpp"
 
@@ -15,10 +15,15 @@ namespace UIKit {
 enum class UITextBorderStyle { none, line, bezel, roundedRect };
 enum class UITextFieldViewMode { never, whileEditing, unlessEditing, always };
 
+namespace detail {
+class TextLayout;
+}
+
 // One line of editable text with a placeholder, optional side views and a clear button.
 // Typing sends editingChanged; focus sends editingDidBegin and editingDidEnd, Return
-// editingDidEndOnExit after the delegate agrees.
-class UITextField : public UIControl, public UIKeyInput {
+// editingDidEndOnExit after the delegate agrees. While editing, text longer than the field
+// scrolls sideways to keep the caret in view; secure text shows one dot per character.
+class UITextField : public UIControl, public UITextEditing {
 public:
     explicit UITextField(const CGRect& frame = {});
     ~UITextField() override;
@@ -65,10 +70,9 @@ public:
     // Editing.
     bool hasText() const override { return !text_.empty(); }
     void insertText(std::string_view text) override;
-    void deleteBackward() override;
     void insertNewline() override;
-    void moveCaret(int by) override;
-    bool replace(NSRange range, std::string_view text);
+    bool replace(NSRange range, std::string_view text) override;
+    std::optional<CGRect> caretRectInWindow() const override;
     // The clear button's action.
     void clear();
 
@@ -91,7 +95,25 @@ public:
     void draw(CGContext& context, const CGRect& rect) const override;
     void touchesEnded(const std::set<UITouch*>& touches, const UIEvent* event) override;
 
+protected:
+    const NSAttributedString& editingText() const override { return text_; }
+    NSRange editingSelection() const override { return selection_; }
+    const UITextInputTraits& editingTraits() const override { return traits; }
+    bool acceptsEdits() const override { return isFirstResponder(); }
+    void showSelection(NSRange range, std::size_t head) override;
+    CGRect caretRectAt(std::size_t location) const override;
+    std::optional<std::size_t> locationAt(CGPoint point) const override;
+
 private:
+    // The shown line (the text, or its dots) laid out: at the text rectangle's width while it
+    // fits, so that the alignment holds, and unbounded once it is longer; `scrolls` tells which.
+    std::unique_ptr<detail::TextLayout> shownLayout(const CGRect& textRect, bool& scrolls) const;
+    CGRect currentTextRect() const;
+    // Locations in the text and in the shown line differ where dots stand for characters.
+    std::size_t shownLocation(std::size_t location) const;
+    std::size_t textLocation(std::size_t shownLocation) const;
+    // Scrolls the line so that the caret at the location stands inside the text rectangle.
+    void reveal(std::size_t location);
     bool shows(UITextFieldViewMode mode) const;
     bool showsClearButton() const;
     NSAttributes baseAttributes() const;
@@ -106,6 +128,8 @@ private:
     std::shared_ptr<UIView> leftView_;
     std::shared_ptr<UIView> rightView_;
     NSRange selection_;
+    // How far the shown line is scrolled to the left.
+    CGFloat scrollX_ = 0;
 };
 
 }  // namespace UIKit

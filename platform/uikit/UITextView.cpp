@@ -188,7 +188,6 @@ bool UITextView::replace(NSRange range, std::string_view text) {
     if (!text.empty()) storage_->setAttributes(attributesForTyping(), {range.location, inserted.length()});
     storage_->edited();
     selection_ = {range.location + inserted.length(), 0};
-    anchor_ = selection_.location;
     textDidChange(true);
     if (auto d = textDelegate()) d->textViewDidChangeSelection(*this);
     scrollRangeToVisible(selection_);
@@ -227,7 +226,6 @@ void UITextView::setMarkedText(std::string_view text, NSRange selectedRange) {
     }
     const std::size_t at = std::min(selectedRange.location, composed.length());
     selection_ = {range.location + at, std::min(selectedRange.length, composed.length() - at)};
-    anchor_ = selection_.location;
     textDidChange(true);
     if (auto d = textDelegate()) d->textViewDidChangeSelection(*this);
     scrollRangeToVisible(selection_);
@@ -241,46 +239,24 @@ void UITextView::unmarkText() {
     setNeedsDisplay();
 }
 
-void UITextView::selectAll() {
-    unmarkText();
-    anchor_ = 0;
-    setSelectedRange(storage_->fullRange());
-    setNeedsDisplay();
-}
-
-void UITextView::copy() {
-    if (selection_.length == 0) return;
-    UIPasteboard::general().setString(storage_->attributedSubstring(selection_).string());
-}
-
-void UITextView::cut() {
-    if (!editable_ || selection_.length == 0) return;
-    copy();
-    (void)replace(selection_, "");
-}
-
-void UITextView::paste() {
-    if (!editable_) return;
-    const auto text = UIPasteboard::general().string();
-    if (!text || text->empty()) return;
-    insertText(*text);
-}
-
 std::vector<std::shared_ptr<UIMenuElement>> UITextView::suggestedEditActions() {
     std::vector<std::shared_ptr<UIMenuElement>> actions;
     const std::weak_ptr<UIView> weak = weak_from_this();
-    const auto add = [&](std::string title, void (UITextView::*run)()) {
+    const auto add = [&](std::string title, void (UITextEditing::*run)()) {
         actions.push_back(UIAction::make(std::move(title), nullptr, [weak, run](UIAction&) {
-            if (const auto view = weak.lock()) (static_cast<UITextView&>(*view).*run)();
+            if (const auto view = weak.lock()) {
+                UITextEditing& editing = static_cast<UITextView&>(*view);
+                (editing.*run)();
+            }
         }));
     };
     const bool selected = selection_.length > 0;
-    if (editable_ && selected) add("Cut", &UITextView::cut);
-    if (selected) add("Copy", &UITextView::copy);
+    if (editable_ && selected) add("Cut", &UITextEditing::cut);
+    if (selected) add("Copy", &UITextEditing::copy);
     const auto clip = UIPasteboard::general().string();
-    if (editable_ && clip && !clip->empty()) add("Paste", &UITextView::paste);
+    if (editable_ && clip && !clip->empty()) add("Paste", &UITextEditing::paste);
     if (!storage_->empty() && selection_.length < storage_->length())
-        add("Select All", &UITextView::selectAll);
+        add("Select All", &UITextEditing::selectAll);
     return actions;
 }
 
@@ -303,55 +279,54 @@ std::optional<CGRect> UITextView::caretRectInWindow() const {
     return convertRectTo(caretRect(), nullptr);
 }
 
-void UITextView::deleteBackward() {
-    if (!editable_) return;
-    // The input method edits its own composition.
-    if (marked_) return;
-    const NSRange range = detail::backwardDeletionRange(*storage_, selection_);
-    if (range.length > 0) (void)replace(range, "");
+CGRect UITextView::caretRect() const { return caretRectAt(selection_.location); }
+
+// The caret stands before the character at its place, on that character's line; at the end of a
+// line that a line break closes (and at the end of the text) it stands after the character before.
+CGRect UITextView::caretRectAt(std::size_t at) const {
+    const CGFloat lineHeight = font_ ? font_->lineHeight() : 12;
+    const CGFloat padding = container_->lineFragmentPadding;
+    const CGRect start{inset_.left + padding, inset_.top, 2, lineHeight};
+    if (storage_->empty()) return start;
+    at = std::min(at, storage_->length());
+    const std::string& text = storage_->string();
+    const bool beforeBreak = at < storage_->length() && text[storage_->byteOffset(at)] == '\n';
+    if (at < storage_->length() && !beforeBreak) {
+        const CGRect g = layoutManager_->boundingRectForCharacterRange({at, nextCharacter(*storage_, at) - at});
+        return {inset_.left + g.minX(), inset_.top + g.minY(), 2, g.height()};
+    }
+    if (at == 0) {
+        const CGRect g = layoutManager_->boundingRectForCharacterRange({0, 1});
+        return {start.minX(), inset_.top + g.minY(), 2, g.height() > 0 ? g.height() : lineHeight};
+    }
+    const std::size_t before = previousCharacter(*storage_, at);
+    const CGRect g = layoutManager_->boundingRectForCharacterRange({before, at - before});
+    if (text[storage_->byteOffset(before)] == '\n')
+        return {start.minX(), inset_.top + g.maxY(), 2, g.height() > 0 ? g.height() : lineHeight};
+    return {inset_.left + g.maxX(), inset_.top + g.minY(), 2, g.height()};
 }
 
-void UITextView::moveCaret(int by) {
-    unmarkText();
-    setSelectedRange({detail::caretAfterMoving(*storage_, selection_, by), 0});
-    anchor_ = selection_.location;
-    scrollRangeToVisible(selection_);
-    setNeedsDisplay();
+std::optional<std::size_t> UITextView::locationAt(CGPoint p) const {
+    const CGPoint inText{p.x - inset_.left, p.y - inset_.top};
+    const auto index = layoutManager_->characterIndexForPoint(inText);
+    if (!index) return std::nullopt;
+    if (*index >= storage_->length()) return storage_->length();
+    if (storage_->string()[storage_->byteOffset(*index)] == '\n') return *index;
+    // A point on the right half of a character puts the caret after it.
+    const std::size_t next = nextCharacter(*storage_, *index);
+    const CGRect g = layoutManager_->boundingRectForCharacterRange({*index, next - *index});
+    return inText.x > g.midX() ? next : *index;
 }
 
-void UITextView::extendSelection(int by) {
-    unmarkText();
-    if (selection_.length == 0) anchor_ = selection_.location;
-    std::size_t head = selection_.location == anchor_ ? selection_.end() : selection_.location;
-    for (; by > 0; --by) head = nextCharacter(*storage_, head);
-    for (; by < 0; ++by) head = previousCharacter(*storage_, head);
-    setSelectedRange({std::min(anchor_, head), anchor_ > head ? anchor_ - head : head - anchor_});
+void UITextView::showSelection(NSRange range, std::size_t head) {
+    setSelectedRange(range);
     scrollRangeToVisible({head, 0});
     setNeedsDisplay();
 }
 
-CGRect UITextView::caretRect() const {
-    const CGFloat lineHeight = font_ ? font_->lineHeight() : 12;
-    const CGFloat padding = container_->lineFragmentPadding;
-    CGRect r{inset_.left + padding, inset_.top, 2, lineHeight};
-    const std::size_t at = selection_.location;
-    if (storage_->empty()) return r;
-    if (at > 0) {
-        const std::size_t start = previousCharacter(*storage_, at);
-        const CGRect g = layoutManager_->boundingRectForCharacterRange({start, at - start});
-        const bool newline = storage_->string()[storage_->byteOffset(start)] == '\n';
-        if (newline)
-            return {inset_.left + padding, inset_.top + g.maxY(), 2,
-                    g.height() > 0 ? g.height() : lineHeight};
-        return {inset_.left + g.maxX(), inset_.top + g.minY(), 2, g.height()};
-    }
-    const CGRect g = layoutManager_->boundingRectForCharacterRange({0, nextCharacter(*storage_, 0)});
-    return {inset_.left + g.minX(), inset_.top + g.minY(), 2, g.height()};
-}
-
 void UITextView::scrollRangeToVisible(NSRange range) {
     if (!isScrollEnabled()) return;
-    CGRect target = caretRect();
+    CGRect target = caretRectAt(range.location);
     if (range.length > 0) {
         const CGRect g = layoutManager_->boundingRectForCharacterRange(range);
         target = {inset_.left + g.minX(), inset_.top + g.minY(), g.width(), g.height()};
@@ -413,9 +388,15 @@ void UITextView::draw(CGContext& context, const CGRect&) const {
     updateContainerSize(bounds().size.width);
     const CGPoint origin{inset_.left, inset_.top};
     if (isFirstResponder() && selection_.length > 0) {
+        // Line by line: a selection over several lines is not one box.
         context.setFillColor(tintColor().withAlphaComponent(0.25).cgColor(traitCollection()));
-        const CGRect g = layoutManager_->boundingRectForCharacterRange(selection_);
-        context.fill({origin.x + g.minX(), origin.y + g.minY(), g.width(), g.height()});
+        for (const NSRange& line : layoutManager_->lineCharacterRanges()) {
+            const std::size_t from = std::max(line.location, selection_.location);
+            const std::size_t to = std::min(line.end(), selection_.end());
+            if (from >= to) continue;
+            const CGRect g = layoutManager_->boundingRectForCharacterRange({from, to - from});
+            context.fill({origin.x + g.minX(), origin.y + g.minY(), g.width(), g.height()});
+        }
     }
     layoutManager_->drawGlyphs(context, origin);
     if (marked_ && marked_->length > 0) {
@@ -459,15 +440,8 @@ void UITextView::touchesEnded(const std::set<UITouch*>& touches, const UIEvent* 
     }
     if (!becomeFirstResponder()) return;
     unmarkText();
-    if (index) {
-        // A tap on the right half of a character puts the caret after it.
-        const std::size_t next = nextCharacter(*storage_, *index);
-        const CGRect g = layoutManager_->boundingRectForCharacterRange({*index, next - *index});
-        setSelectedRange({inText.x > g.midX() ? next : *index, 0});
-    } else {
-        setSelectedRange({storage_->length(), 0});
-    }
-    anchor_ = selection_.location;
+    // Below the text the caret goes to its end.
+    setSelectedRange({locationAt(p).value_or(storage_->length()), 0});
 }
 
 }  // namespace UIKit

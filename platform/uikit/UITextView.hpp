@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/uikit/NSLayoutManager.hpp"
-#include "platform/uikit/UIKeyInput.hpp"
 #include "platform/uikit/UIScrollView.hpp"
+#include "platform/uikit/UITextEditing.hpp"
 #include "platform/uikit/UITextInputTraits.hpp"
 #include "platform/uikit/UITextViewDelegate.hpp"
 
@@ -17,7 +17,7 @@ namespace UIKit {
 // (and its layout manager's drawing); otherwise it makes its own. Text is laid out at the width
 // inside the container inset and drawn in content coordinates, with the caret and selection
 // while it is first responder.
-class UITextView : public UIScrollView, public UIKeyInput {
+class UITextView : public UIScrollView, public UITextEditing {
   public:
     explicit UITextView(const CGRect& frame = {}, std::shared_ptr<NSTextContainer> textContainer = nullptr);
     ~UITextView() override;
@@ -60,17 +60,15 @@ class UITextView : public UIScrollView, public UIKeyInput {
     NSRange selectedRange() const { return selection_; }
     void setSelectedRange(NSRange range);
     void scrollRangeToVisible(NSRange range);
-    // In the view's bounds coordinates.
+    // In the view's bounds coordinates: at the selection's start, or at a location.
     CGRect caretRect() const;
+    CGRect caretRectAt(std::size_t location) const override;
+    std::optional<std::size_t> locationAt(CGPoint point) const override;
 
     // Editing.
     bool hasText() const override { return !storage_->empty(); }
     void insertText(std::string_view text) override;
-    void deleteBackward() override;
-    void moveCaret(int by) override;
-    void extendSelection(int by) override;
-    // Replaces a range as typing would (asking the delegate), keeping the caret after it.
-    bool replace(NSRange range, std::string_view text);
+    bool replace(NSRange range, std::string_view text) override;
     // Return: nothing while the text is empty and the return key enables itself with text, the
     // composition committed while an input method composes, a new line otherwise.
     void insertNewline() override;
@@ -83,11 +81,6 @@ class UITextView : public UIScrollView, public UIKeyInput {
     bool hasMarkedText() const override { return marked_.has_value(); }
     std::optional<NSRange> markedTextRange() const { return marked_; }
 
-    void selectAll() override;
-    void copy() override;
-    void cut() override;
-    // Replaces the selection as typing would (the delegate is asked).
-    void paste() override;
     std::optional<CGRect> caretRectInWindow() const override;
 
     // The edit menu a long press shows beside the view: the standard actions that apply now
@@ -111,6 +104,11 @@ class UITextView : public UIScrollView, public UIKeyInput {
 
   protected:
     std::shared_ptr<UIScrollViewDelegate> scrollDelegate() const override;
+    const NSAttributedString& editingText() const override { return *storage_; }
+    NSRange editingSelection() const override { return selection_; }
+    const UITextInputTraits& editingTraits() const override { return traits; }
+    bool acceptsEdits() const override { return editable_; }
+    void showSelection(NSRange range, std::size_t head) override;
 
   private:
     void textDidChange(bool byUser);
@@ -132,8 +130,6 @@ class UITextView : public UIScrollView, public UIKeyInput {
     bool attributed_ = false;
     UIEdgeInsets inset_{8, 0, 8, 0};
     NSRange selection_;
-    // The fixed end of a selection grown with the arrows.
-    std::size_t anchor_ = 0;
     std::optional<NSRange> marked_;
     std::shared_ptr<UIGestureRecognizer> editMenuPress_;
 };

@@ -1,8 +1,9 @@
 #include "platform/vendor/RecordingFiles.hpp"
 
 #include "platform/foundation/FileLocations.hpp"
+#include "platform/foundation/PrivateFiles.hpp"
+#include "platform/foundation/StorageTrouble.hpp"
 
-#include <fstream>
 #include <mutex>
 #include <system_error>
 
@@ -24,10 +25,12 @@ void appendLine(const std::filesystem::path& file, const std::string& line) {
     // Events come from several threads; one lock keeps the lines whole.
     static std::mutex mutex;
     const std::lock_guard lock(mutex);
-    std::error_code ignored;
-    std::filesystem::create_directories(file.parent_path(), ignored);
-    std::ofstream output(file, std::ios::app | std::ios::binary);
-    output << line << '\n';
+    // A line that cannot be written is dropped whole (the app goes on); a full disk or a read-only
+    // folder is told once.
+    // Its folders are the data folder's own: one an earlier version made readable by others is narrowed.
+    const auto failed = Foundation::PrivateFiles::appendLine(file, line, Foundation::PrivateFiles::Existing::narrowed);
+    if (const auto trouble = Foundation::storageTroubleOf(failed))
+        Foundation::reportStorageTrouble(*trouble, file.filename().string());
 }
 
 }  // namespace Vendor::RecordingFiles

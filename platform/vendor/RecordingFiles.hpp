@@ -11,7 +11,8 @@ std::filesystem::path analyticsFile();           // Telemetry/analytics.jsonl: a
 std::filesystem::path realUserMonitoringFile();  // Telemetry/rum.jsonl: monitoring start and actions
 std::filesystem::path callsFile();               // Vendor/calls.jsonl: every other client call
 
-// Appends one line, whole lines only, from any thread.
+// Appends one line from any thread: whole or not at all (a full disk leaves no torn line), in a file
+// and folder readable by the user alone.
 void appendLine(const std::filesystem::path& file, const std::string& line);
 
 }  // namespace Vendor::RecordingFiles

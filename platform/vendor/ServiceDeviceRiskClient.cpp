@@ -3,6 +3,7 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/FileLocations.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/foundation/UUID.hpp"
 #include "platform/net/Session.hpp"
@@ -33,14 +34,7 @@ std::string readFile(const std::filesystem::path& path) {
 }
 
 void writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    const auto temporary = path.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << text;
-    }
-    std::filesystem::rename(temporary, path, error);
+    (void)Foundation::PrivateFiles::replaceFile(path, text, Foundation::PrivateFiles::Existing::narrowed);
 }
 
 // The install's own id, made on first use.

@@ -1,10 +1,11 @@
 #include "src/Markdown/Document.hpp"
 
-#include "src/Markdown/DocumentParsers.hpp"
-#include "src/Markdown/MarkupStop.hpp"
+#include "src/Markdown/BlockDirectiveParser.hpp"
+#include "src/Markdown/CommonMarkConverter.hpp"
 
 #include <boost/url/url.hpp>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -15,11 +16,9 @@ Document::Document(std::vector<RawMarkupPtr> children, bool rangeFromChildren, R
 
 Document Document::parsing(std::string_view text, const std::optional<std::string>& source,
                            ParseOptions options) {
-    auto parsers = DocumentParsers::installed();
-    const auto& parse =
-        options.contains(ParseOptions::parseBlockDirectives) ? parsers.blockDirectives : parsers.commonMark;
-    if (!parse) markupStop("Markdown/Document", "No Markdown parser is installed");
-    return parse(text, source, options);
+    if (options.contains(ParseOptions::parseBlockDirectives))
+        return BlockDirectiveParser::parseDocument(text, source, options);
+    return CommonMarkConverter::parse(text, source, options);
 }
 
 std::expected<Document, std::error_code> Document::parsingFile(const std::filesystem::path& file,
@@ -29,8 +28,13 @@ std::expected<Document, std::error_code> Document::parsingFile(const std::filesy
     if (error) return std::unexpected(error);
     if (std::filesystem::is_directory(absolute, error))
         return std::unexpected(std::make_error_code(std::errc::is_a_directory));
+    // The reason the file cannot be opened (missing, not readable, a path through a file) goes back as is.
+    errno = 0;
     std::ifstream stream(absolute, std::ios::binary);
-    if (!stream) return std::unexpected(std::make_error_code(std::errc::no_such_file_or_directory));
+    if (!stream) {
+        const int reason = errno != 0 ? errno : ENOENT;
+        return std::unexpected(std::error_code(reason, std::generic_category()));
+    }
     std::ostringstream contents;
     contents << stream.rdbuf();
     if (stream.bad()) return std::unexpected(std::make_error_code(std::errc::io_error));

@@ -7,7 +7,7 @@
 class Markup;
 
 // Everything a typed node holds: its located raw node and its parent (held strongly; parents never hold
-// typed children, so no cycles arise). The design's `_MarkupData`.
+// typed children, so no cycles arise).
 struct MarkupData {
     AbsoluteRawMarkup raw;
     std::shared_ptr<const Markup> parent;

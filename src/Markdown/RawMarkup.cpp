@@ -2,11 +2,20 @@
 
 #include "src/Markdown/MarkupStop.hpp"
 
+#include <limits>
 #include <new>
 
 namespace {
 constexpr std::size_t childOffset() {
     return (sizeof(RawMarkup) + alignof(RawMarkupPtr) - 1) / alignof(RawMarkupPtr) * alignof(RawMarkupPtr);
+}
+
+// The header keeps its counts in 32 bits: a tree too large for them stops rather than wrapping into wrong
+// child ids.
+int32_t storedCount(int64_t count) {
+    if (count > std::numeric_limits<int32_t>::max())
+        markupStop("Markdown/RawMarkup", "Node count overflows the tree's counters");
+    return static_cast<int32_t>(count);
 }
 }  // namespace
 
@@ -44,8 +53,8 @@ RawMarkupPtr RawMarkup::make(RawMarkupData data, std::optional<SourceRange> pars
                              std::span<const RawMarkupPtr> children) {
     int64_t subtreeCount = 1;
     for (const auto& child : children) subtreeCount += child->subtreeCount();
-    RawMarkupHeader header{std::move(data), static_cast<int32_t>(children.size()),
-                           static_cast<int32_t>(subtreeCount), std::move(parsedRange)};
+    RawMarkupHeader header{std::move(data), storedCount(static_cast<int64_t>(children.size())),
+                           storedCount(subtreeCount), std::move(parsedRange)};
 
     void* memory = allocate(children.size(), false);
     auto* markup = new (memory) RawMarkup(std::move(header), 0);
@@ -61,8 +70,8 @@ RawMarkupPtr RawMarkup::makeLending(RawMarkupData data, std::optional<SourceRang
     int64_t subtreeCount = 1 + lentSubtreeCount;
     for (const auto& child : own) subtreeCount += child->subtreeCount();
     const std::size_t count = lent.size() + own.size();
-    RawMarkupHeader header{std::move(data), static_cast<int32_t>(count), static_cast<int32_t>(subtreeCount),
-                           std::move(parsedRange)};
+    RawMarkupHeader header{std::move(data), storedCount(static_cast<int64_t>(count)),
+                           storedCount(subtreeCount), std::move(parsedRange)};
 
     void* memory = allocate(count, true);
     auto* markup = new (memory) RawMarkup(std::move(header), static_cast<int64_t>(lent.size()));

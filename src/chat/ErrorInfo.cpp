@@ -48,7 +48,10 @@ ErrorInfo::ErrorInfo(std::string_view hintKey, std::optional<std::string_view> t
 
 ErrorInfo::ErrorInfo(const Http::BizResponseError& error) : ErrorInfo() {
     using E = Http::BizResponseError;
-    if (error.as<E::AfError>() || error.as<E::BizDecodeError>()) {
+    if (const auto* transport = error.as<E::AfError>();
+        transport && transport->error.underlyingCode() == Net::URLError::serverCertificateUntrusted) {
+        *this = ErrorInfo("serviceCertificateUntrustedToast", std::nullopt, true);
+    } else if (error.as<E::AfError>() || error.as<E::BizDecodeError>()) {
         *this = networkError();
     } else if (const auto* http = error.as<E::HttpError>()) {
         *this = ofHttpStatus(http->code);

@@ -14,7 +14,6 @@ class CurrentValuePublished {
 public:
     using Subject = Combine::CurrentValueSubject<T>;
 
-    // init(wrappedValue:)
     explicit CurrentValuePublished(T wrappedValue) : box_(std::make_shared<Box>(Subject(std::move(wrappedValue)))) {}
 
     T wrappedValue() const { return box_->subject.value(); }

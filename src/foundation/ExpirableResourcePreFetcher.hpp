@@ -20,7 +20,7 @@ public:
     // (resource, true when it came from fallbackFetch)
     using GetResult = std::expected<std::pair<Resource, bool>, Error>;
 
-    // init(count:fetchAction:fallbackFetch:). count must not be negative.
+    // count must not be negative.
     ExpirableResourcePreFetcher(int count, FetchAction fetchAction, FetchAction fallbackFetch)
         : fallbackFetch(std::make_shared<const FetchAction>(std::move(fallbackFetch))) {
         assert(count >= 0 && "ExpirableResourcePreFetcher: negative count");

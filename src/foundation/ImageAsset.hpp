@@ -17,5 +17,3 @@ struct ImageAsset {
 
 // The bundle of the catalogue (the app's own), found once.
 const Foundation::Bundle& resourceBundle();
-// How many times the bundle was looked up (once for the process).
-int resourceBundleLookups();

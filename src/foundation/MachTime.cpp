@@ -5,7 +5,7 @@
 namespace {
 
 // The timebase of the tick counter. The continuous clock here already counts nanoseconds, so the
-// ratio is 1/1; it is still read once per process, as the Part says, in a thread-safe way.
+// ratio is 1/1; it is still read once per process, in a thread-safe way.
 struct Timebase {
     std::uint64_t numerator = 1;
     std::uint64_t denominator = 1;

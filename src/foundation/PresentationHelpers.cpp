@@ -1,6 +1,7 @@
 #include "src/foundation/PresentationHelpers.hpp"
 
 #include "platform/uikit/SFSafariViewController.hpp"
+#include "platform/uikit/UIDevice.hpp"
 
 void presentAfterDismissing(UIKit::UIViewController& presenter, const std::shared_ptr<UIKit::UIViewController>& controller,
                             bool animated) {
@@ -16,7 +17,9 @@ void presentAfterDismissing(UIKit::UIViewController& presenter, const std::share
 
 void presentSafari(UIKit::UIViewController& presenter, const std::string& url) {
     auto safari = std::make_shared<UIKit::SFSafariViewController>(url);
-    safari->modalPresentationStyle = UIKit::UIModalPresentationStyle::pageSheet;
+    safari->modalPresentationStyle = UIKit::UIDevice::current().isSystemVersionAtLeast(26)
+                                         ? UIKit::UIModalPresentationStyle::pageSheet
+                                         : UIKit::UIModalPresentationStyle::overFullScreen;
     presenter.present(safari, true);
 }
 

@@ -11,7 +11,7 @@
 // Repeats a failing operation and returns its last result: raw runs at most
 // maxRetryCount + 1 times, with a pause before each retry. A cancelled pause ends at once and is
 // ignored, so a cancelled loop makes its remaining runs without pauses.
-// A reference type in the Part; copies here share nothing mutable, so a value serves.
+// Copies share nothing mutable, so a value type serves.
 template <AsyncFunction Raw>
 class RetryAsyncFunction {
 public:

@@ -28,7 +28,6 @@ public:
         if (!returned_) detail_safeContinuation::printNoResume(function_);
     }
 
-    // resume(returning:)
     template <class U = T>
         requires(!std::is_void_v<T>)
     void resume(U&& value) {

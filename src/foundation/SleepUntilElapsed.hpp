@@ -2,7 +2,7 @@
 
 #include "platform/concurrency/Task.hpp"
 
-// sleepUntilElapsed(_:since:): pads an operation to a minimum duration. Given the minimum
+// Pads an operation to a minimum duration. Given the minimum
 // in seconds and a start stamp on the media clock (seconds, Concurrency::currentMediaTime), sleeps for
 // what is left of the minimum; returns at once when more has passed. With a start in the future it
 // sleeps the full minimum. A cancellation ends the sleep early and is ignored.

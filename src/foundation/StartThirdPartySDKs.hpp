@@ -21,9 +21,9 @@ struct ThirdPartySDKStartup {
     static ThirdPartySDKStartup& shared();
 };
 
-// startThirdPartySDKsWhenAllowed(launchOptions:), on the main actor: waits with waitFor
+// On the main actor: waits with waitFor
 // for canCollectData to be true, then starts the outside clients with the launch options.
-// Deliberate difference from the Part: when the wait fails (its task was cancelled, or the flag's
+// On purpose: when the wait fails (its task was cancelled, or the flag's
 // stream ended) the clients are NOT started, since starting them anyway would bypass the privacy
 // agreement. Without canCollectData set, nothing starts.
 Concurrency::Task<void> startThirdPartySDKsWhenAllowed(AppLaunchOptions launchOptions);

@@ -61,8 +61,8 @@ private:
                     [race, op = std::move(op), input = std::move(input)]() -> Concurrency::Task<void> {
                         auto result = co_await op.exec(input);
                         // Resume before cancelling the timer: the cancelled timer wakes at once on
-                        // another thread and must find the race decided (the Part cancels first,
-                        // which lets a cancelled timer claim a timeout it never reached).
+                        // another thread and must find the race decided (cancelling first would
+                        // let a cancelled timer claim a timeout it never reached).
                         if (result) {
                             race->resumeOnce(Result(std::move(*result)));
                         } else {

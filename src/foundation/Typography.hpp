@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.hpp"
 #include "platform/uikit/Geometry.hpp"
+#include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UITraitCollection.hpp"
 #include "src/foundation/CurrentValuePublished.hpp"
 
@@ -9,9 +10,9 @@
 // current content size category, and each font style gives a size and a line height per category.
 class Typography {
 public:
-    // The notification and its user-info key, as the platform spells them.
-    static constexpr const char* contentSizeCategoryDidChangeNotification = "UIContentSizeCategoryDidChangeNotification";
-    static constexpr const char* contentSizeCategoryNewValueKey = "UIContentSizeCategoryNewValueKey";
+    // The system's text-size notification and its new-value key.
+    static constexpr const char* contentSizeCategoryDidChangeNotification = UIKit::UIContentSizeCategoryDidChangeNotification;
+    static constexpr const char* contentSizeCategoryNewValueKey = UIKit::UIContentSizeCategoryNewValueKey;
 
     struct FontStyle {
         // One value per category, extra small to the fifth accessibility size.

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/combine/AnyCancellable.hpp"
+#include "platform/concurrency/MainActor.hpp"
 #include "platform/uikit/UIKitHooks.hpp"
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIViewController.hpp"
@@ -49,10 +50,14 @@ void subscribeToTextSize(Object& object, bool forControllers) {
     auto& table = subscriptions(forControllers);
     purgeReleased(table);
     std::weak_ptr<Object> weak = std::static_pointer_cast<Object>(object.shared_from_this());
+    // Later values only, each delivered on a later turn of the main queue.
     auto subscription = Typography::shared().contentSizeCategory.publisher().dropFirst().sink(
         [weak](UIKit::UIContentSizeCategory) {
-            if (auto strong = weak.lock())
-                if (auto* target = dynamic_cast<DynamicTextSize*>(strong.get())) target->contentSizeCategoryDidChange();
+            Concurrency::MainActor::post([weak] {
+                if (auto strong = weak.lock())
+                    if (auto* target = dynamic_cast<DynamicTextSize*>(strong.get()))
+                        target->contentSizeCategoryDidChange();
+            });
         });
     auto& entry = table[&object];
     entry.owner = weak;

@@ -1,5 +1,6 @@
 #include "src/foundation/UILabelExtensions.hpp"
 
+#include "platform/uikit/UIDevice.hpp"
 #include "src/foundation/SweepAnimationLayer.hpp"
 
 using namespace UIKit;
@@ -24,6 +25,12 @@ UILabel& setText(UILabel& label, std::string_view text, const UIColor& color, co
                  CGFloat lineHeight, NSTextAlignment alignment) {
     auto attributes = fixedLineHeightAttributes(font, lineHeight, alignment, label.lineBreakMode());
     attributes.foregroundColor = color;
+    // Labels of systems before 16.4 place the baseline differently: a quarter of the extra height
+    // centres the glyphs there.
+    if (!UIDevice::current().isSystemVersionAtLeast(16, 4)) {
+        const CGFloat fontLineHeight = font ? font->lineHeight() : lineHeight;
+        attributes.baselineOffset = (lineHeight - fontLineHeight) / 4;
+    }
     label.setFont(font);
     label.setAttributedText(NSAttributedString(text, attributes));
     return label;

@@ -6,7 +6,8 @@
 #include "platform/uikit/UILabel.hpp"
 
 // Sets the label's font and a text whose lines are exactly lineHeight high, with the glyphs
-// centred in the taller line by half the extra height. Returns the label.
+// centred in the taller line: a baseline offset of half the extra height (a quarter before
+// system 16.4). Returns the label.
 UIKit::UILabel& setText(UIKit::UILabel& label, std::string_view text, const UIKit::UIColor& color,
                         const UIKit::UIFontPtr& font, UIKit::CGFloat lineHeight, UIKit::NSTextAlignment alignment);
 

@@ -8,18 +8,11 @@
 namespace VTHaptic {
 
 namespace {
-int gCreated = 0;
-
-std::unique_ptr<UIKit::UIImpactFeedbackGenerator> makeGenerator(UIKit::UIImpactFeedbackStyle style) {
-    ++gCreated;
-    return std::make_unique<UIKit::UIImpactFeedbackGenerator>(style);
-}
-
 UIKit::UIImpactFeedbackGenerator& cached(UIKit::UIImpactFeedbackStyle style) {
     static std::map<UIKit::UIImpactFeedbackStyle, std::unique_ptr<UIKit::UIImpactFeedbackGenerator>>
         generators;
     auto& g = generators[style];
-    if (!g) g = makeGenerator(style);
+    if (!g) g = std::make_unique<UIKit::UIImpactFeedbackGenerator>(style);
     return *g;
 }
 
@@ -43,10 +36,6 @@ std::function<double()>& clock() {
     return c;
 }
 
-int generatorsCreated() {
-    return gCreated;
-}
-
 void resetThrottle() {
     lastImpacts().clear();
 }
@@ -57,7 +46,7 @@ void impact(UIKit::UIImpactFeedbackStyle style) {
         cached(style).impactOccurred();
         return;
     }
-    makeGenerator(style)->impactOccurred();
+    UIKit::UIImpactFeedbackGenerator(style).impactOccurred();
 }
 
 void impactThrottled(UIKit::UIImpactFeedbackStyle style, double minimumInterval) {

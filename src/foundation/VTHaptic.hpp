@@ -19,9 +19,8 @@ void impact(UIKit::UIImpactFeedbackStyle style);
 // An impact for the voice token, unless its last one was less than minimumInterval seconds ago.
 void impactThrottled(UIKit::UIImpactFeedbackStyle style, double minimumInterval);
 
-// Test support: the media clock impacts are timed with, and how many generators were made.
+// The media clock impacts are timed with (tests replace it).
 std::function<double()>& clock();
-int generatorsCreated();
 // Forgets the last impact, so that a test's clock starts the throttle afresh.
 void resetThrottle();
 

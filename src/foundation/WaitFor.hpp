@@ -8,7 +8,7 @@
 #include <string>
 
 // The failure of waitFor: the value stream ended (it finished, or the waiting task was cancelled)
-// before the wanted value came. The NSError of the Part: domain "stream completed with no value",
+// before the wanted value came. Like the platform error it stands for: domain "stream completed with no value",
 // code -1, empty user info.
 struct WaitForError {
     std::string domain = "stream completed with no value";
@@ -16,7 +16,7 @@ struct WaitForError {
     friend bool operator==(const WaitForError&, const WaitForError&) = default;
 };
 
-// CurrentValueSubject.waitFor(_:) and Published.Publisher.waitFor(_:): runs inside the
+// Waits for a Bool publisher (a current-value subject or a published value) to give `wanted`: runs inside the
 // caller's task, on the caller's executor. Takes the publisher's values as an asynchronous sequence
 // (for a current-value subject the current value comes first) and returns the wanted value once it
 // comes; never throws.

@@ -32,8 +32,11 @@ void Http::showNetworkErrorToast(const Net::RequestError& error, const std::stri
 }
 
 void Http::showNetworkCodeToast(int code, const std::string& traceId) {
-    ToastSink::showText(Foundation::localizedString("commonNetworkErrorToast"), traceId, std::nullopt,
-                        "A" + std::to_string(code));
+    // A refused certificate (or one for another host name) is no connection problem the person can
+    // mend by retrying: it is named as what it is.
+    const char* key = code == Net::URLError::serverCertificateUntrusted ? "serviceCertificateUntrustedToast"
+                                                                        : "commonNetworkErrorToast";
+    ToastSink::showText(Foundation::localizedString(key), traceId, std::nullopt, "A" + std::to_string(code));
 }
 
 void Http::showHttpErrorToast(long status, const std::string& traceId) {

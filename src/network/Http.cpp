@@ -12,6 +12,7 @@
 #include "src/network/SingleIpLoc.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cmath>
 
@@ -74,6 +75,18 @@ std::vector<std::string> Http::hostBoundHeaders() {
 
 std::string Http::apiBaseURL() {
     return Foundation::Settings::shared().string("api.baseURL", "");
+}
+
+std::optional<std::string> Http::refusedServiceAddress() {
+    const auto base = apiBaseURL();
+    if (base.empty()) return std::nullopt;
+    std::string scheme = base.substr(0, base.find(':'));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (scheme == "https" && base.find(':') != std::string::npos) return std::nullopt;
+    // The address itself is left out: it may carry a user name or a key.
+    return "The service address (the setting api.baseURL) is refused: the app talks to its service over "
+           "https only, and the account's token never goes over plain http.";
 }
 
 Net::HTTPHeaders Http::requestHeaders() const {

@@ -95,6 +95,10 @@ class Http {
     static double usableTimeout(double seconds);
     // The service's API base URL (scheme and host; the setting "api.baseURL").
     static std::string apiBaseURL();
+    // The app talks to its service over https only, loopback included: for a base URL of any other
+    // scheme, the sentence that says so (the app refuses to start with it); none otherwise, and none
+    // while no address is set.
+    static std::optional<std::string> refusedServiceAddress();
     // Headers that go only to the host a request was made for: a redirect elsewhere drops them.
     static std::vector<std::string> hostBoundHeaders();
 

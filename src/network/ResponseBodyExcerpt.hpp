@@ -5,10 +5,8 @@
 #include <string_view>
 
 // The excerpt of a response body that reports carry: at most 512 user-perceived characters, "[EncodingError]"
-// for a body that is not UTF-8 text, and never a secret: whatever stands under a token-like key
-// ("token", "password", "sms_code", "otp", "session", ...) is replaced before the cut. A JSON body
-// is parsed (keys decoded, nested values included) and written again compactly; other text loses
-// every value written after something that looks like such a key.
+// for a body that is not UTF-8 text, and never a secret: the body goes through SecretRedaction
+// before the cut (a JSON body whole, up to parseLimit).
 namespace ResponseBodyExcerpt {
 
 inline constexpr std::size_t characterLimit = 512;
@@ -19,7 +17,7 @@ inline constexpr std::size_t parseLimit = 1024 * 1024;
 
 std::string make(std::string_view body);
 
-// The text with everything under token-like keys replaced by "[REDACTED]".
+// SecretRedaction::redact: the text with every secret replaced by "[REDACTED]".
 std::string redactSecrets(std::string_view text);
 // The first `limit` extended grapheme clusters of UTF-8 text.
 std::string prefixCharacters(std::string_view utf8, std::size_t limit);

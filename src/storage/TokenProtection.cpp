@@ -10,13 +10,35 @@ namespace TokenProtection {
 namespace {
 constexpr const char* keychainService = "com.vantorel.chat";
 constexpr const char* keychainAccount = "tokenProtectionKey";
+constexpr const char* signInAccount = "currentUser";
+
+Storage::Keychain appKeychain() {
+    return Storage::Keychain(Foundation::FileLocations::applicationDataDirectory() / "Keychain");
+}
 }  // namespace
 
 std::shared_ptr<Crypto::CredentialProtector> shared() {
-    static const auto protector = std::make_shared<Crypto::CredentialProtector>(
-        Storage::Keychain(Foundation::FileLocations::applicationDataDirectory() / "Keychain"), keychainService,
-        keychainAccount);
+    static const auto protector =
+        std::make_shared<Crypto::CredentialProtector>(appKeychain(), keychainService, keychainAccount);
     return protector;
+}
+
+void keepSignIn(const std::optional<AppModels::User>& user) {
+    auto keychain = appKeychain();
+    const auto bytes = user ? userCodec(shared()).encode(user) : std::nullopt;
+    if (!bytes) {
+        (void)keychain.remove(keychainService, signInAccount);
+        return;
+    }
+    if (auto added = keychain.add(keychainService, signInAccount, *bytes);
+        !added && added.error() == Storage::KeychainError::duplicateItem)
+        (void)keychain.update(keychainService, signInAccount, *bytes);
+}
+
+std::optional<KVCoding::Bytes> keptSignIn() {
+    auto found = appKeychain().find(keychainService, signInAccount);
+    if (!found) return std::nullopt;
+    return std::move(*found);
 }
 
 KVCoding::Codec<std::optional<AppModels::User>> userCodec(std::shared_ptr<Crypto::CredentialProtector> protector) {

@@ -12,7 +12,7 @@
 #include "src/storage/MMKVWrapper.hpp"
 
 // The account's access token lies on the device only in protected form: in the persisted current
-// user and in the app-wide user table. Without the protecting key no token is written, and
+// user, its copy in the keychain, and the app-wide user table. Without the protecting key no token is written, and
 // the persisted current user it was to replace is removed.
 namespace TokenProtection {
 
@@ -30,5 +30,13 @@ KVCoding::Codec<std::optional<AppModels::User>> userCodec(std::shared_ptr<Crypto
 MMKVWrapper<std::optional<AppModels::User>> persistedUser(
     std::shared_ptr<Storage::KeyValueStore> store,
     std::shared_ptr<Crypto::CredentialProtector> protector = shared());
+
+// The sign-in kept a second time, in the app's keychain beside the key that protects it: the bytes of
+// "currentUser" (its token protected), so that an app-wide store found damaged and made anew keeps
+// the account signed in. Kept with every change of the persisted user; none removes it.
+void keepSignIn(const std::optional<AppModels::User>& user);
+// The kept bytes, as "currentUser" holds them; none when nobody is signed in (or the keychain
+// cannot be read).
+std::optional<KVCoding::Bytes> keptSignIn();
 
 }  // namespace TokenProtection

@@ -10,6 +10,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BranchChooseView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserMessageView.hpp"
+#include "src/events/RecordedTelemetry.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
 
 namespace ChatScreenActionsTests {
@@ -94,6 +95,43 @@ TEST_F(ChatScreenActions, ARecordedAnswersTitleNamesTheConversation) {
     const auto listed = conversations->session(current()->id);
     ASSERT_TRUE(listed);
     EXPECT_EQ(listed->title, std::optional<std::string>("Trip plans"));
+}
+
+// While an answer streams, its status label is reported once each time the status it shows changes:
+// text pieces and a token count that leave the status as it is send nothing.
+TEST_F(ChatScreenActions, TheAnswersStatusIsReportedOncePerChange) {
+    useRecordedAnswer(
+        "count the changes",
+        "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
+        "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\",\"status\":"
+        "\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"One. \"}]}}}\n\n"
+        "data: {\"p\":\"response/fragments/-1/content\",\"o\":\"APPEND\",\"v\":\"Two. \"}\n\n"
+        "data: {\"p\":\"response/fragments/-1/content\",\"o\":\"APPEND\",\"v\":\"Three.\"}\n\n"
+        "data: {\"p\":\"response/quasi_status\",\"o\":\"SET\",\"v\":\"INCOMPLETE\"}\n\n"
+        "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"INCOMPLETE\"}\n\n"
+        "data: {\"p\":\"response/accumulated_token_usage\",\"o\":\"SET\",\"v\":42}\n\n"
+        "event: finish\ndata: {}\n\n");
+    const auto statuses = [] {
+        std::vector<std::string> found;
+        for (const auto& entry : RecordedTelemetry::analyticsEvents()) {
+            if (entry.name != "sse_msg_status_updated") continue;
+            const auto it = entry.properties.find("chat_message_status");
+            const auto* text = it == entry.properties.end() ? nullptr : std::get_if<std::string>(&it->second);
+            found.push_back(text ? *text : "<none>");
+        }
+        return found;
+    };
+    const auto before = statuses().size();
+    showScreen();
+    ASSERT_TRUE(sendAndWait("count the changes"));
+    const auto answer = shown(MessageRole::assistant);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, MessageStatus::incomplete);
+    auto reported = statuses();
+    reported.erase(reported.begin(), reported.begin() + static_cast<std::ptrdiff_t>(before));
+    // Working; then interrupted, once the service says it stopped while the answer still says
+    // working; then incomplete.
+    EXPECT_EQ(reported, (std::vector<std::string>{"wip", "pending_incomplete", "incomplete"}));
 }
 
 // The send button turns into stop while the answer streams; a tap on it ends the answer there (the

@@ -86,6 +86,23 @@ TEST(Asides, CutTextKeepsARangeShiftedPastTheTag) {
     EXPECT_FALSE(firstText(handBuilt).range());
 }
 
+TEST(Asides, AParsedQuoteLosesItsTagAtTheRightColumns) {
+    auto doc = Document::parsing("> Note: Hello\n>\n> More");
+    auto blockQuote = as<BlockQuote>(doc.childAt(0));
+    auto tagText = blockQuote.childThrough({0, 0});
+    ASSERT_TRUE(tagText->range());
+    auto aside = Aside::make(blockQuote, Requirement::requireSingleWordTag);
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(aside->kind, Aside::Kind::note());
+    ASSERT_EQ(aside->content.size(), 2u);
+    auto rest = firstText(*aside);
+    EXPECT_EQ(rest.string(), "Hello");
+    // 4 bytes of tag, the colon and one space: 6 columns further right, on the text's own end.
+    EXPECT_EQ(rest.range()->start().column, tagText->range()->start().column + 6);
+    EXPECT_EQ(rest.range()->end(), tagText->range()->end());
+    EXPECT_EQ(as<Text>(aside->content[1]->childAt(0)).string(), "More");
+}
+
 TEST(Asides, ShiftedStartNeverPassesTheEnd) {
     // A decoded entity made the text longer than its stretch of source.
     auto para = paragraph({text("Note: \u2026", range(1, 3, 1, 10))});

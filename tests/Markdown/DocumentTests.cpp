@@ -1,7 +1,5 @@
 #include "TreeFixtures.hpp"
 
-#include "src/Markdown/DocumentParsers.hpp"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,38 +8,19 @@
 namespace DocumentTests {
 using namespace TreeFixtures;
 
-namespace {
-// Stands in for the parsing engine: one paragraph holding the text, and a note of the route taken.
-Document fakeParse(std::string route, std::string_view text, const std::optional<std::string>& source) {
-    auto location = [&](int64_t column) { return SourceLocation(1, column, source); };
-    auto end = static_cast<int64_t>(text.size()) + 1;
-    auto raws = std::vector<RawMarkupPtr>{
-        paragraph({TreeFixtures::text(std::string(text), SourceRange(location(1), location(end)))}),
-        raw(RawMarkupData::htmlBlock{std::move(route)})};
-    return *Document::fromRaw(raw(RawMarkupData::document{}, std::nullopt, raws));
-}
-
-class DocumentParsing : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        DocumentParsers::install(
-            DocumentParsers{[](std::string_view text, const std::optional<std::string>& source,
-                               ParseOptions) { return fakeParse("commonMark", text, source); },
-                            [](std::string_view text, const std::optional<std::string>& source,
-                               ParseOptions) { return fakeParse("blockDirectives", text, source); }});
+TEST(DocumentParsing, TheDirectiveBitChoosesTheRoute) {
+    const std::string text = "@Note {\nhello\n}\n";
+    // Without the bit the directive is a paragraph of text; with it (alone or among others) a directive.
+    for (auto options : {ParseOptions{}, ParseOptions{0x24}})
+        EXPECT_EQ(Document::parsing(text, std::nullopt, options).childAt(0)->markupKind(),
+                  RawMarkupKind::paragraph);
+    for (auto options : {ParseOptions::parseBlockDirectives, ParseOptions{0x25}}) {
+        auto first = Document::parsing(text, std::nullopt, options).childAt(0);
+        ASSERT_EQ(first->markupKind(), RawMarkupKind::blockDirective);
+        auto directive = as<BlockDirective>(first);
+        EXPECT_EQ(directive.name(), "Note");
+        EXPECT_EQ(as<Text>(directive.childThrough({0, 0})).string(), "hello");
     }
-    void TearDown() override { DocumentParsers::install(DocumentParsers::engine()); }
-
-    static std::string route(const Document& doc) { return as<HTMLBlock>(doc.childAt(1)).rawHTML(); }
-};
-}  // namespace
-
-TEST_F(DocumentParsing, TheDirectiveBitChoosesTheRoute) {
-    EXPECT_EQ(route(Document::parsing("x")), "commonMark");
-    EXPECT_EQ(route(Document::parsing("x", std::nullopt, ParseOptions{0x24})), "commonMark");
-    EXPECT_EQ(route(Document::parsing("x", std::nullopt, ParseOptions::parseBlockDirectives)),
-              "blockDirectives");
-    EXPECT_EQ(route(Document::parsing("x", std::nullopt, ParseOptions{0x25})), "blockDirectives");
 
     auto first = Document::parsing("same");
     auto second = Document::parsing("same");
@@ -49,7 +28,33 @@ TEST_F(DocumentParsing, TheDirectiveBitChoosesTheRoute) {
     EXPECT_FALSE(first.isSameNode(second));
 }
 
-TEST_F(DocumentParsing, FilesParseWithTheirUrlAsSource) {
+TEST(DocumentParsing, DirectivesStillOpenAtTheEndAreClosed) {
+    auto doc =
+        Document::parsing("@Outer {\n@Inner {\ntext", std::nullopt, ParseOptions::parseBlockDirectives);
+    ASSERT_EQ(doc.childCount(), 1);
+    ASSERT_EQ(doc.childAt(0)->markupKind(), RawMarkupKind::blockDirective);
+    auto outer = as<BlockDirective>(doc.childAt(0));
+    ASSERT_EQ(outer.childCount(), 1);
+    ASSERT_EQ(outer.childAt(0)->markupKind(), RawMarkupKind::blockDirective);
+    auto inner = as<BlockDirective>(outer.childAt(0));
+    EXPECT_EQ(inner.name(), "Inner");
+    auto text = inner.childThrough({0, 0});
+    ASSERT_TRUE(text && text->range());
+    // Lines are counted from 1: the text stands on the third.
+    EXPECT_EQ(text->range()->start(), SourceLocation(3, 1));
+    EXPECT_EQ(outer.nameLocation(), SourceLocation(1, 2));
+}
+
+TEST(DocumentParsing, RemovingSoftBreaksLeavesTheSpaceWithoutARange) {
+    auto paragraph = Document::parsing("a\nb").childAt(0);
+    auto rewritten = paragraph->removingSoftBreaks();
+    ASSERT_TRUE(rewritten && rewritten->childCount() == 3);
+    EXPECT_EQ(as<Text>(rewritten->childAt(1)).string(), " ");
+    EXPECT_FALSE(rewritten->childAt(1)->range());
+    EXPECT_EQ(rewritten->childAt(0)->range(), paragraph->childAt(0)->range());
+}
+
+TEST(DocumentParsing, FilesParseWithTheirUrlAsSource) {
     auto folder = std::filesystem::temp_directory_path() / ("vt_markdown_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     auto file = folder / "note one.md";
@@ -63,18 +68,22 @@ TEST_F(DocumentParsing, FilesParseWithTheirUrlAsSource) {
     EXPECT_TRUE(textRange->start().source->starts_with("file://"));
     EXPECT_EQ(as<Text>(doc->childThrough({0, 0})).string(), "hello");
 
-    EXPECT_FALSE(Document::parsingFile(folder / "missing.md"));
-    EXPECT_FALSE(Document::parsingFile(folder));
+    // A file that cannot be read hands back the reason it cannot.
+    struct Case {
+        std::filesystem::path path;
+        std::errc reason;
+    } const failures[] = {
+        {folder / "missing.md", std::errc::no_such_file_or_directory},
+        {folder, std::errc::is_a_directory},
+        {file / "inner.md", std::errc::not_a_directory},
+    };
+    for (const auto& c : failures) {
+        auto failed = Document::parsingFile(c.path);
+        ASSERT_FALSE(failed) << c.path;
+        EXPECT_EQ(failed.error(), std::make_error_code(c.reason))
+            << c.path << ": " << failed.error().message();
+    }
     std::filesystem::remove_all(folder);
-}
-
-TEST(DocumentParsingDeathTest, WithoutAnEngineParsingStops) {
-    EXPECT_DEATH(
-        {
-            DocumentParsers::install({});
-            Document::parsing("x");
-        },
-        "No Markdown parser is installed");
 }
 
 }  // namespace DocumentTests

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace RawMarkupTests {
 using namespace TreeFixtures;
 
@@ -93,6 +95,18 @@ TEST(RawMarkup, ErrorAndKindTextForms) {
               "codeBlock(code: \"x\", language: nil, closed: false)");
     EXPECT_EQ(Table::Cell::fromRaw(text("t")).error().errorDescription(),
               "Can't wrap a text(\"t\") in a Cell");
+}
+
+// One raw node may stand twice in a tree, so a few nodes can count very many: each level holds its child
+// twice.
+TEST(RawMarkupDeathTest, ATreeTooLargeForItsCountsStops) {
+    auto doubled = [](int levels) {
+        MarkupPtr node = Text("x").boxed();
+        for (int i = 0; i < levels; ++i) node = Strong(node, node).boxed();
+        return node;
+    };
+    EXPECT_EQ(doubled(30)->subtreeCount(), std::numeric_limits<int32_t>::max());
+    EXPECT_DEATH((void)doubled(31), "overflows the tree's counters");
 }
 
 TEST(RawMarkup, LentChildrenLiveAsLongAsTheLenderAndCountLikeOwnOnes) {

@@ -103,7 +103,6 @@ class LinkOpeningTest : public AccountFixture {
     void TearDown() override {
         if (page->presentedViewController()) page->dismiss(false);
         SearchURLChecker::addressPolicy() = [](std::string_view a) { return Net::isPublicAddress(a); };
-        Net::Session::setDefaultTrustedCertificatesPem(std::nullopt);
         ProbedURLs::shared().resetForTesting();
         UIKit::UIApplication::shared().reset();
         service.reset();
@@ -260,9 +259,8 @@ class DeadLinkTest : public LinkOpeningTest {
   protected:
     void SetUp() override {
         LinkOpeningTest::SetUp();
-        auto identity = LocalService::TlsIdentity::makeSelfSigned();
-        Net::Session::setDefaultTrustedCertificatesPem(identity.certificatePem);
-        pages = std::make_unique<LocalService::Server>(LocalService::Server::Options{identity, 0});
+        // The certificate the test process trusts for the API host too.
+        pages = std::make_unique<LocalService::Server>(LoopbackTls::serverOptions());
         pages->route("GET", "/moved", [](const LocalService::Request&) {
             LocalService::Response r;
             r.status = 302;

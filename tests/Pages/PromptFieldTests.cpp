@@ -137,6 +137,31 @@ TEST_F(PromptFieldTests, TheShortcutsEditThroughThePasteboard) {
     EXPECT_EQ(textView().text(), "pasted promt");
 }
 
+// The caret keys of a desktop move over the prompt's lines and words, select with Shift and delete
+// forward; what they leave is what can be sent.
+TEST_F(PromptFieldTests, TheCaretKeysEditThePromptsLinesAndWords) {
+    using K = HostEvent::Key;
+    send(committed("plan a trip"));
+    send(key(K::enter, {}, false, true));
+    send(committed("to the hills"));
+    send(key(K::up));
+    send(key(K::end));
+    EXPECT_EQ(textView().selectedRange(), (UIKit::NSRange{11, 0})) << "the first line's end";
+    send(key(K::left, {}, true, true));
+    EXPECT_EQ(textView().selectedRange(), (UIKit::NSRange{7, 4})) << "Ctrl+Shift+Left selected the word";
+    send(key(K::deleteForward));
+    send(committed("walk"));
+    send(key(K::home));
+    send(key(K::deleteForward));
+    send(committed("P"));
+    send(key(K::end, {}, true));
+    send(key(K::backspace, {}, true));
+    EXPECT_EQ(textView().text(), "Plan a walk\nto the ");
+    send(key(K::down));
+    EXPECT_EQ(textView().selectedRange(), (UIKit::NSRange{19, 0})) << "Down from the last line: the end";
+    EXPECT_TRUE(field().canTextSend.wrappedValue());
+}
+
 // Holding a finger on the field shows its edit menu: the standard actions, then "New Line", which
 // breaks the line at the caret.
 TEST_F(PromptFieldTests, TheEditMenusNewLineBreaksTheLineAtTheCaret) {

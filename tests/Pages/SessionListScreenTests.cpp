@@ -9,10 +9,12 @@
 #include "platform/uikit/UIAlertController.hpp"
 #include "platform/uikit/UIButton.hpp"
 #include "platform/uikit/UIContextMenuInteraction.hpp"
+#include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UITextField.hpp"
 #include "src/Pages/Session/SessionList/SessionListFooterView.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 #include "src/storage/SingleUserDatabase.hpp"
+#include "tests/support/HostEvents.hpp"
 
 #include <algorithm>
 
@@ -164,6 +166,40 @@ TEST_F(SessionListScreen, RenameThroughTheAlert) {
     EXPECT_TRUE(std::any_of(sessions.begin(), sessions.end(), [](const auto& s) {
         return s.title == std::optional<std::string>("Trip plans");
     }));
+}
+
+// The rename field takes the desktop's keys as the window delivers them: Ctrl+A selects the old
+// title and Ctrl+V pastes the new one over it; Ctrl+Left goes back a word to type in place.
+TEST_F(SessionListScreen, TheRenameFieldTakesTheEditingKeys) {
+    seedGroups();
+    signIn();
+    show();
+    choose("Last week", Foundation::localizedString("renameSessionAction"));
+    const auto shownAlert = alert();
+    ASSERT_TRUE(shownAlert);
+    auto& field = *shownAlert->textFields()[0];
+    Render::detail::HostInput input{1};
+    double now = touchTime + 10;
+    const auto send = [&](const VtTest::HostEvent& e) {
+        input.handle(e, {&window}, now += 0.1);
+        window.layoutIfNeeded();
+    };
+    const auto click = [&](const UIKit::UIView& view) {
+        for (const auto& e : VtTest::hostClick(view, window)) send(e);
+        settle();
+    };
+    click(field);
+    ASSERT_TRUE(field.isEditing());
+    UIKit::UIPasteboard::general().setString("Trip plans");
+    send(VtTest::hostShortcut('a'));
+    send(VtTest::hostShortcut('v'));
+    EXPECT_EQ(field.text(), "Trip plans") << "the pasted title replaced the selected one";
+    send(VtTest::hostKey(VtTest::HostKey::left, true));
+    send(VtTest::hostText("ski "));
+    EXPECT_EQ(field.text(), "Trip ski plans");
+    click(*shownAlert->buttonFor(*shownAlert->actions()[1]));
+    ASSERT_TRUE(waitFor([&] { return row("Trip ski plans") != nullptr; }));
+    EXPECT_FALSE(row("Last week"));
 }
 
 // A conversation renamed far down the list moves to the top of today's group, and the list follows

@@ -164,7 +164,8 @@ class VoiceComposer : public ComposerFixture {
 
     std::string said = "what is the weather like today";
     std::filesystem::path audioFolder;
-    LocalService::TlsIdentity identity = LocalService::TlsIdentity::makeSelfSigned();
+    // The certificate the test process trusts for the API host too.
+    LocalService::TlsIdentity identity = LoopbackTls::identity();
     LocalService::Server speech{LocalService::Server::Options{identity, 0}};
     std::optional<LocalService::AsrService> asr;
     std::shared_ptr<SteppedVoiceClock> clock = std::make_shared<SteppedVoiceClock>();

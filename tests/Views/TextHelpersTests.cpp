@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "platform/foundation/Settings.hpp"
 #include "platform/render/Snapshot.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "src/foundation/AttributedStringExtensions.hpp"
 #include "src/foundation/SweepAnimationLayer.hpp"
@@ -24,6 +26,20 @@ TEST(TextHelpers, FixedLineHeightCentresTheGlyphs) {
     EXPECT_DOUBLE_EQ(*a.baselineOffset, (24 - font->lineHeight()) / 2);
     EXPECT_EQ(label->font(), font);
     EXPECT_EQ(multiline<>()->numberOfLines(), 0);
+}
+
+TEST(TextHelpers, FixedLineHeightOffsetFollowsTheSystemVersion) {
+    // A quarter of the extra height before 16.4, half from 16.4 on.
+    const auto font = UIFont::systemFont(14);
+    const CGFloat extra = 24 - font->lineHeight();
+    for (const auto& [version, share] : {std::pair{"16.3", 0.25}, std::pair{"16.4", 0.5}, std::pair{"17.5", 0.5}}) {
+        SCOPED_TRACE(version);
+        Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::string(version));
+        auto label = UILabel::make();
+        setText(*label, "Hello", UIColor::red(), font, 24, NSTextAlignment::center);
+        EXPECT_DOUBLE_EQ(*label->attributedText().attributesAt(0).baselineOffset, extra * share);
+    }
+    Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::nullopt);
 }
 
 TEST(TextHelpers, ItalicCoversEveryRunWithAFontAndOnlyThose) {

@@ -3,6 +3,8 @@
 #include <any>
 
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIScreen.hpp"
 #include "src/foundation/Typography.hpp"
 
 namespace TypographyTests {
@@ -59,6 +61,16 @@ TEST(Typography, ChangeNotificationPublishesOnlyWithANewValue) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(shared.contentSizeCategory.wrappedValue(), UIContentSizeCategory::extraLarge);
     postCategory(start);
+}
+
+TEST(Typography, FollowsTheSystemTextSize) {
+    auto& shared = Typography::shared();
+    auto& app = UIKit::UIApplication::shared();
+    app.setPreferredContentSizeCategory(UIContentSizeCategory::accessibilityLarge);
+    EXPECT_EQ(shared.contentSizeCategory.wrappedValue(), UIContentSizeCategory::accessibilityLarge);
+    EXPECT_EQ(UIKit::UIScreen::main().preferredContentSizeCategory, UIContentSizeCategory::accessibilityLarge);
+    app.setPreferredContentSizeCategory(UIContentSizeCategory::large);
+    EXPECT_EQ(shared.contentSizeCategory.wrappedValue(), UIContentSizeCategory::large);
 }
 
 }  // namespace TypographyTests

@@ -1,6 +1,11 @@
 #include "KitTestSupport.hpp"
+#include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/uikit/NSLayoutConstraint.hpp"
+#include "platform/uikit/UIBarButtonItem.hpp"
 #include "platform/uikit/UIKitHooks.hpp"
+#include "platform/uikit/UINavigationController.hpp"
+#include "platform/uikit/UINavigationItem.hpp"
 #include "src/foundation/DynamicTextSize.hpp"
 #include "src/foundation/Themable.hpp"
 #include "src/foundation/Typography.hpp"
@@ -31,10 +36,10 @@ struct BarContentView : UIView {
     std::string_view className() const override { return "_UINavigationBarContentView"; }
 };
 
+// The person changes the system's text size; the calls come on the main queue.
 void setCategory(UIContentSizeCategory c) {
-    Foundation::Notification n{{Typography::contentSizeCategoryDidChangeNotification}, nullptr, {}};
-    n.userInfo[Typography::contentSizeCategoryNewValueKey] = c;
-    Foundation::NotificationCenter::defaultCenter().post(n);
+    UIApplication::shared().setPreferredContentSizeCategory(c);
+    Concurrency::MainActor::drain();
 }
 
 class Exchanges : public KitTest {
@@ -52,11 +57,15 @@ protected:
 
 }  // namespace
 
-TEST_F(Exchanges, ControllerHearsOfLaterSizeChangesOnly) {
+TEST_F(Exchanges, ControllerHearsOfLaterSizeChangesOnlyOnTheMainQueue) {
     auto controller = std::make_shared<SizedController>();
     controller->loadViewIfNeeded();
-    EXPECT_EQ(controller->calls, 0);
-    setCategory(UIContentSizeCategory::extraLarge);
+    Concurrency::MainActor::drain();
+    EXPECT_EQ(controller->calls, 0) << "nothing at load";
+    UIApplication::shared().setPreferredContentSizeCategory(UIContentSizeCategory::extraLarge);
+    EXPECT_EQ(Typography::shared().contentSizeCategory.wrappedValue(), UIContentSizeCategory::extraLarge);
+    EXPECT_EQ(controller->calls, 0) << "not inside the change";
+    Concurrency::MainActor::drain();
     EXPECT_EQ(controller->calls, 1);
 }
 
@@ -81,15 +90,13 @@ TEST_F(Exchanges, ThemableViewHearsOnlyOfStyleChangesControllerOfEvery) {
     const int afterJoin = view->calls;  // the first collection counts as a change
     setStyle(UIUserInterfaceStyle::dark);
     EXPECT_EQ(view->calls, afterJoin + 1);
-    UIScreen::main().preferredContentSizeCategory = UIContentSizeCategory::extraLarge;
-    UIApplication::shared().traitEnvironmentDidChange();
+    setCategory(UIContentSizeCategory::extraLarge);
     EXPECT_EQ(view->calls, afterJoin + 1);
 
     auto controller = std::make_shared<ThemedController>();
     window->setRootViewController(controller);
     const int before = controller->calls;
-    UIScreen::main().preferredContentSizeCategory = UIContentSizeCategory::small;
-    UIApplication::shared().traitEnvironmentDidChange();
+    setCategory(UIContentSizeCategory::small);
     EXPECT_EQ(controller->calls, before + 1);
 }
 
@@ -107,6 +114,30 @@ TEST_F(Exchanges, MarkedBarContentViewTakesTheBarsMargins) {
         } else {
             EXPECT_EQ(content->layoutMargins(), (UIEdgeInsets{1, 2, 3, 4}));
         }
+    }
+}
+
+// A presented navigation controller whose bar the presenter tagged lays its items on the bar's
+// 12-point margins; an untagged bar with the same margins keeps the content view's own 16.
+TEST_F(Exchanges, ATaggedBarLaysItsItemsOnTheBarsMargins) {
+    for (const auto& [tag, expected] : {std::pair{UIKitMethodExchanges::navigationBarMarginsTag, 12.0},
+                                        std::pair{0, 16.0}}) {
+        SCOPED_TRACE(tag);
+        auto page = std::make_shared<UIViewController>();
+        auto item = UIView::make({0, 0, 24, 24});
+        item->setTranslatesAutoresizingMaskIntoConstraints(false);
+        item->widthAnchor().constraintEqualToConstant(24)->setActive(true);
+        item->heightAnchor().constraintEqualToConstant(24)->setActive(true);
+        page->navigationItem().setLeftBarButtonItem(UIBarButtonItem::make(item));
+        auto navigation = std::make_shared<UINavigationController>(page);
+        navigation->navigationBar()->setTag(tag);
+        navigation->navigationBar()->setDirectionalLayoutMargins({0, 12, 0, 12});
+        navigation->modalPresentationStyle = UIModalPresentationStyle::pageSheet;
+        root->present(navigation, false);
+        navigation->view()->layoutIfNeeded();
+        const auto inBar = item->convertRectTo(item->bounds(), navigation->navigationBar().get());
+        EXPECT_DOUBLE_EQ(inBar.minX(), expected);
+        root->dismiss(false);
     }
 }
 

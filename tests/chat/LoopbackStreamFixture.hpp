@@ -10,6 +10,7 @@
 #include "src/chat/CompletionChunkPublisher.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/HttpHooks.hpp"
+#include "tests/network/LoopbackTls.hpp"
 #include "tests/network/ServiceAccounts.hpp"
 #include "tools/local-service/Server.hpp"
 
@@ -123,7 +124,8 @@ class LoopbackStreamTest : public ::testing::Test, protected ServiceAccounts {
         return outcome;
     }
 
-    LocalService::Server server;
+    LoopbackTls::Trust trust;
+    LocalService::Server server{LoopbackTls::serverOptions()};
     RecordedEvents events;
     std::shared_ptr<Http> http = std::make_shared<Http>(issuedToken(), std::nullopt);
     Api api{http};

@@ -96,7 +96,7 @@ TEST_F(StreamEngineTest, AHundredAnswersCutAtRandomBytesEndAsTheServiceWroteThem
             EXPECT_EQ(answer->status, MessageStatus::interrupted) << i;
             // What arrived is a beginning of what the service wrote, and the row offers a way on.
             EXPECT_TRUE(served->text().starts_with(answerText(*answer))) << i;
-            EXPECT_NE(answer->continuationState(), 2) << i;
+            EXPECT_TRUE(answer->continuationState()) << i;
         }
     }
     EXPECT_EQ(failedPrompts + finished + interrupted, 100);

@@ -55,6 +55,10 @@ TEST(StreamErrorInfo, OfARequestError) {
              Net::RequestError::sessionTaskFailed(Net::URLError{Net::URLError::notConnectedToInternet}), {}},
          network()},
         {"cancelled transfer", Error::AfError{Net::RequestError::cancelled(), {}}, network()},
+        {"untrusted certificate",
+         Error::AfError{
+             Net::RequestError::sessionTaskFailed(Net::URLError{Net::URLError::serverCertificateUntrusted}), {}},
+         same(L("serviceCertificateUntrustedToast"), true)},
         {"undecodable envelope",
          Error::BizDecodeError{Http::ResponseDataMissingFieldError::missingBizCode, {}}, network()},
         {"429", Error::HttpError{429, {}}, same(L("hintRateLimitReached"), true)},

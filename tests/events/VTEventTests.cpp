@@ -3,8 +3,14 @@
 #include "tests/events/TelemetryFixture.hpp"
 
 #include "platform/foundation/Settings.hpp"
+#include "platform/foundation/StorageTrouble.hpp"
 #include "platform/foundation/UUID.hpp"
+#include "tests/support/FileSizeLimit.hpp"
 
+#include <boost/json/parse.hpp>
+
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace VTEventTests {
@@ -22,6 +28,46 @@ TEST_F(VTEventTests, BeforeMonitoringStartsEventsReachOnlyAnalytics) {
     EXPECT_EQ(events[0].name, "page_show");
     EXPECT_EQ(textOf(events[0], "page_name"), "chat");
     EXPECT_TRUE(RecordedTelemetry::realUserMonitoringEntries().empty());
+}
+
+// A disk that fills: an event that does not fit leaves no part of itself behind (the next one would
+// be glued to it), the file goes on with whole lines once there is room, and the trouble is told once.
+// The record is its user's alone.
+TEST_F(VTEventTests, RecordsAreWrittenWholeOrNotAtAllAndReadableByTheUserAlone) {
+    Foundation::resetStorageTroubleForTesting();
+    std::vector<Foundation::StorageTrouble> told;
+    Foundation::setStorageTroubleObserver([&told](Foundation::StorageTrouble trouble) { told.push_back(trouble); });
+    VTEvent::send("first");
+    const auto file = RecordedTelemetry::analyticsFile();
+    const auto size = std::filesystem::file_size(file);
+    {
+        const FileSizeLimit full(size + 40);
+        VTEvent::send("does_not_fit", {{"pad", std::string(200, 'p')}});
+        VTEvent::send("nor_this", {{"pad", std::string(300, 'q')}});
+    }
+    EXPECT_EQ(std::filesystem::file_size(file), size);
+    VTEvent::send("after");
+    std::ifstream in(file);
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(in, line)) {
+        boost::system::error_code error;
+        boost::json::parse(line, error);
+        EXPECT_FALSE(error) << line;
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines.size(), 2u);
+    const auto events = RecordedTelemetry::analyticsEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1].name, "after");
+    EXPECT_EQ(told, std::vector<Foundation::StorageTrouble>{Foundation::StorageTrouble::full});
+    Foundation::resetStorageTroubleForTesting();
+
+    const auto mode = [](const std::filesystem::path& path) {
+        return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+    };
+    EXPECT_EQ(mode(file), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(mode(file.parent_path()), std::filesystem::perms::owner_all);
 }
 
 TEST_F(VTEventTests, AfterStartEveryEventReachesBothClientsAsCustomEvent) {

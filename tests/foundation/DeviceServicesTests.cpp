@@ -37,13 +37,17 @@ TEST_F(HapticTest, ThrottledImpactsFireOncePerInterval) {
 
 TEST_F(HapticTest, CachedAndOneOffGenerators) {
     VTHaptic::impact(UIImpactFeedbackStyle::medium);
-    const int afterMedium = VTHaptic::generatorsCreated();
     VTHaptic::impact(UIImpactFeedbackStyle::medium);
-    EXPECT_EQ(VTHaptic::generatorsCreated(), afterMedium) << "medium reuses its generator";
     VTHaptic::impact(UIImpactFeedbackStyle::light);
     VTHaptic::impact(UIImpactFeedbackStyle::light);
-    EXPECT_EQ(VTHaptic::generatorsCreated(), afterMedium + 2) << "light makes a generator per impact";
-    EXPECT_EQ(UIImpactFeedbackGenerator::recordedImpacts().size(), 4u);
+    VTHaptic::impact(UIImpactFeedbackStyle::medium);
+    const auto& impacts = UIImpactFeedbackGenerator::recordedImpacts();
+    ASSERT_EQ(impacts.size(), 5u);
+    EXPECT_EQ(impacts[0].generator, impacts[1].generator) << "medium reuses its generator";
+    EXPECT_EQ(impacts[0].generator, impacts[4].generator) << "for the life of the process";
+    EXPECT_NE(impacts[2].generator, impacts[3].generator) << "light makes a generator per impact";
+    EXPECT_NE(impacts[2].generator, impacts[0].generator);
+    EXPECT_EQ(impacts[2].style, UIImpactFeedbackStyle::light);
     EXPECT_EQ(VTHaptic::tokenFromRaw("voice"), VTHaptic::Token::voice);
     EXPECT_FALSE(VTHaptic::tokenFromRaw("Voice"));
     EXPECT_EQ(VTHaptic::toRaw(VTHaptic::Token::voice), "voice");

@@ -17,7 +17,7 @@ TEST(ImageAssets, EveryNameResolvesToAnImage) {
     }
 }
 
-TEST(ImageAssets, AccessorsKeepOneRecordAndOneBundleLookup) {
+TEST(ImageAssets, AccessorsKeepOneRecordInTheAppsBundle) {
     const auto& a = Asset::ChatBottomBar::add();
     const auto& b = Asset::ChatBottomBar::add();
     EXPECT_EQ(&a, &b);
@@ -27,7 +27,7 @@ TEST(ImageAssets, AccessorsKeepOneRecordAndOneBundleLookup) {
     EXPECT_EQ(Asset::ChatTopBar::chatNewRegular().name, "chat/top_bar/chat.new.regular");
     EXPECT_EQ(Asset::TopLevel::splash().name, "splash");
     EXPECT_EQ(a.bundle, Asset::Mermaid::close().bundle);
-    EXPECT_EQ(resourceBundleLookups(), 1);
+    EXPECT_EQ(a.bundle, &Foundation::Bundle::main()) << "the app's own bundle";
 }
 
 TEST(ImageAssets, NamesNeverLeaveTheCatalogue) {

@@ -7,11 +7,13 @@
 #include "platform/concurrency/Task.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/Settings.hpp"
 #include "platform/layout/FlexNode.hpp"
 #include "platform/uikit/NSLayoutManager.hpp"
 #include "platform/uikit/SFSafariViewController.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIApplication.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UITextField.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "src/foundation/ContentSizeReader.hpp"
@@ -216,12 +218,20 @@ TEST(Extensions, PresentationHelpers) {
     presentAfterDismissing(*root, second, false);
     EXPECT_EQ(root->presentedViewController(), second);
     root->dismiss(false);
-    presentSafari(*root, "https://example.com/help?lang=en");
-    auto safari = std::dynamic_pointer_cast<SFSafariViewController>(root->presentedViewController());
-    ASSERT_TRUE(safari);
-    EXPECT_EQ(safari->url(), "https://example.com/help?lang=en");
-    EXPECT_EQ(safari->modalPresentationStyle, UIModalPresentationStyle::pageSheet);
-    root->dismiss(false);
+    // A page sheet from system 26 on, over the full screen before.
+    for (const auto& [version, style] : {std::pair{"17.5", UIModalPresentationStyle::overFullScreen},
+                                         std::pair{"25.9", UIModalPresentationStyle::overFullScreen},
+                                         std::pair{"26.0", UIModalPresentationStyle::pageSheet}}) {
+        SCOPED_TRACE(version);
+        Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::string(version));
+        presentSafari(*root, "https://example.com/help?lang=en");
+        auto safari = std::dynamic_pointer_cast<SFSafariViewController>(root->presentedViewController());
+        ASSERT_TRUE(safari);
+        EXPECT_EQ(safari->url(), "https://example.com/help?lang=en");
+        EXPECT_EQ(safari->modalPresentationStyle, style);
+        root->dismiss(false);
+    }
+    Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::nullopt);
 
     auto nav = std::make_shared<UINavigationController>();
     auto top = std::make_shared<UIViewController>();

@@ -93,7 +93,7 @@ TEST_F(StartupFixture, DoesNotStartThemWhenTheWaitFails) {
     ASSERT_TRUE(runUntilFinished(handle, 1s));
     canCollectData.send(true);
     MainActor::drain();
-    EXPECT_EQ(starts, 0);  // the Part starts them anyway; that would bypass the privacy agreement
+    EXPECT_EQ(starts, 0);  // starting them anyway would bypass the privacy agreement
 }
 
 }  // namespace WaitForTests

@@ -3,6 +3,7 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Locale.hpp"
 #include "platform/foundation/TimeZone.hpp"
+#include "src/models/AppModels/Agent.hpp"
 #include "src/models/AppModels/MergedFragments.hpp"
 #include "src/models/AppModels/User.hpp"
 #include "tests/models/AppModelsTestSupport.hpp"
@@ -140,6 +141,7 @@ TEST(MessageUpdate, TakesServerFieldsAndKeepsLocalChoices) {
     theirs->conversationMode = "THEIRS";
     mine->update(*theirs);
     EXPECT_EQ(mine->child.branchIds, (std::vector<MessageId>{4, 10, 20}));
+    EXPECT_EQ(mine->child.pileUpIds, (std::vector<MessageId>{-3}));
     EXPECT_EQ(mine->child._current, 10);
     EXPECT_EQ(mine->accumulatedTokenUsage, 8);
     EXPECT_EQ(mine->conversationMode, "MINE");
@@ -151,41 +153,67 @@ TEST(MessageUpdate, TakesServerFieldsAndKeepsLocalChoices) {
 
 TEST(DerivedStates, FromStatusAndQuasiStatus) {
     using Q = ServerModels::MessageStatus;
+    using A = InterruptedBarAction;
     struct Case {
         MessageStatus status;
         Q quasi;
         std::optional<MessageStatus> display;
         const char* reported;
         bool regenerate, shareable, offer;
-        int continuation;
+        std::optional<A> continuation;
     };
     const Case cases[] = {
-        {MessageStatus::wip, Q::FINISHED, MessageStatus::interrupted, "pending_finished", true, false, true, 2},
-        {MessageStatus::interrupted, Q::WIP, std::nullopt, "interrupted", true, false, false, 0},
-        {MessageStatus::interrupted, Q::INCOMPLETE, MessageStatus::interrupted, "pending_incomplete", true, false, true,
-         1},
-        {MessageStatus::wip, Q::WIP, MessageStatus::wip, "wip", false, false, false, 2},
+        {MessageStatus::wip, Q::FINISHED, MessageStatus::interrupted, "pending_finished", true, false, true,
+         std::nullopt},
+        {MessageStatus::wip, Q::INCOMPLETE, MessageStatus::interrupted, "pending_incomplete", true, false,
+         true, A::continue_},
+        {MessageStatus::wip, Q::WIP, MessageStatus::wip, "wip", false, false, false, std::nullopt},
+        {MessageStatus::interrupted, Q::WIP, std::nullopt, "interrupted", true, false, false, A::resume},
+        {MessageStatus::interrupted, Q::INCOMPLETE, MessageStatus::interrupted, "pending_incomplete", true,
+         false, true, A::continue_},
+        {MessageStatus::interrupted, Q::FINISHED, MessageStatus::interrupted, "pending_finished", true, false,
+         true, std::nullopt},
         {MessageStatus::incomplete, Q::FINISHED, MessageStatus::incomplete, "incomplete", true, true, true,
-         1},
-        {MessageStatus::contentFilter, Q::FINISHED, MessageStatus::contentFilter, "content_filter", false, false, false,
-         2},
+         A::continue_},
+        {MessageStatus::incomplete, Q::WIP, MessageStatus::incomplete, "incomplete", true, true, true,
+         A::continue_},
+        {MessageStatus::finished, Q::INCOMPLETE, MessageStatus::finished, "finished", true, true, true,
+         std::nullopt},
+        {MessageStatus::contentFilter, Q::FINISHED, MessageStatus::contentFilter, "content_filter", false,
+         false, false, std::nullopt},
+        {MessageStatus::contextLengthExceeded, Q::FINISHED, MessageStatus::contextLengthExceeded,
+         "context_length_exceeded", false, true, true, std::nullopt},
     };
     for (const auto& c : cases) {
         auto m = ModelsTest::message(7, 6, MessageRole::assistant);
         m->status = c.status;
         m->quasiStatus = c.quasi;
-        EXPECT_EQ(m->displayStatus(), c.display) << c.reported;
-        EXPECT_EQ(m->reportedStatus(), c.reported);
-        EXPECT_EQ(m->canRegenerate(), c.regenerate) << c.reported;
-        EXPECT_EQ(m->isShareable(), c.shareable) << c.reported;
-        EXPECT_EQ(m->canOfferShare(), c.offer) << c.reported;
-        EXPECT_EQ(m->continuationState(), c.continuation) << c.reported;
+        const auto label =
+            std::string(c.reported) + " from quasi " + std::to_string(static_cast<int>(c.quasi));
+        EXPECT_EQ(m->displayStatus(), c.display) << label;
+        EXPECT_EQ(m->reportedStatus(), c.reported) << label;
+        EXPECT_EQ(m->canRegenerate(), c.regenerate) << label;
+        EXPECT_EQ(m->isShareable(), c.shareable) << label;
+        EXPECT_EQ(m->canOfferShare(), c.offer) << label;
+        EXPECT_EQ(m->continuationState(), c.continuation) << label;
     }
     auto banned = ModelsTest::message(7, 6, MessageRole::assistant);
     banned->banRegenerate = true;
     EXPECT_FALSE(banned->canRegenerate());
     auto local = ModelsTest::message(-4, 6, MessageRole::assistant);
     EXPECT_FALSE(local->isShareable() || local->canOfferShare());
+}
+
+// The role and agent ids read only their lower-case raw values.
+TEST(MessageRecord, RoleAndAgentRawValues) {
+    EXPECT_EQ(Foundation::fromRaw<MessageRole>("user"), MessageRole::user);
+    EXPECT_EQ(Foundation::fromRaw<MessageRole>("assistant"), MessageRole::assistant);
+    EXPECT_FALSE(Foundation::fromRaw<MessageRole>("USER"));
+    EXPECT_EQ(Foundation::fromRaw<AgentId>("coder"), AgentId::coder);
+    EXPECT_EQ(Foundation::toRaw(AgentId::chat), "chat");
+    EXPECT_FALSE(Foundation::fromRaw<AgentId>("Chat"));
+    EXPECT_EQ(Agent{AgentId::coder}, Agent{AgentId::coder});
+    EXPECT_NE(Agent{AgentId::coder}, Agent{AgentId::chat});
 }
 
 TEST(SessionConversion, SharePreviewChoosesTheHighestLeaf) {
@@ -380,6 +408,40 @@ TEST(MergedFragments, StatusesAndMerging) {
     EXPECT_FALSE(MessageParts::joinsRun(stage(std::nullopt), stage(1)));
     const Message::Fragment open(std::make_shared<MessageParts::ToolOpenFragment>(4, MessageParts::ToolOpenFragment::Status::wip));
     EXPECT_FALSE(MessageParts::joinsRun(stage(1), open));
+    const Message::Fragment find(std::make_shared<MessageParts::ToolFindFragment>(
+        5, MessageParts::ToolFindFragment::Status::wip, "p"));
+    const Message::Fragment plainSearch(
+        std::make_shared<MessageParts::SearchFragment>(6, false, S::finished));
+    EXPECT_FALSE(MessageParts::joinsRun(open, find));
+    EXPECT_FALSE(MessageParts::joinsRun(find, open));
+    EXPECT_TRUE(MessageParts::joinsRun(open, open));
+    EXPECT_FALSE(MessageParts::joinsRun(stage(std::nullopt), plainSearch)) << "a plain search ends the run";
+    EXPECT_FALSE(MessageParts::joinsRun(plainSearch, plainSearch)) << "plain searches are never merged";
+
+    using O = MessageParts::ToolOpenFragment::Status;
+    using MO = MessageParts::MergedOpenFragment;
+    EXPECT_EQ(MO::mergedStatus({O::wip, O::finished}), (MO::Status{C::finished, true}));
+    EXPECT_EQ(MO::mergedStatus({O::failed, O::unknown}), (MO::Status{C::failed, false}));
+    EXPECT_EQ(MO::mergedStatus({}), (MO::Status{C::failed, false}));
+    auto firstPage = std::make_shared<MessageParts::ToolOpenFragment>(7, O::finished);
+    auto secondPage = std::make_shared<MessageParts::ToolOpenFragment>(8, O::wip);
+    secondPage->content = "reading";
+    const auto pages = MO::merging({firstPage, secondPage});
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->id, 7);
+    EXPECT_EQ(pages->content, "reading");
+    EXPECT_EQ(pages->rawOpens, (std::vector{firstPage, secondPage}));
+
+    const auto reference = std::make_shared<MessageParts::FragmentReference>(7, "TOOL_OPEN");
+    auto firstFind = std::make_shared<MessageParts::ToolFindFragment>(9, F::noResult, "alpha");
+    firstFind->reference = reference;
+    auto secondFind = std::make_shared<MessageParts::ToolFindFragment>(10, F::wip, "alpha");
+    const auto finds = MessageParts::MergedFindFragment::merging({firstFind, secondFind});
+    ASSERT_TRUE(finds);
+    EXPECT_EQ(finds->status, F::wip);
+    EXPECT_EQ(finds->patterns, (std::vector<std::string>{"alpha", "alpha"})) << "repeats kept";
+    ASSERT_EQ(finds->references.size(), 1u);
+    EXPECT_EQ(finds->references.front(), reference);
 }
 
 TEST(AppUser, CodingEqualityAndMaskedMobile) {

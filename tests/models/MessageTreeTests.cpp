@@ -140,6 +140,25 @@ TEST_F(TreeFixture, ConfirmingARoundInTheEnginesOrder) {
     EXPECT_EQ(answer->accumulatedTokenUsage, 120);
 }
 
+// The latest round: an answer without branches (pile-ups do not count); a prompt whose chosen answer
+// has no branches, or that has no answer the store holds.
+TEST_F(TreeFixture, TheLatestRoundIgnoresPileUpsAndMissingAnswers) {
+    auto& prompt = *session->messageStore.at(1);
+    auto& answer = *session->messageStore.at(2);
+    EXPECT_TRUE(session->isLatestRound(answer));
+    EXPECT_TRUE(session->isLatestRound(prompt));
+    add(-5, 2, MessageRole::user);
+    ASSERT_EQ(answer.child.pileUpIds, (std::vector<MessageId>{-5}));
+    EXPECT_TRUE(session->isLatestRound(answer)) << "a pile-up is no branch";
+    EXPECT_TRUE(session->isLatestRound(prompt));
+    add(3, 2, MessageRole::user);
+    EXPECT_FALSE(session->isLatestRound(answer));
+    EXPECT_FALSE(session->isLatestRound(prompt)) << "its chosen answer has a branch";
+    prompt.child._current = 99;
+    EXPECT_TRUE(session->isLatestRound(prompt)) << "the chosen answer is not held";
+    EXPECT_TRUE(session->isLatestRound(*session->messageStore.at(-5))) << "a prompt without an answer";
+}
+
 TEST(MessageTree, StoreWithoutRootGivesAnEmptyPath) {
     auto session = ModelsTest::emptySession();
     session->insertMessage(message(1, rootMessageId, MessageRole::user));

@@ -208,7 +208,7 @@ TEST_F(BizResponseTests, OutsideHostsCannotSignOutOrPromptAnUpdate) {
             envelope(r.query == "u=1" ? 40005 : 40002, std::nullopt, R"({"alt_app":{"ios_app_id":"1"}})"));
     });
     // The same server under another host name is not the API host.
-    const std::string outside = "http://localhost:" + std::to_string(server.port()) + "/query";
+    const std::string outside = "https://localhost:" + std::to_string(server.port()) + "/query";
     auto guestHttp = std::make_shared<Http>(std::string("tok"), std::nullopt);
     run([&]() -> Task<int> {
         const auto none = Http::BizResponseOptions::none();
@@ -230,7 +230,7 @@ TEST_F(BizResponseTests, ARedirectedAnswerIsNotTheApiHostsAndGetsNoCredentials) 
     HttpHooks::shared().presentForceUpdate = [&](const auto&) { ++prompts; };
     HttpHooks::shared().monitoringDeviceId = [] { return std::string("rangers-1"); };
     // The same server under another host name stands for an outside host.
-    const std::string outside = "http://localhost:" + std::to_string(server.port()) + "/elsewhere";
+    const std::string outside = "https://localhost:" + std::to_string(server.port()) + "/elsewhere";
     std::vector<LocalService::Request> seen;
     std::mutex seenMutex;
     server.route("GET", "/elsewhere", [&](const LocalService::Request& r) {
@@ -382,6 +382,22 @@ TEST_F(BizResponseTests, ToastsCarryTheirTagsAndTraceIdLine) {
     EXPECT_EQ(toasts->toasts().size(), before);
 }
 
+// A service whose certificate the app does not trust (another certificate in front of it, or one for
+// another host name: both are refused the same way) is told as that, not as a network error.
+TEST_F(BizResponseTests, AnUntrustedCertificateIsToldAsSuch) {
+    LocalService::Server untrusted(LocalService::Server::Options{LocalService::TlsIdentity::makeSelfSigned(), 0});
+    Foundation::Settings::shared().set("api.baseURL", untrusted.baseUrl());
+    const auto result = span();
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(untrusted.requests().empty());
+    result.error().showDefaultToast(false);
+    Concurrency::MainActor::drain();
+    ASSERT_FALSE(toasts->toasts().empty());
+    EXPECT_EQ(toasts->toasts().back().content, Foundation::localizedString("serviceCertificateUntrustedToast"));
+    EXPECT_EQ(toasts->toasts().back().tag, "A-1202");
+    EXPECT_NE(Foundation::localizedString("serviceCertificateUntrustedToast"), "serviceCertificateUntrustedToast");
+}
+
 TEST_F(BizResponseTests, CancellingTheTaskCancelsTheRequestMidway) {
     server.route("POST", "/api/v0/client/span", [](const LocalService::Request&) {
         auto response = envelopeResponse(envelope(0));
@@ -453,6 +469,37 @@ TEST_F(BizResponseTests, ServedSecretsNestedOrEscapedNeverReachTheExcerpt) {
     span();
     const auto body = textOf(responseEvents().at(0), "http_response_body");
     EXPECT_EQ(body, R"({"code":40006,"data":{"sms_code":"[REDACTED]","token":"[REDACTED]","otp":"[REDACTED]"}})");
+}
+
+// What a failing service or a proxy in front of it answers: the report keeps what tells the failure
+// apart and none of the secrets it echoes.
+TEST_F(BizResponseTests, SecretsAFailingServiceEchoesNeverReachTheReport) {
+    const struct {
+        const char* name;
+        LocalService::Response response;
+        const char* kept;
+    } rows[] = {
+        {"a proxy's page echoing the request's headers",
+         LocalService::Response::text("<html><pre>Authorization: Bearer s3cr3t-1\nCookie: sid=s3cr3t-2; "
+                                      "theme=dark</pre>upstream busy</html>",
+                                      502, "text/html"),
+         "upstream busy"},
+        {"session keys and JSON inside a string",
+         envelopeResponse(R"({"code":40006,"msg":"retry","data":{"sid":"s3cr3t-3","state":"{\"ticket\":\"s3cr3t-4\"}"}})"),
+         R"("msg":"retry")"},
+        {"a form the service sent back",
+         LocalService::Response::text("error=invalid_grant&code=s3cr3t-5&captcha=s3cr3t-6", 400, "text/plain"),
+         "error=invalid_grant"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordedTelemetry::clear();
+        answer(row.response);
+        span();
+        const auto body = textOf(responseEvents().at(0), "http_response_body");
+        EXPECT_EQ(body.find("s3cr3t"), std::string::npos) << body;
+        EXPECT_NE(body.find(row.kept), std::string::npos) << body;
+    }
 }
 
 TEST_F(BizResponseTests, StreamedBodiesArriveInChunksAfterTheHead) {

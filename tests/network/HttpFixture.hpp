@@ -8,6 +8,7 @@
 #include "src/network/RSABodyEncryptor.hpp"
 #include "src/network/ToastSink.hpp"
 #include "tests/events/TelemetryFixture.hpp"
+#include "tests/network/LoopbackTls.hpp"
 #include "tests/network/ServiceAccounts.hpp"
 #include "tests/network/TestEncryptionKey.hpp"
 #include "tests/support/TestPaths.hpp"
@@ -38,7 +39,7 @@ class RecordingToastSink final : public ToastSink {
     std::vector<Toast> toasts_;
 };
 
-// A local service on loopback as the API host, the test key pair as the service's encryption key, a
+// A local service on loopback over https as the API host, the test key pair as the service's encryption key, a
 // fresh data folder, recorded toasts and events, and (once opened) the service's own accounts.
 class HttpFixture : public TelemetryFixture, protected ServiceAccounts {
   protected:
@@ -84,6 +85,7 @@ class HttpFixture : public TelemetryFixture, protected ServiceAccounts {
         options.seedOwner = accountId;
         return std::make_unique<LocalService::ConversationService>(server, options);
     }
-    LocalService::Server server;
+    LoopbackTls::Trust trust;
+    LocalService::Server server{LoopbackTls::serverOptions()};
     std::shared_ptr<RecordingToastSink> toasts;
 };

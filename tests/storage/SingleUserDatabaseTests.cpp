@@ -600,6 +600,55 @@ TEST_F(SingleUserDatabaseTest, ALongConversationKeepsItsOrderAndLeavesOutOnlyThe
     }
 }
 
+
+// A cache the app was ended on without a word (killed, a power cut) holds part of itself only in its
+// write-ahead log. Damage that leaves it readable then heals, or starts it empty, and the log says
+// once what was found and what was done.
+TEST_F(SingleUserDatabaseTest, ACacheThatLostPartOfItselfAfterASuddenEndSaysWhatWasFoundAndDone) {
+    const auto ended = folder.path() / "ended";
+    std::filesystem::create_directories(ended);
+    {
+        auto db = open();
+        runTask(db->saveSessionList({listRow("a", "A"), listRow("b", "B")}));
+        // The files as they lie while the app still has them open.
+        for (const std::string suffix : {".db", ".db-wal"}) {
+            std::filesystem::copy_file(folder.path() / ("user-1" + suffix), ended / ("x" + suffix));
+        }
+    }
+    ASSERT_GT(std::filesystem::file_size(ended / "x.db-wal"), 0u) << "nothing was left in the log";
+    const struct {
+        const char* name;
+        bool cutInHalf;
+        bool keepLog;
+        const char* said;
+        std::size_t rows;
+    } cases[] = {
+        {"the file cut short, its log whole", true, true, "was cut short", 2},
+        {"the log lost", false, false, "held no tables", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TemporaryFolder place;
+        const auto file = place.path() / "user-2.db";
+        std::filesystem::copy_file(ended / "x.db", file);
+        if (c.keepLog) std::filesystem::copy_file(ended / "x.db-wal", place.path() / "user-2.db-wal");
+        if (c.cutInHalf) std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+
+        Foundation::LogCapture log;
+        auto db = SingleUserDatabase::make("user-2", place.path());
+        EXPECT_EQ(runTask(db->loadSessionList()).size(), c.rows);
+        runTask(db->syncSessionList({listRow("c", "C")}));
+        EXPECT_EQ(runTask(db->loadSessionList()).size(), 1u);
+        const auto said = std::ranges::count_if(
+            log.lines(), [&](const std::string& line) { return line.find(c.said) != std::string::npos; });
+        EXPECT_EQ(said, 1) << ::testing::PrintToString(log.lines());
+        for (const auto& line : log.lines()) EXPECT_EQ(line.find("SingleUserDatabase."), std::string::npos) << line;
+        if (c.cutInHalf) {
+            EXPECT_EQ(std::filesystem::file_size(file) % 4096, 0u);
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace SingleUserDatabaseTests

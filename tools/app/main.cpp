@@ -34,6 +34,7 @@
 #include "platform/crypto/AesGcm.hpp"
 #include "platform/foundation/FileLocations.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/ProcessInfo.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/host/WindowHost.hpp"
 #include "platform/net/Session.hpp"
@@ -56,6 +57,7 @@
 #include "src/app/Shell/ApplicationMain.hpp"
 #include "src/app/Shell/RootViewController.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
+#include "src/network/Http.hpp"
 #include "src/storage/APPKVStorage.hpp"
 #include "src/storage/AppMMKVEngine.hpp"
 #include "src/storage/TokenProtection.hpp"
@@ -413,14 +415,15 @@ int main(int argc, char** argv) {
         } else if (argument == "--signed-in-as" && hasValue) {
             options.signedInAs = argv[++i];
         } else if (argument == "--sign-in" && hasValue) {
-            const char* password = std::getenv("VANTOREL_PASSWORD");
+            // Read once and cleared from the process: nothing started later (the browser, a second
+            // run) inherits it, and the environment block no longer shows it.
+            auto password = Foundation::ProcessInfo::takeEnvironmentSecret("VANTOREL_PASSWORD");
             if (!password) {
                 std::fputs("--sign-in needs the password in VANTOREL_PASSWORD\n", stderr);
                 return 2;
             }
-            options.signIn.emplace(argv[++i], password);
-            // Read once: nothing started later (the browser, a second run) inherits it.
-            ::unsetenv("VANTOREL_PASSWORD");
+            options.signIn.emplace(argv[++i], *password);
+            Foundation::ProcessInfo::wipe(*password);
         } else if (argument == "--prompt" && hasValue) {
             options.prompts.emplace_back(argv[++i]);
         } else if (argument == "--script" && hasValue) {
@@ -443,6 +446,10 @@ int main(int argc, char** argv) {
         } else {
             return usage();
         }
+    }
+    if (const auto refused = Http::refusedServiceAddress()) {
+        std::fprintf(stderr, "%s\n", refused->c_str());
+        return 2;
     }
     std::optional<Catalogue> catalogue;
     if (options.modelCatalogue) {
@@ -472,12 +479,16 @@ int main(int argc, char** argv) {
     startupTrace().step("arguments read");
     const auto app = startApplication(options.urls);
     startupTrace().step("application started");
-    if (options.signIn && !ChatScript::signIn(*app.sceneDelegate, options.signIn->first,
-                                              options.signIn->second, std::chrono::seconds(20))) {
-        std::fputs("the sign-in did not reach the chat screen\n", stderr);
-        std::fflush(stderr);
-        WebKit::WKWebView::endBrowserProcess();
-        std::_Exit(1);
+    if (options.signIn) {
+        const bool signedIn = ChatScript::signIn(*app.sceneDelegate, options.signIn->first,
+                                                 options.signIn->second, std::chrono::seconds(20));
+        Foundation::ProcessInfo::wipe(options.signIn->second);
+        if (!signedIn) {
+            std::fputs("the sign-in did not reach the chat screen\n", stderr);
+            std::fflush(stderr);
+            WebKit::WKWebView::endBrowserProcess();
+            std::_Exit(1);
+        }
     }
     if (catalogue && !giveCatalogue(std::move(*catalogue))) {
         std::fputs("--model-catalogue needs a signed-in account\n", stderr);
@@ -490,7 +501,9 @@ int main(int argc, char** argv) {
                        : options.script ? runScript(app, options)
                                         : runHeadless(app, options);
     // The app's objects live until the process ends, as on the phone: nothing is torn down but the
-    // browser, whose profile folder would be left behind.
+    // browser, whose profile folder would be left behind. The app is told first, so that what it
+    // keeps is whole on disk.
+    UIKit::UIApplication::shared().terminate();
     WebKit::WKWebView::endBrowserProcess();
     std::fflush(stdout);
     std::fflush(stderr);

@@ -14,6 +14,7 @@
 #include "src/Pages/Profile/ProfileSharedNavigationControllerTitle.hpp"
 #include "src/Pages/Profile/ProfileStyle.hpp"
 #include "src/app/Account/AccountContext.hpp"
+#include "src/foundation/ImageAssets.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 #include "src/foundation/TapGesture.hpp"
 #include "src/network/Api.hpp"
@@ -64,7 +65,7 @@ ShareListViewController::Cell::Cell()
     desc_->setFont(UIKit::UIFont::systemFont(14));
     desc_->setTextColor(ProfileStyle::secondaryText());
     auto configuration = UIKit::UIButton::Configuration::plain();
-    if (const auto image = UIKit::UIImage::named("Share/shareListMore")) {
+    if (const auto image = Asset::Share::shareListMore().image()) {
         configuration.image = image->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate);
     }
     configuration.baseForegroundColor =
@@ -177,7 +178,7 @@ ShareListViewController::StatusView::StatusView(std::function<void()> onRetry)
 void ShareListViewController::StatusView::update(Kind kind) {
     kind_ = kind;
     const auto image =
-        UIKit::UIImage::named(kind == Kind::fail ? "settings/shareList/fail" : "settings/shareList/empty");
+        (kind == Kind::fail ? Asset::SettingsShareList::fail() : Asset::SettingsShareList::empty()).image();
     iconView_->setImage(image ? image->withRenderingMode(UIKit::UIImageRenderingMode::alwaysTemplate)
                               : nullptr);
     title_->setText(Foundation::localizedString(kind == Kind::fail ? "shareListFail" : "shareListEmpty"));

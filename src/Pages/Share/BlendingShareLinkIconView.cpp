@@ -1,12 +1,13 @@
 #include "src/Pages/Share/BlendingShareLinkIconView.hpp"
 
 #include "platform/uikit/CALayer.hpp"
+#include "src/foundation/ImageAssets.hpp"
 
 using namespace UIKit;
 
 BlendingShareLinkIconView::BlendingShareLinkIconView() {
     setBackgroundColor(circleColor());
-    auto image = UIImage::named("Share/shareLinkIcon");
+    auto image = Asset::Share::shareLinkIcon().image();
     glyph_ =
         UIImageView::make(image ? image->withRenderingMode(UIImageRenderingMode::alwaysTemplate) : nullptr);
     glyph_->setTintColor(glyphColor());

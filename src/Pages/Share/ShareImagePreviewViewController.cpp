@@ -16,6 +16,7 @@
 #include "src/events/VTEvent.hpp"
 #include "src/events/VTEventShare.hpp"
 #include "src/Views/DeviceServices/PhotoLibrary.hpp"
+#include "src/foundation/ImageAssets.hpp"
 #include "src/foundation/TapGesture.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
 
@@ -99,7 +100,7 @@ ShareImagePreviewViewController::ShareImagePreviewViewController(
     auto saveConfig = std::make_shared<VTButton::IconTitleConfig>(
         Foundation::localizedString("shareImageSavePhoto"), UIColor::white(),
         UIFont::systemFont(17, UIFontWeightMedium), 1);
-    if (auto icon = UIImage::named("Share/download")) {
+    if (auto icon = Asset::Share::download().image()) {
         auto iconView = UIImageView::make(icon->withRenderingMode(UIImageRenderingMode::alwaysTemplate));
         iconView->setTintColor(UIColor::white());
         saveConfig->image = std::make_pair(iconView, CGSize{20, 20});

@@ -6,6 +6,7 @@
 #include "platform/uikit/UIFont.hpp"
 #include "src/Views/UIKit/VTButton.hpp"
 #include "src/Views/UIKit/VTButtonTitleConfig.hpp"
+#include "src/foundation/ImageAssets.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
 
 using namespace UIKit;
@@ -44,7 +45,7 @@ std::shared_ptr<UIButton> VTCropToolbar::buildCancelButton() {
     button->stateChangeConfig = std::make_pair(
         VTButton::onHighlightChange([](VTButton& b) { b.setAlpha(0.7); }, [](VTButton& b) { b.setAlpha(1); }),
         VTButton::StateChangeConfig::animateTouchDown);
-    button->addBlurBackground(UIImage::named("MultiModal/photo_cancel"), 0.7);
+    button->addBlurBackground(Asset::MultiModal::photoCancel().image(), 0.7);
     button->autoMaxCornerConfig = VTButton::AutoMaxCornerConfig{std::numeric_limits<CGFloat>::infinity()};
     button->accessibilityLabel = Foundation::localizedString("cancel");
     return button;

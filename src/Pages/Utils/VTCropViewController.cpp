@@ -9,6 +9,7 @@
 #include "platform/uikit/UIFont.hpp"
 #include "src/events/VTEvent.hpp"
 #include "src/events/VTEventShare.hpp"
+#include "src/foundation/ImageAssets.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
 
 using namespace UIKit;
@@ -35,7 +36,7 @@ std::shared_ptr<UILabel> makeGuideLabel(float opacity, std::optional<CGSize> off
 
 VTCropViewController::VTCropViewController(std::shared_ptr<const UIImage> image)
     : ImageCropViewController(std::move(image)),
-      rotateButton_(VTImageButton::make(UIImage::named("MultiModal/photo_rotate"))),
+      rotateButton_(VTImageButton::make(Asset::MultiModal::photoRotate().image())),
       startEditDate_(Concurrency::currentMediaTime()) {
     setupAppearance();
 }

@@ -3,10 +3,10 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/URL.hpp"
+#include "platform/uikit/SFSafariViewController.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "src/events/VTEvent.hpp"
 #include "src/Views/DeviceServices/SupportCenterURLReader.hpp"
-#include "src/foundation/PresentationHelpers.hpp"
 
 namespace {
 
@@ -38,6 +38,9 @@ void SupportCenter::open(std::optional<VTEvent::Properties::PageName> pageName,
         VTEvent::trackFeedbackPageOpen(pageName.value_or(VTEvent::Properties::PageName::unexpected));
         const std::string url = address();
         if (!isWebAddress(url) || !presenter) return;
-        presentSafari(*presenter, url);
+        // Always a page sheet, whatever the system: unlike presentSafari.
+        auto safari = std::make_shared<UIKit::SFSafariViewController>(url);
+        safari->modalPresentationStyle = UIKit::UIModalPresentationStyle::pageSheet;
+        presenter->present(safari, true);
     });
 }

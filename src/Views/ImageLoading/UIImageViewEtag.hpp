@@ -12,7 +12,7 @@
 // the URL's absolute string, so two spellings of one address have two tags.
 std::string etagCacheKey(const Foundation::URL& url);
 
-// UIImageView.setEtagImage(url:placeholder:): loads an image whose address stays while its content
+// Loads an image whose address stays while its content
 // changes (the user's avatar). Every load asks the server, conditionally when a tag is stored and
 // the bytes are still on disk; a 304 shows those bytes and writes nothing. A failed load leaves the
 // placeholder; nothing is reported.

@@ -1,6 +1,6 @@
 #include "src/Views/UIKit/VTLineView.hpp"
 
-#include "platform/uikit/UIScreen.hpp"
+#include "src/foundation/ScreenMetrics.hpp"
 
 using namespace UIKit;
 
@@ -13,7 +13,7 @@ void VTLineView::setLineColor(UIColor color) {
 
 void VTLineView::layoutSubviews() {
     UIView::layoutSubviews();
-    const CGFloat t = 1 / UIScreen::main().scale();
+    const CGFloat t = onePixel();
     const CGRect b = bounds();
     switch (lineStyle) {
         case LineStyle::verticalLeft: line_->setFrame({0, 0, t, b.height()}); break;

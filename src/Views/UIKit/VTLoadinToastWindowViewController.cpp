@@ -1,6 +1,7 @@
 #include "src/Views/UIKit/VTLoadinToastWindowViewController.hpp"
 
 #include "src/Views/UIKit/KitLayout.hpp"
+#include "src/foundation/ViewAnimationHelpers.hpp"
 
 using namespace UIKit;
 
@@ -8,11 +9,6 @@ namespace {
 const UIColor& defaultMaskColor() {
     static const UIColor color(0, 0, 0, 0.36);
     return color;
-}
-
-void fadeOut(const std::shared_ptr<UIView>& view, UIView::Completion completion = {}) {
-    UIView::animate(VTLoadinToastWindowViewController::fadeDuration, 0, UIViewAnimationOptions::curveEaseOut,
-                    [view] { view->setAlpha(0); }, std::move(completion));
 }
 }  // namespace
 
@@ -74,10 +70,10 @@ void VTLoadinToastWindowViewController::hide() {
     if (dispatchWorkItem_) dispatchWorkItem_->cancel();
     const auto generation = showGeneration_;
     std::weak_ptr<UIViewController> weakSelf = weak_from_this();
-    fadeOut(maskView_, [weakSelf, generation](bool) {
+    fadeOut(*maskView_, [weakSelf, generation](bool) {
         auto strong = std::static_pointer_cast<VTLoadinToastWindowViewController>(weakSelf.lock());
         // A show issued during the fade keeps the window blocking.
         if (strong && strong->showGeneration_ == generation) strong->setWindowTouches(false);
     });
-    fadeOut(loadingView_);
+    fadeOut(*loadingView_);
 }

@@ -3,15 +3,14 @@
 #include <limits>
 
 #include "platform/uikit/NSLayoutManager.hpp"
-#include "platform/uikit/UIScreen.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/VTButtonTitleConfig.hpp"
+#include "src/foundation/ScreenMetrics.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
 
 using namespace UIKit;
 
 namespace {
-CGFloat onePixel() { return 1 / UIScreen::main().scale(); }
 UIFontPtr okFont() { return UIFont::systemFont(17, UIFontWeightMedium); }
 UIFontPtr cancelFont() { return UIFont::systemFont(17); }
 }  // namespace

@@ -42,6 +42,7 @@ AccountManager::Environment AccountManager::Environment::standard() {
         Concurrency::spawnDetached(
             [user]() -> Concurrency::Task<void> { co_await ::saveAppUser(AppDatabase::shared(), user); });
     };
+    environment.keepSignIn = &TokenProtection::keepSignIn;
     return environment;
 }
 
@@ -132,22 +133,27 @@ AccountManager::ContextRef AccountManager::login(const AppModels::User& user) {
     const auto context = AccountContext::make(user);
     context->applySearchStateOnLogin();
     accountContext_ = context;
-    persistedUser_ = std::optional<AppModels::User>(user);
+    persist(user);
     if (environment_.saveAppUser) environment_.saveAppUser(user);
     return context;
+}
+
+void AccountManager::persist(const std::optional<AppModels::User>& user) {
+    persistedUser_ = user;
+    if (environment_.keepSignIn) environment_.keepSignIn(user);
 }
 
 bool AccountManager::logout(const AccountContext* context) {
     const auto current = accountContext_.wrappedValue();
     if (context && (!current || current.get() != context)) return false;
     if (current) accountContext_ = nullptr;
-    persistedUser_ = std::optional<AppModels::User>();
+    persist(std::nullopt);
     return current != nullptr;
 }
 
 void AccountManager::updatePersistedUser(const AppModels::User& user) {
     const auto persisted = persistedUser_.wrappedValue();
-    if (persisted && persisted->id == user.id) persistedUser_ = std::optional<AppModels::User>(user);
+    if (persisted && persisted->id == user.id) persist(user);
 }
 
 Combine::Publisher<std::vector<std::shared_ptr<AppModels::ModelConfig>>>

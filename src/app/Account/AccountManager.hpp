@@ -30,6 +30,8 @@ class AccountManager {
         std::function<void()> refetchRemoteSettings;
         // Writes the user's row of the app-wide user table, in the background.
         std::function<void(const AppModels::User&)> saveAppUser;
+        // Keeps the persisted user a second time (the keychain's copy), or removes it for none.
+        std::function<void(const std::optional<AppModels::User>&)> keepSignIn;
 
         static Environment standard();
     };
@@ -65,6 +67,7 @@ class AccountManager {
     Combine::Publisher<AccountContext::InputConfig> inputConfigPublisher() const;
 
   private:
+    void persist(const std::optional<AppModels::User>& user);
     void setAnalyticsUserId();
     void accountDidChange(const ContextRef& context);
     void contextDidChange(const ContextRef& from, const ContextRef& to);

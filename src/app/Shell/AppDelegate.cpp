@@ -14,6 +14,7 @@
 #include "src/storage/VTColorThemeStore.hpp"
 #include "src/app/Account/GuestContext.hpp"
 #include "src/app/Shell/LaunchHooks.hpp"
+#include "src/app/Shell/StorageNotices.hpp"
 #include "src/app/Shell/ThirdPartySDKs.hpp"
 #include "src/events/VTEvent.hpp"
 #include "src/foundation/ScreenMetrics.hpp"
@@ -22,7 +23,12 @@
 #include "src/network/IpLoc.hpp"
 #include "src/network/NWPathListener.hpp"
 #include "src/network/RegionManager.hpp"
+#include "platform/storage/Database.hpp"
 #include "src/storage/APPKVStorage.hpp"
+#include "src/storage/AppMMKVEngine.hpp"
+#include "src/storage/PersistEngine.hpp"
+
+#include <future>
 
 namespace {
 
@@ -33,6 +39,15 @@ APPKVStorage::RegionPublisher resolvedRegionCodes() {
             return region ? std::optional<std::string>(std::string(Foundation::toRaw(*region)))
                           : std::nullopt;
         });
+}
+
+// The settings' queued writes land and every database's log goes back into its file.
+void saveStoresWhole() {
+    std::promise<void> queued;
+    persistWriteQueue()->post([&queued] { queued.set_value(); });
+    queued.get_future().wait();
+    if (const auto& store = AppMMKVEngine::shared().mmkv()) store->flush();
+    Storage::Database::checkpointAll();
 }
 
 }  // namespace
@@ -70,6 +85,7 @@ bool AppDelegate::finishLaunching(const AppLaunchOptions& options) {
     APPKVStorage::setRegionSource(&resolvedRegionCodes);
     auto& storage = APPKVStorage::shared();
     VTColorThemeStore::install(std::make_shared<APPKVStorageColorThemeStore>(storage));
+    StorageNotices::shared().install();
     didRun(LaunchStep::keyValueStorage);
     auto& startup = ThirdPartySDKStartup::shared();
     startup.canCollectData = [] {
@@ -126,6 +142,13 @@ void AppDelegate::warmUpDiagramsAfterFirstFrame() {
 void AppDelegate::observeAppLifecycle() {
     auto clock = std::make_shared<LifecycleClock>(environment_.continuousClock);
     auto& center = Foundation::NotificationCenter::defaultCenter();
+    // The caches' write-ahead logs are written back into their files whenever the app may be ended
+    // without a word, so that the files alone hold everything (a log lost later loses nothing).
+    for (const char* name : {UIKit::UIApplicationDidEnterBackgroundNotification,
+                             UIKit::UIApplicationWillTerminateNotification}) {
+        cancels_.push_back(center.observe(Foundation::Notification::Name{name}, nullptr,
+                                          [](const Foundation::Notification&) { saveStoresWhole(); }));
+    }
     cancels_.push_back(
         center.observe(Foundation::Notification::Name{UIKit::UIApplicationDidEnterBackgroundNotification},
                        nullptr, [clock](const Foundation::Notification&) {

@@ -1,4 +1,5 @@
 #include "src/Pages/Profile/ProfileViewController.hpp"
+#include "src/app/Shell/StorageNotices.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
 
 #include "platform/concurrency/MainActor.hpp"
@@ -100,6 +101,7 @@ void SceneDelegate::connect(const std::shared_ptr<UIKit::UIWindowScene>& scene,
     Loading::shared().window = std::make_shared<VTLoadingToastWindow>(scene);
     Toast::shared().window = std::make_shared<VTToastWindow>(scene);
     installGlobalCodeReactions();
+    StorageNotices::shared().toastWindowReady();
     didRun(ConnectStep::toastWindows);
 
     const auto& hooks = ShellHooks::shared();

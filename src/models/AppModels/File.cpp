@@ -1,17 +1,9 @@
 #include "src/models/AppModels/File.hpp"
 
-#include <chrono>
-
+#include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/MainActor.hpp"
 
 namespace AppModels::MessageParts {
-
-namespace {
-// Seconds of the monotonic clock.
-double mediaTimeNow() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-}  // namespace
 
 std::string File::Status::description() const {
     switch (case_) {
@@ -51,7 +43,7 @@ File::File(std::string id, std::string name)
       fileName(std::move(name)),
       fileSize(0),
       previewable(true),
-      localCreatedAt(mediaTimeNow()) {}
+      localCreatedAt(Concurrency::currentMediaTime()) {}
 
 File::File(const ServerModels::File& s)
     : id(s.id),
@@ -63,7 +55,7 @@ File::File(const ServerModels::File& s)
       insertedAt(s.inserted_at),
       updatedAt(s.updated_at),
       previewable(s.previewable.value_or(true)),
-      localCreatedAt(mediaTimeNow()) {}
+      localCreatedAt(Concurrency::currentMediaTime()) {}
 
 File::File(const DBModel::Message::File& s)
     : id(s.id),
@@ -73,7 +65,7 @@ File::File(const DBModel::Message::File& s)
       insertedAt(s.insertedAt),
       updatedAt(s.updatedAt),
       previewable(s.previewable.value_or(true)),
-      localCreatedAt(mediaTimeNow()) {}
+      localCreatedAt(Concurrency::currentMediaTime()) {}
 
 // A released file stops its upload; the cancellation runs later on the main actor and holds only
 // the task, not the file.

@@ -297,19 +297,18 @@ bool Message::canOfferShare() const {
     return false;
 }
 
-int Message::continuationState() const {
+std::optional<InterruptedBarAction> Message::continuationState() const {
     using Q = ServerModels::MessageStatus;
-    constexpr int resumable = 0, continuable = 1, neither = 2;
     switch (status) {
         case MessageStatus::interrupted:
-            if (quasiStatus == Q::WIP) return resumable;
-            if (quasiStatus == Q::INCOMPLETE) return continuable;
-            return neither;
+            if (quasiStatus == Q::WIP) return InterruptedBarAction::resume;
+            if (quasiStatus == Q::INCOMPLETE) return InterruptedBarAction::continue_;
+            return std::nullopt;
         case MessageStatus::wip:
-            if (quasiStatus == Q::INCOMPLETE) return continuable;
-            return neither;
-        case MessageStatus::incomplete: return continuable;
-        default: return neither;
+            if (quasiStatus == Q::INCOMPLETE) return InterruptedBarAction::continue_;
+            return std::nullopt;
+        case MessageStatus::incomplete: return InterruptedBarAction::continue_;
+        default: return std::nullopt;
     }
 }
 

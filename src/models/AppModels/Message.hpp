@@ -28,6 +28,11 @@ namespace AppModels {
 
 enum class MessageRole { assistant, user };
 
+// What the interrupted bar under an answer offers: resume the stream the service still runs, or ask
+// the service to continue an answer it stopped. The bar's own name for it is
+// AgentMessageInterruptedView::Action.
+enum class InterruptedBarAction { resume, continue_ };
+
 // One node of a conversation. Messages are shared objects with identity: the stream engine patches
 // the very object the session stores. Main actor only.
 class Message : public PromptEditable {
@@ -113,9 +118,8 @@ public:
     bool canRegenerate() const;
     bool isShareable() const;
     bool canOfferShare() const;
-    // 0: cut off here while the service may still be producing it (resumable); 1: ended incomplete
-    // (continuable); 2: neither.
-    int continuationState() const;
+    // The action the interrupted bar offers; none hides the bar.
+    std::optional<InterruptedBarAction> continuationState() const;
     std::vector<std::string_view> fragmentTypeNames() const;
 
     MessageId id;

@@ -24,7 +24,9 @@
 #include "src/Views/UIKit/VTLoginModal2.hpp"
 #include "src/Views/UIKit/VTModalViewController.hpp"
 #include "src/storage/APPKVStorage.hpp"
+#include "platform/uikit/UIPasteboard.hpp"
 #include "tests/Pages/Login/LoginScreensFixture.hpp"
+#include "tests/support/HostEvents.hpp"
 #include "tests/support/KeysAsTexts.hpp"
 #include "tests/support/TestPaths.hpp"
 
@@ -34,6 +36,40 @@ namespace LoginScreensTests {
 
 class LoginScreens : public LoginScreensBase {
   protected:
+    // The window's desktop input: clicks and keys as the window host delivers them.
+    struct Keys {
+        LoginScreens& test;
+        Render::detail::HostInput input{1};
+        double now = 5000;
+        void send(const VtTest::HostEvent& e) {
+            input.handle(e, {test.window.get()}, now += 0.1);
+            test.settle();
+        }
+        void click(UIKit::UIView& view) {
+            for (const auto& e : VtTest::hostClick(view, *test.window)) send(e);
+        }
+        void paste(const std::string& text) {
+            UIKit::UIPasteboard::general().setString(text);
+            send(VtTest::hostShortcut('v'));
+        }
+    };
+    Keys keys{*this};
+
+    // The entry screen of mainland China, its terms agreed and the welcome seen.
+    std::shared_ptr<LoginViewController> showAgreedLogin() {
+        storeConsent();
+        APPKVStorage::shared().setAppWelcomeShowed(true);
+        const auto login = showLogin(RegionManager::Region::CN);
+        settle();
+        return login;
+    }
+    std::shared_ptr<PasswordLoginViewController> pushPasswordScreen(
+        const std::shared_ptr<LoginViewController>& login) {
+        auto screen = PasswordLoginViewController::make(login->vm(), RegionManager::Region::CN);
+        navigation->pushViewController(screen, false);
+        settle();
+        return screen;
+    }
     std::shared_ptr<PasscodeVerifyViewController> pushCodeScreen(
         const std::shared_ptr<LoginViewController>& login, RegionManager::Region region,
         PasscodeVerifyTypes::Usage usage = PasscodeVerifyTypes::Login{}) {
@@ -128,6 +164,8 @@ TEST_F(LoginScreens, TheAgreementRowTicksOnATapAndOpensItsLinks) {
     ASSERT_TRUE(safari);
     EXPECT_EQ(safari->url(), LoginViewController::privacyPolicyURL(RegionManager::Region::CN));
     EXPECT_EQ(safari->url(), "https://www.vantorel.com/policies/zh-CN/vantorel-privacy-policy.html");
+    EXPECT_EQ(safari->modalPresentationStyle, UIKit::UIModalPresentationStyle::overFullScreen)
+        << "the browser covers the screen on a system before 26";
 }
 
 TEST_F(LoginScreens, AgreementLinksEscapeWhatTheCarrierGives) {
@@ -152,10 +190,7 @@ TEST_F(LoginScreens, AgreementLinksEscapeWhatTheCarrierGives) {
 
 // The title is the usage's own key, not one whose text happens to read the same.
 TEST_F(LoginScreens, TheCodeScreenTitleIsTheKeyOfItsUsage) {
-    storeConsent();
-    APPKVStorage::shared().setAppWelcomeShowed(true);
-    const auto login = showLogin(RegionManager::Region::CN);
-    settle();
+    const auto login = showAgreedLogin();
     const VtTest::KeysAsTexts keys;
     const std::pair<PasscodeVerifyTypes::Usage, const char*> rows[] = {
         {PasscodeVerifyTypes::Login{}, "verificationCodeLoginTitle"},
@@ -170,10 +205,7 @@ TEST_F(LoginScreens, TheCodeScreenTitleIsTheKeyOfItsUsage) {
 }
 
 TEST_F(LoginScreens, TheCodeScreenChecksItsFieldsThenSignsIn) {
-    storeConsent();
-    APPKVStorage::shared().setAppWelcomeShowed(true);
-    const auto login = showLogin(RegionManager::Region::CN);
-    settle();
+    const auto login = showAgreedLogin();
     const auto screen = pushCodeScreen(login, RegionManager::Region::CN);
     EXPECT_EQ(screen->titleLb()->text(), Foundation::localizedString("verificationCodeLoginTitle"));
     auto& account = *screen->accountInput()->textField();
@@ -254,13 +286,8 @@ TEST_F(LoginScreens, TheCodeScreenChecksItsFieldsThenSignsIn) {
 }
 
 TEST_F(LoginScreens, ThePasswordScreenChecksThenSignsInAndOffersTheCodeForAForgottenOne) {
-    storeConsent();
-    APPKVStorage::shared().setAppWelcomeShowed(true);
-    const auto login = showLogin(RegionManager::Region::CN);
-    settle();
-    const auto screen = PasswordLoginViewController::make(login->vm(), RegionManager::Region::CN);
-    navigation->pushViewController(screen, false);
-    settle();
+    const auto login = showAgreedLogin();
+    const auto screen = pushPasswordScreen(login);
     EXPECT_EQ(screen->accountInput()->mode(), AccountInputView::Mode::phone);
     auto& account = *screen->accountInput()->textField();
     auto& secret = *screen->passwordInputView()->passwordInput();
@@ -296,6 +323,56 @@ TEST_F(LoginScreens, ThePasswordScreenChecksThenSignsInAndOffersTheCodeForAForgo
 
     secret.setText(password);
     tapView(*screen->loginButton());
+    finishFlow(*login->vm());
+    settle();
+    EXPECT_EQ(stack(), (std::vector<std::string>{"SessionViewController"}));
+}
+
+// A person pastes the number and the password with Ctrl+V, as the window delivers the keys: the
+// number is normalised, letters typed on the number pad are not taken, and the pasted password
+// signs in, though it cannot be copied out again.
+TEST_F(LoginScreens, ANumberAndAPasswordArePastedWithTheKeys) {
+    const auto login = showAgreedLogin();
+    const auto screen = pushPasswordScreen(login);
+    auto& account = *screen->accountInput()->textField();
+    auto& secret = *screen->passwordInputView()->passwordInput();
+    keys.click(account);
+    ASSERT_TRUE(account.isEditing());
+    keys.paste("+86 138 0013 8000");
+    EXPECT_EQ(account.text(), mobile);
+    keys.send(VtTest::hostText("x"));
+    EXPECT_EQ(account.text(), mobile) << "the number pad has no letters";
+    keys.click(secret);
+    ASSERT_TRUE(secret.isEditing());
+    keys.paste(password);
+    EXPECT_EQ(secret.text(), password);
+    UIKit::UIPasteboard::general().setString("");
+    keys.send(VtTest::hostShortcut('a'));
+    keys.send(VtTest::hostShortcut('c'));
+    EXPECT_EQ(UIKit::UIPasteboard::general().string(), "") << "a password is not copied";
+    keys.click(*screen->loginButton());
+    finishFlow(*login->vm());
+    settle();
+    EXPECT_EQ(stack(), (std::vector<std::string>{"SessionViewController"}));
+}
+
+// The code that came by text message is pasted into the code field with Ctrl+V and signs in.
+TEST_F(LoginScreens, ACodeIsPastedWithTheKeys) {
+    const auto login = showAgreedLogin();
+    const auto screen = pushCodeScreen(login, RegionManager::Region::CN);
+    auto& code = *screen->passCodeInput()->textView();
+    keys.click(*screen->accountInput()->textField());
+    keys.paste(mobile);
+    tapButton(screen->passCodeInput()->sendCodeButton());
+    settle();
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return service->lastCode(mobile).has_value(); },
+                                                 std::chrono::seconds(20)));
+    settle();
+    keys.click(code);
+    ASSERT_TRUE(code.isEditing());
+    keys.paste(*service->lastCode(mobile));
+    EXPECT_EQ(code.text(), *service->lastCode(mobile));
+    keys.click(*screen->confirmButton());
     finishFlow(*login->vm());
     settle();
     EXPECT_EQ(stack(), (std::vector<std::string>{"SessionViewController"}));

@@ -189,7 +189,8 @@ class SignInFixture : public ShellFixture {
     double clientStep = 0;
     int exits = 0;
     LocalService::PowService pow{server};
-    LocalService::TlsIdentity outsideIdentity = LocalService::TlsIdentity::makeSelfSigned();
+    // The certificate the test process trusts for the API host too.
+    LocalService::TlsIdentity outsideIdentity = LoopbackTls::identity();
     LocalService::Server outside{LocalService::Server::Options{outsideIdentity, 0}};
     std::unique_ptr<LocalService::DeviceRiskService> deviceRisk;
     std::unique_ptr<LocalService::SignInService> service;

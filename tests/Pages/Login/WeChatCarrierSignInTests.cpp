@@ -77,7 +77,8 @@ TEST_F(WeChatCarrierSignIn, ANewWeChatIdentityBindsANumberAndThenSignsInAtOnce) 
     withoutSim();
     APPKVStorage::shared().setAppWelcomeShowed(true);
     const auto login = showLogin(RegionManager::Region::CN);
-    settle();
+    // The carrier's refusal comes over https: the screen is ready once it has.
+    ASSERT_TRUE(until([&] { return login->regionInfoIsReady(); }));
     ASSERT_EQ(login->loginButtons().size(), 4u) << "WeChat, the code, Apple, the password";
     EXPECT_EQ(integerOf(eventsNamed("page_show").back(), "has_wechat"), 1);
     login->checkBox()->setChecked(true);
@@ -134,7 +135,7 @@ TEST_F(WeChatCarrierSignIn, ABannedWeChatAccountIsToldSoAndTheButtonWorksAgain) 
     ASSERT_TRUE(existing);
     // Linked by a first sign-in through the phone step, then banned.
     const auto login = showLogin(RegionManager::Region::CN);
-    settle();
+    ASSERT_TRUE(until([&] { return login->regionInfoIsReady(); }));
     login->checkBox()->setChecked(true);
     tapView(*login->loginButtons()[0]);
     ASSERT_TRUE(until([&] { return stack().size() == 2; }));

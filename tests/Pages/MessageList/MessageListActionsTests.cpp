@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/concurrency/Sleep.hpp"
 #include "platform/concurrency/Task.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileLocations.hpp"
@@ -23,6 +24,7 @@
 #include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
+#include "platform/uikit/UIWindowScene.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/AgentMessageCell.hpp"
@@ -35,6 +37,9 @@
 #include "src/Views/UIKit/FeedbackBadView/FeedbackBadViewController.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationBarView.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationController.hpp"
+#include "src/Views/UIKit/Toast.hpp"
+#include "src/Views/UIKit/VTToastContainerView.hpp"
+#include "src/Views/UIKit/VTToastWindow.hpp"
 #include "src/events/GCYManager.hpp"
 #include "src/events/RecordedTelemetry.hpp"
 #include "src/events/TelemetryClients.hpp"
@@ -294,6 +299,71 @@ TEST_F(ActionsFixture, ShareModePicksPairsShowsCirclesAndDropsPicksThatCanNoLong
     ASSERT_TRUE(answerCell);
     EXPECT_TRUE(answerCell->innerView().shareToggle().isHidden());
     EXPECT_EQ(answerCell->innerView().alpha(), 1.0);
+}
+
+// Share mode starts from the last answer's share action; a tap on an older prompt whose answer
+// cannot be shared picks nothing and shows the toast that says why: its own text for a filtered
+// answer, the other for one whose end is not certain.
+TEST_F(ActionsFixture, ARefusedPickShowsTheToastOfItsAnswersStatus) {
+    const auto scene = UIKit::UIWindowScene::make();
+    const auto toastWindow = std::make_shared<VTToastWindow>(scene);
+    Toast::shared().window = toastWindow;
+    // A hide still waiting holds the toast's views until its timer runs.
+    struct Uninstall {
+        ~Uninstall() {
+            Toast::shared().window.reset();
+            Concurrency::MainActor::advanceTime(
+                Concurrency::clampedNanoseconds((VTToastContainerView::displayDuration + 1) * 1e9));
+        }
+    } uninstall;
+    auto& toast = *toastWindow->toastViewController()->toastContainerView()->toastView();
+    conversation(2);
+    showInWindow();
+    double time = 1;
+    const auto tap = [&](const UIKit::UIView& view) {
+        window.layoutIfNeeded();
+        const auto frame = view.convertRectTo(view.bounds(), nullptr);
+        window.sendTouch(1, UIKit::UITouchPhase::began, {frame.midX(), frame.midY()}, time);
+        window.sendTouch(1, UIKit::UITouchPhase::ended, {frame.midX(), frame.midY()}, time + 0.05);
+        time += 1;
+        Concurrency::MainActor::drain();
+        list->layoutIfNeeded();
+    };
+    auto answerCell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(4));
+    ASSERT_TRUE(answerCell);
+    tap(answerCell->innerView().operationBar().buttonsGroup().shareBtn());
+    ASSERT_TRUE(list->isInShareMode());
+
+    using Q = ServerModels::MessageStatus;
+    struct Case {
+        const char* name;
+        MessageStatus status;
+        Q quasi;
+        std::optional<const char*> toastKey;  // none: the pair is picked
+    };
+    const Case cases[] = {
+        {"filtered", MessageStatus::contentFilter, Q::FINISHED, "shareContentFilterStatusToast"},
+        {"cut off", MessageStatus::interrupted, Q::FINISHED, "shareUncertainStatusToast"},
+        {"still running", MessageStatus::wip, Q::WIP, "shareUncertainStatusToast"},
+        {"too long", MessageStatus::contextLengthExceeded, Q::FINISHED, std::nullopt},
+    };
+    const auto prompt = session->messageStore.at(1), answer = session->messageStore.at(2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer->status = c.status;
+        answer->quasiStatus = c.quasi;
+        commitUpdate(2, MessageUpdateType::content);
+        toast.text.reset();
+        const auto promptCell = std::dynamic_pointer_cast<UserMessageCell>(cellOf(1));
+        ASSERT_TRUE(promptCell);
+        tap(promptCell->innerView());
+        EXPECT_EQ(prompt->clientStatus.isShareSelected, !c.toastKey);
+        EXPECT_EQ(answer->clientStatus.isShareSelected, !c.toastKey);
+        if (c.toastKey)
+            EXPECT_EQ(toast.text, Foundation::localizedString(*c.toastKey));
+        else
+            EXPECT_FALSE(toast.text);
+    }
 }
 
 TEST_F(ActionsFixture, CopyPutsTheTextOnThePasteboardAndReportsIt) {

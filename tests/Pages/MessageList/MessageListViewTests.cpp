@@ -233,22 +233,39 @@ TEST_F(Fixture, ABackToBottomPauseDuringAStreamAlwaysResumes) {
 TEST_F(Fixture, OperationBarsFollowTheMessageStatus) {
     conversation(2);
     show();
+    using Action = AgentMessageInterruptedView::Action;
     struct Case {
+        const char* name;
         MessageStatus status;
         ServerModels::MessageStatus quasi;
         bool signedIn;
-        bool barShown, buttons, regenerate, interrupted;
+        bool barShown, buttons, regenerate, share;
+        // The interrupted bar's action, and whether it carries the interrupted text; none: hidden.
+        std::optional<Action> interrupted;
     };
     using Q = ServerModels::MessageStatus;
     const Case cases[] = {
-        {MessageStatus::wip, Q::WIP, true, false, false, false, false},
-        {MessageStatus::finished, Q::FINISHED, true, true, true, true, false},
-        {MessageStatus::finished, Q::FINISHED, false, true, true, false, false},
-        {MessageStatus::contentFilter, Q::FINISHED, true, true, false, false, false},
-        {MessageStatus::interrupted, Q::WIP, true, true, false, false, true},
-        {MessageStatus::incomplete, Q::INCOMPLETE, true, true, true, true, true},
+        {"streaming", MessageStatus::wip, Q::WIP, true, false, false, false, false, std::nullopt},
+        {"finished", MessageStatus::finished, Q::FINISHED, true, true, true, true, true, std::nullopt},
+        {"finished, signed out", MessageStatus::finished, Q::FINISHED, false, true, true, false, false,
+         std::nullopt},
+        {"filtered", MessageStatus::contentFilter, Q::FINISHED, true, true, false, false, false,
+         std::nullopt},
+        {"too long", MessageStatus::contextLengthExceeded, Q::FINISHED, true, true, true, false, true,
+         std::nullopt},
+        {"cut off, still running", MessageStatus::interrupted, Q::WIP, true, true, false, false, false,
+         Action::resume},
+        {"cut off, service done", MessageStatus::interrupted, Q::FINISHED, true, true, true, true, true,
+         std::nullopt},
+        {"cut off, service stopped", MessageStatus::interrupted, Q::INCOMPLETE, true, true, true, true, true,
+         Action::continue_},
+        {"streaming, service stopped", MessageStatus::wip, Q::INCOMPLETE, true, true, true, true, true,
+         Action::continue_},
+        {"incomplete", MessageStatus::incomplete, Q::INCOMPLETE, true, true, true, true, true,
+         Action::continue_},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         model->signedIn = c.signedIn;
         auto m = session->messageStore.at(4);
         m->status = c.status;
@@ -257,14 +274,29 @@ TEST_F(Fixture, OperationBarsFollowTheMessageStatus) {
         auto cell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(4));
         ASSERT_TRUE(cell);
         auto& bar = cell->innerView().operationBar();
-        const auto label = std::to_string(static_cast<int>(c.status)) + (c.signedIn ? " in" : " out");
-        EXPECT_EQ(!bar.isHidden(), c.barShown) << label;
+        EXPECT_EQ(!bar.isHidden(), c.barShown);
         if (!c.barShown) continue;
-        EXPECT_EQ(!bar.buttonsGroup().isHidden(), c.buttons) << label;
+        EXPECT_EQ(!bar.buttonsGroup().isHidden(), c.buttons);
         if (c.buttons) {
-            EXPECT_EQ(!bar.buttonsGroup().regenerateBtn().isHidden(), c.regenerate) << label;
+            EXPECT_EQ(!bar.buttonsGroup().regenerateBtn().isHidden(), c.regenerate);
+            EXPECT_EQ(!bar.buttonsGroup().shareBtn().isHidden(), c.share);
         }
-        EXPECT_EQ(!bar.interruptedView().isHidden(), c.interrupted) << label;
+        auto& interrupted = bar.interruptedView();
+        EXPECT_EQ(!interrupted.isHidden(), c.interrupted.has_value());
+        if (!c.interrupted) continue;
+        ASSERT_TRUE(interrupted.config());
+        EXPECT_EQ(interrupted.config()->action, *c.interrupted);
+        // Resume says why in the framed row; continue stands alone.
+        if (*c.interrupted == Action::resume) {
+            EXPECT_EQ(interrupted.config()->style.message,
+                      Foundation::localizedString("agentInterruptedText"));
+            EXPECT_FALSE(interrupted.horizontalContainer().isHidden());
+            EXPECT_EQ(interrupted.hMessageLabel().text(),
+                      Foundation::localizedString("agentInterruptedText"));
+        } else {
+            EXPECT_FALSE(interrupted.config()->style.message);
+            EXPECT_FALSE(interrupted.standaloneActionButton().isHidden());
+        }
     }
     // An older answer, with a reply after it and no branches, shows no bar.
     auto older = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(2));

@@ -942,7 +942,8 @@ class Rebinding : public AccountScreen {
         AccountScreen::TearDown();
         Net::Session::setDefaultTrustedCertificatesPem(std::nullopt);
     }
-    LocalService::TlsIdentity outsideIdentity = LocalService::TlsIdentity::makeSelfSigned();
+    // The certificate the test process trusts for the API host too.
+    LocalService::TlsIdentity outsideIdentity = LoopbackTls::identity();
     LocalService::Server outside{LocalService::Server::Options{outsideIdentity, 0}};
     std::unique_ptr<LocalService::DeviceRiskService> deviceRisk;
     std::string codeFor(const std::string& target) {

@@ -7,6 +7,7 @@
 #include "src/Views/UIKit/Toast.hpp"
 #include "src/storage/VTColorThemeStore.hpp"
 #include "src/app/Shell/ShellHooks.hpp"
+#include "src/app/Shell/StorageNotices.hpp"
 #include "src/app/Shell/ThirdPartySDKs.hpp"
 #include "src/app/Update/UpdateManager.hpp"
 #include "src/network/RegionManager.hpp"
@@ -27,6 +28,7 @@ class ShellFixture : public AccountFixture {
         RegionManager::resetSharedForTesting();
         ShellHooks::shared() = ShellHooks{};
         UpdateManager::resetSharedForTesting();
+        StorageNotices::shared().resetForTesting();
     }
     void TearDown() override {
         Concurrency::MainActor::drain();
@@ -38,6 +40,7 @@ class ShellFixture : public AccountFixture {
         ShellHooks::shared() = ShellHooks{};
         VTColorThemeStore::install(nullptr);
         ThirdPartySDKs::resetForTesting();
+        StorageNotices::shared().resetForTesting();
         AccountFixture::TearDown();
     }
 

@@ -229,9 +229,10 @@ LocalService::Response redirectTo(std::string location, int status = 302) {
 }
 
 TEST(NetSession, RedirectsKeepHostBoundHeadersToTheirHostAndReportTheURLThatAnswered) {
-    LocalService::Server server;
+    const auto identity = LocalService::TlsIdentity::makeSelfSigned();
+    LocalService::Server server(LocalService::Server::Options{identity, 0});
     // The same server under another host name stands for another host.
-    const std::string elsewhere = "http://localhost:" + std::to_string(server.port());
+    const std::string elsewhere = "https://localhost:" + std::to_string(server.port());
     server.route("GET", "/here", [](const auto&) { return redirectTo("/landed"); });
     server.route("GET", "/away", [elsewhere](const auto&) { return redirectTo(elsewhere + "/landed"); });
     server.route("GET", "/landed", [](const auto&) { return LocalService::Response::json(R"({"ok":1})"); });
@@ -241,7 +242,7 @@ TEST(NetSession, RedirectsKeepHostBoundHeadersToTheirHostAndReportTheURLThatAnsw
     server.route("GET", "/echo-get", [](const auto& r) {
         return LocalService::Response::json("{\"got\":\"" + r.method + "\"}");
     });
-    Net::Session session(Net::Session::Configuration{60, std::nullopt, {"x-device-id"}});
+    Net::Session session(Net::Session::Configuration{60, identity.certificatePem, {"x-device-id"}});
     const Net::HTTPHeaders headers{
         {"Authorization", "Bearer t"}, {"x-device-id", "d-1"}, {"x-client-platform", "ios"}};
 
@@ -285,6 +286,40 @@ TEST(NetSession, RedirectsKeepHostBoundHeadersToTheirHostAndReportTheURLThatAnsw
     const auto seen = fetch(server.baseUrl() + "/see-other", Net::HTTPMethod::post, R"({"k":"v"})");
     EXPECT_EQ(seen.data.value_or(""), R"({"got":"GET"})");
     EXPECT_TRUE(server.requestsTo("/echo-get").at(0).body.empty());
+}
+
+// A credential never crosses the network in clear, not even to loopback: the request fails before
+// anything is sent. The same request without one goes out.
+TEST(NetSession, CredentialsAreNeverSentOverPlainHttp) {
+    LocalService::Server plain;
+    plain.route("GET", "/x", [](const auto&) { return LocalService::Response::json("{}"); });
+    Net::Session session(Net::Session::Configuration{60, std::nullopt, {"x-guest-token"}});
+    const struct {
+        const char* name;
+        Net::HTTPHeaders headers;
+        bool sent;
+    } rows[] = {
+        {"a bearer token", {{"Authorization", "Bearer t-1"}, {"x-client-platform", "ios"}}, false},
+        {"a cookie", {{"Cookie", "sid=1"}}, false},
+        {"a header the session binds to its host", {{"x-guest-token", "g-1"}}, false},
+        {"nothing secret", {{"x-client-platform", "ios"}, {"Authorization", ""}}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        plain.clearRequests();
+        Collected got;
+        session.request(plain.baseUrl() + "/x", Net::HTTPMethod::get, std::nullopt, nullptr, row.headers)
+            ->response(MainActor::executor(), collect(got));
+        ASSERT_TRUE(MainActor::runUntil([&] { return got.calls == 1; }));
+        EXPECT_EQ(plain.requests().size(), row.sent ? 1u : 0u);
+        if (row.sent) {
+            EXPECT_FALSE(got.response.error);
+        } else {
+            ASSERT_TRUE(got.response.error);
+            EXPECT_EQ(got.response.error->underlyingCode(),
+                      Net::URLError::appTransportSecurityRequiresSecureConnection);
+        }
+    }
 }
 
 TEST(NetSession, RedirectsNeverLeaveHttpsForHttpAndEndAfterTen) {

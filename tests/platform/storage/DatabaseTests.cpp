@@ -427,3 +427,33 @@ TEST_F(DatabaseTest, ARowThatWritesTooFewValuesIsRefusedAndNothingIsWritten) {
 }  // namespace
 
 }  // namespace DatabaseTests
+
+namespace DatabaseTests {
+
+// The cache must never live in its write-ahead log: the log goes back into the file once it passes a
+// megabyte, and its file is cut back, however much is written between two checkpoints; checkpoint()
+// writes it all back at once, so the file alone is then the whole database.
+TEST_F(DatabaseTest, TheWriteAheadLogStaysSmallAndACheckpointLeavesTheFileWhole) {
+    auto db = open();
+    auto notes = db.table<Note>("notes");
+    ASSERT_TRUE(notes.createIfNotExists());
+    const auto log = folder.path() / "test.db-wal";
+    std::uintmax_t largest = 0;
+    for (std::int64_t i = 1; i <= 1500; ++i) {
+        ASSERT_TRUE(notes.insertOrReplace(note(i, std::string(2000, 'n'))));
+        largest = std::max(largest, std::filesystem::file_size(log));
+    }
+    EXPECT_LT(largest, std::uintmax_t{1536} << 10) << "the log outgrew its checkpoints";
+
+    ASSERT_TRUE(db.checkpoint());
+    EXPECT_EQ(std::filesystem::file_size(log), 0u);
+    const auto copy = folder.path() / "copy.db";
+    std::filesystem::copy_file(folder.path() / "test.db", copy);
+    auto alone = Database::open(copy);
+    ASSERT_TRUE(alone);
+    const auto copied = alone->table<Note>("notes").select();
+    ASSERT_TRUE(copied) << copied.error().description();
+    EXPECT_EQ(copied->size(), 1500u);
+}
+
+}  // namespace DatabaseTests

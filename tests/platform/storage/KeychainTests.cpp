@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -30,20 +31,36 @@ std::string fileText(const std::filesystem::path& path) {
 // secret store is reachable (a desktop's own bus is put aside for them).
 class NoSecretStore : public ::testing::Environment {
   public:
-    void SetUp() override { ::unsetenv("DBUS_SESSION_BUS_ADDRESS"); }
+    void SetUp() override {
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
 };
 const auto* const noSecretStore = ::testing::AddGlobalTestEnvironment(new NoSecretStore);
 
-TEST(Keychain, WithoutASecretStoreTheItemGoesToTheFileAndTheFallbackIsLogged) {
+// The file is readable by its user alone, and the log says once, plainly, what that protects.
+TEST(Keychain, WithoutASecretStoreTheItemGoesToTheFileAndTheFallbackIsLoggedOnce) {
     TemporaryFolder folder;
     Foundation::LogCapture capture;
-    Keychain keychain(folder.path());
+    const auto previous = ::umask(0);  // a permissive umask changes nothing
+    Keychain keychain(folder.path() / "Keychain");
     ASSERT_TRUE(keychain.add("svc", "key", bytes("kept-in-the-file")));
+    ::umask(previous);
     EXPECT_TRUE(capture.contains("keychain: no secret store is reachable (no session bus); the item is kept in the file " +
-                                 keychain.fileForService("svc").string()));
+                                 keychain.fileForService("svc").string() + ", readable by this user alone"));
+    EXPECT_TRUE(capture.contains("opens what it protects for anyone who can read this user's files"));
     EXPECT_NE(fileText(keychain.fileForService("svc")).find("key"), std::string::npos);
     EXPECT_EQ(keychain.find("svc", "key").value(), bytes("kept-in-the-file"));
+    ASSERT_TRUE(keychain.update("svc", "key", bytes("kept-again")));
     for (const auto& line : capture.lines()) EXPECT_EQ(line.find("kept-in-the-file"), std::string::npos) << line;
+    const auto told = std::ranges::count_if(
+        capture.lines(), [](const std::string& line) { return line.find("no secret store") != std::string::npos; });
+    EXPECT_EQ(told, 1);
+    const auto mode = [](const std::filesystem::path& path) {
+        return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+    };
+    EXPECT_EQ(mode(keychain.fileForService("svc")), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(mode(keychain.folder()), std::filesystem::perms::owner_all);
 }
 
 TEST(Keychain, AddFindUpdateRemoveFollowItemSemantics) {

@@ -101,10 +101,13 @@ TEST_F(TextEditingTest, SelectionCopyCutAndPasteGoThroughThePasteboard) {
     ASSERT_TRUE(tv->becomeFirstResponder());
     tv->insertText("hello 🙂 world");
     tv->setSelectedRange({6, 0});
-    tv->extendSelection(1);
+    const auto extend = [&](int by) {
+        for (; by != 0; by += by > 0 ? -1 : 1) tv->moveCaret(UITextStep::character, by > 0, true);
+    };
+    extend(1);
     EXPECT_EQ(tv->selectedRange(), (NSRange{6, 2})) << "one code point: the emoji's two units";
-    tv->extendSelection(2);
-    tv->extendSelection(-4);
+    extend(2);
+    extend(-4);
     EXPECT_EQ(tv->selectedRange(), (NSRange{5, 1})) << "the selection turns round its anchor";
     tv->setSelectedRange({0, 5});
     tv->copy();

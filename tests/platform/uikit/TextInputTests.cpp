@@ -74,7 +74,8 @@ TEST_F(TextInputTest, TypingGoesThroughTheDelegateAndMovesTheCaret) {
     tv->setText("set");
     EXPECT_TRUE(d->calls.empty());
     EXPECT_EQ(tv->selectedRange(), (NSRange{3, 0}));
-    tv->moveCaret(-2);
+    tv->moveCaret(UITextStep::character, false, false);
+    tv->moveCaret(UITextStep::character, false, false);
     EXPECT_EQ(tv->selectedRange(), (NSRange{1, 0}));
     tv->resignFirstResponder();
     EXPECT_EQ(d->calls.back(), "didEnd");

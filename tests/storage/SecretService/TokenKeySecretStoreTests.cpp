@@ -79,6 +79,30 @@ TEST_F(TokenKeySecretStore, TheTokenKeyLivesInTheSecretStoreAndNotBesideTheSeale
     EXPECT_FALSE(*other);
 }
 
+// A session whose bus lies at its standard place, without its address in the environment, still has
+// its secret store preferred to the file.
+TEST_F(TokenKeySecretStore, ASessionBusAtItsStandardPlaceIsUsedWithoutItsAddress) {
+    const std::string prefix = "unix:path=";
+    ASSERT_TRUE(busAddress.starts_with(prefix)) << busAddress;
+    const auto socket = busAddress.substr(prefix.size(), busAddress.find(',') - prefix.size());
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    ASSERT_TRUE(runtime && *runtime);
+    const auto standard = std::filesystem::path(runtime) / "bus";
+    std::filesystem::create_symlink(socket, standard);
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    Foundation::LogCapture log;
+    {
+        auto persisted = TokenProtection::persistedUser(store, protector());
+        persisted = sampleUser();
+        store->flush();
+    }
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
+    std::filesystem::remove(standard);
+    EXPECT_FALSE(log.contains("no secret store is reachable")) << ::testing::PrintToString(log.lines());
+    EXPECT_FALSE(std::filesystem::exists(keychainFile()));
+    EXPECT_EQ(TokenProtection::persistedUser(store, protector()).wrappedValue(), sampleUser());
+}
+
 TEST_F(TokenKeySecretStore, AUserSignedInWithTheFileKeyStaysSignedInOnceTheKeyMovesIntoTheStore) {
     Foundation::LogCapture log;
     // The version before kept the key in the file; so does a start without a reachable store.

@@ -19,6 +19,7 @@
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/events/VTEvent.hpp"
+#include "src/foundation/ImageAssets.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/ToastSink.hpp"
@@ -115,20 +116,20 @@ std::shared_ptr<UIKit::UITableViewCell> AccountManagementViewController::makeCel
     };
     switch (item) {
         case Item::accountMobile:
-            content.image = makeRowIcon(UIKit::UIImage::named("settings/phone"));
+            content.image = makeRowIcon(Asset::Settings::phone().image());
             content.title = makeRowTitle("profileMobile");
             cell->accessibilityTraits = UIKit::UIAccessibilityTraits::staticText;
             accessory = mobileAccessoryView_;
             if (accessory) accessory->sizeToFit();
             break;
         case Item::accountEmail:
-            content.image = makeRowIcon(UIKit::UIImage::named("settings/letter"));
+            content.image = makeRowIcon(Asset::Settings::letter().image());
             content.title = makeRowTitle("profileEmail");
             content.secondaryText = makeRowSecondaryText(user.email);
             cell->accessibilityTraits = UIKit::UIAccessibilityTraits::staticText;
             break;
         case Item::accountWeChat:
-            content.image = makeRowIcon(UIKit::UIImage::named("Auth/wechat_new"), true);
+            content.image = makeRowIcon(Asset::Auth::wechatNew().image(), true);
             content.title = makeRowTitle("profileWechatAccountTitle");
             cell->accessibilityTraits = UIKit::UIAccessibilityTraits::staticText;
             updateWechatAccessoryText();

@@ -3,10 +3,10 @@
 #include "platform/concurrency/Clock.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/UIImpactFeedbackGenerator.hpp"
-#include "platform/uikit/UIScreen.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/SideViewController/SlideGestureRecognizer.hpp"
 #include "src/foundation/ResponderHelpers.hpp"
+#include "src/foundation/ScreenMetrics.hpp"
 #include "src/foundation/TapGesture.hpp"
 
 #include <algorithm>
@@ -94,7 +94,7 @@ void SidebarViewController::viewDidLoad() {
         sidebarSeperator_->topAnchor().constraintEqualTo(root->topAnchor()),
         sidebarSeperator_->bottomAnchor().constraintEqualTo(root->bottomAnchor()),
         trailingEdge(*sidebarSeperator_, rtl).constraintEqualTo(leadingEdge(main, rtl)),
-        sidebarSeperator_->widthAnchor().constraintEqualToConstant(1 / UIKit::UIScreen::main().scale()),
+        sidebarSeperator_->widthAnchor().constraintEqualToConstant(onePixel()),
         maskView_->topAnchor().constraintEqualTo(main.topAnchor()),
         maskView_->bottomAnchor().constraintEqualTo(main.bottomAnchor()),
         maskView_->leadingAnchor().constraintEqualTo(main.leadingAnchor()),

@@ -5,13 +5,13 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
-#include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/Markdown/Markup.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/Toast.hpp"
 #include "src/foundation/ImageAssets.hpp"
+#include "src/foundation/ScreenMetrics.hpp"
 #include "src/foundation/Typography.hpp"
 #include "src/models/AppModels/Message.hpp"
 
@@ -53,7 +53,7 @@ BlockCodeNodeView<Adapter>::BlockCodeNodeView(std::shared_ptr<AgentMessageContex
     : bannerDivider_(UIView::make()), context_(std::move(context)) {
     auto line = UIView::make();
     line->setBackgroundColor(Palette::divider());
-    ViewFlexLayout::of(*line).width(::Layout::FlexLength::percent(100)).height(1 / UIScreen::main().scale());
+    ViewFlexLayout::of(*line).width(::Layout::FlexLength::percent(100)).height(onePixel());
     bannerDivider_->addSubview(line);
     setBackgroundColor(Palette::codeBlockBackground());
     layer()->cornerRadius = cornerRadius();

@@ -1,6 +1,5 @@
 #include "src/Views/UIKit/Markdown/Nodes/TableCell.hpp"
 
-#include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/Views/UIKit/ColorHelpers.hpp"
 #include "src/Views/UIKit/Palette.hpp"
@@ -9,7 +8,7 @@
 using namespace UIKit;
 
 CGFloat tableBorderWidth() {
-    return hairlineWidthForScale(UIScreen::main().scale());
+    return hairlineWidth();
 }
 
 template <MarkdownAdapter Adapter>

@@ -15,6 +15,7 @@
 #include "platform/uikit/UIWindow.hpp"
 #include "src/Views/UIKit/ColorHelpers.hpp"
 #include "src/Views/UIKit/VTColorThemeKit.hpp"
+#include "src/foundation/ImageAssets.hpp"
 #include "src/storage/VTColorThemeStore.hpp"
 #include "src/Views/UIKit/VTLineView.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
@@ -138,7 +139,7 @@ void fadeSnapshotOut(std::vector<std::uint32_t>& pixels, int pixelWidth, int end
 std::shared_ptr<UIView> makeSnapshotHeaderView(CGFloat width) {
     auto header = UIView::make({0, 0, width, SnapshotGenerator::headerHeight});
     header->setBackgroundColor(SnapshotGenerator::pageBackgroundColor());
-    if (auto logo = UIImage::named("Share/shareLogo")) {
+    if (auto logo = Asset::Share::shareLogo().image()) {
         auto view = UIImageView::make(logo->withRenderingMode(UIImageRenderingMode::alwaysTemplate));
         view->setTintColor(snapshotLogoTint());
         view->setFrame({32, 72, logo->size().width, logo->size().height});

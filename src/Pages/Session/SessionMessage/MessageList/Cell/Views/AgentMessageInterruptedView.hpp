@@ -21,7 +21,7 @@ class AgentMessageInterruptedView : public UIKit::UIView, public Themable {
         static Style withMessage(std::string text) { return {std::move(text)}; }
         friend bool operator==(const Style&, const Style&) = default;
     };
-    enum class Action { resume, continue_ };
+    using Action = AppModels::InterruptedBarAction;
     struct Config {
         Style style;
         Action action = Action::resume;

@@ -198,12 +198,12 @@ bool AgentMessageOperationBar::configure(const std::shared_ptr<AppModels::Messag
         setFlexShown(*buttonsGroup_, true);
         buttonsGroup_->update(*message, isSignedIn, sessionType);
     }
-    const int continuation = message->continuationState();
+    const auto continuation = message->continuationState();
     using Interrupted = AgentMessageInterruptedView;
-    if (sessionType == AppModels::SessionType::sharePreview || continuation == 2) {
+    if (sessionType == AppModels::SessionType::sharePreview || !continuation) {
         interruptedView_->configure(std::nullopt);
         setFlexShown(*interruptedView_, false);
-    } else if (continuation == 0) {
+    } else if (*continuation == Interrupted::Action::resume) {
         UIKit::ViewFlexLayout::of(*interruptedView_).marginTop(4);
         interruptedView_->configure(Interrupted::Config{
             Interrupted::Style::withMessage(Foundation::localizedString("agentInterruptedText")),
