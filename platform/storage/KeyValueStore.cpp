@@ -86,6 +86,9 @@ constexpr std::string_view longKeyPrefix{"\0long:", 6};
 constexpr std::size_t longKeySize = longKeyPrefix.size() + SHA256_DIGEST_LENGTH;
 constexpr std::size_t maxLongKeySize = std::size_t{1} << 20;
 
+// A key a caller may use: 1 byte to 1 MiB, not beginning with NUL.
+bool isCallerKey(std::string_view key) { return !key.empty() && key.front() != '\0' && key.size() <= maxLongKeySize; }
+
 std::string hashedKey(std::string_view key) {
     std::string stored(longKeyPrefix);
     stored.resize(longKeySize);
@@ -175,7 +178,7 @@ struct KeyValueStore::Impl {
     std::thread writer;
 
     std::expected<void, KeyValueError> checkKey(std::string_view key) const {
-        if (key.empty() || key.front() == '\0' || key.size() > maxLongKeySize) {
+        if (!isCallerKey(key)) {
             return std::unexpected(
                 KeyValueError{KeyValueError::Kind::invalidKey, 0, "keys hold 1 byte to 1 MiB and do not begin with NUL"});
         }
@@ -486,9 +489,12 @@ std::expected<std::vector<std::string>, KeyValueError> KeyValueStore::keys() con
         MDB_val data{};
         for (code = mdb_cursor_get(raw, &key, &data, MDB_FIRST); code == 0;
              code = mdb_cursor_get(raw, &key, &data, MDB_NEXT)) {
+            // A damaged file may hold a name no caller can write (empty, or beginning with NUL), which
+            // no call could read or remove: it is not listed.
             if (!isHashedKey(key)) {
-                names.emplace(static_cast<const char*>(key.mv_data), key.mv_size);
-            } else if (const auto parts = splitLongValue(data)) {
+                const std::string_view name(static_cast<const char*>(key.mv_data), key.mv_size);
+                if (isCallerKey(name)) names.emplace(name);
+            } else if (const auto parts = splitLongValue(data); parts && isCallerKey(parts->first)) {
                 names.emplace(parts->first);
             }
         }
