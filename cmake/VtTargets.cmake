@@ -89,7 +89,7 @@ function(vt_test name)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${ARG_LAUNCHER})
   endif()
   target_include_directories(${name} PRIVATE ${VT_SOURCE_ROOT})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vt_test_paths vt_build_flags GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} vt_test_paths vt_test_main vt_build_flags GTest::gmock)
   # Test bodies are mostly assertion macros whose optimisation costs more to compile than it saves
   # when they run; the code under test keeps the libraries' level.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)

@@ -1,5 +1,5 @@
 // How long the first diagram of a run takes against later ones. The whole app starts in a window host
-// (its start-up warms the diagram browser up once the first frame is drawn) and sends a prompt whose
+// (the diagram browser starts with the first diagram, not with the app) and sends a prompt whose
 // answer the local service streams over HTTPS on loopback: some text, then diagram blocks with text
 // between them, in deltas every 30 ms. For each diagram, the time from the service handing its
 // closing fence to the connection to the end of the frame in which the diagram's view holds its
@@ -126,7 +126,9 @@ int main() {
     app.afterFrame = [&](Clock::time_point frameEnd) {
         if (!firstFrame) firstFrame = frameEnd;
         if (!browserUp && WebKit::detail::Browser::shared().isRunning()) browserUp = frameEnd;
-        if (!pageReady && app.frames() > 1 && !MermaidService::shared().renderer->webViews.empty())
+        // Only the diagram renderer starts the browser here: once it runs, the renderer exists, and
+        // asking it does not start it.
+        if (!pageReady && browserUp && !MermaidService::shared().renderer->webViews.empty())
             pageReady = frameEnd;
         std::vector<Clock::time_point> fencesNow;
         {

@@ -4,24 +4,33 @@
 // of the first frame whose answer text shows it, in frames of the app's display. The answer's text in
 // a frame is what its text views hold after that frame's layout and drawing, where they are on the
 // screen. The prompt is sent once the app's start-up work is over. Ends with the median and the 99th
-// percentile.
+// percentile: once on a quiet machine, then once more on a busy one, with a load of its own (a
+// process spinning on every core but the first) beside the app. Each run is a process of its own,
+// this program started again.
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <boost/json.hpp>
 
 #include "bench/support/LocalApp.hpp"
 #include "platform/webkit/WKWebView.hpp"
-#include "src/Mermaid/MermaidRenderer.hpp"
-#include "src/Mermaid/MermaidService.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/PlainTextNodeView.hpp"
+
+extern char** environ;
 
 namespace {
 
@@ -69,9 +78,54 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(at, values.size() - 1)];
 }
 
+// Spins on one core until killed: the busy machine's load, one process a core.
+[[noreturn]] void spinOn(int core) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(core, &set);
+    ::sched_setaffinity(0, sizeof set, &set);
+    volatile std::uint64_t x = 1;
+    for (;;) x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+}
+
+// Runs this program again to measure once; the busy run with the load spinning beside it.
+int measureInChild(const char* self, bool busy) {
+    std::vector<pid_t> load;
+    if (busy) {
+        const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+        for (int core = 1; core < cores; ++core) {
+            const pid_t pid = ::fork();
+            if (pid == 0) spinOn(core);
+            if (pid > 0) load.push_back(pid);
+        }
+    }
+    std::string mode = busy ? "--measure-busy" : "--measure";
+    char* argv[] = {const_cast<char*>(self), mode.data(), nullptr};
+    pid_t child = 0;
+    int status = 1;
+    if (posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, ::environ) == 0)
+        ::waitpid(child, &status, 0);
+    for (const pid_t pid : load) ::kill(pid, SIGKILL);
+    for (const pid_t pid : load) ::waitpid(pid, nullptr, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+int measure(bool busy);
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--measure") return measure(false);
+    if (argc == 2 && std::string_view(argv[1]) == "--measure-busy") return measure(true);
+    std::fflush(stdout);
+    const int quiet = measureInChild(argv[0], false);
+    const int busy = measureInChild(argv[0], true);
+    return quiet != 0 ? quiet : busy;
+}
+
+namespace {
+
+int measure(bool busy) {
     const std::string answer = answerText();
     std::vector<std::string> deltas;
     for (std::size_t at = 0; at < answer.size(); at += kDeltaCharacters)
@@ -137,12 +191,7 @@ int main() {
     };
 
     app.start();
-    // The prompt goes once the start-up's work is over, as after a person has typed it: the diagram
-    // browser's warm-up and the few seconds of work the browser does after loading its page, which
-    // on one core would share the answer's first seconds.
-    if (!app.runFrames([] { return !MermaidService::shared().renderer->webViews.empty(); },
-                       std::chrono::seconds(60)))
-        std::fputs("the diagram browser did not start; the prompt goes without it\n", stderr);
+    // The prompt goes once the start-up's work is over, as after a person has typed it.
     app.runFrames([] { return false; }, std::chrono::seconds(3));
     // The main thread's own time while the answer streams: what a frame costs, whatever else runs.
     const auto threadSeconds = [] {
@@ -160,15 +209,20 @@ int main() {
     const int streamedFrames = app.frames() - framesStart;
     app.runFrames([&] { return !app.streaming(); }, std::chrono::seconds(10));
 
+    if (busy)
+        std::printf("on a busy machine (%ld cores, all but the first spinning):\n",
+                    ::sysconf(_SC_NPROCESSORS_ONLN));
     std::printf("deltas: %zu, frame interval: %.2f ms, frames while streaming: median %.2f ms, p99 %.2f ms\n",
                 deltas.size(), BenchSupport::LocalApp::interval() * 1000,
                 percentile(frameSeconds, 0.5) * 1000, percentile(frameSeconds, 0.99) * 1000);
     std::printf("main thread while streaming: %.2f ms CPU per frame over %d frames\n",
                 cpuSeconds * 1000 / std::max(1, streamedFrames), streamedFrames);
     std::printf("worst delta: %.2f frames\n", percentile(frames, 1.0));
-    std::printf("first words median = %.2f frames, p99 = %.2f frames\n", percentile(frames, 0.5),
-                percentile(frames, 0.99));
+    std::printf("first words%s median = %.2f frames, p99 = %.2f frames\n", busy ? " on a busy machine" : "",
+                percentile(frames, 0.5), percentile(frames, 0.99));
     std::fflush(stdout);
     WebKit::WKWebView::endBrowserProcess();
     std::_Exit(0);
 }
+
+}  // namespace

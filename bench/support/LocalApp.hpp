@@ -172,9 +172,10 @@ class LocalApp {
         host_ = std::move(*host);
     }
 
-    // One turn of the window host's main loop, as its run() turns it.
-    void frame() {
-        if (!host_->turn()) return;
+    // One turn of the window host's main loop, as its run() turns it: at rest it sleeps until a job
+    // comes, or the deadline.
+    void frame(std::optional<std::chrono::steady_clock::time_point> until = std::nullopt) {
+        if (!host_->turn(until)) return;
         const auto end = std::chrono::steady_clock::now();
         ++frames_;
         if (afterFrame) afterFrame(end);
@@ -184,7 +185,7 @@ class LocalApp {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
-            frame();
+            frame(end);
         }
         return true;
     }

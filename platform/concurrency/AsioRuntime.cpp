@@ -1,5 +1,7 @@
 #include "platform/concurrency/detail/AsioRuntime.hpp"
 
+#include <pthread.h>
+
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -29,16 +31,34 @@ asio::io_context& mainContext() {
     return main->io;
 }
 
-asio::thread_pool& globalPool() {
-    static asio::thread_pool* pool = new asio::thread_pool(std::max(4u, std::thread::hardware_concurrency()));
-    return *pool;
+asio::io_context& globalPool() {
+    struct Pool {
+        const unsigned size = std::max(4u, std::thread::hardware_concurrency());
+        asio::io_context io{static_cast<int>(size)};
+        asio::executor_work_guard<asio::io_context::executor_type> guard{io.get_executor()};
+        Pool() {
+            for (unsigned i = 0; i < size; ++i)
+                std::thread([this] {
+                    ::pthread_setname_np(::pthread_self(), "vt-pool");
+                    io.run();
+                }).detach();
+        }
+    };
+    static Pool* pool = new Pool;  // NOLINT: process lifetime
+    return pool->io;
 }
 
 namespace {
 
 class TimerService {
 public:
-    TimerService() : guard_(io_.get_executor()), thread_([this] { io_.run(); }) { thread_.detach(); }
+  TimerService()
+      : guard_(io_.get_executor()), thread_([this] {
+            ::pthread_setname_np(::pthread_self(), "vt-timers");
+            io_.run();
+        }) {
+      thread_.detach();
+  }
 
     std::uint64_t start(std::chrono::nanoseconds delay, std::function<void(bool)> fire) {
         const std::uint64_t id = next_.fetch_add(1) + 1;

@@ -31,14 +31,15 @@ public:
 
 class StrandExecutor final : public Executor {
 public:
-    explicit StrandExecutor(const char* name) : strand_(asio::make_strand(detail::globalPool())), name_(name) {}
-    void post(Job job) override { asio::post(strand_, box(std::move(job))); }
-    bool isCurrent() const override { return strand_.running_in_this_thread(); }
-    const char* name() const override { return name_; }
+  explicit StrandExecutor(const char* name)
+      : strand_(asio::make_strand(detail::globalPool().get_executor())), name_(name) {}
+  void post(Job job) override { asio::post(strand_, box(std::move(job))); }
+  bool isCurrent() const override { return strand_.running_in_this_thread(); }
+  const char* name() const override { return name_; }
 
 private:
-    asio::strand<asio::thread_pool::executor_type> strand_;
-    const char* name_;
+  asio::strand<asio::io_context::executor_type> strand_;
+  const char* name_;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace Foundation {
 
@@ -24,6 +25,11 @@ LogCapture::State*& currentCapture() {
     return current;
 }
 
+LogWatcher& currentWatcher() {
+    static LogWatcher watcher;
+    return watcher;
+}
+
 const char* levelName(LogLevel level) {
     switch (level) {
         case LogLevel::debug: return "debug";
@@ -36,8 +42,14 @@ const char* levelName(LogLevel level) {
 
 }  // namespace
 
+void setLogWatcher(LogWatcher watcher) {
+    std::lock_guard lock(sinkMutex());
+    currentWatcher() = std::move(watcher);
+}
+
 void log(LogLevel level, std::string_view message) {
     std::lock_guard lock(sinkMutex());
+    if (const auto& watcher = currentWatcher()) watcher(level, message);
     if (auto* capture = currentCapture()) {
         std::lock_guard inner(capture->mutex);
         capture->lines.emplace_back(message);

@@ -13,6 +13,12 @@ enum class LogLevel { debug, info, warning, error };
 // Safe to call from any thread. Never pass secrets (tokens, codes, keys) to it.
 void log(LogLevel level, std::string_view message);
 
+// Sees every line as it is logged, whether a capture takes it or not, on the thread that logs it
+// (calls are serialised, so it must not log). One per process; an empty function removes it. The
+// test programs and the scripted runs install one that fails on a layout fault.
+using LogWatcher = std::function<void(LogLevel, std::string_view)>;
+void setLogWatcher(LogWatcher watcher);
+
 // The counterpart of a plain print: an info line.
 inline void print(std::string_view message) { log(LogLevel::info, message); }
 

@@ -88,12 +88,33 @@ bool performEditShortcut(UIKit::UIKeyInput& input, const HostEvent& e) {
 }  // namespace
 
 void HostInput::handle(const HostEvent& e, const std::vector<UIKit::UIWindow*>& windows, double now) {
+    handle(e, windows, now, true);
+}
+
+void HostInput::deliver(const std::vector<HostEvent>& events, const std::vector<UIKit::UIWindow*>& windows,
+                        double now, const AsSeen& asSeen) {
+    using K = HostEvent::Kind;
+    std::vector<bool> seen(events.size(), true);
+    UIKit::CGPoint pointer = pointer_;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const auto& e = events[i];
+        if (e.kind == K::mouseDown || e.kind == K::mouseMove || e.kind == K::mouseUp)
+            pointer = toPoints(e.x, e.y);
+        if (e.kind == K::mouseDown || e.kind == K::mouseUp || e.kind == K::wheel)
+            seen[i] = asSeen(i, pointer);
+    }
+    for (std::size_t i = 0; i < events.size(); ++i) handle(events[i], windows, now, seen[i]);
+}
+
+void HostInput::handle(const HostEvent& e, const std::vector<UIKit::UIWindow*>& windows, double now,
+                       bool asSeen) {
     using K = HostEvent::Kind;
     switch (e.kind) {
         case K::quit: quit_ = true; return;
         case K::mouseDown:
             pointer_ = toPoints(e.x, e.y);
-            touching_ = windowAt(windows, pointer_);
+            // A dropped touch reaches no window: its moves and lift go nowhere either.
+            touching_ = asSeen ? windowAt(windows, pointer_) : nullptr;
             if (touching_) touching_->sendTouch(1, UIKit::UITouchPhase::began, pointer_, now);
             return;
         case K::mouseMove:
@@ -102,10 +123,13 @@ void HostInput::handle(const HostEvent& e, const std::vector<UIKit::UIWindow*>& 
             return;
         case K::mouseUp:
             pointer_ = toPoints(e.x, e.y);
-            if (touching_) touching_->sendTouch(1, UIKit::UITouchPhase::ended, pointer_, now);
+            if (touching_)
+                touching_->sendTouch(1, asSeen ? UIKit::UITouchPhase::ended : UIKit::UITouchPhase::cancelled,
+                                     pointer_, now);
             touching_ = nullptr;
             return;
         case K::wheel: {
+            if (!asSeen) return;
             auto* w = windowAt(windows, pointer_);
             if (!w) return;
             auto view = w->hitTest(w->convertPointFrom(pointer_, nullptr), nullptr);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "platform/host/SdlWindow.hpp"
@@ -18,18 +20,30 @@ class HostInput {
 public:
     explicit HostInput(double pointsPerPixel) : pointsPerPixel_(pointsPerPixel) {}
 
+    // Whether what the person saw under a point (screen points) is still there, for the event at an
+    // index of a batch: a touch or a wheel turn acts only on the layout it was aimed at.
+    using AsSeen = std::function<bool(std::size_t index, UIKit::CGPoint point)>;
+
     // Windows from back to front.
     void handle(const HostEvent& event, const std::vector<UIKit::UIWindow*>& windows, double now);
+    // Delivers events taken from the desktop together, in order. Each touch down, lift and wheel turn
+    // is first checked with asSeen, all of them before any is delivered: what delivering one changes
+    // is the app's answer to it, not a layout the person aimed the next at. A touch whose layout has
+    // changed under it is dropped with its moves and lift; a lift whose layout has changed cancels
+    // its touch; such a wheel turn scrolls nothing.
+    void deliver(const std::vector<HostEvent>& events, const std::vector<UIKit::UIWindow*>& windows,
+                 double now, const AsSeen& asSeen);
     bool quitRequested() const { return quit_; }
     // A finger is down: held touches move on with time (a long press).
     bool touching() const { return touching_ != nullptr; }
 
 private:
-    UIKit::CGPoint toPoints(double x, double y) const { return {x * pointsPerPixel_, y * pointsPerPixel_}; }
-    double pointsPerPixel_;
-    UIKit::UIWindow* touching_ = nullptr;
-    UIKit::CGPoint pointer_;
-    bool quit_ = false;
+  void handle(const HostEvent& event, const std::vector<UIKit::UIWindow*>& windows, double now, bool asSeen);
+  UIKit::CGPoint toPoints(double x, double y) const { return {x * pointsPerPixel_, y * pointsPerPixel_}; }
+  double pointsPerPixel_;
+  UIKit::UIWindow* touching_ = nullptr;
+  UIKit::CGPoint pointer_;
+  bool quit_ = false;
 };
 
 }  // namespace Render::detail

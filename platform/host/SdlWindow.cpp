@@ -1,6 +1,10 @@
 #include "platform/host/SdlWindow.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstring>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -13,6 +17,7 @@ struct SdlWindow::Handles {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
+    bool redraw = false;
     ~Handles() {
         if (texture) SDL_DestroyTexture(texture);
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -35,13 +40,18 @@ struct ScopedLeakCheckPause {
 
 std::expected<std::unique_ptr<SdlWindow>, std::string> SdlWindow::open(const std::string& title, int width, int height) {
     [[maybe_unused]] const ScopedLeakCheckPause pause;
+    // Frames are drawn by cairo on the processor: the window only shows them. SDL's software
+    // renderer on the display server's own image transfer does that without a GL driver, whose
+    // software rasteriser would start a thread per core and hold tens of megabytes for a copy of
+    // pixels.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::unexpected(std::string(SDL_GetError()));
     auto h = std::make_unique<Handles>();
     h->width = width;
     h->height = height;
     h->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
     if (!h->window) return std::unexpected(std::string(SDL_GetError()));
-    h->renderer = SDL_CreateRenderer(h->window, -1, 0);
+    h->renderer = SDL_CreateRenderer(h->window, -1, SDL_RENDERER_SOFTWARE);
     if (!h->renderer) return std::unexpected(std::string(SDL_GetError()));
     h->texture = SDL_CreateTexture(h->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!h->texture) return std::unexpected(std::string(SDL_GetError()));
@@ -61,6 +71,11 @@ std::vector<HostEvent> SdlWindow::poll() {
         HostEvent h;
         switch (e.type) {
             case SDL_QUIT: h.kind = HostEvent::Kind::quit; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    handles_->redraw = true;
+                continue;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button != SDL_BUTTON_LEFT) continue;
@@ -137,13 +152,26 @@ void SdlWindow::setTextInputRect(int x, int y, int width, int height) {
     SDL_SetTextInputRect(&rect);
 }
 
-bool SdlWindow::hasEvents() {
-    SDL_PumpEvents();
-    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+SdlWindow::EventSource SdlWindow::eventSource() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
+        return {EventSource::Kind::none, -1};
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(handles_->window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
+        info.info.x11.display)
+        return {EventSource::Kind::descriptor, ConnectionNumber(info.info.x11.display)};
+#endif
+    return {EventSource::Kind::polled, -1};
 }
 
-void SdlWindow::delay(double seconds) {
-    if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000));
+bool SdlWindow::takeRedraw() {
+    return std::exchange(handles_->redraw, false);
+}
+
+bool SdlWindow::isShown() const {
+    return (SDL_GetWindowFlags(handles_->window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
 }
 
 }  // namespace Render::detail

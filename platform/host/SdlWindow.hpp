@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,22 @@ public:
 
     // Events waiting now (does not block).
     std::vector<HostEvent> poll();
-    // Whether any event waits (does not block, takes none).
-    static bool hasEvents();
+    // Where the desktop's events come from: a descriptor the loop can sleep on (the display
+    // server's connection), none at all (a driver without a desktop), or a source that has to be
+    // looked at now and then.
+    struct EventSource {
+        enum class Kind { descriptor, none, polled };
+        Kind kind = Kind::polled;
+        int descriptor = -1;
+    };
+    EventSource eventSource() const;
+    // Shown on the desktop: neither hidden nor minimised.
+    bool isShown() const;
+    // Whether the desktop asked, in the events taken so far, for the window to be drawn again (it
+    // was shown, exposed or restored); the request is taken.
+    bool takeRedraw();
     // Shows one frame of 32-bit ARGB pixels of the window's size.
     void present(const std::uint32_t* pixels, int width, int height);
-    static void delay(double seconds);
     // Where the input method shows its candidates, in window pixels.
     void setTextInputRect(int x, int y, int width, int height);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/concurrency/Clock.hpp"
@@ -10,6 +11,7 @@
 #include "platform/concurrency/MainLoopWait.hpp"
 #include "platform/host/HostInput.hpp"
 #include "platform/host/KeyboardPanel.hpp"
+#include "platform/host/PresentedLayout.hpp"
 #include "platform/host/SdlClipboard.hpp"
 #include "platform/host/SdlWindow.hpp"
 #include "platform/render/FramePixels.hpp"
@@ -45,8 +47,26 @@ struct WindowHost::Impl {
     // The pasteboard's backend before the desktop clipboard took over.
     std::unique_ptr<UIKit::UIPasteboard::Backend> previousPasteboard;
 
+    // Where the desktop's events come from, and the loop's watch on it.
+    detail::SdlWindow::EventSource source;
+    std::unique_ptr<Concurrency::MainLoopReadable> desktop;
+    bool shown = true;
+    // Events taken from the desktop and not delivered yet, each with the frame on the screen when it
+    // was taken: the one the person was looking at when they acted.
+    struct Taken {
+        detail::HostEvent event;
+        int shownFrame;
+    };
+    std::vector<Taken> taken;
+    // What the last frame drawn shows of the views (frame number `frames`), and the frame before it.
+    detail::PresentedLayout onScreen, before;
+
     Impl(const Options& o, std::unique_ptr<detail::SdlWindow> w, int wpx, int hpx)
         : options(o), window(std::move(w)), input(1 / o.windowScale), width(wpx), height(hpx) {}
+
+    void take(int shownFrame) {
+        for (auto& e : window->poll()) taken.push_back({std::move(e), shownFrame});
+    }
 };
 
 namespace {
@@ -94,6 +114,14 @@ std::expected<std::unique_ptr<WindowHost>, std::string> WindowHost::open(const O
     o.windowScale = scale;
     auto impl = std::make_unique<Impl>(o, std::move(*window), w, h);
     impl->previousPasteboard = UIKit::UIPasteboard::general().setBackend(std::make_unique<detail::SdlClipboard>());
+    // The loop sleeps until the desktop has something for it: its connection wakes the loop, which
+    // takes the events at once, so that each one is known with the frame it was aimed at.
+    impl->source = impl->window->eventSource();
+    if (impl->source.kind == detail::SdlWindow::EventSource::Kind::descriptor) {
+        auto* raw = impl.get();
+        impl->desktop = std::make_unique<Concurrency::MainLoopReadable>(raw->source.descriptor,
+                                                                        [raw] { raw->take(raw->frames); });
+    }
     // In the window, animations take their time.
     UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
     return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));
@@ -102,6 +130,7 @@ std::expected<std::unique_ptr<WindowHost>, std::string> WindowHost::open(const O
 WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 WindowHost::~WindowHost() {
+    impl_->desktop.reset();
     UIKit::UIPasteboard::general().setBackend(std::move(impl_->previousPasteboard));
     // Back to headless timing: whatever still waits completes now.
     UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
@@ -109,13 +138,30 @@ WindowHost::~WindowHost() {
 
 void WindowHost::stop() { impl_->stopping = true; }
 
+void WindowHost::deliverInput(const std::vector<UIKit::UIWindow*>& windows, double now) {
+    auto& m = *impl_;
+    m.take(m.frames);
+    if (m.taken.empty()) return;
+    const auto batch = std::exchange(m.taken, {});
+    std::vector<detail::HostEvent> events;
+    events.reserve(batch.size());
+    for (const auto& t : batch) events.push_back(t.event);
+    // A touch goes to what is under it only while that is what the person saw there; an event that
+    // waited through a long turn finds the views moved, covered or gone, and is dropped.
+    m.input.deliver(events, windows, now, [&](std::size_t i, UIKit::CGPoint point) {
+        const int seen = batch[i].shownFrame;
+        if (seen == m.frames) return m.onScreen.sameUnder(windows, point);
+        if (seen == m.frames - 1) return m.before.sameUnder(windows, point);
+        return false;
+    });
+    if (m.input.quitRequested()) m.stopping = true;
+}
+
 void WindowHost::frame(double now) {
     auto& m = *impl_;
     m.lastStart = now;
     m.changed = false;
-    const auto windows = windowsByLevel();
-    for (const auto& e : m.window->poll()) m.input.handle(e, windows, now);
-    if (m.input.quitRequested()) m.stopping = true;
+    deliverInput(windowsByLevel(), now);
     Concurrency::MainActor::drain();
     // The input method's candidates follow the caret.
     if (auto* input = dynamic_cast<UIKit::UIKeyInput*>(UIKit::UIResponder::currentFirstResponder())) {
@@ -134,56 +180,83 @@ void WindowHost::frame(double now) {
     for (auto* w : windowsByLevel()) w->advanceTouchTime(now);
     if (m.pixels.size() != static_cast<std::size_t>(m.width) * static_cast<std::size_t>(m.height))
         m.pixels = FramePixels::take(m.width, m.height);
-    if (!Snapshot::drawWindows(windowsByLevel(), m.options.windowScale, m.pixels.data(), m.width, m.height)) return;
+    const auto windows = windowsByLevel();
+    if (!Snapshot::drawWindows(windows, m.options.windowScale, m.pixels.data(), m.width, m.height)) return;
     detail::drawKeyboardPanel(m.pixels, m.width, m.height, m.options.windowScale);
     m.window->present(m.pixels.data(), m.width, m.height);
     ++m.frames;
+    // Touches from now on are aimed at what this frame shows; those that came while it was drawn
+    // were aimed at the one before.
+    std::swap(m.before, m.onScreen);
+    m.onScreen.record(windows);
+    m.take(m.frames - 1);
 }
 
-// A frame would look like the last one when no job ran and nothing waits or moves on its own.
-bool WindowHost::wantsFrame() const {
-    const auto& m = *impl_;
-    if (m.lastStart < 0 || m.changed || m.stopping || m.input.touching()) return true;
-    if (UIKit::CADisplayLink::activeCount() > 0 || UIKit::UIAnimationClock::pendingCount() > 0 ||
+// A frame would look like the last one when no job ran and nothing waits or moves on its own. A
+// hidden window draws none.
+bool WindowHost::wantsFrame() {
+    auto& m = *impl_;
+    if (!m.shown) return false;
+    const bool redraw = m.window->takeRedraw();
+    if (m.lastStart < 0 || m.changed || m.stopping || redraw || m.input.touching() || !m.taken.empty())
+        return true;
+    if (UIKit::CADisplayLink::runningCount() > 0 || UIKit::UIAnimationClock::pendingCount() > 0 ||
         UIKit::runningPresentationCount() > 0)
         return true;
-    if (detail::SdlWindow::hasEvents()) return true;
     for (auto* w : windowsByLevel())
         if (viewAnimates(*w)) return true;
     return false;
 }
 
-bool WindowHost::turn() {
+bool WindowHost::turn(std::optional<std::chrono::steady_clock::time_point> until) {
     auto& m = *impl_;
     const double interval = frameInterval();
+    const auto passed = [&] { return until && std::chrono::steady_clock::now() >= *until; };
     for (;;) {
+        m.take(m.frames);
+        const bool shown = m.window->isShown();
+        if (shown && !m.shown) m.changed = true;  // drawn again as it comes back
+        m.shown = shown;
         const double now = Concurrency::currentMediaTime();
-        if (m.lastStart >= 0 && now < m.lastStart + interval) {
-            const auto due = std::chrono::steady_clock::now() + nanoseconds(m.lastStart + interval - now);
-            if (Concurrency::MainLoopWait::runUntil(due) > 0)
-                m.changed = true;
+        if (m.shown && m.lastStart >= 0 && now < m.lastStart + interval) {
+            auto due = std::chrono::steady_clock::now() + nanoseconds(m.lastStart + interval - now);
+            if (until) due = std::min(due, *until);
+            if (Concurrency::MainLoopWait::runUntil(due) > 0) m.changed = true;
+            if (passed()) return false;
             continue;
         }
         if (wantsFrame()) {
             frame(now);
             return true;
         }
+        // A hidden window still takes its input (a close).
+        if (!m.taken.empty()) deliverInput(windowsByLevel(), now);
+        if (m.stopping) return false;
         // No frame: the animation clock keeps the time all the same, so that an animation begun
         // by the next job starts from now.
         UIKit::UIAnimationClock::advance(m.last < 0 ? 0 : std::max(0.0, now - m.last));
         m.last = now;
-        if (Concurrency::MainLoopWait::forJobs(nanoseconds(interval)) == 0) return false;
-        m.changed = true;
+        // Nothing to draw: the loop sleeps until a job, the desktop's next event or the limit. A
+        // desktop that cannot wake the loop is looked at every frame, or four times a second while
+        // the window is hidden.
+        auto deadline = until;
+        if (m.source.kind == detail::SdlWindow::EventSource::Kind::polled) {
+            const auto look = std::chrono::steady_clock::now() + nanoseconds(m.shown ? interval : 0.25);
+            deadline = deadline ? std::min(*deadline, look) : look;
+        }
+        if (Concurrency::MainLoopWait::forJobs(deadline) > 0) m.changed = true;
+        if (passed()) return false;
     }
 }
 
 int WindowHost::run() {
     auto& m = *impl_;
     m.started = Concurrency::currentMediaTime();
+    std::optional<std::chrono::steady_clock::time_point> end;
+    if (m.options.runSeconds) end = std::chrono::steady_clock::now() + nanoseconds(*m.options.runSeconds);
     while (!m.stopping) {
-        turn();
-        const double ran = Concurrency::currentMediaTime() - m.started;
-        if (m.options.runSeconds && ran >= *m.options.runSeconds) break;
+        turn(end);
+        if (end && std::chrono::steady_clock::now() >= *end) break;
     }
     return m.frames;
 }

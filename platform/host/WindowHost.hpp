@@ -1,17 +1,27 @@
 #pragma once
 
+#include <chrono>
 #include <expected>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+namespace UIKit {
+class UIWindow;
+}
 
 namespace Render {
 
 // Shows the application's windows in a phone-sized desktop window: the visible windows in level
-// order, redrawn at the screen's rate. The mouse acts as one finger, the wheel scrolls the scroll
-// view under the pointer, typed text goes to the focused text input, and the on-screen keyboard is
-// drawn while it is up. While the host runs, animations take real time: the animation clock is
-// stepped each frame and display links fire on the frames. Main thread only.
+// order, redrawn at the screen's rate while anything changes. The mouse acts as one finger, the
+// wheel scrolls the scroll view under the pointer, typed text goes to the focused text input, and
+// the on-screen keyboard is drawn while it is up. A touch goes to what was under it in the frame the
+// person saw, or nowhere: one that waited through a long turn and finds the views changed under it
+// is dropped. While the host runs, animations take real time: the animation clock is stepped each
+// frame and display links fire on the frames. At rest the loop sleeps until a job, a timer or the
+// desktop's next event; a hidden or minimised window draws nothing and wakes for those alone. Main
+// thread only.
 class WindowHost {
 public:
     struct Options {
@@ -34,17 +44,19 @@ public:
     void stop();
     // One turn of the main loop: jobs run as they come until the next frame is due (an interval
     // after the last one); then the frame is drawn at once if anything may look different (a job
-    // ran, an event waits, something moves on its own). Otherwise it waits up to an interval for a
-    // job, and draws as soon as one has run. Whether a frame was drawn.
-    bool turn();
+    // ran, an event waits, something moves on its own). Otherwise it sleeps until a job or an event
+    // comes, or the deadline when one is given, and draws as soon as one has. Whether a frame was
+    // drawn (not when the deadline passed first).
+    bool turn(std::optional<std::chrono::steady_clock::time_point> until = std::nullopt);
     // One turn of the loop at the given media time (tests drive it).
     void frame(double now);
 
 private:
-    bool wantsFrame() const;
-    struct Impl;
-    explicit WindowHost(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
+  bool wantsFrame();
+  void deliverInput(const std::vector<UIKit::UIWindow*>& windows, double now);
+  struct Impl;
+  explicit WindowHost(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace Render

@@ -1,5 +1,7 @@
 #include "platform/net/Engine.hpp"
 
+#include <pthread.h>
+
 #include "platform/foundation/Log.hpp"
 #include "platform/net/CurlLibrary.hpp"
 #include "platform/net/RequestState.hpp"
@@ -270,7 +272,10 @@ struct Engine::Impl {
         // thread, which first uses OpenSSL as it loads libcurl, is stopped before OpenSSL goes.
         // (A call without options returns at once; the fork handlers are the cheapest one.)
         OPENSSL_init_crypto(OPENSSL_INIT_ATFORK, nullptr);
-        thread = std::thread([this] { run(); });
+        thread = std::thread([this] {
+            ::pthread_setname_np(::pthread_self(), "vt-network");
+            run();
+        });
     }
 
     ~Impl() {

@@ -2,6 +2,8 @@
 // default routes of /proc/net. rtnetlink wakes the reader on every link, address or route change.
 #include "platform/net/PathSource.hpp"
 
+#include <pthread.h>
+
 #include <ifaddrs.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
@@ -134,7 +136,10 @@ public:
         std::lock_guard lock(mutex_);
         if (thread_.joinable()) return;
         wake_ = std::make_unique<FileDescriptor>(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-        thread_ = std::thread([this, handler = std::move(onPath)] { run(handler); });
+        thread_ = std::thread([this, handler = std::move(onPath)] {
+            ::pthread_setname_np(::pthread_self(), "vt-net-path");
+            run(handler);
+        });
     }
 
     void stop() override {

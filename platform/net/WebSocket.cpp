@@ -1,5 +1,7 @@
 #include "platform/net/WebSocket.hpp"
 
+#include <pthread.h>
+
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/net/Session.hpp"
 #include "platform/net/TrustedCertificates.hpp"
@@ -38,7 +40,10 @@ using TlsStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 struct WebSocketIoThread {
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> guard = asio::make_work_guard(io);
-    std::thread thread{[this] { io.run(); }};
+    std::thread thread{[this] {
+        ::pthread_setname_np(::pthread_self(), "vt-websocket");
+        io.run();
+    }};
 
     void stop() {
         guard.reset();

@@ -32,7 +32,12 @@ void FileChooserViewController::setScript(Script script) {
     chooserScript() = std::move(script);
 }
 
-void FileChooserViewController::open(const fs::path& folder) {
+void FileChooserViewController::open(const fs::path& requested) {
+    // Absolute, so that ".." leads up from any folder to the root, even from a relative data folder.
+    std::error_code absoluteError;
+    fs::path folder = fs::absolute(requested, absoluteError).lexically_normal();
+    if (absoluteError) folder = requested;
+    if (folder.has_relative_path() && !folder.has_filename()) folder = folder.parent_path();
     folder_ = folder;
     entries_.clear();
     ticked_.clear();
@@ -56,7 +61,11 @@ void FileChooserViewController::open(const fs::path& folder) {
     if (titleLabel_)
         titleLabel_->setText(request_.title.empty() ? folder.string()
                                                     : request_.title + " — " + folder.string());
-    if (table_) table_->reloadData();
+    if (table_) {
+        table_->reloadData();
+        // A folder opens at its first entry, whatever the last one was scrolled to.
+        table_->setContentOffset({0, -table_->adjustedContentInset().top});
+    }
 }
 
 void FileChooserViewController::loadView() {
@@ -138,9 +147,9 @@ std::shared_ptr<UITableViewCell> FileChooserViewController::cellForRowAt(UITable
     const bool isParent = path == folder_.parent_path() && indexPath.row() == 0;
     cell->textLabel().setText(isParent ? std::string("..")
                                        : path.filename().string() + (isFolder ? "/" : ""));
-    cell->accessoryType = isFolder                 ? UITableViewCellAccessoryType::disclosureIndicator
-                          : ticked_.contains(path) ? UITableViewCellAccessoryType::checkmark
-                                                   : UITableViewCellAccessoryType::none;
+    cell->setAccessoryType(isFolder                 ? UITableViewCellAccessoryType::disclosureIndicator
+                           : ticked_.contains(path) ? UITableViewCellAccessoryType::checkmark
+                                                    : UITableViewCellAccessoryType::none);
     return cell;
 }
 

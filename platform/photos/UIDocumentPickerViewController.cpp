@@ -31,7 +31,10 @@ std::filesystem::path UIDocumentPickerViewController::defaultFolder() {
     return std::filesystem::current_path();
 }
 
+// The document picker closes itself once it has its answer, as the system's does; its delegate only
+// takes the files.
 void UIDocumentPickerViewController::deliver(std::vector<std::filesystem::path> files) {
+    if (presentingViewController()) dismiss(true);
     const auto d = delegate.lock();
     if (!d) return;
     if (files.empty()) {

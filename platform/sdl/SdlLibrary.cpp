@@ -3,6 +3,7 @@
 // library cannot be loaded, SDL_InitSubSystem fails and SDL_GetError says why; the other functions
 // are only called once a subsystem has started, and do nothing.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 
 #include <string>
@@ -104,9 +105,15 @@ VT_SDL_RETURNING(int, SDL_RenderCopy,
                   const SDL_Rect* dstrect),
                  (renderer, texture, srcrect, dstrect), -1)
 VT_SDL_VOID(SDL_RenderPresent, (SDL_Renderer * renderer), (renderer))
+VT_SDL_RETURNING(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window), 0)
+VT_SDL_RETURNING(SDL_Window*, SDL_GetWindowFromID, (Uint32 id), (id), nullptr)
+VT_SDL_VOID(SDL_HideWindow, (SDL_Window * window), (window))
+VT_SDL_VOID(SDL_ShowWindow, (SDL_Window * window), (window))
+VT_SDL_RETURNING(SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_SysWMinfo* info), (window, info),
+                 SDL_FALSE)
+VT_SDL_RETURNING(const char*, SDL_GetCurrentVideoDriver, (void), (), nullptr)
 VT_SDL_RETURNING(int, SDL_PollEvent, (SDL_Event * event), (event), 0)
-VT_SDL_VOID(SDL_PumpEvents, (void), ())
-VT_SDL_RETURNING(SDL_bool, SDL_HasEvents, (Uint32 minType, Uint32 maxType), (minType, maxType), SDL_FALSE)
+VT_SDL_RETURNING(int, SDL_PushEvent, (SDL_Event * event), (event), -1)
 VT_SDL_VOID(SDL_StartTextInput, (void), ())
 VT_SDL_VOID(SDL_StopTextInput, (void), ())
 VT_SDL_VOID(SDL_SetTextInputRect, (const SDL_Rect* rect), (rect))

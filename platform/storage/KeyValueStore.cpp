@@ -1,5 +1,7 @@
 #include "platform/storage/KeyValueStore.hpp"
 
+#include <pthread.h>
+
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/PrivateFiles.hpp"
 #include "platform/foundation/StorageTrouble.hpp"
@@ -280,7 +282,10 @@ struct KeyValueStore::Impl {
 };
 
 KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
-    impl_->writer = std::thread([impl = impl_.get()] { impl->run(); });
+    impl_->writer = std::thread([impl = impl_.get()] {
+        ::pthread_setname_np(::pthread_self(), "vt-kv-writer");
+        impl->run();
+    });
 }
 
 KeyValueStore::~KeyValueStore() {

@@ -78,6 +78,11 @@ int CADisplayLink::step(double seconds) {
 
 double CADisplayLink::lastFrameTime() { return registry().lastFrame; }
 std::size_t CADisplayLink::activeCount() { return registry().links.size(); }
+std::size_t CADisplayLink::runningCount() {
+    const auto& links = registry().links;
+    return static_cast<std::size_t>(
+        std::count_if(links.begin(), links.end(), [](const auto& l) { return !l->isPaused; }));
+}
 
 void CADisplayLink::reset() {
     auto& r = registry();

@@ -49,6 +49,8 @@ public:
     static double lastFrameTime();
     // Links added and not invalidated.
     static std::size_t activeCount();
+    // Of those, the ones not paused: they want the next frame.
+    static std::size_t runningCount();
     // Drops every link and resets the frame time (tests).
     static void reset();
 

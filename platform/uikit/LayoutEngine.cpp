@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "platform/foundation/Log.hpp"
@@ -26,6 +27,11 @@ UIEdgeInsets keyboardGuideInsets(const UIView& view) {
     covered = std::clamp<CGFloat>(covered, 0, b.size.height);
     return UIEdgeInsets{b.size.height - covered, 0, 0, 0};
 }
+
+// A view's content size at the required priority is held just below required: it gives way to the
+// constraints the code set (a fixed 20-point icon button whose own content is empty, a 50-point
+// button around a 40-point title) instead of breaking one of them, and outweighs every optional one.
+constexpr double requiredContentSizePriority = 999.5;
 
 enum Kind { kUser = 0, kFixX, kFixY, kFixW, kFixH, kHugW, kResistW, kHugH, kResistH, kGuideX, kGuideY, kGuideW, kGuideH, kTargetW, kTargetH };
 
@@ -58,11 +64,12 @@ public:
     // A constraint `sum of terms + constant (relation) 0`; terms are gathered with term() first.
     void term(const Layout::Variable& variable, double coefficient) { terms_.push_back({&variable, coefficient}); }
     void add(LayoutEngine::Key key, double constant, Layout::Relation rel, double priority, const char* what,
-             const NSLayoutConstraint* constraint = nullptr) {
+             const LayoutItem* item, const NSLayoutConstraint* constraint = nullptr) {
         auto [it, inserted] = wantedConstraints.try_emplace(key);
         LayoutEngine::Wanted& s = it->second;
         s.pass = pass_;
         s.what = what;
+        s.item = item;
         s.constraint = constraint;
         const auto same = [](const Layout::Expression::Term& held, const PendingTerm& fresh) {
             return held.coefficient == fresh.coefficient && held.variable == *fresh.variable;
@@ -217,12 +224,12 @@ private:
         const Layout::Relation rel = c.relation() == NSLayoutRelation::equal ? Layout::Relation::equal
                                      : c.relation() == NSLayoutRelation::lessThanOrEqual ? Layout::Relation::lessOrEqual
                                                                                           : Layout::Relation::greaterOrEqual;
-        add({&c, kUser}, lhs - rhs, rel, c.priority(), "", &c);
+        add({&c, kUser}, lhs - rhs, rel, c.priority(), "", nullptr, &c);
     }
 
-    void fix(const void* who, int kind, const Layout::Variable& var, double value, const char* what) {
+    void fix(const LayoutItem* who, int kind, const Layout::Variable& var, double value, const char* what) {
         term(var, 1);
-        add({who, kind}, -value, Layout::Relation::equal, 1000, what);
+        add({who, kind}, -value, Layout::Relation::equal, 1000, what, who);
     }
 
 public:
@@ -241,7 +248,8 @@ public:
                 return;
             }
             term(var, 1);
-            add({&v, kind}, -value, relation, priority, what);
+            add({&v, kind}, -value, relation,
+                priority >= UILayoutPriorityRequired ? requiredContentSizePriority : priority, what, &v);
         };
         const auto h = UILayoutConstraintAxis::horizontal;
         const auto vert = UILayoutConstraintAxis::vertical;
@@ -289,15 +297,15 @@ private:
                                                                   b.maxY() - m.maxY(), b.maxX() - m.maxX()};
                                           }();
             const auto& gv = g->layoutVariables();
-            const void* who = g.get();
+            const LayoutItem* who = g.get();
             fix(who, kGuideX, gv.x, v.bounds().origin.x + in.left, "guide x");
             fix(who, kGuideY, gv.y, v.bounds().origin.y + in.top, "guide y");
             term(gv.width, 1);
             term(vars.width, -1);
-            add({who, kGuideW}, in.left + in.right, Layout::Relation::equal, 1000, "guide width");
+            add({who, kGuideW}, in.left + in.right, Layout::Relation::equal, 1000, "guide width", who);
             term(gv.height, 1);
             term(vars.height, -1);
-            add({who, kGuideH}, in.top + in.bottom, Layout::Relation::equal, 1000, "guide height");
+            add({who, kGuideH}, in.top + in.bottom, Layout::Relation::equal, 1000, "guide height", who);
         }
     }
 
@@ -320,7 +328,22 @@ int gConstraintGeneration = 0;
 }  // namespace
 
 std::string LayoutEngine::Wanted::description() const {
-    return constraint ? constraint->description() : std::string(what);
+    if (constraint) return constraint->description();
+    const char* rel = relation == Layout::Relation::equal          ? "=="
+                      : relation == Layout::Relation::lessOrEqual ? "<="
+                                                                   : ">=";
+    char buffer[64];
+    // One term: the item's own value (a fixed frame, an intrinsic size); a guide's size follows its owner's.
+    if (terms.size() == 1)
+        std::snprintf(buffer, sizeof buffer, " %s %g", rel, -constant / terms.front().coefficient);
+    else
+        std::snprintf(buffer, sizeof buffer, " %s its view's less %g", rel, constant);
+    std::string s = layoutItemName(item) + " " + what + buffer;
+    if (priority < 1000) {
+        std::snprintf(buffer, sizeof buffer, " @%g", priority);
+        s += buffer;
+    }
+    return s;
 }
 
 bool LayoutEngine::Wanted::sameShape(const Wanted& o) const {
@@ -337,18 +360,37 @@ void LayoutEngine::noteConstraintsChanged() { ++gConstraintGeneration; }
 bool LayoutEngine::anyActiveConstraints() { return gConstraintGeneration > 0; }
 int LayoutEngine::generation() { return gConstraintGeneration; }
 
-bool LayoutEngine::sync(Layout::Solver& solver, std::map<Key, Held>& held, std::map<Key, Wanted>& desired,
-                        unsigned pass) {
+bool LayoutEngine::add(const Key& key, const Wanted& wanted) {
+    Layout::Constraint c(Layout::Expression(wanted.terms, wanted.constant), wanted.relation, Layout::Expression(0),
+                         std::clamp(wanted.priority, 1.0, 1000.0));
+    Held h{wanted, std::nullopt};
+    const bool accepted = solver_.addConstraint(c).has_value();
+    if (accepted) {
+        h.constraint = c;
+        refused_.erase(key);
+    } else {
+        refused_.insert(key);
+    }
+    held_.insert_or_assign(key, std::move(h));
+    return accepted;
+}
+
+void LayoutEngine::removeHeld(std::map<Key, Held>::iterator found) {
+    if (found->second.constraint) (void)solver_.removeConstraint(*found->second.constraint);
+    refused_.erase(found->first);
+    reported_.erase(found->first);
+    held_.erase(found);
+}
+
+bool LayoutEngine::sync(std::map<Key, Wanted>& desired, unsigned pass) {
     bool touched = false;
-    const auto removeHeld = [&](std::map<Key, Held>::iterator found) {
-        if (found->second.constraint) (void)solver.removeConstraint(*found->second.constraint);
-        held.erase(found);
-        touched = true;
-    };
     std::vector<std::pair<const Key, Wanted>*> changed;
     for (auto it = desired.begin(); it != desired.end();) {
         if (it->second.pass != pass) {
-            if (auto found = held.find(it->first); found != held.end()) removeHeld(found);
+            if (auto found = held_.find(it->first); found != held_.end()) {
+                removeHeld(found);
+                touched = true;
+            }
             it = desired.erase(it);
             continue;
         }
@@ -361,11 +403,12 @@ bool LayoutEngine::sync(Layout::Solver& solver, std::map<Key, Held>& held, std::
     std::vector<std::pair<const Key, Wanted>*> updated, added;
     for (auto* entry : changed) {
         entry->second.changed = false;
-        const auto found = held.find(entry->first);
-        if (found == held.end()) {
+        const auto found = held_.find(entry->first);
+        if (found == held_.end()) {
             added.push_back(entry);
         } else if (!found->second.wanted.sameShape(entry->second)) {
             removeHeld(found);
+            touched = true;
             added.push_back(entry);
         } else if (found->second.wanted.constant != entry->second.constant) {
             updated.push_back(entry);
@@ -373,9 +416,9 @@ bool LayoutEngine::sync(Layout::Solver& solver, std::map<Key, Held>& held, std::
     }
     for (auto* entry : updated) {
         touched = true;
-        const auto found = held.find(entry->first);
+        const auto found = held_.find(entry->first);
         Held& h = found->second;
-        if (h.constraint && solver.updateConstant(*h.constraint, entry->second.constant)) {
+        if (h.constraint && solver_.updateConstant(*h.constraint, entry->second.constant)) {
             h.wanted = entry->second;
             continue;
         }
@@ -384,22 +427,33 @@ bool LayoutEngine::sync(Layout::Solver& solver, std::map<Key, Held>& held, std::
     }
     // Required constraints go in before optional ones, so a conflict breaks the optional side.
     std::stable_sort(added.begin(), added.end(), [](auto* a, auto* b) { return a->second.priority > b->second.priority; });
+    const std::set<Key> refusedBefore = refused_;
     for (auto* entry : added) {
-        const Wanted& wanted = entry->second;
         touched = true;
-        Layout::Constraint c(Layout::Expression(wanted.terms, wanted.constant), wanted.relation, Layout::Expression(0),
-                             std::clamp(wanted.priority, 1.0, 1000.0));
-        Held h{wanted, std::nullopt};
-        if (auto result = solver.addConstraint(c)) {
-            h.constraint = c;
-        } else {
-            Foundation::log(Foundation::LogLevel::warning,
-                            "Unable to simultaneously satisfy constraints. Will attempt to recover by breaking "
-                            "constraint " + wanted.description());
+        (void)add(entry->first, entry->second);
+    }
+    // What was refused before may fit now: the frame it met may have been one a view had before
+    // its controller sized it. Refused again, it stays out until the solver changes once more.
+    if (touched) {
+        for (const Key& key : refusedBefore) {
+            const auto found = held_.find(key);
+            if (found == held_.end() || found->second.constraint) continue;
+            const Wanted wanted = found->second.wanted;
+            (void)add(key, wanted);
         }
-        held.emplace(entry->first, std::move(h));
     }
     return touched;
+}
+
+void LayoutEngine::reportRefused() {
+    for (const Key& key : refused_) {
+        if (!reported_.insert(key).second) continue;
+        Foundation::log(Foundation::LogLevel::warning,
+                        "Unable to simultaneously satisfy constraints. Will attempt to recover by breaking "
+                        "constraint " + held_.at(key).wanted.description());
+    }
+    // A constraint that got in again is reported anew when it is refused again.
+    std::erase_if(reported_, [&](const Key& key) { return !refused_.count(key); });
 }
 
 // Text that wraps is measured as the platform's layout does it: first at its natural width, which
@@ -442,7 +496,7 @@ bool LayoutEngine::update() {
     collector.collect();
     bool touched = false;
     measureWidthDependentViews(
-        collector, [&] { touched = sync(solver_, held_, desired_, pass_) || touched; },
+        collector, [&] { touched = sync(desired_, pass_) || touched; },
         [&](UIView& v) { return solver_.valueOf(v.layoutVariables().width); });
     // The solver as it was for the same items: the frames it gave them then still hold.
     const bool same = !touched && collector.views == lastViews_ && collector.guides == lastGuides_;
@@ -479,15 +533,16 @@ CGSize LayoutEngine::fittingSize(UIView& view, CGSize target, UILayoutPriority h
     const auto& vars = view.layoutVariables();
     auto pull = [&](int kind, const Layout::Variable& var, double value, UILayoutPriority p) {
         collector.term(var, 1);
-        collector.add({&view, kind}, -value, Layout::Relation::equal, p, "fitting");
+        collector.add({&view, kind}, -value, Layout::Relation::equal, p, "fitting", &view);
     };
     // The fitting level pulls toward zero; a view's own intrinsic size already pushes back.
     pull(kTargetW, vars.width, target.width, std::min(horizontal, UILayoutPriorityRequired));
     pull(kTargetH, vars.height, target.height, std::min(vertical, UILayoutPriorityRequired));
     LayoutEngine scratch(view);
     measureWidthDependentViews(
-        collector, [&] { (void)sync(scratch.solver_, scratch.held_, wanted, 1); },
+        collector, [&] { (void)scratch.sync(wanted, 1); },
         [&](UIView& v) { return scratch.solver_.valueOf(v.layoutVariables().width); });
+    scratch.reportRefused();
     return {std::max(0.0, scratch.solver_.valueOf(vars.width)), std::max(0.0, scratch.solver_.valueOf(vars.height))};
 }
 

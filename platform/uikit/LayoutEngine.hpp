@@ -23,13 +23,18 @@ class NSLayoutConstraint;
 // constraints, intrinsic sizes, fixed frames of views that translate their autoresizing mask,
 // margin and safe-area guides) and brings the incremental solver in line with it: unchanged
 // constraints stay, changed constants are updated in place, the rest is removed or added. A
-// required constraint that cannot hold is logged once and left out.
+// required constraint that cannot hold is left out, tried again when the solver changes, and logged
+// once if it is still out when the pass ends.
 class LayoutEngine {
 public:
     explicit LayoutEngine(UIView& root) : root_(root) {}
 
-    // One pass; returns whether any solved frame changed.
+    // One round of a layout pass; returns whether any solved frame changed.
     bool update();
+    // Logs the required constraints that are still refused once a layout pass has settled, each once.
+    // Refusals on the way there are not faults: a round can meet a view its controller has not
+    // sized yet (a frame set in viewWillLayoutSubviews), and the constraint gets in at a later round.
+    void reportRefused();
 
     // The size of view's subtree when its size is pulled toward target at the given priorities.
     static CGSize fittingSize(UIView& view, CGSize target, UILayoutPriority horizontal, UILayoutPriority vertical);
@@ -52,6 +57,7 @@ public:
         // What a refusal names: the user's constraint, or the engine's own kind of constraint. The
         // text is made only when a refusal is reported; the constraint lives through the pass.
         const NSLayoutConstraint* constraint = nullptr;
+        const LayoutItem* item = nullptr;
         const char* what = "";
         // The pass that last asked for it, and whether it differs from what the solver was last given.
         unsigned pass = 0;
@@ -71,14 +77,20 @@ private:
         std::optional<Layout::Constraint> constraint;  // empty when refused
     };
     // Brings the solver in line with `desired`: entries the pass did not ask for are dropped, and only
-    // those that changed since the last sync are looked at. Returns whether the solver was changed.
-    static bool sync(Layout::Solver& solver, std::map<Key, Held>& held, std::map<Key, Wanted>& desired,
-                     unsigned pass);
+    // those that changed since the last sync are looked at; when anything changed, what was refused
+    // is tried again. Returns whether the solver was changed.
+    bool sync(std::map<Key, Wanted>& desired, unsigned pass);
+    // Holds the constraint, or notes it as refused when it conflicts with the required ones held.
+    bool add(const Key& key, const Wanted& wanted);
+    void removeHeld(std::map<Key, Held>::iterator found);
     static bool clearSolvedFrames(UIView& view, const std::set<UIView*>& solved);
 
     UIView& root_;
     Layout::Solver solver_;
     std::map<Key, Held> held_;
+    // Held entries the solver refused, and those of them already logged.
+    std::set<Key> refused_;
+    std::set<Key> reported_;
     // What the last pass asked for, kept so that a pass that asks for the same finds nothing to do.
     std::map<Key, Wanted> desired_;
     unsigned pass_ = 0;

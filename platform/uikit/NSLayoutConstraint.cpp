@@ -107,15 +107,23 @@ const char* attributeName(NSLayoutAttribute a) {
     return "notAnAttribute";
 }
 
-std::string itemName(LayoutItem* item) {
+}  // namespace
+
+std::string layoutItemName(const LayoutItem* item) {
     if (!item) return "nil";
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%p", static_cast<void*>(item));
-    if (auto* v = item->asView()) return std::string(v->className()) + ":" + buffer;
-    return std::string("UILayoutGuide:") + buffer;
+    std::snprintf(buffer, sizeof buffer, "%p", static_cast<const void*>(item));
+    if (const auto* v = const_cast<LayoutItem*>(item)->asView()) {
+        std::string name = std::string(v->className()) + ":" + buffer;
+        if (!v->accessibilityIdentifier.empty()) name += " '" + v->accessibilityIdentifier + "'";
+        return name;
+    }
+    std::string name = std::string("UILayoutGuide:") + buffer;
+    const auto* guide = static_cast<const UILayoutGuide*>(item);
+    if (!guide->identifier.empty()) name += " '" + guide->identifier + "'";
+    if (const auto* owner = guide->owningView()) name += " of " + layoutItemName(owner);
+    return name;
 }
-
-}  // namespace
 
 void NSLayoutConstraint::setActive(bool active) {
     if (active == isActive()) return;
@@ -152,14 +160,14 @@ void NSLayoutConstraint::deactivate(const std::vector<std::shared_ptr<NSLayoutCo
 
 std::string NSLayoutConstraint::description() const {
     const char* rel = relation_ == NSLayoutRelation::equal ? "==" : relation_ == NSLayoutRelation::lessThanOrEqual ? "<=" : ">=";
-    std::string s = itemName(first_.get()) + "." + attributeName(firstAttribute_) + " " + rel + " ";
+    std::string s = layoutItemName(first_.get()) + "." + attributeName(firstAttribute_) + " " + rel + " ";
     char buffer[64];
     if (second_.get()) {
         if (multiplier_ != 1) {
             std::snprintf(buffer, sizeof buffer, "%g*", multiplier_);
             s += buffer;
         }
-        s += itemName(second_.get()) + "." + attributeName(secondAttribute_);
+        s += layoutItemName(second_.get()) + "." + attributeName(secondAttribute_);
         if (constant_ != 0) {
             std::snprintf(buffer, sizeof buffer, " %+g", constant_);
             s += buffer;

@@ -45,6 +45,9 @@ private:
     bool tracked_ = false;
 };
 
+// How logs name an item: its class and address, and its identifier when it has one.
+std::string layoutItemName(const LayoutItem* item);
+
 // firstItem.firstAttribute relation multiplier × secondItem.secondAttribute + constant, at a
 // priority. Active constraints are held by the nearest common ancestor of their items and solved
 // by the engine at the root of the tree; they hold their items weakly.

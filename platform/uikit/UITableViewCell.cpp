@@ -1,9 +1,22 @@
 #include "platform/uikit/UITableViewCell.hpp"
 
 #include "platform/uikit/CGContext.hpp"
+#include "platform/uikit/UIBezierPath.hpp"
 #include "platform/uikit/UIScreen.hpp"
 
 namespace UIKit {
+
+namespace {
+
+// The room an accessory takes at the trailing edge: its mark and the margin beside it.
+constexpr CGFloat accessoryWidth = 30;
+
+bool drawsAccessory(UITableViewCellAccessoryType type) {
+    return type == UITableViewCellAccessoryType::checkmark ||
+           type == UITableViewCellAccessoryType::disclosureIndicator;
+}
+
+}  // namespace
 
 UITableViewCell::UITableViewCell(UITableViewCellStyle, std::string reuseIdentifier)
     : UIView(CGRect{0, 0, 320, 44}), reuseIdentifier_(std::move(reuseIdentifier)) {
@@ -68,7 +81,9 @@ void UITableViewCell::layoutSubviews() {
     if (backgroundView_) backgroundView_->setFrame(b);
     if (selectedBackgroundView_) selectedBackgroundView_->setFrame(b);
     if (defaultSelectedBackground_) defaultSelectedBackground_->setFrame(b);
-    if (textLabel_) textLabel_->setFrame({16, 0, std::max<CGFloat>(0, b.size.width - 32), b.size.height});
+    const CGFloat accessory = drawsAccessory(accessoryType_) ? accessoryWidth : 0;
+    if (textLabel_)
+        textLabel_->setFrame({16, 0, std::max<CGFloat>(0, b.size.width - 32 - accessory), b.size.height});
     UIView::layoutSubviews();
 }
 
@@ -80,13 +95,43 @@ CGSize UITableViewCell::sizeThatFits(CGSize size) const {
     return {size.width, 44};
 }
 
+void UITableViewCell::setAccessoryType(UITableViewCellAccessoryType type) {
+    if (accessoryType_ == type) return;
+    accessoryType_ = type;
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
 void UITableViewCell::draw(CGContext& context, const CGRect&) const {
+    drawAccessory(context);
     if (!drawsSeparator_) return;
     const CGFloat h = 1 / UIScreen::main().scale();
     const CGRect b = bounds();
     context.setFillColor(UIColor::separator().cgColor(traitCollection()));
     context.fill({b.minX() + separatorInset.left, b.maxY() - h,
                   std::max<CGFloat>(0, b.width() - separatorInset.left - separatorInset.right), h});
+}
+
+// A tick in the tint colour, or a chevron in grey, centred on the row at its trailing edge.
+void UITableViewCell::drawAccessory(CGContext& context) const {
+    if (!drawsAccessory(accessoryType_)) return;
+    const CGRect b = bounds();
+    const CGFloat x = b.maxX() - 16;
+    const CGFloat y = b.midY();
+    UIBezierPath mark;
+    if (accessoryType_ == UITableViewCellAccessoryType::checkmark) {
+        mark.moveTo({x - 14, y});
+        mark.addLineTo({x - 9, y + 5});
+        mark.addLineTo({x, y - 6});
+        context.setStrokeColor(UIColor::systemBlue().cgColor(traitCollection()));
+    } else {
+        mark.moveTo({x - 6, y - 6});
+        mark.addLineTo({x, y});
+        mark.addLineTo({x - 6, y + 6});
+        context.setStrokeColor(UIColor::secondaryLabel().cgColor(traitCollection()));
+    }
+    context.setLineWidth(2);
+    context.strokePath(mark);
 }
 
 }  // namespace UIKit

@@ -35,7 +35,9 @@ public:
     // Measured by its size-that-fits even when views inside it hold constraints (a cell laid out by
     // its own flexbox pass).
     bool measuresBySizeThatFits = false;
-    UITableViewCellAccessoryType accessoryType = UITableViewCellAccessoryType::none;
+    // A tick or a chevron at the trailing edge; the others draw nothing here.
+    UITableViewCellAccessoryType accessoryType() const { return accessoryType_; }
+    void setAccessoryType(UITableViewCellAccessoryType type);
     UIEdgeInsets separatorInset{0, 16, 0, 0};
 
     bool isSelected() const { return selected_; }
@@ -50,6 +52,8 @@ public:
 private:
     friend class UITableView;
     void updateBackgrounds();
+    void drawAccessory(CGContext& context) const;
+    UITableViewCellAccessoryType accessoryType_ = UITableViewCellAccessoryType::none;
     std::string reuseIdentifier_;
     std::shared_ptr<UIView> contentView_;
     std::shared_ptr<UILabel> textLabel_;

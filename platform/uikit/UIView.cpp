@@ -450,6 +450,7 @@ void UIView::layoutIfNeeded() {
         // Layout itself may change constraints (a stack view whose arranged views were hidden).
         if (!changed && generation == LayoutEngine::generation()) break;
     }
+    root->engine_->reportRefused();
     root->inLayoutPass_ = false;
     if (root != this) layoutSubtree();
 }

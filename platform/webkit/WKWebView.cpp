@@ -140,7 +140,8 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
     // The document of a load from a string, answered in place of its address.
     std::optional<std::string> htmlDocument;
 
-    // What the window shows of the page.
+    // What the window shows of the page; a page in a window keeps the browser from being ended unused.
+    bool inWindow = false;
     bool displayWanted = false;
     bool displayRunning = false;
     std::optional<UIKit::CGSize> laidOutSize;
@@ -684,6 +685,7 @@ WKWebView::WKWebView(const UIKit::CGRect& frame, WKWebViewConfiguration configur
 }
 
 WKWebView::~WKWebView() {
+    if (state_->inWindow) Browser::shared().notePageShown(false);
     state_->owner = nullptr;
     state_->navigationTimer.cancel();
     state_->navigation.reset();
@@ -790,6 +792,11 @@ void WKWebView::touchesCancelled(const std::set<UIKit::UITouch*>& touches, const
 }
 
 void WKWebView::didMoveToWindow() {
+    const bool inWindow = window() != nullptr;
+    if (inWindow != state_->inWindow) {
+        state_->inWindow = inWindow;
+        Browser::shared().notePageShown(inWindow);
+    }
     state_->wantDisplay();
 }
 

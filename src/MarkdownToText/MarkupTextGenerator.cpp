@@ -38,20 +38,24 @@ bool isBreakHTML(std::string_view html) {
     return html.starts_with("<br");
 }
 
-bool isAfterLineBreak(const Markup& node) {
-    const auto& parent = node.parent();
-    if (!parent || node.indexInParent() == 0) return false;
-    auto previous = parent->childAt(node.indexInParent() - 1);
-    if (!previous) return false;
-    switch (previous->markupKind()) {
+// A hard or soft break, or inline HTML that starts with "<br".
+bool isLineBreak(const MarkupPtr& node) {
+    if (!node) return false;
+    switch (node->markupKind()) {
         case RawMarkupKind::lineBreak:
         case RawMarkupKind::softBreak:
             return true;
         case RawMarkupKind::inlineHTML:
-            return isBreakHTML(previous->as<InlineHTML>()->rawHTML());
+            return isBreakHTML(node->as<InlineHTML>()->rawHTML());
         default:
             return false;
     }
+}
+
+bool isAfterLineBreak(const Markup& node) {
+    const auto& parent = node.parent();
+    if (!parent || node.indexInParent() == 0) return false;
+    return isLineBreak(parent->childAt(node.indexInParent() - 1));
 }
 
 bool isLastChild(const Markup& node) {
@@ -100,6 +104,41 @@ std::string_view trimmed(std::string_view text) {
 
 std::size_t decimalDigits(int64_t value) {
     return std::to_string(value).size();
+}
+
+// The nearest sibling `step` places away (-1 before, +1 after) that is not a citation, or null.
+MarkupPtr siblingPastCitations(const Markup& node, int64_t step) {
+    const auto& parent = node.parent();
+    if (!parent) return nullptr;
+    for (int64_t i = node.indexInParent() + step; i >= 0 && i < parent->childCount(); i += step) {
+        auto sibling = parent->childAt(i);
+        if (!isKind(sibling, RawMarkupKind::vantorelCitation)) return sibling;
+    }
+    return nullptr;
+}
+
+bool isSpaceOrTab(char byte) {
+    return byte == ' ' || byte == '\t';
+}
+
+// Whether the text begins with a space or with punctuation that closes what comes before it.
+bool beginsWithSpaceOrClosingPunctuation(std::string_view text) {
+    if (text.empty()) return true;
+    if (isSpaceOrTab(text[0]) || std::string_view(",.;:!?)]}").find(text[0]) != std::string_view::npos)
+        return true;
+    for (std::string_view mark : {"\uFF0C", "\u3002", "\u3001", "\uFF1B", "\uFF1A", "\uFF01", "\uFF1F",
+                                  "\uFF09", "\u300D", "\u300F", "\u3011", "\u300B"})
+        if (text.starts_with(mark)) return true;
+    return false;
+}
+
+// A citation leaves the line where it stood without a gap: what follows it is the end of the line, a
+// space or closing punctuation.
+bool closesUpAfterCitation(const Markup& citation) {
+    auto next = siblingPastCitations(citation, +1);
+    if (!next || isLineBreak(next)) return true;
+    return isKind(next, RawMarkupKind::text) &&
+           beginsWithSpaceOrClosingPunctuation(next->as<Text>()->string());
 }
 
 }  // namespace
@@ -353,8 +392,23 @@ void MarkupTextGenerator::visitVantorelLatex(const VantorelLatex& node) {
     blockEnd(node);
 }
 
+void MarkupTextGenerator::visitVantorelCitation(const VantorelCitation& node) {
+    // The marker is left out. The spaces that stood before it go with it when punctuation, a space or the
+    // line's end follows, so that "say [citation:1], more" reads "say, more" and not "say , more". Only
+    // spaces of the text just before are taken: never a list marker's or an indentation.
+    if (!closesUpAfterCitation(node)) return;
+    auto previous = siblingPastCitations(node, -1);
+    if (!isKind(previous, RawMarkupKind::text)) return;
+    std::string_view before = previous->as<Text>()->string();
+    while (!before.empty() && isSpaceOrTab(before.back()) && !text_.empty() &&
+           text_.back() == before.back()) {
+        before.remove_suffix(1);
+        text_.pop_back();
+    }
+}
+
 // Kinds whose content is left out, children included.
-VT_MARKUP_WALKER_SKIPS(MarkupTextGenerator, VantorelCitation, Strikethrough, SymbolLink, InlineAttributes,
-                       DoxygenDiscussion, DoxygenNote, DoxygenParameter, DoxygenReturns)
+VT_MARKUP_WALKER_SKIPS(MarkupTextGenerator, Strikethrough, SymbolLink, InlineAttributes, DoxygenDiscussion,
+                       DoxygenNote, DoxygenParameter, DoxygenReturns)
 
 }  // namespace MarkdownToText

@@ -9,7 +9,8 @@
 namespace MarkdownToText {
 
 // Renders a syntax tree as plain text without Markdown syntax, for copying and text selection: markers of
-// emphasis, links, headings and citations vanish; list items get "· " or their number and an indentation
+// emphasis, links, headings and citations vanish (a citation with the spaces before it where punctuation
+// follows, so that no gap is left); list items get "· " or their number and an indentation
 // of spaces; table cells are joined by a space; code blocks keep their fences and language.
 class MarkupTextGenerator : public MarkupWalker {
   public:

@@ -15,6 +15,7 @@
 #include "src/Pages/Share/ShareLinkActivityViewController.hpp"
 #include "src/Pages/Share/ShareLinkConfirmViewController.hpp"
 #include "src/network/SharePageURL.hpp"
+#include "src/Views/UIKit/VTButtonIconTitleConfig.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
 
 #include <filesystem>
@@ -458,6 +459,21 @@ TEST_F(ShareFlow, AShortConversationIsWholeAndTheShareSheetSavesIt) {
     ASSERT_EQ(completion.size(), 1u);
     EXPECT_EQ(textOf(completion[0], "share_type"), "image");
     EXPECT_EQ(textOf(completion[0], "ios_activity_type"), UIKit::UIActivityTypes::saveToPhotoLibrary);
+
+    // Sharing again shows the image button as the first time: its icon beside its title, the two
+    // centred in the button together.
+    startSharingLastAnswer();
+    const auto& button = *shareButtons().shareImageButton;
+    std::shared_ptr<VTButton::IconTitleConfig> look;
+    for (const auto& config : button.configs())
+        if (auto iconTitle = std::dynamic_pointer_cast<VTButton::IconTitleConfig>(config)) look = iconTitle;
+    ASSERT_TRUE(look && look->image);
+    const auto& icon = *look->image->first;
+    const auto iconFrame = icon.convertRectTo(icon.bounds(), nullptr);
+    const auto titleFrame = look->lb()->convertRectTo(look->lb()->bounds(), nullptr);
+    const auto whole = button.convertRectTo(button.bounds(), nullptr);
+    EXPECT_NEAR(titleFrame.minX() - iconFrame.maxX(), look->iconPadding, 0.5) << "the icon beside its title";
+    EXPECT_NEAR((iconFrame.minX() + titleFrame.maxX()) / 2, whole.midX(), 0.5) << "centred together";
 }
 
 }  // namespace ShareFlowTests

@@ -44,4 +44,20 @@ TEST(PlainText, ParsedAnswers) {
     EXPECT_TRUE(text.ends_with("That's all.")) << text;
 }
 
+// A citation leaves no gap: the spaces before it go when punctuation, a space or the line's end follows it,
+// and stay when a word follows it directly.
+TEST(PlainText, CitationsLeaveNoGapBeforePunctuation) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"the sources say [citation:1], with balance [citation:2].", "the sources say, with balance."},
+        {"agree [citation:1] [citation:3] on it [citation:2]", "agree on it"},
+        {"two  [citation:1][citation:2]; done", "two; done"},
+        {"see [citation:4]here", "see here"},
+        {"a [citation:1]\nb", "a\nb"},
+        {"\xE8\xB5\x84\xE6\x96\x99 [citation:1]\xEF\xBC\x8C\xE4\xB8\x80\xE8\x87\xB4[citation:2]\xE3\x80\x82",
+         "\xE8\xB5\x84\xE6\x96\x99\xEF\xBC\x8C\xE4\xB8\x80\xE8\x87\xB4\xE3\x80\x82"},
+        {"**bold** [citation:1].", "bold."},
+    };
+    for (const auto& [markdown, expected] : cases) EXPECT_EQ(plain(markdown), expected) << markdown;
+}
+
 }  // namespace PlainTextFixtureTests

@@ -256,6 +256,32 @@ TEST_F(MermaidServiceTest, AKilledBrowserIsStartedAgainAndTheNextDiagramRenders)
     EXPECT_NE(browser.pid(), pid);
 }
 
+// The diagram browser goes once it has been unused for a while, and the next diagram brings it back:
+// the generator page loads again and the diagram renders.
+TEST_F(MermaidServiceTest, AnUnusedBrowserIsEndedAndTheNextDiagramRendersInANewOne) {
+    auto& browser = WebKit::detail::Browser::shared();
+    browser.shutdown();
+    MainActor::setManualTime(true);
+    ASSERT_FALSE(service_->render(request(0, "graph LR; before --> rest")));
+    ASSERT_TRUE(received_.waitFor(1));
+    ASSERT_TRUE(received_.generations[0].result) << received_.generations[0].result.error().description();
+    const auto pid = browser.pid();
+    ASSERT_TRUE(pid);
+
+    MainActor::advanceTime(
+        3 * std::chrono::seconds(static_cast<int>(WebKit::detail::Browser::defaultIdleSeconds)));
+    EXPECT_FALSE(browser.isRunning()) << "the unused browser was kept";
+
+    ASSERT_FALSE(service_->render(request(1, "graph LR; after --> rest")));
+    ASSERT_TRUE(received_.waitFor(2));
+    const auto& next = received_.generations[1];
+    ASSERT_TRUE(next.result) << next.result.error().description();
+    EXPECT_FALSE(next.result->isEmpty());
+    EXPECT_NE(browser.pid(), pid);
+    browser.shutdown();
+    MainActor::setManualTime(false);
+}
+
 }  // namespace
 
 namespace {

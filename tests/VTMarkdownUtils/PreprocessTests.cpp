@@ -69,7 +69,7 @@ TEST(Preprocess, EndPositionMap) {
     EXPECT_EQ(settled.output, "abcdef\n");
     // 1 + the seven bytes from the start of line 1 to the end.
     EXPECT_EQ(settled.sourceEndRelativePositionInOutputUTF8, (std::vector<int64_t>{-1, 8, 1}));
-    // A carriage return is an ordinary byte of its line.
+    // A carriage return and line feed end one line, as a line feed alone does.
     EXPECT_EQ(endPositionMap("a\r\nb"), (std::vector<int64_t>{-1, 5, 2}));
     EXPECT_EQ(endPositionMap("\n\n"), (std::vector<int64_t>{-1, 3, 2, 1}));
 }

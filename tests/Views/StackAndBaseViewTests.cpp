@@ -50,7 +50,8 @@ TEST_F(Stack, PaddingIsOneShotAndAddsUp) {
     stack->addPadding(5).addStackSubview(a).addStackSubview(b).addPadding(8).addPadding(4).addStackSubview(c);
     stack->addPadding(3).pinLastSubviewToEnd();
     EXPECT_EQ(stack->padding(), 3);  // the end pin does not consume it
-    host(*root->view(), stack, {0, 0, 100, 300});
+    // 5 + 10 + 10 + 12 + 10 + 3: the stack pins its end, so it is exactly as tall as its content.
+    host(*root->view(), stack, {0, 0, 100, 50});
     EXPECT_EQ(a->frame().minY(), 5);
     EXPECT_EQ(b->frame().minY(), 15);
     EXPECT_EQ(c->frame().minY(), 37);

@@ -1,9 +1,11 @@
 #include "tools/app/ChatScript.hpp"
 
 #include <cstdio>
+#include <mutex>
 
 #include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/Log.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UITextView.hpp"
@@ -28,6 +30,42 @@ std::shared_ptr<RootViewController> scriptRoot(SceneDelegate& scene) {
 }  // namespace
 
 namespace ChatScript {
+
+namespace {
+
+struct LayoutFaults {
+    std::mutex mutex;
+    std::optional<std::string> first;
+    int count = 0;
+};
+
+LayoutFaults& layoutFaults() {
+    static LayoutFaults faults;
+    return faults;
+}
+
+}  // namespace
+
+void watchLayoutFaults() {
+    Foundation::setLogWatcher([](Foundation::LogLevel, std::string_view line) {
+        if (line.find("breaking constraint") == std::string_view::npos) return;
+        auto& faults = layoutFaults();
+        std::lock_guard lock(faults.mutex);
+        if (!faults.first) faults.first = std::string(line);
+        ++faults.count;
+    });
+}
+
+std::optional<std::string> takeLayoutFault() {
+    auto& faults = layoutFaults();
+    std::lock_guard lock(faults.mutex);
+    if (!faults.first) return std::nullopt;
+    std::string fault = "a layout constraint could not be satisfied (" + std::to_string(faults.count) +
+                        " in all): " + *faults.first;
+    faults.first.reset();
+    faults.count = 0;
+    return fault;
+}
 
 std::shared_ptr<SessionViewController> chatScreen(SceneDelegate& scene) {
     const auto root = scriptRoot(scene);

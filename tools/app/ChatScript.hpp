@@ -19,6 +19,12 @@ class UIWindow;
 // the chat screen's composer and tapping the screen's controls, each waited for on the main loop.
 namespace ChatScript {
 
+// A scripted run fails on a layout fault: a required constraint the engine had to break, which it
+// logs naming the constraint and its view. Watching starts with the first call.
+void watchLayoutFaults();
+// The first fault logged since the last call and how many there were; none when there was none.
+std::optional<std::string> takeLayoutFault();
+
 // Runs the main loop with display frames and animations, as a window would, until `done` holds;
 // `eachFrame` runs with every frame.
 bool runFrames(const std::function<bool()>& done, std::chrono::milliseconds limit,

@@ -292,7 +292,9 @@ class StepRunner {
 
     bool step(const std::string& name, const std::function<Failure()>& body) {
         const auto started = std::chrono::steady_clock::now();
-        const auto failed = body();
+        auto failed = body();
+        // What the step showed includes a layout the engine had to break.
+        if (!failed) failed = ChatScript::takeLayoutFault();
         char number[16];
         std::snprintf(number, sizeof number, "%02d", number_);
         const auto path =

@@ -134,8 +134,8 @@ const char* traceName(AppDelegate::LaunchStep step) {
         case Step::googleSignInRestore: return "launch: sign-in restore";
         case Step::weChatRegistration: return "launch: chat client";
         case Step::lifecycleReports: return "launch: lifecycle reports";
-        case Step::methodExchanges: return "launch: view hooks";
-        case Step::diagramWarmUp: return "launch: diagram warm-up";
+        case Step::methodExchanges:
+            return "launch: view hooks";
     }
     return "launch: step";
 }
@@ -333,12 +333,21 @@ int runScript(const ApplicationMain& app, const AppOptions& options) {
     script.folder = options.scriptFolder;
     script.firstStep = options.scriptFirstStep;
     script.spokenPrompt = options.spokenPrompt;
-    if (*options.script == "reopen")
-        return ConversationScript::runReopen(*app.sceneDelegate, *app.scene, script, options.reopenSession,
-                                             options.reopenPrompt);
-    script.reopenCommand.push_back("/proc/self/exe");
-    for (const auto& argument : options.sameAppArguments) script.reopenCommand.push_back(argument);
-    return ConversationScript::runConversation(*app.sceneDelegate, *app.scene, script);
+    int status = 0;
+    if (*options.script == "reopen") {
+        status = ConversationScript::runReopen(*app.sceneDelegate, *app.scene, script, options.reopenSession,
+                                               options.reopenPrompt);
+    } else {
+        script.reopenCommand.push_back("/proc/self/exe");
+        for (const auto& argument : options.sameAppArguments) script.reopenCommand.push_back(argument);
+        status = ConversationScript::runConversation(*app.sceneDelegate, *app.scene, script);
+    }
+    // A fault after the last step fails the run too.
+    if (const auto fault = ChatScript::takeLayoutFault(); fault && status == 0) {
+        std::fprintf(stderr, "the script's end failed: %s\n", fault->c_str());
+        status = 1;
+    }
+    return status;
 }
 
 // What the first frame would otherwise wait for on the main thread is made beside the launch: the chat
@@ -477,6 +486,8 @@ int main(int argc, char** argv) {
     warmUpBesideLaunch();
     loadNetworkLibraryAfterFirstFrame();
     startupTrace().step("arguments read");
+    // A scripted run watches the layout from the start: the sign-in screens count too.
+    if (options.script) ChatScript::watchLayoutFaults();
     const auto app = startApplication(options.urls);
     startupTrace().step("application started");
     if (options.signIn) {

@@ -1,5 +1,7 @@
 #include "tools/local-service/Server.hpp"
 
+#include <pthread.h>
+
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -435,7 +437,10 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->acceptor.listen();
     impl_->port = impl_->acceptor.local_endpoint().port();
     asio::co_spawn(impl_->io, impl_->acceptLoop(), asio::detached);
-    impl_->thread = std::thread([this] { impl_->io.run(); });
+    impl_->thread = std::thread([this] {
+        ::pthread_setname_np(::pthread_self(), "vt-service");
+        impl_->io.run();
+    });
 }
 
 Server::~Server() {

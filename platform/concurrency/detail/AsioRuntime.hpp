@@ -3,7 +3,6 @@
 // Nothing outside this folder includes it.
 
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include <chrono>
 #include <cstdint>
@@ -14,8 +13,8 @@ namespace Concurrency::detail {
 // The main thread's loop (run by MainActor::run*), never destroyed.
 boost::asio::io_context& mainContext();
 
-// The shared background pool, never destroyed.
-boost::asio::thread_pool& globalPool();
+// The shared background pool: a context run by threads of its own (named vt-pool), never destroyed.
+boost::asio::io_context& globalPool();
 
 // One thread that owns every timer. fire(cancelled) runs on that thread, exactly once.
 std::uint64_t startTimer(std::chrono::nanoseconds delay, std::function<void(bool cancelled)> fire);

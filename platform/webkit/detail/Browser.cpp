@@ -38,6 +38,7 @@ void Browser::endProcessAtExit() {
 Browser::Browser() = default;
 
 Browser::~Browser() {
+    idleTimer_.cancel();
     // Pending waits belong to tasks that can no longer run; they go with their continuations.
     for (auto& [id, pending] : pending_) pending.timer.cancel();
     pending_.clear();
@@ -95,6 +96,8 @@ Concurrency::Task<Browser::Result> Browser::send(std::string method, boost::json
         co_return std::unexpected(WKError{WKError::Code::browserExited, "the browser is not running"});
     }
     if (auto error = ensureStarted()) co_return std::unexpected(*error);
+    ++uses_;
+    watchIdleness();
     const auto id = ++nextId_;
     boost::json::object message;
     message["id"] = id;
@@ -199,12 +202,44 @@ void Browser::removeSessionHandler(const std::string& sessionId) {
     sessions_.erase(sessionId);
 }
 
+void Browser::notePageShown(bool shown) {
+    shownPages_ += shown ? 1 : -1;
+}
+
+void Browser::watchIdleness() {
+    if (idleWatched_) return;
+    const auto setting = Foundation::Settings::shared().string(idleLimitSettingKey);
+    char* end = nullptr;
+    double limit = setting ? std::strtod(setting->c_str(), &end) : defaultIdleSeconds;
+    if (setting && (end == setting->c_str() || *end != '\0')) limit = defaultIdleSeconds;
+    if (!(limit > 0)) return;
+    idleWatched_ = true;
+    const auto delay =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(limit));
+    idleTimer_ = Concurrency::MainActor::postAfter(delay, [this, uses = uses_] { idleCheck(uses); });
+}
+
+// One timer a limit for the whole browser, however many commands: a browser used since it was armed
+// is looked at again one limit later.
+void Browser::idleCheck(std::uint64_t usesWhenArmed) {
+    idleWatched_ = false;
+    if (!isRunning()) return;
+    if (uses_ != usesWhenArmed || !pending_.empty() || shownPages_ > 0) {
+        watchIdleness();
+        return;
+    }
+    Foundation::log(Foundation::LogLevel::info, "web view: the browser was unused for a while and is ended");
+    shutdown();
+}
+
 void Browser::shutdownForExit() {
     exiting_ = true;
     shutdown();
 }
 
 void Browser::shutdown() {
+    idleTimer_.cancel();
+    idleWatched_ = false;
     if (!link_) return;
     auto link = std::move(link_);
     link->closed = true;

@@ -24,7 +24,9 @@ class DevToolsPipe;
 
 // The one browser process that serves every web view of the app, spoken to over its DevTools pipe.
 // It starts with the first command and starts again with the first command after it died. Every
-// command waits at most its time limit. Main thread only.
+// command waits at most its time limit. A browser left unused for the idle limit, with no page shown
+// in a window, is ended: its pages go as if their processes had ended, and the next command starts
+// a new one. Main thread only.
 class Browser {
   public:
     using Result = std::expected<boost::json::object, WKError>;
@@ -35,6 +37,9 @@ class Browser {
     // The setting that names the executable (a path, or a name looked up on PATH).
     static constexpr const char* executableSettingKey = "webView.browserExecutable";
     static constexpr const char* defaultExecutable = "chromium";
+    // The setting of the idle limit in seconds (0: the browser is never ended for being unused).
+    static constexpr const char* idleLimitSettingKey = "webView.browserIdleSeconds";
+    static constexpr double defaultIdleSeconds = 180;
 
     // Sends a command (to the browser, or to an attached page when sessionId is not empty) and
     // waits for its result. Without startIfNeeded, a browser that is not running fails the command.
@@ -50,7 +55,11 @@ class Browser {
     bool isRunning() const;
     std::optional<pid_t> pid() const;
 
-    // Ends the browser process now (tests; the next command starts a new one).
+    // A page was put into a window (true) or taken out of it (false): while any page is shown, the
+    // browser is kept however long it is unused.
+    void notePageShown(bool shown);
+
+    // Ends the browser process now (the next command starts a new one).
     void shutdown();
     // Ends it for the rest of the program: pages that react to its end start no new one.
     void shutdownForExit();
@@ -70,6 +79,8 @@ class Browser {
     void settle(std::int64_t id, Result result);
     void failAll(const WKError& error);
     void failSession(const std::string& sessionId, const WKError& error);
+    void watchIdleness();
+    void idleCheck(std::uint64_t usesWhenArmed);
 
     struct Pending {
         Concurrency::UnsafeContinuation<Result> continuation;
@@ -83,6 +94,11 @@ class Browser {
     std::int64_t nextId_ = 0;
     std::map<std::int64_t, Pending> pending_;
     std::map<std::string, EventHandler> sessions_;
+    // Commands sent so far, the pages shown in a window, and the idle limit's timer while one runs.
+    std::uint64_t uses_ = 0;
+    int shownPages_ = 0;
+    bool idleWatched_ = false;
+    Concurrency::TimerToken idleTimer_;
 };
 
 }  // namespace WebKit::detail

@@ -1,5 +1,7 @@
 #include "platform/webkit/detail/DevToolsPipe.hpp"
 
+#include <pthread.h>
+
 #include <unistd.h>
 #include <cerrno>
 #include <condition_variable>
@@ -102,8 +104,14 @@ DevToolsPipe::DevToolsPipe(std::unique_ptr<ChromiumProcess> process, OnMessage o
     state_->process = std::move(process);
     state_->onMessage = std::move(onMessage);
     state_->onClosed = std::move(onClosed);
-    state_->reader = std::thread([s = state_.get()] { s->readLoop(); });
-    state_->writer = std::thread([s = state_.get()] { s->writeLoop(); });
+    state_->reader = std::thread([s = state_.get()] {
+        ::pthread_setname_np(::pthread_self(), "vt-devtools-in");
+        s->readLoop();
+    });
+    state_->writer = std::thread([s = state_.get()] {
+        ::pthread_setname_np(::pthread_self(), "vt-devtools-out");
+        s->writeLoop();
+    });
 }
 
 DevToolsPipe::~DevToolsPipe() {

@@ -106,8 +106,9 @@ class LoginViewController final : public BaseLoginViewController {
     UIKit::NSAttributedString launchPrivacyText(RegionManager::Region region) const;
     static std::string termsOfUseURL(RegionManager::Region region);
     static std::string privacyPolicyURL(RegionManager::Region region);
-    // The deployment setting naming the host of the policy pages.
-    static constexpr const char* contentHostSetting = "content.host";
+    // The deployment setting with the scheme and host of the policy pages, which the About screen
+    // opens too.
+    static constexpr const char* policyBaseURLSetting = "policy.baseURL";
     // The deployment setting with the address of one carrier's own terms page.
     static constexpr const char* cuccTermsURLSetting = "carrier.cuccTermsURL";
 

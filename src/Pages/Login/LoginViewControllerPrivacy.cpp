@@ -14,11 +14,12 @@
 
 namespace {
 
+// The page's language follows the region, not the app's language: mainland China reads the Chinese
+// pages, every other region the English ones.
 std::string policyPageURL(RegionManager::Region region, std::string_view page) {
-    const std::string host =
-        Foundation::Settings::shared().string(LoginViewController::contentHostSetting, "www.vantorel.com");
+    const std::string base = Foundation::Settings::shared().string(LoginViewController::policyBaseURLSetting, "");
     const char* language = region == RegionManager::Region::CN ? "zh-CN" : "en-US";
-    return "https://" + host + "/policies/" + language + "/vantorel-" + std::string(page) + ".html";
+    return base + "/policies/" + language + "/vantorel-" + std::string(page) + ".html";
 }
 
 std::string carrierTermsName(VTCarrierLogin::PhoneChannel channel) {

@@ -63,8 +63,7 @@ std::string AboutViewController::pageURL(Item item) {
             path = "/policies/zh-CN/app-permissions.html";
             break;
     }
-    return Foundation::Settings::shared().string("policy.baseURL", "https://policies.vantorel.example.com") +
-           path;
+    return Foundation::Settings::shared().string("policy.baseURL", "") + path;
 }
 
 void AboutViewController::viewDidLoad() {

@@ -2,16 +2,12 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/concurrency/Task.hpp"
-#include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/json/RawEnum.hpp"
-#include "platform/uikit/CADisplayLink.hpp"
 #include "platform/vendor/GoogleSignInClient.hpp"
 #include "platform/vendor/RIDeverRender.hpp"
 #include "platform/vendor/WeChatClient.hpp"
-#include "src/Mermaid/MermaidService.hpp"
 #include "src/Views/UIKit/VTColorThemeKit.hpp"
-#include "src/storage/VTColorThemeStore.hpp"
 #include "src/app/Account/GuestContext.hpp"
 #include "src/app/Shell/LaunchHooks.hpp"
 #include "src/app/Shell/StorageNotices.hpp"
@@ -27,6 +23,7 @@
 #include "src/storage/APPKVStorage.hpp"
 #include "src/storage/AppMMKVEngine.hpp"
 #include "src/storage/PersistEngine.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 
 #include <future>
 
@@ -120,23 +117,7 @@ bool AppDelegate::finishLaunching(const AppLaunchOptions& options) {
     didRun(LaunchStep::lifecycleReports);
     UIKitMethodExchanges::install();
     didRun(LaunchStep::methodExchanges);
-    warmUpDiagramsAfterFirstFrame();
-    didRun(LaunchStep::diagramWarmUp);
     return true;
-}
-
-void AppDelegate::warmUpDiagramsAfterFirstFrame() {
-    // Starting the browser and loading the generator page take about a second, which the first
-    // diagram of a run would otherwise wait for. A link fires in a frame before it is drawn: the job it
-    // posts runs once that frame is on the screen, so the first frame never waits for the browser.
-    auto link = UIKit::CADisplayLink::make([](UIKit::CADisplayLink& self) {
-        self.invalidate();
-        Concurrency::MainActor::post([] {
-            // A build without the generator page draws no diagrams; nothing to warm up.
-            if (Foundation::Bundle::main().path("MermaidGenerator", "html")) MermaidService::shared();
-        });
-    });
-    link->addToMainRunLoop();
 }
 
 void AppDelegate::observeAppLifecycle() {

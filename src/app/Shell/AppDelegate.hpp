@@ -29,7 +29,6 @@ class AppDelegate : public UIKit::UIApplicationDelegate {
         weChatRegistration,
         lifecycleReports,
         methodExchanges,
-        diagramWarmUp,  // the diagram renderer's browser starts after the first frame
     };
 
     struct Environment {
@@ -62,8 +61,6 @@ class AppDelegate : public UIKit::UIApplicationDelegate {
   private:
     WXAdapterDelegate weChatDelegate_;
     void didRun(LaunchStep step) const;
-    // Once the first frame is drawn, starts the diagram renderer: its browser and generator page.
-    static void warmUpDiagramsAfterFirstFrame();
 
     Environment environment_;
     std::vector<Foundation::NotificationCenter::Observation> cancels_;

@@ -222,6 +222,15 @@ TEST_F(LoginFlows, SignUpWithAnAddressChecksEachEntryThenSignsInAndTheAccountSig
     ASSERT_TRUE(waitFor([&] { return !login->vm()->isSigningUp.wrappedValue(); }));
     EXPECT_EQ(stack(), (std::vector<std::string>{"WelcomeViewController"}));
     EXPECT_EQ(lastToast(), Foundation::localizedString("signUpSuccessfullyToast"));
+    // The welcome page fits the window: its texts and its button end inside it.
+    const auto welcome = top<WelcomeViewController>();
+    ASSERT_TRUE(welcome);
+    settle();
+    const auto page = welcome->stack()->convertRectTo(welcome->stack()->bounds(), nullptr);
+    const auto start = welcome->startButton()->convertRectTo(welcome->startButton()->bounds(), nullptr);
+    EXPECT_LE(page.maxX(), window->bounds().width());
+    EXPECT_NEAR(start.midX(), window->bounds().width() / 2, 0.5);
+    EXPECT_NEAR(start.width(), window->bounds().width() - 64, 0.5);
     const auto context = AccountManager::shared().accountContext().wrappedValue();
     ASSERT_TRUE(context);
     EXPECT_EQ(context->user().email, std::optional<std::string>("ada@example.com"));

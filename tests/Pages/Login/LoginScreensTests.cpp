@@ -30,6 +30,7 @@
 #include "tests/support/KeysAsTexts.hpp"
 #include "tests/support/TestPaths.hpp"
 
+#include <cmath>
 #include <filesystem>
 
 namespace LoginScreensTests {
@@ -163,9 +164,101 @@ TEST_F(LoginScreens, TheAgreementRowTicksOnATapAndOpensItsLinks) {
         std::dynamic_pointer_cast<UIKit::SFSafariViewController>(navigation->presentedViewController());
     ASSERT_TRUE(safari);
     EXPECT_EQ(safari->url(), LoginViewController::privacyPolicyURL(RegionManager::Region::CN));
-    EXPECT_EQ(safari->url(), "https://www.vantorel.com/policies/zh-CN/vantorel-privacy-policy.html");
+    // The host Settings > Service opens too (the deployment's setting); the language is the region's.
+    EXPECT_EQ(safari->url(), "https://policies.vantorel.example.com/policies/zh-CN/vantorel-privacy-policy.html");
     EXPECT_EQ(safari->modalPresentationStyle, UIKit::UIModalPresentationStyle::overFullScreen)
         << "the browser covers the screen on a system before 26";
+    safari->dismiss(false);
+    settle();
+
+    APPKVStorage::shared().setPrivacyAgree(false);
+    const auto abroad = showLogin(RegionManager::Region::US);
+    settle();
+    const auto& row = abroad->checkBox();
+    const auto& links = row->accessibilityElements();
+    ASSERT_EQ(links.size(), 3u);
+    const auto first = std::get<std::shared_ptr<LinkItem>>(links[1])->accessibilityFrameInContainerSpace;
+    tapIn(*row, {first.midX(), first.midY()});
+    const auto page =
+        std::dynamic_pointer_cast<UIKit::SFSafariViewController>(navigation->presentedViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->url(), "https://policies.vantorel.example.com/policies/en-US/vantorel-terms-of-use.html");
+}
+
+// How far the title of a button stands from the button's middle, in the window; none when it shows
+// no title.
+std::optional<double> titleOffCentre(const UIKit::UIView& button) {
+    std::shared_ptr<UIKit::UILabel> title;
+    const std::function<void(const UIKit::UIView&)> walk = [&](const UIKit::UIView& view) {
+        for (const auto& child : view.subviews()) {
+            if (child->isHidden() || child->alpha() <= 0) continue;
+            if (auto label = std::dynamic_pointer_cast<UIKit::UILabel>(child); label && !label->text().empty())
+                if (!title) title = label;
+            walk(*child);
+        }
+    };
+    walk(button);
+    if (!title || title->bounds().width() <= 0) return std::nullopt;
+    const auto label = title->convertRectTo(title->bounds(), nullptr);
+    const auto whole = button.convertRectTo(button.bounds(), nullptr);
+    return std::abs(label.midX() - whole.midX());
+}
+
+// A dialog and a pushed screen are laid out on their first show as on every later one: the terms
+// dialog keeps its titles centred, and so does the password screen's Log in, whose eye shows.
+TEST_F(LoginScreens, OnTheirFirstShowTheTermsDialogAndThePasswordScreenAreWhole) {
+    const auto login = showLogin(RegionManager::Region::US);
+    settle();
+    ASSERT_EQ(login->loginButtons().size(), 4u);
+    tapView(*login->loginButtons()[2]);
+    const auto alert = topAlert();
+    ASSERT_TRUE(alert) << "the terms come first";
+    for (const auto& button : {alert->modalView()->okButton(), alert->modalView()->cancelButton()}) {
+        const auto off = titleOffCentre(*button);
+        ASSERT_TRUE(off);
+        EXPECT_LT(*off, 1) << "the dialog's titles are centred in their buttons";
+    }
+    tapAlertButton(alert->modalView()->okButton());
+    ASSERT_EQ(stack(), (std::vector<std::string>{"LoginViewController", "PasswordLoginViewController"}));
+    const auto screen = std::dynamic_pointer_cast<PasswordLoginViewController>(navigation->topViewController());
+    ASSERT_TRUE(screen);
+    const auto off = titleOffCentre(*screen->loginButton());
+    ASSERT_TRUE(off);
+    EXPECT_LT(*off, 1) << "Log in is centred";
+    const auto& eye = screen->passwordInputView()->visibleChangeButton();
+    EXPECT_EQ(eye->frame().size, (UIKit::CGSize{20, 20})) << "the eye shows on the first open";
+    EXPECT_TRUE(eye->window());
+}
+
+// Ticked by a tap, the box stands out from the screen behind it in either style.
+TEST_F(LoginScreens, ATickedAgreementBoxShowsInLightAndDark) {
+    storeConsent();
+    for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
+        UIKit::UIScreen::main().userInterfaceStyle = style;
+        UIKit::UIApplication::shared().traitEnvironmentDidChange();
+        const auto login = showLogin(RegionManager::Region::CN);
+        settle();
+        const auto& box = login->checkBox();
+        tapIn(*box, {box->checkBox()->frame().midX(), box->checkBox()->frame().midY()});
+        ASSERT_TRUE(box->checked());
+        snapshot(style == UIKit::UIUserInterfaceStyle::dark ? "ticked-box-dark" : "ticked-box-light");
+        ASSERT_TRUE(lastImage);
+        const auto area = box->checkBox()->convertRectTo(box->checkBox()->bounds(), window.get());
+        const auto background = lastImage->pixelColor(static_cast<int>(area.minX() * 2) - 6,
+                                                      static_cast<int>(area.midY() * 2));
+        int marked = 0, all = 0;
+        for (int y = static_cast<int>(area.minY() * 2); y < static_cast<int>(area.maxY() * 2); ++y)
+            for (int x = static_cast<int>(area.minX() * 2); x < static_cast<int>(area.maxX() * 2); ++x) {
+                const auto p = lastImage->pixelColor(x, y);
+                const double apart = std::abs(p.red - background.red) + std::abs(p.green - background.green) +
+                                     std::abs(p.blue - background.blue);
+                marked += apart > 0.6 ? 1 : 0;
+                ++all;
+            }
+        EXPECT_GT(marked, all / 2) << "the ticked box shows on the " << (style == UIKit::UIUserInterfaceStyle::dark ? "dark" : "light") << " screen";
+    }
+    UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
+    UIKit::UIApplication::shared().traitEnvironmentDidChange();
 }
 
 TEST_F(LoginScreens, AgreementLinksEscapeWhatTheCarrierGives) {

@@ -396,6 +396,32 @@ TEST_F(ActionsFixture, CopyPutsTheTextOnThePasteboardAndReportsIt) {
     EXPECT_EQ(events("copy_message_click").size(), 3u);
 }
 
+// The answer's own copy button, tapped through the window, puts the answer on the pasteboard without its
+// citation markers and without the gaps they would leave before punctuation.
+TEST_F(ActionsFixture, TheCopyButtonCopiesAnAnswerWithoutCitationGaps) {
+    conversation(1,
+                 "Here is what the sources say [citation:1], with a second view for balance [citation:2].\n\n"
+                 "Both agree [citation:1] [citation:3] on the cost [citation:2], see [citation:4]here");
+    showInWindow({0, 0, 393, 852});
+    const auto cell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(2));
+    ASSERT_TRUE(cell);
+    UIKit::UIPasteboard::general().setString("");
+    auto& copy = cell->innerView().operationBar().buttonsGroup().copyBtn();
+    window.layoutIfNeeded();
+    const auto frame = copy.convertRectTo(copy.bounds(), nullptr);
+    ASSERT_EQ(window.hitTest({frame.midX(), frame.midY()}, nullptr).get(), &copy)
+        << "the button takes the tap";
+    window.sendTouch(1, UIKit::UITouchPhase::began, {frame.midX(), frame.midY()}, 1);
+    window.sendTouch(1, UIKit::UITouchPhase::ended, {frame.midX(), frame.midY()}, 1.05);
+    Concurrency::MainActor::drain();
+    EXPECT_EQ(UIKit::UIPasteboard::general().string(),
+              "Here is what the sources say, with a second view for balance.\n\n"
+              "Both agree on the cost, see here");
+    const auto copied = events("copy_message_click");
+    ASSERT_EQ(copied.size(), 1u);
+    EXPECT_EQ(text(copied[0], "message_action_button_position"), "footer");
+}
+
 TEST_F(ActionsFixture, EachActionReportsItsEventWithTheMessagesProperties) {
     conversation(1);
     // A second answer to the prompt: two branches, the second shown.

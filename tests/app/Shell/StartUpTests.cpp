@@ -2,17 +2,15 @@
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/vendor/CarrierLoginClient.hpp"
 #include "platform/webkit/detail/Browser.hpp"
-#include "src/Mermaid/MermaidRenderer.hpp"
-#include "src/Mermaid/MermaidService.hpp"
 #include "src/Mermaid/MermaidTaskPool.hpp"
 #include "src/Pages/Login/VTCarrierLogin.hpp"
-#include "src/app/Account/SessionManager.hpp"
 #include "src/app/Account/AccountManager.hpp"
-#include "src/events/GCYManager.hpp"
+#include "src/app/Account/SessionManager.hpp"
 #include "src/app/Shell/AppDelegate.hpp"
 #include "src/app/Shell/ApplicationMain.hpp"
 #include "src/app/Shell/LaunchHooks.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
+#include "src/events/GCYManager.hpp"
 #include "src/foundation/UIKitMethodExchanges.hpp"
 #include "src/network/RegionManager.hpp"
 #include "tests/app/Shell/ShellFixture.hpp"
@@ -90,7 +88,7 @@ TEST_F(StartUp, WithConsentStoredTheOutsideClientsStartInsideTheLaunchInTheirOrd
               (std::vector<Step>{Step::ipLocation, Step::blockMathRenderer, Step::pathListener,
                                  Step::keyValueStorage, Step::thirdPartySDKs, Step::regionManager,
                                  Step::guestManager, Step::googleSignInRestore, Step::weChatRegistration,
-                                 Step::lifecycleReports, Step::methodExchanges, Step::diagramWarmUp}));
+                                 Step::lifecycleReports, Step::methodExchanges}));
     EXPECT_FALSE(analyticsStartedBeforeStorage);
     EXPECT_TRUE(RegionManager::shared().regionTask.has_value());
     EXPECT_TRUE(UIKitMethodExchanges::isInstalled());
@@ -280,25 +278,19 @@ TEST_F(StartUp, TheDiagramQueuePutsTheShownConversationFirst) {
 
 namespace StartUpTests {
 
-// The app's start-up starts the diagram renderer's browser and loads its page once the first frame
-// is drawn, before any diagram needs them: the launch and the first frame never wait for the browser.
-TEST_F(StartUp, TheDiagramBrowserStartsOnceTheFirstFrameIsDrawn) {
+// The app's start-up starts no browser: the diagram renderer's browser and page are for the first
+// diagram, and an app that shows none rests without them.
+TEST_F(StartUp, TheBrowserWaitsForTheFirstDiagram) {
     storeConsent();
     auto& browser = WebKit::detail::Browser::shared();
     ASSERT_FALSE(browser.isRunning());
     const auto app = ApplicationMain::start({}, {});
     Concurrency::MainActor::drain();
-    EXPECT_FALSE(browser.isRunning()) << "the browser started before the first frame";
-
-    UIKit::CADisplayLink::frame(UIKit::CADisplayLink::lastFrameTime() + 1.0 / 60);
-    EXPECT_FALSE(browser.isRunning()) << "the browser started inside the first frame";
-    Concurrency::MainActor::drain();
-    EXPECT_TRUE(browser.isRunning());
-    // The generator page loads with no diagram asked for: the renderer has an idle page ready.
-    const auto& renderer = *MermaidService::shared().renderer;
-    EXPECT_TRUE(Concurrency::MainActor::runUntil([&] { return !renderer.webViews.empty(); },
-                                                 std::chrono::seconds(60)));
-    EXPECT_FALSE(MermaidService::shared().taskPool->nextTask().has_value());
+    for (int frame = 0; frame < 3; ++frame) {
+        UIKit::CADisplayLink::frame(UIKit::CADisplayLink::lastFrameTime() + 1.0 / 60);
+        Concurrency::MainActor::drain();
+    }
+    EXPECT_FALSE(browser.isRunning()) << "the browser started with the app";
 }
 
 }  // namespace StartUpTests

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -13,11 +16,12 @@
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIButton.hpp"
+#include "platform/uikit/UIControl.hpp"
 #include "platform/uikit/UIKeyboard.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
-#include "platform/uikit/UITextView.hpp"
 #include "platform/uikit/UIScrollView.hpp"
 #include "platform/uikit/UITextField.hpp"
+#include "platform/uikit/UITextView.hpp"
 #include "platform/uikit/UIWindow.hpp"
 
 namespace WindowHostTests {
@@ -241,9 +245,7 @@ TEST_F(HostTest, TheLoopDrawsOnceAJobHasRunAndRestsWhileNothingChanges) {
     auto& loop = **host;
     EXPECT_TRUE(loop.turn()) << "the first frame is drawn";
     const auto rests = [&] {
-        for (int i = 0; i < 50; ++i)
-            if (!loop.turn()) return true;
-        return false;
+        return !loop.turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
     };
     EXPECT_TRUE(rests()) << "no job, no event, nothing moving: no frame";
 
@@ -254,7 +256,7 @@ TEST_F(HostTest, TheLoopDrawsOnceAJobHasRunAndRestsWhileNothingChanges) {
         Concurrency::MainActor::post([&] { ran = true; });
     });
     for (int i = 0; i < 50 && !drawnWithIt; ++i)
-        if (loop.turn()) drawnWithIt = ran;
+        if (loop.turn(std::chrono::steady_clock::now() + std::chrono::seconds(10))) drawnWithIt = ran;
     reader.join();
     EXPECT_TRUE(drawnWithIt) << "the frame after the job shows what it did";
     EXPECT_TRUE(rests());
@@ -269,6 +271,186 @@ TEST_F(HostTest, TheLoopDrawsOnceAJobHasRunAndRestsWhileNothingChanges) {
     EXPECT_TRUE(loop.turn()) << "an animation in flight is drawn";
     UIAnimationClock::finishAll();
     host->reset();
+}
+
+// At rest the main thread sleeps in the kernel until something comes: it does not wake to look.
+TEST_F(HostTest, AtRestTheLoopSleepsWithoutWaking) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto host = Render::WindowHost::open({});
+    ASSERT_TRUE(host) << host.error();
+    auto& loop = **host;
+    while (loop.turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(50))) {
+    }
+    const auto sleeps = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_nvcsw;  // each one a sleep of this thread that something ended
+    };
+    const auto before = sleeps();
+    EXPECT_FALSE(loop.turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(300)));
+    EXPECT_LE(sleeps() - before, 2) << "a loop looking every frame interval would have slept 18 times";
+    host->reset();
+}
+
+// A hidden or minimised window draws nothing, however much moves: the loop sleeps until a job or the
+// desktop's next event. Shown again, it is drawn at once.
+TEST_F(HostTest, AHiddenWindowDrawsNothingAndIsDrawnAgainWhenShown) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    auto host = Render::WindowHost::open({});
+    ASSERT_TRUE(host) << host.error();
+    auto& loop = **host;
+    EXPECT_TRUE(loop.turn());
+    SDL_Window* shown = nullptr;  // the host's one window
+    for (Uint32 id = 1; id < 256 && !shown; ++id) shown = SDL_GetWindowFromID(id);
+    ASSERT_NE(shown, nullptr);
+    int ticks = 0;
+    auto link = CADisplayLink::make([&](CADisplayLink&) { ++ticks; });
+    link->addToMainRunLoop();
+    SDL_HideWindow(shown);
+    const auto soon = [] { return std::chrono::steady_clock::now() + std::chrono::milliseconds(60); };
+    EXPECT_FALSE(loop.turn(soon())) << "a hidden window was drawn";
+    EXPECT_EQ(ticks, 0) << "display links wait while nothing is shown";
+    SDL_ShowWindow(shown);
+    EXPECT_TRUE(loop.turn(soon()));
+    EXPECT_EQ(ticks, 1);
+    link->invalidate();
+    host->reset();
+}
+
+namespace {
+// The desktop's mouse, as SDL queues it for the window.
+void pushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+void pushClick(int x, int y) {
+    pushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+    pushMouse(SDL_MOUSEBUTTONUP, x, y);
+}
+
+// Calls whileDrawn once, as the frame that shows the view is drawn: what happens meanwhile on the
+// desktop happens while the frame before is still on the screen.
+struct DrawingProbe : UIView {
+    mutable std::function<void()> whileDrawn;
+    void draw(CGContext&, const CGRect&) const override {
+        if (auto once = std::exchange(whileDrawn, nullptr)) once();
+    }
+};
+
+class TapTest : public HostTest {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        auto opened = Render::WindowHost::open({});
+        ASSERT_TRUE(opened) << opened.error();
+        host = std::move(*opened);
+        for (auto* b : {&a, &b}) {
+            *b = UIButton::make();
+            window.addSubview(*b);
+        }
+        a->setFrame(aPlace);
+        b->setFrame(bPlace);
+        a->addAction([this](UIControl&) { ++aTaps; }, UIControlEvents::touchUpInside);
+        b->addAction([this](UIControl&) { ++bTaps; }, UIControlEvents::touchUpInside);
+        probe = std::make_shared<DrawingProbe>();
+        probe->setFrame({0, 800, 393, 40});
+        window.addSubview(probe);
+        settle();
+    }
+    void TearDown() override {
+        host.reset();
+        HostTest::TearDown();
+    }
+    // Turns the loop until it has nothing more to draw.
+    void settle() {
+        for (int i = 0;
+             i < 20 && host->turn(std::chrono::steady_clock::now() + std::chrono::milliseconds(50)); ++i) {
+        }
+    }
+    const CGRect aPlace{40, 100, 120, 44}, bPlace{40, 400, 120, 44};
+    static constexpr int x = 100, y = 122;  // the middle of A's place
+    std::unique_ptr<Render::WindowHost> host;
+    std::shared_ptr<UIButton> a, b;
+    std::shared_ptr<DrawingProbe> probe;
+    int aTaps = 0, bTaps = 0;
+};
+}  // namespace
+
+// A tap made while a long job runs is checked against the frame the person saw: the views under it
+// must still be there, where they were; otherwise it is dropped, never delivered to what took their
+// place.
+TEST_F(TapTest, ATapThatWaitedThroughALongJobReachesOnlyTheLayoutThePersonSaw) {
+    Concurrency::MainActor::post([&] {
+        pushClick(x, y);  // aimed at A, on the screen
+        a->setFrame(bPlace);
+        b->setFrame(aPlace);
+    });
+    settle();
+    EXPECT_EQ(aTaps, 0);
+    EXPECT_EQ(bTaps, 0) << "the tap was aimed at A, not at B, which came to its place unseen";
+
+    pushClick(x, y);
+    settle();
+    EXPECT_EQ(bTaps, 1) << "a tap on what the screen shows now reaches B";
+
+    // A job that changes the layout elsewhere leaves the tap its target.
+    Concurrency::MainActor::post([&] {
+        pushClick(x, y);
+        a->setFrame({40, 600, 120, 44});
+    });
+    settle();
+    EXPECT_EQ(bTaps, 2) << "what was under the tap is still there";
+    EXPECT_EQ(aTaps, 0);
+}
+
+// A frame that takes long to draw shows its new layout only once it is drawn: a tap made meanwhile
+// was aimed at the frame before.
+TEST_F(TapTest, ATapMadeWhileAFrameIsDrawnIsAimedAtTheFrameBefore) {
+    Concurrency::MainActor::post([&] {
+        a->setFrame(bPlace);
+        b->setFrame(aPlace);
+        probe->setNeedsDisplay();
+        probe->whileDrawn = [] { pushClick(x, y); };
+    });
+    settle();
+    EXPECT_EQ(bTaps, 0) << "B was not on the screen where the person tapped";
+    EXPECT_EQ(aTaps, 0);
+    pushClick(x, y);
+    settle();
+    EXPECT_EQ(bTaps, 1);
+}
+
+// A press delivered before the layout changed under it ends cancelled: the lift was aimed at a
+// layout that is gone, and does not count as a tap.
+TEST_F(TapTest, ALiftAfterTheLayoutChangedUnderItCancelsThePress) {
+    pushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+    settle();
+    ASSERT_TRUE(a->isHighlighted()) << "the press reached A";
+    Concurrency::MainActor::post([&] {
+        pushMouse(SDL_MOUSEBUTTONUP, x, y);
+        a->setFrame({40, 130, 120, 44});  // close enough that the lift would still count as inside
+    });
+    settle();
+    EXPECT_EQ(aTaps, 0);
+    EXPECT_FALSE(a->isHighlighted());
+
+    pushMouse(SDL_MOUSEBUTTONDOWN, 100, 152);
+    settle();
+    pushMouse(SDL_MOUSEBUTTONUP, 100, 152);
+    settle();
+    EXPECT_EQ(aTaps, 1) << "a press and lift on the layout as shown is a tap";
 }
 
 }  // namespace WindowHostTests

@@ -9,7 +9,9 @@
 #include "platform/uikit/UILayoutGuide.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIView.hpp"
+#include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
+#include "tests/support/LayoutFaults.hpp"
 
 namespace AutoLayoutTests {
 using namespace UIKit;
@@ -117,6 +119,7 @@ TEST(AutoLayout, HuggingAndCompressionResistanceShareARow) {
 }
 
 TEST(AutoLayout, ConflictingRequiredConstraintsAreLoggedAndBroken) {
+    const TestSupport::ExpectedLayoutFaults expected;
     Foundation::LogCapture capture;
     auto root = UIView::make({0, 0, 300, 300});
     auto v = autoView();
@@ -126,12 +129,94 @@ TEST(AutoLayout, ConflictingRequiredConstraintsAreLoggedAndBroken) {
                                   v->heightAnchor().constraintEqualToConstant(40)});
     root->layoutIfNeeded();
     EXPECT_TRUE(capture.contains("Unable to simultaneously satisfy constraints"));
+    // The line names the constraint and its view.
+    EXPECT_TRUE(capture.contains("UIView:") && capture.contains(".width == 150"));
     EXPECT_EQ(v->frame().size, (CGSize{100, 40}));
     // Logged once, not at every pass.
     capture.clear();
     root->setNeedsLayout();
     root->layoutIfNeeded();
     EXPECT_FALSE(capture.contains("Unable to simultaneously"));
+}
+
+// A controller that places a frame-laid container in viewWillLayoutSubviews, as the sign-in
+// screens do: the solver meets the container at zero size before the controller has sized it.
+struct ContainerController : UIViewController {
+    std::shared_ptr<UIView> container = UIView::make();
+    std::shared_ptr<UIView> box = autoView();
+    void viewDidLoad() override {
+        view()->addSubview(container);
+        container->addSubview(box);
+        NSLayoutConstraint::activate({
+            box->centerXAnchor().constraintEqualTo(container->centerXAnchor()),
+            box->leadingAnchor().constraintGreaterThanOrEqualTo(container->leadingAnchor(), 16),
+            box->widthAnchor().constraintEqualToConstant(120),
+            box->topAnchor().constraintEqualTo(container->topAnchor(), 10),
+            box->heightAnchor().constraintEqualToConstant(40),
+        });
+    }
+    void viewWillLayoutSubviews() override { container->setFrame({0, 100, view()->bounds().width(), 200}); }
+};
+
+TEST(AutoLayout, AContainerItsControllerSizesLaterInThePassBreaksNothing) {
+    Foundation::LogCapture capture;
+    auto window = std::make_shared<UIWindow>(UIScreen::main().bounds());
+    auto controller = std::make_shared<ContainerController>();
+    window->setRootViewController(controller);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    EXPECT_FALSE(capture.contains("breaking constraint")) << capture.lines().front();
+    EXPECT_EQ(controller->box->frame(), (CGRect{(393 - 120) / 2.0, 10, 120, 40}));
+}
+
+TEST(AutoLayout, ARefusedConstraintHoldsOnceTheConflictIsGone) {
+    const TestSupport::ExpectedLayoutFaults expected;
+    Foundation::LogCapture capture;
+    auto root = UIView::make({0, 0, 300, 300});
+    auto box = autoView();
+    root->addSubview(box);
+    auto room = box->widthAnchor().constraintLessThanOrEqualToConstant(100);
+    NSLayoutConstraint::activate({room, box->leadingAnchor().constraintEqualTo(root->leadingAnchor()),
+                                  box->topAnchor().constraintEqualTo(root->topAnchor()),
+                                  box->heightAnchor().constraintEqualToConstant(20)});
+    root->layoutIfNeeded();
+    // Too wide for the room it has: refused, and said so.
+    box->widthAnchor().constraintEqualToConstant(150)->setActive(true);
+    root->layoutIfNeeded();
+    EXPECT_TRUE(capture.contains("breaking constraint") && capture.contains(".width == 150"));
+    // Room enough now: the refused constraint holds, though nothing changed it.
+    capture.clear();
+    room->setConstant(200);
+    root->layoutIfNeeded();
+    EXPECT_EQ(box->frame(), (CGRect{0, 0, 150, 20}));
+    EXPECT_FALSE(capture.contains("breaking constraint"));
+}
+
+// A view's content size at the required priority gives way to the code's own constraints: the
+// fixed size wins, and nothing is broken.
+TEST(AutoLayout, ARequiredContentSizeGivesWayToAFixedSize) {
+    Foundation::LogCapture capture;
+    auto root = UIView::make({0, 0, 300, 300});
+    auto empty = std::make_shared<SizedView>(CGSize{0, 0});
+    auto tall = std::make_shared<SizedView>(CGSize{80, 40});
+    for (auto* v : {empty.get(), tall.get()}) {
+        v->setContentHuggingPriority(1000, UILayoutConstraintAxis::horizontal);
+        v->setContentHuggingPriority(1000, UILayoutConstraintAxis::vertical);
+        v->setContentCompressionResistancePriority(1000, UILayoutConstraintAxis::horizontal);
+    }
+    root->addSubview(empty);
+    root->addSubview(tall);
+    NSLayoutConstraint::activate({
+        empty->widthAnchor().constraintEqualToConstant(20),
+        empty->heightAnchor().constraintEqualToConstant(20),
+        tall->topAnchor().constraintEqualTo(empty->bottomAnchor()),
+        tall->heightAnchor().constraintEqualToConstant(50),
+        tall->widthAnchor().constraintLessThanOrEqualToConstant(60),
+    });
+    root->layoutIfNeeded();
+    EXPECT_EQ(empty->frame().size, (CGSize{20, 20}));
+    EXPECT_EQ(tall->frame().size, (CGSize{60, 50}));
+    EXPECT_FALSE(capture.contains("breaking constraint"));
 }
 
 TEST(AutoLayout, ActivationNeedsACommonAncestorAndRemovalDropsCrossingConstraints) {

@@ -76,7 +76,7 @@ TEST(ConstraintBuilder, UpdateRetunesMatchingConstraintsAndRemakeReplacesThemAll
         << "the handle of an update names the kept constraint";
 
     // A chain an update finds no match for is made; a different relation does not match.
-    ConstraintBuilder::update(*bar, [](ConstraintBuilder& c) { c.height().lessThanOrEqualTo(40); });
+    ConstraintBuilder::update(*bar, [](ConstraintBuilder& c) { c.height().lessThanOrEqualTo(80); });
     t.root->layoutIfNeeded();
     EXPECT_EQ(ConstraintBuilder::constraintsOf(*bar).size(), before.size() + 1);
 

@@ -243,6 +243,42 @@ TEST_F(WKWebViewTest, AKilledBrowserEndsTheWaitsAtOnceAndTheReloadRunsInANewOne)
     EXPECT_EQ((*value)->value().as_string(), "page");
 }
 
+// A browser left unused for the idle limit is ended and its pages hear that their process has gone;
+// a page shown in a window keeps it however long; the next load after the end starts a new one.
+TEST_F(WKWebViewTest, AnUnusedBrowserIsEndedUnlessAPageIsShown) {
+    auto& browser = WebKit::detail::Browser::shared();
+    browser.shutdown();
+    MainActor::setManualTime(true);
+    write("page/index.html", "<!doctype html><body><script>var generation = 'page';</script></body>");
+    auto window = std::make_shared<UIKit::UIWindow>(UIKit::CGRect{0, 0, 200, 100});
+    window->setHidden(false);
+    webView_ = makeWebView();
+    window->addSubview(webView_);
+    load(*webView_);
+    ASSERT_TRUE(MainActor::runUntil([&] { return !webView_->isUpdatingDisplay(); }, 30s));
+    const auto pid = browser.pid();
+    const auto limit = std::chrono::seconds(static_cast<int>(WebKit::detail::Browser::defaultIdleSeconds));
+    MainActor::advanceTime(3 * limit);
+    EXPECT_TRUE(browser.isRunning()) << "a page in a window keeps the browser";
+
+    webView_->removeFromSuperview();
+    MainActor::advanceTime(limit / 2);
+    EXPECT_TRUE(browser.isRunning()) << "ended before the idle limit";
+    MainActor::advanceTime(2 * limit);
+    EXPECT_FALSE(browser.isRunning()) << "an unused browser with no page shown stays";
+    ASSERT_FALSE(delegate_->events.empty());
+    EXPECT_EQ(delegate_->events.back(), "terminate");
+
+    load(*webView_);
+    EXPECT_TRUE(browser.isRunning());
+    EXPECT_NE(browser.pid(), pid);
+    auto value = run(webView_->callAsyncJavaScript("return generation;"));
+    ASSERT_TRUE(value && value->has_value());
+    EXPECT_EQ((*value)->value().as_string(), "page");
+    browser.shutdown();
+    MainActor::setManualTime(false);
+}
+
 TEST_F(WKWebViewTest, InAWindowTheViewShowsItsPageAndPassesTouchesOnAsPointers) {
     write("page/index.html", R"(<!doctype html><html>
       <body style='margin:0;touch-action:none'><div id='box' style='width:100px;height:100px;background:#0000ff'></div>

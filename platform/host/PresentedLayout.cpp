@@ -1,0 +1,96 @@
+#include "platform/host/PresentedLayout.hpp"
+
+#include <cmath>
+
+#include "platform/uikit/UIView.hpp"
+#include "platform/uikit/UIWindow.hpp"
+
+namespace Render::detail {
+
+namespace {
+using UIKit::CGAffineTransform;
+using UIKit::CGPoint;
+using UIKit::CGRect;
+using UIKit::UIView;
+
+// The views a touch can reach, as the default hit test finds them: shown, taking touches, and with
+// the point inside their bounds and their ancestors'.
+bool takesTouches(const UIView& view) {
+    return view.isUserInteractionEnabled() && !view.isHidden() && view.alpha() >= 0.01;
+}
+
+// A subview's bounds coordinates into its superview's, as the view tree maps them.
+CGAffineTransform toSuperview(const UIView& view) {
+    const CGRect& b = view.bounds();
+    return CGAffineTransform::translation(-(b.origin.x + b.size.width / 2), -(b.origin.y + b.size.height / 2))
+        .concatenating(view.transform())
+        .concatenating(CGAffineTransform::translation(view.center().x, view.center().y));
+}
+
+CGAffineTransform intoSubview(const CGAffineTransform& fromScreen, const UIView& sub) {
+    return fromScreen.concatenating(toSuperview(sub).inverted());
+}
+
+void collectUnder(const UIView& view, const CGAffineTransform& fromScreen, CGPoint point,
+                  std::vector<PresentedLayout::Under>& out) {
+    if (!takesTouches(view)) return;
+    const CGPoint local = fromScreen.apply(point);
+    if (!view.bounds().contains(local)) return;
+    out.push_back({&view, local});
+    for (const auto& sub : view.subviews()) collectUnder(*sub, intoSubview(fromScreen, *sub), point, out);
+}
+
+std::vector<PresentedLayout::Under> currentlyUnder(const std::vector<UIKit::UIWindow*>& windows,
+                                                   CGPoint point) {
+    std::vector<PresentedLayout::Under> out;
+    // A window is the root of its tree: its coordinates are the screen's.
+    for (auto* window : windows) collectUnder(*window, CGAffineTransform::identity(), point, out);
+    return out;
+}
+
+bool samePlace(CGPoint a, CGPoint b) {
+    constexpr double tolerance = 0.5;  // points
+    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance;
+}
+}  // namespace
+
+void PresentedLayout::record(const std::vector<UIKit::UIWindow*>& windows) {
+    entries_.clear();
+    recorded_ = true;
+    for (auto* window : windows) {
+        // The window's own bounds limit what any point can reach in it.
+        add(*window, CGAffineTransform::identity(), window->bounds());
+    }
+}
+
+void PresentedLayout::add(const UIView& view, const CGAffineTransform& fromScreen, const CGRect& screen) {
+    if (!takesTouches(view)) return;
+    // A view with no point on the screen takes no touch, and nor do its subviews.
+    const CGRect onScreen = fromScreen.inverted().apply(view.bounds());
+    if (!onScreen.intersects(screen)) return;
+    const auto at = entries_.size();
+    entries_.push_back({&view, fromScreen, view.bounds(), 0});
+    for (const auto& sub : view.subviews()) add(*sub, intoSubview(fromScreen, *sub), screen);
+    entries_[at].end = static_cast<std::uint32_t>(entries_.size());
+}
+
+bool PresentedLayout::sameUnder(const std::vector<UIKit::UIWindow*>& windows, CGPoint point) const {
+    if (!recorded_) return true;
+    const auto now = currentlyUnder(windows, point);
+    std::size_t matched = 0;
+    for (std::size_t i = 0; i < entries_.size();) {
+        const auto& entry = entries_[i];
+        const CGPoint local = entry.fromScreen.apply(point);
+        if (!entry.bounds.contains(local)) {
+            i = entry.end;
+            continue;
+        }
+        if (matched >= now.size() || now[matched].view != entry.view || !samePlace(now[matched].point, local))
+            return false;
+        ++matched;
+        ++i;
+    }
+    return matched == now.size();
+}
+
+}  // namespace Render::detail

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/uikit/CGAffineTransform.hpp"
+#include "platform/uikit/Geometry.hpp"
+
+namespace UIKit {
+class UIView;
+class UIWindow;
+}  // namespace UIKit
+
+namespace Render::detail {
+
+// What a drawn frame showed of the views a touch can reach: each one with where it was. Kept so that
+// a touch that waited while the screen was busy goes only to a layout that is still as the person
+// saw it: the same views under its point, with the point at the same place in each. Views are only
+// compared by address, never used. Main thread only.
+class PresentedLayout {
+  public:
+    // Takes the layout of the visible windows (back to front) as they are now: right after a frame
+    // is drawn.
+    void record(const std::vector<UIKit::UIWindow*>& windows);
+    bool isRecorded() const { return recorded_; }
+    // Whether the views under the point (screen points) and the point's place in each are what the
+    // recorded frame showed. True when nothing was recorded.
+    bool sameUnder(const std::vector<UIKit::UIWindow*>& windows, UIKit::CGPoint point) const;
+
+    // A view that takes touches under a point, and the point in its own coordinates.
+    struct Under {
+        const UIKit::UIView* view;
+        UIKit::CGPoint point;
+    };
+
+  private:
+    struct Entry {
+        const UIKit::UIView* view;
+        UIKit::CGAffineTransform fromScreen;
+        UIKit::CGRect bounds;
+        std::uint32_t end;  // the index after the view's subtree
+    };
+    void add(const UIKit::UIView& view, const UIKit::CGAffineTransform& fromScreen,
+             const UIKit::CGRect& screen);
+    std::vector<Entry> entries_;
+    bool recorded_ = false;
+};
+
+}  // namespace Render::detail
