@@ -28,3 +28,23 @@ function(vt_fuzz_options)
   set(VT_FUZZ_LINK $<TARGET_OBJECTS:vt_fuzz_coverage> ${runtime} -fsanitize=address,undefined
       -Wl,--allow-multiple-definition PARENT_SCOPE)
 endfunction()
+
+# vt_fuzzed_decoders(): the instrumented copy of the JSON library, the JSON layer and the models that
+# every decoder of JSON stands on (records, chunks, patches, stored rows, messages of pages and
+# sockets), made once and shared by the fuzz targets of every folder, so that the fuzzer sees into the
+# parse and the records it builds.
+function(vt_fuzzed_decoders)
+  if(TARGET vt_decoders_fuzzed)
+    return()
+  endif()
+  vt_fuzz_options()
+  file(GLOB json_sources CONFIGURE_DEPENDS ${VT_SOURCE_ROOT}/platform/json/*.cpp)
+  file(GLOB_RECURSE model_sources CONFIGURE_DEPENDS ${VT_SOURCE_ROOT}/src/models/*.cpp)
+  vt_batched_sources(sources vt_decoders_fuzzed ${json_sources} ${model_sources})
+  # The JSON library's own sources, in one unit of their own (they define what the shared library does).
+  add_library(vt_decoders_fuzzed STATIC ${sources} ${VT_SOURCE_ROOT}/tests/fuzzing/JsonLibraryFuzzed.cpp)
+  target_include_directories(vt_decoders_fuzzed PUBLIC ${VT_SOURCE_ROOT})
+  target_compile_options(vt_decoders_fuzzed PRIVATE ${VT_FUZZ_COMPILE})
+  target_link_libraries(vt_decoders_fuzzed PUBLIC vt_models vt_platform_json vt_build_flags
+    PRIVATE Boost::json ICU::uc ICU::i18n)
+endfunction()

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include <boost/json/basic_parser_impl.hpp>
+#include <boost/json/error.hpp>
 #include <boost/json/monotonic_resource.hpp>
-#include <boost/json/parse.hpp>
 #include <boost/json/value.hpp>
 #include <boost/json/value_stack.hpp>
 
@@ -51,7 +53,8 @@ public:
     bool on_uint64(std::uint64_t u, string_view, error_code&) {
         return placed([u](boost::json::value_stack& stack) { stack.push_uint64(u); });
     }
-    bool on_double(double d, string_view, error_code&) {
+    bool on_double(double d, string_view text, error_code& ec) {
+        if (!finiteNumber(d, text, ec)) return false;
         return placed([d](boost::json::value_stack& stack) { stack.push_double(d); });
     }
     bool on_bool(bool b, error_code&) {
@@ -64,6 +67,21 @@ public:
     bool on_comment(string_view, error_code&) { return true; }
 
 protected:
+    // This parser reads a zero written with an exponent past the doubles' range ("0e309") as NaN (zero
+    // times an infinite power of ten), and a number past that range as infinity; JSON has neither. The
+    // zero is the zero it is, and a number no double holds fails the document, so that no decoded
+    // field, tree or kept value ever holds NaN or infinity. `text` is the number as written (the parse
+    // gets the whole text at once, so a number never comes in parts).
+    static bool finiteNumber(double& d, string_view text, error_code& ec) {
+        if (std::isfinite(d)) return true;
+        if (std::isnan(d)) {
+            d = !text.empty() && text.front() == '-' ? -0.0 : 0.0;
+            return true;
+        }
+        ec = boost::json::error::exponent_overflow;
+        return false;
+    }
+
     // Places a value (or, for a builder that wants them, a key or a piece of text) and goes on.
     template <class Push>
     bool placed(const Push& push) {
@@ -111,6 +129,11 @@ const char* skipValue(const char* p, const char* end) {
     return p;
 }
 
+// The whole tree of a document, as Boost.JSON's own parser builds it but with its numbers finite
+// (TreeHandler::finiteNumber).
+boost::json::value parseTree(std::string_view text, boost::json::storage_ptr storage,
+                             boost::system::error_code& error);
+
 // Builds the tree of a document as Boost.JSON's own parser does, except for the elements of the
 // streamed array (the member reached from the top object by the stream's path of keys): each of those
 // is handed to the stream and dropped, and the member itself stays in the tree as an empty array.
@@ -146,7 +169,8 @@ public:
         return scalar([u](JSONEventReader& r) { return r.unsignedInteger(u); },
                       [u](boost::json::value_stack& stack) { stack.push_uint64(u); });
     }
-    bool on_double(double d, string_view, error_code&) {
+    bool on_double(double d, string_view text, error_code& ec) {
+        if (!finiteNumber(d, text, ec)) return false;
         return scalar([d](JSONEventReader& r) { return r.number(d); },
                       [d](boost::json::value_stack& stack) { stack.push_double(d); });
     }
@@ -352,8 +376,7 @@ private:
         {
             boost::system::error_code error;
             const boost::json::value element =
-                boost::json::parse(boost::json::string_view(start, static_cast<std::size_t>(stop - start)), error,
-                                   trees().storage);
+                parseTree(std::string_view(start, static_cast<std::size_t>(stop - start)), trees().storage, error);
             stream_.element(stream_.array, error ? JSONNode::nullValue() : element, index_++);
         }
         trees_->arena.release();
@@ -394,8 +417,9 @@ private:
     bool inKey_ = false;
 };
 
-// Builds the tree of a document down to a depth: a container that begins deeper stays in the tree as
-// an empty container of its kind, and what it holds is parsed (and checked) but not kept.
+// Builds the tree of a document down to a depth (all of it, with INT_MAX): a container that begins
+// deeper stays in the tree as an empty container of its kind, and what it holds is parsed (and
+// checked) but not kept.
 class ShallowHandler : public TreeHandler<ShallowHandler> {
 public:
     ShallowHandler(int keptDepth, boost::json::storage_ptr document) : keptDepth_(keptDepth) {
@@ -457,6 +481,15 @@ private:
     int depth_ = 0;
 };
 
+boost::json::value parseTree(std::string_view text, boost::json::storage_ptr storage,
+                             boost::system::error_code& error) {
+    boost::json::basic_parser<ShallowHandler> parser(boost::json::parse_options(), INT_MAX, std::move(storage));
+    const std::size_t used = parser.write_some(false, text.data(), text.size(), error);
+    if (!error && used < text.size()) error = boost::json::error::extra_data;
+    if (error) return nullptr;
+    return parser.handler().release();
+}
+
 }  // namespace
 
 std::optional<JSONDecodingError> parseJSONText(std::string_view text, const JSONStream* stream, JSONTreeThunk use,
@@ -478,7 +511,7 @@ std::optional<JSONDecodingError> parseJSONText(std::string_view text, const JSON
     unsigned char buffer[8192];
     boost::json::monotonic_resource arena(buffer, sizeof buffer);
     boost::system::error_code error;
-    const boost::json::value value = boost::json::parse(text, error, &arena);
+    const boost::json::value value = parseTree(text, &arena, error);
     if (error) return notJSON(error);
     use(value, state);
     return std::nullopt;

@@ -139,7 +139,11 @@ std::uint64_t JSONNode::as<std::uint64_t>() const {
 template <>
 double JSONNode::as<double>() const {
     if (!expectKind(*this, value_->is_number(), "Double")) return 0;
-    return value_->to_number<double>();
+    // The parse keeps every number finite; a tree built elsewhere may not have.
+    const double number = value_->to_number<double>();
+    if (std::isfinite(number)) return number;
+    failNumber(*this, "Double");
+    return 0;
 }
 
 template <>

@@ -1,6 +1,7 @@
 #include "platform/json/JSONValue.hpp"
 
-#include <boost/json/parse.hpp>
+#include "platform/json/JSONDecoding.hpp"
+
 #include <boost/json/serialize.hpp>
 #include <boost/json/value.hpp>
 
@@ -19,12 +20,10 @@ JSONValue::JSONValue() : value_(nullValue()) {}
 JSONValue::JSONValue(const boost::json::value& value)
     : value_(std::make_shared<const boost::json::value>(value, boost::json::storage_ptr())) {}
 
+// Parsed as every decoder parses, so that a kept value holds only finite numbers too.
 std::optional<JSONValue> JSONValue::parse(std::string_view text) {
-    boost::system::error_code error;
-    auto parsed = boost::json::parse(text, error);
-    if (error) return std::nullopt;
-    JSONValue result;
-    result.value_ = std::make_shared<const boost::json::value>(std::move(parsed));
+    std::optional<JSONValue> result;
+    if (parseJSON(text, [&result](const boost::json::value& value) { result.emplace(value); })) return std::nullopt;
     return result;
 }
 

@@ -59,6 +59,22 @@ DatabaseError::Kind kindOf(int code) {
     }
 }
 
+// The schema read at open is fixed and sound: it fails this way only for a header or schema that the
+// engine cannot take ("unsupported file format"; records that claim more than memory holds or a value
+// may be), which is a damaged file, not the caller's fault. A busy, read-only or failing disk is none.
+bool isUnreadableSchema(int code) {
+    switch (code & 0xff) {
+        case SQLITE_ERROR:
+        case SQLITE_NOMEM:
+        case SQLITE_TOOBIG:
+        case SQLITE_RANGE:
+        case SQLITE_MISMATCH:
+        case SQLITE_FORMAT:
+        case SQLITE_SCHEMA: return true;
+        default: return false;
+    }
+}
+
 DatabaseError invalidIdentifier(std::string_view what) {
     return DatabaseError{DatabaseError::Kind::invalidIdentifier, 0, std::string(what)};
 }
@@ -333,7 +349,9 @@ std::expected<Database, DatabaseError> Database::open(const std::filesystem::pat
     if (auto check = impl->execute("SELECT count(*) FROM sqlite_master", {}); !check) {
         // Closed as found: no checkpoint carries the write-ahead log into a damaged file.
         sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        return std::unexpected(std::move(check.error()));
+        auto failure = std::move(check.error());
+        if (isUnreadableSchema(failure.code)) failure.kind = DatabaseError::Kind::corrupt;
+        return std::unexpected(std::move(failure));
     }
     // Write-ahead logging when the folder allows it; a read-only file keeps its journal mode.
     (void)impl->execute("PRAGMA journal_mode=WAL", {});

@@ -1,6 +1,7 @@
 #include "platform/storage/KeyValueFileCheck.hpp"
 #include "platform/foundation/Try.hpp"
 
+#include <fcntl.h>
 #include <lmdb.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -223,7 +224,41 @@ class Walker {
     std::unordered_set<std::uint64_t> seen_;
 };
 
+// Both meta pages of a file, the second where the first one's page size puts it.
+std::expected<std::pair<Meta, Meta>, std::string> readMetas(Walker& walker) {
+    auto first = walker.readMeta(0, 512);  // the first meta lies at the start whatever the page size
+    if (!first) return std::unexpected(first.error());
+    auto second = walker.readMeta(1, first->pageSize);
+    if (!second) return std::unexpected(second.error());
+    return std::pair(*first, *second);
+}
+
 }  // namespace
+
+Check checkKeyValueFileHead(const std::filesystem::path& file) {
+    // A file that cannot be opened or looked at, or something else in its place, is the engine's to
+    // report.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) {
+        ::close(fd);
+        return {};
+    }
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    Walker walker(fd, size);
+    const auto metas = readMetas(walker);
+    ::close(fd);
+    if (!metas) return std::unexpected(metas.error());
+    if (metas->first.pageSize != metas->second.pageSize) return std::unexpected("the meta pages name two page sizes");
+    if (size < 2 * std::uint64_t{metas->first.pageSize}) return std::unexpected("the file is shorter than its meta pages");
+    // The engine maps at least every page in use: a last page past the file's end had it ask for
+    // terabytes, and refuse the file as out of memory rather than as damaged.
+    for (const Meta* meta : {&metas->first, &metas->second}) {
+        if (meta->lastPage >= size / meta->pageSize) return std::unexpected("pages in use past the end of the file");
+    }
+    return {};
+}
 
 Check checkKeyValueFile(MDB_env* env, MDB_txn* txn) {
     mdb_filehandle_t fd = -1;
@@ -231,11 +266,12 @@ Check checkKeyValueFile(MDB_env* env, MDB_txn* txn) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) return std::unexpected("the file cannot be read");
     Walker walker(fd, static_cast<std::uint64_t>(status.st_size));
-    auto first = walker.readMeta(0, 512);  // the first meta lies at the start whatever the page size
-    if (!first) return std::unexpected(first.error());
-    auto second = VT_TRY(walker.readMeta(1, first->pageSize));
+    const auto metas = readMetas(walker);
+    if (!metas) return std::unexpected(metas.error());
+    const auto* first = &metas->first;
+    const auto* second = &metas->second;
     const std::uint64_t seen = mdb_txn_id(txn);
-    const Meta* current = first->txnid == seen ? &*first : second.txnid == seen ? &second : nullptr;
+    const Meta* current = first->txnid == seen ? first : second->txnid == seen ? second : nullptr;
     // Another process wrote twice since the transaction began: its snapshot is no longer named by
     // either meta page, which says nothing about damage.
     if (!current) return {};

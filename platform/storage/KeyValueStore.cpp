@@ -89,6 +89,9 @@ constexpr std::string_view longKeyPrefix{"\0long:", 6};
 constexpr std::size_t longKeySize = longKeyPrefix.size() + SHA256_DIGEST_LENGTH;
 constexpr std::size_t maxLongKeySize = std::size_t{1} << 20;
 
+// A key a caller may use: 1 byte to 1 MiB, not beginning with NUL.
+bool isCallerKey(std::string_view key) { return !key.empty() && key.front() != '\0' && key.size() <= maxLongKeySize; }
+
 std::string hashedKey(std::string_view key) {
     std::string stored(longKeyPrefix);
     stored.resize(longKeySize);
@@ -178,7 +181,7 @@ struct KeyValueStore::Impl {
     std::thread writer;
 
     std::expected<void, KeyValueError> checkKey(std::string_view key) const {
-        if (key.empty() || key.front() == '\0' || key.size() > maxLongKeySize) {
+        if (!isCallerKey(key)) {
             return std::unexpected(
                 KeyValueError{KeyValueError::Kind::invalidKey, 0, "keys hold 1 byte to 1 MiB and do not begin with NUL"});
         }
@@ -308,6 +311,9 @@ namespace {
 // Opens the store's file and checks it; the registry's lock is held.
 std::expected<std::unique_ptr<KeyValueStore::Impl>, KeyValueError> openFile(std::string_view id,
                                                                             const std::filesystem::path& file) {
+    if (auto head = checkKeyValueFileHead(file); !head) {
+        return std::unexpected(KeyValueError{KeyValueError::Kind::corrupt, MDB_CORRUPTED, "open: " + head.error()});
+    }
     auto impl = std::make_unique<KeyValueStore::Impl>();
     impl->id = std::string(id);
     impl->file = file;
@@ -488,9 +494,12 @@ std::expected<std::vector<std::string>, KeyValueError> KeyValueStore::keys() con
         MDB_val data{};
         for (code = mdb_cursor_get(raw, &key, &data, MDB_FIRST); code == 0;
              code = mdb_cursor_get(raw, &key, &data, MDB_NEXT)) {
+            // A damaged file may hold a name no caller can write (empty, or beginning with NUL), which
+            // no call could read or remove: it is not listed.
             if (!isHashedKey(key)) {
-                names.emplace(static_cast<const char*>(key.mv_data), key.mv_size);
-            } else if (const auto parts = splitLongValue(data)) {
+                const std::string_view name(static_cast<const char*>(key.mv_data), key.mv_size);
+                if (isCallerKey(name)) names.emplace(name);
+            } else if (const auto parts = splitLongValue(data); parts && isCallerKey(parts->first)) {
                 names.emplace(parts->first);
             }
         }

@@ -71,6 +71,8 @@ cairo_status_t readPng(void* closure, unsigned char* out, unsigned int length) {
 }
 
 bool overBudget(std::uint64_t width, std::uint64_t height) {
+    constexpr auto side = static_cast<std::uint64_t>(UIImage::maxSide);
+    if (width > side || height > side) return true;
     return width > 0 && height > static_cast<std::uint64_t>(UIImage::maxPixels) / width;
 }
 
@@ -85,9 +87,23 @@ std::uint32_t bigEndian32(const std::vector<std::uint8_t>& d, std::size_t at) {
            d[at + 3];
 }
 
+// Whether every chunk up to the end fits in the data. The PNG decoder allocates a text chunk's claimed
+// length before it reads it: a few hundred bytes that claim a chunk of gigabytes had it ask for them.
+bool pngChunksFit(const std::vector<std::uint8_t>& data) {
+    std::size_t at = 8;
+    while (at + 12 <= data.size()) {
+        const std::uint64_t length = bigEndian32(data, at);
+        if (length > data.size() - at - 12) return false;
+        if (std::memcmp(data.data() + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return true;  // what is left is too short for a chunk: the decoder finds the end missing
+}
+
 // The size comes from the IHDR chunk, which a PNG must start with; cairo would allocate it whole.
 std::optional<UIImageDecodingError> checkPngHeader(const std::vector<std::uint8_t>& data) {
     if (data.size() < 24 || std::memcmp(data.data() + 12, "IHDR", 4) != 0) return UIImageDecodingError::damaged;
+    if (!pngChunksFit(data)) return UIImageDecodingError::damaged;
     const std::uint32_t width = bigEndian32(data, 16), height = bigEndian32(data, 20);
     if (width == 0 || height == 0) return UIImageDecodingError::damaged;
     if (overBudget(width, height)) {

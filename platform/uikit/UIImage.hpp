@@ -42,6 +42,9 @@ public:
     // The pixel budget of one decoded image: a header that claims more is refused before its
     // pixels are allocated (a few bytes can claim gigabytes).
     static constexpr std::int64_t maxPixels = std::int64_t{8192} * 8192;
+    // The longest side the 2D library draws: a longer one (within the budget, as a thin strip) is
+    // refused too, since painting it put the whole frame's drawing in error.
+    static constexpr std::int64_t maxSide = 32767;
     // SVG bytes through the SVG renderer, whatever they start with; the renderer's message when they
     // do not render. Drawings larger than maxSVGPixels on a side are scaled down to fit.
     static std::expected<std::shared_ptr<const UIImage>, std::string> fromSVGData(

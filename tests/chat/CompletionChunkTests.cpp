@@ -1,6 +1,10 @@
 #include "src/chat/CompletionChunk.hpp"
 
+#include "tests/chat/StreamFixtures.hpp"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace CompletionChunkTests {
 
@@ -108,6 +112,44 @@ TEST(CompletionChunk, RecordsKeepTheirFields) {
     const auto parent = chunkOf("update_parent_message",
                                 R"({"chat_message":{"message_id":7,"parent_id":3,"role":"USER","status":"FINISHED"}})");
     EXPECT_EQ(parent.get<ServerModels::Message>()->message_id, 7);
+}
+
+// A zero written with an exponent past the doubles' range is zero, and a number past that range is
+// no number: neither NaN nor infinity reaches the answer's fragments.
+TEST(CompletionChunk, NumbersPastTheDoublesRangeNeverReachTheAnswer) {
+    struct Row {
+        const char* number;
+        std::optional<double> elapsed;  // none: the chunk is refused
+    };
+    const std::vector<Row> rows = {
+        {"0e309", 0.0}, {"-0e309", -0.0}, {"0.000e400", 0.0}, {"12.5", 12.5},
+        {"1e309", std::nullopt}, {"-1e400", std::nullopt}, {"0.1e310", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.number);
+        const auto answer = StreamFixtures::messageFromJson(
+            R"({"message_id":2,"parent_id":1,"role":"ASSISTANT","status":"WIP",)"
+            R"("fragments":[{"id":1,"type":"THINK","content":"t","elapsed_secs":1}]})");
+        ASSERT_TRUE(answer);
+        const auto chunk = chunkOf(
+            "delta", std::string(R"({"p":"response/fragments/-1/elapsed_secs","o":"SET","v":)") + row.number + "}");
+        if (!row.elapsed) {
+            ASSERT_EQ(chunk.kind(), Chunk::Case::error);
+            EXPECT_EQ(chunk.get<ErrorChunk>()->errorType, ErrorType::parseError);
+            continue;
+        }
+        ASSERT_EQ(chunk.kind(), Chunk::Case::delta);
+        MessagePOVRoot root(answer, MessagePOVRoot::copyServerFields());
+        std::vector<AppModels::POVPathType> lastPath;
+        POVOperation lastOperation = POVOperation::set;
+        POVApplyResult result;
+        root.apply(AppModels::POV(chunk.get<DeltaChunk>()->pov, lastPath, lastOperation), result);
+        EXPECT_EQ(result.errorSite, 0);
+        const auto elapsed = answer->fragments[0].think()->elapsedSecs;
+        ASSERT_TRUE(elapsed);
+        EXPECT_EQ(*elapsed, *row.elapsed);
+        EXPECT_EQ(std::signbit(*elapsed), std::signbit(*row.elapsed));
+    }
 }
 
 }  // namespace

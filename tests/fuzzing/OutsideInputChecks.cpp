@@ -1,5 +1,7 @@
 #include "tests/fuzzing/OutsideInputChecks.hpp"
 
+#include "tests/fuzzing/CheckSupport.hpp"
+
 #include "platform/crypto/CredentialProtector.hpp"
 #include "platform/foundation/Date.hpp"
 #include "platform/media/WavFile.hpp"
@@ -43,12 +45,6 @@
 namespace OutsideInputChecks {
 
 namespace {
-
-std::pair<std::string_view, std::string_view> splitFirstLine(std::string_view input) {
-    const auto end = input.find('\n');
-    if (end == std::string_view::npos) return {input, {}};
-    return {input.substr(0, end), input.substr(end + 1)};
-}
 
 // Whether two JSON values are the same, numbers within a few units in their last place: the JSON
 // parser of this Boost reads a decimal to within one unit, not always to the nearest double.
@@ -242,10 +238,7 @@ std::vector<DBModel::ColumnValue> columnsOf(std::string_view text) {
 // seeds made with that key open.
 std::shared_ptr<Crypto::CredentialProtector> storedUserProtector() {
     static const auto protector = [] {
-        const auto folder =
-            std::filesystem::temp_directory_path() / ("vt-outside-input-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        Storage::Keychain keychain(folder / "Keychain");
+        Storage::Keychain keychain(freshFolder("stored-user-keychain"));
         (void)keychain.add("outside-input", "key", std::vector<std::uint8_t>(32, 0x5a));
         return std::make_shared<Crypto::CredentialProtector>(keychain, "outside-input", "key");
     }();
@@ -306,6 +299,7 @@ std::string speechMessageFinding(std::string_view input) {
 }
 
 std::string linkFinding(std::string_view input) {
+    (void)scratchFolder();
     const Foundation::Date now(1'000'000);
     LaunchTaskPool pool([now] { return now; });
     const auto runner = std::make_shared<KeptTasks>();

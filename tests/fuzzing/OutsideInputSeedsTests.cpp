@@ -41,7 +41,17 @@ INSTANTIATE_TEST_SUITE_P(Targets, OutsideInputSeeds,
                                          Target{"speech", &OutsideInputChecks::speechMessageFinding, 3},
                                          Target{"links", &OutsideInputChecks::linkFinding, 2},
                                          Target{"wav", &OutsideInputChecks::wavFinding, 1},
-                                         Target{"stored", &OutsideInputChecks::storedValueFinding, 3}),
+                                         Target{"stored", &OutsideInputChecks::storedValueFinding, 3},
+                                         Target{"responses", &OutsideInputChecks::serviceAnswerFinding, 37},
+                                         Target{"body_excerpt", &OutsideInputChecks::bodyExcerptFinding, 5},
+                                         Target{"images", &OutsideInputChecks::imageFinding, 12},
+                                         Target{"key_settings", &OutsideInputChecks::keySettingFinding, 6},
+                                         Target{"store_files", &OutsideInputChecks::storeFileFinding, 6},
+                                         Target{"database_file", &OutsideInputChecks::databaseFileFinding, 2},
+                                         Target{"link_text", &OutsideInputChecks::linkTextFinding, 2},
+                                         Target{"copied_text", &OutsideInputChecks::copiedTextFinding, 3},
+                                         Target{"page_messages", &OutsideInputChecks::pageMessageFinding, 10},
+                                         Target{"diagram", &OutsideInputChecks::diagramFinding, 4}),
                          [](const testing::TestParamInfo<Target>& info) {
                              return std::string(info.param.folder);
                          });

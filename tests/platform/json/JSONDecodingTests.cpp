@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <boost/json/value.hpp>
 
 #include "platform/json/JSONDecoding.hpp"
@@ -306,6 +307,46 @@ std::string boxedOutcome(const Foundation::JSONResult<Boxed>& r) {
 }
 
 }  // namespace
+
+// The parser reads "0e309" as NaN and "1e309" as infinity; every road of the decoding keeps the zero
+// as zero and refuses the number no double holds, so neither a record, a streamed element nor a kept
+// value ever holds NaN or infinity.
+TEST(JSONDecoding, NumbersPastTheDoublesRangeAreZeroOrRefused) {
+    struct Row {
+        const char* number;
+        std::optional<double> value;  // none: the document is refused
+    };
+    const std::vector<Row> rows = {
+        {"0e309", 0.0},        {"-0e309", -0.0},      {"0.0e400", 0.0},         {"0E+99999", 0.0},
+        {"1e308", 1e308},      {"1e309", std::nullopt}, {"-2.5e400", std::nullopt}, {"0.001e312", std::nullopt},
+    };
+    const auto same = [](double a, double b) { return a == b && std::signbit(a) == std::signbit(b); };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.number);
+        const std::string n = row.number;
+        const std::string text = R"({"id":1,"color":"RED","weight":)" + n + R"(,"items":[{"name":"a","count":)" +
+                                 (row.value && *row.value == 0 ? n : std::string("2")) + "}]}";
+        const std::vector<Foundation::JSONResult<Record>> roads = {
+            Foundation::decodeJSON(text, &decodeRecord), Foundation::decodeJSONShallow(text, 3, &decodeRecord),
+            decodeStreamed(text)};
+        for (const auto& record : roads) {
+            if (!row.value) {
+                ASSERT_FALSE(record.has_value());
+                EXPECT_EQ(record.error().kind, Kind::dataCorrupted);
+                continue;
+            }
+            ASSERT_TRUE(record.has_value()) << record.error().description();
+            ASSERT_TRUE(record->weight);
+            EXPECT_PRED2(same, *record->weight, *row.value);
+            ASSERT_EQ(record->items.size(), 1u);
+        }
+        const auto kept = Foundation::JSONValue::parse("[" + n + "]");
+        ASSERT_EQ(kept.has_value(), row.value.has_value());
+        if (kept) {
+            EXPECT_PRED2(same, kept->value().as_array()[0].to_number<double>(), *row.value);
+        }
+    }
+}
 
 TEST(JSONStreamedArray, AlongAPathGivesWhatTheTreeGives) {
     const std::vector<std::string> documents{

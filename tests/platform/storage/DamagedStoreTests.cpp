@@ -135,6 +135,17 @@ INSTANTIATE_TEST_SUITE_P(
                            DamagedFiles::scribble(path, 0, 16);
                        },
                        1, 0},
+        // A header whose schema format is none the engine knows: it reads the schema as an SQL error,
+        // not as damage, and the file was left to fail at every launch. (The engine has made the file
+        // an empty log by then, which goes along.)
+        DatabaseDamage{"schema_format",
+                       [](const auto& path) {
+                           std::filesystem::remove(path.string() + "-wal");
+                           auto bytes = DamagedFiles::readAll(path);
+                           DamagedFiles::putBigEndian32(bytes, 44, 0x20666f72);
+                           DamagedFiles::writeAll(path, bytes);
+                       },
+                       2, 0},
         // A page of rows in the middle of the file: only the check of every page finds it.
         DatabaseDamage{"page",
                        [](const auto& path) {
@@ -232,6 +243,21 @@ void writeStore(const std::filesystem::path& folder) {
     ASSERT_TRUE((*store)->set("long-" + std::string(900, 'k'), bytes("long")));
 }
 
+// Makes the second meta page the newer one (the engine reads that one) with a field of it replaced.
+template <class T>
+void damageNewerMeta(const std::filesystem::path& file, std::size_t field, T value) {
+    auto bytes = DamagedFiles::readAll(file);
+    const auto size = storePageSize(file);
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::memcpy(&first, bytes.data() + 16 + 128, sizeof first);
+    std::memcpy(&second, bytes.data() + size + 16 + 128, sizeof second);
+    const std::uint64_t txnid = std::max(first, second) + 1;
+    std::memcpy(bytes.data() + size + 16 + 128, &txnid, sizeof txnid);
+    std::memcpy(bytes.data() + size + 16 + field, &value, sizeof value);
+    DamagedFiles::writeAll(file, bytes);
+}
+
 struct StoreDamage {
     const char* name;
     std::function<void(const std::filesystem::path&)> damage;
@@ -300,7 +326,15 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const auto& file) {
                         const auto bytes = DamagedFiles::readAll(file);
                         DamagedFiles::writeAll(file, bytes.substr(0, 3 * storePageSize(file)));
-                    }}),
+                    }},
+        // The newer meta page names a page size that puts that page itself past the file's end: the
+        // engine read it there through its map as it opened the file, and the process died of it.
+        StoreDamage{"second_meta_page_size",
+                    [](const auto& file) { damageNewerMeta(file, 24, std::uint32_t{1} << 20); }},
+        // The newer meta page names a last page in use far past the file's end: the engine asked for
+        // a map of terabytes, and the open failed as out of memory, which is no damage to heal.
+        StoreDamage{"last_page_past_the_end",
+                    [](const auto& file) { damageNewerMeta(file, 120, std::uint64_t{1} << 35); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The check must never take a sound store for a damaged one: after many kinds of writes, growth past

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <lmdb.h>
+
 #include <fstream>
 #include <thread>
 
@@ -192,6 +194,41 @@ TEST(KeyValueStore, KeysLongerThanTheEngineAllowsWorkLikeAnyOther) {
     ASSERT_TRUE(store->remove(base));
     EXPECT_FALSE(store->get(base).value().has_value());
     EXPECT_EQ(store->keys().value(), (std::vector<std::string>{longer, "short"}));
+}
+
+// A damaged file can hold names no caller writes (one beginning with NUL, a long key's record whose
+// key is empty): they are not listed, so every listed key reads, and the others stay as they were.
+TEST(KeyValueStore, NamesNoCallerCanWriteAreNotListed) {
+    TemporaryFolder folder;
+    {
+        auto store = openStore(folder.path(), "odd");
+        ASSERT_TRUE(store->set("kept", bytes("1")));
+    }
+    {
+        MDB_env* env = nullptr;
+        ASSERT_EQ(mdb_env_create(&env), 0);
+        ASSERT_EQ(mdb_env_open(env, (folder.path() / "odd.mdb").c_str(), MDB_NOSUBDIR, 0600), 0);
+        MDB_txn* txn = nullptr;
+        ASSERT_EQ(mdb_txn_begin(env, nullptr, 0, &txn), 0);
+        MDB_dbi dbi = 0;
+        ASSERT_EQ(mdb_dbi_open(txn, nullptr, 0, &dbi), 0);
+        const auto put = [&](std::string key, std::string value) {
+            MDB_val k{key.size(), key.data()};
+            MDB_val v{value.size(), value.data()};
+            EXPECT_EQ(mdb_put(txn, dbi, &k, &v, 0), 0);
+        };
+        put(std::string("\0lead", 5), "x");
+        put(std::string("\0long:", 6) + std::string(32, 'h'), std::string("\0\0\0\0v", 5));
+        ASSERT_EQ(mdb_txn_commit(txn), 0);
+        mdb_env_close(env);
+    }
+    auto store = openStore(folder.path(), "odd");
+    ASSERT_TRUE(store);
+    const auto keys = store->keys();
+    ASSERT_TRUE(keys);
+    EXPECT_EQ(*keys, std::vector<std::string>{"kept"});
+    for (const auto& key : *keys) EXPECT_TRUE(store->get(key)) << key;
+    EXPECT_EQ(store->get("kept").value(), bytes("1"));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
 
 namespace ImageDecodingTests {
@@ -73,6 +75,10 @@ TEST(ImageDecoding, HeadersClaimingMorePixelsThanTheBudgetAreRefusedBeforeDecodi
          UIImageDecodingError::tooLarge},
         {"PNG one row tall and too wide", OversizedImages::png(UIImage::maxPixels + 1, 1),
          UIImageDecodingError::tooLarge},
+        // Within the budget, but a side the 2D library cannot draw: painting one put the rest of the
+        // frame's drawing in error.
+        {"JPEG taller than can be drawn", OversizedImages::jpeg(16, 40000), UIImageDecodingError::tooLarge},
+        {"PNG wider than can be drawn", OversizedImages::png(UIImage::maxSide + 1, 2), UIImageDecodingError::tooLarge},
         {"PNG cut inside its header", cutPng, UIImageDecodingError::damaged},
         {"PNG of no pixels", OversizedImages::png(0, 5), UIImageDecodingError::damaged},
         {"unknown bytes", bytesOf("GIF89a....."), UIImageDecodingError::unrecognised},
@@ -90,6 +96,46 @@ TEST(ImageDecoding, HeadersClaimingMorePixelsThanTheBudgetAreRefusedBeforeDecodi
     const auto smallPng = UIImage::decode(OversizedImages::png(2, 2));
     ASSERT_TRUE(smallPng && *smallPng);
     EXPECT_EQ((*smallPng)->pixelWidth(), 2);
+    // A strip as long as can be drawn decodes, and draws (its PNG is written by the 2D library).
+    const auto strip = UIImage::decode(OversizedImages::jpeg(16, UIImage::maxSide));
+    ASSERT_TRUE(strip && *strip);
+    EXPECT_EQ((*strip)->pixelHeight(), UIImage::maxSide);
+    EXPECT_FALSE((*strip)->pngData().empty());
+}
+
+// The largest single allocation while `watching` is on, through the sanitizer's allocation hooks (the
+// dev build always has them; without them the test has nothing to watch and is skipped).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc)(const volatile void*, std::size_t),
+                                                         void (*free)(const volatile void*)) __attribute__((weak));
+std::atomic<bool> watching{false};
+std::atomic<std::size_t> largestAllocation{0};
+void onMalloc(const volatile void*, std::size_t size) {
+    if (!watching) return;
+    std::size_t seen = largestAllocation;
+    while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
+    }
+}
+void onFree(const volatile void*) {}
+
+// A text chunk after the pixels that claims more bytes than the file holds: the PNG decoder allocated
+// the claimed length (here 1.8 GB for a 100-byte file) before finding that the bytes are not there.
+TEST(ImageDecoding, APngChunkLongerThanTheFileIsRefusedBeforeItsLengthIsAllocated) {
+    static const bool hooked = __sanitizer_install_malloc_and_free_hooks &&
+                               __sanitizer_install_malloc_and_free_hooks(&onMalloc, &onFree) != 0;
+    if (!hooked) GTEST_SKIP() << "no allocation hooks in this build";
+    auto bytes = OversizedImages::png(2, 2);
+    const std::vector<std::uint8_t> claim{0x70, 0x00, 0x00, 0x00, 't', 'E', 'X', 't', 'k', 'e', 'y', 0, 'v'};
+    bytes.insert(bytes.end() - 12, claim.begin(), claim.end());  // before IEND, which stays
+    largestAllocation = 0;
+    watching = true;
+    const auto decoded = UIImage::decode(bytes);
+    watching = false;
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.error(), UIKit::UIImageDecodingError::damaged);
+    EXPECT_LT(largestAllocation.load(), std::size_t{1} << 20);
+    // The same image without the claim still decodes.
+    const auto whole = UIImage::decode(OversizedImages::png(2, 2));
+    ASSERT_TRUE(whole && *whole);
 }
 
 }  // namespace
