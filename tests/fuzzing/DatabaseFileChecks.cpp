@@ -51,7 +51,7 @@ std::string databaseFileFinding(std::string_view input) {
         if (auto finding = loadedFinding(*session); !finding.empty()) return finding;
     }
     // Whatever was found, the file the app goes on with takes its writes (a damaged one was replaced).
-    if (!finish(database->checkWritable())) return "the user's database takes no writes after it was opened";
+    if (!finish(database->deleteAllSessions())) return "the user's database takes no writes after it was opened";
     return {};
 }
 
