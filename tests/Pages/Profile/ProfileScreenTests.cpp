@@ -817,7 +817,7 @@ using AccountItem = AccountManagementViewController::Item;
 // An account with an e-mail and no number, bound to Apple and Google: its first group lists the
 // e-mail and the two sign-ins, none of which reacts to a tap; the other rows keep their margins.
 TEST_F(AccountScreen, TheBindingSectionListsTheAccountsSignIns) {
-    const auto made = service->store().create("ada@example.com", "", "correct-horse-9");
+    const auto made = service->store().create("ada@example.com", "", "correct-horse-9", false);
     ASSERT_TRUE(made);
     service->setIdProfilesSource([id = made->id](const std::string& account) -> std::optional<std::string> {
         if (account != id) return std::nullopt;
