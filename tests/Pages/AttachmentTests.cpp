@@ -92,7 +92,7 @@ TEST_F(AttachmentTests, ADocumentUploadsParsesAndGoesWithThePrompt) {
     ASSERT_EQ(tiles().size(), 1u);
     EXPECT_EQ(tiles()[0]->fileView->fileNameLabel->text(), "report.txt");
     EXPECT_EQ(tiles()[0]->fileView->fileStateLabel->text(), FileTexts::stateText(*file));
-    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileParsing));
+    EXPECT_TRUE(isRefusedFor(sendState(), Reason::fileParsing));
     service->releaseUpload();
     finish(upload);
 
@@ -116,7 +116,7 @@ TEST_F(AttachmentTests, ADocumentUploadsParsesAndGoesWithThePrompt) {
     EXPECT_EQ(file->id, *sent.fileId);
     EXPECT_EQ(file->status.wrappedValue().kind(), Status::pending);
     EXPECT_EQ(file->fileSize.wrappedValue(), 5000u);
-    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileParsing));
+    EXPECT_TRUE(isRefusedFor(sendState(), Reason::fileParsing));
     // Each state request moves the service's record on: pending, parsing, success.
     std::vector<Status> seen;
     for (int round = 0; round < 5 && file->status.wrappedValue().kind() != Status::success; ++round) {
@@ -274,7 +274,7 @@ TEST_F(AttachmentTests, RemovingATileDoesNotCancelItsUpload) {
     ASSERT_EQ(tiles().size(), 1u);
     tap(*tiles()[0]->closeIcon);
     EXPECT_TRUE(session->uploading.wrappedValue().empty());
-    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::emptyInput));
+    EXPECT_TRUE(isRefusedFor(sendState(), Reason::emptyInput));
     EXPECT_TRUE(runMainUntil([&] { return tiles().empty(); }, std::chrono::seconds(2)));
 
     service->releaseUpload();

@@ -32,6 +32,12 @@
 #include "tools/local-service/ConversationService.hpp"
 
 // What the composer hands the page controller.
+// Whether sending is refused, for that reason.
+inline bool isRefusedFor(const InputViewModel::SendButtonState& state, InputViewModel::CanNotSendReason::Case reason) {
+    const auto* refused = std::get_if<InputViewModel::CannotSend>(&state);
+    return refused && refused->reason.kind() == reason;
+}
+
 class RecordingComposerDelegate final : public InputAreaViewDelegate {
   public:
     struct Sent {

@@ -310,7 +310,7 @@ TEST_F(PromptFieldTests, BlankTextAndItsReturnsSendNothingAndTheWordsAfterThemGo
         EXPECT_EQ(textView().text(), typed);
         EXPECT_TRUE(textView().isFirstResponder());
         EXPECT_TRUE(
-            InputViewModel::isRefusedFor(sendState(), InputViewModel::CanNotSendReason::Case::emptyInput));
+            isRefusedFor(sendState(), InputViewModel::CanNotSendReason::Case::emptyInput));
     }
     const auto& place = *buttons.send->sendButton;
     const auto frame = place.convertRectTo(place.bounds(), nullptr);

@@ -17,7 +17,7 @@ class SendButtonTests : public ComposerFixture {
 
 // Nothing typed: the button is dimmed, and neither a tap nor Return sends or says anything.
 TEST_F(SendButtonTests, AnEmptyFieldCannotSend) {
-    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::emptyInput));
+    EXPECT_TRUE(isRefusedFor(sendState(), Reason::emptyInput));
     EXPECT_DOUBLE_EQ(button().sendButton->alpha(), 0.4);
     // Without words the voice button stands where the send button would: the tap there switches
     // to voice, it sends nothing.
@@ -29,7 +29,7 @@ TEST_F(SendButtonTests, AnEmptyFieldCannotSend) {
     EXPECT_TRUE(delegate->sent.empty());
     EXPECT_TRUE(toasts->toasts().empty());
     // Blank text is no prompt either.
-    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::emptyInput));
+    EXPECT_TRUE(isRefusedFor(sendState(), Reason::emptyInput));
 }
 
 // What input methods type as space (ideographic and no-break spaces, the line separator) is no
@@ -39,7 +39,7 @@ TEST_F(SendButtonTests, UnicodeSpacesAloneCannotSend) {
         textView().setText("");
         layout();
         type(blank);
-        EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::emptyInput)) << blank;
+        EXPECT_TRUE(isRefusedFor(sendState(), Reason::emptyInput)) << blank;
         EXPECT_FALSE(field().canTextSend.wrappedValue()) << blank;
         tap(*button().sendButton);
         EXPECT_EQ(model().inputMode.wrappedValue(), AccountContext::InputMode::voice) << blank;
@@ -108,7 +108,7 @@ TEST_F(SendButtonTests, ShiftReturnBreaksTheLineAndCommandReturnSends) {
 TEST_F(SendButtonTests, AnUploadingFileHoldsTheSend) {
     type("read this");
     const auto file = attach("notes.txt", Status::uploading);
-    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileParsing));
+    EXPECT_TRUE(isRefusedFor(sendState(), Reason::fileParsing));
     EXPECT_DOUBLE_EQ(button().sendButton->alpha(), 0.4);
     tap(*button().sendButton);
     EXPECT_TRUE(delegate->sent.empty());
@@ -116,7 +116,7 @@ TEST_F(SendButtonTests, AnUploadingFileHoldsTheSend) {
     EXPECT_EQ(toasts->toasts()[0].content, Foundation::localizedString("fileParsing"));
 
     setStatus(file, Status::parsing);
-    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileParsing));
+    EXPECT_TRUE(isRefusedFor(sendState(), Reason::fileParsing));
     setStatus(file, Status::success);
     EXPECT_TRUE(std::holds_alternative<InputViewModel::CanSend>(sendState()));
     tap(*button().sendButton);
@@ -132,7 +132,7 @@ TEST_F(SendButtonTests, AnUploadingFileHoldsTheSend) {
 TEST_F(SendButtonTests, AFailedFileRefusesTheSend) {
     type("x");
     attach("bad.pdf", Status::failed);
-    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileNotValid));
+    EXPECT_TRUE(isRefusedFor(sendState(), Reason::fileNotValid));
     tap(*button().sendButton);
     EXPECT_TRUE(delegate->sent.empty());
     ASSERT_EQ(toasts->toasts().size(), 1u);
@@ -180,7 +180,7 @@ TEST_F(SendButtonTests, StreamingThenStop) {
     // Stopped but not yet able to send: streaming.
     canStop = false;
     layout();
-    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::isStreaming));
+    EXPECT_TRUE(isRefusedFor(sendState(), Reason::isStreaming));
     EXPECT_EQ(button().accessibilityLabel, Foundation::localizedString("send"));
     canSendNext = true;
     layout();
@@ -199,7 +199,7 @@ TEST_F(SendButtonTests, TheConversationsLimitsRefuseFirst) {
     EXPECT_EQ(std::get<InputViewModel::CannotSend>(sendState()).reason.description(),
               "inputLimitExceeds(exceedCount: 12)");
     session->reachMaxMessages = true;
-    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::reachMaxMessages));
+    EXPECT_TRUE(isRefusedFor(sendState(), Reason::reachMaxMessages));
     tap(*button().sendButton);
     EXPECT_TRUE(delegate->sent.empty());
     ASSERT_EQ(toasts->toasts().size(), 1u);

@@ -51,7 +51,7 @@ TEST_F(TokenBudgetTests, AnExactFitSendsAndOneTokenMoreRefuses) {
     EXPECT_FALSE(banner());
 
     setUsage(201);
-    ASSERT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileTokenExceeds));
+    ASSERT_TRUE(isRefusedFor(sendState(), Reason::fileTokenExceeds));
     // What is left of the budget as a share of the files' tokens: 799 of 800.
     EXPECT_DOUBLE_EQ(std::get<InputViewModel::CannotSend>(sendState()).reason.percent(),
                      799.0 / 800.0 * 100.0);
@@ -81,7 +81,7 @@ TEST_F(TokenBudgetTests, ThePercentShownIsTruncatedAndBounded) {
     attach("a.txt", Status::success, 5000);
     attach("b.txt", Status::success, 5000);
     // 100 left of 10000: 1 percent.
-    ASSERT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileTokenExceeds));
+    ASSERT_TRUE(isRefusedFor(sendState(), Reason::fileTokenExceeds));
     EXPECT_EQ(banner()->text(), LocalizedFormat::fileTokenExceeds(1));
 }
 
@@ -92,7 +92,7 @@ TEST_F(TokenBudgetTests, ANegativeUsageCountsAsNone) {
     attach("b.txt", Status::success, 500);
     EXPECT_TRUE(std::holds_alternative<InputViewModel::CanSend>(sendState()));
     attach("c.txt", Status::success, 1);
-    ASSERT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileTokenExceeds));
+    ASSERT_TRUE(isRefusedFor(sendState(), Reason::fileTokenExceeds));
     EXPECT_DOUBLE_EQ(std::get<InputViewModel::CannotSend>(sendState()).reason.percent(),
                      1000.0 / 1001.0 * 100.0);
     setUsage(std::numeric_limits<std::int64_t>::min());
@@ -106,7 +106,7 @@ TEST_F(TokenBudgetTests, HugeCountsDoNotWrap) {
     attach("a.txt", Status::success, std::numeric_limits<std::uint64_t>::max());
     attach("b.txt", Status::success, 2);
     // Nothing is left: the files must go.
-    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::needDeleteFile));
+    EXPECT_TRUE(isRefusedFor(sendState(), Reason::needDeleteFile));
     ASSERT_TRUE(banner());
     EXPECT_EQ(banner()->kind(), Banner::Case::fileOverSize);
     EXPECT_EQ(composer().bannerView()->label->text(), Foundation::localizedString("fileTokensOverSize"));
@@ -117,7 +117,7 @@ TEST_F(TokenBudgetTests, AFullConversationAsksToDeleteFiles) {
     setUsage(1000);
     attach("a.txt", Status::success, 1);
     attach("b.txt", Status::success, 1);
-    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::needDeleteFile));
+    EXPECT_TRUE(isRefusedFor(sendState(), Reason::needDeleteFile));
     EXPECT_EQ(banner()->kind(), Banner::Case::fileOverSize);
 }
 
@@ -157,13 +157,13 @@ TEST_F(TokenBudgetTests, ANewConversationTakesOneFile) {
 TEST_F(TokenBudgetTests, ReasoningHasItsOwnLimit) {
     attach("a.txt", Status::success, 1500);
     attach("b.txt", Status::success, 1500);
-    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileTokenExceeds));
+    EXPECT_TRUE(isRefusedFor(sendState(), Reason::fileTokenExceeds));
     tap(*composer().actionAreaView()->reasonToggleButton);
     ASSERT_TRUE(model().operationViewModel->selectedOperationTypes().contains(ChatOperationType::reasoning));
     EXPECT_TRUE(std::holds_alternative<InputViewModel::CanSend>(sendState()));
     EXPECT_FALSE(banner());
     tap(*composer().actionAreaView()->reasonToggleButton);
-    EXPECT_TRUE(InputViewModel::isRefusedFor(sendState(), Reason::fileTokenExceeds));
+    EXPECT_TRUE(isRefusedFor(sendState(), Reason::fileTokenExceeds));
 }
 
 // A model that takes no files hides the attached ones behind its tip; the tip's close button

@@ -63,7 +63,7 @@ TEST_F(CodeSender, ACodeSentStartsTheCoolDownThatTicksBackToIdle) {
 TEST_F(CodeSender, TheServiceRefusesTooFrequentCodesAndFailedCaptchas) {
     auto& manager = makeCaptcha(RegionManager::Region::CN);
     send(manager, mobile);
-    manager.startCoolDown(0);
+    manager.startCoolDown(0, "");
     tick();
     ASSERT_TRUE(manager.enable.wrappedValue());
     // Again within the service's send window.
@@ -134,7 +134,7 @@ TEST_F(CodeSender, RegionsAndLocalesOfTheRequest) {
 
 TEST_F(CodeSender, OnlyTheNewNumberStepEndsACoolDownEarly) {
     auto& manager = makeCaptcha();
-    manager.startCoolDown(30);
+    manager.startCoolDown(30, "");
     manager.enable = false;
     manager.resetCoolDown(PasscodeVerifyTypes::Login{});
     EXPECT_EQ(manager.remainTime.wrappedValue(), std::optional<std::int64_t>(30));

@@ -205,10 +205,6 @@ void CaptchaManager::resetCoolDown(const Usage& usage) {
     endCoolDown();
 }
 
-void CaptchaManager::startCoolDown(std::int64_t seconds) {
-    startCoolDown(seconds, "");
-}
-
 void CaptchaManager::startCoolDown(std::int64_t seconds, std::string target) {
     coolDownTarget = std::move(target);
     remainTime = seconds;

@@ -111,8 +111,7 @@ class CaptchaManager {
 
     // Ends the cool-down, for the new-number step only.
     void resetCoolDown(const Usage& usage);
-    void startCoolDown(std::int64_t seconds);
-    // The same, for the code of that target.
+    // Starts the cool-down of the code sent to that target.
     void startCoolDown(std::int64_t seconds, std::string target);
     // The code of a number-change step, to the number its ticket names. Never fails: a toast tells.
     Concurrency::Task<void> sendRebindCode(std::string rid, std::string hcaptchaToken, Usage usage);

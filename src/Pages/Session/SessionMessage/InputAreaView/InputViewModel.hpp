@@ -98,11 +98,6 @@ class InputViewModel : public std::enable_shared_from_this<InputViewModel> {
     using SendButtonState = std::variant<CanSend, CannotSend, Loading, CanStop>;
     // Every state but Loading.
     static bool isNotLoading(const SendButtonState& state) { return !std::holds_alternative<Loading>(state); }
-    // The refusal's reason when sending is refused for one.
-    static bool isRefusedFor(const SendButtonState& state, CanNotSendReason::Case reason) {
-        const auto* refused = std::get_if<CannotSend>(&state);
-        return refused && refused->reason.kind() == reason;
-    }
 
     class UploadBtnState {
       public:
