@@ -97,12 +97,21 @@ std::vector<Formula> Formula::pieces() const {
         f.box_ = detail::makeList(std::move(part), end - x0);
         result.push_back(std::move(f));
     };
+    // A negative space can pull what follows a cut back over it; pieces set side by side cannot
+    // overlap, so such a cut is not taken.
+    std::vector<double> reachBack(children.size() + 1, box_->width);
+    for (std::size_t i = children.size(); i-- > 0;) reachBack[i] = std::min(reachBack[i + 1], children[i].x);
     for (const std::size_t b : box_->breaks) {
         if (b < start || b >= children.size()) continue;
-        piece(start, b, children[b].x + children[b].box->width);
+        const double end = children[b].x + children[b].box->width;
+        if (end < children[start].x || reachBack[b + 1] < end) continue;
+        piece(start, b, end);
         start = b + 1;
     }
     if (start < children.size()) piece(start, children.size() - 1, box_->width);
+    double total = 0;
+    for (const auto& p : result) total += p.width();
+    if (total > width() + 1e-6) return {*this};
     return result;
 }
 

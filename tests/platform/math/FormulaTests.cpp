@@ -134,6 +134,30 @@ TEST(MathFormula, InlinePiecesBreakAfterRelationsAndOperators) {
     }
 }
 
+TEST(MathFormula, ANegativeSpaceThatReachesBackOverACutKeepsThePiecesTogether) {
+    // Pieces are set side by side and cannot overlap: where a negative space pulls what follows a
+    // cut back over it, that cut is not taken, and the pieces never come out wider than the formula.
+    const struct {
+        const char* latex;
+        std::size_t pieces;
+    } cases[] = {
+        {R"(a + \! b)", 2},                     // the space after the plus is still wider
+        {R"(a + \!\! b)", 1},                   // b starts before the plus ends
+        {R"(a + \!\! b = c)", 2},               // the later cut is still taken
+        {R"(a + \mskip-3cm b)", 1},              // the formula's own width is gone below zero
+        {R"(\mskip-3cmen = \mskip-3cmen = E)", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.latex);
+        const auto formula = typesetOrFail(c.latex, 20, MathStyle::text);
+        const auto pieces = formula.pieces();
+        EXPECT_EQ(pieces.size(), c.pieces);
+        double total = 0;
+        for (const auto& piece : pieces) total += piece.width();
+        EXPECT_LE(total, formula.width() + 0.01);
+    }
+}
+
 TEST(MathFormula, EmptySourcesGiveAnEmptyFormula) {
     for (const char* latex : {"", "   ", "{}", "%comment only", R"(\text{})", R"(\displaystyle)"}) {
         SCOPED_TRACE(latex);
