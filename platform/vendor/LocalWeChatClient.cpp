@@ -19,6 +19,11 @@ namespace {
 
 using SharedWeChat = SharedClient<WeChatClient, LocalWeChatClient>;
 
+// A link back from the sign-in carries its one-time code in the query: the record keeps the rest.
+std::string withoutQuery(const std::string& url) {
+    return url.substr(0, url.find_first_of("?#"));
+}
+
 std::string lower(std::string text) {
     std::ranges::transform(text, text.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -105,14 +110,14 @@ void LocalWeChatClient::sendAuthRequest(const std::string& scope, const std::str
 }
 
 bool LocalWeChatClient::handleOpenURL(const std::string& url, Delegate& delegate) {
-    CallLog::record({"wechat", "handle_open_url", {{"url", url}}});
+    CallLog::record({"wechat", "handle_open_url", {{"url", withoutQuery(url)}}});
     const auto parsed = boost::urls::parse_uri(url);
     if (!parsed || appId_.empty() || lower(std::string(parsed->scheme())) != lower(appId_)) return false;
     return deliver(*parsed, std::string(parsed->host()), delegate);
 }
 
 bool LocalWeChatClient::handleOpenUniversalLink(const std::string& url, Delegate& delegate) {
-    CallLog::record({"wechat", "handle_open_universal_link", {{"url", url}}});
+    CallLog::record({"wechat", "handle_open_universal_link", {{"url", withoutQuery(url)}}});
     if (universalLink_.empty() || url.rfind(universalLink_, 0) != 0) return false;
     const auto parsed = boost::urls::parse_uri(url);
     if (!parsed) return false;

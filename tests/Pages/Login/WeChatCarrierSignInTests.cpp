@@ -1,9 +1,13 @@
 // The WeChat and carrier one-tap sign-ins through the login screen's buttons, against the local
 // service's WeChat and carrier sides, with the stand-in clients the app uses.
+#include <fstream>
+#include <iterator>
+
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/vendor/CarrierLoginClient.hpp"
 #include "platform/vendor/LocalCarrierLoginClient.hpp"
 #include "platform/vendor/LocalWeChatClient.hpp"
+#include "platform/vendor/RecordingFiles.hpp"
 #include "platform/vendor/WeChatClient.hpp"
 #include "src/Pages/Login/PasscodeVerifyViewController.hpp"
 #include "src/Pages/Login/Providers/WXAdapter.hpp"
@@ -91,6 +95,13 @@ TEST_F(WeChatCarrierSignIn, ANewWeChatIdentityBindsANumberAndThenSignsInAtOnce) 
     EXPECT_EQ(textOf(eventsNamed("login_request_result").back(), "login_request_type"), "login_wechat");
     EXPECT_EQ(integerOf(eventsNamed("login_request_result").back(), "is_success"), 1);
     EXPECT_EQ(integerOf(eventsNamed("login_sdk_request_result").back(), "is_success"), 1);
+    {
+        // The link back carried a one-time code; the clients' record on disk never holds it.
+        std::ifstream file(Vendor::RecordingFiles::callsFile());
+        const std::string calls((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(calls.find("handle_open_url"), std::string::npos);
+        EXPECT_EQ(calls.find("code="), std::string::npos);
+    }
     const auto code =
         std::dynamic_pointer_cast<PasscodeVerifyViewController>(navigation->topViewController());
     ASSERT_TRUE(code);

@@ -179,7 +179,8 @@ TEST_F(Scene, LinksOfTheAppsSchemeGoToTheLaunchTaskPoolEverythingElseToWeChat) {
     for (const auto& call : Vendor::CallLog::callsOf("wechat")) {
         if (call.name == "handle_open_url") toWeChat.push_back(call.details.at("url"));
     }
-    EXPECT_EQ(toWeChat, (std::vector<std::string>{"VTRL://chat/new", "wx123://oauth?code=1", "%%"}));
+    // The one-time code of a sign-in link is never written down.
+    EXPECT_EQ(toWeChat, (std::vector<std::string>{"VTRL://chat/new", "wx123://oauth", "%%"}));
 
     delegate->continueUserActivity("vtrl://chat/share?share_id=x");
     EXPECT_EQ(LaunchTaskPool::shared().pendingTasks().size(), 1u);
