@@ -775,6 +775,17 @@ struct Engine::Impl {
             error.reason = std::move(*readError);
             finish(request, std::move(error));
         } else if (code == CURLE_OK) {
+            {
+                // An answer that may carry a body and carried none has a body of zero bytes; only
+                // 204, 205, 304 and answers to HEAD have none at all.
+                auto& state = *request->state_;
+                std::lock_guard lock(state.mutex);
+                const long status = state.response ? state.response->statusCode : 0;
+                const bool bodiless = status == 204 || status == 205 || status == 304 ||
+                                      (state.urlRequest && state.urlRequest->method == HTTPMethod::head);
+                if (state.kind != Request::Kind::stream && !state.data && state.response && !bodiless)
+                    state.data.emplace();
+            }
             finish(request, std::nullopt);
         } else {
             attemptFailed(request, RequestError::sessionTaskFailed(urlError));

@@ -21,7 +21,7 @@ class Session;
 struct DataResponse {
     std::optional<URLRequest> request;          // as last sent
     std::optional<HTTPURLResponse> response;    // absent when no HTTP response arrived
-    std::optional<std::string> data;            // absent when no body byte arrived
+    std::optional<std::string> data;            // absent when the answer has no body (204, 205, 304, HEAD)
     std::optional<RequestError> error;          // transport, validation or serialisation error
     double elapsed = 0;                         // seconds from creation to completion
     std::size_t retryCount = 0;

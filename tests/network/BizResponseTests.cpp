@@ -70,6 +70,13 @@ TEST_F(BizResponseTests, EveryEnvelopeOutcome) {
         {"40301", envelopeResponse(envelope(40301, std::nullopt)), 3, 40301, true},
         {"unknown", envelopeResponse(envelope(12345, std::nullopt)), 3, 12345, true},
         {"html page", LocalService::Response::text("<html>busy</html>", 200, "text/html"), 2, 0, true},
+        // A 200 of zero bytes has a body, which cannot decode.
+        {"zero-byte 200", envelopeResponse(""), 2, 0, false},
+        // A head member of the wrong type spoils the whole head, a global code included.
+        {"data not an object", envelopeResponse(R"({"code":0,"data":"x"})"), 2, 0, true},
+        {"data a list under a global code", envelopeResponse(R"({"code":40003,"data":[]})"), 2, 0, true},
+        {"msg not a string", envelopeResponse(R"({"code":40003,"msg":5})"), 2, 0, true},
+        {"code not an integer", envelopeResponse(R"({"code":"0","data":{"biz_code":0}})"), 2, 0, true},
         {"missing body", noBody, 5, 0, false},
         {"401 with envelope", envelopeResponse(envelope(40003, std::nullopt), 401), 1, 0, true},
         {"500 empty", envelopeResponse("", 500), 1, 0, false},

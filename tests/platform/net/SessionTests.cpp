@@ -109,8 +109,11 @@ TEST(NetSession, BodyLessAnswersAndValidation) {
 
     ASSERT_TRUE(empty.response.error);
     EXPECT_TRUE(empty.response.error->isEmptyInputSerializationError());
-    EXPECT_FALSE(empty.response.data);
+    // A 200 of zero bytes has a body, empty; a 204 has none.
+    ASSERT_TRUE(empty.response.data);
+    EXPECT_TRUE(empty.response.data->empty());
     EXPECT_FALSE(noContent.response.error);
+    EXPECT_FALSE(noContent.response.data);
     EXPECT_EQ(noContent.response.response->statusCode, 204);
     EXPECT_FALSE(failed.response.error);  // a status is not an error unless validated
     EXPECT_EQ(failed.response.response->statusCode, 500);
