@@ -9,6 +9,7 @@
 #include "platform/concurrency/Clock.hpp"
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/concurrency/MainLoopWait.hpp"
+#include "platform/foundation/Try.hpp"
 #include "platform/host/HostInput.hpp"
 #include "platform/host/KeyboardPanel.hpp"
 #include "platform/host/PresentedLayout.hpp"
@@ -107,12 +108,11 @@ std::expected<std::unique_ptr<WindowHost>, std::string> WindowHost::open(const O
     const double scale = options.windowScale > 0 ? options.windowScale : 1;
     const int w = static_cast<int>(std::lround(size.width * scale));
     const int h = static_cast<int>(std::lround(size.height * scale));
-    auto window = detail::SdlWindow::open(options.title, w, h);
-    if (!window) return std::unexpected(window.error());
+    auto window = VT_TRY(detail::SdlWindow::open(options.title, w, h));
     FramePixels::prepare(w, h);
     Options o = options;
     o.windowScale = scale;
-    auto impl = std::make_unique<Impl>(o, std::move(*window), w, h);
+    auto impl = std::make_unique<Impl>(o, std::move(window), w, h);
     impl->previousPasteboard = UIKit::UIPasteboard::general().setBackend(std::make_unique<detail::SdlClipboard>());
     // The loop sleeps until the desktop has something for it: its connection wakes the loop, which
     // takes the events at once, so that each one is known with the frame it was aimed at.

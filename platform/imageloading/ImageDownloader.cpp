@@ -3,6 +3,7 @@
 #include "platform/concurrency/AsyncStream.hpp"
 #include "platform/concurrency/Cancellation.hpp"
 #include "platform/concurrency/Hop.hpp"
+#include "platform/foundation/Try.hpp"
 #include "platform/imageloading/AsyncRequestModifier.hpp"
 #include "platform/imageloading/DefaultImageProcessor.hpp"
 #include "platform/net/Session.hpp"
@@ -134,10 +135,10 @@ Concurrency::Task<ImageDownloader::Result> ImageDownloader::download(Foundation:
     auto receiving = receive(*this, std::move(stream), hooks, netRequest);
     auto cancelRequest = [netRequest] { netRequest->cancel(); };
     auto guarded = Concurrency::withTaskCancellationHandler(std::move(receiving), std::move(cancelRequest));
-    auto received = co_await std::move(guarded);
-    if (!received) co_return std::unexpected(received.error());
+    auto receivedResult = co_await std::move(guarded);
+    auto received = VT_CO_TRY(std::move(receivedResult));
 
-    auto data = hooks->didDownloadWithTask(*this, *received, task);
+    auto data = hooks->didDownloadWithTask(*this, received, task);
     if (!data) co_return std::unexpected(failure(Kind::dataModifyingFailed));
     const auto& processor = options.processor ? *options.processor : *DefaultImageProcessor::shared();
     auto image = processSafely(processor, *data, options);

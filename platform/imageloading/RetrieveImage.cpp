@@ -1,6 +1,7 @@
 #include "platform/imageloading/RetrieveImage.hpp"
 
 #include "platform/concurrency/Continuation.hpp"
+#include "platform/foundation/Try.hpp"
 #include "platform/imageloading/ImageCache.hpp"
 #include "platform/imageloading/ImageDownloader.hpp"
 
@@ -16,13 +17,13 @@ Concurrency::Task<std::expected<UIKit::UIImagePtr, ImageLoadingError>> retrieveI
         if (cached && *cached) co_return *cached;
     }
     auto downloading = downloader->downloadImage(resource.downloadURL, options);
-    auto downloaded = co_await std::move(downloading);
-    if (!downloaded) co_return std::unexpected(downloaded.error());
+    auto downloadedResult = co_await std::move(downloading);
+    auto downloaded = VT_CO_TRY(std::move(downloadedResult));
 
     // The image is handed back once the cache holds it, so that whoever sees it can also find it.
-    auto image = downloaded->image;
+    auto image = downloaded.image;
     auto storing = [&](Concurrency::UnsafeContinuation<CacheStoreResult> done) {
-        cache->store(downloaded->image, std::move(downloaded->originalData), resource.cacheKey, options, true,
+        cache->store(downloaded.image, std::move(downloaded.originalData), resource.cacheKey, options, true,
                      [done](CacheStoreResult result) { done.resume(std::move(result)); });
     };
     co_await Concurrency::withUnsafeContinuation<CacheStoreResult>(std::move(storing));

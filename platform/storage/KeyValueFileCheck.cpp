@@ -226,11 +226,9 @@ class Walker {
 
 // Both meta pages of a file, the second where the first one's page size puts it.
 std::expected<std::pair<Meta, Meta>, std::string> readMetas(Walker& walker) {
-    auto first = walker.readMeta(0, 512);  // the first meta lies at the start whatever the page size
-    if (!first) return std::unexpected(first.error());
-    auto second = walker.readMeta(1, first->pageSize);
-    if (!second) return std::unexpected(second.error());
-    return std::pair(*first, *second);
+    auto first = VT_TRY(walker.readMeta(0, 512));  // the first meta lies at the start whatever the page size
+    auto second = VT_TRY(walker.readMeta(1, first.pageSize));
+    return std::pair(first, second);
 }
 
 }  // namespace
@@ -266,10 +264,9 @@ Check checkKeyValueFile(MDB_env* env, MDB_txn* txn) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) return std::unexpected("the file cannot be read");
     Walker walker(fd, static_cast<std::uint64_t>(status.st_size));
-    const auto metas = readMetas(walker);
-    if (!metas) return std::unexpected(metas.error());
-    const auto* first = &metas->first;
-    const auto* second = &metas->second;
+    auto metas = VT_TRY(readMetas(walker));
+    const auto* first = &metas.first;
+    const auto* second = &metas.second;
     const std::uint64_t seen = mdb_txn_id(txn);
     const Meta* current = first->txnid == seen ? first : second->txnid == seen ? second : nullptr;
     // Another process wrote twice since the transaction began: its snapshot is no longer named by

@@ -14,6 +14,7 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Data.hpp"
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/Try.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/webkit/detail/Browser.hpp"
 
@@ -203,27 +204,27 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         json::object contextParams;
         contextParams["disposeOnDetach"] = true;
         auto contextTask = browser.send("Target.createBrowserContext", std::move(contextParams), "", limit);
-        auto context = co_await std::move(contextTask);
-        if (!context) co_return std::unexpected(context.error());
+        auto contextResult = co_await std::move(contextTask);
+        auto context = VT_CO_TRY(std::move(contextResult));
         const auto generation = browser.generation();
-        const auto contextId = stringField(*context, "browserContextId");
+        const auto contextId = stringField(context, "browserContextId");
 
         json::object targetParams;
         targetParams["url"] = "about:blank";
         targetParams["browserContextId"] = contextId;
         auto targetTask = browser.send("Target.createTarget", std::move(targetParams), "", limit);
-        auto target = co_await std::move(targetTask);
-        if (!target) co_return std::unexpected(target.error());
+        auto targetResult = co_await std::move(targetTask);
+        auto target = VT_CO_TRY(std::move(targetResult));
 
         json::object attachParams;
-        attachParams["targetId"] = stringField(*target, "targetId");
+        attachParams["targetId"] = stringField(target, "targetId");
         attachParams["flatten"] = true;
         auto attachTask = browser.send("Target.attachToTarget", std::move(attachParams), "", limit);
-        auto attached = co_await std::move(attachTask);
-        if (!attached) co_return std::unexpected(attached.error());
+        auto attachedResult = co_await std::move(attachTask);
+        auto attached = VT_CO_TRY(std::move(attachedResult));
 
         self->contextId = contextId;
-        self->sessionId = stringField(*attached, "sessionId");
+        self->sessionId = stringField(attached, "sessionId");
         self->generation = generation;
         std::weak_ptr<State> weak = self;
         browser.setSessionHandler(self->sessionId,
@@ -256,7 +257,7 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         for (auto& [method, params] : setup) {
             auto task = self->command(method, std::move(params));
             auto done = co_await std::move(task);
-            if (!done) co_return std::unexpected(done.error());
+            VT_CO_TRY(std::move(done));
         }
         co_return self->sessionId;
     }
@@ -618,7 +619,7 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
                                                     bool await) {
         auto sessionTask = ensureSession(self);
         auto session = co_await std::move(sessionTask);
-        if (!session) co_return std::unexpected(session.error());
+        VT_CO_TRY(std::move(session));
         auto prepareTask = prepare(self, false);
         if (auto error = co_await std::move(prepareTask)) co_return std::unexpected(*error);
         auto inputTask = inputHandled(self);
@@ -641,7 +642,7 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
                                                       bool beyondViewport = true) {
         auto sessionTask = ensureSession(self);
         auto session = co_await std::move(sessionTask);
-        if (!session) co_return std::unexpected(session.error());
+        VT_CO_TRY(std::move(session));
         auto prepareTask = prepare(self, false);
         if (auto error = co_await std::move(prepareTask)) co_return std::unexpected(*error);
         auto inputTask = inputHandled(self);
@@ -664,9 +665,9 @@ struct WKWebView::State : std::enable_shared_from_this<WKWebView::State> {
         params["clip"] = std::move(clip);
         params["captureBeyondViewport"] = beyondViewport;
         auto task = self->command("Page.captureScreenshot", std::move(params));
-        auto reply = co_await std::move(task);
-        if (!reply) co_return std::unexpected(reply.error());
-        const auto bytes = Foundation::Data::base64Encoded(stringField(*reply, "data"));
+        auto replyResult = co_await std::move(task);
+        auto reply = VT_CO_TRY(std::move(replyResult));
+        const auto bytes = Foundation::Data::base64Encoded(stringField(reply, "data"));
         std::shared_ptr<const UIKit::UIImage> image;
         if (bytes) image = UIKit::UIImage::fromRasterData(bytes->vector(), UIKit::UIScreen::main().scale());
         if (!image)

@@ -15,10 +15,10 @@ Concurrency::Task<std::expected<GuestApi::Value, Http::BizResponseError>> GuestA
     std::string url) {
     auto request = http_->plainGet(url, 3);
     auto await = bizResponse<R, Http::DefaultVTBizCode>(std::move(request), Http::BizResponseOptions::none());
-    auto result = co_await std::move(await);
-    if (!result) co_return std::unexpected(std::move(result.error()));
-    auto decoded = VT_CO_TRY(result->decodeBizData());
-    co_return Value{std::move(decoded.value), result->headers};
+    auto awaited = co_await std::move(await);
+    auto result = VT_CO_TRY(std::move(awaited));
+    auto decoded = VT_CO_TRY(result.decodeBizData());
+    co_return Value{std::move(decoded.value), result.headers};
 }
 
 Concurrency::Task<std::expected<ServerModels::Response::IpToRegion, Http::BizResponseError>>
@@ -29,9 +29,9 @@ GuestApi::ipToRegion() {
     auto request = co_await std::move(make);
     auto await = bizResponse<ServerModels::Response::IpToRegion, Http::DefaultVTBizCode>(
         std::move(request), Http::BizResponseOptions::none());
-    auto result = co_await std::move(await);
-    if (!result) co_return std::unexpected(std::move(result.error()));
-    co_return result->decodeBizData();
+    auto awaited = co_await std::move(await);
+    auto result = VT_CO_TRY(std::move(awaited));
+    co_return result.decodeBizData();
 }
 
 Concurrency::Task<BizResult<std::optional<ServerModels::Response::UpdateCheck>, Http::DefaultVTBizCode>>

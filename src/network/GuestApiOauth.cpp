@@ -17,13 +17,13 @@ GuestApi::usersOauthAppleLogin(std::string deviceId, std::string idToken) {
     auto sent =
         AccountEndpointFrame::send<ServerModels::Response::UsersOauthAppleLogin, BizCodes::OauthAppleLogin>(
             *http_, ApiEndpoint::usersOauthAppleLogin, body.jsonText());
-    const auto result = co_await std::move(sent);
-    if (!result) co_return std::unexpected(result.error());
-    const auto known = result->knownBizCode();
+    auto awaited = co_await std::move(sent);
+    auto result = VT_CO_TRY(std::move(awaited));
+    const auto known = result.knownBizCode();
     if (!known) co_return Cases::UnexpectedCode{known.error()};
     const auto code = known->rawValue;
     if (code != 0 && code != 1) co_return Cases::ErrorCode{*known};
-    const auto payload = VT_CO_TRY(result->decodeBizData());
+    const auto payload = VT_CO_TRY(result.decodeBizData());
     if (code == 0) {
         if (payload.user) co_return Cases::ExistingUser{AppModels::User(*payload.user)};
         co_return Cases::MissingUser{};
@@ -40,19 +40,19 @@ GuestApi::usersOauthAppleMobileVerification(AppModels::Request::UsersOauthAppleM
     const ServerModels::Request::UsersOauthAppleMobileVerification body(request);
     auto sent = AccountEndpointFrame::send<ServerModels::Response::UsersOauthAppleMobileVerification, Code>(
         *http_, ApiEndpoint::usersOauthAppleMobileVerification, body.jsonText());
-    const auto result = co_await std::move(sent);
-    if (!result) co_return std::unexpected(result.error());
+    auto awaited = co_await std::move(sent);
+    auto result = VT_CO_TRY(std::move(awaited));
     std::int64_t examined = 0;
-    if (const auto inner = result->decodeBizData()) {
+    if (const auto inner = result.decodeBizData()) {
         examined = inner->biz_code;
     } else {
         // The body report of the failed decoding has gone out; the envelope's code decides.
-        const auto known = result->knownBizCode();
+        const auto known = result.knownBizCode();
         if (!known) co_return Cases::UnexpectedCode{known.error()};
         examined = known->rawValue;
     }
     if (examined != 1000 && examined != 1001) co_return Cases::ErrorCode{Code(examined)};
-    const auto payload = VT_CO_TRY(result->decodeBizData());
+    const auto payload = VT_CO_TRY(result.decodeBizData());
     co_return Cases::User{AppModels::User(payload.user)};
 }
 
@@ -62,12 +62,12 @@ GuestApi::usersOauthGoogleLogin(AppModels::Request::UsersUauthGoogleLogin reques
     auto sent =
         AccountEndpointFrame::send<ServerModels::Response::UsersOauthGoogleLogin, BizCodes::OauthGoogleLogin>(
             *http_, ApiEndpoint::usersOauthGoogleLogin, request.jsonText());
-    const auto result = co_await std::move(sent);
-    if (!result) co_return std::unexpected(result.error());
-    const auto known = result->knownBizCode();
+    auto awaited = co_await std::move(sent);
+    auto result = VT_CO_TRY(std::move(awaited));
+    const auto known = result.knownBizCode();
     if (!known) co_return Cases::UnexpectedCode{known.error()};
     if (known->rawValue != 0) co_return Cases::ErrorCode{*known};
-    const auto payload = VT_CO_TRY(result->decodeBizData());
+    const auto payload = VT_CO_TRY(result.decodeBizData());
     if (payload.user) co_return Cases::User{AppModels::User(*payload.user)};
     co_return Cases::MissingUser{};
 }

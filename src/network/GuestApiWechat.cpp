@@ -35,15 +35,15 @@ GuestApi::usersOauthWechatLogin(std::string deviceId, std::string code) {
     auto sent =
         AccountEndpointFrame::send<ServerModels::Response::UsersOauthWechatLogin, BizCodes::OauthWechatLogin>(
             *http_, ApiEndpoint::usersOauthWechatLogin, body.jsonText());
-    auto result = co_await std::move(sent);
-    if (!result) co_return std::unexpected(std::move(result.error()));
-    const auto bizCode = result->bizCode;
+    auto awaited = co_await std::move(sent);
+    auto result = VT_CO_TRY(std::move(awaited));
+    const auto bizCode = result.bizCode;
     if (!WechatLogin::isKnown(bizCode)) {
         co_return WechatLogin{
-            WechatLogin::UnexpectedCode{{bizCode, BizCodes::OauthWechatLogin(bizCode), result->traceId}}};
+            WechatLogin::UnexpectedCode{{bizCode, BizCodes::OauthWechatLogin(bizCode), result.traceId}}};
     }
     if (bizCode != 0) co_return WechatLogin{WechatLogin::ErrorCode{BizCodes::OauthWechatLogin(bizCode)}};
-    auto payload = VT_CO_TRY(result->decodeBizData());
+    auto payload = VT_CO_TRY(result.decodeBizData());
     if (payload.is_new != 0) {
         if (!payload.signature) co_return WechatLogin{WechatLogin::MissingSignatureData{}};
         co_return WechatLogin{WechatLogin::NewUser{*payload.signature}};
@@ -59,21 +59,21 @@ GuestApi::usersOauthWechatMobileVerification(AppModels::Request::UsersOauthWecha
     auto sent = AccountEndpointFrame::send<ServerModels::Response::UsersOauthWechatMobileVerification,
                                            VerificationCode>(
         *http_, ApiEndpoint::usersOauthWechatMobileVerification, body.jsonText());
-    auto result = co_await std::move(sent);
-    if (!result) co_return std::unexpected(std::move(result.error()));
+    auto awaited = co_await std::move(sent);
+    auto result = VT_CO_TRY(std::move(awaited));
     // A decodable biz_data's own code decides; read quietly, since an undecodable one is no fault.
     if (auto inner = Foundation::decodeJSON<ServerModels::Response::UsersOauthWechatMobileVerification>(
-            result->responseData, &decodeVerificationEnvelope)) {
+            result.responseData, &decodeVerificationEnvelope)) {
         const auto code = inner->biz_code;
         if (code == 1000 || code == 1001)
             co_return WechatVerification{WechatVerification::User{AppModels::User(inner->user)}};
         co_return WechatVerification{WechatVerification::ErrorCode{VerificationCode(code)}};
     }
-    const auto known = result->knownBizCode();
+    const auto known = result.knownBizCode();
     if (!known) co_return WechatVerification{WechatVerification::UnexpectedCode{known.error()}};
     if (known->rawValue == 1000 || known->rawValue == 1001) {
         // A success whose user cannot be read: the decoding error, reported once.
-        auto payload = VT_CO_TRY(result->decodeBizData());
+        auto payload = VT_CO_TRY(result.decodeBizData());
         co_return WechatVerification{WechatVerification::User{AppModels::User(payload.user)}};
     }
     co_return WechatVerification{WechatVerification::ErrorCode{*known}};

@@ -17,10 +17,10 @@ VTVoiceInputService::~VTVoiceInputService() {
 
 Concurrency::Task<std::expected<VTVoiceInputService::Started, VTVoiceInputService::Fault>>
 VTVoiceInputService::start(FetchStarted fetchStarted, FetchFinished fetchFinished) {
-    auto capture = co_await engine_->start(AudioBufferFormat::opus);
-    if (!capture) co_return std::unexpected(std::move(capture.error()));
+    auto captureResult = co_await engine_->start(AudioBufferFormat::opus);
+    auto capture = VT_CO_TRY(std::move(captureResult));
     auto publisher = VT_CO_TRY(
-        recognizer_->handler->start(capture->stream, std::move(fetchStarted), std::move(fetchFinished)));
+        recognizer_->handler->start(capture.stream, std::move(fetchStarted), std::move(fetchFinished)));
     // Holds the service only weakly: a later start replaces the callback without calling it.
     cancel_ = [inner = publisher.inner, hook = publisher.hookFinish, alive = std::weak_ptr<bool>(alive_),
                this] {
@@ -28,7 +28,7 @@ VTVoiceInputService::start(FetchStarted fetchStarted, FetchFinished fetchFinishe
         if (hook) hook();
         if (auto stillAlive = alive.lock(); stillAlive && *stillAlive) cancel_ = [] {};
     };
-    co_return Started{publisher.inner, capture->audioContext};
+    co_return Started{publisher.inner, capture.audioContext};
 }
 
 void VTVoiceInputService::cancel() {

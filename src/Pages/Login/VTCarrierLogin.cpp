@@ -212,8 +212,8 @@ Concurrency::Task<std::expected<std::string, VTCarrierLogin::VerifyError>> VTCar
     std::function<void(Vendor::CarrierLoginClient&, Vendor::CarrierLoginClient::Completion)> start) {
     const auto keep = weak_from_this().lock();
     auto wait = waitForSetup();
-    const auto ready = co_await std::move(wait);
-    if (!ready) co_return std::unexpected(ready.error());
+    auto ready = co_await std::move(wait);
+    VT_CO_TRY(std::move(ready));
     auto call = baseCall(std::move(start));
     const auto [result, error] = co_await std::move(call);
     if (result) co_return *result;
@@ -226,9 +226,9 @@ VTCarrierLogin::prelogin() {
     auto call = answerOf([](Vendor::CarrierLoginClient& client, Vendor::CarrierLoginClient::Completion completion) {
         client.prefetchNumber(std::move(completion));
     });
-    const auto answer = co_await std::move(call);
-    if (!answer) co_return std::unexpected(answer.error());
-    co_return decodePrelogin(*answer);
+    auto answerResult = co_await std::move(call);
+    auto answer = VT_CO_TRY(std::move(answerResult));
+    co_return decodePrelogin(answer);
 }
 
 Concurrency::Task<std::expected<VTCarrierLogin::GetTokenResponse, VTCarrierLogin::VerifyError>>
@@ -236,7 +236,7 @@ VTCarrierLogin::getToken() {
     auto call = answerOf([](Vendor::CarrierLoginClient& client, Vendor::CarrierLoginClient::Completion completion) {
         client.requestLoginToken(std::move(completion));
     });
-    const auto answer = co_await std::move(call);
-    if (!answer) co_return std::unexpected(answer.error());
-    co_return decodeGetToken(*answer);
+    auto answerResult = co_await std::move(call);
+    auto answer = VT_CO_TRY(std::move(answerResult));
+    co_return decodeGetToken(answer);
 }

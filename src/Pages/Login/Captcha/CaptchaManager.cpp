@@ -7,6 +7,7 @@
 #include "platform/foundation/Locale.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/Settings.hpp"
+#include "platform/foundation/Try.hpp"
 #include "src/Pages/Login/ViewModel/DeviceIdSource.hpp"
 #include "src/Views/UIKit/AlertManager.hpp"
 #include "src/app/Account/GuestContext.hpp"
@@ -186,16 +187,16 @@ Concurrency::Task<std::expected<void, CaptchaManager::CaptchaError>> CaptchaMana
     UIKit::UIUserInterfaceStyle theme, Usage usage) {
     if (usesInternationalCaptcha()) {
         auto validate = validateHCaptcha(theme);
-        auto token = co_await std::move(validate);
-        if (!token) co_return std::unexpected(token.error());
-        auto send = sendRebindCode("", *token, std::move(usage));
+        auto tokenResult = co_await std::move(validate);
+        auto token = VT_CO_TRY(std::move(tokenResult));
+        auto send = sendRebindCode("", token, std::move(usage));
         co_await std::move(send);
         co_return std::expected<void, CaptchaError>{};
     }
     auto request = requestRid();
-    auto rid = co_await std::move(request);
-    if (!rid) co_return std::unexpected(rid.error());
-    auto send = sendRebindCode(*rid, "", std::move(usage));
+    auto ridResult = co_await std::move(request);
+    auto rid = VT_CO_TRY(std::move(ridResult));
+    auto send = sendRebindCode(rid, "", std::move(usage));
     co_await std::move(send);
     co_return std::expected<void, CaptchaError>{};
 }

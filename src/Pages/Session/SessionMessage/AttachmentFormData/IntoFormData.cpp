@@ -9,6 +9,7 @@
 #include "platform/concurrency/GlobalActors.hpp"
 #include "platform/concurrency/Hop.hpp"
 #include "platform/foundation/SecurityScopedResource.hpp"
+#include "platform/foundation/Try.hpp"
 #include "platform/foundation/UUID.hpp"
 #include "platform/uniformtypes/UTType.hpp"
 #include "src/app/Account/AccountManager.hpp"

@@ -266,9 +266,9 @@ Concurrency::Task<std::expected<void, SnapshotError>> SnapshotGenerator::flushPa
     } else {
         auto slices = std::move(bufferImage_);
         bufferImage_.clear();
-        auto merged = co_await MergeImageActor::run(mergeSnapshotImages(std::move(slices), width_, scale_));
-        if (!merged) co_return std::unexpected(merged.error());
-        pageImages_.push_back(std::move(*merged));
+        auto mergedResult = co_await MergeImageActor::run(mergeSnapshotImages(std::move(slices), width_, scale_));
+        auto merged = VT_CO_TRY(std::move(mergedResult));
+        pageImages_.push_back(std::move(merged));
     }
     currentPageRemainHeight_ = pageHeight_;
     co_return std::expected<void, SnapshotError>();
