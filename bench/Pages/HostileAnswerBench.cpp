@@ -1,0 +1,170 @@
+// Whether a huge answer of every hard shape at once keeps the screen alive. The local service streams
+// about 520 KB in appends of 8 KB (a diagram, raw HTML, a table of 300 rows and 12 columns, a code
+// block of 5,000 lines, a list nested 200 levels deep, 1,000 citations, a paragraph of 200 KB and a
+// second diagram) over HTTPS on loopback to the whole app in a window host. While it streams, each
+// turn of the main loop is timed as the main thread's CPU time, and a click on the prompt field is
+// made on the desktop's side (from another thread, as the display server would deliver it) halfway
+// through; it is answered at the end of the first frame that shows the field focused. Both are given
+// in frame intervals of the app's display.
+#include <time.h>
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/support/LocalApp.hpp"
+#include "platform/webkit/WKWebView.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kAppend = 8 * 1024;
+constexpr int kAppendPauseMs = 20;
+const std::string kPrompt = "everything at once";
+
+std::string diagram(const std::string& kind, int nodes) {
+    std::string out = "```mermaid\n" + kind + "\n";
+    for (int i = 0; i < nodes; ++i)
+        out += "  N" + std::to_string(i) + "[Step " + std::to_string(i) + "] --> N" + std::to_string(i + 1) +
+               "[Step " + std::to_string(i + 1) + "]\n";
+    return out + "```\n\n";
+}
+
+std::string hostileAnswer() {
+    std::string a = "Here is all of it at once.\n\n";
+    a += diagram("graph TD", 30);
+    a += "<div class=\"raw\">\n";
+    for (int i = 0; i < 200; ++i) a += "<p>raw <b>markup</b> line " + std::to_string(i) + "</p>\n";
+    a += "</div>\n\n";
+    for (int c = 0; c < 12; ++c) a += "| column " + std::to_string(c) + " ";
+    a += "|\n";
+    for (int c = 0; c < 12; ++c) a += "|---";
+    a += "|\n";
+    for (int r = 0; r < 300; ++r) {
+        for (int c = 0; c < 12; ++c) a += "| r" + std::to_string(r) + "c" + std::to_string(c) + " ";
+        a += "|\n";
+    }
+    a += "\n```cpp\n";
+    for (int i = 0; i < 5000; ++i) a += "int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2;\n";
+    a += "```\n\n";
+    for (int i = 0; i < 200; ++i) a += std::string(static_cast<std::size_t>(2 * i), ' ') + "- level " + std::to_string(i) + "\n";
+    a += "\n";
+    for (int i = 1; i <= 1000; ++i) a += "Fact " + std::to_string(i) + " [citation:" + std::to_string(i) + "]. ";
+    a += "\n\n";
+    const std::size_t paragraphEnd = a.size() + 200 * 1024;
+    for (int i = 0; a.size() < paragraphEnd; ++i) a += "word" + std::to_string(i % 1000) + " ";
+    a += "\n\n";
+    a += diagram("graph LR", 20);
+    a += "That is the end.";
+    return a;
+}
+
+double threadSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(std::ceil(p * static_cast<double>(values.size()))) - 1;
+    return values[std::min(at, values.size() - 1)];
+}
+
+void pushButton(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+int main() {
+    const std::string answer = hostileAnswer();
+    std::vector<std::string> deltas;
+    for (std::size_t at = 0; at < answer.size(); at += kAppend) deltas.push_back(answer.substr(at, kAppend));
+
+    BenchSupport::LocalApp app("hostile-answer",
+                               {{"hostile.sse", BenchSupport::pacedRecording(kPrompt, deltas, kAppendPauseMs)}});
+    std::atomic<std::size_t> sent{0};
+    std::atomic<bool> finished{false};
+    app.completions().setSentObserver([&](std::string_view bytes) {
+        if (bytes.find("\"FINISHED\"") != std::string_view::npos) finished = true;
+        else if (bytes.find("\"v\":\"") != std::string_view::npos) ++sent;
+    });
+
+    std::vector<double> frameEnds;
+    app.afterFrame = [&](Clock::time_point end) {
+        frameEnds.push_back(std::chrono::duration<double>(end.time_since_epoch()).count());
+    };
+    app.start();
+    app.runFrames([] { return false; }, std::chrono::seconds(3));
+    app.sendPrompt(kPrompt);
+    const auto& field = app.chatScreen()->main()->composer()->textInputView()->textView();
+    field->resignFirstResponder();
+    const auto rect = field->convertRectTo(field->bounds(), nullptr);
+    const int x = static_cast<int>(rect.midX());
+    const int y = static_cast<int>(rect.midY());
+
+    // The click, made on the desktop's side once half the answer has gone out.
+    std::atomic<double> clickedAt{0};
+    std::atomic<bool> stop{false};
+    std::thread clicker([&] {
+        while (!stop && sent < deltas.size() / 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (stop) return;
+        clickedAt = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+        pushButton(SDL_MOUSEBUTTONDOWN, x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        pushButton(SDL_MOUSEBUTTONUP, x, y);
+    });
+
+    std::vector<double> turns;  // CPU seconds of each turn while the answer streams
+    double answeredAt = 0;
+    std::optional<Clock::time_point> ended;
+    const std::size_t framesBefore = frameEnds.size();
+    const auto limit = Clock::now() + std::chrono::seconds(120);
+    while (Clock::now() < limit) {
+        const double cpu = threadSeconds();
+        app.frame(limit);
+        turns.push_back(threadSeconds() - cpu);
+        if (answeredAt == 0 && clickedAt > 0 && field->isFirstResponder() && frameEnds.size() > framesBefore)
+            answeredAt = frameEnds.back();
+        if (finished && !app.streaming() && !ended) ended = Clock::now();
+        if (ended && (answeredAt > 0 || Clock::now() - *ended > std::chrono::seconds(3))) break;
+    }
+    stop = true;
+    clicker.join();
+    if (!finished) BenchSupport::fail("the answer did not finish (" + std::to_string(sent) + " appends sent)");
+
+    std::vector<double> gaps;
+    for (std::size_t i = framesBefore + 1; i < frameEnds.size(); ++i) gaps.push_back(frameEnds[i] - frameEnds[i - 1]);
+    const double interval = BenchSupport::LocalApp::interval();
+    std::printf("answer: %zu bytes in %zu appends; turns while streaming: %zu; frames: %zu\n", answer.size(),
+                deltas.size(), turns.size(), gaps.size() + 1);
+    std::printf("main-thread turn CPU: median %.2f ms, p99 %.2f ms; frame to frame: median %.2f ms, longest %.2f ms\n",
+                percentile(turns, 0.5) * 1000, percentile(turns, 0.99) * 1000, percentile(gaps, 0.5) * 1000,
+                percentile(gaps, 1.0) * 1000);
+    std::printf("hostile answer, longest main-thread turn / frame interval = %.2f\n", percentile(turns, 1.0) / interval);
+    if (answeredAt > 0)
+        std::printf("hostile answer, tap answered after / frame interval = %.2f\n", (answeredAt - clickedAt) / interval);
+    else
+        std::printf("hostile answer, tap answered after / frame interval = never (the click was dropped)\n");
+    std::fflush(stdout);
+    WebKit::WKWebView::endBrowserProcess();
+    std::_Exit(0);
+}
