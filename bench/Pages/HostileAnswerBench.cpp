@@ -39,31 +39,53 @@ std::string diagram(const std::string& kind, int nodes) {
     return out + "```\n\n";
 }
 
-std::string hostileAnswer() {
+// The shapes, in the answer's order; a bench argument of comma-separated names keeps only those.
+const std::vector<std::string> kShapes = {"diagram", "html",   "table",     "code",
+                                          "list",    "citations", "paragraph", "diagram2"};
+
+bool wanted(const std::vector<std::string>& only, const std::string& shape) {
+    return only.empty() || std::find(only.begin(), only.end(), shape) != only.end();
+}
+
+std::string hostileAnswer(const std::vector<std::string>& only) {
     std::string a = "Here is all of it at once.\n\n";
-    a += diagram("graph TD", 30);
-    a += "<div class=\"raw\">\n";
-    for (int i = 0; i < 200; ++i) a += "<p>raw <b>markup</b> line " + std::to_string(i) + "</p>\n";
-    a += "</div>\n\n";
-    for (int c = 0; c < 12; ++c) a += "| column " + std::to_string(c) + " ";
-    a += "|\n";
-    for (int c = 0; c < 12; ++c) a += "|---";
-    a += "|\n";
-    for (int r = 0; r < 300; ++r) {
-        for (int c = 0; c < 12; ++c) a += "| r" + std::to_string(r) + "c" + std::to_string(c) + " ";
-        a += "|\n";
+    if (wanted(only, "diagram")) a += diagram("graph TD", 30);
+    if (wanted(only, "html")) {
+        a += "<div class=\"raw\">\n";
+        for (int i = 0; i < 200; ++i) a += "<p>raw <b>markup</b> line " + std::to_string(i) + "</p>\n";
+        a += "</div>\n\n";
     }
-    a += "\n```cpp\n";
-    for (int i = 0; i < 5000; ++i) a += "int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2;\n";
-    a += "```\n\n";
-    for (int i = 0; i < 200; ++i) a += std::string(static_cast<std::size_t>(2 * i), ' ') + "- level " + std::to_string(i) + "\n";
-    a += "\n";
-    for (int i = 1; i <= 1000; ++i) a += "Fact " + std::to_string(i) + " [citation:" + std::to_string(i) + "]. ";
-    a += "\n\n";
-    const std::size_t paragraphEnd = a.size() + 200 * 1024;
-    for (int i = 0; a.size() < paragraphEnd; ++i) a += "word" + std::to_string(i % 1000) + " ";
-    a += "\n\n";
-    a += diagram("graph LR", 20);
+    if (wanted(only, "table")) {
+        for (int c = 0; c < 12; ++c) a += "| column " + std::to_string(c) + " ";
+        a += "|\n";
+        for (int c = 0; c < 12; ++c) a += "|---";
+        a += "|\n";
+        for (int r = 0; r < 300; ++r) {
+            for (int c = 0; c < 12; ++c) a += "| r" + std::to_string(r) + "c" + std::to_string(c) + " ";
+            a += "|\n";
+        }
+        a += "\n";
+    }
+    if (wanted(only, "code")) {
+        a += "```cpp\n";
+        for (int i = 0; i < 5000; ++i) a += "int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2;\n";
+        a += "```\n\n";
+    }
+    if (wanted(only, "list")) {
+        for (int i = 0; i < 200; ++i)
+            a += std::string(static_cast<std::size_t>(2 * i), ' ') + "- level " + std::to_string(i) + "\n";
+        a += "\n";
+    }
+    if (wanted(only, "citations")) {
+        for (int i = 1; i <= 1000; ++i) a += "Fact " + std::to_string(i) + " [citation:" + std::to_string(i) + "]. ";
+        a += "\n\n";
+    }
+    if (wanted(only, "paragraph")) {
+        const std::size_t paragraphEnd = a.size() + 200 * 1024;
+        for (int i = 0; a.size() < paragraphEnd; ++i) a += "word" + std::to_string(i % 1000) + " ";
+        a += "\n\n";
+    }
+    if (wanted(only, "diagram2")) a += diagram("graph LR", 20);
     a += "That is the end.";
     return a;
 }
@@ -94,8 +116,19 @@ void pushButton(Uint32 type, int x, int y) {
 
 }  // namespace
 
-int main() {
-    const std::string answer = hostileAnswer();
+int main(int argc, char** argv) {
+    std::vector<std::string> only;
+    if (argc > 1) {
+        const std::string list = argv[1];
+        for (std::size_t at = 0; at <= list.size();) {
+            const std::size_t comma = std::min(list.find(',', at), list.size());
+            only.push_back(list.substr(at, comma - at));
+            at = comma + 1;
+        }
+        for (const auto& shape : only)
+            if (!wanted(kShapes, shape)) BenchSupport::fail("unknown shape " + shape);
+    }
+    const std::string answer = hostileAnswer(only);
     std::vector<std::string> deltas;
     for (std::size_t at = 0; at < answer.size(); at += kAppend) deltas.push_back(answer.substr(at, kAppend));
 

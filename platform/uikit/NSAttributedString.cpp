@@ -142,8 +142,15 @@ void NSAttributedString::append(const NSAttributedString& other) {
     const std::size_t offset = length_;
     text_ += other.text_;
     length_ += other.length_;
-    for (const auto& run : other.runs_) runs_.push_back({{run.range.location + offset, run.range.length}, run.attributes});
-    coalesce();
+    // Our runs are already merged, so only the seam needs a look: a string built run by run stays linear.
+    for (const auto& run : other.runs_) {
+        if (run.range.length == 0) continue;
+        const NSRange range{run.range.location + offset, run.range.length};
+        if (!runs_.empty() && runs_.back().range.end() == range.location && runs_.back().attributes == run.attributes)
+            runs_.back().range.length += range.length;
+        else
+            runs_.push_back({range, run.attributes});
+    }
 }
 
 void NSAttributedString::append(std::string_view text, const NSAttributes& attributes) {

@@ -9,6 +9,7 @@
 #include <boost/json/value.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -112,9 +113,49 @@ class LiveAnswerCopies : public ::testing::Test {
             << written.name << ": every patch arrived";
         return {text.size(), median(all), median(large)};
     }
+
+    // The bytes of a frame (median) that adds a line to an answer holding a code block of `lines` lines.
+    std::size_t codeFrameAt(int lines) {
+        SseReplay::StreamReplay replay(SseReplay::LocalRound::make("Write code", "s-code"));
+        auto model = std::make_shared<MessageListViewModel>();
+        model->setCurrentSession(replay.round.session);
+        auto list = MessageListView::make(model);
+        list->setFrame({0, 0, 393, 760});
+        list->layoutIfNeeded();
+
+        std::string text = "The code:\n\n```cpp\n";
+        for (int i = 0; i < lines; ++i) text += "int line" + std::to_string(i) + " = " + std::to_string(i) + " * 2;\n";
+        replay.feed(
+            event(R"({"v":{"response":{"message_id":12,"parent_id":11,"role":"ASSISTANT","status":"WIP",)"
+                  R"("quasi_status":"WIP","thinking_enabled":false,"fragments":[{"id":1,"type":"RESPONSE",)"
+                  R"("content":)" + json(text) + "}]}}}"));
+        list->layoutIfNeeded();
+        const std::string frame =
+            event(R"({"p":"response/fragments/-1/content","o":"APPEND","v":"int more = 1;\n"})");
+        std::vector<std::size_t> all;
+        for (int i = 0; i < 9; ++i) {
+            const auto tally = AllocationCount::during(SIZE_MAX, [&] {
+                replay.feed(frame);
+                list->layoutIfNeeded();
+            });
+            if (i >= 2) all.push_back(tally.bytes);
+        }
+        EXPECT_EQ(replay.dispatcher->agent()->fragments.at(0).response()->content.size(),
+                  text.size() + 9 * 14);
+        return median(all);
+    }
 };
 
 }  // namespace
+
+// A code block of 150 and of 600 lines, one line added a frame: the block is coloured again, which
+// follows its length, but four times the lines must not cost a frame sixteen times the bytes.
+TEST_F(LiveAnswerCopies, AFrameOfCodeCostsInLineWithTheBlock) {
+    const std::size_t shortBlock = codeFrameAt(150);
+    const std::size_t longBlock = codeFrameAt(600);
+    EXPECT_LT(longBlock, shortBlock * 6) << shortBlock << " bytes a frame at 150 lines, " << longBlock
+                                         << " at 600";
+}
 
 // The answer's text and its reasoning, each written at about 5,000 and 40,000 bytes: at 40,000 a frame
 // makes no block of half the text or more (it copies no text whole; the text's own growth reallocates
