@@ -67,6 +67,44 @@ TEST_F(AccountSwitching, ALaterLaunchRestoresThePersistedUser) {
 
 // A launch whose keychain cannot hold the key signs in a second account: its token is never written,
 // and the first account must not come back at the launch after that.
+// The stored "currentUser" follows its own account only: unreadable data starts the app signed out,
+// a sign-out writes null even when nobody was signed in, and another account's record never
+// replaces it.
+TEST_F(AccountSwitching, TheStoredUserFollowsOnlyItsOwnAccount) {
+    const auto& store = AppMMKVEngine::shared().mmkv();
+    ASSERT_TRUE(store);
+    const auto stored = [&] {
+        const auto bytes = store->get("currentUser");
+        return bytes && *bytes ? std::optional<std::string>(std::string(bytes->value().begin(), bytes->value().end()))
+                               : std::nullopt;
+    };
+    const std::string unreadable = R"({"id":"x","token":)";
+    ASSERT_TRUE(store->set("currentUser", std::vector<std::uint8_t>(unreadable.begin(), unreadable.end())));
+    auto& manager = AccountManager::shared();
+    EXPECT_EQ(manager.accountContext().wrappedValue(), nullptr);
+    EXPECT_FALSE(manager.logout(nullptr));
+    EXPECT_EQ(stored(), "null");
+
+    auto other = issuedUser("other");
+    other.email = "other@example.com";
+    manager.updatePersistedUser(other);  // nothing persisted
+    EXPECT_EQ(stored(), "null");
+
+    manager.login(issuedUser("mine"));
+    manager.updatePersistedUser(other);
+    ASSERT_TRUE(manager.persistedUser());
+    EXPECT_EQ(manager.persistedUser()->id, "mine");
+    EXPECT_EQ(manager.persistedUser()->email, std::nullopt);
+    auto mine = issuedUser("mine");
+    mine.email = "mine@example.com";
+    manager.updatePersistedUser(mine);
+    EXPECT_EQ(manager.persistedUser()->email, "mine@example.com");
+    AccountManager::resetSharedForTesting();  // the next launch reads what was stored
+    const auto restored = AccountManager::shared().accountContext().wrappedValue();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->user().email, "mine@example.com");
+}
+
 TEST_F(AccountSwitching, AnUnprotectableSignInRemovesTheReplacedUser) {
     TemporaryFolder keys;
     { std::ofstream(keys.path() / "file-not-folder") << "x"; }
