@@ -234,6 +234,55 @@ TEST_F(AccountContextCreation, TheStoredModeAndConfigurationChooseTheFirstInputM
     }
 }
 
+// The record the start-up refresh brings: the birthday step is raised only when the service starts
+// asking, "changeProfile" follows every record, and the mute state comes from the service's chat
+// status, whose record the next launch restores.
+TEST_F(AccountContextCreation, TheRefreshedRecordRaisesTheBirthdayOnceAndBringsTheMute) {
+    using Status = AppModels::User::ChatStatus;
+    const double later = Foundation::Date::now().timeIntervalSince1970() + 3600;
+    struct Row {
+        std::optional<bool> before, served;
+        Status servedChat;
+        std::vector<std::string> posted;
+        std::optional<MuteInfo> mute;
+    };
+    const Row rows[] = {
+        {std::nullopt, true, {0, std::nullopt}, {"chooseBirthday", "changeProfile"}, std::nullopt},
+        {true, true, {0, std::nullopt}, {"changeProfile"}, std::nullopt},
+        {true, false, {0, std::nullopt}, {"changeProfile"}, std::nullopt},
+        {std::nullopt, std::nullopt, {1, std::nullopt}, {"changeProfile"}, MuteInfo{std::nullopt}},
+        {std::nullopt, std::nullopt, {1, later}, {"changeProfile"}, MuteInfo{Foundation::Date(later)}},
+        {std::nullopt, std::nullopt, {2, later}, {"changeProfile"}, std::nullopt},
+        {std::nullopt, std::nullopt, {0, later}, {"changeProfile"}, std::nullopt},
+    };
+    std::vector<std::string> posted;
+    auto& center = Foundation::NotificationCenter::defaultCenter();
+    const auto record = [&](const Foundation::Notification& n) { posted.push_back(n.name.rawValue); };
+    auto birthdays = center.observe(NotificationName::chooseBirthday, nullptr, record);
+    auto profiles = center.observe(NotificationName::changeProfile, nullptr, record);
+    int index = 0;
+    for (const auto& row : rows) {
+        const auto id = "record-" + std::to_string(index++);
+        routes.userId = id;
+        routes.needBirthday = row.served;
+        routes.isMuted = row.servedChat.isMuted;
+        routes.muteUntil = row.servedChat.muteUntil;
+        LocalService::installAccountRoutes(server, routes);
+        auto user = issuedUser(id);
+        user.needBirthday = row.before;
+        posted.clear();
+        const auto context = AccountManager::shared().login(user);
+        ASSERT_TRUE(runMainUntil([&] { return context->user().email == routes.email; })) << id;
+        EXPECT_EQ(posted, row.posted) << id;
+        EXPECT_EQ(context->user().needBirthday.value_or(false), row.served.value_or(false)) << id;
+        EXPECT_EQ(context->muteInfo.wrappedValue(), row.mute) << id;
+        EXPECT_EQ(context->user().chat, row.servedChat) << id;
+        ASSERT_TRUE(AccountManager::shared().persistedUser()) << id;
+        EXPECT_EQ(AccountManager::shared().persistedUser()->chat, row.servedChat) << id;
+        EXPECT_EQ(AccountManager::shared().persistedUser()->needBirthday, context->user().needBirthday) << id;
+    }
+}
+
 TEST(MuteInfoConversions, ChatStatusAndBack) {
     using Status = AppModels::User::ChatStatus;
     struct Row {
