@@ -185,8 +185,14 @@ TEST_F(Scene, LinksOfTheAppsSchemeGoToTheLaunchTaskPoolEverythingElseToWeChat) {
     delegate->continueUserActivity("vtrl://chat/share?share_id=x");
     EXPECT_EQ(LaunchTaskPool::shared().pendingTasks().size(), 1u);
     EXPECT_EQ(Vendor::CallLog::callsOf("wechat").back().name, "handle_open_universal_link");
-    delegate->openURLContexts({"vtrl://chat/share?share_id=later"});
-    EXPECT_EQ(LaunchTaskPool::shared().pendingTasks().size(), 2u);
+    // A link opened while the app runs reaches the scene through the application.
+    auto& application = UIKit::UIApplication::shared();
+    application.connectedScenes.push_back(scene);
+    ASSERT_TRUE(application.deliverURL("vtrl://chat/share?share_id=later"));
+    Concurrency::MainActor::drain();
+    ASSERT_EQ(LaunchTaskPool::shared().pendingTasks().size(), 2u);
+    EXPECT_EQ(LaunchTaskPool::shared().pendingTasks().back(),
+              LaunchTask::openShare("later", LaunchTaskPool::shared().pendingTasks().back().expire()));
 }
 
 TEST_F(Scene, ALaunchLinkRunsOnTheRestoredAccount) {
