@@ -251,7 +251,7 @@ TEST_F(StreamEngineTest, EachFlowsStartGuardsRefuseOrLetItGoAhead) {
         const auto statusBefore = answer->status;
         clearToast();
         if (row.block == Block::creating) session->chatState = AppModels::Session::ChatState::creating;
-        if (row.block == Block::networkDown) networkUp = false;
+        if (row.block == Block::networkDown) network->set(false);
 
         std::shared_ptr<StreamingSseContext> context;
         switch (row.flow) {
@@ -284,13 +284,13 @@ TEST_F(StreamEngineTest, EachFlowsStartGuardsRefuseOrLetItGoAhead) {
         } else {
             ASSERT_TRUE(context);
             EXPECT_EQ(session->messageStore.size(), before + 1);  // the placeholder answer
-            networkUp = true;
+            network->set(true);
             awaitVoid(row.flow == Flow::edit ? Sse::runEditStream(context)
                                              : Sse::runCompletionStream(context));
             EXPECT_EQ(answerText(*lastAnswer(*session)), AnswerService::expectedAnswer("edited"));
         }
         session->chatState = AppModels::Session::ChatState::idle;
-        networkUp = true;
+        network->set(true);
     }
 }
 
