@@ -150,6 +150,8 @@ TEST_F(ChatScreenActions, StopEndsTheAnswerAndLeavesTheComposerAsItWas) {
     }));
     ASSERT_TRUE(std::holds_alternative<InputViewModel::CanStop>(input().sendButtonState.wrappedValue()));
     ASSERT_EQ(input().inputMode.wrappedValue(), AccountContext::InputMode::text);
+    const auto clicksBefore = eventsNamed("stop_button_click").size();
+    const auto stopsBefore = eventsNamed("stop_stream_success").size();
     // Held as long as a click lasts when the window's frames are slow.
     ASSERT_TRUE(tap(sendButton(), 0.3));
     // Well inside what the rest of the answer would take: the stream ends at the stop.
@@ -161,6 +163,25 @@ TEST_F(ChatScreenActions, StopEndsTheAnswerAndLeavesTheComposerAsItWas) {
     EXPECT_FALSE(model().sessionBinding.hasStoppableStream.wrappedValue());
     EXPECT_EQ(input().inputMode.wrappedValue(), AccountContext::InputMode::text);
     EXPECT_FALSE(std::holds_alternative<InputViewModel::CanStop>(input().sendButtonState.wrappedValue()));
+
+    // The tap is reported, the service is asked once in the soft mode, and the stop that cut the
+    // answer is reported when its stream leaves the conversation.
+    const auto clicks = eventsNamed("stop_button_click");
+    ASSERT_EQ(clicks.size(), clicksBefore + 1);
+    EXPECT_EQ(integerOf(clicks.back(), "chat_message_id"), answer->id);
+    EXPECT_EQ(integerOf(clicks.back(), "is_pending_stop"), 0);
+    const auto asked = server.requestsTo(std::string(LocalService::CompletionService::stopPath));
+    ASSERT_EQ(asked.size(), 1u);
+    const auto body = boost::json::parse(asked[0].body).as_object();
+    EXPECT_EQ(body.at("message_id").as_int64(), answer->id);
+    EXPECT_EQ(body.at("mode").as_string(), "soft");
+    EXPECT_FALSE(body.contains("client_stream_id"));
+    const auto stopped = eventsNamed("stop_stream_success");
+    ASSERT_EQ(stopped.size(), stopsBefore + 1);
+    EXPECT_EQ(textOf(stopped.back(), "stop_stream_reason"), "stop_button");
+    EXPECT_EQ(integerOf(stopped.back(), "chat_message_id"), answer->id);
+    EXPECT_EQ(textOf(stopped.back(), "conversation_mode"), "DEFAULT");
+    EXPECT_GE(integerOf(stopped.back(), "time_elapsed"), 0);
 }
 
 // The regenerate button of the answer's bar streams a second answer to the same prompt, which the

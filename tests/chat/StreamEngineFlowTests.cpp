@@ -3,6 +3,7 @@
 #include "StreamEngineFixture.hpp"
 
 #include "platform/foundation/Bundle.hpp"
+#include "src/app/Account/AccountManager.hpp"
 #include "src/app/Account/SessionManager.hpp"
 #include "src/events/VTEventProperties.hpp"
 #include "src/chat/LocalMessages.hpp"
@@ -215,6 +216,87 @@ TEST_F(StreamEngineTest, BusinessCodesMuteLimitDeleteOrTagTheHint) {
     EXPECT_EQ(requestsTo("/api/v0/chat/resume_stream"), 0u);
 }
 
+// What the service asks for when it refuses a regeneration, a continuation or a prompt: the limit
+// reached, a mute until a time, the answer it already has, a sign-out.
+TEST_F(StreamEngineTest, ARefusalsRequestIsCarriedOut) {
+    enum class Flow { regenerate, continue_, prompt };
+    struct Row {
+        const char* name;
+        Flow flow;
+        LocalService::AnswerService::Plan plan;
+    };
+    const Row rows[] = {
+        {"a regeneration at the message limit", Flow::regenerate, {.bizCode = 3}},
+        {"a continuation of a muted user", Flow::continue_,
+         {.bizCode = 5, .bizDataJson = R"({"is_muted":1,"mute_until":1900000000})"}},
+        {"a continuation the service already answered", Flow::continue_, {.bizCode = 22}},
+        {"a prompt of a user signed out elsewhere", Flow::prompt, {.globalCode = 40002}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppModels::User user;
+        user.id = "refused-user";
+        user.token = tokenOf("refused-user");
+        account = AccountManager::shared().login(user);
+        ASSERT_TRUE(account);
+        answers->plan("/api/v0/chat/completion", {.finalStatus = "INCOMPLETE"});
+        const auto session = sendNew("story");
+        ASSERT_TRUE(session);
+        const auto answer = lastAnswer(*session);
+        auto plan = row.plan;
+        if (plan.bizCode == 22) {
+            // The answer as the service holds it now.
+            plan.bizDataJson = R"({"message_id":)" + std::to_string(answer->id) + R"(,"parent_id":)" +
+                               std::to_string(answer->parentId) +
+                               R"(,"role":"ASSISTANT","status":"FINISHED","fragments":[{"id":1,"type":"RESPONSE","content":"All told."}]})";
+        }
+        clearToast();
+        switch (row.flow) {
+            case Flow::regenerate: {
+                answers->plan("/api/v0/chat/regenerate", plan);
+                auto p = await(Sse::prepareRegenerateStream(session, answer, account, {}, Sse::Transaction{}));
+                ASSERT_TRUE(p);
+                awaitVoid(Sse::runCompletionStream(p->context));
+                break;
+            }
+            case Flow::continue_: {
+                answers->plan("/api/v0/chat/continue", plan);
+                auto p = await(Sse::prepareContinueStream(session, answer, account, Sse::Transaction{}));
+                ASSERT_TRUE(p);
+                awaitVoid(Sse::runContinueStream(p->first, p->second));
+                break;
+            }
+            case Flow::prompt: {
+                answers->plan("/api/v0/chat/completion", plan);
+                awaitVoid(Sse::runCompletionStream(prepareSend(session, "more")));
+                break;
+            }
+        }
+        runUntil([] { return false; }, std::chrono::milliseconds(50));  // a posted toast is shown
+
+        const auto signedIn = AccountManager::shared().accountContext().wrappedValue();
+        EXPECT_EQ(session->reachMaxMessages.wrappedValue(), plan.bizCode == 3);
+        if (plan.bizCode == 3) {
+            EXPECT_EQ(shownToast(), Foundation::localizedString("hintMaxMessageCount"));
+        }
+        if (plan.bizCode == 5) {
+            ASSERT_TRUE(account->muteInfo.wrappedValue());
+            ASSERT_TRUE(account->muteInfo.wrappedValue()->until);
+            EXPECT_EQ(account->muteInfo.wrappedValue()->until->timeIntervalSince1970(), 1900000000);
+        } else {
+            EXPECT_FALSE(account->muteInfo.wrappedValue()) << "no mute";
+        }
+        if (plan.bizCode == 22) {
+            EXPECT_EQ(session->messageStore.at(answer->id), answer) << "the same answer object";
+            EXPECT_EQ(answer->status, MessageStatus::finished);
+            EXPECT_EQ(answerText(*answer), "All told.");
+        }
+        EXPECT_EQ(signedIn == nullptr, plan.globalCode == 40002) << "signed out";
+        if (signedIn) AccountManager::shared().logout(signedIn.get());
+        settle();
+    }
+}
+
 // The start guards of each flow: what refuses it, with which toast, and what still goes ahead.
 TEST_F(StreamEngineTest, EachFlowsStartGuardsRefuseOrLetItGoAhead) {
     enum class Flow { regenerate, continue_, edit, localEdit };
@@ -251,7 +333,7 @@ TEST_F(StreamEngineTest, EachFlowsStartGuardsRefuseOrLetItGoAhead) {
         const auto statusBefore = answer->status;
         clearToast();
         if (row.block == Block::creating) session->chatState = AppModels::Session::ChatState::creating;
-        if (row.block == Block::networkDown) networkUp = false;
+        if (row.block == Block::networkDown) network->set(false);
 
         std::shared_ptr<StreamingSseContext> context;
         switch (row.flow) {
@@ -284,13 +366,13 @@ TEST_F(StreamEngineTest, EachFlowsStartGuardsRefuseOrLetItGoAhead) {
         } else {
             ASSERT_TRUE(context);
             EXPECT_EQ(session->messageStore.size(), before + 1);  // the placeholder answer
-            networkUp = true;
+            network->set(true);
             awaitVoid(row.flow == Flow::edit ? Sse::runEditStream(context)
                                              : Sse::runCompletionStream(context));
             EXPECT_EQ(answerText(*lastAnswer(*session)), AnswerService::expectedAnswer("edited"));
         }
         session->chatState = AppModels::Session::ChatState::idle;
-        networkUp = true;
+        network->set(true);
     }
 }
 

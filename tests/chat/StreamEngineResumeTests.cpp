@@ -135,7 +135,7 @@ TEST_F(StreamEngineTest, WithoutNetworkOnlyTheButtonSaysSo) {
     ASSERT_TRUE(decoded);
     const auto session = AppModels::Session::fromServerHistory(std::move(*decoded));
     const auto answer = session->unattachedWipAnswers().front();
-    networkUp = false;
+    network->set(false);
     for (const auto trigger : {Sse::ResumeTrigger::foreground, Sse::ResumeTrigger::button}) {
         clearToast();
         awaitVoid(Sse::resumeStream(answer, session, account, Sse::Transaction{}, trigger));
