@@ -158,6 +158,14 @@ TEST_F(ChatScreenActions, StopEndsTheAnswerAndLeavesTheComposerAsItWas) {
     const auto answer = shown(MessageRole::assistant);
     EXPECT_EQ(answer->status, MessageStatus::incomplete);
     EXPECT_EQ(answerText(*answer).find("Piece " + std::to_string(slowPieces - 1) + "."), std::string::npos);
+    // The conversations' side took the stop: this conversation, this answer, softly, and never the
+    // stream's own id.
+    const auto stops = conversations->stopRequests();
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].chatSessionId, current()->id);
+    EXPECT_EQ(stops[0].messageId, answer->id);
+    EXPECT_EQ(stops[0].mode, "soft");
+    EXPECT_FALSE(stops[0].carriedClientStreamId);
     EXPECT_FALSE(model().sessionBinding.hasStoppableStream.wrappedValue());
     EXPECT_EQ(input().inputMode.wrappedValue(), AccountContext::InputMode::text);
     EXPECT_FALSE(std::holds_alternative<InputViewModel::CanStop>(input().sendButtonState.wrappedValue()));
