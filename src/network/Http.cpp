@@ -123,7 +123,8 @@ Concurrency::Task<Net::HTTPHeaders> Http::headersFor(ApiEndpoint endpoint, const
     for (const auto& [name, value] : options.extraHeaders) headers.update(name, value);
     const auto& hooks = HttpHooks::shared();
     if (hooks.guestPowResponse &&
-        PowGuestAnswer::needsAnswer(guestToken_.has_value(), endpoint, hooks.currentPowHeaderPaths())) {
+        PowGuestAnswer::needsAnswer(guestToken_.has_value(), endpoint,
+                                    [&hooks] { return hooks.currentPowHeaderPaths(); })) {
         auto fetch = hooks.guestPowResponse(*this, endpoint);
         auto answer = co_await std::move(fetch);
         if (answer) headers.update(std::string(PowGuestAnswer::headerName), std::move(*answer));
