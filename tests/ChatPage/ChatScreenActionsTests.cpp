@@ -171,6 +171,33 @@ TEST_F(ChatScreenActions, StopEndsTheAnswerAndLeavesTheComposerAsItWas) {
     EXPECT_FALSE(std::holds_alternative<InputViewModel::CanStop>(input().sendButtonState.wrappedValue()));
 }
 
+// A service that answers a new conversation in its older, bare shape: the first prompt still goes
+// into that conversation, once the create answer's first reading has been reported as bad data.
+TEST_F(ChatScreenActions, AFirstPromptGoesIntoAConversationOfTheOlderShape) {
+    auto options = conversationOptions();
+    options.bareSessionOnCreate = true;
+    conversations.emplace(server, options);
+    conversations->serveStops(server, completions->answerStopper());
+    const auto reportsOfCreate = [] {
+        std::size_t count = 0;
+        for (const auto& entry : RecordedTelemetry::analyticsEvents()) {
+            if (entry.name != "http_bad_response_data") continue;
+            const auto it = entry.properties.find("http_request_path");
+            const auto* path = it == entry.properties.end() ? nullptr : std::get_if<std::string>(&it->second);
+            count += path && *path == "/api/v0/chat_session/create" ? 1 : 0;
+        }
+        return count;
+    };
+    const auto before = reportsOfCreate();
+    showScreen();
+    ASSERT_TRUE(sendAndWait("hello there"));
+    const auto made = conversations->sessions();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(current()->id, made[0].id);
+    EXPECT_EQ(conversations->messages(made[0].id).size(), 2u);
+    EXPECT_EQ(reportsOfCreate() - before, 1u);
+}
+
 // The regenerate button of the answer's bar streams a second answer to the same prompt, which the
 // list shows with the branch chooser at 2/2; the chooser's back arrow shows the first one again.
 TEST_F(ChatScreenActions, RegenerateFromTheBarMakesASecondBranch) {
