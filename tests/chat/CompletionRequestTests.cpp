@@ -280,7 +280,9 @@ TEST_F(CompletionRequestTest, TheTimeOutReachesThePipelineInWholeSeconds) {
          1400ms, true},
         // 0.9 seconds waits none: the check runs at once, before even a quick head can have come.
         {"a setting of 900 ms", "/api/v0/chat/continue",
-         [] { return SharedCompletion::continueMessage({"s-1", 12}); },
+         [] {
+             return SharedCompletion::continueMessage({"s-1", 12});
+         },
          300ms, true},
         // Three seconds, not three milliseconds.
         {"a resume's own 3.0", "/api/v0/chat/resume_stream",

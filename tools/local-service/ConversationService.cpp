@@ -614,24 +614,25 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
 namespace {
 
 // The routes hold the state weakly: a route left on the server after the service is gone answers 404.
-void installRoute(Server& server, const std::shared_ptr<ConversationService::State>& state, const char* method,
-                  const char* path, Response (ConversationService::State::*route)(const Request&),
-                  bool signedIn) {
-    server.route(method, path,
-                 [weak = std::weak_ptr<ConversationService::State>(state), route, signedIn](const Request& request) {
-                     const auto state = weak.lock();
-                     if (!state) return Response::text("", 404);
-                     std::optional<std::string> caller;
-                     if (signedIn && state->options.accountOfToken) {
-                         caller = callerOf(request, state->options.accountOfToken);
-                         if (!caller) return refusedToken();
-                     }
-                     std::lock_guard lock(state->mutex);
-                     state->caller = std::move(caller);
-                     auto response = ((*state).*route)(request);
-                     state->caller.reset();
-                     return response;
-                 });
+void installRoute(Server& server, const std::shared_ptr<ConversationService::State>& state,
+                  const char* method, const char* path,
+                  Response (ConversationService::State::*route)(const Request&), bool signedIn) {
+    server.route(
+        method, path,
+        [weak = std::weak_ptr<ConversationService::State>(state), route, signedIn](const Request& request) {
+            const auto state = weak.lock();
+            if (!state) return Response::text("", 404);
+            std::optional<std::string> caller;
+            if (signedIn && state->options.accountOfToken) {
+                caller = callerOf(request, state->options.accountOfToken);
+                if (!caller) return refusedToken();
+            }
+            std::lock_guard lock(state->mutex);
+            state->caller = std::move(caller);
+            auto response = ((*state).*route)(request);
+            state->caller.reset();
+            return response;
+        });
 }
 
 }  // namespace
@@ -664,12 +665,13 @@ ConversationService::ConversationService(Server& server, Options options)
         {"POST", "/api/v0/share/fork", &State::shareFork},
         {"POST", "/api/v0/client/span", &State::span},
     };
-    server.routePrefix("GET", std::string(sharePagePrefix), [weak = std::weak_ptr<State>(state_)](const Request& request) {
-        const auto state = weak.lock();
-        if (!state) return Response::text("", 404);
-        std::lock_guard lock(state->mutex);
-        return state->sharePage(request);
-    });
+    server.routePrefix("GET", std::string(sharePagePrefix),
+                       [weak = std::weak_ptr<State>(state_)](const Request& request) {
+                           const auto state = weak.lock();
+                           if (!state) return Response::text("", 404);
+                           std::lock_guard lock(state->mutex);
+                           return state->sharePage(request);
+                       });
     for (const auto& r : routes) {
         // Spans may come before any sign-in.
         const bool signedIn = std::string_view(r.path) != "/api/v0/client/span";

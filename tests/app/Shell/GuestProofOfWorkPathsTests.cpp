@@ -44,7 +44,8 @@ TEST_F(GuestProofOfWorkPaths, ASignedInRequestBeforeTheSettingsLeavesTheListToTh
     ASSERT_TRUE(Concurrency::runUntilFinished(asking, 20s));
     ASSERT_TRUE(asking.result() && *asking.result());
 
-    applySettings(std::string(R"({"pow_header_paths":{"id":4,"value":[")") + std::string(spanPath) + R"("]}})");
+    applySettings(std::string(R"({"pow_header_paths":{"id":4,"value":[")") + std::string(spanPath) +
+                  R"("]}})");
 
     // A guest request to the path the service listed carries an answer it accepts.
     const auto guest = std::make_shared<Http>(std::nullopt, "gt-00000000-0000-4000-8000-000000000000");
