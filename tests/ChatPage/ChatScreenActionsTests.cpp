@@ -160,6 +160,14 @@ TEST_F(ChatScreenActions, StopEndsTheAnswerAndLeavesTheComposerAsItWas) {
     const auto answer = shown(MessageRole::assistant);
     EXPECT_EQ(answer->status, MessageStatus::incomplete);
     EXPECT_EQ(answerText(*answer).find("Piece " + std::to_string(slowPieces - 1) + "."), std::string::npos);
+    // The conversations' side took the stop: this conversation, this answer, softly, and never the
+    // stream's own id.
+    const auto stops = conversations->stopRequests();
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].chatSessionId, current()->id);
+    EXPECT_EQ(stops[0].messageId, answer->id);
+    EXPECT_EQ(stops[0].mode, "soft");
+    EXPECT_FALSE(stops[0].carriedClientStreamId);
     EXPECT_FALSE(model().sessionBinding.hasStoppableStream.wrappedValue());
     EXPECT_EQ(input().inputMode.wrappedValue(), AccountContext::InputMode::text);
     EXPECT_FALSE(std::holds_alternative<InputViewModel::CanStop>(input().sendButtonState.wrappedValue()));
@@ -182,6 +190,33 @@ TEST_F(ChatScreenActions, StopEndsTheAnswerAndLeavesTheComposerAsItWas) {
     EXPECT_EQ(integerOf(stopped.back(), "chat_message_id"), answer->id);
     EXPECT_EQ(textOf(stopped.back(), "conversation_mode"), "DEFAULT");
     EXPECT_GE(integerOf(stopped.back(), "time_elapsed"), 0);
+}
+
+// A service that answers a new conversation in its older, bare shape: the first prompt still goes
+// into that conversation, once the create answer's first reading has been reported as bad data.
+TEST_F(ChatScreenActions, AFirstPromptGoesIntoAConversationOfTheOlderShape) {
+    auto options = conversationOptions();
+    options.bareSessionOnCreate = true;
+    conversations.emplace(server, options);
+    conversations->serveStops(server, completions->answerStopper());
+    const auto reportsOfCreate = [] {
+        std::size_t count = 0;
+        for (const auto& entry : RecordedTelemetry::analyticsEvents()) {
+            if (entry.name != "http_bad_response_data") continue;
+            const auto it = entry.properties.find("http_request_path");
+            const auto* path = it == entry.properties.end() ? nullptr : std::get_if<std::string>(&it->second);
+            count += path && *path == "/api/v0/chat_session/create" ? 1 : 0;
+        }
+        return count;
+    };
+    const auto before = reportsOfCreate();
+    showScreen();
+    ASSERT_TRUE(sendAndWait("hello there"));
+    const auto made = conversations->sessions();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(current()->id, made[0].id);
+    EXPECT_EQ(conversations->messages(made[0].id).size(), 2u);
+    EXPECT_EQ(reportsOfCreate() - before, 1u);
 }
 
 // The regenerate button of the answer's bar streams a second answer to the same prompt, which the

@@ -73,6 +73,7 @@ class ChatScreenFixture : public AccountFixture {
         completions->setRecorder([this](const LocalService::CompletionService::Exchange& exchange) {
             conversations->recordExchange(exchange);
         });
+        conversations->serveStops(server, completions->answerStopper());
         AppModels::User user;
         user.id = "u-chat-screen";
         user.token = issuedToken();

@@ -5,44 +5,13 @@
 #include "src/app/Account/SessionManager.hpp"
 #include "src/Views/UIKit/Loading.hpp"
 #include "src/models/AppModels/SessionTransactionModifier.hpp"
-#include "src/models/ServerModels/Message.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/BizCodes.hpp"
-#include "src/network/BizResponse.hpp"
-#include "src/network/BizResponseOptions.hpp"
-
-#include <boost/json.hpp>
 
 namespace {
 
 bool applicationIsActive() {
     return UIKit::UIApplication::shared().applicationState() == UIKit::UIApplicationState::active;
-}
-
-// The biz_data of share/content: the shared conversation's title, hint and messages.
-struct SharedConversationContent {
-    std::string title;
-    std::optional<std::string> hint;
-    std::vector<ServerModels::Message> messages;
-
-    static SharedConversationContent decode(const Foundation::JSONNode& node) {
-        const auto object = node.object();
-        return {object.required<std::string>("title"), object.optional<std::string>("hint"),
-                object.requiredArray<ServerModels::Message>("messages", &ServerModels::Message::decode)};
-    }
-};
-
-using ShareContentResult = BizResult<SharedConversationContent, BizCodes::ShareContent>;
-
-Concurrency::Task<ShareContentResult> requestSharedConversation(std::shared_ptr<Api> api,
-                                                                std::string shareId) {
-    boost::json::object query;
-    query["share_id"] = shareId;
-    auto make = api->http().request(ApiEndpoint::shareContent, boost::json::serialize(query));
-    auto request = co_await std::move(make);
-    auto awaiting = bizResponse<SharedConversationContent, BizCodes::ShareContent>(
-        std::move(request), Http::BizResponseOptions{});
-    co_return co_await std::move(awaiting);
 }
 
 }  // namespace
@@ -79,7 +48,7 @@ void AccountContext::openSharedConversation(const std::string& shareId) {
     sessionManager->switchToNewSession(false, SessionManager::NewSessionTrigger::openShareLink);
     Loading::shared().show();
     Concurrency::spawnOnMainActor([context = shared_from_this(), shareId]() -> Concurrency::Task<void> {
-        auto requesting = requestSharedConversation(context->api, shareId);
+        auto requesting = context->api->shareContent(shareId);
         auto result = co_await std::move(requesting);
         const auto finish = [] { Loading::shared().hide(); };
         if (!result) {

@@ -300,6 +300,7 @@ class SignedInScene : public Scene {
         completions->setRecorder([this](const LocalService::CompletionService::Exchange& exchange) {
             conversations->recordExchange(exchange);
         });
+        conversations->serveStops(server, completions->answerStopper());
     }
     void TearDown() override {
         Scene::TearDown();
