@@ -1,3 +1,4 @@
+#include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UITextView.hpp"
@@ -7,10 +8,17 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentStickyable.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopView.hpp"
+#include "src/Views/UIKit/Loading.hpp"
+#include "src/Views/UIKit/VTLoadingToastWindow.hpp"
 #include "src/app/Account/LaunchTaskPool.hpp"
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/foundation/ResponderHelpers.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
+#include "tools/local-service/ServiceRoutes.hpp"
+#include "tools/local-service/WireForms.hpp"
+
+#include <algorithm>
+#include <atomic>
 
 namespace ChatPageControllerTests {
 
@@ -244,6 +252,56 @@ TEST_F(ChatPage, ANewChatLinkWithVoiceEndsOnlyTheComposersEditing) {
     layout();
     EXPECT_TRUE(other->isFirstResponder()) << "another text view keeps editing";
     other->removeFromSuperview();
+}
+
+// Share links from outside: each takes the keyboard from the composer while its conversation loads
+// behind the blocking overlay; of two in a row only the second is shown, even when the first answers
+// last; a share the service refuses shows its toast and leaves the new conversation. The overlay goes
+// every time.
+TEST_F(ChatPage, ShareLinksShowOnlyTheLastAndEndTheComposersEditing) {
+    const auto loading = makeLoadingToastWindow(scene);
+    Loading::shared().window = loading;
+    const auto overlayBlocks = [&] { return loading->hitTest({100, 100}, nullptr) != nullptr; };
+    const auto firstReleased = std::make_shared<std::atomic<bool>>(false);
+    server.route("GET", "/api/v0/share/content", [firstReleased](const LocalService::Request& request) {
+        const auto id = LocalService::queryValue(request.query, "share_id").value_or("");
+        if (id == "gone") return LocalService::envelopeResponse(LocalService::envelope(0, 2, "null"));
+        auto response = LocalService::envelopeResponse(
+            LocalService::envelope(0, 0, R"({"title":")" + id + R"(","messages":[]})"));
+        if (id == "first") response.holdUntil = [firstReleased] { return firstReleased->load(); };
+        return response;
+    });
+    showScreen();
+    // This account types: a shown share focuses the composer, a refused one does not.
+    context->inputConfig.mutate([](AccountContext::InputConfig& config) { config.voiceEnable = false; });
+    const auto asked = [&](const std::string& id) {
+        const auto requests = server.requestsTo("/api/v0/share/content");
+        return std::ranges::any_of(
+            requests, [&](const auto& r) { return LocalService::queryValue(r.query, "share_id") == id; });
+    };
+
+    ASSERT_TRUE(field().becomeFirstResponder());
+    LaunchTaskPool::shared().handle("vtrl://chat/share?share_id=first");
+    EXPECT_FALSE(field().isFirstResponder()) << "the link ends the composer's editing at once";
+    EXPECT_TRUE(overlayBlocks());
+    ASSERT_TRUE(runFrames([&] { return asked("first"); }));
+    LaunchTaskPool::shared().handle("vtrl://chat/share?share_id=second");
+    ASSERT_TRUE(runFrames([&] { return current()->id == "share-second"; }));
+    firstReleased->store(true);
+    settle(std::chrono::milliseconds(600));
+    EXPECT_EQ(current()->id, "share-second") << "the first share answered last and was dropped";
+    EXPECT_FALSE(overlayBlocks());
+    EXPECT_TRUE(field().isFirstResponder());
+
+    clearToast();
+    LaunchTaskPool::shared().handle("vtrl://chat/share?share_id=gone");
+    ASSERT_TRUE(runFrames([&] { return !shownToastText().empty(); }));
+    settle();
+    EXPECT_EQ(shownToastText(), Foundation::localizedString("shareLinkExpiredToast"));
+    EXPECT_EQ(current(), context->sessionManager->sessionChanger().newSession);
+    EXPECT_FALSE(overlayBlocks());
+    EXPECT_FALSE(field().isFirstResponder());
+    Loading::shared().window.reset();
 }
 
 }  // namespace ChatPageControllerTests
