@@ -6,7 +6,6 @@
 #include "src/app/Account/SessionManager.hpp"
 #include "src/Views/UIKit/Loading.hpp"
 #include "src/models/AppModels/SessionTransactionModifier.hpp"
-#include "src/foundation/ResponderHelpers.hpp"
 #include "src/models/ServerModels/Message.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/BizCodes.hpp"
@@ -33,17 +32,6 @@ struct SharedConversationContent {
                 object.requiredArray<ServerModels::Message>("messages", &ServerModels::Message::decode)};
     }
 };
-
-// Ends the editing of the composer's text input when the focus is in it; a field elsewhere keeps it.
-void endComposerEditing() {
-    auto* responder = currentFirstResponder();
-    if (!dynamic_cast<UIKit::UIView*>(responder)) return;
-    for (auto* next = responder; next; next = next->nextResponder()) {
-        if (!dynamic_cast<ComposerTextInput*>(next)) continue;
-        if (auto* view = dynamic_cast<UIKit::UIView*>(next)) view->endEditing();
-        return;
-    }
-}
 
 using ShareContentResult = BizResult<SharedConversationContent, BizCodes::ShareContent>;
 
@@ -90,7 +78,7 @@ void AccountContext::sendLaunchTaskFocus(LaunchTaskInfo::FocusInputScene focus,
 void AccountContext::openSharedConversation(const std::string& shareId) {
     launchTaskInfo->waitingShareId = shareId;
     sessionManager->switchToNewSession(false, SessionManager::NewSessionTrigger::openShareLink);
-    endComposerEditing();
+    ComposerTextInput::endEditingFromFirstResponder();
     Loading::shared().show();
     Concurrency::spawnOnMainActor([context = shared_from_this(), shareId]() -> Concurrency::Task<void> {
         auto requesting = requestSharedConversation(context->api, shareId);

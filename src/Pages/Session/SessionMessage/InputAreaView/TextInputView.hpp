@@ -79,9 +79,6 @@ class TextInputView : public UIKit::UIView,
     static const Typography::FontStyle& fontStyle();
     static UIKit::UIColor primaryTextColor();
     static UIKit::UIColor placeholderColor();
-    // Ends editing of the composer found up the chain from the first responder; any other text view
-    // being edited keeps its keyboard.
-    static void endEditingFromFirstResponder();
 
     TextInputView(OnAfterResize onAfterResize, OnText onTextChange, OnText onReturnTapped,
                   bool hasPlaceholder);
