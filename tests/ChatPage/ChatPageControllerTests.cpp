@@ -304,6 +304,51 @@ TEST_F(ChatPage, ShareLinksShowOnlyTheLastAndEndTheComposersEditing) {
     Loading::shared().window.reset();
 }
 
+// The first prompt of a new chat goes into a conversation the service created, at once or ahead of
+// time when the served settings ask for a pool at sign-in; either way its creation is reported with
+// the conversation, the send attempt and whether the pool served it.
+TEST_F(ChatPage, AFirstPromptsConversationIsReportedWithWhetherThePoolServedIt) {
+    showScreen();
+    for (const bool pooled : {false, true}) {
+        SCOPED_TRACE(pooled ? "pooled" : "created on the spot");
+        server.route("GET", "/api/v0/client/settings", [pooled](const LocalService::Request&) {
+            return LocalService::envelopeResponse(LocalService::envelope(
+                0, 0, std::string(R"({"version":1,"settings":{"session_prefetch":{"id":1,"value":)") +
+                          (pooled ? "true" : "false") + "}}}"));
+        });
+        auto& store = RemoteSettingsManager::shared();
+        store.fetch();
+        ASSERT_TRUE(runFrames([&] { return !store.isFetching(); }));
+        AppSettings::sessionPrefetch().resetForTesting();  // as the next launch reads it
+        AppModels::User user;
+        user.id = "u-chat-screen";
+        user.token = issuedToken();
+        context = AccountManager::shared().login(user);
+        ASSERT_TRUE(runFrames([&] { return signInSettled(*context); }));
+        ASSERT_EQ(context->sessionFetcher != nullptr, pooled);
+        if (pooled) {
+            ASSERT_TRUE(runFrames([&] { return context->sessionFetcher->fetchers.front()->ready() != nullptr; }));
+        }
+        const auto createsBefore = server.requestsTo("/api/v0/chat_session/create").size();
+        ASSERT_TRUE(sendAndWait("hello there"));
+        const auto creates = server.requestsTo("/api/v0/chat_session/create").size() - createsBefore;
+        // A pooled conversation handed out is replaced ahead of time; none is made while sending.
+        if (!pooled) {
+            EXPECT_EQ(creates, 1u);
+        }
+        const auto reports = eventsNamed("chat_session_created");
+        ASSERT_FALSE(reports.empty());
+        const auto& report = reports.back();
+        EXPECT_EQ(textOf(report, "chat_session_id"), current()->id);
+        EXPECT_EQ(integerOf(report, "is_cache_hit"), pooled ? 1 : 0);
+        const auto transaction = textOf(report, "sse_transaction_uuid");
+        EXPECT_EQ(transaction.size(), 36u) << transaction;
+        EXPECT_TRUE(std::ranges::none_of(transaction, [](char c) { return std::islower(c); })) << transaction;
+        EXPECT_GE(integerOf(report, "time_elapsed"), 0);
+        RecordedTelemetry::clear();
+    }
+}
+
 }  // namespace ChatPageControllerTests
 
 namespace ChatPageControllerTests {
