@@ -254,6 +254,24 @@ TEST_F(ChatPage, ANewChatLinkWithVoiceEndsOnlyTheComposersEditing) {
     other->removeFromSuperview();
 }
 
+// A new-chat link closes an open sidebar: sliding while the app is active, at once when it is not.
+TEST_F(ChatPage, ANewChatLinkClosesTheSidebarAnimatedOnlyWhileActive) {
+    UIKit::UIApplication::shared().enterForeground();  // as a launched app is
+    showScreen();
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active ? "active" : "in the background");
+        screen->toggleSidebar();
+        settle(std::chrono::milliseconds(600));
+        ASSERT_TRUE(screen->isSiderOpen());
+        if (!active) UIKit::UIApplication::shared().enterBackground();
+        LaunchTaskPool::shared().handle("vtrl://chat/new");
+        EXPECT_EQ(screen->isSiderOpen(), active) << "only the slide waits for its frames";
+        if (!active) UIKit::UIApplication::shared().enterForeground();
+        settle(std::chrono::milliseconds(600));
+        EXPECT_FALSE(screen->isSiderOpen());
+    }
+}
+
 // Share links from outside: each takes the keyboard from the composer while its conversation loads
 // behind the blocking overlay; of two in a row only the second is shown, even when the first answers
 // last; a share the service refuses shows its toast and leaves the new conversation. The overlay goes
