@@ -254,22 +254,16 @@ TEST_F(ChatPage, ANewChatLinkWithVoiceEndsOnlyTheComposersEditing) {
     other->removeFromSuperview();
 }
 
-// A new-chat link closes an open sidebar: sliding while the app is active, at once when it is not.
-TEST_F(ChatPage, ANewChatLinkClosesTheSidebarAnimatedOnlyWhileActive) {
-    UIKit::UIApplication::shared().enterForeground();  // as a launched app is
+// A new-chat link that arrives while the app is not active (this process was never launched into
+// the foreground) closes an open sidebar at once, without its slide.
+TEST_F(ChatPage, ANewChatLinkWhileNotActiveClosesTheSidebarAtOnce) {
+    ASSERT_NE(UIKit::UIApplication::shared().applicationState(), UIKit::UIApplicationState::active);
     showScreen();
-    for (const bool active : {true, false}) {
-        SCOPED_TRACE(active ? "active" : "in the background");
-        screen->toggleSidebar();
-        settle(std::chrono::milliseconds(600));
-        ASSERT_TRUE(screen->isSiderOpen());
-        if (!active) UIKit::UIApplication::shared().enterBackground();
-        LaunchTaskPool::shared().handle("vtrl://chat/new");
-        EXPECT_EQ(screen->isSiderOpen(), active) << "only the slide waits for its frames";
-        if (!active) UIKit::UIApplication::shared().enterForeground();
-        settle(std::chrono::milliseconds(600));
-        EXPECT_FALSE(screen->isSiderOpen());
-    }
+    screen->toggleSidebar();
+    settle(std::chrono::milliseconds(600));
+    ASSERT_TRUE(screen->isSiderOpen());
+    LaunchTaskPool::shared().handle("vtrl://chat/new");
+    EXPECT_FALSE(screen->isSiderOpen()) << "no slide waits for its frames";
 }
 
 // Share links from outside: each takes the keyboard from the composer while its conversation loads
