@@ -2,6 +2,7 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/uikit/UIApplication.hpp"
+#include "src/app/Account/ComposerTextInput.hpp"
 #include "src/app/Account/SessionManager.hpp"
 #include "src/Views/UIKit/Loading.hpp"
 #include "src/models/AppModels/SessionTransactionModifier.hpp"
@@ -46,6 +47,7 @@ void AccountContext::sendLaunchTaskFocus(LaunchTaskInfo::FocusInputScene focus,
 void AccountContext::openSharedConversation(const std::string& shareId) {
     launchTaskInfo->waitingShareId = shareId;
     sessionManager->switchToNewSession(false, SessionManager::NewSessionTrigger::openShareLink);
+    ComposerTextInput::endEditingFromFirstResponder();
     Loading::shared().show();
     Concurrency::spawnOnMainActor([context = shared_from_this(), shareId]() -> Concurrency::Task<void> {
         auto requesting = context->api->shareContent(shareId);
