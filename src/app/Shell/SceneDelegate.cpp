@@ -100,7 +100,7 @@ void SceneDelegate::connect(const std::shared_ptr<UIKit::UIWindowScene>& scene,
     newWindow->setRootViewController(root);
     didRun(ConnectStep::rootViewController);
 
-    Loading::shared().window = std::make_shared<VTLoadingToastWindow>(scene);
+    Loading::shared().window = VTLoadingToastWindow::make(scene);
     Toast::shared().window = std::make_shared<VTToastWindow>(scene);
     installGlobalCodeReactions();
     StorageNotices::shared().toastWindowReady();
