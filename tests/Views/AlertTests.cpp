@@ -5,6 +5,7 @@
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/VTButtonTitleConfig.hpp"
 #include "src/Views/UIKit/VTModalViewController.hpp"
+#include "tests/support/HostEvents.hpp"
 
 namespace AlertTests {
 using namespace UIKit;
@@ -36,7 +37,15 @@ protected:
     static const std::vector<AlertManager::AlertViewControllerContainer>& stack() {
         return AlertManager::shared().alertViewControllerStack();
     }
-    static void tapButton(const std::shared_ptr<VTButton>& button) { button->sendActions(UIControlEvents::touchUpInside); }
+    // A click as the window host delivers it: to the topmost window that takes the touch, then
+    // down its view tree by hit testing.
+    void click(const UIView& view) {
+        for (const auto& e : VtTest::hostClick(view, *window)) input.handle(e, scene->windowsByLevel(), now += 0.1);
+    }
+    void tapButton(const std::shared_ptr<VTButton>& button) { click(*button); }
+
+    Render::detail::HostInput input{1};
+    double now = 100;
 };
 
 bool shown(const VTModalViewController& vc) { return vc.maskView()->alpha() == 1 && vc.cardView().alpha() == 1; }
@@ -185,7 +194,53 @@ TEST_F(Alerts, LongTitlesStackConfirmFirst) {
     EXPECT_GE(card.cancelButton()->frame().height(), 48);
 }
 
-TEST_F(Alerts, BodyStylesAndCardWidth) {
+TEST_F(Alerts, TapsOutsideTheCardAndOnAnAlertBeingTakenDownReachNothing) {
+    int behind = 0;
+    auto probe = UIButton::make();
+    probe->addAction([&](UIControl&) { ++behind; }, UIControlEvents::touchUpInside);
+    window->addSubview(probe);
+    probe->setFrame({20, 80, 120, 44});
+    click(*probe);
+    ASSERT_EQ(behind, 1);
+
+    bool cancelled = false;
+    auto c = config("Sign out?");
+    c.onCancel = [&] { cancelled = true; };
+    auto handle = AlertManager::shared().show(c);
+    const auto vc = stack()[0].vc;
+    click(*probe);  // lands on the mask: no dismissal, nothing behind
+    EXPECT_EQ(behind, 1);
+    EXPECT_FALSE(vc->isDestroying());
+
+    handle.reset();
+    MainActor::drain();
+    tapButton(vc->modalView()->cancelButton());
+    EXPECT_FALSE(cancelled);
+    advance(0.25);
+    EXPECT_TRUE(stack().empty());
+    click(*probe);
+    EXPECT_EQ(behind, 2);
+}
+
+TEST_F(Alerts, CardWidthFollowsTheScreen) {
+    struct Case {
+        CGSize screen;
+        CGFloat width;
+    };
+    for (const Case& c : {Case{{393, 852}, 290}, Case{{800, 1024}, 290}, Case{{1024, 768}, 380}, Case{{1366, 1024}, 380}}) {
+        UIScreen::main().size = c.screen;
+        auto handle = AlertManager::shared().show(config("Title"));
+        auto& entry = stack().back();
+        entry.window->layoutIfNeeded();
+        EXPECT_EQ(entry.vc->cardView().frame().width(), c.width) << c.screen.width;
+        EXPECT_EQ(entry.vc->cardView().center(), entry.vc->view()->center()) << c.screen.width;
+        handle.reset();
+        MainActor::drain();
+        UIAnimationClock::finishAll();
+    }
+}
+
+TEST_F(Alerts, BodyStyles) {
     auto c = config("T");
     using Subtitle = AlertManager::AlertConfig::Subtitle;
     Subtitle::String plain;
@@ -199,8 +254,6 @@ TEST_F(Alerts, BodyStylesAndCardWidth) {
     EXPECT_EQ(a.foregroundColor, Palette::textSecondary());
     c.subtitle = Subtitle{Subtitle::String{}};
     EXPECT_FALSE(c.body());
-    EXPECT_EQ(VTModalViewController::cardWidth(1023), 290);
-    EXPECT_EQ(VTModalViewController::cardWidth(1024), 380);
 }
 
 }  // namespace AlertTests
