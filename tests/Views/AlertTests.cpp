@@ -1,11 +1,20 @@
 #include "KitTestSupport.hpp"
+
+#include <filesystem>
+
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/concurrency/Sleep.hpp"
+#include "platform/foundation/Settings.hpp"
+#include "platform/uikit/UIDevice.hpp"
+#include "platform/render/Snapshot.hpp"
+#include "platform/uikit/UIVisualEffectView.hpp"
+#include "src/Views/UIKit/ThemeAdapter.hpp"
 #include "src/Views/UIKit/AlertManager.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/VTButtonTitleConfig.hpp"
 #include "src/Views/UIKit/VTModalViewController.hpp"
 #include "tests/support/HostEvents.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace AlertTests {
 using namespace UIKit;
@@ -238,6 +247,90 @@ TEST_F(Alerts, CardWidthFollowsTheScreen) {
         MainActor::drain();
         UIAnimationClock::finishAll();
     }
+}
+
+TEST_F(Alerts, OnSystemsWithGlassTheCardSitsOnAGlassContainer) {
+    struct Case {
+        const char* version;
+        bool glass;
+        CGFloat radius, backgroundAlpha;
+    };
+    for (const Case& c : {Case{"17.5", false, 16, 1}, Case{"26.0", true, 24, 0.3}}) {
+        Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::string(c.version));
+        auto handle = AlertManager::shared().show(config("Title"));
+        auto& entry = stack().back();
+        entry.window->layoutIfNeeded();
+        auto& vc = *entry.vc;
+        const auto& card = *vc.modalView();
+        EXPECT_EQ(static_cast<bool>(vc.modalEffectView()), c.glass) << c.version;
+        EXPECT_EQ(card.layer()->cornerRadius, c.radius) << c.version;
+        EXPECT_NEAR(card.backgroundColor()->cgColor(card.traitCollection()).alpha, c.backgroundAlpha, 1e-6) << c.version;
+        EXPECT_EQ(vc.cardView().frame().width(), 290) << c.version;
+        EXPECT_GT(card.frame().height(), 100) << c.version;
+        const CGRect cardInRoot = card.convertRectTo(card.bounds(), vc.view().get());
+        for (const auto& shadow : vc.shadows()) EXPECT_EQ(shadow->frame(), cardInRoot) << c.version;
+        if (c.glass) {
+            auto* effect = dynamic_cast<UIVisualEffectView*>(card.superviewPointer()->superviewPointer());
+            ASSERT_TRUE(effect) << "the card lies in the glass's content view";
+            EXPECT_EQ(effect->effect()->kind, UIVisualEffect::Kind::glass);
+            EXPECT_TRUE(effect->effect()->isInteractive);
+            EXPECT_EQ(effect->layer()->cornerRadius, 24);
+            EXPECT_EQ(effect->superviewPointer(), vc.modalEffectView().get());
+            EXPECT_EQ(vc.modalEffectView()->frame(), cardInRoot);
+        }
+        handle.reset();
+        MainActor::drain();
+        UIAnimationClock::finishAll();
+    }
+    Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::nullopt);
+}
+
+TEST_F(Alerts, PicturesOfTheCardInLightAndDark) {
+    struct Case {
+        const char* version;
+        VTColorTheme theme;
+        std::optional<CGColor> card;  // opaque cards only
+    };
+    const Case cases[] = {{"17.5", VTColorTheme::light, CGColor{1, 1, 1, 1}},
+                          {"17.5", VTColorTheme::dark, CGColor{0x33 / 255.0, 0x33 / 255.0, 0x33 / 255.0, 1}},
+                          {"26.0", VTColorTheme::light, std::nullopt},
+                          {"26.0", VTColorTheme::dark, std::nullopt}};
+    const auto folder = VtTest::binaryDir() / "snapshots";
+    std::filesystem::create_directories(folder);
+    root->view()->setBackgroundColor(Palette::backgroundPrimary());
+    for (const Case& c : cases) {
+        Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::string(c.version));
+        VTColorThemeStore::current().setAppColorScheme(c.theme);
+        applyStoredColorTheme(*window);
+        auto with = config("Delete all chats?");
+        with.subtitle = AlertManager::AlertConfig::Subtitle::string("Chats cannot be restored once deleted.");
+        with.tintColor = Palette::destructive();
+        auto handle = AlertManager::shared().show(with);
+        auto& entry = stack().back();
+        entry.window->layoutIfNeeded();
+        advance(0.3);
+        const auto image = Render::Snapshot::ofScene(*scene, 2);
+        const std::string name = std::string("alert-") + c.version + (c.theme == VTColorTheme::dark ? "-dark" : "-light");
+        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / (name + ".png")).string()));
+        const auto& card = *entry.vc->modalView();
+        const CGRect title = card.titleLb()->convertRectTo(card.titleLb()->bounds(), nullptr);
+        // Left of the title's first glyphs, on the card's own fill.
+        const CGColor fill = image->pixelColor(static_cast<int>((card.convertRectTo(card.bounds(), nullptr).minX() + 8) * 2),
+                                               static_cast<int>(title.minY() * 2));
+        if (c.card) {
+            EXPECT_NEAR(fill.red, c.card->red, 0.02) << name;
+            EXPECT_NEAR(fill.blue, c.card->blue, 0.02) << name;
+        }
+        // Outside the card the mask dims the page: black at 0.24 in light, 0.6 in dark.
+        const CGColor dimmed = image->pixelColor(20, 20);
+        const double page = c.theme == VTColorTheme::dark ? 0.06 : 1.0;
+        const double alpha = c.theme == VTColorTheme::dark ? 0.6 : 0.24;
+        EXPECT_NEAR(dimmed.red, page * (1 - alpha), 0.02) << name;
+        handle.reset();
+        MainActor::drain();
+        UIAnimationClock::finishAll();
+    }
+    Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::nullopt);
 }
 
 TEST_F(Alerts, BodyStyles) {

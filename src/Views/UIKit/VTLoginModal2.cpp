@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/uikit/NSLayoutManager.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/VTButtonTitleConfig.hpp"
 #include "src/foundation/ScreenMetrics.hpp"
@@ -49,8 +50,9 @@ VTLoginModal2::VTLoginModal2(const std::string& title, std::optional<NSAttribute
     if (cancelButtonTitle_)
         cancelButton_ = makeButton(*cancelButtonTitle_, cancelFont(), Palette::textSecondary(), okExecuting, false);
 
-    setBackgroundColor(Palette::dialogBackground());
-    layer()->cornerRadius = cornerRadius;
+    // On glass the card lets the material through.
+    setBackgroundColor(onGlass() ? Palette::dialogBackground().withAlphaComponent(0.3) : Palette::dialogBackground());
+    layer()->cornerRadius = onGlass() ? glassCornerRadius : cornerRadius;
     setClipsToBounds(true);
 
     fillButtonGroup(Direction::horizontal);
@@ -61,6 +63,8 @@ VTLoginModal2::VTLoginModal2(const std::string& title, std::optional<NSAttribute
     addStackSubview(buttonGroup_).insetLastSubviewAcrossAxis(0).setLastSubviewMinHeight(minimumButtonRowHeight);
     pinLastSubviewToEnd();
 }
+
+bool VTLoginModal2::onGlass() { return UIDevice::current().isSystemVersionAtLeast(26); }
 
 std::shared_ptr<VTButton> VTLoginModal2::makeButton(const std::string& title, const UIFontPtr& font,
                                                     const UIColor& color, const CurrentValuePublished<bool>& okExecuting,
