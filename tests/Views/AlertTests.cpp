@@ -57,6 +57,20 @@ protected:
     double now = 100;
 };
 
+// The label of the button's title config: the one that carries the button's accessibility label.
+const UILabel* titleLabelOf(const VTButton& button) {
+    const std::function<const UILabel*(const UIView&)> find = [&](const UIView& view) -> const UILabel* {
+        for (const auto& sub : view.subviews()) {
+            if (const auto* label = dynamic_cast<const UILabel*>(sub.get());
+                label && label->attributedText().string() == button.accessibilityLabel)
+                return label;
+            if (const auto* inner = find(*sub)) return inner;
+        }
+        return nullptr;
+    };
+    return find(button);
+}
+
 bool shown(const VTModalViewController& vc) { return vc.maskView()->alpha() == 1 && vc.cardView().alpha() == 1; }
 
 }  // namespace
@@ -326,6 +340,31 @@ TEST_F(Alerts, PicturesOfTheCardInLightAndDark) {
         const double page = c.theme == VTColorTheme::dark ? 0.06 : 1.0;
         const double alpha = c.theme == VTColorTheme::dark ? 0.6 : 0.24;
         EXPECT_NEAR(dimmed.red, page * (1 - alpha), 0.02) << name;
+        handle.reset();
+        MainActor::drain();
+        UIAnimationClock::finishAll();
+    }
+    Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::nullopt);
+}
+
+TEST_F(Alerts, ButtonTitlesCentreTheirGlyphsInTheLineForEachSystem) {
+    struct Case {
+        const char* version;
+        double share;  // of the extra line height
+    };
+    for (const Case& c : {Case{"16.3", 0.25}, Case{"16.4", 0.5}, Case{"17.5", 0.5}}) {
+        Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::string(c.version));
+        auto handle = AlertManager::shared().show(config("Title"));
+        const auto& card = *stack().back().vc->modalView();
+        for (const auto& button : {card.okButton(), card.cancelButton()}) {
+            const auto& label = *titleLabelOf(*button);
+            const auto a = label.attributedText().attributesAt(0);
+            const CGFloat fontLine = label.font()->lineHeight();
+            EXPECT_NEAR(a.baselineOffset.value_or(0), (22.1 - fontLine) * c.share, 1e-9) << c.version;
+            EXPECT_EQ(a.paragraphStyle->minimumLineHeight, 22.1);
+            EXPECT_EQ(a.paragraphStyle->maximumLineHeight, 22.1);
+            EXPECT_EQ(label.font()->pointSize(), 17);
+        }
         handle.reset();
         MainActor::drain();
         UIAnimationClock::finishAll();

@@ -74,11 +74,8 @@ std::shared_ptr<VTButton> VTLoginModal2::makeButton(const std::string& title, co
                                                VTButton::StateChangeConfig::animateTouchDown);
     auto config = std::make_shared<VTButton::TitleConfig>();
     auto& label = *config->titleLb();
-    label.setFont(font);
     label.setNumberOfLines(0);
-    auto attributes = fixedLineHeightAttributes(font, buttonTitleLineHeight, NSTextAlignment::center, label.lineBreakMode());
-    attributes.foregroundColor = color;
-    label.setAttributedText(NSAttributedString(title, attributes));
+    setText(label, title, color, font, buttonTitleLineHeight, NSTextAlignment::center);
     config->inset = UIEdgeInsets{13, 16, 13, 16};
     if (isOk) config->loading = okExecuting.publisher();
     else config->disable = okExecuting.publisher();
