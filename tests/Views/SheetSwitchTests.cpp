@@ -35,11 +35,28 @@ protected:
         ASSERT_TRUE(pc);
     }
     CGRect frame() const { return sheet->view()->frame(); }
-    void drag(CGFloat ty, CGFloat velocity) {
-        pc->dragBegan();
-        pc->dragChanged(ty);
-        pc->dragEnded(ty, velocity);
+    // A finger on the sheet, through the window's touches: down at a point, moved by ty over some
+    // seconds in a few steps, lifted after a rest.
+    void down(CGPoint at) {
+        finger = at;
+        window->sendTouch(1, UITouchPhase::began, finger, now);
     }
+    void move(CGFloat ty, double seconds) {
+        const int steps = 8;
+        const CGPoint from = finger;
+        for (int i = 1; i <= steps; ++i) {
+            finger = {from.x, from.y + ty * i / steps};
+            window->sendTouch(1, UITouchPhase::moved, finger, now += seconds / steps);
+        }
+    }
+    void lift(double rest = 0) { window->sendTouch(1, UITouchPhase::ended, finger, now += rest); }
+    void drag(CGPoint at, CGFloat ty, double seconds) {
+        down(at);
+        move(ty, seconds);
+        lift();
+    }
+    CGPoint finger;
+    double now = 10;
     bool dismissedAfter(double seconds) {
         advance(seconds);
         return root->presentedViewController() == nullptr;
@@ -61,34 +78,57 @@ TEST_F(Sheets, PresentationPlacesTheSheetAndDims) {
 }
 
 TEST_F(Sheets, SlowDragsSpringBackOrDismissByDistance) {
-    present(true);
-    drag(0.6 * 400, 10);
-    EXPECT_TRUE(pc->restorationAnimator());
-    advance(0.6);
-    EXPECT_EQ(frame(), *pc->currentTargetFrame());
-    EXPECT_EQ(root->presentedViewController(), sheet);
-    drag(0.7 * 400, 10);
-    EXPECT_TRUE(dismissedAfter(0.6));
+    struct Case {
+        CGFloat fraction;  // of the sheet's height, over two seconds
+        bool dismisses;
+    };
+    for (const Case& c : {Case{0.6, false}, Case{0.7, true}}) {
+        present(true);
+        drag({196, 470}, c.fraction * 400, 2);
+        if (!c.dismisses) {
+            EXPECT_TRUE(pc->restorationAnimator()) << c.fraction;
+            advance(0.6);
+            EXPECT_EQ(frame(), *pc->currentTargetFrame()) << c.fraction;
+            EXPECT_EQ(pc->dimmingView()->alpha(), 1) << c.fraction;
+            EXPECT_EQ(root->presentedViewController(), sheet) << c.fraction;
+            root->dismiss(false);
+            UIAnimationClock::finishAll();
+        } else {
+            EXPECT_TRUE(dismissedAfter(0.6)) << c.fraction;
+        }
+    }
 }
 
-TEST_F(Sheets, AFlickDismisses) {
-    present(true);
-    drag(8, 301);
-    EXPECT_TRUE(dismissedAfter(0.6));
+TEST_F(Sheets, AFlickDismissesASlowShortDragDoesNot) {
+    struct Case {
+        CGFloat ty;
+        double seconds;
+        bool dismisses;
+    };
+    for (const Case& c : {Case{24, 0.04, true}, Case{24, 1, false}}) {
+        present(true);
+        drag({196, 470}, c.ty, c.seconds);
+        EXPECT_EQ(dismissedAfter(0.6), c.dismisses) << c.seconds;
+        if (!c.dismisses) {
+            root->dismiss(false);
+            UIAnimationClock::finishAll();
+        }
+    }
 }
 
 TEST_F(Sheets, DimmingFollowsTheDragAndUpwardPullResists) {
     present(true);
-    pc->dragBegan();
-    pc->dragChanged(200);  // half of the distance from the sheet's top to the container's bottom
-    EXPECT_DOUBLE_EQ(pc->dimmingView()->alpha(), 0.5);
-    pc->dragChanged(-200);
+    down({196, 470});
+    move(200, 1);  // half of the distance from the sheet's top to the container's bottom
+    EXPECT_NEAR(pc->dimmingView()->alpha(), 0.5, 1e-9);
+    EXPECT_EQ(frame().minY(), 452 + 200);
+    move(-400, 1);
     const CGRect pulled = frame();
-    EXPECT_GT(pulled.minY(), 452 - 96);
-    EXPECT_LT(pulled.minY(), 452);
+    // 200 points up: R = 96, e = 0.24 * 200 = 48, so the sheet rises 96 * 48 / (48 + 48) = 48.
+    EXPECT_NEAR(pulled.minY(), 452 - 48, 1e-6);
     EXPECT_DOUBLE_EQ(pulled.maxY(), 852);  // a bottom sheet grows instead of leaving the edge
     EXPECT_EQ(pc->dimmingView()->alpha(), 1);
-    pc->dragEnded(-200, 0);
+    lift(0.5);
     advance(0.6);
     EXPECT_EQ(frame(), (CGRect{0, 452, 393, 400}));
 }
@@ -96,25 +136,28 @@ TEST_F(Sheets, DimmingFollowsTheDragAndUpwardPullResists) {
 TEST_F(Sheets, CentredCardMovesUpWithoutGrowingAndWithoutBouncesNothingMoves) {
     present(true, FlexiblePresentedLayoutPosition::containerCenter);
     const CGRect rest = frame();
-    pc->dragBegan();
-    pc->dragChanged(-200);
-    EXPECT_LT(frame().minY(), rest.minY());
+    down({196, 426});
+    move(-200, 1);
+    EXPECT_NEAR(frame().minY(), rest.minY() - 48, 1e-6);
     EXPECT_EQ(frame().height(), rest.height());
-    pc->dragEnded(-200, 0);
+    lift(0.5);
     advance(0.6);
+    EXPECT_EQ(frame(), rest);
     root->dismiss(false);
     UIAnimationClock::finishAll();
 
     present(false);
-    pc->dragBegan();
-    pc->dragChanged(-200);
+    down({196, 600});
+    move(-200, 1);
     EXPECT_EQ(frame(), (CGRect{0, 452, 393, 400}));
-    pc->dragEnded(-200, 0);
+    lift(0.5);
 }
 
-TEST_F(Sheets, TappingTheDimmingDismisses) {
+TEST_F(Sheets, TappingTheDimmingDismissesTappingTheSheetDoesNot) {
     present(true);
-    pc->onTapDimmingView();
+    tap(*window, {196, 600}, now);
+    EXPECT_FALSE(dismissedAfter(1));
+    tap(*window, {196, 200}, now + 1);
     EXPECT_TRUE(dismissedAfter(1));
 }
 
