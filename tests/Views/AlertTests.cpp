@@ -3,10 +3,12 @@
 #include <filesystem>
 
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/concurrency/Continuation.hpp"
 #include "platform/concurrency/Sleep.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/uikit/UIDevice.hpp"
 #include "platform/render/Snapshot.hpp"
+#include "platform/uikit/UIActivityIndicatorView.hpp"
 #include "platform/uikit/UIVisualEffectView.hpp"
 #include "src/Views/UIKit/ThemeAdapter.hpp"
 #include "src/Views/UIKit/AlertManager.hpp"
@@ -144,28 +146,60 @@ TEST_F(Alerts, ReleasingACoveredAlertWhileItFadesTakesItDown) {
     EXPECT_EQ(stack()[0].vc->modalView()->titleLb()->rawText(), "B");
 }
 
-TEST_F(Alerts, ConfirmRunsOnceWhileItsTaskRuns) {
-    int runs = 0;
-    bool release = false;
-    auto c = config("Delete?");
-    c.dismissAfterOk = false;
-    c.onOk = [&]() -> Concurrency::Task<void> {
-        ++runs;
-        while (!release) co_await Concurrency::yield();
-    };
-    auto handle = AlertManager::shared().show(c);
-    const auto vc = stack()[0].vc;
-    tapButton(vc->modalView()->okButton());
-    tapButton(vc->modalView()->okButton());
-    MainActor::runUntil([&] { return runs > 0; }, std::chrono::milliseconds(500));
-    EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(vc->isOkBlockExecuting().wrappedValue());
-    EXPECT_FALSE(vc->modalView()->cancelButton()->isUserInteractionEnabled());
-    release = true;
-    MainActor::runUntil([&] { return !vc->isOkBlockExecuting().wrappedValue(); }, std::chrono::milliseconds(500));
-    EXPECT_FALSE(vc->isOkBlockExecuting().wrappedValue());
-    EXPECT_TRUE(vc->modalView()->cancelButton()->isUserInteractionEnabled());
-    EXPECT_EQ(stack().size(), 1u);  // stays without dismissAfterOk
+TEST_F(Alerts, AConfirmThatTakesTwoSecondsRunsOnceWithItsButtonLoading) {
+    MainActor::setManualTime(true);
+    for (const bool dismissAfterOk : {true, false}) {
+        int runs = 0, cancels = 0;
+        auto c = config("Delete?");
+        c.dismissAfterOk = dismissAfterOk;
+        c.onOk = [&]() -> Concurrency::Task<void> {
+            ++runs;
+            // Two seconds of the main actor's (manual) clock.
+            auto start = [](Concurrency::UnsafeContinuation<void> done) {
+                (void)MainActor::postAfter(std::chrono::seconds(2), [done] { done.resume(); });
+            };
+            co_await Concurrency::withUnsafeContinuation<void>(std::move(start));
+        };
+        c.onCancel = [&] { ++cancels; };
+        auto handle = AlertManager::shared().show(c);
+        advance(0.3);
+        const auto vc = stack()[0].vc;
+        const auto& card = *vc->modalView();
+        const auto spinning = [&] {
+            for (const auto& sub : card.okButton()->subviews())
+                if (const auto* s = dynamic_cast<const UIActivityIndicatorView*>(sub.get()); s && s->isAnimating()) return true;
+            return false;
+        };
+        tapButton(card.okButton());
+        MainActor::drain();
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(spinning()) << dismissAfterOk;
+        MainActor::advanceTime(std::chrono::seconds(1));
+        tapButton(card.okButton());
+        tapButton(card.cancelButton());
+        MainActor::drain();
+        EXPECT_EQ(runs, 1) << "a second confirm while the first runs";
+        EXPECT_EQ(cancels, 0) << "cancel is disabled meanwhile";
+        EXPECT_FALSE(vc->isDestroying());
+        MainActor::advanceTime(std::chrono::seconds(1));
+        MainActor::drain();
+        EXPECT_FALSE(vc->isOkBlockExecuting().wrappedValue());
+        EXPECT_FALSE(spinning());
+        EXPECT_EQ(vc->isDestroying(), dismissAfterOk);
+        advance(0.25);
+        EXPECT_EQ(stack().size(), dismissAfterOk ? 0u : 1u);
+        if (!dismissAfterOk) {
+            tapButton(card.okButton());
+            MainActor::drain();
+            EXPECT_EQ(runs, 2) << "confirm can be tapped again";
+            MainActor::advanceTime(std::chrono::seconds(2));
+            MainActor::drain();
+        }
+        handle.reset();
+        MainActor::drain();
+        UIAnimationClock::finishAll();
+    }
+    MainActor::setManualTime(false);
 }
 
 TEST_F(Alerts, CancelActionRunsAtOnceDuringTheFade) {

@@ -1,5 +1,6 @@
 #include "KitTestSupport.hpp"
 #include "platform/uikit/UIPanGestureRecognizer.hpp"
+#include "platform/uikit/UIScrollView.hpp"
 #include "src/Views/UIKit/FlexiblePresentedTransitioningDelegate.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/VTSwitch.hpp"
@@ -18,13 +19,31 @@ struct SheetController : UIViewController, FlexiblePresentedLayout {
         return {{0, size.height - 400, size.width, 400}, position, 0};
     }
     void apply(const FlexiblePresentedLayoutResult&) override { ++applied; }
+
+    // With a scroller: a tall content that fills the sheet and cooperates with its drag.
+    struct Scroll final : FlexiblePresentedDragScrollView {
+        std::shared_ptr<UIScrollView> view_ = UIScrollView::make();
+        UIPanGestureRecognizer* panGestureRecognizer() override { return &view_->panGestureRecognizer(); }
+        UIView* view() override { return view_.get(); }
+        CGFloat contentOffsetY() const override { return view_->contentOffset().y; }
+    };
+    std::optional<Scroll> scroll;
+    void viewDidLoad() override {
+        if (!scroll) return;
+        view()->addSubview(scroll->view_);
+        scroll->view_->setFrame({0, 0, 393, 400});
+        scroll->view_->setContentSize({393, 2000});
+    }
+    FlexiblePresentedDragScrollView* dragScrollView() override { return scroll ? &*scroll : nullptr; }
 };
 
 class Sheets : public KitTest {
 protected:
-    void present(bool bounces, FlexiblePresentedLayoutPosition position = FlexiblePresentedLayoutPosition::containerBottomCenter) {
+    void present(bool bounces, FlexiblePresentedLayoutPosition position = FlexiblePresentedLayoutPosition::containerBottomCenter,
+                 bool scrolls = false) {
         delegate = std::make_shared<FlexiblePresentedTransitioningDelegate>(bounces);
         sheet = std::make_shared<SheetController>();
+        if (scrolls) sheet->scroll.emplace();
         sheet->position = position;
         sheet->modalPresentationStyle = UIModalPresentationStyle::custom;
         sheet->transitioningDelegate = delegate;
@@ -151,6 +170,34 @@ TEST_F(Sheets, CentredCardMovesUpWithoutGrowingAndWithoutBouncesNothingMoves) {
     move(-200, 1);
     EXPECT_EQ(frame(), (CGRect{0, 452, 393, 400}));
     lift(0.5);
+}
+
+TEST_F(Sheets, AtTheTopOfItsScrollerADownwardDragMovesTheSheetElseTheContentScrolls) {
+    struct Case {
+        CGFloat offset;
+        bool sheetMoves;
+    };
+    for (const Case& c : {Case{0, true}, Case{300, false}}) {
+        present(true, FlexiblePresentedLayoutPosition::containerBottomCenter, true);
+        auto& scroller = *sheet->scroll->view_;
+        scroller.setContentOffset({0, c.offset});
+        down({196, 600});
+        move(120, 1);
+        if (c.sheetMoves) {
+            EXPECT_EQ(frame().minY(), 452 + 120) << c.offset;
+            EXPECT_FALSE(scroller.panGestureRecognizer().isEnabled()) << "off while the sheet is dragged";
+            EXPECT_EQ(scroller.contentOffset().y, 0);
+        } else {
+            EXPECT_EQ(frame().minY(), 452) << c.offset;
+            EXPECT_LT(scroller.contentOffset().y, c.offset) << "the content scrolls";
+        }
+        lift(0.5);
+        advance(0.6);
+        EXPECT_TRUE(scroller.panGestureRecognizer().isEnabled()) << c.offset;
+        EXPECT_EQ(frame().minY(), 452) << c.offset;
+        root->dismiss(false);
+        UIAnimationClock::finishAll();
+    }
 }
 
 TEST_F(Sheets, TappingTheDimmingDismissesTappingTheSheetDoesNot) {
