@@ -14,11 +14,18 @@ struct SheetController : UIViewController, FlexiblePresentedLayout {
     FlexiblePresentedLayoutPosition position = FlexiblePresentedLayoutPosition::containerBottomCenter;
     int applied = 0;
     FlexiblePresentedLayoutResult layout(CGSize size, const UIEdgeInsets&, const UITraitCollection&) const override {
-        if (position == FlexiblePresentedLayoutPosition::containerCenter)
-            return {{size.width / 2 - 150, size.height / 2 - 150, 300, 300}, position, 0};
+        // A wide container gets the card whatever the sheet asked for.
+        if (position == FlexiblePresentedLayoutPosition::containerCenter || size.width >= 600)
+            return {{size.width / 2 - 150, size.height / 2 - 150, 300, 300}, FlexiblePresentedLayoutPosition::containerCenter, 0};
         return {{0, size.height - 400, size.width, 400}, position, 0};
     }
-    void apply(const FlexiblePresentedLayoutResult&) override { ++applied; }
+    void apply(const FlexiblePresentedLayoutResult& result) override {
+        ++applied;
+        lastApplied = result.position;
+    }
+    std::optional<FlexiblePresentedLayoutPosition> lastApplied;
+    int sizeChanges = 0;
+    void prepareForSizeChange() override { ++sizeChanges; }
 
     // With a scroller: a tall content that fills the sheet and cooperates with its drag.
     struct Scroll final : FlexiblePresentedDragScrollView {
@@ -208,15 +215,25 @@ TEST_F(Sheets, TappingTheDimmingDismissesTappingTheSheetDoesNot) {
     EXPECT_TRUE(dismissedAfter(1));
 }
 
-TEST_F(Sheets, SizeChangeTakesTheNewLayoutAndBlocksTheDragMeanwhile) {
+TEST_F(Sheets, AWindowResizeGivesTheSheetItsNewLayoutAndPlace) {
     present(true);
-    pc->viewWillTransitionToSize({852, 393}, 0.3);
-    EXPECT_EQ(frame(), (CGRect{0, 393 - 400, 852, 400}));
-    EXPECT_TRUE(pc->isTransitioning());
-    EXPECT_FALSE(pc->panGestureRecognizer()->isEnabled());
-    advance(0.31);
+    EXPECT_EQ(sheet->lastApplied, FlexiblePresentedLayoutPosition::containerBottomCenter);
+    window->setFrame({0, 0, 852, 393});
+    window->layoutIfNeeded();
+    EXPECT_EQ(sheet->sizeChanges, 1);
+    EXPECT_EQ(frame(), (CGRect{852 / 2 - 150, 393.0 / 2 - 150, 300, 300}));
+    EXPECT_EQ(pc->currentPosition(), FlexiblePresentedLayoutPosition::containerCenter);
+    EXPECT_EQ(sheet->lastApplied, FlexiblePresentedLayoutPosition::containerCenter);
+    EXPECT_EQ(pc->dimmingView()->frame().size, (CGSize{852, 393}));
+    advance(0.01);
     EXPECT_FALSE(pc->isTransitioning());
     EXPECT_TRUE(pc->panGestureRecognizer()->isEnabled());
+    // A drag afterwards springs back to the new resting frame.
+    drag({426, 200}, 40, 1);
+    advance(0.6);
+    EXPECT_EQ(frame(), (CGRect{852 / 2 - 150, 393.0 / 2 - 150, 300, 300}));
+    window->layoutIfNeeded();
+    EXPECT_EQ(sheet->sizeChanges, 1) << "a layout at the same size is no size change";
 }
 
 namespace {
