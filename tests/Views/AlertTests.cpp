@@ -34,6 +34,7 @@ protected:
         MainActor::drain();
         UIAnimationClock::finishAll();
         AlertManager::shared().reset();
+        Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::nullopt);
         KitTest::TearDown();
     }
     static AlertManager::AlertConfig config(std::string title, std::optional<std::string> ok = "OK",
@@ -44,6 +45,12 @@ protected:
         c.cancelButtonTitle = std::move(cancel);
         c.tintColor = Palette::textLink();
         return c;
+    }
+    // Releases the handle and lets its alert finish going.
+    static void takeDown(std::unique_ptr<AlertManager::Dismissable>& handle) {
+        handle.reset();
+        MainActor::drain();
+        UIAnimationClock::finishAll();
     }
     static const std::vector<AlertManager::AlertViewControllerContainer>& stack() {
         return AlertManager::shared().alertViewControllerStack();
@@ -195,9 +202,7 @@ TEST_F(Alerts, AConfirmThatTakesTwoSecondsRunsOnceWithItsButtonLoading) {
             MainActor::advanceTime(std::chrono::seconds(2));
             MainActor::drain();
         }
-        handle.reset();
-        MainActor::drain();
-        UIAnimationClock::finishAll();
+        takeDown(handle);
     }
     MainActor::setManualTime(false);
 }
@@ -234,9 +239,7 @@ TEST_F(Alerts, ButtonRowArrangements) {
         } else if (c.ok) {
             EXPECT_EQ(card.okButton()->frame().width(), 290);
         }
-        handle.reset();
-        MainActor::drain();
-        UIAnimationClock::finishAll();
+        takeDown(handle);
     }
 }
 
@@ -291,9 +294,7 @@ TEST_F(Alerts, CardWidthFollowsTheScreen) {
         entry.window->layoutIfNeeded();
         EXPECT_EQ(entry.vc->cardView().frame().width(), c.width) << c.screen.width;
         EXPECT_EQ(entry.vc->cardView().center(), entry.vc->view()->center()) << c.screen.width;
-        handle.reset();
-        MainActor::drain();
-        UIAnimationClock::finishAll();
+        takeDown(handle);
     }
 }
 
@@ -326,11 +327,8 @@ TEST_F(Alerts, OnSystemsWithGlassTheCardSitsOnAGlassContainer) {
             EXPECT_EQ(effect->superviewPointer(), vc.modalEffectView().get());
             EXPECT_EQ(vc.modalEffectView()->frame(), cardInRoot);
         }
-        handle.reset();
-        MainActor::drain();
-        UIAnimationClock::finishAll();
+        takeDown(handle);
     }
-    Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::nullopt);
 }
 
 TEST_F(Alerts, PicturesOfTheCardInLightAndDark) {
@@ -374,11 +372,8 @@ TEST_F(Alerts, PicturesOfTheCardInLightAndDark) {
         const double page = c.theme == VTColorTheme::dark ? 0.06 : 1.0;
         const double alpha = c.theme == VTColorTheme::dark ? 0.6 : 0.24;
         EXPECT_NEAR(dimmed.red, page * (1 - alpha), 0.02) << name;
-        handle.reset();
-        MainActor::drain();
-        UIAnimationClock::finishAll();
+        takeDown(handle);
     }
-    Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::nullopt);
 }
 
 TEST_F(Alerts, ButtonTitlesCentreTheirGlyphsInTheLineForEachSystem) {
@@ -399,11 +394,8 @@ TEST_F(Alerts, ButtonTitlesCentreTheirGlyphsInTheLineForEachSystem) {
             EXPECT_EQ(a.paragraphStyle->maximumLineHeight, 22.1);
             EXPECT_EQ(label.font()->pointSize(), 17);
         }
-        handle.reset();
-        MainActor::drain();
-        UIAnimationClock::finishAll();
+        takeDown(handle);
     }
-    Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::nullopt);
 }
 
 TEST_F(Alerts, BodyStyles) {
