@@ -155,7 +155,7 @@ TEST_F(PaletteTheme, WindowAdapterSetsAndClearsOverrides) {
     EXPECT_EQ(root->overrideUserInterfaceStyle(), UIUserInterfaceStyle::dark);
     EXPECT_EQ(root->view()->traitCollection().userInterfaceStyle, UIUserInterfaceStyle::dark);
     VTColorThemeStore::current().setAppColorScheme(VTColorTheme::system);
-    UIWindowThemeAdapter(window).applyStoredColorTheme();
+    UIWindowThemeAdapter(window).applyCurrentColorTheme();
     EXPECT_EQ(window->overrideUserInterfaceStyle(), UIUserInterfaceStyle::unspecified);
     EXPECT_EQ(root->overrideUserInterfaceStyle(), UIUserInterfaceStyle::unspecified);
 

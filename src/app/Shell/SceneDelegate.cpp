@@ -131,7 +131,7 @@ void SceneDelegate::connect(const std::shared_ptr<UIKit::UIWindowScene>& scene,
     });
     didRun(ConnectStep::launchUpdateCheck);
 
-    for (const auto& adapter : themeAdapters()) adapter->applyStoredColorTheme();
+    for (const auto& adapter : themeAdapters()) adapter->applyCurrentColorTheme();
     didRun(ConnectStep::storedThemeOnAdapters);
     observeThemeChange();
     didRun(ConnectStep::themeObserver);
