@@ -398,6 +398,33 @@ TEST_F(Alerts, ButtonTitlesCentreTheirGlyphsInTheLineForEachSystem) {
     }
 }
 
+TEST_F(Alerts, ATapOnALinkInTheBodyOpensItAndTheCardStaysUp) {
+    std::vector<std::string> opened;
+    auto c = config("Terms");
+    NSAttributes plain, link;
+    plain.font = UIFont::systemFont(14);
+    link = plain;
+    link.link = "https://example.com/terms";
+    NSAttributedString body("Read the ", plain);
+    body.append("terms", link);
+    c.subtitle = AlertManager::AlertConfig::Subtitle::attributedString(body);
+    c.onLinkClick = [&](const Foundation::URL& url) { opened.push_back(url.absoluteString()); };
+    auto handle = AlertManager::shared().show(c);
+    auto& entry = stack().back();
+    entry.window->layoutIfNeeded();
+    advance(0.3);
+    const auto& text = *entry.vc->modalView()->subTitleLb();
+    EXPECT_EQ(text.attributedText().attributesAt(11).link, std::optional<std::string>("https://example.com/terms"));
+    const CGRect glyph = text.layoutManager().boundingRectForCharacterRange({11, 1});
+    tap(*entry.window, text.convertPointTo({glyph.midX(), glyph.midY()}, nullptr), now += 1);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/terms"}));
+    const CGRect word = text.layoutManager().boundingRectForCharacterRange({1, 1});
+    tap(*entry.window, text.convertPointTo({word.midX(), word.midY()}, nullptr), now += 1);
+    EXPECT_EQ(opened.size(), 1u) << "plain text opens nothing";
+    EXPECT_EQ(stack().size(), 1u);
+    EXPECT_FALSE(entry.vc->isDestroying());
+}
+
 TEST_F(Alerts, BodyStyles) {
     auto c = config("T");
     using Subtitle = AlertManager::AlertConfig::Subtitle;
