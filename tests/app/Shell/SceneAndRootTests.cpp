@@ -255,6 +255,15 @@ TEST_F(Scene, WhileTheLoadingOverlayIsAskedForTheScreensBelowTakeNoTouches) {
         click();
         EXPECT_EQ(taps, step.taps) << step.what;
     }
+    // A clear mask shows only the card, and still nothing below takes a touch.
+    Loading::shared().show(std::nullopt, {VTLoadingToastOptions::backgroundColor(UIKit::UIColor::clear())});
+    UIKit::UIAnimationClock::advance(0.5);
+    click();
+    EXPECT_EQ(taps, 2) << "clear mask";
+    Loading::shared().hide();
+    UIKit::UIAnimationClock::advance(0.5);
+    click();
+    EXPECT_EQ(taps, 3);
     UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
 }
 
