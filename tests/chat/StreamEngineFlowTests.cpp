@@ -472,6 +472,42 @@ TEST_F(StreamEngineTest, AContinuedAnswerShowsLoadingByItsLastFragments) {
     }
 }
 
+// The service's new update time of a conversation moves it in the sidebar when it is not older than
+// the one the app holds; an older one changes nothing. The service's own closing update time is
+// older than the one set here, so only the planned one can count.
+TEST_F(StreamEngineTest, AnUpdateTimeNotOlderThanTheConversationsRegroupsTheSidebar) {
+    struct Row {
+        const char* name;
+        double sent;
+        bool regroups;
+    };
+    constexpr double held = 1900000000;
+    const Row rows[] = {
+        {"the same time", held, true},
+        {"a later time", held + 100, true},
+        {"an earlier time", held - 100, false},
+    };
+    const auto session = sendNew("first");
+    ASSERT_TRUE(session);
+    auto& manager = *account->sessionManager;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        session->updatedAt = Foundation::Date(held);
+        manager.republish(SessionManager::SessionListSource::newList());
+        int regrouped = 0;
+        const auto watching = manager.sourcedSessionGroupList().sink([&](const auto& groups) {
+            const auto* stream = std::get_if<SessionManager::SessionListSource::Stream>(&groups.source.value);
+            if (stream && stream->sessionId == session->id) ++regrouped;
+        });
+        answers->plan("/api/v0/chat/completion",
+                      {.eventsAfterReady = {"event: update_session\ndata: {\"updated_at\":" +
+                                            std::to_string(static_cast<std::int64_t>(row.sent)) + "}\n\n"}});
+        awaitVoid(Sse::runCompletionStream(prepareSend(session, row.name)));
+        EXPECT_EQ(regrouped, row.regroups ? 1 : 0);
+        EXPECT_EQ(session->updatedAt.timeIntervalSince1970(), row.regroups ? row.sent : held);
+    }
+}
+
 }  // namespace
 
 }  // namespace StreamEngineFlowTests
