@@ -481,7 +481,7 @@ TEST_F(StreamEngineTest, AnUpdateTimeNotOlderThanTheConversationsRegroupsTheSide
         double sent;
         bool regroups;
     };
-    constexpr double held = 1900000000;
+    constexpr double held = 4000000000;  // far beyond the service's own clock
     const Row rows[] = {
         {"the same time", held, true},
         {"a later time", held + 100, true},
