@@ -472,6 +472,38 @@ TEST_F(StreamEngineTest, AContinuedAnswerShowsLoadingByItsLastFragments) {
     }
 }
 
+// A prompt sent under an answer that is still being written replaces it: the service sends its copy of
+// that answer, which the conversation takes, and the stream that was writing it lets go of it.
+TEST_F(StreamEngineTest, APromptUnderAnUnfinishedAnswerTakesTheServicesCopyOfIt) {
+    const auto session = sendNew("first");
+    ASSERT_TRUE(session);
+    const auto held = sendHeld(session, "held", {.stallBeforePiece = 2});
+    ASSERT_TRUE(held);
+    const auto earlier = held->context->agent;
+    const std::string copy = "{\"chat_message\":{\"message_id\":" + std::to_string(earlier->id) +
+                             ",\"parent_id\":" + std::to_string(earlier->parentId) +
+                             ",\"role\":\"ASSISTANT\",\"status\":\"FINISHED\",\"fragments\":[{\"id\":1,"
+                             "\"type\":\"RESPONSE\",\"content\":\"cut short\"}]}}";
+    answers->plan("/api/v0/chat/completion",
+                  {.eventsAfterReady = {"event: update_parent_message\ndata: " + copy + "\n\n"}});
+    const auto context = prepareSend(session, "next");
+    ASSERT_TRUE(context);
+    awaitVoid(Sse::runCompletionStream(context));
+    const auto sent = bodyOf(server.requestsTo("/api/v0/chat/completion").back());
+    EXPECT_EQ(sent.at("parent_message_id").as_int64(), earlier->id);
+    EXPECT_TRUE(sent.at("preempt").as_bool());
+    EXPECT_EQ(session->messageStore.at(earlier->id), earlier);
+    EXPECT_EQ(earlier->status, MessageStatus::finished);
+    EXPECT_EQ(answerText(*earlier), "cut short");
+
+    // The rest of the earlier stream goes to its own copy, not to the answer on screen.
+    answers->release();
+    ASSERT_TRUE(runUntil([&] { return held->running.isFinished(); }));
+    EXPECT_EQ(earlier->status, MessageStatus::finished);
+    EXPECT_EQ(answerText(*earlier), "cut short");
+    EXPECT_EQ(answerText(*lastAnswer(*session)), AnswerService::expectedAnswer("next"));
+}
+
 // The service's new update time of a conversation moves it in the sidebar when it is not older than
 // the one the app holds; an older one changes nothing. The service's own closing update time is
 // older than the one set here, so only the planned one can count.
