@@ -472,6 +472,27 @@ TEST_F(StreamEngineTest, AContinuedAnswerShowsLoadingByItsLastFragments) {
     }
 }
 
+// Each prompt goes one below every id the conversation holds, confirmed or not, and hangs from the last
+// answer the service has confirmed: a prompt sent while the one before it still waits for its answer
+// skips that prompt's local placeholder.
+TEST_F(StreamEngineTest, PromptsTakeLocalIdsBelowEverythingAndHangFromTheLastConfirmedAnswer) {
+    const auto session = sendNew("first");
+    ASSERT_TRUE(session);
+    const auto confirmed = lastAnswer(*session);
+    ASSERT_GE(confirmed->id, 0);
+    const auto one = prepareSend(session, "one");
+    const auto two = prepareSend(session, "two");
+    ASSERT_TRUE(one && two);
+    const std::vector<AppModels::MessageId> ids{one->user->id, one->agent->id, two->user->id, two->agent->id};
+    EXPECT_EQ(ids, (std::vector<AppModels::MessageId>{-2, -3, -4, -5}));
+    EXPECT_EQ(two->user->parentId, confirmed->id);
+    awaitVoid(Sse::runCompletionStream(two));
+    const auto sent = server.requestsTo("/api/v0/chat/completion");
+    EXPECT_EQ(bodyOf(sent.back()).at("parent_message_id").as_int64(), confirmed->id);
+    EXPECT_FALSE(bodyOf(sent.back()).at("preempt").as_bool());
+    session->cancelStream(one->clientStreamId);
+}
+
 // A prompt sent under an answer that is still being written replaces it: the service sends its copy of
 // that answer, which the conversation takes, and the stream that was writing it lets go of it.
 TEST_F(StreamEngineTest, APromptUnderAnUnfinishedAnswerTakesTheServicesCopyOfIt) {
