@@ -75,6 +75,37 @@ TEST_F(StreamEngineTest, RegenerateMakesANewBranchOfThePrompt) {
     EXPECT_EQ(bodyOf(sent[0]).at("child_message_id").as_int64(), first->id);
 }
 
+// A regeneration the service refuses takes its placeholder away and shows again the answer it
+// displaced, not the prompt's latest branch.
+TEST_F(StreamEngineTest, ARefusedRegenerationShowsTheAnswerItDisplaced) {
+    const auto session = sendNew("q");
+    ASSERT_TRUE(session);
+    const auto first = lastAnswer(*session);
+    auto again = await(Sse::prepareRegenerateStream(session, first, account, {}, Sse::Transaction{}));
+    ASSERT_TRUE(again);
+    awaitVoid(Sse::runRegenerateStream(again->context));
+    ASSERT_NE(lastAnswer(*session)->id, first->id);  // the second branch is shown
+
+    const std::pair<const char*, AnswerService::Plan> rows[] = {{"an HTTP status", {.httpStatus = 500}},
+                                                                {"a business code", {.bizCode = 22}}};
+    for (const auto& [name, plan] : rows) {
+        SCOPED_TRACE(name);
+        const auto choosing = AppModels::SessionTransactionModifier::make(session);
+        choosing->reloadPath(session->selectBranch(first->id),
+                             AppModels::SessionPathRefreshType::normal(false, false, false));
+        session->commit(choosing);
+        ASSERT_EQ(lastAnswer(*session)->id, first->id);
+        answers->plan("/api/v0/chat/regenerate", plan);
+        auto prepared = await(Sse::prepareRegenerateStream(session, first, account, {}, Sse::Transaction{}));
+        ASSERT_TRUE(prepared);
+        const auto placeholder = prepared->context->agent;
+        ASSERT_EQ(lastAnswer(*session)->id, placeholder->id);
+        awaitVoid(Sse::runRegenerateStream(prepared->context));
+        EXPECT_FALSE(session->messageStore.contains(placeholder->id));
+        EXPECT_EQ(lastAnswer(*session)->id, first->id);
+    }
+}
+
 TEST_F(StreamEngineTest, AnEditWithAServiceTargetAndALocalEditOfAPromptTheServiceNeverTook) {
     const auto session = sendNew("draft");
     ASSERT_TRUE(session);
