@@ -219,6 +219,33 @@ TEST_F(ChatScreenActions, AFirstPromptGoesIntoAConversationOfTheOlderShape) {
     EXPECT_EQ(reportsOfCreate() - before, 1u);
 }
 
+// A prompt sent into the conversation and a regeneration from the answer's bar both take the
+// keyboard away as they go out, whoever had it.
+TEST_F(ChatScreenActions, APromptOrARegenerationClosesTheKeyboardAsItGoesOut) {
+    showScreen();
+    ASSERT_TRUE(sendAndWait("hello there"));
+    enum class Action { send, regenerate };
+    const std::pair<const char*, Action> rows[] = {{"a prompt", Action::send}, {"a regeneration", Action::regenerate}};
+    for (const auto& [name, action] : rows) {
+        SCOPED_TRACE(name);
+        const auto before = shown(MessageRole::assistant);
+        ASSERT_TRUE(tap(*composer().textInputView()));
+        ASSERT_TRUE(field().isFirstResponder());
+        if (action == Action::send) {
+            field().insertText("and one more");
+            layout();
+            ASSERT_TRUE(tap(sendButton()));
+        } else {
+            const auto row = answerRow(before);
+            ASSERT_TRUE(row);
+            ASSERT_TRUE(tap(row->operationBar().buttonsGroup().regenerateBtn()));
+        }
+        EXPECT_FALSE(field().isFirstResponder());
+        ASSERT_TRUE(runFrames([&] { return shown(MessageRole::assistant) != before && answerSettled(); }));
+        settle();
+    }
+}
+
 // The regenerate button of the answer's bar streams a second answer to the same prompt, which the
 // list shows with the branch chooser at 2/2; the chooser's back arrow shows the first one again.
 TEST_F(ChatScreenActions, RegenerateFromTheBarMakesASecondBranch) {

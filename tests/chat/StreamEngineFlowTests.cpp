@@ -76,6 +76,37 @@ TEST_F(StreamEngineTest, RegenerateMakesANewBranchOfThePrompt) {
     EXPECT_EQ(bodyOf(sent[0]).at("child_message_id").as_int64(), first->id);
 }
 
+// A regeneration the service refuses takes its placeholder away and shows again the answer it
+// displaced, not the prompt's latest branch.
+TEST_F(StreamEngineTest, ARefusedRegenerationShowsTheAnswerItDisplaced) {
+    const auto session = sendNew("q");
+    ASSERT_TRUE(session);
+    const auto first = lastAnswer(*session);
+    auto again = await(Sse::prepareRegenerateStream(session, first, account, {}, Sse::Transaction{}));
+    ASSERT_TRUE(again);
+    awaitVoid(Sse::runRegenerateStream(again->context));
+    ASSERT_NE(lastAnswer(*session)->id, first->id);  // the second branch is shown
+
+    const std::pair<const char*, AnswerService::Plan> rows[] = {{"an HTTP status", {.httpStatus = 500}},
+                                                                {"a business code", {.bizCode = 22}}};
+    for (const auto& [name, plan] : rows) {
+        SCOPED_TRACE(name);
+        const auto choosing = AppModels::SessionTransactionModifier::make(session);
+        choosing->reloadPath(session->selectBranch(first->id),
+                             AppModels::SessionPathRefreshType::normal(false, false, false));
+        session->commit(choosing);
+        ASSERT_EQ(lastAnswer(*session)->id, first->id);
+        answers->plan("/api/v0/chat/regenerate", plan);
+        auto prepared = await(Sse::prepareRegenerateStream(session, first, account, {}, Sse::Transaction{}));
+        ASSERT_TRUE(prepared);
+        const auto placeholder = prepared->context->agent;
+        ASSERT_EQ(lastAnswer(*session)->id, placeholder->id);
+        awaitVoid(Sse::runRegenerateStream(prepared->context));
+        EXPECT_FALSE(session->messageStore.contains(placeholder->id));
+        EXPECT_EQ(lastAnswer(*session)->id, first->id);
+    }
+}
+
 TEST_F(StreamEngineTest, AnEditWithAServiceTargetAndALocalEditOfAPromptTheServiceNeverTook) {
     const auto session = sendNew("draft");
     ASSERT_TRUE(session);
@@ -551,6 +582,95 @@ TEST_F(StreamEngineTest, AContinuedAnswerShowsLoadingByItsLastFragments) {
         EXPECT_EQ(answer->status, MessageStatus::wip);
         awaitVoid(Sse::runContinueStream(prepared->first, prepared->second));
         settle();
+    }
+}
+
+// Each prompt goes one below every id the conversation holds, confirmed or not, and hangs from the last
+// answer the service has confirmed: a prompt sent while the one before it still waits for its answer
+// skips that prompt's local placeholder.
+TEST_F(StreamEngineTest, PromptsTakeLocalIdsBelowEverythingAndHangFromTheLastConfirmedAnswer) {
+    const auto session = sendNew("first");
+    ASSERT_TRUE(session);
+    const auto confirmed = lastAnswer(*session);
+    ASSERT_GE(confirmed->id, 0);
+    const auto one = prepareSend(session, "one");
+    const auto two = prepareSend(session, "two");
+    ASSERT_TRUE(one && two);
+    const std::vector<AppModels::MessageId> ids{one->user->id, one->agent->id, two->user->id, two->agent->id};
+    EXPECT_EQ(ids, (std::vector<AppModels::MessageId>{-2, -3, -4, -5}));
+    EXPECT_EQ(two->user->parentId, confirmed->id);
+    awaitVoid(Sse::runCompletionStream(two));
+    const auto sent = server.requestsTo("/api/v0/chat/completion");
+    EXPECT_EQ(bodyOf(sent.back()).at("parent_message_id").as_int64(), confirmed->id);
+    EXPECT_FALSE(bodyOf(sent.back()).at("preempt").as_bool());
+    session->cancelStream(one->clientStreamId);
+}
+
+// A prompt sent under an answer that is still being written replaces it: the service sends its copy of
+// that answer, which the conversation takes, and the stream that was writing it lets go of it.
+TEST_F(StreamEngineTest, APromptUnderAnUnfinishedAnswerTakesTheServicesCopyOfIt) {
+    const auto session = sendNew("first");
+    ASSERT_TRUE(session);
+    const auto held = sendHeld(session, "held", {.stallBeforePiece = 2});
+    ASSERT_TRUE(held);
+    const auto earlier = held->context->agent;
+    const std::string copy = "{\"chat_message\":{\"message_id\":" + std::to_string(earlier->id) +
+                             ",\"parent_id\":" + std::to_string(earlier->parentId) +
+                             ",\"role\":\"ASSISTANT\",\"status\":\"FINISHED\",\"fragments\":[{\"id\":1,"
+                             "\"type\":\"RESPONSE\",\"content\":\"cut short\"}]}}";
+    answers->plan("/api/v0/chat/completion",
+                  {.eventsAfterReady = {"event: update_parent_message\ndata: " + copy + "\n\n"}});
+    const auto context = prepareSend(session, "next");
+    ASSERT_TRUE(context);
+    awaitVoid(Sse::runCompletionStream(context));
+    const auto sent = bodyOf(server.requestsTo("/api/v0/chat/completion").back());
+    EXPECT_EQ(sent.at("parent_message_id").as_int64(), earlier->id);
+    EXPECT_TRUE(sent.at("preempt").as_bool());
+    EXPECT_EQ(session->messageStore.at(earlier->id), earlier);
+    EXPECT_EQ(earlier->status, MessageStatus::finished);
+    EXPECT_EQ(answerText(*earlier), "cut short");
+
+    // The rest of the earlier stream goes to its own copy, not to the answer on screen.
+    answers->release();
+    ASSERT_TRUE(runUntil([&] { return held->running.isFinished(); }));
+    EXPECT_EQ(earlier->status, MessageStatus::finished);
+    EXPECT_EQ(answerText(*earlier), "cut short");
+    EXPECT_EQ(answerText(*lastAnswer(*session)), AnswerService::expectedAnswer("next"));
+}
+
+// The service's new update time of a conversation moves it in the sidebar when it is not older than
+// the one the app holds; an older one changes nothing. The service's own closing update time is
+// older than the one set here, so only the planned one can count.
+TEST_F(StreamEngineTest, AnUpdateTimeNotOlderThanTheConversationsRegroupsTheSidebar) {
+    struct Row {
+        const char* name;
+        double sent;
+        bool regroups;
+    };
+    constexpr double held = 4000000000;  // far beyond the service's own clock
+    const Row rows[] = {
+        {"the same time", held, true},
+        {"a later time", held + 100, true},
+        {"an earlier time", held - 100, false},
+    };
+    const auto session = sendNew("first");
+    ASSERT_TRUE(session);
+    auto& manager = *account->sessionManager;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        session->updatedAt = Foundation::Date(held);
+        manager.republish(SessionManager::SessionListSource::newList());
+        int regrouped = 0;
+        const auto watching = manager.sourcedSessionGroupList().sink([&](const auto& groups) {
+            const auto* stream = std::get_if<SessionManager::SessionListSource::Stream>(&groups.source.value);
+            if (stream && stream->sessionId == session->id) ++regrouped;
+        });
+        answers->plan("/api/v0/chat/completion",
+                      {.eventsAfterReady = {"event: update_session\ndata: {\"updated_at\":" +
+                                            std::to_string(static_cast<std::int64_t>(row.sent)) + "}\n\n"}});
+        awaitVoid(Sse::runCompletionStream(prepareSend(session, row.name)));
+        EXPECT_EQ(regrouped, row.regroups ? 1 : 0);
+        EXPECT_EQ(session->updatedAt.timeIntervalSince1970(), row.regroups ? row.sent : held);
     }
 }
 
