@@ -1,5 +1,9 @@
 #include "platform/host/WindowHost.hpp"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -51,6 +55,9 @@ struct WindowHost::Impl {
     // Where the desktop's events come from, and the loop's watch on it.
     detail::SdlWindow::EventSource source;
     std::unique_ptr<Concurrency::MainLoopReadable> desktop;
+    // A request to end the app from outside (the session ending, a kill) ends the loop as a close does.
+    std::unique_ptr<Concurrency::MainLoopReadable> quitRequests;
+    std::vector<std::pair<int, struct sigaction>> previousHandlers;
     bool shown = true;
     // Events taken from the desktop and not delivered yet, each with the frame on the screen when it
     // was taken: the one the person was looking at when they acted.
@@ -97,6 +104,14 @@ bool viewAnimates(const UIKit::UIView& view) {
 
 double frameInterval() { return 1.0 / std::max(1, UIKit::UIScreen::main().maximumFramesPerSecond()); }
 
+// Written by the signal handler, read on the main loop: the only safe way out of a handler.
+int quitPipe[2] = {-1, -1};
+
+void onQuitSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(quitPipe[1], &byte, 1);
+}
+
 std::chrono::nanoseconds nanoseconds(double seconds) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
 }
@@ -122,6 +137,23 @@ std::expected<std::unique_ptr<WindowHost>, std::string> WindowHost::open(const O
         impl->desktop = std::make_unique<Concurrency::MainLoopReadable>(raw->source.descriptor,
                                                                         [raw] { raw->take(raw->frames); });
     }
+    if (quitPipe[0] >= 0 || ::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        auto* raw = impl.get();
+        impl->quitRequests = std::make_unique<Concurrency::MainLoopReadable>(quitPipe[0], [raw] {
+            char bytes[16];
+            while (::read(quitPipe[0], bytes, sizeof bytes) > 0) {
+            }
+            raw->stopping = true;
+        });
+        struct sigaction action {};
+        action.sa_handler = onQuitSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            struct sigaction previous {};
+            if (::sigaction(signal, &action, &previous) == 0) impl->previousHandlers.emplace_back(signal, previous);
+        }
+    }
     // In the window, animations take their time.
     UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
     return std::unique_ptr<WindowHost>(new WindowHost(std::move(impl)));
@@ -130,6 +162,8 @@ std::expected<std::unique_ptr<WindowHost>, std::string> WindowHost::open(const O
 WindowHost::WindowHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 WindowHost::~WindowHost() {
+    for (const auto& [signal, previous] : impl_->previousHandlers) ::sigaction(signal, &previous, nullptr);
+    impl_->quitRequests.reset();
     impl_->desktop.reset();
     UIKit::UIPasteboard::general().setBackend(std::move(impl_->previousPasteboard));
     // Back to headless timing: whatever still waits completes now.

@@ -1,6 +1,7 @@
 #include "platform/uikit/GestureDispatcher.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/uikit/UIView.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -61,6 +62,7 @@ void GestureDispatcher::sendTouch(int id, UITouchPhase phase, CGPoint point, dou
     for (auto& [_, t] : touches_) event.allTouches.insert(t.get());
     const std::set<UITouch*> set{touch};
 
+    deliveringMove_ = phase == UITouchPhase::moved || phase == UITouchPhase::stationary;
     for (auto& w : touch->gestureRecognizers) {
         auto g = w.lock();
         if (!g || !g->isEnabled() || isFinished(g->state())) continue;
@@ -72,6 +74,11 @@ void GestureDispatcher::sendTouch(int id, UITouchPhase phase, CGPoint point, dou
             case UITouchPhase::ended: g->touchesEnded(set, event); break;
             case UITouchPhase::cancelled: g->touchesCancelled(set, event); break;
         }
+    }
+    deliveringMove_ = false;
+    for (auto& [w, state] : std::exchange(deferred_, {})) {
+        // One that a peer's recognition failed meanwhile asks for nothing more.
+        if (auto g = w.lock(); g && !isFinished(g->state())) requestState(*g, state);
     }
 
     if (auto view = touch->view.lock(); view && !viewCancelled_[touch]) {
@@ -106,6 +113,10 @@ void GestureDispatcher::advanceTime(double timestamp) {
 }
 
 void GestureDispatcher::requestState(UIGestureRecognizer& r, UIGestureRecognizerState state) {
+    if (deliveringMove_) {
+        deferred_.emplace_back(r.weak_from_this(), state);
+        return;
+    }
     const auto old = r.state_;
     if (old == state && state != UIGestureRecognizerState::changed) return;
     if (old == UIGestureRecognizerState::possible &&

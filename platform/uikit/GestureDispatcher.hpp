@@ -37,6 +37,10 @@ private:
     std::map<int, std::unique_ptr<UITouch>> touches_;
     std::map<UITouch*, bool> viewCancelled_;
     std::vector<std::weak_ptr<UIGestureRecognizer>> tracked_;
+    // While a move is handed to the recognisers, the states they ask for wait until every one of
+    // them has seen it, so a recogniser that decides sees its peers' motion up to date.
+    bool deliveringMove_ = false;
+    std::vector<std::pair<std::weak_ptr<UIGestureRecognizer>, UIGestureRecognizerState>> deferred_;
     double lastTime_ = 0;
 };
 

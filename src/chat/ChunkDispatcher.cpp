@@ -6,6 +6,7 @@
 #include "src/chat/SessionStream.hpp"
 #include "src/chat/ShowStreamToast.hpp"
 #include "src/network/Api.hpp"
+#include "src/network/ClientMonitorEvent.hpp"
 
 #include "platform/concurrency/MainActor.hpp"
 
@@ -68,9 +69,7 @@ MessagePOVRoot::MergeMessage mergeServerAnswer(std::shared_ptr<AppModels::Sessio
                const std::shared_ptr<AppModels::Message>&, const std::shared_ptr<AppModels::Message>& server) {
         if (server->id == -1) return;
         if (server->id == server->parentId) {
-            boost::json::object extra{{"sessionId", session->id}};
-            VTEvent::send("client_monitor", {{"event_name", std::string("fatal_parentId_same_with_msgId")},
-                                             {"extra_data", boost::json::serialize(extra)}});
+            sendClientMonitorEvent("fatal_parentId_same_with_msgId", {{"sessionId", session->id}});
             return;
         }
         // Taking an id another message holds would drop that message from the store.

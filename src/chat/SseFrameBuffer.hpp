@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+// The pieces of `data` between occurrences of `separator`; always at least one (the last may be empty).
+std::vector<Foundation::Data> split(const Foundation::Data& data, std::string_view separator);
+
 // The bytes of one streamed body that do not yet make a whole event block. Events end at two
 // line feeds in a row. It remembers how far its bytes were searched, so a long event costs time in
 // proportion to its length however many pieces it comes in; and, as browsers do, it drops one

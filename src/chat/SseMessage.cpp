@@ -90,21 +90,6 @@ std::string decodedTrimmed(std::string_view bytes) { return trimBlanks(decodeRep
 
 }  // namespace
 
-std::vector<Foundation::Data> split(const Foundation::Data& data, std::string_view separator) {
-    std::vector<Foundation::Data> pieces;
-    const std::string_view all = data.view();
-    std::size_t offset = 0;
-    for (;;) {
-        const auto found = separator.empty() ? std::string_view::npos : all.find(separator, offset);
-        if (found == std::string_view::npos) {
-            pieces.emplace_back(all.data() + offset, all.size() - offset);
-            return pieces;
-        }
-        pieces.emplace_back(all.data() + offset, found - offset);
-        offset = found + separator.size();
-    }
-}
-
 std::vector<SseMessage> SseMessage::parse(const std::optional<Foundation::Data>& appending, bool isEnd,
                                           SseFrameBuffer& buffer) {
     if (appending) buffer.append(appending->view());

@@ -8,9 +8,6 @@
 #include <string_view>
 #include <vector>
 
-// The pieces of `data` between occurrences of `separator`; always at least one (the last may be empty).
-std::vector<Foundation::Data> split(const Foundation::Data& data, std::string_view separator);
-
 // One server-sent event record of a completion stream.
 struct SseMessage {
     std::optional<std::string> id;

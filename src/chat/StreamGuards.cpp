@@ -16,16 +16,8 @@ bool ensureNotCreating(const AppModels::Session& session) {
     return false;
 }
 
-std::function<bool()>& networkPathSatisfied() {
-    static std::function<bool()> read = [] {
-        return NWPathListener::shared().monitor().currentPath().status == Net::NWPath::Status::satisfied;
-    };
-    return read;
-}
-
 bool isNetworkReachable(bool showToast) {
-    const auto& read = networkPathSatisfied();
-    if (read && read()) return true;
+    if (NWPathListener::shared().monitor().currentPath().status == Net::NWPath::Status::satisfied) return true;
     if (showToast) showInfoToast("commonNetworkErrorToast");
     return false;
 }

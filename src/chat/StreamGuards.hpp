@@ -2,7 +2,6 @@
 
 #include "src/models/AppModels/Session.hpp"
 
-#include <functional>
 #include <string>
 
 namespace Sse {
@@ -11,12 +10,9 @@ namespace Sse {
 // still being created.
 bool ensureNotCreating(const AppModels::Session& session);
 
-// The network guard: whether the network path is usable now; when it is not and `showToast` is set,
-// the toast "commonNetworkErrorToast".
+// The network guard: whether the shared path listener's path is usable now; when it is not and
+// `showToast` is set, the toast "commonNetworkErrorToast".
 bool isNetworkReachable(bool showToast);
-
-// Where the guard reads the path: the shared path listener, unless a test installs its own.
-std::function<bool()>& networkPathSatisfied();
 
 // An info toast with the localised text of a key; nothing while there is nowhere to show it.
 void showInfoToast(const std::string& key);

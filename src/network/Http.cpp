@@ -122,8 +122,9 @@ Concurrency::Task<Net::HTTPHeaders> Http::headersFor(ApiEndpoint endpoint, const
     auto headers = requestHeaders();
     for (const auto& [name, value] : options.extraHeaders) headers.update(name, value);
     const auto& hooks = HttpHooks::shared();
+    const auto listedPaths = [&hooks] { return hooks.currentPowHeaderPaths(); };
     if (hooks.guestPowResponse &&
-        PowGuestAnswer::needsAnswer(guestToken_.has_value(), endpoint, hooks.currentPowHeaderPaths())) {
+        PowGuestAnswer::needsAnswer(guestToken_.has_value(), endpoint, listedPaths)) {
         auto fetch = hooks.guestPowResponse(*this, endpoint);
         auto answer = co_await std::move(fetch);
         if (answer) headers.update(std::string(PowGuestAnswer::headerName), std::move(*answer));

@@ -77,11 +77,22 @@ NWPathListener::NWPathListener(Net::PathSourceRef source, ClientMonitorReport re
     : monitor_(std::make_unique<Net::NWPathMonitor>(std::move(source))), state_(std::make_shared<State>()) {
     state_->report = std::move(report);
     state_->isSatisfyPublisher = isSatisfyPublisher_;
+    startMonitor();
+}
+
+void NWPathListener::startMonitor() {
     std::weak_ptr<State> weak = state_;
     monitor_->setPathUpdateHandler([weak](const Net::NWPath& path) {
         if (auto state = weak.lock()) state->handlePathUpdate(path);
     });
     monitor_->start(state_->queue);
+}
+
+void NWPathListener::follow(Net::PathSourceRef source) {
+    Concurrency::MainActor::assertIsolated();
+    monitor_->cancel();
+    monitor_ = std::make_unique<Net::NWPathMonitor>(std::move(source));
+    startMonitor();
 }
 
 NWPathListener::~NWPathListener() { monitor_->cancel(); }

@@ -27,6 +27,9 @@ public:
     NWPathListener& operator=(const NWPathListener&) = delete;
 
     const Net::NWPathMonitor& monitor() const { return *monitor_; }
+    // Follows another source from now on (a scripted one, or the system's again); what is published
+    // carries on from the last path. Main actor.
+    void follow(Net::PathSourceRef source);
     const CurrentValuePublished<bool>& isSatisfyPublisher() const { return isSatisfyPublisher_; }
 
     // The extra data of "nw_monitor" for one path.
@@ -35,6 +38,8 @@ public:
     struct State;
 
 private:
+    void startMonitor();
+
     std::unique_ptr<Net::NWPathMonitor> monitor_;
     CurrentValuePublished<bool> isSatisfyPublisher_{false};
     std::shared_ptr<State> state_;

@@ -8,10 +8,12 @@
 
 namespace PowGuestAnswer {
 
-bool needsAnswer(bool hasGuestToken, ApiEndpoint endpoint, const std::vector<std::string>& powHeaderPaths) {
+bool needsAnswer(bool hasGuestToken, ApiEndpoint endpoint,
+                 const std::function<std::vector<std::string>()>& powHeaderPaths) {
     if (!hasGuestToken || endpoint == ApiEndpoint::guestChallenge) return false;
     const std::string_view path = rawValue(endpoint);
-    return std::find(powHeaderPaths.begin(), powHeaderPaths.end(), path) != powHeaderPaths.end();
+    const auto paths = powHeaderPaths();
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
 }
 
 Concurrency::Task<std::string> answer(ServerModels::Response::Challenge challenge) {

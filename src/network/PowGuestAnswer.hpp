@@ -28,7 +28,9 @@ struct Failure {
 };
 
 // A guest client asks for every path that "pow_header_paths" lists, except the challenge path itself.
-bool needsAnswer(bool hasGuestToken, ApiEndpoint endpoint, const std::vector<std::string>& powHeaderPaths);
+// The list is read only for such a request: its reader keeps the first value it reads.
+bool needsAnswer(bool hasGuestToken, ApiEndpoint endpoint,
+                 const std::function<std::vector<std::string>()>& powHeaderPaths);
 
 // Solves the challenge on the background pool and encodes {"salt", "answer"}: the header value.
 // The task goes on where it was awaited.

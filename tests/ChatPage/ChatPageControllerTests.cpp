@@ -1,3 +1,4 @@
+#include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Settings.hpp"
 #include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UITextView.hpp"
@@ -7,10 +8,17 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentStickyable.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopView.hpp"
+#include "src/Views/UIKit/Loading.hpp"
+#include "src/Views/UIKit/VTLoadingToastWindow.hpp"
 #include "src/app/Account/LaunchTaskPool.hpp"
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/foundation/ResponderHelpers.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
+#include "tools/local-service/ServiceRoutes.hpp"
+#include "tools/local-service/WireForms.hpp"
+
+#include <algorithm>
+#include <atomic>
 
 namespace ChatPageControllerTests {
 
@@ -244,6 +252,113 @@ TEST_F(ChatPage, ANewChatLinkWithVoiceEndsOnlyTheComposersEditing) {
     layout();
     EXPECT_TRUE(other->isFirstResponder()) << "another text view keeps editing";
     other->removeFromSuperview();
+}
+
+// A new-chat link that arrives while the app is not active (this process was never launched into
+// the foreground) closes an open sidebar at once, without its slide.
+TEST_F(ChatPage, ANewChatLinkWhileNotActiveClosesTheSidebarAtOnce) {
+    ASSERT_NE(UIKit::UIApplication::shared().applicationState(), UIKit::UIApplicationState::active);
+    showScreen();
+    screen->toggleSidebar();
+    settle(std::chrono::milliseconds(600));
+    ASSERT_TRUE(screen->isSiderOpen());
+    LaunchTaskPool::shared().handle("vtrl://chat/new");
+    EXPECT_FALSE(screen->isSiderOpen()) << "no slide waits for its frames";
+}
+
+// Share links from outside: each takes the keyboard from the composer while its conversation loads
+// behind the blocking overlay; of two in a row only the second is shown, even when the first answers
+// last; a share the service refuses shows its toast and leaves the new conversation. The overlay goes
+// every time.
+TEST_F(ChatPage, ShareLinksShowOnlyTheLastAndEndTheComposersEditing) {
+    const auto loading = makeLoadingToastWindow(scene);
+    Loading::shared().window = loading;
+    const auto overlayBlocks = [&] { return loading->hitTest({100, 100}, nullptr) != nullptr; };
+    const auto firstReleased = std::make_shared<std::atomic<bool>>(false);
+    server.route("GET", "/api/v0/share/content", [firstReleased](const LocalService::Request& request) {
+        const auto id = LocalService::queryValue(request.query, "share_id").value_or("");
+        if (id == "gone") return LocalService::envelopeResponse(LocalService::envelope(0, 2, "null"));
+        auto response = LocalService::envelopeResponse(
+            LocalService::envelope(0, 0, R"({"title":")" + id + R"(","messages":[]})"));
+        if (id == "first") response.holdUntil = [firstReleased] { return firstReleased->load(); };
+        return response;
+    });
+    showScreen();
+    // This account types: a shown share focuses the composer, a refused one does not.
+    context->inputConfig.mutate([](AccountContext::InputConfig& config) { config.voiceEnable = false; });
+    const auto asked = [&](const std::string& id) {
+        const auto requests = server.requestsTo("/api/v0/share/content");
+        return std::ranges::any_of(
+            requests, [&](const auto& r) { return LocalService::queryValue(r.query, "share_id") == id; });
+    };
+
+    ASSERT_TRUE(field().becomeFirstResponder());
+    LaunchTaskPool::shared().handle("vtrl://chat/share?share_id=first");
+    EXPECT_FALSE(field().isFirstResponder()) << "the link ends the composer's editing at once";
+    EXPECT_TRUE(overlayBlocks());
+    ASSERT_TRUE(runFrames([&] { return asked("first"); }));
+    LaunchTaskPool::shared().handle("vtrl://chat/share?share_id=second");
+    ASSERT_TRUE(runFrames([&] { return current()->id == "share-second"; }));
+    firstReleased->store(true);
+    settle(std::chrono::milliseconds(600));
+    EXPECT_EQ(current()->id, "share-second") << "the first share answered last and was dropped";
+    EXPECT_FALSE(overlayBlocks());
+    EXPECT_TRUE(field().isFirstResponder());
+
+    clearToast();
+    LaunchTaskPool::shared().handle("vtrl://chat/share?share_id=gone");
+    ASSERT_TRUE(runFrames([&] { return !shownToastText().empty(); }));
+    settle();
+    EXPECT_EQ(shownToastText(), Foundation::localizedString("shareLinkExpiredToast"));
+    EXPECT_EQ(current(), context->sessionManager->sessionChanger().newSession);
+    EXPECT_FALSE(overlayBlocks());
+    EXPECT_FALSE(field().isFirstResponder());
+    Loading::shared().window.reset();
+}
+
+// The first prompt of a new chat goes into a conversation the service created, at once or ahead of
+// time when the served settings ask for a pool at sign-in; either way its creation is reported with
+// the conversation, the send attempt and whether the pool served it.
+TEST_F(ChatPage, AFirstPromptsConversationIsReportedWithWhetherThePoolServedIt) {
+    showScreen();
+    for (const bool pooled : {false, true}) {
+        SCOPED_TRACE(pooled ? "pooled" : "created on the spot");
+        server.route("GET", "/api/v0/client/settings", [pooled](const LocalService::Request&) {
+            return LocalService::envelopeResponse(LocalService::envelope(
+                0, 0, std::string(R"({"version":1,"settings":{"session_prefetch":{"id":1,"value":)") +
+                          (pooled ? "true" : "false") + "}}}"));
+        });
+        auto& store = RemoteSettingsManager::shared();
+        store.fetch();
+        ASSERT_TRUE(runFrames([&] { return !store.isFetching(); }));
+        AppSettings::sessionPrefetch().resetForTesting();  // as the next launch reads it
+        AppModels::User user;
+        user.id = "u-chat-screen";
+        user.token = issuedToken();
+        context = AccountManager::shared().login(user);
+        ASSERT_TRUE(runFrames([&] { return signInSettled(*context); }));
+        ASSERT_EQ(context->sessionFetcher != nullptr, pooled);
+        if (pooled) {
+            ASSERT_TRUE(runFrames([&] { return context->sessionFetcher->fetchers.front()->ready() != nullptr; }));
+        }
+        const auto createsBefore = server.requestsTo("/api/v0/chat_session/create").size();
+        ASSERT_TRUE(sendAndWait("hello there"));
+        const auto creates = server.requestsTo("/api/v0/chat_session/create").size() - createsBefore;
+        // A pooled conversation handed out is replaced ahead of time; none is made while sending.
+        if (!pooled) {
+            EXPECT_EQ(creates, 1u);
+        }
+        const auto reports = eventsNamed("chat_session_created");
+        ASSERT_FALSE(reports.empty());
+        const auto& report = reports.back();
+        EXPECT_EQ(textOf(report, "chat_session_id"), current()->id);
+        EXPECT_EQ(integerOf(report, "is_cache_hit"), pooled ? 1 : 0);
+        const auto transaction = textOf(report, "sse_transaction_uuid");
+        EXPECT_EQ(transaction.size(), 36u) << transaction;
+        EXPECT_TRUE(std::ranges::none_of(transaction, [](char c) { return std::islower(c); })) << transaction;
+        EXPECT_GE(integerOf(report, "time_elapsed"), 0);
+        RecordedTelemetry::clear();
+    }
 }
 
 }  // namespace ChatPageControllerTests

@@ -150,6 +150,8 @@ TEST_F(ChatScreenActions, StopEndsTheAnswerAndLeavesTheComposerAsItWas) {
     }));
     ASSERT_TRUE(std::holds_alternative<InputViewModel::CanStop>(input().sendButtonState.wrappedValue()));
     ASSERT_EQ(input().inputMode.wrappedValue(), AccountContext::InputMode::text);
+    const auto clicksBefore = eventsNamed("stop_button_click").size();
+    const auto stopsBefore = eventsNamed("stop_stream_success").size();
     // Held as long as a click lasts when the window's frames are slow.
     ASSERT_TRUE(tap(sendButton(), 0.3));
     // Well inside what the rest of the answer would take: the stream ends at the stop.
@@ -158,9 +160,90 @@ TEST_F(ChatScreenActions, StopEndsTheAnswerAndLeavesTheComposerAsItWas) {
     const auto answer = shown(MessageRole::assistant);
     EXPECT_EQ(answer->status, MessageStatus::incomplete);
     EXPECT_EQ(answerText(*answer).find("Piece " + std::to_string(slowPieces - 1) + "."), std::string::npos);
+    // The conversations' side took the stop: this conversation, this answer, softly, and never the
+    // stream's own id.
+    const auto stops = conversations->stopRequests();
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].chatSessionId, current()->id);
+    EXPECT_EQ(stops[0].messageId, answer->id);
+    EXPECT_EQ(stops[0].mode, "soft");
+    EXPECT_FALSE(stops[0].carriedClientStreamId);
     EXPECT_FALSE(model().sessionBinding.hasStoppableStream.wrappedValue());
     EXPECT_EQ(input().inputMode.wrappedValue(), AccountContext::InputMode::text);
     EXPECT_FALSE(std::holds_alternative<InputViewModel::CanStop>(input().sendButtonState.wrappedValue()));
+
+    // The tap is reported, the service is asked once in the soft mode, and the stop that cut the
+    // answer is reported when its stream leaves the conversation.
+    const auto clicks = eventsNamed("stop_button_click");
+    ASSERT_EQ(clicks.size(), clicksBefore + 1);
+    EXPECT_EQ(integerOf(clicks.back(), "chat_message_id"), answer->id);
+    EXPECT_EQ(integerOf(clicks.back(), "is_pending_stop"), 0);
+    const auto asked = server.requestsTo(std::string(LocalService::CompletionService::stopPath));
+    ASSERT_EQ(asked.size(), 1u);
+    const auto body = boost::json::parse(asked[0].body).as_object();
+    EXPECT_EQ(body.at("message_id").as_int64(), answer->id);
+    EXPECT_EQ(body.at("mode").as_string(), "soft");
+    EXPECT_FALSE(body.contains("client_stream_id"));
+    const auto stopped = eventsNamed("stop_stream_success");
+    ASSERT_EQ(stopped.size(), stopsBefore + 1);
+    EXPECT_EQ(textOf(stopped.back(), "stop_stream_reason"), "stop_button");
+    EXPECT_EQ(integerOf(stopped.back(), "chat_message_id"), answer->id);
+    EXPECT_EQ(textOf(stopped.back(), "conversation_mode"), "DEFAULT");
+    EXPECT_GE(integerOf(stopped.back(), "time_elapsed"), 0);
+}
+
+// A service that answers a new conversation in its older, bare shape: the first prompt still goes
+// into that conversation, once the create answer's first reading has been reported as bad data.
+TEST_F(ChatScreenActions, AFirstPromptGoesIntoAConversationOfTheOlderShape) {
+    auto options = conversationOptions();
+    options.bareSessionOnCreate = true;
+    conversations.emplace(server, options);
+    conversations->serveStops(server, completions->answerStopper());
+    const auto reportsOfCreate = [] {
+        std::size_t count = 0;
+        for (const auto& entry : RecordedTelemetry::analyticsEvents()) {
+            if (entry.name != "http_bad_response_data") continue;
+            const auto it = entry.properties.find("http_request_path");
+            const auto* path = it == entry.properties.end() ? nullptr : std::get_if<std::string>(&it->second);
+            count += path && *path == "/api/v0/chat_session/create" ? 1 : 0;
+        }
+        return count;
+    };
+    const auto before = reportsOfCreate();
+    showScreen();
+    ASSERT_TRUE(sendAndWait("hello there"));
+    const auto made = conversations->sessions();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(current()->id, made[0].id);
+    EXPECT_EQ(conversations->messages(made[0].id).size(), 2u);
+    EXPECT_EQ(reportsOfCreate() - before, 1u);
+}
+
+// A prompt sent into the conversation and a regeneration from the answer's bar both take the
+// keyboard away as they go out, whoever had it.
+TEST_F(ChatScreenActions, APromptOrARegenerationClosesTheKeyboardAsItGoesOut) {
+    showScreen();
+    ASSERT_TRUE(sendAndWait("hello there"));
+    enum class Action { send, regenerate };
+    const std::pair<const char*, Action> rows[] = {{"a prompt", Action::send}, {"a regeneration", Action::regenerate}};
+    for (const auto& [name, action] : rows) {
+        SCOPED_TRACE(name);
+        const auto before = shown(MessageRole::assistant);
+        ASSERT_TRUE(tap(*composer().textInputView()));
+        ASSERT_TRUE(field().isFirstResponder());
+        if (action == Action::send) {
+            field().insertText("and one more");
+            layout();
+            ASSERT_TRUE(tap(sendButton()));
+        } else {
+            const auto row = answerRow(before);
+            ASSERT_TRUE(row);
+            ASSERT_TRUE(tap(row->operationBar().buttonsGroup().regenerateBtn()));
+        }
+        EXPECT_FALSE(field().isFirstResponder());
+        ASSERT_TRUE(runFrames([&] { return shown(MessageRole::assistant) != before && answerSettled(); }));
+        settle();
+    }
 }
 
 // The regenerate button of the answer's bar streams a second answer to the same prompt, which the

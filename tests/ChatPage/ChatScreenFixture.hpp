@@ -66,14 +66,14 @@ class ChatScreenFixture : public AccountFixture {
         Sse::StreamClock::shared() = SteppedStreamClock::install(clock);
         pow.emplace(server, LocalService::PowService::Options{
                                 .difficulty = 1000, .answer = 7, .accountOfToken = accountOfToken()});
-        savedNetwork = Sse::networkPathSatisfied();
-        Sse::networkPathSatisfied() = [] { return true; };
+        network.emplace();
         conversations.emplace(server, conversationOptions());
         completions.emplace(server,
                             LocalService::CompletionService::Options{.accountOfToken = accountOfToken()});
         completions->setRecorder([this](const LocalService::CompletionService::Exchange& exchange) {
             conversations->recordExchange(exchange);
         });
+        conversations->serveStops(server, completions->answerStopper());
         AppModels::User user;
         user.id = "u-chat-screen";
         user.token = issuedToken();
@@ -100,7 +100,7 @@ class ChatScreenFixture : public AccountFixture {
         scene.reset();
         Concurrency::MainActor::drain();
         Sse::StreamClock::shared() = savedClock;
-        Sse::networkPathSatisfied() = savedNetwork;
+        network.reset();
         UIKit::CADisplayLink::reset();
         UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
         UIKit::UIScreen::main().reset();
@@ -312,7 +312,7 @@ class ChatScreenFixture : public AccountFixture {
     }
 
     std::optional<LocalService::PowService> pow;
-    std::function<bool()> savedNetwork;
+    std::optional<ScriptedNetwork> network;
     std::optional<LocalService::ConversationService> conversations;
     std::optional<LocalService::CompletionService> completions;
     std::shared_ptr<SteppedStreamClock> clock = std::make_shared<SteppedStreamClock>();

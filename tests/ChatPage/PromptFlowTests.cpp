@@ -157,38 +157,41 @@ TEST_F(PromptFlowTests, LocalPromptsAreRewrittenAndResent) {
     EXPECT_EQ(answerText(*lastAnswer(*session)), AnswerService::expectedAnswer("edit refused"));
 }
 
-// An answer the service is still writing when its conversation opens without network is resumed
-// when the app comes back to the foreground, the network returns or the button is tapped, and
-// reported with the trigger.
+// An answer the service is still writing and the app does not follow (its conversation opened without
+// network, or its first resume was refused) is resumed when the network returns, the app comes back to
+// the foreground or the button is tapped, and reported with the trigger.
 TEST_F(PromptFlowTests, AnUnfinishedAnswerResumesOnForegroundAndNetworkReturn) {
     struct Row {
         const char* trigger;
+        bool offlineAtOpen;  // else the resume at open is refused
         std::function<void(const std::shared_ptr<AppModels::Message>&)> fire;
     };
     const Row rows[] = {
-        {"foreground", [](const auto&) { UIKit::UIApplication::shared().enterForeground(); }},
-        {"network_satisfy",
-         [](const auto&) {
-             NWPathListener::shared().isSatisfyPublisher().setWrappedValue(false);
-             NWPathListener::shared().isSatisfyPublisher().setWrappedValue(true);
-         }},
-        {"button", [this](const auto& answer) { model->resumeMessage(answer); }},
+        {"foreground", false, [](const auto&) { UIKit::UIApplication::shared().enterForeground(); }},
+        {"network_satisfy", true, [this](const auto&) { network->set(true); }},
+        {"button", false, [this](const auto& answer) { model->resumeMessage(answer); }},
     };
     for (const auto& row : rows) {
         const auto id = answers->seedConversationWithUnfinishedAnswer("left", 2);
-        networkUp = false;
+        if (row.offlineAtOpen) {
+            network->set(false);
+        } else {
+            answers->plan("/api/v0/chat/resume_stream", {.httpStatus = 503});
+        }
         ServerModels::Session listed;
         listed.id = id;
         show(AppModels::Session::fromServer(listed));
         const auto session = current();
+        const std::size_t refusedResumes = row.offlineAtOpen ? 0u : 1u;
         ASSERT_TRUE(runUntil([&] {
             return session->historyState.wrappedValue() == AppModels::Session::HistoryState::idle &&
-                   !session->unattachedWipAnswers().empty();
+                   !session->unattachedWipAnswers().empty() && session->streams->_stream.wrappedValue().empty() &&
+                   requestsTo("/api/v0/chat/resume_stream") >= refusedResumes;
         })) << row.trigger;
+        Concurrency::MainActor::drain();
         const auto answer = session->unattachedWipAnswers().front();
-        EXPECT_EQ(requestsTo("/api/v0/chat/resume_stream"), 0u) << "no network: nothing resumes";
+        EXPECT_EQ(requestsTo("/api/v0/chat/resume_stream"), refusedResumes) << "no network: nothing resumes";
 
-        networkUp = true;
         const auto resumes = eventsNamed("message_resume").size();
         row.fire(answer);
         ASSERT_TRUE(runUntil([&] { return answer->status == MessageStatus::finished; })) << row.trigger;

@@ -9,6 +9,7 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/VoiceGesture.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
 #include "src/Views/UIKit/SideViewController/SlideGestureRecognizer.hpp"
+#include "src/app/Account/LaunchTaskPool.hpp"
 #include "src/foundation/TouchIntention.hpp"
 #include "src/network/Api.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
@@ -260,7 +261,8 @@ TEST_F(SessionScreen, AFailedForkOfASharedConversationStaysQuiet) {
     showScreen();
     const auto created = run([a = context->api, source, m1, m2] { return a->shareCreate(source, {m1, m2}); });
     ASSERT_TRUE(created);
-    context->openSharedConversation(created->decodeBizData()->share_id);
+    // The link as the scene hands it over.
+    LaunchTaskPool::shared().handle("vtrl://chat/share?share_id=" + created->decodeBizData()->share_id);
     ASSERT_TRUE(runFrames([&] { return current() && current()->type == AppModels::SessionType::sharePreview; }));
     const auto preview = current();
     server.route("POST", "/api/v0/share/fork",

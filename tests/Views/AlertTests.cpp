@@ -1,10 +1,22 @@
 #include "KitTestSupport.hpp"
+
+#include <filesystem>
+
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/concurrency/Continuation.hpp"
 #include "platform/concurrency/Sleep.hpp"
+#include "platform/foundation/Settings.hpp"
+#include "platform/uikit/UIDevice.hpp"
+#include "platform/render/Snapshot.hpp"
+#include "platform/uikit/UIActivityIndicatorView.hpp"
+#include "platform/uikit/UIVisualEffectView.hpp"
+#include "src/Views/UIKit/ThemeAdapter.hpp"
 #include "src/Views/UIKit/AlertManager.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/VTButtonTitleConfig.hpp"
 #include "src/Views/UIKit/VTModalViewController.hpp"
+#include "tests/support/HostEvents.hpp"
+#include "tests/support/TestPaths.hpp"
 
 namespace AlertTests {
 using namespace UIKit;
@@ -22,6 +34,7 @@ protected:
         MainActor::drain();
         UIAnimationClock::finishAll();
         AlertManager::shared().reset();
+        Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::nullopt);
         KitTest::TearDown();
     }
     static AlertManager::AlertConfig config(std::string title, std::optional<std::string> ok = "OK",
@@ -33,11 +46,39 @@ protected:
         c.tintColor = Palette::textLink();
         return c;
     }
+    // Releases the handle and lets its alert finish going.
+    static void takeDown(std::unique_ptr<AlertManager::Dismissable>& handle) {
+        handle.reset();
+        MainActor::drain();
+        UIAnimationClock::finishAll();
+    }
     static const std::vector<AlertManager::AlertViewControllerContainer>& stack() {
         return AlertManager::shared().alertViewControllerStack();
     }
-    static void tapButton(const std::shared_ptr<VTButton>& button) { button->sendActions(UIControlEvents::touchUpInside); }
+    // A click as the window host delivers it: to the topmost window that takes the touch, then
+    // down its view tree by hit testing.
+    void click(const UIView& view) {
+        for (const auto& e : VtTest::hostClick(view, *window)) input.handle(e, scene->windowsByLevel(), now += 0.1);
+    }
+    void tapButton(const std::shared_ptr<VTButton>& button) { click(*button); }
+
+    Render::detail::HostInput input{1};
+    double now = 100;
 };
+
+// The label of the button's title config: the one that carries the button's accessibility label.
+const UILabel* titleLabelOf(const VTButton& button) {
+    const std::function<const UILabel*(const UIView&)> find = [&](const UIView& view) -> const UILabel* {
+        for (const auto& sub : view.subviews()) {
+            if (const auto* label = dynamic_cast<const UILabel*>(sub.get());
+                label && label->attributedText().string() == button.accessibilityLabel)
+                return label;
+            if (const auto* inner = find(*sub)) return inner;
+        }
+        return nullptr;
+    };
+    return find(button);
+}
 
 bool shown(const VTModalViewController& vc) { return vc.maskView()->alpha() == 1 && vc.cardView().alpha() == 1; }
 
@@ -112,28 +153,58 @@ TEST_F(Alerts, ReleasingACoveredAlertWhileItFadesTakesItDown) {
     EXPECT_EQ(stack()[0].vc->modalView()->titleLb()->rawText(), "B");
 }
 
-TEST_F(Alerts, ConfirmRunsOnceWhileItsTaskRuns) {
-    int runs = 0;
-    bool release = false;
-    auto c = config("Delete?");
-    c.dismissAfterOk = false;
-    c.onOk = [&]() -> Concurrency::Task<void> {
-        ++runs;
-        while (!release) co_await Concurrency::yield();
-    };
-    auto handle = AlertManager::shared().show(c);
-    const auto vc = stack()[0].vc;
-    tapButton(vc->modalView()->okButton());
-    tapButton(vc->modalView()->okButton());
-    MainActor::runUntil([&] { return runs > 0; }, std::chrono::milliseconds(500));
-    EXPECT_EQ(runs, 1);
-    EXPECT_TRUE(vc->isOkBlockExecuting().wrappedValue());
-    EXPECT_FALSE(vc->modalView()->cancelButton()->isUserInteractionEnabled());
-    release = true;
-    MainActor::runUntil([&] { return !vc->isOkBlockExecuting().wrappedValue(); }, std::chrono::milliseconds(500));
-    EXPECT_FALSE(vc->isOkBlockExecuting().wrappedValue());
-    EXPECT_TRUE(vc->modalView()->cancelButton()->isUserInteractionEnabled());
-    EXPECT_EQ(stack().size(), 1u);  // stays without dismissAfterOk
+TEST_F(Alerts, AConfirmThatTakesTwoSecondsRunsOnceWithItsButtonLoading) {
+    MainActor::setManualTime(true);
+    for (const bool dismissAfterOk : {true, false}) {
+        int runs = 0, cancels = 0;
+        auto c = config("Delete?");
+        c.dismissAfterOk = dismissAfterOk;
+        c.onOk = [&]() -> Concurrency::Task<void> {
+            ++runs;
+            // Two seconds of the main actor's (manual) clock.
+            auto start = [](Concurrency::UnsafeContinuation<void> done) {
+                (void)MainActor::postAfter(std::chrono::seconds(2), [done] { done.resume(); });
+            };
+            co_await Concurrency::withUnsafeContinuation<void>(std::move(start));
+        };
+        c.onCancel = [&] { ++cancels; };
+        auto handle = AlertManager::shared().show(c);
+        advance(0.3);
+        const auto vc = stack()[0].vc;
+        const auto& card = *vc->modalView();
+        const auto spinning = [&] {
+            for (const auto& sub : card.okButton()->subviews())
+                if (const auto* s = dynamic_cast<const UIActivityIndicatorView*>(sub.get()); s && s->isAnimating()) return true;
+            return false;
+        };
+        tapButton(card.okButton());
+        MainActor::drain();
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(spinning()) << dismissAfterOk;
+        MainActor::advanceTime(std::chrono::seconds(1));
+        tapButton(card.okButton());
+        tapButton(card.cancelButton());
+        MainActor::drain();
+        EXPECT_EQ(runs, 1) << "a second confirm while the first runs";
+        EXPECT_EQ(cancels, 0) << "cancel is disabled meanwhile";
+        EXPECT_FALSE(vc->isDestroying());
+        MainActor::advanceTime(std::chrono::seconds(1));
+        MainActor::drain();
+        EXPECT_FALSE(vc->isOkBlockExecuting().wrappedValue());
+        EXPECT_FALSE(spinning());
+        EXPECT_EQ(vc->isDestroying(), dismissAfterOk);
+        advance(0.25);
+        EXPECT_EQ(stack().size(), dismissAfterOk ? 0u : 1u);
+        if (!dismissAfterOk) {
+            tapButton(card.okButton());
+            MainActor::drain();
+            EXPECT_EQ(runs, 2) << "confirm can be tapped again";
+            MainActor::advanceTime(std::chrono::seconds(2));
+            MainActor::drain();
+        }
+        takeDown(handle);
+    }
+    MainActor::setManualTime(false);
 }
 
 TEST_F(Alerts, CancelActionRunsAtOnceDuringTheFade) {
@@ -168,9 +239,7 @@ TEST_F(Alerts, ButtonRowArrangements) {
         } else if (c.ok) {
             EXPECT_EQ(card.okButton()->frame().width(), 290);
         }
-        handle.reset();
-        MainActor::drain();
-        UIAnimationClock::finishAll();
+        takeDown(handle);
     }
 }
 
@@ -185,7 +254,178 @@ TEST_F(Alerts, LongTitlesStackConfirmFirst) {
     EXPECT_GE(card.cancelButton()->frame().height(), 48);
 }
 
-TEST_F(Alerts, BodyStylesAndCardWidth) {
+TEST_F(Alerts, TapsOutsideTheCardAndOnAnAlertBeingTakenDownReachNothing) {
+    int behind = 0;
+    auto probe = UIButton::make();
+    probe->addAction([&](UIControl&) { ++behind; }, UIControlEvents::touchUpInside);
+    window->addSubview(probe);
+    probe->setFrame({20, 80, 120, 44});
+    click(*probe);
+    ASSERT_EQ(behind, 1);
+
+    bool cancelled = false;
+    auto c = config("Sign out?");
+    c.onCancel = [&] { cancelled = true; };
+    auto handle = AlertManager::shared().show(c);
+    const auto vc = stack()[0].vc;
+    click(*probe);  // lands on the mask: no dismissal, nothing behind
+    EXPECT_EQ(behind, 1);
+    EXPECT_FALSE(vc->isDestroying());
+
+    handle.reset();
+    MainActor::drain();
+    tapButton(vc->modalView()->cancelButton());
+    EXPECT_FALSE(cancelled);
+    advance(0.25);
+    EXPECT_TRUE(stack().empty());
+    click(*probe);
+    EXPECT_EQ(behind, 2);
+}
+
+TEST_F(Alerts, CardWidthFollowsTheScreen) {
+    struct Case {
+        CGSize screen;
+        CGFloat width;
+    };
+    for (const Case& c : {Case{{393, 852}, 290}, Case{{800, 1024}, 290}, Case{{1024, 768}, 380}, Case{{1366, 1024}, 380}}) {
+        UIScreen::main().size = c.screen;
+        auto handle = AlertManager::shared().show(config("Title"));
+        auto& entry = stack().back();
+        entry.window->layoutIfNeeded();
+        EXPECT_EQ(entry.vc->cardView().frame().width(), c.width) << c.screen.width;
+        EXPECT_EQ(entry.vc->cardView().center(), entry.vc->view()->center()) << c.screen.width;
+        takeDown(handle);
+    }
+}
+
+TEST_F(Alerts, OnSystemsWithGlassTheCardSitsOnAGlassContainer) {
+    struct Case {
+        const char* version;
+        bool glass;
+        CGFloat radius, backgroundAlpha;
+    };
+    for (const Case& c : {Case{"17.5", false, 16, 1}, Case{"26.0", true, 24, 0.3}}) {
+        Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::string(c.version));
+        auto handle = AlertManager::shared().show(config("Title"));
+        auto& entry = stack().back();
+        entry.window->layoutIfNeeded();
+        auto& vc = *entry.vc;
+        const auto& card = *vc.modalView();
+        EXPECT_EQ(static_cast<bool>(vc.modalEffectView()), c.glass) << c.version;
+        EXPECT_EQ(card.layer()->cornerRadius, c.radius) << c.version;
+        EXPECT_NEAR(card.backgroundColor()->cgColor(card.traitCollection()).alpha, c.backgroundAlpha, 1e-6) << c.version;
+        EXPECT_EQ(vc.cardView().frame().width(), 290) << c.version;
+        EXPECT_GT(card.frame().height(), 100) << c.version;
+        const CGRect cardInRoot = card.convertRectTo(card.bounds(), vc.view().get());
+        for (const auto& shadow : vc.shadows()) EXPECT_EQ(shadow->frame(), cardInRoot) << c.version;
+        if (c.glass) {
+            auto* effect = dynamic_cast<UIVisualEffectView*>(card.superviewPointer()->superviewPointer());
+            ASSERT_TRUE(effect) << "the card lies in the glass's content view";
+            EXPECT_EQ(effect->effect()->kind, UIVisualEffect::Kind::glass);
+            EXPECT_TRUE(effect->effect()->isInteractive);
+            EXPECT_EQ(effect->layer()->cornerRadius, 24);
+            EXPECT_EQ(effect->superviewPointer(), vc.modalEffectView().get());
+            EXPECT_EQ(vc.modalEffectView()->frame(), cardInRoot);
+        }
+        takeDown(handle);
+    }
+}
+
+TEST_F(Alerts, PicturesOfTheCardInLightAndDark) {
+    struct Case {
+        const char* version;
+        VTColorTheme theme;
+        std::optional<CGColor> card;  // opaque cards only
+    };
+    const Case cases[] = {{"17.5", VTColorTheme::light, CGColor{1, 1, 1, 1}},
+                          {"17.5", VTColorTheme::dark, CGColor{0x33 / 255.0, 0x33 / 255.0, 0x33 / 255.0, 1}},
+                          {"26.0", VTColorTheme::light, std::nullopt},
+                          {"26.0", VTColorTheme::dark, std::nullopt}};
+    const auto folder = VtTest::binaryDir() / "snapshots";
+    std::filesystem::create_directories(folder);
+    root->view()->setBackgroundColor(Palette::backgroundPrimary());
+    for (const Case& c : cases) {
+        Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::string(c.version));
+        VTColorThemeStore::current().setAppColorScheme(c.theme);
+        applyStoredColorTheme(*window);
+        auto with = config("Delete all chats?");
+        with.subtitle = AlertManager::AlertConfig::Subtitle::string("Chats cannot be restored once deleted.");
+        with.tintColor = Palette::destructive();
+        auto handle = AlertManager::shared().show(with);
+        auto& entry = stack().back();
+        entry.window->layoutIfNeeded();
+        advance(0.3);
+        const auto image = Render::Snapshot::ofScene(*scene, 2);
+        const std::string name = std::string("alert-") + c.version + (c.theme == VTColorTheme::dark ? "-dark" : "-light");
+        EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / (name + ".png")).string()));
+        const auto& card = *entry.vc->modalView();
+        const CGRect title = card.titleLb()->convertRectTo(card.titleLb()->bounds(), nullptr);
+        // Left of the title's first glyphs, on the card's own fill.
+        const CGColor fill = image->pixelColor(static_cast<int>((card.convertRectTo(card.bounds(), nullptr).minX() + 8) * 2),
+                                               static_cast<int>(title.minY() * 2));
+        if (c.card) {
+            EXPECT_NEAR(fill.red, c.card->red, 0.02) << name;
+            EXPECT_NEAR(fill.blue, c.card->blue, 0.02) << name;
+        }
+        // Outside the card the mask dims the page: black at 0.24 in light, 0.6 in dark.
+        const CGColor dimmed = image->pixelColor(20, 20);
+        const double page = c.theme == VTColorTheme::dark ? 0.06 : 1.0;
+        const double alpha = c.theme == VTColorTheme::dark ? 0.6 : 0.24;
+        EXPECT_NEAR(dimmed.red, page * (1 - alpha), 0.02) << name;
+        takeDown(handle);
+    }
+}
+
+TEST_F(Alerts, ButtonTitlesCentreTheirGlyphsInTheLineForEachSystem) {
+    struct Case {
+        const char* version;
+        double share;  // of the extra line height
+    };
+    for (const Case& c : {Case{"16.3", 0.25}, Case{"16.4", 0.5}, Case{"17.5", 0.5}}) {
+        Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::string(c.version));
+        auto handle = AlertManager::shared().show(config("Title"));
+        const auto& card = *stack().back().vc->modalView();
+        for (const auto& button : {card.okButton(), card.cancelButton()}) {
+            const auto& label = *titleLabelOf(*button);
+            const auto a = label.attributedText().attributesAt(0);
+            const CGFloat fontLine = label.font()->lineHeight();
+            EXPECT_NEAR(a.baselineOffset.value_or(0), (22.1 - fontLine) * c.share, 1e-9) << c.version;
+            EXPECT_EQ(a.paragraphStyle->minimumLineHeight, 22.1);
+            EXPECT_EQ(a.paragraphStyle->maximumLineHeight, 22.1);
+            EXPECT_EQ(label.font()->pointSize(), 17);
+        }
+        takeDown(handle);
+    }
+}
+
+TEST_F(Alerts, ATapOnALinkInTheBodyOpensItAndTheCardStaysUp) {
+    std::vector<std::string> opened;
+    auto c = config("Terms");
+    NSAttributes plain, link;
+    plain.font = UIFont::systemFont(14);
+    link = plain;
+    link.link = "https://example.com/terms";
+    NSAttributedString body("Read the ", plain);
+    body.append("terms", link);
+    c.subtitle = AlertManager::AlertConfig::Subtitle::attributedString(body);
+    c.onLinkClick = [&](const Foundation::URL& url) { opened.push_back(url.absoluteString()); };
+    auto handle = AlertManager::shared().show(c);
+    auto& entry = stack().back();
+    entry.window->layoutIfNeeded();
+    advance(0.3);
+    const auto& text = *entry.vc->modalView()->subTitleLb();
+    EXPECT_EQ(text.attributedText().attributesAt(11).link, std::optional<std::string>("https://example.com/terms"));
+    const CGRect glyph = text.layoutManager().boundingRectForCharacterRange({11, 1});
+    tap(*entry.window, text.convertPointTo({glyph.midX(), glyph.midY()}, nullptr), now += 1);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/terms"}));
+    const CGRect word = text.layoutManager().boundingRectForCharacterRange({1, 1});
+    tap(*entry.window, text.convertPointTo({word.midX(), word.midY()}, nullptr), now += 1);
+    EXPECT_EQ(opened.size(), 1u) << "plain text opens nothing";
+    EXPECT_EQ(stack().size(), 1u);
+    EXPECT_FALSE(entry.vc->isDestroying());
+}
+
+TEST_F(Alerts, BodyStyles) {
     auto c = config("T");
     using Subtitle = AlertManager::AlertConfig::Subtitle;
     Subtitle::String plain;
@@ -199,8 +439,6 @@ TEST_F(Alerts, BodyStylesAndCardWidth) {
     EXPECT_EQ(a.foregroundColor, Palette::textSecondary());
     c.subtitle = Subtitle{Subtitle::String{}};
     EXPECT_FALSE(c.body());
-    EXPECT_EQ(VTModalViewController::cardWidth(1023), 290);
-    EXPECT_EQ(VTModalViewController::cardWidth(1024), 380);
 }
 
 }  // namespace AlertTests

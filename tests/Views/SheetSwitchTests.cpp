@@ -1,5 +1,6 @@
 #include "KitTestSupport.hpp"
 #include "platform/uikit/UIPanGestureRecognizer.hpp"
+#include "platform/uikit/UIScrollView.hpp"
 #include "src/Views/UIKit/FlexiblePresentedTransitioningDelegate.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/VTSwitch.hpp"
@@ -13,18 +14,43 @@ struct SheetController : UIViewController, FlexiblePresentedLayout {
     FlexiblePresentedLayoutPosition position = FlexiblePresentedLayoutPosition::containerBottomCenter;
     int applied = 0;
     FlexiblePresentedLayoutResult layout(CGSize size, const UIEdgeInsets&, const UITraitCollection&) const override {
-        if (position == FlexiblePresentedLayoutPosition::containerCenter)
-            return {{size.width / 2 - 150, size.height / 2 - 150, 300, 300}, position, 0};
+        // A wide container gets the card whatever the sheet asked for.
+        if (position == FlexiblePresentedLayoutPosition::containerCenter || size.width >= 600)
+            return {{size.width / 2 - 150, size.height / 2 - 150, 300, 300}, FlexiblePresentedLayoutPosition::containerCenter, 0};
         return {{0, size.height - 400, size.width, 400}, position, 0};
     }
-    void apply(const FlexiblePresentedLayoutResult&) override { ++applied; }
+    void apply(const FlexiblePresentedLayoutResult& result) override {
+        ++applied;
+        lastApplied = result.position;
+    }
+    std::optional<FlexiblePresentedLayoutPosition> lastApplied;
+    int sizeChanges = 0;
+    void prepareForSizeChange() override { ++sizeChanges; }
+
+    // With a scroller: a tall content that fills the sheet and cooperates with its drag.
+    struct Scroll final : FlexiblePresentedDragScrollView {
+        std::shared_ptr<UIScrollView> view_ = UIScrollView::make();
+        UIPanGestureRecognizer* panGestureRecognizer() override { return &view_->panGestureRecognizer(); }
+        UIView* view() override { return view_.get(); }
+        CGFloat contentOffsetY() const override { return view_->contentOffset().y; }
+    };
+    std::optional<Scroll> scroll;
+    void viewDidLoad() override {
+        if (!scroll) return;
+        view()->addSubview(scroll->view_);
+        scroll->view_->setFrame({0, 0, 393, 400});
+        scroll->view_->setContentSize({393, 2000});
+    }
+    FlexiblePresentedDragScrollView* dragScrollView() override { return scroll ? &*scroll : nullptr; }
 };
 
 class Sheets : public KitTest {
 protected:
-    void present(bool bounces, FlexiblePresentedLayoutPosition position = FlexiblePresentedLayoutPosition::containerBottomCenter) {
+    void present(bool bounces, FlexiblePresentedLayoutPosition position = FlexiblePresentedLayoutPosition::containerBottomCenter,
+                 bool scrolls = false) {
         delegate = std::make_shared<FlexiblePresentedTransitioningDelegate>(bounces);
         sheet = std::make_shared<SheetController>();
+        if (scrolls) sheet->scroll.emplace();
         sheet->position = position;
         sheet->modalPresentationStyle = UIModalPresentationStyle::custom;
         sheet->transitioningDelegate = delegate;
@@ -35,11 +61,28 @@ protected:
         ASSERT_TRUE(pc);
     }
     CGRect frame() const { return sheet->view()->frame(); }
-    void drag(CGFloat ty, CGFloat velocity) {
-        pc->dragBegan();
-        pc->dragChanged(ty);
-        pc->dragEnded(ty, velocity);
+    // A finger on the sheet, through the window's touches: down at a point, moved by ty over some
+    // seconds in a few steps, lifted after a rest.
+    void down(CGPoint at) {
+        finger = at;
+        window->sendTouch(1, UITouchPhase::began, finger, now);
     }
+    void move(CGFloat ty, double seconds) {
+        const int steps = 8;
+        const CGPoint from = finger;
+        for (int i = 1; i <= steps; ++i) {
+            finger = {from.x, from.y + ty * i / steps};
+            window->sendTouch(1, UITouchPhase::moved, finger, now += seconds / steps);
+        }
+    }
+    void lift(double rest = 0) { window->sendTouch(1, UITouchPhase::ended, finger, now += rest); }
+    void drag(CGPoint at, CGFloat ty, double seconds) {
+        down(at);
+        move(ty, seconds);
+        lift();
+    }
+    CGPoint finger;
+    double now = 10;
     bool dismissedAfter(double seconds) {
         advance(seconds);
         return root->presentedViewController() == nullptr;
@@ -61,34 +104,57 @@ TEST_F(Sheets, PresentationPlacesTheSheetAndDims) {
 }
 
 TEST_F(Sheets, SlowDragsSpringBackOrDismissByDistance) {
-    present(true);
-    drag(0.6 * 400, 10);
-    EXPECT_TRUE(pc->restorationAnimator());
-    advance(0.6);
-    EXPECT_EQ(frame(), *pc->currentTargetFrame());
-    EXPECT_EQ(root->presentedViewController(), sheet);
-    drag(0.7 * 400, 10);
-    EXPECT_TRUE(dismissedAfter(0.6));
+    struct Case {
+        CGFloat fraction;  // of the sheet's height, over two seconds
+        bool dismisses;
+    };
+    for (const Case& c : {Case{0.6, false}, Case{0.7, true}}) {
+        present(true);
+        drag({196, 470}, c.fraction * 400, 2);
+        if (!c.dismisses) {
+            EXPECT_TRUE(pc->restorationAnimator()) << c.fraction;
+            advance(0.6);
+            EXPECT_EQ(frame(), *pc->currentTargetFrame()) << c.fraction;
+            EXPECT_EQ(pc->dimmingView()->alpha(), 1) << c.fraction;
+            EXPECT_EQ(root->presentedViewController(), sheet) << c.fraction;
+            root->dismiss(false);
+            UIAnimationClock::finishAll();
+        } else {
+            EXPECT_TRUE(dismissedAfter(0.6)) << c.fraction;
+        }
+    }
 }
 
-TEST_F(Sheets, AFlickDismisses) {
-    present(true);
-    drag(8, 301);
-    EXPECT_TRUE(dismissedAfter(0.6));
+TEST_F(Sheets, AFlickDismissesASlowShortDragDoesNot) {
+    struct Case {
+        CGFloat ty;
+        double seconds;
+        bool dismisses;
+    };
+    for (const Case& c : {Case{24, 0.04, true}, Case{24, 1, false}}) {
+        present(true);
+        drag({196, 470}, c.ty, c.seconds);
+        EXPECT_EQ(dismissedAfter(0.6), c.dismisses) << c.seconds;
+        if (!c.dismisses) {
+            root->dismiss(false);
+            UIAnimationClock::finishAll();
+        }
+    }
 }
 
 TEST_F(Sheets, DimmingFollowsTheDragAndUpwardPullResists) {
     present(true);
-    pc->dragBegan();
-    pc->dragChanged(200);  // half of the distance from the sheet's top to the container's bottom
-    EXPECT_DOUBLE_EQ(pc->dimmingView()->alpha(), 0.5);
-    pc->dragChanged(-200);
+    down({196, 470});
+    move(200, 1);  // half of the distance from the sheet's top to the container's bottom
+    EXPECT_NEAR(pc->dimmingView()->alpha(), 0.5, 1e-9);
+    EXPECT_EQ(frame().minY(), 452 + 200);
+    move(-400, 1);
     const CGRect pulled = frame();
-    EXPECT_GT(pulled.minY(), 452 - 96);
-    EXPECT_LT(pulled.minY(), 452);
+    // 200 points up: R = 96, e = 0.24 * 200 = 48, so the sheet rises 96 * 48 / (48 + 48) = 48.
+    EXPECT_NEAR(pulled.minY(), 452 - 48, 1e-6);
     EXPECT_DOUBLE_EQ(pulled.maxY(), 852);  // a bottom sheet grows instead of leaving the edge
     EXPECT_EQ(pc->dimmingView()->alpha(), 1);
-    pc->dragEnded(-200, 0);
+    lift(0.5);
     advance(0.6);
     EXPECT_EQ(frame(), (CGRect{0, 452, 393, 400}));
 }
@@ -96,37 +162,78 @@ TEST_F(Sheets, DimmingFollowsTheDragAndUpwardPullResists) {
 TEST_F(Sheets, CentredCardMovesUpWithoutGrowingAndWithoutBouncesNothingMoves) {
     present(true, FlexiblePresentedLayoutPosition::containerCenter);
     const CGRect rest = frame();
-    pc->dragBegan();
-    pc->dragChanged(-200);
-    EXPECT_LT(frame().minY(), rest.minY());
+    down({196, 426});
+    move(-200, 1);
+    EXPECT_NEAR(frame().minY(), rest.minY() - 48, 1e-6);
     EXPECT_EQ(frame().height(), rest.height());
-    pc->dragEnded(-200, 0);
+    lift(0.5);
     advance(0.6);
+    EXPECT_EQ(frame(), rest);
     root->dismiss(false);
     UIAnimationClock::finishAll();
 
     present(false);
-    pc->dragBegan();
-    pc->dragChanged(-200);
+    down({196, 600});
+    move(-200, 1);
     EXPECT_EQ(frame(), (CGRect{0, 452, 393, 400}));
-    pc->dragEnded(-200, 0);
+    lift(0.5);
 }
 
-TEST_F(Sheets, TappingTheDimmingDismisses) {
+TEST_F(Sheets, AtTheTopOfItsScrollerADownwardDragMovesTheSheetElseTheContentScrolls) {
+    struct Case {
+        CGFloat offset;
+        bool sheetMoves;
+    };
+    for (const Case& c : {Case{0, true}, Case{300, false}}) {
+        present(true, FlexiblePresentedLayoutPosition::containerBottomCenter, true);
+        auto& scroller = *sheet->scroll->view_;
+        scroller.setContentOffset({0, c.offset});
+        down({196, 600});
+        move(120, 1);
+        if (c.sheetMoves) {
+            EXPECT_EQ(frame().minY(), 452 + 120) << c.offset;
+            EXPECT_FALSE(scroller.panGestureRecognizer().isEnabled()) << "off while the sheet is dragged";
+            EXPECT_EQ(scroller.contentOffset().y, 0);
+        } else {
+            EXPECT_EQ(frame().minY(), 452) << c.offset;
+            EXPECT_LT(scroller.contentOffset().y, c.offset) << "the content scrolls";
+        }
+        lift(0.5);
+        advance(0.6);
+        EXPECT_TRUE(scroller.panGestureRecognizer().isEnabled()) << c.offset;
+        EXPECT_EQ(frame().minY(), 452) << c.offset;
+        root->dismiss(false);
+        UIAnimationClock::finishAll();
+    }
+}
+
+TEST_F(Sheets, TappingTheDimmingDismissesTappingTheSheetDoesNot) {
     present(true);
-    pc->onTapDimmingView();
+    tap(*window, {196, 600}, now);
+    EXPECT_FALSE(dismissedAfter(1));
+    tap(*window, {196, 200}, now + 1);
     EXPECT_TRUE(dismissedAfter(1));
 }
 
-TEST_F(Sheets, SizeChangeTakesTheNewLayoutAndBlocksTheDragMeanwhile) {
+TEST_F(Sheets, AWindowResizeGivesTheSheetItsNewLayoutAndPlace) {
     present(true);
-    pc->viewWillTransitionToSize({852, 393}, 0.3);
-    EXPECT_EQ(frame(), (CGRect{0, 393 - 400, 852, 400}));
-    EXPECT_TRUE(pc->isTransitioning());
-    EXPECT_FALSE(pc->panGestureRecognizer()->isEnabled());
-    advance(0.31);
+    EXPECT_EQ(sheet->lastApplied, FlexiblePresentedLayoutPosition::containerBottomCenter);
+    window->setFrame({0, 0, 852, 393});
+    window->layoutIfNeeded();
+    EXPECT_EQ(sheet->sizeChanges, 1);
+    EXPECT_EQ(frame(), (CGRect{852 / 2 - 150, 393.0 / 2 - 150, 300, 300}));
+    EXPECT_EQ(pc->currentPosition(), FlexiblePresentedLayoutPosition::containerCenter);
+    EXPECT_EQ(sheet->lastApplied, FlexiblePresentedLayoutPosition::containerCenter);
+    EXPECT_EQ(pc->dimmingView()->frame().size, (CGSize{852, 393}));
+    advance(0.01);
     EXPECT_FALSE(pc->isTransitioning());
     EXPECT_TRUE(pc->panGestureRecognizer()->isEnabled());
+    // A drag afterwards springs back to the new resting frame.
+    drag({426, 200}, 40, 1);
+    advance(0.6);
+    EXPECT_EQ(frame(), (CGRect{852 / 2 - 150, 393.0 / 2 - 150, 300, 300}));
+    window->layoutIfNeeded();
+    EXPECT_EQ(sheet->sizeChanges, 1) << "a layout at the same size is no size change";
 }
 
 namespace {

@@ -47,7 +47,7 @@ class Overlay : public KitTest {
 protected:
     void SetUp() override {
         KitTest::SetUp();
-        loadingWindow = makeLoadingToastWindow(scene);
+        loadingWindow = VTLoadingToastWindow::make(scene);
         Loading::shared().window = loadingWindow;
         loadingWindow->layoutIfNeeded();
     }

@@ -40,6 +40,8 @@ TEST(CompletionChunk, EventNamesPickTheKind) {
          Chunk::Case::updateParent},
         {"delta", R"({"v":"x"})", Chunk::Case::delta},
         {std::nullopt, R"({"p":"response/status","v":"WIP"})", Chunk::Case::delta},
+        {"close", R"({"click_behavior":null})", Chunk::Case::close},
+        {"ready", R"({"request_message_id":null,"ban_edit":false})", Chunk::Case::ready},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.event.value_or("(none)") + " " + row.data.value_or("(none)"));
@@ -61,6 +63,16 @@ TEST(CompletionChunk, UnusableEventsBecomeErrorChunks) {
         {"finish", "{", "finish", ErrorType::parseError},
         {"close", R"({"click_behavior":"later"})", "close", ErrorType::parseError},
         {"toast", R"({"type":"error"})", "toast", ErrorType::parseError},
+        {"ready", R"({"ban_edit":1})", "ready", ErrorType::parseError},
+        {"hint", R"({"content":"c"})", "hint", ErrorType::parseError},
+        {"hint", R"({"type":"t","content":"c","clear_response":"yes"})", "hint", ErrorType::parseError},
+        {"update_session", R"({"updated_at":"soon"})", "update_session", ErrorType::parseError},
+        {"update_session", "[]", "update_session", ErrorType::parseError},
+        {"title", "{}", "title", ErrorType::parseError},
+        {"close", R"({"click_behavior":"RETRY"})", "close", ErrorType::parseError},
+        {"delta", std::nullopt, "delta", ErrorType::parseError},
+        {std::nullopt, std::nullopt, "", ErrorType::parseError},
+        {"unknown", std::nullopt, "unknown", ErrorType::unknownEvent},
         {"title", R"({"content":null})", "title", ErrorType::parseError},
         {"update_parent_message", R"({"chat_message":{"message_id":1}})", "update_parent_message",
          ErrorType::parseError},

@@ -215,22 +215,27 @@ TEST(CompletionRequestTimeout, ByKindAndSetting) {
          {{"continue_request_timeout_ms", 4000}},
          "continue_request_timeout_ms",
          4},
-        // A wait counted in whole seconds would be none: every answer would come too late.
-        {"a quarter second waits a whole one",
+        // Handed on as they are; the pipeline then waits their whole seconds.
+        {"a quarter second",
          SharedCompletion::continueMessage({"s"}),
          {{"continue_request_timeout_ms", 250}},
          "continue_request_timeout_ms",
-         1},
+         0.25},
         {"a resume's own tiny wait",
          SharedCompletion::resumeStream({"s"}, 0.001),
          {},
          "resume_request_timeout_ms",
-         1},
+         0.001},
         {"a setting beyond a day",
          SharedCompletion::completion({"s"}, challenge),
          {{"completion_request_timeout_ms", 1e300}},
          "completion_request_timeout_ms",
-         86400},
+         1e297},
+        {"a negative setting counts as none",
+         SharedCompletion::regenerate({"s"}, challenge),
+         {{"regenerate_request_timeout_ms", -5000}},
+         "regenerate_request_timeout_ms",
+         60},
         {"a resume's own wait, as it is",
          SharedCompletion::resumeStream({"s"}, 3.0),
          {{"resume_request_timeout_ms", 9000}},
@@ -265,29 +270,37 @@ TEST_F(CompletionRequestTest, TheTimeOutReachesThePipelineInWholeSeconds) {
         const char* name;
         std::string path;
         std::function<SharedCompletion()> make;
+        std::chrono::milliseconds headAfter;
         bool timesOut;
     };
     const Row rows[] = {
         // 1.9 seconds waits one: the head at 1.4 s comes too late.
         {"a setting of 1900 ms", "/api/v0/chat/completion",
          [this] { return SharedCompletion::completion({"s-1"}, solvedChallenge("/api/v0/chat/completion")); },
-         true},
+         1400ms, true},
+        // 0.9 seconds waits none: the check runs at once, before even a quick head can have come.
+        {"a setting of 900 ms", "/api/v0/chat/continue",
+         [] {
+             return SharedCompletion::continueMessage({"s-1", 12});
+         },
+         300ms, true},
         // Three seconds, not three milliseconds.
         {"a resume's own 3.0", "/api/v0/chat/resume_stream",
          [] {
              return SharedCompletion::resumeStream({"s-1", 12}, 3.0);
          },
-         false},
+         1400ms, false},
     };
     HttpHooks::shared().doubleSetting = [](std::string_view key) -> std::optional<double> {
         if (key == "completion_request_timeout_ms") return 1900.0;
+        if (key == "continue_request_timeout_ms") return 900.0;
         return std::nullopt;
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        server.route("POST", row.path, [](const LocalService::Request&) {
+        server.route("POST", row.path, [delay = row.headAfter](const LocalService::Request&) {
             auto r = LocalService::Response::eventStream({{"event: finish\ndata: {}\n\n", 0ms}});
-            r.delay = 1400ms;
+            r.delay = delay;
             return r;
         });
         const auto outcome = follow(api.startCompletionStream(row.make()));

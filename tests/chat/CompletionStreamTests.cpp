@@ -412,6 +412,22 @@ TEST(ChunkProcessError, GoesToTheEventChannel) {
               "{\"l\":422,\"r\":\"" + Foundation::Data::fromString(raw).base64EncodedString() + "\"}");
 }
 
+TEST(ChunkProcessError, AWholeMessageThatIsItsOwnParentIsOnlyReported) {
+    RecordedEvents events;
+    SseReplay::StreamReplay replay;
+    replay.replay(
+        "data: {\"v\":{\"response\":{\"message_id\":7,\"parent_id\":7,\"role\":\"ASSISTANT\",\"status\":\"WIP\","
+        "\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"x\"}]}}}\n\n");
+    const auto sent = events.named("client_monitor");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(text(sent[0], "event_name"), "fatal_parentId_same_with_msgId");
+    EXPECT_EQ(text(sent[0], "extra_data"), R"({"sessionId":"local-session"})");
+    EXPECT_TRUE(events.named("chunk_process_error").empty());
+    EXPECT_EQ(replay.round.agent->id, -3);
+    EXPECT_EQ(replay.round.user->id, -2);
+    EXPECT_TRUE(replay.round.agent->fragments.empty());
+}
+
 TEST(HeartbeatLimit, ReadsAPlainNumberOfSeconds) {
     EXPECT_EQ(heartbeatLimit("30"), 30.0);
     EXPECT_EQ(heartbeatLimit("2.5"), 2.5);

@@ -274,6 +274,51 @@ TEST_F(StreamEndTest, EachEndSettlesItsAnswer) {
     }
 }
 
+// The end is handled no earlier than a second after the flow began preparing the stream: a refusal
+// that comes at once waits for the rest of that second, a stream that ran for ten seconds does not.
+TEST_F(StreamEndTest, TheEndWaitsOutTheFirstSecondOnly) {
+    struct Row {
+        const char* name;
+        AnswerService::Plan plan;
+        double runsFor;  // stream-clock seconds that pass while the service holds the stream
+        bool waits;
+    };
+    const Row rows[] = {
+        {"refused at once", {.httpStatus = 500}, 0, true},
+        {"held for ten seconds", {.stallBeforePiece = 2}, 10, false},
+    };
+    const auto session = sendNew("first");
+    ASSERT_TRUE(session);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        answers->plan("/api/v0/chat/completion", row.plan);
+        const auto context = prepareSend(session, "timed");
+        ASSERT_TRUE(context);
+        const double began = context->startTime;
+        clock->autoAdvance = false;
+        const auto running = start(Sse::runCompletionStream(context));
+        if (row.runsFor > 0) {
+            ASSERT_TRUE(runUntil([&] { return answers->hasStalledStream(); }));
+            clock->now += row.runsFor;
+            answers->release();
+        }
+        // The transfer is over; only the floor can hold the end back now.
+        ASSERT_TRUE(runUntil([&] {
+            return running.isFinished() || (!clock->deadlines.empty() && requestsTo("/api/v0/chat/completion") > 0);
+        }));
+        runUntil([] { return false; }, std::chrono::milliseconds(100));
+        EXPECT_EQ(running.isFinished(), !row.waits);
+        if (row.waits) {
+            ASSERT_FALSE(clock->deadlines.empty());
+            EXPECT_DOUBLE_EQ(*clock->deadlines.begin(), began + 1.0);
+            clock->now = began + 1.0;
+        }
+        ASSERT_TRUE(runUntil([&] { return running.isFinished(); }));
+        clock->autoAdvance = true;
+        settle();
+    }
+}
+
 }  // namespace
 
 }  // namespace StreamEngineEndTests

@@ -4,6 +4,7 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/concurrency/Sleep.hpp"
+#include "platform/net/ScriptedPathSource.hpp"
 #include "platform/uikit/CADisplayLink.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
@@ -17,6 +18,7 @@
 #include "src/chat/SisterFlows.hpp"
 #include "src/chat/StreamClock.hpp"
 #include "src/chat/StreamGuards.hpp"
+#include "src/network/NWPathListener.hpp"
 #include "tests/app/Account/AccountFixture.hpp"
 #include "tools/local-service/AnswerService.hpp"
 #include "tools/local-service/PowService.hpp"
@@ -61,6 +63,27 @@ struct SteppedStreamClock {
     }
 };
 
+// The network path the app's shared listener follows while a test runs: scripted, usable until the
+// test takes it away; the system's again afterwards.
+struct ScriptedNetwork {
+    std::shared_ptr<Net::ScriptedPathSource> source = std::make_shared<Net::ScriptedPathSource>();
+
+    ScriptedNetwork() {
+        set(true);
+        NWPathListener::shared().follow(source);
+    }
+    ~ScriptedNetwork() { NWPathListener::shared().follow(Net::makeSystemPathSource()); }
+    ScriptedNetwork(const ScriptedNetwork&) = delete;
+    ScriptedNetwork& operator=(const ScriptedNetwork&) = delete;
+
+    void set(bool up) {
+        Net::NWPath path;
+        path.status = up ? Net::NWPath::Status::satisfied : Net::NWPath::Status::unsatisfied;
+        if (up) path.availableInterfaces = {{"wlan0", Net::NWInterface::InterfaceType::wifi}};
+        source->push(path);
+    }
+};
+
 // The whole engine against the local service on loopback: the account's real client with a token
 // the service issued, the service's streamed answers and proof of work (which take only its tokens),
 // the toast window and the app's stream presenter, display frames stepped by the loop, a usable network path
@@ -73,8 +96,7 @@ class StreamEngineTest : public AccountFixture {
         answers.emplace(server, LocalService::AnswerService::Options{.accountOfToken = accountOfToken()});
         pow.emplace(server, LocalService::PowService::Options{
                                 .difficulty = 1000, .answer = 7, .accountOfToken = accountOfToken()});
-        savedNetwork = Sse::networkPathSatisfied();
-        Sse::networkPathSatisfied() = [this] { return networkUp; };
+        network.emplace();
         savedClock = Sse::StreamClock::shared();
         Sse::StreamClock::shared() = SteppedStreamClock::install(clock);
         UIKit::CADisplayLink::reset();
@@ -96,7 +118,7 @@ class StreamEngineTest : public AccountFixture {
         toastWindow.reset();
         scene.reset();
         Sse::StreamClock::shared() = savedClock;
-        Sse::networkPathSatisfied() = savedNetwork;
+        network.reset();
         UIKit::CADisplayLink::reset();
         answers.reset();
         pow.reset();
@@ -234,12 +256,12 @@ class StreamEngineTest : public AccountFixture {
     std::optional<LocalService::AnswerService> answers;
     std::optional<LocalService::PowService> pow;
     std::shared_ptr<SteppedStreamClock> clock = std::make_shared<SteppedStreamClock>();
-    bool networkUp = true;
+    // The path is usable unless a test sets it down.
+    std::optional<ScriptedNetwork> network;
     std::shared_ptr<UIKit::UIWindowScene> scene;
     std::shared_ptr<VTToastWindow> toastWindow;
     std::shared_ptr<AccountContext> account;
 
   private:
-    std::function<bool()> savedNetwork;
     Sse::StreamClock savedClock;
 };

@@ -3,6 +3,7 @@
 #include "StreamEngineFixture.hpp"
 
 #include "platform/foundation/Bundle.hpp"
+#include "src/app/Account/AccountManager.hpp"
 #include "src/app/Account/SessionManager.hpp"
 #include "src/events/VTEventProperties.hpp"
 #include "src/chat/LocalMessages.hpp"
@@ -73,6 +74,37 @@ TEST_F(StreamEngineTest, RegenerateMakesANewBranchOfThePrompt) {
     const auto sent = server.requestsTo("/api/v0/chat/regenerate");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(bodyOf(sent[0]).at("child_message_id").as_int64(), first->id);
+}
+
+// A regeneration the service refuses takes its placeholder away and shows again the answer it
+// displaced, not the prompt's latest branch.
+TEST_F(StreamEngineTest, ARefusedRegenerationShowsTheAnswerItDisplaced) {
+    const auto session = sendNew("q");
+    ASSERT_TRUE(session);
+    const auto first = lastAnswer(*session);
+    auto again = await(Sse::prepareRegenerateStream(session, first, account, {}, Sse::Transaction{}));
+    ASSERT_TRUE(again);
+    awaitVoid(Sse::runRegenerateStream(again->context));
+    ASSERT_NE(lastAnswer(*session)->id, first->id);  // the second branch is shown
+
+    const std::pair<const char*, AnswerService::Plan> rows[] = {{"an HTTP status", {.httpStatus = 500}},
+                                                                {"a business code", {.bizCode = 22}}};
+    for (const auto& [name, plan] : rows) {
+        SCOPED_TRACE(name);
+        const auto choosing = AppModels::SessionTransactionModifier::make(session);
+        choosing->reloadPath(session->selectBranch(first->id),
+                             AppModels::SessionPathRefreshType::normal(false, false, false));
+        session->commit(choosing);
+        ASSERT_EQ(lastAnswer(*session)->id, first->id);
+        answers->plan("/api/v0/chat/regenerate", plan);
+        auto prepared = await(Sse::prepareRegenerateStream(session, first, account, {}, Sse::Transaction{}));
+        ASSERT_TRUE(prepared);
+        const auto placeholder = prepared->context->agent;
+        ASSERT_EQ(lastAnswer(*session)->id, placeholder->id);
+        awaitVoid(Sse::runRegenerateStream(prepared->context));
+        EXPECT_FALSE(session->messageStore.contains(placeholder->id));
+        EXPECT_EQ(lastAnswer(*session)->id, first->id);
+    }
 }
 
 TEST_F(StreamEngineTest, AnEditWithAServiceTargetAndALocalEditOfAPromptTheServiceNeverTook) {
@@ -215,6 +247,87 @@ TEST_F(StreamEngineTest, BusinessCodesMuteLimitDeleteOrTagTheHint) {
     EXPECT_EQ(requestsTo("/api/v0/chat/resume_stream"), 0u);
 }
 
+// What the service asks for when it refuses a regeneration, a continuation or a prompt: the limit
+// reached, a mute until a time, the answer it already has, a sign-out.
+TEST_F(StreamEngineTest, ARefusalsRequestIsCarriedOut) {
+    enum class Flow { regenerate, continue_, prompt };
+    struct Row {
+        const char* name;
+        Flow flow;
+        LocalService::AnswerService::Plan plan;
+    };
+    const Row rows[] = {
+        {"a regeneration at the message limit", Flow::regenerate, {.bizCode = 3}},
+        {"a continuation of a muted user", Flow::continue_,
+         {.bizCode = 5, .bizDataJson = R"({"is_muted":1,"mute_until":1900000000})"}},
+        {"a continuation the service already answered", Flow::continue_, {.bizCode = 22}},
+        {"a prompt of a user signed out elsewhere", Flow::prompt, {.globalCode = 40002}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppModels::User user;
+        user.id = "refused-user";
+        user.token = tokenOf("refused-user");
+        account = AccountManager::shared().login(user);
+        ASSERT_TRUE(account);
+        answers->plan("/api/v0/chat/completion", {.finalStatus = "INCOMPLETE"});
+        const auto session = sendNew("story");
+        ASSERT_TRUE(session);
+        const auto answer = lastAnswer(*session);
+        auto plan = row.plan;
+        if (plan.bizCode == 22) {
+            // The answer as the service holds it now.
+            plan.bizDataJson = R"({"message_id":)" + std::to_string(answer->id) + R"(,"parent_id":)" +
+                               std::to_string(answer->parentId) +
+                               R"(,"role":"ASSISTANT","status":"FINISHED","fragments":[{"id":1,"type":"RESPONSE","content":"All told."}]})";
+        }
+        clearToast();
+        switch (row.flow) {
+            case Flow::regenerate: {
+                answers->plan("/api/v0/chat/regenerate", plan);
+                auto p = await(Sse::prepareRegenerateStream(session, answer, account, {}, Sse::Transaction{}));
+                ASSERT_TRUE(p);
+                awaitVoid(Sse::runCompletionStream(p->context));
+                break;
+            }
+            case Flow::continue_: {
+                answers->plan("/api/v0/chat/continue", plan);
+                auto p = await(Sse::prepareContinueStream(session, answer, account, Sse::Transaction{}));
+                ASSERT_TRUE(p);
+                awaitVoid(Sse::runContinueStream(p->first, p->second));
+                break;
+            }
+            case Flow::prompt: {
+                answers->plan("/api/v0/chat/completion", plan);
+                awaitVoid(Sse::runCompletionStream(prepareSend(session, "more")));
+                break;
+            }
+        }
+        runUntil([] { return false; }, std::chrono::milliseconds(50));  // a posted toast is shown
+
+        const auto signedIn = AccountManager::shared().accountContext().wrappedValue();
+        EXPECT_EQ(session->reachMaxMessages.wrappedValue(), plan.bizCode == 3);
+        if (plan.bizCode == 3) {
+            EXPECT_EQ(shownToast(), Foundation::localizedString("hintMaxMessageCount"));
+        }
+        if (plan.bizCode == 5) {
+            ASSERT_TRUE(account->muteInfo.wrappedValue());
+            ASSERT_TRUE(account->muteInfo.wrappedValue()->until);
+            EXPECT_EQ(account->muteInfo.wrappedValue()->until->timeIntervalSince1970(), 1900000000);
+        } else {
+            EXPECT_FALSE(account->muteInfo.wrappedValue()) << "no mute";
+        }
+        if (plan.bizCode == 22) {
+            EXPECT_EQ(session->messageStore.at(answer->id), answer) << "the same answer object";
+            EXPECT_EQ(answer->status, MessageStatus::finished);
+            EXPECT_EQ(answerText(*answer), "All told.");
+        }
+        EXPECT_EQ(signedIn == nullptr, plan.globalCode == 40002) << "signed out";
+        if (signedIn) AccountManager::shared().logout(signedIn.get());
+        settle();
+    }
+}
+
 // The start guards of each flow: what refuses it, with which toast, and what still goes ahead.
 TEST_F(StreamEngineTest, EachFlowsStartGuardsRefuseOrLetItGoAhead) {
     enum class Flow { regenerate, continue_, edit, localEdit };
@@ -251,7 +364,7 @@ TEST_F(StreamEngineTest, EachFlowsStartGuardsRefuseOrLetItGoAhead) {
         const auto statusBefore = answer->status;
         clearToast();
         if (row.block == Block::creating) session->chatState = AppModels::Session::ChatState::creating;
-        if (row.block == Block::networkDown) networkUp = false;
+        if (row.block == Block::networkDown) network->set(false);
 
         std::shared_ptr<StreamingSseContext> context;
         switch (row.flow) {
@@ -284,13 +397,13 @@ TEST_F(StreamEngineTest, EachFlowsStartGuardsRefuseOrLetItGoAhead) {
         } else {
             ASSERT_TRUE(context);
             EXPECT_EQ(session->messageStore.size(), before + 1);  // the placeholder answer
-            networkUp = true;
+            network->set(true);
             awaitVoid(row.flow == Flow::edit ? Sse::runEditStream(context)
                                              : Sse::runCompletionStream(context));
             EXPECT_EQ(answerText(*lastAnswer(*session)), AnswerService::expectedAnswer("edited"));
         }
         session->chatState = AppModels::Session::ChatState::idle;
-        networkUp = true;
+        network->set(true);
     }
 }
 
@@ -469,6 +582,95 @@ TEST_F(StreamEngineTest, AContinuedAnswerShowsLoadingByItsLastFragments) {
         EXPECT_EQ(answer->status, MessageStatus::wip);
         awaitVoid(Sse::runContinueStream(prepared->first, prepared->second));
         settle();
+    }
+}
+
+// Each prompt goes one below every id the conversation holds, confirmed or not, and hangs from the last
+// answer the service has confirmed: a prompt sent while the one before it still waits for its answer
+// skips that prompt's local placeholder.
+TEST_F(StreamEngineTest, PromptsTakeLocalIdsBelowEverythingAndHangFromTheLastConfirmedAnswer) {
+    const auto session = sendNew("first");
+    ASSERT_TRUE(session);
+    const auto confirmed = lastAnswer(*session);
+    ASSERT_GE(confirmed->id, 0);
+    const auto one = prepareSend(session, "one");
+    const auto two = prepareSend(session, "two");
+    ASSERT_TRUE(one && two);
+    const std::vector<AppModels::MessageId> ids{one->user->id, one->agent->id, two->user->id, two->agent->id};
+    EXPECT_EQ(ids, (std::vector<AppModels::MessageId>{-2, -3, -4, -5}));
+    EXPECT_EQ(two->user->parentId, confirmed->id);
+    awaitVoid(Sse::runCompletionStream(two));
+    const auto sent = server.requestsTo("/api/v0/chat/completion");
+    EXPECT_EQ(bodyOf(sent.back()).at("parent_message_id").as_int64(), confirmed->id);
+    EXPECT_FALSE(bodyOf(sent.back()).at("preempt").as_bool());
+    session->cancelStream(one->clientStreamId);
+}
+
+// A prompt sent under an answer that is still being written replaces it: the service sends its copy of
+// that answer, which the conversation takes, and the stream that was writing it lets go of it.
+TEST_F(StreamEngineTest, APromptUnderAnUnfinishedAnswerTakesTheServicesCopyOfIt) {
+    const auto session = sendNew("first");
+    ASSERT_TRUE(session);
+    const auto held = sendHeld(session, "held", {.stallBeforePiece = 2});
+    ASSERT_TRUE(held);
+    const auto earlier = held->context->agent;
+    const std::string copy = "{\"chat_message\":{\"message_id\":" + std::to_string(earlier->id) +
+                             ",\"parent_id\":" + std::to_string(earlier->parentId) +
+                             ",\"role\":\"ASSISTANT\",\"status\":\"FINISHED\",\"fragments\":[{\"id\":1,"
+                             "\"type\":\"RESPONSE\",\"content\":\"cut short\"}]}}";
+    answers->plan("/api/v0/chat/completion",
+                  {.eventsAfterReady = {"event: update_parent_message\ndata: " + copy + "\n\n"}});
+    const auto context = prepareSend(session, "next");
+    ASSERT_TRUE(context);
+    awaitVoid(Sse::runCompletionStream(context));
+    const auto sent = bodyOf(server.requestsTo("/api/v0/chat/completion").back());
+    EXPECT_EQ(sent.at("parent_message_id").as_int64(), earlier->id);
+    EXPECT_TRUE(sent.at("preempt").as_bool());
+    EXPECT_EQ(session->messageStore.at(earlier->id), earlier);
+    EXPECT_EQ(earlier->status, MessageStatus::finished);
+    EXPECT_EQ(answerText(*earlier), "cut short");
+
+    // The rest of the earlier stream goes to its own copy, not to the answer on screen.
+    answers->release();
+    ASSERT_TRUE(runUntil([&] { return held->running.isFinished(); }));
+    EXPECT_EQ(earlier->status, MessageStatus::finished);
+    EXPECT_EQ(answerText(*earlier), "cut short");
+    EXPECT_EQ(answerText(*lastAnswer(*session)), AnswerService::expectedAnswer("next"));
+}
+
+// The service's new update time of a conversation moves it in the sidebar when it is not older than
+// the one the app holds; an older one changes nothing. The service's own closing update time is
+// older than the one set here, so only the planned one can count.
+TEST_F(StreamEngineTest, AnUpdateTimeNotOlderThanTheConversationsRegroupsTheSidebar) {
+    struct Row {
+        const char* name;
+        double sent;
+        bool regroups;
+    };
+    constexpr double held = 4000000000;  // far beyond the service's own clock
+    const Row rows[] = {
+        {"the same time", held, true},
+        {"a later time", held + 100, true},
+        {"an earlier time", held - 100, false},
+    };
+    const auto session = sendNew("first");
+    ASSERT_TRUE(session);
+    auto& manager = *account->sessionManager;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        session->updatedAt = Foundation::Date(held);
+        manager.republish(SessionManager::SessionListSource::newList());
+        int regrouped = 0;
+        const auto watching = manager.sourcedSessionGroupList().sink([&](const auto& groups) {
+            const auto* stream = std::get_if<SessionManager::SessionListSource::Stream>(&groups.source.value);
+            if (stream && stream->sessionId == session->id) ++regrouped;
+        });
+        answers->plan("/api/v0/chat/completion",
+                      {.eventsAfterReady = {"event: update_session\ndata: {\"updated_at\":" +
+                                            std::to_string(static_cast<std::int64_t>(row.sent)) + "}\n\n"}});
+        awaitVoid(Sse::runCompletionStream(prepareSend(session, row.name)));
+        EXPECT_EQ(regrouped, row.regroups ? 1 : 0);
+        EXPECT_EQ(session->updatedAt.timeIntervalSince1970(), row.regroups ? row.sent : held);
     }
 }
 

@@ -9,6 +9,8 @@
 #include "src/events/VTEventProperties.hpp"
 #include "src/network/Api.hpp"
 
+#include <boost/json/parse.hpp>
+
 namespace StreamEngineResumeTests {
 
 namespace {
@@ -133,7 +135,7 @@ TEST_F(StreamEngineTest, WithoutNetworkOnlyTheButtonSaysSo) {
     ASSERT_TRUE(decoded);
     const auto session = AppModels::Session::fromServerHistory(std::move(*decoded));
     const auto answer = session->unattachedWipAnswers().front();
-    networkUp = false;
+    network->set(false);
     for (const auto trigger : {Sse::ResumeTrigger::foreground, Sse::ResumeTrigger::button}) {
         clearToast();
         awaitVoid(Sse::resumeStream(answer, session, account, Sse::Transaction{}, trigger));
@@ -198,6 +200,81 @@ TEST_F(StreamEngineTest, AFinishWhileOutputIsPausedIsKept) {
     EXPECT_EQ(answer->status, MessageStatus::finished);
     EXPECT_EQ(eventsNamed("sse_heart_beat_error").size(), 0u);
     EXPECT_EQ(requestsTo(std::string(resumePath)), 0u);
+}
+
+// Who may stop a resumed answer: a resume of a working answer and an automatic attempt can be
+// stopped on the service; a resume of an answer that showed interrupted cannot (the stop button
+// stays off and sends nothing).
+TEST_F(StreamEngineTest, AResumedAnswerCanBeStoppedUnlessItShowedInterrupted) {
+    enum class Road { resumeButton, resumeShownInterrupted, automaticAttempt };
+    struct Row {
+        const char* name;
+        Road road;
+        bool canStop;
+    };
+    const Row rows[] = {
+        {"the resume button on a working answer", Road::resumeButton, true},
+        {"the resume button on an answer shown interrupted", Road::resumeShownInterrupted, false},
+        {"an automatic attempt", Road::automaticAttempt, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        server.clearRequests();
+        std::shared_ptr<AppModels::Session> session;
+        std::shared_ptr<AppModels::Message> answer;
+        Concurrency::TaskHandle<void> running;
+        bool everStoppable = false;
+        Combine::AnyCancellable watching;
+        const auto watch = [&] {
+            watching = session->streams->canStopPublisher().sink([&](bool value) { everStoppable |= value; });
+        };
+        if (row.road == Road::automaticAttempt) {
+            session = sendNew("first");
+            ASSERT_TRUE(session);
+            answers->plan("/api/v0/chat/completion", {.dropAfterBytes = midAnswer});
+            // Held before the last of the answer's nine pieces.
+            answers->plan(std::string(resumePath), {.stallBeforePiece = 8});
+            const auto context = prepareSend(session, "a long answer");
+            answer = context->agent;
+            running = start(Sse::runCompletionStream(context));
+            // Time stands still once the attempt is out, so that its wait for the head does not run out.
+            ASSERT_TRUE(runUntil([&] {
+                if (requestsTo(std::string(resumePath)) >= 1) clock->autoAdvance = false;
+                return requestsTo(std::string(resumePath)) == 1 && answers->hasStalledStream();
+            }));
+            everStoppable = false;
+            watch();
+        } else {
+            const auto id = answers->seedConversationWithUnfinishedAnswer("left", 2);
+            auto history = await(account->api->chatHistoryMessages(id, std::nullopt));
+            ASSERT_TRUE(history);
+            auto decoded = history->decodeBizData();
+            ASSERT_TRUE(decoded);
+            session = AppModels::Session::fromServerHistory(std::move(*decoded));
+            answer = session->unattachedWipAnswers().front();
+            if (row.road == Road::resumeShownInterrupted) {
+                answer->status = MessageStatus::interrupted;
+                answer->quasiStatus = ServerModels::MessageStatus::INCOMPLETE;
+            }
+            answers->plan(std::string(resumePath), {.stallBeforePiece = 2});
+            watch();
+            running = start(Sse::resumeStream(answer, session, account, Sse::Transaction{}, Sse::ResumeTrigger::button));
+            ASSERT_TRUE(runUntil([&] { return answers->hasStalledStream(); }));
+        }
+        runUntil([] { return false; }, std::chrono::milliseconds(50));
+        EXPECT_EQ(everStoppable, row.canStop);
+        session->stopAllStreams(VTEvent::Properties::StopStreamReason::stopButton);
+        clock->autoAdvance = true;
+        if (!row.canStop) answers->release();  // nothing asked the service to stop
+        ASSERT_TRUE(runUntil([&] { return running.isFinished(); }));
+        const auto stops = server.requestsTo(AnswerService::stopPath);
+        ASSERT_EQ(stops.size(), row.canStop ? 1u : 0u);
+        if (row.canStop) {
+            EXPECT_EQ(boost::json::parse(stops[0].body).at("message_id").as_int64(), answer->id);
+        }
+        EXPECT_TRUE(session->streams->_stream.wrappedValue().empty());
+        EXPECT_TRUE(session->streams->_preSending.wrappedValue().empty());
+    }
 }
 
 // A scroll that paused the output and never ends: the output goes on after the time-out.

@@ -233,10 +233,17 @@ TEST_F(StreamToast, AToastChunkShowsUnlessItsStreamIsDetached) {
     EXPECT_EQ(shownToast(), "Saved");
 }
 
-TEST(StreamToastWithoutWindow, DoesNothing) {
+// Before the scene has its toast window the toast is dropped, not kept for the window to come.
+TEST_F(StreamToast, WithoutAWindowYetIsDropped) {
     Toast::shared().window.reset();
     showStreamToast(std::nullopt, "nobody sees this");
-    EXPECT_NO_FATAL_FAILURE(Concurrency::MainActor::drain());
+    Concurrency::MainActor::drain();
+    Toast::shared().window = window;
+    Concurrency::MainActor::drain();
+    EXPECT_FALSE(shownToast());
+    showStreamToast(std::nullopt, "seen");
+    Concurrency::MainActor::drain();
+    EXPECT_EQ(shownToast(), "seen");
 }
 
 }  // namespace

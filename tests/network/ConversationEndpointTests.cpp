@@ -8,6 +8,7 @@
 #include "src/network/AppModels/Response/ChatSessionFetchPage.hpp"
 #include "src/network/BizResponseInstances.hpp"
 #include "src/network/DecimalText.hpp"
+#include "tools/local-service/AsrService.hpp"
 #include "tools/local-service/ConversationService.hpp"
 #include "tools/local-service/WireForms.hpp"
 
@@ -511,11 +512,14 @@ TEST_F(ConversationEndpointTests, ListEditsChangeTheServiceAndReturnTheirCodes) 
     EXPECT_TRUE(failed.error().as<Error::HttpError>());
 }
 
-// The speech cache: only "audio_id" in the body; the kept text, or a failure code with its toast,
-// or nothing; its own time-out, kept usable.
+// The speech cache (the recogniser's side of the service): only "audio_id" in the body; the kept
+// text, or a failure code with its toast, or nothing; its own time-out, kept usable.
 TEST_F(ConversationEndpointTests, SpeechCacheReadsTheKeptResultWithinItsTimeOut) {
-    service->cacheSpeech("a-1", "hello there");
-    service->cacheSpeechFailure("a-2", 3, "Too quiet");
+    LocalService::AsrService::Options speechOptions;
+    speechOptions.accountOfToken = accountOfToken();
+    LocalService::AsrService speech(server, speechOptions);
+    speech.setCachedAnswer("a-1", R"({"text":"hello there"})");
+    speech.setCachedAnswer("a-2", R"({"code":3,"toast":"Too quiet"})");
     const auto text = run([&] { return api->asrFetchCached("a-1", 5.0); });
     ASSERT_TRUE(text);
     EXPECT_EQ(bodyOf(only("/api/v0/asr/fetch_cached")), boost::json::parse(R"({"audio_id":"a-1"})"));

@@ -66,12 +66,22 @@ TEST(PowGuestAnswer, ThreeAttemptsOneSecondApartAndOneReport) {
 }
 
 TEST(PowGuestAnswer, WhichRequestsAsk) {
+    int reads = 0;
+    const auto list = [&reads](std::vector<std::string> paths) {
+        return [&reads, paths] {
+            ++reads;
+            return paths;
+        };
+    };
     const std::vector<std::string> paths{"/api/v0/users/login", "/api/v0/users/create_guest_challenge"};
-    EXPECT_TRUE(PowGuestAnswer::needsAnswer(true, ApiEndpoint::usersLogin, paths));
-    EXPECT_FALSE(PowGuestAnswer::needsAnswer(false, ApiEndpoint::usersLogin, paths));
-    EXPECT_FALSE(PowGuestAnswer::needsAnswer(true, ApiEndpoint::guestChallenge, paths));
-    EXPECT_FALSE(PowGuestAnswer::needsAnswer(true, ApiEndpoint::chatCompletion, paths));
-    EXPECT_FALSE(PowGuestAnswer::needsAnswer(true, ApiEndpoint::usersLogin, {}));
+    EXPECT_TRUE(PowGuestAnswer::needsAnswer(true, ApiEndpoint::usersLogin, list(paths)));
+    EXPECT_FALSE(PowGuestAnswer::needsAnswer(true, ApiEndpoint::chatCompletion, list(paths)));
+    EXPECT_FALSE(PowGuestAnswer::needsAnswer(true, ApiEndpoint::usersLogin, list({})));
+    EXPECT_EQ(reads, 3);
+    // Neither a client without a guest token nor the challenge path reads the list.
+    EXPECT_FALSE(PowGuestAnswer::needsAnswer(false, ApiEndpoint::usersLogin, list(paths)));
+    EXPECT_FALSE(PowGuestAnswer::needsAnswer(true, ApiEndpoint::guestChallenge, list(paths)));
+    EXPECT_EQ(reads, 3);
 }
 
 TEST(PowGuestAnswer, HeaderValueIsBase64OfSaltAndAnswer) {

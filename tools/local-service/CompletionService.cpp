@@ -111,14 +111,16 @@ struct CompletionService::State {
         }
     }
 
+    void stopAnswer(std::int64_t answerId) {
+        std::lock_guard lock(mutex);
+        if (const auto it = live.find(answerId); it != live.end()) it->second = true;
+    }
+
     Response stop(const Request& request) {
         boost::system::error_code ec;
         const auto body = json::parse(request.body, ec);
         if (!ec && body.is_object()) {
-            if (const auto id = intOf(body.as_object(), "message_id")) {
-                std::lock_guard lock(mutex);
-                if (const auto it = live.find(*id); it != live.end()) it->second = true;
-            }
+            if (const auto id = intOf(body.as_object(), "message_id")) stopAnswer(*id);
         }
         return envelopeResponse(envelope(0, 0, "{}"));
     }
@@ -255,6 +257,12 @@ CompletionService::CompletionService(Server& server, Options options) : state_(s
 }
 
 CompletionService::~CompletionService() = default;
+
+std::function<void(std::int64_t)> CompletionService::answerStopper() const {
+    return [weak = std::weak_ptr<State>(state_)](std::int64_t answerId) {
+        if (const auto state = weak.lock()) state->stopAnswer(answerId);
+    };
+}
 
 void CompletionService::setAnswerScripts(std::shared_ptr<const AnswerScripts> scripts) {
     std::lock_guard lock(state_->mutex);

@@ -21,7 +21,7 @@ class AnswerScripts;
 // the first prompt of a conversation), "finish".
 // A new prompt or an edit is answered with "You said: " and the prompt; the others with "Answer "
 // and the answer's id. A stop request for an answer still streaming ends it as incomplete with a
-// "close" event.
+// "close" event. Alone it answers the stop path itself; beside the conversations, they do.
 class CompletionService {
   public:
     static constexpr std::string_view stopPath = "/api/v0/chat/stop_stream";
@@ -57,6 +57,11 @@ class CompletionService {
         // The account whose token asked, when tokens are checked.
         std::optional<std::string> account;
     };
+    // Ends the answer with that id as a stop request for it would, while it still streams. It
+    // outlives the service harmlessly: the conversations' stop route keeps it
+    // (ConversationService::serveStops).
+    std::function<void(std::int64_t answerId)> answerStopper() const;
+
     // Told of every answer as its stream begins (on the server's thread).
     void setRecorder(std::function<void(const Exchange&)> recorder);
 

@@ -148,7 +148,8 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
     std::vector<StoredShare> shares;
     std::vector<StopRequest> stops;
     std::vector<std::string> spans;
-    std::map<std::string, json::object> speech;
+    // Ends a streaming answer that a stop was accepted for (the completions' side), when set.
+    std::function<void(std::int64_t)> stopAnswer;
     bool uploadsBusy = false;
     std::optional<double> mutedUntil;
     bool holding = false;
@@ -371,8 +372,11 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
         const auto id = body ? stringMember(*body, "chat_session_id") : std::nullopt;
         const auto mode = body ? stringMember(*body, "mode") : std::nullopt;
         if (!id || !mode || (*mode != "soft" && *mode != "hard")) return badRequest();
-        stops.push_back({*id, intMember(*body, "message_id"), *mode, body->contains("client_stream_id")});
+        const auto messageId = intMember(*body, "message_id");
+        if (body->contains("message_id") && !messageId) return badRequest();
+        stops.push_back({*id, messageId, *mode, body->contains("client_stream_id")});
         if (!findSession(*id)) return answer(1, nullptr);
+        if (messageId && stopAnswer) stopAnswer(*messageId);
         return answer(0, json::object{});
     }
 
@@ -482,14 +486,6 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
             }
         }
         return answer(0, json::object{{"files", std::move(list)}});
-    }
-
-    Response speechCache(const Request& request) {
-        const auto body = objectBody(request);
-        const auto id = body ? stringMember(*body, "audio_id") : std::nullopt;
-        if (!id) return badRequest();
-        const auto it = speech.find(*id);
-        return answer(0, it == speech.end() ? json::object{} : it->second);
     }
 
     Response shareCreate(const Request& request) {
@@ -615,6 +611,32 @@ struct ConversationService::State : std::enable_shared_from_this<State> {
     }
 };
 
+namespace {
+
+// The routes hold the state weakly: a route left on the server after the service is gone answers 404.
+void installRoute(Server& server, const std::shared_ptr<ConversationService::State>& state,
+                  const char* method, const char* path,
+                  Response (ConversationService::State::*route)(const Request&), bool signedIn) {
+    server.route(
+        method, path,
+        [weak = std::weak_ptr<ConversationService::State>(state), route, signedIn](const Request& request) {
+            const auto state = weak.lock();
+            if (!state) return Response::text("", 404);
+            std::optional<std::string> caller;
+            if (signedIn && state->options.accountOfToken) {
+                caller = callerOf(request, state->options.accountOfToken);
+                if (!caller) return refusedToken();
+            }
+            std::lock_guard lock(state->mutex);
+            state->caller = std::move(caller);
+            auto response = ((*state).*route)(request);
+            state->caller.reset();
+            return response;
+        });
+}
+
+}  // namespace
+
 ConversationService::ConversationService(Server& server, Options options)
     : state_(std::make_shared<State>()) {
     state_->options = options;
@@ -636,7 +658,6 @@ ConversationService::ConversationService(Server& server, Options options)
         {"POST", "/api/v0/chat/message_feedback", &State::feedback},
         {"POST", "/api/v0/file/upload_file", &State::upload},
         {"GET", "/api/v0/file/fetch_files", &State::fetchFiles},
-        {"POST", "/api/v0/asr/fetch_cached", &State::speechCache},
         {"POST", "/api/v0/share/create", &State::shareCreate},
         {"GET", "/api/v0/share/list", &State::shareList},
         {"POST", "/api/v0/share/delete", &State::shareDelete},
@@ -644,32 +665,26 @@ ConversationService::ConversationService(Server& server, Options options)
         {"POST", "/api/v0/share/fork", &State::shareFork},
         {"POST", "/api/v0/client/span", &State::span},
     };
-    server.routePrefix("GET", std::string(sharePagePrefix), [weak = std::weak_ptr<State>(state_)](const Request& request) {
-        const auto state = weak.lock();
-        if (!state) return Response::text("", 404);
-        std::lock_guard lock(state->mutex);
-        return state->sharePage(request);
-    });
-    // The routes hold the state weakly: a route left on the server after the service is gone answers 404.
-    const std::weak_ptr<State> weak = state_;
+    server.routePrefix("GET", std::string(sharePagePrefix),
+                       [weak = std::weak_ptr<State>(state_)](const Request& request) {
+                           const auto state = weak.lock();
+                           if (!state) return Response::text("", 404);
+                           std::lock_guard lock(state->mutex);
+                           return state->sharePage(request);
+                       });
     for (const auto& r : routes) {
         // Spans may come before any sign-in.
         const bool signedIn = std::string_view(r.path) != "/api/v0/client/span";
-        server.route(r.method, r.path, [weak, route = r.route, signedIn](const Request& request) {
-            const auto state = weak.lock();
-            if (!state) return Response::text("", 404);
-            std::optional<std::string> caller;
-            if (signedIn && state->options.accountOfToken) {
-                caller = callerOf(request, state->options.accountOfToken);
-                if (!caller) return refusedToken();
-            }
-            std::lock_guard lock(state->mutex);
-            state->caller = std::move(caller);
-            auto response = ((*state).*route)(request);
-            state->caller.reset();
-            return response;
-        });
+        installRoute(server, state_, r.method, r.path, r.route, signedIn);
     }
+}
+
+void ConversationService::serveStops(Server& server, std::function<void(std::int64_t)> stopAnswer) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopAnswer = std::move(stopAnswer);
+    }
+    installRoute(server, state_, "POST", "/api/v0/chat/stop_stream", &State::stop, true);
 }
 
 ConversationService::~ConversationService() = default;
@@ -748,16 +763,6 @@ void ConversationService::recordExchange(const CompletionService::Exchange& exch
     }
     session->updatedAt = state_->tick();
     ++session->version;
-}
-
-void ConversationService::cacheSpeech(std::string audioId, std::string text) {
-    std::lock_guard lock(state_->mutex);
-    state_->speech[std::move(audioId)] = json::object{{"text", std::move(text)}};
-}
-
-void ConversationService::cacheSpeechFailure(std::string audioId, std::int64_t code, std::string toast) {
-    std::lock_guard lock(state_->mutex);
-    state_->speech[std::move(audioId)] = json::object{{"code", code}, {"toast", std::move(toast)}};
 }
 
 void ConversationService::expireShare(const std::string& shareId) {

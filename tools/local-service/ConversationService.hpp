@@ -17,12 +17,13 @@ namespace LocalService {
 // The service's conversation side, with state that tests (and later the app on one machine) can seed
 // and read: conversations and their messages, uploaded files, shared links, stop requests and
 // client spans. It answers the conversation endpoints in their wire form: history, stop, feedback,
-// upload and file states, create, page, delete, pin, retitle, the speech cache, shares and spans;
-// and the page a shared link opens (GET /share/<id>: 404 for an unknown share, 410 for an expired one).
+// upload and file states, create, page, delete, pin, retitle, shares and spans (the speech cache is
+// AsrService's); and the page a shared link opens (GET /share/<id>: 404 for an unknown share, 410 for
+// an expired one).
 //
 // Malformed requests (a body or query without its keys, a bad multipart body) are answered with
-// HTTP 400. The business codes: a conversation that does not exist is 1 (for the history, feedback,
-// delete, pin, retitle and share creation); a feedback for a message that does not exist is 2; an
+// HTTP 400. The business codes: a conversation that does not exist is 1 (for the history, stop,
+// feedback, delete, pin, retitle and share creation); a feedback for a message that does not exist is 2; an
 // empty title is 2; a share creation without messages is 2, past the share limit 7; a share that
 // does not exist is 1 (content, fork, delete), an expired one 2. Uploads answer 1 to 4, 9, 14 and 15
 // as the service does (empty name, empty content, too large, name too long, unsupported type, muted,
@@ -117,9 +118,10 @@ class ConversationService {
     // the answer; the first prompt titles a conversation without a title. Nothing for a conversation
     // it does not have, nor for another account's.
     void recordExchange(const CompletionService::Exchange& exchange);
-    // What the speech cache holds for an utterance: its text, or a failure code with its toast.
-    void cacheSpeech(std::string audioId, std::string text);
-    void cacheSpeechFailure(std::string audioId, std::int64_t code, std::string toast);
+    // From now on this service answers the stop path on `server` (over the completions' own route),
+    // with its refusals, and a stop it takes for an answer also ends that answer through
+    // `stopAnswer` (CompletionService::answerStopper).
+    void serveStops(Server& server, std::function<void(std::int64_t answerId)> stopAnswer);
     void expireShare(const std::string& shareId);
     // Uploads answered with 15 (busy), or with 14 and the mute until the given time.
     void setUploadsBusy(bool busy);

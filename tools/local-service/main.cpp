@@ -234,6 +234,7 @@ int main(int argc, char** argv) {
     completions.setRecorder([&conversations](const LocalService::CompletionService::Exchange& exchange) {
         conversations.recordExchange(exchange);
     });
+    conversations.serveStops(*server, completions.answerStopper());
     const std::string regionAnswer = R"({"ip":"127.0.0.1","code":")" + region + R"("})";
     server->route("GET", "/api/v0/ip_to_country_code", [regionAnswer](const LocalService::Request&) {
         return LocalService::envelopeResponse(LocalService::envelope(0, 0, regionAnswer));

@@ -88,6 +88,13 @@ void FlexiblePresentedLayoutPresentationController::presentationTransitionWillBe
         currentPosition_ = result->position;
         currentTargetFrame_ = result->frame;
     }
+    laidOutSize_ = container->bounds().size;
+}
+
+void FlexiblePresentedLayoutPresentationController::containerViewWillLayoutSubviews() {
+    auto* container = containerView();
+    if (container == nullptr || !laidOutSize_ || container->bounds().size == *laidOutSize_) return;
+    viewWillTransitionToSize(container->bounds().size, 0);
 }
 
 void FlexiblePresentedLayoutPresentationController::presentationTransitionDidEnd(bool) {
@@ -104,6 +111,7 @@ void FlexiblePresentedLayoutPresentationController::dismissalTransitionWillBegin
 void FlexiblePresentedLayoutPresentationController::viewWillTransitionToSize(CGSize size, double duration) {
     auto* owner = layoutOwner();
     if (owner == nullptr) return;
+    laidOutSize_ = size;
     owner->prepareForSizeChange();
     isTransitioning_ = true;
     panGestureRecognizer()->setEnabled(false);

@@ -44,6 +44,9 @@ public:
     void dismissalTransitionWillBegin() override;
     // The size transition (a rotation or a window resize), run with its duration.
     void viewWillTransitionToSize(UIKit::CGSize size, double duration);
+    // The container's layout: a container of another size than the last layout's is a size
+    // transition (this platform resizes windows without an animation of its own).
+    void containerViewWillLayoutSubviews() override;
 
     void onDragPan(UIKit::UIGestureRecognizer& recognizer);
     // The drag's steps with the translation and the velocity (downward positive) they read.
@@ -63,6 +66,7 @@ private:
     mutable std::optional<UIKit::CGRect> currentTargetFrame_;
     bool isTransitioning_ = false;
     bool dragging_ = false;
+    std::optional<UIKit::CGSize> laidOutSize_;
     std::shared_ptr<UIKit::UIView> dimmingView_;
     std::shared_ptr<UIKit::UIPanGestureRecognizer> panGestureRecognizer_;
     std::shared_ptr<UIKit::UIViewPropertyAnimator> restorationAnimator_;

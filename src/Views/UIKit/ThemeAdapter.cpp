@@ -5,7 +5,7 @@
 #include "src/Views/UIKit/VTColorThemeKit.hpp"
 #include "src/storage/VTColorThemeStore.hpp"
 
-void ThemeAdapter::applyStoredColorTheme() { applyColorTheme(VTColorThemeStore::current().appColorScheme()); }
+void ThemeAdapter::applyCurrentColorTheme() { applyColorTheme(VTColorThemeStore::current().appColorScheme()); }
 
 void applyColorTheme(UIKit::UIWindow& window, VTColorTheme theme) {
     const auto style = interfaceStyle(theme);

@@ -14,7 +14,7 @@ public:
     virtual ~ThemeAdapter() = default;
     virtual void applyColorTheme(VTColorTheme theme) = 0;
     // Applies the stored theme.
-    virtual void applyStoredColorTheme();
+    virtual void applyCurrentColorTheme();
 };
 
 // The window's way: its override style and its root controller's follow the theme.

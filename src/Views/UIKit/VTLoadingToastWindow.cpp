@@ -2,7 +2,7 @@
 
 using namespace UIKit;
 
-VTLoadingToastWindow::VTLoadingToastWindow(const std::shared_ptr<UIWindowScene>& windowScene)
+VTLoadingToastWindow::VTLoadingToastWindow(Key, const std::shared_ptr<UIWindowScene>& windowScene)
     : UIWindow(windowScene), vc_(std::make_shared<VTLoadinToastWindowViewController>()) {
     windowLevel = UIWindowLevelAlert;
     setHidden(false);
@@ -10,15 +10,11 @@ VTLoadingToastWindow::VTLoadingToastWindow(const std::shared_ptr<UIWindowScene>&
     setUserInteractionEnabled(false);
 }
 
-void VTLoadingToastWindow::connectController() {
-    std::weak_ptr<UIView> weak = weak_from_this();
-    vc_->setWindowIsUserInteractionEnabled = [weak](bool enabled) {
-        if (auto window = weak.lock()) window->setUserInteractionEnabled(enabled);
+std::shared_ptr<VTLoadingToastWindow> VTLoadingToastWindow::make(const std::shared_ptr<UIWindowScene>& windowScene) {
+    auto window = std::make_shared<VTLoadingToastWindow>(Key{}, windowScene);
+    std::weak_ptr<UIView> weak = window;
+    window->vc_->setWindowIsUserInteractionEnabled = [weak](bool enabled) {
+        if (auto held = weak.lock()) held->setUserInteractionEnabled(enabled);
     };
-}
-
-std::shared_ptr<VTLoadingToastWindow> makeLoadingToastWindow(const std::shared_ptr<UIWindowScene>& scene) {
-    auto window = std::make_shared<VTLoadingToastWindow>(scene);
-    window->connectController();
     return window;
 }

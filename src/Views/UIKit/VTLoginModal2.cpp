@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/uikit/NSLayoutManager.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/VTButtonTitleConfig.hpp"
 #include "src/foundation/ScreenMetrics.hpp"
@@ -49,8 +50,9 @@ VTLoginModal2::VTLoginModal2(const std::string& title, std::optional<NSAttribute
     if (cancelButtonTitle_)
         cancelButton_ = makeButton(*cancelButtonTitle_, cancelFont(), Palette::textSecondary(), okExecuting, false);
 
-    setBackgroundColor(Palette::dialogBackground());
-    layer()->cornerRadius = cornerRadius;
+    // On glass the card lets the material through.
+    setBackgroundColor(onGlass() ? Palette::dialogBackground().withAlphaComponent(0.3) : Palette::dialogBackground());
+    layer()->cornerRadius = onGlass() ? glassCornerRadius : cornerRadius;
     setClipsToBounds(true);
 
     fillButtonGroup(Direction::horizontal);
@@ -62,6 +64,8 @@ VTLoginModal2::VTLoginModal2(const std::string& title, std::optional<NSAttribute
     pinLastSubviewToEnd();
 }
 
+bool VTLoginModal2::onGlass() { return UIDevice::current().isSystemVersionAtLeast(26); }
+
 std::shared_ptr<VTButton> VTLoginModal2::makeButton(const std::string& title, const UIFontPtr& font,
                                                     const UIColor& color, const CurrentValuePublished<bool>& okExecuting,
                                                     bool isOk) {
@@ -70,11 +74,8 @@ std::shared_ptr<VTButton> VTLoginModal2::makeButton(const std::string& title, co
                                                VTButton::StateChangeConfig::animateTouchDown);
     auto config = std::make_shared<VTButton::TitleConfig>();
     auto& label = *config->titleLb();
-    label.setFont(font);
     label.setNumberOfLines(0);
-    auto attributes = fixedLineHeightAttributes(font, buttonTitleLineHeight, NSTextAlignment::center, label.lineBreakMode());
-    attributes.foregroundColor = color;
-    label.setAttributedText(NSAttributedString(title, attributes));
+    setText(label, title, color, font, buttonTitleLineHeight, NSTextAlignment::center);
     config->inset = UIEdgeInsets{13, 16, 13, 16};
     if (isOk) config->loading = okExecuting.publisher();
     else config->disable = okExecuting.publisher();

@@ -18,6 +18,9 @@ public:
     static constexpr UIKit::CGFloat buttonTitleLineHeight = 22.1;
     static constexpr UIKit::CGFloat minimumButtonRowHeight = 48;
     static constexpr UIKit::CGFloat cornerRadius = 16;
+    static constexpr UIKit::CGFloat glassCornerRadius = 24;
+    // Systems with the glass material put the card on a glass container (see VTModalViewController).
+    static bool onGlass();
 
     VTLoginModal2(const std::string& title, std::optional<UIKit::NSAttributedString> subtitle,
                   std::function<void(const Foundation::URL&)> onLinkClick, std::optional<std::string> okButtonTitle,

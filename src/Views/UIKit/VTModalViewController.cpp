@@ -3,6 +3,7 @@
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/uikit/UILayoutGuide.hpp"
 #include "src/Views/UIKit/CardShadow.hpp"
+#include "src/Views/UIKit/GlassEffect.hpp"
 #include "src/Views/UIKit/KitLayout.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 
@@ -45,8 +46,13 @@ void VTModalViewController::viewDidLoad() {
     maskView_->setAlpha(0);
     pinEdges(*maskView_, root);
     for (const auto& shadow : shadows_) root.addSubview(shadow);
-    auto& card = *modalView_;
-    root.addSubview(modalView_);
+    if (VTLoginModal2::onGlass()) {
+        modalEffectView_ = makeGlassContainer(true, VTLoginModal2::glassCornerRadius, modalView_);
+        root.addSubview(modalEffectView_);
+    } else {
+        root.addSubview(modalView_);
+    }
+    auto& card = cardView();
     card.setTranslatesAutoresizingMaskIntoConstraints(false);
     auto& safe = root.safeAreaLayoutGuide();
     widthConstraint_ = card.widthAnchor().constraintEqualToConstant(cardWidth(root.bounds().width()));
@@ -57,7 +63,7 @@ void VTModalViewController::viewDidLoad() {
         card.bottomAnchor().constraintLessThanOrEqualTo(safe.bottomAnchor())->withPriority(750),
         widthConstraint_,
     });
-    for (const auto& shadow : shadows_) pinEdges(*shadow, card);
+    for (const auto& shadow : shadows_) pinEdges(*shadow, *modalView_);
 }
 
 void VTModalViewController::applyWidthRule() {
@@ -74,7 +80,7 @@ void VTModalViewController::animateIn() {
     view()->layoutIfNeeded();
     applyWidthRule();
     std::vector<std::shared_ptr<UIView>> views(shadows_.begin(), shadows_.end());
-    views.push_back(modalView_);
+    views.push_back(modalEffectView_ ? modalEffectView_ : modalView_);
     for (const auto& v : views) {
         v->setAlpha(0);
         v->setTransform(CGAffineTransform::scale(1.1, 1.1));
@@ -98,7 +104,7 @@ void VTModalViewController::hide(std::function<void()> completion) {
         animateEaseOut([s] { s->setAlpha(0); });
     }
     auto self = std::static_pointer_cast<VTModalViewController>(shared_from_this());
-    auto card = modalView_;
+    auto card = modalEffectView_ ? modalEffectView_ : modalView_;
     animateEaseOut([card] { card->setAlpha(0); },
                    [self, completion = std::move(completion)](bool) {
                        if (completion) completion();

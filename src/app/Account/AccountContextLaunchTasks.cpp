@@ -2,47 +2,17 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/uikit/UIApplication.hpp"
+#include "src/app/Account/ComposerTextInput.hpp"
 #include "src/app/Account/SessionManager.hpp"
 #include "src/Views/UIKit/Loading.hpp"
 #include "src/models/AppModels/SessionTransactionModifier.hpp"
-#include "src/models/ServerModels/Message.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/BizCodes.hpp"
-#include "src/network/BizResponse.hpp"
-#include "src/network/BizResponseOptions.hpp"
-
-#include <boost/json.hpp>
 
 namespace {
 
 bool applicationIsActive() {
     return UIKit::UIApplication::shared().applicationState() == UIKit::UIApplicationState::active;
-}
-
-// The biz_data of share/content: the shared conversation's title, hint and messages.
-struct SharedConversationContent {
-    std::string title;
-    std::optional<std::string> hint;
-    std::vector<ServerModels::Message> messages;
-
-    static SharedConversationContent decode(const Foundation::JSONNode& node) {
-        const auto object = node.object();
-        return {object.required<std::string>("title"), object.optional<std::string>("hint"),
-                object.requiredArray<ServerModels::Message>("messages", &ServerModels::Message::decode)};
-    }
-};
-
-using ShareContentResult = BizResult<SharedConversationContent, BizCodes::ShareContent>;
-
-Concurrency::Task<ShareContentResult> requestSharedConversation(std::shared_ptr<Api> api,
-                                                                std::string shareId) {
-    boost::json::object query;
-    query["share_id"] = shareId;
-    auto make = api->http().request(ApiEndpoint::shareContent, boost::json::serialize(query));
-    auto request = co_await std::move(make);
-    auto awaiting = bizResponse<SharedConversationContent, BizCodes::ShareContent>(
-        std::move(request), Http::BizResponseOptions{});
-    co_return co_await std::move(awaiting);
 }
 
 }  // namespace
@@ -77,9 +47,10 @@ void AccountContext::sendLaunchTaskFocus(LaunchTaskInfo::FocusInputScene focus,
 void AccountContext::openSharedConversation(const std::string& shareId) {
     launchTaskInfo->waitingShareId = shareId;
     sessionManager->switchToNewSession(false, SessionManager::NewSessionTrigger::openShareLink);
+    ComposerTextInput::endEditingFromFirstResponder();
     Loading::shared().show();
     Concurrency::spawnOnMainActor([context = shared_from_this(), shareId]() -> Concurrency::Task<void> {
-        auto requesting = requestSharedConversation(context->api, shareId);
+        auto requesting = context->api->shareContent(shareId);
         auto result = co_await std::move(requesting);
         const auto finish = [] { Loading::shared().hide(); };
         if (!result) {

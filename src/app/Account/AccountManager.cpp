@@ -179,6 +179,16 @@ Combine::Publisher<SessionManager::ListInfo::EmptyViewStatus> AccountManager::em
         });
 }
 
+Combine::Publisher<SourcedData<SessionManager::GroupList, SessionManager::SessionListSource>>
+AccountManager::sessionGroupListPublisher() const {
+    using Groups = SourcedData<SessionManager::GroupList, SessionManager::SessionListSource>;
+    return followAccount<Groups>(accountContext_,
+                                 Groups{SessionManager::GroupList{}, SessionManager::SessionListSource::newList()},
+                                 [](AccountContext& context) {
+                                     return context.sessionManager->sourcedSessionGroupList().publisher();
+                                 });
+}
+
 Combine::Publisher<AccountContext::InputConfig> AccountManager::inputConfigPublisher() const {
     return followAccount<AccountContext::InputConfig>(
         accountContext_, AccountContext::InputConfig::defaultConfig(),

@@ -64,6 +64,8 @@ class AccountManager {
     Combine::Publisher<std::vector<std::shared_ptr<AppModels::ModelConfig>>> modelConfigListPublisher() const;
     Combine::Publisher<std::shared_ptr<AppModels::ModelConfig>> currentModelConfigPublisher() const;
     Combine::Publisher<SessionManager::ListInfo::EmptyViewStatus> emptyViewStatusPublisher() const;
+    Combine::Publisher<SourcedData<SessionManager::GroupList, SessionManager::SessionListSource>>
+    sessionGroupListPublisher() const;
     Combine::Publisher<AccountContext::InputConfig> inputConfigPublisher() const;
 
   private:

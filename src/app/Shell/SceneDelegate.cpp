@@ -100,7 +100,7 @@ void SceneDelegate::connect(const std::shared_ptr<UIKit::UIWindowScene>& scene,
     newWindow->setRootViewController(root);
     didRun(ConnectStep::rootViewController);
 
-    Loading::shared().window = std::make_shared<VTLoadingToastWindow>(scene);
+    Loading::shared().window = VTLoadingToastWindow::make(scene);
     Toast::shared().window = std::make_shared<VTToastWindow>(scene);
     installGlobalCodeReactions();
     StorageNotices::shared().toastWindowReady();
@@ -131,7 +131,7 @@ void SceneDelegate::connect(const std::shared_ptr<UIKit::UIWindowScene>& scene,
     });
     didRun(ConnectStep::launchUpdateCheck);
 
-    for (const auto& adapter : themeAdapters()) adapter->applyStoredColorTheme();
+    for (const auto& adapter : themeAdapters()) adapter->applyCurrentColorTheme();
     didRun(ConnectStep::storedThemeOnAdapters);
     observeThemeChange();
     didRun(ConnectStep::themeObserver);

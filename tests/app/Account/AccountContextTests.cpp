@@ -133,6 +133,156 @@ TEST_F(AccountContextCreation, DeletingLocalDataRemovesOnlyTheUsersOwnFilesInsid
     EXPECT_TRUE(std::filesystem::exists(outside / "12.db"));
 }
 
+// What a sign-in makes of the served voice settings: the configuration (published and stored only
+// when the three required entries have their types), the offered languages and the language chosen
+// earlier. Each row signs in an account of its own.
+TEST_F(AccountContextCreation, TheServedVoiceSettingsGiveTheConfigurationTheLanguagesAndTheChosenOne) {
+    using Config = AccountContext::InputConfig;
+    using Language = AccountContext::AudioInputLanguage;
+    const std::string required = R"("voice_input_enabled":{"id":1,"value":false},)"
+                                 R"("input_default_voice":{"id":2,"value":true},"max_duration_ms":{"id":3,"value":30000})";
+    const std::string twoLanguages =
+        R"(,"languages":{"id":4,"value":[{"name":"English","code":"en"},{"code":"fr"}]})";
+    struct Row {
+        std::string settings;
+        std::optional<std::string> chosen;
+        std::optional<Config> config;  // none: the configuration stays as it was
+        std::vector<Language> languages;
+        std::optional<std::string> chosenAfter;
+    };
+    const Config requiredOnly{false, true, 30000, 0, 100, 150, true};
+    const Row rows[] = {
+        {required + twoLanguages, "fr", requiredOnly, {{"English", "en"}}, std::nullopt},
+        {required + twoLanguages, "en", requiredOnly, {{"English", "en"}}, "en"},
+        {required + R"(,"record_stop_delay_ms":{"id":5,"value":250},"voice_gesture_duration_ms":{"id":6,"value":80},)"
+                    R"("voice_mask_appear_duration_ms":{"id":7,"value":300},)"
+                    R"("show_keyboard_if_not_trigger_voice_mask":{"id":8,"value":false})",
+         "en", Config{false, true, 30000, 250, 80, 300, false}, {}, std::nullopt},
+        {required + R"(,"record_stop_delay_ms":{"id":5,"value":"250"},"voice_gesture_duration_ms":{"id":6,"value":true})",
+         std::nullopt, requiredOnly, {}, std::nullopt},
+        {R"("voice_input_enabled":{"id":1,"value":false},"input_default_voice":{"id":2,"value":true},)"
+         R"("max_duration_ms":{"id":3,"value":"30000"})" + twoLanguages,
+         "en", std::nullopt, {{"English", "en"}}, "en"},
+    };
+    int index = 0;
+    for (const auto& row : rows) {
+        const auto id = "voice-" + std::to_string(index++);
+        routes.voiceSettingsJson = R"({"version":1,"settings":{)" + row.settings + "}}";
+        LocalService::installAccountRoutes(server, routes);
+        if (row.chosen) {  // chosen in an earlier run
+            bool fresh = false;
+            SingleUserKV(id, fresh).audioInputPreferredLanguageId = row.chosen;
+        }
+        const auto context = AccountManager::shared().login(issuedUser(id));
+        ASSERT_TRUE(runMainUntil([&] { return AccountStoredValues(*context->kv).audioInputLanguageList().has_value(); }))
+            << id;
+        EXPECT_EQ(context->inputConfig.wrappedValue(), row.config.value_or(Config::defaultConfig())) << id;
+        EXPECT_EQ(AccountStoredValues(*context->kv).inputConfig(), row.config) << id;
+        EXPECT_EQ(AccountStoredValues(*context->kv).audioInputLanguageList(), row.languages) << id;
+        EXPECT_EQ(context->kv->audioInputPreferredLanguageId.wrappedValue(), row.chosenAfter) << id;
+    }
+}
+
+// The mode a context starts in, from what an earlier run stored: a configuration object that lacks a
+// key is unreadable, and a stored mode wins over the configuration's choice.
+TEST_F(AccountContextCreation, TheStoredModeAndConfigurationChooseTheFirstInputMode) {
+    const std::string full = R"({"voiceEnable":true,"defaultVoice":true,"maxDurationMs":1000,"recordStopDelayMs":0,)"
+                             R"("voiceGestureDurationMs":100,"voiceMaskAppearDurationMs":150,)"
+                             R"("showKeyboardIfNotTriggerVoiceMask":false})";
+    const std::string lacking = R"({"voiceEnable":true,"defaultVoice":true,"maxDurationMs":1000,"recordStopDelayMs":0,)"
+                                R"("voiceGestureDurationMs":100,"voiceMaskAppearDurationMs":150})";
+    struct Row {
+        std::optional<std::string> config, mode;
+        std::int64_t maxDurationMs;
+        AccountContext::InputMode first;
+        std::size_t switchReports;
+    };
+    using Mode = AccountContext::InputMode;
+    const Row rows[] = {
+        {std::nullopt, std::nullopt, 60000, Mode::text, 0},
+        {full, std::nullopt, 1000, Mode::voice, 1},
+        {full, "0", 1000, Mode::text, 0},
+        {lacking, std::nullopt, 60000, Mode::text, 0},
+        {full, "7", 1000, Mode::voice, 1},  // a number that is no mode counts as none
+    };
+    int index = 0;
+    for (const auto& row : rows) {
+        const auto id = "mode-" + std::to_string(index++);
+        {
+            bool fresh = false;
+            const SingleUserKV earlier(id, fresh);
+            const auto bytes = [](const std::string& text) { return std::vector<std::uint8_t>(text.begin(), text.end()); };
+            if (row.config) {
+                ASSERT_TRUE(earlier.kv()->set("inputConfig", bytes(*row.config)));
+            }
+            if (row.mode) {
+                ASSERT_TRUE(earlier.kv()->set("inputMode", bytes(*row.mode)));
+            }
+        }
+        const auto before = eventsNamed("input_switch_to_voice").size();
+        const auto context = AccountManager::shared().login(issuedUser(id));
+        EXPECT_EQ(context->inputConfig.wrappedValue().maxDurationMs, row.maxDurationMs) << id;
+        EXPECT_EQ(context->inputMode.wrappedValue(), row.first) << id;
+        const auto reports = eventsNamed("input_switch_to_voice");
+        ASSERT_EQ(reports.size() - before, row.switchReports) << id;
+        if (row.switchReports) {
+            EXPECT_EQ(textOf(reports.back(), "chat_session_id"), "") << id;
+            EXPECT_EQ(textOf(reports.back(), "voice_switch_reason"), "init_from_config") << id;
+        }
+        EXPECT_EQ(AccountStoredValues(*context->kv).inputMode(), row.mode == "0" ? std::optional(Mode::text) : std::nullopt)
+            << id;  // the chosen mode is not written
+    }
+}
+
+// The record the start-up refresh brings: the birthday step is raised only when the service starts
+// asking, "changeProfile" follows every record, and the mute state comes from the service's chat
+// status, whose record the next launch restores.
+TEST_F(AccountContextCreation, TheRefreshedRecordRaisesTheBirthdayOnceAndBringsTheMute) {
+    using Status = AppModels::User::ChatStatus;
+    const double later = Foundation::Date::now().timeIntervalSince1970() + 3600;
+    struct Row {
+        std::optional<bool> before, served;
+        Status servedChat;
+        std::vector<std::string> posted;
+        std::optional<MuteInfo> mute;
+    };
+    const Row rows[] = {
+        {std::nullopt, true, {0, std::nullopt}, {"chooseBirthday", "changeProfile"}, std::nullopt},
+        {true, true, {0, std::nullopt}, {"changeProfile"}, std::nullopt},
+        {true, false, {0, std::nullopt}, {"changeProfile"}, std::nullopt},
+        {std::nullopt, std::nullopt, {1, std::nullopt}, {"changeProfile"}, MuteInfo{std::nullopt}},
+        {std::nullopt, std::nullopt, {1, later}, {"changeProfile"}, MuteInfo{Foundation::Date(later)}},
+        {std::nullopt, std::nullopt, {2, later}, {"changeProfile"}, std::nullopt},
+        {std::nullopt, std::nullopt, {0, later}, {"changeProfile"}, std::nullopt},
+    };
+    std::vector<std::string> posted;
+    auto& center = Foundation::NotificationCenter::defaultCenter();
+    const auto record = [&](const Foundation::Notification& n) { posted.push_back(n.name.rawValue); };
+    auto birthdays = center.observe(NotificationName::chooseBirthday, nullptr, record);
+    auto profiles = center.observe(NotificationName::changeProfile, nullptr, record);
+    int index = 0;
+    for (const auto& row : rows) {
+        const auto id = "record-" + std::to_string(index++);
+        routes.userId = id;
+        routes.needBirthday = row.served;
+        routes.isMuted = row.servedChat.isMuted;
+        routes.muteUntil = row.servedChat.muteUntil;
+        LocalService::installAccountRoutes(server, routes);
+        auto user = issuedUser(id);
+        user.needBirthday = row.before;
+        posted.clear();
+        const auto context = AccountManager::shared().login(user);
+        ASSERT_TRUE(runMainUntil([&] { return context->user().email == routes.email; })) << id;
+        EXPECT_EQ(posted, row.posted) << id;
+        EXPECT_EQ(context->user().needBirthday.value_or(false), row.served.value_or(false)) << id;
+        EXPECT_EQ(context->muteInfo.wrappedValue(), row.mute) << id;
+        EXPECT_EQ(context->user().chat, row.servedChat) << id;
+        ASSERT_TRUE(AccountManager::shared().persistedUser()) << id;
+        EXPECT_EQ(AccountManager::shared().persistedUser()->chat, row.servedChat) << id;
+        EXPECT_EQ(AccountManager::shared().persistedUser()->needBirthday, context->user().needBirthday) << id;
+    }
+}
+
 TEST(MuteInfoConversions, ChatStatusAndBack) {
     using Status = AppModels::User::ChatStatus;
     struct Row {

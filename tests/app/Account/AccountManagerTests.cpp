@@ -1,6 +1,7 @@
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Account/LaunchTaskPool.hpp"
+#include "src/storage/SingleUserKV.hpp"
 #include "src/storage/TokenProtection.hpp"
 #include "tests/app/Account/AccountFixture.hpp"
 #include "tests/platform/storage/TemporaryFolder.hpp"
@@ -67,6 +68,94 @@ TEST_F(AccountSwitching, ALaterLaunchRestoresThePersistedUser) {
 
 // A launch whose keychain cannot hold the key signs in a second account: its token is never written,
 // and the first account must not come back at the launch after that.
+// The stored "currentUser" follows its own account only: unreadable data starts the app signed out,
+// a sign-out writes null even when nobody was signed in, and another account's record never
+// replaces it.
+TEST_F(AccountSwitching, TheStoredUserFollowsOnlyItsOwnAccount) {
+    const auto& store = AppMMKVEngine::shared().mmkv();
+    ASSERT_TRUE(store);
+    const auto stored = [&] {
+        const auto bytes = store->get("currentUser");
+        return bytes && *bytes ? std::optional<std::string>(std::string(bytes->value().begin(), bytes->value().end()))
+                               : std::nullopt;
+    };
+    const std::string unreadable = R"({"id":"x","token":)";
+    ASSERT_TRUE(store->set("currentUser", std::vector<std::uint8_t>(unreadable.begin(), unreadable.end())));
+    auto& manager = AccountManager::shared();
+    EXPECT_EQ(manager.accountContext().wrappedValue(), nullptr);
+    EXPECT_FALSE(manager.logout(nullptr));
+    EXPECT_EQ(stored(), "null");
+
+    auto other = issuedUser("other");
+    other.email = "other@example.com";
+    manager.updatePersistedUser(other);  // nothing persisted
+    EXPECT_EQ(stored(), "null");
+
+    manager.login(issuedUser("mine"));
+    manager.updatePersistedUser(other);
+    ASSERT_TRUE(manager.persistedUser());
+    EXPECT_EQ(manager.persistedUser()->id, "mine");
+    EXPECT_EQ(manager.persistedUser()->email, std::nullopt);
+    auto mine = issuedUser("mine");
+    mine.email = "mine@example.com";
+    manager.updatePersistedUser(mine);
+    EXPECT_EQ(manager.persistedUser()->email, "mine@example.com");
+    AccountManager::resetSharedForTesting();  // the next launch reads what was stored
+    const auto restored = AccountManager::shared().accountContext().wrappedValue();
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->user().email, "mine@example.com");
+}
+
+// The served "search_state_on_login" and "search_state_on_launch" set the account's stored search
+// choice at a sign-in and at a launch that restores the account: "on" and "off" exactly, reported
+// only when they change it; anything else keeps it.
+TEST_F(AccountSwitching, TheSearchChoiceFollowsTheSignInAndLaunchSettings) {
+    enum class Road { signIn, launch };
+    struct Row {
+        Road road;
+        std::optional<std::string> served;
+        bool before, after;
+        std::optional<std::int64_t> reported;  // is_search_enable of the one report
+    };
+    const Row rows[] = {
+        {Road::signIn, "on", false, true, 1},   {Road::signIn, "on", true, true, std::nullopt},
+        {Road::signIn, "ON", false, false, std::nullopt}, {Road::signIn, "off", true, false, 0},
+        {Road::signIn, "keep", true, true, std::nullopt}, {Road::launch, "on", false, true, 1},
+        {Road::launch, "off", true, false, 0},  {Road::launch, std::nullopt, true, true, std::nullopt},
+    };
+    int index = 0;
+    for (const auto& row : rows) {
+        const auto id = "search-" + std::to_string(index++);
+        const char* key = row.road == Road::signIn ? "search_state_on_login" : "search_state_on_launch";
+        RemoteSettingsManager::shared().resetForTesting();
+        AppSettings::resetDerivedForTesting();
+        if (row.road == Road::launch) AccountManager::shared().login(issuedUser(id));
+        {
+            bool fresh = false;
+            SingleUserKV(id, fresh).searchSelected = row.before;
+        }
+        applySettings(row.served ? R"({")" + std::string(key) + R"(":{"id":1,"value":")" + *row.served + R"("}})"
+                                 : std::string("{}"));
+        const auto before = eventsNamed("search_enabled_toggle").size();
+        std::shared_ptr<AccountContext> context;
+        if (row.road == Road::signIn) {
+            context = AccountManager::shared().login(issuedUser(id));
+        } else {
+            AccountManager::resetSharedForTesting();  // the next launch restores the account
+            context = AccountManager::shared().accountContext().wrappedValue();
+        }
+        ASSERT_TRUE(context) << id;
+        EXPECT_EQ(context->kv->searchSelected.wrappedValue(), row.after) << id;
+        const auto reports = eventsNamed("search_enabled_toggle");
+        ASSERT_EQ(reports.size() - before, row.reported ? 1u : 0u) << id;
+        if (row.reported) {
+            EXPECT_EQ(integerOf(reports.back(), "is_search_enable"), *row.reported) << id;
+            EXPECT_EQ(textOf(reports.back(), "search_toggle_reason"), row.road == Road::signIn ? "login" : "launch")
+                << id;
+        }
+    }
+}
+
 TEST_F(AccountSwitching, AnUnprotectableSignInRemovesTheReplacedUser) {
     TemporaryFolder keys;
     { std::ofstream(keys.path() / "file-not-folder") << "x"; }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,43 @@ TEST_F(LaunchTaskQueue, TheAppsLinksQueueUntilARunnerComesAndOthersAreIgnored) {
     pool.removeRunner(first.get());
     pool.handle("vtrl://chat/new");
     EXPECT_EQ(second->ran.size(), 1u);
+}
+
+// The link grammar is exact: each link alone, before any account, and what waits for it.
+TEST(LaunchTaskLinks, EachLinkGivesItsTaskOrNothing) {
+    const Foundation::Date now{1'700'000'000};
+    const auto expire = now.addingTimeInterval(600);
+    struct Row {
+        const char* url;
+        std::optional<LaunchTask> task;
+    };
+    const Row rows[] = {
+        {"vtrl://chat/share?share_id=abc", LaunchTask::openShare("abc", expire)},
+        {"vtrl://chat/share?share_id", LaunchTask::openShare("", expire)},
+        {"vtrl://chat/share?share_id=", LaunchTask::openShare("", expire)},
+        {"vtrl://chat/share?share_id=a&other=1&share_id=b", LaunchTask::openShare("b", expire)},
+        {"vtrl://chat/share?share_id=a%20b", LaunchTask::openShare("a b", expire)},
+        {"vtrl://chat/share?id=abc", std::nullopt},
+        {"vtrl://chat/share/?share_id=abc", std::nullopt},
+        {"vtrl://chat/share/more?share_id=abc", std::nullopt},
+        {"vtrl://Chat/share?share_id=abc", std::nullopt},
+        {"vtrl://chat/new?share_id=abc", LaunchTask::newChat(expire)},
+        {"vtrl://chat/new/", std::nullopt},
+        {"vtrl://chat/New", std::nullopt},
+        {"vtrl:/chat/new", std::nullopt},
+        {"vtrl:///new", std::nullopt},
+    };
+    for (const auto& row : rows) {
+        LaunchTaskPool pool{[now] { return now; }};
+        pool.handle(row.url);
+        if (row.task) {
+            ASSERT_EQ(pool.pendingTasks().size(), 1u) << row.url;
+            EXPECT_EQ(pool.pendingTasks().front(), *row.task) << row.url;
+        } else {
+            EXPECT_TRUE(pool.pendingTasks().empty()) << row.url;
+        }
+        EXPECT_TRUE(LaunchTaskPool::canHandle(row.url)) << row.url;
+    }
 }
 
 TEST_F(LaunchTaskQueue, AWaitingTaskExpiresAfterSixHundredSeconds) {

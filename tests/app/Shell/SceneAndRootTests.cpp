@@ -1,6 +1,8 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/Log.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/uikit/UIAnimationClock.hpp"
+#include "platform/uikit/UIButton.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UIButtonMenuPresentation.hpp"
 #include "platform/uikit/UIPanGestureRecognizer.hpp"
@@ -37,6 +39,7 @@
 #include "src/network/Api.hpp"
 #include "src/network/GuestApi.hpp"
 #include "tests/app/Shell/ShellFixture.hpp"
+#include "tests/support/HostEvents.hpp"
 #include "tools/local-service/CompletionService.hpp"
 #include "tools/local-service/ConversationService.hpp"
 #include "tools/local-service/PowService.hpp"
@@ -185,8 +188,14 @@ TEST_F(Scene, LinksOfTheAppsSchemeGoToTheLaunchTaskPoolEverythingElseToWeChat) {
     delegate->continueUserActivity("vtrl://chat/share?share_id=x");
     EXPECT_EQ(LaunchTaskPool::shared().pendingTasks().size(), 1u);
     EXPECT_EQ(Vendor::CallLog::callsOf("wechat").back().name, "handle_open_universal_link");
-    delegate->openURLContexts({"vtrl://chat/share?share_id=later"});
-    EXPECT_EQ(LaunchTaskPool::shared().pendingTasks().size(), 2u);
+    // A link opened while the app runs reaches the scene through the application.
+    auto& application = UIKit::UIApplication::shared();
+    application.connectedScenes.push_back(scene);
+    ASSERT_TRUE(application.deliverURL("vtrl://chat/share?share_id=later"));
+    Concurrency::MainActor::drain();
+    ASSERT_EQ(LaunchTaskPool::shared().pendingTasks().size(), 2u);
+    EXPECT_EQ(LaunchTaskPool::shared().pendingTasks().back(),
+              LaunchTask::openShare("later", LaunchTaskPool::shared().pendingTasks().back().expire()));
 }
 
 TEST_F(Scene, ALaunchLinkRunsOnTheRestoredAccount) {
@@ -217,6 +226,52 @@ TEST_F(Scene, AThemeChangeReachesTheWindowOnlyWhenItCarriesATheme) {
     EXPECT_EQ(delegate->window->overrideUserInterfaceStyle(), UIKit::UIUserInterfaceStyle::dark);
     EXPECT_EQ(delegate->window->rootViewController()->overrideUserInterfaceStyle(),
               UIKit::UIUserInterfaceStyle::dark);
+}
+
+TEST_F(Scene, WhileTheLoadingOverlayIsAskedForTheScreensBelowTakeNoTouches) {
+    const auto delegate = connect();
+    UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
+    int taps = 0;
+    auto probe = UIKit::UIButton::make();
+    probe->addAction([&](UIKit::UIControl&) { ++taps; }, UIKit::UIControlEvents::touchUpInside);
+    delegate->window->addSubview(probe);
+    probe->setFrame({20, 300, 120, 44});
+    // Clicks as the window host delivers them: to the topmost window that takes the touch.
+    Render::detail::HostInput input{1};
+    double now = 100;
+    const auto click = [&] {
+        for (const auto& e : VtTest::hostClick(*probe, *delegate->window))
+            input.handle(e, scene->windowsByLevel(), now += 0.1);
+    };
+    click();
+    EXPECT_EQ(taps, 1);
+    struct Step {
+        const char* what;
+        double seconds;
+        int taps;
+    };
+    Loading::shared().show(std::nullopt, {VTLoadingToastOptions::delay(0.3)});
+    for (const Step& step : {Step{"asked for, not yet shown", 0.1, 1}, Step{"shown", 0.5, 1}}) {
+        UIKit::UIAnimationClock::advance(step.seconds);
+        click();
+        EXPECT_EQ(taps, step.taps) << step.what;
+    }
+    Loading::shared().hide();
+    for (const Step& step : {Step{"fading out", 0.1, 1}, Step{"gone", 0.3, 2}}) {
+        UIKit::UIAnimationClock::advance(step.seconds);
+        click();
+        EXPECT_EQ(taps, step.taps) << step.what;
+    }
+    // A clear mask shows only the card, and still nothing below takes a touch.
+    Loading::shared().show(std::nullopt, {VTLoadingToastOptions::backgroundColor(UIKit::UIColor::clear())});
+    UIKit::UIAnimationClock::advance(0.5);
+    click();
+    EXPECT_EQ(taps, 2) << "clear mask";
+    Loading::shared().hide();
+    UIKit::UIAnimationClock::advance(0.5);
+    click();
+    EXPECT_EQ(taps, 3);
+    UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
 }
 
 TEST_F(Scene, ASignOutClosesWhatTheRootPresentsAndTheChatScreenGoesBackToLogin) {
@@ -294,6 +349,7 @@ class SignedInScene : public Scene {
         completions->setRecorder([this](const LocalService::CompletionService::Exchange& exchange) {
             conversations->recordExchange(exchange);
         });
+        conversations->serveStops(server, completions->answerStopper());
     }
     void TearDown() override {
         Scene::TearDown();

@@ -211,10 +211,10 @@ TEST_F(StartUp, LifecycleReportsMeasureWholeSecondsBetweenTransitions) {
     auto clock = std::make_shared<std::uint64_t>(5'000'000'000ULL);
     AppDelegate::Environment environment;
     environment.continuousClock = [clock] { return *clock; };
-    AppDelegate delegate(environment);
-    delegate.observeAppLifecycle();
+    storeConsent();
+    const auto app = ApplicationMain::start(std::make_shared<AppDelegate>(environment),
+                                            std::make_shared<SceneDelegate>(), {}, {});
     auto& application = UIKit::UIApplication::shared();
-    application.launch();
     application.enterBackground();  // the first transition only starts the count
     *clock += 59'900'000'000ULL;
     application.enterForeground();

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -236,6 +237,18 @@ TEST_F(HostTest, OpensOnTheDummyDriverAndRunsFramesWithRealTiming) {
     link->invalidate();
     host->reset();
     EXPECT_EQ(UIAnimationClock::mode(), UIAnimationClock::Mode::immediate);
+}
+
+TEST_F(HostTest, ARequestToEndFromOutsideEndsTheLoopAsAClosingWindowDoes) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        auto host = Render::WindowHost::open({});
+        ASSERT_TRUE(host) << host.error();
+        // Without its own handler the signal would end this process here.
+        std::raise(signal);
+        (*host)->run();
+    }
 }
 
 TEST_F(HostTest, TheLoopDrawsOnceAJobHasRunAndRestsWhileNothingChanges) {

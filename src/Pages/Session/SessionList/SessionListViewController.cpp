@@ -115,22 +115,9 @@ void SessionListViewController::viewDidLoad() {
     build();
     const std::weak_ptr<SessionListViewController> weak =
         std::static_pointer_cast<SessionListViewController>(weak_from_this().lock());
-    sessionListListener_ =
-        AccountManager::shared()
-            .accountContext()
-            .publisher()
-            .map([](const AccountManager::ContextRef& context)
-                     -> Combine::Publisher<GroupData, Combine::Never> {
-                if (!context || !context->sessionManager) {
-                    return Combine::CurrentValueSubject<GroupData>(
-                        GroupData{SessionManager::GroupList{}, SessionManager::SessionListSource::newList()});
-                }
-                return context->sessionManager->sourcedSessionGroupList().publisher();
-            })
-            .switchToLatest()
-            .sink([weak](const GroupData& groups) {
-                if (const auto screen = weak.lock()) screen->applyGroups(groups);
-            });
+    sessionListListener_ = AccountManager::shared().sessionGroupListPublisher().sink([weak](const GroupData& groups) {
+        if (const auto screen = weak.lock()) screen->applyGroups(groups);
+    });
 }
 
 void SessionListViewController::applyGroups(const GroupData& groups) {

@@ -190,8 +190,7 @@ void MessageViewModel::removeUploadingFile(const std::shared_ptr<File>& file) {
 }
 
 void MessageViewModel::resumeUnattachedAnswers(Sse::ResumeTrigger trigger) {
-    const auto& satisfied = Sse::networkPathSatisfied();
-    if (!satisfied || !satisfied()) return;
+    if (!Sse::isNetworkReachable(false)) return;
     const auto session = currentSession();
     if (!session) return;
     for (const auto& message : session->unattachedWipAnswers()) resumeMessage(message, session, trigger);

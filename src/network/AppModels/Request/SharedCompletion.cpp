@@ -1,6 +1,5 @@
 #include "src/network/AppModels/Request/SharedCompletion.hpp"
 
-#include "src/network/Http.hpp"
 #include "src/network/HttpHooks.hpp"
 
 #include <cmath>
@@ -52,11 +51,10 @@ std::string SharedCompletion::jsonText() const {
 }
 
 double SharedCompletion::responseTimeout() const {
-    // The wait is counted in whole seconds: a negative or non-number wait would refuse every answer
-    // at once, so it counts as none, and a shorter one than a second waits one second.
+    // A negative or non-number wait has no whole number of seconds to wait: it counts as none.
     const auto usable = [](std::optional<double> seconds) -> std::optional<double> {
         if (!seconds || !std::isfinite(*seconds) || *seconds < 0) return std::nullopt;
-        return Http::usableTimeout(*seconds);
+        return seconds;
     };
     if (const auto* resume = as<ResumeStreamCase>()) {
         if (const auto wait = usable(resume->waitHttpResponseTimeout)) return *wait;

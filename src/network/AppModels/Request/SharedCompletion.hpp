@@ -77,7 +77,7 @@ class SharedCompletion {
     std::string_view timeoutSettingKey() const;
     // Seconds to wait for the response head: a resume's own wait as it is, otherwise the kind's
     // setting divided by 1000. A wait or setting that is negative or not a finite number counts as
-    // absent; a usable one is kept within one second and one day.
+    // absent.
     double responseTimeout() const;
 
   private:

@@ -8,7 +8,6 @@
 #include "platform/uikit/UIKeyCommand.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
 #include "src/app/Account/AccountManager.hpp"
-#include "src/foundation/ResponderHelpers.hpp"
 
 using namespace UIKit;
 
@@ -322,11 +321,3 @@ bool TextInputView::textViewShouldChangeTextIn(UITextView& textView, NSRange, st
     return false;
 }
 
-void TextInputView::endEditingFromFirstResponder() {
-    for (UIKit::UIResponder* responder = currentFirstResponder(); responder; responder = responder->nextResponder()) {
-        if (auto* input = dynamic_cast<TextInputView*>(responder)) {
-            input->endEditing();
-            return;
-        }
-    }
-}

@@ -12,6 +12,7 @@
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UITextView.hpp"
 #include "src/Views/UIKit/TextCenterAlignedLayoutManager.hpp"
+#include "src/app/Account/ComposerTextInput.hpp"
 #include "src/foundation/CurrentValuePublished.hpp"
 #include "src/foundation/DynamicTextSize.hpp"
 #include "src/foundation/Typography.hpp"
@@ -23,7 +24,10 @@ class InputViewModel;
 // eight and then scrolls, follows the text size, shows a placeholder that depends on the voice
 // setting, focus and edit state, and turns Return into "send". It decides nothing about sending:
 // text changes, height changes and send requests go to the owner's closures.
-class TextInputView : public UIKit::UIView, public UIKit::UITextViewDelegate, public DynamicTextSize {
+class TextInputView : public UIKit::UIView,
+                      public UIKit::UITextViewDelegate,
+                      public DynamicTextSize,
+                      public ComposerTextInput {
   public:
     struct Layout {
         UIKit::CGFloat maxLine = 8;
@@ -75,9 +79,6 @@ class TextInputView : public UIKit::UIView, public UIKit::UITextViewDelegate, pu
     static const Typography::FontStyle& fontStyle();
     static UIKit::UIColor primaryTextColor();
     static UIKit::UIColor placeholderColor();
-    // Ends editing of the composer found up the chain from the first responder; any other text view
-    // being edited keeps its keyboard.
-    static void endEditingFromFirstResponder();
 
     TextInputView(OnAfterResize onAfterResize, OnText onTextChange, OnText onReturnTapped,
                   bool hasPlaceholder);
