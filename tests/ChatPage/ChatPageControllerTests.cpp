@@ -271,7 +271,7 @@ TEST_F(ChatPage, ANewChatLinkWhileNotActiveClosesTheSidebarAtOnce) {
 // last; a share the service refuses shows its toast and leaves the new conversation. The overlay goes
 // every time.
 TEST_F(ChatPage, ShareLinksShowOnlyTheLastAndEndTheComposersEditing) {
-    const auto loading = makeLoadingToastWindow(scene);
+    const auto loading = VTLoadingToastWindow::make(scene);
     Loading::shared().window = loading;
     const auto overlayBlocks = [&] { return loading->hitTest({100, 100}, nullptr) != nullptr; };
     const auto firstReleased = std::make_shared<std::atomic<bool>>(false);
