@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Try.hpp"
 #include "src/network/BizResponse.hpp"
 #include "src/network/BizResponseOptions.hpp"
 
@@ -31,9 +32,9 @@ Concurrency::Task<BizResult<T, C>> send(Http& http, ApiEndpoint endpoint, Net::P
 template <class C>
 Concurrency::Task<CodeSplitResult<C>> sendCodeSplit(Http& http, ApiEndpoint endpoint, Net::Parameters body) {
     auto sent = send<Foundation::JSONValue, C>(http, endpoint, std::move(body));
-    auto result = co_await std::move(sent);
-    if (!result) co_return std::unexpected(std::move(result.error()));
-    co_return result->knownBizCode();
+    auto awaited = co_await std::move(sent);
+    auto result = VT_CO_TRY(std::move(awaited));
+    co_return result.knownBizCode();
 }
 
 }  // namespace AccountEndpointFrame

@@ -22,7 +22,7 @@ Concurrency::Task<std::expected<void, Http::BizResponseError>> Api::logout() {
     auto sent = AccountEndpointFrame::send<Foundation::JSONValue, Http::DefaultVTBizCode>(
         *http_, ApiEndpoint::logout, std::string(Http::EmptyEncodable));
     auto result = co_await std::move(sent);
-    if (!result) co_return std::unexpected(std::move(result.error()));
+    VT_CO_TRY(std::move(result));
     co_return std::expected<void, Http::BizResponseError>{};
 }
 
@@ -64,9 +64,9 @@ Concurrency::Task<BizResult<Foundation::JSONValue, AppModels::Response::SetBirth
 Concurrency::Task<std::expected<bool, Http::BizResponseError>> Api::getUserSetting() {
     auto sent = AccountEndpointFrame::send<UserSettingResponse, Http::DefaultVTBizCode>(
         *http_, ApiEndpoint::getUserSetting, std::string(Http::EmptyEncodable));
-    auto result = co_await std::move(sent);
-    if (!result) co_return std::unexpected(std::move(result.error()));
-    auto decoded = VT_CO_TRY(result->decodeBizData());
+    auto awaited = co_await std::move(sent);
+    auto result = VT_CO_TRY(std::move(awaited));
+    auto decoded = VT_CO_TRY(result.decodeBizData());
     co_return decoded.trainingAllowed;
 }
 

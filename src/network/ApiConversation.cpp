@@ -1,4 +1,5 @@
 // The conversation endpoints of Api: history, stopping an answer and rating one.
+#include "platform/foundation/Try.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/BizResponseInstances.hpp"
 
@@ -43,7 +44,7 @@ Concurrency::Task<std::expected<void, Http::BizResponseError>> Api::chatStopStre
     auto await = bizResponse<Foundation::JSONValue, Http::DefaultVTBizCode>(std::move(request),
                                                                             Http::BizResponseOptions::none());
     auto result = co_await std::move(await);
-    if (!result) co_return std::unexpected(std::move(result.error()));
+    VT_CO_TRY(std::move(result));
     co_return std::expected<void, Http::BizResponseError>();
 }
 

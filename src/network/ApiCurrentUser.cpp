@@ -1,5 +1,6 @@
 #include "src/network/Api.hpp"
 
+#include "platform/foundation/Try.hpp"
 #include "src/network/BizResponse.hpp"
 #include "src/network/BizResponseOptions.hpp"
 
@@ -8,7 +9,7 @@ Concurrency::Task<std::expected<ServerModels::User, Http::BizResponseError>> Api
     auto request = co_await std::move(make);
     auto awaiting = bizResponse<ServerModels::User, Http::DefaultVTBizCode>(std::move(request),
                                                                             Http::BizResponseOptions{});
-    auto result = co_await std::move(awaiting);
-    if (!result) co_return std::unexpected(std::move(result.error()));
-    co_return result->decodeBizData();
+    auto awaited = co_await std::move(awaiting);
+    auto result = VT_CO_TRY(std::move(awaited));
+    co_return result.decodeBizData();
 }

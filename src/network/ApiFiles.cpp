@@ -1,5 +1,6 @@
 // The file endpoints of Api: the upload, at most five at a time per account, and the files' states.
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/Try.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/ApiFileUploadTask.hpp"
 #include "src/network/BizResponseInstances.hpp"
@@ -105,7 +106,7 @@ Concurrency::Task<std::expected<ServerModels::Response::FetchFile, Http::BizResp
     auto request = co_await std::move(make);
     auto await = bizResponse<ServerModels::Response::FetchFile, Http::DefaultVTBizCode>(
         std::move(request), Http::BizResponseOptions::none());
-    auto result = co_await std::move(await);
-    if (!result) co_return std::unexpected(std::move(result.error()));
-    co_return result->decodeBizData();
+    auto awaited = co_await std::move(await);
+    auto result = VT_CO_TRY(std::move(awaited));
+    co_return result.decodeBizData();
 }

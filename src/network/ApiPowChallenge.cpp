@@ -16,8 +16,8 @@ Api::createPowChallenge(ApiEndpoint targetPath, std::optional<Http::RetrySetting
     auto request = co_await std::move(make);
     auto await = bizResponse<ServerModels::Response::ChallengeResponse, Http::DefaultVTBizCode>(
         std::move(request), Http::BizResponseOptions::none());
-    auto result = co_await std::move(await);
-    if (!result) co_return std::unexpected(std::move(result.error()));
-    auto decoded = VT_CO_TRY(result->decodeBizData());
+    auto awaited = co_await std::move(await);
+    auto result = VT_CO_TRY(std::move(awaited));
+    auto decoded = VT_CO_TRY(result.decodeBizData());
     co_return std::move(decoded.challenge);
 }

@@ -47,9 +47,9 @@ Api::chatSessionCreate(std::optional<Http::RetrySetting> retry, double timeout) 
     // acted on by the first reading, so this one is silent.
     auto older = bizResponse<ServerModels::Session, Http::DefaultVTBizCode>(
         request, Http::BizResponseOptions::silent());
-    auto second = co_await std::move(older);
-    if (!second) co_return std::unexpected(std::move(second.error()));
-    auto session = VT_CO_TRY(second->decodeBizData());
+    auto secondResult = co_await std::move(older);
+    auto second = VT_CO_TRY(std::move(secondResult));
+    auto session = VT_CO_TRY(second.decodeBizData());
     co_return std::pair(std::move(session), fallbackSessionTtlSeconds);
 }
 
@@ -80,7 +80,7 @@ Concurrency::Task<std::expected<void, Http::BizResponseError>> Api::chatSessionD
     auto await = bizResponse<Foundation::JSONValue, Http::DefaultVTBizCode>(std::move(request),
                                                                             Http::BizResponseOptions::none());
     auto result = co_await std::move(await);
-    if (!result) co_return std::unexpected(std::move(result.error()));
+    VT_CO_TRY(std::move(result));
     co_return std::expected<void, Http::BizResponseError>();
 }
 

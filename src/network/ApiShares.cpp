@@ -1,4 +1,5 @@
 // The shared-link endpoints of Api, and the speech cache.
+#include "platform/foundation/Try.hpp"
 #include "src/network/Api.hpp"
 #include "src/network/AppModels/Request/ASRFetchCache.hpp"
 #include "src/network/BizResponseInstances.hpp"
@@ -45,9 +46,9 @@ Concurrency::Task<std::expected<ServerModels::Response::ShareList, Http::BizResp
     auto request = co_await std::move(make);
     auto await = bizResponse<ServerModels::Response::ShareList, Http::DefaultVTBizCode>(
         std::move(request), Http::BizResponseOptions::none());
-    auto result = co_await std::move(await);
-    if (!result) co_return std::unexpected(std::move(result.error()));
-    co_return result->decodeBizData();
+    auto awaited = co_await std::move(await);
+    auto result = VT_CO_TRY(std::move(awaited));
+    co_return result.decodeBizData();
 }
 
 Concurrency::Task<BizResult<Foundation::JSONValue, BizCodes::ShareDelete>> Api::shareDelete(

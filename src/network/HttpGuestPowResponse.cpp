@@ -45,10 +45,10 @@ Concurrency::Task<std::expected<std::string, Http::BizResponseError>> Http::fetc
     VTEvent::trackHttpRequest(challengePath, request->id());
     auto await = bizResponse<GuestChallengeResponse, DefaultVTBizCode>(std::move(request),
                                                                       BizResponseOptions::none());
-    auto result = co_await std::move(await);
-    if (!result) co_return std::unexpected(std::move(result.error()));
+    auto awaited = co_await std::move(await);
+    auto result = VT_CO_TRY(std::move(awaited));
     // The business code is not looked at: a challenge that decodes is used.
-    auto decoded = VT_CO_TRY(result->decodeBizData());
+    auto decoded = VT_CO_TRY(result.decodeBizData());
     auto solving = PowGuestAnswer::answer(std::move(decoded.guest_challenge));
     co_return co_await std::move(solving);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/concurrency/GlobalActors.hpp"
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/Try.hpp"
 #include "src/app/Account/SessionManager.hpp"
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Account/AccountStoredValues.hpp"
@@ -129,9 +130,9 @@ bool AccountContext::applySearchStateTrigger(AppSettings::SearchStateTrigger::Tr
 Concurrency::Task<AccountContext::PowResult> AccountContext::fetchPowChallenge() {
     if (powFetcher) {
         auto getting = powFetcher->get();
-        auto got = co_await std::move(getting);
-        if (!got) co_return std::unexpected(std::move(got.error()));
-        co_return std::move(got->first);
+        auto gotResult = co_await std::move(getting);
+        auto got = VT_CO_TRY(std::move(gotResult));
+        co_return std::move(got.first);
     }
     auto fetching = fetchPow(api, std::nullopt);
     co_return co_await std::move(fetching);

@@ -2,6 +2,7 @@
 
 #include "platform/concurrency/Clock.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/foundation/Try.hpp"
 #include "src/app/Account/SessionManager.hpp"
 #include "src/chat/SseTransaction.hpp"
 #include "src/events/VTEvent.hpp"
@@ -56,9 +57,9 @@ AccountContext::createPrefetchedSession(std::shared_ptr<Api> api, std::optional<
                                         double timeout) {
     const auto requestTime = MachTime::now();
     auto creating = api->chatSessionCreate(std::move(retry), timeout);
-    auto created = co_await std::move(creating);
-    if (!created) co_return std::unexpected(std::move(created.error()));
-    const auto& [session, ttlSeconds] = *created;
+    auto createdResult = co_await std::move(creating);
+    auto created = VT_CO_TRY(std::move(createdResult));
+    const auto& [session, ttlSeconds] = created;
     co_return PrefetchedSession(session, requestTime, sessionExpiry(requestTime, ttlSeconds));
 }
 
@@ -68,20 +69,20 @@ AccountContext::createSession(const Sse::Transaction& transaction) {
     const auto attempt = transaction;
     if (sessionFetcher) {
         auto getting = sessionFetcher->get();
-        auto got = co_await std::move(getting);
-        if (!got) co_return std::unexpected(std::move(got.error()));
-        const bool isCacheHit = !got->second;
-        auto& prefetched = got->first;
+        auto gotResult = co_await std::move(getting);
+        auto got = VT_CO_TRY(std::move(gotResult));
+        const bool isCacheHit = !got.second;
+        auto& prefetched = got.first;
         const double waited = (MachTime::now() - prefetched.requestTime).seconds();
         prefetched.session->updatedAt = prefetched.session->updatedAt.addingTimeInterval(waited);
         reportChatSessionCreated(prefetched.session->id, attempt, isCacheHit, startTime);
         co_return prefetched.session;
     }
     auto creating = createPrefetchedSession(api, std::nullopt, sessionCreateTimeout);
-    auto created = co_await std::move(creating);
-    if (!created) co_return std::unexpected(std::move(created.error()));
-    reportChatSessionCreated(created->session->id, attempt, false, startTime);
-    co_return created->session;
+    auto createdResult = co_await std::move(creating);
+    auto created = VT_CO_TRY(std::move(createdResult));
+    reportChatSessionCreated(created.session->id, attempt, false, startTime);
+    co_return created.session;
 }
 
 void AccountContext::stopAllStreams() {

@@ -1,14 +1,15 @@
 #include "src/app/Account/AccountContext.hpp"
 
 #include "platform/foundation/NotificationCenter.hpp"
+#include "platform/foundation/Try.hpp"
 #include "src/foundation/NotificationNames.hpp"
 #include "src/network/Api.hpp"
 
 Concurrency::Task<std::expected<void, Http::BizResponseError>> AccountContext::refreshUser() {
     auto requesting = api->currentUser();
-    auto answer = co_await std::move(requesting);
-    if (!answer) co_return std::unexpected(std::move(answer.error()));
-    updateUser(AppModels::User(*answer));
+    auto answerResult = co_await std::move(requesting);
+    auto answer = VT_CO_TRY(std::move(answerResult));
+    updateUser(AppModels::User(answer));
     co_return std::expected<void, Http::BizResponseError>();
 }
 
