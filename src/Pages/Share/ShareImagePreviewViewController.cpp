@@ -185,9 +185,8 @@ void ShareImagePreviewViewController::viewDidLayoutSubviews() {
     const auto labelSize = headerLabel_->sizeThatFits({w - 100, headerHeight});
     headerLabel_->setFrame({(w - labelSize.width) / 2, (headerHeight - labelSize.height) / 2, labelSize.width,
                             labelSize.height});
-    closeButton_->setFrame({w - 13 - navigationRoundButtonSize,
-                            (headerHeight - navigationRoundButtonSize) / 2, navigationRoundButtonSize,
-                            navigationRoundButtonSize});
+    const CGFloat closeSide = closeButton_->side();
+    closeButton_->setFrame({w - 13 - closeSide, (headerHeight - closeSide) / 2, closeSide, closeSide});
     dragIndicator_->setFrame({(w - 36) / 2, 6, 36, 5});
 
     const CGFloat left = previewSideInset, right = w - previewSideInset;

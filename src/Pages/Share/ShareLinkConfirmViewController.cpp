@@ -57,8 +57,10 @@ ShareLinkConfirmViewController::ShareLinkConfirmViewController(
       onCreated_(std::move(onCreated)),
       shadowView1_(SharingSheet::makeNearShadow()),
       shadowView2_(SharingSheet::makeFarShadow()),
-      closeButton_(
-          std::make_shared<VTNavigationBarCloseView>(VTNavigationBarButtonStyle::fillTertiary, false)) {
+      // From system 26 the sheet keeps the filled circle, on the floating fill.
+      closeButton_(navigationButtonsHaveNewLook()
+                       ? std::make_shared<VTNavigationBarCloseView>(VTNavigationBarButtonStyle::backgroundFloating, true)
+                       : std::make_shared<VTNavigationBarCloseView>(VTNavigationBarButtonStyle::fillTertiary, false)) {
     modalPresentationStyle = UIModalPresentationStyle::custom;
     transitioningDelegate = transitionDelegate_;
 
@@ -130,9 +132,8 @@ void ShareLinkConfirmViewController::viewDidLayoutSubviews() {
     contentView_->setFrame(b);
     const CGFloat headerHeight = centered ? confirmHeaderHeight : 0;
     headerView_->setFrame({0, 0, w, headerHeight});
-    closeButton_->setFrame({w - 13 - navigationRoundButtonSize,
-                            (headerHeight - navigationRoundButtonSize) / 2, navigationRoundButtonSize,
-                            navigationRoundButtonSize});
+    const CGFloat closeSide = closeButton_->side();
+    closeButton_->setFrame({w - 13 - closeSide, (headerHeight - closeSide) / 2, closeSide, closeSide});
     dragIndicator_->setFrame({(w - 36) / 2, confirmDragIndicatorTop, 36, confirmDragIndicatorHeight});
     const CGFloat inset = centered ? 32 : 24;
     const CGFloat textWidth = std::max<CGFloat>(0, w - 2 * inset);
