@@ -57,7 +57,6 @@ TEST_F(Kit, NavigationButtonsTakeTheLookOfTheRunningSystem) {
         const bool closeFilled = c.filled || c.legacy;
         const CGFloat closeSide = closeFilled ? 30 : 36;
         EXPECT_EQ(close->frame().size, (CGSize{closeSide, closeSide}));
-        EXPECT_EQ(close->side(), closeSide);
         EXPECT_EQ(close->imageView()->frame().size, c.closeIcon);
         if (c.filled) {
             EXPECT_EQ(back->backgroundView()->backgroundColor(), Palette::fillTertiary());

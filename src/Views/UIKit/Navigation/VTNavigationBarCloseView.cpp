@@ -17,8 +17,7 @@ VTNavigationBarCloseView::VTNavigationBarCloseView(VTNavigationBarButtonStyle st
     : UIView(CGRect{}),
       imageView_(newLook ? makeKitIcon(Asset::NavigationBar::close24pt(), navigationNewLookIconSize, Palette::textPrimary())
                          : makeKitIcon(Asset::NavigationBar::close(), oldLookCloseIconSize, Palette::textPrimary())),
-      backgroundView_(makeRoundButtonFill(style, newLook)),
-      side_(newLook ? navigationNewLookButtonSize : navigationRoundButtonSize) {
+      backgroundView_(makeRoundButtonFill(style, newLook)) {
     layoutRoundButton(*this, backgroundView_, imageView_, newLook ? navigationNewLookIconSize : oldLookCloseIconSize,
                       newLook, false);
 }

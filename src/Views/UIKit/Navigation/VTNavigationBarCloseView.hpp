@@ -13,13 +13,10 @@ public:
 
     const std::shared_ptr<UIKit::UIImageView>& imageView() const { return imageView_; }
     const std::shared_ptr<UIKit::UIView>& backgroundView() const { return backgroundView_; }
-    // The button's width and height for its look.
-    UIKit::CGFloat side() const { return side_; }
 
 private:
     VTNavigationBarCloseView(VTNavigationBarButtonStyle style, bool legacy, bool newLook);
 
     std::shared_ptr<UIKit::UIImageView> imageView_;
     std::shared_ptr<UIKit::UIView> backgroundView_;
-    UIKit::CGFloat side_;
 };
