@@ -1,11 +1,13 @@
 #include "KitTestSupport.hpp"
 #include "platform/combine/CurrentValueSubject.hpp"
+#include "platform/concurrency/MainActor.hpp"
 #include "platform/uikit/UIImageView.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/VTButtonConfigs.hpp"
 #include "src/Views/UIKit/VTImageButton.hpp"
 #include "src/foundation/Typography.hpp"
+#include "src/foundation/UIKitMethodExchanges.hpp"
 
 namespace ButtonTests {
 using namespace UIKit;
@@ -146,6 +148,7 @@ TEST_F(Buttons, TitleConfigSizesAndBindings) {
 }
 
 TEST_F(Buttons, BorderRepaintsOnThemeChange) {
+    UIKitMethodExchanges::install();
     auto button = VTButton::make();
     button->apply(std::make_shared<VTButton::TitleConfig>(title("Retry")))
         .apply(std::make_shared<VTButton::BorderConfig>(Palette::fillButtonSecondary()));
@@ -155,9 +158,11 @@ TEST_F(Buttons, BorderRepaintsOnThemeChange) {
     dark.userInterfaceStyle = UIUserInterfaceStyle::dark;
     EXPECT_EQ(button->layer()->borderColor, Palette::fillButtonSecondary().cgColor(light));
     EXPECT_EQ(button->layer()->borderWidth, 1);
+    // The system turns dark; the launch-time hook tells the button.
     setStyle(UIUserInterfaceStyle::dark);
-    button->themeDidChange();
     EXPECT_EQ(button->layer()->borderColor, Palette::fillButtonSecondary().cgColor(dark));
+    setStyle(UIUserInterfaceStyle::light);
+    EXPECT_EQ(button->layer()->borderColor, Palette::fillButtonSecondary().cgColor(light));
 }
 
 TEST_F(Buttons, IconTitleSizeAndCompactLabel) {
@@ -183,20 +188,32 @@ TEST_F(Buttons, IconTitleSizeAndCompactLabel) {
 }
 
 TEST_F(Buttons, ScaledImageFollowsTheTextSize) {
-    auto config = std::make_shared<VTButton::ScaledImageConfig>(nullptr, 24, UIEdgeInsets{});
+    UIKitMethodExchanges::install();
+    // The person changes the system's text size; the calls come on the main queue.
+    const auto setCategory = [](UIContentSizeCategory c) {
+        UIApplication::shared().setPreferredContentSizeCategory(c);
+        Concurrency::MainActor::drain();
+    };
+    setCategory(UIContentSizeCategory::large);
+    auto config = std::make_shared<VTButton::ScaledImageConfig>(nullptr, 24, UIEdgeInsets{2, 3, 4, 5});
     auto button = VTButton::make();
     button->apply(config);
-    auto& category = Typography::shared().contentSizeCategory;
-    const auto start = category.wrappedValue();
-    category = UIContentSizeCategory::large;
-    button->contentSizeCategoryDidChange();
-    EXPECT_EQ(button->intrinsicContentSize(), (CGSize{24, 24}));
-    for (auto c : {UIContentSizeCategory::extraExtraExtraLarge, UIContentSizeCategory::accessibilityLarge}) {
-        category = c;
-        button->contentSizeCategoryDidChange();
-        EXPECT_NEAR(button->intrinsicContentSize().width, 24.0 * 23 / 17, 1e-9);
+    host(*root->view(), button, {0, 0, 60, 60});
+    EXPECT_EQ(button->intrinsicContentSize(), (CGSize{24 + 8, 24 + 6}));
+    struct Case {
+        UIContentSizeCategory category;
+        CGFloat side;
+    };
+    for (const auto& c : {Case{UIContentSizeCategory::extraSmall, 24.0 * 14 / 17},
+                          Case{UIContentSizeCategory::extraExtraExtraLarge, 24.0 * 23 / 17},
+                          Case{UIContentSizeCategory::accessibilityLarge, 24.0 * 23 / 17},
+                          Case{UIContentSizeCategory::large, 24}}) {
+        setCategory(c.category);
+        button->layoutIfNeeded();
+        EXPECT_NEAR(button->intrinsicContentSize().width, c.side + 8, 1e-9);
+        EXPECT_NEAR(config->imageView()->frame().width(), c.side, 1e-9);
+        EXPECT_NEAR(config->imageView()->frame().height(), c.side, 1e-9);
     }
-    category = start;
 }
 
 TEST_F(Buttons, ImageButtonShowsItsImageAndTaps) {

@@ -1,7 +1,9 @@
 #include <cmath>
 
 #include "KitTestSupport.hpp"
+#include "platform/foundation/Settings.hpp"
 #include "platform/render/Snapshot.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/ViewFlexLayout.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationBarBackView.hpp"
@@ -19,18 +21,59 @@ using namespace UIKit;
 
 using Kit = KitTest;
 
-TEST_F(Kit, NavigationButtonsAreFilledCircles) {
-    auto back = std::make_shared<VTNavigationBarBackView>(VTNavigationBarButtonStyle::fillTertiary);
-    auto close = std::make_shared<VTNavigationBarCloseView>(VTNavigationBarButtonStyle::backgroundFloating, true);
-    host(*root->view(), back, {0, 0, 0, 0});
-    host(*root->view(), close, {0, 0, 0, 0});
-    root->view()->layoutIfNeeded();
-    for (UIView* button : {static_cast<UIView*>(back.get()), static_cast<UIView*>(close.get())}) {
-        EXPECT_EQ(button->frame().size, (CGSize{30, 30}));
+// Before system 26 the buttons are filled 30-point circles with a small icon; from 26 on they are
+// 36 points with no fill and a 24-point icon, except a legacy close button, which keeps the circle.
+TEST_F(Kit, NavigationButtonsTakeTheLookOfTheRunningSystem) {
+    struct Case {
+        const char* system;
+        bool legacy;
+        CGFloat side;
+        CGSize backIcon, closeIcon;
+        bool filled;
+    };
+    const Case cases[] = {
+        {"17.0", false, 30, {10, 24}, {15, 15}, true},
+        {"25.9", true, 30, {10, 24}, {15, 15}, true},
+        {"26.0", false, 36, {24, 24}, {24, 24}, false},
+        {"26.1", true, 36, {24, 24}, {15, 15}, false},
+    };
+    struct Reset {
+        ~Reset() { Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::nullopt); }
+    } reset;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.system) + (c.legacy ? " legacy" : ""));
+        Foundation::Settings::shared().set(UIDevice::systemVersionSetting, std::string(c.system));
+        auto back = std::make_shared<VTNavigationBarBackView>(VTNavigationBarButtonStyle::fillTertiary);
+        auto close = std::make_shared<VTNavigationBarCloseView>(VTNavigationBarButtonStyle::backgroundFloating, c.legacy);
+        host(*root->view(), back, {0, 0, 0, 0});
+        host(*root->view(), close, {0, 0, 0, 0});
+        root->view()->layoutIfNeeded();
+        EXPECT_EQ(back->frame().size, (CGSize{c.side, c.side}));
+        EXPECT_EQ(back->backgroundView()->frame().size, (CGSize{c.side, c.side}));
+        EXPECT_EQ(back->imageView()->frame().size, c.backIcon);
+        ASSERT_TRUE(back->imageView()->image());
+        EXPECT_EQ(back->imageView()->image()->size(), c.backIcon);
+        // Only the legacy close button keeps the circle on system 26.
+        const bool closeFilled = c.filled || c.legacy;
+        const CGFloat closeSide = closeFilled ? 30 : 36;
+        EXPECT_EQ(close->frame().size, (CGSize{closeSide, closeSide}));
+        EXPECT_EQ(close->imageView()->frame().size, c.closeIcon);
+        if (c.filled) {
+            EXPECT_EQ(back->backgroundView()->backgroundColor(), Palette::fillTertiary());
+            EXPECT_EQ(back->backgroundView()->layer()->cornerRadius, 15);
+        } else {
+            EXPECT_FALSE(back->backgroundView()->backgroundColor());
+            EXPECT_EQ(back->backgroundView()->layer()->cornerRadius, 0);
+        }
+        if (closeFilled) {
+            EXPECT_EQ(close->backgroundView()->backgroundColor(), Palette::backgroundFloating());
+            EXPECT_EQ(close->backgroundView()->layer()->cornerRadius, 15);
+        } else {
+            EXPECT_FALSE(close->backgroundView()->backgroundColor());
+        }
+        back->removeFromSuperview();
+        close->removeFromSuperview();
     }
-    EXPECT_EQ(back->backgroundView()->layer()->cornerRadius, 15);
-    EXPECT_EQ(back->backgroundView()->backgroundColor(), Palette::fillTertiary());
-    EXPECT_EQ(close->imageView()->frame().size, (CGSize{15, 15}));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "KitTestSupport.hpp"
 #include "platform/uikit/UIPanGestureRecognizer.hpp"
 #include "platform/uikit/UIScrollView.hpp"
+#include "platform/uikit/UIViewPresentation.hpp"
 #include "src/Views/UIKit/FlexiblePresentedTransitioningDelegate.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 #include "src/Views/UIKit/VTSwitch.hpp"
@@ -267,7 +268,6 @@ protected:
 TEST_F(Switches, SlowReleaseKeepsTheNearerSide) {
     for (auto [fraction, expected] : {std::pair{0.4, VTSwitch::Item::left}, std::pair{0.5, VTSwitch::Item::right}}) {
         control->setSelectedItem(VTSwitch::Item::left);
-        control->onPan(*control->gestureRecognizers()[0]);  // possible: nothing
         drag(fraction * 200, 4, 0.5);
         EXPECT_EQ(control->selectedItem(), expected) << fraction;
         EXPECT_FALSE(control->panPercent());
@@ -275,18 +275,53 @@ TEST_F(Switches, SlowReleaseKeepsTheNearerSide) {
     EXPECT_EQ(changes, 1);
 }
 
-TEST_F(Switches, AFlickWinsOverThePosition) {
-    drag(25, 0.002, 0.0001);
-    EXPECT_EQ(control->selectedItem(), VTSwitch::Item::right);
-    EXPECT_EQ(control->lastSpringVelocity(), 50);
-    EXPECT_EQ(changes, 1);
+// The slider's way to the selection on screen is the switch's spring, started with the given
+// speed: a reference view moved by such a spring shows the same share of its way at every moment.
+TEST_F(Switches, TheSliderSpringsWithTheSpeedOfTheRelease) {
+    struct Case {
+        const char* name;
+        CGFloat dx;
+        double duration, restBeforeLift;
+        CGFloat initialVelocity;
+    };
+    const Case cases[] = {
+        {"a fast flick, its speed capped", 25, 0.002, 0.0001, 50},
+        {"a flick just over the threshold", 20, 0.02, 0.0001, 10},
+        {"a slow release past the middle", 110, 4, 0.5, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        control->setSelectedItem(VTSwitch::Item::left);
+        control->layoutIfNeeded();
+        advance(1);
+        auto reference = UIView::make();
+        host(*root->view(), reference, {0, 300, 10, 10});
+        drag(c.dx, c.duration, c.restBeforeLift);
+        UIView::animateSpring(VTSwitch::springDuration, 0, 1, c.initialVelocity,
+                              UIViewAnimationOptions::allowUserInteraction,
+                              [&] { reference->setCenter({105, 305}); });
+        ASSERT_EQ(control->selectedItem(), VTSwitch::Item::right);
+        const CGFloat endX = control->slider()->center().x;
+        const CGFloat releasedX = presentationState(*control->slider()).center.x;
+        EXPECT_NE(releasedX, endX);
+        double elapsed = 0;
+        for (double t : {0.02, 0.05, 0.1}) {
+            advance(t - elapsed);
+            elapsed = t;
+            const CGFloat shown = (presentationState(*control->slider()).center.x - releasedX) / (endX - releasedX);
+            const CGFloat expected = (presentationState(*reference).center.x - 5) / 100;
+            EXPECT_NEAR(shown, expected, 1e-3) << t;  // the pan smooths the speed a little
+        }
+        advance(1);
+        EXPECT_EQ(presentationState(*control->slider()).center.x, endX);
+        reference->removeFromSuperview();
+    }
 }
 
-TEST_F(Switches, TapsSelectAndAlwaysSpring) {
-    const int springs = control->springCount();
+TEST_F(Switches, TapsSelectAndCodeChangesSendNothing) {
     tap(*window, {40, 115});  // the selected left segment
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(control->springCount(), springs + 1);
+    EXPECT_EQ(control->selectedItem(), VTSwitch::Item::left);
     tap(*window, {200, 115}, 1);
     EXPECT_EQ(control->selectedItem(), VTSwitch::Item::right);
     EXPECT_EQ(changes, 1);

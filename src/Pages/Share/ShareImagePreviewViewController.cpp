@@ -140,6 +140,11 @@ void ShareImagePreviewViewController::viewDidLoad() {
     root.addSubview(dragIndicator_);
     headerView_->addSubview(headerLabel_);
     headerView_->addSubview(closeButton_);
+    // The button sizes itself; it stands 13 points inside the header's trailing edge.
+    UIKit::NSLayoutConstraint::activate({
+        closeButton_->centerYAnchor().constraintEqualTo(headerView_->centerYAnchor()),
+        closeButton_->trailingAnchor().constraintEqualTo(headerView_->trailingAnchor(), -13),
+    });
     imageScrollView_->addSubview(imageView_);
 
     const std::weak_ptr<UIViewController> weak = weak_from_this();
@@ -185,9 +190,6 @@ void ShareImagePreviewViewController::viewDidLayoutSubviews() {
     const auto labelSize = headerLabel_->sizeThatFits({w - 100, headerHeight});
     headerLabel_->setFrame({(w - labelSize.width) / 2, (headerHeight - labelSize.height) / 2, labelSize.width,
                             labelSize.height});
-    closeButton_->setFrame({w - 13 - navigationRoundButtonSize,
-                            (headerHeight - navigationRoundButtonSize) / 2, navigationRoundButtonSize,
-                            navigationRoundButtonSize});
     dragIndicator_->setFrame({(w - 36) / 2, 6, 36, 5});
 
     const CGFloat left = previewSideInset, right = w - previewSideInset;

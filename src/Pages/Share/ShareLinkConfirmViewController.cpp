@@ -57,8 +57,10 @@ ShareLinkConfirmViewController::ShareLinkConfirmViewController(
       onCreated_(std::move(onCreated)),
       shadowView1_(SharingSheet::makeNearShadow()),
       shadowView2_(SharingSheet::makeFarShadow()),
-      closeButton_(
-          std::make_shared<VTNavigationBarCloseView>(VTNavigationBarButtonStyle::fillTertiary, false)) {
+      // From system 26 the sheet keeps the filled circle, on the floating fill.
+      closeButton_(navigationButtonsHaveNewLook()
+                       ? std::make_shared<VTNavigationBarCloseView>(VTNavigationBarButtonStyle::backgroundFloating, true)
+                       : std::make_shared<VTNavigationBarCloseView>(VTNavigationBarButtonStyle::fillTertiary, false)) {
     modalPresentationStyle = UIModalPresentationStyle::custom;
     transitioningDelegate = transitionDelegate_;
 
@@ -103,6 +105,11 @@ void ShareLinkConfirmViewController::viewDidLoad() {
     root.addSubview(headerView_);
     root.addSubview(dragIndicator_);
     headerView_->addSubview(closeButton_);
+    // The button sizes itself; it stands 13 points inside the header's trailing edge.
+    UIKit::NSLayoutConstraint::activate({
+        closeButton_->centerYAnchor().constraintEqualTo(headerView_->centerYAnchor()),
+        closeButton_->trailingAnchor().constraintEqualTo(headerView_->trailingAnchor(), -13),
+    });
     contentView_->addSubview(icon_);
     contentView_->addSubview(titleLabel_);
     contentView_->addSubview(descriptionLabel_);
@@ -130,9 +137,6 @@ void ShareLinkConfirmViewController::viewDidLayoutSubviews() {
     contentView_->setFrame(b);
     const CGFloat headerHeight = centered ? confirmHeaderHeight : 0;
     headerView_->setFrame({0, 0, w, headerHeight});
-    closeButton_->setFrame({w - 13 - navigationRoundButtonSize,
-                            (headerHeight - navigationRoundButtonSize) / 2, navigationRoundButtonSize,
-                            navigationRoundButtonSize});
     dragIndicator_->setFrame({(w - 36) / 2, confirmDragIndicatorTop, 36, confirmDragIndicatorHeight});
     const CGFloat inset = centered ? 32 : 24;
     const CGFloat textWidth = std::max<CGFloat>(0, w - 2 * inset);

@@ -159,8 +159,6 @@ void VTSwitch::selectByUser(Item item) {
 }
 
 void VTSwitch::runSpring(CGFloat velocity) {
-    lastSpringVelocity_ = velocity;
-    ++springCount_;
     UIView::animateSpring(springDuration, 0, 1, velocity, UIViewAnimationOptions::allowUserInteraction,
                           [this] { moveSliderToSelectedItem(); });
 }

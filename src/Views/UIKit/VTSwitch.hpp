@@ -62,10 +62,6 @@ public:
     UIKit::CGSize sizeThatFits(UIKit::CGSize) const override { return intrinsicContentSize(); }
     void layoutSubviews() override;
 
-    // The initial velocity of the last spring (tests).
-    UIKit::CGFloat lastSpringVelocity() const { return lastSpringVelocity_; }
-    int springCount() const { return springCount_; }
-
 private:
     UIKit::CGSize segmentSize(const UIKit::UILabel& label, const UIKit::UIEdgeInsets& margin) const;
     void selectByUser(Item item);
@@ -82,6 +78,4 @@ private:
     Config config_;
     Item panBeganSelect_ = Item::left;
     std::optional<UIKit::CGFloat> panPercent_;
-    UIKit::CGFloat lastSpringVelocity_ = 0;
-    int springCount_ = 0;
 };

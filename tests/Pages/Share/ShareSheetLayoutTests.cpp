@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/foundation/Settings.hpp"
 #include "platform/render/Snapshot.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "src/Pages/Share/ShareImagePreviewViewController.hpp"
 #include "src/Pages/Share/ShareLinkConfirmViewController.hpp"
+#include "src/Views/UIKit/Palette.hpp"
 
 namespace ShareSheetLayoutTests {
 
@@ -120,6 +123,50 @@ TEST_F(PresentedShareSheet, TheCentredCardsCloseButtonIsTheLightTertiaryFill) {
         const auto fill = closeFill(*close);
         EXPECT_NEAR(fill.red, 0xED / 255.0, 0.01);
         EXPECT_NEAR(fill.blue, 0xED / 255.0, 0.01);
+        root->dismiss(false);
+        Concurrency::MainActor::drain();
+    }
+}
+
+// From system 26 the preview's close button is the larger one without a fill, while the link
+// sheet keeps the filled circle, on the floating fill; both stand 13 points inside the trailing edge.
+TEST_F(PresentedShareSheet, TheCloseButtonsFollowTheSystemVersion) {
+    struct Reset {
+        ~Reset() { Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, std::nullopt); }
+    } reset;
+    struct Case {
+        const char* system;
+        bool link;
+        UIKit::CGFloat side;
+        std::optional<UIKit::UIColor> fill;
+    };
+    const Case cases[] = {
+        {"17.5", false, 30, Palette::fillTertiary()},
+        {"17.5", true, 30, Palette::fillTertiary()},
+        {"26.0", false, 36, std::nullopt},
+        {"26.0", true, 30, Palette::backgroundFloating()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.system) + (c.link ? " link" : " preview"));
+        Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, std::string(c.system));
+        std::shared_ptr<UIKit::UIViewController> sheet;
+        VTNavigationBarCloseView* close = nullptr;
+        if (c.link) {
+            auto link = std::make_shared<ShareLinkConfirmViewController>(
+                "s1", std::vector<AppModels::MessageId>{1, 2}, nullptr, nullptr, nullptr, nullptr);
+            close = link->closeButton().get();
+            sheet = link;
+        } else {
+            auto preview =
+                std::make_shared<ShareImagePreviewViewController>(imageOfSize(1000, 3000), false, std::nullopt);
+            close = preview->closeButton().get();
+            sheet = preview;
+        }
+        show({1024, 1366}, sheet);
+        ASSERT_EQ(root->presentedViewController(), sheet);
+        EXPECT_EQ(close->frame().size, (CGSize{c.side, c.side}));
+        EXPECT_EQ(close->frame().maxX(), sheet->view()->bounds().width() - 13);
+        EXPECT_EQ(close->backgroundView()->backgroundColor(), c.fill);
         root->dismiss(false);
         Concurrency::MainActor::drain();
     }

@@ -6,9 +6,18 @@
 
 using namespace UIKit;
 
+namespace {
+constexpr CGSize oldLookBackIconSize{10, 24};
+}
+
 VTNavigationBarBackView::VTNavigationBarBackView(VTNavigationBarButtonStyle style)
+    : VTNavigationBarBackView(style, navigationButtonsHaveNewLook()) {}
+
+VTNavigationBarBackView::VTNavigationBarBackView(VTNavigationBarButtonStyle style, bool newLook)
     : UIView(CGRect{}),
-      imageView_(makeKitIcon(Asset::NavigationBar::back(), {10, 24}, Palette::textPrimary())),
-      backgroundView_(makeRoundButtonFill(style)) {
-    layoutRoundButton(*this, backgroundView_, imageView_, {10, 24}, true);
+      imageView_(newLook ? makeKitIcon(Asset::NavigationBar::back24pt(), navigationNewLookIconSize, Palette::textPrimary())
+                         : makeKitIcon(Asset::NavigationBar::back(), oldLookBackIconSize, Palette::textPrimary())),
+      backgroundView_(makeRoundButtonFill(style, newLook)) {
+    layoutRoundButton(*this, backgroundView_, imageView_, newLook ? navigationNewLookIconSize : oldLookBackIconSize,
+                      newLook, true);
 }

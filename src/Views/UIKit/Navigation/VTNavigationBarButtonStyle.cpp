@@ -1,5 +1,6 @@
 #include "src/Views/UIKit/Navigation/VTNavigationBarButtonStyle.hpp"
 
+#include "platform/uikit/UIDevice.hpp"
 #include "src/Views/UIKit/Palette.hpp"
 
 using namespace UIKit;
@@ -13,33 +14,35 @@ const UIKit::UIColor& fillColor(VTNavigationBarButtonStyle style) {
     return Palette::fillButtonTertiary();
 }
 
+bool navigationButtonsHaveNewLook() { return UIDevice::current().isSystemVersionAtLeast(26); }
 
-std::shared_ptr<UIView> makeRoundButtonFill(VTNavigationBarButtonStyle style) {
+std::shared_ptr<UIView> makeRoundButtonFill(VTNavigationBarButtonStyle style, bool newLook) {
     auto fill = UIView::make();
+    if (newLook) return fill;
     fill->setBackgroundColor(fillColor(style));
     fill->layer()->cornerRadius = navigationRoundButtonSize / 2;
     return fill;
 }
 
 void layoutRoundButton(UIView& button, const std::shared_ptr<UIView>& fillView,
-                       const std::shared_ptr<UIImageView>& iconView, CGSize iconSize, bool pinLeading) {
+                       const std::shared_ptr<UIImageView>& iconView, CGSize iconSize, bool newLook, bool pinLeading) {
+    const CGFloat side = newLook ? navigationNewLookButtonSize : navigationRoundButtonSize;
     auto& fill = *fillView;
     auto& icon = *iconView;
     button.addSubview(fillView);
     fill.addSubview(iconView);
     for (UIView* v : {&button, &fill, static_cast<UIView*>(&icon)}) v->setTranslatesAutoresizingMaskIntoConstraints(false);
     NSLayoutConstraint::activate({
-        fill.widthAnchor().constraintEqualToConstant(navigationRoundButtonSize),
-        fill.heightAnchor().constraintEqualToConstant(navigationRoundButtonSize),
+        fill.widthAnchor().constraintEqualToConstant(side),
+        fill.heightAnchor().constraintEqualToConstant(side),
         pinLeading ? fill.leadingAnchor().constraintEqualTo(button.leadingAnchor())
                    : fill.trailingAnchor().constraintEqualTo(button.trailingAnchor()),
         fill.centerYAnchor().constraintEqualTo(button.centerYAnchor()),
-        button.widthAnchor().constraintEqualToConstant(navigationRoundButtonSize),
-        button.heightAnchor().constraintEqualToConstant(navigationRoundButtonSize),
+        button.widthAnchor().constraintEqualToConstant(side),
+        button.heightAnchor().constraintEqualToConstant(side),
         icon.widthAnchor().constraintEqualToConstant(iconSize.width),
         icon.heightAnchor().constraintEqualToConstant(iconSize.height),
         icon.centerXAnchor().constraintEqualTo(fill.centerXAnchor()),
         icon.centerYAnchor().constraintEqualTo(fill.centerYAnchor()),
     });
 }
-

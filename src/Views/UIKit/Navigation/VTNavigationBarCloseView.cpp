@@ -6,10 +6,18 @@
 
 using namespace UIKit;
 
-// This look is the legacy one, so legacy changes nothing here.
-VTNavigationBarCloseView::VTNavigationBarCloseView(VTNavigationBarButtonStyle style, bool /*legacy*/)
+namespace {
+constexpr CGSize oldLookCloseIconSize{15, 15};
+}
+
+VTNavigationBarCloseView::VTNavigationBarCloseView(VTNavigationBarButtonStyle style, bool legacy)
+    : VTNavigationBarCloseView(style, legacy, !legacy && navigationButtonsHaveNewLook()) {}
+
+VTNavigationBarCloseView::VTNavigationBarCloseView(VTNavigationBarButtonStyle style, bool, bool newLook)
     : UIView(CGRect{}),
-      imageView_(makeKitIcon(Asset::NavigationBar::close(), {15, 15}, Palette::textPrimary())),
-      backgroundView_(makeRoundButtonFill(style)) {
-    layoutRoundButton(*this, backgroundView_, imageView_, {15, 15}, false);
+      imageView_(newLook ? makeKitIcon(Asset::NavigationBar::close24pt(), navigationNewLookIconSize, Palette::textPrimary())
+                         : makeKitIcon(Asset::NavigationBar::close(), oldLookCloseIconSize, Palette::textPrimary())),
+      backgroundView_(makeRoundButtonFill(style, newLook)) {
+    layoutRoundButton(*this, backgroundView_, imageView_, newLook ? navigationNewLookIconSize : oldLookCloseIconSize,
+                      newLook, false);
 }
