@@ -3,7 +3,10 @@
 #include "platform/foundation/Bundle.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/AgentGroupTitle.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/AgentGroupView.hpp"
+#include "src/Views/UIKit/Palette.hpp"
+#include "src/Views/UIKit/ThemeAdapter.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
+#include "src/storage/VTColorThemeStore.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
 
 namespace AnswerGroupFoldTests {
@@ -50,6 +53,32 @@ TEST_F(AnswerGroupFold, ATapOnTheTitleFoldsAndUnfoldsTheGroup) {
         EXPECT_EQ(group->groupTitlePlaceholder()->frame().size.height, 26);
         EXPECT_NEAR(title->indicator()->transform().b, step.folded ? -1 : 0, 1e-9);
         EXPECT_EQ(title->stickeyEnable(), !step.folded);
+    }
+}
+
+// The title's fade is drawn in the page colour of the theme the app shows, also after a switch.
+TEST_F(AnswerGroupFold, TheTitlesFadeFollowsTheTheme) {
+    useRecordedAnswer("think first", thoughtEvents());
+    showScreen();
+    ASSERT_TRUE(sendAndWait("think first"));
+    layout();
+    const auto groups = shownViews<AgentGroupView>();
+    ASSERT_EQ(groups.size(), 1u);
+    const auto& gradient = groups.front()->groupTitle()->gradientLayer();
+    for (const auto theme : {VTColorTheme::dark, VTColorTheme::light, VTColorTheme::dark}) {
+        const bool dark = theme == VTColorTheme::dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        VTColorThemeStore::current().setAppColorScheme(theme);
+        applyColorTheme(*window, theme);
+        layout();
+        UIKit::UITraitCollection traits;
+        traits.userInterfaceStyle = dark ? UIKit::UIUserInterfaceStyle::dark : UIKit::UIUserInterfaceStyle::light;
+        const auto page = Palette::backgroundPrimary().cgColor(traits);
+        ASSERT_EQ(gradient.colors.size(), 3u);
+        EXPECT_EQ(gradient.colors[0], page);
+        EXPECT_EQ(gradient.colors[1], page);
+        EXPECT_EQ(gradient.colors[2].alpha, 0);
+        EXPECT_EQ(gradient.colors[2].red, page.red);
     }
 }
 
