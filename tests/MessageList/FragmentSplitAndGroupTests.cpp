@@ -210,9 +210,12 @@ TEST_F(GroupViewTest, TitleFollowsTheStreamAndIsSetOnlyOnChange) {
     const auto& title = group->groupTitle();
     EXPECT_EQ(title->title(), Foundation::localizedString("messageThinking"));
     EXPECT_TRUE(title->sweepAnimation());
-    const int sets = title->titleSets();
+    // An equal state leaves the text alone: the title is not laid out again.
+    title->setFrame({0, 0, 300, 44});
+    title->layoutIfNeeded();
+    ASSERT_FALSE(title->needsLayout());
     update(message, true);
-    EXPECT_EQ(title->titleSets(), sets);
+    EXPECT_FALSE(title->needsLayout());
 
     message->fragments.push_back(toolOpen(2, OpenStatus::wip));
     update(message, true);

@@ -54,7 +54,6 @@ void AgentGroupTitle::showTitle(const UIColor& color) {
 
 void AgentGroupTitle::setTitle(const std::string& text) {
     title_ = text;
-    ++titleSets_;
     showTitle(button_->isHighlighted() ? FragmentColors::pressed() : FragmentColors::text());
     button_->accessibilityLabel = text;
     ViewFlexLayout::markDirty(*label_);

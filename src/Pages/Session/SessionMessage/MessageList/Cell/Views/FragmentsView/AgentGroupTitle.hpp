@@ -38,8 +38,6 @@ class AgentGroupTitle : public UIKit::UIView, public AgentStickyable, public The
     const std::shared_ptr<UIKit::UILabel>& label() const { return label_; }
     const std::shared_ptr<UIKit::UIImageView>& indicator() const { return indicator_; }
     const std::string& title() const { return title_; }
-    // How many times the text was set (tests).
-    int titleSets() const { return titleSets_; }
     UIKit::CAGradientLayer& gradientLayer() const;
 
   private:
@@ -50,5 +48,4 @@ class AgentGroupTitle : public UIKit::UIView, public AgentStickyable, public The
     std::shared_ptr<UIKit::UIImageView> indicator_;
     bool sweepAnimation_ = false;
     std::string title_;
-    int titleSets_ = 0;
 };
