@@ -389,8 +389,20 @@ void ViewPainter::paintMasked(const CALayer& layer, const UIView* view, const UI
     cairo_pattern_destroy(content);
 }
 
+namespace {
+
+// The opacity an animation in flight shows, or the model value.
+double shownOpacity(const CALayer& layer) {
+    if (const auto value = layer.presentationValue("opacity"))
+        if (const auto* number = std::get_if<double>(&*value)) return std::clamp(*number, 0.0, 1.0);
+    return layer.opacity;
+}
+
+}  // namespace
+
 void ViewPainter::paintLayer(const CALayer& layer) {
-    if (layer.isHidden || layer.opacity <= 0) return;
+    const double opacity = shownOpacity(layer);
+    if (layer.isHidden || opacity <= 0) return;
     const CGRect f = layer.frame();
     cairo_save(cr_);
     cairo_translate(cr_, f.minX() + f.width() / 2, f.minY() + f.height() / 2);
@@ -399,12 +411,12 @@ void ViewPainter::paintLayer(const CALayer& layer) {
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
     cairo_transform(cr_, &m);
     cairo_translate(cr_, -f.width() / 2, -f.height() / 2);
-    const bool group = layer.opacity < 1;
+    const bool group = opacity < 1;
     if (group) cairo_push_group(cr_);
     paintMasked(layer, nullptr, layerState(layer));
     if (group) {
         cairo_pop_group_to_source(cr_);
-        cairo_paint_with_alpha(cr_, layer.opacity);
+        cairo_paint_with_alpha(cr_, opacity);
     }
     cairo_restore(cr_);
 }
@@ -412,7 +424,7 @@ void ViewPainter::paintLayer(const CALayer& layer) {
 void ViewPainter::paintView(const UIView& view) {
     // Animations in flight show their current values.
     const UIViewPresentationState shown = presentationState(view);
-    const double alpha = shown.alpha * view.layer()->opacity;
+    const double alpha = shown.alpha * shownOpacity(*view.layer());
     if (view.isHidden() || view.layer()->isHidden || alpha <= 0) return;
     const CGRect b = shown.bounds;
     const CGPoint c = shown.center;

@@ -32,6 +32,12 @@ public:
     bool isRemovedOnCompletion = true;
     // On the animation clock; the layer sets it when the animation is added.
     double beginTime = 0;
+    // Seconds into the animation at which it starts (a negative offset starts it later in its cycle).
+    double timeOffset = 0;
+    // Keyframes: when set, the numbers passed through linearly at the fractions of a cycle in
+    // `keyTimes` (evenly spaced when those are missing or of another length), in place of from/to.
+    std::vector<double> values;
+    std::vector<double> keyTimes;
 
     // One cycle times the repeat count (at least one cycle); infinite for endless repeats.
     double activeDuration() const;

@@ -5,16 +5,20 @@
 
 #include "platform/uikit/UIView.hpp"
 
-// Three dots shown while an answer has nothing to show yet.
+// Three pulsing dots shown while an answer has nothing to show yet.
 class MessageLoadingView : public UIKit::UIView {
   public:
     MessageLoadingView();
     std::string_view className() const override { return "MessageLoadingView"; }
 
     bool show = false;
-    // Shows or hides the dots as `show` says.
+    // Shows or hides the dots as `show` says; shown dots pulse.
     void apply();
+    // Starts the pulse once: later calls leave it running in its phase.
+    void startAnimation();
+
+    const std::array<std::shared_ptr<UIKit::UIView>, 3>& balls() const { return balls_; }
 
   private:
-    std::array<std::shared_ptr<UIKit::UIView>, 3> dots_;
+    std::array<std::shared_ptr<UIKit::UIView>, 3> balls_;
 };
