@@ -147,7 +147,9 @@ TEST_F(LinkOpeningTest, WhereEachLinkOpens) {
     } rows[] = {
         {"https://example.com/a?q=secret", Where::browser, "https://example.com/a?q=secret", nullptr},
         {"http://intranet.example/x", Where::browser, "http://intranet.example/x", nullptr},
-        {"HTTPS://Example.com/Path", Where::browser, "HTTPS://Example.com/Path", nullptr},
+        // The scheme is compared as written: in upper case the page is the system's to show.
+        {"HTTPS://Example.com/Path", Where::system, "HTTPS://Example.com/Path", "https://Example.com"},
+        {"Http://example.com/", Where::system, "Http://example.com/", "http://example.com"},
         {"mailto:someone@example.com?subject=hi", Where::system, "mailto:someone@example.com?subject=hi", "mailto:"},
         {"tel:+15550100", Where::system, "tel:+15550100", "tel:"},
         {"someone@example.com", Where::system, "mailto:someone@example.com", "mailto:"},

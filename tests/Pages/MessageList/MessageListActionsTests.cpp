@@ -22,6 +22,8 @@
 #include "platform/uikit/UIImpactFeedbackGenerator.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UITouch.hpp"
+#include "platform/uikit/UIAnimationClock.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultListController.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
@@ -536,8 +538,30 @@ TEST_F(ActionsFixture, SearchResultsOpenInASheetByListTypeAndAreReported) {
         ASSERT_FALSE(expanded.empty());
         EXPECT_EQ(text(expanded.back(), "search_result_type"), c.reported);
         EXPECT_EQ(text(expanded.back(), "search_result_count"), "2");
-        root->dismiss(false);
+        if (c.barHidden) {
+            root->dismiss(false);
+            Concurrency::MainActor::drain();
+            continue;
+        }
+        // With its bar shown, the page closes through the close button at the bar's end.
+        auto page = std::dynamic_pointer_cast<SearchResultListController>(navigation->topViewController());
+        ASSERT_TRUE(page) << c.reported;
+        UIKit::UIAnimationClock::finishAll();
+        window.layoutIfNeeded();
+        auto& close = *page->closeView();
+        ASSERT_TRUE(close.window()) << "the close button shows in the bar";
+        const auto frame = close.convertRectTo(close.bounds(), nullptr);
+        EXPECT_GT(frame.midX(), navigation->navigationBar()->bounds().midX()) << "at the bar's end";
+        window.sendTouch(1, UIKit::UITouchPhase::began, {frame.midX(), frame.midY()}, 1);
+        window.sendTouch(1, UIKit::UITouchPhase::ended, {frame.midX(), frame.midY()}, 1.05);
         Concurrency::MainActor::drain();
+        UIKit::UIAnimationClock::finishAll();
+        Concurrency::MainActor::drain();
+        EXPECT_FALSE(root->presentedViewController()) << "the close button dismisses the page";
+        if (root->presentedViewController()) {
+            root->dismiss(false);
+            Concurrency::MainActor::drain();
+        }
     }
     Foundation::Settings::shared().set(UIKit::UIDevice::systemVersionSetting, std::string("26.1"));
     list->showSearchResults(results, 2, SearchListType::of(SearchListType::Kind::summary));

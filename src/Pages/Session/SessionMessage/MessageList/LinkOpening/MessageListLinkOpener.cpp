@@ -37,13 +37,15 @@ bool MessageListLinkOpener::openURL(const Foundation::URL& url,
     if (!context) return false;
 
     if (const auto scheme = url.scheme()) {
-        if (*scheme == "http" || *scheme == "https") {
+        // As written: a web link whose scheme is not in lower case is the system's to show.
+        const auto written = std::string_view(url.absoluteString()).substr(0, scheme->size());
+        if (written == "http" || written == "https") {
             openInBrowser(url, url, reportInfo, context->api, *shownFrom);
             return true;
         }
         // No other scheme is handed on from a conversation: the system could start anything.
-        if ((*scheme == "mailto" || *scheme == "tel") &&
-            UIKit::UIApplication::shared().canOpenURL(url.absoluteString())) {
+        const bool handedOn = *scheme == "mailto" || *scheme == "tel" || *scheme == "http" || *scheme == "https";
+        if (handedOn && UIKit::UIApplication::shared().canOpenURL(url.absoluteString())) {
             openWithSystem(url);
             return true;
         }

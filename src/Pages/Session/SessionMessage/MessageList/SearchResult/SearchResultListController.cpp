@@ -1,6 +1,8 @@
 #include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultListController.hpp"
 
+#include "platform/uikit/UIBarButtonItem.hpp"
 #include "platform/uikit/UIDevice.hpp"
+#include "platform/uikit/UINavigationItem.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "src/Views/UIKit/Navigation/ChatSheetStyle.hpp"
 #include "src/Views/UIKit/Palette.hpp"
@@ -58,6 +60,7 @@ void SearchResultListController::build(const std::string& reuseIdentifier,
     closeTap_ = addTapGesture(*closeView_, [weakPage] {
         if (const auto page = weakPage.lock()) page->dismiss(true);
     });
+    navigationItem().setRightBarButtonItem(UIKit::UIBarButtonItem::make(closeView_));
 }
 
 void SearchResultListController::viewWillAppear(bool animated) {

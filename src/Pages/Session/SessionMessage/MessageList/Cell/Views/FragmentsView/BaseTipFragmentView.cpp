@@ -43,7 +43,6 @@ void UnknownTipFragmentView::setupLayout() {
 void BaseTipFragmentView::setContent(const std::string& content) {
     if (content == content_) return;
     content_ = content;
-    ++restyleCount_;
     const auto font = UIFont::systemFont(layout_.fontSize);
     auto attributes = fixedLineHeightAttributes(font, layout_.lineHeight, NSTextAlignment::natural,
                                                 label_->lineBreakMode());

@@ -29,8 +29,6 @@ class BaseTipFragmentView : public UIKit::UIView {
 
     const std::shared_ptr<UIKit::UILabel>& label() const { return label_; }
     const BaseTipFragmentLayout& layout() const { return layout_; }
-    // How many times the label was restyled (tests).
-    int restyleCount() const { return restyleCount_; }
 
   protected:
     explicit BaseTipFragmentView(BaseTipFragmentLayout layout);
@@ -43,7 +41,6 @@ class BaseTipFragmentView : public UIKit::UIView {
     BaseTipFragmentLayout layout_;
     std::string content_;
     std::shared_ptr<UIKit::UILabel> label_;
-    int restyleCount_ = 0;
 };
 
 // An information tip: upright 17-point text on 26-point lines.

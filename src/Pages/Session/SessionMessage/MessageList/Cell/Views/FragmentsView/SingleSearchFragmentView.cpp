@@ -128,7 +128,6 @@ void SingleSearchFragmentView::setCarouseling(bool carouseling) {
 }
 
 void SingleSearchFragmentView::startCarousel() {
-    ++carouselStarts_;
     std::weak_ptr<UIView> weak = weak_from_this();
     carouselTask_ = CarouselTask::start([weak] {
         auto self = std::static_pointer_cast<SingleSearchFragmentView>(weak.lock());

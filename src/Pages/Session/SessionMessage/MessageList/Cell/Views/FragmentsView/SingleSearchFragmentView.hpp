@@ -32,8 +32,6 @@ class SingleSearchFragmentView : public VTButton {
     bool canTap() const { return canTap_; }
     const std::shared_ptr<AppModels::Message::SearchFragment>& currentFragment() const { return currentFragment_; }
     const CarouselTask& carouselTask() const { return carouselTask_; }
-    // How many carousel tasks were started (tests).
-    int carouselStarts() const { return carouselStarts_; }
 
     const std::shared_ptr<UIKit::UILabel>& searchLabel() const { return searchLabel_; }
     const std::shared_ptr<UIKit::UIImageView>& arrowImage() const { return arrowImage_; }
@@ -52,5 +50,4 @@ class SingleSearchFragmentView : public VTButton {
     bool canTap_ = false;
     bool sweepAnimation_ = false;
     std::string text_;
-    int carouselStarts_ = 0;
 };

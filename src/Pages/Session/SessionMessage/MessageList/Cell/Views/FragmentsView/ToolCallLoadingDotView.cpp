@@ -42,7 +42,6 @@ void ToolCallLoadingDotView::setLoading(bool loading) {
 }
 
 void ToolCallLoadingDotView::startLoadingAnimation() {
-    ++cyclesStarted_;
     setDotSize(6);
     setNeedsLayout();
     layoutIfNeeded();

@@ -21,8 +21,6 @@ class ToolCallLoadingDotView : public UIKit::UIView {
     const std::shared_ptr<UIKit::UIViewPropertyAnimator>& currentAnimator() const { return currentAnimator_; }
     std::optional<bool> currentLoading() const { return currentLoading_; }
     const std::shared_ptr<UIKit::UIView>& loadingDot() const { return loadingDot_; }
-    // How many pulse cycles have started (tests).
-    int cyclesStarted() const { return cyclesStarted_; }
 
   private:
     void setDotSize(UIKit::CGFloat side);
@@ -33,5 +31,4 @@ class ToolCallLoadingDotView : public UIKit::UIView {
     // The dot's width and height.
     UIKit::NSLayoutConstraintPtr widthConstraint_;
     UIKit::NSLayoutConstraintPtr heightConstraint_;
-    int cyclesStarted_ = 0;
 };
