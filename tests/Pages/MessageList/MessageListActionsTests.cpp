@@ -108,6 +108,18 @@ struct ActionsFixture : Fixture {
         return std::to_string(std::get<std::int64_t>(it->second));
     }
 
+    // A finger down and up at the middle of the view, through the window's hit testing.
+    void tap(const UIKit::UIView& view) {
+        window.layoutIfNeeded();
+        const auto frame = view.convertRectTo(view.bounds(), nullptr);
+        window.sendTouch(1, UIKit::UITouchPhase::began, {frame.midX(), frame.midY()}, touchTime);
+        window.sendTouch(1, UIKit::UITouchPhase::ended, {frame.midX(), frame.midY()}, touchTime + 0.05);
+        touchTime += 1;
+        Concurrency::MainActor::drain();
+        list->layoutIfNeeded();
+    }
+    double touchTime = 1;
+
     std::filesystem::path folder;
     UIKit::UIWindow window{CGRect{0, 0, 393, 852}};
     std::shared_ptr<PageController> root = std::make_shared<PageController>();
@@ -319,16 +331,6 @@ TEST_F(ActionsFixture, ARefusedPickShowsTheToastOfItsAnswersStatus) {
     auto& toast = *toastWindow->toastViewController()->toastContainerView()->toastView();
     conversation(2);
     showInWindow();
-    double time = 1;
-    const auto tap = [&](const UIKit::UIView& view) {
-        window.layoutIfNeeded();
-        const auto frame = view.convertRectTo(view.bounds(), nullptr);
-        window.sendTouch(1, UIKit::UITouchPhase::began, {frame.midX(), frame.midY()}, time);
-        window.sendTouch(1, UIKit::UITouchPhase::ended, {frame.midX(), frame.midY()}, time + 0.05);
-        time += 1;
-        Concurrency::MainActor::drain();
-        list->layoutIfNeeded();
-    };
     auto answerCell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(4));
     ASSERT_TRUE(answerCell);
     tap(answerCell->innerView().operationBar().buttonsGroup().shareBtn());
@@ -587,16 +589,6 @@ TEST_F(ActionsFixture, SnapshotsOfTheSearchSheetWithItsGrabber) {
 TEST_F(ActionsFixture, ATapOnAnAnswerInShareModeTogglesItsPair) {
     conversation(1);
     showInWindow({0, 0, 393, 852});
-    double time = 1;
-    const auto tap = [&](const UIKit::UIView& view) {
-        window.layoutIfNeeded();
-        const auto frame = view.convertRectTo(view.bounds(), nullptr);
-        window.sendTouch(1, UIKit::UITouchPhase::began, {frame.midX(), frame.midY()}, time);
-        window.sendTouch(1, UIKit::UITouchPhase::ended, {frame.midX(), frame.midY()}, time + 0.05);
-        time += 1;
-        Concurrency::MainActor::drain();
-        list->layoutIfNeeded();
-    };
     const auto answerView = [&]() -> AgentMessageView& {
         return std::dynamic_pointer_cast<AgentMessageCell>(cellOf(2))->innerView();
     };
