@@ -1,6 +1,10 @@
 // Links in a streamed answer, tapped where their text is drawn, through the window's hit testing:
 // which open the in-app browser and which stay plain text.
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/ToolOpenFragmentView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/SearchSummaryView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/LinkOpening/VTSFViewController.hpp"
+#include "src/Views/UIKit/Markdown/CitationMaker.hpp"
+#include "src/events/RecordedTelemetry.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/PlainTextNodeView.hpp"
 #include "src/Views/UIKit/Markdown/ResponseMarkdownAdapter.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
@@ -78,6 +82,161 @@ TEST_F(AnswerLinks, ALinkWithoutASchemeOpensAsItsRepairedWebAddress) {
         navigation->dismiss(false);
         settle();
     }
+}
+
+// Inside an answer that searched and opened a page: a citation badge, a link, a reference badge, the
+// sources button and the opened-pages row, each tapped where it is drawn. A row still opening or
+// failed, and a badge whose reference the answer no longer holds, open nothing.
+TEST_F(AnswerLinks, TapsInsideAnAnswerOpenWhatTheyShow) {
+    using Badge = CitationMaker::ClickableAttachment;
+    using OpenStatus = AppModels::Message::ToolOpenFragment::Status;
+    useRecordedAnswer(
+        "sources please",
+        "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
+        "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\",\"status\":"
+        "\"WIP\",\"fragments\":["
+        "{\"id\":7,\"type\":\"SEARCH\",\"status\":\"FINISHED\",\"results\":["
+        "{\"url\":\"https://one.example/a\",\"title\":\"One\",\"cite_index\":1},"
+        "{\"url\":\"https://two.example/b\",\"title\":\"Two\",\"cite_index\":2}]},"
+        "{\"id\":21,\"type\":\"TOOL_OPEN\",\"status\":\"FINISHED\",\"result\":"
+        "{\"url\":\"https://open.example/page\",\"title\":\"Open\",\"cite_index\":3}},"
+        "{\"id\":20,\"type\":\"RESPONSE\",\"content\":\"See [citation:2], [a link](https://example.com/x) "
+        "and [reference:0] for more.\",\"references\":[{\"id\":21,\"type\":\"TOOL_OPEN\"}]}]}}}\n\n"
+        "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\nevent: finish\ndata: {}\n\n");
+    showScreen();
+    ASSERT_TRUE(sendAndWait("sources please"));
+    const auto answer = list().displayedMessages().back();
+    ASSERT_EQ(answer->role, AppModels::MessageRole::assistant);
+    ASSERT_TRUE(answer);
+
+    const auto middleOf = [](const UIKit::UIView& view) {
+        return view.convertPointTo({view.bounds().width() / 2, view.bounds().height() / 2}, nullptr);
+    };
+    // Where the answer draws the first character that `wanted` picks, in window coordinates.
+    const auto inText = [&](std::function<bool(const UIKit::NSAttributes&)> wanted) {
+        return [this, wanted]() -> std::optional<UIKit::CGPoint> {
+            window->layoutIfNeeded();
+            for (const auto& view : shownViews<AnswerText>()) {
+                const auto& text = view->attributedText();
+                for (std::size_t i = 0; i < text.length(); ++i) {
+                    if (!wanted(text.attributesAt(i))) continue;
+                    const auto r = view->layoutManager().boundingRectForCharacterRange({i, 1});
+                    const auto inset = view->textContainerInset();
+                    return view->convertPointTo({r.midX() + inset.left, r.midY() + inset.top}, nullptr);
+                }
+            }
+            return std::nullopt;
+        };
+    };
+    const auto badge = [](bool reference) {
+        return [reference](const UIKit::NSAttributes& a) {
+            const auto b = std::dynamic_pointer_cast<Badge>(a.attachment);
+            return b && std::holds_alternative<Badge::AttachmentType::Reference>(b->type.value) == reference;
+        };
+    };
+    const auto openRow = [&]() -> std::optional<UIKit::CGPoint> {
+        window->layoutIfNeeded();
+        const auto rows = shownViews<ToolOpenFragmentContentView>();
+        if (rows.empty()) return std::nullopt;
+        return middleOf(*rows.front()->subviews().front());
+    };
+    const auto sourcesButton = [&]() -> std::optional<UIKit::CGPoint> {
+        window->layoutIfNeeded();
+        const auto buttons = shownViews<SearchSummaryView>();
+        if (buttons.empty()) return std::nullopt;
+        return middleOf(*buttons.front());
+    };
+    const auto named = [](const std::string& name) {
+        std::vector<RecordedTelemetry::Entry> found;
+        for (auto& e : RecordedTelemetry::analyticsEvents())
+            if (e.name == name) found.push_back(std::move(e));
+        return found;
+    };
+    const auto textOf = [](const RecordedTelemetry::Entry& e, const std::string& key) {
+        const auto it = e.properties.find(key);
+        const auto* s = it == e.properties.end() ? nullptr : std::get_if<std::string>(&it->second);
+        return s ? *s : std::string("<absent>");
+    };
+    const auto closePresented = [&] {
+        if (!navigation->presentedViewController()) return;
+        navigation->dismiss(false);
+        settle();
+    };
+
+    const auto link = [](const UIKit::NSAttributes& a) { return a.link.has_value(); };
+    const struct {
+        const char* name;
+        std::function<std::optional<UIKit::CGPoint>()> where;
+        std::string browser;   // the address the in-app browser shows; empty: no browser
+        std::string listKind;  // the kind the sources sheet reports; empty: no sheet
+    } taps[] = {
+        {"the citation badge", inText(badge(false)), "https://two.example/b", ""},
+        {"the link", inText(link), "https://example.com/x", ""},
+        {"the reference badge", inText(badge(true)), "https://open.example/page", ""},
+        {"the sources button", sourcesButton, "", "summary"},
+        {"the opened-pages row", openRow, "", "merge_open"},
+    };
+    const auto clicks = named("tool_open_click").size();
+    for (const auto& tap : taps) {
+        SCOPED_TRACE(tap.name);
+        const auto point = tap.where();
+        ASSERT_TRUE(point) << "not shown";
+        const auto listed = named("search_list_expand").size();
+        tapAt(*point);
+        const auto browser = std::dynamic_pointer_cast<VTSFViewController>(navigation->presentedViewController());
+        EXPECT_EQ(browser ? browser->url() : std::string(), tap.browser);
+        const auto expanded = named("search_list_expand");
+        if (tap.listKind.empty()) {
+            EXPECT_EQ(expanded.size(), listed);
+        } else {
+            ASSERT_EQ(expanded.size(), listed + 1);
+            EXPECT_EQ(textOf(expanded.back(), "search_result_type"), tap.listKind);
+            EXPECT_TRUE(navigation->presentedViewController());
+        }
+        closePresented();
+    }
+    const auto opened = named("tool_open_click");
+    ASSERT_EQ(opened.size(), clicks + 1);
+    EXPECT_EQ(textOf(opened.back(), "tool_open_status"), "finished");
+
+    // The same row while its page is still opening, or after it failed, leads nowhere.
+    AppModels::Message::ToolOpenFragment* open = nullptr;
+    for (const auto& f : answer->fragments)
+        if (const auto o = f.toolOpen()) open = o.get();
+    ASSERT_TRUE(open);
+    const auto redraw = [&] {
+        auto t = AppModels::SessionTransactionModifier::make(current());
+        t->updateMessage(answer, {AppModels::MessageUpdateType::content});
+        t->hasModified = true;
+        current()->commit(t);
+        settle();
+    };
+    for (const auto status : {OpenStatus::wip, OpenStatus::failed}) {
+        open->status = status;
+        redraw();
+        const auto point = openRow();
+        ASSERT_TRUE(point);
+        tapAt(*point);
+        EXPECT_FALSE(navigation->presentedViewController());
+        EXPECT_EQ(named("tool_open_click").size(), clicks + 1);
+        closePresented();
+    }
+    open->status = OpenStatus::finished;
+    redraw();
+
+    // A badge drawn before the answer lost its reference opens nothing and reports the bad index.
+    const auto point = inText(badge(true))();
+    ASSERT_TRUE(point);
+    for (const auto& f : answer->fragments)
+        if (const auto r = f.response()) r->references.clear();
+    tapAt(*point);
+    EXPECT_FALSE(navigation->presentedViewController());
+    std::vector<std::string> errors;
+    for (const auto& entry : named("client_monitor"))
+        if (textOf(entry, "event_name") == "reference_error") errors.push_back(textOf(entry, "extra_data"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"error_type\":\"error_index\""), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("\"fragment_id\":20"), std::string::npos) << errors[0];
 }
 
 }  // namespace AnswerLinksTests

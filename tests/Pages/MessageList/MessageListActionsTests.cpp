@@ -110,6 +110,18 @@ struct ActionsFixture : Fixture {
         return std::to_string(std::get<std::int64_t>(it->second));
     }
 
+    // A finger down and up at the middle of the view, through the window's hit testing.
+    void tap(const UIKit::UIView& view) {
+        window.layoutIfNeeded();
+        const auto frame = view.convertRectTo(view.bounds(), nullptr);
+        window.sendTouch(1, UIKit::UITouchPhase::began, {frame.midX(), frame.midY()}, touchTime);
+        window.sendTouch(1, UIKit::UITouchPhase::ended, {frame.midX(), frame.midY()}, touchTime + 0.05);
+        touchTime += 1;
+        Concurrency::MainActor::drain();
+        list->layoutIfNeeded();
+    }
+    double touchTime = 1;
+
     std::filesystem::path folder;
     UIKit::UIWindow window{CGRect{0, 0, 393, 852}};
     std::shared_ptr<PageController> root = std::make_shared<PageController>();
@@ -321,16 +333,6 @@ TEST_F(ActionsFixture, ARefusedPickShowsTheToastOfItsAnswersStatus) {
     auto& toast = *toastWindow->toastViewController()->toastContainerView()->toastView();
     conversation(2);
     showInWindow();
-    double time = 1;
-    const auto tap = [&](const UIKit::UIView& view) {
-        window.layoutIfNeeded();
-        const auto frame = view.convertRectTo(view.bounds(), nullptr);
-        window.sendTouch(1, UIKit::UITouchPhase::began, {frame.midX(), frame.midY()}, time);
-        window.sendTouch(1, UIKit::UITouchPhase::ended, {frame.midX(), frame.midY()}, time + 0.05);
-        time += 1;
-        Concurrency::MainActor::drain();
-        list->layoutIfNeeded();
-    };
     auto answerCell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(4));
     ASSERT_TRUE(answerCell);
     tap(answerCell->innerView().operationBar().buttonsGroup().shareBtn());
@@ -607,52 +609,23 @@ TEST_F(ActionsFixture, SnapshotsOfTheSearchSheetWithItsGrabber) {
     });
 }
 
-TEST_F(ActionsFixture, AnAnswersTapsReachTheListThroughItsDelegate) {
-    auto message = makeMessage(2, 1, MessageRole::assistant, "See [1] and [a link](https://example.com/x).");
-    auto search = std::make_shared<Message::SearchFragment>(7, false, Message::SearchStatus::finished);
-    search->results = std::vector<Message::SearchResult>{result("https://one.example/a", 1),
-                                                         result("https://two.example/b", 2)};
-    message->fragments.insert(message->fragments.begin(), Message::Fragment(search));
-    auto cell = std::make_shared<AgentMessageCell>();
-    auto delegate = std::make_shared<RecordingDelegate>();
-    cell->setDelegate(delegate);
-    const std::pair<MakeResponseMarkdown, MakeThinkMarkdown> makers{
-        [](const Message&, const Message::ResponseFragment& f, bool, LiveFragmentParse&) {
-            return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
-                                          DocumentContext::make()};
-        },
-        [](const Message&, const Message::ThinkFragment& f, LiveFragmentParse&) {
-            return ParsedFragmentMarkdown{Document::parsing(f.content, std::nullopt, {}),
-                                          DocumentContext::make()};
-        }};
-    cell->configure("s1", message, makers.first, makers.second, true, SessionType::normal);
-    auto& context = cell->innerView().markdownContext();
-    context.openCitationAction(2, *Foundation::URL::fromString("https://ignored.example"));
-    context.openCitationAction(9, *Foundation::URL::fromString("https://ignored.example"));
-    context.openMarkdownLinkAction(*Foundation::URL::fromString("https://example.com/x"));
-    context.onMermaidDisplayChange(3, true);
-    context.openReferenceAction("s1", 0, 999);
-    std::shared_ptr<SearchSummaryView> summary;
-    for (const auto& item : cell->innerView().fragmentsView().views())
-        if (item.kind == AgentFragmentsView::ItemView::Kind::summary)
-            summary = std::static_pointer_cast<SearchSummaryView>(item.view);
-    ASSERT_TRUE(summary) << "a finished answer that searched shows its sources";
-    summary->onTap()();
-    const std::vector<std::string> expected{
-        "cite https://two.example/b kind 0 index 2",  // the citation's own result, not the link it carried
-        "link https://example.com/x",
-        "mermaid 3 code",
-        "results 2 of 2 kind 3",
+// While messages are picked for sharing, a tap on an answer, through the window, unpicks its pair.
+TEST_F(ActionsFixture, ATapOnAnAnswerInShareModeTogglesItsPair) {
+    conversation(1);
+    showInWindow({0, 0, 393, 852});
+    const auto answerView = [&]() -> AgentMessageView& {
+        return std::dynamic_pointer_cast<AgentMessageCell>(cellOf(2))->innerView();
     };
-    EXPECT_EQ(delegate->calls, expected)
-        << "an unknown citation and a reference to a missing fragment open nothing";
-
-    // In share mode the row's tap picks it instead.
-    delegate->shareMode = true;
-    delegate->calls.clear();
-    cell->configure("s1", message, makers.first, makers.second, true, SessionType::normal);
-    cell->innerView().handleShareTap();
-    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"pick 2 on"}));
+    const auto answer = session->messageStore.at(2), prompt = session->messageStore.at(1);
+    tap(answerView().operationBar().buttonsGroup().shareBtn());
+    ASSERT_TRUE(list->isInShareMode());
+    ASSERT_TRUE(answer->clientStatus.isShareSelected);
+    for (const bool picked : {false, true}) {
+        tap(answerView().bubble());
+        EXPECT_EQ(answer->clientStatus.isShareSelected, picked);
+        EXPECT_EQ(prompt->clientStatus.isShareSelected, picked);
+        EXPECT_EQ(answerView().shareToggle().stickyContent().isSelected(), picked);
+    }
 }
 
 TEST_F(ActionsFixture, ALongPressPresentsTheRowsMenuOverTheWindowAndItsActionRuns) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -607,6 +608,69 @@ TEST_F(Fixture, AnAnswerMeasuredAtANewWidthTakesTheHeightOfThatWidth) {
     const auto narrow = cell->sizeThatFits({200, 0}).height;
     EXPECT_GT(narrow, wide + 20) << "more lines at 200 points";
     EXPECT_DOUBLE_EQ(cell->sizeThatFits({393, 0}).height, wide);
+}
+
+// What an answer's row shows while it has nothing to show yet, and once it ends: the dots only while
+// the service still writes this very answer, the bar pulled up when there is no text above it, and
+// tips meant for finished answers left out while it streams.
+TEST_F(Fixture, AnAnswersDotsBarAndTipsFollowItsStatusThroughTheList) {
+    using Q = ServerModels::MessageStatus;
+    struct Case {
+        const char* name;
+        std::string text;
+        bool hiddenTip;  // a tip that hides while the answer streams
+        MessageStatus status;
+        Q quasi;
+        std::vector<MessageId> branches;
+        bool dots, fragments, bar, tip;
+        double barTop;  // the bar's top in the bubble, when shown
+    };
+    const Case cases[] = {
+        {"streaming, nothing yet", "", false, MessageStatus::wip, Q::WIP, {}, true, false, false, false, 0},
+        {"finished without text", "", false, MessageStatus::finished, Q::FINISHED, {}, false, false, true, false,
+         -6},
+        {"written no more by the service", "", false, MessageStatus::wip, Q::FINISHED, {}, false, false, true,
+         false, -6},
+        {"streaming with a branch after it", "", false, MessageStatus::wip, Q::WIP, {9}, false, false, false,
+         false, 0},
+        {"streaming, a tip for later", "", true, MessageStatus::wip, Q::WIP, {}, true, false, false, false, 0},
+        {"finished, the tip shows", "", true, MessageStatus::finished, Q::FINISHED, {}, false, true, true, true,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session = std::make_shared<Session>("s1", "", SessionType::normal, std::nullopt, SessionTitleType::system);
+        conversation(1, c.text);
+        auto answer = session->messageStore.at(2);
+        auto tip = std::make_shared<Message::TipFragment>(25, "A tip for the finished answer.");
+        tip->hideOnWip = c.hiddenTip;
+        tip->isGroupDelimeter = true;
+        if (c.hiddenTip) answer->fragments.emplace_back(tip);
+        show();
+        answer->status = c.status;
+        answer->quasiStatus = c.quasi;
+        answer->child = MessageChild(c.branches);
+        answer->clientStatus.showLoading = true;
+        commitUpdate(2, MessageUpdateType::content);
+        list->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(2));
+        ASSERT_TRUE(cell);
+        auto& inner = cell->innerView();
+        EXPECT_EQ(!inner.loadingView().isHidden(), c.dots);
+        EXPECT_EQ(!inner.fragmentsView().isHidden(), c.fragments);
+        const bool tipShown = std::ranges::any_of(inner.fragmentsView().views(), [](const auto& item) {
+            return item.kind == AgentFragmentsView::ItemView::Kind::infoTip && !item.view->isHidden();
+        });
+        EXPECT_EQ(tipShown && !inner.fragmentsView().isHidden(), c.tip);
+        ASSERT_EQ(!inner.operationBar().isHidden(), c.bar);
+        if (!c.bar) continue;
+        const auto top = inner.operationBar().convertRectTo(inner.operationBar().bounds(), &inner.bubble()).minY();
+        if (c.fragments)
+            EXPECT_GT(top, 8) << "below the text, 8 points apart";
+        else
+            EXPECT_DOUBLE_EQ(top, c.barTop);
+        list.reset();
+    }
 }
 
 }  // namespace MessageListViewTests
