@@ -190,14 +190,70 @@ TEST_F(SendButtonTests, StreamingThenStop) {
     EXPECT_EQ(delegate->sent[0].prompt.text, "next question");
 }
 
-// The conversation's limits come first: the message count, then the characters over the limit.
+// A prompt longer than the current model takes is refused with how far over it runs, counted in
+// characters of the trimmed prompt; a model without a limit, or a shorter text, lets it go.
+TEST_F(SendButtonTests, APromptOverTheModelsCharacterLimitCannotSend) {
+    auto config = std::make_shared<AppModels::ModelConfig>(*AppModels::ModelConfig::makeDefault());
+    config->inputCharacterLimit = 5;
+    context->modelConfigService->current = config;
+    layout();
+    const auto over = [](std::int64_t n) {
+        return InputViewModel::SendButtonState(
+            InputViewModel::CannotSend{InputViewModel::CanNotSendReason::inputLimitExceeds(n)});
+    };
+    struct Case {
+        std::string text;
+        std::optional<std::int64_t> exceeded;
+    };
+    for (const Case& c : std::vector<Case>{{"hello", std::nullopt},
+                                           {"  hello \n", std::nullopt},
+                                           {"hello!", 1},
+                                           {"hello world", 6},
+                                           {"h\u00E9\u00E9\U0001F44D\U0001F3FD\u4F60", std::nullopt},
+                                           {"h\u00E9\u00E9\U0001F44D\U0001F3FD\u4F60!", 1},
+                                           {"\U0001F468\u200D\U0001F469\u200D\U0001F467x", std::nullopt}}) {
+        textView().setText("");
+        layout();
+        type(c.text);
+        EXPECT_EQ(session->exceededInputCharacters.wrappedValue(), c.exceeded) << c.text;
+        if (c.exceeded) {
+            EXPECT_EQ(sendState(), over(*c.exceeded)) << c.text;
+            tapSend();
+            EXPECT_TRUE(delegate->sent.empty()) << c.text;
+        } else {
+            EXPECT_TRUE(std::holds_alternative<InputViewModel::CanSend>(sendState())) << c.text;
+        }
+    }
+    // The button explains it: no toast.
+    EXPECT_TRUE(toasts->toasts().empty());
+    // Cleared text is within any limit.
+    textView().setText("");
+    field().handleTextChange(textView());
+    layout();
+    EXPECT_FALSE(session->exceededInputCharacters.wrappedValue());
+    // Text already typed is measured again when the model changes.
+    type("hello world");
+    auto unlimited = std::make_shared<AppModels::ModelConfig>(*config);
+    unlimited->inputCharacterLimit.reset();
+    context->modelConfigService->current = unlimited;
+    layout();
+    EXPECT_FALSE(session->exceededInputCharacters.wrappedValue());
+    EXPECT_TRUE(std::holds_alternative<InputViewModel::CanSend>(sendState()));
+    auto tight = std::make_shared<AppModels::ModelConfig>(*config);
+    tight->inputCharacterLimit = 3;
+    context->modelConfigService->current = tight;
+    layout();
+    EXPECT_EQ(sendState(), over(8));
+}
+
+// The message count refuses before the characters, and says so with a toast.
 TEST_F(SendButtonTests, TheConversationsLimitsRefuseFirst) {
+    auto config = std::make_shared<AppModels::ModelConfig>(*AppModels::ModelConfig::makeDefault());
+    config->inputCharacterLimit = 1;
+    context->modelConfigService->current = config;
     type("hi");
-    session->exceededInputCharacters = std::int64_t{12};
-    EXPECT_EQ(sendState(), InputViewModel::SendButtonState(InputViewModel::CannotSend{
-                               InputViewModel::CanNotSendReason::inputLimitExceeds(12)}));
     EXPECT_EQ(std::get<InputViewModel::CannotSend>(sendState()).reason.description(),
-              "inputLimitExceeds(exceedCount: 12)");
+              "inputLimitExceeds(exceedCount: 1)");
     session->reachMaxMessages = true;
     EXPECT_TRUE(isRefusedFor(sendState(), Reason::reachMaxMessages));
     tap(*button().sendButton);

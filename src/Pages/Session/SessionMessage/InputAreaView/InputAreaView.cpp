@@ -5,6 +5,7 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/NSRegularExpression.hpp"
 #include "platform/uikit/ConstraintBuilder.hpp"
+#include "src/Markdown/CharacterCount.hpp"
 #include "src/Pages/Session/SessionMessage/ChatPageController.hpp"
 #include "src/Pages/Session/SessionMessage/InfoToast.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/OperationViewModel.hpp"
@@ -49,7 +50,9 @@ void InputAreaView::build() {
         },
         [weak](const std::string& text) {
             const auto self = weak.lock();
-            if (!self || self->holdDraftSaves_) return;
+            if (!self) return;
+            self->updateExceededInputCharacters(text);
+            if (self->holdDraftSaves_) return;
             if (const auto d = self->delegate.lock()) d->savePromptDraft(text);
         },
         [weak](const std::string& text) {
@@ -103,6 +106,27 @@ void InputAreaView::build() {
 
     observeEditingMessage();
     bindInputMode();
+    // A model with a smaller limit can refuse the text already typed.
+    cancels_.push_back(AccountManager::shared().currentModelConfigPublisher().sink(
+        [weak](const std::shared_ptr<AppModels::ModelConfig>&) {
+            if (const auto self = weak.lock())
+                self->updateExceededInputCharacters(self->promptInputView_->textInputView->textView()->text());
+        }));
+}
+
+void InputAreaView::updateExceededInputCharacters(const std::string& text) {
+    const auto session = viewModel->currentSession();
+    if (!session) return;
+    std::optional<std::int64_t> over;
+    const auto account = AccountManager::shared().accountContext().wrappedValue();
+    const auto config = account && account->modelConfigService ? account->modelConfigService->current.wrappedValue()
+                                                                : nullptr;
+    if (config && config->inputCharacterLimit) {
+        // Counted as sent: the prompt goes out trimmed.
+        const auto count = static_cast<std::int64_t>(CharacterCount::count(trimmedPrompt(text)));
+        if (count > *config->inputCharacterLimit) over = count - *config->inputCharacterLimit;
+    }
+    if (session->exceededInputCharacters.wrappedValue() != over) session->exceededInputCharacters = over;
 }
 
 void InputAreaView::bindInputMode() {

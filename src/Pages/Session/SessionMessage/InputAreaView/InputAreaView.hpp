@@ -111,6 +111,8 @@ class InputAreaView : public AutoStackLayout, public ChatOperationDelegate, publ
                                                        std::shared_ptr<VoiceRecord> record,
                                                        std::shared_ptr<AppModels::Session> session);
     void observeEditingMessage();
+    // Writes how far the prompt runs over the current model's character limit into the conversation.
+    void updateExceededInputCharacters(const std::string& text);
     void bindInputMode();
     void layoutDelegateAndUpdateInsets();
     void handOn(const std::string& trimmed, const std::optional<VoiceOrigin>& voice,
