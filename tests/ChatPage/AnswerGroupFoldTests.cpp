@@ -15,8 +15,6 @@
 
 namespace AnswerGroupFoldTests {
 
-using AnswerGroupFold = ChatScreenFixture;
-
 // A finished answer that thought for 1.5 seconds before its reply.
 std::string thoughtEvents() {
     return "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
@@ -29,16 +27,24 @@ std::string thoughtEvents() {
            "event: finish\ndata: {}\n\n";
 }
 
+class AnswerGroupFold : public ChatScreenFixture {
+  protected:
+    // The one group of an answer that thought before its reply, shown on the chat screen.
+    std::shared_ptr<AgentGroupView> thoughtAnswersGroup() {
+        useRecordedAnswer("think first", thoughtEvents());
+        showScreen();
+        if (!sendAndWait("think first")) return nullptr;
+        layout();
+        const auto groups = shownViews<AgentGroupView>();
+        return groups.size() == 1 ? groups.front() : nullptr;
+    }
+};
+
 // A tap on a group's title folds the group away and a second one brings it back, through the
 // list's fold handler and the row's new configuration.
 TEST_F(AnswerGroupFold, ATapOnTheTitleFoldsAndUnfoldsTheGroup) {
-    useRecordedAnswer("think first", thoughtEvents());
-    showScreen();
-    ASSERT_TRUE(sendAndWait("think first"));
-    layout();
-    const auto groups = shownViews<AgentGroupView>();
-    ASSERT_EQ(groups.size(), 1u);
-    const auto group = groups.front();
+    const auto group = thoughtAnswersGroup();
+    ASSERT_TRUE(group) << "one group shows";
     const auto title = group->groupTitle();
     EXPECT_EQ(title->title(), LocalizedFormat::messageThinkDuration(2));
     const auto message = list().displayedMessages().back();
@@ -62,13 +68,9 @@ TEST_F(AnswerGroupFold, ATapOnTheTitleFoldsAndUnfoldsTheGroup) {
 
 // The title's fade is drawn in the page colour of the theme the app shows, also after a switch.
 TEST_F(AnswerGroupFold, TheTitlesFadeFollowsTheTheme) {
-    useRecordedAnswer("think first", thoughtEvents());
-    showScreen();
-    ASSERT_TRUE(sendAndWait("think first"));
-    layout();
-    const auto groups = shownViews<AgentGroupView>();
-    ASSERT_EQ(groups.size(), 1u);
-    const auto& gradient = groups.front()->groupTitle()->gradientLayer();
+    const auto group = thoughtAnswersGroup();
+    ASSERT_TRUE(group) << "one group shows";
+    const auto& gradient = group->groupTitle()->gradientLayer();
     for (const auto theme : {VTColorTheme::dark, VTColorTheme::light, VTColorTheme::dark}) {
         const bool dark = theme == VTColorTheme::dark;
         SCOPED_TRACE(dark ? "dark" : "light");

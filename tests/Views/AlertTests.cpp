@@ -311,7 +311,7 @@ TEST_F(Alerts, OnSystemsWithGlassTheCardSitsOnAGlassContainer) {
         entry.window->layoutIfNeeded();
         auto& vc = *entry.vc;
         const auto& card = *vc.modalView();
-        EXPECT_EQ(static_cast<bool>(vc.modalEffectView()), c.glass) << c.version;
+        EXPECT_EQ(&vc.cardView() != &card, c.glass) << c.version;
         EXPECT_EQ(card.layer()->cornerRadius, c.radius) << c.version;
         EXPECT_NEAR(card.backgroundColor()->cgColor(card.traitCollection()).alpha, c.backgroundAlpha, 1e-6) << c.version;
         EXPECT_EQ(vc.cardView().frame().width(), 290) << c.version;
@@ -324,8 +324,8 @@ TEST_F(Alerts, OnSystemsWithGlassTheCardSitsOnAGlassContainer) {
             EXPECT_EQ(effect->effect()->kind, UIVisualEffect::Kind::glass);
             EXPECT_TRUE(effect->effect()->isInteractive);
             EXPECT_EQ(effect->layer()->cornerRadius, 24);
-            EXPECT_EQ(effect->superviewPointer(), vc.modalEffectView().get());
-            EXPECT_EQ(vc.modalEffectView()->frame(), cardInRoot);
+            EXPECT_EQ(effect->superviewPointer(), &vc.cardView());
+            EXPECT_EQ(vc.cardView().frame(), cardInRoot);
         }
         takeDown(handle);
     }

@@ -80,7 +80,7 @@ void VTModalViewController::animateIn() {
     view()->layoutIfNeeded();
     applyWidthRule();
     std::vector<std::shared_ptr<UIView>> views(shadows_.begin(), shadows_.end());
-    views.push_back(modalEffectView_ ? modalEffectView_ : modalView_);
+    views.push_back(placedCard());
     for (const auto& v : views) {
         v->setAlpha(0);
         v->setTransform(CGAffineTransform::scale(1.1, 1.1));
@@ -104,7 +104,7 @@ void VTModalViewController::hide(std::function<void()> completion) {
         animateEaseOut([s] { s->setAlpha(0); });
     }
     auto self = std::static_pointer_cast<VTModalViewController>(shared_from_this());
-    auto card = modalEffectView_ ? modalEffectView_ : modalView_;
+    auto card = placedCard();
     animateEaseOut([card] { card->setAlpha(0); },
                    [self, completion = std::move(completion)](bool) {
                        if (completion) completion();

@@ -24,12 +24,11 @@ public:
     std::string_view className() const override { return "VTModalViewController"; }
 
     const std::shared_ptr<VTLoginModal2>& modalView() const { return modalView_; }
-    // The glass container around the card on systems with the glass material; null before.
-    const std::shared_ptr<UIKit::UIView>& modalEffectView() const { return modalEffectView_; }
     const std::shared_ptr<UIKit::UIView>& maskView() const { return maskView_; }
     const std::vector<std::shared_ptr<ShadowView>>& shadows() const { return shadows_; }
-    // The view that carries the card's placement.
-    UIKit::UIView& cardView() const { return modalEffectView_ ? *modalEffectView_ : *modalView_; }
+    // The view that carries the card's placement: the glass container around the card on systems
+    // with the glass material, the card itself before.
+    UIKit::UIView& cardView() const { return *placedCard(); }
     const CurrentValuePublished<bool>& isOkBlockExecuting() const { return isOkBlockExecuting_; }
     bool isDestroying() const { return isDestroying_; }
     bool isHidding() const { return isHidding_; }
@@ -53,6 +52,9 @@ private:
     std::function<void()> teardown_;
     std::shared_ptr<VTLoginModal2> modalView_;
     std::shared_ptr<UIKit::UIView> modalEffectView_;
+    std::shared_ptr<UIKit::UIView> placedCard() const {
+        return modalEffectView_ ? modalEffectView_ : std::shared_ptr<UIKit::UIView>(modalView_);
+    }
     std::shared_ptr<UIKit::UIView> maskView_;
     std::vector<std::shared_ptr<ShadowView>> shadows_;
     CurrentValuePublished<bool> isOkBlockExecuting_{false};
