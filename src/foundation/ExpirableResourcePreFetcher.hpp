@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/foundation/Try.hpp"
 #include "src/foundation/SingleExpirableResourceFetcher.hpp"
 
 #include <cassert>
@@ -55,8 +56,7 @@ public:
         }
         const auto fallback = fallbackFetch;  // alive for the whole await
         auto result = co_await (*fallback)();
-        if (!result) co_return std::unexpected(std::move(result.error()));
-        co_return std::make_pair(std::move(*result), true);
+        co_return std::make_pair(VT_CO_TRY(std::move(result)), true);
     }
 
     // Stops the pool: cancels every pending task and empties every fetcher.

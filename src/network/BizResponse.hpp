@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/concurrency/Cancellation.hpp"
+#include "platform/foundation/Try.hpp"
 #include "src/foundation/SafeContinuation.hpp"
 #include "src/network/BizData.hpp"
 #include "src/network/BizResponseHandler.hpp"
@@ -31,8 +32,8 @@ requires VTBizCode<C> Concurrency::Task<BizResult<T, C>> bizResponseDecodable(
     };
     auto result = co_await withSafeContinuation<BizResponseHandler::Result>(
         "bizResponseDecodable(of:code:options:)", std::move(body));
-    if (!result) co_return std::unexpected(std::move(result.error()));
-    co_return Http::BizData<T, C>(std::move(*result), std::move(*payload));
+    auto response = VT_CO_TRY(std::move(result));
+    co_return Http::BizData<T, C>(std::move(response), std::move(*payload));
 }
 
 // bizResponse(options:): cancelling the awaiting task cancels the request (held weakly); the await

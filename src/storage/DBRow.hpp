@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/foundation/Log.hpp"
+#include "platform/foundation/Try.hpp"
 #include "platform/storage/Database.hpp"
 #include "src/models/DBModel/ColumnValue.hpp"
 #include "src/models/DBModel/TableDeclaration.hpp"
@@ -125,7 +126,7 @@ std::expected<std::vector<R>, Storage::DatabaseError> selectReadableRows(
     std::optional<std::int64_t> limit = {}) {
     std::vector<R> rows;
     std::size_t skipped = 0;
-    auto result =
+    auto selected =
         database.selectRows(table, DBRow<R>::declaration(), where, {}, limit,
                             [&](Storage::RowReader& reader) -> std::expected<void, Storage::DatabaseError> {
                                 auto row = DBColumns<R>::read(reader);
@@ -139,7 +140,7 @@ std::expected<std::vector<R>, Storage::DatabaseError> selectReadableRows(
                                 }
                                 return {};
                             });
-    if (!result) return std::unexpected(std::move(result.error()));
+    VT_TRY(std::move(selected));
     if (skipped > 0) {
         Foundation::log(Foundation::LogLevel::warning,
                         std::to_string(skipped) + " stored row(s) that no longer decode were left out");

@@ -174,7 +174,7 @@ Concurrency::Task<std::expected<void, VTCarrierLogin::VerifyError>> VTCarrierLog
     const auto state = co_await Concurrency::withCheckedContinuation<SetupState>("VTCarrierLogin.setupTask",
                                                                                  std::move(body));
     subscription->reset();
-    if (!state) co_return std::unexpected(state.error());
+    VT_CO_TRY(state);
     co_return std::expected<void, VerifyError>{};
 }
 

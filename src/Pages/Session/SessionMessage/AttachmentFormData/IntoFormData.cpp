@@ -96,14 +96,14 @@ Concurrency::Task<Result> libraryFormData(Photos::PHPickerResult result) {
                                              continuation.resume(loadLibraryFile(file, error, limit));
                                          });
     };
-    LibraryLoadResult load =
+    LibraryLoadResult loadResult =
         co_await Concurrency::withCheckedContinuation<LibraryLoadResult>("intoFormData()", std::move(start));
-    if (!load) co_return std::unexpected(load.error());
+    auto load = VT_CO_TRY(std::move(loadResult));
     std::string id = Foundation::UUID().uuidString();
     co_await Concurrency::resumeOnMainActor();
-    auto file = makeFileRecord(std::move(id), load->name, File::UploadSource::photoLibrary);
+    auto file = makeFileRecord(std::move(id), load.name, File::UploadSource::photoLibrary);
     co_await Concurrency::resumeOn(Concurrency::FormDataActor::executor());
-    co_return FormData{load->size, std::move(load->body), std::move(file), [] {}};
+    co_return FormData{load.size, std::move(load.body), std::move(file), [] {}};
 }
 
 Concurrency::Task<Result> documentFormData(Foundation::URL url) {

@@ -205,8 +205,7 @@ Concurrency::Task<SnapshotGenerator::Expected> SnapshotGenerator::make(CGFloat w
     window->addSubview(header);
     auto image = renderSnapshotBitmap(*header, header->bounds().size, g.scale_);
     header->removeFromSuperview();
-    if (!image) co_return std::unexpected(image.error());
-    g.pageImages_.push_back(std::move(*image));
+    g.pageImages_.push_back(VT_CO_TRY(std::move(image)));
     co_return generator;
 }
 
@@ -275,7 +274,8 @@ Concurrency::Task<std::expected<void, SnapshotError>> SnapshotGenerator::flushPa
 }
 
 Concurrency::Task<std::expected<SnapshotGenerator::Result, SnapshotError>> SnapshotGenerator::finish() {
-    if (auto flushed = co_await flushPage(); !flushed) co_return std::unexpected(flushed.error());
+    auto flushed = co_await flushPage();
+    VT_CO_TRY(std::move(flushed));
     auto footer = VT_CO_TRY(renderSnapshotBitmap(*footerView_, footerView_->bounds().size, scale_));
     auto pages = std::move(pageImages_);
     pageImages_.clear();
