@@ -52,9 +52,8 @@ bool PendingBlockDirective::parseArgumentsText(TrimmedLine line) {
         auto piece = line.lex(count);
         // A blank line in the list is no argument text: it is not taken, which ends the directive. Blanks
         // before the closing parenthesis are argument text like any.
-        const bool blankLine =
-            line.text().empty() && piece->text.find_first_not_of(" \t") == std::string_view::npos;
-        if (!blankLine) {
+        const bool blankLine = line.untrimmedText.find_first_not_of(" \t") == std::string_view::npos;
+        if (piece && !blankLine) {
             argumentsText.push_back(*piece);
             appended = true;
         }

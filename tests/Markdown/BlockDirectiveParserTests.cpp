@@ -65,6 +65,7 @@ TEST(DirectiveOpening, Lines) {
         {"@Name(a: \"x)\")", true, "Name", State::contentsStart, "a: \"x)\"", "1:15"},
         {"@Name(a: \\) b)", true, "Name", State::contentsStart, "a: \\) b", "1:15"},
         {"@Name(  )", true, "Name", State::contentsStart, "  ", "1:10"},
+        {"@Name( ", true, "Name", State::argumentsText, " ", "1:8"},
         {"@ Name", false, "", State::done, "", ""},
         {"@(x)", false, "", State::done, "", ""},
         {"@Na:me", true, "Na", State::contentsStart, "", "1:4"},
