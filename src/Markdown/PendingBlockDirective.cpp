@@ -6,8 +6,6 @@
 namespace {
 constexpr std::string_view pendingBlockDirectiveSource = "Markdown/BlockDirectiveParser";
 
-
-
 SourceLocation lineEndLocation(const TrimmedLine& line) {
     return SourceLocation(line.lineNumber.value_or(0), 1 + UnicodeText::characterCount(line.untrimmedText), line.source);
 }
@@ -51,9 +49,11 @@ bool PendingBlockDirective::parseArgumentsText(TrimmedLine line) {
     }
     bool appended = false;
     if (count > 0) {
-        // A blank line in the list is no argument text: it is not taken, which ends the directive.
         auto piece = line.lex(count);
-        if (piece && piece->text.find_first_not_of(" \t") != std::string_view::npos) {
+        // A blank line in the list is no argument text: it is not taken, which ends the directive. Blanks
+        // before the closing parenthesis are argument text like any.
+        const bool blankLine = line.untrimmedText.find_first_not_of(" \t") == std::string_view::npos;
+        if (piece && !blankLine) {
             argumentsText.push_back(*piece);
             appended = true;
         }

@@ -64,6 +64,8 @@ TEST(DirectiveOpening, Lines) {
         {"@Name(", true, "Name", State::argumentsText, "", "1:7"},
         {"@Name(a: \"x)\")", true, "Name", State::contentsStart, "a: \"x)\"", "1:15"},
         {"@Name(a: \\) b)", true, "Name", State::contentsStart, "a: \\) b", "1:15"},
+        {"@Name(  )", true, "Name", State::contentsStart, "  ", "1:10"},
+        {"@Name( ", true, "Name", State::argumentsText, " ", "1:8"},
         {"@ Name", false, "", State::done, "", ""},
         {"@(x)", false, "", State::done, "", ""},
         {"@Na:me", true, "Na", State::contentsStart, "", "1:4"},
@@ -187,6 +189,8 @@ TEST(ContainerStack, SortsLinesIntoContainers) {
         {"@Dir(a: 1,//b: 2)", {},
          "* Root Document\n    * Block directive 'Dir'\n      Arguments Text:\n        \"a: 1,\"\n"
          "    * Line Run\n        \"\"\n        \"b: 2)\""},
+        {"@Dir(a: 1,/  )", {},
+         "* Root Document\n    * Block directive 'Dir'\n      Arguments Text:\n        \"a: 1,\"\n        \"  \""},
         {"@Dir {/  text/      @Other", {},
          "* Root Document\n    * Block directive 'Dir'\n        * Line Run\n            \"  text\"\n"
          "            \"      @Other\""},

@@ -52,7 +52,9 @@ TEST(LazySplitLines, CutsAtEveryLineBreak) {
     EXPECT_EQ(LazySplitLines::split("x\n"), (Lines{"x", ""}));
     EXPECT_EQ(LazySplitLines::split("a\r\nb"), (Lines{"a", "b"}));
     EXPECT_EQ(LazySplitLines::split("a\rb"), (Lines{"a", "b"}));
-    EXPECT_EQ(LazySplitLines::split("a\u2028b\u0085c\vd"), (Lines{"a", "b", "c", "d"}));
+    EXPECT_EQ(LazySplitLines::split("a\u2028b\u0085c\vd\fe\u2029f"), (Lines{"a", "b", "c", "d", "e", "f"}));
+    // Only the break scalars themselves: a lone lead byte or a neighbour of U+2028 is text.
+    EXPECT_EQ(LazySplitLines::split("a\xC2" "b\u2027c"), (Lines{"a\xC2" "b\u2027c"}));
 
     LazySplitLines lines("a\n\n\nb", "file:///t.md");
     auto iterator = lines.makeIterator();
