@@ -327,6 +327,12 @@ TEST(RangeExtension, TakesTheWiderBounds) {
     EXPECT_EQ(range, r(1, 9, 5, 2));
     range.extendToCover(r(1, 9, 5, 2));
     EXPECT_EQ(range, r(1, 9, 5, 2));
+
+    // On equal bounds the receiver keeps its lower bound and takes the other's upper one: told apart by source.
+    SourceRange mine(SourceLocation(1, 1, "mine"), SourceLocation(2, 1, "mine"));
+    mine.extendToCover(SourceRange(SourceLocation(1, 1, "other"), SourceLocation(2, 1, "other")));
+    EXPECT_EQ(mine.start().source, "mine");
+    EXPECT_EQ(mine.end().source, "other");
 }
 
 }  // namespace BlockDirectiveParserTests

@@ -219,6 +219,27 @@ TEST(CommonMarkConverter, CitationsAndMathWithTheChatSyntaxes) {
     EXPECT_FALSE(nodesOfKind(document, RawMarkupKind::vantorelLatex).front()->range());
 }
 
+// Display math at the start of a line is a block, whatever ended the line before it: a carriage return,
+// alone or before a line feed, ends a line as a line feed does.
+TEST(CommonMarkConverter, DisplayMathBeginsALineAfterEveryLineEnd) {
+    struct Case {
+        const char* markdown;
+        ParseOptions options;
+        bool isBlock;
+    } cases[] = {
+        {"a\n\\[x\\]", chat, true},     {"a\r\\[x\\]", chat, true},      {"a\r\n\\[x\\]", chat, true},
+        {"a\r  \\[x\\]", chat, true},   {"a\r\r\\[x\\]", chat, true},    {"a \\[x\\]", chat, false},
+        {"a\r$$x$$", answer, true},     {"a\r\n$$x$$", answer, true},    {"a\r\r\n$$x$$", answer, true},
+        {"a\r\\(x\\)", chat, false},    {"a $$x$$\r", answer, false},
+    };
+    for (const auto& c : cases) {
+        auto document = Document::parsing(c.markdown, std::nullopt, c.options);
+        auto latex = nodesOfKind(document, RawMarkupKind::vantorelLatex);
+        ASSERT_EQ(latex.size(), 1u) << c.markdown;
+        EXPECT_EQ(latex[0]->as<VantorelLatex>()->isBlock(), c.isBlock) << c.markdown;
+    }
+}
+
 TEST(CommonMarkConverter, ChatSyntaxesDropSetextHeadingsAndReferenceDefinitions) {
     EXPECT_EQ(parsed("a\n==="), "heading(level: 1)[text(\"a\")]");
     EXPECT_EQ(parsed("a\n===", chat), "paragraph[text(\"a\"), softBreak, text(\"===\")]");
