@@ -255,6 +255,21 @@ TEST(CommonMarkConverter, CitationsAndMathWithTheChatSyntaxes) {
     EXPECT_FALSE(nodesOfKind(document, RawMarkupKind::vantorelLatex).front()->range());
 }
 
+// Brackets that never close, as in half-open intervals, take no part in a link that follows them.
+TEST(CommonMarkConverter, UnclosedBracketsLeaveALaterLinkWhole) {
+    for (int unclosed : {1, 31, 32, 33, 200}) {
+        std::string markdown;
+        for (int i = 0; i < unclosed; ++i) markdown += "[" + std::to_string(i) + ", 1) ";
+        markdown += "see [the site](https://a.example) [citation:2]";
+        auto document = CommonMarkConverter::parse(markdown, std::nullopt, chat);
+        auto links = nodesOfKind(document, RawMarkupKind::link);
+        ASSERT_EQ(links.size(), 1u) << unclosed;
+        EXPECT_EQ(shape(*links.front()), "link(destination: \"https://a.example\", title: nil)[text(\"the site\")]")
+            << unclosed;
+        EXPECT_EQ(nodesOfKind(document, RawMarkupKind::vantorelCitation).size(), 1u) << unclosed;
+    }
+}
+
 TEST(CommonMarkConverter, ChatSyntaxesDropSetextHeadingsAndReferenceDefinitions) {
     EXPECT_EQ(parsed("a\n==="), "heading(level: 1)[text(\"a\")]");
     EXPECT_EQ(parsed("a\n===", chat), "paragraph[text(\"a\"), softBreak, text(\"===\")]");
