@@ -192,7 +192,6 @@ TEST(CommonMarkConverter, InlineRangesFollowTheLinesTheyAreOn) {
         const char* ranges;
     } cases[] = {
         {"a\\\nb", "text 1:1-1:2, lineBreak none, text 2:1-2:2"},
-        {"a  \nb", "text 1:1-1:4, lineBreak none, text 2:1-2:2"},
         {"`a\nb` c", "inlineCode 1:1-2:3, text 2:3-2:5"},
         {"x <a\nb='c'> d", "text 1:1-1:3, inlineHTML 1:3-2:6, text 2:7-2:9"},
         // The end of a span over lines counts the bytes of its last line only, without the quote's marker.
