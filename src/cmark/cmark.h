@@ -119,8 +119,8 @@ enum {
 
 /* Deepest block nesting the block parser opens; deeper container markers stay paragraph text. */
 #define CMARK_MAX_BLOCK_DEPTH 64
-/* Deepest nesting of emphasis and strikethrough containers; links, images and attribute spans add at most
-   32 more (no more brackets are open at once), so inline nesting stays within 96 levels. */
+/* Deepest nesting of inline containers (emphasis, strikethrough, links, images, attribute spans): a container
+   that would hold one this deep is not made, and its delimiters or brackets stay text. */
 #define CMARK_MAX_INLINE_DEPTH 64
 
 typedef struct cmark_list {

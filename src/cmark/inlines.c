@@ -454,12 +454,18 @@ static void remove_delimiter(subject *subj, delimiter *delim) {
   give_record(subj, delim);
 }
 
+/* The nodes after a bracket's opener, and so what it would hold, include those of the brackets above it. */
+static inline void note_nesting(bracket *b, int nesting) {
+  if (b && nesting > b->inner_nesting)
+    b->inner_nesting = nesting;
+}
+
 static void pop_bracket(subject *subj) {
   bracket *b = subj->last_bracket;
   if (b == NULL)
     return;
   subj->last_bracket = b->previous;
-  subj->open_brackets--;
+  note_nesting(b->previous, b->inner_nesting);
   give_record(subj, b);
 }
 
@@ -500,7 +506,6 @@ static void push_bracket(subject *subj, int kind, cmark_node *inl_text) {
   b->previous = subj->last_bracket;
   b->position = subj->pos;
   subj->last_bracket = b;
-  subj->open_brackets++;
   subj->referenced_text++;
   if (kind != 1)
     subj->link_openers_blocked = false;
@@ -1159,6 +1164,14 @@ static void insert_before(cmark_node *node, cmark_node *sibling) {
   node->prev = sibling;
 }
 
+/* Ends the bracket that made `container`, once the emphasis inside it is made: the container's nesting then
+   counts that emphasis too, and the bracket below sees the container among its nodes. */
+static void settle_nesting(subject *subj, cmark_node *container) {
+  container->nesting = 1 + max_child_nesting(container->first_child, NULL);
+  pop_bracket(subj);
+  note_nesting(subj->last_bracket, container->nesting);
+}
+
 static cmark_node *handle_attribute_close(cmark_parser *parser, subject *subj, bracket *opener) {
   bufsize_t after_bracket = subj->pos;
   cmark_chunk attr = {NULL, 0, 0};
@@ -1229,7 +1242,7 @@ static cmark_node *handle_attribute_close(cmark_parser *parser, subject *subj, b
   cmark_node_destroy(opener->inl_text);
   subj->referenced_text--;
   process_emphasis(parser, subj, opener->position);
-  pop_bracket(subj);
+  settle_nesting(subj, inl);
   return NULL;
 }
 
@@ -1251,6 +1264,12 @@ static cmark_node *handle_close_bracket(cmark_parser *parser, subject *subj) {
   opener = subj->last_bracket;
   if (opener == NULL)
     return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
+
+  /* A container that would nest too deep is not made: the brackets stay text. */
+  if (opener->inner_nesting + 1 > CMARK_MAX_INLINE_DEPTH) {
+    pop_bracket(subj);
+    return make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
+  }
 
   if (opener->kind == 2)
     return handle_attribute_close(parser, subj, opener);
@@ -1350,7 +1369,7 @@ match:
   cmark_node_destroy(opener->inl_text);
   subj->referenced_text--;
   process_emphasis(parser, subj, opener->position);
-  pop_bracket(subj);
+  settle_nesting(subj, inl);
   if (!is_image)
     subj->link_openers_blocked = true;
   return NULL;
@@ -1503,8 +1522,7 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
     if (!new_inl) {
       advance(subj);
       new_inl = make_str(subj, subj->pos - 1, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 1, 1));
-      if (subj->open_brackets < MAX_OPEN_BRACKETS)
-        push_bracket(subj, 0, new_inl);
+      push_bracket(subj, 0, new_inl);
     }
     break;
   case ']':
@@ -1514,16 +1532,14 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
     if (peek_char_n(subj, 1) == '[' && peek_char_n(subj, 2) != '^') {
       subj->pos += 2;
       new_inl = make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 2, 2));
-      if (subj->open_brackets < MAX_OPEN_BRACKETS)
-        push_bracket(subj, 1, new_inl);
+      push_bracket(subj, 1, new_inl);
     }
     break;
   case '^':
     if (peek_char_n(subj, 1) == '[') {
       subj->pos += 2;
       new_inl = make_str(subj, subj->pos - 2, subj->pos - 1, cmark_chunk_dup(&subj->input, subj->pos - 2, 2));
-      if (subj->open_brackets < MAX_OPEN_BRACKETS)
-        push_bracket(subj, 2, new_inl);
+      push_bracket(subj, 2, new_inl);
     }
     break;
   case '$':
@@ -1584,6 +1600,7 @@ static void parse_inline(cmark_parser *parser, subject *subj, cmark_node *parent
         (subj->last_bracket->inl_text == new_inl || subj->last_bracket->inl_text == parent->last_child)))
     subj->text_adjacent = true;
   append_child(parent, new_inl);
+  note_nesting(subj->last_bracket, new_inl->nesting);
 }
 
 static void inlines_done(cmark_parser *parser, cmark_node *parent) {

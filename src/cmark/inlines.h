@@ -29,7 +29,7 @@ typedef struct bracket {
   bool inside_link;
   bool inside_image;
   bool inside_attribute;
-  int depth; /* inline nesting depth at the opener */
+  int inner_nesting; /* deepest nesting of the nodes after the opener */
 } bracket;
 
 #define MAXBACKTICKS 80
@@ -49,7 +49,6 @@ struct subject {
   bracket *last_bracket;
   bool closers_scanned;
   bool link_openers_blocked;
-  int open_brackets;
   /* Closer searches of the math forms, so that unclosed openers are not rescanned: for each form the
      start of the last search and where its closer was found (-1: none up to the end). */
   bufsize_t math_from[4];
@@ -66,9 +65,6 @@ struct subject {
   bool closers_cleared;
   bufsize_t closer_positions[MAXBACKTICKS + 1];
 };
-
-/* Most brackets open at once; a further "[", "![" or "^[" is plain text. */
-#define MAX_OPEN_BRACKETS 32
 
 void parse_block_inlines(cmark_parser *parser, cmark_node *parent, cmark_map *refmap, int options);
 bufsize_t parse_reference_definition(cmark_mem *mem, cmark_chunk *input, cmark_map *refmap);

@@ -184,6 +184,34 @@ TEST(CommonMarkConverter, RangesAreHalfOpen) {
     EXPECT_EQ(rangeText(document.childThrough({1, 2})->range()), "4:1-4:4");
 }
 
+// Inline nodes after a line end inside a code span or raw HTML, or after a backslash break, are placed on
+// the next line, counted from that line's start (and the quote's marker).
+TEST(CommonMarkConverter, InlineRangesFollowTheLinesTheyAreOn) {
+    struct Case {
+        const char* markdown;
+        const char* ranges;
+    } cases[] = {
+        {"a\\\nb", "text 1:1-1:2, lineBreak none, text 2:1-2:2"},
+        {"`a\nb` c", "inlineCode 1:1-2:3, text 2:3-2:5"},
+        {"x <a\nb='c'> d", "text 1:1-1:3, inlineHTML 1:3-2:6, text 2:7-2:9"},
+        // The end of a span over lines counts the bytes of its last line only, without the quote's marker.
+        {"> `a\n> b` c", "inlineCode 1:3-2:3, text 2:5-2:7"},
+        {"`a` b\n`c\nd` e", "inlineCode 1:1-1:4, text 1:4-1:6, softBreak none, inlineCode 2:1-3:3, text 3:3-3:5"},
+    };
+    for (const auto& c : cases) {
+        auto document = CommonMarkConverter::parse(c.markdown);
+        auto paragraphs = nodesOfKind(document, RawMarkupKind::paragraph);
+        ASSERT_EQ(paragraphs.size(), 1u) << c.markdown;
+        std::string ranges;
+        for (auto child : paragraphs.front()->children()) {
+            if (!ranges.empty()) ranges += ", ";
+            std::string kind = child->rawData().description();
+            ranges += kind.substr(0, kind.find('(')) + " " + rangeText(child->range());
+        }
+        EXPECT_EQ(ranges, c.ranges) << c.markdown;
+    }
+}
+
 TEST(CommonMarkConverter, CitationsAndMathWithTheChatSyntaxes) {
     struct Case {
         const char* markdown;
@@ -206,6 +234,13 @@ TEST(CommonMarkConverter, CitationsAndMathWithTheChatSyntaxes) {
         {"$a$", answer, "paragraph[text(\"$a$\")]"},
         {"$a$", answer | ParseOptions::vantorelSingleDollarLatex,
          "paragraph[vantorelLatex(latex: \"a\", isBlock: false)]"},
+        // A space before the closing "$" fails the attempt at the first "$" only: the text run stops at
+        // the next "$", which opens math of its own.
+        {"$a $b$", answer | ParseOptions::vantorelSingleDollarLatex,
+         "paragraph[text(\"$a \"), vantorelLatex(latex: \"b\", isBlock: false)]"},
+        // A lone carriage return ends a line like a line feed: the math after it begins a line.
+        {"a\r$$x$$", answer, "paragraph[text(\"a\"), softBreak, vantorelLatex(latex: \"x\", isBlock: true)]"},
+        {"a\r\\[x\\]", chat, "paragraph[text(\"a\"), softBreak, vantorelLatex(latex: \"x\", isBlock: true)]"},
         {"\\boxed{a{b}c}", answer, "paragraph[vantorelLatex(latex: \"a{b}c\", isBlock: false)]"},
         {"\\boxed{a}", chat, "paragraph[text(\"\\boxed{a}\")]"},
         {"这是**“重点”**内容", chat,
@@ -237,6 +272,21 @@ TEST(CommonMarkConverter, DisplayMathBeginsALineAfterEveryLineEnd) {
         auto latex = nodesOfKind(document, RawMarkupKind::vantorelLatex);
         ASSERT_EQ(latex.size(), 1u) << c.markdown;
         EXPECT_EQ(latex[0]->as<VantorelLatex>()->isBlock(), c.isBlock) << c.markdown;
+    }
+}
+
+// Brackets that never close, as in half-open intervals, take no part in a link that follows them.
+TEST(CommonMarkConverter, UnclosedBracketsLeaveALaterLinkWhole) {
+    for (int unclosed : {1, 31, 32, 33, 200}) {
+        std::string markdown;
+        for (int i = 0; i < unclosed; ++i) markdown += "[" + std::to_string(i) + ", 1) ";
+        markdown += "see [the site](https://a.example) [citation:2]";
+        auto document = CommonMarkConverter::parse(markdown, std::nullopt, chat);
+        auto links = nodesOfKind(document, RawMarkupKind::link);
+        ASSERT_EQ(links.size(), 1u) << unclosed;
+        EXPECT_EQ(shape(*links.front()), "link(destination: \"https://a.example\", title: nil)[text(\"the site\")]")
+            << unclosed;
+        EXPECT_EQ(nodesOfKind(document, RawMarkupKind::vantorelCitation).size(), 1u) << unclosed;
     }
 }
 

@@ -195,6 +195,19 @@ TEST(Feeding, ExpansionBudgetFollowsTheInputSize) {
   for (cmark_node *n = tree->first_child->first_child; n; n = n->next)
     links += n->type == CMARK_NODE_LINK;
   EXPECT_EQ(links, 50);
+
+  // A longer text allows as many bytes as it holds: 250000 bytes resolve 125 links of 1995 bytes each.
+  std::string longText = "[a]: /" + std::string(1994, 'x') + "\n\n";
+  std::string refs;
+  for (int i = 0; i < 200; i++)
+    refs += "[a] ";
+  longText += std::string(250000 - longText.size() - refs.size() - 2, 'p') + "\n\n" + refs;
+  ASSERT_EQ(longText.size(), 250000u);
+  Tree longTree = parse(longText);
+  links = 0;
+  for (cmark_node *n = longTree->last_child->first_child; n; n = n->next)
+    links += n->type == CMARK_NODE_LINK;
+  EXPECT_EQ(links, 125);
 }
 
 TEST(Feeding, SharedTablesUntilAnInlineExtensionIsAttached) {

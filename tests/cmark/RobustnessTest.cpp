@@ -59,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Pathological{"nested brackets", [](size_t n) { return repeat("[", n) + "a" + repeat("]", n); }},
         Pathological{"nested images", [](size_t n) { return repeat("![", n) + "a" + repeat("](b)", n); }},
+        Pathological{"unclosed brackets before links", [](size_t n) { return repeat("[a ", n) + repeat("[b](c) ", n); }},
         Pathological{"link closers", [](size_t n) { return repeat("[a](b ", n); }},
         Pathological{"unclosed link titles", [](size_t n) { return repeat("[a](b \"", n); }},
         Pathological{"emphasis openers", [](size_t n) { return repeat("*a **a ", n) + "b"; }},
@@ -116,12 +117,24 @@ TEST(Nesting, BlocksStayWithinTheBound) {
   EXPECT_LE(maxDepth(mixed.get()), CMARK_MAX_BLOCK_DEPTH + 2);
 }
 
+// Forty brackets, each around thirty strong pairs around the brackets inside: the emphasis made inside a
+// link counts towards the link's own depth.
+std::string nestedWithEmphasis(const std::string &open, const std::string &close) {
+  std::string text = "a";
+  for (int i = 0; i < 40; i++)
+    text = open + repeat("**", 30) + text + repeat("**", 30) + close;
+  return text;
+}
+
 TEST(Nesting, InlinesStayWithinTheBound) {
-  const int bound = CMARK_MAX_INLINE_DEPTH + 32 + 2;  // emphasis, bracket containers, paragraph, document
+  // A container holds inlines as deep as the bound (the emphasis made inside a link after its own check),
+  // then the paragraph and the document.
+  const int bound = CMARK_MAX_INLINE_DEPTH + 1 + 2;
   for (const std::string &text :
        {repeat("*", 20000) + "a" + repeat("*", 20000), repeat("![", 5000) + "a" + repeat("](b)", 5000),
         repeat("*a ", 5000) + repeat(" a*", 5000), repeat("*[", 3000) + "a" + repeat("](b)*", 3000),
-        repeat("~~*", 2000) + "a" + repeat("*~~", 2000), repeat("^[", 3000) + "a" + repeat("](x)", 3000)}) {
+        repeat("~~*", 2000) + "a" + repeat("*~~", 2000), repeat("^[", 3000) + "a" + repeat("](x)", 3000),
+        nestedWithEmphasis("![", "](b)"), nestedWithEmphasis("^[", "](x)")}) {
     Tree tree = parse(text, 0, gfm);
     EXPECT_LE(maxDepth(tree.get()), bound) << text.substr(0, 20);
   }
