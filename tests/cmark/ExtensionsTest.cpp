@@ -285,6 +285,16 @@ INSTANTIATE_TEST_SUITE_P(
         InlineCase{"a@b", 0, gfm, "text \"a@b\""},
         InlineCase{"a@b.c1", 0, gfm, "text \"a@b.c1\""},
         InlineCase{"a@@b.c", 0, gfm, "text \"a@@b.c\""},
+        // Each address counts its own periods and takes its own prefix, whatever an address before it had.
+        InlineCase{"a@b.com or x@y", kChatOptions, chat,
+                   "text \"\" | link \"mailto:a@b.com\"(text \"a@b.com\") | text \" or x@y\""},
+        InlineCase{"mailto:a@b.com or d@e.f", kChatOptions, chat,
+                   "text \"\" | link \"mailto:a@b.com\"(text \"mailto:a@b.com\") | text \" or \" | "
+                   "link \"mailto:d@e.f\"(text \"d@e.f\") | text \"\""},
+        InlineCase{"xmpp:a@b.c/r d@e.f/g", 0, gfm,
+                   "text \"\" | link \"xmpp:a@b.c/r\"(text \"xmpp:a@b.c/r\") | text \" \" | "
+                   "link \"mailto:d@e.f\"(text \"d@e.f\") | text \"/g\""},
+        InlineCase{"x@y a@b.c", 0, gfm, "text \"x@y \" | link \"mailto:a@b.c\"(text \"a@b.c\") | text \"\""},
         // With footnotes the pass runs over the finished tree, after the unknown reference became text.
         InlineCase{"mail a.b@c.d [^x]", CMARK_OPT_FOOTNOTES, gfm,
                    "text \"mail \" | link \"mailto:a.b@c.d\"(text \"a.b@c.d\") | text \" [^x]\""},
