@@ -303,8 +303,12 @@ INSTANTIATE_TEST_SUITE_P(
         // "www." inside a word is no address; after a blank it is.
         InlineCase{"awww.a.com www.b.com", 0, gfm,
                    "text \"awww.a.com \" | link \"http://www.b.com\"(text \"www.b.com\")"},
-        InlineCase{"[www.a.com](x) `www.b.com` <span a=\"www.c.com\">", 0, gfm,
-                   "link \"x\"(text \"www.a.com\") | text \" \" | code \"www.b.com\" | text \" \" | "
+        // Nor inside image text or a bracket still open; once the bracket is closed, it is again.
+        InlineCase{"![see www.a.com](x)", 0, gfm, "image \"x\"(text \"see www.a.com\")"},
+        InlineCase{"[a www.c.com", 0, gfm, "text \"[a www.c.com\""},
+        InlineCase{"[a] www.c.com", 0, gfm, "text \"[a] \" | link \"http://www.c.com\"(text \"www.c.com\")"},
+        InlineCase{"[see www.a.com](x) `www.b.com` <span a=\"www.c.com\">", 0, gfm,
+                   "link \"x\"(text \"see www.a.com\") | text \" \" | code \"www.b.com\" | text \" \" | "
                    "html_inline \"<span a=\"www.c.com\">\""}));
 
 INSTANTIATE_TEST_SUITE_P(
