@@ -370,6 +370,17 @@ TEST(Autolink, AddressFoundAtEveryPlaceOfShortAndLongBlocks) {
   }
 }
 
+// A bare address's link spans its own bytes: from the "w" or the first scheme letter to its last byte, as
+// columns of the line, also on a later line of an indented block.
+TEST(Autolink, LinksSpanTheirAddressInTheLine) {
+  Tree tree = parse("- a\n  see www.x.com or http://y.org/z\n", kChatOptions, chat);
+  std::string all = positions(tree.get());
+  std::vector<std::string> links;
+  for (size_t at = all.find("link "); at != std::string::npos; at = all.find("link ", at + 1))
+    links.push_back(all.substr(at, all.find('\n', at) - at));
+  EXPECT_EQ(links, (std::vector<std::string>{"link 2:7-2:15", "link 2:20-2:33"})) << all;
+}
+
 TEST(Tasklist, ItemsAndTheirBoxes) {
   EXPECT_EQ(dump(parse("- [x] a\n- [ ] b\n- [X] c\n- [x]b\n> - [x] q\n", 0, gfm).get()),
             "document\n"
