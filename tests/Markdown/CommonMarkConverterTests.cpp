@@ -297,6 +297,16 @@ TEST(CommonMarkConverter, ChatSyntaxesDropSetextHeadingsAndReferenceDefinitions)
     EXPECT_EQ(parsed("[r]: /u\n\n[r]", chat), "paragraph[text(\"[r]: /u\")], paragraph[text(\"[r]\")]");
 }
 
+// An answer with several addresses: each one is judged alone, so a bare "x@y" after a good address stays
+// text and an address after a "mailto:" one still gets its own "mailto:".
+TEST(CommonMarkConverter, EachAddressInAnAnswerIsLinkedOnItsOwn) {
+    auto document = Document::parsing("Write to mailto:a@b.com, d@e.fr or x@y.", std::nullopt,
+                                      ParseOptions::chatExtensions);
+    EXPECT_EQ(body(document),
+              "paragraph[text(\"Write to \"), link(destination: \"mailto:a@b.com\", title: nil)[text(\"mailto:a@b.com\")], "
+              "text(\", \"), link(destination: \"mailto:d@e.fr\", title: nil)[text(\"d@e.fr\")], text(\" or x@y.\")]");
+}
+
 TEST(CommonMarkConverter, IllFormedUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(parsed("a\xFF" "b \xE2\x82 c"), "paragraph[text(\"a\xEF\xBF\xBD" "b \xEF\xBF\xBD c\")]");
 }

@@ -285,6 +285,16 @@ INSTANTIATE_TEST_SUITE_P(
         InlineCase{"a@b", 0, gfm, "text \"a@b\""},
         InlineCase{"a@b.c1", 0, gfm, "text \"a@b.c1\""},
         InlineCase{"a@@b.c", 0, gfm, "text \"a@@b.c\""},
+        // Each address counts its own periods and takes its own prefix, whatever an address before it had.
+        InlineCase{"a@b.com or x@y", kChatOptions, chat,
+                   "text \"\" | link \"mailto:a@b.com\"(text \"a@b.com\") | text \" or x@y\""},
+        InlineCase{"mailto:a@b.com or d@e.f", kChatOptions, chat,
+                   "text \"\" | link \"mailto:a@b.com\"(text \"mailto:a@b.com\") | text \" or \" | "
+                   "link \"mailto:d@e.f\"(text \"d@e.f\") | text \"\""},
+        InlineCase{"xmpp:a@b.c/r d@e.f/g", 0, gfm,
+                   "text \"\" | link \"xmpp:a@b.c/r\"(text \"xmpp:a@b.c/r\") | text \" \" | "
+                   "link \"mailto:d@e.f\"(text \"d@e.f\") | text \"/g\""},
+        InlineCase{"x@y a@b.c", 0, gfm, "text \"x@y \" | link \"mailto:a@b.c\"(text \"a@b.c\") | text \"\""},
         // With footnotes the pass runs over the finished tree, after the unknown reference became text.
         InlineCase{"mail a.b@c.d [^x]", CMARK_OPT_FOOTNOTES, gfm,
                    "text \"mail \" | link \"mailto:a.b@c.d\"(text \"a.b@c.d\") | text \" [^x]\""},
@@ -293,8 +303,12 @@ INSTANTIATE_TEST_SUITE_P(
         // "www." inside a word is no address; after a blank it is.
         InlineCase{"awww.a.com www.b.com", 0, gfm,
                    "text \"awww.a.com \" | link \"http://www.b.com\"(text \"www.b.com\")"},
-        InlineCase{"[www.a.com](x) `www.b.com` <span a=\"www.c.com\">", 0, gfm,
-                   "link \"x\"(text \"www.a.com\") | text \" \" | code \"www.b.com\" | text \" \" | "
+        // Nor inside image text or a bracket still open; once the bracket is closed, it is again.
+        InlineCase{"![see www.a.com](x)", 0, gfm, "image \"x\"(text \"see www.a.com\")"},
+        InlineCase{"[a www.c.com", 0, gfm, "text \"[a www.c.com\""},
+        InlineCase{"[a] www.c.com", 0, gfm, "text \"[a] \" | link \"http://www.c.com\"(text \"www.c.com\")"},
+        InlineCase{"[see www.a.com](x) `www.b.com` <span a=\"www.c.com\">", 0, gfm,
+                   "link \"x\"(text \"see www.a.com\") | text \" \" | code \"www.b.com\" | text \" \" | "
                    "html_inline \"<span a=\"www.c.com\">\""}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -354,6 +368,17 @@ TEST(Autolink, AddressFoundAtEveryPlaceOfShortAndLongBlocks) {
     std::string text = pad + " a&amp;b.co&lt;" + pad;
     EXPECT_EQ(countLinks(parse(text + "\n", 0, gfm).get()), 0) << '"' << text << '"';
   }
+}
+
+// A bare address's link spans its own bytes: from the "w" or the first scheme letter to its last byte, as
+// columns of the line, also on a later line of an indented block.
+TEST(Autolink, LinksSpanTheirAddressInTheLine) {
+  Tree tree = parse("- a\n  see www.x.com or http://y.org/z\n", kChatOptions, chat);
+  std::string all = positions(tree.get());
+  std::vector<std::string> links;
+  for (size_t at = all.find("link "); at != std::string::npos; at = all.find("link ", at + 1))
+    links.push_back(all.substr(at, all.find('\n', at) - at));
+  EXPECT_EQ(links, (std::vector<std::string>{"link 2:7-2:15", "link 2:20-2:33"})) << all;
 }
 
 TEST(Tasklist, ItemsAndTheirBoxes) {

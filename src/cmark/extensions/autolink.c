@@ -264,9 +264,6 @@ static void postprocess_text(cmark_parser *parser, cmark_node *text) {
   const unsigned char *data = source.data;
   size_t start = 0, offset = 0, remaining = (size_t)source.len;
   bool taken = false;
-  int auto_mailto = 1;
-  bool is_xmpp = false;
-  int np = 0;
 
   while (offset < remaining) {
     const unsigned char *at = (const unsigned char *)memchr(data + start + offset, '@', remaining - offset);
@@ -274,6 +271,11 @@ static void postprocess_text(cmark_parser *parser, cmark_node *text) {
       break;
     size_t max_rewind = (size_t)(at - (data + start + offset));
     size_t rewind, link_end;
+    /* Each address decides its own prefix and counts its own periods; only a second '@' in the same
+       address carries them over. */
+    int auto_mailto = 1;
+    bool is_xmpp = false;
+    int np = 0;
   found_at:
     for (rewind = 0; rewind < max_rewind; ++rewind) {
       unsigned char c = data[start + offset + max_rewind - rewind - 1];
