@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/HostInput.hpp"
+#include "platform/host/PresentedLayout.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "src/Mermaid/MermaidService.hpp"
 #include "src/Mermaid/MermaidTaskPool.hpp"
@@ -205,10 +206,12 @@ TEST_F(ChatScreenDiagrams, ADiagramsOwnSettingsAndLinksChangeNothingOfItsDrawing
 }
 
 // The wheel scrolls the conversation wherever the pointer is over it, a diagram's picture and its
-// banner included.
+// banner included, also when turns come faster than frames are drawn: each moves the list that the
+// shown frame had under the pointer, though the previous turn has moved its content already.
 TEST_F(ChatScreenDiagrams, TheWheelScrollsTheListOverADiagram) {
     std::string text;
-    for (int i = 1; i <= 8; ++i) text += "Paragraph " + std::to_string(i) + " has enough words to wrap over two lines here.\n\n";
+    for (int i = 1; i <= 8; ++i)
+        text += "Paragraph " + std::to_string(i) + " has enough words to wrap over two lines here.\n\n";
     useAnswers({{"a long answer", {text + fenced("flowchart LR\n  A[Ask] --> B[Answer]") + text}}});
     ASSERT_TRUE(sendAndWait("a long answer"));
     ASSERT_TRUE(runFrames([&] { return diagramSettled(0); }));
@@ -223,18 +226,27 @@ TEST_F(ChatScreenDiagrams, TheWheelScrollsTheListOverADiagram) {
         bringIntoView(list(), *card);
         settle();
         const auto before = list().contentOffset().y;
-        const auto at = spot.view->convertPointTo({spot.view->bounds().midX(), spot.view->bounds().midY()}, nullptr);
-        Render::detail::HostInput input{1};
+        const auto at =
+            spot.view->convertPointTo({spot.view->bounds().midX(), spot.view->bounds().midY()}, nullptr);
+        // The frame on screen, as the window host records it once drawn.
+        Render::detail::PresentedLayout shown;
+        shown.record({window.get()});
+        const auto asShown = [&](std::size_t, UIKit::CGPoint point, const UIKit::UIView* wheeled) {
+            return wheeled ? shown.showedUnder(*wheeled, point) : shown.sameUnder({window.get()}, point);
+        };
         VtTest::HostEvent move;
         move.kind = VtTest::HostEvent::Kind::mouseMove;
         move.x = at.x;
         move.y = at.y;
-        input.handle(move, {window.get()}, touchTime += 1);
         VtTest::HostEvent wheel;
         wheel.kind = VtTest::HostEvent::Kind::wheel;
-        wheel.y = -2;  // toward the end of the conversation
-        input.handle(wheel, {window.get()}, touchTime += 0.1);
+        wheel.y = -1;  // one notch toward the end of the conversation
+        Render::detail::HostInput input{1};
+        input.deliver({move, wheel}, {window.get()}, touchTime += 1, asShown);
+        list().layoutIfNeeded();
+        // The next notch, aimed at the same frame.
+        input.deliver({wheel}, {window.get()}, touchTime += 0.01, asShown);
         settle();
-        EXPECT_GT(list().contentOffset().y, before + 40) << "the list did not move";
+        EXPECT_EQ(list().contentOffset().y, before + 80) << "a notch was lost";
     }
 }
