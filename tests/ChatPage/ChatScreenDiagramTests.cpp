@@ -26,16 +26,19 @@ namespace {
 using Diagram = MermaidView<ResponseMarkdownAdapter>;
 using Case = MermaidPreviewState::Case;
 
-// A fenced diagram block, or its opening and first lines while it still streams.
-std::string fenced(const std::string& source) { return "```mermaid\n" + source + "\n```\n\n"; }
+// A closed diagram block and the blank line after it.
+std::string fenced(const std::string& source) {
+    return "```mermaid\n" + source + "\n```\n\n";
+}
 
 // A flowchart of `steps` boxes in a column, every few joined back: big enough that the browser takes
 // a good while over it.
 std::string longFlowchart(int steps) {
     std::string source = "flowchart TD\n";
     for (int i = 0; i < steps; ++i)
-        source += "  S" + std::to_string(i) + "[Step " + std::to_string(i) + "] --> S" + std::to_string(i + 1) +
-                  "\n" + (i % 4 == 3 ? "  S" + std::to_string(i) + " --> S" + std::to_string(i - 3) + "\n" : "");
+        source += "  S" + std::to_string(i) + "[Step " + std::to_string(i) + "] --> S" +
+                  std::to_string(i + 1) + "\n" +
+                  (i % 4 == 3 ? "  S" + std::to_string(i) + " --> S" + std::to_string(i - 3) + "\n" : "");
     return source;
 }
 
@@ -58,7 +61,8 @@ class ChatScreenDiagrams : public ChatScreenFixture {
             file << ": prompt: " << prompt << "\n"
                  << "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
                  << "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\","
-                    "\"status\":\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"\"}]}}}\n\n";
+                    "\"status\":\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"\"}]}}}"
+                    "\n\n";
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 if (i > 0) file << ": pause " << pauseMs << "\n";
                 file << "data: {\"p\":\"response/fragments/-1/content\",\"o\":\"APPEND\",\"v\":"
@@ -73,7 +77,7 @@ class ChatScreenDiagrams : public ChatScreenFixture {
         std::filesystem::remove_all(folder);
     }
 
-    // The diagram views on screen that show the block `mermaidId` of the last answer.
+    // The diagram view on screen that shows the block `mermaidId` of the last answer.
     std::shared_ptr<Diagram> diagramOfLastAnswer(std::int64_t mermaidId) const {
         const auto answer = list().displayedMessages().back();
         for (const auto& view : shownViews<Diagram>())
@@ -127,7 +131,8 @@ TEST_F(ChatScreenDiagrams, ADiagramAnAnswerDrewBeforeEndsDrawnWholeInTheNextAnsw
     const std::string diagram = longFlowchart(24);
     const std::string shorter = diagram.substr(0, diagram.rfind("  S"));
     useAnswers({{"draw the plan", {"The plan:\n\n" + fenced(diagram) + "Done."}},
-                {"once more", {"Again:\n\n```mermaid\n" + shorter, diagram.substr(shorter.size()) + "\n```\n\nDone."}}});
+                {"once more",
+                 {"Again:\n\n```mermaid\n" + shorter, diagram.substr(shorter.size()) + "\n```\n\nDone."}}});
 
     ASSERT_TRUE(sendAndWait("draw the plan"));
     ASSERT_TRUE(runFrames([&] { return diagramSettled(0); }));
@@ -138,8 +143,8 @@ TEST_F(ChatScreenDiagrams, ADiagramAnAnswerDrewBeforeEndsDrawnWholeInTheNextAnsw
     const auto view = diagramOfLastAnswer(0);
     EXPECT_EQ(view->previewState().kind, Case::finalSuccess);
     EXPECT_EQ(view->previewState().content, diagram + "\n") << "an older version of the block is shown";
-    for (auto* button : {&view->saveButton(), &view->saveIconButton(), &view->previewButton(),
-                         &view->previewIconButton()})
+    for (auto* button :
+         {&view->saveButton(), &view->saveIconButton(), &view->previewButton(), &view->previewIconButton()})
         EXPECT_TRUE(button->isEnabled());
 
     // A tap on the drawing opens it full screen.
@@ -195,14 +200,15 @@ TEST_F(ChatScreenDiagrams, ADiagramsOwnSettingsAndLinksChangeNothingOfItsDrawing
         settle(std::chrono::milliseconds(400));
         const auto viewer = shownViewer();
         shots.push_back(Render::Snapshot::ofView(*viewer->view(), 1));
-        MermaidTest::writeSnapshot(card == withLinks ? "chat-viewer-diagram-with-links" : "chat-viewer-diagram",
-                                   *shots.back());
+        MermaidTest::writeSnapshot(
+            card == withLinks ? "chat-viewer-diagram-with-links" : "chat-viewer-diagram", *shots.back());
         ASSERT_TRUE(tap(viewer->mermaidViewerView().closeButton()));
         ASSERT_TRUE(runFrames([&] { return !shownViewer(); }));
         settle();
     }
     ASSERT_EQ(shots[0]->pixelWidth(), shots[1]->pixelWidth());
-    EXPECT_EQ(differingPixels(*shots[0], *shots[1]), 0) << "the viewer draws the diagram with links differently";
+    EXPECT_EQ(differingPixels(*shots[0], *shots[1]), 0)
+        << "the viewer draws the diagram with links differently";
 }
 
 // The wheel scrolls the conversation wherever the pointer is over it, a diagram's picture and its

@@ -62,7 +62,8 @@ struct Received {
 // waiting for renders that cannot come.
 inline ::testing::AssertionResult browserStarts() {
     auto handle = Concurrency::spawnOnMainActor([]() -> Concurrency::Task<WebKit::detail::Browser::Result> {
-        auto task = WebKit::detail::Browser::shared().send("Browser.getVersion", {}, "", std::chrono::seconds(30));
+        auto task =
+            WebKit::detail::Browser::shared().send("Browser.getVersion", {}, "", std::chrono::seconds(30));
         co_return co_await std::move(task);
     });
     if (!Concurrency::runUntilFinished(handle, std::chrono::seconds(40)))
