@@ -28,7 +28,7 @@ const vtMermaid = (() => {
     configuredTheme = theme;
   }
 
-  // The drawing without anything that leads away or runs: links are unwrapped (their content
+  // The drawing without anything that leads away or runs: links become plain groups (their content
   // stays), scripts and handler attributes go, and only references inside the drawing remain.
   function withoutLinks(svgText) {
     // Read as HTML, which takes any markup: a drawing that is not well-formed XML is cleaned too.
@@ -36,7 +36,19 @@ const vtMermaid = (() => {
     const root = doc.body && doc.body.querySelector("svg");
     if (!root) throw new Error("NO_SVG_ELEMENT_FOUND");
     for (const script of [...root.querySelectorAll("script")]) script.remove();
-    for (const link of [...root.querySelectorAll("a")]) link.replaceWith(...link.childNodes);
+    // A link may carry what places its content (a node's transform): it becomes a plain group.
+    for (const link of [...root.querySelectorAll("a")]) {
+      const group = doc.createElementNS("http://www.w3.org/2000/svg", "g");
+      for (const attribute of [...link.attributes]) {
+        try {
+          group.setAttribute(attribute.name, attribute.value);
+        } catch (e) {
+          // A name that only the HTML reader takes is dropped with its value.
+        }
+      }
+      group.append(...link.childNodes);
+      link.replaceWith(group);
+    }
     for (const element of [root, ...root.querySelectorAll("*")]) {
       for (const attribute of [...element.attributes]) {
         const name = attribute.name.toLowerCase();

@@ -22,6 +22,20 @@ UIKit::UIWindow* windowAt(const std::vector<UIKit::UIWindow*>& windows, UIKit::C
 
 constexpr double kWheelStep = 40;  // points per wheel notch
 
+// A wheel turned toward the user moves the content up; the innermost view under the point that
+// scrolls along the wheel takes it (a wide table in a page passes an up-and-down turn on).
+UIKit::UIScrollView* wheelTarget(const std::vector<UIKit::UIWindow*>& windows, UIKit::CGPoint point,
+                                 double dx, double dy) {
+    auto* w = windowAt(windows, point);
+    if (!w) return nullptr;
+    auto view = w->hitTest(w->convertPointFrom(point, nullptr), nullptr);
+    for (UIKit::UIView* v = view.get(); v; v = v->superviewPointer()) {
+        auto* scroll = dynamic_cast<UIKit::UIScrollView*>(v);
+        if (scroll && scroll->scrollsAlongWheel(dx, dy)) return scroll;
+    }
+    return nullptr;
+}
+
 // UTF-16 units of the first `codePoints` code points of UTF-8 text.
 std::size_t utf16Units(const std::string& text, int codePoints) {
     std::size_t units = 0;
@@ -100,8 +114,11 @@ void HostInput::deliver(const std::vector<HostEvent>& events, const std::vector<
         const auto& e = events[i];
         if (e.kind == K::mouseDown || e.kind == K::mouseMove || e.kind == K::mouseUp)
             pointer = toPoints(e.x, e.y);
-        if (e.kind == K::mouseDown || e.kind == K::mouseUp || e.kind == K::wheel)
-            seen[i] = asSeen(i, pointer);
+        if (e.kind == K::mouseDown || e.kind == K::mouseUp) seen[i] = asSeen(i, pointer, nullptr);
+        if (e.kind == K::wheel) {
+            const auto* target = wheelTarget(windows, pointer, -e.x * kWheelStep, -e.y * kWheelStep);
+            seen[i] = target && asSeen(i, pointer, target);
+        }
     }
     for (std::size_t i = 0; i < events.size(); ++i) handle(events[i], windows, now, seen[i]);
 }
@@ -130,18 +147,8 @@ void HostInput::handle(const HostEvent& e, const std::vector<UIKit::UIWindow*>& 
             return;
         case K::wheel: {
             if (!asSeen) return;
-            auto* w = windowAt(windows, pointer_);
-            if (!w) return;
-            auto view = w->hitTest(w->convertPointFrom(pointer_, nullptr), nullptr);
-            // A wheel turned toward the user moves the content up; the innermost view that scrolls
-            // along the wheel takes it (a wide table in a page passes an up-and-down turn on).
             const double dx = -e.x * kWheelStep, dy = -e.y * kWheelStep;
-            for (UIKit::UIView* v = view.get(); v; v = v->superviewPointer()) {
-                auto* scroll = dynamic_cast<UIKit::UIScrollView*>(v);
-                if (!scroll || !scroll->scrollsAlongWheel(dx, dy)) continue;
-                scroll->scrollByWheel(dx, dy);
-                return;
-            }
+            if (auto* scroll = wheelTarget(windows, pointer_, dx, dy)) scroll->scrollByWheel(dx, dy);
             return;
         }
         case K::text:

@@ -8,6 +8,7 @@
 #include "platform/uikit/Geometry.hpp"
 
 namespace UIKit {
+class UIView;
 class UIWindow;
 }
 
@@ -21,8 +22,11 @@ public:
     explicit HostInput(double pointsPerPixel) : pointsPerPixel_(pointsPerPixel) {}
 
     // Whether what the person saw under a point (screen points) is still there, for the event at an
-    // index of a batch: a touch or a wheel turn acts only on the layout it was aimed at.
-    using AsSeen = std::function<bool(std::size_t index, UIKit::CGPoint point)>;
+    // index of a batch: a touch acts only on the layout it was aimed at. For a wheel turn `wheeled`
+    // is the scroll view that would take it, and the question is only whether the frame showed that
+    // view under the point: a turn that comes before the last one's scroll is drawn still scrolls.
+    using AsSeen =
+        std::function<bool(std::size_t index, UIKit::CGPoint point, const UIKit::UIView* wheeled)>;
 
     // Windows from back to front.
     void handle(const HostEvent& event, const std::vector<UIKit::UIWindow*>& windows, double now);

@@ -93,4 +93,18 @@ bool PresentedLayout::sameUnder(const std::vector<UIKit::UIWindow*>& windows, CG
     return matched == now.size();
 }
 
+bool PresentedLayout::showedUnder(const UIView& view, CGPoint point) const {
+    if (!recorded_) return true;
+    for (std::size_t i = 0; i < entries_.size();) {
+        const auto& entry = entries_[i];
+        if (!entry.bounds.contains(entry.fromScreen.apply(point))) {
+            i = entry.end;
+            continue;
+        }
+        if (entry.view == &view) return true;
+        ++i;
+    }
+    return false;
+}
+
 }  // namespace Render::detail

@@ -26,6 +26,9 @@ class PresentedLayout {
     // Whether the views under the point (screen points) and the point's place in each are what the
     // recorded frame showed. True when nothing was recorded.
     bool sameUnder(const std::vector<UIKit::UIWindow*>& windows, UIKit::CGPoint point) const;
+    // Whether the recorded frame had the view under the point (screen points), wherever its content
+    // has moved since. True when nothing was recorded.
+    bool showedUnder(const UIKit::UIView& view, UIKit::CGPoint point) const;
 
     // A view that takes touches under a point, and the point in its own coordinates.
     struct Under {

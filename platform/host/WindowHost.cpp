@@ -182,11 +182,11 @@ void WindowHost::deliverInput(const std::vector<UIKit::UIWindow*>& windows, doub
     for (const auto& t : batch) events.push_back(t.event);
     // A touch goes to what is under it only while that is what the person saw there; an event that
     // waited through a long turn finds the views moved, covered or gone, and is dropped.
-    m.input.deliver(events, windows, now, [&](std::size_t i, UIKit::CGPoint point) {
+    m.input.deliver(events, windows, now, [&](std::size_t i, UIKit::CGPoint point, const UIKit::UIView* wheeled) {
         const int seen = batch[i].shownFrame;
-        if (seen == m.frames) return m.onScreen.sameUnder(windows, point);
-        if (seen == m.frames - 1) return m.before.sameUnder(windows, point);
-        return false;
+        const auto& layout = seen == m.frames ? m.onScreen : m.before;
+        if (seen != m.frames && seen != m.frames - 1) return false;
+        return wheeled ? layout.showedUnder(*wheeled, point) : layout.sameUnder(windows, point);
     });
     if (m.input.quitRequested()) m.stopping = true;
 }

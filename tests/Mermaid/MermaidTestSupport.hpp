@@ -1,12 +1,17 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/concurrency/MainActor.hpp"
+#include "platform/concurrency/Task.hpp"
+#include "platform/webkit/detail/Browser.hpp"
 #include "platform/uikit/UIImage.hpp"
 #include "platform/uikit/UIScreen.hpp"
 #include "src/Mermaid/MermaidGeneration.hpp"
@@ -52,6 +57,24 @@ struct Received {
         return Concurrency::MainActor::runUntil([&] { return generations.size() >= count; }, limit);
     }
 };
+
+// Whether the headless browser answers; a test that needs it stops at once, saying why, instead of
+// waiting for renders that cannot come.
+inline ::testing::AssertionResult browserStarts() {
+    auto handle = Concurrency::spawnOnMainActor([]() -> Concurrency::Task<WebKit::detail::Browser::Result> {
+        auto task =
+            WebKit::detail::Browser::shared().send("Browser.getVersion", {}, "", std::chrono::seconds(30));
+        co_return co_await std::move(task);
+    });
+    if (!Concurrency::runUntilFinished(handle, std::chrono::seconds(40)))
+        return ::testing::AssertionFailure() << "the headless browser did not answer within 40 s";
+    const auto& result = *handle.result();
+    if (!result)
+        return ::testing::AssertionFailure()
+               << "the headless browser is missing or did not start (scripts/setup installs chromium): "
+               << result.error().description();
+    return ::testing::AssertionSuccess();
+}
 
 inline void resetScreenAndTheme() {
     UIKit::UIScreen::main().reset();

@@ -10,7 +10,6 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/concurrency/Task.hpp"
-#include "platform/webkit/detail/Browser.hpp"
 #include "src/Views/UIKit/Markdown/Nodes/MermaidView.hpp"
 #include "tests/MarkdownViews/MarkdownViewsTestSupport.hpp"
 #include "tests/Mermaid/MermaidTestSupport.hpp"
@@ -19,22 +18,7 @@ namespace MermaidViewsTest {
 
 using namespace std::chrono_literals;
 
-// Whether the headless browser answers; a test that needs it stops at once, saying why, instead of
-// waiting for renders that cannot come.
-inline ::testing::AssertionResult browserStarts() {
-    auto handle = Concurrency::spawnOnMainActor([]() -> Concurrency::Task<WebKit::detail::Browser::Result> {
-        auto task = WebKit::detail::Browser::shared().send("Browser.getVersion", {}, "", 30s);
-        co_return co_await std::move(task);
-    });
-    if (!Concurrency::runUntilFinished(handle, 40s))
-        return ::testing::AssertionFailure() << "the headless browser did not answer within 40 s";
-    const auto& result = *handle.result();
-    if (!result)
-        return ::testing::AssertionFailure()
-               << "the headless browser is missing or did not start (scripts/setup installs chromium): "
-               << result.error().description();
-    return ::testing::AssertionSuccess();
-}
+using MermaidTest::browserStarts;
 
 // Runs the main loop until the condition holds (renders take a moment in the browser).
 inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 90s) {

@@ -310,10 +310,12 @@ void MermaidView<Adapter>::applyGeneration(const MermaidGeneration& generation, 
                                            bool finished) {
     const auto share = this->context() ? this->context()->shareDelegate.lock() : nullptr;
     const auto& params = generation.params;
+    // Once the finished block has been asked for, a late result of a request made while it still
+    // streamed is an older version of it (the finished one may have come from the cache at once).
     const bool belongs = !isCode_ && params.sessionId == currentSessionId_ &&
                          params.messageId == currentMessageId_ && params.fragmentId == currentFragmentId_ &&
                          params.mermaidId == currentMermaidId_ && currentRenderTheme_ &&
-                         generation.theme == *currentRenderTheme_;
+                         generation.theme == *currentRenderTheme_ && (finished || !currentMermaidClosed_);
     if (belongs) {
         using Case = State::Case;
         const auto* diagram = generation.result ? generation.result->diagram() : nullptr;
