@@ -43,6 +43,32 @@ class PromptFlowTests : public ViewModelFixture {
         return boost::json::parse(request.body).as_object();
     }
 
+    // Opens a conversation whose answer the service is still writing and the app does not follow: it
+    // was opened without network, or its first resume was refused. Null when it never got there.
+    std::shared_ptr<AppModels::Message> openUnfollowedAnswer(const std::string& prompt, bool offlineAtOpen) {
+        const auto id = answers->seedConversationWithUnfinishedAnswer(prompt, 2);
+        if (offlineAtOpen) {
+            network->set(false);
+        } else {
+            answers->plan("/api/v0/chat/resume_stream", {.httpStatus = 503});
+        }
+        ServerModels::Session listed;
+        listed.id = id;
+        show(AppModels::Session::fromServer(listed));
+        const auto session = current();
+        const std::size_t refusedResumes = offlineAtOpen ? 0u : 1u;
+        if (!runUntil([&] {
+                return session->historyState.wrappedValue() == AppModels::Session::HistoryState::idle &&
+                       !session->unattachedWipAnswers().empty() &&
+                       session->streams->_stream.wrappedValue().empty() &&
+                       requestsTo("/api/v0/chat/resume_stream") >= refusedResumes &&
+                       NWPathListener::shared().isSatisfyPublisher().wrappedValue() == !offlineAtOpen;
+            }))
+            return nullptr;
+        Concurrency::MainActor::drain();
+        return session->unattachedWipAnswers().front();
+    }
+
     std::shared_ptr<AppModels::Message> promptOf(const std::shared_ptr<AppModels::Session>& session,
                                                  int round) {
         int seen = 0;
@@ -172,24 +198,9 @@ TEST_F(PromptFlowTests, AnUnfinishedAnswerResumesOnForegroundAndNetworkReturn) {
         {"button", false, [this](const auto& answer) { model->resumeMessage(answer); }},
     };
     for (const auto& row : rows) {
-        const auto id = answers->seedConversationWithUnfinishedAnswer("left", 2);
-        if (row.offlineAtOpen) {
-            network->set(false);
-        } else {
-            answers->plan("/api/v0/chat/resume_stream", {.httpStatus = 503});
-        }
-        ServerModels::Session listed;
-        listed.id = id;
-        show(AppModels::Session::fromServer(listed));
-        const auto session = current();
+        const auto answer = openUnfollowedAnswer("left", row.offlineAtOpen);
+        ASSERT_TRUE(answer) << row.trigger;
         const std::size_t refusedResumes = row.offlineAtOpen ? 0u : 1u;
-        ASSERT_TRUE(runUntil([&] {
-            return session->historyState.wrappedValue() == AppModels::Session::HistoryState::idle &&
-                   !session->unattachedWipAnswers().empty() && session->streams->_stream.wrappedValue().empty() &&
-                   requestsTo("/api/v0/chat/resume_stream") >= refusedResumes;
-        })) << row.trigger;
-        Concurrency::MainActor::drain();
-        const auto answer = session->unattachedWipAnswers().front();
         EXPECT_EQ(requestsTo("/api/v0/chat/resume_stream"), refusedResumes) << "no network: nothing resumes";
 
         const auto resumes = eventsNamed("message_resume").size();
@@ -241,25 +252,10 @@ TEST_F(PromptFlowTests, TwoResumesInOneTurnResumeTheAnswerOnce) {
          }},
     };
     for (const auto& row : rows) {
-        const auto id = answers->seedConversationWithUnfinishedAnswer("once", 2);
-        if (row.offlineAtOpen) {
-            network->set(false);
-        } else {
-            answers->plan("/api/v0/chat/resume_stream", {.httpStatus = 503});
-        }
-        ServerModels::Session listed;
-        listed.id = id;
-        show(AppModels::Session::fromServer(listed));
+        const auto answer = openUnfollowedAnswer("once", row.offlineAtOpen);
+        ASSERT_TRUE(answer) << row.name;
         const auto session = current();
         const std::size_t refusedResumes = row.offlineAtOpen ? 0u : 1u;
-        ASSERT_TRUE(runUntil([&] {
-            return session->historyState.wrappedValue() == AppModels::Session::HistoryState::idle &&
-                   !session->unattachedWipAnswers().empty() && session->streams->_stream.wrappedValue().empty() &&
-                   requestsTo("/api/v0/chat/resume_stream") >= refusedResumes &&
-                   NWPathListener::shared().isSatisfyPublisher().wrappedValue() == !row.offlineAtOpen;
-        })) << row.name;
-        Concurrency::MainActor::drain();
-        const auto answer = session->unattachedWipAnswers().front();
         const auto reports = eventsNamed("message_resume").size();
 
         row.fire(answer);
