@@ -43,6 +43,32 @@ class PromptFlowTests : public ViewModelFixture {
         return boost::json::parse(request.body).as_object();
     }
 
+    // Opens a conversation whose answer the service is still writing and the app does not follow: it
+    // was opened without network, or its first resume was refused. Null when it never got there.
+    std::shared_ptr<AppModels::Message> openUnfollowedAnswer(const std::string& prompt, bool offlineAtOpen) {
+        const auto id = answers->seedConversationWithUnfinishedAnswer(prompt, 2);
+        if (offlineAtOpen) {
+            network->set(false);
+        } else {
+            answers->plan("/api/v0/chat/resume_stream", {.httpStatus = 503});
+        }
+        ServerModels::Session listed;
+        listed.id = id;
+        show(AppModels::Session::fromServer(listed));
+        const auto session = current();
+        const std::size_t refusedResumes = offlineAtOpen ? 0u : 1u;
+        if (!runUntil([&] {
+                return session->historyState.wrappedValue() == AppModels::Session::HistoryState::idle &&
+                       !session->unattachedWipAnswers().empty() &&
+                       session->streams->_stream.wrappedValue().empty() &&
+                       requestsTo("/api/v0/chat/resume_stream") >= refusedResumes &&
+                       NWPathListener::shared().isSatisfyPublisher().wrappedValue() == !offlineAtOpen;
+            }))
+            return nullptr;
+        Concurrency::MainActor::drain();
+        return session->unattachedWipAnswers().front();
+    }
+
     std::shared_ptr<AppModels::Message> promptOf(const std::shared_ptr<AppModels::Session>& session,
                                                  int round) {
         int seen = 0;
@@ -172,24 +198,9 @@ TEST_F(PromptFlowTests, AnUnfinishedAnswerResumesOnForegroundAndNetworkReturn) {
         {"button", false, [this](const auto& answer) { model->resumeMessage(answer); }},
     };
     for (const auto& row : rows) {
-        const auto id = answers->seedConversationWithUnfinishedAnswer("left", 2);
-        if (row.offlineAtOpen) {
-            network->set(false);
-        } else {
-            answers->plan("/api/v0/chat/resume_stream", {.httpStatus = 503});
-        }
-        ServerModels::Session listed;
-        listed.id = id;
-        show(AppModels::Session::fromServer(listed));
-        const auto session = current();
+        const auto answer = openUnfollowedAnswer("left", row.offlineAtOpen);
+        ASSERT_TRUE(answer) << row.trigger;
         const std::size_t refusedResumes = row.offlineAtOpen ? 0u : 1u;
-        ASSERT_TRUE(runUntil([&] {
-            return session->historyState.wrappedValue() == AppModels::Session::HistoryState::idle &&
-                   !session->unattachedWipAnswers().empty() && session->streams->_stream.wrappedValue().empty() &&
-                   requestsTo("/api/v0/chat/resume_stream") >= refusedResumes;
-        })) << row.trigger;
-        Concurrency::MainActor::drain();
-        const auto answer = session->unattachedWipAnswers().front();
         EXPECT_EQ(requestsTo("/api/v0/chat/resume_stream"), refusedResumes) << "no network: nothing resumes";
 
         const auto resumes = eventsNamed("message_resume").size();
@@ -200,6 +211,61 @@ TEST_F(PromptFlowTests, AnUnfinishedAnswerResumesOnForegroundAndNetworkReturn) {
         ASSERT_EQ(reported.size(), resumes + 1) << row.trigger;
         EXPECT_EQ(textOf(reported.back(), "resume_trigger"), row.trigger);
         EXPECT_EQ(integerOf(reported.back(), "chat_message_id"), answer->id);
+        server.clearRequests();
+    }
+}
+
+// Two reasons to resume in one turn of the main loop, before the first resume has attached its
+// stream (the phone wakes: the network comes back and the app comes to the foreground; the resume
+// button is tapped as the app comes back), resume the answer once: one request, one report, the
+// answer's text written once.
+TEST_F(PromptFlowTests, TwoResumesInOneTurnResumeTheAnswerOnce) {
+    struct Row {
+        const char* name;
+        bool offlineAtOpen;
+        std::function<void(const std::shared_ptr<AppModels::Message>&)> fire;
+    };
+    auto& application = UIKit::UIApplication::shared();
+    Combine::AnyCancellable wake;
+    const Row rows[] = {
+        {"network back, then the foreground in the same turn", true,
+         [&](const auto&) {
+             // Subscribed after the page: it runs in the turn that delivers the network's return.
+             wake = NWPathListener::shared().isSatisfyPublisher().publisher().dropFirst().sink([&](bool up) {
+                 if (up) application.enterForeground();
+             });
+             application.enterBackground();
+             network->set(true);
+         }},
+        {"background and foreground twice", false,
+         [&](const auto&) {
+             application.enterBackground();
+             application.enterForeground();
+             application.enterBackground();
+             application.enterForeground();
+         }},
+        {"foreground, then the resume button", false,
+         [&](const auto& answer) {
+             application.enterBackground();
+             application.enterForeground();
+             model->resumeMessage(answer);
+         }},
+    };
+    for (const auto& row : rows) {
+        const auto answer = openUnfollowedAnswer("once", row.offlineAtOpen);
+        ASSERT_TRUE(answer) << row.name;
+        const auto session = current();
+        const std::size_t refusedResumes = row.offlineAtOpen ? 0u : 1u;
+        const auto reports = eventsNamed("message_resume").size();
+
+        row.fire(answer);
+        ASSERT_TRUE(runUntil([&] {
+            return answer->status == MessageStatus::finished && session->streams->_stream.wrappedValue().empty();
+        })) << row.name;
+        wake.cancel();
+        EXPECT_EQ(requestsTo("/api/v0/chat/resume_stream"), refusedResumes + 1) << row.name;
+        EXPECT_EQ(eventsNamed("message_resume").size(), reports + 1) << row.name;
+        EXPECT_EQ(answerText(*answer), AnswerService::expectedAnswer("once")) << row.name;
         server.clearRequests();
     }
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/combine/AnyCancellable.hpp"
@@ -166,4 +167,7 @@ class MessageViewModel : public MessageListViewModel {
     Combine::AnyCancellable sessionChangeListener_;
     Combine::AnyCancellable muteListener_;
     Combine::Cancellables launchTaskListeners_;
+    // Answers whose resume task is started but has not yet run.
+    std::shared_ptr<std::unordered_set<const Message*>> startingResumes_ =
+        std::make_shared<std::unordered_set<const Message*>>();
 };

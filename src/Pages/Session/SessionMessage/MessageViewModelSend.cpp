@@ -278,16 +278,22 @@ void MessageViewModel::resendMessage(const std::shared_ptr<Message>& message, Op
 void MessageViewModel::resumeMessage(const std::shared_ptr<Message>& message,
                                      const std::shared_ptr<Session>& session, Sse::ResumeTrigger trigger) {
     if (!message || !session) return;
+    // The resume attaches its stream only when its task runs: a second reason to resume in the
+    // meantime (the network back and the foreground in one turn, a tap) would stream the answer twice.
+    if (startingResumes_->contains(message.get())) return;
     const Sse::Transaction transaction;
     VTEvent::trackMessageResume(session->id, message->id, transaction._sseId.uuidString(),
                                 Sse::reportedName(trigger));
     const auto account = sendSignedInAccount();
     if (!account) return;
-    Concurrency::spawnOnMainActor(
-        [message, session, account, transaction, trigger]() -> Concurrency::Task<void> {
-            auto resuming = Sse::resumeStream(message, session, account, transaction, trigger);
-            co_await std::move(resuming);
-        });
+    startingResumes_->insert(message.get());
+    Concurrency::spawnOnMainActor([message, session, account, transaction, trigger,
+                                   starting = startingResumes_]() -> Concurrency::Task<void> {
+        // From here on the stream holds the answer, or the resume gave up on it.
+        starting->erase(message.get());
+        auto resuming = Sse::resumeStream(message, session, account, transaction, trigger);
+        co_await std::move(resuming);
+    });
 }
 
 MessageViewModel::Operations MessageViewModel::composerOperations() const {
