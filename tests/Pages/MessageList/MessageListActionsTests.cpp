@@ -35,6 +35,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/UserMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageInterruptedView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentStickyable.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BranchChooseView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
 #include "src/Views/UIKit/FeedbackBadView/FeedbackBadViewController.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationBarView.hpp"
@@ -1181,6 +1182,53 @@ TEST_F(ActionsFixture, ATapOnTheInterruptedRowRunsTheActionItShows) {
         }
         view->removeFromSuperview();
     }
+}
+
+// A pressed branch arrow shows the whole of its 32-point backdrop, shifted 6 points outwards, past
+// its own 20 points, in light and dark appearance.
+TEST_F(ActionsFixture, APressedBranchArrowShowsItsWholeBackdrop) {
+    conversation(1);
+    // Three answers to the prompt, the second shown: both arrows can be pressed.
+    session->messageStore[3] = makeMessage(3, 1, MessageRole::assistant, "Another answer.");
+    session->messageStore[4] = makeMessage(4, 1, MessageRole::assistant, "A third answer.");
+    session->messageStore.at(1)->child = MessageChild(std::vector<MessageId>{2, 3, 4});
+    session->messageStore.at(1)->child._current = 3;
+    showInWindow();
+    const auto folder = snapshotFolder();
+    inLightAndDark([&](const std::string& suffix) {
+        list->reloadData();
+        list->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(3));
+        ASSERT_TRUE(cell);
+        auto& chooser = cell->innerView().operationBar().branchView();
+        ASSERT_FALSE(chooser.isHidden());
+        ASSERT_EQ(chooser.label().text(), "2/3");
+        const bool dark = suffix == "-dark.png";
+        const auto pressed = UIKit::UIColor::fromHex(dark ? 0x292929 : 0xF5F5F5).cgColor();
+        const std::pair<VTImageButton*, UIKit::CGFloat> arrows[] = {{&chooser.leftImage(), -1},
+                                                                     {&chooser.rightImage(), 1}};
+        for (const auto& [arrow, outwards] : arrows) {
+            SCOPED_TRACE(outwards < 0 ? "previous" : "next");
+            window.layoutIfNeeded();
+            const auto frame = arrow->convertRectTo(arrow->bounds(), nullptr);
+            ASSERT_EQ(frame.width(), 20);
+            window.sendTouch(1, UIKit::UITouchPhase::began, {frame.midX(), frame.midY()}, touchTime);
+            const auto image = Render::Snapshot::ofView(window, 2);
+            window.sendTouch(1, UIKit::UITouchPhase::cancelled, {frame.midX(), frame.midY()}, touchTime + 0.05);
+            touchTime += 1;
+            ASSERT_TRUE(image);
+            if (outwards < 0) {
+                EXPECT_TRUE(
+                    Render::Snapshot::writePNG(*image, (folder / ("branch-arrow-pressed" + suffix)).string()));
+            }
+            // 16 points out from the arrow's centre: outside the arrow, inside its backdrop.
+            const auto c = image->pixelColor(static_cast<int>((frame.midX() + 16 * outwards) * 2),
+                                             static_cast<int>(frame.midY() * 2));
+            EXPECT_NEAR(c.red, pressed.red, 0.02);
+            EXPECT_NEAR(c.green, pressed.green, 0.02);
+            EXPECT_NEAR(c.blue, pressed.blue, 0.02);
+        }
+    });
 }
 
 }  // namespace MessageListActionsTests

@@ -67,6 +67,8 @@ std::shared_ptr<VTImageButton> BranchChooseView::makeArrow(const char* asset, co
     auto arrow = VTImageButton::make(image);
     setIconColor(*arrow, MessageListColors::barIcon());
     arrow->pointInsideExtendedEdgeInsets = {12, 12, 12, 12};
+    // The pressed backdrop is wider than the arrow.
+    arrow->setClipsToBounds(false);
     arrow->accessibilityLabel = Foundation::localizedString(accessibilityKey);
     VTImageButton* raw = arrow.get();
     arrow->addTouchDownBackground(
