@@ -29,14 +29,12 @@ TEST_F(ChatPageRating, RatingAnAnswerLeavesTheListShowingIt) {
         EXPECT_LE(distanceToBottom(), 4) << step;
     };
 
-    cellOfAnswer()->innerView().operationBar().buttonsGroup().feedbackGoodButton().sendActions(
-        UIKit::UIControlEvents::touchUpInside);
+    ASSERT_TRUE(tap(cellOfAnswer()->innerView().operationBar().buttonsGroup().feedbackGoodButton()));
     ASSERT_TRUE(runFrames([&] { return answer->feedback == AppModels::Message::Feedback::good; }));
     ASSERT_TRUE(stepFrames(10));
     stillShown("liked");
 
-    cellOfAnswer()->innerView().operationBar().buttonsGroup().feedbackBadButton().sendActions(
-        UIKit::UIControlEvents::touchUpInside);
+    ASSERT_TRUE(tap(cellOfAnswer()->innerView().operationBar().buttonsGroup().feedbackBadButton()));
     ASSERT_TRUE(stepFrames(30));
     auto sheet = std::dynamic_pointer_cast<FeedbackBadViewController>(navigation->presentedViewController());
     ASSERT_TRUE(sheet) << "dislike opens the feedback sheet";

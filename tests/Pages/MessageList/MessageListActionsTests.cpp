@@ -1184,9 +1184,10 @@ TEST_F(ActionsFixture, ATapOnTheInterruptedRowRunsTheActionItShows) {
     }
 }
 
-// A pressed branch arrow shows the whole of its 32-point backdrop, shifted 6 points outwards, past
-// its own 20 points, in light and dark appearance.
-TEST_F(ActionsFixture, APressedBranchArrowShowsItsWholeBackdrop) {
+// The branch chooser counts in the system font's tabular figures, and a pressed arrow shows the
+// whole of its 32-point backdrop, shifted 6 points outwards, past its own 20 points, in light and
+// dark appearance.
+TEST_F(ActionsFixture, TheBranchCountIsInTabularFiguresAndAPressedArrowShowsItsWholeBackdrop) {
     conversation(1);
     // Three answers to the prompt, the second shown: both arrows can be pressed.
     session->messageStore[3] = makeMessage(3, 1, MessageRole::assistant, "Another answer.");
@@ -1203,6 +1204,10 @@ TEST_F(ActionsFixture, APressedBranchArrowShowsItsWholeBackdrop) {
         auto& chooser = cell->innerView().operationBar().branchView();
         ASSERT_FALSE(chooser.isHidden());
         ASSERT_EQ(chooser.label().text(), "2/3");
+        const auto font = chooser.label().attributedText().attributesAt(0).font;
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->familyName(), UIKit::UIFont::systemFamily);
+        EXPECT_TRUE(font->hasMonospacedDigits());
         const bool dark = suffix == "-dark.png";
         const auto pressed = UIKit::UIColor::fromHex(dark ? 0x292929 : 0xF5F5F5).cgColor();
         const std::pair<VTImageButton*, UIKit::CGFloat> arrows[] = {{&chooser.leftImage(), -1},

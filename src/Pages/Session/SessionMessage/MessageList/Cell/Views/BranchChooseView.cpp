@@ -108,7 +108,7 @@ void BranchChooseView::refresh() {
     const std::string current = std::to_string(i + 1);
     const std::string text = current + "/" + std::to_string(n);
     UIKit::NSAttributes attributes;
-    attributes.font = UIKit::UIFont::monospacedSystemFont(15, UIKit::UIFontWeightMedium);
+    attributes.font = UIKit::UIFont::monospacedDigitSystemFont(15, UIKit::UIFontWeightMedium);
     attributes.foregroundColor = MessageListColors::barIcon();
     UIKit::NSAttributedString attributed(text, attributes);
     UIKit::NSAttributes kerned = attributes;
