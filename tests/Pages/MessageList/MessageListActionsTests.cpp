@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/ShareUserMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/UserMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageInterruptedView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentStickyable.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BranchChooseView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
@@ -108,6 +110,11 @@ struct ActionsFixture : Fixture {
         const auto it = e.properties.find(key);
         if (it == e.properties.end()) return "<absent>";
         if (const auto* s = std::get_if<std::string>(&it->second)) return *s;
+        if (const auto* list = std::get_if<std::vector<std::string>>(&it->second)) {
+            std::string joined = "[";
+            for (const auto& item : *list) joined += (joined.size() > 1 ? "," : "") + item;
+            return joined + "]";
+        }
         return std::to_string(std::get<std::int64_t>(it->second));
     }
 
@@ -265,7 +272,7 @@ TEST_F(ActionsFixture, ShareModePicksPairsShowsCirclesAndDropsPicksThatCanNoLong
     EXPECT_EQ(text(tapped[0], "chat_message_role"), "agent");
     EXPECT_EQ(text(tapped[0], "message_action_button_position"), "footer");
     EXPECT_EQ(text(tapped[0], "is_latest_round"), "1");
-    EXPECT_EQ(text(tapped[0], "fragment_types"), "RESPONSE");
+    EXPECT_EQ(text(tapped[0], "fragment_types"), "[RESPONSE]");
 
     auto answerCell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(4));
     auto promptCell = std::dynamic_pointer_cast<UserMessageCell>(cellOf(3));
@@ -427,15 +434,37 @@ TEST_F(ActionsFixture, TheCopyButtonCopiesAnAnswerWithoutCitationGaps) {
     EXPECT_EQ(text(copied[0], "message_action_button_position"), "footer");
 }
 
+// Each action reports its event with the message's properties, driven from the controls a person
+// uses: the bar's buttons and branch arrow, the row's menu, the group title and the feedback sheet.
 TEST_F(ActionsFixture, EachActionReportsItsEventWithTheMessagesProperties) {
+    const SystemVersion version("17.0");  // the list offers the rows' menus
     conversation(1);
-    // A second answer to the prompt: two branches, the second shown.
+    // A second answer to the prompt, which thought first: two branches, the second shown.
     session->messageStore[3] = makeMessage(3, 1, MessageRole::assistant, "Another answer.");
+    auto thought = std::make_shared<Message::ThinkFragment>(5, "Weighing it.");
+    thought->elapsedSecs = 1.5;
+    session->messageStore.at(3)->fragments.insert(session->messageStore.at(3)->fragments.begin(),
+                                                  Message::Fragment(thought));
     session->messageStore.at(1)->child = MessageChild(std::vector<MessageId>{2, 3});
     session->messageStore.at(1)->child._current = 3;
-    showInWindow();
+    showInWindow({0, 0, 393, 852});
     const auto answer = session->messageStore.at(3);
-    using P = MessageCellDelegate::Position;
+    const auto row = [&]() -> AgentMessageView& {
+        list->layoutIfNeeded();
+        return std::dynamic_pointer_cast<AgentMessageCell>(cellOf(3))->innerView();
+    };
+    const auto fromMenu = [&](const char* key) {
+        auto& menu = *list->contextMenuInteraction();
+        // On the answer's text, below its group.
+        auto& text = row().fragmentsView();
+        ASSERT_TRUE(menu.presentMenuAtLocation(text.convertPointTo({100, text.bounds().height() - 10}, list.get())));
+        const auto titles = menu.menuEntryTitles();
+        const auto at = std::find(titles.begin(), titles.end(), Foundation::localizedString(key));
+        ASSERT_NE(at, titles.end()) << key;
+        menu.chooseEntry(static_cast<std::size_t>(at - titles.begin()));
+        Concurrency::MainActor::drain();
+        window.layoutIfNeeded();
+    };
     struct Case {
         std::string event;
         std::function<void()> act;
@@ -443,30 +472,38 @@ TEST_F(ActionsFixture, EachActionReportsItsEventWithTheMessagesProperties) {
     };
     const Case cases[] = {
         {"message_feedback_click",
-         [&] { list->likeMessage(answer, P::footer); },
+         [&] { tap(row().operationBar().buttonsGroup().feedbackGoodButton()); },
          {{"message_feedback_action", "good"},
           {"message_action_button_position", "footer"},
           {"chat_message_role", "<absent>"},
           {"is_latest_round", "1"}}},
         {"message_feedback_click",
-         [&] { list->dislikeMessage(answer, P::menu); },
+         [&] { fromMenu("messagePressDislike"); },
          {{"message_feedback_action", "bad"}, {"message_action_button_position", "menu"}}},
+        {"message_bad_feedback_submit",
+         [&] {
+             const auto sheet = std::dynamic_pointer_cast<FeedbackBadViewController>(list->feedbackVC);
+             ASSERT_TRUE(sheet) << "the dislike opened the sheet";
+             tap(sheet->innerView().submitButton());
+         },
+         {{"chat_session_id", "s1"}, {"chat_message_id", "3"}, {"fragment_count", "<absent>"}}},
         {"text_selection_click",
-         [&] { list->selectText(answer); },
-         {{"chat_message_role", "agent"}, {"fragment_types", "RESPONSE"}, {"is_latest_round", "<absent>"}}},
+         [&] { fromMenu("messageSelectText"); },
+         {{"chat_message_role", "agent"},
+          {"fragment_types", "[THINK,RESPONSE]"},
+          {"is_latest_round", "<absent>"}}},
+        // The list's fold handler, as the group title calls it (the title's tap is the chat screen's
+        // AnswerGroupFold test).
         {"ruminex_expand_collapse",
          [&] { list->foldFragmentGroup(answer, 5, true); },
-         {{"is_expanded", "0"}, {"chat_message_status", "finished"}, {"fragment_count", "1"}}},
+         {{"is_expanded", "0"}, {"chat_message_status", "finished"}, {"fragment_count", "2"}}},
         {"switch_message_branch",
-         [&] { list->switchBranch(answer, 1, 2, [] {}); },
+         [&] { tap(row().operationBar().branchView().leftImage()); },
          {{"current_branch_index", "1"},
           {"target_branch_index", "0"},
           {"total_branch_count", "2"},
           {"chat_message_role", "agent"},
           {"fragment_count", "<absent>"}}},
-        {"message_bad_feedback_submit",
-         [&] { list->submitNegativeFeedback(answer, std::nullopt, "Wrong."); },
-         {{"chat_session_id", "s1"}, {"chat_message_id", "3"}, {"fragment_count", "<absent>"}}},
     };
     for (const auto& c : cases) {
         const auto before = events(c.event).size();
@@ -479,6 +516,8 @@ TEST_F(ActionsFixture, EachActionReportsItsEventWithTheMessagesProperties) {
     }
     EXPECT_TRUE(answer->clientStatus.foldGroups.contains(5));
     EXPECT_EQ(model->calls, (std::vector<std::string>{"select 3"}));
+    EXPECT_EQ(model->negative.size(), 1u) << "the sheet's commit rated the answer";
+    EXPECT_EQ(list->displayedMessages().back()->id, 2) << "the arrow showed the first branch";
 
     // With a preview up, a fold does nothing and reports nothing.
     model->isInPreview = true;
@@ -491,7 +530,9 @@ TEST_F(ActionsFixture, EachActionReportsItsEventWithTheMessagesProperties) {
     // Without the chat page's controller, dislike does nothing at all.
     model->vc.reset();
     const auto dislikes = events("message_feedback_click").size();
-    list->dislikeMessage(answer, P::menu);
+    auto shown = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(2));
+    ASSERT_TRUE(shown);
+    tap(shown->innerView().operationBar().buttonsGroup().feedbackBadButton());
     EXPECT_EQ(events("message_feedback_click").size(), dislikes);
 }
 
