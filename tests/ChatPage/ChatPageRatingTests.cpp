@@ -105,7 +105,8 @@ TEST_F(ChatPageRating, LikeAndDislikeTakeBackTheirOwnRatingAndReplaceTheOther) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         const auto before = server.requestsTo("/api/v0/chat/message_feedback").size();
-        auto& button = step.button == Button::like ? group().feedbackGoodButton() : group().feedbackBadButton();
+        auto& button =
+            step.button == Button::like ? group().feedbackGoodButton() : group().feedbackBadButton();
         ASSERT_TRUE(tap(button));
         ASSERT_TRUE(stepFrames(30));
         EXPECT_EQ(static_cast<bool>(sheet()), step.asksWhy);

@@ -474,8 +474,8 @@ TEST_F(ChatScreenActions, TheEditedPromptPointsAtTheComposerAndATapOrTheSidebarE
     field().resignFirstResponder();
     settle();
     auto& bubble = promptRow(prompt)->bubbleView();
-    const auto point = bubble.convertPointTo({bubble.bounds().size.width / 2, bubble.bounds().size.height / 2},
-                                             nullptr);
+    const auto point =
+        bubble.convertPointTo({bubble.bounds().size.width / 2, bubble.bounds().size.height / 2}, nullptr);
     window->sendTouch(1, UIKit::UITouchPhase::began, point, touchTime);
     window->sendTouch(1, UIKit::UITouchPhase::ended, point, touchTime + 0.05);
     touchTime += 1;

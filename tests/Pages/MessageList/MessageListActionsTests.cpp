@@ -17,14 +17,13 @@
 #include "platform/host/WindowHost.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/UIAction.hpp"
+#include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIButtonMenuPresentation.hpp"
 #include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UIImpactFeedbackGenerator.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UITouch.hpp"
-#include "platform/uikit/UIAnimationClock.hpp"
-#include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultListController.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
@@ -39,6 +38,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentStickyable.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BranchChooseView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultListController.hpp"
 #include "src/Views/UIKit/FeedbackBadView/FeedbackBadViewController.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationBarView.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationController.hpp"
@@ -457,7 +457,8 @@ TEST_F(ActionsFixture, EachActionReportsItsEventWithTheMessagesProperties) {
         auto& menu = *list->contextMenuInteraction();
         // On the answer's text, below its group.
         auto& text = row().fragmentsView();
-        ASSERT_TRUE(menu.presentMenuAtLocation(text.convertPointTo({100, text.bounds().height() - 10}, list.get())));
+        ASSERT_TRUE(
+            menu.presentMenuAtLocation(text.convertPointTo({100, text.bounds().height() - 10}, list.get())));
         const auto titles = menu.menuEntryTitles();
         const auto at = std::find(titles.begin(), titles.end(), Foundation::localizedString(key));
         ASSERT_NE(at, titles.end()) << key;
@@ -1252,7 +1253,7 @@ TEST_F(ActionsFixture, TheBranchCountIsInTabularFiguresAndAPressedArrowShowsItsW
         const bool dark = suffix == "-dark.png";
         const auto pressed = UIKit::UIColor::fromHex(dark ? 0x292929 : 0xF5F5F5).cgColor();
         const std::pair<VTImageButton*, UIKit::CGFloat> arrows[] = {{&chooser.leftImage(), -1},
-                                                                     {&chooser.rightImage(), 1}};
+                                                                    {&chooser.rightImage(), 1}};
         for (const auto& [arrow, outwards] : arrows) {
             SCOPED_TRACE(outwards < 0 ? "previous" : "next");
             window.layoutIfNeeded();
@@ -1260,12 +1261,13 @@ TEST_F(ActionsFixture, TheBranchCountIsInTabularFiguresAndAPressedArrowShowsItsW
             ASSERT_EQ(frame.width(), 20);
             window.sendTouch(1, UIKit::UITouchPhase::began, {frame.midX(), frame.midY()}, touchTime);
             const auto image = Render::Snapshot::ofView(window, 2);
-            window.sendTouch(1, UIKit::UITouchPhase::cancelled, {frame.midX(), frame.midY()}, touchTime + 0.05);
+            window.sendTouch(1, UIKit::UITouchPhase::cancelled, {frame.midX(), frame.midY()},
+                             touchTime + 0.05);
             touchTime += 1;
             ASSERT_TRUE(image);
             if (outwards < 0) {
-                EXPECT_TRUE(
-                    Render::Snapshot::writePNG(*image, (folder / ("branch-arrow-pressed" + suffix)).string()));
+                EXPECT_TRUE(Render::Snapshot::writePNG(
+                    *image, (folder / ("branch-arrow-pressed" + suffix)).string()));
             }
             // 16 points out from the arrow's centre: outside the arrow, inside its backdrop.
             const auto c = image->pixelColor(static_cast<int>((frame.midX() + 16 * outwards) * 2),

@@ -150,11 +150,12 @@ TEST_F(Fixture, EachUpdateBitGivesItsScopeAnimationAndFollowing) {
         {"status", T::shareSelection, std::nullopt, 0, false, false},
         {"fold", T::fold, std::nullopt, 0, false, false},
         {"carousel", T::carousel, std::nullopt, 0, false, false},
-        {"content under a menu", T::content, std::nullopt, Scope::prompt, false, false, toMenu(true), toMenu(false)},
+        {"content under a menu", T::content, std::nullopt, Scope::prompt, false, false, toMenu(true),
+         toMenu(false)},
         {"content while editing", T::content, std::nullopt, Scope::prompt, false, false, toEdit(true),
          toEdit(false)},
-        {"hint in a quiet path refresh", T::hint, SessionPathRefreshType::normal(false, true, false), Scope::hint,
-         false, false},
+        {"hint in a quiet path refresh", T::hint, SessionPathRefreshType::normal(false, true, false),
+         Scope::hint, false, false},
         {"a full reload that scrolls", 0, SessionPathRefreshType::reload(false, true), 0, false, true},
     };
     for (const auto& c : cases) {

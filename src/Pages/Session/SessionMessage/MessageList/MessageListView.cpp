@@ -5,8 +5,8 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
-#include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UIControl.hpp"
+#include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UITapGestureRecognizer.hpp"
 #include "platform/uikit/UITouch.hpp"
