@@ -11,17 +11,22 @@
 
 namespace UIKit {
 
-UIFont::UIFont(std::string family, CGFloat size, UIFontWeight weight, bool italic)
-    : family_(std::move(family)), size_(size > 0 ? size : 1), weight_(weight), italic_(italic) {}
+UIFont::UIFont(std::string family, CGFloat size, UIFontWeight weight, bool italic, bool monospacedDigits)
+    : family_(std::move(family)),
+      size_(size > 0 ? size : 1),
+      weight_(weight),
+      italic_(italic),
+      monospacedDigits_(monospacedDigits) {}
 
 namespace {
 // Fonts are immutable; equal requests share one object (and its metrics).
-UIFontPtr intern(const std::string& family, CGFloat size, UIFontWeight weight, bool italic) {
-    static std::map<std::tuple<std::string, CGFloat, UIFontWeight, bool>, UIFontPtr> cache;
-    auto key = std::make_tuple(family, size, weight, italic);
+UIFontPtr intern(const std::string& family, CGFloat size, UIFontWeight weight, bool italic,
+                 bool monospacedDigits = false) {
+    static std::map<std::tuple<std::string, CGFloat, UIFontWeight, bool, bool>, UIFontPtr> cache;
+    auto key = std::make_tuple(family, size, weight, italic, monospacedDigits);
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    auto font = std::make_shared<const UIFont>(family, size, weight, italic);
+    auto font = std::make_shared<const UIFont>(family, size, weight, italic, monospacedDigits);
     cache.emplace(key, font);
     return font;
 }
@@ -31,6 +36,10 @@ UIFontPtr UIFont::systemFont(CGFloat size, UIFontWeight weight) { return intern(
 UIFontPtr UIFont::italicSystemFont(CGFloat size) { return intern(systemFamily, size, UIFontWeightRegular, true); }
 UIFontPtr UIFont::monospacedSystemFont(CGFloat size, UIFontWeight weight) {
     return intern(monospacedFamily, size, weight, false);
+}
+
+UIFontPtr UIFont::monospacedDigitSystemFont(CGFloat size, UIFontWeight weight) {
+    return intern(systemFamily, size, weight, false, true);
 }
 
 UIFontPtr UIFont::named(const std::string& family, CGFloat size, UIFontWeight weight) {
@@ -48,9 +57,11 @@ void UIFont::prepareFonts() {
     (void)detail::pangoContext();
 }
 
-UIFontPtr UIFont::withSize(CGFloat size) const { return intern(family_, size, weight_, italic_); }
-UIFontPtr UIFont::withWeight(UIFontWeight weight) const { return intern(family_, size_, weight, italic_); }
-UIFontPtr UIFont::withItalic(bool italic) const { return intern(family_, size_, weight_, italic); }
+UIFontPtr UIFont::withSize(CGFloat size) const { return intern(family_, size, weight_, italic_, monospacedDigits_); }
+UIFontPtr UIFont::withWeight(UIFontWeight weight) const {
+    return intern(family_, size_, weight, italic_, monospacedDigits_);
+}
+UIFontPtr UIFont::withItalic(bool italic) const { return intern(family_, size_, weight_, italic, monospacedDigits_); }
 
 int UIFont::cssWeight() const {
     struct Step { UIFontWeight w; int css; };

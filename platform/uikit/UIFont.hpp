@@ -30,6 +30,10 @@ public:
     static std::shared_ptr<const UIFont> boldSystemFont(CGFloat size) { return systemFont(size, UIFontWeightBold); }
     static std::shared_ptr<const UIFont> italicSystemFont(CGFloat size);
     static std::shared_ptr<const UIFont> monospacedSystemFont(CGFloat size, UIFontWeight weight = UIFontWeightRegular);
+    // The system font whose digits all take the same width (its tabular figures), so that numbers
+    // that change keep their place.
+    static std::shared_ptr<const UIFont> monospacedDigitSystemFont(CGFloat size,
+                                                                   UIFontWeight weight = UIFontWeightRegular);
     // A named family; absent when fontconfig knows no such family.
     static std::shared_ptr<const UIFont> named(const std::string& family, CGFloat size,
                                                UIFontWeight weight = UIFontWeightRegular);
@@ -49,6 +53,7 @@ public:
     UIFontWeight weight() const { return weight_; }
     bool isItalic() const { return italic_; }
     bool isBold() const { return weight_ >= UIFontWeightSemibold; }
+    bool hasMonospacedDigits() const { return monospacedDigits_; }
 
     std::shared_ptr<const UIFont> withSize(CGFloat size) const;
     std::shared_ptr<const UIFont> withWeight(UIFontWeight weight) const;
@@ -66,10 +71,11 @@ public:
     int cssWeight() const;
 
     friend bool operator==(const UIFont& a, const UIFont& b) {
-        return a.family_ == b.family_ && a.size_ == b.size_ && a.weight_ == b.weight_ && a.italic_ == b.italic_;
+        return a.family_ == b.family_ && a.size_ == b.size_ && a.weight_ == b.weight_ && a.italic_ == b.italic_ &&
+               a.monospacedDigits_ == b.monospacedDigits_;
     }
 
-    UIFont(std::string family, CGFloat size, UIFontWeight weight, bool italic);
+    UIFont(std::string family, CGFloat size, UIFontWeight weight, bool italic, bool monospacedDigits = false);
 
 private:
     struct Metrics {
@@ -81,6 +87,7 @@ private:
     CGFloat size_;
     UIFontWeight weight_;
     bool italic_;
+    bool monospacedDigits_;
     mutable std::optional<Metrics> metrics_;
 };
 

@@ -29,14 +29,12 @@ TEST_F(ChatPageRating, RatingAnAnswerLeavesTheListShowingIt) {
         EXPECT_LE(distanceToBottom(), 4) << step;
     };
 
-    cellOfAnswer()->innerView().operationBar().buttonsGroup().feedbackGoodButton().sendActions(
-        UIKit::UIControlEvents::touchUpInside);
+    ASSERT_TRUE(tap(cellOfAnswer()->innerView().operationBar().buttonsGroup().feedbackGoodButton()));
     ASSERT_TRUE(runFrames([&] { return answer->feedback == AppModels::Message::Feedback::good; }));
     ASSERT_TRUE(stepFrames(10));
     stillShown("liked");
 
-    cellOfAnswer()->innerView().operationBar().buttonsGroup().feedbackBadButton().sendActions(
-        UIKit::UIControlEvents::touchUpInside);
+    ASSERT_TRUE(tap(cellOfAnswer()->innerView().operationBar().buttonsGroup().feedbackBadButton()));
     ASSERT_TRUE(stepFrames(30));
     auto sheet = std::dynamic_pointer_cast<FeedbackBadViewController>(navigation->presentedViewController());
     ASSERT_TRUE(sheet) << "dislike opens the feedback sheet";
@@ -66,6 +64,68 @@ TEST_F(ChatPageRating, RatingAnAnswerLeavesTheListShowingIt) {
     EXPECT_NE(sent[1].body.find("Unsafe advice."), std::string::npos);
     EXPECT_NE(sent[1].body.find("\"harmful\""), std::string::npos);
     stillShown("disliked");
+}
+
+// The bar's like and dislike read the answer's rating at the tap: like rates a new or disliked
+// answer good and takes a like back; dislike asks for the reason of a new or liked answer and takes a
+// dislike back. The filled images follow the rating the service kept.
+TEST_F(ChatPageRating, LikeAndDislikeTakeBackTheirOwnRatingAndReplaceTheOther) {
+    using F = AppModels::Message::Feedback;
+    showScreen();
+    ASSERT_TRUE(sendAndWait("hello there"));
+    const auto answer = list().displayedMessages().back();
+    const auto group = [&]() -> AgentButtonGroup& {
+        window->layoutIfNeeded();
+        const auto path = list().indexPath(answer);
+        return std::dynamic_pointer_cast<AgentMessageCell>(list().cellForRowAt(*path))
+            ->innerView()
+            .operationBar()
+            .buttonsGroup();
+    };
+    const auto sheet = [&] {
+        return std::dynamic_pointer_cast<FeedbackBadViewController>(navigation->presentedViewController());
+    };
+    enum class Button { like, dislike };
+    struct Step {
+        const char* name;
+        Button button;
+        bool asksWhy;
+        std::optional<F> rating;
+        const char* sent;
+    };
+    const Step steps[] = {
+        {"like a new answer", Button::like, false, F::good, "\"GOOD\""},
+        {"like it again", Button::like, false, std::nullopt, nullptr},
+        {"dislike it", Button::dislike, true, F::bad, "\"BAD\""},
+        {"dislike it again", Button::dislike, false, std::nullopt, nullptr},
+        {"dislike it once more", Button::dislike, true, F::bad, "\"BAD\""},
+        {"like the disliked answer", Button::like, false, F::good, "\"GOOD\""},
+        {"dislike the liked answer", Button::dislike, true, F::bad, "\"BAD\""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const auto before = server.requestsTo("/api/v0/chat/message_feedback").size();
+        auto& button =
+            step.button == Button::like ? group().feedbackGoodButton() : group().feedbackBadButton();
+        ASSERT_TRUE(tap(button));
+        ASSERT_TRUE(stepFrames(30));
+        EXPECT_EQ(static_cast<bool>(sheet()), step.asksWhy);
+        if (sheet()) {
+            ASSERT_TRUE(tap(sheet()->innerView().submitButton()));
+            ASSERT_TRUE(stepFrames(30));
+            EXPECT_FALSE(sheet());
+        }
+        ASSERT_TRUE(runFrames([&] {
+            return server.requestsTo("/api/v0/chat/message_feedback").size() == before + 1 &&
+                   answer->feedback == step.rating;
+        })) << "the rating did not change";
+        settle();
+        const auto body = server.requestsTo("/api/v0/chat/message_feedback").back().body;
+        if (step.sent) {
+            EXPECT_NE(body.find(step.sent), std::string::npos) << body;
+        }
+        EXPECT_EQ(group().feedback(), step.rating) << "the images show the kept rating";
+    }
 }
 
 }  // namespace ChatPageRatingTests

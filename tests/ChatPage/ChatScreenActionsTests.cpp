@@ -11,6 +11,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BranchChooseView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserMessageView.hpp"
 #include "src/events/RecordedTelemetry.hpp"
+#include "src/foundation/TouchIntention.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
 
 namespace ChatScreenActionsTests {
@@ -65,6 +66,30 @@ class ChatScreenActions : public ChatScreenFixture {
         for (const auto& row : shownViews<UserMessageView>())
             if (row->operationBar().vm->message.lock() == message) return row;
         return nullptr;
+    }
+    // A finger drawn through the window from `start` by `by`, in even steps of 10 ms.
+    void drag(UIKit::CGPoint start, UIKit::CGPoint by, int steps = 20) {
+        window->sendTouch(1, UIKit::UITouchPhase::began, start, touchTime);
+        for (int i = 1; i <= steps; ++i) {
+            touchTime += 0.01;
+            window->sendTouch(1, UIKit::UITouchPhase::moved,
+                              {start.x + by.x * i / steps, start.y + by.y * i / steps}, touchTime);
+        }
+        touchTime += 0.005;
+        window->sendTouch(1, UIKit::UITouchPhase::ended, {start.x + by.x, start.y + by.y}, touchTime);
+        touchTime += 1;
+        settle(std::chrono::milliseconds(600));
+    }
+    // The given property of each recorded event of the name, in order.
+    static std::vector<std::string> reported(const std::string& event, const std::string& property) {
+        std::vector<std::string> found;
+        for (const auto& entry : RecordedTelemetry::analyticsEvents()) {
+            if (entry.name != event) continue;
+            const auto it = entry.properties.find(property);
+            const auto* text = it == entry.properties.end() ? nullptr : std::get_if<std::string>(&it->second);
+            found.push_back(text ? *text : "<none>");
+        }
+        return found;
     }
     std::shared_ptr<AppModels::Message> shown(MessageRole role, int fromEnd = 0) const {
         const auto messages = list().displayedMessages();
@@ -392,6 +417,102 @@ TEST_F(ChatScreenActions, ThePrimaryButtonsFollowTheComposerAndAnimateOnlyBeside
     EXPECT_NEAR(UIKit::presentationState(*b.send).transform.a, 0.67, 1e-9);
     EXPECT_FALSE(shows(*b.sendSlot));
     EXPECT_TRUE(shows(*b.textSlot));
+}
+
+// A tap or a drag on the list takes the composer's keyboard away; a tap on a row's button only
+// acts, and a tap on a prompt's bubble edits the prompt with the keyboard up.
+TEST_F(ChatScreenActions, TapsAndDragsOnTheListCloseTheComposersKeyboardButNotItsButtons) {
+    showScreen();
+    ASSERT_TRUE(sendAndWait("hello there"));
+    const auto answer = shown(MessageRole::assistant);
+    const auto prompt = shown(MessageRole::user);
+    struct Case {
+        const char* name;
+        std::function<bool()> act;
+        bool keyboardStays;
+    };
+    const Case cases[] = {
+        {"a tap on the answer's text", [&] { return tap(answerRow(answer)->fragmentsView()); }, false},
+        {"a tap on the answer's copy button",
+         [&] { return tap(answerRow(answer)->operationBar().buttonsGroup().copyBtn()); }, true},
+        {"a drag on the list",
+         [&] {
+             // From the answer's text: with the keyboard up the composer covers the list's lower part.
+             auto& text = answerRow(answer)->fragmentsView();
+             drag(text.convertPointTo({text.bounds().size.width / 2, text.bounds().size.height / 2}, nullptr),
+                  {0, 120});
+             return true;
+         },
+         false},
+        {"a tap on the prompt's bubble", [&] { return tap(promptRow(prompt)->bubbleView()); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(tap(*composer().textInputView()));
+        ASSERT_TRUE(field().isFirstResponder());
+        ASSERT_TRUE(c.act()) << "covered";
+        settle();
+        EXPECT_EQ(field().isFirstResponder(), c.keyboardStays);
+    }
+    EXPECT_TRUE(current()->editingInfo.wrappedValue()) << "the bubble's tap edits its prompt";
+}
+
+// While a prompt is edited, a second tap on its bubble makes the composer hop and takes the keyboard
+// there, and reports the edit again; a tap elsewhere on the list, or opening the sidebar with a pan,
+// ends the edit and says why.
+TEST_F(ChatScreenActions, TheEditedPromptPointsAtTheComposerAndATapOrTheSidebarEndsTheEdit) {
+    showScreen();
+    ASSERT_TRUE(sendAndWait("first words"));
+    const auto prompt = shown(MessageRole::user);
+    const auto answer = shown(MessageRole::assistant);
+    const auto clicks = reported("edit_input_click", "message_action_button_position").size();
+    const auto cancels = reported("edit_input_cancel", "edit_cancel_reason").size();
+    ASSERT_TRUE(tap(promptRow(prompt)->bubbleView()));
+    ASSERT_TRUE(current()->editingInfo.wrappedValue());
+
+    // The second tap: a hop of 12 points that rises over a tenth of a second.
+    field().resignFirstResponder();
+    settle();
+    auto& bubble = promptRow(prompt)->bubbleView();
+    const auto point =
+        bubble.convertPointTo({bubble.bounds().size.width / 2, bubble.bounds().size.height / 2}, nullptr);
+    window->sendTouch(1, UIKit::UITouchPhase::began, point, touchTime);
+    window->sendTouch(1, UIKit::UITouchPhase::ended, point, touchTime + 0.05);
+    touchTime += 1;
+    stepFrames(2);
+    const auto backdrop = page().composerBackground();
+    ASSERT_TRUE(backdrop);
+    EXPECT_EQ(backdrop->transform().ty, -12);
+    EXPECT_LT(UIKit::presentationState(*backdrop).transform.ty, 0);
+    EXPECT_TRUE(field().isFirstResponder());
+    settle(std::chrono::milliseconds(700));
+    EXPECT_TRUE(backdrop->transform().isIdentity());
+    EXPECT_TRUE(current()->editingInfo.wrappedValue()) << "the edit goes on";
+    auto positions = reported("edit_input_click", "message_action_button_position");
+    positions.erase(positions.begin(), positions.begin() + static_cast<std::ptrdiff_t>(clicks));
+    EXPECT_EQ(positions, (std::vector<std::string>{"user_bubble", "user_bubble"}));
+
+    // A tap on the answer's row (its content stands aside in edit mode) ends it.
+    const auto answerCell = list().cellForRowAt(*list().indexPath(answer));
+    ASSERT_TRUE(answerCell);
+    ASSERT_TRUE(tap(*answerCell));
+    EXPECT_FALSE(current()->editingInfo.wrappedValue());
+
+    // So does a pan that opens the sidebar.
+    ASSERT_TRUE(tap(promptRow(prompt)->bubbleView()));
+    ASSERT_TRUE(current()->editingInfo.wrappedValue());
+    const auto savedClock = TouchIntention::clock();
+    TouchIntention::clock() = [this] { return touchTime; };
+    // Across the top bar: a pan over the list would scroll the list and end the edit by itself.
+    const auto bar = page().topBarView();
+    const auto start = bar->convertPointTo({60, bar->bounds().size.height - 20}, nullptr);
+    drag(start, {220, 0});
+    TouchIntention::clock() = savedClock;
+    EXPECT_TRUE(screen->isSiderOpen());
+    EXPECT_FALSE(current()->editingInfo.wrappedValue());
+    auto reasons = reported("edit_input_cancel", "edit_cancel_reason");
+    reasons.erase(reasons.begin(), reasons.begin() + static_cast<std::ptrdiff_t>(cancels));
+    EXPECT_EQ(reasons, (std::vector<std::string>{"message_overlay", "open_session_list"}));
 }
 
 }  // namespace ChatScreenActionsTests

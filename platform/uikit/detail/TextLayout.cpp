@@ -50,7 +50,7 @@ namespace {
 struct PangoAttrSpec {
     enum class Kind : char {
         font, foreground, foregroundAlpha, background, backgroundAlpha, rise, letterSpacing, underline,
-        strikethrough, shape, noHyphens
+        strikethrough, shape, noHyphens, fontFeatures
     };
     Kind kind;
     std::size_t start, end;
@@ -80,6 +80,7 @@ PangoAttribute* makeAttribute(const PangoAttrSpec& spec) {
             return pango_attr_shape_new(&logical, &logical);
         }
         case PangoAttrSpec::Kind::noHyphens: return pango_attr_insert_hyphens_new(FALSE);
+        case PangoAttrSpec::Kind::fontFeatures: return pango_attr_font_features_new(spec.fontName.c_str());
     }
     return nullptr;
 }
@@ -241,6 +242,14 @@ struct TextLayout::Impl {
             g_free(name);
             return std::pair{d, out};
         };
+        const UIFontPtr defaultFont = options.defaultFont ? options.defaultFont : UIFont::systemFont(12);
+        // A font with tabular figures sets every digit the same width; a run in another font over a
+        // default that has them goes back to the font's own figures.
+        const auto features = [&](const UIFont& f, std::size_t a, std::size_t b) {
+            if (f.hasMonospacedDigits() || defaultFont->hasMonospacedDigits())
+                specs.push_back({PangoAttrSpec::Kind::fontFeatures, a, b, nullptr,
+                                 f.hasMonospacedDigits() ? "tnum" : "tnum=0", {}});
+        };
         const auto color = [&](PangoAttrSpec::Kind kind, PangoAttrSpec::Kind alpha, const UIColor& c,
                                std::size_t a, std::size_t b) {
             const CGColor g = c.cgColor();
@@ -250,10 +259,10 @@ struct TextLayout::Impl {
         const auto value = [&](PangoAttrSpec::Kind kind, std::size_t a, std::size_t b, int v) {
             specs.push_back({kind, a, b, nullptr, {}, {v, 0, 0, 0}});
         };
-        const UIFontPtr defaultFont = options.defaultFont ? options.defaultFont : UIFont::systemFont(12);
         {
             auto [d, name] = font(*defaultFont);
             specs.push_back({PangoAttrSpec::Kind::font, 0, s.size(), d, name, {}});
+            features(*defaultFont, 0, s.size());
             color(PangoAttrSpec::Kind::foreground, PangoAttrSpec::Kind::foregroundAlpha, options.defaultColor, 0,
                   s.size());
         }
@@ -271,6 +280,7 @@ struct TextLayout::Impl {
             if (at.font) {
                 auto [d, name] = font(*at.font);
                 specs.push_back({PangoAttrSpec::Kind::font, a, b, d, name, {}});
+                features(*at.font, a, b);
             }
             if (at.foregroundColor)
                 color(PangoAttrSpec::Kind::foreground, PangoAttrSpec::Kind::foregroundAlpha, *at.foregroundColor, a, b);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,14 +17,13 @@
 #include "platform/host/WindowHost.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/UIAction.hpp"
+#include "platform/uikit/UIAnimationClock.hpp"
 #include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIButtonMenuPresentation.hpp"
 #include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UIImpactFeedbackGenerator.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UITouch.hpp"
-#include "platform/uikit/UIAnimationClock.hpp"
-#include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultListController.hpp"
 #include "platform/uikit/UIViewController.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
@@ -34,8 +34,11 @@
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/ShareUserMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/UserMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageInterruptedView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentStickyable.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/BranchChooseView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultListController.hpp"
 #include "src/Views/UIKit/FeedbackBadView/FeedbackBadViewController.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationBarView.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationController.hpp"
@@ -107,6 +110,11 @@ struct ActionsFixture : Fixture {
         const auto it = e.properties.find(key);
         if (it == e.properties.end()) return "<absent>";
         if (const auto* s = std::get_if<std::string>(&it->second)) return *s;
+        if (const auto* list = std::get_if<std::vector<std::string>>(&it->second)) {
+            std::string joined = "[";
+            for (const auto& item : *list) joined += (joined.size() > 1 ? "," : "") + item;
+            return joined + "]";
+        }
         return std::to_string(std::get<std::int64_t>(it->second));
     }
 
@@ -264,7 +272,7 @@ TEST_F(ActionsFixture, ShareModePicksPairsShowsCirclesAndDropsPicksThatCanNoLong
     EXPECT_EQ(text(tapped[0], "chat_message_role"), "agent");
     EXPECT_EQ(text(tapped[0], "message_action_button_position"), "footer");
     EXPECT_EQ(text(tapped[0], "is_latest_round"), "1");
-    EXPECT_EQ(text(tapped[0], "fragment_types"), "RESPONSE");
+    EXPECT_EQ(text(tapped[0], "fragment_types"), "[RESPONSE]");
 
     auto answerCell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(4));
     auto promptCell = std::dynamic_pointer_cast<UserMessageCell>(cellOf(3));
@@ -426,15 +434,38 @@ TEST_F(ActionsFixture, TheCopyButtonCopiesAnAnswerWithoutCitationGaps) {
     EXPECT_EQ(text(copied[0], "message_action_button_position"), "footer");
 }
 
+// Each action reports its event with the message's properties, driven from the controls a person
+// uses: the bar's buttons and branch arrow, the row's menu, the group title and the feedback sheet.
 TEST_F(ActionsFixture, EachActionReportsItsEventWithTheMessagesProperties) {
+    const SystemVersion version("17.0");  // the list offers the rows' menus
     conversation(1);
-    // A second answer to the prompt: two branches, the second shown.
+    // A second answer to the prompt, which thought first: two branches, the second shown.
     session->messageStore[3] = makeMessage(3, 1, MessageRole::assistant, "Another answer.");
+    auto thought = std::make_shared<Message::ThinkFragment>(5, "Weighing it.");
+    thought->elapsedSecs = 1.5;
+    session->messageStore.at(3)->fragments.insert(session->messageStore.at(3)->fragments.begin(),
+                                                  Message::Fragment(thought));
     session->messageStore.at(1)->child = MessageChild(std::vector<MessageId>{2, 3});
     session->messageStore.at(1)->child._current = 3;
-    showInWindow();
+    showInWindow({0, 0, 393, 852});
     const auto answer = session->messageStore.at(3);
-    using P = MessageCellDelegate::Position;
+    const auto row = [&]() -> AgentMessageView& {
+        list->layoutIfNeeded();
+        return std::dynamic_pointer_cast<AgentMessageCell>(cellOf(3))->innerView();
+    };
+    const auto fromMenu = [&](const char* key) {
+        auto& menu = *list->contextMenuInteraction();
+        // On the answer's text, below its group.
+        auto& text = row().fragmentsView();
+        ASSERT_TRUE(
+            menu.presentMenuAtLocation(text.convertPointTo({100, text.bounds().height() - 10}, list.get())));
+        const auto titles = menu.menuEntryTitles();
+        const auto at = std::find(titles.begin(), titles.end(), Foundation::localizedString(key));
+        ASSERT_NE(at, titles.end()) << key;
+        menu.chooseEntry(static_cast<std::size_t>(at - titles.begin()));
+        Concurrency::MainActor::drain();
+        window.layoutIfNeeded();
+    };
     struct Case {
         std::string event;
         std::function<void()> act;
@@ -442,30 +473,38 @@ TEST_F(ActionsFixture, EachActionReportsItsEventWithTheMessagesProperties) {
     };
     const Case cases[] = {
         {"message_feedback_click",
-         [&] { list->likeMessage(answer, P::footer); },
+         [&] { tap(row().operationBar().buttonsGroup().feedbackGoodButton()); },
          {{"message_feedback_action", "good"},
           {"message_action_button_position", "footer"},
           {"chat_message_role", "<absent>"},
           {"is_latest_round", "1"}}},
         {"message_feedback_click",
-         [&] { list->dislikeMessage(answer, P::menu); },
+         [&] { fromMenu("messagePressDislike"); },
          {{"message_feedback_action", "bad"}, {"message_action_button_position", "menu"}}},
+        {"message_bad_feedback_submit",
+         [&] {
+             const auto sheet = std::dynamic_pointer_cast<FeedbackBadViewController>(list->feedbackVC);
+             ASSERT_TRUE(sheet) << "the dislike opened the sheet";
+             tap(sheet->innerView().submitButton());
+         },
+         {{"chat_session_id", "s1"}, {"chat_message_id", "3"}, {"fragment_count", "<absent>"}}},
         {"text_selection_click",
-         [&] { list->selectText(answer); },
-         {{"chat_message_role", "agent"}, {"fragment_types", "RESPONSE"}, {"is_latest_round", "<absent>"}}},
+         [&] { fromMenu("messageSelectText"); },
+         {{"chat_message_role", "agent"},
+          {"fragment_types", "[THINK,RESPONSE]"},
+          {"is_latest_round", "<absent>"}}},
+        // The list's fold handler, as the group title calls it (the title's tap is the chat screen's
+        // AnswerGroupFold test).
         {"ruminex_expand_collapse",
          [&] { list->foldFragmentGroup(answer, 5, true); },
-         {{"is_expanded", "0"}, {"chat_message_status", "finished"}, {"fragment_count", "1"}}},
+         {{"is_expanded", "0"}, {"chat_message_status", "finished"}, {"fragment_count", "2"}}},
         {"switch_message_branch",
-         [&] { list->switchBranch(answer, 1, 2, [] {}); },
+         [&] { tap(row().operationBar().branchView().leftImage()); },
          {{"current_branch_index", "1"},
           {"target_branch_index", "0"},
           {"total_branch_count", "2"},
           {"chat_message_role", "agent"},
           {"fragment_count", "<absent>"}}},
-        {"message_bad_feedback_submit",
-         [&] { list->submitNegativeFeedback(answer, std::nullopt, "Wrong."); },
-         {{"chat_session_id", "s1"}, {"chat_message_id", "3"}, {"fragment_count", "<absent>"}}},
     };
     for (const auto& c : cases) {
         const auto before = events(c.event).size();
@@ -478,6 +517,8 @@ TEST_F(ActionsFixture, EachActionReportsItsEventWithTheMessagesProperties) {
     }
     EXPECT_TRUE(answer->clientStatus.foldGroups.contains(5));
     EXPECT_EQ(model->calls, (std::vector<std::string>{"select 3"}));
+    EXPECT_EQ(model->negative.size(), 1u) << "the sheet's commit rated the answer";
+    EXPECT_EQ(list->displayedMessages().back()->id, 2) << "the arrow showed the first branch";
 
     // With a preview up, a fold does nothing and reports nothing.
     model->isInPreview = true;
@@ -490,7 +531,9 @@ TEST_F(ActionsFixture, EachActionReportsItsEventWithTheMessagesProperties) {
     // Without the chat page's controller, dislike does nothing at all.
     model->vc.reset();
     const auto dislikes = events("message_feedback_click").size();
-    list->dislikeMessage(answer, P::menu);
+    auto shown = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(2));
+    ASSERT_TRUE(shown);
+    tap(shown->innerView().operationBar().buttonsGroup().feedbackBadButton());
     EXPECT_EQ(events("message_feedback_click").size(), dislikes);
 }
 
@@ -1181,6 +1224,59 @@ TEST_F(ActionsFixture, ATapOnTheInterruptedRowRunsTheActionItShows) {
         }
         view->removeFromSuperview();
     }
+}
+
+// The branch chooser counts in the system font's tabular figures, and a pressed arrow shows the
+// whole of its 32-point backdrop, shifted 6 points outwards, past its own 20 points, in light and
+// dark appearance.
+TEST_F(ActionsFixture, TheBranchCountIsInTabularFiguresAndAPressedArrowShowsItsWholeBackdrop) {
+    conversation(1);
+    // Three answers to the prompt, the second shown: both arrows can be pressed.
+    session->messageStore[3] = makeMessage(3, 1, MessageRole::assistant, "Another answer.");
+    session->messageStore[4] = makeMessage(4, 1, MessageRole::assistant, "A third answer.");
+    session->messageStore.at(1)->child = MessageChild(std::vector<MessageId>{2, 3, 4});
+    session->messageStore.at(1)->child._current = 3;
+    showInWindow();
+    const auto folder = snapshotFolder();
+    inLightAndDark([&](const std::string& suffix) {
+        list->reloadData();
+        list->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(3));
+        ASSERT_TRUE(cell);
+        auto& chooser = cell->innerView().operationBar().branchView();
+        ASSERT_FALSE(chooser.isHidden());
+        ASSERT_EQ(chooser.label().text(), "2/3");
+        const auto font = chooser.label().attributedText().attributesAt(0).font;
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->familyName(), UIKit::UIFont::systemFamily);
+        EXPECT_TRUE(font->hasMonospacedDigits());
+        const bool dark = suffix == "-dark.png";
+        const auto pressed = UIKit::UIColor::fromHex(dark ? 0x292929 : 0xF5F5F5).cgColor();
+        const std::pair<VTImageButton*, UIKit::CGFloat> arrows[] = {{&chooser.leftImage(), -1},
+                                                                    {&chooser.rightImage(), 1}};
+        for (const auto& [arrow, outwards] : arrows) {
+            SCOPED_TRACE(outwards < 0 ? "previous" : "next");
+            window.layoutIfNeeded();
+            const auto frame = arrow->convertRectTo(arrow->bounds(), nullptr);
+            ASSERT_EQ(frame.width(), 20);
+            window.sendTouch(1, UIKit::UITouchPhase::began, {frame.midX(), frame.midY()}, touchTime);
+            const auto image = Render::Snapshot::ofView(window, 2);
+            window.sendTouch(1, UIKit::UITouchPhase::cancelled, {frame.midX(), frame.midY()},
+                             touchTime + 0.05);
+            touchTime += 1;
+            ASSERT_TRUE(image);
+            if (outwards < 0) {
+                EXPECT_TRUE(Render::Snapshot::writePNG(
+                    *image, (folder / ("branch-arrow-pressed" + suffix)).string()));
+            }
+            // 16 points out from the arrow's centre: outside the arrow, inside its backdrop.
+            const auto c = image->pixelColor(static_cast<int>((frame.midX() + 16 * outwards) * 2),
+                                             static_cast<int>(frame.midY() * 2));
+            EXPECT_NEAR(c.red, pressed.red, 0.02);
+            EXPECT_NEAR(c.green, pressed.green, 0.02);
+            EXPECT_NEAR(c.blue, pressed.blue, 0.02);
+        }
+    });
 }
 
 }  // namespace MessageListActionsTests

@@ -110,6 +110,83 @@ TEST_F(Fixture, StreamUpdatesReconfigureTheSameCellAndUserRowsRefreshOnlyTheirSc
         << "the view clears the scope it used";
 }
 
+// Each bit of a message update gives the row its refresh scope, and the apply its animation and its
+// following of the answer, as the table of bits says; a path refresh decides the animation and can
+// scroll by itself; a menu that is up, or an edit, keeps the reader where they are.
+TEST_F(Fixture, EachUpdateBitGivesItsScopeAnimationAndFollowing) {
+    using T = MessageUpdateType;
+    using Scope = Message::UserReloadScope;
+    conversation(8, std::string(600, 'x'));
+    show();
+    UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
+    // The answer shown last: an answer's view leaves the scope alone, so it stays to be read.
+    const auto answer = session->messageStore.at(16);
+    struct Case {
+        const char* name;
+        std::int64_t bits;
+        std::optional<SessionPathRefreshType> refresh;
+        std::int64_t scope;
+        bool animated;
+        bool follows;
+        std::function<void()> before = [] {};
+        std::function<void()> after = [] {};
+    };
+    const auto toMenu = [&](bool on) { return [&, on] { list->isContextMenuShowing = on; }; };
+    const auto toEdit = [&](bool on) {
+        return [&, on] {
+            session->editingInfo =
+                on ? std::optional(Session::EditingInfo{session->messageStore.at(15)}) : std::nullopt;
+        };
+    };
+    const Case cases[] = {
+        {"content", T::content, std::nullopt, Scope::prompt, false, true},
+        {"0x2", T::prompt, std::nullopt, Scope::prompt, false, false},
+        {"files", T::feedback, std::nullopt, Scope::operationBar, false, false},
+        {"hint", T::hint, std::nullopt, Scope::hint, true, false},
+        {"retry", T::retry, std::nullopt, Scope::retry, true, false},
+        {"hint and retry", T::hint | T::retry, std::nullopt, Scope::hint | Scope::retry, true, false},
+        {"latest round", T::children, std::nullopt, Scope::operationBar, true, false},
+        {"mermaid", T::mermaid, std::nullopt, 0, false, false},
+        {"status", T::shareSelection, std::nullopt, 0, false, false},
+        {"fold", T::fold, std::nullopt, 0, false, false},
+        {"carousel", T::carousel, std::nullopt, 0, false, false},
+        {"content under a menu", T::content, std::nullopt, Scope::prompt, false, false, toMenu(true),
+         toMenu(false)},
+        {"content while editing", T::content, std::nullopt, Scope::prompt, false, false, toEdit(true),
+         toEdit(false)},
+        {"hint in a quiet path refresh", T::hint, SessionPathRefreshType::normal(false, true, false),
+         Scope::hint, false, false},
+        {"a full reload that scrolls", 0, SessionPathRefreshType::reload(false, true), 0, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // At the bottom, the answer about to grow.
+        list->scrollToBottom(false, MessageListView::ScrollToBottomReason::transaction);
+        list->layoutIfNeeded();
+        ASSERT_LE(list->distanceToBottom(), 1);
+        answer->clientStatus.userReconfigScope.reset();
+        answer->fragments[0].response()->content += std::string(300, 'y');
+        c.before();
+        bool done = false;
+        auto t = SessionTransactionModifier::make(session);
+        if (c.bits) t->updateMessage(answer, {c.bits});
+        if (c.refresh) t->reloadPath(session->resolveCurrentPath(), *c.refresh);
+        t->hasModified = true;
+        t->_onCompletion = [&] { done = true; };
+        session->commit(t);
+        EXPECT_EQ(done, !c.animated) << "an animated apply ends with its animation";
+        UIKit::UIAnimationClock::advance(0.35);
+        EXPECT_TRUE(done);
+        c.after();
+        list->layoutIfNeeded();
+        if (c.bits) {
+            ASSERT_TRUE(answer->clientStatus.userReconfigScope);
+            EXPECT_EQ(answer->clientStatus.userReconfigScope->rawValue, c.scope);
+        }
+        EXPECT_EQ(list->distanceToBottom() <= 1, c.follows) << list->distanceToBottom();
+    }
+}
+
 TEST_F(Fixture, AContentUpdateFollowsToTheBottomOnlyFromTheBottom) {
     conversation(8, std::string(600, 'x'));
     show();

@@ -53,6 +53,41 @@ TEST(Fonts, SystemFontsMapToInterWithSaneMetrics) {
     EXPECT_EQ(UIFont::named("No Such Family 12345", 12), nullptr);
 }
 
+// The monospaced-digit system font is the system family whose digits all take one width, also as a
+// run inside other text; the plain system font keeps its own figures, also inside such a text.
+TEST(Fonts, MonospacedDigitsTakeOneWidthInTheSystemFamily) {
+    const auto tabular = UIFont::monospacedDigitSystemFont(15, UIFontWeightMedium);
+    const auto plain = UIFont::systemFont(15, UIFontWeightMedium);
+    EXPECT_EQ(tabular->familyName(), "Inter");
+    EXPECT_TRUE(tabular->hasMonospacedDigits());
+    EXPECT_FALSE(plain->hasMonospacedDigits());
+    EXPECT_NE(*tabular, *plain);
+    EXPECT_TRUE(tabular->withSize(20)->hasMonospacedDigits());
+    const auto width = [](const NSAttributedString& text) { return boundingRect(text, {0, 0}).size.width; };
+    const auto digits = [](const std::string& text, UIFontPtr font) {
+        NSAttributes a;
+        a.font = std::move(font);
+        return NSAttributedString(text, a);
+    };
+    EXPECT_NEAR(width(digits("1111", tabular)), width(digits("0000", tabular)), 0.01);
+    EXPECT_GT(width(digits("0000", plain)) - width(digits("1111", plain)), 1) << "proportional figures";
+    // A tabular run in plain text, and a plain run over a tabular default.
+    struct Case {
+        UIFontPtr ground, run;
+        bool sameWidth;
+    };
+    for (const auto& [ground, run, sameWidth] : {Case{plain, tabular, true}, Case{tabular, plain, false}}) {
+        NSAttributes g;
+        g.font = ground;
+        NSAttributedString ones("a 1111 b", g), zeros("a 0000 b", g);
+        NSAttributes r;
+        r.font = run;
+        ones.setAttributes(r, {2, 4});
+        zeros.setAttributes(r, {2, 4});
+        EXPECT_EQ(std::abs(width(ones) - width(zeros)) < 0.01, sameWidth);
+    }
+}
+
 // Metrics are read from the first font of the description's set; they must be the numbers the
 // context's metrics and a laid-out "H" give, for every kind of face the app uses.
 TEST(Fonts, MetricsAreTheContextsAndTheLaidOutLetters) {

@@ -27,6 +27,9 @@ class ChatPageController : public UIKit::UIViewController {
     virtual UIKit::UIView* pageView() = 0;
     // The bottom bar's composer, once the page has made it.
     virtual InputAreaView* composer() = 0;
+    // The composer's text view and the backdrop the composer stands on, once made.
+    virtual UIKit::UIView* composerTextView() { return nullptr; }
+    virtual std::shared_ptr<UIKit::UIView> composerBackground() { return nullptr; }
     virtual void presentUploadPicker(FileInputType type) = 0;
     // Presents the sheet for selecting the message's text.
     virtual void presentTextSelection(const std::shared_ptr<AppModels::Message>& message) = 0;

@@ -232,6 +232,10 @@ UIKit::UIView* MessageViewController::composerTextView() {
     return input->textInputView()->textView().get();
 }
 
+std::shared_ptr<UIKit::UIView> MessageViewController::composerBackground() {
+    return inputAreaBackgroundView_;
+}
+
 // MARK: building the page
 
 void MessageViewController::viewDidLoad() {

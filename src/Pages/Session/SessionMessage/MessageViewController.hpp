@@ -118,7 +118,8 @@ class MessageViewController : public ChatPageController,
         return inputAreaBackgroundView_;
     }
     // The composer's text view, once the bottom bar exists.
-    UIKit::UIView* composerTextView();
+    UIKit::UIView* composerTextView() override;
+    std::shared_ptr<UIKit::UIView> composerBackground() override;
 
     bool isKeyboardShowing() const { return isKeyboardShowing_; }
     UIKit::CGFloat additionalTopInset() const { return additionalTopInset_; }

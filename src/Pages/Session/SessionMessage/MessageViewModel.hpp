@@ -110,7 +110,7 @@ class MessageViewModel : public MessageListViewModel {
 
     // --- Edit reports ("edit_input_click" when editing starts, "edit_input_send" when it is sent).
     void reportEditInputClick(const std::shared_ptr<Message>& message,
-                              VTEvent::Properties::MessageActionButtonPosition source);
+                              VTEvent::Properties::MessageActionButtonPosition source) override;
     void reportEditInputSend(const std::shared_ptr<Message>& message,
                              VTEvent::Properties::MessageActionButtonPosition source);
 

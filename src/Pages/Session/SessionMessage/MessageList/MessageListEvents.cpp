@@ -12,13 +12,10 @@ std::string roleName(AppModels::MessageRole role) {
     return role == AppModels::MessageRole::user ? "user" : "agent";
 }
 
-std::string fragmentTypes(const AppModels::Message& message) {
-    std::string joined;
-    for (const auto name : message.fragmentTypeNames()) {
-        if (!joined.empty()) joined += ',';
-        joined += name;
-    }
-    return joined;
+std::vector<std::string> fragmentTypes(const AppModels::Message& message) {
+    std::vector<std::string> names;
+    for (const auto name : message.fragmentTypeNames()) names.emplace_back(name);
+    return names;
 }
 
 VTEvent::PropertyMap messageProperties(const AppModels::Session* session, const AppModels::Message& message) {

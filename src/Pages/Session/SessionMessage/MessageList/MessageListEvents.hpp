@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "src/events/VTEvent.hpp"
 #include "src/events/VTEventProperties.hpp"
@@ -13,8 +14,8 @@ namespace MessageListEvents {
 
 // "user" or "agent".
 std::string roleName(AppModels::MessageRole role);
-// The message's fragment type names, comma-separated: the event channel carries text and numbers.
-std::string fragmentTypes(const AppModels::Message& message);
+// The message's fragment type names, in fragment order.
+std::vector<std::string> fragmentTypes(const AppModels::Message& message);
 
 // The properties most message events share: the current conversation (VTEvent's), the message's
 // id and role, whether it is in the latest round, and its fragments.

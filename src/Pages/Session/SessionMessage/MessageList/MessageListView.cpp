@@ -5,13 +5,17 @@
 
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/foundation/Bundle.hpp"
+#include "platform/uikit/UIControl.hpp"
 #include "platform/uikit/UIDevice.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
+#include "platform/uikit/UITapGestureRecognizer.hpp"
+#include "platform/uikit/UITouch.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "src/MarkdownToText/MessageText.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/AIAlertHeader.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/AgentMessageCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/UserMessageCell.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserBubbleView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/LinkOpening/MessageListLinkOpener.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListColors.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListEvents.hpp"
@@ -24,11 +28,38 @@
 #include "src/Views/UIKit/Navigation/ChatSheetStyle.hpp"
 #include "src/Views/UIKit/Navigation/VTNavigationController.hpp"
 #include "src/Views/UIKit/Toast.hpp"
+#include "src/Views/UIKit/ViewJump.hpp"
+#include "src/app/Account/ComposerTextInput.hpp"
 #include "src/app/Settings/AppSettings.hpp"
 #include "src/foundation/Keyboard.hpp"
+#include "src/foundation/SimultaneouslyGestureDelegate.hpp"
 
 using AppModels::MessageUpdateType;
 using AppModels::SessionTransactionModifier;
+
+namespace {
+
+// The list's own tap runs beside every other recogniser, but a control keeps its taps to itself:
+// tapping a row's button acts on the button alone.
+class ListTapDelegate : public SimultaneouslyGestureDelegate {
+  public:
+    bool shouldReceiveTouch(UIKit::UIGestureRecognizer& recognizer, const UIKit::UITouch& touch) override {
+        const auto hit = touch.view.lock();
+        for (const UIKit::UIView* v = hit.get(); v && v != recognizer.view(); v = v->superviewPointer())
+            if (dynamic_cast<const UIKit::UIControl*>(v)) return false;
+        return true;
+    }
+};
+
+// The view or its nearest ancestor of the kind.
+template <class View>
+const View* enclosing(const UIKit::UIView* view) {
+    for (; view; view = view->superviewPointer())
+        if (const auto* typed = dynamic_cast<const View*>(view)) return typed;
+    return nullptr;
+}
+
+}  // namespace
 
 std::shared_ptr<MessageListView> MessageListView::make(std::shared_ptr<MessageListViewModel> viewModel) {
     auto list = std::make_shared<MessageListView>(std::move(viewModel));
@@ -72,6 +103,8 @@ void MessageListView::setup() {
         std::static_pointer_cast<UIKit::UIContextMenuInteractionDelegate>(self));
     addInteraction(contextMenu_);
     bindViewModel();
+    bindExitEditContext();
+    installCustomTap();
     const auto session = viewModel_->currentSession();
     if (!session) return;
     auto first = SessionTransactionModifier::make(session);
@@ -90,6 +123,44 @@ void MessageListView::bindViewModel() {
     cancellables_.push_back(viewModel_->isInShareMode.sink([weak](bool on) {
         if (auto list = weak.lock()) list->shareModeDidChange(on);
     }));
+}
+
+void MessageListView::bindExitEditContext() {
+    std::weak_ptr<ExitEditContext> weak = exitEditContext_;
+    exitEditContext_->editListener = viewModel_->sessionBinding.editingInfo.sink(
+        [weak](const std::optional<AppModels::Session::EditingInfo>& info) {
+            if (auto context = weak.lock()) context->isEnabled = info.has_value();
+        });
+}
+
+void MessageListView::installCustomTap() {
+    std::weak_ptr<MessageListView> weak = std::static_pointer_cast<MessageListView>(shared_from_this());
+    auto tap = UIKit::UITapGestureRecognizer::make([weak](UIKit::UIGestureRecognizer& recognizer) {
+        if (recognizer.state() != UIKit::UIGestureRecognizerStateRecognized) return;
+        if (auto list = weak.lock()) list->onCustomTap(recognizer);
+    });
+    // The rows' own views (links, bubbles, menus) still get the touches of the tap.
+    tap->cancelsTouchesInView = false;
+    tapDelegate_ = std::make_shared<ListTapDelegate>();
+    tap->delegate = tapDelegate_;
+    addGestureRecognizer(tap);
+}
+
+void MessageListView::onCustomTap(UIKit::UIGestureRecognizer& recognizer) {
+    const auto hit = hitTest(recognizer.locationInView(this), nullptr);
+    if (exitEditContext_->isEnabled) {
+        const auto* cell = enclosing<UserMessageCell>(hit.get());
+        if (cell && cell->isBeingEdited()) return;
+        viewModel_->exitEditing(nullptr, MessageListViewModel::ExitEditingReason::messageOverlay);
+        return;
+    }
+    if (enclosing<UserBubbleView>(hit.get())) return;
+    ComposerTextInput::endEditingFromFirstResponder();
+}
+
+void MessageListView::sidebarWillOpen() {
+    if (exitEditContext_->isEnabled)
+        viewModel_->exitEditing(nullptr, MessageListViewModel::ExitEditingReason::openSessionList);
 }
 
 std::shared_ptr<UIKit::UITableViewCell> MessageListView::provideCell(UIKit::UITableView& table,
@@ -352,6 +423,7 @@ void MessageListView::scrollViewDidScroll(UIKit::UIScrollView&) {
 void MessageListView::scrollViewWillBeginDragging(UIKit::UIScrollView&) {
     resumePausedStream();
     viewModel_->exitEditing(nullptr, MessageListViewModel::ExitEditingReason::messageOverlay);
+    ComposerTextInput::endEditingFromFirstResponder();
 }
 
 void MessageListView::scrollViewDidEndDragging(UIKit::UIScrollView&, bool) {
@@ -612,7 +684,17 @@ void MessageListView::clearFeedback(const MessagePtr& message) {
 }
 
 void MessageListView::editMessage(const MessagePtr& message, Position position) {
-    if (message) viewModel_->startEditing(message, position);
+    if (!message) return;
+    const auto info = viewModel_->editingInfo();
+    const auto controller = viewModel_->vc.lock();
+    // A second tap on the prompt being edited points at the composer that holds it.
+    if (info && info->editMessage && info->editMessage->id == message->id && controller) {
+        jump(controller->composerBackground(),
+             ViewJump{12, 0.5, 0.5, 0, UIKit::UIViewAnimationOptions::curveEaseOut});
+        if (auto* text = controller->composerTextView()) text->becomeFirstResponder();
+    }
+    viewModel_->reportEditInputClick(message, position);
+    viewModel_->startEditing(message, position);
 }
 
 void MessageListView::continueMessage(const MessagePtr& message) {

@@ -16,6 +16,7 @@
 #include "src/Pages/Session/SessionMessage/MessageList/MessageListViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/SessionUpdateHook.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Share/SnapshotGenerator.hpp"
+#include "src/Views/UIKit/SideViewController/SidebarViewController.hpp"
 #include "src/Views/UIKit/TouchIntentionAwareTableView.hpp"
 
 namespace MessageListItems {
@@ -46,7 +47,8 @@ struct std::hash<MessageListItems::Item> {
 class MessageListView : public TouchIntentionAwareTableView,
                         public UIKit::UITableViewDelegate,
                         public UIKit::UIContextMenuInteractionDelegate,
-                        public MessageCellDelegate {
+                        public MessageCellDelegate,
+                        public SidebarViewController::SideGestureDelegate {
   public:
     using Section = MessageListItems::Section;
     using Item = MessageListItems::Item;
@@ -70,6 +72,12 @@ class MessageListView : public TouchIntentionAwareTableView,
     CurrentValuePublished<bool> isAIContentAlertAlwaysVisibleInCurrentSession{false};
     bool didAIAlertHeaderShow = false;
     bool isContextMenuShowing = false;
+    // Whether a message of the conversation shown is being edited, kept by the edit-state binding.
+    struct ExitEditContext {
+        Combine::AnyCancellable editListener;
+        bool isEnabled = false;
+    };
+    const ExitEditContext& exitEditContext() const { return *exitEditContext_; }
     // Stream output pauses while the reader scrolls back to the bottom; a scroll that does not end
     // normally resumes it after this many seconds.
     static constexpr double backToBottomResumeDelay = 0.5;
@@ -164,6 +172,9 @@ class MessageListView : public TouchIntentionAwareTableView,
     void scrollViewDidEndScrollingAnimation(UIKit::UIScrollView& scrollView) override;
     void traitCollectionDidChange(const std::optional<UIKit::UITraitCollection>& previous) override;
 
+    // SidebarViewController::SideGestureDelegate: opening the conversations ends an edit.
+    void sidebarWillOpen() override;
+
     // MessageCellDelegate
     std::shared_ptr<MessageListViewModel> listViewModel() const override { return viewModel_; }
     AppModels::SessionType sessionType() const override;
@@ -214,6 +225,10 @@ class MessageListView : public TouchIntentionAwareTableView,
   private:
     void setup();
     void bindViewModel();
+    void bindExitEditContext();
+    // A tap anywhere on the list ends an edit, or else closes the composer's keyboard.
+    void installCustomTap();
+    void onCustomTap(UIKit::UIGestureRecognizer& recognizer);
     std::shared_ptr<UIKit::UITableViewCell> provideCell(UIKit::UITableView& table, UIKit::IndexPath path,
                                                         const Item& item);
     void transactionDidApply(const std::shared_ptr<AppModels::SessionTransactionModifier>& transaction,
@@ -233,6 +248,9 @@ class MessageListView : public TouchIntentionAwareTableView,
     bool isAdjustingOffsetForSticky_ = false;
     bool isBackToBottomButtonAnimated_ = true;
     bool lockOffset_ = false;
+    const std::shared_ptr<ExitEditContext> exitEditContext_ = std::make_shared<ExitEditContext>();
+    // A recogniser holds its delegate weakly.
+    std::shared_ptr<UIKit::UIGestureRecognizerDelegate> tapDelegate_;
     std::function<void()> endScrollAnimationBlock_;
     Concurrency::TimerToken resumeTimer_;
     std::shared_ptr<UIKit::UIContextMenuInteraction> contextMenu_;

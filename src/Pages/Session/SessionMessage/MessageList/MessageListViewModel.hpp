@@ -135,6 +135,9 @@ class MessageListViewModel : public std::enable_shared_from_this<MessageListView
     static void commitPathReload(const std::shared_ptr<Session>& session,
                                  AppModels::SessionPathRefreshType refreshType);
 
+    // Reports that editing of the prompt was asked for, by the control at `source`.
+    virtual void reportEditInputClick(const std::shared_ptr<Message>&,
+                                      VTEvent::Properties::MessageActionButtonPosition) {}
     // Edit mode of a user message of the current conversation (by identity; nothing for another).
     virtual void startEditing(const std::shared_ptr<Message>& message,
                               VTEvent::Properties::MessageActionButtonPosition source);

@@ -97,7 +97,6 @@ std::shared_ptr<VTImageButton> AgentButtonGroup::makeButton(const char* asset, c
 
 void AgentButtonGroup::applyFeedbackImages() {
     using F = AppModels::Message::Feedback;
-    ++feedbackImageLoads_;
     feedbackGoodButton_->setImage(
         barTemplateImage(feedback_ == F::good ? "chat/message/likeActionFilled" : "chat/message/likeAction"),
         UIKit::UIControlState::normal);

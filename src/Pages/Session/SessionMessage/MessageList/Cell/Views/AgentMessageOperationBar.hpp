@@ -16,8 +16,6 @@ class AgentButtonGroup : public HotareaExtendableView {
 
     void update(const AppModels::Message& message, bool isSignedIn, AppModels::SessionType sessionType);
     const std::optional<AppModels::Message::Feedback>& feedback() const { return feedback_; }
-    // How many times the like and dislike images were set.
-    int feedbackImageLoads() const { return feedbackImageLoads_; }
 
     VTImageButton& copyBtn() { return *copyBtn_; }
     VTImageButton& regenerateBtn() { return *regenerateBtn_; }
@@ -37,7 +35,6 @@ class AgentButtonGroup : public HotareaExtendableView {
     std::shared_ptr<VTImageButton> copyBtn_, feedbackGoodButton_, feedbackBadButton_, regenerateBtn_,
         shareBtn_;
     std::optional<AppModels::Message::Feedback> feedback_;
-    int feedbackImageLoads_ = 0;
 };
 
 // The bar under an answer: the interrupted-answer strip above a row with the buttons and the

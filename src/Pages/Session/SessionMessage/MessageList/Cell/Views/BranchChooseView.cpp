@@ -67,6 +67,8 @@ std::shared_ptr<VTImageButton> BranchChooseView::makeArrow(const char* asset, co
     auto arrow = VTImageButton::make(image);
     setIconColor(*arrow, MessageListColors::barIcon());
     arrow->pointInsideExtendedEdgeInsets = {12, 12, 12, 12};
+    // The pressed backdrop is wider than the arrow.
+    arrow->setClipsToBounds(false);
     arrow->accessibilityLabel = Foundation::localizedString(accessibilityKey);
     VTImageButton* raw = arrow.get();
     arrow->addTouchDownBackground(
@@ -106,7 +108,7 @@ void BranchChooseView::refresh() {
     const std::string current = std::to_string(i + 1);
     const std::string text = current + "/" + std::to_string(n);
     UIKit::NSAttributes attributes;
-    attributes.font = UIKit::UIFont::monospacedSystemFont(15, UIKit::UIFontWeightMedium);
+    attributes.font = UIKit::UIFont::monospacedDigitSystemFont(15, UIKit::UIFontWeightMedium);
     attributes.foregroundColor = MessageListColors::barIcon();
     UIKit::NSAttributedString attributed(text, attributes);
     UIKit::NSAttributes kerned = attributes;
