@@ -684,6 +684,49 @@ TEST_F(ActionsFixture, SharingBringsAPromptsFilesBackToTheFirstAndDimsItsBar) {
     EXPECT_DOUBLE_EQ(answer->innerView().operationBar().alpha(), 0.4);
 }
 
+// Under a cut-off answer in the list, the strip its bar shows runs what it offers when tapped where
+// it is drawn: the framed row resumes an answer the service still writes, from its capsule or from
+// anywhere on the row, and the lone capsule continues one the service ended incomplete.
+TEST_F(ActionsFixture, TheCutOffAnswersStripResumesOrContinuesItThroughTheList) {
+    conversation(1, "Cut short");
+    showInWindow({0, 0, 393, 852});
+    auto answer = session->messageStore.at(2);
+    using Strip = AgentMessageInterruptedView;
+    const struct {
+        const char* name;
+        MessageStatus status;
+        ServerModels::MessageStatus quasi;
+        bool onCapsule;
+        const char* call;
+    } cases[] = {
+        {"the row's capsule", MessageStatus::interrupted, ServerModels::MessageStatus::WIP, true, "resume 2"},
+        {"the row beside the capsule", MessageStatus::interrupted, ServerModels::MessageStatus::WIP, false,
+         "resume 2"},
+        {"the lone capsule", MessageStatus::incomplete, ServerModels::MessageStatus::INCOMPLETE, true, "continue 2"},
+    };
+    for (const auto& c : cases) {
+        answer->status = c.status;
+        answer->quasiStatus = c.quasi;
+        commitUpdate(2, MessageUpdateType::content);
+        list->layoutIfNeeded();
+        const auto cell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(2));
+        ASSERT_TRUE(cell) << c.name;
+        Strip& strip = cell->innerView().operationBar().interruptedView();
+        ASSERT_FALSE(strip.isHidden()) << c.name;
+        const bool inRow = c.status == MessageStatus::interrupted;
+        EXPECT_EQ(strip.horizontalContainer().isHidden(), !inRow) << c.name;
+        EXPECT_EQ(strip.standaloneActionButton().isHidden(), inRow) << c.name;
+        model->calls.clear();
+        if (!c.onCapsule) {
+            // On the row's warning icon, away from the capsule.
+            tap(strip.warningIcon());
+        } else {
+            tap(inRow ? strip.hActionButton() : strip.standaloneActionButton());
+        }
+        EXPECT_EQ(model->calls, std::vector<std::string>{c.call}) << c.name;
+    }
+}
+
 TEST_F(ActionsFixture, ALongPressPresentsTheRowsMenuOverTheWindowAndItsActionRuns) {
     const SystemVersion version("17.0");  // the list offers the menu before rows could
     conversation(2, "The answer to copy.");

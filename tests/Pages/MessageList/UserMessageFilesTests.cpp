@@ -272,6 +272,11 @@ TEST_F(Strip, AShareImageDrawsThePromptsTilesAtItsInset) {
         const auto tiles = strip.visibleCells();
         ASSERT_EQ(tiles.size(), 1u);
         EXPECT_NEAR(tiles[0]->convertRectTo(tiles[0]->bounds(), cell.get()).maxX(), 393 - 32, 0.5);
+        auto& bubble = cell->shareRoot().bubbleView();
+        EXPECT_NEAR(bubble.convertRectTo(bubble.bounds(), cell.get()).minY() -
+                        strip.convertRectTo(strip.bounds(), cell.get()).maxY(),
+                    12, 0.5)
+            << "the strip stands 12 points above the bubble, as in the live row";
         const auto image = Render::Snapshot::ofView(*cell);
         ASSERT_TRUE(image);
         EXPECT_TRUE(
