@@ -112,7 +112,8 @@ void HostInput::handle(const HostEvent& e, const std::vector<UIKit::UIWindow*>& 
     switch (e.kind) {
         case K::quit: quit_ = true; return;
         case K::mouseDown:
-            if (touching_) return;
+            // The other button pressed while one holds the touch changes nothing.
+            if (touching_ && e.button != touchButton_) return;
             pointer_ = toPoints(e.x, e.y);
             // A dropped touch reaches no window: its moves and lift go nowhere either.
             touching_ = asSeen ? windowAt(windows, pointer_) : nullptr;

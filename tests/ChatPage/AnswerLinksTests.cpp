@@ -33,6 +33,16 @@ class AnswerLinks : public ChatScreenFixture {
         }
         return std::nullopt;
     }
+    // A recorded answer: the ready event, the whole answer with these fragments (a JSON list's
+    // items), its end.
+    static std::string answerWith(const std::string& fragments) {
+        return "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
+               "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\","
+               "\"status\":\"WIP\",\"fragments\":[" +
+               fragments +
+               "]}}}\n\n"
+               "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\nevent: finish\ndata: {}\n\n";
+    }
     void tapAt(UIKit::CGPoint point) {
         window->sendTouch(1, UIKit::UITouchPhase::began, point, touchTime);
         settle(std::chrono::milliseconds(30));
@@ -45,14 +55,11 @@ class AnswerLinks : public ChatScreenFixture {
 TEST_F(AnswerLinks, ALinkWithoutASchemeOpensAsItsRepairedWebAddress) {
     useRecordedAnswer(
         "links please",
-        "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
-        "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\",\"status\":"
-        "\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"Read [the "
-        "site](example.com/page), "
-        "[the full one](https://example.com/full), [a mail](someone@example.com) and [the "
-        "app](vtrl://settings).\"}]}}}"
-        "\n\n"
-        "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\nevent: finish\ndata: {}\n\n");
+        answerWith(
+            "{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"Read [the "
+            "site](example.com/page), "
+            "[the full one](https://example.com/full), [a mail](someone@example.com) and [the "
+            "app](vtrl://settings).\"}"));
     showScreen();
     ASSERT_TRUE(sendAndWait("links please"));
 
@@ -94,17 +101,14 @@ TEST_F(AnswerLinks, TapsInsideAnAnswerOpenWhatTheyShow) {
     using OpenStatus = AppModels::Message::ToolOpenFragment::Status;
     useRecordedAnswer(
         "sources please",
-        "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
-        "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\",\"status\":"
-        "\"WIP\",\"fragments\":["
-        "{\"id\":7,\"type\":\"SEARCH\",\"status\":\"FINISHED\",\"results\":["
-        "{\"url\":\"https://one.example/a\",\"title\":\"One\",\"cite_index\":1},"
-        "{\"url\":\"https://two.example/b\",\"title\":\"Two\",\"cite_index\":2}]},"
-        "{\"id\":21,\"type\":\"TOOL_OPEN\",\"status\":\"FINISHED\",\"result\":"
-        "{\"url\":\"https://open.example/page\",\"title\":\"Open\",\"cite_index\":3}},"
-        "{\"id\":20,\"type\":\"RESPONSE\",\"content\":\"See [citation:2], [a link](https://example.com/x) "
-        "and [reference:0] for more.\",\"references\":[{\"id\":21,\"type\":\"TOOL_OPEN\"}]}]}}}\n\n"
-        "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\nevent: finish\ndata: {}\n\n");
+        answerWith(
+            "{\"id\":7,\"type\":\"SEARCH\",\"status\":\"FINISHED\",\"results\":["
+            "{\"url\":\"https://one.example/a\",\"title\":\"One\",\"cite_index\":1},"
+            "{\"url\":\"https://two.example/b\",\"title\":\"Two\",\"cite_index\":2}]},"
+            "{\"id\":21,\"type\":\"TOOL_OPEN\",\"status\":\"FINISHED\",\"result\":"
+            "{\"url\":\"https://open.example/page\",\"title\":\"Open\",\"cite_index\":3}},"
+            "{\"id\":20,\"type\":\"RESPONSE\",\"content\":\"See [citation:2], [a link](https://example.com/x) "
+            "and [reference:0] for more.\",\"references\":[{\"id\":21,\"type\":\"TOOL_OPEN\"}]}"));
     showScreen();
     ASSERT_TRUE(sendAndWait("sources please"));
     const auto answer = list().displayedMessages().back();
@@ -247,15 +251,12 @@ TEST_F(AnswerLinks, ARunOfOpenedPagesListsOnlyThePagesRead) {
     using OpenStatus = AppModels::Message::ToolOpenFragment::Status;
     useRecordedAnswer(
         "pages please",
-        "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
-        "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\",\"status\":"
-        "\"WIP\",\"fragments\":["
-        "{\"id\":21,\"type\":\"TOOL_OPEN\",\"status\":\"FINISHED\",\"result\":"
-        "{\"url\":\"https://one.example/read\",\"title\":\"One\",\"cite_index\":1}},"
-        "{\"id\":22,\"type\":\"TOOL_OPEN\",\"status\":\"FINISHED\",\"result\":"
-        "{\"url\":\"https://two.example/read\",\"title\":\"Two\",\"cite_index\":2}},"
-        "{\"id\":20,\"type\":\"RESPONSE\",\"content\":\"Both pages agree.\"}]}}}\n\n"
-        "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\nevent: finish\ndata: {}\n\n");
+        answerWith(
+            "{\"id\":21,\"type\":\"TOOL_OPEN\",\"status\":\"FINISHED\",\"result\":"
+            "{\"url\":\"https://one.example/read\",\"title\":\"One\",\"cite_index\":1}},"
+            "{\"id\":22,\"type\":\"TOOL_OPEN\",\"status\":\"FINISHED\",\"result\":"
+            "{\"url\":\"https://two.example/read\",\"title\":\"Two\",\"cite_index\":2}},"
+            "{\"id\":20,\"type\":\"RESPONSE\",\"content\":\"Both pages agree.\"}"));
     showScreen();
     ASSERT_TRUE(sendAndWait("pages please"));
     const auto answer = list().displayedMessages().back();
@@ -326,11 +327,9 @@ TEST_F(AnswerLinks, TheDiagramsSwitchShowsItsCodeAndTheDiagramAgain) {
     using Diagram = MermaidView<ResponseMarkdownAdapter>;
     useRecordedAnswer(
         "a diagram please",
-        "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
-        "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\",\"status\":"
-        "\"WIP\",\"fragments\":[{\"id\":20,\"type\":\"RESPONSE\",\"content\":\"The steps:\\n\\n```mermaid\\n"
-        "graph TD\\n  Ask --> Answer\\n```\\n\"}]}}}\n\n"
-        "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\nevent: finish\ndata: {}\n\n");
+        answerWith(
+            "{\"id\":20,\"type\":\"RESPONSE\",\"content\":\"The steps:\\n\\n```mermaid\\n"
+            "graph TD\\n  Ask --> Answer\\n```\\n\"}"));
     showScreen();
     ASSERT_TRUE(sendAndWait("a diagram please"));
     const auto answer = list().displayedMessages().back();
