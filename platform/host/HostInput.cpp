@@ -129,16 +129,23 @@ void HostInput::handle(const HostEvent& e, const std::vector<UIKit::UIWindow*>& 
     switch (e.kind) {
         case K::quit: quit_ = true; return;
         case K::mouseDown:
+            // The other button pressed while one holds the touch changes nothing.
+            if (touching_ && e.button != touchButton_) return;
             pointer_ = toPoints(e.x, e.y);
             // A dropped touch reaches no window: its moves and lift go nowhere either.
             touching_ = asSeen ? windowAt(windows, pointer_) : nullptr;
-            if (touching_) touching_->sendTouch(1, UIKit::UITouchPhase::began, pointer_, now);
+            touchButton_ = e.button;
+            if (touching_)
+                touching_->sendTouch(1, UIKit::UITouchPhase::began, pointer_, now,
+                                     e.button == HostEvent::Button::secondary ? UIKit::UIEventButtonMask::secondary
+                                                                              : UIKit::UIEventButtonMask::primary);
             return;
         case K::mouseMove:
             pointer_ = toPoints(e.x, e.y);
             if (touching_) touching_->sendTouch(1, UIKit::UITouchPhase::moved, pointer_, now);
             return;
         case K::mouseUp:
+            if (touching_ && e.button != touchButton_) return;
             pointer_ = toPoints(e.x, e.y);
             if (touching_)
                 touching_->sendTouch(1, asSeen ? UIKit::UITouchPhase::ended : UIKit::UITouchPhase::cancelled,

@@ -15,7 +15,7 @@ class UIWindow;
 namespace Render::detail {
 
 // Turns desktop input into the application's: the mouse as touch 1 on the topmost window that
-// takes it, the wheel as scrolling of the scroll view under the pointer, text and editing keys to
+// takes it (a right click as a touch of the secondary button), the wheel as scrolling of the scroll view under the pointer, text and editing keys to
 // the focused text input.
 class HostInput {
 public:
@@ -46,6 +46,8 @@ private:
   UIKit::CGPoint toPoints(double x, double y) const { return {x * pointsPerPixel_, y * pointsPerPixel_}; }
   double pointsPerPixel_;
   UIKit::UIWindow* touching_ = nullptr;
+  // The button that holds the touch down: the other one's presses and releases meanwhile do nothing.
+  HostEvent::Button touchButton_ = HostEvent::Button::primary;
   UIKit::CGPoint pointer_;
   bool quit_ = false;
 };

@@ -78,8 +78,10 @@ std::vector<HostEvent> SdlWindow::poll() {
                 continue;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button != SDL_BUTTON_LEFT) continue;
+                if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) continue;
                 h.kind = e.type == SDL_MOUSEBUTTONDOWN ? HostEvent::Kind::mouseDown : HostEvent::Kind::mouseUp;
+                h.button = e.button.button == SDL_BUTTON_RIGHT ? HostEvent::Button::secondary
+                                                                : HostEvent::Button::primary;
                 h.x = e.button.x;
                 h.y = e.button.y;
                 break;

@@ -18,8 +18,11 @@ struct HostEvent {
     enum class Key {
         other, backspace, deleteForward, enter, left, right, up, down, home, end, escape, character
     };
+    // The mouse button of a press or release.
+    enum class Button { primary, secondary };
     Kind kind = Kind::quit;
     double x = 0, y = 0;  // window pixels, or wheel steps
+    Button button = Button::primary;
     std::string text;
     int start = 0, length = 0;
     Key key = Key::other;

@@ -25,7 +25,8 @@ std::vector<std::shared_ptr<UIGestureRecognizer>> GestureDispatcher::liveRecogni
     return r;
 }
 
-void GestureDispatcher::sendTouch(int id, UITouchPhase phase, CGPoint point, double timestamp) {
+void GestureDispatcher::sendTouch(int id, UITouchPhase phase, CGPoint point, double timestamp,
+                                  UIEventButtonMask buttons) {
     lastTime_ = timestamp;
     UITouch* touch = nullptr;
     if (phase == UITouchPhase::began) {
@@ -33,12 +34,14 @@ void GestureDispatcher::sendTouch(int id, UITouchPhase phase, CGPoint point, dou
         t->window = &window_;
         t->locationInWindow = t->previousLocationInWindow = point;
         t->timestamp = timestamp;
+        t->buttonMask = buttons;
         auto hit = window_.hitTest(point, nullptr);
         t->view = hit;
+        if (buttons != UIEventButtonMask::primary) viewCancelled_[t.get()] = true;
         // Recognisers of the hit view and its ancestors, innermost first.
         for (UIView* v = hit.get(); v; v = v->superviewPointer()) {
             for (auto& g : v->gestureRecognizers()) {
-                if (!g->isEnabled() || isFinished(g->state())) continue;
+                if (!g->isEnabled() || isFinished(g->state()) || !g->acceptsButtonMask(buttons)) continue;
                 if (auto d = g->delegate.lock(); d && !d->shouldReceiveTouch(*g, *t)) continue;
                 t->gestureRecognizers.push_back(g);
                 if (std::none_of(tracked_.begin(), tracked_.end(), [&](auto& w) { return w.lock() == g; }))

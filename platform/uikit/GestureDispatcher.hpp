@@ -19,7 +19,10 @@ public:
     explicit GestureDispatcher(UIWindow& window) : window_(window) {}
 
     // One touch by id: began, moved, ended or cancelled, at a point in window coordinates.
-    void sendTouch(int id, UITouchPhase phase, CGPoint point, double timestamp);
+    // A touch made with another pointer button than the primary one reaches only the recognisers
+    // that ask for that button, never the views themselves.
+    void sendTouch(int id, UITouchPhase phase, CGPoint point, double timestamp,
+                   UIEventButtonMask buttons = UIEventButtonMask::primary);
     // Lets time-based recognisers (long press, multi-tap) move without a touch change.
     void advanceTime(double timestamp);
 

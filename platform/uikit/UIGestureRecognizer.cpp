@@ -34,9 +34,15 @@ CGPoint UIGestureRecognizer::locationInView(const UIView* v) const {
     return v ? v->convertPointFrom(window, nullptr) : window;
 }
 
+bool UIGestureRecognizer::acceptsButtonMask(UIEventButtonMask mask) const {
+    return mask == UIEventButtonMask::primary;
+}
+
 void UIGestureRecognizer::touchesBegan(const std::set<UITouch*>& touches, const UIEvent&) {
-    for (auto* t : touches)
+    for (auto* t : touches) {
         if (std::find(touches_.begin(), touches_.end(), t) == touches_.end()) touches_.push_back(t);
+        buttonMask_ = t->buttonMask;
+    }
     if (!touches_.empty()) lastLocation_ = locationInView(nullptr);
 }
 
@@ -61,6 +67,7 @@ void UIGestureRecognizer::reset() {
     state_ = UIGestureRecognizerState::possible;
     pendingState_.reset();
     touches_.clear();
+    buttonMask_ = UIEventButtonMask::primary;
 }
 
 bool UIGestureRecognizer::canRecognizeSimultaneouslyWith(UIGestureRecognizer& other) {

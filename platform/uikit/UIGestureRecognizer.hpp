@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/uikit/Geometry.hpp"
+#include "platform/uikit/UITouch.hpp"
 
 namespace UIKit {
 
 class UIView;
-class UITouch;
 class UIEvent;
 class UIGestureRecognizer;
 class GestureDispatcher;
@@ -66,6 +66,11 @@ public:
     // The centroid of the tracked touches in the view's coordinates (null view: the window).
     CGPoint locationInView(const UIView* view) const;
     std::size_t numberOfTouches() const { return touches_.size(); }
+    // The pointer buttons of the touches this gesture was made with.
+    UIEventButtonMask buttonMask() const { return buttonMask_; }
+    // Whether touches made with these buttons reach the recogniser: the primary button only, as a
+    // finger's, unless a recogniser asks for another.
+    virtual bool acceptsButtonMask(UIEventButtonMask mask) const;
 
     // Touch input, from the window's event dispatch.
     virtual void touchesBegan(const std::set<UITouch*>& touches, const UIEvent& event);
@@ -98,6 +103,7 @@ private:
     bool enabled_ = true;
     std::vector<UITouch*> touches_;
     CGPoint lastLocation_;
+    UIEventButtonMask buttonMask_ = UIEventButtonMask::primary;
     std::vector<std::weak_ptr<UIGestureRecognizer>> failureRequirements_;
     // A recognition held back until required recognisers fail.
     std::optional<UIGestureRecognizerState> pendingState_;

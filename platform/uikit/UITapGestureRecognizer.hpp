@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/uikit/UIGestureRecognizer.hpp"
+#include "platform/uikit/UITouch.hpp"
 
 namespace UIKit {
 
@@ -19,6 +20,9 @@ public:
     // The longest pause between taps of a multi-tap and the longest press of one tap.
     double maximumTapInterval = 0.35;
     double maximumPressDuration = 0.75;
+    // The pointer buttons a tap is made with.
+    UIEventButtonMask buttonMaskRequired = UIEventButtonMask::primary;
+    bool acceptsButtonMask(UIEventButtonMask mask) const override { return mask == buttonMaskRequired; }
 
     void touchesBegan(const std::set<UITouch*>& touches, const UIEvent& event) override;
     void touchesMoved(const std::set<UITouch*>& touches, const UIEvent& event) override;

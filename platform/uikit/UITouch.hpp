@@ -14,12 +14,16 @@ class UIGestureRecognizer;
 
 enum class UITouchPhase { began, moved, stationary, ended, cancelled };
 
+// The pointer buttons held for a touch. A finger counts as the primary button.
+enum class UIEventButtonMask { primary = 1, secondary = 2 };
+
 // One finger (or the mouse) on the screen.
 class UITouch {
 public:
     UITouchPhase phase = UITouchPhase::began;
     double timestamp = 0;
     int tapCount = 1;
+    UIEventButtonMask buttonMask = UIEventButtonMask::primary;
     CGPoint locationInWindow;
     CGPoint previousLocationInWindow;
     std::weak_ptr<UIView> view;

@@ -117,6 +117,10 @@ void UIWindow::sendTouch(int id, UITouchPhase phase, CGPoint point, double times
     dispatcher_->sendTouch(id, phase, point, timestamp);
 }
 
+void UIWindow::sendTouch(int id, UITouchPhase phase, CGPoint point, double timestamp, UIEventButtonMask buttons) {
+    dispatcher_->sendTouch(id, phase, point, timestamp, buttons);
+}
+
 void UIWindow::advanceTouchTime(double timestamp) { dispatcher_->advanceTime(timestamp); }
 
 std::shared_ptr<UIViewController> UIWindow::topPresentedViewController() const {

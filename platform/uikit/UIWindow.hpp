@@ -9,6 +9,7 @@ namespace UIKit {
 class UIWindowScene;
 class GestureDispatcher;
 enum class UITouchPhase;
+enum class UIEventButtonMask;
 
 using UIWindowLevel = double;
 inline constexpr UIWindowLevel UIWindowLevelNormal = 0;
@@ -48,6 +49,8 @@ public:
 
     // Touch input in window coordinates (the host's mouse, or tests), by touch id.
     void sendTouch(int id, UITouchPhase phase, CGPoint point, double timestamp);
+    // The same with the pointer buttons that make it (a secondary click).
+    void sendTouch(int id, UITouchPhase phase, CGPoint point, double timestamp, UIEventButtonMask buttons);
     // Time passing for long presses and multi-taps.
     void advanceTouchTime(double timestamp);
 

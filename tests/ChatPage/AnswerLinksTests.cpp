@@ -1,7 +1,9 @@
-// Links in a streamed answer, tapped where their text is drawn, through the window's hit testing:
-// which open the in-app browser and which stay plain text.
+// Links and controls in a streamed answer, tapped where they are drawn, through the window's hit
+// testing: which open the in-app browser or a sheet, and which stay plain text.
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/FragmentsView/ToolOpenFragmentView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/SearchSummaryView.hpp"
+#include "src/Pages/Session/SessionMessage/MessageList/SearchResult/SearchResultListController.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/MermaidView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/LinkOpening/VTSFViewController.hpp"
 #include "src/Views/UIKit/Markdown/CitationMaker.hpp"
 #include "src/events/RecordedTelemetry.hpp"
@@ -31,6 +33,16 @@ class AnswerLinks : public ChatScreenFixture {
         }
         return std::nullopt;
     }
+    // A recorded answer: the ready event, the whole answer with these fragments (a JSON list's
+    // items), its end.
+    static std::string answerWith(const std::string& fragments) {
+        return "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
+               "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\","
+               "\"status\":\"WIP\",\"fragments\":[" +
+               fragments +
+               "]}}}\n\n"
+               "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\nevent: finish\ndata: {}\n\n";
+    }
     void tapAt(UIKit::CGPoint point) {
         window->sendTouch(1, UIKit::UITouchPhase::began, point, touchTime);
         settle(std::chrono::milliseconds(30));
@@ -43,14 +55,11 @@ class AnswerLinks : public ChatScreenFixture {
 TEST_F(AnswerLinks, ALinkWithoutASchemeOpensAsItsRepairedWebAddress) {
     useRecordedAnswer(
         "links please",
-        "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
-        "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\",\"status\":"
-        "\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"Read [the "
-        "site](example.com/page), "
-        "[the full one](https://example.com/full), [a mail](someone@example.com) and [the "
-        "app](vtrl://settings).\"}]}}}"
-        "\n\n"
-        "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\nevent: finish\ndata: {}\n\n");
+        answerWith(
+            "{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"Read [the "
+            "site](example.com/page), "
+            "[the full one](https://example.com/full), [a mail](someone@example.com) and [the "
+            "app](vtrl://settings).\"}"));
     showScreen();
     ASSERT_TRUE(sendAndWait("links please"));
 
@@ -92,17 +101,14 @@ TEST_F(AnswerLinks, TapsInsideAnAnswerOpenWhatTheyShow) {
     using OpenStatus = AppModels::Message::ToolOpenFragment::Status;
     useRecordedAnswer(
         "sources please",
-        "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
-        "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\",\"status\":"
-        "\"WIP\",\"fragments\":["
-        "{\"id\":7,\"type\":\"SEARCH\",\"status\":\"FINISHED\",\"results\":["
-        "{\"url\":\"https://one.example/a\",\"title\":\"One\",\"cite_index\":1},"
-        "{\"url\":\"https://two.example/b\",\"title\":\"Two\",\"cite_index\":2}]},"
-        "{\"id\":21,\"type\":\"TOOL_OPEN\",\"status\":\"FINISHED\",\"result\":"
-        "{\"url\":\"https://open.example/page\",\"title\":\"Open\",\"cite_index\":3}},"
-        "{\"id\":20,\"type\":\"RESPONSE\",\"content\":\"See [citation:2], [a link](https://example.com/x) "
-        "and [reference:0] for more.\",\"references\":[{\"id\":21,\"type\":\"TOOL_OPEN\"}]}]}}}\n\n"
-        "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"FINISHED\"}\n\nevent: finish\ndata: {}\n\n");
+        answerWith(
+            "{\"id\":7,\"type\":\"SEARCH\",\"status\":\"FINISHED\",\"results\":["
+            "{\"url\":\"https://one.example/a\",\"title\":\"One\",\"cite_index\":1},"
+            "{\"url\":\"https://two.example/b\",\"title\":\"Two\",\"cite_index\":2}]},"
+            "{\"id\":21,\"type\":\"TOOL_OPEN\",\"status\":\"FINISHED\",\"result\":"
+            "{\"url\":\"https://open.example/page\",\"title\":\"Open\",\"cite_index\":3}},"
+            "{\"id\":20,\"type\":\"RESPONSE\",\"content\":\"See [citation:2], [a link](https://example.com/x) "
+            "and [reference:0] for more.\",\"references\":[{\"id\":21,\"type\":\"TOOL_OPEN\"}]}"));
     showScreen();
     ASSERT_TRUE(sendAndWait("sources please"));
     const auto answer = list().displayedMessages().back();
@@ -237,6 +243,130 @@ TEST_F(AnswerLinks, TapsInsideAnAnswerOpenWhatTheyShow) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("\"error_type\":\"error_index\""), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("\"fragment_id\":20"), std::string::npos) << errors[0];
+}
+
+// A run of opened pages lists the pages that were read, and only those: one still opening or
+// failed beside a read one is left out, and a run with none read opens nothing.
+TEST_F(AnswerLinks, ARunOfOpenedPagesListsOnlyThePagesRead) {
+    using OpenStatus = AppModels::Message::ToolOpenFragment::Status;
+    useRecordedAnswer(
+        "pages please",
+        answerWith(
+            "{\"id\":21,\"type\":\"TOOL_OPEN\",\"status\":\"FINISHED\",\"result\":"
+            "{\"url\":\"https://one.example/read\",\"title\":\"One\",\"cite_index\":1}},"
+            "{\"id\":22,\"type\":\"TOOL_OPEN\",\"status\":\"FINISHED\",\"result\":"
+            "{\"url\":\"https://two.example/read\",\"title\":\"Two\",\"cite_index\":2}},"
+            "{\"id\":20,\"type\":\"RESPONSE\",\"content\":\"Both pages agree.\"}"));
+    showScreen();
+    ASSERT_TRUE(sendAndWait("pages please"));
+    const auto answer = list().displayedMessages().back();
+    std::vector<AppModels::Message::ToolOpenFragment*> opens;
+    for (const auto& f : answer->fragments)
+        if (const auto o = f.toolOpen()) opens.push_back(o.get());
+    ASSERT_EQ(opens.size(), 2u);
+    const auto clicks = [] {
+        std::vector<std::string> statuses;
+        for (const auto& e : RecordedTelemetry::analyticsEvents())
+            if (e.name == "tool_open_click")
+                statuses.push_back(std::get<std::string>(e.properties.at("tool_open_status")));
+        return statuses;
+    };
+    const auto listed = [&]() -> std::vector<std::string> {
+        auto shown = navigation->presentedViewController();
+        if (auto nav = std::dynamic_pointer_cast<UIKit::UINavigationController>(shown))
+            shown = nav->topViewController();
+        const auto sheet = std::dynamic_pointer_cast<SearchResultListController>(shown);
+        if (!sheet) return {};
+        std::vector<std::string> urls;
+        for (const auto& r : sheet->searchResults()) urls.push_back(r.url.absoluteString());
+        return urls;
+    };
+    const struct {
+        OpenStatus first, second;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {OpenStatus::finished, OpenStatus::finished, {"https://one.example/read", "https://two.example/read"}},
+        {OpenStatus::finished, OpenStatus::wip, {"https://one.example/read"}},
+        {OpenStatus::failed, OpenStatus::finished, {"https://two.example/read"}},
+        {OpenStatus::wip, OpenStatus::failed, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(&c - cases));
+        opens[0]->status = c.first;
+        opens[1]->status = c.second;
+        auto t = AppModels::SessionTransactionModifier::make(current());
+        t->updateMessage(answer, {AppModels::MessageUpdateType::content});
+        t->hasModified = true;
+        current()->commit(t);
+        settle();
+        window->layoutIfNeeded();
+        const auto rows = shownViews<ToolOpenFragmentContentView>();
+        ASSERT_EQ(rows.size(), 1u) << "one row for the run";
+        const auto& row = *rows.front()->subviews().front();
+        const auto before = clicks().size();
+        tapAt(row.convertPointTo({row.bounds().width() / 2, row.bounds().height() / 2}, nullptr));
+        EXPECT_EQ(listed(), c.listed);
+        const auto after = clicks();
+        if (c.listed.empty()) {
+            EXPECT_FALSE(navigation->presentedViewController());
+            EXPECT_EQ(after.size(), before);
+        } else {
+            ASSERT_EQ(after.size(), before + 1);
+            EXPECT_EQ(after.back(), "finished");
+        }
+        if (navigation->presentedViewController()) {
+            navigation->dismiss(false);
+            settle();
+        }
+    }
+}
+
+// The switch over a diagram, tapped where it is drawn, shows the diagram's code and then the
+// diagram again; the choice is the message's, so the row drawn again keeps it.
+TEST_F(AnswerLinks, TheDiagramsSwitchShowsItsCodeAndTheDiagramAgain) {
+    using Diagram = MermaidView<ResponseMarkdownAdapter>;
+    useRecordedAnswer(
+        "a diagram please",
+        answerWith(
+            "{\"id\":20,\"type\":\"RESPONSE\",\"content\":\"The steps:\\n\\n```mermaid\\n"
+            "graph TD\\n  Ask --> Answer\\n```\\n\"}"));
+    showScreen();
+    ASSERT_TRUE(sendAndWait("a diagram please"));
+    const auto answer = list().displayedMessages().back();
+    const auto diagram = [&]() -> std::shared_ptr<Diagram> {
+        window->layoutIfNeeded();
+        const auto shown = shownViews<Diagram>();
+        return shown.empty() ? nullptr : shown.front();
+    };
+    ASSERT_TRUE(diagram());
+    // Bring the diagram's banner into view.
+    list().scrollToRow(*list().indexPath(answer), UIKit::UITableViewScrollPosition::top, false);
+    settle();
+    const auto tabs = [] {
+        std::vector<std::string> shown;
+        for (const auto& e : RecordedTelemetry::analyticsEvents())
+            if (e.name == "mermaid_tab_change")
+                shown.push_back(std::get<std::string>(e.properties.at("inline_mermaid_display")));
+        return shown;
+    };
+    const auto before = tabs().size();
+    for (const bool code : {true, false}) {
+        SCOPED_TRACE(code ? "code" : "diagram");
+        const auto view = diagram();
+        ASSERT_TRUE(view);
+        auto& toggle = view->mermaidSwitch();
+        const auto bounds = toggle.bounds();
+        // The switch's right half is the code, its left half the diagram.
+        const double x = code ? bounds.width() * 3 / 4 : bounds.width() / 4;
+        tapAt(toggle.convertPointTo({x, bounds.height() / 2}, nullptr));
+        ASSERT_TRUE(diagram());
+        EXPECT_EQ(diagram()->isCode(), code);
+        EXPECT_EQ(diagram()->textView().isHidden(), !code);
+        EXPECT_EQ(answer->clientStatus.codeMermaidIds.contains(0), code);
+        const auto reported = tabs();
+        ASSERT_EQ(reported.size(), before + (code ? 1 : 2));
+        EXPECT_EQ(reported.back(), code ? "code" : "image");
+    }
 }
 
 }  // namespace AnswerLinksTests

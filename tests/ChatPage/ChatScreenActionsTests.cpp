@@ -305,6 +305,44 @@ TEST_F(ChatScreenActions, RegenerateFromTheBarMakesASecondBranch) {
     EXPECT_EQ(firstRow->operationBar().branchView().label().text(), "1/2");
 }
 
+// An answer the service ended incomplete offers its continue capsule under the answer; tapped where
+// it is drawn, it asks the service to go on with that answer, which then ends without the capsule.
+TEST_F(ChatScreenActions, TheContinueCapsuleOfAnIncompleteAnswerAsksTheServiceToGoOn) {
+    useRecordedAnswer(
+        "tell me everything",
+        "event: ready\ndata: {\"request_message_id\":1,\"response_message_id\":2}\n\n"
+        "data: {\"v\":{\"response\":{\"message_id\":2,\"parent_id\":1,\"role\":\"ASSISTANT\",\"status\":"
+        "\"WIP\",\"fragments\":[{\"id\":1,\"type\":\"RESPONSE\",\"content\":\"The first half.\"}]}}}\n\n"
+        "data: {\"p\":\"response/status\",\"o\":\"SET\",\"v\":\"INCOMPLETE\"}\n\nevent: finish\ndata: {}\n\n");
+    showScreen();
+    ASSERT_TRUE(sendAndWait("tell me everything"));
+    const auto answer = shown(MessageRole::assistant);
+    ASSERT_TRUE(answer);
+    auto row = answerRow(answer);
+    ASSERT_TRUE(row);
+    auto& strip = row->operationBar().interruptedView();
+    ASSERT_FALSE(strip.isHidden()) << "an incomplete answer offers to continue";
+    ASSERT_FALSE(strip.standaloneActionButton().isHidden());
+    EXPECT_TRUE(strip.horizontalContainer().isHidden());
+    const std::string path = "/api/v0/chat/continue";
+    ASSERT_TRUE(server.requestsTo(path).empty());
+    ASSERT_TRUE(tap(strip.standaloneActionButton()));
+    ASSERT_TRUE(runFrames([&] { return !server.requestsTo(path).empty() && answerSettled(); }))
+        << "nothing asked the service to go on";
+    settle();
+    const auto asked = server.requestsTo(path);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(boost::json::parse(asked[0].body).at("message_id").as_int64(), answer->id);
+    int clicks = 0;
+    for (const auto& entry : RecordedTelemetry::analyticsEvents()) clicks += entry.name == "chat_continue_click";
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(shown(MessageRole::assistant), answer) << "the same answer goes on";
+    EXPECT_EQ(answer->status, MessageStatus::finished);
+    row = answerRow(answer);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->operationBar().interruptedView().isHidden()) << "a finished answer offers nothing";
+}
+
 // A tap on the prompt's bubble edits it: the composer takes the prompt, and sending makes a second
 // prompt (with its own answer) beside the first, which the prompt row's chooser steps back to.
 TEST_F(ChatScreenActions, EditingAPromptMakesABranchTheChooserStepsThrough) {

@@ -14,6 +14,7 @@
 #include "platform/foundation/Bundle.hpp"
 #include "platform/foundation/FileLocations.hpp"
 #include "platform/foundation/Settings.hpp"
+#include "platform/host/HostInput.hpp"
 #include "platform/host/WindowHost.hpp"
 #include "platform/render/Snapshot.hpp"
 #include "platform/uikit/UIAction.hpp"
@@ -671,6 +672,104 @@ TEST_F(ActionsFixture, ATapOnAnAnswerInShareModeTogglesItsPair) {
     }
 }
 
+// Picking messages for sharing brings a prompt's strip back to its first file and dims its bar, as
+// it does the answer's.
+TEST_F(ActionsFixture, SharingBringsAPromptsFilesBackToTheFirstAndDimsItsBar) {
+    conversation(2);
+    std::vector<std::shared_ptr<Message::File>> files;
+    for (int i = 0; i < 3; ++i) {
+        ServerModels::File record;
+        record.id = "f" + std::to_string(i);
+        record.file_name = "report-" + std::to_string(i) + ".pdf";
+        record.previewable = true;
+        auto file = std::make_shared<Message::File>(record);
+        file->status = Message::File::Status(Message::File::Status::Case::success);
+        files.push_back(file);
+    }
+    std::vector<Message::Fragment> request{
+        Message::Fragment(std::make_shared<Message::RequestFragment>(30, "Read these."))};
+    session->messageStore[3] = std::make_shared<Message>(
+        3, 2, "DEFAULT", MessageRole::user, files, false, request, MessageStatus::finished,
+        ServerModels::MessageStatus::FINISHED, MessageChild(std::vector<MessageId>{4}));
+    showInWindow({0, 0, 393, 852});
+    // A second try beside the prompt, so that its bar shows the branches.
+    session->messageStore.at(2)->child.insertBranchId(0);
+    session->messageStore[0] = makeMessage(0, 2, MessageRole::user, "An earlier try");
+    commitUpdate(3, MessageUpdateType::children);
+    Concurrency::MainActor::drain();
+    list->layoutIfNeeded();
+    const auto row = [&] { return std::dynamic_pointer_cast<UserMessageCell>(cellOf(3)); };
+    ASSERT_TRUE(row());
+    auto& strip = row()->innerView().fileView();
+    ASSERT_FALSE(strip.isHidden());
+    ASSERT_FALSE(row()->innerView().operationBar().isHidden());
+    const auto first = strip.contentOffset().x;
+    // The reader drags the strip to its later files.
+    const auto frame = strip.convertRectTo(strip.bounds(), nullptr);
+    double x = frame.maxX() - 20;
+    window.sendTouch(1, UIKit::UITouchPhase::began, {x, frame.midY()}, touchTime);
+    for (int i = 1; i <= 10; ++i)
+        window.sendTouch(1, UIKit::UITouchPhase::moved, {x - 25.0 * i, frame.midY()}, touchTime + 0.02 * i);
+    // Held still before the lift, so that the strip rests where it was dragged to.
+    window.sendTouch(1, UIKit::UITouchPhase::moved, {x - 250, frame.midY()}, touchTime + 1);
+    window.sendTouch(1, UIKit::UITouchPhase::ended, {x - 250, frame.midY()}, touchTime + 1.05);
+    touchTime += 5;
+    Concurrency::MainActor::drain();
+    ASSERT_GT(strip.contentOffset().x, first + 100) << "dragged along";
+
+    auto answer = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(4));
+    ASSERT_TRUE(answer);
+    tap(answer->innerView().operationBar().buttonsGroup().shareBtn());
+    ASSERT_TRUE(list->isInShareMode());
+    ASSERT_TRUE(row());
+    EXPECT_NEAR(row()->innerView().fileView().contentOffset().x, first, 0.5) << "back at the first file";
+    EXPECT_DOUBLE_EQ(row()->innerView().operationBar().alpha(), 0.4);
+    EXPECT_DOUBLE_EQ(answer->innerView().operationBar().alpha(), 0.4);
+}
+
+// Under a cut-off answer in the list, the strip its bar shows runs what it offers when tapped where
+// it is drawn: the framed row resumes an answer the service still writes, from its capsule or from
+// anywhere on the row, and the lone capsule continues one the service ended incomplete.
+TEST_F(ActionsFixture, TheCutOffAnswersStripResumesOrContinuesItThroughTheList) {
+    conversation(1, "Cut short");
+    showInWindow({0, 0, 393, 852});
+    auto answer = session->messageStore.at(2);
+    using Strip = AgentMessageInterruptedView;
+    const struct {
+        const char* name;
+        MessageStatus status;
+        ServerModels::MessageStatus quasi;
+        bool onCapsule;
+        const char* call;
+    } cases[] = {
+        {"the row's capsule", MessageStatus::interrupted, ServerModels::MessageStatus::WIP, true, "resume 2"},
+        {"the row beside the capsule", MessageStatus::interrupted, ServerModels::MessageStatus::WIP, false,
+         "resume 2"},
+        {"the lone capsule", MessageStatus::incomplete, ServerModels::MessageStatus::INCOMPLETE, true, "continue 2"},
+    };
+    for (const auto& c : cases) {
+        answer->status = c.status;
+        answer->quasiStatus = c.quasi;
+        commitUpdate(2, MessageUpdateType::content);
+        list->layoutIfNeeded();
+        const auto cell = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(2));
+        ASSERT_TRUE(cell) << c.name;
+        Strip& strip = cell->innerView().operationBar().interruptedView();
+        ASSERT_FALSE(strip.isHidden()) << c.name;
+        const bool inRow = c.status == MessageStatus::interrupted;
+        EXPECT_EQ(strip.horizontalContainer().isHidden(), !inRow) << c.name;
+        EXPECT_EQ(strip.standaloneActionButton().isHidden(), inRow) << c.name;
+        model->calls.clear();
+        if (!c.onCapsule) {
+            // On the row's warning icon, away from the capsule.
+            tap(strip.warningIcon());
+        } else {
+            tap(inRow ? strip.hActionButton() : strip.standaloneActionButton());
+        }
+        EXPECT_EQ(model->calls, std::vector<std::string>{c.call}) << c.name;
+    }
+}
+
 TEST_F(ActionsFixture, ALongPressPresentsTheRowsMenuOverTheWindowAndItsActionRuns) {
     const SystemVersion version("17.0");  // the list offers the menu before rows could
     conversation(2, "The answer to copy.");
@@ -810,6 +909,93 @@ TEST_F(ActionsFixture, WhereRowsShowTheirOwnMenusAPressOnARowShowsItAtTheFinger)
     Concurrency::MainActor::drain();
     EXPECT_FALSE(UIKit::UIButtonMenuPresentation::presented());
     EXPECT_EQ(UIKit::UIPasteboard::general().string(), "The answer to copy.");
+}
+
+// At the desktop, a right click on a row shows its menu at the pointer, as a long press does, and
+// reaches nothing else: a left click shows no menu, a right click on a control neither shows one
+// nor presses the control, one on a prompt's bubble does not start editing it, and while messages
+// are picked for sharing no row offers a menu.
+TEST_F(ActionsFixture, ARightClickInTheWindowShowsTheRowsMenuAtThePointer) {
+    const SystemVersion version("17.4");
+    conversation(2, "The answer to copy.");
+    showInWindow({0, 0, 393, 852});
+    Render::detail::HostInput input{1};
+    using HostEvent = Render::detail::HostEvent;
+    double t = 10;
+    const auto click = [&](UIKit::CGPoint at, HostEvent::Button button) {
+        HostEvent down;
+        down.kind = HostEvent::Kind::mouseDown;
+        down.x = at.x;
+        down.y = at.y;
+        down.button = button;
+        HostEvent up = down;
+        up.kind = HostEvent::Kind::mouseUp;
+        input.handle(down, {&window}, t);
+        input.handle(up, {&window}, t + 0.08);
+        t += 1;
+        Concurrency::MainActor::drain();
+    };
+    const auto answer = [&] { return std::dynamic_pointer_cast<AgentMessageCell>(cellOf(4)); };
+    const auto prompt = [&] { return std::dynamic_pointer_cast<UserMessageCell>(cellOf(3)); };
+    ASSERT_TRUE(answer() && prompt());
+    ASSERT_TRUE(answer()->secondaryTapGesture()) << "a live row takes a right click";
+    EXPECT_FALSE(std::make_shared<ShareAgentMessageCell>()->secondaryTapGesture()) << "a share row does not";
+    const auto middleOf = [](const UIKit::UIView& v) {
+        return v.convertPointTo({v.bounds().midX(), v.bounds().midY()}, nullptr);
+    };
+    const auto onText = [&] { return answer()->innerView().convertPointTo({60, 12}, nullptr); };
+    const auto onCopy = [&] { return middleOf(answer()->innerView().operationBar().buttonsGroup().copyBtn()); };
+    const auto onBubble = [&] { return middleOf(prompt()->innerView().bubbleView()); };
+    struct Case {
+        const char* name;
+        std::function<UIKit::CGPoint()> at;
+        HostEvent::Button button;
+        bool shareMode;
+        std::optional<MessageId> menuOf;
+    };
+    const Case cases[] = {
+        {"right click on the answer's text", onText, HostEvent::Button::secondary, false, 4},
+        {"left click on the answer's text", onText, HostEvent::Button::primary, false, std::nullopt},
+        {"right click on the copy button", onCopy, HostEvent::Button::secondary, false, std::nullopt},
+        {"right click on the prompt's bubble", onBubble, HostEvent::Button::secondary, false, 3},
+        {"right click on the answer while sharing", onText, HostEvent::Button::secondary, true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        if (c.shareMode && !list->isInShareMode()) {
+            tap(answer()->innerView().operationBar().buttonsGroup().shareBtn());
+            ASSERT_TRUE(list->isInShareMode()) << c.name;
+        }
+        UIKit::UIPasteboard::general().setString("before the click");
+        UIKit::UIImpactFeedbackGenerator::clearRecordedImpacts();
+        const auto shownBefore = events("message_menu_show").size();
+        const auto at = c.at();
+        click(at, c.button);
+        const auto menu = UIKit::UIButtonMenuPresentation::presented();
+        EXPECT_EQ(UIKit::UIPasteboard::general().string(), "before the click") << c.name << ": nothing pressed";
+        EXPECT_FALSE(model->editingInfo()) << c.name << ": no edit started";
+        if (!c.menuOf) {
+            EXPECT_FALSE(menu) << c.name;
+            EXPECT_EQ(events("message_menu_show").size(), shownBefore) << c.name;
+            EXPECT_TRUE(UIKit::UIImpactFeedbackGenerator::recordedImpacts().empty()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(menu) << c.name;
+        const auto actions = menu->menu().flattenedActions();
+        ASSERT_FALSE(actions.empty()) << c.name;
+        EXPECT_EQ(actions.front()->title, "Copy") << c.name;
+        const auto& cell = *c.menuOf == 4 ? std::static_pointer_cast<BaseMessageCell>(answer())
+                                          : std::static_pointer_cast<BaseMessageCell>(prompt());
+        ASSERT_TRUE(cell->menuButton()) << c.name;
+        const auto anchor = cell->menuButton()->convertPointTo({0, 0}, nullptr);
+        EXPECT_NEAR(anchor.x, at.x, 0.5) << c.name << ": the menu stands at the pointer";
+        EXPECT_NEAR(anchor.y, at.y, 0.5) << c.name;
+        const auto shown = events("message_menu_show");
+        ASSERT_EQ(shown.size(), shownBefore + 1) << c.name;
+        EXPECT_EQ(text(shown.back(), "chat_message_id"), std::to_string(*c.menuOf)) << c.name;
+        ASSERT_EQ(UIKit::UIImpactFeedbackGenerator::recordedImpacts().size(), 1u) << c.name;
+        menu->dismiss();
+        Concurrency::MainActor::drain();
+    }
 }
 
 TEST_F(ActionsFixture, ATallRowLiftsOnlyItsPartBelowTheTopBarAndABubbleOnlyItself) {
@@ -1047,7 +1233,7 @@ TEST_F(ActionsFixture, TheShareAnswerRowIsTheLiveRowWithoutItsListHooks) {
     EXPECT_FALSE(asRow->canShowContextMenu());
     for (const std::shared_ptr<AgentMessageCell>& cell : {live, asRow}) {
         const auto size = cell->sizeThatFits({1000, 1e6});
-        EXPECT_EQ(size.width, 1000);
+        EXPECT_EQ(size.width, 768) << "the row's content, at most 768 points wide";
         EXPECT_GT(size.height, 20);
         cell->setFrame({0, 0, 1000, size.height});
         cell->layoutIfNeeded();

@@ -35,6 +35,12 @@ class RecordingViewModel : public MessageListViewModel {
         calls.push_back("select " + std::to_string(m->id));
     }
     void shareMessageCountDidChange() override { calls.push_back("share count"); }
+    void continueMessage(const std::shared_ptr<Message>& m) override {
+        calls.push_back("continue " + std::to_string(m->id));
+    }
+    void resumeMessage(const std::shared_ptr<Message>& m) override {
+        calls.push_back("resume " + std::to_string(m->id));
+    }
     bool signedIn = true;
     int pauses = 0, resumes = 0;
     std::vector<std::pair<std::optional<AppModels::Request::Feedback::Tag>, std::string>> negative;

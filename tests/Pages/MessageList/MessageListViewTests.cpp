@@ -91,21 +91,30 @@ TEST_F(Fixture, StreamUpdatesReconfigureTheSameCellAndUserRowsRefreshOnlyTheirSc
     show();
     auto answer = std::dynamic_pointer_cast<AgentMessageCell>(cellOf(4));
     ASSERT_TRUE(answer);
-    const int before = answer->innerView().configureCount();
-    session->messageStore.at(4)->fragments[0].response()->content = "An answer that grew while streaming.";
+    const auto answerRow = *list->indexPath(session->messageStore.at(4));
+    const auto before = list->rectForRowAt(answerRow).height();
+    session->messageStore.at(4)->fragments[0].response()->content = std::string(600, 'x');
     commitUpdate(4, MessageUpdateType::content);
     EXPECT_EQ(cellOf(4), answer) << "a reconfigured row keeps its cell";
-    EXPECT_EQ(answer->innerView().configureCount(), before + 1);
+    EXPECT_GT(list->rectForRowAt(answerRow).height(), before + 40) << "and shows what the answer grew to";
 
     auto prompt = std::dynamic_pointer_cast<UserMessageCell>(cellOf(3));
     ASSERT_TRUE(prompt);
-    const int content = prompt->innerView().contentRefreshes(), bar = prompt->innerView().barRefreshes();
+    auto& view = prompt->innerView();
+    // The prompt's text and its branches change; each shows only when its part is refreshed.
+    auto message = session->messageStore.at(3);
+    message->fragments[0].request()->content = "Question 2, asked again";
+    session->messageStore.at(2)->child.insertBranchId(99);
+    session->messageStore[99] = makeMessage(99, 2, MessageRole::user, "Another try");
+    ASSERT_TRUE(view.operationBar().isHidden());
     commitUpdate(3, MessageUpdateType::hint | MessageUpdateType::retry);
-    EXPECT_EQ(prompt->innerView().contentRefreshes(), content) << "hint and retry leave the prompt alone";
-    EXPECT_EQ(prompt->innerView().barRefreshes(), bar);
+    EXPECT_EQ(view.requestFragmentView().text(), "Question 2") << "hint and retry leave the prompt alone";
+    EXPECT_TRUE(view.operationBar().isHidden()) << "and the bar";
     commitUpdate(3, MessageUpdateType::content);
-    EXPECT_EQ(prompt->innerView().contentRefreshes(), content + 1);
-    EXPECT_EQ(prompt->innerView().barRefreshes(), bar);
+    EXPECT_EQ(view.requestFragmentView().text(), "Question 2, asked again");
+    EXPECT_TRUE(view.operationBar().isHidden()) << "the prompt leaves the bar alone";
+    commitUpdate(3, MessageUpdateType::children);
+    EXPECT_FALSE(view.operationBar().isHidden()) << "the bar shows the branches";
     EXPECT_FALSE(session->messageStore.at(3)->clientStatus.userReconfigScope)
         << "the view clears the scope it used";
 }
@@ -184,6 +193,41 @@ TEST_F(Fixture, EachUpdateBitGivesItsScopeAnimationAndFollowing) {
             EXPECT_EQ(answer->clientStatus.userReconfigScope->rawValue, c.scope);
         }
         EXPECT_EQ(list->distanceToBottom() <= 1, c.follows) << list->distanceToBottom();
+    }
+}
+
+// A prompt shows its first request alone; a row whose message has none shows no text at all, not
+// the text it showed before.
+TEST_F(Fixture, APromptShowsItsFirstRequestAndNothingWithoutOne) {
+    conversation(2);
+    show();
+    auto prompt = std::dynamic_pointer_cast<UserMessageCell>(cellOf(3));
+    ASSERT_TRUE(prompt);
+    auto message = session->messageStore.at(3);
+    message->fragments.emplace_back(std::make_shared<Message::RequestFragment>(31, "A second request"));
+    commitUpdate(3, MessageUpdateType::content);
+    EXPECT_EQ(prompt->innerView().requestFragmentView().text(), "Question 2");
+    message->fragments.clear();
+    commitUpdate(3, MessageUpdateType::content);
+    EXPECT_EQ(prompt->innerView().requestFragmentView().text(), "");
+    EXPECT_FALSE(prompt->innerView().bubbleHidden()) << "without files the bubble stays";
+}
+
+// Rows of both roles are at most 768 points wide and centred in a wider list.
+TEST_F(Fixture, RowsOfBothRolesAreAtMost768WideAndCentred) {
+    conversation(1);
+    for (const double width : {393.0, 1000.0}) {
+        show({0, 0, width, 700});
+        const double expected = std::min(width, 768.0);
+        for (const MessageId id : {1, 2}) {
+            const auto cell = cellOf(id);
+            ASSERT_TRUE(cell) << id;
+            EXPECT_NEAR(cell->sizeThatFits({width, 0}).width, expected, 0.5) << id << " at " << width;
+            const auto& content = *cell->contentView().subviews().front();
+            const auto frame = content.convertRectTo(content.bounds(), list.get());
+            EXPECT_NEAR(frame.width(), expected, 0.5) << id << " at " << width;
+            EXPECT_NEAR(frame.midX(), width / 2, 0.5) << id << " at " << width;
+        }
     }
 }
 
@@ -571,9 +615,13 @@ TEST_F(Fixture, TheInterruptedViewRebuildsOnlyOnChange) {
     view.configure(V::Config{V::Style::withMessage("Cut off."), V::Action::continue_});
     EXPECT_FALSE(view.standaloneActionButton().isHidden()) << "a continue never shows the row";
     EXPECT_TRUE(view.horizontalContainer().isHidden());
+    view.setFrame({0, 0, 360, 80});
+    view.layoutIfNeeded();
+    ASSERT_FALSE(view.needsLayout());
     view.configure(V::Config{V::Style::normal(), V::Action::continue_});
-    EXPECT_EQ(view.applyCount(), 1) << "the same config again rebuilds nothing";
+    EXPECT_FALSE(view.needsLayout()) << "the same config again rebuilds nothing";
     view.configure(V::Config{V::Style::withMessage("Cut off."), V::Action::resume});
+    EXPECT_TRUE(view.needsLayout()) << "a new one is laid out again";
     EXPECT_FALSE(view.horizontalContainer().isHidden());
     view.configure(std::nullopt);
     EXPECT_TRUE(view.isHidden());

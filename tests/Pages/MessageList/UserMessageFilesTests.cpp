@@ -170,6 +170,44 @@ TEST_F(Strip, FilesThatFitStandAtTheTrailingEndAndWiderOnesStartAtTheLeadingInse
     EXPECT_NEAR(inWindow(*tile).minX(), 20, 0.5) << "too many to fit: from the leading inset";
 }
 
+// A prompt's parts stand in one column and end at one trailing edge, 20 points in: its file, its
+// bubble, the stream's hint and the branch chooser, 6 points apart (the strip keeps 6 more above the
+// bubble). Without a bubble the gap alone follows the strip.
+TEST_F(Strip, ThePromptsPartsEndAtOneTrailingEdgeSixPointsApart) {
+    for (const std::string text : {"Read this.", ""}) {
+        const std::string name = text.empty() ? "a file alone" : "a file and a prompt";
+        const auto message = prompt(1, text, false);
+        // A second try beside the prompt, so that its bar shows the branches.
+        auto& tries = session->messageStore.at(rootMessageId)->child;
+        tries.pileUpIds.clear();
+        tries.branchIds = {-5, kLocalPrompt};
+        session->messageStore[-5] = makeMessage(-5, rootMessageId, MessageRole::user, "Another try");
+        message->clientStatus.hint = Message::Hint{Message::HintType::error, "The answer stopped."};
+        commitUpdate(kLocalPrompt, MessageUpdateType::hint | MessageUpdateType::children);
+        list->layoutIfNeeded();
+        auto& view = row()->innerView();
+        ASSERT_FALSE(view.operationBar().isHidden()) << name;
+        ASSERT_FALSE(view.retryHintWrapper().isHidden()) << name;
+        ASSERT_EQ(view.bubbleHidden(), text.empty()) << name;
+        const double edge = 393 - 20;
+        const auto strip = inWindow(view.fileView());
+        const auto hint = inWindow(view.retryHintWrapper());
+        const auto bar = inWindow(view.operationBar());
+        EXPECT_NEAR(inWindow(*stripCell(0)).maxX(), edge, 0.5) << name << ": the file";
+        EXPECT_NEAR(inWindow(view.retryHintLabel()).maxX(), edge, 0.5) << name << ": the hint";
+        EXPECT_NEAR(inWindow(view.operationBar().branchView()).maxX(), edge, 0.5) << name << ": the branches";
+        EXPECT_NEAR(bar.minY() - hint.maxY(), 6, 0.5) << name;
+        if (text.empty()) {
+            EXPECT_NEAR(hint.minY() - strip.maxY(), 6, 0.5) << name;
+            continue;
+        }
+        const auto bubble = inWindow(view.bubbleView());
+        EXPECT_NEAR(bubble.maxX(), edge, 0.5) << name << ": the bubble";
+        EXPECT_NEAR(bubble.minY() - strip.maxY(), 12, 0.5) << name;
+        EXPECT_NEAR(hint.minY() - bubble.maxY(), 6, 0.5) << name;
+    }
+}
+
 TEST_F(Strip, SnapshotsOfFailedPromptsInLightAndDark) {
     const auto folder = snapshotFolder();
     inLightAndDark([&](const std::string& suffix) {
@@ -234,6 +272,11 @@ TEST_F(Strip, AShareImageDrawsThePromptsTilesAtItsInset) {
         const auto tiles = strip.visibleCells();
         ASSERT_EQ(tiles.size(), 1u);
         EXPECT_NEAR(tiles[0]->convertRectTo(tiles[0]->bounds(), cell.get()).maxX(), 393 - 32, 0.5);
+        auto& bubble = cell->shareRoot().bubbleView();
+        EXPECT_NEAR(bubble.convertRectTo(bubble.bounds(), cell.get()).minY() -
+                        strip.convertRectTo(strip.bounds(), cell.get()).maxY(),
+                    12, 0.5)
+            << "the strip stands 12 points above the bubble, as in the live row";
         const auto image = Render::Snapshot::ofView(*cell);
         ASSERT_TRUE(image);
         EXPECT_TRUE(

@@ -21,6 +21,7 @@
 #include "platform/uikit/UIKeyboard.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UIScrollView.hpp"
+#include "platform/uikit/UITapGestureRecognizer.hpp"
 #include "platform/uikit/UITextField.hpp"
 #include "platform/uikit/UITextView.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -86,6 +87,50 @@ TEST_F(HostTest, MouseWheelAndKeysReachTheViews) {
 
     input.handle(event(HostEvent::Kind::quit), windows, 5);
     EXPECT_TRUE(input.quitRequested());
+}
+
+// The mouse's right button makes touches of the secondary button: they reach a tap recogniser that
+// asks for that button and never a control. While one button holds a touch, the other's presses and
+// releases change nothing.
+TEST_F(HostTest, RightClicksReachOnlyWhatAsksForTheSecondaryButton) {
+    Render::detail::HostInput input(1);
+    const std::vector<UIWindow*> windows{&window};
+    auto button = UIButton::make();
+    button->setFrame({20, 600, 200, 60});
+    window.addSubview(button);
+    int pressed = 0, leftTaps = 0, rightTaps = 0;
+    button->addAction([&](UIControl&) { ++pressed; }, UIControlEvents::touchUpInside);
+    auto left = UITapGestureRecognizer::make([&](UIGestureRecognizer&) { ++leftTaps; });
+    left->cancelsTouchesInView = false;
+    auto right = UITapGestureRecognizer::make([&](UIGestureRecognizer& g) {
+        if (g.buttonMask() == UIEventButtonMask::secondary) ++rightTaps;
+    });
+    right->buttonMaskRequired = UIEventButtonMask::secondary;
+    right->cancelsTouchesInView = false;
+    window.addGestureRecognizer(left);
+    window.addGestureRecognizer(right);
+    double t = 1;
+    const auto press = [&](HostEvent::Kind kind, HostEvent::Button which) {
+        HostEvent e = event(kind, 100, 630);
+        e.button = which;
+        input.handle(e, windows, t);
+        t += 0.05;
+    };
+    using K = HostEvent::Kind;
+    using B = HostEvent::Button;
+    press(K::mouseDown, B::secondary);
+    press(K::mouseUp, B::secondary);
+    EXPECT_EQ(rightTaps, 1);
+    EXPECT_EQ(leftTaps, 0);
+    EXPECT_EQ(pressed, 0) << "a right click presses no button";
+    t += 1;
+    press(K::mouseDown, B::primary);
+    press(K::mouseDown, B::secondary);
+    press(K::mouseUp, B::secondary);
+    press(K::mouseUp, B::primary);
+    EXPECT_EQ(rightTaps, 1) << "the right button during a left press is no click";
+    EXPECT_EQ(leftTaps, 1);
+    EXPECT_EQ(pressed, 1) << "the left press goes on to its release";
 }
 
 // The wheel over a view that scrolls only sideways (a wide table in a page) scrolls the page.

@@ -67,7 +67,7 @@ UIKit::CGSize AgentMessageCell::sizeThatFits(UIKit::CGSize size) const {
         self.needLayout = false;
         self.measuredWidth_ = size.width;
     }
-    return {size.width, content_->frame().size.height};
+    return content_->frame().size;
 }
 
 void AgentMessageCell::layoutSubviews() {

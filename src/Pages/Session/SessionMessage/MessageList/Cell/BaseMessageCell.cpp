@@ -38,6 +38,14 @@ void BaseMessageCell::installContextMenuGestures() {
         press->delegate = contextMenuGestureDelegate_;
         addGestureRecognizer(press);
     }
+    secondaryTapGesture_ = UIKit::UITapGestureRecognizer::make([this](UIKit::UIGestureRecognizer& click) {
+        if (click.buttonMask() != UIKit::UIEventButtonMask::secondary) return;
+        showContextMenu(click.locationInView(&contentView()));
+    });
+    secondaryTapGesture_->buttonMaskRequired = UIKit::UIEventButtonMask::secondary;
+    secondaryTapGesture_->cancelsTouchesInView = false;
+    secondaryTapGesture_->delegate = contextMenuGestureDelegate_;
+    addGestureRecognizer(secondaryTapGesture_);
 }
 
 void BaseMessageCell::showContextMenu(UIKit::CGPoint location) {

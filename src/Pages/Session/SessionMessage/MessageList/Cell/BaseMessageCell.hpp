@@ -4,6 +4,7 @@
 
 #include "platform/uikit/UILongPressGestureRecognizer.hpp"
 #include "platform/uikit/UIMenu.hpp"
+#include "platform/uikit/UITapGestureRecognizer.hpp"
 #include "platform/uikit/UITableViewCell.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/MessageCellDelegate.hpp"
 
@@ -42,6 +43,10 @@ class BaseMessageCell : public UIKit::UITableViewCell {
     const std::shared_ptr<UIKit::UILongPressGestureRecognizer>& menuZoomEffectGesture() const {
         return menuZoomEffectGesture_;
     }
+    // A click with the pointer's secondary button, which shows the menu at the pointer.
+    const std::shared_ptr<UIKit::UITapGestureRecognizer>& secondaryTapGesture() const {
+        return secondaryTapGesture_;
+    }
     // The anchor of the latest menu shown at a finger.
     const std::shared_ptr<UIKit::UIView>& menuButton() const { return menuButton_; }
 
@@ -71,5 +76,6 @@ class BaseMessageCell : public UIKit::UITableViewCell {
     std::shared_ptr<ContextMenuGestureDelegate> contextMenuGestureDelegate_;
     std::shared_ptr<UIKit::UILongPressGestureRecognizer> contextMenuGesture_;
     std::shared_ptr<UIKit::UILongPressGestureRecognizer> menuZoomEffectGesture_;
+    std::shared_ptr<UIKit::UITapGestureRecognizer> secondaryTapGesture_;
     std::shared_ptr<UIKit::UIView> menuButton_;
 };

@@ -37,6 +37,8 @@ bool ContextMenuGestureDelegate::gestureRecognizerShouldBegin(UIKit::UIGestureRe
     if (&g == cell->contextMenuGesture().get()) return cell->canShowContextMenu();
     if (&g == cell->menuZoomEffectGesture().get())
         return cell->zoomTargetView() && cell->canShowContextMenu();
+    if (&g == cell->secondaryTapGesture().get())
+        return g.buttonMask() == UIKit::UIEventButtonMask::secondary && cell->canShowContextMenu();
     return true;
 }
 
@@ -51,5 +53,7 @@ bool ContextMenuGestureDelegate::shouldRecognizeSimultaneously(UIKit::UIGestureR
     if (&g == zoom || &o == zoom) {
         if (isRestingTableOf(g, *cell) || isRestingTableOf(o, *cell)) return true;
     }
+    const auto* click = cell->secondaryTapGesture().get();
+    if (&g == click || &o == click) return true;
     return dynamic_cast<const PlainTextNodeTapGesture*>(&o) != nullptr;
 }

@@ -87,6 +87,7 @@ void UserMessageCell::exitEdit() {
 
 void UserMessageCell::configure(const std::shared_ptr<AppModels::Message>& message) {
     innerView_->configure(message);
+    needLayout_ = true;
     setCurrentMessage(message);
 }
 
@@ -99,11 +100,24 @@ void UserMessageCell::prepareForReuse() {
 
 UIKit::CGSize UserMessageCell::sizeThatFits(UIKit::CGSize size) const {
     auto& self = const_cast<UserMessageCell&>(*this);
-    UIKit::ViewFlexLayout::of(*innerView_).width(std::min(size.width, kUserMessageMaxWidth));
-    innerView_->prepareLayout(std::min(size.width, kUserMessageMaxWidth));
+    const auto width = std::min(size.width, kUserMessageMaxWidth);
+    UIKit::ViewFlexLayout::of(*innerView_).width(width);
     self.contentView().setFrame({0, 0, size.width, 0});
-    UIKit::ViewFlexLayout::layout(self.contentView(), Layout::FlexLayoutMode::adjustHeight);
-    return {size.width, innerView_->frame().size.height};
+    // While the list lifts this row for its menu, the row keeps the size it was lifted at.
+    if (needLayout_) {
+        innerView_->prepareLayout(width);
+        UIKit::ViewFlexLayout::layout(self.contentView(), Layout::FlexLayoutMode::adjustHeight);
+    }
+    return innerView_->frame().size;
+}
+
+void UserMessageCell::contextMenuWillShow() {
+    needLayout_ = false;
+}
+
+void UserMessageCell::contextMenuDidEnd() {
+    needLayout_ = true;
+    UIKit::ViewFlexLayout::layout(contentView(), Layout::FlexLayoutMode::adjustHeight);
 }
 
 void UserMessageCell::layoutSubviews() {

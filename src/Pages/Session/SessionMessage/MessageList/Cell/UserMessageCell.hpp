@@ -32,6 +32,8 @@ class UserMessageCell : public BaseMessageCell {
     void layoutSubviews() override;
     std::shared_ptr<UIKit::UIMenu> buildMenu() override;
     bool canShowContextMenu() override;
+    void contextMenuWillShow() override;
+    void contextMenuDidEnd() override;
     void reportMenuShown() override;
     void prepareForReuse() override;
     UIKit::UIView* zoomTargetView() override;
@@ -47,4 +49,6 @@ class UserMessageCell : public BaseMessageCell {
     std::shared_ptr<AppModels::Message> currentMessage_;
     std::shared_ptr<UIKit::UITapGestureRecognizer> exitEditGesture_;
     const std::shared_ptr<UserMessageView> innerView_ = std::make_shared<UserMessageView>();
+    // Whether measuring lays the row out again; not while the list shows its menu.
+    bool needLayout_ = false;
 };

@@ -152,7 +152,6 @@ void AgentMessageInterruptedView::configure(std::optional<Config> config) {
     if (config->action == Action::continue_) config->style = Style::normal();
     if (config == config_) return;
     config_ = config;
-    ++applyCount_;
     setHidden(false);
     applyStyle(config->style);
     applyAction(config->action, config->style);

@@ -41,8 +41,6 @@ class AgentMessageInterruptedView : public UIKit::UIView, public Themable {
     UIKit::UIImageView& warningIcon() { return *hWarningIcon_; }
     VTButton& standaloneActionButton() { return *standaloneActionButton_; }
     const UIKit::UILabel& hMessageLabel() const { return *hMessageLabel_; }
-    // How many times a config was applied (an unchanged one is not).
-    int applyCount() const { return applyCount_; }
 
     void themeDidChange() override { applyBorders(); }
 
@@ -61,5 +59,4 @@ class AgentMessageInterruptedView : public UIKit::UIView, public Themable {
     std::shared_ptr<UIKit::UILabel> hMessageLabel_;
     std::shared_ptr<VTButton> hActionButton_;
     std::shared_ptr<VTButton> standaloneActionButton_;
-    int applyCount_ = 0;
 };

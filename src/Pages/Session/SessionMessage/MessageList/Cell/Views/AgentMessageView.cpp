@@ -231,7 +231,6 @@ void AgentMessageView::configure(const std::string& sessionId,
                                  const MakeResponseMarkdown& makeResponseMarkdown,
                                  const MakeThinkMarkdown& makeThinkMarkdown, bool isSignedIn,
                                  AppModels::SessionType sessionType) {
-    ++configureCount_;
     if (self_->expired()) {
         const auto self = std::static_pointer_cast<AgentMessageView>(shared_from_this());
         *self_ = self;

@@ -27,8 +27,6 @@ class AgentMessageView : public BaseAgentMessageView {
 
     AgentMessageOperationBar& operationBar() { return *operationBar_; }
     MessageLoadingView& loadingView() { return *loadingView_; }
-    // How many configurations this view took.
-    int configureCount() const { return configureCount_; }
     MessageShareToggle& shareToggle() { return *shareToggle_; }
     const MessageShareMode& shareMode() const { return share_.mode(); }
     // The row's tap while messages are picked for sharing.
@@ -56,7 +54,6 @@ class AgentMessageView : public BaseAgentMessageView {
     const std::shared_ptr<MessageLoadingView> loadingView_ = std::make_shared<MessageLoadingView>();
     const std::shared_ptr<AgentMessageOperationBar> operationBar_ =
         std::make_shared<AgentMessageOperationBar>();
-    int configureCount_ = 0;
 };
 
 // The fragments an answer shows: without empty texts, and without tips hidden while it streams.

@@ -48,6 +48,9 @@ void ShareUserMessageView::configure(const std::shared_ptr<AppModels::Message>& 
     const bool hasFiles = message->files && !message->files->empty();
     bubbleHidden_ = prompt.empty() && hasFiles;
     setFlexShown(*bubbleWrapper_, !bubbleHidden_);
+    // As in the live row: the files keep 6 more points above the bubble, none without it.
+    UIKit::ViewFlexLayout::of(*fileView_).marginBottom(bubbleHidden_ ? 0 : 6);
+    UIKit::ViewFlexLayout::of(*unpreviewableFileView_).marginBottom(bubbleHidden_ ? 0 : 6);
     const bool placeholder = UnpreviewableFileRow::standsFor(*message);
     setFlexShown(*unpreviewableFileView_, placeholder);
     if (placeholder)

@@ -16,6 +16,13 @@
 #include "src/Views/UIKit/Markdown/Nodes/FlexVisibility.hpp"
 #include "src/foundation/UILabelExtensions.hpp"
 
+namespace {
+// The bubble row's sides: room before the bubble, and its distance from the trailing edge, which
+// the files, the hint and the bar keep too.
+constexpr UIKit::CGFloat kLeading = 72;
+constexpr UIKit::CGFloat kTrailing = 20;
+}  // namespace
+
 UserMessageView::UserMessageView() {
     // The page shows nothing for a tapped file; a retry item sends a prompt of files alone again.
     fileView_ = UserMessageFileView::make([](const auto&) {},
@@ -37,17 +44,18 @@ void UserMessageView::setupViews() {
         .direction(FlexDirection::column)
         .paddingTop(12)
         .paddingBottom(12)
+        .gap(6)
         .shrink(1)
         .grow(1);
-    ViewFlexLayout::of(*fileView_).marginBottom(12);
-    ViewFlexLayout::of(*unpreviewableFileView_).marginBottom(12);
+    ViewFlexLayout::of(*fileView_).marginBottom(6);
+    ViewFlexLayout::of(*unpreviewableFileView_).marginBottom(6);
     // Reversed, so the bubble stands at the trailing edge and the retry button before it.
     ViewFlexLayout::of(*bubbleWrapper_)
         .direction(rtl ? FlexDirection::row : FlexDirection::rowReverse)
         .alignItems(FlexAlign::center)
         .gap(10)
-        .paddingLeft(rtl ? 16 : 72)
-        .paddingRight(rtl ? 72 : 16);
+        .paddingLeft(rtl ? kTrailing : kLeading)
+        .paddingRight(rtl ? kLeading : kTrailing);
     ViewFlexLayout::of(*bubbleView_)
         .minWidth(bubbleCorner * 2 + 8)
         .direction(FlexDirection::column)
@@ -66,12 +74,14 @@ void UserMessageView::setupViews() {
     ViewFlexLayout::of(*retryView_).width(24).height(25).alignSelf(FlexAlign::end).marginBottom(10).shrink(0);
     ViewFlexLayout::of(*retryHintWrapper_)
         .direction(rtl ? FlexDirection::row : FlexDirection::rowReverse)
-        .paddingLeft(20)
-        .paddingRight(20)
-        .marginTop(6);
+        .paddingLeft(kTrailing)
+        .paddingRight(kTrailing);
     retryHintLb_->setNumberOfLines(0);
     ViewFlexLayout::of(*retryHintLb_).shrink(1);
-    ViewFlexLayout::of(*operationBar_).marginLeft(rtl ? 16 : 72).marginRight(rtl ? 72 : 16);
+    if (rtl)
+        ViewFlexLayout::of(*operationBar_).paddingLeft(kTrailing);
+    else
+        ViewFlexLayout::of(*operationBar_).paddingRight(kTrailing);
     bubbleView_->addSubview(requestFragmentView_);
     bubbleWrapper_->addSubview(bubbleView_);
     bubbleWrapper_->addSubview(retryView_);
@@ -118,14 +128,16 @@ void UserMessageView::applyShareMode() {
     setFlexShown(*shareToggle_, toggle);
     const bool rtl = isRightToLeftLayout();
     if (rtl)
-        UIKit::ViewFlexLayout::of(*bubbleWrapper_).paddingRight(toggle ? 24 : 72);
+        UIKit::ViewFlexLayout::of(*bubbleWrapper_).paddingRight(toggle ? 24 : kLeading);
     else
-        UIKit::ViewFlexLayout::of(*bubbleWrapper_).paddingLeft(toggle ? 24 : 72);
+        UIKit::ViewFlexLayout::of(*bubbleWrapper_).paddingLeft(toggle ? 24 : kLeading);
+    if (share) fileView_->scrollToLeadingFile();
     setAlpha(!share || share_.mode().canSelect ? 1.0 : 0.4);
     for (UIKit::UIView* v :
          {static_cast<UIKit::UIView*>(fileView_.get()), static_cast<UIKit::UIView*>(bubbleView_.get()),
           static_cast<UIKit::UIView*>(retryView_.get()), static_cast<UIKit::UIView*>(operationBar_.get())})
         v->setUserInteractionEnabled(!share);
+    operationBar_->setAlpha(share ? 0.4 : 1.0);
 }
 
 void UserMessageView::handleShareTap() {
@@ -192,6 +204,9 @@ void UserMessageView::setBubbleHidden(bool hidden) {
     setFlexShown(*bubbleView_, !hidden);
     setFlexShown(*bubbleWrapper_, !hidden || showRetry_);
     if (!changed) return;
+    // Without the bubble the files end the content: the column's gap alone follows them.
+    UIKit::ViewFlexLayout::of(*fileView_).marginBottom(hidden ? 0 : 6);
+    UIKit::ViewFlexLayout::of(*unpreviewableFileView_).marginBottom(hidden ? 0 : 6);
     UIKit::ViewFlexLayout::of(*shareToggle_).marginTop(hidden ? 25 : 19);
     updateShareToggleSticky();
 }
@@ -216,13 +231,10 @@ void UserMessageView::configure(const std::shared_ptr<AppModels::Message>& messa
     needHintAnimate_ = scope && scope->contains(Scope::hint);
     needRetryAnimate_ = scope && scope->contains(Scope::retry);
     if (!scope || scope->contains(Scope::prompt)) {
-        ++contentRefreshes_;
         const auto request = AppModels::Message::Fragment::firstRequest(message->fragments);
-        std::string prompt;
-        for (const auto& f : message->fragments)
-            if (auto r = f.request()) prompt += (prompt.empty() ? "" : "\n") + r->content;
-        if (request)
-            requestFragmentView_->configure(AppModels::Message::RequestFragment(request->id, prompt));
+        const std::string prompt = request ? request->content : std::string();
+        // A row reused for a message without a prompt must not keep the last one's text.
+        requestFragmentView_->configure(request ? *request : AppModels::Message::RequestFragment(1, ""));
         auto measure = UIKit::UILabel::make();
         measure->setFont(UIKit::UIFont::systemFont(requestFragmentView_->fontSize()));
         measure->setText(prompt);
@@ -233,7 +245,6 @@ void UserMessageView::configure(const std::shared_ptr<AppModels::Message>& messa
         setBubbleHidden(prompt.empty() && hasFiles);
     }
     if (!scope || scope->contains(Scope::operationBar)) {
-        ++barRefreshes_;
         operationBar_->update(message);
     }
     if (!scope || scope->contains(Scope::hint)) {
@@ -253,7 +264,7 @@ void UserMessageView::configure(const std::shared_ptr<AppModels::Message>& messa
 void UserMessageView::prepareLayout(UIKit::CGFloat width) {
     const bool toggle = share_.mode().isShare && share_.mode().showToggle;
     // Room beside the bubble: the leading padding (with the circle in share mode) and the retry button.
-    const UIKit::CGFloat beside = (toggle ? 24 + 32 + 16 : 72) + 16 + (showRetry_ ? 24 + 10 : 0);
+    const UIKit::CGFloat beside = (toggle ? 24 + 32 + 16 : kLeading) + kTrailing + (showRetry_ ? 24 + 10 : 0);
     const UIKit::CGFloat available = std::max<UIKit::CGFloat>(0, width - beside);
     const UIKit::CGFloat bubble = std::clamp<UIKit::CGFloat>(promptWidth_ + 32, bubbleCorner * 2 + 8,
                                                              std::max(available, bubbleCorner * 2 + 8));

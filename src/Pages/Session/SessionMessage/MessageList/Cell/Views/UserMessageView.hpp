@@ -31,9 +31,6 @@ class UserMessageView : public BaseMessageView {
     UnpreviewableFileRow& unpreviewableFileView() { return *unpreviewableFileView_; }
     UserMessageOperationBar& operationBar() { return *operationBar_; }
     bool bubbleHidden() const { return bubbleHidden_; }
-    // How many times the prompt text and the files, and the bar, were refreshed.
-    int contentRefreshes() const { return contentRefreshes_; }
-    int barRefreshes() const { return barRefreshes_; }
     // The failed prompt's retry button beside the bubble, and the stream's hint under it.
     VTImageButton& retryView() { return *retryView_; }
     UIKit::UILabel& retryHintLabel() { return *retryHintLb_; }
@@ -82,8 +79,6 @@ class UserMessageView : public BaseMessageView {
     const std::shared_ptr<UserMessageOperationBar> operationBar_ =
         std::make_shared<UserMessageOperationBar>();
     bool bubbleHidden_ = false;
-    int contentRefreshes_ = 0;
-    int barRefreshes_ = 0;
     // The prompt's width on one line.
     UIKit::CGFloat promptWidth_ = 0;
 };
