@@ -190,6 +190,39 @@ TEST_F(SendButtonTests, StreamingThenStop) {
     EXPECT_EQ(delegate->sent[0].prompt.text, "next question");
 }
 
+// What the button says of itself in each state: one element, a button, named for what a tap does;
+// dimmed only while sending is refused.
+TEST_F(SendButtonTests, TheButtonIsAnnouncedForWhatATapDoes) {
+    type("hi");
+    struct Case {
+        const char* name;
+        std::function<void()> enter;
+        const char* label;
+        double alpha;
+    };
+    const Case cases[] = {
+        {"typed", [] {}, "send", 1},
+        {"uploading", [&] { attach("a.txt", Status::uploading); }, "send", 0.4},
+        {"creating", [&] {
+             session->uploading = {};
+             session->chatState = AppModels::Session::ChatState::creating;
+         }, "sending", 1},
+        {"streaming", [&] {
+             session->chatState = AppModels::Session::ChatState::idle;
+             canStop = true;
+             canSendNext = false;
+         }, "stop", 1},
+    };
+    for (const auto& c : cases) {
+        c.enter();
+        layout();
+        EXPECT_TRUE(button().isAccessibilityElement) << c.name;
+        EXPECT_EQ(button().accessibilityTraits, UIKit::UIAccessibilityTraits::button) << c.name;
+        EXPECT_EQ(button().accessibilityLabel, Foundation::localizedString(c.label)) << c.name;
+        EXPECT_DOUBLE_EQ(button().sendButton->alpha(), c.alpha) << c.name;
+    }
+}
+
 // A prompt longer than the current model takes is refused with how far over it runs, counted in
 // characters of the trimmed prompt; a model without a limit, or a shorter text, lets it go.
 TEST_F(SendButtonTests, APromptOverTheModelsCharacterLimitCannotSend) {
