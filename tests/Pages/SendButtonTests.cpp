@@ -190,6 +190,41 @@ TEST_F(SendButtonTests, StreamingThenStop) {
     EXPECT_EQ(delegate->sent[0].prompt.text, "next question");
 }
 
+// The end button takes touches a little beyond its frame (12 points after it, and below it down to
+// the composer's edge) through the window's hit testing; further out a touch sends nothing.
+TEST_F(SendButtonTests, TouchesJustOutsideTheButtonReachIt) {
+    type("near miss");
+    const auto frame = button().convertRectTo(button().bounds(), nullptr);
+    struct Touch {
+        const char* where;
+        UIKit::CGPoint point;
+        bool sends;
+    };
+    const Touch touches[] = {
+        {"10 after", {frame.maxX() + 10, frame.midY()}, true},
+        {"3 below, inside the composer", {frame.midX(), frame.maxY() + 3}, true},
+        {"16 after", {frame.maxX() + 16, frame.midY()}, false},
+        // Below the composer's own edge the touch is the page's.
+        {"6 below", {frame.midX(), frame.maxY() + 6}, false},
+        // Above, the prompt field owns the touch.
+        {"3 above", {frame.midX(), frame.minY() - 3}, false},
+    };
+    double at = 100;
+    for (const auto& touch : touches) {
+        const auto before = delegate->sent.size();
+        window->sendTouch(1, UIKit::UITouchPhase::began, touch.point, at);
+        window->sendTouch(1, UIKit::UITouchPhase::ended, touch.point, at + 0.05);
+        at += 1;
+        layout();
+        EXPECT_EQ(delegate->sent.size(), before + (touch.sends ? 1 : 0)) << touch.where;
+    }
+    // Hidden, the button takes no touch at all.
+    button().setHidden(true);
+    const auto before = delegate->sent.size();
+    tap(button());
+    EXPECT_EQ(delegate->sent.size(), before);
+}
+
 // What the button says of itself in each state: one element, a button, named for what a tap does;
 // dimmed only while sending is refused.
 TEST_F(SendButtonTests, TheButtonIsAnnouncedForWhatATapDoes) {
