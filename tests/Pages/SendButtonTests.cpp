@@ -225,6 +225,36 @@ TEST_F(SendButtonTests, TouchesJustOutsideTheButtonReachIt) {
     EXPECT_EQ(delegate->sent.size(), before);
 }
 
+// The click report names the attachments' extensions as written, each once, and every file's
+// source in order.
+TEST_F(SendButtonTests, TheClickReportsTheAttachmentsExtensionsAndSources) {
+    using Source = AppModels::Message::File::UploadSource;
+    struct Case {
+        std::vector<std::pair<std::string, Source>> files;
+        std::vector<std::string> extensions;
+        std::vector<std::string> sources;
+    };
+    const Case cases[] = {
+        {{{"a.PDF", Source::filePicker}, {"b.pdf", Source::filePicker}}, {"PDF", "pdf"}, {"file_picker", "file_picker"}},
+        {{{"x.txt", Source::camera}, {"y.txt", Source::photoLibrary}}, {"txt"}, {"camera", "photo_library"}},
+        {{{"README", Source::canNotBeDetermined}, {"archive.tar.gz", Source::filePicker}, {".", Source::filePicker}},
+         {"README", "gz"},
+         {"unknown", "file_picker", "file_picker"}},
+    };
+    type("see attached");
+    for (const auto& c : cases) {
+        session->uploading = {};
+        for (const auto& [name, source] : c.files) attach(name, Status::success)->uploadSource = source;
+        const auto before = eventsNamed("send_button_click").size();
+        tap(*button().sendButton);
+        ASSERT_TRUE(runMainUntil([&] { return eventsNamed("send_button_click").size() > before; }));
+        const auto click = eventsNamed("send_button_click").back();
+        EXPECT_EQ(integerOf(click, "file_count"), static_cast<std::int64_t>(c.files.size()));
+        EXPECT_EQ(listOf(click, "file_extensions"), c.extensions);
+        EXPECT_EQ(listOf(click, "file_sources"), c.sources);
+    }
+}
+
 // What the button says of itself in each state: one element, a button, named for what a tap does;
 // dimmed only while sending is refused.
 TEST_F(SendButtonTests, TheButtonIsAnnouncedForWhatATapDoes) {
