@@ -8,6 +8,7 @@
 
 #include "platform/foundation/SecurityScopedResource.hpp"
 #include "platform/photos/PHPickerViewController.hpp"
+#include "platform/uikit/UIButtonMenuPresentation.hpp"
 #include "src/Pages/Session/SessionMessage/FileContainer/FileInputContainerView.hpp"
 #include "src/Pages/Session/SessionMessage/FileContainer/FileTexts.hpp"
 #include "src/Pages/Session/SessionMessage/FileContainer/InputFileCell.hpp"
@@ -305,6 +306,72 @@ TEST_F(AttachmentTests, TheFileCountLimitHoldsTheUploadButton) {
     auto& strip = *composer().chatFileContainer()->fileInputContainerView;
     EXPECT_NEAR(tiles()[0]->convertRectTo(tiles()[0]->bounds(), &strip).minX() - strip.contentOffset().x, 10,
                 0.5);
+}
+
+// A tap on "+" opens the sources menu (file, photo library, camera) and reports its opening and its
+// end; a chosen source goes to the page's picker. While the button refuses, a tap only explains why.
+TEST_F(AttachmentTests, TheUploadButtonOpensTheSourcesMenuOrSaysWhyNot) {
+    auto& upload = *composer().actionAreaView()->primaryButtons().upload;
+    const auto clicks = [] {
+        std::vector<std::int64_t> enabled;
+        for (const auto& event : eventsNamed("file_upload_click")) enabled.push_back(integerOf(event, "is_enabled"));
+        return enabled;
+    };
+    struct Choice {
+        std::size_t row;
+        FileInputType type;
+        const char* title;
+    };
+    const Choice choices[] = {{0, FileInputType::localFile, "fileFromFile"},
+                              {1, FileInputType::photo, "fileFromPhoto"},
+                              {2, FileInputType::camera, "fileFromCamera"}};
+    std::vector<FileInputType> wanted;
+    std::vector<std::int64_t> reported;
+    for (const auto& choice : choices) {
+        tap(upload);
+        const auto menu = UIKit::UIButtonMenuPresentation::presented();
+        ASSERT_TRUE(menu) << choice.title;
+        ASSERT_EQ(menu->rows().size(), 3u);
+        EXPECT_EQ(menu->rows()[choice.row]->currentTitle(), Foundation::localizedString(choice.title));
+        reported.push_back(1);
+        EXPECT_EQ(clicks(), reported) << choice.title;
+        tap(*menu->rows()[choice.row]);
+        EXPECT_FALSE(UIKit::UIButtonMenuPresentation::presented()) << choice.title;
+        reported.push_back(0);
+        wanted.push_back(choice.type);
+        EXPECT_EQ(clicks(), reported) << choice.title;
+        EXPECT_EQ(controller->pickers, wanted) << choice.title;
+    }
+    // A touch beside the open menu ends it without a choice.
+    tap(upload);
+    ASSERT_TRUE(UIKit::UIButtonMenuPresentation::presented());
+    tap(*page);
+    EXPECT_FALSE(UIKit::UIButtonMenuPresentation::presented());
+    EXPECT_EQ(clicks(), (std::vector<std::int64_t>{1, 0, 1, 0, 1, 0, 1, 0}));
+    EXPECT_EQ(controller->pickers.size(), 3u);
+
+    // Search on refuses files: the button is faint, announced as not enabled with the reason, and a
+    // tap shows the reason instead of the menu.
+    tap(*composer().actionAreaView()->searchToggleButton);
+    const std::string reason = Foundation::localizedString("fileCannotWithSearchToast");
+    ASSERT_EQ(model().uploadBtnState.wrappedValue().kind(), InputViewModel::UploadBtnState::Case::enableButCannotClick);
+    EXPECT_DOUBLE_EQ(upload.alpha(), 0.25);
+    EXPECT_TRUE(upload.accessibilityNotEnabled());
+    EXPECT_EQ(upload.accessibilityHint(), reason);
+    const auto toastsBefore = toasts->toasts().size();
+    tap(upload);
+    EXPECT_FALSE(UIKit::UIButtonMenuPresentation::presented());
+    ASSERT_EQ(toasts->toasts().size(), toastsBefore + 1);
+    EXPECT_EQ(toasts->toasts().back().content, reason);
+    EXPECT_EQ(clicks().size(), 8u);
+
+    // Search off again: the menu is back at full strength.
+    tap(*composer().actionAreaView()->searchToggleButton);
+    EXPECT_DOUBLE_EQ(upload.alpha(), 1);
+    EXPECT_FALSE(upload.accessibilityNotEnabled());
+    tap(upload);
+    EXPECT_TRUE(UIKit::UIButtonMenuPresentation::presented());
+    tap(*page);
 }
 
 }  // namespace AttachmentTests

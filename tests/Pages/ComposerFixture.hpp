@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -297,21 +298,59 @@ class ComposerFixture : public AccountFixture {
         layout();
     }
 
+    // The bar's pictures at scale 2, in light and in dark.
+    struct Shots {
+        std::shared_ptr<const UIKit::UIImage> light, dark;
+    };
+
     // The bottom bar in light and in dark, as PNGs under the build folder; back in light after.
-    void snapshot(const std::string& name) {
+    Shots snapshot(const std::string& name) {
         const auto folder = VtTest::binaryDir() / "snapshots" / "composer";
         std::filesystem::create_directories(folder);
+        Shots shots;
         for (const auto style : {UIKit::UIUserInterfaceStyle::light, UIKit::UIUserInterfaceStyle::dark}) {
             setStyle(style);
             // The bar over the page colour.
             const auto background = page->backgroundColor()->cgColor(page->traitCollection());
             const auto image = Render::Snapshot::ofView(*host, 2, background);
-            ASSERT_TRUE(image);
-            const std::string suffix =
-                style == UIKit::UIUserInterfaceStyle::light ? "-light.png" : "-dark.png";
-            EXPECT_TRUE(Render::Snapshot::writePNG(*image, (folder / (name + suffix)).string()));
+            EXPECT_TRUE(image);
+            if (!image) continue;
+            const bool light = style == UIKit::UIUserInterfaceStyle::light;
+            EXPECT_TRUE(Render::Snapshot::writePNG(
+                *image, (folder / (name + (light ? "-light.png" : "-dark.png"))).string()));
+            (light ? shots.light : shots.dark) = image;
         }
         setStyle(UIKit::UIUserInterfaceStyle::light);
+        return shots;
+    }
+
+    // The colour of a point of a view (its own coordinates) in a picture of the bar.
+    UIKit::CGColor pictured(const UIKit::UIImage& shot, const UIKit::UIView& view, UIKit::CGPoint point) const {
+        const auto at = view.convertPointTo(point, host.get());
+        return shot.pixelColor(static_cast<int>(at.x * 2), static_cast<int>(at.y * 2));
+    }
+    UIKit::CGColor picturedCentre(const UIKit::UIImage& shot, const UIKit::UIView& view) const {
+        return pictured(shot, view, {view.bounds().midX(), view.bounds().midY()});
+    }
+    // How many pixels of the view's area (sampled every other pixel) lie within the tolerance of a colour.
+    int pixelsNear(const UIKit::UIImage& shot, const UIKit::UIView& view, std::uint32_t rgb,
+                   double tolerance = 0.06) const {
+        const auto frame = view.convertRectTo(view.bounds(), host.get());
+        const auto wanted = hexColor(rgb);
+        int count = 0;
+        for (int y = static_cast<int>(frame.minY() * 2); y < static_cast<int>(frame.maxY() * 2); y += 2)
+            for (int x = static_cast<int>(frame.minX() * 2); x < static_cast<int>(frame.maxX() * 2); x += 2)
+                if (x >= 0 && y >= 0 && x < shot.pixelWidth() && y < shot.pixelHeight() &&
+                    colorsNear(shot.pixelColor(x, y), wanted, tolerance))
+                    ++count;
+        return count;
+    }
+    static UIKit::CGColor hexColor(std::uint32_t rgb) {
+        return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1};
+    }
+    static bool colorsNear(const UIKit::CGColor& a, const UIKit::CGColor& b, double tolerance = 0.03) {
+        return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
+               std::abs(a.blue - b.blue) <= tolerance;
     }
 
     std::unique_ptr<LocalService::ConversationService> service;

@@ -40,6 +40,8 @@ class MuteNoticeTests : public ComposerFixture {
         rect.origin.y += text.textContainerInset().top;
         return rect;
     }
+
+    double touchAt_ = 10;
 };
 
 // Muted without an end: the notice takes the composer's place with the no-end text and its action
@@ -94,19 +96,35 @@ TEST_F(MuteNoticeTests, AMuteWithAnEndShowsTheDate) {
     EXPECT_EQ(notice().until, Foundation::Date(1767225600 + 86400 * 40));
 }
 
-// A tap on the action opens the help centre from the page; a tap beside it does nothing.
+// A tap on the action opens the help centre from the page; a tap on the rest of the text, or past
+// the end of the action's line, does nothing.
 TEST_F(MuteNoticeTests, TheActionOpensTheHelpCentre) {
     mute(std::nullopt);
     auto& text = *notice().textView;
     const auto rect = actionRect();
-    notice().handleTap({rect.maxX() + 200, rect.midY() + 200});
-    Concurrency::MainActor::runFor(std::chrono::milliseconds(100));
-    EXPECT_TRUE(eventsNamed("feedback_page_open").empty());
-
-    const auto inWindow = text.convertRectTo(rect, nullptr);
-    const UIKit::CGPoint point{inWindow.midX(), inWindow.midY()};
-    window->sendTouch(1, UIKit::UITouchPhase::began, point, 10);
-    window->sendTouch(1, UIKit::UITouchPhase::ended, point, 10.05);
+    // The action ends its line, with room after it inside the text view.
+    ASSERT_LT(rect.maxX() + 20, text.bounds().width());
+    const auto touch = [&](UIKit::CGPoint inText) {
+        const auto point = text.convertPointTo(inText, nullptr);
+        window->sendTouch(1, UIKit::UITouchPhase::began, point, touchAt_);
+        window->sendTouch(1, UIKit::UITouchPhase::ended, point, touchAt_ + 0.05);
+        touchAt_ += 1;
+        Concurrency::MainActor::runFor(std::chrono::milliseconds(100));
+    };
+    struct Miss {
+        const char* where;
+        UIKit::CGPoint point;
+    };
+    const auto first = text.layoutManager().boundingRectForCharacterRange({0, 1});
+    const Miss misses[] = {
+        {"the text before the action", {first.midX() + text.textContainerInset().left, first.midY()}},
+        {"past the end of the action's line", {rect.maxX() + 15, rect.midY()}},
+    };
+    for (const auto& miss : misses) {
+        touch(miss.point);
+        EXPECT_TRUE(eventsNamed("feedback_page_open").empty()) << miss.where;
+    }
+    touch({rect.midX(), rect.midY()});
     ASSERT_TRUE(
         runMainUntil([&] { return !eventsNamed("feedback_page_open").empty(); }, std::chrono::seconds(3)));
 }

@@ -190,6 +190,104 @@ TEST_F(SendButtonTests, StreamingThenStop) {
     EXPECT_EQ(delegate->sent[0].prompt.text, "next question");
 }
 
+// The end button takes touches a little beyond its frame (12 points after it, and below it down to
+// the composer's edge) through the window's hit testing; further out a touch sends nothing.
+TEST_F(SendButtonTests, TouchesJustOutsideTheButtonReachIt) {
+    type("near miss");
+    const auto frame = button().convertRectTo(button().bounds(), nullptr);
+    struct Touch {
+        const char* where;
+        UIKit::CGPoint point;
+        bool sends;
+    };
+    const Touch touches[] = {
+        {"10 after", {frame.maxX() + 10, frame.midY()}, true},
+        {"3 below, inside the composer", {frame.midX(), frame.maxY() + 3}, true},
+        {"16 after", {frame.maxX() + 16, frame.midY()}, false},
+        // Below the composer's own edge the touch is the page's.
+        {"6 below", {frame.midX(), frame.maxY() + 6}, false},
+        // Above, the prompt field owns the touch.
+        {"3 above", {frame.midX(), frame.minY() - 3}, false},
+    };
+    double at = 100;
+    for (const auto& touch : touches) {
+        const auto before = delegate->sent.size();
+        window->sendTouch(1, UIKit::UITouchPhase::began, touch.point, at);
+        window->sendTouch(1, UIKit::UITouchPhase::ended, touch.point, at + 0.05);
+        at += 1;
+        layout();
+        EXPECT_EQ(delegate->sent.size(), before + (touch.sends ? 1 : 0)) << touch.where;
+    }
+    // Hidden, the button takes no touch at all.
+    button().setHidden(true);
+    const auto before = delegate->sent.size();
+    tap(button());
+    EXPECT_EQ(delegate->sent.size(), before);
+}
+
+// The click report names the attachments' extensions as written, each once, and every file's
+// source in order.
+TEST_F(SendButtonTests, TheClickReportsTheAttachmentsExtensionsAndSources) {
+    using Source = AppModels::Message::File::UploadSource;
+    struct Case {
+        std::vector<std::pair<std::string, Source>> files;
+        std::vector<std::string> extensions;
+        std::vector<std::string> sources;
+    };
+    const Case cases[] = {
+        {{{"a.PDF", Source::filePicker}, {"b.pdf", Source::filePicker}}, {"PDF", "pdf"}, {"file_picker", "file_picker"}},
+        {{{"x.txt", Source::camera}, {"y.txt", Source::photoLibrary}}, {"txt"}, {"camera", "photo_library"}},
+        {{{"README", Source::canNotBeDetermined}, {"archive.tar.gz", Source::filePicker}, {".", Source::filePicker}},
+         {"README", "gz"},
+         {"unknown", "file_picker", "file_picker"}},
+    };
+    type("see attached");
+    for (const auto& c : cases) {
+        session->uploading = {};
+        for (const auto& [name, source] : c.files) attach(name, Status::success)->uploadSource = source;
+        const auto before = eventsNamed("send_button_click").size();
+        tap(*button().sendButton);
+        ASSERT_TRUE(runMainUntil([&] { return eventsNamed("send_button_click").size() > before; }));
+        const auto click = eventsNamed("send_button_click").back();
+        EXPECT_EQ(integerOf(click, "file_count"), static_cast<std::int64_t>(c.files.size()));
+        EXPECT_EQ(listOf(click, "file_extensions"), c.extensions);
+        EXPECT_EQ(listOf(click, "file_sources"), c.sources);
+    }
+}
+
+// What the button says of itself in each state: one element, a button, named for what a tap does;
+// dimmed only while sending is refused.
+TEST_F(SendButtonTests, TheButtonIsAnnouncedForWhatATapDoes) {
+    type("hi");
+    struct Case {
+        const char* name;
+        std::function<void()> enter;
+        const char* label;
+        double alpha;
+    };
+    const Case cases[] = {
+        {"typed", [] {}, "send", 1},
+        {"uploading", [&] { attach("a.txt", Status::uploading); }, "send", 0.4},
+        {"creating", [&] {
+             session->uploading = {};
+             session->chatState = AppModels::Session::ChatState::creating;
+         }, "sending", 1},
+        {"streaming", [&] {
+             session->chatState = AppModels::Session::ChatState::idle;
+             canStop = true;
+             canSendNext = false;
+         }, "stop", 1},
+    };
+    for (const auto& c : cases) {
+        c.enter();
+        layout();
+        EXPECT_TRUE(button().isAccessibilityElement) << c.name;
+        EXPECT_EQ(button().accessibilityTraits, UIKit::UIAccessibilityTraits::button) << c.name;
+        EXPECT_EQ(button().accessibilityLabel, Foundation::localizedString(c.label)) << c.name;
+        EXPECT_DOUBLE_EQ(button().sendButton->alpha(), c.alpha) << c.name;
+    }
+}
+
 // A prompt longer than the current model takes is refused with how far over it runs, counted in
 // characters of the trimmed prompt; a model without a limit, or a shorter text, lets it go.
 TEST_F(SendButtonTests, APromptOverTheModelsCharacterLimitCannotSend) {

@@ -30,6 +30,9 @@ SendButton::SendButton(std::shared_ptr<InputViewModel> model, std::function<void
     sendButton->setOnTap([this] {
         if (onTap_) onTap_();
     });
+    // Announced as one button, whatever the inner one shows.
+    isAccessibilityElement = true;
+    accessibilityTraits = UIAccessibilityTraits::button;
 }
 
 std::shared_ptr<SendButton> SendButton::make(std::shared_ptr<InputViewModel> inputViewModel,
