@@ -114,6 +114,8 @@ void appendBytes(std::string& key, const T& value) {
 // A layout's paragraph-wide settings, as set on every pango layout of one text.
 // Last paragraphs as long as this are set again from their last line only when they grow.
 constexpr std::size_t kGrowingParagraphBytes = 256;
+// Longer paragraphs are set in pango layouts of about this many bytes, each from a line start.
+constexpr std::size_t kPieceBytes = 1024;
 
 struct ParagraphSettings {
     int width = -1;
@@ -123,9 +125,13 @@ struct ParagraphSettings {
     std::optional<int> indent;
     std::optional<PangoEllipsizeMode> ellipsize;
     int height = -1;
+    // A layout of a left-to-right paragraph's text from a line after its first: set in that
+    // direction, not in one its own text would find.
+    bool continued = false;
 
     void apply(PangoLayout* layout) const {
         if (width > 0) pango_layout_set_width(layout, width);
+        if (continued) pango_layout_set_auto_dir(layout, FALSE);
         pango_layout_set_wrap(layout, wrap);
         pango_layout_set_alignment(layout, alignment);
         pango_layout_set_justify(layout, justify);
@@ -258,9 +264,8 @@ struct TextLayout::Impl {
                   s.size());
         }
         // Only prose may be hyphenated where it wraps: never code, links, numbers or addresses.
-        const auto noHyphens = [&](std::size_t a, std::size_t b) {
-            specs.push_back({PangoAttrSpec::Kind::noHyphens, a, b, nullptr, {}, {}});
-        };
+        std::vector<std::pair<std::size_t, std::size_t>> unhyphenated;
+        const auto noHyphens = [&](std::size_t a, std::size_t b) { unhyphenated.emplace_back(a, b); };
         if (defaultFont->familyName() == UIFont::monospacedFamily) noHyphens(0, s.size());
         for (const auto& [a, b] : unbreakableWords(s)) noHyphens(a, b);
         for (const auto& run : text.runs()) {
@@ -295,18 +300,32 @@ struct TextLayout::Impl {
                                   static_cast<int>(r.size.width * kScale), static_cast<int>(r.size.height * kScale)}});
             }
         }
+        // Pango copies every such attribute of an item into each line it breaks the item into: one
+        // per number in a long paragraph makes its layout quadratic in memory. Ranges apart by
+        // white space only are one range, since a break at a space never takes a hyphen.
+        std::sort(unhyphenated.begin(), unhyphenated.end());
+        for (std::size_t i = 0; i < unhyphenated.size();) {
+            auto [a, b] = unhyphenated[i];
+            for (++i; i < unhyphenated.size(); ++i) {
+                const auto [c, d] = unhyphenated[i];
+                if (c > b && s.find_first_not_of(" \t\r\n", b) < c) break;
+                b = std::max(b, d);
+            }
+            specs.push_back({PangoAttrSpec::Kind::noHyphens, a, b, nullptr, {}, {}});
+        }
         return specs;
     }
 
     // What a paragraph's layout depends on besides its text and attributes.
     std::string settingsKey(const ParagraphSettings& settings) const {
         std::string key;
-        appendBytes(key, pango_context_get_serial(pangoContext()));
+        appendBytes(key, pango_context_get_serial(settings.continued ? leftToRightPangoContext() : pangoContext()));
         appendBytes(key, settings.width);
         appendBytes(key, settings.wrap);
         appendBytes(key, settings.alignment);
         appendBytes(key, settings.justify);
         appendBytes(key, settings.indent.value_or(0));
+        appendBytes(key, settings.continued);
         return key;
     }
 
@@ -342,30 +361,93 @@ struct TextLayout::Impl {
         const auto* before = ParagraphLayoutCache::findGrown(
             grown.settings, grown.text,
             [&](std::size_t length) { return attributesKey(from, from + length, specs); });
-        PangoLayout* made = nullptr;  // a reference of this call's, let go once the others are taken
+        std::vector<ParagraphLayoutCache::Part> made;  // references of this call's, let go once the others are taken
         if (before && before->text.size() == grown.text.size()) {
             grown.parts = before->parts;
         } else if (before) {
             grown.parts = before->parts;
             auto& last = grown.parts.back();
-            const PangoLayoutLine* line = pango_layout_get_line_readonly(last.layout, last.lines - 1);
+            const int kept = restartLine(last.layout, from + last.start, last.lines - 1);
+            const PangoLayoutLine* line = pango_layout_get_line_readonly(last.layout, kept);
             const std::size_t restart = last.start + static_cast<std::size_t>(line->start_index);
-            if (--last.lines == 0) grown.parts.pop_back();
-            made = layoutOf(from + restart, to, specs, settings, false);
-            grown.parts.push_back({made, restart, pango_layout_get_line_count(made)});
+            if ((last.lines = kept) == 0) grown.parts.pop_back();
+            made = setInParts(from, from + restart, to, specs, settings, false);
         } else {
-            made = layoutOf(from, to, specs, settings, true);
-            grown.parts.push_back({made, 0, pango_layout_get_line_count(made)});
+            made = setInParts(from, from, to, specs, settings, true);
         }
+        grown.parts.insert(grown.parts.end(), made.begin(), made.end());
         // The pieces hold references of their own; the kept paragraph takes its own.
         const auto parts = grown.parts;
         ParagraphLayoutCache::keepGrown(std::move(grown), before);
+        for (const auto& part : parts) g_object_ref(part.layout);
+        addParts(from, to, parts);
+        for (const auto& part : made) g_object_unref(part.layout);
+    }
+
+    // The paragraph that starts at `paragraph`, from its line start `from` to `to`, set in
+    // consecutive layouts of about kPieceBytes, each from a line start: pango's cost of a layout
+    // grows faster than its length (in time, and in memory where attributes break it into many
+    // items), and pango sets a paragraph of more than about 160 KB as one line. Every layout but
+    // the last ends in a line its own end cut short, which the next one starts with: greedy line
+    // breaking ends a line by what comes before the break. The parts' starts count from
+    // `paragraph`; each holds a reference of the caller's.
+    std::vector<ParagraphLayoutCache::Part> setInParts(std::size_t paragraph, std::size_t from, std::size_t to,
+                                                       const std::vector<PangoAttrSpec>& specs,
+                                                       const ParagraphSettings& settings, bool cached) {
+        const std::string& s = text.string();
+        // A hanging indent would need every later layout's lines indented but their first.
+        const bool cut = settings.width > 0 && settings.indent.value_or(0) >= 0;
+        std::vector<ParagraphLayoutCache::Part> parts;
+        for (std::size_t at = from, span = kPieceBytes;;) {
+            std::size_t end = cut && to - at > span ? at + span : to;
+            while (end < to && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) ++end;
+            ParagraphSettings own = settings;
+            if (at > paragraph) {
+                own.continued = true;
+                own.indent.reset();
+            }
+            PangoLayout* layout = layoutOf(at, end, specs, own, cached);
+            const int count = pango_layout_get_line_count(layout);
+            if (end == to) {
+                parts.push_back({layout, at - paragraph, count});
+                return parts;
+            }
+            const int restart = restartLine(layout, at, count - 1);
+            if (restart == 0) {
+                // No line to start the next layout with: a longer piece.
+                g_object_unref(layout);
+                span *= 2;
+                continue;
+            }
+            parts.push_back({layout, at - paragraph, restart});
+            at += static_cast<std::size_t>(pango_layout_get_line_readonly(layout, restart)->start_index);
+            span = kPieceBytes;
+        }
+    }
+
+    // The last of the lines [0, last] of a layout of the text from `base` that a layout can start
+    // with as the whole paragraph sets it; 0 when none but the first. Its first character must
+    // have a script of its own: a number or a sign takes the script of the text before it, which
+    // can choose another font than the text after it would.
+    int restartLine(PangoLayout* layout, std::size_t base, int last) const {
+        const std::string& s = text.string();
+        for (int line = last; line > 0; --line) {
+            const std::size_t at = base + static_cast<std::size_t>(pango_layout_get_line_readonly(layout, line)->start_index);
+            const GUnicodeScript script = g_unichar_get_script(g_utf8_get_char_validated(s.data() + at, static_cast<gssize>(s.size() - at)));
+            if (script != G_UNICODE_SCRIPT_COMMON && script != G_UNICODE_SCRIPT_INHERITED &&
+                script != G_UNICODE_SCRIPT_UNKNOWN && script != G_UNICODE_SCRIPT_INVALID_CODE)
+                return line;
+        }
+        return 0;
+    }
+
+    // The pieces of the paragraph [from, to) set in parts, each taking a reference of its part.
+    void addParts(std::size_t from, std::size_t to, const std::vector<ParagraphLayoutCache::Part>& parts) {
         for (std::size_t i = 0; i < parts.size(); ++i) {
             const std::size_t end = i + 1 < parts.size() ? parts[i + 1].start : to - from;
-            pieces.push_back({static_cast<PangoLayout*>(g_object_ref(parts[i].layout)), from + parts[i].start,
-                              end - parts[i].start, i + 1 < parts.size() ? parts[i].lines : -1});
+            pieces.push_back({parts[i].layout, from + parts[i].start, end - parts[i].start,
+                              i + 1 < parts.size() ? parts[i].lines : -1});
         }
-        if (made) g_object_unref(made);
     }
 
     // A pango layout of the bytes [from, to), with the attributes cut to them. Paragraphs are
@@ -381,7 +463,7 @@ struct TextLayout::Impl {
             key += attributesKey(from, to, specs);
             if (PangoLayout* found = ParagraphLayoutCache::find(key)) return found;
         }
-        PangoLayout* layout = pango_layout_new(pangoContext());
+        PangoLayout* layout = pango_layout_new(settings.continued ? leftToRightPangoContext() : pangoContext());
         // An empty text has no range for the attributes: pango would measure it, and load a font set
         // for it, in the context's own default font.
         if (!specs.empty() && specs.front().kind == PangoAttrSpec::Kind::font)
@@ -465,7 +547,7 @@ struct TextLayout::Impl {
                 if (growing)
                     addLastParagraph(from, specs, own);
                 else
-                    pieces.push_back({layoutOf(from, to, specs, own, true), from, to - from});
+                    addParts(from, to, setInParts(from, from, to, specs, own, true));
             }
         } else {
             pieces.push_back({layoutOf(0, s.size(), specs, settings, false), 0, s.size()});
