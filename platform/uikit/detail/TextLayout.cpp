@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 #include <cmath>
@@ -55,7 +57,7 @@ struct PangoAttrSpec {
     Kind kind;
     std::size_t start, end;
     std::shared_ptr<PangoFontDescription> font;
-    std::string fontName;
+    std::uint32_t fontId = 0;  // the font's description, as a number for cache keys
     std::array<int, 4> values{};
 };
 
@@ -83,6 +85,58 @@ PangoAttribute* makeAttribute(const PangoAttrSpec& spec) {
     }
     return nullptr;
 }
+
+// A number for each font description, the same for the same description while the app runs: cache
+// keys hold one per font run.
+std::uint32_t fontIdOf(const char* description) {
+    static std::unordered_map<std::string, std::uint32_t> ids;
+    return ids.try_emplace(description, static_cast<std::uint32_t>(ids.size() + 1)).first->second;
+}
+
+// A text's attributes, found by the bytes they cover: each paragraph of a text of thousands (a long
+// code block) asks for its own, which must not cost a look at every attribute of the text.
+class SpecIndex {
+  public:
+    explicit SpecIndex(std::vector<PangoAttrSpec> all) : all_(std::move(all)) {
+        for (std::size_t i = 0; i < all_.size(); ++i) {
+            const std::size_t length = all_[i].end - all_[i].start;
+            (length > kWide ? wide_ : narrow_).push_back(i);
+            if (length <= kWide) longestNarrow_ = std::max(longestNarrow_, length);
+        }
+        std::stable_sort(narrow_.begin(), narrow_.end(),
+                         [&](std::size_t a, std::size_t b) { return all_[a].start < all_[b].start; });
+    }
+
+    const std::vector<PangoAttrSpec>& all() const { return all_; }
+
+    // The attributes over the bytes [from, to), an empty range's those around it, in their order.
+    std::vector<const PangoAttrSpec*> over(std::size_t from, std::size_t to) const {
+        std::vector<std::size_t> found;
+        const auto keep = [&](std::size_t i) {
+            const PangoAttrSpec& spec = all_[i];
+            const std::size_t a = std::max(spec.start, from), b = std::min(spec.end, to);
+            if (a < b || (a == b && spec.start <= from && from == to)) found.push_back(i);
+        };
+        for (const std::size_t i : wide_) keep(i);
+        // A narrow attribute that reaches `from` starts at most the longest one's length before it.
+        const std::size_t low = from > longestNarrow_ ? from - longestNarrow_ : 0;
+        auto it = std::lower_bound(narrow_.begin(), narrow_.end(), low,
+                                   [&](std::size_t i, std::size_t at) { return all_[i].start < at; });
+        for (; it != narrow_.end() && all_[*it].start <= to; ++it) keep(*it);
+        std::sort(found.begin(), found.end());
+        std::vector<const PangoAttrSpec*> out;
+        out.reserve(found.size());
+        for (const std::size_t i : found) out.push_back(&all_[i]);
+        return out;
+    }
+
+  private:
+    static constexpr std::size_t kWide = 4096;
+    std::vector<PangoAttrSpec> all_;
+    std::vector<std::size_t> wide_;    // indices of those over more than kWide bytes
+    std::vector<std::size_t> narrow_;  // the others', by their start
+    std::size_t longestNarrow_ = 0;
+};
 
 // The words of a text that a hyphen would change the meaning of: numbers and addresses. A word
 // is a run of bytes without a space or line break.
@@ -243,9 +297,9 @@ struct TextLayout::Impl {
         const auto font = [](const UIFont& f) {
             std::shared_ptr<PangoFontDescription> d(fontDescription(f), pango_font_description_free);
             char* name = pango_font_description_to_string(d.get());
-            std::string out = name;
+            const std::uint32_t id = fontIdOf(name);
             g_free(name);
-            return std::pair{d, out};
+            return std::pair{d, id};
         };
         const auto color = [&](PangoAttrSpec::Kind kind, PangoAttrSpec::Kind alpha, const UIColor& c,
                                std::size_t a, std::size_t b) {
@@ -330,18 +384,16 @@ struct TextLayout::Impl {
     }
 
     // The attributes as they are cut to the bytes [from, to).
-    static std::string attributesKey(std::size_t from, std::size_t to,
-                                     const std::vector<PangoAttrSpec>& specs) {
+    static std::string attributesKey(std::size_t from, std::size_t to, const SpecIndex& specs) {
         std::string key;
-        for (const auto& spec : specs) {
+        for (const PangoAttrSpec* found : specs.over(from, to)) {
+            const PangoAttrSpec& spec = *found;
             const std::size_t a = std::max(spec.start, from), b = std::min(spec.end, to);
-            if (a >= b && !(a == b && spec.start <= from && from == to)) continue;
             appendBytes(key, spec.kind);
-            appendBytes(key, a - from);
-            appendBytes(key, b - from);
+            appendBytes(key, static_cast<std::uint32_t>(a - from));
+            appendBytes(key, static_cast<std::uint32_t>(b - from));
             appendBytes(key, spec.values);
-            key += spec.fontName;
-            key += '\0';
+            appendBytes(key, spec.fontId);
         }
         return key;
     }
@@ -350,7 +402,7 @@ struct TextLayout::Impl {
     // at its end: the lines before the last line it had stay as they were set, and only the text
     // from that line on is set again. Greedy line breaking ends a line by what comes before the
     // break, so those lines are what setting the whole paragraph gives.
-    void addLastParagraph(std::size_t from, const std::vector<PangoAttrSpec>& specs,
+    void addLastParagraph(std::size_t from, const SpecIndex& specs,
                           const ParagraphSettings& settings) {
         const std::string& s = text.string();
         const std::size_t to = s.size();
@@ -392,7 +444,7 @@ struct TextLayout::Impl {
     // breaking ends a line by what comes before the break. The parts' starts count from
     // `paragraph`; each holds a reference of the caller's.
     std::vector<ParagraphLayoutCache::Part> setInParts(std::size_t paragraph, std::size_t from, std::size_t to,
-                                                       const std::vector<PangoAttrSpec>& specs,
+                                                       const SpecIndex& specs,
                                                        const ParagraphSettings& settings, bool cached) {
         const std::string& s = text.string();
         // A hanging indent would need every later layout's lines indented but their first.
@@ -452,7 +504,7 @@ struct TextLayout::Impl {
 
     // A pango layout of the bytes [from, to), with the attributes cut to them. Paragraphs are
     // looked up by what pango is given, so that an unchanged one is not shaped again.
-    PangoLayout* layoutOf(std::size_t from, std::size_t to, const std::vector<PangoAttrSpec>& specs,
+    PangoLayout* layoutOf(std::size_t from, std::size_t to, const SpecIndex& specs,
                           const ParagraphSettings& settings, bool cached) {
         const std::string& s = text.string();
         std::string key;
@@ -466,15 +518,13 @@ struct TextLayout::Impl {
         PangoLayout* layout = pango_layout_new(settings.continued ? leftToRightPangoContext() : pangoContext());
         // An empty text has no range for the attributes: pango would measure it, and load a font set
         // for it, in the context's own default font.
-        if (!specs.empty() && specs.front().kind == PangoAttrSpec::Kind::font)
-            pango_layout_set_font_description(layout, specs.front().font.get());
+        const auto& all = specs.all();
+        if (!all.empty() && all.front().kind == PangoAttrSpec::Kind::font)
+            pango_layout_set_font_description(layout, all.front().font.get());
         pango_layout_set_text(layout, s.data() + from, static_cast<int>(to - from));
         PangoAttrList* list = pango_attr_list_new();
-        for (const auto& spec : specs) {
-            const std::size_t a = std::max(spec.start, from), b = std::min(spec.end, to);
-            if (a >= b && !(a == b && spec.start <= from && from == to)) continue;
-            insert(list, makeAttribute(spec), a - from, b - from);
-        }
+        for (const PangoAttrSpec* spec : specs.over(from, to))
+            insert(list, makeAttribute(*spec), std::max(spec->start, from) - from, std::min(spec->end, to) - from);
         pango_layout_set_attributes(layout, list);
         pango_attr_list_unref(list);
         settings.apply(layout);
@@ -485,7 +535,7 @@ struct TextLayout::Impl {
     void build() {
         offsets.emplace(text);
         const std::string& s = text.string();
-        const std::vector<PangoAttrSpec> specs = attributeSpecs();
+        const SpecIndex specs(attributeSpecs());
 
         const NSParagraphStyle style = paragraphStyleAt(0);
         const NSLineBreakMode mode = options.lineBreakMode.value_or(style.lineBreakMode);
@@ -746,9 +796,12 @@ void TextLayout::drawLine(CGContext& context, std::size_t index, CGPoint origin)
     pango_cairo_show_layout_line(cr, line);
     cairo_restore(cr);
     // Attachments: the pango shapes only hold their room; the images go on top.
-    for (const auto& run : impl_->text.runs()) {
+    const auto& runs = impl_->text.runs();
+    const auto first = std::lower_bound(runs.begin(), runs.end(), l.range.location,
+                                        [](const NSAttributedString::Run& r, std::size_t at) { return r.range.location < at; });
+    for (auto it = first; it != runs.end() && it->range.location < l.range.end(); ++it) {
+        const auto& run = *it;
         if (!run.attributes.attachment || !run.attributes.attachment->image) continue;
-        if (run.range.location < l.range.location || run.range.location >= l.range.end()) continue;
         int x = 0;
         pango_layout_line_index_to_x(line, static_cast<int>(impl_->byteOffset(run.range.location) - base), FALSE, &x);
         const CGRect b = impl_->attachmentBox(run.range.location, *run.attributes.attachment);

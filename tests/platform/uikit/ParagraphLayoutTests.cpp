@@ -195,6 +195,34 @@ TEST(ParagraphLayout, AParagraphOfNumbersHoldsMemoryInLineWithItsLength) {
     EXPECT_LT(longer, words * 23 / 20) << longer << " bytes held by numbered words, " << words << " by words";
 }
 
+// A code block of 5,000 coloured lines laid out again (as the next frame of an answer that writes it
+// does) takes every line's layout from the first: the second layout holds a fraction of what the first
+// holds, where shaping every line again would hold as much.
+TEST(ParagraphLayout, ALongCodeBlockLaidOutAgainReusesEveryLine) {
+    detail::ParagraphLayoutCache::clear();
+    NSAttributes code;
+    code.font = UIFont::monospacedSystemFont(13);
+    NSAttributes keyword = code, number = code;
+    keyword.foregroundColor = UIColor::blue();
+    number.foregroundColor = UIColor::red();
+    NSAttributedString block;
+    for (int i = 0; i < 5000; ++i) {
+        block.append(NSAttributedString("int", keyword));
+        block.append(NSAttributedString(" line" + std::to_string(i) + " = ", code));
+        block.append(NSAttributedString(std::to_string(i), number));
+        block.append(NSAttributedString(" * 2;\n", code));
+    }
+    const std::size_t start = liveHeapBytes();
+    const auto first = std::make_unique<TextLayout>(block, at(360));
+    const std::size_t firstHeld = liveHeapBytes() - start;
+    const auto again = std::make_unique<TextLayout>(block, at(360));
+    const std::size_t againHeld = liveHeapBytes() - start - firstHeld;
+    ASSERT_EQ(again->lines().size(), first->lines().size());
+    EXPECT_LT(againHeld, firstHeld / 2) << firstHeld << " bytes held by the first layout, " << againHeld
+                                        << " by the second";
+    detail::ParagraphLayoutCache::clear();
+}
+
 // A paragraph is set alike alone and after other paragraphs: the same breaks, widths and ranges
 // (shifted by what stands before it), and the same answers to hit tests and range boxes.
 TEST(ParagraphLayout, AParagraphIsSetAlikeAloneAndAfterOthers) {
