@@ -76,8 +76,11 @@ void PresentedLayout::add(const UIView& view, const CGAffineTransform& fromScree
 
 bool PresentedLayout::sameUnder(const std::vector<UIKit::UIWindow*>& windows, CGPoint point) const {
     if (!recorded_) return true;
-    const auto now = currentlyUnder(windows, point);
-    std::size_t matched = 0;
+    // The touch goes to the front-most view under the point: only it and the views that hold it
+    // decide where it goes. A view behind it (a list scrolling under the field in front of it) may
+    // have moved.
+    std::vector<Under> then;
+    std::vector<std::size_t> thenAt;
     for (std::size_t i = 0; i < entries_.size();) {
         const auto& entry = entries_[i];
         const CGPoint local = entry.fromScreen.apply(point);
@@ -85,12 +88,26 @@ bool PresentedLayout::sameUnder(const std::vector<UIKit::UIWindow*>& windows, CG
             i = entry.end;
             continue;
         }
-        if (matched >= now.size() || now[matched].view != entry.view || !samePlace(now[matched].point, local))
-            return false;
-        ++matched;
+        then.push_back({entry.view, local});
+        thenAt.push_back(i);
         ++i;
     }
-    return matched == now.size();
+    std::vector<Under> thenChain;
+    std::size_t kept = 0;
+    for (std::size_t k = then.size(); k-- > 0;) {
+        // An entry holds the ones of its subtree: an earlier one holds the one kept last if it spans it.
+        if (!thenChain.empty() && !(thenAt[k] < kept && kept < entries_[thenAt[k]].end)) continue;
+        thenChain.push_back(then[k]);
+        kept = thenAt[k];
+    }
+    const auto now = currentlyUnder(windows, point);
+    std::vector<Under> nowChain;
+    for (std::size_t k = now.size(); k-- > 0;)
+        if (nowChain.empty() || nowChain.back().view->superviewPointer() == now[k].view) nowChain.push_back(now[k]);
+    if (thenChain.size() != nowChain.size()) return false;
+    for (std::size_t i = 0; i < thenChain.size(); ++i)
+        if (thenChain[i].view != nowChain[i].view || !samePlace(thenChain[i].point, nowChain[i].point)) return false;
+    return true;
 }
 
 bool PresentedLayout::showedUnder(const UIView& view, CGPoint point) const {

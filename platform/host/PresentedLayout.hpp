@@ -23,8 +23,8 @@ class PresentedLayout {
     // is drawn.
     void record(const std::vector<UIKit::UIWindow*>& windows);
     bool isRecorded() const { return recorded_; }
-    // Whether the views under the point (screen points) and the point's place in each are what the
-    // recorded frame showed. True when nothing was recorded.
+    // Whether the front-most view under the point (screen points) and the views holding it, and the
+    // point's place in each, are what the recorded frame showed. True when nothing was recorded.
     bool sameUnder(const std::vector<UIKit::UIWindow*>& windows, UIKit::CGPoint point) const;
     // Whether the recorded frame had the view under the point (screen points), wherever its content
     // has moved since. True when nothing was recorded.

@@ -106,8 +106,12 @@ std::size_t NSAttributedString::utf16Offset(std::size_t byte) const {
 }
 
 NSAttributes NSAttributedString::attributesAt(std::size_t location, NSRange* effectiveRange) const {
-    for (const auto& r : runs_) {
-        if (location >= r.range.location && location < r.range.end()) {
+    // The runs are in order and apart: the last one starting at or before the location.
+    const auto after = std::upper_bound(runs_.begin(), runs_.end(), location,
+                                        [](std::size_t at, const Run& r) { return at < r.range.location; });
+    if (after != runs_.begin()) {
+        const Run& r = *std::prev(after);
+        if (location < r.range.end()) {
             if (effectiveRange) *effectiveRange = r.range;
             return r.attributes;
         }

@@ -14,22 +14,40 @@
 
 namespace UIKit::detail {
 
+namespace {
+
+PangoContext* makeContext(PangoFontMap* map) {
+    PangoContext* c = pango_font_map_create_context(map);
+    pango_cairo_context_set_resolution(c, 72);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(c, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(c, FALSE);
+    // Text is itemized in the default language; fonts loaded for a description alone (a font's
+    // metrics, an empty line) take it too, so that they share the font sets text loads.
+    pango_context_set_language(c, pango_language_get_default());
+    return c;
+}
+
+}  // namespace
+
 PangoContext* pangoContext() {
     static PangoContext* context = [] {
         PangoFontMap* map = pango_cairo_font_map_new();
-        PangoContext* c = pango_font_map_create_context(map);
+        PangoContext* c = makeContext(map);
         g_object_unref(map);
-        pango_cairo_context_set_resolution(c, 72);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(c, options);
-        cairo_font_options_destroy(options);
-        pango_context_set_round_glyph_positions(c, FALSE);
-        // Text is itemized in the default language; fonts loaded for a description alone (a font's
-        // metrics, an empty line) take it too, so that they share the font sets text loads.
-        pango_context_set_language(c, pango_language_get_default());
+        return c;
+    }();
+    return context;
+}
+
+PangoContext* leftToRightPangoContext() {
+    static PangoContext* context = [] {
+        PangoContext* c = makeContext(pango_context_get_font_map(pangoContext()));
+        pango_context_set_base_dir(c, PANGO_DIRECTION_LTR);
         return c;
     }();
     return context;

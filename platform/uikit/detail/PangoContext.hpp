@@ -14,6 +14,9 @@ class UIFont;
 namespace detail {
 
 PangoContext* pangoContext();
+// The same, with a strong left-to-right base direction: for text that continues a left-to-right
+// paragraph, whose own first strong character may be of the other direction.
+PangoContext* leftToRightPangoContext();
 // A new description the caller frees with pango_font_description_free.
 PangoFontDescription* fontDescription(const UIFont& font);
 // The weight (100 ... 900) of the face a family draws a weight with: the weight itself when the

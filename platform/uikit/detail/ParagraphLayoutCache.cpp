@@ -11,9 +11,9 @@ namespace UIKit::detail {
 
 namespace {
 
-// Bounds what the kept layouts hold: a few screens of text.
-constexpr std::size_t kMaxParagraphLayouts = 4096;
-constexpr std::size_t kMaxParagraphKeyBytes = 1 << 20;
+// Bounds what the kept layouts hold: a few screens of prose, or a long code block of short lines.
+constexpr std::size_t kMaxParagraphLayouts = 16384;
+constexpr std::size_t kMaxParagraphKeyBytes = 8 << 20;
 
 class ParagraphLayouts {
   public:

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 #include <cmath>
@@ -55,7 +57,7 @@ struct PangoAttrSpec {
     Kind kind;
     std::size_t start, end;
     std::shared_ptr<PangoFontDescription> font;
-    std::string fontName;
+    std::uint32_t fontId = 0;  // the font's description, as a number for cache keys
     std::array<int, 4> values{};
 };
 
@@ -84,6 +86,58 @@ PangoAttribute* makeAttribute(const PangoAttrSpec& spec) {
     }
     return nullptr;
 }
+
+// A number for each font description, the same for the same description while the app runs: cache
+// keys hold one per font run.
+std::uint32_t fontIdOf(const char* description) {
+    static std::unordered_map<std::string, std::uint32_t> ids;
+    return ids.try_emplace(description, static_cast<std::uint32_t>(ids.size() + 1)).first->second;
+}
+
+// A text's attributes, found by the bytes they cover: each paragraph of a text of thousands (a long
+// code block) asks for its own, which must not cost a look at every attribute of the text.
+class SpecIndex {
+  public:
+    explicit SpecIndex(std::vector<PangoAttrSpec> all) : all_(std::move(all)) {
+        for (std::size_t i = 0; i < all_.size(); ++i) {
+            const std::size_t length = all_[i].end - all_[i].start;
+            (length > kWide ? wide_ : narrow_).push_back(i);
+            if (length <= kWide) longestNarrow_ = std::max(longestNarrow_, length);
+        }
+        std::stable_sort(narrow_.begin(), narrow_.end(),
+                         [&](std::size_t a, std::size_t b) { return all_[a].start < all_[b].start; });
+    }
+
+    const std::vector<PangoAttrSpec>& all() const { return all_; }
+
+    // The attributes over the bytes [from, to), an empty range's those around it, in their order.
+    std::vector<const PangoAttrSpec*> over(std::size_t from, std::size_t to) const {
+        std::vector<std::size_t> found;
+        const auto keep = [&](std::size_t i) {
+            const PangoAttrSpec& spec = all_[i];
+            const std::size_t a = std::max(spec.start, from), b = std::min(spec.end, to);
+            if (a < b || (a == b && spec.start <= from && from == to)) found.push_back(i);
+        };
+        for (const std::size_t i : wide_) keep(i);
+        // A narrow attribute that reaches `from` starts at most the longest one's length before it.
+        const std::size_t low = from > longestNarrow_ ? from - longestNarrow_ : 0;
+        auto it = std::lower_bound(narrow_.begin(), narrow_.end(), low,
+                                   [&](std::size_t i, std::size_t at) { return all_[i].start < at; });
+        for (; it != narrow_.end() && all_[*it].start <= to; ++it) keep(*it);
+        std::sort(found.begin(), found.end());
+        std::vector<const PangoAttrSpec*> out;
+        out.reserve(found.size());
+        for (const std::size_t i : found) out.push_back(&all_[i]);
+        return out;
+    }
+
+  private:
+    static constexpr std::size_t kWide = 4096;
+    std::vector<PangoAttrSpec> all_;
+    std::vector<std::size_t> wide_;    // indices of those over more than kWide bytes
+    std::vector<std::size_t> narrow_;  // the others', by their start
+    std::size_t longestNarrow_ = 0;
+};
 
 // The words of a text that a hyphen would change the meaning of: numbers and addresses. A word
 // is a run of bytes without a space or line break.
@@ -115,6 +169,8 @@ void appendBytes(std::string& key, const T& value) {
 // A layout's paragraph-wide settings, as set on every pango layout of one text.
 // Last paragraphs as long as this are set again from their last line only when they grow.
 constexpr std::size_t kGrowingParagraphBytes = 256;
+// Longer paragraphs are set in pango layouts of about this many bytes, each from a line start.
+constexpr std::size_t kPieceBytes = 1024;
 
 struct ParagraphSettings {
     int width = -1;
@@ -124,9 +180,13 @@ struct ParagraphSettings {
     std::optional<int> indent;
     std::optional<PangoEllipsizeMode> ellipsize;
     int height = -1;
+    // A layout of a left-to-right paragraph's text from a line after its first: set in that
+    // direction, not in one its own text would find.
+    bool continued = false;
 
     void apply(PangoLayout* layout) const {
         if (width > 0) pango_layout_set_width(layout, width);
+        if (continued) pango_layout_set_auto_dir(layout, FALSE);
         pango_layout_set_wrap(layout, wrap);
         pango_layout_set_alignment(layout, alignment);
         pango_layout_set_justify(layout, justify);
@@ -238,9 +298,9 @@ struct TextLayout::Impl {
         const auto font = [](const UIFont& f) {
             std::shared_ptr<PangoFontDescription> d(fontDescription(f), pango_font_description_free);
             char* name = pango_font_description_to_string(d.get());
-            std::string out = name;
+            const std::uint32_t id = fontIdOf(name);
             g_free(name);
-            return std::pair{d, out};
+            return std::pair{d, id};
         };
         const UIFontPtr defaultFont = options.defaultFont ? options.defaultFont : UIFont::systemFont(12);
         // A font with tabular figures sets every digit the same width; a run in another font over a
@@ -267,9 +327,8 @@ struct TextLayout::Impl {
                   s.size());
         }
         // Only prose may be hyphenated where it wraps: never code, links, numbers or addresses.
-        const auto noHyphens = [&](std::size_t a, std::size_t b) {
-            specs.push_back({PangoAttrSpec::Kind::noHyphens, a, b, nullptr, {}, {}});
-        };
+        std::vector<std::pair<std::size_t, std::size_t>> unhyphenated;
+        const auto noHyphens = [&](std::size_t a, std::size_t b) { unhyphenated.emplace_back(a, b); };
         if (defaultFont->familyName() == UIFont::monospacedFamily) noHyphens(0, s.size());
         for (const auto& [a, b] : unbreakableWords(s)) noHyphens(a, b);
         for (const auto& run : text.runs()) {
@@ -305,34 +364,46 @@ struct TextLayout::Impl {
                                   static_cast<int>(r.size.width * kScale), static_cast<int>(r.size.height * kScale)}});
             }
         }
+        // Pango copies every such attribute of an item into each line it breaks the item into: one
+        // per number in a long paragraph makes its layout quadratic in memory. Ranges apart by
+        // white space only are one range, since a break at a space never takes a hyphen.
+        std::sort(unhyphenated.begin(), unhyphenated.end());
+        for (std::size_t i = 0; i < unhyphenated.size();) {
+            auto [a, b] = unhyphenated[i];
+            for (++i; i < unhyphenated.size(); ++i) {
+                const auto [c, d] = unhyphenated[i];
+                if (c > b && s.find_first_not_of(" \t\r\n", b) < c) break;
+                b = std::max(b, d);
+            }
+            specs.push_back({PangoAttrSpec::Kind::noHyphens, a, b, nullptr, {}, {}});
+        }
         return specs;
     }
 
     // What a paragraph's layout depends on besides its text and attributes.
     std::string settingsKey(const ParagraphSettings& settings) const {
         std::string key;
-        appendBytes(key, pango_context_get_serial(pangoContext()));
+        appendBytes(key, pango_context_get_serial(settings.continued ? leftToRightPangoContext() : pangoContext()));
         appendBytes(key, settings.width);
         appendBytes(key, settings.wrap);
         appendBytes(key, settings.alignment);
         appendBytes(key, settings.justify);
         appendBytes(key, settings.indent.value_or(0));
+        appendBytes(key, settings.continued);
         return key;
     }
 
     // The attributes as they are cut to the bytes [from, to).
-    static std::string attributesKey(std::size_t from, std::size_t to,
-                                     const std::vector<PangoAttrSpec>& specs) {
+    static std::string attributesKey(std::size_t from, std::size_t to, const SpecIndex& specs) {
         std::string key;
-        for (const auto& spec : specs) {
+        for (const PangoAttrSpec* found : specs.over(from, to)) {
+            const PangoAttrSpec& spec = *found;
             const std::size_t a = std::max(spec.start, from), b = std::min(spec.end, to);
-            if (a >= b && !(a == b && spec.start <= from && from == to)) continue;
             appendBytes(key, spec.kind);
-            appendBytes(key, a - from);
-            appendBytes(key, b - from);
+            appendBytes(key, static_cast<std::uint32_t>(a - from));
+            appendBytes(key, static_cast<std::uint32_t>(b - from));
             appendBytes(key, spec.values);
-            key += spec.fontName;
-            key += '\0';
+            appendBytes(key, spec.fontId);
         }
         return key;
     }
@@ -341,7 +412,7 @@ struct TextLayout::Impl {
     // at its end: the lines before the last line it had stay as they were set, and only the text
     // from that line on is set again. Greedy line breaking ends a line by what comes before the
     // break, so those lines are what setting the whole paragraph gives.
-    void addLastParagraph(std::size_t from, const std::vector<PangoAttrSpec>& specs,
+    void addLastParagraph(std::size_t from, const SpecIndex& specs,
                           const ParagraphSettings& settings) {
         const std::string& s = text.string();
         const std::size_t to = s.size();
@@ -352,35 +423,98 @@ struct TextLayout::Impl {
         const auto* before = ParagraphLayoutCache::findGrown(
             grown.settings, grown.text,
             [&](std::size_t length) { return attributesKey(from, from + length, specs); });
-        PangoLayout* made = nullptr;  // a reference of this call's, let go once the others are taken
+        std::vector<ParagraphLayoutCache::Part> made;  // references of this call's, let go once the others are taken
         if (before && before->text.size() == grown.text.size()) {
             grown.parts = before->parts;
         } else if (before) {
             grown.parts = before->parts;
             auto& last = grown.parts.back();
-            const PangoLayoutLine* line = pango_layout_get_line_readonly(last.layout, last.lines - 1);
+            const int kept = restartLine(last.layout, from + last.start, last.lines - 1);
+            const PangoLayoutLine* line = pango_layout_get_line_readonly(last.layout, kept);
             const std::size_t restart = last.start + static_cast<std::size_t>(line->start_index);
-            if (--last.lines == 0) grown.parts.pop_back();
-            made = layoutOf(from + restart, to, specs, settings, false);
-            grown.parts.push_back({made, restart, pango_layout_get_line_count(made)});
+            if ((last.lines = kept) == 0) grown.parts.pop_back();
+            made = setInParts(from, from + restart, to, specs, settings, false);
         } else {
-            made = layoutOf(from, to, specs, settings, true);
-            grown.parts.push_back({made, 0, pango_layout_get_line_count(made)});
+            made = setInParts(from, from, to, specs, settings, true);
         }
+        grown.parts.insert(grown.parts.end(), made.begin(), made.end());
         // The pieces hold references of their own; the kept paragraph takes its own.
         const auto parts = grown.parts;
         ParagraphLayoutCache::keepGrown(std::move(grown), before);
+        for (const auto& part : parts) g_object_ref(part.layout);
+        addParts(from, to, parts);
+        for (const auto& part : made) g_object_unref(part.layout);
+    }
+
+    // The paragraph that starts at `paragraph`, from its line start `from` to `to`, set in
+    // consecutive layouts of about kPieceBytes, each from a line start: pango's cost of a layout
+    // grows faster than its length (in time, and in memory where attributes break it into many
+    // items), and pango sets a paragraph of more than about 160 KB as one line. Every layout but
+    // the last ends in a line its own end cut short, which the next one starts with: greedy line
+    // breaking ends a line by what comes before the break. The parts' starts count from
+    // `paragraph`; each holds a reference of the caller's.
+    std::vector<ParagraphLayoutCache::Part> setInParts(std::size_t paragraph, std::size_t from, std::size_t to,
+                                                       const SpecIndex& specs,
+                                                       const ParagraphSettings& settings, bool cached) {
+        const std::string& s = text.string();
+        // A hanging indent would need every later layout's lines indented but their first.
+        const bool cut = settings.width > 0 && settings.indent.value_or(0) >= 0;
+        std::vector<ParagraphLayoutCache::Part> parts;
+        for (std::size_t at = from, span = kPieceBytes;;) {
+            std::size_t end = cut && to - at > span ? at + span : to;
+            while (end < to && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) ++end;
+            ParagraphSettings own = settings;
+            if (at > paragraph) {
+                own.continued = true;
+                own.indent.reset();
+            }
+            PangoLayout* layout = layoutOf(at, end, specs, own, cached);
+            const int count = pango_layout_get_line_count(layout);
+            if (end == to) {
+                parts.push_back({layout, at - paragraph, count});
+                return parts;
+            }
+            const int restart = restartLine(layout, at, count - 1);
+            if (restart == 0) {
+                // No line to start the next layout with: a longer piece.
+                g_object_unref(layout);
+                span *= 2;
+                continue;
+            }
+            parts.push_back({layout, at - paragraph, restart});
+            at += static_cast<std::size_t>(pango_layout_get_line_readonly(layout, restart)->start_index);
+            span = kPieceBytes;
+        }
+    }
+
+    // The last of the lines [0, last] of a layout of the text from `base` that a layout can start
+    // with as the whole paragraph sets it; 0 when none but the first. Its first character must
+    // have a script of its own: a number or a sign takes the script of the text before it, which
+    // can choose another font than the text after it would.
+    int restartLine(PangoLayout* layout, std::size_t base, int last) const {
+        const std::string& s = text.string();
+        for (int line = last; line > 0; --line) {
+            const std::size_t at = base + static_cast<std::size_t>(pango_layout_get_line_readonly(layout, line)->start_index);
+            const GUnicodeScript script = g_unichar_get_script(g_utf8_get_char_validated(s.data() + at, static_cast<gssize>(s.size() - at)));
+            if (script != G_UNICODE_SCRIPT_COMMON && script != G_UNICODE_SCRIPT_INHERITED &&
+                script != G_UNICODE_SCRIPT_UNKNOWN && script != G_UNICODE_SCRIPT_INVALID_CODE)
+                return line;
+        }
+        return 0;
+    }
+
+    // The pieces of the paragraph [from, to) set in parts, each taking a reference of its part.
+    void addParts(std::size_t from, std::size_t to, const std::vector<ParagraphLayoutCache::Part>& parts) {
         for (std::size_t i = 0; i < parts.size(); ++i) {
             const std::size_t end = i + 1 < parts.size() ? parts[i + 1].start : to - from;
-            pieces.push_back({static_cast<PangoLayout*>(g_object_ref(parts[i].layout)), from + parts[i].start,
-                              end - parts[i].start, i + 1 < parts.size() ? parts[i].lines : -1});
+            pieces.push_back({parts[i].layout, from + parts[i].start, end - parts[i].start,
+                              i + 1 < parts.size() ? parts[i].lines : -1});
         }
-        if (made) g_object_unref(made);
     }
 
     // A pango layout of the bytes [from, to), with the attributes cut to them. Paragraphs are
     // looked up by what pango is given, so that an unchanged one is not shaped again.
-    PangoLayout* layoutOf(std::size_t from, std::size_t to, const std::vector<PangoAttrSpec>& specs,
+    PangoLayout* layoutOf(std::size_t from, std::size_t to, const SpecIndex& specs,
                           const ParagraphSettings& settings, bool cached) {
         const std::string& s = text.string();
         std::string key;
@@ -391,18 +525,16 @@ struct TextLayout::Impl {
             key += attributesKey(from, to, specs);
             if (PangoLayout* found = ParagraphLayoutCache::find(key)) return found;
         }
-        PangoLayout* layout = pango_layout_new(pangoContext());
+        PangoLayout* layout = pango_layout_new(settings.continued ? leftToRightPangoContext() : pangoContext());
         // An empty text has no range for the attributes: pango would measure it, and load a font set
         // for it, in the context's own default font.
-        if (!specs.empty() && specs.front().kind == PangoAttrSpec::Kind::font)
-            pango_layout_set_font_description(layout, specs.front().font.get());
+        const auto& all = specs.all();
+        if (!all.empty() && all.front().kind == PangoAttrSpec::Kind::font)
+            pango_layout_set_font_description(layout, all.front().font.get());
         pango_layout_set_text(layout, s.data() + from, static_cast<int>(to - from));
         PangoAttrList* list = pango_attr_list_new();
-        for (const auto& spec : specs) {
-            const std::size_t a = std::max(spec.start, from), b = std::min(spec.end, to);
-            if (a >= b && !(a == b && spec.start <= from && from == to)) continue;
-            insert(list, makeAttribute(spec), a - from, b - from);
-        }
+        for (const PangoAttrSpec* spec : specs.over(from, to))
+            insert(list, makeAttribute(*spec), std::max(spec->start, from) - from, std::min(spec->end, to) - from);
         pango_layout_set_attributes(layout, list);
         pango_attr_list_unref(list);
         settings.apply(layout);
@@ -413,7 +545,7 @@ struct TextLayout::Impl {
     void build() {
         offsets.emplace(text);
         const std::string& s = text.string();
-        const std::vector<PangoAttrSpec> specs = attributeSpecs();
+        const SpecIndex specs(attributeSpecs());
 
         const NSParagraphStyle style = paragraphStyleAt(0);
         const NSLineBreakMode mode = options.lineBreakMode.value_or(style.lineBreakMode);
@@ -475,7 +607,7 @@ struct TextLayout::Impl {
                 if (growing)
                     addLastParagraph(from, specs, own);
                 else
-                    pieces.push_back({layoutOf(from, to, specs, own, true), from, to - from});
+                    addParts(from, to, setInParts(from, from, to, specs, own, true));
             }
         } else {
             pieces.push_back({layoutOf(0, s.size(), specs, settings, false), 0, s.size()});
@@ -674,9 +806,12 @@ void TextLayout::drawLine(CGContext& context, std::size_t index, CGPoint origin)
     pango_cairo_show_layout_line(cr, line);
     cairo_restore(cr);
     // Attachments: the pango shapes only hold their room; the images go on top.
-    for (const auto& run : impl_->text.runs()) {
+    const auto& runs = impl_->text.runs();
+    const auto first = std::lower_bound(runs.begin(), runs.end(), l.range.location,
+                                        [](const NSAttributedString::Run& r, std::size_t at) { return r.range.location < at; });
+    for (auto it = first; it != runs.end() && it->range.location < l.range.end(); ++it) {
+        const auto& run = *it;
         if (!run.attributes.attachment || !run.attributes.attachment->image) continue;
-        if (run.range.location < l.range.location || run.range.location >= l.range.end()) continue;
         int x = 0;
         pango_layout_line_index_to_x(line, static_cast<int>(impl_->byteOffset(run.range.location) - base), FALSE, &x);
         const CGRect b = impl_->attachmentBox(run.range.location, *run.attributes.attachment);

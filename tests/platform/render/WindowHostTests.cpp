@@ -473,6 +473,23 @@ TEST_F(TapTest, ATapThatWaitedThroughALongJobReachesOnlyTheLayoutThePersonSaw) {
     EXPECT_EQ(aTaps, 0);
 }
 
+// A view behind the one tapped may move meanwhile (a list scrolling behind the field in front of it
+// as an answer is written): the tap still reaches what the person tapped.
+TEST_F(TapTest, ATapReachesItsViewThoughAViewBehindItMoved) {
+    auto behind = UIScrollView::make({0, 0, 393, 760});
+    behind->setContentInsetAdjustmentBehavior(UIScrollViewContentInsetAdjustmentBehavior::never);
+    behind->setContentSize({393, 4000});
+    window.insertSubview(behind, 0);
+    settle();
+    Concurrency::MainActor::post([&] {
+        pushClick(x, y);
+        behind->setContentOffset({0, 900});
+    });
+    settle();
+    EXPECT_EQ(aTaps, 1) << "A, in front of the list, did not move";
+    EXPECT_EQ(bTaps, 0);
+}
+
 // A frame that takes long to draw shows its new layout only once it is drawn: a tap made meanwhile
 // was aimed at the frame before.
 TEST_F(TapTest, ATapMadeWhileAFrameIsDrawnIsAimedAtTheFrameBefore) {

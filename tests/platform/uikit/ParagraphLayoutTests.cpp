@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <pango/pango.h>
 
 #include <memory>
 #include <string>
@@ -8,8 +10,12 @@
 #include "platform/uikit/NSParagraphStyle.hpp"
 #include "platform/uikit/NSTextAttachment.hpp"
 #include "platform/uikit/UIFont.hpp"
+#include "platform/uikit/detail/PangoContext.hpp"
 #include "platform/uikit/detail/ParagraphLayoutCache.hpp"
 #include "platform/uikit/detail/TextLayout.hpp"
+
+// The address sanitizer's count of bytes allocated and not yet freed, when its runtime is linked in.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace ParagraphLayoutTests {
 using namespace UIKit;
@@ -63,7 +69,159 @@ void expectSameShape(const Shape& got, const Shape& want) {
     }
 }
 
+std::size_t liveHeapBytes() {
+    if (__sanitizer_get_current_allocated_bytes) return __sanitizer_get_current_allocated_bytes();
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Words cycled to at least `bytes` bytes.
+std::string paragraphOf(const std::vector<std::string>& words, std::size_t bytes) {
+    std::string out;
+    for (std::size_t i = 0; out.size() < bytes; ++i) out += words[i % words.size()] + " ";
+    return out;
+}
+
+std::size_t utf16Length(std::string_view bytes) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
 }  // namespace
+
+// A long paragraph is set in several pango layouts, each from a line start: it has the lines, boxes
+// and hit tests of one pango layout of it, with words of every kind, words cut to wrap, words of
+// another direction (which must not turn a layout that starts with one) and numbers before them
+// (which take the script of what comes before them).
+TEST(ParagraphLayout, ALongParagraphIsSetAsOneLayoutOfItSetsIt) {
+    const std::vector<std::string> texts = {
+        paragraphOf({"Several", "ordinary", "words,", "2024,", "3.14", "שלום", "עולם", "then",
+                     "incomprehensibilitiesandmoreincomprehensibilities", "héllo", "😀", "www.example.com/path",
+                     "שלום", "עולם", "and", "a", "שלום", "few", "more."},
+                    9000),
+        paragraphOf({"Several", "ordinary", "words,", "2024,", "3.14", "שלום", "עולם", "then",
+                     "incomprehensibilitiesandmoreincomprehensibilities", "héllo", "😀", "www.example.com/path",
+                     "and", "a", "few", "more."},
+                    9000),
+    };
+    const CGFloat width = 260;
+    for (const auto& text : texts) {
+        const TextLayout layout(NSAttributedString(text), at(width));
+        PangoLayout* whole = pango_layout_new(detail::pangoContext());
+        PangoFontDescription* font = detail::fontDescription(*UIFont::systemFont(15));
+        pango_layout_set_font_description(whole, font);
+        pango_font_description_free(font);
+        pango_layout_set_text(whole, text.data(), static_cast<int>(text.size()));
+        pango_layout_set_width(whole, static_cast<int>(width * PANGO_SCALE));
+        pango_layout_set_wrap(whole, PANGO_WRAP_WORD_CHAR);
+        // Numbers and addresses take no hyphen where they are cut, each on its own.
+        PangoAttrList* attributes = pango_attr_list_new();
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find(' ', at), text.size());
+            const std::string_view word(text.data() + at, end - at);
+            if (word.find_first_of("0123456789") != std::string_view::npos || word.starts_with("www.")) {
+                PangoAttribute* attribute = pango_attr_insert_hyphens_new(FALSE);
+                attribute->start_index = static_cast<guint>(at);
+                attribute->end_index = static_cast<guint>(end);
+                pango_attr_list_insert(attributes, attribute);
+            }
+            at = end + 1;
+        }
+        pango_layout_set_attributes(whole, attributes);
+        pango_attr_list_unref(attributes);
+
+        EXPECT_EQ(layout.lines().size(), static_cast<std::size_t>(pango_layout_get_line_count(whole)));
+        PangoLayoutIter* iter = pango_layout_get_iter(whole);
+        for (std::size_t i = 0; i < layout.lines().size(); ++i, pango_layout_iter_next_line(iter)) {
+            const PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+            PangoRectangle logical{};
+            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+            const auto& got = layout.lines()[i];
+            const std::string_view all(text);
+            EXPECT_EQ(got.range.location, utf16Length(all.substr(0, line->start_index))) << "line " << i;
+            EXPECT_EQ(got.range.length, utf16Length(all.substr(line->start_index, line->length))) << "line " << i;
+            EXPECT_NEAR(got.usedRect.origin.x, logical.x / double(PANGO_SCALE), 0.01) << "line " << i;
+            EXPECT_NEAR(got.usedRect.size.width, logical.width / double(PANGO_SCALE), 0.01) << "line " << i;
+            const CGPoint inside{got.usedRect.minX() + got.usedRect.width() * 0.6, got.usedRect.midY()};
+            int index = 0, trailing = 0;
+            pango_layout_line_x_to_index(const_cast<PangoLayoutLine*>(line),
+                                         static_cast<int>(inside.x * PANGO_SCALE), &index, &trailing);
+            EXPECT_EQ(layout.characterIndexAt(inside), utf16Length(all.substr(0, index))) << "line " << i;
+            if (::testing::Test::HasFailure()) break;
+        }
+        pango_layout_iter_free(iter);
+        g_object_unref(whole);
+    }
+}
+
+// A paragraph of any length wraps at the width: one of 150 KB in a large font (wider than pango sets
+// as more than one line in one layout) is set in lines of the width, end to end.
+TEST(ParagraphLayout, AParagraphOfAnyLengthWrapsAtTheWidth) {
+    const std::string text = paragraphOf({"every", "line", "of", "this", "paragraph", "wraps"}, 150 * 1024);
+    TextLayout::Options options = at(300);
+    options.defaultFont = UIFont::systemFont(40);
+    const TextLayout layout(NSAttributedString(text), options);
+    ASSERT_GT(layout.lines().size(), 10000u);
+    std::size_t next = 0;
+    for (const auto& line : layout.lines()) {
+        ASSERT_EQ(line.range.location, next);
+        ASSERT_LE(line.usedRect.size.width, 300);
+        next = line.range.end();
+    }
+    EXPECT_EQ(next, text.size());
+}
+
+// A paragraph's layout holds memory in line with its length where every word is a number (each kept
+// from a hyphen where it wraps): four times the text holds less than six times the bytes, and hardly
+// more than as many words hold.
+TEST(ParagraphLayout, AParagraphOfNumbersHoldsMemoryInLineWithItsLength) {
+    const auto heldBy = [](const std::vector<std::string>& words, std::size_t bytes) {
+        detail::ParagraphLayoutCache::clear();
+        const NSAttributedString text(paragraphOf(words, bytes));
+        const std::size_t before = liveHeapBytes();
+        const TextLayout layout(text, at(300));
+        const std::size_t held = liveHeapBytes() - before;
+        detail::ParagraphLayoutCache::clear();
+        return held;
+    };
+    const std::vector<std::string> numbered = {"word1", "word22", "word333", "word4444"};
+    const std::size_t shorter = heldBy(numbered, 4 * 1024), longer = heldBy(numbered, 16 * 1024);
+    EXPECT_LT(longer, shorter * 6) << shorter << " bytes at 4 KB, " << longer << " at 16 KB";
+    const std::size_t words = heldBy({"wordA", "wordBB", "wordCCC", "wordDDDD"}, 16 * 1024);
+    EXPECT_LT(longer, words * 23 / 20) << longer << " bytes held by numbered words, " << words << " by words";
+}
+
+// A code block of 5,000 coloured lines laid out again (as the next frame of an answer that writes it
+// does) takes every line's layout from the first: the second layout holds a fraction of what the first
+// holds, where shaping every line again would hold as much.
+TEST(ParagraphLayout, ALongCodeBlockLaidOutAgainReusesEveryLine) {
+    detail::ParagraphLayoutCache::clear();
+    NSAttributes code;
+    code.font = UIFont::monospacedSystemFont(13);
+    NSAttributes keyword = code, number = code;
+    keyword.foregroundColor = UIColor::blue();
+    number.foregroundColor = UIColor::red();
+    NSAttributedString block;
+    for (int i = 0; i < 5000; ++i) {
+        block.append(NSAttributedString("int", keyword));
+        block.append(NSAttributedString(" line" + std::to_string(i) + " = ", code));
+        block.append(NSAttributedString(std::to_string(i), number));
+        block.append(NSAttributedString(" * 2;\n", code));
+    }
+    const std::size_t start = liveHeapBytes();
+    const auto first = std::make_unique<TextLayout>(block, at(360));
+    const std::size_t firstHeld = liveHeapBytes() - start;
+    const auto again = std::make_unique<TextLayout>(block, at(360));
+    const std::size_t againHeld = liveHeapBytes() - start - firstHeld;
+    ASSERT_EQ(again->lines().size(), first->lines().size());
+    EXPECT_LT(againHeld, firstHeld / 2) << firstHeld << " bytes held by the first layout, " << againHeld
+                                        << " by the second";
+    detail::ParagraphLayoutCache::clear();
+}
 
 // A paragraph is set alike alone and after other paragraphs: the same breaks, widths and ranges
 // (shifted by what stands before it), and the same answers to hit tests and range boxes.
