@@ -278,7 +278,10 @@ void paintShape(cairo_t* cr, const CAShapeLayer& s) {
     if (s.fillColor) {
         addPath(cr, *s.path);
         setSource(cr, *s.fillColor);
+        cairo_set_fill_rule(cr, s.fillRule == CAShapeLayerFillRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                             : CAIRO_FILL_RULE_WINDING);
         cairo_fill(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
     }
     if (s.strokeColor && s.lineWidth > 0) {
         addPath(cr, *s.path);

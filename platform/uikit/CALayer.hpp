@@ -126,6 +126,8 @@ public:
 };
 
 enum class CAShapeLayerLineCap { butt, round, square };
+// Which parts of a path with several sub-paths are filled: even-odd leaves a hole where two overlap.
+enum class CAShapeLayerFillRule { nonZero, evenOdd };
 
 class CAShapeLayer : public CALayer {
 public:
@@ -133,6 +135,7 @@ public:
 
     std::optional<UIBezierPath> path;
     std::optional<CGColor> fillColor = CGColor{0, 0, 0, 1};
+    CAShapeLayerFillRule fillRule = CAShapeLayerFillRule::nonZero;
     std::optional<CGColor> strokeColor;
     CGFloat lineWidth = 1;
     CAShapeLayerLineCap lineCap = CAShapeLayerLineCap::butt;

@@ -8,12 +8,14 @@
 #include "platform/uikit/DesktopURLOpener.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaAndMuteView/ShareButtomView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaBackgroundView/InputAreaBackgroundView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/AgentMessageView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Cell/Views/UserMessageView.hpp"
 #include "src/Pages/Session/SessionMessage/MessageList/Share/SnapshotGenerator.hpp"
 #include "src/Pages/Share/ShareImagePreviewViewController.hpp"
 #include "src/Pages/Share/ShareLinkActivityViewController.hpp"
 #include "src/Pages/Share/ShareLinkConfirmViewController.hpp"
+#include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
 #include "src/network/SharePageURL.hpp"
 #include "src/Views/UIKit/VTButtonIconTitleConfig.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
@@ -524,6 +526,76 @@ TEST_F(ShareFlow, AShortConversationIsWholeAndTheShareSheetSavesIt) {
     const auto whole = button.convertRectTo(button.bounds(), nullptr);
     EXPECT_NEAR(titleFrame.minX() - iconFrame.maxX(), look->iconPadding, 0.5) << "the icon beside its title";
     EXPECT_NEAR((iconFrame.minX() + titleFrame.maxX()) / 2, whole.midX(), 0.5) << "centred together";
+}
+
+// Behind the composer a floating card: rounded, bordered, with a shadow below it and one on each
+// side, each drawn only outside the card. Selecting messages to share flattens it into a strip of
+// the page colour without shadows, corners or border; cancelling the selection brings the card back.
+TEST_F(ShareFlow, TheComposerCardFlattensWhileMessagesAreSelected) {
+    showScreen();
+    ASSERT_TRUE(sendAndWait("hello there"));
+    auto& card = *page().inputAreaBackgroundView();
+    const auto h = card.bounds().height();
+    const auto w = card.bounds().width();
+
+    struct Shadow {
+        const char* name;
+        std::shared_ptr<ShadowView> view;
+        float opacity;
+        UIKit::CGSize offset;
+        UIKit::CGFloat radius, spread;
+    };
+    const Shadow shadows[] = {
+        {"below", card.shadowView1(), 0.04F, {0, 10}, 5, 6},
+        {"right", card.shadowView2(), 0.013F, {4, 4}, 2.5, 0},
+        {"left", card.shadowView3(), 0.013F, {-4, 4}, 2, 0},
+    };
+    const auto cardLook = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const auto& shadow : shadows) {
+            SCOPED_TRACE(shadow.name);
+            ASSERT_TRUE(shadow.view);
+            ASSERT_EQ(shadow.view->superview().get(), &card);
+            EXPECT_FALSE(shadow.view->isHidden());
+            EXPECT_EQ(shadow.view->bounds().size, card.bounds().size);
+            EXPECT_FLOAT_EQ(shadow.view->layer()->shadowOpacity, shadow.opacity);
+            EXPECT_EQ(shadow.view->layer()->shadowOffset, shadow.offset);
+            EXPECT_DOUBLE_EQ(shadow.view->layer()->shadowRadius, shadow.radius);
+            EXPECT_EQ(shadow.view->layer()->shadowPath->bounds(),
+                      (UIKit::CGRect{-shadow.spread, -shadow.spread, w + 2 * shadow.spread, h + 2 * shadow.spread}));
+        }
+        EXPECT_EQ(card.glassShadowView()->alpha(), 0) << "no glass, no glass shadow";
+        const auto shot = snapshot("composer-card", false);
+        EXPECT_TRUE(near(colorAt(*shot, card, {0.5, h / 2}), hex(0xF0F0F0), 0.01)) << "the border";
+        EXPECT_TRUE(near(colorAt(*shot, card, {w / 2, h / 2 - 1}), hex(0xFFFFFF), 0.01)) << "the fill";
+        EXPECT_LT(colorAt(*shot, card, {w / 2, h + 8}).red, 0.985) << "the shadow below";
+        EXPECT_TRUE(near(colorAt(*shot, card, {1, 1}), hex(0xFFFFFF), 0.01)) << "a rounded corner";
+        // The shadow is kept outside the card: painted alone, the card's middle stays clear.
+        const auto below = Render::Snapshot::ofView(*card.shadowView1(), 2, UIKit::CGColor{1, 1, 1, 1});
+        ASSERT_TRUE(below);
+        EXPECT_TRUE(near(below->pixelColor(below->pixelWidth() / 2, below->pixelHeight() / 2), hex(0xFFFFFF), 0.002));
+        const auto dark = snapshot("composer-card", true);
+        EXPECT_TRUE(near(colorAt(*dark, card, {w / 2, h / 2 - 1}), hex(0x242424), 0.01)) << "the dark fill";
+    };
+    cardLook("before sharing");
+
+    startSharingLastAnswer();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const auto shot = snapshot("composer-strip", dark);
+        const auto pageColour = dark ? hex(0x0F0F0F) : hex(0xFFFFFF);
+        for (const auto& shadow : shadows) EXPECT_TRUE(shadow.view->isHidden()) << shadow.name;
+        EXPECT_TRUE(near(colorAt(*shot, card, {0.5, h / 2}), pageColour, 0.01)) << "no border";
+        EXPECT_TRUE(near(colorAt(*shot, card, {0.5, 0.5}), pageColour, 0.01)) << "a square corner";
+        EXPECT_TRUE(near(colorAt(*shot, card, {w / 2, h + 8}), pageColour, 0.01)) << "no shadow";
+    }
+
+    const auto bar = std::dynamic_pointer_cast<SessionMessageTopBarUIKitView>(page().topBarView());
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(tap(*bar->leftButton()));
+    ASSERT_TRUE(runFrames([&] { return !model().sessionBinding.isInShareMode.wrappedValue(); }));
+    layout();
+    cardLook("after sharing");
 }
 
 }  // namespace ShareFlowTests

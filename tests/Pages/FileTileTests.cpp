@@ -4,6 +4,7 @@
 #include "tests/Pages/ComposerFixture.hpp"
 
 #include "platform/concurrency/Clock.hpp"
+#include "platform/uikit/UIViewPresentation.hpp"
 #include "src/Pages/Session/SessionMessage/FileContainer/FileInputContainerView.hpp"
 #include "src/Pages/Session/SessionMessage/FileContainer/FileTexts.hpp"
 #include "src/Pages/Session/SessionMessage/FileContainer/InputFileCell.hpp"
@@ -128,6 +129,91 @@ TEST_F(FileTileTests, TapsReachATileOnlyWhileItUploadsOrIsParsed) {
     auto& strip = *composer().chatFileContainer()->fileInputContainerView;
     press(*tile->closeIcon, 3.0);
     ASSERT_TRUE(runMainUntil([&] { return strip.shownFiles().empty(); }));
+}
+
+// The strip above the prompt grows from 0 to 72 points with its first file and back to 0 with its
+// last, each over 0.3 seconds easing out (most of the way in the first half); a further file only
+// slides its tile in. The strip empties at once when it collapses.
+TEST_F(FileTileTests, TheStripGrowsWithItsFirstFileAndShrinksWithItsLast) {
+    auto& wrapper = *composer().chatFileContainer();
+    auto& strip = *wrapper.fileInputContainerView;
+    const auto shownHeight = [&] { return UIKit::presentationState(wrapper).bounds.height(); };
+    UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::stepped);
+    struct Immediate {
+        ~Immediate() {
+            UIKit::UIAnimationClock::finishAll();
+            UIKit::UIAnimationClock::setMode(UIKit::UIAnimationClock::Mode::immediate);
+        }
+    } immediate;
+    ASSERT_DOUBLE_EQ(shownHeight(), 0);
+
+    const auto first = attach("a.txt", Status::Case::success, 0, 10);
+    EXPECT_DOUBLE_EQ(wrapper.frame().height(), 72) << "layout sees the end at once";
+    EXPECT_LT(shownHeight(), 10) << "the screen starts from the collapsed strip";
+    UIKit::UIAnimationClock::advance(0.15);
+    EXPECT_GT(shownHeight(), 36 + 5) << "easing out: past the middle at half the time";
+    EXPECT_LT(shownHeight(), 72);
+    UIKit::UIAnimationClock::advance(0.16);
+    EXPECT_DOUBLE_EQ(shownHeight(), 72);
+
+    attach("b.txt", Status::Case::success, 0, 10);
+    EXPECT_DOUBLE_EQ(shownHeight(), 72) << "a further file leaves the height alone";
+    EXPECT_EQ(strip.shownFiles().size(), 2u);
+    UIKit::UIAnimationClock::advance(0.5);
+
+    session->uploading.mutate([](auto& files) { files.clear(); });
+    layout();
+    EXPECT_TRUE(strip.shownFiles().empty()) << "emptied without waiting for the collapse";
+    EXPECT_DOUBLE_EQ(wrapper.frame().height(), 0);
+    EXPECT_GT(shownHeight(), 62);
+    UIKit::UIAnimationClock::advance(0.15);
+    EXPECT_LT(shownHeight(), 36 - 5);
+    EXPECT_GT(shownHeight(), 0);
+    UIKit::UIAnimationClock::advance(0.16);
+    EXPECT_DOUBLE_EQ(shownHeight(), 0);
+    (void)first;
+}
+
+// A tile redraws its file's status on "pollFile" from the upload flow, which posts it without a
+// sender; the same name from another sender leaves the tiles alone. A touch on the strip beside
+// its tiles is not the strip's: it goes to what lies behind.
+TEST_F(FileTileTests, TilesFollowTheUploadFlowsPollAndEmptyStripPartsPassTouches) {
+    const VtTest::KeysAsTexts keys;
+    const auto file = attach("a.txt", Status::Case::parsing, 0, 10);
+    const auto tile = tileOf(file);
+    ASSERT_TRUE(tile);
+    ASSERT_EQ(tile->fileView->fileStateLabel->text(), "uploadFileStatusParsing");
+
+    file->status = Status::Case::failed;
+    const int sender = 0;
+    Foundation::NotificationCenter::defaultCenter().post(NotificationName::pollFile, &sender);
+    layout();
+    EXPECT_EQ(tileOf(file)->fileView->fileStateLabel->text(), "uploadFileStatusParsing");
+    Foundation::NotificationCenter::defaultCenter().post(NotificationName::pollFile);
+    layout();
+    EXPECT_EQ(tileOf(file)->fileView->fileStateLabel->text(), "uploadFileStatusFailed");
+
+    auto& wrapper = *composer().chatFileContainer();
+    auto& strip = *wrapper.fileInputContainerView;
+    const auto tileFrame = tileOf(file)->convertRectTo(tileOf(file)->bounds(), nullptr);
+    const auto wrapperFrame = wrapper.convertRectTo(wrapper.bounds(), nullptr);
+    const struct {
+        const char* where;
+        UIKit::CGPoint point;
+    } empties[] = {
+        {"beside the tile", {tileFrame.maxX() + 40, tileFrame.midY()}},
+        {"in the wrapper's margin above the strip", {tileFrame.midX(), wrapperFrame.minY() + 3}},
+    };
+    for (const auto& empty : empties) {
+        SCOPED_TRACE(empty.where);
+        const auto hit = window->hitTest(empty.point, nullptr);
+        ASSERT_TRUE(hit);
+        EXPECT_NE(hit.get(), &strip);
+        EXPECT_NE(hit.get(), &wrapper);
+    }
+    const auto onTile = window->hitTest({tileFrame.midX(), tileFrame.midY()}, nullptr);
+    ASSERT_TRUE(onTile);
+    EXPECT_TRUE(onTile->isDescendant(*tileOf(file))) << "the tile still takes its own";
 }
 
 }  // namespace FileTileTests

@@ -24,4 +24,6 @@ public:
     bool readyForAnimationLayout = false;
 
     void layoutSubviews() override;
+    // Keeps the shadow only outside the rounded rectangle of the bounds.
+    void applyExternalMask();
 };

@@ -24,25 +24,35 @@ void pinEdges(UIKit::UIView& view, UIKit::UIView& to) {
     });
 }
 
+// A shadow of the card: black, drawn only outside the card's rounded rectangle.
+std::shared_ptr<ShadowView> makeCardShadow(float opacity, UIKit::CGSize offset, UIKit::CGFloat radius,
+                                           UIKit::CGFloat spread, UIKit::CGFloat maxOffset) {
+    return std::make_shared<ShadowView>(UIKit::CACornerMask::none, UIKit::CGColor{0, 0, 0, 1}, opacity, offset,
+                                        radius, InputAreaBackgroundView::cornerRadius, spread, true, maxOffset);
+}
+
 }  // namespace
 
 InputAreaBackgroundView::InputAreaBackgroundView(std::shared_ptr<MessageViewModel> viewModel)
     : viewModel_(std::move(viewModel)),
-      shadowView_(UIKit::UIView::make()),
       overlayView_(UIKit::UIView::make()),
+      shadowView1_(makeCardShadow(0.04F, {0, 10}, 5, 6, 10)),
+      shadowView2_(makeCardShadow(0.013F, {4, 4}, 2.5, 0, 4)),
+      shadowView3_(makeCardShadow(0.013F, {-4, 4}, 2, 0, 4)),
+      glassShadowView_(makeCardShadow(0.04F, {0, 4}, 8, 6, 4)),
+      inputContentView_(UIKit::UIView::make()),
       inputContentContainerView_(UIKit::UIView::make()) {
-    shadowView_->setUserInteractionEnabled(false);
-    auto& shadow = *shadowView_->layer();
-    shadow.shadowColor = UIKit::CGColor{0, 0, 0, 1};
-    shadow.shadowOpacity = 0.04F;
-    shadow.shadowRadius = 5;
-    shadow.shadowOffset = {0, 10};
-    shadow.cornerRadius = cornerRadius;
+    glassShadowView_->setAlpha(0);
     overlayView_->setUserInteractionEnabled(false);
-    for (const auto& child : {shadowView_, overlayView_, inputContentContainerView_}) {
+    for (const std::shared_ptr<UIKit::UIView>& child :
+         {std::shared_ptr<UIKit::UIView>(shadowView1_), std::shared_ptr<UIKit::UIView>(shadowView2_),
+          std::shared_ptr<UIKit::UIView>(shadowView3_), std::shared_ptr<UIKit::UIView>(glassShadowView_),
+          overlayView_, inputContentView_}) {
         addSubview(child);
         pinEdges(*child, *this);
     }
+    inputContentView_->addSubview(inputContentContainerView_);
+    pinEdges(*inputContentContainerView_, *inputContentView_);
 }
 
 std::shared_ptr<InputAreaBackgroundView> InputAreaBackgroundView::make(
@@ -68,30 +78,31 @@ void InputAreaBackgroundView::bind() {
     viewModel_->contextBinding.muteInfo.publisher().sink(update).store(cancels_);
 }
 
+std::vector<ShadowView*> InputAreaBackgroundView::shadowViews() const {
+    return {shadowView1_.get(), shadowView2_.get(), shadowView3_.get(), glassShadowView_.get()};
+}
+
 void InputAreaBackgroundView::updateAppearance() {
     auto& overlay = *overlayView_->layer();
     if (!isCard()) {
-        shadowView_->setHidden(true);
+        for (auto* shadow : shadowViews()) shadow->setHidden(true);
         overlay.cornerRadius = 0;
         overlay.borderWidth = 0;
+        overlay.borderColor = UIKit::CGColor{0, 0, 0, 0};
         overlayView_->setBackgroundColor(Palette::backgroundPrimary());
+        // Without a glass material there is no glass to take away: its shadow only stays hidden.
+        glassShadowView_->setAlpha(0);
         return;
     }
-    shadowView_->setHidden(false);
+    for (auto* shadow : shadowViews()) shadow->setHidden(false);
+    glassShadowView_->setAlpha(0);
     overlayView_->setBackgroundColor(composerCardFill());
     overlay.borderWidth = 1;
     overlay.borderColor = themedCGColor(composerCardBorder());
     overlay.cornerRadius = cornerRadius;
+    for (auto* shadow : shadowViews()) shadow->layer()->maskedCorners = overlay.maskedCorners;
 }
 
 void InputAreaBackgroundView::themeDidChange() {
     if (isCard()) overlayView_->layer()->borderColor = themedCGColor(composerCardBorder());
-}
-
-void InputAreaBackgroundView::layoutSubviews() {
-    UIKit::UIView::layoutSubviews();
-    // The shadow spreads 6 points beyond the card on every side.
-    const auto b = shadowView_->bounds();
-    shadowView_->layer()->shadowPath = UIKit::UIBezierPath::roundedRect(
-        {b.minX() - 6, b.minY() - 6, b.width() + 12, b.height() + 12}, cornerRadius + 6);
 }
