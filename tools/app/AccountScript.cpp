@@ -1,6 +1,7 @@
 #include "tools/app/AccountScript.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -10,10 +11,12 @@
 #include "platform/render/Snapshot.hpp"
 #include "platform/webkit/WKWebView.hpp"
 
+#include "platform/uikit/UIImageView.hpp"
 #include "platform/uikit/UILabel.hpp"
 #include "platform/uikit/UITextField.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
+#include "src/Pages/Login/Views/LoginCheckBox.hpp"
 #include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
 #include "src/Pages/Session/SessionViewController.hpp"
@@ -33,6 +36,8 @@ using ChatScript::showsText;
 constexpr UIKit::CGFloat pictureScale = 2;
 // The slider puzzle's gap, as its page draws it.
 constexpr UIKit::CGColor gapColour{0x9f / 255.0, 0xb6 / 255.0, 0xc0 / 255.0, 1};
+// The check-box captcha's box border, as its page draws it.
+constexpr UIKit::CGColor boxBorderColour{0x70 / 255.0, 0x70 / 255.0, 0x70 / 255.0, 1};
 
 double distance(const UIKit::CGColor& a, const UIKit::CGColor& b) {
     return std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
@@ -94,12 +99,68 @@ std::optional<Slider> seeSlider(const UIKit::UIImage& image, const UIKit::CGRect
     return std::nullopt;
 }
 
+// The check-box captcha's box as the picture shows it in the page's place: the leftmost of the
+// pixels in its border's colour, and the rows they span there.
+std::optional<UIKit::CGPoint> seeCheckBox(const UIKit::UIImage& image, const UIKit::CGRect& page) {
+    const int x0 = static_cast<int>(page.minX() * pictureScale),
+              x1 = static_cast<int>(page.maxX() * pictureScale);
+    const int y0 = static_cast<int>(page.minY() * pictureScale),
+              y1 = static_cast<int>(page.maxY() * pictureScale);
+    const auto near = [&](int x, int y) { return distance(image.pixelColor(x, y), boxBorderColour) < 0.03; };
+    for (int x = x0; x < x1; ++x) {
+        // The box's left edge: an unbroken run of its border as tall as the box.
+        for (int y = y0, run = 0; y < y1; ++y) {
+            run = near(x, y) ? run + 1 : 0;
+            if (run > 24 * pictureScale && (y + 1 == y1 || !near(x, y + 1)))
+                return UIKit::CGPoint{(x + run / 2.0) / pictureScale, (y - run / 2.0) / pictureScale};
+        }
+    }
+    return std::nullopt;
+}
+
 // The slider once its page has drawn.
 std::optional<Slider> seeSlider(const UIKit::UIWindowScene& windows) {
     const auto page = captchaPage(windows);
     if (!page || page->isUpdatingDisplay()) return std::nullopt;
     const auto image = Render::Snapshot::ofScene(windows, pictureScale);
     return image ? seeSlider(*image, ChatScript::onScreen(*page)) : std::nullopt;
+}
+
+std::optional<UIKit::CGPoint> seeCheckBox(const UIKit::UIWindowScene& windows) {
+    const auto page = captchaPage(windows);
+    if (!page || page->isUpdatingDisplay()) return std::nullopt;
+    const auto image = Render::Snapshot::ofScene(windows, pictureScale);
+    return image ? seeCheckBox(*image, ChatScript::onScreen(*page)) : std::nullopt;
+}
+
+// The captcha's page shows what `see` finds in the step's picture.
+template <typename Found>
+ChatScript::Check captchaShows(const UIKit::UIWindowScene& windows, std::string what,
+                               Found (*see)(const UIKit::UIImage&, const UIKit::CGRect&)) {
+    return [&windows, what = std::move(what), see](const ChatScript::Picture& picture) -> Failure {
+        const auto page = captchaPage(windows);
+        if (!page || !see(picture.image(), ChatScript::onScreen(*page))) return what + " does not show";
+        return std::nullopt;
+    };
+}
+
+std::string currentYear() {
+    const auto now = std::chrono::system_clock::now();
+    return std::to_string(
+        static_cast<int>(std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(now)).year()));
+}
+
+// The year a wheel's band shows: the label of four digits whose middle is in it.
+std::optional<int> yearInBand(const UIKit::UIWindowScene& windows, const UIKit::CGRect& band) {
+    for (const auto& label : ChatScript::shownViews<UIKit::UILabel>(*windows.windowsByLevel().front())) {
+        const auto& text = label->text();
+        const auto place = ChatScript::onScreen(*label);
+        if (text.size() == 4 && std::all_of(text.begin(), text.end(), ::isdigit) &&
+            std::abs(place.midY() - band.midY()) < band.size.height / 2 &&
+            std::abs(place.midX() - band.midX()) < 10)
+            return std::stoi(text);
+    }
+    return std::nullopt;
 }
 
 // A number as the screens mask it: the first three digits and the last four.
@@ -118,22 +179,47 @@ std::vector<std::string> codesSent(const std::filesystem::path& output, const st
     return codes;
 }
 
+const std::string newEmail = "ada.walker@example.org";
+const std::string newPassword = "river-walk-2026";
+
+// What the account steps do on the screen: a person's hand and eyes.
+class Road {
+  public:
+    explicit Road(const UIKit::UIWindowScene& windows) : windows_(windows), hand(windows) {}
+
+    Failure waitToShow(const std::string& text, std::chrono::milliseconds limit = 15s) const {
+        return ChatScript::waitFor(
+            "\"" + text + "\" to show", [&] { return ChatScript::shownText(windows_, text) != nullptr; },
+            limit);
+    }
+    // Past the welcome page to the chat screen.
+    Failure startChatting(SceneDelegate& scene) {
+        if (auto failed = hand.tapText("Start chatting")) return failed;
+        return ChatScript::waitFor("the chat screen",
+                                   [&] { return ChatScript::chatScreen(scene) != nullptr; });
+    }
+    // A tap on a text, then what it brings up.
+    Failure tapThenSee(const std::string& text, const std::string& next) {
+        if (auto failed = hand.tapText(text)) return failed;
+        return waitToShow(next);
+    }
+
+  private:
+    const UIKit::UIWindowScene& windows_;
+
+  public:
+    ChatScript::Hand hand;
+};
+
 }  // namespace
 
 int runAccount(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const Options& options) {
-    ChatScript::StepRunner run(windows, options.folder);
-    ChatScript::Hand hand(windows);
-    const auto shows = [&](const std::string& text) {
-        return ChatScript::shownText(windows, text) != nullptr;
-    };
-    const auto waitToShow = [&](const std::string& text, std::chrono::milliseconds limit = 15s) {
-        return ChatScript::waitFor(
-            "\"" + text + "\" to show", [&] { return shows(text); }, limit);
-    };
-    // A tap on a text, then what it brings up.
-    const auto tapThenSee = [&](const std::string& text, const std::string& next) -> Failure {
-        if (auto failed = hand.tapText(text)) return failed;
-        return waitToShow(next);
+    ChatScript::StepRunner run(windows, options.folder, options.firstStep);
+    Road road(windows);
+    auto& hand = road.hand;
+    const auto waitToShow = [&](const std::string& text) { return road.waitToShow(text); };
+    const auto tapThenSee = [&](const std::string& text, const std::string& next) {
+        return road.tapThenSee(text, next);
     };
     std::optional<Slider> slider;
     const bool passed =
@@ -153,12 +239,7 @@ int runAccount(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const 
                      return ChatScript::waitFor(
                          "the slider puzzle", [&] { return (slider = seeSlider(windows)).has_value(); }, 60s);
                  },
-                 {[&](const ChatScript::Picture& picture) -> Failure {
-                     const auto page = captchaPage(windows);
-                     if (!page || !seeSlider(picture.image(), ChatScript::onScreen(*page)))
-                         return "no slider puzzle shows";
-                     return std::nullopt;
-                 }}) &&
+                 {captchaShows(windows, "the slider puzzle", seeSlider)}) &&
         run.step("captcha-solved",
                  [&]() -> Failure {
                      const auto before = codesSent(options.serviceOutput, options.mobile).size();
@@ -178,12 +259,7 @@ int runAccount(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const 
                  {lacksText("Verification code")}) &&
         run.step("signed-in", [&]() -> Failure { return tapThenSee("Log in", "Start chatting"); },
                  {showsText("How can I help you today?"), lacksText("Log in with code")}) &&
-        run.step("chat",
-                 [&]() -> Failure {
-                     if (auto failed = hand.tapText("Start chatting")) return failed;
-                     return ChatScript::waitFor("the chat screen",
-                                                [&] { return ChatScript::chatScreen(scene) != nullptr; });
-                 },
+        run.step("chat", [&]() -> Failure { return road.startChatting(scene); },
                  {lacksText("Start chatting")}) &&
         run.step("sidebar",
                  [&]() -> Failure {
@@ -205,6 +281,112 @@ int runAccount(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const 
                  {showsText("Cancel")}) &&
         run.step("logged-out", [&]() -> Failure { return tapThenSee("Log out", "One-tap login"); },
                  {showsText("Use another number"), lacksText("Log out"), lacksText("Settings")});
+    return passed ? 0 : 1;
+}
+
+int runSignUp(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const Options& options) {
+    ChatScript::StepRunner run(windows, options.folder, options.firstStep);
+    Road road(windows);
+    auto& hand = road.hand;
+    std::shared_ptr<UIKit::UIImageView> box;
+    std::optional<UIKit::CGPoint> checkBox;
+    const std::string thisYear = currentYear();
+    const int adultYear = std::stoi(thisYear) - 19;
+    std::optional<int> pickedYear;
+    const bool passed =
+        run.step("abroad", [&]() -> Failure { return road.waitToShow("Sign up"); },
+                 {showsText("Continue with Google")}) &&
+        run.step("agreed",
+                 [&]() -> Failure {
+                     const auto boxes =
+                         ChatScript::shownViews<LoginCheckBox>(*windows.windowsByLevel().front());
+                     if (boxes.empty()) return "no agreement box shows";
+                     box = boxes.front()->checkBox();
+                     if (auto failed = hand.tap(*box, "the agreement box")) return failed;
+                     ChatScript::settle(300ms);
+                     return std::nullopt;
+                 },
+                 {[&](const ChatScript::Picture& picture) -> Failure {
+                     // Ticked, the box is a filled disc; unticked, a thin ring on the screen's ground.
+                     const auto place = ChatScript::onScreen(*box);
+                     const auto ground =
+                         picture.image().pixelColor(static_cast<int>(place.minX() * pictureScale) + 1,
+                                                    static_cast<int>(place.minY() * pictureScale) + 1);
+                     const double all = place.size.width * place.size.height * pictureScale * pictureScale;
+                     if (all - picture.pixelsNear(place, ground, 0.1) < all / 2)
+                         return "the agreement box is not ticked";
+                     return std::nullopt;
+                 }}) &&
+        run.step("sign-up", [&]() -> Failure { return road.tapThenSee("Sign up", "Confirm password"); },
+                 {showsText("Email address"), showsText("Send code")}) &&
+        run.step("sign-up-typed",
+                 [&]() -> Failure {
+                     for (const auto& [field, text] : {std::pair{"Email address", newEmail},
+                                                       {"Password", newPassword},
+                                                       {"Confirm password", newPassword}})
+                         if (auto failed = hand.typeInto(field, text)) return failed;
+                     return std::nullopt;
+                 },
+                 {showsText(newEmail), lacksText(newPassword)}) &&
+        run.step("sign-up-captcha",
+                 [&]() -> Failure {
+                     if (auto failed = hand.tapText("Send code")) return failed;
+                     return ChatScript::waitFor(
+                         "the captcha's box", [&] { return (checkBox = seeCheckBox(windows)).has_value(); },
+                         60s);
+                 },
+                 {captchaShows(windows, "the captcha's box", seeCheckBox)}) &&
+        run.step("sign-up-code-sent",
+                 [&]() -> Failure {
+                     const auto before = codesSent(options.serviceOutput, newEmail).size();
+                     if (auto failed = hand.tapAt(*checkBox)) return failed;
+                     if (auto failed = ChatScript::waitFor("the code to be sent", [&] {
+                             return codesSent(options.serviceOutput, newEmail).size() > before;
+                         }))
+                         return failed;
+                     return road.waitToShow("Code sent");
+                 },
+                 {showsText("Resend in"), lacksText("I am a person")}) &&
+        run.step("sign-up-code-typed",
+                 [&]() -> Failure {
+                     return hand.typeInto("Verification code",
+                                          codesSent(options.serviceOutput, newEmail).back());
+                 }) &&
+        run.step("birthday",
+                 [&]() -> Failure {
+                     if (auto failed = road.tapThenSee("Sign up", "When is your birthday?")) return failed;
+                     return road.waitToShow(thisYear);
+                 },
+                 {showsText("Your date of birth can't be changed later.")}) &&
+        run.step("birthday-picked",
+                 [&]() -> Failure {
+                     const auto year = ChatScript::shownText(windows, thisYear, true);
+                     if (!year) return "the year wheel does not show " + thisYear;
+                     const auto band = ChatScript::onScreen(*year);
+                     // The toast of the sign-up passes first: a thumb on it turns nothing.
+                     if (auto failed = ChatScript::waitFor("the toast to pass", [&] {
+                             return !ChatScript::shownText(windows, "Signed up");
+                         }))
+                         return failed;
+                     // Back five rows at a time, as a thumb turns a wheel, until the band holds an adult's
+                     // year.
+                     for (int turn = 0; turn < 8 && (!pickedYear || *pickedYear > adultYear); ++turn) {
+                         hand.drag({band.midX(), band.midY() - 80}, {band.midX(), band.midY() + 90});
+                         ChatScript::settle(300ms);
+                         pickedYear = yearInBand(windows, band);
+                     }
+                     if (!pickedYear || *pickedYear > adultYear)
+                         return "the year wheel went back to " +
+                                (pickedYear ? std::to_string(*pickedYear) : "nothing");
+                     return std::nullopt;
+                 },
+                 {[&](const ChatScript::Picture& picture) {
+                     return picture.showsText(std::to_string(*pickedYear));
+                 }}) &&
+        run.step("welcome", [&]() -> Failure { return road.tapThenSee("Next", "Start chatting"); },
+                 {showsText("How can I help you today?"), lacksText("When is your birthday?")}) &&
+        run.step("signed-up", [&]() -> Failure { return road.startChatting(scene); },
+                 {lacksText("Start chatting"), showsText("Hi, I'm Vantorel.")});
     return passed ? 0 : 1;
 }
 

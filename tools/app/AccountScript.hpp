@@ -18,11 +18,17 @@ struct Options {
     std::string mobile;
     // The local service's output, where every code it sends is printed as "code TARGET CODE".
     std::filesystem::path serviceOutput;
+    // The number of the first step (a second road goes on from where the first ended).
+    int firstStep = 1;
 };
 
 // Agree to the terms, sign in by a code sent by SMS with the slider captcha solved by a drag, then
 // log out from the settings. 0 when every step passed; otherwise the failed step is named on the
 // standard error stream, its picture has "-failed" in its name, and the result is 1.
 int runAccount(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const Options& options);
+
+// Outside mainland China, against a service that asks new accounts for a birthday: sign up with an
+// e-mail address, the check-box captcha ticked, a birthday picked and the welcome page passed.
+int runSignUp(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const Options& options);
 
 }  // namespace AccountScript

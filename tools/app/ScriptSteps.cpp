@@ -154,6 +154,16 @@ UIKit::CGColor Picture::mainColour(const UIKit::CGRect& region) const {
     return one.pixelColor(0, 0);
 }
 
+int Picture::pixelsNear(const UIKit::CGRect& region, const UIKit::CGColor& colour, double tolerance) const {
+    int count = 0;
+    for (int y = static_cast<int>(region.minY() * pictureScale);
+         y < static_cast<int>(region.maxY() * pictureScale); ++y)
+        for (int x = static_cast<int>(region.minX() * pictureScale);
+             x < static_cast<int>(region.maxX() * pictureScale); ++x)
+            count += distance(image_->pixelColor(x, y), colour) <= tolerance;
+    return count;
+}
+
 Failure Picture::showsText(const std::string& text) const {
     const auto label = shownText(scene_, text);
     if (!label) return "\"" + text + "\" does not show";

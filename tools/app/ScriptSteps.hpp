@@ -45,6 +45,8 @@ class Picture {
     // Most of the region (screen points) is drawn in the colour.
     Failure regionIs(const UIKit::CGRect& region, const UIKit::CGColor& colour,
                      const std::string& what) const;
+    // How many pixels of the region are drawn near the colour (each component within the tolerance).
+    int pixelsNear(const UIKit::CGRect& region, const UIKit::CGColor& colour, double tolerance) const;
     // The colour most of the region is drawn in.
     UIKit::CGColor mainColour(const UIKit::CGRect& region) const;
 

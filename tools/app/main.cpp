@@ -4,6 +4,7 @@
 //            [--sign-in MOBILE] [--prompt TEXT]... [--model-catalogue PATH]
 //            [--script conversation [--script-folder PATH] [--script-spoken-prompt TEXT]]
 //            [--script account --script-account MOBILE --script-service-output PATH [--script-folder PATH]]
+//            [--script sign-up --script-service-output PATH [--script-folder PATH] [--script-first-step N]]
 // Headless (the default), it starts the app, runs its main loop for a while (two seconds unless
 // --run-seconds says otherwise), prints which screen start-up picked and, with --snapshot, writes the
 // screen as a PNG. With --window it shows the app in a phone-sized desktop window until it closes.
@@ -22,7 +23,8 @@
 // reopen, with --script-first-step, --reopen-session and --reopen-prompt, is that second start.)
 // --script account plays the account screens headless from a signed-out start (AccountScript.hpp)
 // for the account of that mobile number, reading the codes the local service sends from its output
-// file as they come.
+// file as they come; --script sign-up plays an e-mail sign-up abroad the same way (its first step
+// numbered --script-first-step).
 // --model-catalogue (test support: no request of the app fills the catalogue) gives the signed-in
 // account the model catalogue of the file, a JSON array of model configurations in their wire form,
 // once the launch's settings fetch is over (a settings update rebuilds the current model after it);
@@ -232,7 +234,9 @@ int usage() {
         "                [--sign-in MOBILE] [--prompt TEXT]... [--model-catalogue PATH]\n"
         "                [--script conversation [--script-folder PATH] [--script-spoken-prompt TEXT]]\n"
         "                [--script account --script-account MOBILE --script-service-output PATH\n"
-        "                 [--script-folder PATH]]\n",
+        "                 [--script-folder PATH]]\n"
+        "                [--script sign-up --script-service-output PATH [--script-folder PATH]\n"
+        "                 [--script-first-step N]]\n",
         stderr);
     return 2;
 }
@@ -343,12 +347,14 @@ int runScript(const ApplicationMain& app, const AppOptions& options) {
     script.firstStep = options.scriptFirstStep;
     script.spokenPrompt = options.spokenPrompt;
     int status = 0;
-    if (*options.script == "account") {
+    if (*options.script == "account" || *options.script == "sign-up") {
         AccountScript::Options account;
         account.folder = options.scriptFolder;
         account.mobile = options.scriptAccount;
         account.serviceOutput = options.serviceOutput;
-        status = AccountScript::runAccount(*app.sceneDelegate, *app.scene, account);
+        account.firstStep = options.scriptFirstStep;
+        const auto road = *options.script == "account" ? AccountScript::runAccount : AccountScript::runSignUp;
+        status = road(*app.sceneDelegate, *app.scene, account);
     } else if (*options.script == "reopen") {
         status = ConversationScript::runReopen(*app.sceneDelegate, *app.scene, script, options.reopenSession,
                                                options.reopenPrompt);
@@ -452,7 +458,8 @@ int main(int argc, char** argv) {
             options.prompts.emplace_back(argv[++i]);
         } else if (argument == "--script" && hasValue) {
             options.script = argv[++i];
-            if (*options.script != "conversation" && *options.script != "reopen" && *options.script != "account")
+            if (*options.script != "conversation" && *options.script != "reopen" && *options.script != "account" &&
+                *options.script != "sign-up")
                 return usage();
         } else if (argument == "--script-folder" && hasValue) {
             options.scriptFolder = argv[++i];
