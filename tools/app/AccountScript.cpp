@@ -13,6 +13,7 @@
 
 #include "platform/uikit/UIImageView.hpp"
 #include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UIPickerView.hpp"
 #include "platform/uikit/UITextField.hpp"
 #include "platform/uikit/UIWindow.hpp"
 #include "platform/uikit/UIWindowScene.hpp"
@@ -179,6 +180,9 @@ std::vector<std::string> codesSent(const std::filesystem::path& output, const st
     return codes;
 }
 
+// Numbers with no account yet, for the accounts of the outside sign-ins.
+const std::string linkedMobile = "13700137000";
+const std::string appleMobile = "13600136000";
 const std::string newEmail = "ada.walker@example.org";
 const std::string newPassword = "river-walk-2026";
 
@@ -211,17 +215,131 @@ class Road {
     ChatScript::Hand hand;
 };
 
+// A phone number typed, the code asked for with the slider captcha dragged into place, and the code
+// the service sent typed; the steps' names end in the suffix.
+bool codeSent(ChatScript::StepRunner& run, Road& road, const UIKit::UIWindowScene& windows,
+              const std::filesystem::path& serviceOutput, const std::string& mobile,
+              const std::string& suffix) {
+    std::optional<Slider> slider;
+    return run.step("captcha" + suffix,
+                    [&]() -> Failure {
+                        if (auto failed = road.hand.typeInto("Phone number", mobile)) return failed;
+                        if (auto failed = road.hand.tapText("Send code")) return failed;
+                        return ChatScript::waitFor(
+                            "the slider puzzle", [&] { return (slider = seeSlider(windows)).has_value(); },
+                            60s);
+                    },
+                    {captchaShows(windows, "the slider puzzle", seeSlider)}) &&
+           run.step("captcha-solved" + suffix,
+                    [&]() -> Failure {
+                        const auto before = codesSent(serviceOutput, mobile).size();
+                        road.hand.drag(slider->handle, {slider->gapMiddle, slider->handle.y});
+                        if (auto failed = ChatScript::waitFor("the code to be sent", [&] {
+                                return codesSent(serviceOutput, mobile).size() > before;
+                            }))
+                            return failed;
+                        return road.waitToShow("Code sent");
+                    },
+                    {showsText("Resend in"), showsText(mobile)}) &&
+           run.step("code-typed" + suffix,
+                    [&]() -> Failure {
+                        return road.hand.typeInto("Verification code",
+                                                  codesSent(serviceOutput, mobile).back());
+                    },
+                    {lacksText("Verification code")});
+}
+
+// The birthday page's year wheel turned back to an adult's year; the step's name ends in the suffix.
+bool birthdayPicked(ChatScript::StepRunner& run, Road& road, const UIKit::UIWindowScene& windows,
+                    const std::string& suffix) {
+    const std::string thisYear = currentYear();
+    const int adultYear = std::stoi(thisYear) - 19;
+    std::optional<int> pickedYear;
+    return run.step(
+        "birthday-picked" + suffix,
+        [&]() -> Failure {
+            if (auto failed = road.waitToShow(thisYear)) return failed;
+            const auto year = ChatScript::shownText(windows, thisYear, true);
+            const auto wheel = ChatScript::shownViews<UIKit::UIPickerView>(*year->window());
+            if (wheel.empty()) return "no wheel shows";
+            const auto band = ChatScript::onScreen(*year);
+            // Back five rows at a time, as a thumb turns a wheel, until the band holds an adult's year.
+            for (int turn = 0; turn < 8 && (!pickedYear || *pickedYear > adultYear); ++turn) {
+                if (auto failed = road.hand.dragOn(*wheel.front(), {band.midX(), band.midY() - 80},
+                                                   {band.midX(), band.midY() + 90}, "the year wheel"))
+                    return failed;
+                ChatScript::settle(300ms);
+                pickedYear = yearInBand(windows, band);
+            }
+            if (!pickedYear || *pickedYear > adultYear)
+                return "the year wheel went back to " +
+                       (pickedYear ? std::to_string(*pickedYear) : "nothing");
+            return std::nullopt;
+        },
+        {[&](const ChatScript::Picture& picture) { return picture.showsText(std::to_string(*pickedYear)); },
+         showsText("When is your birthday?")});
+}
+
+// From the chat screen through the sidebar's account row to the settings' log out, ending on the
+// login screen; the steps' names end in the suffix.
+bool logOut(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene, const std::string& account,
+            const std::string& suffix) {
+    return run.step("sidebar" + suffix,
+                    [&]() -> Failure {
+                        auto* bar = dynamic_cast<SessionMessageTopBarUIKitView*>(
+                            ChatScript::chatScreen(scene)->main()->topBarView().get());
+                        if (!bar) return "the chat screen has no top bar";
+                        if (auto failed = road.hand.tap(*bar->leftButton(), "the sidebar button"))
+                            return failed;
+                        if (auto failed = ChatScript::waitFor(
+                                "the sidebar", [&] { return ChatScript::chatScreen(scene)->isSiderOpen(); }))
+                            return failed;
+                        if (auto failed = road.waitToShow(account)) return failed;
+                        return road.waitToShow("New chat");
+                    },
+                    {showsText("No chats yet")}) &&
+           run.step("settings" + suffix, [&]() -> Failure { return road.tapThenSee(account, "Log out"); },
+                    {showsText("Settings"), showsText("Appearance")}) &&
+           run.step(
+               "log-out-asked" + suffix,
+               [&]() -> Failure { return road.tapThenSee("Log out", "Are you sure you want to log out?"); },
+               {showsText("Cancel")}) &&
+           run.step("logged-out" + suffix,
+                    [&]() -> Failure { return road.tapThenSee("Log out", "Log in with password"); },
+                    {lacksText("Log out"), lacksText("Settings")});
+}
+
+// After an outside sign-in, a new account: its phone number linked by a code, its birthday picked,
+// then the chat screen, from which it logs out; the account row of the sidebar reads `account`.
+bool phoneLinked(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene,
+                 const std::filesystem::path& serviceOutput, const std::string& mobile,
+                 const std::string& account, const std::string& suffix) {
+    const auto& windows = *scene.window->windowScene();
+    return codeSent(run, road, windows, serviceOutput, mobile, suffix) &&
+           run.step(
+               "birthday" + suffix,
+               [&]() -> Failure { return road.tapThenSee("Link phone number", "When is your birthday?"); },
+               {lacksText("Link your phone number")}) &&
+           birthdayPicked(run, road, windows, suffix) &&
+           run.step("signed-in" + suffix,
+                    [&]() -> Failure {
+                        if (auto failed = road.hand.tapText("Next")) return failed;
+                        return ChatScript::waitFor("the chat screen",
+                                                   [&] { return ChatScript::chatScreen(scene) != nullptr; });
+                    },
+                    {showsText("Hi, I'm Vantorel."), lacksText("When is your birthday?")}) &&
+           logOut(run, road, scene, account, suffix);
+}
+
 }  // namespace
 
 int runAccount(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const Options& options) {
     ChatScript::StepRunner run(windows, options.folder, options.firstStep);
     Road road(windows);
-    auto& hand = road.hand;
     const auto waitToShow = [&](const std::string& text) { return road.waitToShow(text); };
     const auto tapThenSee = [&](const std::string& text, const std::string& next) {
         return road.tapThenSee(text, next);
     };
-    std::optional<Slider> slider;
     const bool passed =
         run.step("terms", [&]() -> Failure { return waitToShow("Agree"); },
                  {showsText("Welcome to Vantorel"), showsText("Disagree")}) &&
@@ -232,55 +350,29 @@ int runAccount(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const 
                  {showsText("Terms of Use and Privacy Policy")}) &&
         run.step("code-login", [&]() -> Failure { return tapThenSee("Agree and continue", "Send code"); },
                  {showsText("Log in with code")}) &&
-        run.step("captcha",
-                 [&]() -> Failure {
-                     if (auto failed = hand.typeInto("Phone number", options.mobile)) return failed;
-                     if (auto failed = hand.tapText("Send code")) return failed;
-                     return ChatScript::waitFor(
-                         "the slider puzzle", [&] { return (slider = seeSlider(windows)).has_value(); }, 60s);
-                 },
-                 {captchaShows(windows, "the slider puzzle", seeSlider)}) &&
-        run.step("captcha-solved",
-                 [&]() -> Failure {
-                     const auto before = codesSent(options.serviceOutput, options.mobile).size();
-                     hand.drag(slider->handle, {slider->gapMiddle, slider->handle.y});
-                     if (auto failed = ChatScript::waitFor("the code to be sent", [&] {
-                             return codesSent(options.serviceOutput, options.mobile).size() > before;
-                         }))
-                         return failed;
-                     return waitToShow("Code sent");
-                 },
-                 {showsText("Resend in"), showsText(options.mobile)}) &&
-        run.step("code-typed",
-                 [&]() -> Failure {
-                     return hand.typeInto("Verification code",
-                                          codesSent(options.serviceOutput, options.mobile).back());
-                 },
-                 {lacksText("Verification code")}) &&
+        codeSent(run, road, windows, options.serviceOutput, options.mobile, "") &&
         run.step("signed-in", [&]() -> Failure { return tapThenSee("Log in", "Start chatting"); },
                  {showsText("How can I help you today?"), lacksText("Log in with code")}) &&
         run.step("chat", [&]() -> Failure { return road.startChatting(scene); },
                  {lacksText("Start chatting")}) &&
-        run.step("sidebar",
-                 [&]() -> Failure {
-                     auto* bar = dynamic_cast<SessionMessageTopBarUIKitView*>(
-                         ChatScript::chatScreen(scene)->main()->topBarView().get());
-                     if (!bar) return "the chat screen has no top bar";
-                     if (auto failed = hand.tap(*bar->leftButton(), "the sidebar button")) return failed;
-                     if (auto failed = ChatScript::waitFor(
-                             "the sidebar", [&] { return ChatScript::chatScreen(scene)->isSiderOpen(); }))
-                         return failed;
-                     if (auto failed = waitToShow(masked(options.mobile))) return failed;
-                     return waitToShow("New chat");
-                 },
-                 {showsText("No chats yet")}) &&
-        run.step("settings", [&]() -> Failure { return tapThenSee(masked(options.mobile), "Log out"); },
-                 {showsText("Settings"), showsText("Appearance")}) &&
-        run.step("log-out-asked",
-                 [&]() -> Failure { return tapThenSee("Log out", "Are you sure you want to log out?"); },
-                 {showsText("Cancel")}) &&
-        run.step("logged-out", [&]() -> Failure { return tapThenSee("Log out", "One-tap login"); },
-                 {showsText("Use another number"), lacksText("Log out"), lacksText("Settings")});
+        logOut(run, road, scene, masked(options.mobile), "") &&
+        run.step("wechat",
+                 [&]() -> Failure { return tapThenSee("Continue with WeChat", "Agree and continue"); },
+                 {showsText("Terms of Use and Privacy Policy")}) &&
+        run.step("wechat-link-phone",
+                 [&]() -> Failure { return tapThenSee("Agree and continue", "Link your phone number"); },
+                 {showsText("Link a phone number to keep your account secure.")}) &&
+        phoneLinked(run, road, scene, options.serviceOutput, linkedMobile, "Local Tester", "-wechat") &&
+        run.step("apple",
+                 [&]() -> Failure { return tapThenSee("Continue with Apple", "Agree and continue"); },
+                 {showsText("Terms of Use and Privacy Policy")}) &&
+        run.step("apple-accounts",
+                 [&]() -> Failure { return tapThenSee("Agree and continue", "ada@apple.example"); },
+                 {showsText("Sign in with Apple"), showsText("bo@apple.example")}) &&
+        run.step("apple-link-phone",
+                 [&]() -> Failure { return tapThenSee("ada@apple.example", "Link your phone number"); },
+                 {lacksText("Sign in with Apple")}) &&
+        phoneLinked(run, road, scene, options.serviceOutput, appleMobile, masked(appleMobile), "-apple");
     return passed ? 0 : 1;
 }
 
@@ -291,8 +383,6 @@ int runSignUp(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const O
     std::shared_ptr<UIKit::UIImageView> box;
     std::optional<UIKit::CGPoint> checkBox;
     const std::string thisYear = currentYear();
-    const int adultYear = std::stoi(thisYear) - 19;
-    std::optional<int> pickedYear;
     const bool passed =
         run.step("abroad", [&]() -> Failure { return road.waitToShow("Sign up"); },
                  {showsText("Continue with Google")}) &&
@@ -358,31 +448,7 @@ int runSignUp(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const O
                      return road.waitToShow(thisYear);
                  },
                  {showsText("Your date of birth can't be changed later.")}) &&
-        run.step("birthday-picked",
-                 [&]() -> Failure {
-                     const auto year = ChatScript::shownText(windows, thisYear, true);
-                     if (!year) return "the year wheel does not show " + thisYear;
-                     const auto band = ChatScript::onScreen(*year);
-                     // The toast of the sign-up passes first: a thumb on it turns nothing.
-                     if (auto failed = ChatScript::waitFor("the toast to pass", [&] {
-                             return !ChatScript::shownText(windows, "Signed up");
-                         }))
-                         return failed;
-                     // Back five rows at a time, as a thumb turns a wheel, until the band holds an adult's
-                     // year.
-                     for (int turn = 0; turn < 8 && (!pickedYear || *pickedYear > adultYear); ++turn) {
-                         hand.drag({band.midX(), band.midY() - 80}, {band.midX(), band.midY() + 90});
-                         ChatScript::settle(300ms);
-                         pickedYear = yearInBand(windows, band);
-                     }
-                     if (!pickedYear || *pickedYear > adultYear)
-                         return "the year wheel went back to " +
-                                (pickedYear ? std::to_string(*pickedYear) : "nothing");
-                     return std::nullopt;
-                 },
-                 {[&](const ChatScript::Picture& picture) {
-                     return picture.showsText(std::to_string(*pickedYear));
-                 }}) &&
+        birthdayPicked(run, road, windows, "") &&
         run.step("welcome", [&]() -> Failure { return road.tapThenSee("Next", "Start chatting"); },
                  {showsText("How can I help you today?"), lacksText("When is your birthday?")}) &&
         run.step("signed-up", [&]() -> Failure { return road.startChatting(scene); },

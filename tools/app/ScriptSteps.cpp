@@ -51,11 +51,16 @@ bool related(const UIKit::UIView* a, const UIKit::UIView* b) {
     return false;
 }
 
+// Nothing else takes a touch at the point (screen points) but the view or what it holds.
+bool reachesAt(const UIKit::UIWindowScene& scene, const UIKit::UIView& view, UIKit::CGPoint point) {
+    const auto hit = viewAt(scene, point);
+    return hit && related(hit.get(), &view);
+}
+
 // Nothing else takes a touch at the middle of the view: it is on top there.
 bool onTop(const UIKit::UIWindowScene& scene, const UIKit::UIView& view) {
     const auto frame = onScreen(view);
-    const auto hit = viewAt(scene, {frame.midX(), frame.midY()});
-    return hit && related(hit.get(), &view);
+    return reachesAt(scene, view, {frame.midX(), frame.midY()});
 }
 
 double distance(const UIKit::CGColor& a, const UIKit::CGColor& b) {
@@ -302,6 +307,15 @@ void Hand::drag(UIKit::CGPoint from, UIKit::CGPoint to) {
     }
     pointer(HostEvent::Kind::mouseUp, to);
     settle(100ms);
+}
+
+Failure Hand::dragOn(const UIKit::UIView& view, UIKit::CGPoint from, UIKit::CGPoint to,
+                     const std::string& what) {
+    if (waitFor(
+            what, [&] { return reachesAt(scene_, view, from); }, std::chrono::seconds(3)))
+        return "cannot drag " + what + ": something else is on top of it";
+    drag(from, to);
+    return std::nullopt;
 }
 
 void Hand::type(const std::string& text) {

@@ -104,6 +104,9 @@ class Hand {
     Failure typeInto(const std::string& placeholder, const std::string& text);
     // Down at one point, moved there in steps, lifted.
     void drag(UIKit::CGPoint from, UIKit::CGPoint to);
+    // The same, once nothing covers the view where the finger goes down.
+    Failure dragOn(const UIKit::UIView& view, UIKit::CGPoint from, UIKit::CGPoint to,
+                   const std::string& what);
     // Keys typed into whatever has the keyboard.
     void type(const std::string& text);
     void press(Render::detail::HostEvent::Key key, bool command = false);
