@@ -309,6 +309,32 @@ bool logOut(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene, const
                     {lacksText("Log out"), lacksText("Settings")});
 }
 
+// A tap on the text brings up the check-box captcha, whose box is then seen in the picture.
+bool checkBoxShown(ChatScript::StepRunner& run, Road& road, const UIKit::UIWindowScene& windows,
+                   const std::string& name, const std::string& text, std::optional<UIKit::CGPoint>& box) {
+    return run.step(name,
+                    [&]() -> Failure {
+                        if (auto failed = road.hand.tapText(text)) return failed;
+                        return ChatScript::waitFor(
+                            "the captcha's box", [&] { return (box = seeCheckBox(windows)).has_value(); },
+                            60s);
+                    },
+                    {captchaShows(windows, "the captcha's box", seeCheckBox)});
+}
+
+// A birthday picked on its page, then Next to the chat screen (the welcome page was seen before).
+bool birthdayThenChat(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene,
+                      const std::string& suffix) {
+    return birthdayPicked(run, road, *scene.window->windowScene(), suffix) &&
+           run.step("signed-in" + suffix,
+                    [&]() -> Failure {
+                        if (auto failed = road.hand.tapText("Next")) return failed;
+                        return ChatScript::waitFor("the chat screen",
+                                                   [&] { return ChatScript::chatScreen(scene) != nullptr; });
+                    },
+                    {showsText("Hi, I'm Vantorel."), lacksText("When is your birthday?")});
+}
+
 // After an outside sign-in, a new account: its phone number linked by a code, its birthday picked,
 // then the chat screen, from which it logs out; the account row of the sidebar reads `account`.
 bool phoneLinked(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene,
@@ -320,15 +346,7 @@ bool phoneLinked(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene,
                "birthday" + suffix,
                [&]() -> Failure { return road.tapThenSee("Link phone number", "When is your birthday?"); },
                {lacksText("Link your phone number")}) &&
-           birthdayPicked(run, road, windows, suffix) &&
-           run.step("signed-in" + suffix,
-                    [&]() -> Failure {
-                        if (auto failed = road.hand.tapText("Next")) return failed;
-                        return ChatScript::waitFor("the chat screen",
-                                                   [&] { return ChatScript::chatScreen(scene) != nullptr; });
-                    },
-                    {showsText("Hi, I'm Vantorel."), lacksText("When is your birthday?")}) &&
-           logOut(run, road, scene, account, suffix);
+           birthdayThenChat(run, road, scene, suffix) && logOut(run, road, scene, account, suffix);
 }
 
 }  // namespace
@@ -418,14 +436,7 @@ int runSignUp(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const O
                      return std::nullopt;
                  },
                  {showsText(newEmail), lacksText(newPassword)}) &&
-        run.step("sign-up-captcha",
-                 [&]() -> Failure {
-                     if (auto failed = hand.tapText("Send code")) return failed;
-                     return ChatScript::waitFor(
-                         "the captcha's box", [&] { return (checkBox = seeCheckBox(windows)).has_value(); },
-                         60s);
-                 },
-                 {captchaShows(windows, "the captcha's box", seeCheckBox)}) &&
+        checkBoxShown(run, road, windows, "sign-up-captcha", "Send code", checkBox) &&
         run.step("sign-up-code-sent",
                  [&]() -> Failure {
                      const auto before = codesSent(options.serviceOutput, newEmail).size();
@@ -452,7 +463,22 @@ int runSignUp(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const O
         run.step("welcome", [&]() -> Failure { return road.tapThenSee("Next", "Start chatting"); },
                  {showsText("How can I help you today?"), lacksText("When is your birthday?")}) &&
         run.step("signed-up", [&]() -> Failure { return road.startChatting(scene); },
-                 {lacksText("Start chatting"), showsText("Hi, I'm Vantorel.")});
+                 {lacksText("Start chatting"), showsText("Hi, I'm Vantorel.")}) &&
+        logOut(run, road, scene, newEmail, "") &&
+        run.step("google",
+                 [&]() -> Failure { return road.tapThenSee("Continue with Google", "Agree and continue"); },
+                 {showsText("Terms of Use and Privacy Policy")}) &&
+        checkBoxShown(run, road, windows, "google-captcha", "Agree and continue", checkBox) &&
+        run.step("google-accounts",
+                 [&]() -> Failure {
+                     if (auto failed = hand.tapAt(*checkBox)) return failed;
+                     return road.waitToShow("cy@gmail.example");
+                 },
+                 {showsText("di@gmail.example")}) &&
+        run.step("google-birthday",
+                 [&]() -> Failure { return road.tapThenSee("cy@gmail.example", "When is your birthday?"); },
+                 {lacksText("Sign in with Google")}) &&
+        birthdayThenChat(run, road, scene, "-google");
     return passed ? 0 : 1;
 }
 

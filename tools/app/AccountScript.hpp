@@ -23,12 +23,14 @@ struct Options {
 };
 
 // Agree to the terms, sign in by a code sent by SMS with the slider captcha solved by a drag, then
-// log out from the settings. 0 when every step passed; otherwise the failed step is named on the
+// log out from the settings; then sign in with WeChat and with Apple through their stand-ins, each
+// new account linking a new number by a code and picking a birthday, and log out of each. 0 when every step passed; otherwise the failed step is named on the
 // standard error stream, its picture has "-failed" in its name, and the result is 1.
 int runAccount(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const Options& options);
 
 // Outside mainland China, against a service that asks new accounts for a birthday: sign up with an
-// e-mail address, the check-box captcha ticked, a birthday picked and the welcome page passed.
+// e-mail address, the check-box captcha ticked, a birthday picked and the welcome page passed; log
+// out, then sign in with Google through its stand-in (its captcha, its account sheet, a birthday).
 int runSignUp(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const Options& options);
 
 }  // namespace AccountScript

@@ -3,7 +3,8 @@
 #   account-script.sh SERVICE_PROGRAM APP_PROGRAM OUTPUT_FOLDER
 # starts the local service on loopback, then the app signed out with a new data folder, playing
 # `--script account` into the output folder (a PNG per step): the sign-in screens as a new user
-# meets them, with the codes the service sends read from its output as they come.
+# meets them, with the codes the service sends read from its output as they come; then the same
+# abroad (`--script sign-up`, its steps numbered on) against a second service in the US region.
 # The status is the app's: 0 when every step passed, otherwise the failed step is named.
 set -euo pipefail
 service=$1 app=$2 out=$3
