@@ -28,7 +28,7 @@ struct Options {
 // standard error stream, its picture has "-failed" in its name, and the result is 1.
 int runAccount(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const Options& options);
 
-// Outside mainland China, against a service that asks new accounts for a birthday: sign up with an
+// Outside mainland China, where the service asks every new account for a birthday: sign up with an
 // e-mail address, the check-box captcha ticked, a birthday picked and the welcome page passed; log
 // out, then sign in with Google through its stand-in (its captcha, its account sheet, a birthday).
 int runSignUp(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const Options& options);

@@ -15,11 +15,11 @@ fresh_output_folder "$out"
 "$app" --service "$service_url" --data-folder "$work/app" "${settings[@]}" --script account \
   --script-folder "$out" --script-account "$mobile" --script-service-output "$work/service.out"
 
-# Abroad, a new account by e-mail, against a service that asks new accounts for a birthday.
+# Abroad, a new account by e-mail (the service asks every new account for a birthday).
 kill "$service_pid"
 wait "$service_pid" 2>/dev/null || true
 rm -rf "$work/service"
-start_local_service "$service" --region US --ask-birthday
+start_local_service "$service" --region US
 steps=("$out"/[0-9][0-9]-*.png)
 "$app" --service "$service_url" --data-folder "$work/app-abroad" "${settings[@]}" --script sign-up \
   --script-folder "$out" --script-first-step $((${#steps[@]} + 1)) --script-service-output "$work/service.out"

@@ -383,7 +383,7 @@ struct SignInService::State {
         // A number without an account gets one: code 1, signed in all the same.
         std::int64_t bizCode = 0;
         if (!account) {
-            auto created = store->create("", mobile, "", newAccountNeedsBirthday());
+            auto created = store->create("", mobile, "");
             if (!created) return Response::text("", 500);
             account = std::move(*created);
             bizCode = 1;
@@ -461,14 +461,10 @@ struct SignInService::State {
         if (auto refused =
                 refusedCode(request, std::nullopt, checkCode(email, "register", code, true), 7, 8, "null"))
             return *refused;
-        auto created = store->create(email, "", password, newAccountNeedsBirthday());
+        auto created = store->create(email, "", password);
         // Taken between the check and now.
         if (!created) return answer(1, "null");
         return *signIn(*created, 0, true);
-    }
-
-    std::optional<bool> newAccountNeedsBirthday() const {
-        return options.askNewAccountsForBirthday ? std::optional<bool>(true) : std::nullopt;
     }
 
     std::pair<int, int> today() const {

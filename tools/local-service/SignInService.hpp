@@ -48,8 +48,6 @@ class SignInService {
         // Seconds; a steady clock when empty.
         std::function<double()> clock;
         int minimumAge = 18;
-        // Accounts made by a sign-up or a first code sign-in confirm a birthday before they chat.
-        bool askNewAccountsForBirthday = false;
         // The current year and month; the system's UTC date when empty.
         std::function<std::pair<int, int>()> today;
         // Told of every code sent: the number or the address, and the code.

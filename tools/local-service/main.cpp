@@ -1,6 +1,6 @@
 // The local service as a program, for running the app on one machine:
 //   vantorel-local-service [--port N] [--data-folder PATH] [--region CODE] [--answers FOLDER]
-//                          [--client-setting KEY=JSON]... [--ask-birthday]
+//                          [--client-setting KEY=JSON]...
 // It listens on loopback over HTTPS (a free port without --port) with a self-signed certificate for
 // 127.0.0.1 and localhost made at start, prints its base URL on the first line of standard output and
 // serves until it is interrupted or terminated. Then come the lines the app needs: "setting
@@ -15,8 +15,6 @@
 // answered with the recorded stream of the --answers folder that answers it (AnswerScripts.hpp), else
 // with a generated answer; spoken prompts come through the speech websocket (AsrService.hpp);
 // conversations, their answers and feedback live in memory for as long as the service runs.
-// --ask-birthday has the accounts it makes (a sign-up, a first sign-in by code) confirm a birthday
-// before they chat.
 // --client-setting adds a remote setting to those the client-settings endpoint serves (the app takes a
 // value read once at start from its next launch on), e.g. use_uikit_header_view=false.
 // A request without a signed-in token brings at most a small body, a signed-in one what its route
@@ -80,7 +78,7 @@ std::optional<std::uint16_t> parsePort(std::string_view text) {
 int usage() {
     std::fputs(
         "usage: vantorel-local-service [--port N] [--data-folder PATH] [--region CODE] [--answers FOLDER]\n"
-        "                              [--client-setting KEY=JSON]... [--ask-birthday]\n",
+        "                              [--client-setting KEY=JSON]...\n",
         stderr);
     return 2;
 }
@@ -128,7 +126,6 @@ int main(int argc, char** argv) {
     LocalService::Server::Options options;
     std::optional<std::filesystem::path> dataFolder;
     std::string region = "CN";
-    bool askBirthday = false;
     auto scripts = std::make_shared<LocalService::AnswerScripts>();
     std::vector<LocalService::ClientSetting> clientSettings;
     for (int i = 1; i < argc; ++i) {
@@ -153,8 +150,6 @@ int main(int argc, char** argv) {
                 return usage();
             }
             clientSettings.push_back(std::move(*setting));
-        } else if (argument == "--ask-birthday") {
-            askBirthday = true;
         } else if (argument == "--region" && i + 1 < argc) {
             region = argv[++i];
             if (region.size() != 2) return usage();
@@ -253,7 +248,6 @@ int main(int argc, char** argv) {
         return host->useToken(answer);
     };
     LocalService::SignInService::Options signIn;
-    signIn.askNewAccountsForBirthday = askBirthday;
     signIn.databasePath = *dataFolder / "accounts.sqlite";
     signIn.useCaptchaToken = useCaptchaToken;
     signIn.onCodeSent = [](const std::string& target, const std::string& code) {
