@@ -8,8 +8,7 @@
 set -euo pipefail
 service=$1
 app=$2
-work=$(mktemp -d)
-service_pid=
+. "$(dirname "$0")/../../tools/app/local-service.sh"
 app_pid=
 trap '[ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null; [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null;
       wait 2>/dev/null; rm -rf "$work"' EXIT
@@ -26,24 +25,11 @@ status=0
 "$app" --data-folder "$work/set" --run-seconds 0 2>"$work/set.err" || status=$?
 [ "$status" = 2 ] || fail "a plain-http address in the settings file ended with status $status"
 
-"$service" --data-folder "$work/service" >"$work/service.out" &
-service_pid=$!
-for _ in $(seq 400); do
-  grep -q '^account ' "$work/service.out" 2>/dev/null && break
-  kill -0 "$service_pid" 2>/dev/null || break
-  sleep 0.05
-done
-grep -q '^account ' "$work/service.out" || fail "the local service did not start"
-settings=()
-while read -r kind pair; do
-  [ "$kind" = "setting" ] && settings+=(--setting "$pair")
-done <"$work/service.out"
-mobile=$(sed -n 's/^account mobile=\([^ ]*\) .*/\1/p' "$work/service.out")
-password=$(sed -n 's/^account .* password=\(.*\)$/\1/p' "$work/service.out")
+start_local_service "$service" || fail "the local service did not start"
 
 # No session bus: the keychain is the data folder's file.
 env -u DBUS_SESSION_BUS_ADDRESS -u XDG_RUNTIME_DIR VANTOREL_PASSWORD="$password" \
-  "$app" --service "$(head -n 1 "$work/service.out")" --data-folder "$work/app" "${settings[@]}" \
+  "$app" --service "$service_url" --data-folder "$work/app" "${settings[@]}" \
   --sign-in "$mobile" --run-seconds 1 >"$work/app.out" 2>"$work/app.err" &
 app_pid=$!
 seen=0

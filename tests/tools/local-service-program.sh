@@ -6,23 +6,14 @@
 #   local-service-program.sh SERVICE_PROGRAM
 set -euo pipefail
 service=$1
-work=$(mktemp -d)
-service_pid=
-trap '[ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+. "$(dirname "$0")/../../tools/app/local-service.sh"
 fail() { echo "local-service-program: $*" >&2; exit 1; }
 
-"$service" --data-folder "$work/service" >"$work/out" &
-service_pid=$!
-for _ in $(seq 400); do
-  grep -q '^account ' "$work/out" 2>/dev/null && break
-  kill -0 "$service_pid" 2>/dev/null || break
-  sleep 0.05
-done
-grep -q '^account ' "$work/out" || fail "the service did not start"
+start_local_service "$service" || fail "the service did not start"
 
-url=$(head -n 1 "$work/out")
+url=$(head -n 1 "$work/service.out")
 case "$url" in https://127.0.0.1:*) ;; *) fail "the service is not at an https address: $url" ;; esac
-certificate=$(sed -n 's/^setting network\.extraTrustedCertificates=//p' "$work/out")
+certificate=$(sed -n 's/^setting network\.extraTrustedCertificates=//p' "$work/service.out")
 [ "$certificate" = "$work/service/tls-certificate.pem" ] || fail "the trust setting names \"$certificate\""
 [ "$(stat -c %a "$certificate")" = 600 ] || fail "the certificate file is not private"
 [ "$(stat -c %a "$work/service/accounts.sqlite")" = 600 ] || fail "the accounts file is not private"

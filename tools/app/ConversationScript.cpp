@@ -14,7 +14,6 @@
 #include "platform/foundation/Settings.hpp"
 #include "platform/media/AudioInputDevice.hpp"
 #include "platform/media/WavFile.hpp"
-#include "platform/render/Snapshot.hpp"
 #include "platform/uikit/UIPasteboard.hpp"
 #include "platform/uikit/UITextView.hpp"
 #include "platform/uikit/UIWindow.hpp"
@@ -41,6 +40,7 @@
 #include "src/app/Account/AccountManager.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
 #include "tools/app/ChatScript.hpp"
+#include "tools/app/ScriptSteps.hpp"
 
 extern char** environ;
 
@@ -53,8 +53,8 @@ using AppModels::Message;
 using AppModels::MessageRole;
 using AppModels::MessageStatus;
 using MessagePtr = std::shared_ptr<Message>;
-// What went wrong in a step; none when it passed.
-using Failure = std::optional<std::string>;
+using ChatScript::Failure;
+using ChatScript::StepRunner;
 
 constexpr auto answerLimit = 40s;
 constexpr auto stepLimit = 10s;
@@ -128,8 +128,7 @@ class Screen {
 
     Failure waitFor(const std::string& what, const std::function<bool()>& done,
                     std::chrono::milliseconds limit = stepLimit) const {
-        if (ChatScript::runFrames(done, limit)) return std::nullopt;
-        return "waited " + std::to_string(limit.count() / 1000) + " s for " + what;
+        return ChatScript::waitFor(what, done, limit);
     }
     Failure tap(const UIKit::UIView& view, const std::string& what) const {
         if (const auto error = ChatScript::tap(window(), view)) return "cannot tap " + what + ": " + *error;
@@ -284,47 +283,6 @@ class Screen {
     SceneDelegate& scene_;
 };
 
-// Runs the steps in order, writing the screen after each; the first failure ends the run.
-class StepRunner {
-  public:
-    StepRunner(const UIKit::UIWindowScene& windows, const Options& options)
-        : windows_(windows), options_(options), number_(options.firstStep) {}
-
-    bool step(const std::string& name, const std::function<Failure()>& body) {
-        const auto started = std::chrono::steady_clock::now();
-        auto failed = body();
-        // What the step showed includes a layout the engine had to break.
-        if (!failed) failed = ChatScript::takeLayoutFault();
-        char number[16];
-        std::snprintf(number, sizeof number, "%02d", number_);
-        const auto path =
-            options_.folder / (std::string(number) + "-" + name + (failed ? "-failed" : "") + ".png");
-        const auto image = Render::Snapshot::ofScene(windows_, 2);
-        const bool written = image && Render::Snapshot::writePNG(*image, path.string());
-        if (failed) {
-            std::fprintf(stderr, "step %s %s failed: %s\n", number, name.c_str(), failed->c_str());
-            std::fflush(stderr);
-            return false;
-        }
-        if (!written) {
-            std::fprintf(stderr, "step %s %s: cannot write %s\n", number, name.c_str(), path.c_str());
-            return false;
-        }
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::printf("step %s %s (%.1f s): %s\n", number, name.c_str(), seconds, path.c_str());
-        std::fflush(stdout);
-        ++number_;
-        return true;
-    }
-    int next() const { return number_; }
-
-  private:
-    const UIKit::UIWindowScene& windows_;
-    const Options& options_;
-    int number_;
-};
-
 // Starts the program again with the arguments and waits for it.
 int runAgain(const std::vector<std::string>& command) {
     std::vector<char*> argv;
@@ -353,7 +311,7 @@ constexpr auto holdAfterSpeaking = 800ms;
 
 int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const Options& options) {
     const Screen s(scene);
-    StepRunner run(windows, options);
+    StepRunner run(windows, options.folder, options.firstStep);
     if (!s.shown()) {
         std::fputs("step chat-screen failed: the chat screen is not shown\n", stderr);
         return 1;
@@ -647,7 +605,7 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
 int runReopen(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const Options& options,
               const std::string& sessionId, const std::string& prompt) {
     const Screen s(scene);
-    StepRunner run(windows, options);
+    StepRunner run(windows, options.folder, options.firstStep);
     std::shared_ptr<AppModels::Session> listed;
     const auto findListed = [&] {
         for (const auto& session : AccountManager::shared()

@@ -3,6 +3,8 @@
 //            [--open URL]... [--run-seconds S] [--snapshot PATH] [--signed-in-as USER_ID]
 //            [--sign-in MOBILE] [--prompt TEXT]... [--model-catalogue PATH]
 //            [--script conversation [--script-folder PATH] [--script-spoken-prompt TEXT]]
+//            [--script account --script-account MOBILE --script-service-output PATH [--script-folder PATH]]
+//            [--script sign-up --script-service-output PATH [--script-folder PATH] [--script-first-step N]]
 // Headless (the default), it starts the app, runs its main loop for a while (two seconds unless
 // --run-seconds says otherwise), prints which screen start-up picked and, with --snapshot, writes the
 // screen as a PNG. With --window it shows the app in a phone-sized desktop window until it closes.
@@ -19,6 +21,10 @@
 // the conversation; a failed step ends it with status 1. Its hold-to-talk step sends what the audio
 // input (the setting "audio.inputFile") says: the words --script-spoken-prompt gives. (--script
 // reopen, with --script-first-step, --reopen-session and --reopen-prompt, is that second start.)
+// --script account plays the account screens headless from a signed-out start (AccountScript.hpp)
+// for the account of that mobile number, reading the codes the local service sends from its output
+// file as they come; --script sign-up plays an e-mail sign-up abroad the same way (its first step
+// numbered --script-first-step).
 // --model-catalogue (test support: no request of the app fills the catalogue) gives the signed-in
 // account the model catalogue of the file, a JSON array of model configurations in their wire form,
 // once the launch's settings fetch is over (a settings update rebuilds the current model after it);
@@ -61,6 +67,7 @@
 #include "src/storage/APPKVStorage.hpp"
 #include "src/storage/AppMMKVEngine.hpp"
 #include "src/storage/TokenProtection.hpp"
+#include "tools/app/AccountScript.hpp"
 #include "tools/app/ChatScript.hpp"
 #include "tools/app/ConversationScript.hpp"
 
@@ -212,6 +219,8 @@ struct AppOptions {
     int scriptFirstStep = 1;
     std::string reopenSession;
     std::string reopenPrompt;
+    std::string scriptAccount;
+    std::filesystem::path serviceOutput;
     std::optional<std::filesystem::path> modelCatalogue;
     // What a second start of the app needs to reach the same service and data.
     std::vector<std::string> sameAppArguments;
@@ -223,7 +232,11 @@ int usage() {
         "PATH]\n"
         "                [--open URL]... [--run-seconds S] [--snapshot PATH] [--signed-in-as USER_ID]\n"
         "                [--sign-in MOBILE] [--prompt TEXT]... [--model-catalogue PATH]\n"
-        "                [--script conversation [--script-folder PATH] [--script-spoken-prompt TEXT]]\n",
+        "                [--script conversation [--script-folder PATH] [--script-spoken-prompt TEXT]]\n"
+        "                [--script account --script-account MOBILE --script-service-output PATH\n"
+        "                 [--script-folder PATH]]\n"
+        "                [--script sign-up --script-service-output PATH [--script-folder PATH]\n"
+        "                 [--script-first-step N]]\n",
         stderr);
     return 2;
 }
@@ -334,7 +347,15 @@ int runScript(const ApplicationMain& app, const AppOptions& options) {
     script.firstStep = options.scriptFirstStep;
     script.spokenPrompt = options.spokenPrompt;
     int status = 0;
-    if (*options.script == "reopen") {
+    if (*options.script == "account" || *options.script == "sign-up") {
+        AccountScript::Options account;
+        account.folder = options.scriptFolder;
+        account.mobile = options.scriptAccount;
+        account.serviceOutput = options.serviceOutput;
+        account.firstStep = options.scriptFirstStep;
+        const auto road = *options.script == "account" ? AccountScript::runAccount : AccountScript::runSignUp;
+        status = road(*app.sceneDelegate, *app.scene, account);
+    } else if (*options.script == "reopen") {
         status = ConversationScript::runReopen(*app.sceneDelegate, *app.scene, script, options.reopenSession,
                                                options.reopenPrompt);
     } else {
@@ -437,7 +458,9 @@ int main(int argc, char** argv) {
             options.prompts.emplace_back(argv[++i]);
         } else if (argument == "--script" && hasValue) {
             options.script = argv[++i];
-            if (*options.script != "conversation" && *options.script != "reopen") return usage();
+            if (*options.script != "conversation" && *options.script != "reopen" && *options.script != "account" &&
+                *options.script != "sign-up")
+                return usage();
         } else if (argument == "--script-folder" && hasValue) {
             options.scriptFolder = argv[++i];
         } else if (argument == "--script-spoken-prompt" && hasValue) {
@@ -447,6 +470,10 @@ int main(int argc, char** argv) {
             if (options.scriptFirstStep < 1) return usage();
         } else if (argument == "--reopen-session" && hasValue) {
             options.reopenSession = argv[++i];
+        } else if (argument == "--script-account" && hasValue) {
+            options.scriptAccount = argv[++i];
+        } else if (argument == "--script-service-output" && hasValue) {
+            options.serviceOutput = argv[++i];
         } else if (argument == "--reopen-prompt" && hasValue) {
             options.reopenPrompt = argv[++i];
         } else if (argument == "--model-catalogue" && hasValue) {

@@ -1,0 +1,485 @@
+#include "tools/app/AccountScript.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/render/Snapshot.hpp"
+#include "platform/webkit/WKWebView.hpp"
+
+#include "platform/uikit/UIImageView.hpp"
+#include "platform/uikit/UILabel.hpp"
+#include "platform/uikit/UIPickerView.hpp"
+#include "platform/uikit/UITextField.hpp"
+#include "platform/uikit/UIWindow.hpp"
+#include "platform/uikit/UIWindowScene.hpp"
+#include "src/Pages/Login/Views/LoginCheckBox.hpp"
+#include "src/Pages/Session/SessionMessage/MessageViewController.hpp"
+#include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
+#include "src/Pages/Session/SessionViewController.hpp"
+#include "src/app/Shell/SceneDelegate.hpp"
+#include "tools/app/ChatScript.hpp"
+#include "tools/app/ScriptSteps.hpp"
+
+namespace AccountScript {
+
+namespace {
+
+using namespace std::chrono_literals;
+using ChatScript::Failure;
+using ChatScript::lacksText;
+using ChatScript::showsText;
+
+constexpr UIKit::CGFloat pictureScale = 2;
+// The slider puzzle's gap, as its page draws it.
+constexpr UIKit::CGColor gapColour{0x9f / 255.0, 0xb6 / 255.0, 0xc0 / 255.0, 1};
+// The check-box captcha's box border, as its page draws it.
+constexpr UIKit::CGColor boxBorderColour{0x70 / 255.0, 0x70 / 255.0, 0x70 / 255.0, 1};
+
+double distance(const UIKit::CGColor& a, const UIKit::CGColor& b) {
+    return std::max({std::abs(a.red - b.red), std::abs(a.green - b.green), std::abs(a.blue - b.blue)});
+}
+
+// Where a person sees the slider's handle and the gap its piece must fill, in screen points.
+struct Slider {
+    UIKit::CGPoint handle;
+    UIKit::CGFloat gapMiddle = 0;
+};
+
+// The captcha's page, while one shows.
+std::shared_ptr<WebKit::WKWebView> captchaPage(const UIKit::UIWindowScene& windows) {
+    std::shared_ptr<WebKit::WKWebView> page;
+    for (auto* window : windows.windowsByLevel())
+        for (const auto& view : ChatScript::shownViews<WebKit::WKWebView>(*window)) page = view;
+    return page;
+}
+
+// The slider as the picture shows it in the page's place: the gap by its colour; the piece in the
+// gap's row and the handle below it by theirs.
+std::optional<Slider> seeSlider(const UIKit::UIImage& image, const UIKit::CGRect& page) {
+    const int x0 = static_cast<int>(page.minX() * pictureScale),
+              x1 = static_cast<int>(page.maxX() * pictureScale);
+    const int y0 = static_cast<int>(page.minY() * pictureScale),
+              y1 = static_cast<int>(page.maxY() * pictureScale);
+    int gapLeft = x1, gapRight = -1, gapTop = y1, gapBottom = -1;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (distance(image.pixelColor(x, y), gapColour) < 0.03) {
+                gapLeft = std::min(gapLeft, x), gapRight = std::max(gapRight, x);
+                gapTop = std::min(gapTop, y), gapBottom = std::max(gapBottom, y);
+            }
+    if (gapRight - gapLeft < 30 || gapBottom - gapTop < 30) return std::nullopt;
+    const int row = (gapTop + gapBottom) / 2;
+    const auto ground = image.pixelColor(x0 + (x1 - x0) / 2, gapTop - 8);
+    std::optional<UIKit::CGColor> piece;
+    for (int x = x0; x < x1 && !piece; ++x) {
+        const auto c = image.pixelColor(x, row);
+        if (distance(c, ground) > 0.2 && distance(c, gapColour) > 0.2) piece = c;
+    }
+    if (!piece) return std::nullopt;
+    for (int y = gapBottom + 1; y < y1; ++y) {
+        int left = -1, right = -1;
+        for (int x = x0; x < x1; ++x)
+            if (distance(image.pixelColor(x, y), *piece) < 0.05) {
+                if (left < 0) left = x;
+                right = x;
+            }
+        // The handle's first row as wide as the piece, give or take, is near its middle.
+        if (left >= 0 && right - left > (gapRight - gapLeft) * 0.9 &&
+            right - left < (gapRight - gapLeft) * 1.4) {
+            Slider slider;
+            slider.handle = {(left + right) / 2.0 / pictureScale, (y + 6.0 * pictureScale) / pictureScale};
+            slider.gapMiddle = (gapLeft + gapRight) / 2.0 / pictureScale;
+            return slider;
+        }
+    }
+    return std::nullopt;
+}
+
+// The check-box captcha's box as the picture shows it in the page's place: the leftmost of the
+// pixels in its border's colour, and the rows they span there.
+std::optional<UIKit::CGPoint> seeCheckBox(const UIKit::UIImage& image, const UIKit::CGRect& page) {
+    const int x0 = static_cast<int>(page.minX() * pictureScale),
+              x1 = static_cast<int>(page.maxX() * pictureScale);
+    const int y0 = static_cast<int>(page.minY() * pictureScale),
+              y1 = static_cast<int>(page.maxY() * pictureScale);
+    const auto near = [&](int x, int y) { return distance(image.pixelColor(x, y), boxBorderColour) < 0.03; };
+    for (int x = x0; x < x1; ++x) {
+        // The box's left edge: an unbroken run of its border as tall as the box.
+        for (int y = y0, run = 0; y < y1; ++y) {
+            run = near(x, y) ? run + 1 : 0;
+            if (run > 24 * pictureScale && (y + 1 == y1 || !near(x, y + 1)))
+                return UIKit::CGPoint{(x + run / 2.0) / pictureScale, (y - run / 2.0) / pictureScale};
+        }
+    }
+    return std::nullopt;
+}
+
+// The slider once its page has drawn.
+std::optional<Slider> seeSlider(const UIKit::UIWindowScene& windows) {
+    const auto page = captchaPage(windows);
+    if (!page || page->isUpdatingDisplay()) return std::nullopt;
+    const auto image = Render::Snapshot::ofScene(windows, pictureScale);
+    return image ? seeSlider(*image, ChatScript::onScreen(*page)) : std::nullopt;
+}
+
+std::optional<UIKit::CGPoint> seeCheckBox(const UIKit::UIWindowScene& windows) {
+    const auto page = captchaPage(windows);
+    if (!page || page->isUpdatingDisplay()) return std::nullopt;
+    const auto image = Render::Snapshot::ofScene(windows, pictureScale);
+    return image ? seeCheckBox(*image, ChatScript::onScreen(*page)) : std::nullopt;
+}
+
+// The captcha's page shows what `see` finds in the step's picture.
+template <typename Found>
+ChatScript::Check captchaShows(const UIKit::UIWindowScene& windows, std::string what,
+                               Found (*see)(const UIKit::UIImage&, const UIKit::CGRect&)) {
+    return [&windows, what = std::move(what), see](const ChatScript::Picture& picture) -> Failure {
+        const auto page = captchaPage(windows);
+        if (!page || !see(picture.image(), ChatScript::onScreen(*page))) return what + " does not show";
+        return std::nullopt;
+    };
+}
+
+std::string currentYear() {
+    const auto now = std::chrono::system_clock::now();
+    return std::to_string(
+        static_cast<int>(std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(now)).year()));
+}
+
+// The year a wheel's band shows: the label of four digits whose middle is in it.
+std::optional<int> yearInBand(const UIKit::UIWindowScene& windows, const UIKit::CGRect& band) {
+    for (const auto& label : ChatScript::shownViews<UIKit::UILabel>(*windows.windowsByLevel().front())) {
+        const auto& text = label->text();
+        const auto place = ChatScript::onScreen(*label);
+        if (text.size() == 4 && std::all_of(text.begin(), text.end(), ::isdigit) &&
+            std::abs(place.midY() - band.midY()) < band.size.height / 2 &&
+            std::abs(place.midX() - band.midX()) < 10)
+            return std::stoi(text);
+    }
+    return std::nullopt;
+}
+
+// A number as the screens mask it: the first three digits and the last four.
+std::string masked(const std::string& mobile) {
+    return mobile.size() < 7 ? mobile : mobile.substr(0, 3) + "****" + mobile.substr(mobile.size() - 4);
+}
+
+// The codes the service has sent to the target, oldest first, as its output prints them.
+std::vector<std::string> codesSent(const std::filesystem::path& output, const std::string& target) {
+    std::vector<std::string> codes;
+    std::ifstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        const std::string head = "code " + target + " ";
+        if (line.rfind(head, 0) == 0) codes.push_back(line.substr(head.size()));
+    }
+    return codes;
+}
+
+// Numbers with no account yet, for the accounts of the outside sign-ins.
+const std::string linkedMobile = "13700137000";
+const std::string appleMobile = "13600136000";
+const std::string newEmail = "ada.walker@example.org";
+const std::string newPassword = "river-walk-2026";
+
+// What the account steps do on the screen: a person's hand and eyes.
+class Road {
+  public:
+    explicit Road(const UIKit::UIWindowScene& windows) : windows_(windows), hand(windows) {}
+
+    Failure waitToShow(const std::string& text, std::chrono::milliseconds limit = 15s) const {
+        return ChatScript::waitFor(
+            "\"" + text + "\" to show", [&] { return ChatScript::shownText(windows_, text) != nullptr; },
+            limit);
+    }
+    // Past the welcome page to the chat screen.
+    Failure startChatting(SceneDelegate& scene) {
+        if (auto failed = hand.tapText("Start chatting")) return failed;
+        return ChatScript::waitFor("the chat screen",
+                                   [&] { return ChatScript::chatScreen(scene) != nullptr; });
+    }
+    // A tap on a text, then what it brings up.
+    Failure tapThenSee(const std::string& text, const std::string& next) {
+        if (auto failed = hand.tapText(text)) return failed;
+        return waitToShow(next);
+    }
+
+  private:
+    const UIKit::UIWindowScene& windows_;
+
+  public:
+    ChatScript::Hand hand;
+};
+
+// A phone number typed, the code asked for with the slider captcha dragged into place, and the code
+// the service sent typed; the steps' names end in the suffix.
+bool codeSent(ChatScript::StepRunner& run, Road& road, const UIKit::UIWindowScene& windows,
+              const std::filesystem::path& serviceOutput, const std::string& mobile,
+              const std::string& suffix) {
+    std::optional<Slider> slider;
+    return run.step("captcha" + suffix,
+                    [&]() -> Failure {
+                        if (auto failed = road.hand.typeInto("Phone number", mobile)) return failed;
+                        if (auto failed = road.hand.tapText("Send code")) return failed;
+                        return ChatScript::waitFor(
+                            "the slider puzzle", [&] { return (slider = seeSlider(windows)).has_value(); },
+                            60s);
+                    },
+                    {captchaShows(windows, "the slider puzzle", seeSlider)}) &&
+           run.step("captcha-solved" + suffix,
+                    [&]() -> Failure {
+                        const auto before = codesSent(serviceOutput, mobile).size();
+                        road.hand.drag(slider->handle, {slider->gapMiddle, slider->handle.y});
+                        if (auto failed = ChatScript::waitFor("the code to be sent", [&] {
+                                return codesSent(serviceOutput, mobile).size() > before;
+                            }))
+                            return failed;
+                        return road.waitToShow("Code sent");
+                    },
+                    {showsText("Resend in"), showsText(mobile)}) &&
+           run.step("code-typed" + suffix,
+                    [&]() -> Failure {
+                        return road.hand.typeInto("Verification code",
+                                                  codesSent(serviceOutput, mobile).back());
+                    },
+                    {lacksText("Verification code")});
+}
+
+// The birthday page's year wheel turned back to an adult's year; the step's name ends in the suffix.
+bool birthdayPicked(ChatScript::StepRunner& run, Road& road, const UIKit::UIWindowScene& windows,
+                    const std::string& suffix) {
+    const std::string thisYear = currentYear();
+    const int adultYear = std::stoi(thisYear) - 19;
+    std::optional<int> pickedYear;
+    return run.step(
+        "birthday-picked" + suffix,
+        [&]() -> Failure {
+            if (auto failed = road.waitToShow(thisYear)) return failed;
+            const auto year = ChatScript::shownText(windows, thisYear, true);
+            const auto wheel = ChatScript::shownViews<UIKit::UIPickerView>(*year->window());
+            if (wheel.empty()) return "no wheel shows";
+            const auto band = ChatScript::onScreen(*year);
+            // Back five rows at a time, as a thumb turns a wheel, until the band holds an adult's year.
+            for (int turn = 0; turn < 8 && (!pickedYear || *pickedYear > adultYear); ++turn) {
+                if (auto failed = road.hand.dragOn(*wheel.front(), {band.midX(), band.midY() - 80},
+                                                   {band.midX(), band.midY() + 90}, "the year wheel"))
+                    return failed;
+                ChatScript::settle(300ms);
+                pickedYear = yearInBand(windows, band);
+            }
+            if (!pickedYear || *pickedYear > adultYear)
+                return "the year wheel went back to " +
+                       (pickedYear ? std::to_string(*pickedYear) : "nothing");
+            return std::nullopt;
+        },
+        {[&](const ChatScript::Picture& picture) { return picture.showsText(std::to_string(*pickedYear)); },
+         showsText("When is your birthday?")});
+}
+
+// From the chat screen through the sidebar's account row to the settings' log out, ending on the
+// login screen; the steps' names end in the suffix.
+bool logOut(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene, const std::string& account,
+            const std::string& suffix) {
+    return run.step("sidebar" + suffix,
+                    [&]() -> Failure {
+                        auto* bar = dynamic_cast<SessionMessageTopBarUIKitView*>(
+                            ChatScript::chatScreen(scene)->main()->topBarView().get());
+                        if (!bar) return "the chat screen has no top bar";
+                        if (auto failed = road.hand.tap(*bar->leftButton(), "the sidebar button"))
+                            return failed;
+                        if (auto failed = ChatScript::waitFor(
+                                "the sidebar", [&] { return ChatScript::chatScreen(scene)->isSiderOpen(); }))
+                            return failed;
+                        if (auto failed = road.waitToShow(account)) return failed;
+                        return road.waitToShow("New chat");
+                    },
+                    {showsText("No chats yet")}) &&
+           run.step("settings" + suffix, [&]() -> Failure { return road.tapThenSee(account, "Log out"); },
+                    {showsText("Settings"), showsText("Appearance")}) &&
+           run.step(
+               "log-out-asked" + suffix,
+               [&]() -> Failure { return road.tapThenSee("Log out", "Are you sure you want to log out?"); },
+               {showsText("Cancel")}) &&
+           run.step("logged-out" + suffix,
+                    [&]() -> Failure { return road.tapThenSee("Log out", "Log in with password"); },
+                    {lacksText("Log out"), lacksText("Settings")});
+}
+
+// A tap on the text brings up the check-box captcha, whose box is then seen in the picture.
+bool checkBoxShown(ChatScript::StepRunner& run, Road& road, const UIKit::UIWindowScene& windows,
+                   const std::string& name, const std::string& text, std::optional<UIKit::CGPoint>& box) {
+    return run.step(name,
+                    [&]() -> Failure {
+                        if (auto failed = road.hand.tapText(text)) return failed;
+                        return ChatScript::waitFor(
+                            "the captcha's box", [&] { return (box = seeCheckBox(windows)).has_value(); },
+                            60s);
+                    },
+                    {captchaShows(windows, "the captcha's box", seeCheckBox)});
+}
+
+// A birthday picked on its page, then Next to the chat screen (the welcome page was seen before).
+bool birthdayThenChat(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene,
+                      const std::string& suffix) {
+    return birthdayPicked(run, road, *scene.window->windowScene(), suffix) &&
+           run.step("signed-in" + suffix,
+                    [&]() -> Failure {
+                        if (auto failed = road.hand.tapText("Next")) return failed;
+                        return ChatScript::waitFor("the chat screen",
+                                                   [&] { return ChatScript::chatScreen(scene) != nullptr; });
+                    },
+                    {showsText("Hi, I'm Vantorel."), lacksText("When is your birthday?")});
+}
+
+// After an outside sign-in, a new account: its phone number linked by a code, its birthday picked,
+// then the chat screen, from which it logs out; the account row of the sidebar reads `account`.
+bool phoneLinked(ChatScript::StepRunner& run, Road& road, SceneDelegate& scene,
+                 const std::filesystem::path& serviceOutput, const std::string& mobile,
+                 const std::string& account, const std::string& suffix) {
+    const auto& windows = *scene.window->windowScene();
+    return codeSent(run, road, windows, serviceOutput, mobile, suffix) &&
+           run.step(
+               "birthday" + suffix,
+               [&]() -> Failure { return road.tapThenSee("Link phone number", "When is your birthday?"); },
+               {lacksText("Link your phone number")}) &&
+           birthdayThenChat(run, road, scene, suffix) && logOut(run, road, scene, account, suffix);
+}
+
+}  // namespace
+
+int runAccount(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const Options& options) {
+    ChatScript::StepRunner run(windows, options.folder, options.firstStep);
+    Road road(windows);
+    const auto waitToShow = [&](const std::string& text) { return road.waitToShow(text); };
+    const auto tapThenSee = [&](const std::string& text, const std::string& next) {
+        return road.tapThenSee(text, next);
+    };
+    const bool passed =
+        run.step("terms", [&]() -> Failure { return waitToShow("Agree"); },
+                 {showsText("Welcome to Vantorel"), showsText("Disagree")}) &&
+        run.step("login", [&]() -> Failure { return tapThenSee("Agree", "Use another number"); },
+                 {lacksText("Welcome to Vantorel")}) &&
+        run.step("another-number",
+                 [&]() -> Failure { return tapThenSee("Use another number", "Agree and continue"); },
+                 {showsText("Terms of Use and Privacy Policy")}) &&
+        run.step("code-login", [&]() -> Failure { return tapThenSee("Agree and continue", "Send code"); },
+                 {showsText("Log in with code")}) &&
+        codeSent(run, road, windows, options.serviceOutput, options.mobile, "") &&
+        run.step("signed-in", [&]() -> Failure { return tapThenSee("Log in", "Start chatting"); },
+                 {showsText("How can I help you today?"), lacksText("Log in with code")}) &&
+        run.step("chat", [&]() -> Failure { return road.startChatting(scene); },
+                 {lacksText("Start chatting")}) &&
+        logOut(run, road, scene, masked(options.mobile), "") &&
+        run.step("wechat",
+                 [&]() -> Failure { return tapThenSee("Continue with WeChat", "Agree and continue"); },
+                 {showsText("Terms of Use and Privacy Policy")}) &&
+        run.step("wechat-link-phone",
+                 [&]() -> Failure { return tapThenSee("Agree and continue", "Link your phone number"); },
+                 {showsText("Link a phone number to keep your account secure.")}) &&
+        phoneLinked(run, road, scene, options.serviceOutput, linkedMobile, "Local Tester", "-wechat") &&
+        run.step("apple",
+                 [&]() -> Failure { return tapThenSee("Continue with Apple", "Agree and continue"); },
+                 {showsText("Terms of Use and Privacy Policy")}) &&
+        run.step("apple-accounts",
+                 [&]() -> Failure { return tapThenSee("Agree and continue", "ada@apple.example"); },
+                 {showsText("Sign in with Apple"), showsText("bo@apple.example")}) &&
+        run.step("apple-link-phone",
+                 [&]() -> Failure { return tapThenSee("ada@apple.example", "Link your phone number"); },
+                 {lacksText("Sign in with Apple")}) &&
+        phoneLinked(run, road, scene, options.serviceOutput, appleMobile, masked(appleMobile), "-apple");
+    return passed ? 0 : 1;
+}
+
+int runSignUp(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const Options& options) {
+    ChatScript::StepRunner run(windows, options.folder, options.firstStep);
+    Road road(windows);
+    auto& hand = road.hand;
+    std::shared_ptr<UIKit::UIImageView> box;
+    std::optional<UIKit::CGPoint> checkBox;
+    const std::string thisYear = currentYear();
+    const bool passed =
+        run.step("abroad", [&]() -> Failure { return road.waitToShow("Sign up"); },
+                 {showsText("Continue with Google")}) &&
+        run.step("agreed",
+                 [&]() -> Failure {
+                     const auto boxes =
+                         ChatScript::shownViews<LoginCheckBox>(*windows.windowsByLevel().front());
+                     if (boxes.empty()) return "no agreement box shows";
+                     box = boxes.front()->checkBox();
+                     if (auto failed = hand.tap(*box, "the agreement box")) return failed;
+                     ChatScript::settle(300ms);
+                     return std::nullopt;
+                 },
+                 {[&](const ChatScript::Picture& picture) -> Failure {
+                     // Ticked, the box is a filled disc; unticked, a thin ring on the screen's ground.
+                     const auto place = ChatScript::onScreen(*box);
+                     const auto ground =
+                         picture.image().pixelColor(static_cast<int>(place.minX() * pictureScale) + 1,
+                                                    static_cast<int>(place.minY() * pictureScale) + 1);
+                     const double all = place.size.width * place.size.height * pictureScale * pictureScale;
+                     if (all - picture.pixelsNear(place, ground, 0.1) < all / 2)
+                         return "the agreement box is not ticked";
+                     return std::nullopt;
+                 }}) &&
+        run.step("sign-up", [&]() -> Failure { return road.tapThenSee("Sign up", "Confirm password"); },
+                 {showsText("Email address"), showsText("Send code")}) &&
+        run.step("sign-up-typed",
+                 [&]() -> Failure {
+                     for (const auto& [field, text] : {std::pair{"Email address", newEmail},
+                                                       {"Password", newPassword},
+                                                       {"Confirm password", newPassword}})
+                         if (auto failed = hand.typeInto(field, text)) return failed;
+                     return std::nullopt;
+                 },
+                 {showsText(newEmail), lacksText(newPassword)}) &&
+        checkBoxShown(run, road, windows, "sign-up-captcha", "Send code", checkBox) &&
+        run.step("sign-up-code-sent",
+                 [&]() -> Failure {
+                     const auto before = codesSent(options.serviceOutput, newEmail).size();
+                     if (auto failed = hand.tapAt(*checkBox)) return failed;
+                     if (auto failed = ChatScript::waitFor("the code to be sent", [&] {
+                             return codesSent(options.serviceOutput, newEmail).size() > before;
+                         }))
+                         return failed;
+                     return road.waitToShow("Code sent");
+                 },
+                 {showsText("Resend in"), lacksText("I am a person")}) &&
+        run.step("sign-up-code-typed",
+                 [&]() -> Failure {
+                     return hand.typeInto("Verification code",
+                                          codesSent(options.serviceOutput, newEmail).back());
+                 }) &&
+        run.step("birthday",
+                 [&]() -> Failure {
+                     if (auto failed = road.tapThenSee("Sign up", "When is your birthday?")) return failed;
+                     return road.waitToShow(thisYear);
+                 },
+                 {showsText("Your date of birth can't be changed later.")}) &&
+        birthdayPicked(run, road, windows, "") &&
+        run.step("welcome", [&]() -> Failure { return road.tapThenSee("Next", "Start chatting"); },
+                 {showsText("How can I help you today?"), lacksText("When is your birthday?")}) &&
+        run.step("signed-up", [&]() -> Failure { return road.startChatting(scene); },
+                 {lacksText("Start chatting"), showsText("Hi, I'm Vantorel.")}) &&
+        logOut(run, road, scene, newEmail, "") &&
+        run.step("google",
+                 [&]() -> Failure { return road.tapThenSee("Continue with Google", "Agree and continue"); },
+                 {showsText("Terms of Use and Privacy Policy")}) &&
+        checkBoxShown(run, road, windows, "google-captcha", "Agree and continue", checkBox) &&
+        run.step("google-accounts",
+                 [&]() -> Failure {
+                     if (auto failed = hand.tapAt(*checkBox)) return failed;
+                     return road.waitToShow("cy@gmail.example");
+                 },
+                 {showsText("di@gmail.example")}) &&
+        run.step("google-birthday",
+                 [&]() -> Failure { return road.tapThenSee("cy@gmail.example", "When is your birthday?"); },
+                 {lacksText("Sign in with Google")}) &&
+        birthdayThenChat(run, road, scene, "-google");
+    return passed ? 0 : 1;
+}
+
+}  // namespace AccountScript
