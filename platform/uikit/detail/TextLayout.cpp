@@ -82,7 +82,7 @@ PangoAttribute* makeAttribute(const PangoAttrSpec& spec) {
             return pango_attr_shape_new(&logical, &logical);
         }
         case PangoAttrSpec::Kind::noHyphens: return pango_attr_insert_hyphens_new(FALSE);
-        case PangoAttrSpec::Kind::fontFeatures: return pango_attr_font_features_new(spec.fontName.c_str());
+        case PangoAttrSpec::Kind::fontFeatures: return pango_attr_font_features_new(v[0] ? "tnum" : "tnum=0");
     }
     return nullptr;
 }
@@ -307,8 +307,8 @@ struct TextLayout::Impl {
         // default that has them goes back to the font's own figures.
         const auto features = [&](const UIFont& f, std::size_t a, std::size_t b) {
             if (f.hasMonospacedDigits() || defaultFont->hasMonospacedDigits())
-                specs.push_back({PangoAttrSpec::Kind::fontFeatures, a, b, nullptr,
-                                 f.hasMonospacedDigits() ? "tnum" : "tnum=0", {}});
+                specs.push_back({PangoAttrSpec::Kind::fontFeatures, a, b, nullptr, 0,
+                                 {f.hasMonospacedDigits() ? 1 : 0, 0, 0, 0}});
         };
         const auto color = [&](PangoAttrSpec::Kind kind, PangoAttrSpec::Kind alpha, const UIColor& c,
                                std::size_t a, std::size_t b) {
