@@ -3,9 +3,9 @@
 // prompt from its bubble, and stepping through the branches that makes.
 #include "platform/uikit/UIViewPresentation.hpp"
 #include "src/Pages/Session/SessionMessage/BackToBottomButton/BackToBottomButton.hpp"
-#include "src/Pages/Session/SessionMessage/InputAreaView/EditingView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ButtonContainerView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/EditingView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/SendButton.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/TextButton.hpp"
@@ -408,7 +408,8 @@ TEST_F(ChatScreenActions, BackToBottomFollowsTheScrollAndStepsAsideWhileEditing)
 
     // A pull down the list, held still before the lift, leaves it far above its bottom.
     const auto shownArea = list().bounds();
-    const auto start = list().convertPointTo({shownArea.midX(), shownArea.minY() + shownArea.height() / 5}, nullptr);
+    const auto start =
+        list().convertPointTo({shownArea.midX(), shownArea.minY() + shownArea.height() / 5}, nullptr);
     window->sendTouch(1, UIKit::UITouchPhase::began, start, touchTime);
     for (int i = 1; i <= 30; ++i) {
         touchTime += 1.0 / 60;
