@@ -2,8 +2,10 @@
 // local service: stopping an answer from the composer, regenerating it from its bar, editing a
 // prompt from its bubble, and stepping through the branches that makes.
 #include "platform/uikit/UIViewPresentation.hpp"
+#include "src/Pages/Session/SessionMessage/BackToBottomButton/BackToBottomButton.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ButtonContainerView.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/EditingView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/InputViewModel.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/SendButton.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/TextButton.hpp"
@@ -551,6 +553,62 @@ TEST_F(ChatScreenActions, TheEditedPromptPointsAtTheComposerAndATapOrTheSidebarE
     auto reasons = reported("edit_input_cancel", "edit_cancel_reason");
     reasons.erase(reasons.begin(), reasons.begin() + static_cast<std::ptrdiff_t>(cancels));
     EXPECT_EQ(reasons, (std::vector<std::string>{"message_overlay", "open_session_list"}));
+}
+
+// Scrolled up, the round button brings the reader back down; editing a prompt hides it whatever the
+// scroll, and leaving the edit brings it back. All through the window's touches.
+TEST_F(ChatScreenActions, BackToBottomFollowsTheScrollAndStepsAsideWhileEditing) {
+    useLongAnswer();
+    showScreen();
+    ASSERT_TRUE(sendAndWait("long answer please"));
+    auto& button = *page().backToBottomButton();
+    EXPECT_EQ(button.alpha(), 0);
+    EXPECT_FALSE(tap(button)) << "a hidden button takes no touch";
+
+    // A pull down the list, held still before the lift, leaves it far above its bottom.
+    const auto shownArea = list().bounds();
+    const auto start =
+        list().convertPointTo({shownArea.midX(), shownArea.minY() + shownArea.height() / 5}, nullptr);
+    window->sendTouch(1, UIKit::UITouchPhase::began, start, touchTime);
+    for (int i = 1; i <= 30; ++i) {
+        touchTime += 1.0 / 60;
+        window->sendTouch(1, UIKit::UITouchPhase::moved, {start.x, start.y + 20.0 * i}, touchTime);
+    }
+    touchTime += 0.5;
+    window->sendTouch(1, UIKit::UITouchPhase::moved, {start.x, start.y + 600}, touchTime);
+    window->sendTouch(1, UIKit::UITouchPhase::ended, {start.x, start.y + 600}, touchTime);
+    touchTime += 1;
+    settle();
+    ASSERT_GT(distanceToBottom(), 80);
+    ASSERT_TRUE(button.isVisible());
+    EXPECT_EQ(button.alpha(), 1);
+    EXPECT_EQ(button.transform().a, 1);
+    layout();
+    const auto card = button.convertRectTo(button.bounds(), nullptr);
+    EXPECT_DOUBLE_EQ(card.width(), 34);
+    EXPECT_DOUBLE_EQ(card.height(), 34);
+
+    const auto row = promptRow(shown(MessageRole::user));
+    ASSERT_TRUE(row) << "the prompt scrolled out of sight";
+    ASSERT_TRUE(tap(row->bubbleView()));
+    settle();
+    ASSERT_TRUE(current()->editingInfo.wrappedValue()) << "the bubble did not start editing";
+    EXPECT_FALSE(button.isVisible());
+    EXPECT_EQ(button.alpha(), 0);
+    EXPECT_DOUBLE_EQ(button.transform().a, 0.85);
+    EXPECT_FALSE(tap(button)) << "hidden while editing";
+
+    layout();
+    ASSERT_TRUE(tap(*composer().editingView()->cancelBtn));
+    settle();
+    ASSERT_FALSE(current()->editingInfo.wrappedValue()) << "the edit did not end";
+    EXPECT_TRUE(button.isVisible()) << "the list still wants it";
+    EXPECT_EQ(button.alpha(), 1);
+
+    ASSERT_TRUE(tap(button)) << "something covers the button";
+    ASSERT_TRUE(stepFrames(60));
+    EXPECT_LE(distanceToBottom(), 4);
+    EXPECT_FALSE(button.isVisible());
 }
 
 }  // namespace ChatScreenActionsTests

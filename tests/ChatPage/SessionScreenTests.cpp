@@ -9,10 +9,12 @@
 #include "src/Pages/Session/SessionMessage/InputAreaView/VoiceGesture.hpp"
 #include "src/Pages/Session/SessionMessage/TopBarView/SessionMessageTopBarUIKitView.hpp"
 #include "src/Views/UIKit/SideViewController/SlideGestureRecognizer.hpp"
+#include "src/Views/UIKit/VTButton.hpp"
 #include "src/app/Account/LaunchTaskPool.hpp"
 #include "src/foundation/TouchIntention.hpp"
 #include "src/network/Api.hpp"
 #include "tests/ChatPage/ChatScreenFixture.hpp"
+#include "tools/local-service/ServiceRoutes.hpp"
 
 namespace SessionScreenTests {
 
@@ -83,6 +85,53 @@ TEST_F(SessionScreen, PickingAConversationInTheListShowsIt) {
     EXPECT_EQ(answerText(*list().displayedMessages().back()), "The old town first.");
     EXPECT_TRUE(page().emptyView()->isHidden());
     EXPECT_EQ(model().sessionBinding.sessionTitle.wrappedValue(), std::optional<std::string>("Trip notes"));
+}
+
+// A conversation whose history cannot be fetched shows the retry on the empty page; its button,
+// tapped through the window, asks again, and the answer takes the retry away.
+TEST_F(SessionScreen, AFailedHistoryOffersARetryThatAsksAgain) {
+    const auto id = conversations->addSession(std::string("Quiet one"));
+    int asks = 0;
+    server.route("GET", "/api/v0/chat/history_messages", [&asks, id](const LocalService::Request&) {
+        if (++asks == 1) return LocalService::Response::json("{}", 500);
+        return LocalService::envelopeResponse(LocalService::envelope(
+            0, 0,
+            R"({"cache_control":"REPLACE","chat_messages":[],"chat_session":{"id":")" + id +
+                R"(","title":"Quiet one","title_type":"USER","pinned":false,"updated_at":1,"version":1,)"
+                R"("current_message_id":null,"inserted_at":1}})"));
+    });
+    showScreen();
+    const auto listed = refreshUntilListed(id);
+    ASSERT_TRUE(listed);
+    tapSidebarButton();
+    screen->sessionListVM()->selectSession(listed);
+    ASSERT_TRUE(runFrames([&] {
+        return current() == listed &&
+               listed->historyState.wrappedValue() == AppModels::Session::HistoryState::fetchError;
+    }));
+    settle(std::chrono::milliseconds(600));
+    const auto& empty = *page().emptyView();
+    ASSERT_FALSE(empty.isHidden());
+    const auto retry = empty.errorView();
+    ASSERT_TRUE(retry) << "no retry on the empty page";
+    std::shared_ptr<VTButton> button;
+    std::function<void(const std::shared_ptr<UIKit::UIView>&)> find = [&](const auto& view) {
+        if (const auto b = std::dynamic_pointer_cast<VTButton>(view)) button = b;
+        for (const auto& child : view->subviews()) find(child);
+    };
+    find(retry);
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(tap(*button)) << "something covers the retry";
+    ASSERT_TRUE(runFrames(
+        [&] {
+            return asks == 2 && listed->historyState.wrappedValue() == AppModels::Session::HistoryState::idle;
+        },
+        std::chrono::seconds(10)))
+        << "the retry asked " << asks - 1 << " times";
+    settle();
+    EXPECT_EQ(retry->superview(), nullptr);
+    EXPECT_FALSE(empty.isHidden()) << "still no messages";
+    EXPECT_EQ(current(), listed);
 }
 
 // The closed sidebar's list is not built for the first frames: it loads when it first opens and

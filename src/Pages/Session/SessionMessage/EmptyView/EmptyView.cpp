@@ -5,6 +5,8 @@
 #include "platform/concurrency/Sleep.hpp"
 #include "platform/foundation/Bundle.hpp"
 #include "platform/uikit/UIActivityIndicatorView.hpp"
+#include "platform/uikit/UIControl.hpp"
+#include "platform/uikit/UIGestureRecognizer.hpp"
 #include "src/Views/UIKit/RetryView.hpp"
 #include "src/foundation/TapGesture.hpp"
 
@@ -57,6 +59,14 @@ void EmptyView::setHidden(bool hidden) {
 void EmptyView::touchesMoved(const std::set<UIKit::UITouch*>& touches, const UIKit::UIEvent* event) {
     UIView::touchesMoved(touches, event);
     if (onUnfocusInput_) onUnfocusInput_(UnfocusScene::newChatPageTouchesMove);
+}
+
+// A tap on a control (the retry button) is the control's own: the page's tap must not take it away.
+bool EmptyView::gestureRecognizerShouldBegin(UIKit::UIGestureRecognizer& recognizer) {
+    const auto hit = hitTest(recognizer.locationInView(this), nullptr);
+    for (const UIKit::UIView* view = hit.get(); view && view != this; view = view->superviewPointer())
+        if (dynamic_cast<const UIKit::UIControl*>(view)) return false;
+    return UIView::gestureRecognizerShouldBegin(recognizer);
 }
 
 void EmptyView::update(const AppModels::Session& session) {

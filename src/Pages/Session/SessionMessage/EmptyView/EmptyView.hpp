@@ -31,6 +31,7 @@ class EmptyView : public UIKit::UIView {
     virtual void refreshContent();
 
     void touchesMoved(const std::set<UIKit::UITouch*>& touches, const UIKit::UIEvent* event) override;
+    bool gestureRecognizerShouldBegin(UIKit::UIGestureRecognizer& recognizer) override;
 
     // How long a history may load before the spinner shows.
     static constexpr std::chrono::milliseconds loadingDelay{300};
