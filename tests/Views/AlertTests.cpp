@@ -207,6 +207,49 @@ TEST_F(Alerts, AConfirmThatTakesTwoSecondsRunsOnceWithItsButtonLoading) {
     MainActor::setManualTime(false);
 }
 
+// A confirm that ends while a newer alert is still fading its card out: the card goes once the
+// fade ends, its dismissal is reported, and when the newer one goes the screen takes touches again.
+TEST_F(Alerts, AConfirmThatEndsWhileANewerAlertCoversItStillTakesItsAlertDown) {
+    MainActor::setManualTime(true);
+    int completions = 0, behind = 0;
+    auto probe = UIButton::make();
+    probe->addAction([&](UIControl&) { ++behind; }, UIControlEvents::touchUpInside);
+    probe->setFrame({20, 20, 80, 40});
+    window->addSubview(probe);
+    auto first = config("Sign out?");
+    first.dismissAfterOk = true;
+    first.onDismissCompletion = [&] { ++completions; };
+    first.onOk = []() -> Concurrency::Task<void> {
+        auto start = [](Concurrency::UnsafeContinuation<void> done) {
+            (void)MainActor::postAfter(std::chrono::seconds(1), [done] { done.resume(); });
+        };
+        co_await Concurrency::withUnsafeContinuation<void>(std::move(start));
+    };
+    auto a = AlertManager::shared().show(first);
+    advance(0.3);
+    const auto vcA = stack()[0].vc;
+    tapButton(vcA->modalView()->okButton());
+    MainActor::drain();
+    MainActor::advanceTime(std::chrono::milliseconds(900));
+    auto b = AlertManager::shared().show(config("Session expired", "OK", std::nullopt));
+    ASSERT_TRUE(vcA->isHidding());
+    MainActor::advanceTime(std::chrono::milliseconds(100));
+    MainActor::drain();
+    EXPECT_TRUE(vcA->isDestroying()) << "the confirm has ended";
+    advance(0.3);
+    EXPECT_EQ(completions, 1) << "the covered alert's dismissal is reported";
+    ASSERT_EQ(stack().size(), 1u);
+    EXPECT_EQ(stack()[0].vc->modalView()->titleLb()->rawText(), "Session expired");
+
+    tapButton(stack()[0].vc->modalView()->okButton());
+    MainActor::drain();
+    advance(0.3);
+    EXPECT_TRUE(stack().empty());
+    click(*probe);
+    EXPECT_EQ(behind, 1) << "no alert window is left over the screen";
+    MainActor::setManualTime(false);
+}
+
 TEST_F(Alerts, CancelActionRunsAtOnceDuringTheFade) {
     bool cancelled = false;
     auto c = config("Quit?");

@@ -1,5 +1,7 @@
 #include "src/Views/UIKit/VTModalViewController.hpp"
 
+#include <utility>
+
 #include "platform/concurrency/MainActor.hpp"
 #include "platform/uikit/UILayoutGuide.hpp"
 #include "src/Views/UIKit/CardShadow.hpp"
@@ -108,15 +110,21 @@ void VTModalViewController::hide(std::function<void()> completion) {
     animateEaseOut([card] { card->setAlpha(0); },
                    [self, completion = std::move(completion)](bool) {
                        if (completion) completion();
-                       if (self->isDestroying_) self->removeFromWindow();
                        self->isHidding_ = false;
+                       if (!self->isDestroying_) return;
+                       self->removeFromWindow();
+                       // A destroy that came during the fade ends here, so its alert is not left behind.
+                       if (auto finished = std::exchange(self->destroyCompletion_, {})) finished();
                    });
 }
 
 void VTModalViewController::destroy(std::function<void()> completion) {
     if (isDestroying_) return;
     isDestroying_ = true;
-    if (isHidding_) return;
+    if (isHidding_) {
+        destroyCompletion_ = std::move(completion);
+        return;
+    }
     auto self = std::static_pointer_cast<VTModalViewController>(shared_from_this());
     auto root = view();
     animateEaseOut([root] { root->setAlpha(0); },

@@ -60,5 +60,6 @@ private:
     CurrentValuePublished<bool> isOkBlockExecuting_{false};
     bool isDestroying_ = false;
     bool isHidding_ = false;
+    std::function<void()> destroyCompletion_;
     UIKit::NSLayoutConstraintPtr widthConstraint_;
 };

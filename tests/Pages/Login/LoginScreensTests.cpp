@@ -23,6 +23,7 @@
 #include "src/Views/UIKit/VTButton.hpp"
 #include "src/Views/UIKit/VTButtonTitleConfig.hpp"
 #include "src/foundation/LocalizedFormat.hpp"
+#include "src/foundation/UIKitMethodExchanges.hpp"
 #include "src/Views/UIKit/VTLoginModal2.hpp"
 #include "src/Views/UIKit/VTModalViewController.hpp"
 #include "src/storage/APPKVStorage.hpp"
@@ -260,6 +261,46 @@ TEST_F(LoginScreens, ATickedAgreementBoxShowsInLightAndDark) {
     }
     UIKit::UIScreen::main().userInterfaceStyle = UIKit::UIUserInterfaceStyle::light;
     UIKit::UIApplication::shared().traitEnvironmentDidChange();
+}
+
+// The style changes while the screen shows (the system's light and dark): an unticked box draws its
+// ring again in the new grey, a ticked one keeps its tick and no ring.
+TEST_F(LoginScreens, TheAgreementBoxFollowsAStyleChangeWhileItShows) {
+    UIKitMethodExchanges::install();
+    storeConsent();
+    const auto setStyle = [](UIKit::UIUserInterfaceStyle style) {
+        UIKit::UIScreen::main().userInterfaceStyle = style;
+        UIKit::UIApplication::shared().traitEnvironmentDidChange();
+    };
+    setStyle(UIKit::UIUserInterfaceStyle::light);
+    const auto login = showLogin(RegionManager::Region::CN);
+    settle();
+    const auto& box = login->checkBox();
+    // The ring's left edge, half way down, in the 2x picture.
+    const auto ringAt = [&](const std::string& name) {
+        snapshot(name);
+        const auto area = box->checkBox()->convertRectTo(box->checkBox()->bounds(), window.get());
+        return lastImage->pixelColor(static_cast<int>(area.minX() * 2) + 1, static_cast<int>(area.midY() * 2));
+    };
+    const auto near = [](const UIKit::CGColor& c, double grey) {
+        return std::abs(c.red - grey) < 0.04 && std::abs(c.green - grey) < 0.04 && std::abs(c.blue - grey) < 0.04;
+    };
+    const auto light = ringAt("box-unticked-light");
+    EXPECT_TRUE(near(light, 212 / 255.0)) << light.red << " " << light.green << " " << light.blue;
+    setStyle(UIKit::UIUserInterfaceStyle::dark);
+    settle();
+    const auto dark = ringAt("box-unticked-dark");
+    EXPECT_TRUE(near(dark, 72 / 255.0)) << "the dark grey, not the light one kept from before: " << dark.red;
+
+    tapIn(*box, {box->checkBox()->frame().midX(), box->checkBox()->frame().midY()});
+    ASSERT_TRUE(box->checked());
+    setStyle(UIKit::UIUserInterfaceStyle::light);
+    settle();
+    EXPECT_TRUE(box->checkBox()->image()) << "the tick stays";
+    EXPECT_EQ(box->checkBox()->layer()->borderWidth, 0) << "and no ring comes back";
+    const auto ticked = ringAt("box-ticked-light");
+    EXPECT_FALSE(near(ticked, 212 / 255.0));
+    setStyle(UIKit::UIUserInterfaceStyle::light);
 }
 
 TEST_F(LoginScreens, AgreementLinksEscapeWhatTheCarrierGives) {
