@@ -49,7 +49,7 @@ PangoAlignment toPango(NSTextAlignment a) {
 namespace {
 
 // One attribute as pango is given it, over bytes of the whole text.
-struct PangoAttrSpec {
+struct PangoAttrRange {
     enum class Kind : char {
         font, foreground, foregroundAlpha, background, backgroundAlpha, rise, letterSpacing, underline,
         strikethrough, shape, noHyphens, fontFeatures
@@ -61,28 +61,28 @@ struct PangoAttrSpec {
     std::array<int, 4> values{};
 };
 
-PangoAttribute* makeAttribute(const PangoAttrSpec& spec) {
-    const auto& v = spec.values;
-    switch (spec.kind) {
-        case PangoAttrSpec::Kind::font: return pango_attr_font_desc_new(spec.font.get());
-        case PangoAttrSpec::Kind::foreground:
+PangoAttribute* makeAttribute(const PangoAttrRange& attr) {
+    const auto& v = attr.values;
+    switch (attr.kind) {
+        case PangoAttrRange::Kind::font: return pango_attr_font_desc_new(attr.font.get());
+        case PangoAttrRange::Kind::foreground:
             return pango_attr_foreground_new(static_cast<guint16>(v[0]), static_cast<guint16>(v[1]),
                                              static_cast<guint16>(v[2]));
-        case PangoAttrSpec::Kind::foregroundAlpha: return pango_attr_foreground_alpha_new(static_cast<guint16>(v[0]));
-        case PangoAttrSpec::Kind::background:
+        case PangoAttrRange::Kind::foregroundAlpha: return pango_attr_foreground_alpha_new(static_cast<guint16>(v[0]));
+        case PangoAttrRange::Kind::background:
             return pango_attr_background_new(static_cast<guint16>(v[0]), static_cast<guint16>(v[1]),
                                              static_cast<guint16>(v[2]));
-        case PangoAttrSpec::Kind::backgroundAlpha: return pango_attr_background_alpha_new(static_cast<guint16>(v[0]));
-        case PangoAttrSpec::Kind::rise: return pango_attr_rise_new(v[0]);
-        case PangoAttrSpec::Kind::letterSpacing: return pango_attr_letter_spacing_new(v[0]);
-        case PangoAttrSpec::Kind::underline: return pango_attr_underline_new(static_cast<PangoUnderline>(v[0]));
-        case PangoAttrSpec::Kind::strikethrough: return pango_attr_strikethrough_new(TRUE);
-        case PangoAttrSpec::Kind::shape: {
+        case PangoAttrRange::Kind::backgroundAlpha: return pango_attr_background_alpha_new(static_cast<guint16>(v[0]));
+        case PangoAttrRange::Kind::rise: return pango_attr_rise_new(v[0]);
+        case PangoAttrRange::Kind::letterSpacing: return pango_attr_letter_spacing_new(v[0]);
+        case PangoAttrRange::Kind::underline: return pango_attr_underline_new(static_cast<PangoUnderline>(v[0]));
+        case PangoAttrRange::Kind::strikethrough: return pango_attr_strikethrough_new(TRUE);
+        case PangoAttrRange::Kind::shape: {
             PangoRectangle logical{v[0], v[1], v[2], v[3]};
             return pango_attr_shape_new(&logical, &logical);
         }
-        case PangoAttrSpec::Kind::noHyphens: return pango_attr_insert_hyphens_new(FALSE);
-        case PangoAttrSpec::Kind::fontFeatures: return pango_attr_font_features_new(v[0] ? "tnum" : "tnum=0");
+        case PangoAttrRange::Kind::noHyphens: return pango_attr_insert_hyphens_new(FALSE);
+        case PangoAttrRange::Kind::fontFeatures: return pango_attr_font_features_new(v[0] ? "tnum" : "tnum=0");
     }
     return nullptr;
 }
@@ -96,9 +96,9 @@ std::uint32_t fontIdOf(const char* description) {
 
 // A text's attributes, found by the bytes they cover: each paragraph of a text of thousands (a long
 // code block) asks for its own, which must not cost a look at every attribute of the text.
-class SpecIndex {
+class AttrIndex {
   public:
-    explicit SpecIndex(std::vector<PangoAttrSpec> all) : all_(std::move(all)) {
+    explicit AttrIndex(std::vector<PangoAttrRange> all) : all_(std::move(all)) {
         for (std::size_t i = 0; i < all_.size(); ++i) {
             const std::size_t length = all_[i].end - all_[i].start;
             (length > kWide ? wide_ : narrow_).push_back(i);
@@ -108,15 +108,15 @@ class SpecIndex {
                          [&](std::size_t a, std::size_t b) { return all_[a].start < all_[b].start; });
     }
 
-    const std::vector<PangoAttrSpec>& all() const { return all_; }
+    const std::vector<PangoAttrRange>& all() const { return all_; }
 
     // The attributes over the bytes [from, to), an empty range's those around it, in their order.
-    std::vector<const PangoAttrSpec*> over(std::size_t from, std::size_t to) const {
+    std::vector<const PangoAttrRange*> over(std::size_t from, std::size_t to) const {
         std::vector<std::size_t> found;
         const auto keep = [&](std::size_t i) {
-            const PangoAttrSpec& spec = all_[i];
-            const std::size_t a = std::max(spec.start, from), b = std::min(spec.end, to);
-            if (a < b || (a == b && spec.start <= from && from == to)) found.push_back(i);
+            const PangoAttrRange& attr = all_[i];
+            const std::size_t a = std::max(attr.start, from), b = std::min(attr.end, to);
+            if (a < b || (a == b && attr.start <= from && from == to)) found.push_back(i);
         };
         for (const std::size_t i : wide_) keep(i);
         // A narrow attribute that reaches `from` starts at most the longest one's length before it.
@@ -125,7 +125,7 @@ class SpecIndex {
                                    [&](std::size_t i, std::size_t at) { return all_[i].start < at; });
         for (; it != narrow_.end() && all_[*it].start <= to; ++it) keep(*it);
         std::sort(found.begin(), found.end());
-        std::vector<const PangoAttrSpec*> out;
+        std::vector<const PangoAttrRange*> out;
         out.reserve(found.size());
         for (const std::size_t i : found) out.push_back(&all_[i]);
         return out;
@@ -133,7 +133,7 @@ class SpecIndex {
 
   private:
     static constexpr std::size_t kWide = 4096;
-    std::vector<PangoAttrSpec> all_;
+    std::vector<PangoAttrRange> all_;
     std::vector<std::size_t> wide_;    // indices of those over more than kWide bytes
     std::vector<std::size_t> narrow_;  // the others', by their start
     std::size_t longestNarrow_ = 0;
@@ -292,9 +292,9 @@ struct TextLayout::Impl {
         return options.defaultFont ? options.defaultFont : UIFont::systemFont(12);
     }
 
-    std::vector<PangoAttrSpec> attributeSpecs() {
+    std::vector<PangoAttrRange> attributeRanges() {
         const std::string& s = text.string();
-        std::vector<PangoAttrSpec> specs;
+        std::vector<PangoAttrRange> attrs;
         const auto font = [](const UIFont& f) {
             std::shared_ptr<PangoFontDescription> d(fontDescription(f), pango_font_description_free);
             char* name = pango_font_description_to_string(d.get());
@@ -307,23 +307,23 @@ struct TextLayout::Impl {
         // default that has them goes back to the font's own figures.
         const auto features = [&](const UIFont& f, std::size_t a, std::size_t b) {
             if (f.hasMonospacedDigits() || defaultFont->hasMonospacedDigits())
-                specs.push_back({PangoAttrSpec::Kind::fontFeatures, a, b, nullptr, 0,
+                attrs.push_back({PangoAttrRange::Kind::fontFeatures, a, b, nullptr, 0,
                                  {f.hasMonospacedDigits() ? 1 : 0, 0, 0, 0}});
         };
-        const auto color = [&](PangoAttrSpec::Kind kind, PangoAttrSpec::Kind alpha, const UIColor& c,
+        const auto color = [&](PangoAttrRange::Kind kind, PangoAttrRange::Kind alpha, const UIColor& c,
                                std::size_t a, std::size_t b) {
             const CGColor g = c.cgColor();
-            specs.push_back({kind, a, b, nullptr, {}, {channel(g.red), channel(g.green), channel(g.blue), 0}});
-            specs.push_back({alpha, a, b, nullptr, {}, {channel(g.alpha), 0, 0, 0}});
+            attrs.push_back({kind, a, b, nullptr, {}, {channel(g.red), channel(g.green), channel(g.blue), 0}});
+            attrs.push_back({alpha, a, b, nullptr, {}, {channel(g.alpha), 0, 0, 0}});
         };
-        const auto value = [&](PangoAttrSpec::Kind kind, std::size_t a, std::size_t b, int v) {
-            specs.push_back({kind, a, b, nullptr, {}, {v, 0, 0, 0}});
+        const auto value = [&](PangoAttrRange::Kind kind, std::size_t a, std::size_t b, int v) {
+            attrs.push_back({kind, a, b, nullptr, {}, {v, 0, 0, 0}});
         };
         {
             auto [d, name] = font(*defaultFont);
-            specs.push_back({PangoAttrSpec::Kind::font, 0, s.size(), d, name, {}});
+            attrs.push_back({PangoAttrRange::Kind::font, 0, s.size(), d, name, {}});
             features(*defaultFont, 0, s.size());
-            color(PangoAttrSpec::Kind::foreground, PangoAttrSpec::Kind::foregroundAlpha, options.defaultColor, 0,
+            color(PangoAttrRange::Kind::foreground, PangoAttrRange::Kind::foregroundAlpha, options.defaultColor, 0,
                   s.size());
         }
         // Only prose may be hyphenated where it wraps: never code, links, numbers or addresses.
@@ -338,28 +338,28 @@ struct TextLayout::Impl {
             if (at.link || runFont.familyName() == UIFont::monospacedFamily) noHyphens(a, b);
             if (at.font) {
                 auto [d, name] = font(*at.font);
-                specs.push_back({PangoAttrSpec::Kind::font, a, b, d, name, {}});
+                attrs.push_back({PangoAttrRange::Kind::font, a, b, d, name, {}});
                 features(*at.font, a, b);
             }
             if (at.foregroundColor)
-                color(PangoAttrSpec::Kind::foreground, PangoAttrSpec::Kind::foregroundAlpha, *at.foregroundColor, a, b);
+                color(PangoAttrRange::Kind::foreground, PangoAttrRange::Kind::foregroundAlpha, *at.foregroundColor, a, b);
             if (at.backgroundColor)
-                color(PangoAttrSpec::Kind::background, PangoAttrSpec::Kind::backgroundAlpha, *at.backgroundColor, a, b);
+                color(PangoAttrRange::Kind::background, PangoAttrRange::Kind::backgroundAlpha, *at.backgroundColor, a, b);
             if (at.baselineOffset && *at.baselineOffset != 0)
-                value(PangoAttrSpec::Kind::rise, a, b, static_cast<int>(std::lround(*at.baselineOffset * kScale)));
+                value(PangoAttrRange::Kind::rise, a, b, static_cast<int>(std::lround(*at.baselineOffset * kScale)));
             if (at.kern && *at.kern != 0)
-                value(PangoAttrSpec::Kind::letterSpacing, a, b, static_cast<int>(std::lround(*at.kern * kScale)));
+                value(PangoAttrRange::Kind::letterSpacing, a, b, static_cast<int>(std::lround(*at.kern * kScale)));
             if (at.underlineStyle && *at.underlineStyle != NSUnderlineStyle::none)
-                value(PangoAttrSpec::Kind::underline, a, b,
+                value(PangoAttrRange::Kind::underline, a, b,
                       *at.underlineStyle == NSUnderlineStyle::doubleLine ? PANGO_UNDERLINE_DOUBLE
                                                                          : PANGO_UNDERLINE_SINGLE);
             if (at.strikethroughStyle && *at.strikethroughStyle != NSUnderlineStyle::none)
-                value(PangoAttrSpec::Kind::strikethrough, a, b, 1);
+                value(PangoAttrRange::Kind::strikethrough, a, b, 1);
             if (at.attachment) {
                 const CGRect r = options.attachmentBounds ? options.attachmentBounds(run.range.location, *at.attachment)
                                                           : at.attachment->effectiveBounds();
                 attachmentBoxes.emplace_back(run.range.location, r);
-                specs.push_back({PangoAttrSpec::Kind::shape, a, b, nullptr, {},
+                attrs.push_back({PangoAttrRange::Kind::shape, a, b, nullptr, {},
                                  {0, static_cast<int>(-(r.origin.y + r.size.height) * kScale),
                                   static_cast<int>(r.size.width * kScale), static_cast<int>(r.size.height * kScale)}});
             }
@@ -375,9 +375,9 @@ struct TextLayout::Impl {
                 if (c > b && s.find_first_not_of(" \t\r\n", b) < c) break;
                 b = std::max(b, d);
             }
-            specs.push_back({PangoAttrSpec::Kind::noHyphens, a, b, nullptr, {}, {}});
+            attrs.push_back({PangoAttrRange::Kind::noHyphens, a, b, nullptr, {}, {}});
         }
-        return specs;
+        return attrs;
     }
 
     // What a paragraph's layout depends on besides its text and attributes.
@@ -394,16 +394,16 @@ struct TextLayout::Impl {
     }
 
     // The attributes as they are cut to the bytes [from, to).
-    static std::string attributesKey(std::size_t from, std::size_t to, const SpecIndex& specs) {
+    static std::string attributesKey(std::size_t from, std::size_t to, const AttrIndex& attrs) {
         std::string key;
-        for (const PangoAttrSpec* found : specs.over(from, to)) {
-            const PangoAttrSpec& spec = *found;
-            const std::size_t a = std::max(spec.start, from), b = std::min(spec.end, to);
-            appendBytes(key, spec.kind);
+        for (const PangoAttrRange* found : attrs.over(from, to)) {
+            const PangoAttrRange& attr = *found;
+            const std::size_t a = std::max(attr.start, from), b = std::min(attr.end, to);
+            appendBytes(key, attr.kind);
             appendBytes(key, static_cast<std::uint32_t>(a - from));
             appendBytes(key, static_cast<std::uint32_t>(b - from));
-            appendBytes(key, spec.values);
-            appendBytes(key, spec.fontId);
+            appendBytes(key, attr.values);
+            appendBytes(key, attr.fontId);
         }
         return key;
     }
@@ -412,17 +412,17 @@ struct TextLayout::Impl {
     // at its end: the lines before the last line it had stay as they were set, and only the text
     // from that line on is set again. Greedy line breaking ends a line by what comes before the
     // break, so those lines are what setting the whole paragraph gives.
-    void addLastParagraph(std::size_t from, const SpecIndex& specs,
+    void addLastParagraph(std::size_t from, const AttrIndex& attrs,
                           const ParagraphSettings& settings) {
         const std::string& s = text.string();
         const std::size_t to = s.size();
         ParagraphLayoutCache::Grown grown;
         grown.settings = settingsKey(settings);
         grown.text = s.substr(from);
-        grown.attributes = attributesKey(from, to, specs);
+        grown.attributes = attributesKey(from, to, attrs);
         const auto* before = ParagraphLayoutCache::findGrown(
             grown.settings, grown.text,
-            [&](std::size_t length) { return attributesKey(from, from + length, specs); });
+            [&](std::size_t length) { return attributesKey(from, from + length, attrs); });
         std::vector<ParagraphLayoutCache::Part> made;  // references of this call's, let go once the others are taken
         if (before && before->text.size() == grown.text.size()) {
             grown.parts = before->parts;
@@ -433,9 +433,9 @@ struct TextLayout::Impl {
             const PangoLayoutLine* line = pango_layout_get_line_readonly(last.layout, kept);
             const std::size_t restart = last.start + static_cast<std::size_t>(line->start_index);
             if ((last.lines = kept) == 0) grown.parts.pop_back();
-            made = setInParts(from, from + restart, to, specs, settings, false);
+            made = setInParts(from, from + restart, to, attrs, settings, false);
         } else {
-            made = setInParts(from, from, to, specs, settings, true);
+            made = setInParts(from, from, to, attrs, settings, true);
         }
         grown.parts.insert(grown.parts.end(), made.begin(), made.end());
         // The pieces hold references of their own; the kept paragraph takes its own.
@@ -454,7 +454,7 @@ struct TextLayout::Impl {
     // breaking ends a line by what comes before the break. The parts' starts count from
     // `paragraph`; each holds a reference of the caller's.
     std::vector<ParagraphLayoutCache::Part> setInParts(std::size_t paragraph, std::size_t from, std::size_t to,
-                                                       const SpecIndex& specs,
+                                                       const AttrIndex& attrs,
                                                        const ParagraphSettings& settings, bool cached) {
         const std::string& s = text.string();
         // A hanging indent would need every later layout's lines indented but their first.
@@ -468,7 +468,7 @@ struct TextLayout::Impl {
                 own.continued = true;
                 own.indent.reset();
             }
-            PangoLayout* layout = layoutOf(at, end, specs, own, cached);
+            PangoLayout* layout = layoutOf(at, end, attrs, own, cached);
             const int count = pango_layout_get_line_count(layout);
             if (end == to) {
                 parts.push_back({layout, at - paragraph, count});
@@ -514,7 +514,7 @@ struct TextLayout::Impl {
 
     // A pango layout of the bytes [from, to), with the attributes cut to them. Paragraphs are
     // looked up by what pango is given, so that an unchanged one is not shaped again.
-    PangoLayout* layoutOf(std::size_t from, std::size_t to, const SpecIndex& specs,
+    PangoLayout* layoutOf(std::size_t from, std::size_t to, const AttrIndex& attrs,
                           const ParagraphSettings& settings, bool cached) {
         const std::string& s = text.string();
         std::string key;
@@ -522,19 +522,19 @@ struct TextLayout::Impl {
             key = settingsKey(settings);
             appendBytes(key, to - from);
             key.append(s, from, to - from);
-            key += attributesKey(from, to, specs);
+            key += attributesKey(from, to, attrs);
             if (PangoLayout* found = ParagraphLayoutCache::find(key)) return found;
         }
         PangoLayout* layout = pango_layout_new(settings.continued ? leftToRightPangoContext() : pangoContext());
         // An empty text has no range for the attributes: pango would measure it, and load a font set
         // for it, in the context's own default font.
-        const auto& all = specs.all();
-        if (!all.empty() && all.front().kind == PangoAttrSpec::Kind::font)
+        const auto& all = attrs.all();
+        if (!all.empty() && all.front().kind == PangoAttrRange::Kind::font)
             pango_layout_set_font_description(layout, all.front().font.get());
         pango_layout_set_text(layout, s.data() + from, static_cast<int>(to - from));
         PangoAttrList* list = pango_attr_list_new();
-        for (const PangoAttrSpec* spec : specs.over(from, to))
-            insert(list, makeAttribute(*spec), std::max(spec->start, from) - from, std::min(spec->end, to) - from);
+        for (const PangoAttrRange* attr : attrs.over(from, to))
+            insert(list, makeAttribute(*attr), std::max(attr->start, from) - from, std::min(attr->end, to) - from);
         pango_layout_set_attributes(layout, list);
         pango_attr_list_unref(list);
         settings.apply(layout);
@@ -545,7 +545,7 @@ struct TextLayout::Impl {
     void build() {
         offsets.emplace(text);
         const std::string& s = text.string();
-        const SpecIndex specs(attributeSpecs());
+        const AttrIndex attrs(attributeRanges());
 
         const NSParagraphStyle style = paragraphStyleAt(0);
         const NSLineBreakMode mode = options.lineBreakMode.value_or(style.lineBreakMode);
@@ -605,12 +605,12 @@ struct TextLayout::Impl {
                 const bool growing = to == s.size() && to - from >= kGrowingParagraphBytes &&
                                      own.width > 0 && own.indent.value_or(0) == 0;
                 if (growing)
-                    addLastParagraph(from, specs, own);
+                    addLastParagraph(from, attrs, own);
                 else
-                    addParts(from, to, setInParts(from, from, to, specs, own, true));
+                    addParts(from, to, setInParts(from, from, to, attrs, own, true));
             }
         } else {
-            pieces.push_back({layoutOf(0, s.size(), specs, settings, false), 0, s.size()});
+            pieces.push_back({layoutOf(0, s.size(), attrs, settings, false), 0, s.size()});
         }
         placeLines(style);
         for (const auto& piece : pieces) truncated = truncated || pango_layout_is_ellipsized(piece.layout);
