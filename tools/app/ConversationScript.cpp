@@ -20,6 +20,7 @@
 #include "platform/uikit/UIWindowScene.hpp"
 #include "src/Pages/Session/SessionList/SessionListCollectionView/SessionListCell.hpp"
 #include "src/Pages/Session/SessionList/SessionListCollectionView/SessionListCollectionView.hpp"
+#include "src/Pages/Session/SessionList/SessionListFooterView.hpp"
 #include "src/Pages/Session/SessionList/SessionListViewController.hpp"
 #include "src/Pages/Session/SessionMessage/EmptyView/EmptyView.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/ActionAreaView.hpp"
@@ -38,6 +39,9 @@
 #include "src/Pages/Session/SessionViewController.hpp"
 #include "src/app/Account/AccountContext.hpp"
 #include "src/app/Account/AccountManager.hpp"
+#include "src/Views/UIKit/Markdown/Nodes/RIDeverView.hpp"
+#include "src/Views/UIKit/Navigation/VTNavigationBarCloseView.hpp"
+#include "src/Views/UIKit/Palette.hpp"
 #include "src/app/Shell/SceneDelegate.hpp"
 #include "tools/app/ChatScript.hpp"
 #include "tools/app/ScriptSteps.hpp"
@@ -165,6 +169,13 @@ class Screen {
         for (const auto& row : ChatScript::shownViews<UserMessageView>(window()))
             if (row->operationBar().vm->message.lock() == message) return row;
         return nullptr;
+    }
+    // The answer's display formula, when its row shows.
+    RIDeverView* formula(const MessagePtr& message) const {
+        const auto row = answerRow(message);
+        if (!row) return nullptr;
+        const auto found = ChatScript::shownViews<RIDeverView>(*row);
+        return found.empty() ? nullptr : found.front().get();
     }
     // The conversation's row in the sidebar, showing its title.
     std::shared_ptr<SessionListCell> sidebarRow(const std::string& sessionId) const {
@@ -304,6 +315,24 @@ const std::string firstPrompt = "Which way across town is quickest?";
 const std::string secondPrompt = "And on a rainy day?";
 const std::string editedPrompt = "And on a sunny day?";
 const std::string otherChatPrompt = "Pack list for a day hike";
+
+// A formula is drawn in the text colour of the appearance shown: in dark, light ink on the dark
+// page. The last answer shown holds it.
+ChatScript::Check formulaInDarkInk(const Screen& s) {
+    return [&s](const ChatScript::Picture& picture) -> Failure {
+        auto* view = s.formula(s.lastShown(MessageRole::assistant));
+        if (!view) return "the answer's formula does not show";
+        UIKit::UITraitCollection dark;
+        dark.userInterfaceStyle = UIKit::UIUserInterfaceStyle::dark;
+        const auto region = ChatScript::onScreen(*view);
+        if (auto failed =
+                picture.regionIs(region, Palette::backgroundPrimary().cgColor(dark), "the formula's page"))
+            return failed;
+        if (picture.pixelsNear(region, Palette::textPrimary().cgColor(dark), 0.1) < 5)
+            return "the formula is not drawn in the dark appearance's text colour";
+        return std::nullopt;
+    };
+}
 // How long a speaker goes on holding after the last word, before letting go.
 constexpr auto holdAfterSpeaking = 800ms;
 
@@ -318,6 +347,7 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
     }
     std::shared_ptr<AppModels::Session> conversation;
     ChatScript::Finger finger(s.window());
+    ChatScript::Hand hand(windows);
     MessagePtr spokenAfter, spokenPrompt;
     MessagePtr firstAnswer, stoppedAnswer, regenerated, secondPrompt_, editedPrompt_, editedAnswer;
 
@@ -587,7 +617,41 @@ int runConversation(SceneDelegate& scene, const UIKit::UIWindowScene& windows, c
         const auto prompt = s.lastShown(MessageRole::user);
         if (!prompt || prompt->promptText() != editedPrompt) return "it shows another branch";
         return std::nullopt;
-    });
+    }) && run.step("settings", [&]() -> Failure {
+        if (auto failed = s.tap(*s.topBar()->leftButton(), "the sidebar button")) return failed;
+        if (auto failed = s.waitFor("the sidebar", [&] { return s.chat().isSiderOpen(); })) return failed;
+        ChatScript::settle(600ms);
+        if (auto failed = hand.tapText(s.chat().side()->footer()->nameLabel()->text())) return failed;
+        return s.waitFor("the settings",
+                         [&] { return ChatScript::shownText(windows, "Appearance") != nullptr; });
+    }, {ChatScript::showsText("Settings")}) && run.step("appearance-menu", [&]() -> Failure {
+        if (auto failed = hand.tapText("Appearance")) return failed;
+        return s.waitFor("the appearance menu",
+                         [&] { return ChatScript::shownText(windows, "Dark", true) != nullptr; });
+    }, {ChatScript::showsText("Light")}) && run.step("dark", [&]() -> Failure {
+        if (auto failed = hand.tapText("Dark")) return failed;
+        if (auto failed = s.waitFor("the menu to close", [&] {
+                return ChatScript::shownText(windows, "Light", true) == nullptr;
+            }))
+            return failed;
+        ChatScript::settle(400ms);
+        const auto close = ChatScript::shownViews<VTNavigationBarCloseView>(s.window());
+        if (close.empty()) return "the settings have no close button";
+        if (auto failed = hand.tap(*close.front(), "the settings' close button")) return failed;
+        if (auto failed = s.waitFor("the settings to close", [&] {
+                return ChatScript::shownText(windows, "Appearance") == nullptr;
+            }))
+            return failed;
+        ChatScript::settle(400ms);
+        // Back to the chat: a tap on the page beside the sidebar.
+        const auto screen = s.window().bounds();
+        if (auto failed = hand.tapAt({screen.maxX() - 20, screen.midY()})) return failed;
+        if (auto failed = s.waitFor("the sidebar to close", [&] { return !s.chat().isSiderOpen(); }))
+            return failed;
+        ChatScript::settle(600ms);
+        const auto answer = s.lastShown(MessageRole::assistant);
+        return s.reveal(answer, [&] { return s.formula(answer); }, "the answer's formula");
+    }, {formulaInDarkInk(s)});
     if (!passed) return 1;
     if (options.reopenCommand.empty()) return 0;
 
@@ -637,10 +701,14 @@ int runReopen(SceneDelegate& scene, const UIKit::UIWindowScene& windows, const O
             }))
             return failed;
         ChatScript::settle(600ms);
+        bool promptShown = false;
         for (const auto& message : s.list().displayedMessages())
-            if (message->role == MessageRole::user && message->promptText() == prompt) return std::nullopt;
-        return "the first prompt is not among its messages";
-    });
+            promptShown |= message->role == MessageRole::user && message->promptText() == prompt;
+        if (!promptShown) return "the first prompt is not among its messages";
+        // The appearance chosen before is the one the app starts in.
+        const auto answer = s.lastShown(MessageRole::assistant);
+        return s.reveal(answer, [&] { return s.formula(answer); }, "the answer's formula");
+    }, {formulaInDarkInk(s)});
     return passed ? 0 : 1;
 }
 
