@@ -447,6 +447,25 @@ TEST_F(BizResponseTests, CancellingTheTaskCancelsTheRequest) {
 }
 
 // The cf-ray id is the first non-empty piece of the header split at hyphens.
+// Header names in any letter case name the same header; a header sent empty reads as a missing one.
+TEST_F(BizResponseTests, IdentifiersAreReadFromHeadersInAnyCase) {
+    auto response = LocalService::Response::json(envelope(0, 0, "{}"));
+    response.headers.emplace_back("X-VT-Trace-Id", "t-mixed");
+    response.headers.emplace_back("CF-Ray", "8f1a2b3c4d5e6f70-LHR");
+    response.headers.emplace_back("HWC-Ray", "");
+    response.headers.emplace_back("X-Vt-Served-By", "edge-7");
+    answer(response);
+    const auto result = span();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->traceId, "t-mixed");
+    EXPECT_EQ(result->cfRayId, "8f1a2b3c4d5e6f70");
+    EXPECT_EQ(result->hwcRay, "");
+    const auto event = responseEvents().at(0);
+    EXPECT_EQ(textOf(event, "http_trace_id"), "t-mixed");
+    EXPECT_EQ(textOf(event, "hwc_ray"), "");
+    EXPECT_EQ(textOf(event, "http_served_by"), "edge-7");
+}
+
 TEST_F(BizResponseTests, TheCfRayIdIsTheFirstPieceOfItsHeader) {
     const std::pair<std::optional<std::string>, std::string> cases[] = {
         {"8f00aa11bb22-LHR", "8f00aa11bb22"}, {"-LHR", "LHR"}, {"--a-b", "a"},
