@@ -3,9 +3,30 @@
 #include "platform/uikit/CALayer.hpp"
 
 namespace {
+// Its colours follow the appearance it is shown in: a gradient layer holds resolved colours.
 class FadeGradientView : public UIKit::UIView {
 public:
-    explicit FadeGradientView(std::shared_ptr<UIKit::CAGradientLayer> layer) : UIKit::UIView({}, std::move(layer)) {}
+    FadeGradientView(std::shared_ptr<UIKit::CAGradientLayer> layer, UIKit::UIColor color)
+        : UIKit::UIView({}, layer), gradient_(std::move(layer)), color_(std::move(color)) {
+        resolveColors();
+    }
+
+    void didMoveToWindow() override { resolveColors(); }
+    void traitCollectionDidChange(const std::optional<UIKit::UITraitCollection>& previous) override {
+        UIKit::UIView::traitCollectionDidChange(previous);
+        resolveColors();
+    }
+
+private:
+    void resolveColors() {
+        const UIKit::CGColor c = color_.cgColor(traitCollection());
+        UIKit::CGColor clear = c;
+        clear.alpha = 0;
+        gradient_->colors = {clear, c, c};
+    }
+
+    std::shared_ptr<UIKit::CAGradientLayer> gradient_;
+    UIKit::UIColor color_;
 };
 }  // namespace
 
@@ -31,12 +52,8 @@ void ContentSizeReader::layoutSubviews() {
 
 std::shared_ptr<UIKit::UIView> makeFadeGradient(const UIKit::UIColor& color, UIKit::CGFloat opacity) {
     auto layer = UIKit::CAGradientLayer::make();
-    const UIKit::CGColor c = color.cgColor();
-    UIKit::CGColor clear = c;
-    clear.alpha = 0;
-    layer->colors = {clear, c, c};
     layer->locations = std::vector<double>{0, 0.5, 1};
-    auto view = std::make_shared<FadeGradientView>(layer);
+    auto view = std::make_shared<FadeGradientView>(layer, color);
     view->setAlpha(opacity);
     return view;
 }

@@ -1048,6 +1048,37 @@ TEST_F(AccountScreen, DeletingTheAccountLeavesNothingOfTheUser) {
     EXPECT_TRUE(eventsNamed("account_delete_click").back().properties.empty());
 }
 
+// In dark, the deletion page's content fades into its own dark ground under the button, not into
+// the light page's white.
+TEST_F(AccountScreen, InDarkTheDeletionPageFadesIntoItsDarkGround) {
+    ASSERT_NO_FATAL_FAILURE(openProfile());
+    tap(*profile->themePicker());
+    choose("Dark");
+    tap(*row(Item::accountManagement));
+    const auto screen =
+        std::dynamic_pointer_cast<AccountManagementViewController>(sheet->topViewController());
+    ASSERT_TRUE(screen);
+    settle();
+    tap(*cellFor(*screen, AccountItem::deleteAccount));
+    const auto page = std::dynamic_pointer_cast<DeleteAccountConfirmationView>(sheet->topViewController());
+    ASSERT_TRUE(page);
+    settle();
+    const auto image = snapshot("delete-account-dark");
+    ASSERT_TRUE(image);
+    const auto button = windowFrame(*page->confirmButton());
+    const auto title = windowFrame(*page->titleLabel());
+    const auto ground = pixel(*image, {title.minX() - 8, title.midY()});
+    EXPECT_LT(ground.red, 0.2) << "the page's ground is dark";
+    // Beside the button and below it, where the fade is at full strength.
+    for (const UIKit::CGPoint point : {UIKit::CGPoint{button.minX() - 12, button.midY()},
+                                       UIKit::CGPoint{button.midX(), button.maxY() + 4}}) {
+        const auto c = pixel(*image, point);
+        EXPECT_TRUE(near(c, ground.red, ground.green, ground.blue))
+            << point.x << "," << point.y << ": " << c.red * 255 << " " << c.green * 255 << " "
+            << c.blue * 255;
+    }
+}
+
 // A refused deletion says why and keeps the account and the page.
 TEST_F(AccountScreen, ARefusedDeletionKeepsEverything) {
     ASSERT_TRUE(service->store().setBanned(context->user().id, true));
