@@ -375,6 +375,51 @@ TEST_F(VoiceComposerWithoutMicrophone, APressShowsTheFailureAndEndsQuietly) {
     release(faceCentre().y);
 }
 
+// A hold on silence: the recogniser hears nothing.
+class VoiceComposerSilence : public VoiceComposer {
+  protected:
+    std::filesystem::path audioInput() override {
+        const Media::WavAudio silence{16000, 1, std::vector<float>(12800, 0.0F)};
+        const auto path = audioFolder / "silence.wav";
+        EXPECT_TRUE(Media::writeWavFile(path, silence).has_value());
+        promptSeconds() = 0.8;
+        return path;
+    }
+};
+
+// A recording that ends without text says why and sends nothing: no speech has its own toast and a
+// send failure telling that no result came; the service ending with voice input off switches the
+// composer to typing and turns the hold off for the account.
+TEST_F(VoiceComposerSilence, ARecordingWithoutTextSaysWhyAndSendsNothing) {
+    press();
+    holdThroughThePrompt();
+    release(faceCentre().y);
+    ASSERT_TRUE(waitFor([this] { return voiceState() == State::idle(); }));
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{Foundation::localizedString("asrNoSpeechDetectedToast")});
+    ASSERT_TRUE(waitFor([] { return eventsNamed("voice_input_send_failure").size() == 1; }));
+    EXPECT_EQ(textOf(eventsNamed("voice_input_send_failure")[0], "error_reason"), "client_no_result00");
+    EXPECT_EQ(model().inputMode.wrappedValue(), AccountContext::InputMode::voice);
+
+    LocalService::AsrService::Options off;
+    off.accountOfToken = accountOfToken();
+    off.endCode = 1;
+    asr->setOptions(off);
+    toasts = std::make_shared<RecordingToastSink>();
+    ToastSink::setShared(toasts);
+    clock->advance(0.1);
+    touchTime += 5;
+    press();
+    holdThroughThePrompt();
+    release(faceCentre().y);
+    ASSERT_TRUE(waitFor([this] { return voiceState() == State::idle(); }));
+    EXPECT_EQ(toastTexts(), std::vector<std::string>{Foundation::localizedString("asrUnavilableToast")});
+    EXPECT_EQ(model().inputMode.wrappedValue(), AccountContext::InputMode::text);
+    EXPECT_FALSE(context->inputConfig.wrappedValue().voiceEnable);
+    EXPECT_FALSE(composer().inputFieldVoiceGesture()->isEnabled());
+    EXPECT_FALSE(composer().actionBarVoiceGesture()->isEnabled());
+    EXPECT_TRUE(delegate->sent.empty());
+}
+
 }  // namespace
 
 }  // namespace VoiceComposerTests

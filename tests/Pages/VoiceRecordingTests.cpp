@@ -2,9 +2,14 @@
 // the published state's updates and a change of conversation.
 #include "platform/media/AudioSession.hpp"
 #include "platform/media/ScriptedAudioSessionBackend.hpp"
+#include "platform/render/Snapshot.hpp"
+#include "platform/uikit/UIApplication.hpp"
 #include "platform/uikit/UIImpactFeedbackGenerator.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/VoiceClock.hpp"
 #include "src/Pages/Session/SessionMessage/InputAreaView/VoiceGesture.hpp"
+#include "src/Pages/Session/SessionMessage/InputAreaView/VoiceGestureContext.hpp"
+#include "src/Views/UIKit/AlertManager.hpp"
+#include "src/Views/UIKit/VTModalViewController.hpp"
 #include "src/voice/EngineError.hpp"
 #include "src/voice/RecognizerFault.hpp"
 #include "src/voice/VTAudioEngine.hpp"
@@ -197,6 +202,60 @@ TEST_F(VoiceRecording, AnEarlyReleaseInTextModeBringsUpTheKeyboard) {
     EXPECT_TRUE(UIKit::UIImpactFeedbackGenerator::recordedImpacts().empty());
     EXPECT_EQ(model().voiceInputState.wrappedValue(), State::idle());
     EXPECT_EQ(eventsNamed("voice_input_cancel").size(), 1u);
+}
+
+// Without microphone access a hold records nothing and offers the system settings; the offer is
+// the app's brand blue, which is lighter in dark mode than the accent of its buttons.
+TEST_F(VoiceRecording, WithoutMicrophoneAccessAHoldOffersTheSettingsInBrandBlue) {
+    auto backend = std::make_shared<Media::ScriptedAudioSessionBackend>();
+    Media::AudioSession::sharedInstance().setBackend(backend);
+    backend->setRecordPermission(Media::AudioSessionRecordPermission::denied);
+    AlertManager::shared().windowScene = scene;
+    const auto opened = UIKit::UIApplication::shared().openedURLs().size();
+    setStyle(UIKit::UIUserInterfaceStyle::dark);
+    const auto spot = centreOf(*composer().promptInputView());
+    holdAt(spot, 0.5);
+    lift(spot);
+    EXPECT_TRUE(eventsNamed("voice_input_activate").empty());
+    const auto& stack = AlertManager::shared().alertViewControllerStack();
+    ASSERT_EQ(stack.size(), 1u);
+    const auto alertWindow = stack.back().window;
+    const auto& card = *stack.back().vc->modalView();
+    alertWindow->layoutIfNeeded();
+    UIKit::UIAnimationClock::finishAll();
+    EXPECT_EQ(card.titleLb()->rawText(), Foundation::localizedString("microphone_permission_goto_settings_title"));
+    ASSERT_TRUE(card.okButton());
+    ASSERT_TRUE(card.cancelButton());
+    EXPECT_EQ(card.okButton()->accessibilityLabel, Foundation::localizedString("permission_app_dialog_confirm"));
+    EXPECT_EQ(card.cancelButton()->accessibilityLabel, Foundation::localizedString("cancel"));
+
+    // The confirm title's ink: #6799FE in dark mode, never the buttons' accent #507BF2.
+    const auto image = Render::Snapshot::ofScene(*scene, 2);
+    ASSERT_TRUE(image);
+    const auto ok = card.okButton()->convertRectTo(card.okButton()->bounds(), nullptr);
+    int brand = 0, accent = 0;
+    for (int y = static_cast<int>(ok.minY() * 2); y < static_cast<int>(ok.maxY() * 2); ++y)
+        for (int x = static_cast<int>(ok.minX() * 2); x < static_cast<int>(ok.maxX() * 2); ++x) {
+            const auto pixel = image->pixelColor(x, y);
+            brand += colorsNear(pixel, hexColor(0x6799FE), 0.03) ? 1 : 0;
+            accent += colorsNear(pixel, hexColor(0x507BF2), 0.03) ? 1 : 0;
+        }
+    EXPECT_GT(brand, 20);
+    EXPECT_EQ(accent, 0);
+
+    // Confirming opens the system settings, as a finger on the button does.
+    const UIKit::CGPoint centre{ok.midX(), ok.midY()};
+    alertWindow->sendTouch(2, UIKit::UITouchPhase::began, centre, touchTime);
+    alertWindow->sendTouch(2, UIKit::UITouchPhase::ended, centre, touchTime + 0.05);
+    const auto& urls = UIKit::UIApplication::shared().openedURLs();
+    ASSERT_TRUE(Concurrency::MainActor::runUntil([&] { return urls.size() > opened; }, std::chrono::seconds(10)));
+    EXPECT_EQ(std::vector<std::string>(urls.begin() + static_cast<std::ptrdiff_t>(opened), urls.end()),
+              std::vector<std::string>{UIKit::UIApplication::openSettingsURLString});
+    UIKit::UIAnimationClock::finishAll();
+    Concurrency::MainActor::drain();
+    EXPECT_EQ(composer().voiceGestureContext()->alertDismissable, nullptr) << "cleared when the alert goes";
+    AlertManager::shared().reset();
+    Media::AudioSession::sharedInstance().setBackend(nullptr);
 }
 
 TEST_F(VoiceRecording, TheHoldToTalkFaceIsOneLabelMadeOnce) {

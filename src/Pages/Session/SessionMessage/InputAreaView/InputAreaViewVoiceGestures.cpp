@@ -88,7 +88,7 @@ void showMicrophoneAlert(const std::weak_ptr<InputAreaView>& weak) {
         Foundation::localizedString("microphone_permission_goto_settings"));
     config.okButtonTitle = Foundation::localizedString("permission_app_dialog_confirm");
     config.cancelButtonTitle = Foundation::localizedString("cancel");
-    config.tintColor = Palette::accent();
+    config.tintColor = Palette::textLink();
     config.onOk = []() -> Concurrency::Task<void> {
         auto& app = UIKit::UIApplication::shared();
         const std::string url = UIKit::UIApplication::openSettingsURLString;
