@@ -260,7 +260,6 @@ void MermaidView<Adapter>::update(const std::string& code, const AppModels::Mess
     currentMermaidSource_ = code;
     currentRenderTheme_ = theme;
     currentMermaidClosed_ = finished;
-    ++requestCount_;
     if (auto share = this->context()->shareDelegate.lock()) share->mermaidDidStart(mermaidId);
 
     std::weak_ptr<UIView> weak = this->weak_from_this();
