@@ -296,10 +296,15 @@ TEST_F(MermaidViewTest, CodeModeShowsTheSourceAppliesNoResultAndTheSwitchReports
     EXPECT_EQ(std::get<std::int64_t>(tabs[0].properties.at("mermaid_id")), 0);
     EXPECT_EQ(std::get<std::int64_t>(tabs[0].properties.at("chat_message_id")), answer->id);
 
-    // Back to the preview.
+    // Back to the preview, after the loading row's second: the diagram drawn meanwhile is shown.
+    UIAnimationClock::advance(1.0);
     answer->clientStatus.codeMermaidIds.clear();
     loadBlock(*view, mermaidBlock(source));
     EXPECT_FALSE(view->previewView().isHidden());
+    EXPECT_EQ(view->previewState().kind, Case::finalSuccess) << "left waiting for a diagram that came";
+    EXPECT_EQ(view->previewState().content, code(source));
+    EXPECT_TRUE(view->previewView().loadingView().isHidden());
+    EXPECT_EQ(events->events("mermaid_preview_result").size(), 1u) << "shown from the cache, not drawn again";
 
     // Copy waits for the end of a streamed block.
     answer->status = AppModels::MessageStatus::wip;
