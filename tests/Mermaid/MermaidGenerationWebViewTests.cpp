@@ -161,14 +161,24 @@ TEST_F(MermaidGenerationWebViewTest, AFailedRenderIsRetriedOnceWithQuotedLabels)
 }
 
 TEST_F(MermaidGenerationWebViewTest, APageThatNeverRepliesEndsTheRenderAtTheLimitAndFreesTheWebView) {
-    auto silence = Concurrency::spawnOnMainActor([view = webView_->inner]() {
-        return view->evaluateJavaScript("window.generateMermaid = function() {}; 1");
-    });
-    ASSERT_TRUE(Concurrency::runUntilFinished(silence, 30s));
-    webView_->replyTimeout = 300ms;
-    webView_->generate(MermaidGenerationParams{"s", 1, 0, "graph TD; A-->B", false, nullptr},
-                       received_.completion());
-    ASSERT_TRUE(received_.waitFor(1, 30s));
+    pageReplies("[]");
+    // On manual time the reply's limit decides; the call's own limit is put out of the way.
+    MainActor::setManualTime(true);
+    webView_->inner->setTimeout(std::chrono::hours(1));
+    render();
+    const auto step = webView_->replyTimeout / 20;
+    auto waited = std::chrono::milliseconds(0);
+    const bool ended = MainActor::runUntil(
+        [&] {
+            if (!received_.generations.empty()) return true;
+            MainActor::advanceTime(step);
+            waited += step;
+            return false;
+        },
+        30s);
+    MainActor::setManualTime(false);
+    ASSERT_TRUE(ended);
+    EXPECT_GE(waited, webView_->replyTimeout) << "ended before the limit";
     ASSERT_FALSE(received_.generations[0].result);
     EXPECT_EQ(received_.generations[0].result.error(),
               MermaidGenerationError::invokeFailed("no reply in time"));
