@@ -31,25 +31,3 @@ std::string MermaidGenerationError::description() const {
     }
     return "unknown";
 }
-
-std::string_view MermaidGenerationError::kindName() const {
-    switch (kind_) {
-        case Kind::renderFailed:
-            return "renderFailed";
-        case Kind::invokeFailed:
-            return "invokeFailed";
-        case Kind::base64ToImageError:
-            return "base64ToImageError";
-        case Kind::unknownFailedReason:
-            return "unknownFailedReason";
-        case Kind::unknownStatus:
-            return "unknownStatus";
-        case Kind::wip:
-            return "wip";
-        case Kind::missingMessageBody:
-            return "missingMessageBody";
-        case Kind::missingParams:
-            return "missingParams";
-    }
-    return "unknown";
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 // Why a render gave no diagram.
 class MermaidGenerationError {
@@ -40,10 +39,8 @@ class MermaidGenerationError {
     // The message or reason the case carries (empty for the cases without one).
     const std::string& payload() const { return payload_; }
 
-    // The case name alone ("invokeFailed"): what reports carry, since payloads can hold the diagram.
-    std::string_view kindName() const;
     // The case name, with the payload as a quoted literal: invokeFailed(message: "abc"),
-    // unknownStatus("ok"), wip. For logs of our own, never for reports.
+    // unknownStatus("ok"), wip. The reason a failed render's report carries.
     std::string description() const;
 
     friend bool operator==(const MermaidGenerationError&, const MermaidGenerationError&) = default;

@@ -49,11 +49,10 @@ MermaidGenerationParams::Completion MermaidService::completeGeneration(
                 {"mermaid_id", mermaidId},
             };
             if (!generation.result) {
-                // The kind only: the payloads carry page messages and even the diagram's source.
                 const auto& error = generation.result.error();
                 properties["error_reason"] = error.kind() == MermaidGenerationError::Kind::renderFailed
                                                  ? std::string("renderFail")
-                                                 : std::string(error.kindName());
+                                                 : error.description();
             }
             VTEvent::send("mermaid_preview_result", properties);
         }

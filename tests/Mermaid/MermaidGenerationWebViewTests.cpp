@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <boost/json/parse.hpp>
-#include <boost/json/value.hpp>
 
 #include "platform/concurrency/MainActor.hpp"
 #include "src/Mermaid/MermaidGenerationWebView.hpp"
@@ -29,19 +27,23 @@ class MermaidGenerationWebViewTest : public ::testing::Test {
         MainActor::drain();
     }
 
-    // A render in progress waiting for the reply to the call "r1".
-    void pretendRendering(bool canTryFix = false) {
-        webView_->isWorking = true;
-        webView_->wipParams =
-            MermaidGenerationParams{"s", 3, 1, "graph TD; A-->B", canTryFix, received_.completion()};
-        webView_->completion = received_.completion();
-        webView_->wipRequestId = "r1";
+    // The page answers each call with the replies `script` posts: a script expression over the call's
+    // arguments that gives the list of message bodies, sent in order to the app's handler.
+    void pageReplies(const std::string& script) {
+        run("window.generateMermaid = function(mermaidString, mermaidTheme, maxGenerationWidth, "
+            "maxGenerationHeight, requestId) { for (const body of (" +
+            script + ")) window.webkit.messageHandlers.vantorelMermaid.postMessage(body); }; 1");
     }
-
-    void reply(const std::string& json) {
-        WebKit::WKScriptMessage message{MermaidGenerationWebView::messageHandlerName,
-                                        Foundation::JSONValue(boost::json::parse(json))};
-        webView_->handleReply(message);
+    void run(const std::string& script) {
+        auto call = Concurrency::spawnOnMainActor(
+            [view = webView_->inner, script]() { return view->evaluateJavaScript(script); });
+        ASSERT_TRUE(Concurrency::runUntilFinished(call, 30s));
+        ASSERT_TRUE(*call.result()) << call.result()->error().description();
+    }
+    // One render of a fixed source, through the page.
+    void render(bool canTryFix = false) {
+        webView_->generate(MermaidGenerationParams{"s", 3, 1, "graph TD; A-->B", canTryFix, nullptr},
+                           received_.completion());
     }
 
     std::shared_ptr<MermaidGenerationWebView> webView_;
@@ -53,37 +55,38 @@ TEST_F(MermaidGenerationWebViewTest, RepliesEndTheRenderWithTheResultTheyName) {
     const auto pngText = Foundation::Data(png).base64EncodedString();
     const auto notImage = Foundation::Data("abc", 3).base64EncodedString();
     struct Case {
-        std::string body;
+        std::string body;  // the page's reply, with the call's request id
         std::optional<MermaidGenerationError> error;  // nullopt: a success
         bool empty = false;
     };
     const std::vector<Case> cases{
-        {R"({"requestId":"r1","status":"success","reason":"EMPTY_SVG_RENDERED","message":"x"})", std::nullopt,
-         true},
-        {R"({"requestId":"r1","status":"success","message":")" + pngText + R"("})", std::nullopt, false},
-        {R"({"requestId":"r1","status":"success"})", MermaidGenerationError::base64ToImageError("")},
-        {R"({"requestId":"r1","status":"success","message":"not base64!"})",
+        {R"({requestId, status: "success", reason: "EMPTY_SVG_RENDERED", message: "x"})", std::nullopt, true},
+        {R"({requestId, status: "success", message: ")" + pngText + R"("})", std::nullopt, false},
+        {R"({requestId, status: "success"})", MermaidGenerationError::base64ToImageError("")},
+        {R"({requestId, status: "success", message: "not base64!"})",
          MermaidGenerationError::base64ToImageError("not base64!")},
-        {R"({"requestId":"r1","status":"success","message":")" + notImage + R"("})",
+        {R"({requestId, status: "success", message: ")" + notImage + R"("})",
          MermaidGenerationError::base64ToImageError(notImage)},
-        {R"({"requestId":"r1","status":"failed","reason":"RENDER_FAILED","message":"Parse error"})",
+        {R"({requestId, status: "failed", reason: "RENDER_FAILED", message: "Parse error"})",
          MermaidGenerationError::renderFailed("Parse error")},
-        {R"({"requestId":"r1","status":"failed","reason":"WIP"})", MermaidGenerationError::wip()},
-        {R"({"requestId":"r1","status":"failed"})", MermaidGenerationError::unknownFailedReason("")},
-        {R"({"requestId":"r1","status":"failed","reason":"ODD"})",
-         MermaidGenerationError::unknownFailedReason("ODD")},
-        {R"({"requestId":"r1"})", MermaidGenerationError::unknownStatus("")},
-        {R"({"requestId":"r1","status":"ok"})", MermaidGenerationError::unknownStatus("ok")},
-        {R"({"requestId":"r1","status":1})", MermaidGenerationError::missingMessageBody()},
+        {R"({requestId, status: "failed", reason: "WIP"})", MermaidGenerationError::wip()},
+        {R"({requestId, status: "failed"})", MermaidGenerationError::unknownFailedReason("")},
+        {R"({requestId, status: "failed", reason: "ODD"})", MermaidGenerationError::unknownFailedReason("ODD")},
+        {R"({requestId})", MermaidGenerationError::unknownStatus("")},
+        {R"({requestId, status: "ok"})", MermaidGenerationError::unknownStatus("ok")},
+        {R"({requestId, status: 1})", MermaidGenerationError::missingMessageBody()},
+        {R"({requestId, status: "success", reason: "EMPTY_SVG_RENDERED", extra: null})",
+         MermaidGenerationError::missingMessageBody()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
         received_.generations.clear();
-        pretendRendering();
-        reply(c.body);
+        pageReplies("[" + c.body + "]");
+        render();
+        ASSERT_TRUE(received_.waitFor(1, 30s));
+        MainActor::drain();
         ASSERT_EQ(received_.generations.size(), 1u);
         EXPECT_FALSE(webView_->isWorking);
-        EXPECT_FALSE(webView_->wipParams);
         const auto& g = received_.generations.front();
         EXPECT_EQ(g.params.content, "graph TD; A-->B");
         EXPECT_EQ(g.params.mermaidId, 1);
@@ -91,7 +94,7 @@ TEST_F(MermaidGenerationWebViewTest, RepliesEndTheRenderWithTheResultTheyName) {
             ASSERT_FALSE(g.result);
             EXPECT_EQ(g.result.error(), *c.error);
         } else {
-            ASSERT_TRUE(g.result);
+            ASSERT_TRUE(g.result) << g.result.error().description();
             EXPECT_EQ(g.result->isEmpty(), c.empty);
             if (!c.empty) {
                 EXPECT_EQ(g.result->diagram()->image->pixelWidth(), 3);
@@ -103,17 +106,21 @@ TEST_F(MermaidGenerationWebViewTest, RepliesEndTheRenderWithTheResultTheyName) {
 }
 
 TEST_F(MermaidGenerationWebViewTest, ALateOrForeignReplyNeverLandsUnderTheRenderInProgress) {
-    pretendRendering();
-    reply(R"({"requestId":"r0","status":"success","reason":"EMPTY_SVG_RENDERED"})");
-    reply(R"({"status":"success","reason":"EMPTY_SVG_RENDERED"})");
-    reply(R"("just text")");
-    EXPECT_TRUE(received_.generations.empty());
-    EXPECT_TRUE(webView_->isWorking);
-    reply(R"({"requestId":"r1","status":"failed","reason":"WIP"})");
+    pageReplies(R"([{requestId: "0", status: "success", reason: "EMPTY_SVG_RENDERED"},
+                   {status: "success", reason: "EMPTY_SVG_RENDERED"}, "just text",
+                   {requestId, status: "failed", reason: "WIP"},
+                   {requestId, status: "success", reason: "EMPTY_SVG_RENDERED"}])");
+    render();
+    ASSERT_TRUE(received_.waitFor(1, 30s));
+    MainActor::drain();
     ASSERT_EQ(received_.generations.size(), 1u);
+    ASSERT_FALSE(received_.generations[0].result);
+    EXPECT_EQ(received_.generations[0].result.error(), MermaidGenerationError::wip());
 
     // While idle a reply changes nothing, and reaches nobody.
-    reply(R"({"requestId":"r1","status":"success","reason":"EMPTY_SVG_RENDERED"})");
+    run(R"(window.webkit.messageHandlers.vantorelMermaid.postMessage({requestId: "1", status: "success",
+           reason: "EMPTY_SVG_RENDERED"}); 1)");
+    MainActor::drain();
     EXPECT_EQ(received_.generations.size(), 1u);
     EXPECT_FALSE(webView_->isWorking);
 }
@@ -154,14 +161,24 @@ TEST_F(MermaidGenerationWebViewTest, AFailedRenderIsRetriedOnceWithQuotedLabels)
 }
 
 TEST_F(MermaidGenerationWebViewTest, APageThatNeverRepliesEndsTheRenderAtTheLimitAndFreesTheWebView) {
-    auto silence = Concurrency::spawnOnMainActor([view = webView_->inner]() {
-        return view->evaluateJavaScript("window.generateMermaid = function() {}; 1");
-    });
-    ASSERT_TRUE(Concurrency::runUntilFinished(silence, 30s));
-    webView_->replyTimeout = 300ms;
-    webView_->generate(MermaidGenerationParams{"s", 1, 0, "graph TD; A-->B", false, nullptr},
-                       received_.completion());
-    ASSERT_TRUE(received_.waitFor(1, 30s));
+    pageReplies("[]");
+    // On manual time the reply's limit decides; the call's own limit is put out of the way.
+    MainActor::setManualTime(true);
+    webView_->inner->setTimeout(std::chrono::hours(1));
+    render();
+    const auto step = webView_->replyTimeout / 20;
+    auto waited = std::chrono::milliseconds(0);
+    const bool ended = MainActor::runUntil(
+        [&] {
+            if (!received_.generations.empty()) return true;
+            MainActor::advanceTime(step);
+            waited += step;
+            return false;
+        },
+        30s);
+    MainActor::setManualTime(false);
+    ASSERT_TRUE(ended);
+    EXPECT_GE(waited, webView_->replyTimeout) << "ended before the limit";
     ASSERT_FALSE(received_.generations[0].result);
     EXPECT_EQ(received_.generations[0].result.error(),
               MermaidGenerationError::invokeFailed("no reply in time"));

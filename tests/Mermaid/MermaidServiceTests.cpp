@@ -83,10 +83,14 @@ TEST_F(MermaidServiceTest, OnlyFinalRenderFailuresAreRememberedAndEveryFailureIs
     };
     const std::vector<Case> cases{
         {MermaidGenerationError::renderFailed("Parse error"), "renderFail", true},
-        {MermaidGenerationError::invokeFailed("abc + dark + graph TD; A-->B"), "invokeFailed", false},
+        {MermaidGenerationError::invokeFailed("abc + dark + graph TD; A-->B"),
+         R"(invokeFailed(message: "abc + dark + graph TD; A-->B"))", false},
         {MermaidGenerationError::wip(), "wip", false},
-        {MermaidGenerationError::base64ToImageError("iVBORw0KGgo"), "base64ToImageError", false},
-        {MermaidGenerationError::unknownStatus("ok"), "unknownStatus", false},
+        {MermaidGenerationError::base64ToImageError("iVBORw0KGgo"), R"(base64ToImageError(message: "iVBORw0KGgo"))",
+         false},
+        {MermaidGenerationError::unknownStatus("ok"), R"(unknownStatus("ok"))", false},
+        {MermaidGenerationError::unknownFailedReason("ODD \"x\""), R"(unknownFailedReason("ODD \"x\""))", false},
+        {MermaidGenerationError::missingMessageBody(), "missingMessageBody", false},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto source = "source " + std::to_string(i);
@@ -101,28 +105,27 @@ TEST_F(MermaidServiceTest, OnlyFinalRenderFailuresAreRememberedAndEveryFailureIs
     }
 }
 
-// A render whose page cannot be reached, also after a reload, fails with the page's error and the
-// source; the report names the kind of failure and holds nothing of the answer.
-TEST_F(MermaidServiceTest, AFailedRenderReportsItsKindAndNoneOfTheSource) {
+// A render whose page cannot be reached, also after a reload, fails with the page's error, the theme
+// and the source; the report carries that text form whole.
+TEST_F(MermaidServiceTest, AFailedRenderReportsTheTextFormOfItsError) {
     auto& browser = WebKit::detail::Browser::shared();
     browser.shutdown();
     Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey, "/nonexistent/browser");
-    const std::string source = "flowchart TD\n  A[private words of the answer] --> B";
+    const std::string source = "flowchart TD\n  A[\"Ask\"] --> B";
     ASSERT_FALSE(service_->render(request(7, source)));
     const bool ended = received_.waitFor(1, 60s);
     Foundation::Settings::shared().set(WebKit::detail::Browser::executableSettingKey, std::nullopt);
     ASSERT_TRUE(ended);
     ASSERT_FALSE(received_.generations[0].result);
-    EXPECT_EQ(received_.generations[0].result.error().kind(), MermaidGenerationError::Kind::invokeFailed);
+    const auto& error = received_.generations[0].result.error();
+    EXPECT_EQ(error.kind(), MermaidGenerationError::Kind::invokeFailed);
     const auto sent = events_->events("mermaid_preview_result");
     ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(std::get<std::int64_t>(sent[0].properties.at("is_success")), 0);
     const auto reason = std::get<std::string>(sent[0].properties.at("error_reason"));
-    EXPECT_EQ(reason, "invokeFailed");
-    for (const auto& [name, value] : sent[0].properties) {
-        if (const auto* text = std::get_if<std::string>(&value)) {
-            EXPECT_EQ(text->find("private words"), std::string::npos) << name;
-        }
-    }
+    EXPECT_EQ(reason, error.description());
+    EXPECT_TRUE(reason.starts_with("invokeFailed(message: \"")) << reason;
+    EXPECT_TRUE(reason.ends_with(R"( + light + flowchart TD\n  A[\"Ask\"] --> B"))")) << reason;
 }
 
 TEST_F(MermaidServiceTest, TheReportAndTheCacheFlagsActAlone) {

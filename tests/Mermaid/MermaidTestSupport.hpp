@@ -20,6 +20,9 @@
 #include "src/events/TelemetryClients.hpp"
 #include "tests/support/TestPaths.hpp"
 
+// Failures print as their text form.
+inline void PrintTo(const MermaidGenerationError& error, std::ostream* out) { *out << error.description(); }
+
 namespace MermaidTest {
 
 // Keeps every analytics event sent while it is installed.

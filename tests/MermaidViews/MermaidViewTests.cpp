@@ -51,6 +51,15 @@ bool rendersDone() {
     return MermaidService::shared().taskPool->tasks().empty();
 }
 
+// The browser is drawing one of the pool's diagrams.
+bool aRenderIsUnderWay() {
+    for (const auto& [session, messages] : MermaidService::shared().taskPool->tasks())
+        for (const auto& [message, diagrams] : messages)
+            for (const auto& [diagram, task] : diagrams)
+                if (task->isRendering) return true;
+    return false;
+}
+
 class MermaidViewTest : public MermaidViewsTestBase {};
 
 }  // namespace
@@ -61,7 +70,10 @@ TEST_F(MermaidViewTest, AFinishedBlockShowsItsDiagramAndAnUnchangedReloadAsksFor
     loadBlock(*view, mermaidBlock(source));
     EXPECT_EQ(view->previewState().kind, Case::idle) << "rendered off screen, not at once";
     EXPECT_TRUE(view->hasLoadingTimer());
-    ASSERT_TRUE(waitUntil([&] { return settled(*view); }));
+    // The same block again while the browser draws it: a request would draw it a second time.
+    ASSERT_TRUE(waitUntil(aRenderIsUnderWay));
+    loadBlock(*view, mermaidBlock(source));
+    ASSERT_TRUE(waitUntil([&] { return settled(*view) && rendersDone(); }));
     ASSERT_EQ(view->previewState().kind, Case::finalSuccess);
     EXPECT_FALSE(view->hasLoadingTimer());
     EXPECT_EQ(view->previewState().content, code(source));
@@ -76,11 +88,11 @@ TEST_F(MermaidViewTest, AFinishedBlockShowsItsDiagramAndAnUnchangedReloadAsksFor
     EXPECT_EQ(std::get<std::int64_t>(reports[0].properties.at("is_success")), 1);
     EXPECT_EQ(std::get<std::int64_t>(reports[0].properties.at("chat_message_id")), answer->id);
 
-    // The same block again: no request, no change.
+    // And once it is shown: no change.
     const auto shown = view->previewState();
     loadBlock(*view, mermaidBlock(source));
-    EXPECT_EQ(view->requestCount(), 1);
     EXPECT_EQ(view->previewState(), shown);
+    EXPECT_TRUE(rendersDone());
 }
 
 TEST_F(MermaidViewTest, AStreamedBlockKeepsEachImageUntilTheNextAndEnablesItsButtonsOnlyWhenFinished) {
@@ -101,11 +113,9 @@ TEST_F(MermaidViewTest, AStreamedBlockKeepsEachImageUntilTheNextAndEnablesItsBut
         for (auto* button : buttons(*view)) EXPECT_FALSE(button->isEnabled());
         previous = view->previewState().image;
     }
-    EXPECT_EQ(view->requestCount(), 3);
     EXPECT_TRUE(events->events("mermaid_preview_result").empty()) << "no closing fence, no report";
 
     loadBlock(*view, mermaidBlock(versions.back()));
-    EXPECT_EQ(view->requestCount(), 4);
     ASSERT_TRUE(waitUntil([&] { return view->previewState().kind == Case::finalSuccess; }));
     for (auto* button : buttons(*view)) EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(events->events("mermaid_preview_result").size(), 1u);
@@ -126,7 +136,6 @@ TEST_F(MermaidViewTest, FailuresShowOnlyOnceTheBlockIsFinished) {
     // The message stops without a closing fence: one more render, allowed to repair, and the notice.
     answer->status = AppModels::MessageStatus::finished;
     loadBlock(*view, mermaidBlock(broken, false));
-    EXPECT_EQ(view->requestCount(), 2);
     ASSERT_TRUE(waitUntil([&] { return settled(*view); }));
     EXPECT_EQ(view->previewState().kind, Case::fail);
     EXPECT_TRUE(view->previewView().loadingView().isHidden());
@@ -182,7 +191,6 @@ TEST_F(MermaidViewTest, ADarkReloadRendersAgainAndALateLightResultIsDropped) {
     // Dark: a new request, the light image stays until the dark one is in.
     VTColorThemeStore::current().setAppColorScheme(VTColorTheme::dark);
     loadBlock(*view, mermaidBlock(source));
-    EXPECT_EQ(view->requestCount(), 2);
     EXPECT_EQ(view->previewState().image, light);
     ASSERT_TRUE(waitUntil([&] { return view->previewState().image != light; }));
     EXPECT_EQ(view->previewState().image, cachedImage(code(source), MermaidTheme::dark));
@@ -277,7 +285,7 @@ TEST_F(MermaidViewTest, CodeModeShowsTheSourceAppliesNoResultAndTheSwitchReports
     EXPECT_TRUE(view->previewView().isHidden());
     EXPECT_EQ(view->textView().code(), source) << "shown without its last line break";
     EXPECT_EQ(view->mermaidSwitch().selectedItem(), VTSwitch::Item::right);
-    EXPECT_EQ(view->requestCount(), 1);
+    EXPECT_EQ(events->events("mermaid_preview_result").size(), 1u) << "the code asks for no drawing";
 
     view->changeDisplay();
     ASSERT_EQ(changes.size(), 1u);
@@ -288,11 +296,15 @@ TEST_F(MermaidViewTest, CodeModeShowsTheSourceAppliesNoResultAndTheSwitchReports
     EXPECT_EQ(std::get<std::int64_t>(tabs[0].properties.at("mermaid_id")), 0);
     EXPECT_EQ(std::get<std::int64_t>(tabs[0].properties.at("chat_message_id")), answer->id);
 
-    // Back to the preview: nothing else changed, so nothing is asked for.
+    // Back to the preview, after the loading row's second: the diagram drawn meanwhile is shown.
+    UIAnimationClock::advance(1.0);
     answer->clientStatus.codeMermaidIds.clear();
     loadBlock(*view, mermaidBlock(source));
     EXPECT_FALSE(view->previewView().isHidden());
-    EXPECT_EQ(view->requestCount(), 1);
+    EXPECT_EQ(view->previewState().kind, Case::finalSuccess) << "left waiting for a diagram that came";
+    EXPECT_EQ(view->previewState().content, code(source));
+    EXPECT_TRUE(view->previewView().loadingView().isHidden());
+    EXPECT_EQ(events->events("mermaid_preview_result").size(), 1u) << "shown from the cache, not drawn again";
 
     // Copy waits for the end of a streamed block.
     answer->status = AppModels::MessageStatus::wip;

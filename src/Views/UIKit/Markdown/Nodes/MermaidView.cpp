@@ -260,7 +260,6 @@ void MermaidView<Adapter>::update(const std::string& code, const AppModels::Mess
     currentMermaidSource_ = code;
     currentRenderTheme_ = theme;
     currentMermaidClosed_ = finished;
-    ++requestCount_;
     if (auto share = this->context()->shareDelegate.lock()) share->mermaidDidStart(mermaidId);
 
     std::weak_ptr<UIView> weak = this->weak_from_this();
@@ -310,12 +309,15 @@ void MermaidView<Adapter>::applyGeneration(const MermaidGeneration& generation, 
                                            bool finished) {
     const auto share = this->context() ? this->context()->shareDelegate.lock() : nullptr;
     const auto& params = generation.params;
+    const bool forThisDiagram = params.sessionId == currentSessionId_ && params.messageId == currentMessageId_ &&
+                                params.fragmentId == currentFragmentId_ && params.mermaidId == currentMermaidId_ &&
+                                currentRenderTheme_ && generation.theme == *currentRenderTheme_;
+    // Shown as code, the result is not applied: the preview asks again when it comes back, or it would
+    // wait for a result that has come and gone.
+    if (isCode_ && forThisDiagram) currentMermaidSource_.reset();
     // Once the finished block has been asked for, a late result of a request made while it still
     // streamed is an older version of it (the finished one may have come from the cache at once).
-    const bool belongs = !isCode_ && params.sessionId == currentSessionId_ &&
-                         params.messageId == currentMessageId_ && params.fragmentId == currentFragmentId_ &&
-                         params.mermaidId == currentMermaidId_ && currentRenderTheme_ &&
-                         generation.theme == *currentRenderTheme_ && (finished || !currentMermaidClosed_);
+    const bool belongs = !isCode_ && forThisDiagram && (finished || !currentMermaidClosed_);
     if (belongs) {
         using Case = State::Case;
         const auto* diagram = generation.result ? generation.result->diagram() : nullptr;

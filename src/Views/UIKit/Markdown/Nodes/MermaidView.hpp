@@ -60,8 +60,6 @@ class MermaidView : public BlockCodeNodeView<Adapter> {
     std::int64_t currentMessageId() const { return currentMessageId_; }
     const std::string& currentSessionId() const { return currentSessionId_; }
     const std::string& currentRawMermaid() const { return currentRawMermaid_; }
-    // Requests that got past the skip test.
-    int requestCount() const { return requestCount_; }
     bool hasLoadingTimer() const { return static_cast<bool>(setLoading_); }
 
     MermaidPreviewView& previewView();
@@ -101,7 +99,6 @@ class MermaidView : public BlockCodeNodeView<Adapter> {
     std::optional<MermaidTheme> currentRenderTheme_;
     std::string currentRawMermaid_;
     std::shared_ptr<DispatchWorkItem> setLoading_;
-    int requestCount_ = 0;
 };
 
 extern template class MermaidView<ResponseMarkdownAdapter>;
