@@ -133,4 +133,25 @@ TEST_F(TextSelectionSheet, HeightFollowsTheTextAndTheSystemVersion) {
     }
 }
 
+// The sheet's close button sits in its navigation bar, and a tap on it there closes the sheet.
+TEST_F(TextSelectionSheet, TheBarsCloseButtonClosesTheSheet) {
+    const auto sheet = openSelection(5);
+    ASSERT_TRUE(sheet) << "the selection sheet did not open";
+    const auto nav = std::dynamic_pointer_cast<UIKit::UINavigationController>(sheet);
+    ASSERT_TRUE(nav);
+    const auto selection =
+        std::dynamic_pointer_cast<SessionMessageTextSelectViewController>(nav->viewControllers().front());
+    ASSERT_TRUE(selection);
+    const auto& close = selection->closeView();
+    ASSERT_TRUE(close);
+    ASSERT_TRUE(close->window()) << "the close button is not on screen";
+    EXPECT_TRUE(close->isDescendant(*nav->navigationBar())) << "the close button is not in the bar";
+    const auto bar = nav->navigationBar()->convertRectTo(nav->navigationBar()->bounds(), nullptr);
+    const auto button = close->convertRectTo(close->bounds(), nullptr);
+    EXPECT_GT(button.midX(), bar.midX()) << "at the bar's trailing end";
+    ASSERT_TRUE(tap(*close)) << "something covers the close button";
+    settle(std::chrono::milliseconds(800));
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
+}
+
 }  // namespace TextSelectionSheetTests
